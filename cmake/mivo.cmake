@@ -1,0 +1,125 @@
+# Build helpers shared by every component's CMakeLists.
+#
+#   mivo_test(NAME SOURCES... [HOST] [TARGET] [LIBS libs...] [ARGS args...] [LABELS l...])
+#       A GoogleTest executable, built in the host tree (HOST), the target tree (TARGET) or both.
+#       Target tests run under qemu-arm through CMAKE_CROSSCOMPILING_EMULATOR.
+#   mivo_java_classes(NAME SRC_DIR [BOOTCLASSPATH dir...] [CLASSPATH dir...])
+#       Compiles every .java file under SRC_DIR with ecj (source 1.3, target cldc1.1: class files
+#       45.3 with StackMap attributes) into ${CMAKE_CURRENT_BINARY_DIR}/NAME. Defines the target
+#       NAME and sets ${NAME}_DIR in the caller's scope. BOOTCLASSPATH defaults to the API stubs.
+#   mivo_python_test(NAME SCRIPT [ARGS...])
+#       A test run by python3.
+
+include_guard(GLOBAL)
+
+set(MIVO_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
+get_filename_component(MIVO_ROOT "${MIVO_ROOT}" ABSOLUTE)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(MIVO_ECJ ecj REQUIRED)
+find_package(Threads REQUIRED)
+
+# Sanitizers for the host tree: portable code reads untrusted bytes and its tests run there.
+option(MIVO_SANITIZE "Build the host tree with AddressSanitizer and UBSan" ON)
+if(MIVO_HOST AND MIVO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Dependencies: zlib and libjpeg. The target links the static libraries of the sysroot.
+if(MIVO_TARGET)
+  set(_mivo_syslib "${MIVO_SYSROOT}/usr/lib/arm-linux-gnueabi")
+  add_library(mivo_zlib STATIC IMPORTED GLOBAL)
+  set_target_properties(mivo_zlib PROPERTIES IMPORTED_LOCATION "${_mivo_syslib}/libz.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${MIVO_SYSROOT}/usr/include")
+  add_library(mivo_jpeg STATIC IMPORTED GLOBAL)
+  set_target_properties(mivo_jpeg PROPERTIES IMPORTED_LOCATION "${_mivo_syslib}/libjpeg.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${MIVO_SYSROOT}/usr/include;${MIVO_SYSROOT}/usr/include/arm-linux-gnueabi")
+  set(GTest_DIR "${MIVO_SYSROOT}/gtest/lib/cmake/GTest")
+else()
+  find_package(ZLIB REQUIRED)
+  add_library(mivo_zlib INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(mivo_zlib INTERFACE ZLIB::ZLIB)
+  find_package(JPEG REQUIRED)
+  add_library(mivo_jpeg INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(mivo_jpeg INTERFACE JPEG::JPEG)
+endif()
+find_package(GTest REQUIRED CONFIG)
+
+# Compile-only Java stubs of the public API: the bootclasspath of test programs until the class
+# library provides the real classes.
+set(MIVO_API_SIGNATURES
+  "${MIVO_ROOT}/third_party/api-signatures/cldc-1.1-signature.xml"
+  "${MIVO_ROOT}/third_party/api-signatures/midp-2.0-signature.xml")
+set(MIVO_API_STUBS_DIR "${CMAKE_BINARY_DIR}/java/api-stubs")
+add_custom_command(
+  OUTPUT "${MIVO_API_STUBS_DIR}.stamp"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${MIVO_API_STUBS_DIR}" "${MIVO_API_STUBS_DIR}-src"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${MIVO_API_STUBS_DIR}"
+  COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/sigstubs.py" "${MIVO_API_STUBS_DIR}-src" ${MIVO_API_SIGNATURES}
+  COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/ecj-build.py" --ecj "${MIVO_ECJ}"
+          --out "${MIVO_API_STUBS_DIR}" --bootclasspath "${MIVO_API_STUBS_DIR}" "${MIVO_API_STUBS_DIR}-src"
+  COMMAND ${CMAKE_COMMAND} -E touch "${MIVO_API_STUBS_DIR}.stamp"
+  DEPENDS ${MIVO_API_SIGNATURES} "${MIVO_ROOT}/scripts/sigstubs.py" "${MIVO_ROOT}/scripts/ecj-build.py"
+  COMMENT "Generating the API stubs"
+  VERBATIM)
+add_custom_target(mivo_api_stubs DEPENDS "${MIVO_API_STUBS_DIR}.stamp")
+
+function(mivo_java_classes name src_dir)
+  cmake_parse_arguments(J "" "" "BOOTCLASSPATH;CLASSPATH;DEPENDS" ${ARGN})
+  get_filename_component(src_dir "${src_dir}" ABSOLUTE)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${src_dir}/*.java")
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  set(deps ${J_DEPENDS})
+  if(NOT J_BOOTCLASSPATH)
+    set(J_BOOTCLASSPATH "${MIVO_API_STUBS_DIR}")
+    list(APPEND deps mivo_api_stubs "${MIVO_API_STUBS_DIR}.stamp")
+  endif()
+  string(REPLACE ";" ":" bcp "${J_BOOTCLASSPATH}")
+  set(cp_args)
+  if(J_CLASSPATH)
+    string(REPLACE ";" ":" cp "${J_CLASSPATH}")
+    set(cp_args --classpath "${cp}")
+  endif()
+  add_custom_command(
+    OUTPUT "${out}.stamp"
+    COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/ecj-build.py" --ecj "${MIVO_ECJ}"
+            --out "${out}" --bootclasspath "${bcp}" ${cp_args} "${src_dir}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${out}.stamp"
+    DEPENDS ${sources} ${deps} "${MIVO_ROOT}/scripts/ecj-build.py"
+    COMMENT "ecj ${name}"
+    VERBATIM)
+  add_custom_target(${name} DEPENDS "${out}.stamp")
+  set(${name}_DIR "${out}" PARENT_SCOPE)
+endfunction()
+
+function(mivo_test name)
+  cmake_parse_arguments(T "HOST;TARGET" "" "SOURCES;LIBS;ARGS;LABELS;DEPENDS" ${ARGN})
+  list(APPEND T_SOURCES ${T_UNPARSED_ARGUMENTS})
+  if((T_HOST AND MIVO_HOST) OR (T_TARGET AND MIVO_TARGET))
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    if(T_DEPENDS)
+      add_dependencies(${name} ${T_DEPENDS})
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+    set(labels ${T_LABELS})
+    if(MIVO_TARGET)
+      list(APPEND labels target)
+    else()
+      list(APPEND labels host)
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600)
+  endif()
+endfunction()
+
+function(mivo_python_test name script)
+  add_test(NAME ${name} COMMAND Python3::Interpreter "${script}" ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
