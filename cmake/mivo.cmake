@@ -123,3 +123,13 @@ function(mivo_python_test name script)
   add_test(NAME ${name} COMMAND Python3::Interpreter "${script}" ${ARGN})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
+
+# Adds every child folder of the current source folder that has a CMakeLists.txt.
+function(mivo_add_child_folders)
+  file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  foreach(child ${children})
+    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    endif()
+  endforeach()
+endfunction()
