@@ -1,0 +1,47 @@
+// Status of the loader layer: every fallible loader operation returns a [[nodiscard]] Status and
+// propagates it with LOADER_TRY. The kinds are the Java errors the definer turns them into.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace mivo::loader {
+
+enum class ErrorKind {
+  kNone,
+  kClassFormatError,     // java.lang.Error "class format error in " + class name
+  kNoClassDefFoundError, // the file defines another class than the one asked for
+  kCompilerOutOfMemory,  // a table of the compiler is full (CompilerOutOfMemoryError)
+};
+
+class [[nodiscard]] Status {
+ public:
+  Status() = default;
+  static Status Ok() { return Status(); }
+  static Status ClassFormatError(const std::string& class_name) {
+    return Status(ErrorKind::kClassFormatError, "class format error in " + class_name);
+  }
+  static Status NoClassDefFound(std::string message) {
+    return Status(ErrorKind::kNoClassDefFoundError, std::move(message));
+  }
+  static Status CompilerOutOfMemory(std::string message) {
+    return Status(ErrorKind::kCompilerOutOfMemory, std::move(message));
+  }
+
+  bool ok() const { return kind_ == ErrorKind::kNone; }
+  ErrorKind kind() const { return kind_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  Status(ErrorKind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
+  ErrorKind kind_ = ErrorKind::kNone;
+  std::string message_;
+};
+
+}  // namespace mivo::loader
+
+#define LOADER_TRY(expr)                              \
+  do {                                                \
+    ::mivo::loader::Status loader_try_status_ = (expr); \
+    if (!loader_try_status_.ok()) return loader_try_status_; \
+  } while (0)
