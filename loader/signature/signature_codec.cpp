@@ -1,0 +1,208 @@
+#include "loader/signature/signature_codec.h"
+
+#include <cstring>
+
+#include "loader/signature/type_code.h"
+
+namespace mivo::loader {
+
+int32_t TypeCodeOfDescriptorChar(char c) {
+  switch (c) {
+    case 'Z': return kTypeBoolean;
+    case 'C': return kTypeChar;
+    case 'F': return kTypeFloat;
+    case 'D': return kTypeDouble;
+    case 'B': return kTypeByte;
+    case 'S': return kTypeShort;
+    case 'I': return kTypeInt;
+    case 'J': return kTypeLong;
+    case 'L':
+    case '[': return kTypeReference;
+    default: return kTypeNone;
+  }
+}
+
+namespace {
+
+constexpr char kPrimitiveLetters[] = "????ZCFDBSIJ";  // by type code 4-11
+
+bool IsPrimitive(int32_t code) { return code >= kTypeBoolean && code <= kTypeLong; }
+
+Status Malformed() { return Status::ClassFormatError(""); }
+
+}  // namespace
+
+SignatureCodec::SignatureCodec(SymbolTable* signatures, ClassResolver* resolver)
+    : signatures_(signatures), resolver_(resolver) {}
+
+Status SignatureCodec::Init() {
+  LOADER_TRY(resolver_->FindClass("java.lang.Object", &object_index_));
+  LOADER_TRY(resolver_->FindClass("java.lang.String", &string_index_));
+  LOADER_TRY(resolver_->FindClass("[I", &int_array_index_));
+  LOADER_TRY(resolver_->FindClass("[B", &byte_array_index_));
+  return resolver_->FindClass("[C", &char_array_index_);
+}
+
+void SignatureCodec::PutCode(uint32_t code) {
+  uint32_t byte = code_count_ / 2;
+  if (byte >= kSignatureBufferBytes) {
+    overflow_ = true;
+    return;
+  }
+  if (code_count_ % 2 == 0) {
+    buffer_[byte] = uint8_t(code);
+  } else {
+    buffer_[byte] = uint8_t((buffer_[byte] & 0x0F) | code << 4);
+  }
+  code_count_++;
+}
+
+void SignatureCodec::PutClassIndex(int32_t index) {
+  if (index == object_index_) return PutCode(kSigObject);
+  if (index == string_index_) return PutCode(kSigString);
+  PutCode(kSigEscape);
+  if ((uint32_t(index) & 0x7FFFFF00) < 0xF00) {
+    for (int shift = 8; shift >= 0; shift -= 4) PutCode((index >> shift) & 0xF);
+  } else {
+    PutCode(kSigEscape);
+    for (int shift = 12; shift >= 0; shift -= 4) PutCode((index >> shift) & 0xF);
+  }
+}
+
+// Encodes the element at d[*i] and moves *i past it; false when it is not a type.
+bool SignatureCodec::EncodeElement(std::string_view d, size_t* i, bool return_position) {
+  if (*i >= d.size()) return false;
+  char c = d[*i];
+  int32_t code = TypeCodeOfDescriptorChar(c);
+  if (IsPrimitive(code)) {
+    PutCode(code);
+    ++*i;
+    return true;
+  }
+  if (c == 'V' && return_position) {
+    PutCode(kSigVoid);
+    void_ = true;
+    ++*i;
+    return true;
+  }
+  if (code != kTypeReference) return false;
+  size_t start = *i, j = *i;
+  while (j < d.size() && d[j] == '[') j++;
+  if (j >= d.size()) return false;
+  if (d[j] == 'L') {
+    size_t semicolon = d.find(';', j);
+    if (semicolon == std::string_view::npos) return false;
+    j = semicolon;
+  } else if (!IsPrimitive(TypeCodeOfDescriptorChar(d[j]))) {
+    return false;
+  }
+  *i = j + 1;
+  std::string_view whole = d.substr(start, j + 1 - start);
+  if (whole == "[I") return PutCode(kSigIntArray), true;
+  if (whole == "[B") return PutCode(kSigByteArray), true;
+  if (whole == "[C") return PutCode(kSigCharArray), true;
+  std::string_view name = c == '[' ? whole : whole.substr(1, whole.size() - 2);
+  int32_t index;
+  if (!resolver_->FindClass(name, &index).ok()) index = kBadClassIndex;
+  PutClassIndex(index);
+  return true;
+}
+
+Status SignatureCodec::Encode(std::string_view d, uint16_t* id) {
+  code_count_ = 0;
+  overflow_ = false;
+  void_ = false;
+  buffer_[0] = buffer_[1] = 0;
+  if (d.empty() || d[0] != '(') return Malformed();
+  size_t i = 1;
+  while (i < d.size() && d[i] != ')') {
+    if (!EncodeElement(d, &i, false)) return Malformed();
+  }
+  if (i >= d.size()) return Malformed();
+  i++;
+  if (!EncodeElement(d, &i, true) || i != d.size()) return Malformed();
+  if (!void_) PutCode(kSigEnd);
+  if (overflow_) return Malformed();
+  bool last_is_end = !void_;
+  if (code_count_ <= 3 || (code_count_ == 4 && last_is_end)) {
+    *id = uint16_t(kInlineSignatureTag | buffer_[0] | (buffer_[1] & 0xF) << 8);
+    return Status::Ok();
+  }
+  std::string_view packed(reinterpret_cast<const char*>(buffer_), (code_count_ + 1) / 2);
+  return signatures_->Intern(packed, true, id);
+}
+
+bool SignatureCodec::Begin(uint16_t id) {
+  decode_id_ = id;
+  cursor_ = 0;
+  decode_inline_ = IsInlineSignature(id);
+  decode_bytes_.clear();
+  return decode_inline_ || signatures_->GetBytes(id, &decode_bytes_) >= 0;
+}
+
+// Code k of the signature being decoded; past its end the signature is over.
+uint32_t SignatureCodec::CodeAt(uint32_t k) const {
+  if (decode_inline_) return k < 3 ? (decode_id_ >> (4 * k)) & 0xF : kSigEnd;
+  if (k / 2 >= decode_bytes_.size()) return kSigEnd;
+  uint8_t byte = uint8_t(decode_bytes_[k / 2]);
+  return k % 2 == 0 ? byte & 0xF : byte >> 4;
+}
+
+int32_t SignatureCodec::Next() {
+  uint32_t code = CodeAt(cursor_);
+  switch (code) {
+    case kSigObject: cursor_++; return object_index_;
+    case kSigString: cursor_++; return string_index_;
+    case kSigIntArray: cursor_++; return int_array_index_;
+    case kSigByteArray: cursor_++; return byte_array_index_;
+    case kSigCharArray: cursor_++; return char_array_index_;
+    case kSigVoid: cursor_++; return kSignatureElementVoid;
+    case kSigEnd: return kSignatureElementEnd;
+    case kSigEscape: break;
+    default: cursor_++; return int32_t(code);
+  }
+  if (CodeAt(cursor_ + 1) == kSigEscape) {
+    uint32_t value = 0;
+    for (uint32_t k = 2; k < 6; k++) value = value << 4 | CodeAt(cursor_ + k);
+    cursor_ += 6;
+    return int16_t(value);
+  }
+  uint32_t value = 0;
+  for (uint32_t k = 1; k < 4; k++) value = value << 4 | CodeAt(cursor_ + k);
+  cursor_ += 4;
+  return int32_t(value);
+}
+
+bool SignatureCodec::Decode(uint16_t id, std::string* descriptor) {
+  if (!Begin(id)) return false;
+  std::vector<std::string> elements;
+  // Each element takes at least one code; the bound only stops a corrupt table entry.
+  for (uint32_t n = 0; n <= 2 * kSignatureBufferBytes; n++) {
+    int32_t e = Next();
+    if (e == kSignatureElementEnd) break;
+    if (e == kSignatureElementVoid) {
+      elements.push_back("V");
+      break;
+    }
+    std::string name;
+    if (IsPrimitive(e)) {
+      elements.push_back(std::string(1, kPrimitiveLetters[e]));
+    } else if (e == kBadClassIndex) {
+      elements.push_back("Lcom.mivo.BAD_CLASS;");
+    } else if (!resolver_->ClassName(e, &name)) {
+      elements.push_back("Lcom.mivo.UNKNOWN_CLASS;");
+    } else if (!name.empty() && name[0] == '[') {
+      elements.push_back(name);
+    } else {
+      elements.push_back("L" + name + ";");
+    }
+  }
+  std::string text = "(";
+  for (size_t k = 0; k + 1 < elements.size(); k++) text += elements[k];
+  text += ")";
+  if (!elements.empty()) text += elements.back();
+  *descriptor = text;
+  return true;
+}
+
+}  // namespace mivo::loader
