@@ -1,0 +1,86 @@
+#include "compiler/maps/work_table.h"
+
+#include "compiler/support/int_arrays.h"
+#include "compiler/writer/image_writer.h"
+
+namespace mivo::compiler {
+namespace {
+constexpr size_t kInitialCapacity = 256;
+constexpr uint32_t kMoreWords = 0x80000000;
+constexpr uint32_t kMapBits = 0x7FFFFFFF;
+}  // namespace
+
+bool WorkTable::Fits(uint32_t entries, uint32_t pool) const {
+  return byte_limit_ == 0 || (entries + pool + kHeaderWords) * 4 <= byte_limit_;
+}
+
+bool WorkTable::Add(uint32_t position, uint32_t field) {
+  if (!Fits(entry_count_ + 1, pool_count_)) return false;
+  if (entry_count_ == 0) base_position_ = position;
+  uint32_t offset = (position - base_position_) / 4;
+  // An offset beyond 20 bits would spill into the map field: refuse rather than corrupt.
+  if (position < base_position_ || offset > kMaxWordOffset) return false;
+  EnsureCapacity(entries_, entry_count_ + 1, kInitialCapacity);
+  if (entry_count_ == 0 || (entry(entry_count_ - 1) >> 20) != (field & 0xFFF)) {
+    entries_[entry_count_++] = static_cast<int32_t>((field & 0xFFF) << 20 | offset);
+  }
+  last_position_ = position;
+  return true;
+}
+
+bool WorkTable::AddWords(uint32_t position, const uint32_t* words, uint32_t count) {
+  if (count == 0) return false;
+  uint32_t start = pool_count_;
+  EnsureCapacity(pool_, start + count, kInitialCapacity);
+  for (uint32_t k = 0; k < count; ++k) {
+    pool_[start + k] = static_cast<int32_t>((words[k] & kMapBits) | (k + 1 < count ? kMoreWords : 0));
+  }
+  // The first stored map equal word for word (continuation bits included, so lengths agree
+  // too); the new copy at `start` always matches itself.
+  uint32_t found = 0;
+  for (;;) {
+    uint32_t k = 0;
+    while (k < count && pool_[found + k] == pool_[start + k]) ++k;
+    if (k == count) break;
+    while (pool_word(found) & kMoreWords) ++found;  // skip to the word after this map's end
+    ++found;
+  }
+  if (found == start) {
+    if (start > kMaxExtensionIndex || !Fits(entry_count_ + 1, start + count)) return false;
+    pool_count_ = start + count;
+    if (count > longest_extension_) longest_extension_ = count;
+  }
+  return Add(position, found * 2 + 1);
+}
+
+Status WorkTable::Write(ImageWriter& writer, uint32_t* address) {
+  if (entry_count_ == 0) {
+    *address = written_address_;
+    return Status::Ok();
+  }
+  uint32_t at = 0;
+  COMPILER_TRY(writer.ReserveData(kKeepOwner, byte_size(), &at));
+  if (at == 0) return Status::CompilerOutOfMemory();
+  written_address_ = at;
+  COMPILER_TRY(writer.WriteCodeAddressWord(at, base_position_, CodeAddressKind::kUnitCode));
+  writer.WriteWord(at + 4, 0);
+  writer.WriteWord(at + 8, last_position_ - base_position_ + (retired_ ? 0 : kUnretiredSlack));
+  writer.WriteWord(at + 12, entry_count_);
+  writer.WriteWord(at + 16, longest_extension_);
+  uint32_t p = at + kHeaderWords * 4;
+  for (uint32_t i = 0; i < entry_count_; ++i, p += 4) writer.WriteWord(p, entry(i));
+  for (uint32_t i = 0; i < pool_count_; ++i, p += 4) writer.WriteWord(p, pool_word(i));
+  *address = at;
+  return Status::Ok();
+}
+
+void WorkTable::Reset() {
+  entry_count_ = 0;
+  pool_count_ = 0;
+  base_position_ = 0;
+  last_position_ = 0;
+  longest_extension_ = 1;
+  retired_ = false;
+}
+
+}  // namespace mivo::compiler

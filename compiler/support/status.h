@@ -1,0 +1,45 @@
+// Errors of the compiler core: the writers, the instruction emitter and their users.
+//
+// Every operation that can fail returns a [[nodiscard]] Status and callers pass it on with
+// COMPILER_TRY. The kinds mirror what the running system makes of them:
+//   kCompilerOutOfMemory  CompilerOutOfMemoryError: out of code space, map tables or areas; the
+//                         whole compilation stops (the text may be empty);
+//   kError                java.lang.Error: an internal error of one method (no text); the
+//                         translator binds that method to its error entry and goes on;
+//   kFatal                the run-time core's fatal stop, with its message.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace mivo::compiler {
+
+enum class Fault { kNone, kCompilerOutOfMemory, kError, kFatal };
+
+class [[nodiscard]] Status {
+ public:
+  Status() = default;
+  static Status Ok() { return Status(); }
+  static Status CompilerOutOfMemory(std::string text = {}) {
+    return Status(Fault::kCompilerOutOfMemory, std::move(text));
+  }
+  static Status Error(std::string text = {}) { return Status(Fault::kError, std::move(text)); }
+  static Status Fatal(std::string text) { return Status(Fault::kFatal, std::move(text)); }
+
+  bool ok() const { return fault_ == Fault::kNone; }
+  Fault fault() const { return fault_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  Status(Fault fault, std::string message) : fault_(fault), message_(std::move(message)) {}
+  Fault fault_ = Fault::kNone;
+  std::string message_;
+};
+
+}  // namespace mivo::compiler
+
+#define COMPILER_TRY(expr)                              \
+  do {                                                  \
+    ::mivo::compiler::Status compiler_try_status = (expr); \
+    if (!compiler_try_status.ok()) return compiler_try_status; \
+  } while (0)

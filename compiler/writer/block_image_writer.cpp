@@ -1,0 +1,157 @@
+#include "compiler/writer/block_image_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace mivo::compiler {
+
+BlockImageWriter::BlockImageWriter(CodeUnitSink* unit) : ImageWriter(nullptr), unit_(unit) {}
+
+void BlockImageWriter::InitRing(uint32_t n) {
+  ring_size_ = n;
+  map_tables_.clear();
+  map_tables_.resize(n);
+  buffers_.assign(n, nullptr);
+  used_.assign(n, 0);
+  oldest_block_ = kFirstCodeBlock;
+  head_ = 0;
+  blocks_added_ = 0;
+}
+
+uint32_t BlockImageWriter::AddBlock(uint8_t* buffer) {
+  uint32_t index = blocks_added_++;
+  if (index >= ring_size_) {
+    ring_size_ = ring_size_ == 0 ? 1 : ring_size_ * 2;
+    map_tables_.resize(ring_size_);
+    buffers_.resize(ring_size_, nullptr);
+    used_.resize(ring_size_, 0);
+  }
+  buffers_[index] = buffer;
+  used_[index] = 0;
+  return index;
+}
+
+bool BlockImageWriter::InRing(uint32_t address) const {
+  uint32_t block = address >> kBlockShift;
+  uint32_t present = blocks_added_ < ring_size_ ? blocks_added_ : ring_size_;
+  return block >= oldest_block_ && block - oldest_block_ < present;
+}
+
+uint32_t BlockImageWriter::SlotOf(uint32_t address) const {
+  return ((address >> kBlockShift) - oldest_block_ + head_) & (ring_size_ - 1);
+}
+
+void BlockImageWriter::AdvanceRing(uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t slot = (head_ + i) & (ring_size_ - 1);
+    used_[slot] = 0;
+    if (buffers_[slot] != nullptr) std::memset(buffers_[slot], 0, kBlockSize);
+  }
+  head_ = (head_ + n) & (ring_size_ - 1);
+  oldest_block_ += n;
+}
+
+void BlockImageWriter::SetUsedLength(uint32_t position) {
+  CheckAddress(position - 1, 0);
+  uint32_t slot = SlotOf(reservation_start_);
+  used_[slot] = position - (reservation_start_ & ~kBlockOffsetMask);
+}
+
+WorkTable* BlockImageWriter::MapTable(uint32_t address) {
+  CheckAddress(address, 0);
+  if (!InRing(address)) return nullptr;
+  std::unique_ptr<WorkTable>& table = map_tables_[SlotOf(address)];
+  if (!table) table = NewMapTable(WorkTable::kPageByteLimit);
+  return table.get();
+}
+
+Status BlockImageWriter::RecordCallSiteMapWords(uint32_t position, const uint32_t* words, uint32_t count) {
+  WorkTable* table = MapTable(position);
+  if (table == nullptr) return Status::Fatal("stackmaps array must cover all code blocks.");
+  return RecordWordsInto(*table, position, words, count);
+}
+
+Status BlockImageWriter::RecordCallSiteMap(uint32_t position, uint32_t map) {
+  WorkTable* table = MapTable(position);
+  if (table == nullptr) return Status::Fatal("stackmaps array must cover all code blocks.");
+  return RecordInto(*table, position, map);
+}
+
+Status BlockImageWriter::NewPatch(uint32_t position, uint32_t index, uint32_t* out) {
+  if (index == 0) index = NextPatchIndex();
+  RecordPatchSite(position, index, 0);
+  *out = index;
+  return Status::Ok();
+}
+
+Status BlockImageWriter::FixDataAreas() {
+  unit_->SetDataAreaSizes(reference_area_size_, first_byte_area_size_);
+  return Status::Ok();
+}
+
+uint8_t* BlockImageWriter::BlockBytes(uint32_t address, uint32_t size) {
+  CheckAddress(address, size);
+  if (!InRing(address) || !InRing(address + size - 1) || buffers_[SlotOf(address)] == nullptr) {
+    // Only a fault of the compiler itself writes outside the blocks it reserved.
+    std::fprintf(stderr, "image writer: address 0x%08x outside the code blocks\n", address);
+    std::abort();
+  }
+  return buffers_[SlotOf(address)] + (address & kBlockOffsetMask);
+}
+
+void BlockImageWriter::WriteWord(uint32_t address, uint32_t value) {
+  uint8_t* p = BlockBytes(address, 4);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void BlockImageWriter::WriteHalf(uint32_t address, uint16_t value) {
+  uint8_t* p = BlockBytes(address, 2);
+  p[0] = static_cast<uint8_t>(value);
+  p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void BlockImageWriter::WriteByte(uint32_t address, uint8_t value) { *BlockBytes(address, 1) = value; }
+
+uint32_t BlockImageWriter::ReadWord(uint32_t address) {
+  const uint8_t* p = BlockBytes(address, 4);
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+Status BlockImageWriter::WriteObjectWord(uint32_t address, uint32_t object) {
+  uint32_t index = 0;
+  COMPILER_TRY(unit_->UnitObjectIndex(object, &index));
+  if (index == 0) {
+    WriteWord(address, object);
+    return Status::Ok();
+  }
+  uint32_t ignored = 0;
+  return NewPatch(address, index, &ignored);
+}
+
+Status BlockImageWriter::AllocateStaticBytes(uint32_t, uint32_t n, uint32_t* address) {
+  uint32_t grown = first_byte_area_size_ + RoundUp4(n);
+  if (n > kAreaLimit || grown > kAreaLimit) return Status::CompilerOutOfMemory();
+  *address = kFirstByteAreaBase + first_byte_area_size_;
+  first_byte_area_size_ = grown;
+  return Status::Ok();
+}
+
+Status BlockImageWriter::AllocateStaticRefs(uint32_t, uint32_t n, uint32_t* address) {
+  uint64_t grown = uint64_t{reference_area_size_} + 4 * uint64_t{n};
+  if (grown > kAreaLimit) return Status::CompilerOutOfMemory();
+  *address = kReferenceAreaBase + reference_area_size_;
+  reference_area_size_ = static_cast<uint32_t>(grown);
+  return Status::Ok();
+}
+
+Status BlockImageWriter::ReserveSecondArea(uint32_t n, uint32_t* address) {
+  if (n > kAreaLimit) return Status::CompilerOutOfMemory();
+  second_area_size_ = n;
+  *address = kSecondByteAreaBase;
+  return Status::Ok();
+}
+
+Status BlockImageWriter::RegisterClass(uint32_t cls) { return unit_->RegisterClass(cls); }
+
+}  // namespace mivo::compiler

@@ -1,0 +1,156 @@
+// The image writer: everything class definition and compilation produce (ARM code, class
+// objects, type records, Strings, static storage, call-site maps) is written through the
+// current writer, never straight into memory. The writer decides where the bytes go and how the
+// addresses in them are resolved:
+//   - the base ImageWriter (this file) writes into the live heap, in pinned chunks owned by
+//     classes; it serves whenever no compilation has installed another writer;
+//   - the block writers (block_image_writer.h) lay a compilation unit out in the virtual spaces
+//     of image_space.h: the in-memory code buffer resolves every address at once, the paged
+//     writer (paged_image_writer.h) records relocations for a stored code image.
+//
+// Addresses are target addresses (uint32_t). Owners are the target addresses of class objects
+// (for a method, its declaring class). A patch index (1, 2, ...) stands for a value known only
+// later; SetPatchValue supplies it.
+//
+// Invariant: every word of a reserved piece is written through the writer that reserved it,
+// and a reservation is ended (EndPiece) before the next one, or it is rolled back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiler/maps/work_table.h"
+#include "compiler/support/status.h"
+#include "compiler/writer/image_space.h"
+
+namespace mivo::compiler {
+
+// Owner argument of ReserveData that keeps the writer's current owner (map tables, objects).
+constexpr uint32_t kKeepOwner = 0;
+
+// How WriteCodeAddressWord treats its target.
+enum class CodeAddressKind : int {
+  kUnitCode = 0,  // a code address of the unit being written: translated or relocated
+  kAbsolute = 1,  // an address of the run-time image: written as it is
+};
+
+// What the base writer needs from the running VM. The run-time core implements it on the
+// device; tests supply a fake over a byte buffer.
+class LiveHeap {
+ public:
+  virtual ~LiveHeap() = default;
+  // Host view of `size` bytes of target memory at address (null when outside).
+  virtual uint8_t* Bytes(uint32_t address, uint32_t size) = 0;
+  // A new pinned byte array of `size` bytes; *data = the address of its first element.
+  // May collect.
+  virtual Status NewPinnedChunk(uint32_t size, uint32_t* data) = 0;
+  // Shrinks the chunk in place to `used` bytes (a shrink that would move it is an Error),
+  // flushes the instruction cache over them and attaches the chunk to the owner class's
+  // code-chunk field.
+  virtual Status CloseChunk(uint32_t owner_class, uint32_t data, uint32_t used) = 0;
+  // Static storage of a class made at run time (kept in its static-storage field): n bytes of
+  // primitive statics, or n reference slots; *address = where the first one lies. May collect.
+  virtual Status NewStaticBytes(uint32_t cls, uint32_t n, uint32_t* address) = 0;
+  virtual Status NewStaticRefs(uint32_t cls, uint32_t n, uint32_t* address) = 0;
+  // Hands a written CodeMap to the collector under the current loading context.
+  virtual Status RegisterCodeMap(uint32_t map_address) = 0;
+};
+
+class ImageWriter {
+ public:
+  // Borrows heap; it must outlive the writer. Null is allowed for writers that never touch
+  // the live heap (every subclass).
+  explicit ImageWriter(LiveHeap* heap);
+  virtual ~ImageWriter();
+  ImageWriter(const ImageWriter&) = delete;
+  ImageWriter& operator=(const ImageWriter&) = delete;
+
+  // The current writer. When none is set, a new base writer over the heap given to
+  // SetLiveHeap becomes current (and is owned here until the next SetCurrent).
+  static ImageWriter* Current();
+  // Borrows writer (null: none); the compile driver clears it after the compilation.
+  static void SetCurrent(ImageWriter* writer);
+  static void SetLiveHeap(LiveHeap* heap);
+
+  // --- patch indices
+  uint32_t NextPatchIndex() { return ++patch_counter_; }
+  virtual void SetPatchValue(uint32_t index, uint32_t value);
+  uint32_t PatchTableValue(uint32_t index) const;
+  // Records a site at position whose word becomes the value of patch `index` (0: take a new
+  // index); *out = the index. Base writer: an Error.
+  virtual Status NewPatch(uint32_t position, uint32_t index, uint32_t* out);
+  // Hands a waiting branch at position to the writer, to be completed when the patch value of
+  // `state` (0: a new one) is set; *new_state = that patch index. Base writer: an Error.
+  virtual Status DeferCallSite(uint32_t position, uint32_t word, uint32_t state, uint32_t* new_state);
+  virtual bool IsDeferred() const { return false; }
+
+  // --- life cycle
+  virtual Status FixDataAreas() { return Status::Ok(); }
+  virtual Status Finish();
+  virtual Status FinishMaps();
+
+  // --- call-site maps (position: the return address region's start)
+  virtual Status RecordCallSiteMapWords(uint32_t position, const uint32_t* words, uint32_t count);
+  // map: an inline map of at most 10 bits.
+  virtual Status RecordCallSiteMap(uint32_t position, uint32_t map);
+
+  // --- reservations
+  // Reserves room for code: `size` bytes, or with minimum >= 0 at least `minimum` of them
+  // (ReservedLimit tells how much); *start = the first address. The position is not advanced:
+  // EndPiece ends the piece.
+  virtual Status ReserveCode(uint32_t owner, uint32_t size, int32_t minimum, uint32_t* start);
+  // Reserves exactly `size` bytes and ends the piece at once; *start = 0 when a writer cannot
+  // place so large a block (the caller reports CompilerOutOfMemoryError).
+  virtual Status ReserveData(uint32_t owner, uint32_t size, uint32_t* start);
+  virtual uint32_t ReservedLimit() const { return chunk_end_; }
+  virtual Status EndPiece(uint32_t owner, uint32_t position);
+
+  // --- words
+  virtual void WriteWord(uint32_t address, uint32_t value);
+  virtual void WriteHalf(uint32_t address, uint16_t value);
+  virtual void WriteByte(uint32_t address, uint8_t value);
+  virtual uint32_t ReadWord(uint32_t address);
+  // size 1, 2 or 4; any other size is fatal.
+  virtual Status WriteData(uint32_t address, uint32_t value, uint32_t size);
+  // The address of a String or Class object.
+  virtual Status WriteObjectWord(uint32_t address, uint32_t object);
+  // An address that may lie in a data area (top byte 0x55).
+  virtual Status WriteDataAddressWord(uint32_t address, uint32_t value);
+  virtual Status WriteCodeAddressWord(uint32_t address, uint32_t target, CodeAddressKind kind);
+  // A B/BL word encoded for position `address`; plain: the target is absolute (outside the
+  // unit), else a code address of the unit.
+  virtual Status WriteBranchWord(uint32_t address, uint32_t word, bool plain);
+
+  // --- static storage and data areas
+  virtual Status AllocateStaticBytes(uint32_t cls, uint32_t n, uint32_t* address);
+  virtual Status AllocateStaticRefs(uint32_t cls, uint32_t n, uint32_t* address);
+  // *address = the second byte area's start, 0 from writers without one.
+  virtual Status ReserveSecondArea(uint32_t n, uint32_t* address);
+  virtual Status RegisterClass(uint32_t cls) { return Status::Ok(); }
+
+ protected:
+  // Makes the pending table of the base writer (or a block's table) on first use.
+  static std::unique_ptr<WorkTable> NewMapTable(uint32_t byte_limit);
+  static Status RecordInto(WorkTable& table, uint32_t position, uint32_t map);
+  static Status RecordWordsInto(WorkTable& table, uint32_t position, const uint32_t* words, uint32_t count);
+
+  std::vector<int32_t> patch_table_;
+  uint32_t patch_counter_ = 0;
+
+ private:
+  uint8_t* HeapBytes(uint32_t address, uint32_t size);
+  Status AllocateChunkRoom(uint32_t owner, uint32_t size);
+  Status CloseChunk();
+
+  LiveHeap* heap_;
+  uint32_t position_ = 0;
+  uint32_t chunk_start_ = 0;
+  uint32_t chunk_end_ = 0;
+  uint32_t owner_ = 0;
+  std::unique_ptr<WorkTable> pending_maps_;
+  bool finishing_maps_ = false;
+};
+
+}  // namespace mivo::compiler
