@@ -206,3 +206,18 @@ bool SignatureCodec::Decode(uint16_t id, std::string* descriptor) {
 }
 
 }  // namespace mivo::loader
+
+namespace mivo::loader {
+
+Status FieldTypeId(std::string_view descriptor, ClassResolver* resolver, int32_t* id) {
+  *id = descriptor.empty() ? kTypeNone : TypeCodeOfDescriptorChar(descriptor[0]);
+  if (*id != kTypeReference) return Status::Ok();
+  std::string name(descriptor[0] == '[' ? descriptor : descriptor.substr(1, descriptor.size() - 2));
+  for (char& c : name) {
+    if (c == '/') c = '.';
+  }
+  if (descriptor[0] == 'L' && descriptor.size() < 2) name.clear();
+  return resolver->FindClass(name, id);
+}
+
+}  // namespace mivo::loader

@@ -97,3 +97,12 @@ class SignatureCodec {
 };
 
 }  // namespace mivo::loader
+
+namespace mivo::loader {
+
+// The type id of a field descriptor ('/' or '.' separators): a primitive type code, or the class
+// index of the named class (for an array the descriptor itself names it: "[I"); 0 for anything
+// else. The resolver may create a placeholder; its failure is passed on.
+Status FieldTypeId(std::string_view descriptor, ClassResolver* resolver, int32_t* id);
+
+}  // namespace mivo::loader

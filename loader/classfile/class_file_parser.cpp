@@ -1,0 +1,498 @@
+#include "loader/classfile/class_file_parser.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "loader/classfile/class_file_reader.h"
+#include "loader/classfile/names.h"
+#include "loader/signature/type_code.h"
+#include "loader/symbols/modified_utf8.h"
+
+namespace mivo::loader {
+
+int32_t ConstantPool::ConstantKind(uint32_t i) const {
+  switch (tag(i)) {
+    case kConstantInteger: return kTypeInt;
+    case kConstantFloat: return kTypeFloat;
+    case kConstantLong: return kTypeLong;
+    case kConstantDouble: return kTypeDouble;
+    case kConstantString: return kTypeReference;
+    default: return 0;
+  }
+}
+
+namespace {
+
+constexpr uint32_t kMagic = 0xCAFEBABE;
+constexpr uint32_t kMinMajorVersion = 45;
+constexpr uint32_t kMaxMajorVersion = 48;
+
+constexpr uint32_t kAccPublic = 0x1, kAccPrivate = 0x2, kAccProtected = 0x4, kAccStatic = 0x8,
+                   kAccFinal = 0x10, kAccVolatile = 0x40, kAccNative = 0x100,
+                   kAccInterface = 0x200, kAccAbstract = 0x400;
+constexpr uint32_t kInterfaceFieldAccess = kAccPublic | kAccStatic | kAccFinal;  // 0x19
+constexpr uint32_t kAbstractForbidden = 0x93A;     // private static final synchronized native strict
+constexpr uint32_t kConstructorForbidden = 0x538;  // static final synchronized native abstract
+constexpr uint32_t kClinitKeptAccess = 0xFFFFFAC0;  // drops the access, kind and synchronized bits
+constexpr uint8_t kReturnOpcode = 0xB1;
+
+enum NameAndTypeUse : uint8_t { kUnused, kUsedByField, kUsedByMethod };
+
+std::u16string Dotted(std::u16string s) {
+  for (char16_t& c : s) {
+    if (c == '/') c = '.';
+  }
+  return s;
+}
+
+// Conflicting access pairs shared by fields and methods.
+bool HasAccessConflict(uint32_t a) {
+  return ((a & kAccPublic) && (a & kAccPrivate)) || ((a & kAccPrivate) && (a & kAccProtected)) ||
+         ((a & kAccPublic) && (a & kAccProtected));
+}
+
+class Parser {
+ public:
+  Parser(const uint8_t* data, size_t length, std::string_view name, const ParserServices& s,
+         ParsedClass* out)
+      : in_(data, length), name_(name), s_(s), out_(out), cp_(out->pool) {}
+
+  Status Run();
+
+ private:
+  Status Fail() const { return Status::ClassFormatError(name_); }
+  // The codec refuses a descriptor with an unnamed format error: name the class.
+  Status Named(Status s) const { return s.kind() == ErrorKind::kClassFormatError ? Fail() : s; }
+  bool IsUtf8(uint32_t i) const { return cp_.tag(i) == kConstantUtf8; }
+
+  Status ReadConstantPool();
+  Status ReadUtf8(uint32_t i);
+  Status ResolveConstantPool();
+  Status ReadFields();
+  Status ReadMethods();
+  Status ReadMethod(std::unordered_set<uint32_t>* seen);
+  Status ReadAttributes(FieldInfo* field, MethodInfo* method, MethodInfo* code_owner);
+  Status ReadCode(MethodInfo* m);
+  Status ReadConstantValue(FieldInfo* f);
+  Status ReadExceptions(MethodInfo* m);
+  Status ReadStackMap(MethodInfo* m);
+  Status ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit,
+                      std::unordered_map<std::u16string, uint16_t>* stored);
+  Status AddClassInitialiser();
+
+  ClassFileReader in_;
+  std::string name_;
+  ParserServices s_;
+  ParsedClass* out_;
+  ConstantPool& cp_;
+  std::vector<uint8_t> nat_use_;
+  // Non-final static fields with a ConstantValue, negated, until a class initialiser takes them.
+  int32_t pending_initialisations_ = 0;
+};
+
+Status Parser::Run() {
+  out_->name = name_;
+  uint32_t magic = in_.ReadU4();
+  out_->minor_version = uint16_t(in_.ReadU2());
+  out_->major_version = uint16_t(in_.ReadU2());
+  if (magic != kMagic || out_->major_version < kMinMajorVersion || out_->major_version > kMaxMajorVersion) {
+    return Fail();
+  }
+  LOADER_TRY(ReadConstantPool());
+  LOADER_TRY(ResolveConstantPool());
+
+  uint32_t flags = in_.ReadU2() | kClassMadeAtRuntime;
+  if ((flags & kAccInterface) && (!(flags & kAccAbstract) || (flags & kAccFinal))) return Fail();
+  if ((flags & kAccFinal) && (flags & kAccAbstract)) return Fail();
+  out_->flags = flags;
+
+  uint32_t this_class = in_.ReadU2();
+  if (cp_.tag(this_class) != kConstantClass) return Fail();
+  if (cp_.ClassName(this_class) != name_) {
+    return Status::NoClassDefFound("class not found: " + name_ + " (used in " + name_ + ")");
+  }
+  uint32_t super_class = in_.ReadU2();
+  if (super_class != 0) {
+    if (cp_.tag(super_class) != kConstantClass) return Fail();
+    out_->has_super = true;
+    out_->super_name = cp_.ClassName(super_class);
+  }
+  uint32_t interfaces = in_.ReadU2();
+  for (uint32_t k = 0; k < interfaces; k++) {
+    uint32_t index = in_.ReadU2();
+    if (cp_.tag(index) != kConstantClass) return Fail();
+    out_->interface_names.push_back(cp_.ClassName(index));
+  }
+  LOADER_TRY(ReadFields());
+  LOADER_TRY(ReadMethods());
+  LOADER_TRY(ReadAttributes(nullptr, nullptr, nullptr));
+  if (in_.remaining() != 0) return Fail();
+  if (pending_initialisations_ != 0) LOADER_TRY(AddClassInitialiser());
+  return Status::Ok();
+}
+
+Status Parser::ReadConstantPool() {
+  uint32_t count = in_.ReadU2();
+  cp_.tags.assign(count, 0);
+  cp_.values.assign(count, 0);
+  cp_.utf16.assign(count, {});
+  cp_.utf8.assign(count, {});
+  cp_.class_names.assign(count, {});
+  nat_use_.assign(count, kUnused);
+  for (uint32_t i = 1; i < count; i++) {
+    uint32_t tag = in_.ReadU1();
+    cp_.tags[i] = uint8_t(tag);
+    switch (tag) {
+      case kConstantUtf8:
+        LOADER_TRY(ReadUtf8(i));
+        break;
+      case kConstantInteger:
+      case kConstantFloat:
+        cp_.values[i] = in_.ReadU4();
+        break;
+      case kConstantLong:
+      case kConstantDouble:
+        cp_.values[i] = in_.ReadU4();
+        if (++i >= count) return Fail();
+        cp_.values[i] = in_.ReadU4();
+        break;
+      case kConstantClass:
+        cp_.values[i] = in_.ReadU2() * 4 + 1;
+        break;
+      case kConstantString:
+        cp_.values[i] = in_.ReadU2();
+        break;
+      case kConstantFieldref:
+      case kConstantMethodref:
+      case kConstantInterfaceMethodref:
+      case kConstantNameAndType: {
+        uint32_t hi = in_.ReadU2();
+        cp_.values[i] = hi << 16 | in_.ReadU2();
+        break;
+      }
+      default:
+        return Fail();
+    }
+  }
+  return Status::Ok();
+}
+
+// Modified UTF-8 as the device reads it: a lead byte of 0xE0 and above takes three bytes, 0x80
+// to 0xDF two, 1 to 0x7F one; continuation bytes are not checked, a zero byte is refused. A form
+// cut short by the end of the entry is refused rather than read from the next entry.
+Status Parser::ReadUtf8(uint32_t i) {
+  uint32_t length = in_.ReadU2();
+  if (in_.remaining() < int64_t(length)) return Fail();
+  const uint8_t* b = in_.Here();
+  in_.Skip(length);
+  std::u16string& units = cp_.utf16[i];
+  for (uint32_t k = 0; k < length;) {
+    uint32_t c = b[k];
+    if (c == 0) return Fail();
+    if (c >= 0xE0) {
+      if (k + 3 > length) return Fail();
+      units.push_back(char16_t((c & 0xF) << 12 | (b[k + 1] & 0x3F) << 6 | (b[k + 2] & 0x3F)));
+      k += 3;
+    } else if (c >= 0x80) {
+      if (k + 2 > length) return Fail();
+      units.push_back(char16_t((c & 0x1F) << 6 | (b[k + 1] & 0x3F)));
+      k += 2;
+    } else {
+      units.push_back(char16_t(c));
+      k++;
+    }
+  }
+  cp_.utf8[i] = ToModifiedUtf8(units);
+  return Status::Ok();
+}
+
+Status Parser::ResolveConstantPool() {
+  const uint32_t count = cp_.count();
+  for (uint32_t i = 1; i < count; i++) {
+    if (cp_.tags[i] == kConstantString && !IsUtf8(cp_.values[i])) return Fail();
+  }
+  for (uint32_t i = 1; i < count; i++) {
+    if (cp_.tags[i] != kConstantClass) continue;
+    uint32_t name = cp_.values[i] >> 2;
+    if (!IsUtf8(name)) return Fail();
+    std::u16string dotted = Dotted(cp_.utf16[name]);
+    if (!CheckNameAndType(dotted, u"", NameMode::kClass)) return Fail();
+    cp_.class_names[i] = ToModifiedUtf8(dotted);
+  }
+  for (uint32_t i = 1; i < count; i++) {
+    uint8_t tag = cp_.tags[i];
+    if (tag != kConstantFieldref && tag != kConstantMethodref && tag != kConstantInterfaceMethodref) {
+      continue;
+    }
+    uint32_t class_index = cp_.values[i] >> 16, nat = cp_.values[i] & 0xFFFF;
+    if (cp_.tag(class_index) != kConstantClass || cp_.tag(nat) != kConstantNameAndType) return Fail();
+    NameAndTypeUse use = tag == kConstantFieldref ? kUsedByField : kUsedByMethod;
+    if (nat_use_[nat] != kUnused && nat_use_[nat] != use) return Fail();
+    nat_use_[nat] = use;
+    uint32_t name = cp_.values[nat] >> 16, descriptor = cp_.values[nat] & 0xFFFF;
+    if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
+    NameMode mode = use == kUsedByField ? NameMode::kField : NameMode::kMethod;
+    if (!CheckNameAndType(cp_.utf16[name], cp_.utf16[descriptor], mode)) return Fail();
+  }
+  for (uint32_t i = 1; i < count; i++) {
+    if (cp_.tags[i] != kConstantNameAndType) continue;
+    uint32_t name = cp_.values[i] >> 16, descriptor = cp_.values[i] & 0xFFFF;
+    if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
+    uint16_t name_id = 0, type = 0;
+    std::string dotted = ToModifiedUtf8(Dotted(cp_.utf16[descriptor]));
+    if (nat_use_[i] == kUsedByField) {
+      LOADER_TRY(s_.field_names->Intern(cp_.utf8[name], true, &name_id));
+      int32_t type_id;
+      LOADER_TRY(FieldTypeId(dotted, s_.resolver, &type_id));
+      type = uint16_t(type_id);
+    } else if (nat_use_[i] == kUsedByMethod) {
+      LOADER_TRY(s_.method_names->Intern(cp_.utf8[name], true, &name_id));
+      LOADER_TRY(Named(s_.codec->Encode(dotted, &type)));
+    } else {
+      continue;
+    }
+    cp_.values[i] = uint32_t(name_id) << 16 | type;
+  }
+  return Status::Ok();
+}
+
+Status Parser::ReadFields() {
+  uint32_t count = in_.ReadU2();
+  std::unordered_set<uint32_t> seen;
+  for (uint32_t k = 0; k < count; k++) {
+    FieldInfo f;
+    uint32_t access = in_.ReadU2(), name = in_.ReadU2(), descriptor = in_.ReadU2();
+    if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
+    if (!CheckNameAndType(cp_.utf16[name], cp_.utf16[descriptor], NameMode::kField)) return Fail();
+    LOADER_TRY(s_.field_names->Intern(cp_.utf8[name], true, &f.name));
+    int32_t type;
+    LOADER_TRY(FieldTypeId(ToModifiedUtf8(Dotted(cp_.utf16[descriptor])), s_.resolver, &type));
+    f.type = int16_t(type);
+    if (!seen.insert(uint32_t(f.name) << 16 | uint16_t(f.type)).second) return Fail();
+    if ((out_->flags & kAccInterface) && (access & 0xFF) != kInterfaceFieldAccess) return Fail();
+    if (HasAccessConflict(access) || ((access & kAccFinal) && (access & kAccVolatile))) return Fail();
+    f.flags = access;
+    LOADER_TRY(ReadAttributes(&f, nullptr, nullptr));
+    out_->fields.push_back(f);
+  }
+  return Status::Ok();
+}
+
+Status Parser::ReadMethods() {
+  uint32_t count = in_.ReadU2();
+  std::unordered_set<uint32_t> seen;
+  for (uint32_t k = 0; k < count; k++) LOADER_TRY(ReadMethod(&seen));
+  return Status::Ok();
+}
+
+Status Parser::ReadMethod(std::unordered_set<uint32_t>* seen) {
+  MethodInfo m;
+  uint32_t access = in_.ReadU2(), name = in_.ReadU2(), descriptor = in_.ReadU2();
+  if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
+  const std::u16string& name_text = cp_.utf16[name];
+  std::u16string dotted = Dotted(cp_.utf16[descriptor]);
+  bool clinit_name = name_text == u"<clinit>";
+  // Every method but a "<clinit>" (whatever its descriptor) passes the name checks.
+  if (!clinit_name && !CheckNameAndType(name_text, dotted, NameMode::kMethod)) return Fail();
+  LOADER_TRY(s_.method_names->Intern(cp_.utf8[name], true, &m.name));
+  LOADER_TRY(Named(s_.codec->Encode(ToModifiedUtf8(dotted), &m.signature)));
+  m.flags = access;
+  if (clinit_name && dotted == u"()V") {
+    m.flags = (access & kClinitKeptAccess) | kSynthesisedClinitFlags;
+    m.slot = int16_t(pending_initialisations_);
+    pending_initialisations_ = 0;
+  } else if (name_text == u"<init>") {
+    m.flags |= kMethodConstructorFlag;
+  }
+  if (!seen->insert(uint32_t(m.name) << 16 | m.signature).second) return Fail();
+  uint32_t f = m.flags;
+  if ((out_->flags & kAccInterface) && !(f & kMethodClassInitialiser) &&
+      ((f & (kAccPublic | kAccAbstract)) != (kAccPublic | kAccAbstract))) {
+    return Fail();
+  }
+  if ((f & kAccAbstract) && (f & kAbstractForbidden)) return Fail();
+  if ((f & kMethodConstructorFlag) && (f & kConstructorForbidden)) return Fail();
+  if (HasAccessConflict(f)) return Fail();
+  LOADER_TRY(ReadAttributes(nullptr, &m, nullptr));
+  if (!(m.flags & (kAccNative | kAccAbstract)) && !m.has_code) return Fail();
+  out_->methods.push_back(std::move(m));
+  return Status::Ok();
+}
+
+Status Parser::ReadAttributes(FieldInfo* field, MethodInfo* method, MethodInfo* code_owner) {
+  uint32_t count = in_.ReadU2();
+  for (uint32_t k = 0; k < count; k++) {
+    uint32_t name_index = in_.ReadU2();
+    if (name_index >= cp_.count()) return Fail();
+    // A name that is no Utf8 entry names no attribute this parser knows: skipped.
+    const std::string& name = cp_.utf8[name_index];
+    int64_t length = in_.ReadU4();
+    int64_t end = in_.position() + length;
+    if (name == "Code" && method) {
+      LOADER_TRY(ReadCode(method));
+    } else if (name == "ConstantValue" && field && (field->flags & kAccStatic)) {
+      LOADER_TRY(ReadConstantValue(field));
+    } else if (name == "StackMap" && code_owner) {
+      if (code_owner->has_stack_map) return Fail();
+      LOADER_TRY(ReadStackMap(code_owner));
+    } else if (name == "StackMap" && method) {
+      return Fail();
+    } else if (name == "Exceptions" && method) {
+      LOADER_TRY(ReadExceptions(method));
+    } else {
+      in_.Skip(length);
+    }
+    if (in_.position() != end) return Fail();
+  }
+  return Status::Ok();
+}
+
+Status Parser::ReadCode(MethodInfo* m) {
+  if ((m->flags & (kAccNative | kAccAbstract)) || m->has_code) return Fail();
+  m->max_stack = uint16_t(in_.ReadU2());
+  m->max_locals = uint16_t(in_.ReadU2());
+  uint32_t code_length = in_.ReadU4();
+  if (code_length < 1 || code_length > kMaxCodeLength || int64_t(code_length) > in_.remaining()) {
+    return Fail();
+  }
+  m->code.resize(code_length);
+  if (!in_.ReadFully(m->code.data(), code_length)) return Fail();
+  m->has_code = true;
+  uint32_t handlers = in_.ReadU2();
+  if (handlers != 0) {
+    if (int64_t(handlers) * 8 > in_.remaining()) return Fail();
+    for (uint32_t k = 0; k < handlers; k++) {
+      ExceptionHandler h;
+      h.start_pc = uint16_t(in_.ReadU2());
+      h.end_pc = uint16_t(in_.ReadU2());
+      h.handler_pc = uint16_t(in_.ReadU2());
+      h.catch_type = uint16_t(in_.ReadU2());
+      if (h.start_pc >= h.end_pc || h.end_pc > code_length) return Fail();
+      m->handlers.push_back(h);
+    }
+    m->flags |= kMethodHasExceptionTableFlag;
+  }
+  return ReadAttributes(nullptr, nullptr, m);
+}
+
+Status Parser::ReadConstantValue(FieldInfo* f) {
+  uint32_t index = in_.ReadU2();
+  int32_t wanted = 0;
+  switch (f->type) {
+    case kTypeInt: case kTypeShort: case kTypeChar: case kTypeByte: case kTypeBoolean:
+      wanted = kTypeInt;
+      break;
+    case kTypeFloat: case kTypeLong: case kTypeDouble:
+      wanted = f->type;
+      break;
+    default:
+      if (f->type == s_.codec->string_index()) wanted = kTypeReference;
+  }
+  if (wanted == 0 || cp_.ConstantKind(index) != wanted) return Fail();
+  if (f->flags & (kFieldConstant | kFieldInitialisedValue)) return Fail();
+  if (f->flags & kAccFinal) {
+    f->flags |= kFieldConstant;
+  } else {
+    f->flags |= kFieldInitialisedValue;
+    // The count is kept in 16 bits, and the prepare step lowers it by one more.
+    if (pending_initialisations_ <= INT16_MIN + 1) return Fail();
+    pending_initialisations_--;
+  }
+  f->value = cp_.word(index);
+  if (wanted == kTypeLong || wanted == kTypeDouble) f->value_low = cp_.word(index + 1);
+  return Status::Ok();
+}
+
+Status Parser::ReadExceptions(MethodInfo* m) {
+  uint32_t count = in_.ReadU2();
+  if (count == 0) return Status::Ok();
+  if (int64_t(count) * 2 > in_.remaining() || (m->flags & kMethodHasExceptionsAttribute)) return Fail();
+  m->flags |= kMethodHasExceptionsAttribute;
+  for (uint32_t k = 0; k < count; k++) {
+    if (cp_.tag(in_.ReadU2()) != kConstantClass) return Fail();
+  }
+  return Status::Ok();
+}
+
+Status Parser::ReadStackMap(MethodInfo* m) {
+  uint32_t frames = in_.ReadU2();
+  // Every frame takes at least its pc and two counts: a larger count can only read past the end.
+  if (int64_t(frames) * kMinStackMapFrameBytes > in_.remaining()) return Fail();
+  StackMap& map = m->stack_map;
+  map.assign(3 * frames + 1, 0);
+  map[0] = uint16_t(frames);
+  std::unordered_map<std::u16string, uint16_t> stored;
+  for (uint32_t i = 0; i < frames; i++) {
+    map[1 + i] = uint16_t(in_.ReadU2());
+    LOADER_TRY(ReadTypeList(&map, frames + 1 + 2 * i, m->max_locals, &stored));
+    LOADER_TRY(ReadTypeList(&map, frames + 2 + 2 * i, m->max_stack, &stored));
+  }
+  map.shrink_to_fit();
+  m->has_stack_map = true;
+  return Status::Ok();
+}
+
+Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit,
+                            std::unordered_map<std::u16string, uint16_t>* stored) {
+  uint32_t count = in_.ReadU2();
+  if (count == 0) {
+    (*map)[slot] = 0;
+    return Status::Ok();
+  }
+  if (int64_t(count) > in_.remaining()) return Fail();
+  std::u16string list(1, char16_t(count));
+  uint32_t slots = 0;
+  for (uint32_t k = 0; k < count; k++) {
+    uint32_t tag = in_.ReadU1();
+    uint32_t item = tag;
+    if (tag == 7) {
+      uint32_t index = in_.ReadU2();
+      if (index > kMaxStackMapClassIndex) return Fail();
+      item = kStackMapObjectBase + index;
+    } else if (tag == 8) {
+      uint32_t offset = in_.ReadU2();
+      if (offset > kMaxStackMapNewOffset) return Fail();
+      item = kStackMapUninitialisedBase + offset;
+    } else if (tag > 8) {
+      return Fail();
+    }
+    slots += (tag == 3 || tag == 4) ? 2 : 1;
+    list.push_back(char16_t(item));
+  }
+  if (slots > limit) return Fail();
+  auto earlier = stored->find(list);
+  if (earlier != stored->end()) {
+    (*map)[slot] = earlier->second;
+    return Status::Ok();
+  }
+  uint32_t position = uint32_t(map->size());
+  if (position + list.size() > kMaxStackMapUnits) return Fail();
+  map->insert(map->end(), list.begin(), list.end());
+  (*map)[slot] = uint16_t(position);
+  stored->emplace(std::move(list), uint16_t(position));
+  return Status::Ok();
+}
+
+Status Parser::AddClassInitialiser() {
+  MethodInfo m;
+  m.flags = kSynthesisedClinitFlags;
+  LOADER_TRY(s_.method_names->Intern("<clinit>", true, &m.name));
+  LOADER_TRY(Named(s_.codec->Encode("()V", &m.signature)));
+  m.slot = int16_t(pending_initialisations_);
+  m.has_code = true;
+  m.code.assign(1, kReturnOpcode);
+  out_->methods.push_back(std::move(m));
+  pending_initialisations_ = 0;
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ParseClassFile(const uint8_t* data, size_t length, std::string_view expected_name,
+                      const ParserServices& services, ParsedClass* out) {
+  *out = ParsedClass();
+  return Parser(data, length, expected_name, services, out).Run();
+}
+
+}  // namespace mivo::loader

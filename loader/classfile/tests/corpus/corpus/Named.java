@@ -1,0 +1,5 @@
+package corpus;
+
+public interface Named {
+    String name();
+}
