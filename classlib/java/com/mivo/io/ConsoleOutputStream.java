@@ -1,0 +1,27 @@
+package com.mivo.io;
+
+import com.mivo.vm.VmRuntime;
+import java.io.OutputStream;
+import java.io.PrintStream;
+
+/**
+ * The platform log behind System.out and System.err: the host collects the bytes into lines
+ * after the prefix "[JAVA]" and prints a line at a line feed or when it is full.
+ *
+ * Its static initialiser runs at start-up after System's and points both System.out and
+ * System.err at one PrintStream over the console.
+ */
+public class ConsoleOutputStream extends OutputStream {
+    static {
+        PrintStream console = new PrintStream(new ConsoleOutputStream());
+        VmRuntime.setStdout(console);
+        VmRuntime.setStderr(console);
+    }
+
+    public void write(int b) {
+        consoleWrite(b);
+    }
+
+    /** Hands one character to the host's console line. */
+    private static native void consoleWrite(int c);
+}

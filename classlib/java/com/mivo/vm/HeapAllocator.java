@@ -1,0 +1,28 @@
+package com.mivo.vm;
+
+/** The heap allocator's services used by the class library. */
+public final class HeapAllocator {
+    private HeapAllocator() {
+    }
+
+    /** Runs the registered collector. */
+    public static native void runCollector();
+
+    /** Bytes not in use. */
+    public static native int freeMemory();
+
+    /** Bytes of the heap. */
+    public static native int totalMemory();
+
+    /**
+     * Shortens a primitive array in place to newLength elements and gives the spare granules back
+     * to the heap; answers the array (null for null, a non-array unchanged).
+     */
+    public static native Object shrinkArray(Object array, int newLength);
+
+    /** Makes the next allocation come out pinned: that object never moves. */
+    public static native void setPinnedMode();
+
+    /** True when the object never moves (pinned or never moved, image objects included). */
+    public static native boolean isPinned(Object o);
+}

@@ -1,0 +1,10 @@
+package com.mivo.vm;
+
+/** The green-thread scheduler; the class library calls only the services below. */
+public final class ThreadScheduler {
+    private ThreadScheduler() {
+    }
+
+    /** The current thread's application context word (null for the system's own threads). */
+    public static native Object getThreadContext();
+}

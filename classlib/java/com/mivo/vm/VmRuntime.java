@@ -1,0 +1,48 @@
+package com.mivo.vm;
+
+import java.io.PrintStream;
+
+/**
+ * Services of the run-time core that the class library calls. Every method is a native bound by
+ * name to the run-time core; classlib/NATIVES.md says what each must do.
+ */
+public final class VmRuntime {
+    private VmRuntime() {
+    }
+
+    /** The identity hash kept in the object's status word, assigned on first use. */
+    public static native int identityHashCode(Object o);
+
+    /** True when the current thread owns the object's lock (thin or inflated). */
+    public static native boolean holdsLock(Object o);
+
+    /** The object's monitor; with create, a thin lock is inflated first, otherwise null. */
+    public static native Monitor inflateLock(Object o, boolean create);
+
+    /** Hands the exit status to the host and ends the VM life at once. */
+    public static native void requestExit(int status);
+
+    /** The object in the property-provider word (null when none is installed). */
+    public static native Object deviceState();
+
+    /** Stores a new object in the property-provider word and answers the previous one. */
+    public static native Object swapDeviceState(Object state);
+
+    /** The VM static that holds System.out. */
+    public static native void setStdout(PrintStream stream);
+
+    /** The VM static that holds System.err. */
+    public static native void setStderr(PrintStream stream);
+
+    /** The n-th code address recorded when the throwable was thrown, 0 past the end. */
+    public static native int stackTraceEntry(Throwable t, int n);
+
+    /** Flags word of a class object (access flags and the class state bits). */
+    public static native int classFlags(Class c);
+
+    /** The component class of an array class (its superclass word). */
+    public static native Class classComponent(Class arrayClass);
+
+    /** The instance-size word of a class object; the element size of a primitive class. */
+    public static native int classInstanceSize(Class c);
+}

@@ -1,0 +1,154 @@
+package java.lang;
+
+/** A boxed int (value at 12) and the int text conversions. */
+public final class Integer {
+    public static final int MIN_VALUE = 0x80000000;
+    public static final int MAX_VALUE = 0x7fffffff;
+
+    private final int value;
+
+    public Integer(int value) {
+        this.value = value;
+    }
+
+    /** The digit d (0..35) as '0'-'9' or 'a'-'z'. */
+    static char digitChar(int d) {
+        return (char) (d < 10 ? '0' + d : 'a' + d - 10);
+    }
+
+    /**
+     * Digits are produced from the negated value, whose range includes MIN_VALUE, so the
+     * minimum needs no special case. A radix outside 2..36 is taken as 10.
+     */
+    public static String toString(int i, int radix) {
+        if (radix < Character.MIN_RADIX || radix > Character.MAX_RADIX) {
+            radix = 10;
+        }
+        char[] buf = new char[33];
+        int pos = buf.length;
+        boolean negative = i < 0;
+        if (!negative) {
+            i = -i;
+        }
+        do {
+            buf[--pos] = digitChar(-(i % radix));
+            i /= radix;
+        } while (i != 0);
+        if (negative) {
+            buf[--pos] = '-';
+        }
+        return new String(buf, pos, buf.length - pos);
+    }
+
+    public static String toString(int i) {
+        return toString(i, 10);
+    }
+
+    public static String toHexString(int i) {
+        return toUnsignedString(i, 4);
+    }
+
+    public static String toOctalString(int i) {
+        return toUnsignedString(i, 3);
+    }
+
+    public static String toBinaryString(int i) {
+        return toUnsignedString(i, 1);
+    }
+
+    /** The unsigned value of i in radix 1 << shift, without leading zeros ("0" for 0). */
+    private static String toUnsignedString(int i, int shift) {
+        char[] buf = new char[32];
+        int pos = buf.length;
+        int mask = (1 << shift) - 1;
+        do {
+            buf[--pos] = digitChar(i & mask);
+            i >>>= shift;
+        } while (i != 0);
+        return new String(buf, pos, buf.length - pos);
+    }
+
+    /**
+     * Accumulates negatively, so that MIN_VALUE parses without overflow. Only a leading '-' is
+     * accepted as a sign. Every failure carries s as its message.
+     */
+    public static int parseInt(String s, int radix) throws NumberFormatException {
+        if (s == null || radix < Character.MIN_RADIX || radix > Character.MAX_RADIX || s.length() == 0) {
+            throw new NumberFormatException(s);
+        }
+        int len = s.length();
+        int i = 0;
+        boolean negative = false;
+        int limit = -MAX_VALUE;
+        if (s.charAt(0) == '-') {
+            negative = true;
+            limit = MIN_VALUE;
+            i = 1;
+            if (len == 1) {
+                throw new NumberFormatException(s);
+            }
+        }
+        int multmin = limit / radix;
+        int result = 0;
+        while (i < len) {
+            int digit = Character.digit(s.charAt(i++), radix);
+            if (digit < 0 || result < multmin) {
+                throw new NumberFormatException(s);
+            }
+            result *= radix;
+            if (result < limit + digit) {
+                throw new NumberFormatException(s);
+            }
+            result -= digit;
+        }
+        return negative ? result : -result;
+    }
+
+    public static int parseInt(String s) throws NumberFormatException {
+        return parseInt(s, 10);
+    }
+
+    public static Integer valueOf(String s, int radix) throws NumberFormatException {
+        return new Integer(parseInt(s, radix));
+    }
+
+    public static Integer valueOf(String s) throws NumberFormatException {
+        return new Integer(parseInt(s, 10));
+    }
+
+    public byte byteValue() {
+        return (byte) value;
+    }
+
+    public short shortValue() {
+        return (short) value;
+    }
+
+    public int intValue() {
+        return value;
+    }
+
+    public long longValue() {
+        return value;
+    }
+
+    public float floatValue() {
+        return value;
+    }
+
+    public double doubleValue() {
+        return value;
+    }
+
+    public String toString() {
+        return toString(value, 10);
+    }
+
+    public int hashCode() {
+        return value;
+    }
+
+    public boolean equals(Object obj) {
+        return obj == this || (obj instanceof Integer && ((Integer) obj).value == value);
+    }
+}

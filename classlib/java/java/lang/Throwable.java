@@ -1,0 +1,53 @@
+package java.lang;
+
+import com.mivo.vm.MethodTable;
+import com.mivo.vm.VmRuntime;
+import java.io.PrintStream;
+
+/**
+ * The root of exceptions and errors. Layout: the stack-trace record chain at 12 (filled by the
+ * run-time core when the object is thrown; no constructor records anything), the message at 16.
+ * Virtual slots: 3 getMessage and 4 printStackTrace, in declaration order.
+ */
+public class Throwable {
+    private Object stackTrace;
+    private String detailMessage;
+
+    public Throwable() {
+    }
+
+    public Throwable(String message) {
+        detailMessage = message;
+    }
+
+    public String getMessage() {
+        return detailMessage;
+    }
+
+    public String toString() {
+        String name = getClass().getName();
+        String message = getMessage();
+        return message == null ? name : name + ": " + message;
+    }
+
+    /** Prints toString and one "\tat Class.method" line per recorded frame on System.err. */
+    public void printStackTrace() {
+        PrintStream err = System.err;
+        if (err == null) {
+            return;
+        }
+        synchronized (err) {
+            err.println(toString());
+            for (int i = 0;; i++) {
+                int pc = VmRuntime.stackTraceEntry(this, i);
+                if (pc == 0) {
+                    break;
+                }
+                String name = MethodTable.qualifiedName(pc);
+                err.print("\tat ");
+                err.print(name == null ? "unknown" : name);
+                err.println();
+            }
+        }
+    }
+}

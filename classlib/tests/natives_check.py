@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Checks that NATIVES.md lists exactly the native methods of the compiled class library.
+
+usage: natives_check.py CLASSES_DIR NATIVES.md
+
+The run-time core implements the natives from that table; a native missing from it would only
+show up as an unbound method when the image is built.
+"""
+import os
+import re
+import struct
+import sys
+
+ACC_NATIVE = 0x100
+
+
+def native_methods(data):
+    """(class, name, descriptor) of every native method of one class file."""
+    count = struct.unpack(">H", data[8:10])[0]
+    utf8 = {}
+    classes = {}
+    pos, i = 10, 1
+    while i < count:
+        tag = data[pos]
+        if tag == 1:
+            n = struct.unpack(">H", data[pos + 1:pos + 3])[0]
+            utf8[i] = data[pos + 3:pos + 3 + n].decode("utf-8", "replace")
+            pos += 3 + n
+        elif tag == 7:
+            classes[i] = struct.unpack(">H", data[pos + 1:pos + 3])[0]
+            pos += 3
+        elif tag in (3, 4, 9, 10, 11, 12):
+            pos += 5
+        elif tag in (5, 6):
+            pos += 9
+            i += 1
+        elif tag in (8, 16):
+            pos += 3
+        elif tag == 15:
+            pos += 4
+        else:
+            raise ValueError("constant tag %d" % tag)
+        i += 1
+    this = struct.unpack(">H", data[pos + 2:pos + 4])[0]
+    owner = utf8[classes[this]]
+    pos += 6
+    pos += 2 + 2 * struct.unpack(">H", data[pos:pos + 2])[0]
+    found = []
+    for kind in ("field", "method"):
+        n = struct.unpack(">H", data[pos:pos + 2])[0]
+        pos += 2
+        for _ in range(n):
+            flags, name, desc, attrs = struct.unpack(">HHHH", data[pos:pos + 8])
+            pos += 8
+            for _ in range(attrs):
+                pos += 6 + struct.unpack(">I", data[pos + 2:pos + 6])[0]
+            if kind == "method" and flags & ACC_NATIVE:
+                found.append((owner, utf8[name], utf8[desc]))
+    return found
+
+
+def main():
+    classes_dir, table = sys.argv[1:3]
+    compiled = set()
+    for root, _, files in os.walk(classes_dir):
+        for f in files:
+            if f.endswith(".class"):
+                with open(os.path.join(root, f), "rb") as fh:
+                    compiled.update(native_methods(fh.read()))
+    listed = set()
+    with open(table, encoding="utf-8") as fh:
+        for line in fh:
+            m = re.match(r"\| `([^`]+)` \| `([^`]+)` \| `([^`]+)` \|", line)
+            if m:
+                listed.add(m.groups())
+    problems = ["not in the table: %s.%s%s" % n for n in sorted(compiled - listed)]
+    problems += ["listed but not declared: %s.%s%s" % n for n in sorted(listed - compiled)]
+    for p in problems:
+        print(p)
+    print("%d natives declared, %d listed" % (len(compiled), len(listed)))
+    sys.exit(1 if problems or not compiled else 0)
+
+
+if __name__ == "__main__":
+    main()
