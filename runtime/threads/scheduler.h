@@ -1,0 +1,96 @@
+// Green threads and the scheduler. Every Java thread runs on the VM thread with a stack of its
+// own; the host's execution context is itself a thread (the host thread, priority 0) and a slice
+// ends when it is scheduled again.
+//
+// Invariants:
+// - The ready queue is ordered by effective priority, highest first, FIFO among equals; the
+//   running thread stays in it and its head runs next. The timeout list is unordered.
+// - Entry queues and wait sets of monitors are singly linked, ordered like the ready queue.
+// - Functions that switch (Tick, YieldCurrent, BlockCurrent, Preempt and their users) only set
+//   the current thread: they are called from bodies entered through mivo_rt_call, and the glue
+//   resumes the chosen thread after the body returned. A body that blocked the current thread
+//   must not touch it afterwards except through its continuation.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/threads/records.h"
+#include "runtime/threads/vm.h"
+
+namespace mivo::threads {
+
+// Scheduler statics. Zero at VM start.
+struct SchedulerState {
+  VmThread* host = nullptr;
+  VmThread* queue_head = nullptr;  // head node of the ready queue and the timeout list
+  uint32_t thread_table = 0;       // VmThread[]
+  int32_t next_free_slot = 0;
+  int32_t thread_counter = 0;
+  int32_t live_threads = 0;
+  int64_t last_switch_time = 0;
+  int64_t tick_time = 0;
+  uint8_t pause_requested = 0;
+  uint8_t signals_pending = 0;
+  uint8_t vm_finished = 0;
+  uint32_t preemptions = 0;
+  uint32_t pending_signals = 0;  // first SignalEvent of the pending-signal list
+};
+extern SchedulerState g_sched;
+
+inline VmThread* Current() { return At<VmThread>(mivo_current_thread); }
+
+// Queues.
+void MakeReady(VmThread* t);
+void MakeUnready(VmThread* t);
+void Requeue(VmThread* t);
+void AddTimeout(VmThread* t);
+void RemoveTimeout(VmThread* t);
+void SetWakeUp(VmThread* t, int64_t delay_micros);
+void EnqueueEntry(VmThread* t, Monitor* m);
+void DequeueEntry(VmThread* t, Monitor* m);
+void EnqueueWaiter(VmThread* t, Monitor* m);
+void DequeueWaiter(VmThread* t, Monitor* m);
+void WakeAllWaiters(Monitor* m);
+void AbortWait(VmThread* t);
+void SetEffectivePriority(VmThread* t, int32_t p);
+
+// The thread table.
+bool RegisterThread(VmThread* t);
+void UnregisterThread(VmThread* t);
+int32_t CountAlive();
+
+// Pending signals (SignalEvent).
+void AddPendingSignal(SignalEvent* ev);
+void RemovePendingSignal(SignalEvent* ev);
+
+// Switching. See the header comment: these choose the next thread; the glue switches.
+void Tick();
+void YieldCurrent();
+void BlockCurrent();
+void Preempt();
+void RequestReschedule();
+void Pause();
+
+// The slice (host thread only). RunSliceEntry is the body of Mivo_RunSlice.
+int32_t RunSlice(int32_t ms);
+int32_t RunSliceEntry(int32_t ms);
+
+// VM start: SetUp creates the host thread; Initialize the table and the queue head. May collect.
+void SetUp();
+void Initialize();
+// Clears every static of this layer (the next VM life starts from zero).
+void ResetForNewLife();
+
+// True while a native call (or a native's callback) is open on the current thread.
+bool InNativeCall();
+// Installs the stack-limit state of t (on every switch).
+void InstallThreadLimits(VmThread* t);
+// Sets the limit register of the current thread (the glue restores it from its saved context).
+void SetLimitRegister(uint32_t value);
+
+// Sets a continuation run on the native stack before t is next resumed.
+void SetContinuation(VmThread* t, void (*fn)(VmThread*), uint32_t arg, uint32_t ref);
+// The value r0 (and r1) hold when the current run-time call returns to compiled code.
+void SetResult(uint32_t lo, uint32_t hi = 0);
+
+}  // namespace mivo::threads

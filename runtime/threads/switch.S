@@ -1,0 +1,274 @@
+@ Switching glue between compiled code, green threads and the run-time's C++.
+@
+@ Every run-time entry that compiled code calls goes through mivo_rt_call:
+@   1. the ten-word saved-context block is pushed on the caller's stack (r4-r9, r10, r11, r12,
+@      resume address) and becomes the current thread's saved context; r0-r3 are kept in the
+@      thread's resume registers;
+@   2. the transition record is filled (r4-r9, fp, sp at the call, return address), so that the
+@      collector and the unwinder can walk the compiled frames from C++;
+@   3. the C++ body runs on the native stack (the host thread's stack below its saved context),
+@      never on a green stack, with sp aligned to 8;
+@   4. after it returns the record is closed and the dispatcher resumes whichever thread is now
+@      current: its continuation (if any) runs first on the native stack, then its saved context
+@      is restored with r0-r3 taken from its resume registers.
+@ So C++ decides blocking and switching, and the switch itself happens here after C++ returned.
+
+        .syntax unified
+        .arm
+        .text
+
+        .equ VT_SAVED_CONTEXT, 20
+        .equ VT_CONTINUATION, 172
+        .equ VT_RESUME_REGS, 188
+        .equ VT_THREAD_INDEX_R10, 24
+        .equ REC_FP, 24
+
+@ r0-r3: arguments of the body; r12: the C++ body.
+        .global mivo_rt_call
+        .type mivo_rt_call, %function
+mivo_rt_call:
+        stmdb   sp!, {r4-r11, r12, lr}
+        ldr     r4, =mivo_current_thread
+        ldr     r4, [r4]
+        str     sp, [r4, #VT_SAVED_CONTEXT]
+        add     r5, r4, #VT_RESUME_REGS
+        stmia   r5, {r0-r3}
+        ldr     r5, =mivo_tf_current
+        ldr     r5, [r5]
+        ldmia   sp, {r6-r11}
+        stmia   r5, {r6-r11}
+        ldr     r6, [sp, #28]
+        add     r7, sp, #40
+        ldr     r8, [sp, #36]
+        add     r9, r5, #24
+        stmia   r9, {r6-r8}
+        add     r9, r5, #36
+        ldr     r6, =Mivo_nativeCallStateAdr
+        str     r9, [r6]
+        ldr     r6, =mivo_native_stack_top
+        ldr     r6, [r6]
+        cmp     r6, #0
+        movne   sp, r6
+        bic     sp, sp, #7
+        mov     r11, #0
+        blx     r12
+        ldr     r5, =mivo_tf_current
+        ldr     r5, [r5]
+        mov     r6, #0
+        str     r6, [r5, #REC_FP]
+        @ fall through
+        .global mivo_rt_dispatch
+mivo_rt_dispatch:
+        ldr     r4, =mivo_current_thread
+        ldr     r4, [r4]
+        ldr     r5, [r4, #VT_CONTINUATION]
+        cmp     r5, #0
+        beq     1f
+        mov     r6, #0
+        str     r6, [r4, #VT_CONTINUATION]
+        mov     r0, r4
+        bic     sp, sp, #7
+        blx     r5
+        b       mivo_rt_dispatch
+1:      ldr     sp, [r4, #VT_SAVED_CONTEXT]
+        add     r5, r4, #VT_RESUME_REGS
+        ldmia   r5, {r0-r3}
+        ldmia   sp!, {r4-r11, r12, pc}
+        .size mivo_rt_call, .-mivo_rt_call
+
+@ C-callable form: mivo_rt_call_c(a0, a1, a2, body) -> r0:r1. Used by host C++ (the slice) and by
+@ thread bodies written in C. The caller's r11 is not a compiled frame pointer, so it is parked
+@ here and 0 is recorded instead: frame walks stop at this call.
+        .global mivo_rt_call_c
+        .type mivo_rt_call_c, %function
+mivo_rt_call_c:
+        stmdb   sp!, {r11, lr}
+        mov     r11, #0
+        mov     r12, r3
+        bl      mivo_rt_call
+        ldmia   sp!, {r11, pc}
+        .size mivo_rt_call_c, .-mivo_rt_call_c
+
+@ Run-time entries of compiled code. Each keeps lr (the compiled caller's return address), so the
+@ transition record shows the call site.
+        .macro RT_ENTRY name, body
+        .global \name
+        .type \name, %function
+\name:
+        ldr     r12, =\body
+        b       mivo_rt_call
+        .size \name, .-\name
+        .endm
+
+        .macro FAULT_ENTRY name, kind
+        .global \name
+        .type \name, %function
+\name:
+        mov     r0, #\kind
+        ldr     r12, =mivo_fault_throw
+        b       mivo_rt_call
+        .size \name, .-\name
+        .endm
+
+        RT_ENTRY VmRuntime_monitorEnter, mivo_monitor_enter_body
+        RT_ENTRY VmRuntime_monitorExit, mivo_monitor_exit_body
+        RT_ENTRY VmRuntime_athrow, mivo_athrow_body
+        RT_ENTRY VmRuntime_rethrow, mivo_athrow_body
+        RT_ENTRY VmRuntime_checkStack, mivo_check_stack_body
+        RT_ENTRY VmRuntime_checkStackLarge, mivo_check_stack_large_body
+        RT_ENTRY ThreadScheduler_yield, mivo_preempt_body
+        FAULT_ENTRY VmRuntime_throwNullPointer, 0
+        FAULT_ENTRY VmRuntime_throwArithmetic, 1
+        FAULT_ENTRY VmRuntime_throwArrayIndex, 2
+        FAULT_ENTRY VmRuntime_throwError, 5
+        FAULT_ENTRY VmRuntime_throwClassCast, 6
+        FAULT_ENTRY VmRuntime_throwNoClassDef, 7
+
+@ The yield point of long loops: returns at once while no reschedule is requested.
+        .global ThreadScheduler_checkReschedule
+        .type ThreadScheduler_checkReschedule, %function
+ThreadScheduler_checkReschedule:
+        ldr     r12, =mivo_reschedule_flag
+        ldr     r12, [r12]
+        cmp     r12, #0
+        bxeq    lr
+        ldr     r12, =mivo_preempt_body
+        b       mivo_rt_call
+        .size ThreadScheduler_checkReschedule, .-ThreadScheduler_checkReschedule
+
+@ First frame of every started thread: a compiled frame with a handler for every Throwable
+@ around the call of the thread's body (mivo_thread_body, called with r0 = the VmThread).
+@ The frame's caller fp is 0: the thread's frame chain ends here.
+        .global ThreadScheduler_threadEntry
+        .type ThreadScheduler_threadEntry, %function
+ThreadScheduler_threadEntry:
+        mov     r11, #0
+        ldr     r12, =mivo_thread_entry_handlers + 1
+        mov     lr, #0
+        stmdb   sp!, {r11, r12, lr}
+        add     r11, sp, #12
+        sub     sp, sp, #4
+        ldr     r0, =mivo_current_thread
+        ldr     r0, [r0]
+        ldr     r12, =mivo_thread_body
+        ldr     r12, [r12]
+.Lentry_call_start:
+        blx     r12
+.Lentry_call_end:
+        mov     r0, #0
+.Lentry_exit:
+        ldr     r12, =mivo_thread_finish_body
+        bl      mivo_rt_call
+        b       .Lentry_exit
+.Lentry_handler:
+        add     sp, r11, #-16
+        b       .Lentry_exit
+        .size ThreadScheduler_threadEntry, .-ThreadScheduler_threadEntry
+
+@ resumeAt(exception, fp, sp, handler, register values[6]): continues in a compiled frame.
+@ r10 takes the current limit-register value.
+        .global mivo_resume_at
+        .type mivo_resume_at, %function
+mivo_resume_at:
+        ldr     r12, [sp]
+        ldmia   r12, {r4-r9}
+        ldr     r10, =mivo_limit_register
+        ldr     r10, [r10]
+        mov     r11, r1
+        mov     sp, r2
+        bx      r3
+        .size mivo_resume_at, .-mivo_resume_at
+
+@ Catch point of an entry stub called from host code: mivo_catch_return(point) makes the stub
+@ return 0 (its failure code) with the registers it saved at entry.
+        .global mivo_catch_return
+        .type mivo_catch_return, %function
+mivo_catch_return:
+        mov     sp, r0
+        mov     r0, #0
+        mov     r1, #0
+        ldmia   sp!, {r4-r11, pc}
+        .size mivo_catch_return, .-mivo_catch_return
+
+@ Entering stub: mivo_enter_vm(a0, a1, a2, body) calls the C++ body with a fresh transition
+@ record linked to the current one and a catch point: a throwable that no compiled frame below
+@ can catch ends here and the stub answers 0.
+        .global mivo_enter_vm
+        .type mivo_enter_vm, %function
+mivo_enter_vm:
+        stmdb   sp!, {r4-r11, lr}
+        sub     sp, sp, #4
+        mov     r4, r3
+        mov     r5, r0
+        mov     r6, r1
+        mov     r7, r2
+        add     r0, sp, #4
+        bl      mivo_push_entry_link
+        mov     r0, r5
+        mov     r1, r6
+        mov     r2, r7
+        mov     r11, #0
+        blx     r4
+        mov     r5, r0
+        mov     r6, r1
+        bl      mivo_pop_entry_link
+        mov     r0, r5
+        mov     r1, r6
+        add     sp, sp, #4
+        ldmia   sp!, {r4-r11, pc}
+        .size mivo_enter_vm, .-mivo_enter_vm
+
+@ Native call from compiled code: the transition is recorded (as enterNative does) and the
+@ native runs with sp aligned to 8. r0-r3 and four stack argument words are passed; r12 is the
+@ native. Natives take 32-bit parameters only.
+        .global VmRuntime_callNative
+        .type VmRuntime_callNative, %function
+VmRuntime_callNative:
+        stmdb   sp!, {r4, r5, lr}
+        ldr     r4, =mivo_tf_current
+        ldr     r4, [r4]
+        cmp     r4, #0
+        beq     1f
+        ldr     r5, [sp, #8]
+        str     r5, [r4, #32]
+        add     r5, sp, #12
+        str     r5, [r4, #28]
+        str     r11, [r4, #24]
+        ldr     r5, [sp]
+        str     r5, [r4]
+        ldr     r5, [sp, #4]
+        str     r5, [r4, #4]
+        str     r6, [r4, #8]
+        str     r7, [r4, #12]
+        str     r8, [r4, #16]
+        str     r9, [r4, #20]
+        add     r5, r4, #36
+        ldr     r4, =Mivo_nativeCallStateAdr
+        str     r5, [r4]
+1:      mov     r5, sp
+        add     r4, sp, #12
+        sub     sp, sp, #16
+        bic     sp, sp, #7
+        ldmia   r4, {r4, lr}
+        stmia   sp, {r4, lr}
+        add     r4, r5, #20
+        ldmia   r4, {r4, lr}
+        str     r4, [sp, #8]
+        str     lr, [sp, #12]
+        blx     r12
+        mov     sp, r5
+        ldr     r4, =mivo_tf_current
+        ldr     r4, [r4]
+        mov     r5, #0
+        str     r5, [r4, #REC_FP]
+        ldmia   sp!, {r4, r5, pc}
+        .size VmRuntime_callNative, .-VmRuntime_callNative
+
+        .section .rodata
+        .align 2
+        .global mivo_thread_entry_handlers
+mivo_thread_entry_handlers:
+        .word .Lentry_call_start, .Lentry_call_end, .Lentry_handler, 0
+        .word 0
+
+        .section .note.GNU-stack,"",%progbits
