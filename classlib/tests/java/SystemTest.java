@@ -195,6 +195,14 @@ public class SystemTest {
                 return "returned";
             }
         }.show();
+        new Check("wait(0, 1) with the lock ends") {
+            Object run() throws Exception {
+                synchronized (lock) {
+                    lock.wait(0, 1);
+                }
+                return "returned";
+            }
+        }.show();
         new Check("wait(Long.MAX_VALUE) when interrupted") {
             Object run() throws Exception {
                 Thread.currentThread().interrupt();

@@ -78,8 +78,14 @@ public class Object {
             millis = MAX_WAIT_MILLIS;
             nanos = 0;
         }
+        long micros = millis * 1000 + nanos / 1000;
+        if (micros == 0 && nanos > 0) {
+            // 0 means "no limit" to the monitor: a wait of less than a microsecond must not
+            // turn into one without end.
+            micros = 1;
+        }
         Monitor m = VmRuntime.inflateLock(this, true);
-        Monitor.wait(m, millis * 1000 + nanos / 1000, true);
+        Monitor.wait(m, micros, true);
         if (VmThread.interrupted()) {
             throw new InterruptedException();
         }

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Runs test programs on the desktop JVM against this library's own classes, today.
+
+usage: shadow_run.py --javac JAVAC --java JAVA --work DIR CLASSLIB_JAVA_DIR TESTS_JAVA_DIR
+
+The device's classes cannot replace the desktop JVM's java.lang and java.io, but the ones that
+need no native and no String internals can run beside them: every selected source (library
+classes and test programs) is copied into one package of its own, where their simple names
+take precedence over java.lang's. The programs then exercise this library's wrappers, character
+rules, PrintStream, writer and ISO-8859-1 converter, and their output must match the
+expectations including the lines marked [ours].
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+import run_expectations
+
+PACKAGE = "mivoshadow"
+LIBRARY = [
+    "java/lang/Integer.java", "java/lang/Long.java", "java/lang/Short.java", "java/lang/Byte.java",
+    "java/lang/Boolean.java", "java/lang/Character.java",
+    "java/io/OutputStream.java", "java/io/Writer.java", "java/io/OutputStreamWriter.java",
+    "java/io/PrintStream.java",
+    "com/mivo/io/CharConv.java", "com/mivo/io/CharConvISO88591.java",
+]
+PROGRAMS = ["WrapperTest", "PrintStreamTest"]
+HELPERS = ["Check"]
+
+
+def shadow_source(text, names):
+    m = re.search(r"^package ([\w.]+);", text, flags=re.M)
+    own = ""
+    if m and m.group(1).startswith("java.") and m.group(1) != "java.lang":
+        own = "import %s.*;\n" % m.group(1)  # the rest of its original package stays visible
+    text = re.sub(r"^package [\w.]+;", own, text, count=1, flags=re.M)
+    # Imports of shadowed classes would name the originals; in one package none is needed.
+    text = re.sub(r"^import [\w.]+\.(\w+);\n",
+                  lambda m: "" if m.group(1) in names else m.group(0), text, flags=re.M)
+    return "package %s;\n%s" % (PACKAGE, text)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--javac", default="javac")
+    ap.add_argument("--java", default="java")
+    ap.add_argument("--work", required=True)
+    ap.add_argument("library_dir")
+    ap.add_argument("tests_dir")
+    a = ap.parse_args()
+    src = os.path.join(a.work, "src")
+    out = os.path.join(a.work, "classes")
+    shutil.rmtree(a.work, ignore_errors=True)
+    os.makedirs(src)
+    files = [os.path.join(a.library_dir, f) for f in LIBRARY]
+    files += [os.path.join(a.tests_dir, n + ".java") for n in PROGRAMS + HELPERS]
+    names = {os.path.basename(f)[:-len(".java")] for f in files}
+    copies = []
+    for f in files:
+        with open(f, encoding="utf-8") as fh:
+            text = shadow_source(fh.read(), names)
+        copy = os.path.join(src, os.path.basename(f))
+        with open(copy, "w", encoding="utf-8") as fh:
+            fh.write(text)
+        copies.append(copy)
+    r = subprocess.run([a.javac, "-nowarn", "-encoding", "UTF-8", "-d", out] + copies,
+                       capture_output=True, text=True)
+    if r.returncode != 0:
+        sys.exit("javac failed:\n" + r.stdout + r.stderr)
+    problems = []
+    for name in PROGRAMS:
+        run = subprocess.run([a.java, "-cp", out, PACKAGE + "." + name], capture_output=True, timeout=60)
+        got = run.stdout.decode("utf-8", "replace").split("\n")
+        if got and got[-1] == "":
+            got.pop()
+        want = run_expectations.expected_lines(os.path.join(a.tests_dir, name + ".expected"), True)
+        found = run_expectations.compare(name, want, got)
+        if run.returncode != 0:
+            found.append("%s: exit status %d\n%s" % (name, run.returncode, run.stderr.decode()))
+        print("%-24s %s" % (name, "ok" if not found else "FAILED"))
+        problems += found
+    for p in problems:
+        print(p)
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()
