@@ -1,0 +1,576 @@
+#include "compiler/emitter/arm_emitter.h"
+
+#include <algorithm>
+
+#include "compiler/arm/constants.h"
+#include "compiler/writer/image_space.h"
+#include "runtime/object.h"
+
+namespace mivo::compiler {
+
+using namespace arm;
+
+namespace {
+
+constexpr uint32_t kLdrLiteral = 0xE59F0000;  // LDR Rd, [pc, #0]; Rd in bits 12-15
+constexpr uint32_t kStubLoadPc = 0xE51FF004;  // LDR pc, [pc, #-4]
+
+bool IsOdd(uint32_t v) { return (v & 1) != 0; }
+bool FitsOffsetField(int64_t words) { return words >= -0x800000 && words <= 0x7FFFFF; }
+uint32_t WaitingWord(Condition cond, bool link, int64_t words_back) {
+  return static_cast<uint32_t>(cond) << 28 | (link ? kBl : kB) << 20 | (static_cast<uint32_t>(words_back) & 0xFFFFFF);
+}
+uint32_t WaitingWordFrom(uint32_t word, int64_t words_back) {
+  return (word & 0xFF000000) | (static_cast<uint32_t>(words_back) & 0xFFFFFF);
+}
+
+}  // namespace
+
+ArmEmitter::ArmEmitter(ImageWriter* writer, const RuntimeRoutines& routines, EmitterClient* client)
+    : writer_(writer), routines_(routines), client_(client) {
+  ResetRun();
+}
+
+void ArmEmitter::ResetRun() {
+  far_ = {routines_.throw_error, 0, 0, routines_.throw_no_class_def, 0, 0};
+  far_due_ = 0;
+}
+
+Status ArmEmitter::RecordMap(uint32_t return_address, int depth) {
+  return client_ ? client_->RecordCallSite(return_address, depth) : Status::Ok();
+}
+
+// --- code pieces
+
+Status ArmEmitter::ReservePiece(uint32_t owner, uint32_t estimate, uint32_t minimum) {
+  uint32_t start = 0;
+  COMPILER_TRY(writer_->ReserveCode(owner, estimate, static_cast<int32_t>(minimum), &start));
+  uint32_t limit = writer_->ReservedLimit();
+  if (limit == 0) limit = start + estimate;
+  piece_open_ = true;
+  piece_limited_ = limit < start + estimate;
+  piece_start_ = start;
+  piece_limit_ = limit;
+  piece_owner_ = owner;
+  position_ = start;
+  return Status::Ok();
+}
+
+Status ArmEmitter::EndPiece() {
+  if (!piece_open_) return Status::Ok();
+  piece_open_ = false;
+  return writer_->EndPiece(piece_owner_, position_);
+}
+
+Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
+  uint32_t old_start = piece_start_;
+  uint32_t end = position_;
+  COMPILER_TRY(EndPiece());
+  uint32_t estimate = client_ ? client_->ContinuationEstimate() : 0;
+  uint32_t minimum = std::max(bytes + 4, kMinimumPiece);
+  COMPILER_TRY(ReservePiece(piece_owner_, std::max(estimate, minimum), minimum));
+  uint32_t word = 0;
+  if (!BranchReaches(placeholder, position_)) {
+    return Status::CompilerOutOfMemory("Offset of branch instruction too large");
+  }
+  word = arm::Branch(kAl, false, placeholder, position_);
+  COMPILER_TRY(writer_->WriteBranchWord(placeholder, word, false));
+  return client_ ? client_->PieceSwitched(old_start, end, position_) : Status::Ok();
+}
+
+// --- room, pool and raw words
+
+Status ArmEmitter::Emit(uint32_t word) {
+  if (piece_open_ && position_ + 4 > piece_limit_) return Status::Error("code piece overrun");
+  writer_->WriteWord(position_, word);
+  position_ += 4;
+  return Status::Ok();
+}
+
+Status ArmEmitter::EnsureRoom(uint32_t bytes) {
+  uint32_t end = position_ + bytes;
+  bool flush_due = !literals_.empty() && literals_.front().ldr_position + kPoolReach < end;
+  if (flush_due) end += 4;
+  uint32_t pool_bytes = 4 * static_cast<uint32_t>(literals_.size());
+  if (piece_open_ && piece_limited_ && piece_limit_ < end + pool_bytes + 4) {
+    uint32_t placeholder = position_;
+    COMPILER_TRY(Emit(0));
+    COMPILER_TRY(FlushPool());
+    return SwitchPiece(placeholder, bytes);
+  }
+  if (!flush_due) return Status::Ok();
+  uint32_t placeholder = position_;
+  COMPILER_TRY(Emit(0));
+  COMPILER_TRY(FlushPool());
+  return writer_->WriteBranchWord(placeholder, arm::Branch(kAl, false, placeholder, position_), false);
+}
+
+Status ArmEmitter::WritePoolWord(const Literal& literal, uint32_t at) {
+  switch (literal.kind) {
+    case LiteralKind::kPlain: writer_->WriteWord(at, literal.value); return Status::Ok();
+    case LiteralKind::kObject: return writer_->WriteObjectWord(at, literal.value);
+    case LiteralKind::kAbsoluteCode:
+      return writer_->WriteCodeAddressWord(at, literal.value, CodeAddressKind::kAbsolute);
+    case LiteralKind::kDataAddress: return writer_->WriteDataAddressWord(at, literal.value);
+    case LiteralKind::kHandlerTable:
+      writer_->WriteWord(at, 0);
+      if (client_) client_->HandlerTableLiteralPlaced(at, literal.value);
+      return Status::Ok();
+  }
+  return Status::Error("unknown literal kind");
+}
+
+Status ArmEmitter::FlushPool() {
+  std::vector<Literal> pending;
+  pending.swap(literals_);
+  std::vector<uint32_t> placed(pending.size());
+  for (size_t i = 0; i < pending.size(); ++i) {
+    size_t j = 0;
+    while (j < i && !(pending[j].value == pending[i].value && pending[j].kind == pending[i].kind)) ++j;
+    if (j < i) {
+      placed[i] = placed[j];
+    } else {
+      placed[i] = position_;
+      if (piece_open_ && position_ + 4 > piece_limit_) return Status::Error("code piece overrun");
+      COMPILER_TRY(WritePoolWord(pending[i], position_));
+      position_ += 4;
+    }
+    int64_t offset = int64_t{placed[i]} - pending[i].ldr_position - 8;
+    if (offset < 0 || offset > kLiteralOffsetLimit) return Status::Error("literal beyond reach");
+    uint32_t ldr = writer_->ReadWord(pending[i].ldr_position);
+    writer_->WriteWord(pending[i].ldr_position, ldr | static_cast<uint32_t>(offset));
+  }
+  return Status::Ok();
+}
+
+// --- data processing
+
+Status ArmEmitter::Op(Opcode op, int rd, int rn, uint32_t operand, Condition cond) {
+  COMPILER_TRY(EnsureRoom(4));
+  return Emit(Word(cond, op, rn, rd, operand));
+}
+
+Status ArmEmitter::OpImmediate(Opcode op, int rd, int rn, uint32_t value, Condition cond) {
+  if (!IsImmediate(value)) return Status::Error("immediate does not encode");
+  COMPILER_TRY(EnsureRoom(4));
+  return Emit(DataImmediate(cond, op, rn, rd, value));
+}
+
+Status ArmEmitter::Move(int rd, int rm) {
+  if (rd == rm) return Status::Ok();
+  return Op(kMov, rd, 0, RegisterOperand(rm));
+}
+
+Status ArmEmitter::Multiply(int rd, int rm, int rs) {
+  COMPILER_TRY(EnsureRoom(4));
+  return Emit(Mul(kAl, rd, rm, rs));
+}
+
+Status ArmEmitter::LoadConstant(int rd, uint32_t value) {
+  ConstantPlan plan = PlanConstant(value);
+  switch (plan.form) {
+    case ConstantForm::kMov: return OpImmediate(kMov, rd, 0, plan.first);
+    case ConstantForm::kMvn: return OpImmediate(kMvn, rd, 0, plan.first);
+    case ConstantForm::kPool: return LoadLiteral(rd, value, LiteralKind::kPlain);
+    default: break;
+  }
+  COMPILER_TRY(EnsureRoom(8));
+  Opcode second = plan.form == ConstantForm::kMovOrr ? kOrr : plan.form == ConstantForm::kMovSub ? kSub : kBic;
+  COMPILER_TRY(Emit(DataImmediate(kAl, plan.form == ConstantForm::kMvnBic ? kMvn : kMov, 0, rd, plan.first)));
+  return Emit(DataImmediate(kAl, second, rd, rd, plan.second));
+}
+
+// Rd := Rn first #a; Rd := Rd second #b, for the two-part split of value.
+Status ArmEmitter::TryTwoInstructions(Opcode first, Opcode second, int rd, int rn, uint32_t value, bool* done) {
+  TwoImmediates parts;
+  *done = SplitInTwo(value, &parts);
+  if (!*done) return Status::Ok();
+  COMPILER_TRY(EnsureRoom(8));
+  COMPILER_TRY(Emit(DataImmediate(kAl, first, rn, rd, parts.first)));
+  return Emit(DataImmediate(kAl, second, rd, rd, parts.second));
+}
+
+Status ArmEmitter::AddConstant(int rd, int rn, uint32_t value, int scratch) {
+  if (IsImmediate(value)) return OpImmediate(kAdd, rd, rn, value);
+  if (IsImmediate(0u - value)) return OpImmediate(kSub, rd, rn, 0u - value);
+  bool done = false;
+  COMPILER_TRY(TryTwoInstructions(kAdd, kAdd, rd, rn, value, &done));
+  if (done) return Status::Ok();
+  TwoImmediates parts;
+  if (SplitRoundUp(value, &parts)) {
+    COMPILER_TRY(EnsureRoom(8));
+    COMPILER_TRY(Emit(DataImmediate(kAl, kAdd, rn, rd, parts.first)));
+    return Emit(DataImmediate(kAl, kSub, rd, rd, parts.second));
+  }
+  COMPILER_TRY(TryTwoInstructions(kSub, kSub, rd, rn, 0u - value, &done));
+  if (done) return Status::Ok();
+  int reg = rd == sp ? lr : rd == rn ? scratch : rd;
+  COMPILER_TRY(EnsureRoom(12));
+  COMPILER_TRY(LoadLiteral(reg, value, LiteralKind::kPlain));
+  return Emit(Word(kAl, kAdd, rn, rd, RegisterOperand(reg)));
+}
+
+Status ArmEmitter::CompareConstant(int rn, uint32_t value, int spare, int scratch) {
+  if (IsImmediate(value)) return OpImmediate(kCmp, 0, rn, value);
+  if (IsImmediate(0u - value)) return OpImmediate(kCmn, 0, rn, 0u - value);
+  if (spare != kNoRegister) {
+    TwoImmediates parts;
+    if (SplitInTwo(value, &parts)) {
+      COMPILER_TRY(EnsureRoom(8));
+      COMPILER_TRY(Emit(DataImmediate(kAl, kSub, rn, spare, parts.first)));
+      return Emit(DataImmediate(kAl, static_cast<Opcode>(kSub | kSetFlagsBit), spare, spare, parts.second));
+    }
+    if (SplitRoundUp(value, &parts)) {  // value = first - second: Rn - first + second
+      COMPILER_TRY(EnsureRoom(8));
+      COMPILER_TRY(Emit(DataImmediate(kAl, kSub, rn, spare, parts.first)));
+      return Emit(DataImmediate(kAl, static_cast<Opcode>(kAdd | kSetFlagsBit), spare, spare, parts.second));
+    }
+    if (SplitInTwo(0u - value, &parts)) {
+      COMPILER_TRY(EnsureRoom(8));
+      COMPILER_TRY(Emit(DataImmediate(kAl, kAdd, rn, spare, parts.first)));
+      return Emit(DataImmediate(kAl, static_cast<Opcode>(kAdd | kSetFlagsBit), spare, spare, parts.second));
+    }
+  }
+  COMPILER_TRY(EnsureRoom(12));
+  COMPILER_TRY(LoadLiteral(scratch, value, LiteralKind::kPlain));
+  return Emit(Word(kAl, kCmp, rn, 0, RegisterOperand(scratch)));
+}
+
+Status ArmEmitter::OpConstant(Opcode op, int rd, int rn, uint32_t value, int scratch) {
+  switch (op) {
+    case kAdd: return AddConstant(rd, rn, value, scratch);
+    case kSub: return AddConstant(rd, rn, 0u - value, scratch);
+    case kAnd:
+      if (IsImmediate(value)) return OpImmediate(kAnd, rd, rn, value);
+      if (IsImmediate(~value)) return OpImmediate(kBic, rd, rn, ~value);
+      break;
+    case kOrr:
+    case kEor:
+    case kRsb:
+      if (IsImmediate(value)) return OpImmediate(op, rd, rn, value);
+      break;
+    default: return Status::Error("no constant form for this operation");
+  }
+  bool done = false;
+  if (op == kAnd) COMPILER_TRY(TryTwoInstructions(kBic, kBic, rd, rn, ~value, &done));
+  if (op == kOrr || op == kEor) COMPILER_TRY(TryTwoInstructions(op, op, rd, rn, value, &done));
+  if (op == kRsb) COMPILER_TRY(TryTwoInstructions(kRsb, kAdd, rd, rn, value, &done));
+  if (done) return Status::Ok();
+  int reg = rd == rn ? scratch : rd;
+  COMPILER_TRY(EnsureRoom(12));
+  COMPILER_TRY(LoadLiteral(reg, value, LiteralKind::kPlain));
+  return Emit(Word(kAl, op, rn, rd, RegisterOperand(reg)));
+}
+
+Status ArmEmitter::LoadLiteral(int rd, uint32_t value, LiteralKind kind) {
+  COMPILER_TRY(EnsureRoom(8));
+  literals_.push_back({value, position_, kind});
+  return Emit(kLdrLiteral | static_cast<uint32_t>(rd & 15) << 12);
+}
+
+Status ArmEmitter::LoadHandlerTableLiteral(int rd, uint32_t addend) {
+  return LoadLiteral(rd, addend, LiteralKind::kHandlerTable);
+}
+
+// --- memory
+
+Status ArmEmitter::FormOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out) {
+  int64_t part = 0;
+  if (size == TransferSize::kPair) {
+    part = offset;
+  } else {
+    int64_t reach = size == TransferSize::kWord ? kTransferOffsetLimit + 1 : kHalfOffsetLimit + 1;
+    if (offset >= reach || -int64_t{offset} >= reach) {
+      int64_t half = reach / 2;
+      part = (int64_t{offset} + half) / reach * reach;
+      if (int64_t{offset} + half < 0 && (int64_t{offset} + half) % reach != 0) part -= reach;  // floor
+    }
+  }
+  int64_t rest = int64_t{offset} - part;
+  if (part != 0) {
+    COMPILER_TRY(AddConstant(scratch, base, static_cast<uint32_t>(part), scratch));
+    base = scratch;
+  }
+  *out = {base, rest >= 0, static_cast<uint32_t>(rest >= 0 ? rest : -rest)};
+  return Status::Ok();
+}
+
+Status ArmEmitter::StaticOperand(uint32_t address, TransferSize size, int scratch, MemOperand* out) {
+  // A positive remainder keeps the loaded part inside the address's own area, so it relocates
+  // like the address itself; neighbouring statics share its pool word.
+  uint32_t mask = size == TransferSize::kWord ? kTransferOffsetLimit : size == TransferSize::kHalf ? kHalfOffsetLimit : 0;
+  COMPILER_TRY(LoadLiteral(scratch, address & ~mask, LiteralKind::kDataAddress));
+  *out = {scratch, true, address & mask};
+  return Status::Ok();
+}
+
+Status ArmEmitter::ArrayElementOperand(int array, ArrayIndex index, unsigned shift, TransferSize size,
+                                       ArrayFacts facts, int scratch, int result, MemOperand* out) {
+  bool mapped = false;
+  if (!facts.known_non_null) {
+    COMPILER_TRY(NullCheck(array, true));
+    mapped = true;
+  }
+  bool known = facts.known_length >= 0;
+  // A negative constant index always fails; the unsigned register check below catches it.
+  bool constant = index.is_constant && index.value >= 0 &&
+                  (index.value < 256 || (known && index.value < facts.known_length));
+  if (constant) {
+    if (!(known && facts.known_length > index.value) && !facts.check_removed) {
+      COMPILER_TRY(EnsureRoom(12));
+      COMPILER_TRY(Emit(Transfer(kAl, kLdr, array, scratch, kArrayLengthOffset, true)));
+      COMPILER_TRY(Emit(DataImmediate(kAl, kCmp, scratch, 0, static_cast<uint32_t>(index.value))));
+      if (!mapped) COMPILER_TRY(RecordMap(position_ + 4, 0));
+      COMPILER_TRY(CallRuntime(kLe, routines_.throw_array_index));
+    }
+    int64_t offset = kArrayElementsOffset + (int64_t{index.value} << shift);
+    return FormOperand(array, static_cast<int32_t>(offset), size, scratch, out);
+  }
+  int reg = index.reg;
+  if (index.is_constant) {
+    COMPILER_TRY(LoadConstant(result, static_cast<uint32_t>(index.value)));
+    reg = result;
+  }
+  if (!facts.check_removed) {
+    COMPILER_TRY(EnsureRoom(12));
+    COMPILER_TRY(Emit(Transfer(kAl, kLdr, array, scratch, kArrayLengthOffset, true)));
+    COMPILER_TRY(Emit(Word(kAl, kCmp, scratch, 0, RegisterOperand(reg))));
+    if (!mapped) COMPILER_TRY(RecordMap(position_ + 4, 0));
+    COMPILER_TRY(CallRuntime(kLs, routines_.throw_array_index));
+  }
+  COMPILER_TRY(Op(kAdd, result, array, ShiftedByConstant(reg, kLsl, shift)));
+  return FormOperand(result, kArrayElementsOffset, size, scratch, out);
+}
+
+Status ArmEmitter::Load(int type, int rd, int rd_high, MemOperand at, bool* swapped) {
+  if (swapped) *swapped = false;
+  if (type == kTypeLong || type == kTypeDouble) {
+    if (at.offset != 0) return Status::Error("pair transfers take no offset");
+    if (swapped) *swapped = rd > rd_high;
+    COMPILER_TRY(EnsureRoom(4));
+    return Emit(Multiple(kAl, kLdmia, at.base, 1u << rd | 1u << rd_high));
+  }
+  COMPILER_TRY(EnsureRoom(4));
+  switch (type) {
+    case kTypeBoolean: return Emit(Transfer(kAl, kLdrb, at.base, rd, at.offset, at.add));
+    case kTypeByte: return Emit(HalfTransfer(kAl, true, kByteSigned, at.base, rd, at.offset, at.add));
+    case kTypeChar: return Emit(HalfTransfer(kAl, true, kHalfUnsigned, at.base, rd, at.offset, at.add));
+    case kTypeShort: return Emit(HalfTransfer(kAl, true, kHalfSigned, at.base, rd, at.offset, at.add));
+    default: return Emit(Transfer(kAl, kLdr, at.base, rd, at.offset, at.add));
+  }
+}
+
+Status ArmEmitter::Store(int type, int rd, int rd_high, MemOperand at) {
+  if (type == kTypeLong || type == kTypeDouble) {
+    if (at.offset != 0) return Status::Error("pair transfers take no offset");
+    uint32_t pair = Multiple(kAl, kStmia, at.base, 1u << rd | 1u << rd_high);
+    if (rd < rd_high) {
+      COMPILER_TRY(EnsureRoom(4));
+      return Emit(pair);
+    }
+    // STM stores the lower-numbered register first: exchange the halves around it.
+    COMPILER_TRY(EnsureRoom(28));
+    for (int round = 0; round < 2; ++round) {
+      COMPILER_TRY(Emit(Word(kAl, kEor, rd, rd, RegisterOperand(rd_high))));
+      COMPILER_TRY(Emit(Word(kAl, kEor, rd_high, rd_high, RegisterOperand(rd))));
+      COMPILER_TRY(Emit(Word(kAl, kEor, rd, rd, RegisterOperand(rd_high))));
+      if (round == 0) COMPILER_TRY(Emit(pair));
+    }
+    return Status::Ok();
+  }
+  COMPILER_TRY(EnsureRoom(4));
+  switch (type) {
+    case kTypeBoolean:
+    case kTypeByte: return Emit(Transfer(kAl, kStrb, at.base, rd, at.offset, at.add));
+    case kTypeChar:
+    case kTypeShort: return Emit(HalfTransfer(kAl, false, kHalfUnsigned, at.base, rd, at.offset, at.add));
+    default: return Emit(Transfer(kAl, kStr, at.base, rd, at.offset, at.add));
+  }
+}
+
+Status ArmEmitter::Push(uint32_t registers) {
+  COMPILER_TRY(EnsureRoom(4));
+  return Emit(Multiple(kAl, kStmdbWriteback, sp, registers));
+}
+
+Status ArmEmitter::Pop(uint32_t registers) {
+  COMPILER_TRY(EnsureRoom(4));
+  return Emit(Multiple(kAl, kLdmiaWriteback, sp, registers));
+}
+
+// --- checks
+
+Status ArmEmitter::NullCheck(int reg, bool record_map) {
+  COMPILER_TRY(EnsureRoom(8));
+  COMPILER_TRY(Emit(DataImmediate(kAl, kCmp, reg, 0, 0)));
+  if (record_map) COMPILER_TRY(RecordMap(position_ + 4, 0));
+  return CallRuntime(kEq, routines_.throw_null_pointer);
+}
+
+Status ArmEmitter::YieldCheck(int map_depth) {
+  COMPILER_TRY(EnsureRoom(20));
+  COMPILER_TRY(LoadLiteral(lr, routines_.reschedule_word, LiteralKind::kDataAddress));
+  COMPILER_TRY(Emit(Transfer(kAl, kLdr, lr, lr, 0, true)));
+  COMPILER_TRY(Emit(DataImmediate(kAl, kCmp, lr, 0, 0)));
+  COMPILER_TRY(RecordMap(position_ + 4, map_depth));
+  return CallRuntime(kNe, routines_.yield);
+}
+
+// --- branches
+
+Status ArmEmitter::Branch(Condition cond, bool link, uint32_t target, uint32_t* result) {
+  COMPILER_TRY(EnsureRoom(4));
+  uint32_t at = position_;
+  if (target == 0 || IsOdd(target)) {
+    int64_t back = target == 0 ? 0 : (int64_t{target - 1} - at) / 4;
+    if (!FitsOffsetField(back)) return Status::CompilerOutOfMemory("Offset of branch instruction too large");
+    COMPILER_TRY(Emit(WaitingWord(cond, link, back)));
+    *result = at + 1;
+    return Status::Ok();
+  }
+  *result = target;
+  if (!BranchReaches(at, target)) return BranchFar(cond, link, target);
+  if (piece_open_ && position_ + 4 > piece_limit_) return Status::Error("code piece overrun");
+  COMPILER_TRY(writer_->WriteBranchWord(at, arm::Branch(cond, link, at, target), !IsUnitCodeAddress(target)));
+  position_ += 4;
+  return Status::Ok();
+}
+
+// The first triple for target whose stub is still to come or can be reached from `from`;
+// a new triple when there is none.
+size_t ArmEmitter::FarTriple(uint32_t target, uint32_t from) {
+  for (size_t t = 0; t < far_.size(); t += 3) {
+    if (far_[t] != target) continue;
+    uint32_t stub = far_[t + 1];
+    if (stub == 0 || IsOdd(stub) || BranchReaches(from, stub)) return t;
+  }
+  far_.insert(far_.end(), {target, 0, 0});
+  return far_.size() - 3;
+}
+
+Status ArmEmitter::BranchFar(Condition cond, bool link, uint32_t target) {
+  size_t t = FarTriple(target, position_);
+  if (t < far_due_ && (far_[t + 1] == 0 || IsOdd(far_[t + 1]))) {
+    // A stub already emitted was out of reach; a fresh triple waits for the next stubs.
+    far_.insert(far_.end(), {target, 0, 0});
+    t = far_.size() - 3;
+  }
+  uint32_t head = 0;
+  COMPILER_TRY(Branch(cond, link, far_[t + 1], &head));
+  far_[t + 1] = head;
+  return Status::Ok();
+}
+
+Status ArmEmitter::CallRuntime(Condition cond, uint32_t routine) {
+  uint32_t ignored = 0;
+  return Branch(cond, true, routine, &ignored);
+}
+
+Status ArmEmitter::BranchIf(int comparison, uint32_t chain, uint32_t* result) {
+  static constexpr Condition kByComparison[] = {kEq, kNe, kLt, kGe, kGt, kLe};
+  Condition cond = comparison >= 0 && comparison < 6 ? kByComparison[comparison] : kAl;
+  return Branch(cond, false, chain, result);
+}
+
+// The far-table slot (word 1 of triple 0 or 1) of an error entry, 0 for other targets.
+size_t ArmEmitter::ErrorEntrySlot(uint32_t target) const {
+  if (target != 0 && target == routines_.throw_error) return 1;
+  if (target != 0 && target == routines_.throw_no_class_def) return 4;
+  return 0;
+}
+
+// Makes the waiting branch at `at` the newest of the chain kept in *home.
+Status ArmEmitter::JoinChain(uint32_t at, uint32_t* home) {
+  int64_t back = *home == 0 ? 0 : (int64_t{*home - 1} - at) / 4;
+  if (!FitsOffsetField(back)) return Status::CompilerOutOfMemory("Offset of branch instruction too large");
+  writer_->WriteWord(at, WaitingWordFrom(writer_->ReadWord(at), back));
+  *home = at + 1;
+  return Status::Ok();
+}
+
+// Rewrites the waiting branch at `at` to reach target (a code address), through the target's
+// far-branch stub when it is out of reach.
+Status ArmEmitter::BindWaiting(uint32_t at, uint32_t target) {
+  if (BranchReaches(at, target)) {
+    uint32_t word = writer_->ReadWord(at);
+    uint32_t bound = arm::Branch(static_cast<Condition>(word >> 28), (word >> 24) & 1, at, target);
+    return writer_->WriteBranchWord(at, bound, !IsUnitCodeAddress(target));
+  }
+  size_t t = FarTriple(target, at);
+  if (far_[t + 1] != 0 && !IsOdd(far_[t + 1])) return BindWaiting(at, far_[t + 1]);
+  return JoinChain(at, &far_[t + 1]);
+}
+
+Status ArmEmitter::InstallMethod(uint32_t chain, uint32_t target) {
+  // An error entry is reached through its stub; before the stub exists the callers join the
+  // chain that waits for it.
+  size_t slot = ErrorEntrySlot(target);
+  bool join = slot != 0 && (far_[slot] == 0 || IsOdd(far_[slot]));
+  if (slot != 0 && !join) target = far_[slot];
+  if (!IsOdd(chain)) return Status::Ok();
+  for (uint32_t at = chain - 1;;) {
+    int32_t back = SignExtend24(BranchOffsetField(writer_->ReadWord(at)));
+    COMPILER_TRY(join ? JoinChain(at, &far_[slot]) : BindWaiting(at, target));
+    if (back == 0) break;
+    at += static_cast<uint32_t>(back) * 4;
+  }
+  return Status::Ok();
+}
+
+Status ArmEmitter::BindHere(uint32_t chain, uint32_t* bound) {
+  *bound = position_;
+  return InstallMethod(chain, position_);
+}
+
+Status ArmEmitter::SettleChain(uint32_t chain, uint32_t limit, uint32_t* state, uint32_t* result) {
+  *result = chain;
+  if (!IsOdd(chain)) return Status::Ok();
+  uint32_t newest_kept = 0;
+  uint32_t last_kept = 0;
+  for (uint32_t at = chain - 1; at != 0;) {
+    uint32_t word = writer_->ReadWord(at);
+    int32_t back = SignExtend24(BranchOffsetField(word));
+    uint32_t next = back == 0 ? 0 : at + static_cast<uint32_t>(back) * 4;
+    if (at < limit) {
+      COMPILER_TRY(writer_->DeferCallSite(at, word, *state, state));
+    } else {
+      if (last_kept != 0) {
+        uint32_t kept_word = writer_->ReadWord(last_kept);
+        writer_->WriteWord(last_kept, WaitingWordFrom(kept_word, (int64_t{at} - last_kept) / 4));
+      } else {
+        newest_kept = at;
+      }
+      last_kept = at;
+    }
+    at = next;
+  }
+  if (last_kept != 0) writer_->WriteWord(last_kept, WaitingWordFrom(writer_->ReadWord(last_kept), 0));
+  *result = newest_kept == 0 ? 0 : newest_kept + 1;
+  return Status::Ok();
+}
+
+Status ArmEmitter::SettleFarChains(uint32_t limit) {
+  for (size_t t = far_due_; t < far_.size(); t += 3) {
+    COMPILER_TRY(SettleChain(far_[t + 1], limit, &far_[t + 2], &far_[t + 1]));
+  }
+  return Status::Ok();
+}
+
+Status ArmEmitter::EmitFarStubs() {
+  for (size_t t = far_due_; t < far_.size(); t += 3) {
+    COMPILER_TRY(EnsureRoom(kStubBytes));
+    uint32_t chain = far_[t + 1];
+    uint32_t stub = 0;
+    COMPILER_TRY(BindHere(chain, &stub));
+    far_[t + 1] = stub;
+    if (far_[t + 2] != 0) writer_->SetPatchValue(far_[t + 2], stub);
+    COMPILER_TRY(Emit(kStubLoadPc));
+    if (piece_open_ && position_ + 4 > piece_limit_) return Status::Error("code piece overrun");
+    COMPILER_TRY(writer_->WriteCodeAddressWord(position_, far_[t], CodeAddressKind::kAbsolute));
+    position_ += 4;
+    far_due_ = t + 3;
+  }
+  return Status::Ok();
+}
+
+}  // namespace mivo::compiler

@@ -1,0 +1,230 @@
+// The lowest layer of the compiler: owns the code position and turns requests into ARM words
+// written through the current ImageWriter.
+//
+// - Constants take one instruction when possible, two before falling back to the literal pool.
+// - Literals wait in a pending list; the pool is placed when the first waiting LDR would
+//   otherwise lose reach (4000 bytes), when a code piece fills up, or when the caller flushes
+//   it (end of a method or piece). A pool inside straight-line code is jumped over with a B.
+// - Branches whose target is unknown wait in chains threaded through the branch words: the
+//   offset field of a waiting branch holds the word distance back to the previous waiting
+//   branch of its chain (0 for the first). A chain head is 0 (no branch), an even code address
+//   (bound), or odd: 1 + the position of the newest waiting branch.
+// - A branch that cannot reach its target (+-32 MB) goes through a far-branch stub
+//   "LDR pc, [pc, #-4]; .word target", one per target, emitted after the method.
+// - Code is emitted into reserved pieces; when a limited piece fills up, the method continues
+//   in a new piece after a B, with the pool placed before the B's target.
+//
+// Invariant: every public operation makes room for all the words it emits (EnsureRoom) before
+// emitting the first one, so neither a pool nor a piece switch ever splits its sequence. A
+// caller that emits a pc-relative sequence from several operations calls EnsureRoom with the
+// sequence's size (plus 4 bytes per literal it adds) first.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "compiler/arm/arm_encoding.h"
+#include "compiler/support/status.h"
+#include "compiler/writer/image_writer.h"
+
+namespace mivo::compiler {
+
+// Addresses of the run-time routines and words compiled code uses.
+struct RuntimeRoutines {
+  uint32_t throw_null_pointer = 0;
+  uint32_t throw_array_index = 0;
+  uint32_t throw_error = 0;         // fault kind 5: methods that cannot run
+  uint32_t throw_no_class_def = 0;  // fault kind 7
+  uint32_t yield = 0;               // the scheduler's yield, preserving r0-r3
+  uint32_t reschedule_word = 0;     // the scheduler's reschedule-request word
+};
+
+enum class LiteralKind : uint8_t {
+  kPlain = 0,         // a 32-bit constant
+  kObject = 1,        // the address of a String or Class constant
+  kAbsoluteCode = 2,  // a routine of the run-time image (never relocated)
+  kDataAddress = 3,   // an address in the static or constant area
+  kHandlerTable = 4,  // the method's handler list address + addend, known later
+};
+
+// What the emitter asks of the translator that drives it.
+class EmitterClient {
+ public:
+  virtual ~EmitterClient() = default;
+  // Records the reference map of a call returning to `return_address`, with the live operand
+  // stack depth (0: locals only; -1, -2: the method exit maps).
+  virtual Status RecordCallSite(uint32_t return_address, int depth) = 0;
+  // Bytes the continuation of the method is expected to need (the next piece's request).
+  virtual uint32_t ContinuationEstimate() = 0;
+  // The method left the piece [piece_start, end) and continues at next_start: exception
+  // ranges and code-range registration follow, and the latest call-site map is recorded again.
+  virtual Status PieceSwitched(uint32_t piece_start, uint32_t end, uint32_t next_start) = 0;
+  // The handler-table literal's pool word was placed at position (its value: list + addend).
+  virtual void HandlerTableLiteralPlaced(uint32_t position, uint32_t addend) = 0;
+};
+
+// A transfer's address: [base, #+-offset].
+struct MemOperand {
+  int base = arm::r0;
+  bool add = true;
+  uint32_t offset = 0;
+};
+
+// Transfer families by how far their offset reaches.
+enum class TransferSize {
+  kWord,  // LDR/STR, LDRB/STRB: 4095
+  kHalf,  // LDRH/STRH, LDRSB/LDRSH: 255
+  kPair,  // LDMIA/STMIA of two registers: no offset
+};
+
+// An array index: a constant or a register.
+struct ArrayIndex {
+  bool is_constant = false;
+  int32_t value = 0;  // the constant
+  int reg = arm::kNoRegister;
+};
+
+// What the translator knows about an array access.
+struct ArrayFacts {
+  bool known_non_null = false;
+  int32_t known_length = -1;   // -1: unknown
+  bool check_removed = false;  // the bounds check was proven unnecessary
+};
+
+class ArmEmitter {
+ public:
+  static constexpr uint32_t kPoolReach = 4000;       // bytes from the first waiting LDR
+  static constexpr uint32_t kLiteralOffsetLimit = 4095;
+  static constexpr uint32_t kMinimumPiece = 128;
+  static constexpr uint32_t kStubBytes = 8;
+
+  // Borrows writer and client; both must outlive the emitter.
+  ArmEmitter(ImageWriter* writer, const RuntimeRoutines& routines, EmitterClient* client);
+
+  void SetWriter(ImageWriter* writer) { writer_ = writer; }
+  const RuntimeRoutines& routines() const { return routines_; }
+  uint32_t position() const { return position_; }
+
+  // Starts a compilation run: the far-branch table holds the two error entries, due for stubs.
+  void ResetRun();
+
+  // --- code pieces
+  // Reserves a piece for `owner` (estimate bytes wanted, at least `minimum`) and moves the
+  // position to its start.
+  Status ReservePiece(uint32_t owner, uint32_t estimate, uint32_t minimum);
+  // Ends the open piece at the position.
+  Status EndPiece();
+  bool piece_open() const { return piece_open_; }
+  bool piece_limited() const { return piece_limited_; }
+  uint32_t piece_start() const { return piece_start_; }
+  uint32_t piece_limit() const { return piece_limit_; }
+
+  // --- room, pool and raw words
+  Status EnsureRoom(uint32_t bytes);
+  Status FlushPool();
+  // One word at the position; an Error when it would reach the piece limit.
+  Status Emit(uint32_t word);
+  uint32_t pending_literals() const { return static_cast<uint32_t>(literals_.size()); }
+
+  // --- data processing
+  // Rd := Rn op operand (operand built with arm::RegisterOperand / ShiftedBy*).
+  Status Op(arm::Opcode op, int rd, int rn, uint32_t operand, arm::Condition cond = arm::kAl);
+  // Rd := Rn op #value; the value must be a rotated immediate.
+  Status OpImmediate(arm::Opcode op, int rd, int rn, uint32_t value, arm::Condition cond = arm::kAl);
+  // MOV Rd, Rm; nothing when they are the same register.
+  Status Move(int rd, int rm);
+  Status Multiply(int rd, int rm, int rs);
+  Status LoadConstant(int rd, uint32_t value);
+  // Rd := Rn + value; `scratch` serves when Rd = Rn and the value needs the pool (lr when Rd is
+  // sp).
+  Status AddConstant(int rd, int rn, uint32_t value, int scratch = arm::ip);
+  // Sets the flags as CMP Rn, #value would. With a spare register the two-instruction forms
+  // are allowed; they give right EQ and NE only, so pass one for those comparisons alone.
+  Status CompareConstant(int rn, uint32_t value, int spare, int scratch = arm::ip);
+  // Rd := Rn op value for AND, ORR, EOR, RSB, SUB and ADD.
+  Status OpConstant(arm::Opcode op, int rd, int rn, uint32_t value, int scratch = arm::ip);
+  // LDR Rd from the literal pool.
+  Status LoadLiteral(int rd, uint32_t value, LiteralKind kind);
+  // The literal of kind kHandlerTable with its addend (1 or 3).
+  Status LoadHandlerTableLiteral(int rd, uint32_t addend);
+
+  // --- memory
+  // [base + offset] for a transfer of `size`, adding the out-of-reach part into scratch first.
+  Status FormOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out);
+  // A static field by absolute address: the address's upper part from the pool (kind 3) into
+  // scratch, the rest as offset.
+  Status StaticOperand(uint32_t address, TransferSize size, int scratch, MemOperand* out);
+  // An array element with its null and bounds checks; `result` receives array + scaled index
+  // when the index is not a constant that fits the offset.
+  Status ArrayElementOperand(int array, ArrayIndex index, unsigned shift, TransferSize size, ArrayFacts facts,
+                             int scratch, int result, MemOperand* out);
+  // Typed transfers by type code (boolean 4, char 5, float 6, double 7, byte 8, short 9, int 10,
+  // long 11, reference 2). A pair in descending register order is loaded in swapped order:
+  // *swapped tells the caller to re-bind the two halves to each other's register.
+  Status Load(int type, int rd, int rd_high, MemOperand at, bool* swapped = nullptr);
+  Status Store(int type, int rd, int rd_high, MemOperand at);
+  Status Push(uint32_t registers);
+  Status Pop(uint32_t registers);
+
+  // --- checks
+  // CMP r, #0; BLEQ to the null-pointer entry (the map recorded with depth 0 when asked).
+  Status NullCheck(int reg, bool record_map = true);
+  // The reschedule check: LDR lr, =request word; LDR lr, [lr]; CMP lr, #0; BLNE yield.
+  Status YieldCheck(int map_depth);
+
+  // --- branches
+  // One B or BL to `target` (0: a new chain; odd: join that chain; even: a code address);
+  // *result = what the chain's home keeps (the new chain head, or the target).
+  Status Branch(arm::Condition cond, bool link, uint32_t target, uint32_t* result);
+  // B by comparison index 0-5 (EQ, NE, LT, GE, GT, LE; anything else: always).
+  Status BranchIf(int comparison, uint32_t chain, uint32_t* result);
+  // BL with a condition to a routine of the run-time core.
+  Status CallRuntime(arm::Condition cond, uint32_t routine);
+  // Binds a chain to target (an error entry is reached through its stub).
+  Status InstallMethod(uint32_t chain, uint32_t target);
+  // Binds a chain to the position; *bound = the position.
+  Status BindHere(uint32_t chain, uint32_t* bound);
+  // Hands every waiting branch of a chain below limit to the writer (DeferCallSite with
+  // *state); *result = the chain of the branches kept.
+  Status SettleChain(uint32_t chain, uint32_t limit, uint32_t* state, uint32_t* result);
+  // SettleChain for the chains of every due far-branch triple.
+  Status SettleFarChains(uint32_t limit);
+  // Emits the stubs still due (after a method's epilogue and pool).
+  Status EmitFarStubs();
+
+  // The far-branch table: triples {target, chain or stub position, writer handle}.
+  const std::vector<uint32_t>& far_table() const { return far_; }
+
+ private:
+  struct Literal {
+    uint32_t value;
+    uint32_t ldr_position;
+    LiteralKind kind;
+  };
+
+  Status SwitchPiece(uint32_t placeholder, uint32_t bytes);
+  Status WritePoolWord(const Literal& literal, uint32_t at);
+  Status TryTwoInstructions(arm::Opcode first, arm::Opcode second, int rd, int rn, uint32_t value, bool* done);
+  Status BranchFar(arm::Condition cond, bool link, uint32_t target);
+  size_t FarTriple(uint32_t target, uint32_t from);
+  Status BindWaiting(uint32_t at, uint32_t target);
+  Status JoinChain(uint32_t at, uint32_t* home);
+  size_t ErrorEntrySlot(uint32_t target) const;
+  Status RecordMap(uint32_t return_address, int depth);
+
+  ImageWriter* writer_;
+  RuntimeRoutines routines_;
+  EmitterClient* client_;
+  uint32_t position_ = 0;
+  std::vector<Literal> literals_;
+  uint32_t handler_addend_ = 0;
+  std::vector<uint32_t> far_;
+  size_t far_due_ = 0;
+  bool piece_open_ = false;
+  bool piece_limited_ = false;
+  uint32_t piece_start_ = 0;
+  uint32_t piece_limit_ = 0;
+  uint32_t piece_owner_ = 0;
+};
+
+}  // namespace mivo::compiler

@@ -1,0 +1,311 @@
+// Emitter behaviour checked on the words it writes: pool placement and reach, literal sharing,
+// branch chains, far-branch stubs, code pieces and the hand-over of waiting branches.
+#include <gtest/gtest.h>
+
+#include "compiler/emitter/tests/flat_writer.h"
+#include "compiler/writer/tests/fake_writers.h"
+
+namespace mivo::compiler {
+namespace {
+
+using namespace arm;
+using testing::FlatWriter;
+using testing::RecordingClient;
+
+constexpr uint32_t kBase = 0x40000000;
+constexpr uint32_t kOwner = 0x1000;
+
+#define OK(expr) ASSERT_TRUE((expr).ok())
+
+RuntimeRoutines Routines() {
+  RuntimeRoutines r;
+  r.throw_null_pointer = 0x40100000;
+  r.throw_array_index = 0x40100010;
+  r.yield = 0x40100020;
+  r.throw_error = 0x00010000;
+  r.throw_no_class_def = 0x00010040;
+  r.reschedule_word = 0x55800040;
+  return r;
+}
+
+bool IsLiteralLoad(uint32_t word) { return (word & 0x0FFF0000) == 0x059F0000; }
+
+class EmitterTest : public ::testing::Test {
+ protected:
+  EmitterTest() : memory(1 << 20), writer(kBase, memory.data(), static_cast<uint32_t>(memory.size())) {}
+
+  void Begin(uint32_t estimate = 1 << 19) { ASSERT_TRUE(e.ReservePiece(kOwner, estimate, 128).ok()); }
+  uint32_t Word(uint32_t at) { return writer.ReadWord(at); }
+  uint32_t Target(uint32_t at) { return at + 8 + 4 * static_cast<uint32_t>(SignExtend24(Word(at) & 0xFFFFFF)); }
+
+  // Follows the code from `from` as the processor would through B-over-pool jumps, checking
+  // that every literal load reaches a word holding its expected value.
+  void ExpectLiteralsInReach(uint32_t from, uint32_t to, const std::vector<uint32_t>& values) {
+    size_t next = 0;
+    for (uint32_t at = from; at < to;) {
+      uint32_t word = Word(at);
+      if (IsLiteralLoad(word)) {
+        uint32_t offset = word & 0xFFF;
+        ASSERT_LE(offset, 4095u);
+        ASSERT_LT(next, values.size());
+        EXPECT_EQ(Word(at + 8 + offset), values[next]) << "load at 0x" << std::hex << at;
+        ++next;
+        at += 4;
+      } else if ((word & 0xFF000000) == 0xEA000000) {
+        at = Target(at);  // over a pool or into the next piece
+      } else {
+        at += 4;
+      }
+    }
+    EXPECT_EQ(next, values.size());
+  }
+
+  std::vector<uint8_t> memory;
+  FlatWriter writer;
+  RecordingClient client;
+  ArmEmitter e{&writer, Routines(), &client};
+};
+
+TEST_F(EmitterTest, LiteralsShareAWordOnlyWithTheSameKind) {
+  Begin();
+  OK(e.LoadLiteral(r0, 0x00C0FFE0, LiteralKind::kPlain));
+  OK(e.LoadLiteral(r1, 0x00C0FFE0, LiteralKind::kObject));
+  OK(e.LoadLiteral(r2, 0x00C0FFE0, LiteralKind::kPlain));
+  OK(e.LoadHandlerTableLiteral(ip, 3));
+  uint32_t pool = e.position();
+  OK(e.FlushPool());
+  EXPECT_EQ(e.position(), pool + 12);  // three words: plain, object, handler table
+  EXPECT_EQ(Target(kBase) - 0, Target(kBase));
+  EXPECT_EQ((Word(kBase) & 0xFFF) + kBase + 8, pool);
+  EXPECT_EQ((Word(kBase + 8) & 0xFFF) + kBase + 16, pool);
+  EXPECT_EQ(client.handler_literal, pool + 8);
+  EXPECT_EQ(client.handler_addend, 3u);
+  EXPECT_EQ(e.pending_literals(), 0u);
+}
+
+// Long straight-line code with literals everywhere: every load must reach its word, and each
+// pool sits behind a branch that skips it.
+TEST_F(EmitterTest, PoolPlacementKeepsEveryLoadInReach) {
+  Begin();
+  std::vector<uint32_t> values;
+  uint32_t x = 12345;
+  const int steps = std::getenv("MIVO_STRESS") ? 400000 : 40000;
+  for (int i = 0; i < steps; ++i) {
+    x = x * 1103515245 + 12345;
+    if (x % 7 == 0) {
+      uint32_t value = 0x12340000 | (x >> 16 & 0x3FF);  // repeats now and then: shared words
+      OK(e.LoadLiteral(static_cast<int>(x % 4), value, LiteralKind::kPlain));
+      values.push_back(value);
+    } else {
+      OK(e.Op(kAdd, r0, r0, RegisterOperand(r1)));
+    }
+  }
+  OK(e.FlushPool());
+  ExpectLiteralsInReach(kBase, e.position(), values);
+}
+
+TEST_F(EmitterTest, PoolIsFlushedBeforeTheFirstLoadLosesReach) {
+  Begin();
+  OK(e.LoadLiteral(r0, 0xCAFEBABE, LiteralKind::kPlain));
+  while (e.position() + 4 <= kBase + ArmEmitter::kPoolReach) OK(e.Op(kMov, r1, 0, RegisterOperand(r1)));
+  EXPECT_EQ(e.pending_literals(), 1u);
+  uint32_t placeholder = e.position();
+  OK(e.Op(kMov, r2, 0, RegisterOperand(r2)));  // would end beyond 4000 bytes
+  EXPECT_EQ(e.pending_literals(), 0u);
+  EXPECT_EQ(Word(placeholder) & 0xFF000000, 0xEA000000u);
+  EXPECT_EQ(Target(placeholder), placeholder + 8);  // over the one pool word
+  EXPECT_EQ(Word(placeholder + 4), 0xCAFEBABEu);
+  EXPECT_EQ(Word(placeholder + 8), 0xE1A02002u);
+}
+
+TEST_F(EmitterTest, ALiteralBeyondReachIsAnError) {
+  Begin();
+  OK(e.LoadLiteral(r0, 1, LiteralKind::kPlain));
+  // Raw words skip the room check: the pool ends up too far.
+  for (int i = 0; i < 1100; ++i) OK(e.Emit(0xE1A00000));
+  EXPECT_EQ(e.FlushPool().fault(), Fault::kError);
+}
+
+TEST_F(EmitterTest, EmittingPastThePieceLimitIsAnError) {
+  writer.LimitPieces(128);
+  OK(e.ReservePiece(kOwner, 4096, 128));
+  EXPECT_TRUE(e.piece_limited());
+  for (int i = 0; i < 32; ++i) OK(e.Emit(0xE1A00000));
+  EXPECT_EQ(e.Emit(0xE1A00000).fault(), Fault::kError);
+}
+
+TEST_F(EmitterTest, ThreeWaitingCallsBindNewestFirst) {
+  Begin();
+  uint32_t chain = 0;  // the callee's code word
+  OK(e.Branch(kAl, true, chain, &chain));
+  OK(e.Op(kMov, r0, 0, RegisterOperand(r1)));
+  OK(e.Branch(kAl, true, chain, &chain));
+  OK(e.Branch(kAl, true, chain, &chain));
+  EXPECT_EQ(chain, kBase + 12 + 1);
+  EXPECT_EQ(Word(kBase + 12), 0xEBFFFFFFu);  // one word back
+  EXPECT_EQ(Word(kBase + 8), 0xEBFFFFFEu);   // two words back
+  EXPECT_EQ(Word(kBase), 0xEB000000u);       // the first: 0 ends the chain
+  uint32_t callee = kBase + 0x800;
+  OK(e.InstallMethod(chain, callee));
+  for (uint32_t at : {kBase, kBase + 8, kBase + 12}) {
+    EXPECT_EQ(Word(at) >> 24, 0xEBu);
+    EXPECT_EQ(Target(at), callee);
+  }
+  EXPECT_EQ(Word(kBase + 4), 0xE1A00001u);  // untouched
+}
+
+TEST_F(EmitterTest, BoundBranchesKeepTheirConditions) {
+  Begin();
+  uint32_t label = 0;
+  for (int comparison = 0; comparison < 7; ++comparison) OK(e.BranchIf(comparison, label, &label));
+  uint32_t here = 0;
+  OK(e.BindHere(label, &here));
+  const uint32_t conditions[] = {kEq, kNe, kLt, kGe, kGt, kLe, kAl};
+  for (uint32_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(Word(kBase + 4 * i) >> 24, conditions[i] << 4 | 0xA) << i;
+    EXPECT_EQ(Target(kBase + 4 * i), here);
+  }
+}
+
+// A call beyond +-32 MB goes through a stub; a later method reuses the stub while it can
+// reach it and gets a new one once it cannot.
+TEST_F(EmitterTest, FarCallsGoThroughStubsThatLaterMethodsReuse) {
+  Begin();
+  const uint32_t far_routine = 0x00020000;
+  OK(e.CallRuntime(kAl, far_routine));
+  OK(e.CallRuntime(kEq, far_routine));
+  OK(e.EmitFarStubs());  // the two error entries, then the routine
+  ASSERT_EQ(e.far_table().size(), 9u);
+  uint32_t stub = e.far_table()[7];
+  EXPECT_EQ(Word(stub), 0xE51FF004u);
+  EXPECT_EQ(Word(stub + 4), far_routine);
+  EXPECT_EQ(Target(kBase), stub);
+  EXPECT_EQ(Word(kBase + 4) >> 24, 0x0Bu);
+  EXPECT_EQ(Target(kBase + 4), stub);
+  uint32_t error_stub = e.far_table()[1];
+  EXPECT_EQ(Word(error_stub + 4), Routines().throw_error);
+
+  // A second method near by: straight to the existing stub, no new one.
+  OK(e.EndPiece());
+  OK(e.ReservePiece(kOwner, 4096, 128));
+  uint32_t second = e.position();
+  OK(e.CallRuntime(kAl, far_routine));
+  OK(e.EmitFarStubs());
+  EXPECT_EQ(Target(second), stub);
+  EXPECT_EQ(e.far_table().size(), 9u);
+  EXPECT_EQ(e.position(), second + 4);
+}
+
+TEST_F(EmitterTest, StubOutOfReachGetsReplaced) {
+  Begin();
+  uint32_t stub_owner_base = kBase;
+  OK(e.CallRuntime(kAl, 0x00020000));
+  OK(e.EmitFarStubs());
+  // Pretend the next method lies 40 MB further on: the old stub is out of reach.
+  std::vector<uint8_t> far_memory(1 << 16);
+  FlatWriter far_writer(kBase + 0x2800000, far_memory.data(), static_cast<uint32_t>(far_memory.size()));
+  e.SetWriter(&far_writer);
+  OK(e.ReservePiece(kOwner, 4096, 128));
+  uint32_t call = e.position();
+  OK(e.CallRuntime(kAl, 0x00020000));
+  OK(e.EmitFarStubs());
+  ASSERT_EQ(e.far_table().size(), 12u);
+  uint32_t new_stub = e.far_table()[10];
+  EXPECT_GT(new_stub, call);
+  EXPECT_EQ(far_writer.ReadWord(new_stub + 4), 0x00020000u);
+  uint32_t word = far_writer.ReadWord(call);
+  EXPECT_EQ(call + 8 + 4 * static_cast<uint32_t>(SignExtend24(word & 0xFFFFFF)), new_stub);
+  (void)stub_owner_base;
+}
+
+// A method bound to an error entry before the entry's stub exists: its waiting callers join
+// the stub's chain and reach the entry once the stub is emitted.
+TEST_F(EmitterTest, BindingToAnErrorEntryBeforeItsStub) {
+  Begin();
+  uint32_t chain = 0;
+  OK(e.Branch(kAl, true, chain, &chain));
+  OK(e.Branch(kNe, true, chain, &chain));
+  OK(e.InstallMethod(chain, Routines().throw_no_class_def));
+  OK(e.CallRuntime(kAl, Routines().throw_no_class_def));  // a later call of the same method
+  OK(e.EmitFarStubs());
+  uint32_t stub = e.far_table()[4];
+  EXPECT_EQ(Word(stub + 4), Routines().throw_no_class_def);
+  for (uint32_t at : {kBase, kBase + 4, kBase + 8}) EXPECT_EQ(Target(at), stub) << at - kBase;
+  EXPECT_EQ(Word(kBase + 4) >> 24, 0x1Bu);  // BLNE kept
+  // Once the stub exists, binding goes to it directly.
+  uint32_t late = 0;
+  OK(e.Branch(kAl, true, 0, &late));
+  OK(e.InstallMethod(late, Routines().throw_error));
+  EXPECT_EQ(Target(late - 1), e.far_table()[1]);
+}
+
+// A method longer than its piece continues in a new one after a B; the pending pool is placed
+// before the B's target, and every literal stays in reach.
+TEST_F(EmitterTest, FullPieceContinuesInANewPiece) {
+  writer.LimitPieces(256);
+  client.estimate = 4096;
+  OK(e.ReservePiece(kOwner, 4096, 128));
+  ASSERT_TRUE(e.piece_limited());
+  std::vector<uint32_t> values;
+  for (uint32_t i = 0; i < 100; ++i) {
+    OK(e.LoadLiteral(r0, 0x5000 + i, LiteralKind::kPlain));
+    values.push_back(0x5000 + i);
+    OK(e.Op(kAdd, r1, r1, RegisterOperand(r0)));
+  }
+  OK(e.FlushPool());
+  OK(e.EndPiece());
+  ASSERT_GE(client.switches.size(), 2u);
+  const auto& first = client.switches[0];
+  EXPECT_EQ(first.start, kBase);
+  EXPECT_LE(first.end, kBase + 256);
+  EXPECT_EQ(first.next, writer.pieces[1]);
+  // The word before the pool is the B into the next piece.
+  uint32_t placeholder = kBase;
+  while (IsLiteralLoad(Word(placeholder)) || Word(placeholder) == 0xE0811000) placeholder += 4;
+  EXPECT_EQ(Word(placeholder) >> 24, 0xEAu);
+  EXPECT_EQ(Target(placeholder), writer.pieces[1]);
+  ExpectLiteralsInReach(kBase, e.position(), values);
+}
+
+// Page-flush hand-over: branches below the limit go to the writer, the rest stay chained.
+TEST(EmitterHandOver, SettleChainDefersBranchesBelowTheLimit) {
+  testing::FakeUnit unit;
+  testing::RecordingPagedWriter paged(&unit);
+  RecordingClient client;
+  ArmEmitter e(&paged, Routines(), &client);
+  OK(e.ReservePiece(kOwner, kBlockSize, 128));
+  uint32_t chain = 0;
+  std::vector<uint32_t> sites;
+  for (int i = 0; i < 6; ++i) {
+    sites.push_back(e.position());
+    OK(e.Branch(i % 2 ? kNe : kAl, true, chain, &chain));
+    for (int k = 0; k < 300; ++k) OK(e.Op(kMov, r0, 0, RegisterOperand(r0)));  // 1200 bytes apart
+  }
+  uint32_t limit = sites[3];
+  uint32_t state = 0;
+  uint32_t kept = 0;
+  OK(e.SettleChain(chain, limit, &state, &kept));
+  EXPECT_EQ(kept, sites[5] + 1);
+  EXPECT_EQ(state, 1u);
+  // The deferred three join the patch chain of index 1 (handed over newest first, so the
+  // oldest is the chain's head), each with its condition and link bit.
+  std::vector<uint32_t> deferred;
+  for (uint32_t at = paged.patch_heads()[0]; at != 0; at = paged.NextInChain(at)) deferred.push_back(at);
+  EXPECT_EQ(deferred, (std::vector<uint32_t>{sites[0], sites[1], sites[2]}));
+  EXPECT_EQ(paged.ReadWord(sites[1]) & kChainPayloadMask, (kNe * 2 + 1) << 10 | 0x200 | 1);
+  // The kept branches still form a chain; bound, they become relocations of their target.
+  OK(e.InstallMethod(kept, sites[0]));
+  std::vector<uint32_t> bound;
+  uint32_t key = (sites[0] - kCodeSpaceBase) >> 9;
+  for (uint32_t at = paged.code_block_heads()[key]; at != 0; at = paged.NextInChain(at)) bound.push_back(at);
+  EXPECT_EQ(bound, (std::vector<uint32_t>{sites[3], sites[4], sites[5]}));
+  EXPECT_EQ(paged.ReadWord(sites[4]) & kChainPayloadMask, (kAl * 2 + 1) << 10 | 0x200 | (sites[0] & 0x1FF));
+  // Everything below the limit: nothing kept.
+  uint32_t all = 0;
+  OK(e.Branch(kAl, true, 0, &all));
+  OK(e.SettleChain(all, e.position() + 4, &state, &kept));
+  EXPECT_EQ(kept, 0u);
+}
+
+}  // namespace
+}  // namespace mivo::compiler
