@@ -14,8 +14,9 @@ import sys
 ACC_NATIVE = 0x100
 
 
-def native_methods(data):
-    """(class, name, descriptor) of every native method of one class file."""
+def read_class(data):
+    """(class, superclass, access flags, fields, methods) of one class file; members as
+    (flags, name, descriptor)."""
     count = struct.unpack(">H", data[8:10])[0]
     utf8 = {}
     classes = {}
@@ -41,22 +42,30 @@ def native_methods(data):
         else:
             raise ValueError("constant tag %d" % tag)
         i += 1
-    this = struct.unpack(">H", data[pos + 2:pos + 4])[0]
+    access, this, super_index = struct.unpack(">HHH", data[pos:pos + 6])
     owner = utf8[classes[this]]
+    superclass = utf8[classes[super_index]] if super_index else None
     pos += 6
     pos += 2 + 2 * struct.unpack(">H", data[pos:pos + 2])[0]
-    found = []
-    for kind in ("field", "method"):
+    members = []
+    for _ in range(2):
         n = struct.unpack(">H", data[pos:pos + 2])[0]
         pos += 2
+        found = []
         for _ in range(n):
             flags, name, desc, attrs = struct.unpack(">HHHH", data[pos:pos + 8])
             pos += 8
             for _ in range(attrs):
                 pos += 6 + struct.unpack(">I", data[pos + 2:pos + 6])[0]
-            if kind == "method" and flags & ACC_NATIVE:
-                found.append((owner, utf8[name], utf8[desc]))
-    return found
+            found.append((flags, utf8[name], utf8[desc]))
+        members.append(found)
+    return owner, superclass, access, members[0], members[1]
+
+
+def native_methods(data):
+    """(class, name, descriptor) of every native method of one class file."""
+    owner, _, _, _, methods = read_class(data)
+    return [(owner, name, desc) for flags, name, desc in methods if flags & ACC_NATIVE]
 
 
 def main():
