@@ -41,6 +41,19 @@ def compare(name, want, got):
     return problems
 
 
+def run_program(java, classpath, main_class, expectation, ours, name):
+    """Runs one program, prints "name ok" or "name FAILED" and answers the problems found."""
+    r = subprocess.run([java, "-cp", classpath, main_class], capture_output=True, timeout=60)
+    got = r.stdout.decode("utf-8", "replace").split("\n")
+    if got and got[-1] == "":
+        got.pop()
+    found = compare(name, expected_lines(expectation, ours), got)
+    if r.returncode != 0:
+        found.append("%s: exit status %d\n%s" % (name, r.returncode, r.stderr.decode()))
+    print("%-24s %s" % (name, "ok" if not found else "FAILED"))
+    return found
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--java", default="java")
@@ -53,16 +66,8 @@ def main():
                               if f.endswith(".expected"))
     problems = []
     for name in names:
-        r = subprocess.run([a.java, "-cp", a.classes, name], capture_output=True, timeout=60)
-        got = r.stdout.decode("utf-8", "replace").split("\n")
-        if got and got[-1] == "":
-            got.pop()
-        want = expected_lines(os.path.join(a.expect_dir, name + ".expected"), a.ours)
-        found = compare(name, want, got)
-        if r.returncode != 0:
-            found.append("%s: exit status %d\n%s" % (name, r.returncode, r.stderr.decode()))
-        print("%-24s %s" % (name, "ok" if not found else "FAILED"))
-        problems += found
+        problems += run_program(a.java, a.classes, name, os.path.join(a.expect_dir, name + ".expected"),
+                                a.ours, name)
     for p in problems:
         print(p)
     sys.exit(1 if problems else 0)

@@ -72,16 +72,8 @@ def main():
         sys.exit("javac failed:\n" + r.stdout + r.stderr)
     problems = []
     for name in PROGRAMS:
-        run = subprocess.run([a.java, "-cp", out, PACKAGE + "." + name], capture_output=True, timeout=60)
-        got = run.stdout.decode("utf-8", "replace").split("\n")
-        if got and got[-1] == "":
-            got.pop()
-        want = run_expectations.expected_lines(os.path.join(a.tests_dir, name + ".expected"), True)
-        found = run_expectations.compare(name, want, got)
-        if run.returncode != 0:
-            found.append("%s: exit status %d\n%s" % (name, run.returncode, run.stderr.decode()))
-        print("%-24s %s" % (name, "ok" if not found else "FAILED"))
-        problems += found
+        problems += run_expectations.run_program(a.java, out, PACKAGE + "." + name,
+                                                 os.path.join(a.tests_dir, name + ".expected"), True, name)
     for p in problems:
         print(p)
     sys.exit(1 if problems else 0)

@@ -35,6 +35,19 @@ abstract class Check {
         }
     }
 
+    /** Prints "label = value". */
+    static void p(String label, Object value) {
+        System.out.println(label + " = " + value);
+    }
+
+    static void p(String label, int value) {
+        System.out.println(label + " = " + value);
+    }
+
+    static void p(String label, boolean value) {
+        System.out.println(label + " = " + value);
+    }
+
     /** s with every unit outside printable ASCII written as \\uXXXX. */
     static String ascii(String s) {
         StringBuffer sb = new StringBuffer();

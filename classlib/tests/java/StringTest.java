@@ -11,40 +11,28 @@ public class StringTest {
         bytesAndInterning();
     }
 
-    static void p(String label, int v) {
-        System.out.println(label + " = " + v);
-    }
-
-    static void p(String label, boolean v) {
-        System.out.println(label + " = " + v);
-    }
-
-    static void p(String label, String v) {
-        System.out.println(label + " = " + v);
-    }
-
     static void searches() {
         String s = "abcabc";
-        p("indexOf(c)", s.indexOf('c'));
-        p("indexOf(c, 3)", s.indexOf('c', 3));
-        p("indexOf(c, -7)", s.indexOf('c', -7));
-        p("indexOf(c, 6)", s.indexOf('c', 6));
-        p("indexOf(x)", s.indexOf('x'));
-        p("indexOf(0x10063)", s.indexOf(0x10063));
-        p("lastIndexOf(a)", s.lastIndexOf('a'));
-        p("lastIndexOf(a, 2)", s.lastIndexOf('a', 2));
-        p("lastIndexOf(a, 99)", s.lastIndexOf('a', 99));
-        p("lastIndexOf(a, -1)", s.lastIndexOf('a', -1));
-        p("indexOf(bc)", s.indexOf("bc"));
-        p("indexOf(bc, 2)", s.indexOf("bc", 2));
-        p("indexOf(bc, 5)", s.indexOf("bc", 5));
-        p("indexOf(abcabcd)", s.indexOf("abcabcd"));
-        p("indexOf(cab, -3)", s.indexOf("cab", -3));
-        p("abc.indexOf('', 1)", ABC.indexOf("", 1));
-        p("abc.indexOf('', -5)", ABC.indexOf("", -5));
-        p("abc.indexOf('', 3)", ABC.indexOf("", 3));
-        p("''.indexOf('', 0)", "".indexOf("", 0));
-        p("'aab'.indexOf(ab)", "aab".indexOf("ab"));
+        Check.p("indexOf(c)", s.indexOf('c'));
+        Check.p("indexOf(c, 3)", s.indexOf('c', 3));
+        Check.p("indexOf(c, -7)", s.indexOf('c', -7));
+        Check.p("indexOf(c, 6)", s.indexOf('c', 6));
+        Check.p("indexOf(x)", s.indexOf('x'));
+        Check.p("indexOf(0x10063)", s.indexOf(0x10063));
+        Check.p("lastIndexOf(a)", s.lastIndexOf('a'));
+        Check.p("lastIndexOf(a, 2)", s.lastIndexOf('a', 2));
+        Check.p("lastIndexOf(a, 99)", s.lastIndexOf('a', 99));
+        Check.p("lastIndexOf(a, -1)", s.lastIndexOf('a', -1));
+        Check.p("indexOf(bc)", s.indexOf("bc"));
+        Check.p("indexOf(bc, 2)", s.indexOf("bc", 2));
+        Check.p("indexOf(bc, 5)", s.indexOf("bc", 5));
+        Check.p("indexOf(abcabcd)", s.indexOf("abcabcd"));
+        Check.p("indexOf(cab, -3)", s.indexOf("cab", -3));
+        Check.p("abc.indexOf('', 1)", ABC.indexOf("", 1));
+        Check.p("abc.indexOf('', -5)", ABC.indexOf("", -5));
+        Check.p("abc.indexOf('', 3)", ABC.indexOf("", 3));
+        Check.p("''.indexOf('', 0)", "".indexOf("", 0));
+        Check.p("'aab'.indexOf(ab)", "aab".indexOf("ab"));
         new Check("indexOf(null)") {
             Object run() {
                 return String.valueOf(ABC.indexOf(null));
@@ -53,25 +41,25 @@ public class StringTest {
     }
 
     static void regions() {
-        p("startsWith(bc, 1)", ABC.startsWith("bc", 1));
-        p("startsWith(bc, 2)", ABC.startsWith("bc", 2));
-        p("startsWith('', 3)", ABC.startsWith("", 3));
-        p("startsWith('', 4)", ABC.startsWith("", 4));
-        p("startsWith(null, -1)", ABC.startsWith(null, -1));
+        Check.p("startsWith(bc, 1)", ABC.startsWith("bc", 1));
+        Check.p("startsWith(bc, 2)", ABC.startsWith("bc", 2));
+        Check.p("startsWith('', 3)", ABC.startsWith("", 3));
+        Check.p("startsWith('', 4)", ABC.startsWith("", 4));
+        Check.p("startsWith(null, -1)", ABC.startsWith(null, -1));
         new Check("startsWith(null, 0)") {
             Object run() {
                 return String.valueOf(ABC.startsWith(null, 0));
             }
         }.show();
-        p("endsWith(bc)", ABC.endsWith("bc"));
-        p("endsWith('')", ABC.endsWith(""));
-        p("endsWith(xabc)", ABC.endsWith("xabc"));
-        p("regionMatches(true, 0, ABC, 0, 3)", ABC.regionMatches(true, 0, "ABC", 0, 3));
-        p("regionMatches(false, 0, ABC, 0, 3)", ABC.regionMatches(false, 0, "ABC", 0, 3));
-        p("regionMatches(false, 1, xbc, 1, 2)", ABC.regionMatches(false, 1, "xbc", 1, 2));
-        p("regionMatches(false, -1, abc, 0, 1)", ABC.regionMatches(false, -1, ABC, 0, 1));
-        p("regionMatches(false, 0, abc, -1, 1)", ABC.regionMatches(false, 0, ABC, -1, 1));
-        p("regionMatches(false, 2, abc, 0, 2)", ABC.regionMatches(false, 2, ABC, 0, 2));
+        Check.p("endsWith(bc)", ABC.endsWith("bc"));
+        Check.p("endsWith('')", ABC.endsWith(""));
+        Check.p("endsWith(xabc)", ABC.endsWith("xabc"));
+        Check.p("regionMatches(true, 0, ABC, 0, 3)", ABC.regionMatches(true, 0, "ABC", 0, 3));
+        Check.p("regionMatches(false, 0, ABC, 0, 3)", ABC.regionMatches(false, 0, "ABC", 0, 3));
+        Check.p("regionMatches(false, 1, xbc, 1, 2)", ABC.regionMatches(false, 1, "xbc", 1, 2));
+        Check.p("regionMatches(false, -1, abc, 0, 1)", ABC.regionMatches(false, -1, ABC, 0, 1));
+        Check.p("regionMatches(false, 0, abc, -1, 1)", ABC.regionMatches(false, 0, ABC, -1, 1));
+        Check.p("regionMatches(false, 2, abc, 0, 2)", ABC.regionMatches(false, 2, ABC, 0, 2));
         new Check("regionMatches(false, 5, null, 9, 0)") {
             Object run() {
                 return String.valueOf(ABC.regionMatches(false, 5, null, 9, 0));
@@ -82,90 +70,90 @@ public class StringTest {
                 return String.valueOf(ABC.regionMatches(false, 0, null, 0, 1));
             }
         }.show();
-        p("compareTo(abd)", ABC.compareTo("abd"));
-        p("compareTo(ab)", ABC.compareTo("ab"));
-        p("ab.compareTo(abc)", "ab".compareTo(ABC));
-        p("compareTo(abc)", ABC.compareTo(new String(ABC)));
-        p("U+00E9.compareTo(e)", "\u00e9".compareTo("e"));
+        Check.p("compareTo(abd)", ABC.compareTo("abd"));
+        Check.p("compareTo(ab)", ABC.compareTo("ab"));
+        Check.p("ab.compareTo(abc)", "ab".compareTo(ABC));
+        Check.p("compareTo(abc)", ABC.compareTo(new String(ABC)));
+        Check.p("U+00E9.compareTo(e)", "\u00e9".compareTo("e"));
         new Check("compareTo(null)") {
             Object run() {
                 return String.valueOf(ABC.compareTo(null));
             }
         }.show();
-        p("equals(new abc)", ABC.equals(new String(new char[] {'a', 'b', 'c'})));
-        p("equals(ab)", ABC.equals("ab"));
-        p("equals(null)", ABC.equals(null));
-        p("equals(StringBuffer)", ABC.equals(new StringBuffer(ABC)));
-        p("equalsIgnoreCase(AbC)", ABC.equalsIgnoreCase("AbC"));
-        p("equalsIgnoreCase(null)", ABC.equalsIgnoreCase(null));
-        p("equalsIgnoreCase(ab)", ABC.equalsIgnoreCase("ab"));
-        p("U+00E9 equalsIgnoreCase U+00C9", "\u00e9".equalsIgnoreCase("\u00c9"));
-        p("U+0101 equalsIgnoreCase U+0100", "\u0101".equalsIgnoreCase("\u0100"));
-        p("hashCode('')", "".hashCode());
-        p("hashCode(a)", "a".hashCode());
-        p("hashCode(abcabc)", "abcabc".hashCode());
-        p("hashCode(U+FFFF x3)", "\uffff\uffff\uffff".hashCode());
+        Check.p("equals(new abc)", ABC.equals(new String(new char[] {'a', 'b', 'c'})));
+        Check.p("equals(ab)", ABC.equals("ab"));
+        Check.p("equals(null)", ABC.equals(null));
+        Check.p("equals(StringBuffer)", ABC.equals(new StringBuffer(ABC)));
+        Check.p("equalsIgnoreCase(AbC)", ABC.equalsIgnoreCase("AbC"));
+        Check.p("equalsIgnoreCase(null)", ABC.equalsIgnoreCase(null));
+        Check.p("equalsIgnoreCase(ab)", ABC.equalsIgnoreCase("ab"));
+        Check.p("U+00E9 equalsIgnoreCase U+00C9", "\u00e9".equalsIgnoreCase("\u00c9"));
+        Check.p("U+0101 equalsIgnoreCase U+0100", "\u0101".equalsIgnoreCase("\u0100"));
+        Check.p("hashCode('')", "".hashCode());
+        Check.p("hashCode(a)", "a".hashCode());
+        Check.p("hashCode(abcabc)", "abcabc".hashCode());
+        Check.p("hashCode(U+FFFF x3)", "\uffff\uffff\uffff".hashCode());
     }
 
     static void caseMapping() {
         String upper = "ABC";
-        p("ABC.toUpperCase() same", upper.toUpperCase() == upper);
+        Check.p("ABC.toUpperCase() same", upper.toUpperCase() == upper);
         String mixed = "AB1";
         String mixedUpper = mixed.toUpperCase();
-        p("AB1.toUpperCase() same", mixedUpper == mixed);
-        p("AB1.toUpperCase() equal", mixedUpper.equals(mixed));
-        p("abc.toLowerCase() same", ABC.toLowerCase() == ABC);
-        p("a1.toLowerCase() same", "a1".toLowerCase() == "a1");
-        p("aBc-9.toUpperCase()", "aBc-9".toUpperCase());
-        p("aBc-9.toLowerCase()", "aBc-9".toLowerCase());
-        p("latin-1 upper", Check.units("\u00e0\u00f7\u00fe\u00ff\u00df".toUpperCase()));
-        p("latin-1 lower", Check.units("\u00c0\u00d7\u00de".toLowerCase()));
-        p("U+0101 upper", Check.units("\u0101".toUpperCase()));
+        Check.p("AB1.toUpperCase() same", mixedUpper == mixed);
+        Check.p("AB1.toUpperCase() equal", mixedUpper.equals(mixed));
+        Check.p("abc.toLowerCase() same", ABC.toLowerCase() == ABC);
+        Check.p("a1.toLowerCase() same", "a1".toLowerCase() == "a1");
+        Check.p("aBc-9.toUpperCase()", "aBc-9".toUpperCase());
+        Check.p("aBc-9.toLowerCase()", "aBc-9".toLowerCase());
+        Check.p("latin-1 upper", Check.units("\u00e0\u00f7\u00fe\u00ff\u00df".toUpperCase()));
+        Check.p("latin-1 lower", Check.units("\u00c0\u00d7\u00de".toLowerCase()));
+        Check.p("U+0101 upper", Check.units("\u0101".toUpperCase()));
     }
 
     static void newStrings() {
-        p("substring(1)", ABC.substring(1));
-        p("substring(1, 2)", ABC.substring(1, 2));
-        p("substring(0, 3) same", ABC.substring(0, 3) == ABC);
-        p("substring(2, 2)", "[" + ABC.substring(2, 2) + "]");
-        p("substring(3)", "[" + ABC.substring(3) + "]");
-        p("abcdef.substring(2).substring(1, 3)", "abcdef".substring(2).substring(1, 3));
-        p("concat(de)", ABC.concat("de"));
-        p("concat('') same", ABC.concat("") == ABC);
+        Check.p("substring(1)", ABC.substring(1));
+        Check.p("substring(1, 2)", ABC.substring(1, 2));
+        Check.p("substring(0, 3) same", ABC.substring(0, 3) == ABC);
+        Check.p("substring(2, 2)", "[" + ABC.substring(2, 2) + "]");
+        Check.p("substring(3)", "[" + ABC.substring(3) + "]");
+        Check.p("abcdef.substring(2).substring(1, 3)", "abcdef".substring(2).substring(1, 3));
+        Check.p("concat(de)", ABC.concat("de"));
+        Check.p("concat('') same", ABC.concat("") == ABC);
         String x = "x";
         String joined = "".concat(x);
-        p("''.concat(x)", joined);
-        p("''.concat(x) same as x", joined == x);
-        p("banana.replace(a, o)", "banana".replace('a', 'o'));
-        p("replace(x, y) same", ABC.replace('x', 'y') == ABC);
-        p("trim", "[" + "  a b \t\n".trim() + "]");
-        p("trim controls", Check.units("\u0000x\u0001 ".trim()));
-        p("trim same", ABC.trim() == ABC);
-        p("trim blanks", "[" + "   ".trim() + "]");
-        p("valueOf(null)", String.valueOf((Object) null));
-        p("valueOf(true) literal", String.valueOf(true) == "true");
-        p("valueOf(false)", String.valueOf(false));
-        p("valueOf(c)", String.valueOf('c'));
-        p("valueOf(char[])", String.valueOf(new char[] {'h', 'i'}));
-        p("valueOf(char[], 1, 1)", String.valueOf(new char[] {'h', 'i'}, 1, 1));
-        p("valueOf(-42)", String.valueOf(-42));
-        p("valueOf(Long.MIN_VALUE)", String.valueOf(Long.MIN_VALUE));
-        p("valueOf(Integer)", String.valueOf(new Integer(7)));
+        Check.p("''.concat(x)", joined);
+        Check.p("''.concat(x) same as x", joined == x);
+        Check.p("banana.replace(a, o)", "banana".replace('a', 'o'));
+        Check.p("replace(x, y) same", ABC.replace('x', 'y') == ABC);
+        Check.p("trim", "[" + "  a b \t\n".trim() + "]");
+        Check.p("trim controls", Check.units("\u0000x\u0001 ".trim()));
+        Check.p("trim same", ABC.trim() == ABC);
+        Check.p("trim blanks", "[" + "   ".trim() + "]");
+        Check.p("valueOf(null)", String.valueOf((Object) null));
+        Check.p("valueOf(true) literal", String.valueOf(true) == "true");
+        Check.p("valueOf(false)", String.valueOf(false));
+        Check.p("valueOf(c)", String.valueOf('c'));
+        Check.p("valueOf(char[])", String.valueOf(new char[] {'h', 'i'}));
+        Check.p("valueOf(char[], 1, 1)", String.valueOf(new char[] {'h', 'i'}, 1, 1));
+        Check.p("valueOf(-42)", String.valueOf(-42));
+        Check.p("valueOf(Long.MIN_VALUE)", String.valueOf(Long.MIN_VALUE));
+        Check.p("valueOf(Integer)", String.valueOf(new Integer(7)));
         char[] chars = ABC.toCharArray();
         chars[0] = 'z';
-        p("toCharArray copy", new String(chars) + " " + ABC);
+        Check.p("toCharArray copy", new String(chars) + " " + ABC);
         char[] source = {'q', 'r', 's'};
         String copied = new String(source, 1, 2);
         source[1] = '!';
-        p("String(char[], 1, 2) copies", copied);
+        Check.p("String(char[], 1, 2) copies", copied);
         StringBuffer sb = new StringBuffer("sb");
         String fromBuffer = new String(sb);
         sb.setCharAt(0, 'S');
-        p("String(StringBuffer)", fromBuffer + " " + sb);
-        p("new String().length()", new String().length());
+        Check.p("String(StringBuffer)", fromBuffer + " " + sb);
+        Check.p("new String().length()", new String().length());
         char[] dst = {'.', '.', '.', '.', '.'};
         "abcdef".getChars(2, 5, dst, 1);
-        p("getChars(2, 5, dst, 1)", new String(dst));
+        Check.p("getChars(2, 5, dst, 1)", new String(dst));
     }
 
     static void rangeChecks() {
@@ -287,21 +275,21 @@ public class StringTest {
                 return Check.bytes(ABC.getBytes("no-such_encoding"));
             }
         }.showMessage();
-        p("default getBytes of ASCII", Check.bytes("Az".getBytes()));
-        p("default getBytes of U+00E9 U+20AC", Check.bytes(text.getBytes()));
-        p("String(byte[]) of E9", Check.units(new String(new byte[] {(byte) 0xE9})));
+        Check.p("default getBytes of ASCII", Check.bytes("Az".getBytes()));
+        Check.p("default getBytes of U+00E9 U+20AC", Check.bytes(text.getBytes()));
+        Check.p("String(byte[]) of E9", Check.units(new String(new byte[] {(byte) 0xE9})));
 
         String literal = "interned literal";
         String heap = new StringBuffer("interned ").append("literal").toString();
-        p("heap copy is not the literal", heap == literal);
-        p("intern of heap copy is the literal", heap.intern() == literal);
-        p("intern of literal", literal.intern() == literal);
+        Check.p("heap copy is not the literal", heap == literal);
+        Check.p("intern of heap copy is the literal", heap.intern() == literal);
+        Check.p("intern of literal", literal.intern() == literal);
         String a = new StringBuffer("run").append("time").toString();
         String b = new String(a);
         String canonical = a.intern();
-        p("equal heap strings intern alike", b.intern() == canonical);
-        p("canonical equals", canonical.equals("runtime"));
-        p("intern of canonical", canonical.intern() == canonical);
-        p("first interned heap string is canonical", canonical == a);
+        Check.p("equal heap strings intern alike", b.intern() == canonical);
+        Check.p("canonical equals", canonical.equals("runtime"));
+        Check.p("intern of canonical", canonical.intern() == canonical);
+        Check.p("first interned heap string is canonical", canonical == a);
     }
 }

@@ -9,14 +9,6 @@ public class SystemTest {
         throwables();
     }
 
-    static void p(String label, Object v) {
-        System.out.println(label + " = " + v);
-    }
-
-    static void p(String label, boolean v) {
-        System.out.println(label + " = " + v);
-    }
-
     static void copy(String label, final Object src, final int srcPos, final Object dst, final int dstPos,
             final int length) {
         new Check(label) {
@@ -58,78 +50,78 @@ public class SystemTest {
     static void arraycopyCopies() {
         int[] a = {1, 2, 3, 4, 5, 6};
         System.arraycopy(a, 0, a, 2, 4);
-        p("overlap upwards", ints(a));
+        Check.p("overlap upwards", ints(a));
         int[] b = {1, 2, 3, 4, 5, 6};
         System.arraycopy(b, 2, b, 0, 4);
-        p("overlap downwards", ints(b));
+        Check.p("overlap downwards", ints(b));
         char[] c = {'a', 'b', 'c', 'd'};
         System.arraycopy(c, 1, c, 0, 3);
-        p("char[] within", new String(c));
+        Check.p("char[] within", new String(c));
         long[] l = {1L, 2L, Long.MIN_VALUE};
         long[] l2 = new long[4];
         System.arraycopy(l, 0, l2, 1, 3);
-        p("long[] copy", l2[0] + " " + l2[1] + " " + l2[2] + " " + l2[3]);
+        Check.p("long[] copy", l2[0] + " " + l2[1] + " " + l2[2] + " " + l2[3]);
         byte[] bytes = {1, 2, 3, 4, 5};
         byte[] bytes2 = new byte[3];
         System.arraycopy(bytes, 1, bytes2, 0, 3);
-        p("byte[] copy", Check.bytes(bytes2));
+        Check.p("byte[] copy", Check.bytes(bytes2));
         boolean[] flags = {true, false, true};
         boolean[] flags2 = new boolean[3];
         System.arraycopy(flags, 1, flags2, 1, 2);
-        p("boolean[] copy", flags2[0] + " " + flags2[1] + " " + flags2[2]);
+        Check.p("boolean[] copy", flags2[0] + " " + flags2[1] + " " + flags2[2]);
         short[] shorts = {-1, 2};
         short[] shorts2 = new short[2];
         System.arraycopy(shorts, 0, shorts2, 0, 2);
-        p("short[] copy", shorts2[0] + " " + shorts2[1]);
+        Check.p("short[] copy", shorts2[0] + " " + shorts2[1]);
         double[] doubles = {0.5, -2.0};
         double[] doubles2 = new double[2];
         System.arraycopy(doubles, 0, doubles2, 0, 2);
-        p("double[] copy", (doubles2[0] == 0.5) + " " + (doubles2[1] == -2.0));
+        Check.p("double[] copy", (doubles2[0] == 0.5) + " " + (doubles2[1] == -2.0));
 
         String[] strings = {"x", "y", "z"};
         Object[] objects = new Object[3];
         System.arraycopy(strings, 0, objects, 0, 3);
-        p("String[] to Object[]", objects[0] + " " + objects[1] + " " + objects[2]);
+        Check.p("String[] to Object[]", objects[0] + " " + objects[1] + " " + objects[2]);
         Object[] mixed = {"s", new Integer(1), "t"};
         final String[] target = new String[3];
         copy("Object[] {String, Integer, String} to String[]", mixed, 0, target, 0, 3);
-        p("elements before the bad one", target[0] + " " + target[1] + " " + target[2]);
+        Check.p("elements before the bad one", target[0] + " " + target[1] + " " + target[2]);
         Object[] integers = {new Integer(4), new Integer(5)};
         Integer[] boxed = new Integer[2];
         System.arraycopy(integers, 0, boxed, 0, 2);
-        p("Object[] of Integers to Integer[]", boxed[0] + " " + boxed[1]);
+        Check.p("Object[] of Integers to Integer[]", boxed[0] + " " + boxed[1]);
         Object[][] nested = {new Object[] {"n"}};
         Object[] flat = new Object[1];
         System.arraycopy(nested, 0, flat, 0, 1);
-        p("Object[][] to Object[]", ((Object[]) flat[0])[0]);
+        Check.p("Object[][] to Object[]", ((Object[]) flat[0])[0]);
         Object[] self = {"a", "b", "c", "d"};
         System.arraycopy(self, 0, self, 1, 3);
-        p("Object[] overlap upwards", self[0] + " " + self[1] + " " + self[2] + " " + self[3]);
+        Check.p("Object[] overlap upwards", self[0] + " " + self[1] + " " + self[2] + " " + self[3]);
     }
 
     static void objects() {
         Object o = new Object();
-        p("Object.toString form", o.toString().equals("java.lang.Object@" + Integer.toHexString(o.hashCode())));
-        p("hashCode stable", o.hashCode() == o.hashCode());
-        p("identityHashCode is hashCode", System.identityHashCode(o) == o.hashCode());
-        p("identityHashCode(null)", new Integer(System.identityHashCode(null)));
-        p("equals is identity", o.equals(o) + " " + o.equals(new Object()) + " " + o.equals(null));
-        p("getClass", o.getClass().getName() + " " + "s".getClass().getName() + " " + new int[0].getClass().getName());
+        Check.p("Object.toString form", o.toString().equals("java.lang.Object@" + Integer.toHexString(o.hashCode())));
+        Check.p("hashCode stable", o.hashCode() == o.hashCode());
+        Check.p("identityHashCode is hashCode", System.identityHashCode(o) == o.hashCode());
+        Check.p("identityHashCode(null)", new Integer(System.identityHashCode(null)));
+        Check.p("equals is identity", o.equals(o) + " " + o.equals(new Object()) + " " + o.equals(null));
+        Check.p("getClass", o.getClass().getName() + " " + "s".getClass().getName() + " " + new int[0].getClass().getName());
         Object custom = new Object() {
             public int hashCode() {
                 return 0xBEEF;
             }
         };
-        p("toString uses the overriding hashCode", custom.toString().endsWith("@beef"));
-        p("identityHashCode ignores it", System.identityHashCode(custom) != 0xBEEF);
+        Check.p("toString uses the overriding hashCode", custom.toString().endsWith("@beef"));
+        Check.p("identityHashCode ignores it", System.identityHashCode(custom) != 0xBEEF);
         Runtime rt = Runtime.getRuntime();
-        p("one Runtime", rt == Runtime.getRuntime());
+        Check.p("one Runtime", rt == Runtime.getRuntime());
         long total = rt.totalMemory();
         long free = rt.freeMemory();
-        p("memory figures", (total > 0) + " " + (free >= 0) + " " + (free <= total));
+        Check.p("memory figures", (total > 0) + " " + (free >= 0) + " " + (free <= total));
         rt.gc();
         System.gc();
-        p("clock after 2001", System.currentTimeMillis() > 1000000000000L);
+        Check.p("clock after 2001", System.currentTimeMillis() > 1000000000000L);
     }
 
     static void monitors() {
@@ -242,23 +234,23 @@ public class SystemTest {
                 return System.getProperty("");
             }
         }.show();
-        p("getProperty(no.such.property)", System.getProperty("no.such.property"));
+        Check.p("getProperty(no.such.property)", System.getProperty("no.such.property"));
     }
 
     static void throwables() {
-        p("AIOOBE(5)", new ArrayIndexOutOfBoundsException(5).getMessage());
-        p("AIOOBE(-1)", new ArrayIndexOutOfBoundsException(-1).getMessage());
-        p("SIOOBE(7)", new StringIndexOutOfBoundsException(7).getMessage());
-        p("NPE()", new NullPointerException());
-        p("NPE().getMessage()", new NullPointerException().getMessage());
-        p("IAE(bad)", new IllegalArgumentException("bad"));
-        p("Throwable()", new Throwable());
-        p("Throwable(m)", new Throwable("m").getMessage());
-        p("Error(e)", new Error("e"));
-        p("OutOfMemoryError", new OutOfMemoryError("oom"));
-        p("EmptyStackException", new java.util.EmptyStackException().getMessage());
-        p("UnsupportedEncodingException(x)", new java.io.UnsupportedEncodingException("x"));
-        p("InterruptedIOException bytes", new Integer(new java.io.InterruptedIOException("i").bytesTransferred));
+        Check.p("AIOOBE(5)", new ArrayIndexOutOfBoundsException(5).getMessage());
+        Check.p("AIOOBE(-1)", new ArrayIndexOutOfBoundsException(-1).getMessage());
+        Check.p("SIOOBE(7)", new StringIndexOutOfBoundsException(7).getMessage());
+        Check.p("NPE()", new NullPointerException());
+        Check.p("NPE().getMessage()", new NullPointerException().getMessage());
+        Check.p("IAE(bad)", new IllegalArgumentException("bad"));
+        Check.p("Throwable()", new Throwable());
+        Check.p("Throwable(m)", new Throwable("m").getMessage());
+        Check.p("Error(e)", new Error("e"));
+        Check.p("OutOfMemoryError", new OutOfMemoryError("oom"));
+        Check.p("EmptyStackException", new java.util.EmptyStackException().getMessage());
+        Check.p("UnsupportedEncodingException(x)", new java.io.UnsupportedEncodingException("x"));
+        Check.p("InterruptedIOException bytes", new Integer(new java.io.InterruptedIOException("i").bytesTransferred));
         Throwable[] all = {
             new ArithmeticException(), new ArrayStoreException(), new ClassCastException(),
             new NumberFormatException(), new IllegalMonitorStateException(), new NegativeArraySizeException(),
@@ -278,7 +270,7 @@ public class SystemTest {
         try {
             throw new ClassCastException("thrown");
         } catch (RuntimeException e) {
-            p("caught", e);
+            Check.p("caught", e);
         }
     }
 }

@@ -13,18 +13,6 @@ public class WrapperTest {
         floatBits();
     }
 
-    static void p(String label, Object v) {
-        System.out.println(label + " = " + v);
-    }
-
-    static void p(String label, int v) {
-        System.out.println(label + " = " + v);
-    }
-
-    static void p(String label, boolean v) {
-        System.out.println(label + " = " + v);
-    }
-
     static void intText() {
         for (int i = 0; i < INTS.length; i++) {
             StringBuffer line = new StringBuffer(Integer.toString(INTS[i]));
@@ -44,17 +32,17 @@ public class WrapperTest {
                 }
             }
         }
-        p("int round trips failing in radix 2-36", mismatches);
-        p("new Integer(-7)", new Integer(-7));
-        p("Integer(0x12345678) byte short long",
+        Check.p("int round trips failing in radix 2-36", mismatches);
+        Check.p("new Integer(-7)", new Integer(-7));
+        Check.p("Integer(0x12345678) byte short long",
                 new Integer(0x12345678).byteValue() + " " + new Integer(0x12345678).shortValue() + " "
                         + new Integer(-1).longValue());
-        p("Integer(300).byteValue()", new Integer(300).byteValue());
-        p("Integer(-7).hashCode()", new Integer(-7).hashCode());
-        p("Integer equals", new Integer(5).equals(new Integer(5)) + " " + new Integer(5).equals(new Long(5))
+        Check.p("Integer(300).byteValue()", new Integer(300).byteValue());
+        Check.p("Integer(-7).hashCode()", new Integer(-7).hashCode());
+        Check.p("Integer equals", new Integer(5).equals(new Integer(5)) + " " + new Integer(5).equals(new Long(5))
                 + " " + new Integer(5).equals(null));
-        p("Integer.valueOf(7f, 16)", Integer.valueOf("7f", 16));
-        p("Integer.valueOf(-12)", Integer.valueOf("-12").intValue());
+        Check.p("Integer.valueOf(7f, 16)", Integer.valueOf("7f", 16));
+        Check.p("Integer.valueOf(-12)", Integer.valueOf("-12").intValue());
     }
 
     static void longText() {
@@ -73,11 +61,11 @@ public class WrapperTest {
                 }
             }
         }
-        p("long round trips failing in radix 2-36", mismatches);
-        p("Long(2^32 + 1).hashCode()", new Long(4294967297L).hashCode());
-        p("Long(-1).hashCode()", new Long(-1L).hashCode());
-        p("Long(Long.MIN_VALUE).hashCode()", new Long(Long.MIN_VALUE).hashCode());
-        p("Long equals", new Long(5).equals(new Long(5)) + " " + new Long(5).equals(new Integer(5)));
+        Check.p("long round trips failing in radix 2-36", mismatches);
+        Check.p("Long(2^32 + 1).hashCode()", new Long(4294967297L).hashCode());
+        Check.p("Long(-1).hashCode()", new Long(-1L).hashCode());
+        Check.p("Long(Long.MIN_VALUE).hashCode()", new Long(Long.MIN_VALUE).hashCode());
+        Check.p("Long equals", new Long(5).equals(new Long(5)) + " " + new Long(5).equals(new Integer(5)));
     }
 
     static void parseInt(final String s, final int radix) {
@@ -166,22 +154,22 @@ public class WrapperTest {
         parseByte("-128", 10);
         parseByte("7f", 16);
         parseByte("-81", 16);
-        p("Short.parseShort(-5)", Short.parseShort("-5"));
-        p("Byte.parseByte(12)", Byte.parseByte("12"));
-        p("Short(-5)", new Short((short) -5) + " " + new Short((short) -5).hashCode() + " "
+        Check.p("Short.parseShort(-5)", Short.parseShort("-5"));
+        Check.p("Byte.parseByte(12)", Byte.parseByte("12"));
+        Check.p("Short(-5)", new Short((short) -5) + " " + new Short((short) -5).hashCode() + " "
                 + new Short((short) -5).shortValue());
-        p("Byte(-1)", new Byte((byte) -1) + " " + new Byte((byte) -1).hashCode() + " "
+        Check.p("Byte(-1)", new Byte((byte) -1) + " " + new Byte((byte) -1).hashCode() + " "
                 + new Byte((byte) -1).byteValue());
-        p("Short equals", new Short((short) 3).equals(new Short((short) 3)) + " "
+        Check.p("Short equals", new Short((short) 3).equals(new Short((short) 3)) + " "
                 + new Short((short) 3).equals(new Integer(3)));
-        p("Byte equals", new Byte((byte) 3).equals(new Byte((byte) 3)) + " "
+        Check.p("Byte equals", new Byte((byte) 3).equals(new Byte((byte) 3)) + " "
                 + new Byte((byte) 3).equals(new Short((short) 3)));
-        p("Boolean(true)", new Boolean(true) + " " + new Boolean(true).hashCode() + " "
+        Check.p("Boolean(true)", new Boolean(true) + " " + new Boolean(true).hashCode() + " "
                 + new Boolean(true).booleanValue());
-        p("Boolean(false)", new Boolean(false) + " " + new Boolean(false).hashCode());
-        p("Boolean.TRUE equals", Boolean.TRUE.equals(new Boolean(true)) + " " + Boolean.TRUE.equals(Boolean.FALSE)
+        Check.p("Boolean(false)", new Boolean(false) + " " + new Boolean(false).hashCode());
+        Check.p("Boolean.TRUE equals", Boolean.TRUE.equals(new Boolean(true)) + " " + Boolean.TRUE.equals(Boolean.FALSE)
                 + " " + Boolean.FALSE.equals(null));
-        p("Boolean.TRUE", Boolean.TRUE.booleanValue() + " " + Boolean.FALSE.booleanValue());
+        Check.p("Boolean.TRUE", Boolean.TRUE.booleanValue() + " " + Boolean.FALSE.booleanValue());
     }
 
     static void characters() {
@@ -200,45 +188,45 @@ public class WrapperTest {
                     + Character.digit(c, 36) + " " + Character.digit(c, 1) + " " + Character.digit(c, 37));
         }
         Character c = new Character('\u00e9');
-        p("Character(U+00E9)", Check.units(c.toString()) + " " + c.hashCode() + " " + (int) c.charValue());
-        p("Character(U+FFFF).hashCode()", new Character('\uffff').hashCode());
-        p("Character equals", c.equals(new Character('\u00e9')) + " " + c.equals(new Character('e'))
+        Check.p("Character(U+00E9)", Check.units(c.toString()) + " " + c.hashCode() + " " + (int) c.charValue());
+        Check.p("Character(U+FFFF).hashCode()", new Character('\uffff').hashCode());
+        Check.p("Character equals", c.equals(new Character('\u00e9')) + " " + c.equals(new Character('e'))
                 + " " + c.equals("\u00e9"));
     }
 
     static void floatBits() {
-        p("floatToIntBits(1.0f)", Integer.toHexString(Float.floatToIntBits(1.0f)));
-        p("floatToIntBits(-0.0f)", Integer.toHexString(Float.floatToIntBits(-0.0f)));
-        p("floatToIntBits(NaN 0xffc00001)", Integer.toHexString(Float.floatToIntBits(Float.intBitsToFloat(0xffc00001))));
-        p("floatToIntBits(NaN 0x7f800001)", Integer.toHexString(Float.floatToIntBits(Float.intBitsToFloat(0x7f800001))));
-        p("floatToIntBits(infinity)", Integer.toHexString(Float.floatToIntBits(Float.NEGATIVE_INFINITY)));
-        p("floatToIntBits(MIN_VALUE)", Integer.toHexString(Float.floatToIntBits(Float.MIN_VALUE)));
-        p("intBitsToFloat(0x40490fdb) == 3.1415927f", Float.intBitsToFloat(0x40490fdb) == 3.1415927f);
-        p("doubleToLongBits(1.0)", Long.toString(Double.doubleToLongBits(1.0), 16));
-        p("doubleToLongBits(-2.5)", Long.toString(Double.doubleToLongBits(-2.5), 16));
-        p("doubleToLongBits(NaN 0x7ff0000000000001)",
+        Check.p("floatToIntBits(1.0f)", Integer.toHexString(Float.floatToIntBits(1.0f)));
+        Check.p("floatToIntBits(-0.0f)", Integer.toHexString(Float.floatToIntBits(-0.0f)));
+        Check.p("floatToIntBits(NaN 0xffc00001)", Integer.toHexString(Float.floatToIntBits(Float.intBitsToFloat(0xffc00001))));
+        Check.p("floatToIntBits(NaN 0x7f800001)", Integer.toHexString(Float.floatToIntBits(Float.intBitsToFloat(0x7f800001))));
+        Check.p("floatToIntBits(infinity)", Integer.toHexString(Float.floatToIntBits(Float.NEGATIVE_INFINITY)));
+        Check.p("floatToIntBits(MIN_VALUE)", Integer.toHexString(Float.floatToIntBits(Float.MIN_VALUE)));
+        Check.p("intBitsToFloat(0x40490fdb) == 3.1415927f", Float.intBitsToFloat(0x40490fdb) == 3.1415927f);
+        Check.p("doubleToLongBits(1.0)", Long.toString(Double.doubleToLongBits(1.0), 16));
+        Check.p("doubleToLongBits(-2.5)", Long.toString(Double.doubleToLongBits(-2.5), 16));
+        Check.p("doubleToLongBits(NaN 0x7ff0000000000001)",
                 Long.toString(Double.doubleToLongBits(Double.longBitsToDouble(0x7ff0000000000001L)), 16));
-        p("doubleToLongBits(NaN 0xfff8000000000001)",
+        Check.p("doubleToLongBits(NaN 0xfff8000000000001)",
                 Long.toString(Double.doubleToLongBits(Double.longBitsToDouble(0xfff8000000000001L)), 16));
-        p("doubleToLongBits(MIN_VALUE)", Long.toString(Double.doubleToLongBits(Double.MIN_VALUE), 16));
-        p("longBitsToDouble(0x3ff8000000000000) == 1.5", Double.longBitsToDouble(0x3ff8000000000000L) == 1.5);
-        p("Double(0.0).equals(Double(-0.0))", new Double(0.0).equals(new Double(-0.0)));
-        p("Double(NaN).equals(Double(NaN))", new Double(Double.NaN).equals(new Double(Double.NaN)));
-        p("Float(0.0f).equals(Float(-0.0f))", new Float(0.0f).equals(new Float(-0.0f)));
-        p("Float(1.5f).equals(Double(1.5))", new Float(1.5f).equals(new Double(1.5)));
-        p("Double(1.0).hashCode()", Integer.toHexString(new Double(1.0).hashCode()));
-        p("Double(-0.0).hashCode()", Integer.toHexString(new Double(-0.0).hashCode()));
-        p("Float(1.0f).hashCode()", Integer.toHexString(new Float(1.0f).hashCode()));
-        p("isNaN", Float.isNaN(Float.NaN) + " " + Double.isNaN(Double.NaN) + " " + Double.isNaN(1.0)
+        Check.p("doubleToLongBits(MIN_VALUE)", Long.toString(Double.doubleToLongBits(Double.MIN_VALUE), 16));
+        Check.p("longBitsToDouble(0x3ff8000000000000) == 1.5", Double.longBitsToDouble(0x3ff8000000000000L) == 1.5);
+        Check.p("Double(0.0).equals(Double(-0.0))", new Double(0.0).equals(new Double(-0.0)));
+        Check.p("Double(NaN).equals(Double(NaN))", new Double(Double.NaN).equals(new Double(Double.NaN)));
+        Check.p("Float(0.0f).equals(Float(-0.0f))", new Float(0.0f).equals(new Float(-0.0f)));
+        Check.p("Float(1.5f).equals(Double(1.5))", new Float(1.5f).equals(new Double(1.5)));
+        Check.p("Double(1.0).hashCode()", Integer.toHexString(new Double(1.0).hashCode()));
+        Check.p("Double(-0.0).hashCode()", Integer.toHexString(new Double(-0.0).hashCode()));
+        Check.p("Float(1.0f).hashCode()", Integer.toHexString(new Float(1.0f).hashCode()));
+        Check.p("isNaN", Float.isNaN(Float.NaN) + " " + Double.isNaN(Double.NaN) + " " + Double.isNaN(1.0)
                 + " " + new Float(Float.NaN).isNaN() + " " + new Double(2.0).isNaN());
-        p("isInfinite", Float.isInfinite(Float.POSITIVE_INFINITY) + " " + Double.isInfinite(Double.NEGATIVE_INFINITY)
+        Check.p("isInfinite", Float.isInfinite(Float.POSITIVE_INFINITY) + " " + Double.isInfinite(Double.NEGATIVE_INFINITY)
                 + " " + Double.isInfinite(Double.MAX_VALUE) + " " + Double.isInfinite(Double.NaN)
                 + " " + new Float(1e40).isInfinite() + " " + new Double(1e308).isInfinite());
-        p("Float(3.7f) int long byte short", new Float(3.7f).intValue() + " " + new Float(-3.7f).longValue()
+        Check.p("Float(3.7f) int long byte short", new Float(3.7f).intValue() + " " + new Float(-3.7f).longValue()
                 + " " + new Float(300.5f).byteValue() + " " + new Float(70000.0f).shortValue());
-        p("Double(300.9) int byte", new Double(300.9).intValue() + " " + new Double(300.9).byteValue()
+        Check.p("Double(300.9) int byte", new Double(300.9).intValue() + " " + new Double(300.9).byteValue()
                 + " " + new Double(-1e20).longValue());
-        p("Double(1e300).floatValue() infinite", Float.isInfinite(new Double(1e300).floatValue()));
-        p("Float(0.5f).doubleValue() == 0.5", new Float(0.5f).doubleValue() == 0.5);
+        Check.p("Double(1e300).floatValue() infinite", Float.isInfinite(new Double(1e300).floatValue()));
+        Check.p("Float(0.5f).doubleValue() == 0.5", new Float(0.5f).doubleValue() == 0.5);
     }
 }

@@ -11,13 +11,8 @@ public final class Byte {
         this.value = value;
     }
 
-    /** Integer.parseInt, then a range test whose failure carries no message. */
     public static byte parseByte(String s, int radix) throws NumberFormatException {
-        int i = Integer.parseInt(s, radix);
-        if (i < MIN_VALUE || i > MAX_VALUE) {
-            throw new NumberFormatException();
-        }
-        return (byte) i;
+        return (byte) Integer.parseInRange(s, radix, MIN_VALUE, MAX_VALUE);
     }
 
     public static byte parseByte(String s) throws NumberFormatException {

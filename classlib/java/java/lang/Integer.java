@@ -104,6 +104,18 @@ public final class Integer {
         return negative ? result : -result;
     }
 
+    /**
+     * parseInt, then a range test for Short and Byte; out of range is a NumberFormatException
+     * without a message (the parse errors keep s as theirs).
+     */
+    static int parseInRange(String s, int radix, int min, int max) throws NumberFormatException {
+        int i = parseInt(s, radix);
+        if (i < min || i > max) {
+            throw new NumberFormatException();
+        }
+        return i;
+    }
+
     public static int parseInt(String s) throws NumberFormatException {
         return parseInt(s, 10);
     }

@@ -11,13 +11,8 @@ public final class Short {
         this.value = value;
     }
 
-    /** Integer.parseInt, then a range test whose failure carries no message. */
     public static short parseShort(String s, int radix) throws NumberFormatException {
-        int i = Integer.parseInt(s, radix);
-        if (i < MIN_VALUE || i > MAX_VALUE) {
-            throw new NumberFormatException();
-        }
-        return (short) i;
+        return (short) Integer.parseInRange(s, radix, MIN_VALUE, MAX_VALUE);
     }
 
     public static short parseShort(String s) throws NumberFormatException {

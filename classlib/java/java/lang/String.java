@@ -463,24 +463,20 @@ public final class String {
     }
 
     public String toUpperCase() {
-        int i = 0;
-        while (i < count && Character.isUpperCase(unit(i))) {
-            i++;
-        }
-        if (i == count) {
-            return this;
-        }
-        char[] chars = new char[count];
-        copyUnits(0, chars, 0, i);
-        for (; i < count; i++) {
-            chars[i] = Character.toUpperCase(unit(i));
-        }
-        return fromOwnedChars(chars);
+        return mapCase(true);
     }
 
     public String toLowerCase() {
+        return mapCase(false);
+    }
+
+    /**
+     * This String when every unit already has the case, else a copy with the leading run of
+     * such units copied as it is and every later unit mapped.
+     */
+    private String mapCase(boolean upper) {
         int i = 0;
-        while (i < count && Character.isLowerCase(unit(i))) {
+        while (i < count && (upper ? Character.isUpperCase(unit(i)) : Character.isLowerCase(unit(i)))) {
             i++;
         }
         if (i == count) {
@@ -489,7 +485,8 @@ public final class String {
         char[] chars = new char[count];
         copyUnits(0, chars, 0, i);
         for (; i < count; i++) {
-            chars[i] = Character.toLowerCase(unit(i));
+            char c = unit(i);
+            chars[i] = upper ? Character.toUpperCase(c) : Character.toLowerCase(c);
         }
         return fromOwnedChars(chars);
     }
