@@ -89,10 +89,10 @@ def slots(name, classes):
 SUPERCLASSES = {"+Object": "java/lang/Object", "+OutputStream": "java/io/OutputStream"}
 
 
-def expand(spec):
+def expand(entries):
     """The slot list with a leading "+Superclass" replaced by that class's slots."""
     out = []
-    for entry in spec:
+    for entry in entries:
         out += expand(SLOTS[SUPERCLASSES[entry]]) if entry in SUPERCLASSES else [entry]
     return out
 
@@ -112,8 +112,8 @@ def main():
         got, size = layout(fields[name])
         if not same_fields(want, got) or size != want_size:
             problems.append("%s: fields %s size %d, expected %s size %d" % (name, got, size, want, want_size))
-    for name, spec in SLOTS.items():
-        got, want = slots(name, classes), expand(spec)
+    for name, entries in SLOTS.items():
+        got, want = slots(name, classes), expand(entries)
         if got != want:
             problems.append("%s: slots %s, expected %s" % (name, got, want))
     for p in problems:

@@ -5,9 +5,9 @@ usage: run_expectations.py --java JAVA --classes DIR [--ours] EXPECT_DIR [NAME..
 
 Each test program NAME.java (a main class in the unnamed package) has its expected output in
 NAME.expected, one line per printed line. A line written "[ours] text" is where this class
-library answers differently from the desktop JVM, as the device's library is specified to (a
-message, a case rule, a search edge): with --ours the text is expected, otherwise (the reference
-run on the desktop JVM) the line is not compared, though it must still be there.
+library answers differently from the desktop JVM on purpose (a message, a case rule, a search
+edge): with --ours the text is expected, otherwise (the reference run on the desktop JVM) the
+line is not compared, though it must still be there.
 
 The same expectations serve the device run once the VM runs programs (pass --ours).
 """
