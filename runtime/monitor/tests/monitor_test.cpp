@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "runtime/exceptions/throw.h"
+#include "runtime/monitor/monitor.h"
+#include "runtime/threads/scheduler.h"
+#include "runtime/threads/tests/test_vm.h"
+#include "runtime/threads/vm_thread.h"
+
+namespace mivo::testvm {
+namespace {
+
+using namespace mivo::threads;
+using namespace mivo::monitor;
+
+void Enter(uint32_t o) { Call(mivo_monitor_enter_body, o); }
+void Exit(uint32_t o) { Call(mivo_monitor_exit_body, o); }
+bool WaitOn(uint32_t o, int64_t us) {
+  return Call(mivo_object_wait_body, o, static_cast<uint32_t>(us), static_cast<uint32_t>(static_cast<uint64_t>(us) >> 32)) & 1;
+}
+void NotifyOn(uint32_t o, bool all = false) { Call(mivo_object_notify_body, o, all); }
+void Yield() { Call(mivo_yield_body); }
+Monitor* MonitorOf(uint32_t o) { return At<Monitor>(At<ObjectHeader>(o)->lock); }
+std::string Str(int v) { return std::to_string(v); }
+
+class MonitorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testvm::Start();
+    object_ = NewClass("Lockable", 0, 16);
+  }
+  uint32_t NewLockable() { return NewObject(object_); }
+  uint32_t object_ = 0;
+};
+
+TEST_F(MonitorTest, FirstIdentityHashesAreFixedStableAndMayBeNegative) {
+  uint32_t a = NewLockable(), b = NewLockable(), c = NewLockable();
+  EXPECT_EQ(IdentityHashCode(a), 2386093);
+  EXPECT_EQ(IdentityHashCode(b), 4772187);
+  EXPECT_EQ(IdentityHashCode(c), -7232841);
+  EXPECT_EQ(IdentityHashCode(a), 2386093);
+  EXPECT_EQ(At<ObjectHeader>(c)->status & 0xFF, 0u);
+}
+
+TEST_F(MonitorTest, OneEntryStaysThinReentryInflatesWithCountOne) {
+  uint32_t o = NewLockable();
+  Start(NewThread(5, [&] {
+    Enter(o);
+    Log(At<ObjectHeader>(o)->lock == mivo_current_thread ? "thin " : "? ");
+    Enter(o);
+    Monitor* m = MonitorOf(o);
+    Log(Word(Addr(m)) == g_types.monitor ? "inflated " : "? ");
+    Log(Str(m->count) + " ");
+    Exit(o);
+    Exit(o);
+    Log(m->owner == 0 && MonitorOf(o) == m ? "free" : "?");
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "thin inflated 1 free");
+}
+
+TEST_F(MonitorTest, ReleaseHandsOwnershipToEntrantsInPriorityOrder) {
+  uint32_t o = NewLockable();
+  auto entrant = [&](const char* name) {
+    return [&, name] {
+      Enter(o);
+      Log(name);
+      Exit(o);
+    };
+  };
+  Start(NewThread(3, [&] {
+    Enter(o);
+    Start(NewThread(5, entrant("b")));
+    Start(NewThread(7, entrant("c")));
+    Start(NewThread(5, entrant("d")));
+    Yield();  // all three block on o
+    Log("a");
+    Exit(o);
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "acbd");
+}
+
+TEST_F(MonitorTest, BlockedThreadsRaiseTheOwnerAlongAChainUntilRelease) {
+  uint32_t m1 = NewLockable(), m2 = NewLockable();
+  VmThread *t1 = nullptr, *t2 = nullptr;
+  t1 = NewThread(3, [&] {
+    Enter(m1);
+    Start(t2);
+    Yield();  // t2 (8) takes m2 and blocks on m1; then t3 (9) blocks on m2
+    Log("t1@" + Str(t1->priority) + " t2@" + Str(t2->priority) + " ");
+    Exit(m1);
+    Log("t1@" + Str(t1->priority) + " ");
+  });
+  t2 = NewThread(8, [&] {
+    Enter(m2);
+    Start(NewThread(9, [&] {
+      Enter(m2);
+      Log("t3 ");
+      Exit(m2);
+    }));
+    Enter(m1);
+    Log("t2@" + Str(t2->priority) + " ");
+    Exit(m1);
+    Exit(m2);
+    Log("t2@" + Str(t2->priority) + " ");
+  });
+  Start(t1);
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "t1@9 t2@9 t2@9 t3 t2@8 t1@3 ");
+}
+
+TEST_F(MonitorTest, WaitNotifyRestoresTheCountAndNotifyRaisesTheOwner) {
+  uint32_t o = NewLockable();
+  VmThread* owner = nullptr;
+  Start(NewThread(7, [&] {
+    Enter(o);
+    Enter(o);
+    Log(WaitOn(o, 0) ? "?" : "notified ");
+    Log(Str(MonitorOf(o)->count) + " ");
+    Exit(o);
+    Exit(o);
+  }));
+  owner = NewThread(2, [&] {
+    Enter(o);
+    NotifyOn(o);
+    Log("owner@" + Str(owner->priority) + " ");
+    Exit(o);
+  });
+  Start(owner);
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "owner@7 notified 1 ");
+  EXPECT_EQ(owner->priority, 2);
+}
+
+TEST_F(MonitorTest, WaitTimesOutAndAnInterruptedWaiterReturnsAtOnceKeepingTheLock) {
+  uint32_t o = NewLockable();
+  Start(NewThread(5, [&] {
+    Enter(o);
+    Log(WaitOn(o, 2000) ? "?" : "timeout ");
+    Call(mivo_interrupt_body, mivo_current_thread);
+    Log(WaitOn(o, 0) ? "interrupted " : "?");
+    Log(HoldsLock(o) ? "held" : "lost");
+    Exit(o);
+  }));
+  EXPECT_EQ(RunSlice(0), 2);
+  Advance(2000);
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "timeout interrupted held");
+}
+
+TEST_F(MonitorTest, NotifyAllWakesEveryWaiterAndAnInterruptWakesAWaiter) {
+  uint32_t o = NewLockable();
+  VmThread* w3 = nullptr;
+  for (const char* name : {"x", "y"}) {
+    Start(NewThread(5, [&, name] {
+      Enter(o);
+      WaitOn(o, 0);
+      Log(name);
+      Exit(o);
+    }));
+  }
+  w3 = NewThread(5, [&] {
+    Enter(o);
+    WaitOn(o, 0);
+    Log(TestAndClearInterrupted() ? "i" : "?");
+    Exit(o);
+  });
+  Start(w3);
+  Start(NewThread(4, [&] {
+    Call(mivo_interrupt_body, Addr(w3));
+    Enter(o);
+    NotifyOn(o, true);
+    Exit(o);
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "ixy");
+}
+
+TEST_F(MonitorTest, MisuseThrowsIllegalMonitorStateAndNullPointer) {
+  uint32_t o = NewLockable();
+  struct Case {
+    void (*body)(uint32_t, uint32_t, uint32_t);
+    uint32_t object;
+    uint32_t expected;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {mivo_monitor_exit_body, o, g_types.illegal_monitor_state},
+           {mivo_object_notify_body, o, g_types.illegal_monitor_state},
+           {mivo_object_wait_body, o, g_types.illegal_monitor_state},
+           {mivo_monitor_enter_body, 0, g_types.null_pointer},
+           {mivo_monitor_exit_body, 0, g_types.null_pointer},
+       }) {
+    uint32_t thrown = CatchThrow(c.body, c.object);
+    ASSERT_NE(thrown, 0u);
+    EXPECT_EQ(Word(thrown), c.expected);
+  }
+}
+
+TEST_F(MonitorTest, ImageObjectsLockThroughTheirTableSlot) {
+  uint32_t image_object = NewLockable();
+  At<ObjectHeader>(image_object)->status = kStatusImageBits;
+  At<ObjectHeader>(image_object)->lock = ImageLockWord(3);
+  uint32_t* slot = At<uint32_t>(g_monitors.rom_lock_table + kArrayElementsOffset + 12);
+  Start(NewThread(5, [&] {
+    Enter(image_object);
+    Log(*slot == mivo_current_thread ? "slot " : "? ");
+    Enter(image_object);
+    Log(Word(*slot) == g_types.monitor ? "inflated " : "? ");
+    Exit(image_object);
+    Exit(image_object);
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "slot inflated ");
+  EXPECT_EQ(At<ObjectHeader>(image_object)->lock, ImageLockWord(3));
+}
+
+TEST_F(MonitorTest, ContentionInsideANativeCallFailsCleanlyInsteadOfSwitching) {
+  uint32_t o = NewLockable();
+  Start(NewThread(5, [&] {
+    Enter(o);
+    Start(NewThread(5, [&] {
+      // A native's callback: the thread cannot leave the processor, so the entry fails.
+      uint32_t thrown = CatchThrow(mivo_monitor_enter_body, o);
+      Log(thrown != 0 && Word(thrown) == g_types.error ? "error " : "? ");
+    }));
+    Yield();
+    Log("owner");
+    Exit(o);
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "error owner");
+}
+
+}  // namespace
+}  // namespace mivo::testvm
