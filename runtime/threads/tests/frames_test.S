@@ -60,3 +60,98 @@ pingpong_body:
         .size pingpong_body, .-pingpong_body
 
         .section .note.GNU-stack,"",%progbits
+
+@ A compiled frame driven by a spec: { frame word (0: the caller's sp), function, argument,
+@ native (r12 for VmRuntime_callNative), lock object (r4) }. r5-r9 hold markers. The one call
+@ site is frame_call_site; frame_call_handler answers the exception when r5-r9 were restored,
+@ else 1.
+        .text
+        .global frame_call
+        .type frame_call, %function
+frame_call:
+        mov     ip, sp
+        stmdb   sp!, {r4-r9, r11, ip, lr}
+        add     r11, sp, #36
+        ldr     r1, [r0]
+        cmp     r1, #0
+        strne   r1, [r11, #-8]
+        ldr     r4, [r0, #16]
+        mov     r5, #0x50
+        mov     r6, #0x60
+        mov     r7, #0x70
+        mov     r8, #0x80
+        mov     r9, #0x90
+        ldr     r2, [r0, #4]
+        ldr     r12, [r0, #12]
+        mov     r1, r12
+        ldr     r0, [r0, #8]
+        .global frame_call_site
+frame_call_site:
+        blx     r2
+        .global frame_call_site_end
+frame_call_site_end:
+        sub     sp, r11, #36
+        ldmia   sp!, {r4-r9, r11, r12, pc}
+        .global frame_call_handler
+frame_call_handler:
+        cmp     r5, #0x50
+        cmpeq   r6, #0x60
+        cmpeq   r7, #0x70
+        cmpeq   r8, #0x80
+        cmpeq   r9, #0x90
+        movne   r0, #1
+        sub     sp, r11, #36
+        ldmia   sp!, {r4-r9, r11, r12, pc}
+        .size frame_call, .-frame_call
+
+@ frame_call_root(spec): frame_call with the frame chain ending at it (r11 = 0), from C: r10 takes
+@ the limit register's value (compiled code owns it) and the C caller's r10 is kept.
+        .global frame_call_root
+        .type frame_call_root, %function
+frame_call_root:
+        stmdb   sp!, {r4, r10, r11, lr}
+        mov     r11, #0
+        ldr     r10, =mivo_limit_register
+        ldr     r10, [r10]
+        bl      frame_call
+        ldmia   sp!, {r4, r10, r11, pc}
+        .size frame_call_root, .-frame_call_root
+
+@ recurse(depth, spec): compiled frames of 100 bytes with the prologue stack check; at depth 0
+@ calls frame_call(spec) (0 spec: answers 0). Answers the depth reached.
+        .global recurse
+        .type recurse, %function
+recurse:
+        mov     ip, sp
+        stmdb   sp!, {r4-r9, r11, ip, lr}
+        add     r11, sp, #36
+        sub     sp, sp, #64
+        cmp     r10, sp
+        blhi    VmRuntime_checkStack
+        mov     r4, r0
+        mov     r5, r1
+        cmp     r4, #0
+        beq     1f
+        sub     r0, r4, #1
+        bl      recurse
+        add     r0, r0, #1
+        b       2f
+1:      movs    r0, r5
+        blne    frame_call
+        mov     r0, #0
+2:      sub     sp, r11, #36
+        ldmia   sp!, {r4-r9, r11, r12, pc}
+        .size recurse, .-recurse
+
+@ recurse_root(depth, spec): recurse from C with the frame chain ending there.
+        .global recurse_root
+        .type recurse_root, %function
+recurse_root:
+        stmdb   sp!, {r4, r10, r11, lr}
+        mov     r11, #0
+        ldr     r10, =mivo_limit_register
+        ldr     r10, [r10]
+        bl      recurse
+        ldmia   sp!, {r4, r10, r11, pc}
+        .size recurse_root, .-recurse_root
+        .section .note.GNU-stack,"",%progbits
