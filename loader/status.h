@@ -12,6 +12,8 @@ enum class ErrorKind {
   kClassFormatError,     // java.lang.Error "class format error in " + class name
   kNoClassDefFoundError, // the file defines another class than the one asked for
   kCompilerOutOfMemory,  // a table of the compiler is full (CompilerOutOfMemoryError)
+  kIOException,          // java.io.IOException; an empty message is none (archive reads)
+  kEOFException,         // java.io.EOFException: data ended before its promised length
 };
 
 class [[nodiscard]] Status {
@@ -27,6 +29,11 @@ class [[nodiscard]] Status {
   static Status CompilerOutOfMemory(std::string message) {
     return Status(ErrorKind::kCompilerOutOfMemory, std::move(message));
   }
+
+  static Status IOException(std::string message = {}) {
+    return Status(ErrorKind::kIOException, std::move(message));
+  }
+  static Status EOFException() { return Status(ErrorKind::kEOFException, {}); }
 
   bool ok() const { return kind_ == ErrorKind::kNone; }
   ErrorKind kind() const { return kind_; }

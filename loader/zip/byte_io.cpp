@@ -50,13 +50,6 @@ class FileSource final : public ByteSource {
 
 }  // namespace
 
-std::string Status::ToString() const {
-  const char* name = code_ == StatusCode::kEOFException ? "java.io.EOFException"
-                     : code_ == StatusCode::kIOException ? "java.io.IOException"
-                                                         : "ok";
-  return message_.empty() ? name : std::string(name) + ": " + message_;
-}
-
 StreamLock::StreamLock(ByteSource& source) : source_(source) {
   source_.mutex_.lock();
   ++tls_stream_locks_held;

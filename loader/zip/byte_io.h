@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "loader/zip/status.h"
+#include "loader/status.h"
 
 namespace mivo::loader::zip {
 

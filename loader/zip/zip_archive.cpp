@@ -50,7 +50,7 @@ Status FindEndRecord(const StreamLock& held, ByteSource& source, int64_t length,
   if (length < kEndRecordSize) return Status::Ok();
   uint8_t word[4];
   int64_t pos = length - kEndRecordSize;
-  ZIP_TRY(source.ReadAt(held, pos, word, 4));
+  LOADER_TRY(source.ReadAt(held, pos, word, 4));
   if (U32(word) == kEndSignature) {
     *found = true;
     *at = pos;
@@ -60,10 +60,10 @@ Status FindEndRecord(const StreamLock& held, ByteSource& source, int64_t length,
   while (pos > 0 && pos > length - kScanReach) {
     int64_t n = std::min<int64_t>(pos, kScanChunk);
     pos -= n;
-    ZIP_TRY(source.ReadAt(held, pos, chunk, n));
+    LOADER_TRY(source.ReadAt(held, pos, chunk, n));
     for (int64_t i = n - 1; i >= 0; --i) {
       if (chunk[i] != 'P') continue;
-      ZIP_TRY(source.ReadAt(held, pos + i, word, 4));
+      LOADER_TRY(source.ReadAt(held, pos + i, word, 4));
       if (U32(word) == kEndSignature) {
         *found = true;
         *at = pos + i;
@@ -79,10 +79,10 @@ Status ReadCentralDirectory(const StreamLock& held, ByteSource& source, EntryLis
   if (length < 0) return Status::IOException("Stream must have a known length!");
   bool found;
   uint64_t at;
-  ZIP_TRY(FindEndRecord(held, source, length, &found, &at));
+  LOADER_TRY(FindEndRecord(held, source, length, &found, &at));
   if (!found) return Status::IOException(kInvalidZipHeader);
   uint8_t end[kEndRecordSize];
-  ZIP_TRY(source.ReadAt(held, at, end, sizeof end));
+  LOADER_TRY(source.ReadAt(held, at, end, sizeof end));
   uint32_t count = U16(end + kEndTotalEntries);
   uint64_t pos = U32(end + kEndDirectoryOffset);
 
@@ -91,11 +91,11 @@ Status ReadCentralDirectory(const StreamLock& held, ByteSource& source, EntryLis
   std::string name;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t header[kCentralHeaderSize];
-    ZIP_TRY(source.ReadAt(held, pos, header, sizeof header));
+    LOADER_TRY(source.ReadAt(held, pos, header, sizeof header));
     if (U32(header) != kCentralSignature) return Status::IOException(kInvalidZipHeader);
     uint16_t name_length = U16(header + kCentralNameLength);
     name.resize(name_length);
-    ZIP_TRY(source.ReadAt(held, pos + kCentralHeaderSize, reinterpret_cast<uint8_t*>(name.data()),
+    LOADER_TRY(source.ReadAt(held, pos + kCentralHeaderSize, reinterpret_cast<uint8_t*>(name.data()),
                           name_length));
     auto entry = std::make_shared<ZipEntry>();
     entry->name = DecodeUtf8(name);
@@ -152,7 +152,7 @@ Status Inflate(const StreamLock& held, ByteSource& source, uint64_t position, ui
       // The deflate data ends before the entry's size: the full read meets the end.
       if (available == 0) return Status::EOFException();
       size_t n = static_cast<size_t>(std::min<uint64_t>(available, sizeof input));
-      ZIP_TRY(source.ReadAt(held, position, input, n));
+      LOADER_TRY(source.ReadAt(held, position, input, n));
       position += n;
       available -= n;
       z.next_in = input;
@@ -175,7 +175,7 @@ namespace format {
 Status ReadLocalHeader(const StreamLock& held, ByteSource& source, const ZipEntry& entry,
                        LocalHeader* out) {
   uint8_t header[kLocalHeaderSize];
-  ZIP_TRY(source.ReadAt(held, entry.offset, header, sizeof header));
+  LOADER_TRY(source.ReadAt(held, entry.offset, header, sizeof header));
   if (U32(header) != kLocalSignature) return Status::IOException("Invalid File Header");
   if (U16(header + kLocalMethod) != entry.method) {
     return Status::IOException("Compression methods don't match");
@@ -190,7 +190,7 @@ Status ReadLocalHeader(const StreamLock& held, ByteSource& source, const ZipEntr
 Status ReadData(const StreamLock& held, ByteSource& source, const ZipEntry& entry, bool check_crc,
                 std::vector<uint8_t>* out) {
   LocalHeader local;
-  ZIP_TRY(ReadLocalHeader(held, source, entry, &local));
+  LOADER_TRY(ReadLocalHeader(held, source, entry, &local));
   int64_t length = source.Length(held);
   uint64_t left = length > 0 && static_cast<uint64_t>(length) > local.data_position
                       ? static_cast<uint64_t>(length) - local.data_position
@@ -199,12 +199,12 @@ Status ReadData(const StreamLock& held, ByteSource& source, const ZipEntry& entr
   if (entry.method == kMethodStored) {
     if (entry.size > left) return Status::EOFException();
     out->assign(entry.size, 0);
-    ZIP_TRY(source.ReadAt(held, local.data_position, out->data(), entry.size));
+    LOADER_TRY(source.ReadAt(held, local.data_position, out->data(), entry.size));
   } else if (entry.method == kMethodDeflated) {
     uint64_t available = std::min<uint64_t>(entry.compressed_size, left);
     if (entry.size > available * kMaxDeflateRatio) return Status::EOFException();
     out->assign(entry.size, 0);
-    ZIP_TRY(Inflate(held, source, local.data_position, available, out));
+    LOADER_TRY(Inflate(held, source, local.data_position, available, out));
   } else {
     return Status::IOException("Unknown compression method " + std::to_string(entry.method));
   }
@@ -315,7 +315,7 @@ Status ZipArchive::CheckLocalHeader(const ZipEntry& entry, uint64_t* data_positi
   if (!source) return Status::IOException(kClosedMessage);
   StreamLock held(*source);
   LocalHeader local;
-  ZIP_TRY(ReadLocalHeader(held, *source, entry, &local));
+  LOADER_TRY(ReadLocalHeader(held, *source, entry, &local));
   *data_position = local.data_position;
   return Status::Ok();
 }
@@ -342,13 +342,13 @@ Status ZipArchive::OpenEntryStream(const ZipEntry& entry, std::unique_ptr<EntryS
   if (entry.method == kMethodStored) {
     StreamLock held(*source);
     LocalHeader local;
-    ZIP_TRY(ReadLocalHeader(held, *source, entry, &local));
+    LOADER_TRY(ReadLocalHeader(held, *source, entry, &local));
     stream->source_ = source;
     stream->position_ = local.data_position;
     stream->end_ = local.data_position + entry.size;
   } else if (entry.method == kMethodDeflated) {
     StreamLock held(*source);
-    ZIP_TRY(ReadData(held, *source, entry, false, &stream->inflated_));
+    LOADER_TRY(ReadData(held, *source, entry, false, &stream->inflated_));
     stream->end_ = stream->inflated_.size();
   } else {
     return Status::IOException("Unknown compression method " + std::to_string(entry.method));
@@ -363,7 +363,7 @@ Status EntryStream::Read(uint8_t* dst, size_t n, size_t* got) {
   if (take == 0) return Status::Ok();
   if (source_) {
     StreamLock held(*source_);
-    ZIP_TRY(source_->ReadAt(held, position_, dst, take));
+    LOADER_TRY(source_->ReadAt(held, position_, dst, take));
   } else {
     std::copy_n(inflated_.data() + position_, take, dst);
   }
@@ -376,7 +376,7 @@ uint64_t EntryStream::Remaining() const { return end_ - position_; }
 
 Status ZipArchive::OpenFile(const std::string& path, std::unique_ptr<ZipArchive>* out) {
   std::shared_ptr<ByteSource> source;
-  ZIP_TRY(OpenFileSource(path, &source));
+  LOADER_TRY(OpenFileSource(path, &source));
   auto archive = std::make_unique<ZipArchive>();
   // An unreadable directory leaves the archive without entries, as Open describes.
   (void)archive->Open(std::move(source));
@@ -389,14 +389,14 @@ Status ZipArchive::ReadStreamEntry(std::shared_ptr<ByteSource> source, std::stri
   ZipArchive archive;
   (void)archive.Open(std::move(source));
   bool found;
-  ZIP_TRY(archive.ReadEntryBytes(utf8_name, ignore_case, out, &found));
+  LOADER_TRY(archive.ReadEntryBytes(utf8_name, ignore_case, out, &found));
   return found ? Status::Ok() : Status::IOException();
 }
 
 Status ZipArchive::ReadFileEntry(const std::string& path, std::string_view utf8_name,
                                  bool ignore_case, std::vector<uint8_t>* out) {
   std::shared_ptr<ByteSource> source;
-  ZIP_TRY(OpenFileSource(path, &source));
+  LOADER_TRY(OpenFileSource(path, &source));
   return ReadStreamEntry(std::move(source), utf8_name, ignore_case, out);
 }
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "loader/zip/byte_io.h"
-#include "loader/zip/status.h"
+#include "loader/status.h"
 
 namespace mivo::loader::zip {
 

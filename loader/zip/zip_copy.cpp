@@ -33,8 +33,8 @@ Status CopyRange(const StreamLock& held, ByteSource& source, uint64_t position, 
                  std::vector<uint8_t>* buffer, ByteSink& out) {
   while (length > 0) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(length, buffer->size()));
-    ZIP_TRY(source.ReadAt(held, position, buffer->data(), n));
-    ZIP_TRY(out.Write(buffer->data(), n));
+    LOADER_TRY(source.ReadAt(held, position, buffer->data(), n));
+    LOADER_TRY(out.Write(buffer->data(), n));
     position += n;
     length -= n;
   }
@@ -70,16 +70,16 @@ Status ZipArchive::WriteStoredCopy(ByteSink& out, int threshold, const ProgressL
     entry.store = ShouldStoreInCopy(entry.method, entry.size, entry.compressed_size, threshold);
     headers.clear();
     PutLocalHeader(&headers, entry.store ? kMethodStored : entry.method);
-    ZIP_TRY(out.Write(headers.data(), headers.size()));
+    LOADER_TRY(out.Write(headers.data(), headers.size()));
     uint64_t written;
     if (entry.store) {
-      ZIP_TRY(ReadData(held, *source, entry, false, &inflated));
-      ZIP_TRY(out.Write(inflated.data(), inflated.size()));
+      LOADER_TRY(ReadData(held, *source, entry, false, &inflated));
+      LOADER_TRY(out.Write(inflated.data(), inflated.size()));
       written = inflated.size();
     } else {
       LocalHeader local;
-      ZIP_TRY(ReadLocalHeader(held, *source, entry, &local));
-      ZIP_TRY(CopyRange(held, *source, local.data_position, entry.compressed_size, &buffer, out));
+      LOADER_TRY(ReadLocalHeader(held, *source, entry, &local));
+      LOADER_TRY(CopyRange(held, *source, local.data_position, entry.compressed_size, &buffer, out));
       written = entry.compressed_size;
     }
     copy_offset += kLocalHeaderSize + written;
@@ -95,9 +95,9 @@ Status ZipArchive::WriteStoredCopy(ByteSink& out, int threshold, const ProgressL
     if (entry.handled) continue;
     // The name comes from the source's local header, as raw bytes: no decoding round trip.
     LocalHeader local;
-    ZIP_TRY(ReadLocalHeader(held, *source, entry, &local));
+    LOADER_TRY(ReadLocalHeader(held, *source, entry, &local));
     name.resize(local.name_length);
-    ZIP_TRY(source->ReadAt(held, uint64_t{entry.offset} + kLocalHeaderSize,
+    LOADER_TRY(source->ReadAt(held, uint64_t{entry.offset} + kLocalHeaderSize,
                            reinterpret_cast<uint8_t*>(name.data()), name.size()));
     PutU32(&headers, kCentralSignature);
     PutU32(&headers, 0);  // versions
@@ -125,7 +125,7 @@ Status ZipArchive::WriteStoredCopy(ByteSink& out, int threshold, const ProgressL
   PutU32(&headers, directory_size);
   PutU32(&headers, static_cast<uint32_t>(copy_offset));
   PutU16(&headers, 0);  // comment length
-  ZIP_TRY(out.Write(headers.data(), headers.size()));
+  LOADER_TRY(out.Write(headers.data(), headers.size()));
   *completed = true;
   return Status::Ok();
 }

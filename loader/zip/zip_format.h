@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "loader/zip/byte_io.h"
-#include "loader/zip/status.h"
+#include "loader/status.h"
 #include "loader/zip/zip_archive.h"
 
 namespace mivo::loader::zip::format {

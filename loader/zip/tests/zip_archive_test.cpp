@@ -56,7 +56,7 @@ TEST(ZipEndRecord, RefusedInputs) {
     SCOPED_TRACE(c.what);
     ZipArchive archive;
     Status status = archive.Open(c.source);
-    EXPECT_EQ(status.code(), StatusCode::kIOException);
+    EXPECT_EQ(status.kind(), ErrorKind::kIOException);
     EXPECT_EQ(status.message(), c.message);
     Status again = Status::Ok();
     EXPECT_EQ(archive.Entries(&again), nullptr);
@@ -88,7 +88,7 @@ TEST(ZipToolArchives, ReadByteExact) {
       std::vector<uint8_t> data;
       bool found = false;
       Status s = archive->ReadEntryBytes(file, false, &data, &found);
-      ASSERT_TRUE(s.ok()) << file << ": " << s.ToString();
+      ASSERT_TRUE(s.ok()) << file << ": " << s.message();
       ASSERT_TRUE(found) << file;
       EXPECT_EQ(data, bytes) << file;
     }
@@ -123,7 +123,7 @@ TEST(ZipEntryData, WrongCrcIsBadFileCrcUnlessUnchecked) {
     std::vector<uint8_t> data;
     bool found;
     Status s = archive.ReadEntryBytes(name, false, &data, &found);
-    EXPECT_EQ(s.code(), StatusCode::kIOException);
+    EXPECT_EQ(s.kind(), ErrorKind::kIOException);
     EXPECT_EQ(s.message(), "Bad File CRC");
     EXPECT_TRUE(archive.ReadEntryData(*archive.FindEntry(name, false), false, &data).ok());
     // The stream does not check the CRC.
@@ -167,35 +167,35 @@ TEST(ZipEntryData, FailuresOfDamagedEntries) {
     const char* what;
     int entry;
     std::function<void(Layout&)> damage;
-    StatusCode code;
+    ErrorKind kind;
     const char* message;
   } cases[] = {
       {"local signature", 0, [](Layout& l) { l.bytes[l.Local(0)] = 'X'; },
-       StatusCode::kIOException, "Invalid File Header"},
+       ErrorKind::kIOException, "Invalid File Header"},
       {"local method differs", 0, [](Layout& l) { l.Put16(l.Local(0) + 8, 8); },
-       StatusCode::kIOException, "Compression methods don't match"},
+       ErrorKind::kIOException, "Compression methods don't match"},
       {"unknown method", 0,
        [](Layout& l) {
          l.Put16(l.Local(0) + 8, 12);
          l.Put16(l.Central(0) + 10, 12);
        },
-       StatusCode::kIOException, "Unknown compression method 12"},
+       ErrorKind::kIOException, "Unknown compression method 12"},
       {"stored data corrupted", 0, [](Layout& l) { l.bytes[l.Data(0) + 5] ^= 1; },
-       StatusCode::kIOException, "Bad File CRC"},
+       ErrorKind::kIOException, "Bad File CRC"},
       {"stored size beyond the archive", 0, [](Layout& l) { l.Put32(l.Central(0) + 24, 0x7FFFFFF0); },
-       StatusCode::kEOFException, ""},
+       ErrorKind::kEOFException, ""},
       {"deflate data invalid", 1, [](Layout& l) { l.bytes[l.Data(1)] = 0xFF; },
-       StatusCode::kIOException, "inflate failed"},
+       ErrorKind::kIOException, "inflate failed"},
       {"deflate data cut short", 1, [](Layout& l) { l.Put32(l.Central(1) + 20, 10); },
-       StatusCode::kEOFException, ""},
+       ErrorKind::kEOFException, ""},
       {"size longer than the inflated data", 1,
        [](Layout& l) { l.Put32(l.Central(1) + 24, l.U32(l.Central(1) + 24) + 1); },
-       StatusCode::kEOFException, ""},
+       ErrorKind::kEOFException, ""},
       // Must fail before allocating 4 GB.
       {"size beyond any deflate ratio", 1, [](Layout& l) { l.Put32(l.Central(1) + 24, 0xFFFFFFFF); },
-       StatusCode::kEOFException, ""},
+       ErrorKind::kEOFException, ""},
       {"compressed size 0", 1, [](Layout& l) { l.Put32(l.Central(1) + 20, 0); },
-       StatusCode::kEOFException, ""},
+       ErrorKind::kEOFException, ""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,7 +206,7 @@ TEST(ZipEntryData, FailuresOfDamagedEntries) {
     const ZipEntry& entry = *(*archive.Entries())[c.entry];
     std::vector<uint8_t> data;
     Status s = archive.ReadEntryData(entry, true, &data);
-    EXPECT_EQ(s.code(), c.code) << s.ToString();
+    EXPECT_EQ(s.kind(), c.kind) << s.message();
     EXPECT_EQ(s.message(), c.message);
     // An entry stream fails the same way, except that it does not check the CRC.
     if (std::string(c.message) != "Bad File CRC") {
@@ -218,7 +218,7 @@ TEST(ZipEntryData, FailuresOfDamagedEntries) {
         size_t got = 1;
         while (opened.ok() && got > 0) opened = stream->Read(buffer.data(), buffer.size(), &got);
       }
-      EXPECT_EQ(opened.code(), c.code) << opened.ToString();
+      EXPECT_EQ(opened.kind(), c.kind) << opened.message();
       EXPECT_EQ(opened.message(), c.message);
     }
   }
@@ -267,14 +267,14 @@ TEST(ZipLookup, NamesDecodeAsTheUtf8Converter) {
 TEST(ZipFiles, MissingFileOrEntryIsIOExceptionWithoutMessage) {
   std::vector<uint8_t> data;
   Status s = ZipArchive::ReadFileEntry(FixturePath("no-such.zip"), "hello.txt", false, &data);
-  EXPECT_EQ(s.code(), StatusCode::kIOException);
+  EXPECT_EQ(s.kind(), ErrorKind::kIOException);
   EXPECT_EQ(s.message(), "");
   s = ZipArchive::ReadFileEntry(FixturePath("tool-zip.zip"), "nothing.txt", false, &data);
-  EXPECT_EQ(s.code(), StatusCode::kIOException);
+  EXPECT_EQ(s.kind(), ErrorKind::kIOException);
   EXPECT_EQ(s.message(), "");
   std::unique_ptr<ZipArchive> archive;
-  EXPECT_EQ(ZipArchive::OpenFile(FixturePath("no-such.zip"), &archive).code(),
-            StatusCode::kIOException);
+  EXPECT_EQ(ZipArchive::OpenFile(FixturePath("no-such.zip"), &archive).kind(),
+            ErrorKind::kIOException);
 
   ASSERT_TRUE(ZipArchive::ReadFileEntry(FixturePath("tool-jar.jar"), "HELLO.TXT", true, &data).ok());
   EXPECT_EQ(std::string(data.begin(), data.end()), "Hello, archive!\n");

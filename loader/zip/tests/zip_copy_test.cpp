@@ -69,7 +69,7 @@ TEST(ZipCopy, LeavesOutHandledClassesAndStoresSmallGains) {
     progress.push_back(percent);
     return true;
   });
-  ASSERT_TRUE(copy.status.ok()) << copy.status.ToString();
+  ASSERT_TRUE(copy.status.ok()) << copy.status.message();
   ASSERT_TRUE(copy.completed);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_EQ(progress.size(), 2u * 4u);  // four entries, two passes
@@ -127,7 +127,7 @@ TEST(ZipCopy, CompressedSizeZeroDoesNotStopTheCopy) {
   ZipArchive source;
   ASSERT_TRUE(source.Open(Source(Fixture("zero-compressed.zip"))).ok());
   Copy copy = WriteCopy(source, 5);
-  ASSERT_TRUE(copy.status.ok()) << copy.status.ToString();
+  ASSERT_TRUE(copy.status.ok()) << copy.status.message();
   ASSERT_TRUE(copy.completed);
   ZipArchive reread;
   ASSERT_TRUE(reread.Open(Source(copy.bytes)).ok());
@@ -139,7 +139,7 @@ TEST(ZipCopy, CompressedSizeZeroDoesNotStopTheCopy) {
   ASSERT_NE(zero, nullptr);
   EXPECT_EQ(zero->method, kMethodDeflated);
   EXPECT_EQ(zero->compressed_size, 0u);
-  EXPECT_EQ(reread.ReadEntryData(*zero, true, &data).code(), StatusCode::kEOFException);
+  EXPECT_EQ(reread.ReadEntryData(*zero, true, &data).kind(), ErrorKind::kEOFException);
 }
 
 TEST(ZipCopy, CancelStopsAtOnce) {

@@ -80,7 +80,7 @@ inline void ExpectEntriesReadable(ZipArchive& archive) {
   for (const auto& entry : *entries) {
     std::vector<uint8_t> data;
     Status s = archive.ReadEntryData(*entry, true, &data);
-    ASSERT_TRUE(s.ok()) << ToUtf8(entry->name) << ": " << s.ToString();
+    ASSERT_TRUE(s.ok()) << ToUtf8(entry->name) << ": " << s.message();
     std::unique_ptr<EntryStream> stream;
     ASSERT_TRUE(archive.OpenEntryStream(*entry, &stream).ok());
     // Odd-sized reads that run past the end: the stream must stop at exactly size bytes.
