@@ -42,6 +42,11 @@ Status ArmEmitter::RecordMap(uint32_t return_address, int depth) {
 
 // --- code pieces
 
+uint32_t ArmEmitter::PieceEstimate(uint32_t bytecode_left, int static_constants, uint32_t max_stack) const {
+  uint32_t bytecode = bytecode_left + (static_constants >= 0 ? 8 * (static_cast<uint32_t>(static_constants) + 1) : 0);
+  return 10 * bytecode + 12 * max_stack + 4 * static_cast<uint32_t>(far_.size()) + 64;
+}
+
 Status ArmEmitter::ReservePiece(uint32_t owner, uint32_t estimate, uint32_t minimum) {
   uint32_t start = 0;
   COMPILER_TRY(writer_->ReserveCode(owner, estimate, static_cast<int32_t>(minimum), &start));

@@ -109,6 +109,10 @@ class ArmEmitter {
   void ResetRun();
 
   // --- code pieces
+  // Bytes to request for a piece from bytecode offset pc on: 10 x (bytecode bytes left, plus
+  // for a static initialiser 8 x (n + 1), n = the static fields it first stores constants into;
+  // static_constants < 0 for other methods) + 12 x max_stack + 4 x far-table words + 64.
+  uint32_t PieceEstimate(uint32_t bytecode_left, int static_constants, uint32_t max_stack) const;
   // Reserves a piece for `owner` (estimate bytes wanted, at least `minimum`) and moves the
   // position to its start.
   Status ReservePiece(uint32_t owner, uint32_t estimate, uint32_t minimum);
@@ -155,7 +159,9 @@ class ArmEmitter {
   // scratch, the rest as offset.
   Status StaticOperand(uint32_t address, TransferSize size, int scratch, MemOperand* out);
   // An array element with its null and bounds checks; `result` receives array + scaled index
-  // when the index is not a constant that fits the offset.
+  // when the index is not a constant that fits the offset. A constant index takes the signed
+  // check against the length (BLLE) only when it is 0..255 or below a known length; a negative
+  // constant goes through `result` and the unsigned check (BLLS), so it always faults.
   Status ArrayElementOperand(int array, ArrayIndex index, unsigned shift, TransferSize size, ArrayFacts facts,
                              int scratch, int result, MemOperand* out);
   // Typed transfers by type code (boolean 4, char 5, float 6, double 7, byte 8, short 9, int 10,
@@ -169,7 +175,8 @@ class ArmEmitter {
   // --- checks
   // CMP r, #0; BLEQ to the null-pointer entry (the map recorded with depth 0 when asked).
   Status NullCheck(int reg, bool record_map = true);
-  // The reschedule check: LDR lr, =request word; LDR lr, [lr]; CMP lr, #0; BLNE yield.
+  // The reschedule check: LDR lr, =request word; LDR lr, [lr]; CMP lr, #0; BLNE yield. The
+  // caller first spills an operand-stack value held in lr.
   Status YieldCheck(int map_depth);
 
   // --- branches

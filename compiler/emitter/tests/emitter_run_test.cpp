@@ -7,9 +7,13 @@
 #include <functional>
 
 #include "compiler/emitter/tests/flat_writer.h"
+#include "runtime/object.h"
 
 extern "C" int MivoAddSeven(int x) { return x + 7; }
 extern "C" void MivoNeverCalled() { std::abort(); }
+// Stands in for the array-index fault entry: counts, and returns so the test can go on.
+static int g_index_faults = 0;
+extern "C" void MivoCountIndexFault() { ++g_index_faults; }
 
 namespace mivo::compiler {
 namespace {
@@ -38,12 +42,13 @@ class GeneratedCode {
 
   // Emits one function with `body`, then its pool and stubs; returns its entry.
   template <typename Fn>
-  Fn Build(const std::function<void(ArmEmitter&)>& body) {
+  Fn Build(const std::function<void(ArmEmitter&)>& body, uint32_t index_fault = 0) {
     FlatWriter writer(base(), static_cast<uint8_t*>(memory_), kCodeBytes);
     RecordingClient client;
     RuntimeRoutines routines;
     routines.throw_error = routines.throw_no_class_def = routines.throw_null_pointer =
         routines.throw_array_index = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&MivoNeverCalled));
+    if (index_fault != 0) routines.throw_array_index = index_fault;
     ArmEmitter e(&writer, routines, &client);
     EXPECT_TRUE(e.ReservePiece(0x1000, kCodeBytes - 64, 128).ok());
     body(e);
@@ -130,6 +135,48 @@ TEST(GeneratedCodeRuns, BranchChainsAndALoop) {
     OK(e.Emit(kReturn));
   });
   EXPECT_EQ(sum(100), 5050);
+}
+
+// int[] element loads with the bounds check: a negative index fails the check like one at or
+// beyond the length, whether it comes in a register or as a constant.
+TEST(GeneratedCodeRuns, ArrayBoundsChecks) {
+  GeneratedCode code;
+  ASSERT_TRUE(code.ok());
+  uint32_t fault = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&MivoCountIndexFault));
+  ArrayFacts non_null{true, -1, false};
+  // r4 = array, r5 = index; r4-r6 survive the (returning) fault entry.
+  auto by_register = code.Build<int (*)(const int32_t*, int)>([&](ArmEmitter& e) {
+    OK(e.Push(1 << r4 | 1 << r5 | 1 << r6 | 1 << lr));
+    OK(e.Move(r4, r0));
+    OK(e.Move(r5, r1));
+    MemOperand at;
+    OK(e.ArrayElementOperand(r4, ArrayIndex{false, 0, r5}, 2, TransferSize::kWord, non_null, ip, r6, &at));
+    OK(e.Load(kTypeInt, r0, 0, at));
+    OK(e.Pop(1 << r4 | 1 << r5 | 1 << r6 | 1 << pc));
+  }, fault);
+  int32_t array[4 + 3] = {0, 0, 0, 3, 10, 20, 30};  // header, length 3, elements
+  g_index_faults = 0;
+  EXPECT_EQ(by_register(array, 2), 30);
+  EXPECT_EQ(g_index_faults, 0);
+  (void)by_register(array, 3);
+  (void)by_register(array, -1);
+  EXPECT_EQ(g_index_faults, 2);
+
+  for (int32_t index : {1, -1}) {
+    auto by_constant = code.Build<int (*)(const int32_t*)>([&](ArmEmitter& e) {
+      OK(e.Push(1 << r4 | 1 << r5 | 1 << r6 | 1 << lr));
+      OK(e.Move(r4, r0));
+      MemOperand at;
+      OK(e.ArrayElementOperand(r4, ArrayIndex{true, index, kNoRegister}, 2, TransferSize::kWord, non_null, ip,
+                               r6, &at));
+      OK(e.Load(kTypeInt, r0, 0, at));
+      OK(e.Pop(1 << r4 | 1 << r5 | 1 << r6 | 1 << pc));
+    }, fault);
+    g_index_faults = 0;
+    int got = by_constant(array);
+    if (index == 1) EXPECT_EQ(got, 20);
+    EXPECT_EQ(g_index_faults, index < 0 ? 1 : 0) << index;
+  }
 }
 
 TEST(GeneratedCodeRuns, CallThroughAFarStub) {

@@ -267,6 +267,12 @@ TEST_F(EmitterTest, FullPieceContinuesInANewPiece) {
   ExpectLiteralsInReach(kBase, e.position(), values);
 }
 
+TEST_F(EmitterTest, PieceEstimate) {
+  // After a reset the far table holds two triples (6 words).
+  EXPECT_EQ(e.PieceEstimate(100, -1, 4), 10u * 100 + 12 * 4 + 4 * 6 + 64);
+  EXPECT_EQ(e.PieceEstimate(100, 2, 0), 10u * (100 + 8 * 3) + 4 * 6 + 64);
+}
+
 // Page-flush hand-over: branches below the limit go to the writer, the rest stay chained.
 TEST(EmitterHandOver, SettleChainDefersBranchesBelowTheLimit) {
   testing::FakeUnit unit;
