@@ -127,6 +127,7 @@ class ZipArchive {
                                 bool ignore_case, std::vector<uint8_t>* out);
 
  private:
+  friend class StoredCopyWriter;
   // The installed source, taken under the archive lock; reads then hold only its stream lock.
   std::shared_ptr<ByteSource> TakeSource();
   Status ReadDirectoryLocked(Status* failure);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "loader/zip/stored_copy.h"
 #include "loader/zip/zip_archive.h"
 #include "loader/zip/zip_format.h"
 
@@ -18,6 +19,8 @@ namespace {
 constexpr size_t kCopyChunk = 4096;
 // Headers are assembled in a buffer that starts at this size.
 constexpr size_t kHeaderBuffer = 4096;
+
+const char kTooLarge[] = "Archive copy too large";
 
 // The copy's local header: only the method; everything else is taken from its central directory.
 void PutLocalHeader(std::vector<uint8_t>* out, uint16_t method) {
@@ -43,89 +46,140 @@ Status CopyRange(const StreamLock& held, ByteSource& source, uint64_t position, 
 
 }  // namespace
 
+StoredCopyWriter::StoredCopyWriter(ZipArchive& archive, ByteSink& out, int threshold)
+    : archive_(archive), out_(out), threshold_(threshold) {}
+
+Status StoredCopyWriter::Step(bool* done, int* percent) {
+  *done = false;
+  *percent = -1;
+  if (phase_ == Phase::kFailed) return failure_;
+  Status status = StepOnce(done, percent);
+  if (!status.ok()) {
+    phase_ = Phase::kFailed;
+    failure_ = status;
+  }
+  return status;
+}
+
+Status StoredCopyWriter::StepOnce(bool* done, int* percent) {
+  if (phase_ == Phase::kStart) LOADER_TRY(Start());
+  const size_t count = entries_ ? entries_->size() : 0;
+  if (phase_ == Phase::kData) {
+    while (index_ < count && (*entries_)[index_]->handled) ++index_;
+    if (index_ < count) {
+      LOADER_TRY(WriteData(*(*entries_)[index_]));
+      *percent = static_cast<int>(index_ * 90 / count);
+      ++index_;
+      return Status::Ok();
+    }
+    if (copy_offset_ > UINT32_MAX) return Status::IOException(kTooLarge);
+    phase_ = Phase::kCentral;
+    index_ = 0;
+  }
+  if (phase_ == Phase::kCentral) {
+    while (index_ < count && (*entries_)[index_]->handled) ++index_;
+    if (index_ < count) {
+      LOADER_TRY(AddCentralHeader(*(*entries_)[index_]));
+      *percent = static_cast<int>(90 + index_ * 10 / count);
+      ++index_;
+      return Status::Ok();
+    }
+    LOADER_TRY(Finish());
+    phase_ = Phase::kDone;
+  }
+  *done = true;
+  return Status::Ok();
+}
+
+Status StoredCopyWriter::Start() {
+  Status failure = Status::Ok();
+  entries_ = archive_.Entries(&failure);
+  source_ = archive_.TakeSource();
+  if (!source_) return Status::IOException("Stream closed");
+  // A copy of an unreadable archive would silently hold nothing.
+  if (!entries_) return failure;
+  headers_.reserve(kHeaderBuffer);
+  buffer_.resize(kCopyChunk);
+  phase_ = Phase::kData;
+  return Status::Ok();
+}
+
+Status StoredCopyWriter::WriteData(ZipEntry& entry) {
+  // Offsets in the copy are 32-bit like every ZIP offset here.
+  if (copy_offset_ > UINT32_MAX) return Status::IOException(kTooLarge);
+  entry.copy_offset = static_cast<uint32_t>(copy_offset_);
+  entry.store = ShouldStoreInCopy(entry.method, entry.size, entry.compressed_size, threshold_);
+  std::vector<uint8_t> header;
+  PutLocalHeader(&header, entry.store ? kMethodStored : entry.method);
+  LOADER_TRY(out_.Write(header.data(), header.size()));
+  StreamLock held(*source_);
+  uint64_t written;
+  if (entry.store) {
+    LOADER_TRY(ReadData(held, *source_, entry, false, &inflated_));
+    LOADER_TRY(out_.Write(inflated_.data(), inflated_.size()));
+    written = inflated_.size();
+  } else {
+    LocalHeader local;
+    LOADER_TRY(ReadLocalHeader(held, *source_, entry, &local));
+    LOADER_TRY(CopyRange(held, *source_, local.data_position, entry.compressed_size, &buffer_, out_));
+    written = entry.compressed_size;
+  }
+  copy_offset_ += kLocalHeaderSize + written;
+  return Status::Ok();
+}
+
+Status StoredCopyWriter::AddCentralHeader(const ZipEntry& entry) {
+  // The name comes from the source's local header, as raw bytes: no decoding round trip.
+  std::string name;
+  {
+    StreamLock held(*source_);
+    LocalHeader local;
+    LOADER_TRY(ReadLocalHeader(held, *source_, entry, &local));
+    name.resize(local.name_length);
+    LOADER_TRY(source_->ReadAt(held, uint64_t{entry.offset} + kLocalHeaderSize,
+                               reinterpret_cast<uint8_t*>(name.data()), name.size()));
+  }
+  PutU32(&headers_, kCentralSignature);
+  PutU32(&headers_, 0);  // versions
+  PutU16(&headers_, 0);  // flags
+  PutU16(&headers_, entry.store ? kMethodStored : entry.method);
+  PutU32(&headers_, 0);  // time and date
+  PutU32(&headers_, entry.crc);
+  PutU32(&headers_, entry.store ? entry.size : entry.compressed_size);
+  PutU32(&headers_, entry.size);
+  PutU16(&headers_, static_cast<uint32_t>(name.size()));
+  PutU16(&headers_, 0);  // extra length
+  PutU16(&headers_, 0);  // comment length
+  PutU32(&headers_, 0);  // disk start and internal attributes
+  PutU32(&headers_, 0);  // external attributes
+  PutU32(&headers_, entry.copy_offset);
+  headers_.insert(headers_.end(), name.begin(), name.end());
+  ++headers_written_;
+  return Status::Ok();
+}
+
+Status StoredCopyWriter::Finish() {
+  uint32_t directory_size = static_cast<uint32_t>(headers_.size());
+  PutU32(&headers_, kEndSignature);
+  PutU32(&headers_, 0);  // disk numbers
+  PutU16(&headers_, headers_written_);
+  PutU16(&headers_, headers_written_);
+  PutU32(&headers_, directory_size);
+  PutU32(&headers_, static_cast<uint32_t>(copy_offset_));
+  PutU16(&headers_, 0);  // comment length
+  return out_.Write(headers_.data(), headers_.size());
+}
+
 Status ZipArchive::WriteStoredCopy(ByteSink& out, int threshold, const ProgressListener& listener,
                                    bool* completed) {
   *completed = false;
-  Status failure = Status::Ok();
-  std::shared_ptr<const EntryList> entries = Entries(&failure);
-  std::shared_ptr<ByteSource> source = TakeSource();
-  if (!source) return Status::IOException("Stream closed");
-  // A copy of an unreadable archive would silently hold nothing.
-  if (!entries) return failure;
-
-  StreamLock held(*source);
-  std::vector<uint8_t> headers;
-  headers.reserve(kHeaderBuffer);
-  std::vector<uint8_t> buffer(kCopyChunk);
-  std::vector<uint8_t> inflated;
-  uint64_t copy_offset = 0;
-  const size_t count = entries->size();
-
-  for (size_t i = 0; i < count; ++i) {
-    ZipEntry& entry = *(*entries)[i];
-    if (entry.handled) continue;
-    // Offsets in the copy are 32-bit like every ZIP offset here.
-    if (copy_offset > UINT32_MAX) return Status::IOException("Archive copy too large");
-    entry.copy_offset = static_cast<uint32_t>(copy_offset);
-    entry.store = ShouldStoreInCopy(entry.method, entry.size, entry.compressed_size, threshold);
-    headers.clear();
-    PutLocalHeader(&headers, entry.store ? kMethodStored : entry.method);
-    LOADER_TRY(out.Write(headers.data(), headers.size()));
-    uint64_t written;
-    if (entry.store) {
-      LOADER_TRY(ReadData(held, *source, entry, false, &inflated));
-      LOADER_TRY(out.Write(inflated.data(), inflated.size()));
-      written = inflated.size();
-    } else {
-      LocalHeader local;
-      LOADER_TRY(ReadLocalHeader(held, *source, entry, &local));
-      LOADER_TRY(CopyRange(held, *source, local.data_position, entry.compressed_size, &buffer, out));
-      written = entry.compressed_size;
-    }
-    copy_offset += kLocalHeaderSize + written;
-    if (listener && !listener(static_cast<int>(i * 90 / count))) return Status::Ok();
+  StoredCopyWriter writer(*this, out, threshold);
+  bool done = false;
+  while (!done) {
+    int percent;
+    LOADER_TRY(writer.Step(&done, &percent));
+    if (percent >= 0 && listener && !listener(percent)) return Status::Ok();
   }
-
-  if (copy_offset > UINT32_MAX) return Status::IOException("Archive copy too large");
-  headers.clear();
-  uint32_t headers_written = 0;
-  std::string name;
-  for (size_t j = 0; j < count; ++j) {
-    const ZipEntry& entry = *(*entries)[j];
-    if (entry.handled) continue;
-    // The name comes from the source's local header, as raw bytes: no decoding round trip.
-    LocalHeader local;
-    LOADER_TRY(ReadLocalHeader(held, *source, entry, &local));
-    name.resize(local.name_length);
-    LOADER_TRY(source->ReadAt(held, uint64_t{entry.offset} + kLocalHeaderSize,
-                           reinterpret_cast<uint8_t*>(name.data()), name.size()));
-    PutU32(&headers, kCentralSignature);
-    PutU32(&headers, 0);  // versions
-    PutU16(&headers, 0);  // flags
-    PutU16(&headers, entry.store ? kMethodStored : entry.method);
-    PutU32(&headers, 0);  // time and date
-    PutU32(&headers, entry.crc);
-    PutU32(&headers, entry.store ? entry.size : entry.compressed_size);
-    PutU32(&headers, entry.size);
-    PutU16(&headers, local.name_length);
-    PutU16(&headers, 0);  // extra length
-    PutU16(&headers, 0);  // comment length
-    PutU32(&headers, 0);  // disk start and internal attributes
-    PutU32(&headers, 0);  // external attributes
-    PutU32(&headers, entry.copy_offset);
-    headers.insert(headers.end(), name.begin(), name.end());
-    ++headers_written;
-    if (listener && !listener(static_cast<int>(90 + j * 10 / count))) return Status::Ok();
-  }
-  uint32_t directory_size = static_cast<uint32_t>(headers.size());
-  PutU32(&headers, kEndSignature);
-  PutU32(&headers, 0);  // disk numbers
-  PutU16(&headers, headers_written);
-  PutU16(&headers, headers_written);
-  PutU32(&headers, directory_size);
-  PutU32(&headers, static_cast<uint32_t>(copy_offset));
-  PutU16(&headers, 0);  // comment length
-  LOADER_TRY(out.Write(headers.data(), headers.size()));
   *completed = true;
   return Status::Ok();
 }

@@ -1,5 +1,5 @@
 // Archives used from several threads: no deadlock between the archive's lock and the stream lock
-// of its source, whatever mix of open, close, directory reads and entry streams runs at once.
+// of its source, whatever mix of open, close, directory reads, copies and entry streams runs at once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -44,6 +44,12 @@ TEST(ZipConcurrency, OpenCloseAndReadsTogetherNeverDeadlock) {
           }
           break;
         }
+        case 2: {  // rewritten copies
+          VectorSink sink;
+          bool completed;
+          (void)archive.WriteStoredCopy(sink, 5, [](int) { return true; }, &completed);
+          break;
+        }
         default: {  // entry streams read while the archive changes under them
           auto entry = archive.FindEntry(i % 2 ? "data/repeat.bin" : "stored.txt", false);
           std::unique_ptr<EntryStream> stream;
@@ -62,7 +68,7 @@ TEST(ZipConcurrency, OpenCloseAndReadsTogetherNeverDeadlock) {
     done.notify_all();
   };
   std::vector<std::thread> threads;
-  for (int kind : {0, 1, 1, 2, 2}) threads.emplace_back(worker, kind);
+  for (int kind : {0, 1, 2, 3, 3}) threads.emplace_back(worker, kind);
   {
     std::unique_lock<std::mutex> lock(done_mutex);
     bool all = done.wait_for(lock, std::chrono::seconds(120),

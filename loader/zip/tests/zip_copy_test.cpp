@@ -1,6 +1,7 @@
 // The rewritten archive copy: what it leaves out, what it stores, and that it reads back.
 #include <gtest/gtest.h>
 
+#include "loader/zip/stored_copy.h"
 #include "loader/zip/tests/zip_test_support.h"
 
 namespace mivo::loader::zip {
@@ -71,8 +72,8 @@ TEST(ZipCopy, LeavesOutHandledClassesAndStoresSmallGains) {
   });
   ASSERT_TRUE(copy.status.ok()) << copy.status.message();
   ASSERT_TRUE(copy.completed);
-  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-  EXPECT_EQ(progress.size(), 2u * 4u);  // four entries, two passes
+  // Six entries, two of them handled: reports after each written entry of either pass.
+  EXPECT_EQ(progress, (std::vector<int>{30, 45, 60, 75, 93, 95, 96, 98}));
 
   ZipArchive reread;
   ASSERT_TRUE(reread.Open(Source(copy.bytes)).ok());
@@ -162,6 +163,17 @@ TEST(ZipCopy, UnreadableArchiveGivesItsFailureNotAnEmptyCopy) {
   Copy copy = WriteCopy(source, 5);
   EXPECT_EQ(copy.status.message(), "Invalid ZIP header");
   EXPECT_FALSE(copy.completed);
+
+  // Stepping gives the failure again on every later step.
+  VectorSink sink;
+  StoredCopyWriter writer(source, sink, 5);
+  for (int i = 0; i < 2; ++i) {
+    bool done;
+    int percent;
+    EXPECT_EQ(writer.Step(&done, &percent).message(), "Invalid ZIP header");
+    EXPECT_FALSE(done);
+  }
+  EXPECT_TRUE(sink.bytes.empty());
 }
 
 // Through a file, as the installer writes the suite's copy.
