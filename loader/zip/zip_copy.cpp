@@ -64,28 +64,25 @@ Status StoredCopyWriter::Step(bool* done, int* percent) {
 Status StoredCopyWriter::StepOnce(bool* done, int* percent) {
   if (phase_ == Phase::kStart) LOADER_TRY(Start());
   const size_t count = entries_ ? entries_->size() : 0;
-  if (phase_ == Phase::kData) {
+  // The data pass, then the central pass: one entry that is not handled per step.
+  while (phase_ == Phase::kData || phase_ == Phase::kCentral) {
+    const bool data = phase_ == Phase::kData;
     while (index_ < count && (*entries_)[index_]->handled) ++index_;
     if (index_ < count) {
-      LOADER_TRY(WriteData(*(*entries_)[index_]));
-      *percent = static_cast<int>(index_ * 90 / count);
+      ZipEntry& entry = *(*entries_)[index_];
+      LOADER_TRY(data ? WriteData(entry) : AddCentralHeader(entry));
+      *percent = static_cast<int>(data ? index_ * 90 / count : 90 + index_ * 10 / count);
       ++index_;
       return Status::Ok();
     }
-    if (copy_offset_ > UINT32_MAX) return Status::IOException(kTooLarge);
-    phase_ = Phase::kCentral;
-    index_ = 0;
-  }
-  if (phase_ == Phase::kCentral) {
-    while (index_ < count && (*entries_)[index_]->handled) ++index_;
-    if (index_ < count) {
-      LOADER_TRY(AddCentralHeader(*(*entries_)[index_]));
-      *percent = static_cast<int>(90 + index_ * 10 / count);
-      ++index_;
-      return Status::Ok();
+    if (data) {
+      if (copy_offset_ > UINT32_MAX) return Status::IOException(kTooLarge);
+      phase_ = Phase::kCentral;
+      index_ = 0;
+    } else {
+      LOADER_TRY(Finish());
+      phase_ = Phase::kDone;
     }
-    LOADER_TRY(Finish());
-    phase_ = Phase::kDone;
   }
   *done = true;
   return Status::Ok();
