@@ -32,9 +32,11 @@ bool IsLiteralLoad(uint32_t word) { return (word & 0x0FFF0000) == 0x059F0000; }
 
 class EmitterTest : public ::testing::Test {
  protected:
-  EmitterTest() : memory(1 << 20), writer(kBase, memory.data(), static_cast<uint32_t>(memory.size())) {}
+  // The stress run (MIVO_STRESS=1) writes ten times more code.
+  EmitterTest() : memory(std::getenv("MIVO_STRESS") ? 1 << 24 : 1 << 20), writer(kBase, memory.data(), static_cast<uint32_t>(memory.size())) {}
 
-  void Begin(uint32_t estimate = 1 << 19) { ASSERT_TRUE(e.ReservePiece(kOwner, estimate, 128).ok()); }
+  // A piece as large as the memory allows, less room for the last pieces' gaps.
+  void Begin() { ASSERT_TRUE(e.ReservePiece(kOwner, static_cast<uint32_t>(memory.size()) / 2, 128).ok()); }
   uint32_t Word(uint32_t at) { return writer.ReadWord(at); }
   uint32_t Target(uint32_t at) { return at + 8 + 4 * static_cast<uint32_t>(SignExtend24(Word(at) & 0xFFFFFF)); }
 
@@ -84,8 +86,12 @@ TEST_F(EmitterTest, LiteralsShareAWordOnlyWithTheSameKind) {
 }
 
 // Long straight-line code with literals everywhere: every load must reach its word, and each
-// pool sits behind a branch that skips it.
-TEST_F(EmitterTest, PoolPlacementKeepsEveryLoadInReach) {
+// pool sits behind a branch that skips it, also when the code runs through many small pieces.
+class PoolStressTest : public EmitterTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(PoolStressTest, EveryLoadStaysInReach) {
+  writer.LimitPieces(GetParam());
+  client.estimate = static_cast<uint32_t>(memory.size()) / 2;
   Begin();
   std::vector<uint32_t> values;
   uint32_t x = 12345;
@@ -96,13 +102,19 @@ TEST_F(EmitterTest, PoolPlacementKeepsEveryLoadInReach) {
       uint32_t value = 0x12340000 | (x >> 16 & 0x3FF);  // repeats now and then: shared words
       OK(e.LoadLiteral(static_cast<int>(x % 4), value, LiteralKind::kPlain));
       values.push_back(value);
+    } else if (x % 7 == 1) {
+      OK(e.LoadConstant(r3, 0x00FF00FF));  // two words that must stay together
     } else {
       OK(e.Op(kAdd, r0, r0, RegisterOperand(r1)));
     }
   }
   OK(e.FlushPool());
+  OK(e.EndPiece());
+  if (GetParam() != 0) EXPECT_GE(client.switches.size(), 30u);
   ExpectLiteralsInReach(kBase, e.position(), values);
 }
+
+INSTANTIATE_TEST_SUITE_P(PieceSizes, PoolStressTest, ::testing::Values(0u, 1000u, 5000u));
 
 TEST_F(EmitterTest, PoolIsFlushedBeforeTheFirstLoadLosesReach) {
   Begin();
