@@ -1,0 +1,170 @@
+@ Compiled-code entries of the arithmetic routines (entries.h gives their word layout).
+@
+@ Compiled code keeps sp only word-aligned and passes longs and doubles as unaligned word pairs;
+@ the C++ adapters (entries.cpp) take 32-bit words only, so a shim just saves lr, aligns sp to 8
+@ for AAPCS and calls. r4 holds the caller's sp across the call; r4-r11 survive as AAPCS keeps
+@ them. Operations of one or two instructions are written out here instead.
+
+        .syntax unified
+        .arm
+        .text
+
+@ Shim that calls the C++ adapter \impl with sp aligned to 8.
+.macro ALIGNED_CALL name, impl
+        .global \name
+        .type \name, %function
+        .balign 4
+\name:
+        push    {r4, lr}
+        mov     r4, sp
+        bic     sp, sp, #7
+        bl      \impl
+        mov     sp, r4
+        pop     {r4, pc}
+        .size \name, . - \name
+.endm
+
+@ Division entry: a zero divisor (\test sets Z) branches to the fault path with the caller's
+@ registers untouched; otherwise the shim as above.
+.macro DIVISION name, impl, test:vararg
+        .global \name
+        .type \name, %function
+        .balign 4
+\name:
+        \test
+        beq     mivo_arith_raise_divide_by_zero
+        push    {r4, lr}
+        mov     r4, sp
+        bic     sp, sp, #7
+        bl      \impl
+        mov     sp, r4
+        pop     {r4, pc}
+        .size \name, . - \name
+.endm
+
+@ Not a call: lr still holds the return address into compiled code, and fp and sp are the
+@ caller's, so the fault entry sees the division's call site as its own caller (fault.h).
+        .global mivo_arith_raise_divide_by_zero
+        .type mivo_arith_raise_divide_by_zero, %function
+        .balign 4
+mivo_arith_raise_divide_by_zero:
+        mov     r0, #1                  @ kFaultArithmetic
+        sub     r1, lr, #4              @ the call site
+        mov     r2, r11                 @ the caller's frame pointer
+        ldr     r12, =mivo_arith_fault_entry
+        ldr     r12, [r12]
+        bx      r12
+        .ltorg
+        .size mivo_arith_raise_divide_by_zero, . - mivo_arith_raise_divide_by_zero
+
+@ Fault entry in place until the exception core installs its own: ends the process. It must
+@ align sp itself, since it is entered with compiled code's sp.
+        .global mivo_arith_default_fault_entry
+        .type mivo_arith_default_fault_entry, %function
+        .balign 4
+mivo_arith_default_fault_entry:
+        bic     sp, sp, #7
+        b       mivo_arith_unwired_fault
+        .size mivo_arith_default_fault_entry, . - mivo_arith_default_fault_entry
+
+        DIVISION IntMath_div, mivo_arith_idiv, cmp r1, #0
+        DIVISION IntMath_rem, mivo_arith_irem, cmp r1, #0
+        DIVISION LongMath_div, mivo_arith_ldiv, orrs r12, r2, r3
+        DIVISION LongMath_rem, mivo_arith_lrem, orrs r12, r2, r3
+
+        ALIGNED_CALL IntMath_udiv, mivo_arith_udiv
+        ALIGNED_CALL IntMath_udiv64by32, mivo_arith_udiv64by32
+        ALIGNED_CALL IntMath_mulWide, mivo_arith_mulwide
+        ALIGNED_CALL IntMath_bitLength, mivo_arith_bitlength
+        ALIGNED_CALL IntMath_divideSignificands, mivo_arith_dividesig
+        ALIGNED_CALL IntMath_mulHighSignificands, mivo_arith_mulhighsig
+        ALIGNED_CALL IntMath_sqrtSignificand, mivo_arith_sqrtsig
+
+        ALIGNED_CALL LongMath_mul, mivo_arith_lmul
+        ALIGNED_CALL LongMath_cmp, mivo_arith_lcmp
+        ALIGNED_CALL LongMath_shl, mivo_arith_lshl
+        ALIGNED_CALL LongMath_shr, mivo_arith_lshr
+        ALIGNED_CALL LongMath_ushr, mivo_arith_lushr
+
+        ALIGNED_CALL SoftFloat_fadd, mivo_arith_fadd
+        ALIGNED_CALL SoftFloat_fsub, mivo_arith_fsub
+        ALIGNED_CALL SoftFloat_fmul, mivo_arith_fmul
+        ALIGNED_CALL SoftFloat_fdiv, mivo_arith_fdiv
+        ALIGNED_CALL SoftFloat_frem, mivo_arith_frem
+        ALIGNED_CALL SoftFloat_fcmpl, mivo_arith_fcmpl
+        ALIGNED_CALL SoftFloat_fcmpg, mivo_arith_fcmpg
+        ALIGNED_CALL SoftFloat_dadd, mivo_arith_dadd
+        ALIGNED_CALL SoftFloat_dsub, mivo_arith_dsub
+        ALIGNED_CALL SoftFloat_dmul, mivo_arith_dmul
+        ALIGNED_CALL SoftFloat_ddiv, mivo_arith_ddiv
+        ALIGNED_CALL SoftFloat_drem, mivo_arith_drem
+        ALIGNED_CALL SoftFloat_dcmpl, mivo_arith_dcmpl
+        ALIGNED_CALL SoftFloat_dcmpg, mivo_arith_dcmpg
+
+        ALIGNED_CALL SoftFloat_i2f, mivo_arith_i2f
+        ALIGNED_CALL SoftFloat_l2f, mivo_arith_l2f
+        ALIGNED_CALL SoftFloat_i2d, mivo_arith_i2d
+        ALIGNED_CALL SoftFloat_l2d, mivo_arith_l2d
+        ALIGNED_CALL SoftFloat_f2d, mivo_arith_f2d
+        ALIGNED_CALL SoftFloat_d2f, mivo_arith_d2f
+        ALIGNED_CALL SoftFloat_f2i, mivo_arith_f2i
+        ALIGNED_CALL SoftFloat_f2l, mivo_arith_f2l
+        ALIGNED_CALL SoftFloat_d2i, mivo_arith_d2i
+        ALIGNED_CALL SoftFloat_d2l, mivo_arith_d2l
+
+@ Leaf operations written out: (lo, hi) in r0:r1, the second operand in r2:r3.
+.macro LEAF name
+        .global \name
+        .type \name, %function
+        .balign 4
+\name:
+.endm
+
+        LEAF LongMath_add
+        adds    r0, r0, r2
+        adc     r1, r1, r3
+        bx      lr
+        .size LongMath_add, . - LongMath_add
+
+        LEAF LongMath_sub
+        subs    r0, r0, r2
+        sbc     r1, r1, r3
+        bx      lr
+        .size LongMath_sub, . - LongMath_sub
+
+        LEAF LongMath_and
+        and     r0, r0, r2
+        and     r1, r1, r3
+        bx      lr
+        .size LongMath_and, . - LongMath_and
+
+        LEAF LongMath_or
+        orr     r0, r0, r2
+        orr     r1, r1, r3
+        bx      lr
+        .size LongMath_or, . - LongMath_or
+
+        LEAF LongMath_xor
+        eor     r0, r0, r2
+        eor     r1, r1, r3
+        bx      lr
+        .size LongMath_xor, . - LongMath_xor
+
+        LEAF LongMath_neg
+        rsbs    r0, r0, #0
+        rsc     r1, r1, #0
+        bx      lr
+        .size LongMath_neg, . - LongMath_neg
+
+@ Negation only inverts the sign bit, also of a NaN.
+        LEAF SoftFloat_fneg
+        eor     r0, r0, #0x80000000
+        bx      lr
+        .size SoftFloat_fneg, . - SoftFloat_fneg
+
+        LEAF SoftFloat_dneg
+        eor     r1, r1, #0x80000000
+        bx      lr
+        .size SoftFloat_dneg, . - SoftFloat_dneg
+
+        .section .note.GNU-stack, "", %progbits
