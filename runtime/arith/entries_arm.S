@@ -57,14 +57,20 @@ mivo_arith_raise_divide_by_zero:
         .ltorg
         .size mivo_arith_raise_divide_by_zero, . - mivo_arith_raise_divide_by_zero
 
-@ Fault entry in place until the exception core installs its own: ends the process. It must
-@ align sp itself, since it is entered with compiled code's sp.
+@ The fault entry in place until one is installed: the run-time's ArithmeticException entry when
+@ the executable has the exception core, else the end of the process with a message (aligning
+@ sp itself, since it is entered with compiled code's sp).
+        .weak VmRuntime_throwArithmetic
         .global mivo_arith_default_fault_entry
         .type mivo_arith_default_fault_entry, %function
         .balign 4
 mivo_arith_default_fault_entry:
+        ldr     r12, =VmRuntime_throwArithmetic
+        cmp     r12, #0
+        bxne    r12
         bic     sp, sp, #7
         b       mivo_arith_unwired_fault
+        .ltorg
         .size mivo_arith_default_fault_entry, . - mivo_arith_default_fault_entry
 
         DIVISION IntMath_div, mivo_arith_idiv, cmp r1, #0

@@ -5,7 +5,7 @@
 
 extern "C" {
 
-// Aligns sp and calls mivo_arith_unwired_fault (entries_arm.S).
+// The exception core's entry when linked in, else mivo_arith_unwired_fault (entries_arm.S).
 void mivo_arith_default_fault_entry(uint32_t kind, uint32_t call_site, uint32_t frame_pointer);
 
 // Read by the division entries when the divisor is zero.

@@ -7,9 +7,10 @@
 // entry this looks as if compiled code had called it directly at the division's call site, so
 // the exception is raised at the caller.
 //
-// The fault entry must not return; it is called with sp only word-aligned. The exception core
-// installs its ArithmeticException fault entry at VM start; until then the default entry ends
-// the process with a message naming the call site.
+// The fault entry must not return; it is called with sp only word-aligned. By default it is the
+// exception core's VmRuntime_throwArithmetic when the executable contains it (a weak reference:
+// the arithmetic routines do not pull the exception core into an executable); without it, the
+// default ends the process with a message naming the call site. Tests install their own.
 #pragma once
 
 #include <cstdint>
