@@ -1,0 +1,392 @@
+#include "runtime/heap/heap.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "runtime/heap/memory_ops.h"
+
+namespace mivo::runtime {
+
+void* MapLowMemory(uint32_t size, bool executable) {
+  int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+#if defined(__x86_64__)
+  flags |= MAP_32BIT;  // host tests: target addresses are 32-bit
+#endif
+  int protection = PROT_READ | PROT_WRITE | (executable ? PROT_EXEC : 0);
+  void* memory = mmap(nullptr, size, protection, flags, -1, 0);
+  return memory == MAP_FAILED ? nullptr : memory;
+}
+
+void UnmapLowMemory(void* memory, uint32_t size) {
+  if (memory != nullptr) munmap(memory, size);
+}
+
+HeapAllocator::HeapAllocator(const HeapConfig& config) : config_(config) {
+  if (config_.hooks == nullptr) config_.hooks = &AbortingRuntimeHooks();
+  free_list_ = config_.sentinel;
+  roots_ = static_cast<HeapRootBlock*>(MapLowMemory(sizeof(HeapRootBlock), false));
+  if (roots_ == nullptr) config_.hooks->Fatal("HeapRoots");
+  const char* stress = std::getenv("MIVO_GC_STRESS");
+  stress_ = stress != nullptr && stress[0] != '\0' && stress[0] != '0';
+}
+
+HeapAllocator::~HeapAllocator() { UnmapLowMemory(roots_, sizeof(HeapRootBlock)); }
+
+bool HeapAllocator::initialize() {
+  chunk_list_ = 0;
+  setFreeList(config_.sentinel);
+  if (!grow(0)) return false;
+  dedicateToPinned(0);
+  // The preallocated OutOfMemoryError: thrown without allocating, so made before it is needed.
+  roots_->out_of_memory = allocObjectOrNull(config_.out_of_memory_class);
+  if (roots_->out_of_memory == 0) return false;
+  StoreWord(roots_->out_of_memory + kThrowableStackTraceOffset, 0);
+  return true;
+}
+
+// --- Free list -------------------------------------------------------------------------------
+
+Address HeapAllocator::LinkOf(Address block) const {
+  return block == 0 ? free_list_ : LoadWord(block + offsetof(FreeBlock, next));
+}
+
+void HeapAllocator::SetLinkOf(Address block, Address next) {
+  if (block == 0) {
+    free_list_ = next;
+  } else {
+    StoreWord(block + offsetof(FreeBlock, next), next);
+  }
+}
+
+void HeapAllocator::setFreeList(Address block) {
+  free_list_ = block;
+  rover_block_ = 0;
+  rover_size_ = kRoverUnusable;
+}
+
+// A pinned or high-mode block sits at the end of a pinned-home chunk or right before a pinned
+// object, so that immovable objects gather instead of splitting free space.
+bool HeapAllocator::IsPinnedPlacement(Address block, uint32_t size) const {
+  Address chunk = findChunk(block);
+  if (chunk == 0 || !ChunkAt(chunk)->pinned_home) return false;
+  Address end = block + size;
+  if (end == ChunkAt(chunk)->start + ChunkAt(chunk)->size) return true;
+  return PinCount(StatusOf(end)) != 0;
+}
+
+Address HeapAllocator::allocBlock(uint32_t size) {
+  uint32_t n = RoundToGranule(size);
+  Address prev = n >= rover_size_ ? rover_block_ : 0;
+  Address current = LinkOf(prev);
+  const Address sentinel = config_.sentinel;
+  if (mode_ == AllocationMode::kNormal) {
+    while (LoadWord(current + offsetof(FreeBlock, size)) < n) {
+      prev = current;
+      current = LinkOf(current);
+    }
+    rover_size_ = n;
+  } else {
+    Address best = sentinel;
+    Address best_prev = 0;
+    for (Address p = prev, b = current; b != sentinel; p = b, b = LinkOf(b)) {
+      uint32_t block_size = LoadWord(b + offsetof(FreeBlock, size));
+      if (block_size >= n && IsPinnedPlacement(b, block_size)) {
+        best = b;
+        best_prev = p;
+      }
+    }
+    current = best;
+    prev = best_prev;
+    rover_size_ = kRoverUnusable;
+  }
+  uint32_t block_size = LoadWord(current + offsetof(FreeBlock, size));
+  if (block_size == kFreeListSentinelSize || bytes_used_ + n > allocation_cap_) {
+    rover_size_ = kRoverUnusable;
+    failed_size_ = n;
+    return 0;
+  }
+  Address result;
+  if (block_size == n) {
+    SetLinkOf(prev, LinkOf(current));
+    rover_block_ = prev;
+    result = current;
+  } else if (mode_ != AllocationMode::kNormal) {
+    StoreWord(current + offsetof(FreeBlock, size), block_size - n);
+    result = current + (block_size - n);
+  } else {
+    Address rest = current + n;
+    StoreWord(rest, rest + 16);
+    StoreWord(rest + 4, 0);
+    StoreWord(rest + offsetof(FreeBlock, next), LinkOf(current));
+    StoreWord(rest + offsetof(FreeBlock, size), block_size - n);
+    SetLinkOf(prev, rest);
+    rover_block_ = prev;
+    result = current;
+  }
+  bytes_used_ += n;
+  ++allocation_count_;
+  ZeroMemory(result + 4, n - 4);
+  if (mode_ == AllocationMode::kPinnedOnce) {
+    mode_ = AllocationMode::kNormal;
+    SetStatus(result, kStatusPinOne);
+  }
+  if (collecting_) SetStatus(result, StatusOf(result) | kStatusMark);
+  return result;
+}
+
+Address HeapAllocator::allocSlow() {
+  const uint32_t n = failed_size_;
+  const AllocationMode saved = mode_;
+  int step = 0;
+  for (;;) {
+    mode_ = AllocationMode::kNormal;
+    bool attempt = false;
+    switch (step) {
+      case 0:  // collect
+        step = 1;
+        if (collector_ != nullptr && !collecting_) {
+          collector_->Run();
+          attempt = true;
+        }
+        break;
+      case 1:  // compact
+        step = saved != AllocationMode::kNormal ? 2 : 3;
+        if (compactor_ != nullptr && !collecting_ && bytes_used_ + n < bytes_total_) {
+          compactor_->Run();
+          attempt = true;
+        }
+        break;
+      case 2:  // dedicate a chunk to pinned blocks
+        step = 3;
+        attempt = dedicateToPinned(n);
+        break;
+      case 3:  // grow
+        step = 4;
+        if (grow(static_cast<int32_t>(n))) {
+          attempt = saved == AllocationMode::kNormal || dedicateToPinned(n);
+        }
+        break;
+      default:  // fail
+        mode_ = AllocationMode::kNormal;
+        return 0;
+    }
+    if (attempt) {
+      mode_ = saved;
+      if (bytes_used_ + n < bytes_total_) {
+        Address block = allocBlock(n);
+        if (block != 0) return block;
+      }
+    }
+  }
+}
+
+// --- Allocation entries ------------------------------------------------------------------------
+
+void HeapAllocator::ThrowNew(JavaThrowable kind, const char* message) {
+  mode_ = AllocationMode::kNormal;
+  config_.hooks->ThrowNew(kind, message);
+}
+
+Address HeapAllocator::AllocateOrThrow(uint32_t size) {
+  if (stress_ && !collecting_) {
+    runCollector();
+    if (compactor_ != nullptr) compactor_->Run();
+  }
+  Address block = allocBlock(size);
+  if (block == 0) block = allocSlow();
+  if (block == 0) {
+    mode_ = AllocationMode::kNormal;
+    config_.hooks->Throw(roots_->out_of_memory);
+  }
+  return block;
+}
+
+Address HeapAllocator::Finish(Address block, Address type_record) {
+  if (block != 0) StoreWord(block, type_record);
+  return block;
+}
+
+uint32_t HeapAllocator::FinalizationLinkOffset(Address cls) {
+  Address top = cls;
+  for (Address super = SuperClass(top); super != 0 && (ClassFlags(super) & kClassFinalizable); super = SuperClass(super)) {
+    top = super;
+  }
+  return static_cast<uint32_t>(ClassInstanceSize(top)) - 4;
+}
+
+Address HeapAllocator::allocObject(Address cls) {
+  uint32_t flags = ClassFlags(cls);
+  if (flags & (kClassInterface | kClassAbstract)) {
+    ThrowNew(JavaThrowable::kError, nullptr);
+    return 0;
+  }
+  Address object = Finish(AllocateOrThrow(static_cast<uint32_t>(ClassInstanceSize(cls))), ClassTypeRecord(cls));
+  if (object == 0) return 0;
+  if (flags & kClassFinalizable) {
+    StoreWord(object + FinalizationLinkOffset(cls), roots_->finalizable_list);
+    roots_->finalizable_list = object;
+  }
+  if (flags & kClassThrowable) {
+    LocalRoot keep(*this, object);
+    config_.hooks->CaptureStackTrace(object);
+    object = keep.get();
+  }
+  return object;
+}
+
+Address HeapAllocator::allocObjectOrNull(Address cls) {
+  Address block = allocBlock(static_cast<uint32_t>(ClassInstanceSize(cls)));
+  if (block == 0) block = allocSlow();
+  return Finish(block, ClassTypeRecord(cls));
+}
+
+Address HeapAllocator::AllocateArrayOf(int32_t length, Address array_class, bool or_null) {
+  Address type_record = ClassTypeRecord(array_class);
+  uint32_t shift = ElementShift(static_cast<uint32_t>(SizeWord(type_record)));
+  if (length < 0) {
+    if (!or_null) ThrowNew(JavaThrowable::kNegativeArraySizeException, nullptr);
+    return 0;
+  }
+  if (static_cast<uint32_t>(length) >= (kMaxArrayBytesLimit >> shift)) {
+    if (!or_null) ThrowNew(JavaThrowable::kOutOfMemoryError, nullptr);
+    return 0;
+  }
+  uint32_t size = kArrayElementsOffset + (static_cast<uint32_t>(length) << shift);
+  Address array;
+  if (or_null) {
+    if (size > bytes_total_) return 0;
+    array = allocBlock(size);
+    if (array == 0) array = allocSlow();
+  } else {
+    array = AllocateOrThrow(size);
+  }
+  if (array == 0) return 0;
+  StoreWord(array, type_record);
+  StoreWord(array + kArrayLengthOffset, static_cast<uint32_t>(length));
+  return array;
+}
+
+Address HeapAllocator::allocArray(int32_t length, Address array_class) {
+  return AllocateArrayOf(length, array_class, false);
+}
+
+Address HeapAllocator::allocArrayOrNull(int32_t length, Address array_class) {
+  return AllocateArrayOf(length, array_class, true);
+}
+
+Address HeapAllocator::copyArrayShape(Address template_array) {
+  LocalRoot keep_template(*this, template_array);
+  Address cls = ClassOf(template_array);
+  int32_t length = ArrayLength(template_array);
+  LocalRoot copy(*this, allocArray(length, cls));
+  if (copy.get() == 0) return 0;
+  uint32_t descriptor = static_cast<uint32_t>(SizeWord(TypeRecordOf(copy.get())));
+  if (!HasReferenceElements(descriptor) || length == 0) return copy.get();
+  if (LoadWord(keep_template.get() + kArrayElementsOffset) == 0) return copy.get();
+  for (int32_t i = 0; i < length; ++i) {
+    Address inner = copyArrayShape(LoadWord(keep_template.get() + kArrayElementsOffset));
+    if (inner == 0) return 0;
+    StoreWord(copy.get() + kArrayElementsOffset + 4 * static_cast<uint32_t>(i), inner);
+  }
+  return copy.get();
+}
+
+Address HeapAllocator::allocMultiArray(int32_t count, Address first_element, Address array_class) {
+  LocalRoot first(*this, first_element);
+  LocalRoot outer(*this, allocArray(count, array_class));
+  if (outer.get() == 0) return 0;
+  if (count == 0) return outer.get();
+  StoreWord(outer.get() + kArrayElementsOffset, first.get());
+  for (int32_t i = 1; i < count; ++i) {
+    Address inner = copyArrayShape(first.get());
+    if (inner == 0) return 0;
+    StoreWord(outer.get() + kArrayElementsOffset + 4 * static_cast<uint32_t>(i), inner);
+  }
+  return outer.get();
+}
+
+Address HeapAllocator::shrinkArray(Address array, int32_t new_length) {
+  if (array == 0 || !IsArrayObject(array)) return array;
+  Address type_record = TypeRecordOf(array);
+  uint32_t shift = ElementShift(static_cast<uint32_t>(SizeWord(type_record)));
+  uint32_t element = 1u << shift;
+  uint32_t old_bytes = RoundToGranule(kArrayElementsOffset + (static_cast<uint32_t>(ArrayLength(array)) << shift));
+  uint32_t new_bytes = RoundToGranule(kArrayElementsOffset + (static_cast<uint32_t>(new_length) << shift));
+  if (new_bytes > old_bytes) return allocArray(new_length, ClassOfTypeRecord(type_record));
+  if (new_bytes < old_bytes) {
+    // A dead array over the cut tail keeps the chunk walkable until the next sweep frees it.
+    Address tail = array + new_bytes;
+    StoreWord(tail, type_record);
+    StoreWord(tail + 4, 0);
+    StoreWord(tail + 8, 0);
+    StoreWord(tail + kArrayLengthOffset, (old_bytes - new_bytes - kArrayElementsOffset) / element);
+  }
+  StoreWord(array + kArrayLengthOffset, static_cast<uint32_t>(new_length));
+  return array;
+}
+
+// --- Modes, pins, services -----------------------------------------------------------------------
+
+bool HeapAllocator::setHighMode(bool on) {
+  bool was = mode_ == AllocationMode::kHigh;
+  mode_ = on ? AllocationMode::kHigh : AllocationMode::kNormal;
+  return was;
+}
+
+void HeapAllocator::pinObject(Address object) {
+  if (object == 0 || (StatusOf(object) & kStatusFixed)) return;
+  Address chunk = findChunk(object);
+  if (chunk == 0 || !ChunkAt(chunk)->pinned_home) {
+    config_.hooks->ThrowNew(JavaThrowable::kRuntimeException, "Strict locking rule broken");
+    return;
+  }
+  uint32_t status = StatusOf(object);
+  if (PinCount(status) == kMaxPinCount) {
+    config_.hooks->ThrowNew(JavaThrowable::kRuntimeException, "Object lock count exceeded");
+    return;
+  }
+  SetStatus(object, status + kStatusPinOne);
+}
+
+void HeapAllocator::RegisterService(HeapService** slot, HeapService* service, const char* message) {
+  if (*slot != nullptr && typeid(**slot) != typeid(*service)) {
+    config_.hooks->ThrowNew(JavaThrowable::kRuntimeException, message);
+    return;
+  }
+  *slot = service;
+}
+
+void HeapAllocator::registerCollector(HeapService* service) {
+  RegisterService(&collector_, service, "Collector already registered");
+}
+
+void HeapAllocator::registerCompactor(HeapService* service) {
+  RegisterService(&compactor_, service, "Compactor already registered");
+}
+
+void HeapAllocator::runCollector() {
+  if (collector_ != nullptr) collector_->Run();
+}
+
+void HeapAllocator::collectIfLow(int32_t percent) {
+  if (bytes_total_ == 0) return;
+  int64_t free_percent = static_cast<int64_t>(freeMemory()) * 100 / bytes_total_;
+  if (percent >= 100 || free_percent <= percent) {
+    runCollector();
+    if (compactor_ != nullptr) compactor_->Run();
+  }
+}
+
+void HeapAllocator::runFinalizers() {
+  if (collector_ != nullptr) collector_->RunFinalization();
+}
+
+uint32_t HeapAllocator::pushLocalRoot(Address value) {
+  if (roots_->local_count == kMaxLocalRoots) config_.hooks->Fatal("LocalRoots");
+  roots_->locals[roots_->local_count] = value;
+  return roots_->local_count++;
+}
+
+}  // namespace mivo::runtime

@@ -1,0 +1,262 @@
+// The Java heap: allocator, chunks and the registered collector and compactor services.
+//
+// Invariants (hold whenever no heap operation is running):
+// - The heap is a list of chunks; each chunk is a descriptor object (status 3) followed by the
+//   usable area [start, start + size), completely covered by objects and FreeBlocks, each on a
+//   32-byte boundary and occupying its size rounded up to 32.
+// - The free list links every FreeBlock once, ends at the sentinel (size 0x7fffffff), and every
+//   chunk's free blocks form one contiguous run of it; after a sweep or a compaction it runs by
+//   chunk in chunk-list order and by address within a chunk.
+// - Every free block before the rover is smaller than roverSize.
+// - bytesUsed is the sum of the rounded sizes of the blocks that are not FreeBlocks
+//   (dead objects count until a sweep finds them).
+// - Pinned objects (pin count > 0) never move; nothing lowers a pin count. Pins do not keep an
+//   object alive.
+// Only the VM thread touches the heap; nothing in here yields. The collector breaks the object
+// headers while marking and restores them before it returns; the compactor likewise.
+//
+// GC points: every entry marked "May collect." may run the collector and the compactor, which
+// move objects. C++ code keeps references across such calls only in slots the collector knows:
+// the native reference stack (threads component) or, inside the heap, LocalRoot.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/heap/heap_memory.h"
+#include "runtime/heap/runtime_hooks.h"
+
+namespace mivo::runtime {
+
+// ---------------------------------------------------------------------------------------------
+// Heap chunk descriptor (an object of the image class HeapChunk, at the start of its area).
+
+struct HeapChunkRecord {
+  ObjectHeader header;  // HeapChunk's type record, status 3, lock 0
+  uint32_t start;       // first usable address, 32-aligned
+  uint32_t base;        // the address the host handed over
+  uint32_t size;        // usable bytes, a multiple of 32, at least 32
+  uint32_t next;        // next chunk, 0 at the end
+  uint8_t pinned_home;  // takes pinned and high-mode blocks
+  uint8_t pinnable;     // may be dedicated to pinned blocks
+};
+static_assert(offsetof(HeapChunkRecord, start) == 12);
+static_assert(offsetof(HeapChunkRecord, base) == 16);
+static_assert(offsetof(HeapChunkRecord, size) == 20);
+static_assert(offsetof(HeapChunkRecord, next) == 24);
+static_assert(offsetof(HeapChunkRecord, pinned_home) == 28);
+static_assert(offsetof(HeapChunkRecord, pinnable) == 29);
+constexpr uint32_t kHeapChunkInstanceSize = 30;
+constexpr uint32_t kHeapChunkDescriptorBytes = 32;  // 30 rounded up to 4
+
+inline HeapChunkRecord* ChunkAt(Address chunk) {
+  return reinterpret_cast<HeapChunkRecord*>(static_cast<uintptr_t>(chunk));
+}
+
+// The memory areas the host hands to the heap (Java heap chunks come from here).
+class HostHeapMemory {
+ public:
+  virtual ~HostHeapMemory() = default;
+  // Request 0 asks for the host's heap area; any other request for an area of at least that
+  // many bytes. Answers false (base 0) when the host has nothing to give.
+  virtual bool GetHeapArea(uint32_t request, Address* base, uint32_t* size) = 0;
+  // Takes back an area handed out earlier.
+  virtual void PassThrough(Address base) = 0;
+};
+
+// The default host: one read-write-execute area of kDefaultHeapAreaSize bytes, mapped below
+// 4 GB, handed out to the first request of size 0 and never again; no growth.
+constexpr uint32_t kDefaultHeapAreaSize = 4194304;
+class MappedHeapMemory : public HostHeapMemory {
+ public:
+  explicit MappedHeapMemory(uint32_t area_size = kDefaultHeapAreaSize) : area_size_(area_size) {}
+  ~MappedHeapMemory() override;
+  bool GetHeapArea(uint32_t request, Address* base, uint32_t* size) override;
+  void PassThrough(Address base) override {}
+
+ private:
+  uint32_t area_size_;
+  Address area_ = 0;
+  bool handed_out_ = false;
+};
+
+// A registered collector or compactor: slot 0 runs it; slot 1 is the collector's finalization.
+class HeapService {
+ public:
+  virtual ~HeapService() = default;
+  virtual void Run() = 0;
+  virtual void RunFinalization() {}
+};
+
+// Records the image and the VM supply to the heap.
+struct HeapConfig {
+  Address sentinel = 0;                 // FreeBlock-shaped record whose size word is 0x7fffffff
+  Address chunk_type_record = 0;        // TypeRecord of HeapChunk
+  Address out_of_memory_class = 0;      // java.lang.OutOfMemoryError (the preallocated instance)
+  HostHeapMemory* host = nullptr;
+  RuntimeHooks* hooks = nullptr;
+  uint32_t page_size = 4096;
+};
+
+constexpr uint32_t kRoverUnusable = 0x7FFFFFFF;
+constexpr uint32_t kThrowableStackTraceOffset = 12;
+constexpr uint32_t kMaxArrayBytesLimit = 0x7FFF0000;  // length >= limit >> shift is impossible
+constexpr uint32_t kMaxLocalRoots = 64;
+
+// The heap's own reference words. They live in memory with a 32-bit address (the compactor
+// threads every reference slot through a 32-bit status word), mapped by the heap itself.
+struct HeapRootBlock {
+  uint32_t finalizable_list;  // newest object of a finalisable class
+  uint32_t out_of_memory;     // the preallocated OutOfMemoryError
+  uint32_t reference_list;    // registered weak references (the collector's list)
+  uint32_t gap_table;         // the compactor's pinned int[18]
+  uint32_t local_count;
+  uint32_t locals[kMaxLocalRoots];
+};
+constexpr uint32_t kHeapRootWords = 4;  // the words before local_count
+
+// Maps `size` bytes of read-write memory whose addresses fit in 32 bits.
+void* MapLowMemory(uint32_t size, bool executable);
+void UnmapLowMemory(void* memory, uint32_t size);
+
+enum class AllocationMode : int32_t { kHigh = -1, kNormal = 0, kPinnedOnce = 1 };
+
+class HeapAllocator {
+ public:
+  explicit HeapAllocator(const HeapConfig& config);
+  ~HeapAllocator();
+  HeapAllocator(const HeapAllocator&) = delete;
+  HeapAllocator& operator=(const HeapAllocator&) = delete;
+
+  // VM start: empty chunk list, the host's area as the first chunk made the pinned home, the
+  // preallocated OutOfMemoryError. False when the host gives no usable area.
+  [[nodiscard]] bool initialize();
+
+  // --- Allocation (every entry answers the object with word 0 set to the type record and all
+  // other bytes zero; 0 after a thrown exception). May collect.
+  Address allocObject(Address cls);
+  Address allocArray(int32_t length, Address array_class);
+  Address allocObjectOrNull(Address cls);
+  Address allocArrayOrNull(int32_t length, Address array_class);
+  Address allocMultiArray(int32_t count, Address first_element, Address array_class);
+  Address copyArrayShape(Address template_array);
+  Address shrinkArray(Address array, int32_t new_length);
+  Address allocBlock(uint32_t size);  // fast path, never collects; 0 when nothing fits
+  Address allocSlow();                // slow path for failedSize
+
+  // --- Modes and pins
+  void setPinnedMode() { mode_ = AllocationMode::kPinnedOnce; }
+  bool setHighMode(bool on);
+  AllocationMode mode() const { return mode_; }
+  void pinObject(Address object);
+  static bool isPinned(Address object) { return (StatusOf(object) & 0xF2) != 0; }
+  static bool isImageObject(Address object) { return (StatusOf(object) & 3) == 3; }
+  static bool isSharedImageObject(Address object) { return (StatusOf(object) & 7) == 3; }
+
+  // --- Accounting and services
+  uint32_t freeMemory() const { return bytes_total_ - bytes_used_; }
+  uint32_t totalMemory() const { return bytes_total_; }
+  uint32_t bytesUsed() const { return bytes_used_; }
+  void addTotal(int32_t delta) { bytes_total_ += static_cast<uint32_t>(delta); }
+  void registerCollector(HeapService* service);
+  void registerCompactor(HeapService* service);
+  void runCollector();
+  void collectIfLow(int32_t percent);
+  void runFinalizers();
+  void setFreeList(Address block);
+
+  // --- Chunks
+  Address createChunk(Address base, uint32_t size, bool pinnable);
+  Address findChunk(Address address) const;
+  Address findChunkByBase(Address base) const;
+  void moveChunkToEnd(Address chunk);
+  bool dedicateToPinned(uint32_t bytes);
+  bool isChunkEmpty(Address chunk) const;
+  uint32_t chunkUsedBytes(Address chunk) const;
+  bool evacuateChunk(Address chunk);
+  bool releaseChunk(Address chunk, bool evacuate);
+  bool releaseChunkByBase(Address base);
+  bool replaceChunk(Address old_base, Address new_base, uint32_t new_size, bool pinnable);
+  void sortChunksByPinnedHome(bool value);
+  bool grow(int32_t bytes);
+  void compactAndRelease();
+  void releaseAll();
+
+  // --- State the collector, the compactor and the probe read and rewrite
+  Address freeList() const { return free_list_; }
+  Address sentinel() const { return config_.sentinel; }
+  Address chunkList() const { return chunk_list_; }
+  Address roverBlock() const { return rover_block_; }  // 0: the freeList word itself
+  uint32_t roverSize() const { return rover_size_; }
+  uint32_t failedSize() const { return failed_size_; }
+  void setBytesUsed(uint32_t bytes) { bytes_used_ = bytes; }
+  Address finalizableList() const { return roots_->finalizable_list; }
+  Address preallocatedOutOfMemory() const { return roots_->out_of_memory; }
+  HeapRootBlock& rootBlock() const { return *roots_; }
+  HeapService* collector() const { return collector_; }
+  HeapService* compactor() const { return compactor_; }
+  RuntimeHooks& hooks() const { return *config_.hooks; }
+  const HeapConfig& config() const { return config_; }
+  // Offset of the finalization link word in objects of a finalisable class.
+  static uint32_t FinalizationLinkOffset(Address cls);
+
+  // The collection in progress: objects allocated meanwhile (by finalizers) are born marked so
+  // that the sweep of the same collection keeps them, and the slow path neither collects nor
+  // compacts.
+  void setCollecting(bool on) { collecting_ = on; }
+  bool collecting() const { return collecting_; }
+
+  // References C++ code inside the heap keeps across an allocation (see LocalRoot).
+  uint32_t pushLocalRoot(Address value);
+  void popLocalRoot() { --roots_->local_count; }
+
+  // Test back door (see heap_probe.h): allocations beyond the cap fail as if the heap were full.
+  void setAllocationCap(uint32_t bytes) { allocation_cap_ = bytes; }
+  uint32_t allocationCount() const { return allocation_count_; }
+
+ private:
+  Address LinkOf(Address block) const;  // block 0: the freeList word
+  void SetLinkOf(Address block, Address next);
+  bool IsPinnedPlacement(Address block, uint32_t size) const;
+  Address Finish(Address block, Address type_record);
+  Address AllocateOrThrow(uint32_t size);
+  Address AllocateArrayOf(int32_t length, Address array_class, bool or_null);
+  void ThrowNew(JavaThrowable kind, const char* message);
+  void RegisterService(HeapService** slot, HeapService* service, const char* message);
+
+  HeapConfig config_;
+  Address free_list_ = 0;
+  uint32_t bytes_used_ = 0;
+  uint32_t bytes_total_ = 0;
+  AllocationMode mode_ = AllocationMode::kNormal;
+  Address rover_block_ = 0;
+  uint32_t rover_size_ = kRoverUnusable;
+  uint32_t failed_size_ = 0;
+  HeapRootBlock* roots_ = nullptr;
+  Address chunk_list_ = 0;
+  bool chunk_added_ = false;
+  HeapService* collector_ = nullptr;
+  HeapService* compactor_ = nullptr;
+  bool collecting_ = false;
+  bool stress_ = false;  // MIVO_GC_STRESS: collect and compact before every allocation
+  uint32_t allocation_cap_ = 0xFFFFFFFF;
+  uint32_t allocation_count_ = 0;
+};
+
+// Keeps a C++ local reference visible to the collector and the compactor for its scope (the
+// compactor may move it: read it back with get() after every call that may collect).
+class LocalRoot {
+ public:
+  LocalRoot(HeapAllocator& heap, Address value) : heap_(heap), index_(heap.pushLocalRoot(value)) {}
+  ~LocalRoot() { heap_.popLocalRoot(); }
+  LocalRoot(const LocalRoot&) = delete;
+  LocalRoot& operator=(const LocalRoot&) = delete;
+  Address get() const { return heap_.rootBlock().locals[index_]; }
+  void set(Address value) { heap_.rootBlock().locals[index_] = value; }
+
+ private:
+  HeapAllocator& heap_;
+  uint32_t index_;
+};
+
+}  // namespace mivo::runtime

@@ -1,0 +1,1 @@
+#include "runtime/heap/tests/heap_fixture.h"
