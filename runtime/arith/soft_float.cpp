@@ -121,6 +121,39 @@ typename F::Bits RoundPack(bool negative, int32_t exp, uint64_t sig) {
   return sign | static_cast<Bits>(bits);
 }
 
+// The product of two working significands x, y in [2^62, 2^63): x * y / 2^62 in [2^62, 2^64),
+// sticky in bit 0. A float significand has 24 bits, so one 32 x 32 multiply gives it exactly.
+template <class F>
+uint64_t MultiplySignificands(uint64_t x, uint64_t y) {
+  uint64_t high, low;
+  MulFull64(x, y, &high, &low);
+  return (high << 2) | (low >> 62) | ((low << 2) != 0 ? 1 : 0);
+}
+
+constexpr int kFloatSigShift = kSigTop - Float::kFractionBits;  // 24 significant bits below
+
+template <>
+uint64_t MultiplySignificands<Float>(uint64_t x, uint64_t y) {
+  return MulWide(static_cast<uint32_t>(x >> kFloatSigShift), static_cast<uint32_t>(y >> kFloatSigShift))
+         << (2 * kFloatSigShift - kSigTop);
+}
+
+// The quotient of two working significands: x / y in (1/2, 2) as a word scaled by 2^63, sticky in
+// bit 0. A float takes one 64/32 division: 31 quotient bits leave guard bits to spare.
+template <class F>
+uint64_t DivideWorkingSignificands(uint64_t x, uint64_t y) {
+  return DivideSignificands(x, y);
+}
+
+template <>
+uint64_t DivideWorkingSignificands<Float>(uint64_t x, uint64_t y) {
+  const uint32_t a = static_cast<uint32_t>(x >> kFloatSigShift);
+  const uint32_t b = static_cast<uint32_t>(y >> kFloatSigShift);
+  uint32_t rem;
+  const uint32_t q = UDiv64By32(a >> 1, a << 31, b, &rem);  // a * 2^31 / b, a / 2 < b
+  return (static_cast<uint64_t>(q) << 32) | (rem != 0 ? 1 : 0);
+}
+
 template <class F>
 typename F::Bits Add(typename F::Bits a, typename F::Bits b) {
   const Kind ka = Classify<F>(a), kb = Classify<F>(b);
@@ -164,10 +197,7 @@ typename F::Bits Mul(typename F::Bits a, typename F::Bits b) {
   }
   if (ka == Kind::kZero || kb == Kind::kZero) return SignOf<F>(negative);
   const Unpacked x = Unpack<F>(a), y = Unpack<F>(b);
-  // The exact product lies in [2^124, 2^126); keep its bits from 62 up, sticky below.
-  uint64_t high, low;
-  MulFull64(x.sig, y.sig, &high, &low);
-  uint64_t sig = (high << 2) | (low >> 62) | ((low << 2) != 0 ? 1 : 0);
+  uint64_t sig = MultiplySignificands<F>(x.sig, y.sig);
   int32_t exp = x.exp + y.exp;
   if ((sig >> 63) != 0) {
     sig = ShiftRightSticky(sig, 1);
@@ -189,8 +219,7 @@ typename F::Bits Div(typename F::Bits a, typename F::Bits b) {
   }
   if (ka == Kind::kZero || kb == Kind::kInfinity) return SignOf<F>(negative);
   const Unpacked x = Unpack<F>(a), y = Unpack<F>(b);
-  // x.sig / y.sig lies in (1/2, 2); the quotient word carries it as q * 2^-63.
-  uint64_t sig = DivideSignificands(x.sig, y.sig);
+  uint64_t sig = DivideWorkingSignificands<F>(x.sig, y.sig);
   int32_t exp = x.exp - y.exp - 1;
   if ((sig >> 63) != 0) {
     sig = ShiftRightSticky(sig, 1);
