@@ -3,8 +3,8 @@
 // Compiled code passes up to four argument words in r0-r3, a long or double as two consecutive
 // words, low word first, without even-pair alignment, and keeps sp only word-aligned; results
 // come back in r0 (or r0 low, r1 high). The entries honour that: the few one-instruction
-// operations are plain ARM; the others realign sp to 8 and call the portable C++ routines,
-// which take only 32-bit words so that no argument moves between registers. Every entry
+// operations are plain ARM; the others realign sp to 8 and call C++ adapters (entries.cpp)
+// that take only 32-bit words, so no argument moves between registers. Every entry
 // preserves r4-r11 (r10 is compiled code's stack limit, r11 its frame pointer).
 //
 // Every entry finds its word pairs at r0:r1 or r2:r3, where AAPCS puts them too, so C++
