@@ -1,6 +1,7 @@
 #include "compiler/emitter/arm_emitter.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "compiler/arm/constants.h"
 #include "compiler/writer/image_space.h"
@@ -210,6 +211,7 @@ Status ArmEmitter::AddConstant(int rd, int rn, uint32_t value, int scratch) {
   COMPILER_TRY(TryTwoInstructions(kSub, kSub, rd, rn, 0u - value, &done));
   if (done) return Status::Ok();
   int reg = rd == sp ? lr : rd == rn ? scratch : rd;
+  if (reg == rn) return Status::Error("no free register for the constant");
   COMPILER_TRY(EnsureRoom(12));
   COMPILER_TRY(LoadLiteral(reg, value, LiteralKind::kPlain));
   return Emit(Word(kAl, kAdd, rn, rd, RegisterOperand(reg)));
@@ -262,6 +264,7 @@ Status ArmEmitter::OpConstant(Opcode op, int rd, int rn, uint32_t value, int scr
   if (op == kRsb) COMPILER_TRY(TryTwoInstructions(kRsb, kAdd, rd, rn, value, &done));
   if (done) return Status::Ok();
   int reg = rd == rn ? scratch : rd;
+  if (reg == rn) return Status::Error("no free register for the constant");
   COMPILER_TRY(EnsureRoom(12));
   COMPILER_TRY(LoadLiteral(reg, value, LiteralKind::kPlain));
   return Emit(Word(kAl, op, rn, rd, RegisterOperand(reg)));
@@ -318,8 +321,10 @@ Status ArmEmitter::ArrayElementOperand(int array, ArrayIndex index, unsigned shi
   }
   bool known = facts.known_length >= 0;
   // A negative constant index always fails; the unsigned register check below catches it.
+  // So does one whose offset would not fit the 32-bit address arithmetic.
   bool constant = index.is_constant && index.value >= 0 &&
-                  (index.value < 256 || (known && index.value < facts.known_length));
+                  (index.value < 256 || (known && index.value < facts.known_length)) &&
+                  (int64_t{index.value} << shift) + kArrayElementsOffset <= INT32_MAX;
   if (constant) {
     if (!(known && facts.known_length > index.value) && !facts.check_removed) {
       COMPILER_TRY(EnsureRoom(12));

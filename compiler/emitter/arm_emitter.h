@@ -153,7 +153,8 @@ class ArmEmitter {
   Status LoadHandlerTableLiteral(int rd, uint32_t addend);
 
   // --- memory
-  // [base + offset] for a transfer of `size`, adding the out-of-reach part into scratch first.
+  // [base + offset] for a transfer of `size`, adding the out-of-reach part into scratch first
+  // (scratch may be the base only while that part needs no pool literal).
   Status FormOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out);
   // A static field by absolute address: the address's upper part from the pool (kind 3) into
   // scratch, the rest as offset.

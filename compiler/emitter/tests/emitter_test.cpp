@@ -279,6 +279,19 @@ TEST_F(EmitterTest, FullPieceContinuesInANewPiece) {
   ExpectLiteralsInReach(kBase, e.position(), values);
 }
 
+// Constants that need the pool must not overwrite the register they are added to.
+TEST_F(EmitterTest, PoolConstantNeedsAFreeRegister) {
+  Begin();
+  EXPECT_EQ(e.AddConstant(r0, r0, 0x12345678, r0).fault(), Fault::kError);
+  EXPECT_EQ(e.OpConstant(kOrr, r1, r1, 0x12345678, r1).fault(), Fault::kError);
+  MemOperand at;
+  EXPECT_TRUE(e.FormOperand(ip, 8192, TransferSize::kWord, ip, &at).ok());  // ADD ip, ip, #8192
+  EXPECT_EQ(e.FormOperand(ip, 0x12345678, TransferSize::kPair, ip, &at).fault(), Fault::kError);
+  EXPECT_TRUE(e.FormOperand(r1, 0x12345678, TransferSize::kPair, ip, &at).ok());  // through ip
+  EXPECT_EQ(at.base, ip);
+  EXPECT_EQ(at.offset, 0u);
+}
+
 TEST_F(EmitterTest, PieceEstimate) {
   // After a reset the far table holds two triples (6 words).
   EXPECT_EQ(e.PieceEstimate(100, -1, 4), 10u * 100 + 12 * 4 + 4 * 6 + 64);
