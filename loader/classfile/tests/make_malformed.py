@@ -11,7 +11,7 @@ not-found), exact message ("" for ok).
 import os
 import sys
 
-from classfile_walk import (ClassFile, add_constant, add_utf8, put_u1, put_u2, put_u4, u2, u4)
+from classfile_walk import (U2, ClassFile, add_constant, add_utf8, put_u1, put_u2, put_u4, u2)
 
 
 def load(corpus, name):
@@ -52,6 +52,21 @@ def stack_map_items(cf, m):
     return sm, items
 
 
+def duplicate_attribute(cf, attr, count_offset, enclosing=None):
+    """Repeats attr right after itself: its list's count grows by one, and so does the length of
+    the enclosing attribute (a Code attribute for the attributes of code)."""
+    d = cf.data
+    d = d[:attr.end] + d[attr.offset:attr.end] + d[attr.end:]
+    d = put_u2(d, count_offset, u2(d, count_offset) + 1)
+    if enclosing is not None:
+        d = put_u4(d, enclosing.offset + 2, enclosing.length + attr.end - attr.offset)
+    return d
+
+
+def code_attributes_count_offset(code):
+    return code.handler_count_offset + 2 + 8 * len(code.handlers)
+
+
 def with_new_utf8(cf, text, retarget):
     """Appends a Utf8 entry and lets retarget(new ClassFile, index) point one index at it."""
     data, index = add_utf8(cf, text)
@@ -88,6 +103,12 @@ def rows(corpus):
     yield "utf8_zero_byte", square, put_u1(d, square.entries[own_name][1] + 3, 0), fmt
     name_off = square.entries[own_name][1]
     yield "utf8_cut_three_byte_form", square, put_u1(d, name_off + 3 + u2(d, name_off + 1) - 1, 0xE0), fmt
+    for row, text in (("utf8_zero_byte_unused", b"a\0b"), ("utf8_cut_two_byte_form", b"ab\xc3"),
+                      ("utf8_cut_three_byte_form_unused", b"a\xe2\x82")):
+        yield row, square, add_utf8(square, text)[0], fmt
+    yield "utf8_length_past_end", square, put_u2(d, name_off + 1, 0xFFFF), fmt
+    yield "unused_name_and_type_bad_index", square, add_constant(
+        square, bytes([12]) + U2.pack(0xFFFF) + U2.pack(own_name))[0], fmt
     yield "utf8_five_byte_form", square, add_utf8(square, b"\xf0\x80\x80\x80A")[0], "ok"
     field_ref, method_ref = refs(square, 9)[0][1], refs(square, 10)[0][1]
     field_nat = u2(d, field_ref + 3)
@@ -95,6 +116,10 @@ def rows(corpus):
     yield "member_ref_class_is_utf8", square, put_u2(d, method_ref + 1, own_name), fmt
     yield "member_ref_nat_is_class", square, put_u2(d, method_ref + 3, refs(square, 7)[0][0]), fmt
     yield "member_ref_nat_out_of_range", square, put_u2(d, method_ref + 3, 0xFFFF), fmt
+    nat_off = square.entries[u2(d, method_ref + 3)][1]
+    yield "method_ref_bad_name", square, with_new_utf8(
+        square, b"a;b", lambda cf, i: put_u2(cf.data, nat_off + 1, i)), fmt
+    yield "name_and_type_descriptor_out_of_range", square, put_u2(d, nat_off + 3, 0xFFFF), fmt
     string_off = refs(square, 8)[0][1]
     yield "string_names_class", square, put_u2(d, string_off + 1, refs(square, 7)[0][0]), fmt
     yield "class_names_class", square, put_u2(d, first_class + 1, refs(square, 7)[0][0]), fmt
@@ -121,6 +146,8 @@ def rows(corpus):
         square, b"a-b", lambda cf, i: put_u2(cf.data, edge(cf).offset + 2, i)), fmt
     yield "field_descriptor_void", square, with_new_utf8(
         square, b"V", lambda cf, i: put_u2(cf.data, edge(cf).offset + 4, i)), fmt
+    yield "field_name_index_out_of_range", square, put_u2(d, edge(square).offset + 2, 0xFFFF), fmt
+    yield "field_descriptor_index_out_of_range", square, put_u2(d, edge(square).offset + 4, 0xFFFF), fmt
     yield "field_name_index_0", square, put_u2(d, edge(square).offset + 2, 0), fmt
     small, integer = field(consts, "SMALL"), field(consts, "INT")
     yield "duplicate_field", consts, put_u2(consts.data, small.offset + 2, integer.name_index), fmt
@@ -135,6 +162,8 @@ def rows(corpus):
     yield "int_constant_of_string", consts, put_u2(consts.data, constant_value_index_offset(integer), string_const), fmt
     yield "string_constant_of_int", consts, put_u2(consts.data, constant_value_index_offset(text), int_const), fmt
     yield "constant_index_out_of_range", consts, put_u2(consts.data, constant_value_index_offset(integer), 0xFFFF), fmt
+    yield "constant_value_twice", consts, duplicate_attribute(
+        consts, integer.attribute("ConstantValue"), integer.offset + 6), fmt
     yield "nonfinal_static_constant", consts, put_u2(consts.data, small.offset, small.access & ~0x10), "ok"
     yield "instance_constant_skipped", consts, put_u2(consts.data, integer.offset, integer.access & ~0x8), "ok"
 
@@ -144,6 +173,7 @@ def rows(corpus):
         square, b"a;b", lambda cf, i: put_u2(cf.data, method(cf, "area").offset + 2, i)), fmt
     yield "init_returns_int", square, with_new_utf8(
         square, b"(I)I", lambda cf, i: put_u2(cf.data, method(cf, "<init>").offset + 4, i)), fmt
+    yield "method_name_index_out_of_range", square, put_u2(d, area.offset + 2, 0xFFFF), fmt
     yield "method_descriptor_open", square, with_new_utf8(
         square, b"(I", lambda cf, i: put_u2(cf.data, method(cf, "area").offset + 4, i)), fmt
     yield "clinit_other_descriptor", square, with_new_utf8(
@@ -157,6 +187,7 @@ def rows(corpus):
     yield "abstract_without_code", polygon, put_u2(polygon.data, p_area.offset, 0x1), fmt
     s_area = method(shape, "area")
     yield "interface_method_not_abstract", shape, put_u2(shape.data, s_area.offset, 0x1), fmt
+    yield "interface_method_not_public", shape, put_u2(shape.data, s_area.offset, 0x400), fmt
     source_file = square.utf8_index("SourceFile")
     yield "method_without_code", square, put_u2(d, area.attribute("Code").offset, source_file), fmt
 
@@ -181,6 +212,7 @@ def rows(corpus):
     exc = guarded.attribute("Exceptions")
     yield "exceptions_names_utf8", errors, put_u2(ed, exc.start + 2, guarded.name_index), fmt
     yield "exceptions_count_past_end", errors, put_u2(ed, exc.start, 0xFFFF), fmt
+    yield "exceptions_twice", errors, duplicate_attribute(errors, exc, guarded.offset + 6), fmt
     yield "stack_map_outside_code", errors, put_u2(ed, exc.offset, errors.utf8_index("StackMap")), fmt
 
     # Stack maps.
@@ -192,6 +224,10 @@ def rows(corpus):
     yield "stack_map_locals_over_max", many, put_u2(md, f_code.max_locals_offset, 0), fmt
     yield "stack_map_frames_past_end", many, put_u2(md, sm.start, 0xFFFF), fmt
     yield "stack_map_count_past_end", many, put_u2(md, sm.start + 4, 0xFFFF), fmt
+    yield "stack_map_twice", many, duplicate_attribute(
+        many, sm, code_attributes_count_offset(f_code), f_code), fmt
+    yield "code_attribute_repeated", many, duplicate_attribute(
+        many, f_code, frames.offset + 6), fmt
     other = next(a for a in f_code.children if a.name != "StackMap")
     yield "second_stack_map", many, put_u2(md, other.offset, many.utf8_index("StackMap")), fmt
     obj = next((off for tag, off in stack_map_items(errors, guarded)[1] if tag == 7), None)
