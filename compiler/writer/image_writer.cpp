@@ -127,8 +127,9 @@ Status ImageWriter::AllocateChunkRoom(uint32_t owner, uint32_t size) {
 Status ImageWriter::CloseChunk() {
   if (chunk_start_ == 0) return Status::Ok();
   Status closed = heap_->CloseChunk(owner_, chunk_start_, position_ - chunk_start_);
+  // The owner stays: a chunk opened for a map table (kKeepOwner) belongs to the class whose
+  // code the table describes, so the table lives as long as that code.
   chunk_start_ = chunk_end_ = position_ = 0;
-  owner_ = 0;
   return closed;
 }
 

@@ -48,8 +48,7 @@ class LiveHeap {
   virtual Status NewPinnedChunk(uint32_t size, uint32_t* data) = 0;
   // Shrinks the chunk in place to `used` bytes (a shrink that would move it is an Error),
   // flushes the instruction cache over them and attaches the chunk to the owner class's
-  // code-chunk field (owner 0: a chunk that only ever held data written with kKeepOwner before
-  // any code; the heap keeps it alive some other way or drops it).
+  // code-chunk field.
   virtual Status CloseChunk(uint32_t owner_class, uint32_t data, uint32_t used) = 0;
   // Static storage of a class made at run time (kept in its static-storage field): n bytes of
   // primitive statics, or n reference slots; *address = where the first one lies. May collect.

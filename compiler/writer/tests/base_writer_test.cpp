@@ -95,6 +95,22 @@ TEST(BaseWriter, MapsAreWrittenBeforeTheirChunkIsLeft) {
   EXPECT_NE(next, code);
 }
 
+// A table that no longer fits its code's chunk opens a chunk of its own, which still belongs
+// to the class of that code (else nothing would keep the registered table alive).
+TEST(BaseWriter, AChunkOpenedForMapsKeepsTheOwner) {
+  FakeHeap heap;
+  ImageWriter w(&heap);
+  uint32_t code = 0;
+  ASSERT_TRUE(w.ReserveCode(kOwner, 16000, 128, &code).ok());
+  ASSERT_TRUE(w.RecordCallSiteMap(code + 8, 1).ok());
+  ASSERT_TRUE(w.EndPiece(kOwner, code + 15996).ok());
+  ASSERT_TRUE(w.Finish().ok());
+  ASSERT_EQ(heap.maps.size(), 1u);
+  ASSERT_EQ(heap.closed.size(), 2u);
+  EXPECT_EQ(heap.closed[1].owner, kOwner);
+  EXPECT_EQ(heap.closed[1].data, heap.maps[0]);
+}
+
 TEST(BaseWriter, CurrentWriterSwitch) {
   FakeHeap heap;
   ImageWriter::SetLiveHeap(&heap);
