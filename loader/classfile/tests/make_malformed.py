@@ -52,6 +52,25 @@ def stack_map_items(cf, m):
     return sm, items
 
 
+def widest_locals(cf, m):
+    """The most local slots any frame of m's StackMap names, a long or double counting two."""
+    code = m.attribute("Code")
+    sm = next(a for a in code.children if a.name == "StackMap")
+    d, p, widest = cf.data, sm.start + 2, 0
+    for _ in range(sm.frames):
+        p += 2
+        for which in ("locals", "stack"):
+            n, slots = u2(d, p), 0
+            p += 2
+            for _k in range(n):
+                tag = d[p]
+                slots += 2 if tag in (3, 4) else 1
+                p += 3 if tag in (7, 8) else 1
+            if which == "locals":
+                widest = max(widest, slots)
+    return widest
+
+
 def duplicate_attribute(cf, attr, count_offset, enclosing=None):
     """Repeats attr right after itself: its list's count grows by one, and so does the length of
     the enclosing attribute (a Code attribute for the attributes of code)."""
@@ -228,6 +247,11 @@ def rows(corpus):
         many, sm, code_attributes_count_offset(f_code), f_code), fmt
     yield "code_attribute_repeated", many, duplicate_attribute(
         many, f_code, frames.offset + 6), fmt
+    wide = load(corpus, "Wide")
+    fold = method(wide, "fold")
+    fold_locals = fold.attribute("Code").max_locals_offset
+    yield "stack_map_long_locals_fit", wide, put_u2(wide.data, fold_locals, widest_locals(wide, fold)), "ok"
+    yield "stack_map_long_counts_two", wide, put_u2(wide.data, fold_locals, widest_locals(wide, fold) - 1), fmt
     other = next(a for a in f_code.children if a.name != "StackMap")
     yield "second_stack_map", many, put_u2(md, other.offset, many.utf8_index("StackMap")), fmt
     obj = next((off for tag, off in stack_map_items(errors, guarded)[1] if tag == 7), None)
