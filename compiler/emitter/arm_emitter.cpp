@@ -141,10 +141,15 @@ Status ArmEmitter::FlushPool() {
       COMPILER_TRY(WritePoolWord(pending[i], position_));
       position_ += 4;
     }
+    // A word shared with an earlier load may lie just behind this one (the pool right after the
+    // LDR): pc reads 8 ahead, so such an offset is negative and the LDR subtracts it.
     int64_t offset = int64_t{placed[i]} - pending[i].ldr_position - 8;
-    if (offset < 0 || offset > kLiteralOffsetLimit) return Status::Error("literal beyond reach");
+    if (offset < -int64_t{kLiteralOffsetLimit} || offset > kLiteralOffsetLimit) {
+      return Status::Error("literal beyond reach");
+    }
     uint32_t ldr = writer_->ReadWord(pending[i].ldr_position);
-    writer_->WriteWord(pending[i].ldr_position, ldr | static_cast<uint32_t>(offset));
+    if (offset < 0) ldr &= ~(kAddOffsetBit << 20);
+    writer_->WriteWord(pending[i].ldr_position, ldr | static_cast<uint32_t>(offset < 0 ? -offset : offset));
   }
   return Status::Ok();
 }

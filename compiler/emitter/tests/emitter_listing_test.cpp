@@ -60,10 +60,13 @@ std::string Disassemble(const std::vector<uint32_t>& words) {
   return out;
 }
 
-void ExpectListing(const std::string& name, const std::function<void(ArmEmitter&)>& emit) {
+// piece_cap: pieces get at most this many bytes (0: as asked).
+void ExpectListing(const std::string& name, const std::function<void(ArmEmitter&)>& emit, uint32_t piece_cap = 0) {
   std::vector<uint8_t> memory(1 << 16);
   FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+  writer.LimitPieces(piece_cap);
   RecordingClient client;
+  client.estimate = 4096;
   ArmEmitter e(&writer, Routines(), &client);
   ASSERT_TRUE(e.ReservePiece(0x1000, 4096, 128).ok());
   emit(e);
@@ -171,6 +174,22 @@ TEST(EmitterListing, ChecksBranchesAndStubs) {
     OK(e.FlushPool());
     OK(e.EmitFarStubs());
   });
+}
+
+// A piece of 128 bytes fills up: the pending pool goes after a B into the next piece (one word
+// of gap lies between the pieces), and the code goes on there. The last load shares a word that
+// lies right behind it, reached with a negative offset.
+TEST(EmitterListing, PieceSwitch) {
+  ExpectListing("piece_switch", [](ArmEmitter& e) {
+    EXPECT_TRUE(e.piece_limited());
+    OK(e.LoadLiteral(r0, 0x11111111, LiteralKind::kPlain));
+    OK(e.LoadLiteral(r1, 0x22222222, LiteralKind::kPlain));
+    for (int i = 0; i < 30; ++i) OK(e.OpImmediate(kAdd, r0, r0, 1));
+    OK(e.LoadLiteral(r2, 0x33333333, LiteralKind::kPlain));
+    OK(e.LoadLiteral(r3, 0x33333333, LiteralKind::kPlain));
+    OK(e.FlushPool());
+    OK(e.EndPiece());
+  }, 48);
 }
 
 }  // namespace

@@ -130,6 +130,18 @@ TEST_F(EmitterTest, PoolIsFlushedBeforeTheFirstLoadLosesReach) {
   EXPECT_EQ(Word(placeholder + 8), 0xE1A02002u);
 }
 
+// A pool flushed right after a load whose word is shared with an earlier load: the word lies
+// behind the pc the LDR sees, and the LDR subtracts the offset.
+TEST_F(EmitterTest, ASharedWordJustBehindTheLoadIsReachedBackwards) {
+  Begin();
+  OK(e.LoadLiteral(r0, 0xABCD1234, LiteralKind::kPlain));
+  OK(e.LoadLiteral(r1, 0xABCD1234, LiteralKind::kPlain));
+  OK(e.FlushPool());
+  EXPECT_EQ(Word(kBase), 0xE59F0000u);       // ldr r0, [pc, #0]
+  EXPECT_EQ(Word(kBase + 4), 0xE51F1004u);   // ldr r1, [pc, #-4]
+  EXPECT_EQ(Word(kBase + 8), 0xABCD1234u);
+}
+
 TEST_F(EmitterTest, ALiteralBeyondReachIsAnError) {
   Begin();
   OK(e.LoadLiteral(r0, 1, LiteralKind::kPlain));
