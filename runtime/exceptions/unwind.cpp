@@ -97,6 +97,7 @@ bool HasCompiledFramesFrom(uint32_t record) {
   g_core.caught_throwable = throwable;
   uint32_t point = link->catch_point;
   if (Addr(link) + 8 == BaseRecord()) {
+    link->catch_point = 0;
     ResetTransitionState();
   } else {
     mivo_tf_current = link->previous;

@@ -35,23 +35,29 @@ void SignalWithValueB(SignalEvent* ev, int32_t v) {
 
 namespace {
 
-void Finish(SignalEvent* ev) {
+using After = void (*)(SignalEvent*, bool);
+
+void Finish(SignalEvent* ev, After after) {
   RemovePendingSignal(ev);
   ev->waiting = 0;
-  SetResult(ev->signalled ? 1 : 0);
+  bool signalled = ev->signalled != 0;
+  SetResult(signalled ? 1 : 0);
   ev->signalled = 0;
+  if (after != nullptr) after(ev, signalled);
 }
 
 void AfterWait(VmThread* t) {
   SignalEvent* ev = At<SignalEvent>(t->continuation_ref);
   if (t->waiting_on != 0) DequeueWaiter(t, At<Monitor>(t->waiting_on));
   RemoveTimeout(t);
-  Finish(ev);
+  Finish(ev, reinterpret_cast<After>(static_cast<uintptr_t>(t->continuation_arg)));
 }
 
 }  // namespace
 
-void WaitFor(SignalEvent* ev, int64_t micros) {
+void WaitFor(SignalEvent* ev, int64_t micros) { WaitFor(ev, micros, nullptr); }
+
+void WaitFor(SignalEvent* ev, int64_t micros, After after) {
   if (ev->waiting) exceptions::ThrowNew(g_types.error);
   if (!ev->signalled) {
     if (InNativeCall()) exceptions::ThrowNew(g_types.error);
@@ -61,11 +67,11 @@ void WaitFor(SignalEvent* ev, int64_t micros) {
     t->interruptible = 0;
     EnqueueWaiter(t, At<Monitor>(ev->monitor));
     if (micros != 0) SetWakeUp(t, micros);
-    SetContinuation(t, AfterWait, 0, Addr(ev));
+    SetContinuation(t, AfterWait, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(after)), Addr(ev));
     BlockCurrent();
     return;
   }
-  Finish(ev);
+  Finish(ev, after);
 }
 
 }  // namespace mivo::monitor

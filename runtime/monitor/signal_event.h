@@ -22,6 +22,8 @@ void SignalWithValueB(threads::SignalEvent* ev, int32_t v);
 // Blocks the current thread until the event is signalled or `micros` passed (0: no limit); the
 // result (1 signalled, 0 timed out) is r0 of the call. A second waiter gets java.lang.Error.
 void WaitFor(threads::SignalEvent* ev, int64_t micros);
+// The same, with `after` run with the outcome once the wait ended (before the thread resumes).
+void WaitFor(threads::SignalEvent* ev, int64_t micros, void (*after)(threads::SignalEvent* ev, bool signalled));
 
 }  // namespace mivo::monitor
 

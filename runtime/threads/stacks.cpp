@@ -52,6 +52,11 @@ void LeaveVmLimits() {
   if (!InNativeCall()) mivo_limit_register = g_limits.soft_limit;
 }
 
+void RestoreHostLimits() {
+  g_limits.reserve_nesting = 0;
+  if (g_sched.host != nullptr) InstallThreadLimits(g_sched.host);
+}
+
 void UseRuntimeReservedStackSpace() {
   if (g_limits.reserve_nesting == 0) {
     if (mivo_limit_register == 0) Fatal("useRuntimeReservedStackSpace when stackLimit is 0");

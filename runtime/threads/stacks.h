@@ -26,6 +26,8 @@ void InstallThreadLimits(VmThread* t);
 void SaveHostLimit(uint32_t limit);
 void EnterVmLimits();
 void LeaveVmLimits();
+// After a slice that a throwable ended: the host's limits again.
+void RestoreHostLimits();
 void UseRuntimeReservedStackSpace();
 void ReleaseReservedStackSpace();
 

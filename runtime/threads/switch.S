@@ -218,6 +218,34 @@ mivo_enter_vm:
         ldmia   sp!, {r4-r11, pc}
         .size mivo_enter_vm, .-mivo_enter_vm
 
+@ mivo_call_with_base_catch(a0, a1, a2, body): the body runs at the base transition level (it may
+@ switch threads) with the catch point in the base link; answers 0 when a throwable was caught.
+        .global mivo_call_with_base_catch
+        .type mivo_call_with_base_catch, %function
+mivo_call_with_base_catch:
+        stmdb   sp!, {r4-r11, lr}
+        sub     sp, sp, #4
+        mov     r4, r3
+        mov     r5, r0
+        mov     r6, r1
+        mov     r7, r2
+        add     r0, sp, #4
+        bl      mivo_set_base_catch
+        mov     r0, r5
+        mov     r1, r6
+        mov     r2, r7
+        mov     r11, #0
+        blx     r4
+        mov     r5, r0
+        mov     r6, r1
+        mov     r0, #0
+        bl      mivo_set_base_catch
+        mov     r0, r5
+        mov     r1, r6
+        add     sp, sp, #4
+        ldmia   sp!, {r4-r11, pc}
+        .size mivo_call_with_base_catch, .-mivo_call_with_base_catch
+
 @ Native call from compiled code: the transition is recorded (as enterNative does) and the
 @ native runs with sp aligned to 8. r0-r3 and four stack argument words are passed; r12 is the
 @ native. Natives take 32-bit parameters only.

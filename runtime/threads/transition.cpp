@@ -152,6 +152,8 @@ extern "C" void mivo_push_entry_link(uint32_t catch_point) {
   EnterVmLimits();
 }
 
+extern "C" void mivo_set_base_catch(uint32_t point) { BaseCatchPoint() = point; }
+
 extern "C" void mivo_pop_entry_link() {
   uint32_t link = mivo_tf_current - 8;
   mivo_tf_current = At<TransitionLink>(link)->previous;

@@ -68,6 +68,7 @@ void ForEachNativeReference(void (*visit)(void* ctx, uint32_t* slot), void* ctx)
 extern "C" {
 void mivo_push_entry_link(uint32_t catch_point);
 void mivo_pop_entry_link();
+void mivo_set_base_catch(uint32_t point);
 extern uint32_t mivo_tf_base;
 extern uint32_t mivo_pending_frame;
 }

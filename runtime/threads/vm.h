@@ -33,9 +33,11 @@ struct CoreTypes {
   uint32_t stack_trace_record = 0;
   uint32_t byte_array = 0;
   uint32_t char_array = 0;
+  uint32_t int_array = 0;
   uint32_t object_array = 0;
   uint32_t vm_thread_array = 0;
   uint32_t string = 0;
+  uint32_t class_class = 0;  // java.lang.Class
   // Exceptions created by the run-time (no constructor runs; the message field is set directly).
   uint32_t null_pointer = 0;
   uint32_t arithmetic = 0;
@@ -131,6 +133,8 @@ uint64_t mivo_rt_call_c(uint32_t a0, uint32_t a1, uint32_t a2, void (*body)(uint
                                  const uint32_t* regs);
 [[noreturn]] void mivo_catch_return(uint32_t point);
 uint64_t mivo_enter_vm(uint32_t a0, uint32_t a1, uint32_t a2, uint64_t (*body)(uint32_t, uint32_t, uint32_t));
+// The same at the base transition level (the slice): the catch point goes into the base link.
+uint64_t mivo_call_with_base_catch(uint32_t a0, uint32_t a1, uint32_t a2, uint64_t (*body)(uint32_t, uint32_t, uint32_t));
 void ThreadScheduler_threadEntry();
 void ThreadScheduler_yield();
 void ThreadScheduler_checkReschedule();

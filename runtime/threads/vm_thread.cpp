@@ -107,6 +107,8 @@ void AfterSleep(VmThread* t) { t->interruptible = 0; }
 void SleepCurrent(int64_t micros) {
   VmThread* cur = Current();
   if (cur->interrupted) return;
+  // Inside a native call the thread cannot leave the processor.
+  if (InNativeCall()) exceptions::ThrowNew(g_types.error);
   cur->interruptible = 1;
   SetWakeUp(cur, micros);
   SetContinuation(cur, AfterSleep, 0, 0);
@@ -121,6 +123,7 @@ void YieldThread() {
 void JoinThread(VmThread* t, int64_t millis, int32_t nanos) {
   if (millis < 0 || nanos < 0 || nanos > 999999) exceptions::ThrowNew(g_types.illegal_argument);
   if (!IsAlive(t)) return;
+  if (InNativeCall()) exceptions::ThrowNew(g_types.error);
   if (t->join_monitor == 0) {
     NativeRefs refs;
     uint32_t vm = Addr(t);

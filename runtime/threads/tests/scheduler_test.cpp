@@ -167,5 +167,22 @@ TEST_F(SchedulerTest, JoinWaitsForTheEndAndReturnsAtOnceForUnstartedThreads) {
   EXPECT_EQ(Joined(), "iwj");
 }
 
+TEST_F(SchedulerTest, NoSwitchWhileANativeCallIsOpen) {
+  Start(NewThread(5, [] {
+    // Sleeping inside a native's callback fails cleanly; a switch there would be fatal.
+    uint32_t thrown = CatchThrow(mivo_sleep_body, 1000);
+    Log(thrown != 0 && Word(thrown) == g_types.error ? "error" : "?");
+    Log(TestAndClearInterrupted() ? "?" : " ok");
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "error ok");
+  EXPECT_DEATH(
+      {
+        Start(NewThread(5, [] { CatchThrow([](uint32_t, uint32_t, uint32_t) { threads::BlockCurrent(); }); }));
+        RunSlice(0);
+      },
+      "blocking inside a native call");
+}
+
 }  // namespace
 }  // namespace mivo::testvm

@@ -65,9 +65,17 @@ void RunBody(uint32_t vm) {
   if (it != g_bodies.end()) it->second();
 }
 
-uint32_t MakeArrayClass(const char* name, uint32_t descriptor) {
+uint32_t g_class_class = 0;
+
+uint32_t MakeArrayClass(const char* name, uint32_t descriptor, int16_t primitive_code) {
   uint32_t tr = NewClass(name, 0, 16);
   Word(tr - 4) = descriptor;
+  if (primitive_code != 0) {
+    uint32_t component = ClassOf(NewClass(name + 1, 0, 1 << (descriptor & 3)));
+    At<ClassObject>(component)->flags |= kClassPrimitive;
+    At<ClassObject>(component)->class_index = primitive_code;
+    At<ClassObject>(ClassOf(tr))->super_class = component;
+  }
   return tr;
 }
 
@@ -80,6 +88,7 @@ uint32_t NewClass(const char* name, uint32_t super_type_record, int32_t instance
   c->super_class = super_type_record != 0 ? Word(super_type_record) : 0;
   c->instance_size = instance_size;
   c->flags = kClassImageStateBits;
+  c->header.type_record = g_class_class;
   uint32_t tr = block + sizeof(ClassObject) + 32;
   Word(tr - 4) = static_cast<uint32_t>(instance_size);
   Word(tr) = block;
@@ -108,6 +117,10 @@ void Start() {
   g_config = ThreadConfig{};
   CoreTypes& t = g_types;
   t = CoreTypes{};
+  g_class_class = 0;
+  g_class_class = NewClass("java.lang.Class", 0, sizeof(ClassObject));
+  At<ClassObject>(ClassOf(g_class_class))->header.type_record = g_class_class;
+  t.class_class = g_class_class;
   uint32_t object = NewClass("java.lang.Object", 0, 12);
   t.vm_thread = NewClass("VmThread", object, sizeof(VmThread));
   t.thread = NewClass("java.lang.Thread", object, 24);
@@ -116,10 +129,11 @@ void Start() {
   t.async_call_state = NewClass("AsyncCallState", t.signal_event, sizeof(SignalEvent));
   t.transition_frame_stack = NewClass("TransitionFrameStack", object, sizeof(TransitionFrameStack));
   t.stack_trace_record = NewClass("StackTraceRecord", object, sizeof(StackTraceRecord));
-  t.byte_array = MakeArrayClass("[B", kElementDescriptorByte);
-  t.char_array = MakeArrayClass("[C", kElementDescriptorChar);
-  t.object_array = MakeArrayClass("[Ljava.lang.Object;", kElementDescriptorObject);
-  t.vm_thread_array = MakeArrayClass("[LVmThread;", kElementDescriptorObject);
+  t.byte_array = MakeArrayClass("[B", kElementDescriptorByte, kTypeByte);
+  t.char_array = MakeArrayClass("[C", kElementDescriptorChar, kTypeChar);
+  t.int_array = MakeArrayClass("[I", kElementDescriptorInt, kTypeInt);
+  t.object_array = MakeArrayClass("[Ljava.lang.Object;", kElementDescriptorObject, 0);
+  t.vm_thread_array = MakeArrayClass("[LVmThread;", kElementDescriptorObject, 0);
   t.string = NewClass("java.lang.String", object, kStringInstanceSize);
   uint32_t throwable = NewClass("java.lang.Throwable", object, 24);
   uint32_t exception = NewClass("java.lang.Exception", throwable, 24);

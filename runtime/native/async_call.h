@@ -1,0 +1,36 @@
+// Asynchronous native calls: every blocking native is called in a loop that runs for as long as
+// AsyncStep answers true. The native starts the work and, when it cannot finish at once, stores
+// 1 (wait, with a timeout in ms) or 5 (call me again after other threads ran) in the calling
+// thread's token; the thread then waits on its AsyncCallState (a SignalEvent) while other green
+// threads run, and any thread that finishes the work completes the token.
+//
+// Token states: 0 idle, 1 wait requested, 2 issued, 3 completed, 4 timed out, 5 reschedule.
+#pragma once
+
+#include <cstdint>
+
+namespace mivo::native {
+
+enum AsyncState : int32_t {
+  kAsyncIdle = 0,
+  kAsyncWait = 1,
+  kAsyncIssued = 2,
+  kAsyncCompleted = 3,
+  kAsyncTimedOut = 4,
+  kAsyncReschedule = 5,
+};
+constexpr int32_t kAsyncBufferSize = 128;
+
+// The waiter token of a native waiter callback in progress (0: the current thread's token).
+extern uint32_t g_current_waiter_token;
+
+}  // namespace mivo::native
+
+extern "C" {
+// AsyncNative.step for the current thread (r0 of the call: 1 call the native again, 0 done).
+void mivo_async_step_body(uint32_t, uint32_t, uint32_t);
+void OPL_event_runContinuation(uint32_t state_object);
+void OPL_event_completeAsyncCall(uint32_t token);
+uint32_t OPL_event_getTokenBuffer(uint32_t token);
+int32_t OPL_event_asyncBufferSize();
+}

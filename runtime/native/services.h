@@ -1,0 +1,68 @@
+// Native interface services: what natives (the host layer and the native halves of the library)
+// reach through the Mivo_ entry stubs: allocation, String conversion, throwing, and the checking
+// services that stop the VM with a precise message when a native hands over a wrong reference.
+//
+// Natives keep Java references across any service that may allocate only on the native reference
+// stack (threads::NativeRefs, or by pushing the address of their variable at
+// Mivo_nativeCallStateAdr). A throwing service never returns: the throw unwinds the compiled
+// frames below the native, and the native's own frames are abandoned.
+#pragma once
+
+#include <cstdint>
+
+namespace mivo::native {
+
+// Throw kinds of Mivo_ThrowByKind.
+enum ThrowKind : int32_t {
+  kThrowNullPointer = 0,
+  kThrowArrayIndex = 1,
+  kThrowStringIndex = 16,
+  kThrowIllegalArgument = 17,
+  kThrowOutOfMemory = 18,  // the preallocated OutOfMemoryError
+  kThrowIo = 19,
+  kThrowIndexOutOfBounds = 20,
+};
+// The class of a throw kind; a kind outside the table is a fatal error.
+uint32_t ThrowKindTypeRecord(int32_t kind);
+[[noreturn]] void ThrowByKind(int32_t kind);
+
+// String to modified UTF-8 / 8-bit text. A null buffer or size 0 only measures. Answers the bytes
+// used (or needed) including the terminating 0, or -1 when the output was cut.
+int32_t GetStringUtf8(uint32_t string, int32_t start, int32_t count, uint8_t* buffer, int32_t size);
+int32_t GetStringLatin1(uint32_t string, int32_t start, int32_t count, uint8_t* buffer, int32_t size);
+
+// Checking services (fatal error on a failed check).
+void VerifyObject(uint32_t object, char letter);
+void GetStringRange(uint32_t string, int32_t offset, int32_t count, uint16_t* destination);
+uint32_t VerifyArray(uint32_t array, int32_t index, int32_t type_code, uint32_t value);
+void VerifyArrayCopy(uint32_t array, int32_t offset, int32_t count, uint8_t* buffer, int32_t direction);
+
+}  // namespace mivo::native
+
+// Entry stubs of natives (plain C linkage, 32-bit parameters).
+extern "C" {
+int32_t Mivo_RunSlice(int32_t ms);
+void Mivo_RequestReschedule();
+uint32_t Mivo_GetAsyncCallState();
+uint32_t Mivo_NewObject(uint32_t cls);
+uint32_t Mivo_NewByteArray(int32_t n);
+uint32_t Mivo_NewBooleanArray(int32_t n);
+uint32_t Mivo_NewCharArray(int32_t n);
+uint32_t Mivo_NewIntArray(int32_t n);
+uint32_t Mivo_NewObjectArray(int32_t n);
+uint32_t Mivo_NewStringUtf8(const uint8_t* bytes);
+uint32_t Mivo_NewStringUtf8N(const uint8_t* bytes, int32_t n);
+int32_t Mivo_GetStringUtf8(uint32_t string, int32_t start, int32_t count, uint8_t* buffer, int32_t size);
+int32_t Mivo_GetStringUtf8All(uint32_t string, uint8_t* buffer, int32_t size);
+int32_t Mivo_GetStringLatin1(uint32_t string, int32_t start, int32_t count, uint8_t* buffer, int32_t size);
+int32_t Mivo_GetWholeStringLatin1(uint32_t string, uint8_t* buffer, int32_t size);
+void Mivo_ThrowByKind(int32_t kind);
+void Mivo_Throw(uint32_t throwable);
+uint32_t Mivo_InternName(const uint8_t* bytes, int32_t length);
+void Mivo_CopyMemory(const uint8_t* source, uint8_t* destination, int32_t n);
+void KNI_FatalError(const char* message);
+void Mivo_VerifyObject(uint32_t object, int32_t letter);
+void Mivo_GetStringRange(uint32_t string, int32_t offset, int32_t count, uint16_t* destination);
+uint32_t Mivo_VerifyArray(uint32_t array, int32_t index, int32_t type_code, uint32_t value);
+void Mivo_VerifyArrayCopy(uint32_t array, int32_t offset, int32_t count, uint8_t* buffer, int32_t direction);
+}
