@@ -138,6 +138,10 @@ uint32_t GrowStack(uint32_t sp) {
     link += delta;
     fp = link;
   }
+  // The run-time call that grew the stack describes the caller in its transition record too.
+  TransitionRecord* record = Record(mivo_tf_current);
+  record->sp += delta;
+  record->fp = block->fp;
   ReleaseReservedStackSpace();
   g_limits.thread_limit = t->stack_limit;
   g_limits.soft_limit = t->stack_limit + g_config.stack_margin;

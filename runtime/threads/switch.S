@@ -52,8 +52,15 @@ mivo_rt_call:
         bic     sp, sp, #7
         mov     r11, #0
         blx     r12
+        @ The record's r4-r9 are what the compactor kept up to date while the body ran: they go
+        @ back into the caller's saved context (the block just below the recorded sp), which is
+        @ what resumes it. Then the record is closed.
         ldr     r5, =mivo_tf_current
         ldr     r5, [r5]
+        ldr     r6, [r5, #28]
+        sub     r6, r6, #40
+        ldmia   r5, {r7-r12}
+        stmia   r6, {r7-r12}
         mov     r6, #0
         str     r6, [r5, #REC_FP]
         @ fall through

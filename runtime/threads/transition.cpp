@@ -42,6 +42,7 @@ void InitTransitionFrames() {
 }
 
 uint32_t TransitionStackObject() { return g_transition_stack; }
+uint32_t TransitionStackSlot() { return Addr(&g_transition_stack); }
 
 bool InNativeCall() { return mivo_tf_base != 0 && mivo_tf_current != BaseRecord(); }
 

@@ -21,6 +21,7 @@ namespace mivo::threads {
 void InitTransitionFrames();
 uint32_t BaseRecord();
 uint32_t TransitionStackObject();
+uint32_t TransitionStackSlot();  // the address of the static that holds it (a root)
 bool InNativeCall();
 // The current record becomes the base record again, the native reference stack empty.
 void ResetTransitionState();

@@ -15,6 +15,8 @@ uint32_t frame_call_root(const FrameSpec* spec);
 uint32_t frame_call(const FrameSpec* spec);
 uint32_t recurse_root(uint32_t depth, const FrameSpec* spec);
 uint32_t recurse(uint32_t depth, const FrameSpec* spec);
+uint32_t call_with_r4(uint32_t value, void (*body)(uint32_t, uint32_t, uint32_t));
+void sleep_entry();
 extern char frame_call_site[], frame_call_site_end[], frame_call_handler[];
 void VmRuntime_athrow();
 void VmRuntime_callNative();

@@ -155,3 +155,28 @@ recurse_root:
         ldmia   sp!, {r4, r10, r11, pc}
         .size recurse_root, .-recurse_root
         .section .note.GNU-stack,"",%progbits
+        .text
+@ call_with_r4(value, body): r4 = value, then the body through the run-time glue; answers r4.
+        .global call_with_r4
+        .type call_with_r4, %function
+call_with_r4:
+        stmdb   sp!, {r4-r11, lr}
+        sub     sp, sp, #4
+        mov     r4, r0
+        mov     r12, r1
+        mov     r11, #0
+        bl      mivo_rt_call
+        mov     r0, r4
+        add     sp, sp, #4
+        ldmia   sp!, {r4-r11, pc}
+        .size call_with_r4, .-call_with_r4
+
+@ sleep_entry(micros): the sleep body as compiled code calls it.
+        .global sleep_entry
+        .type sleep_entry, %function
+sleep_entry:
+        mov     r1, #0
+        ldr     r12, =mivo_sleep_body
+        b       mivo_rt_call
+        .size sleep_entry, .-sleep_entry
+        .section .note.GNU-stack,"",%progbits
