@@ -12,6 +12,14 @@ namespace mivo::threads {
 
 StackLimits g_limits;
 
+}  // namespace mivo::threads
+
+extern "C" {
+uint32_t mivo_host_limit_word = 0;  // the host's limit, for the native-stack switch
+}
+
+namespace mivo::threads {
+
 void ResetStackState() { g_limits = StackLimits{}; }
 
 void SetLimitRegister(uint32_t value) {
@@ -34,7 +42,10 @@ void InstallThreadLimits(VmThread* t) {
   }
 }
 
-void SaveHostLimit(uint32_t limit) { g_limits.host_limit = limit; }
+void SaveHostLimit(uint32_t limit) {
+  g_limits.host_limit = limit;
+  mivo_host_limit_word = limit;
+}
 
 void EnterVmLimits() {
   if (g_limits.thread_limit == 0) {

@@ -45,11 +45,21 @@ mivo_rt_call:
         add     r9, r5, #36
         ldr     r6, =Mivo_nativeCallStateAdr
         str     r9, [r6]
+        @ Move to the native stack only from the thread's own green stack: code that already
+        @ runs on the native stack (a native there, or its callbacks) keeps its frames.
         ldr     r6, =mivo_native_stack_top
         ldr     r6, [r6]
         cmp     r6, #0
-        movne   sp, r6
-        bic     sp, sp, #7
+        beq     2f
+        ldr     r7, [r4, #40]
+        cmp     r7, #0
+        beq     2f
+        cmp     sp, r7
+        bls     2f
+        ldr     r7, [r4, #12]
+        cmp     sp, r7
+        movls   sp, r6
+2:      bic     sp, sp, #7
         mov     r11, #0
         blx     r12
         @ The record's r4-r9 are what the compactor kept up to date while the body ran: they go
@@ -298,6 +308,74 @@ VmRuntime_callNative:
         str     r5, [r4, #REC_FP]
         ldmia   sp!, {r4, r5, pc}
         .size VmRuntime_callNative, .-VmRuntime_callNative
+
+@ Native-stack switch around a native call that needs more stack than a green thread has:
+@ enter moves sp to the native stack (the host thread's stack below its saved context) and r10
+@ to the host's limit, keeping the old sp and r10 there; leave restores them. Only the outermost
+@ pair switches, and only while a green thread runs (otherwise there is no native stack).
+@ r0-r3 (the native's arguments) and r0:r1 (its result) pass through.
+        .global VmRuntime_enterNativeStack
+        .type VmRuntime_enterNativeStack, %function
+VmRuntime_enterNativeStack:
+        stmdb   sp!, {r0, r1}
+        ldr     r0, =mivo_native_stack_depth
+        ldr     r1, [r0]
+        add     r1, r1, #1
+        str     r1, [r0]
+        cmp     r1, #1
+        bne     1f
+        ldr     r12, =mivo_native_stack_top
+        ldr     r12, [r12]
+        cmp     r12, #0
+        beq     1f
+        ldr     r0, =mivo_native_stack_switched
+        mov     r1, #1
+        str     r1, [r0]
+        bic     r12, r12, #7
+        add     r0, sp, #8
+        str     r0, [r12, #-4]
+        str     r10, [r12, #-8]
+        ldmia   sp, {r0, r1}
+        sub     sp, r12, #8
+        ldr     r10, =mivo_host_limit_word
+        ldr     r10, [r10]
+        bx      lr
+1:      ldmia   sp!, {r0, r1}
+        bx      lr
+        .size VmRuntime_enterNativeStack, .-VmRuntime_enterNativeStack
+
+        .global VmRuntime_leaveNativeStack
+        .type VmRuntime_leaveNativeStack, %function
+VmRuntime_leaveNativeStack:
+        stmdb   sp!, {r0, r1}
+        ldr     r0, =mivo_native_stack_depth
+        ldr     r1, [r0]
+        sub     r1, r1, #1
+        str     r1, [r0]
+        cmp     r1, #0
+        bne     1f
+        ldr     r0, =mivo_native_stack_switched
+        ldr     r1, [r0]
+        cmp     r1, #0
+        beq     1f
+        mov     r1, #0
+        str     r1, [r0]
+        ldmia   sp!, {r0, r1}
+        ldr     r10, [sp]
+        ldr     sp, [sp, #4]
+        bx      lr
+1:      ldmia   sp!, {r0, r1}
+        bx      lr
+        .size VmRuntime_leaveNativeStack, .-VmRuntime_leaveNativeStack
+
+        .data
+        .align 2
+        .global mivo_native_stack_depth
+mivo_native_stack_depth:
+        .word 0
+mivo_native_stack_switched:
+        .word 0
+        .text
 
         .section .rodata
         .align 2

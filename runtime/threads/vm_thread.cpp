@@ -58,6 +58,16 @@ void RegisterVmThread(VmThread* t) {
 
 void SetPriorities(VmThread* t, int32_t p) { t->base_priority = t->priority = t->java_priority = p; }
 
+void SetSchedulingPriority(uint32_t thread_object, int32_t p) {
+  if (p < 1 || p > 10) exceptions::ThrowNew(g_types.illegal_argument);
+  VmThread* t = At<VmThread>(At<ThreadObject>(thread_object)->vm_thread);
+  SetPriorities(t, p);
+  if (t->in_ready) {
+    Requeue(t);
+    YieldCurrent();
+  }
+}
+
 VmThread* NewThread(int32_t priority) {
   NativeRefs refs;
   uint32_t thread = NewObject(g_types.thread);
@@ -167,6 +177,9 @@ void mivo_join_body(uint32_t vm, uint32_t millis, uint32_t) { JoinThread(At<VmTh
 void mivo_start_body(uint32_t vm, uint32_t yield, uint32_t) { StartThread(At<VmThread>(vm), yield != 0); }
 void mivo_interrupt_body(uint32_t vm, uint32_t, uint32_t) { Interrupt(At<VmThread>(vm)); }
 void mivo_pause_body(uint32_t, uint32_t, uint32_t) { Pause(); }
+void mivo_set_priority_body(uint32_t thread, uint32_t p, uint32_t) {
+  SetSchedulingPriority(thread, static_cast<int32_t>(p));
+}
 void mivo_thread_finish_body(uint32_t throwable, uint32_t, uint32_t) {
   if (throwable != 0 && g_host.uncaught != nullptr) g_host.uncaught(throwable);
   ExitThread(Current());

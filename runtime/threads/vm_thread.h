@@ -21,6 +21,9 @@ uint32_t NewVmThread(uint32_t thread, uint32_t target);
 // Registers t in the thread table; java.lang.Error when the table is full.
 void RegisterVmThread(VmThread* t);
 void SetPriorities(VmThread* t, int32_t p);
+// ThreadScheduler.setPriority (the run-time's own threads): all three priorities become p (1..10,
+// else IllegalArgumentException); a ready thread is requeued and the current thread yields.
+void SetSchedulingPriority(uint32_t thread_object, int32_t p);
 
 // Creates a java.lang.Thread with its VmThread at priority p (1..10), registered. For the
 // run-time's own threads and tests; Java code uses the Thread constructors. May collect.
@@ -51,5 +54,6 @@ void mivo_join_body(uint32_t vm_thread, uint32_t millis, uint32_t);
 void mivo_start_body(uint32_t vm_thread, uint32_t yield, uint32_t);
 void mivo_interrupt_body(uint32_t vm_thread, uint32_t, uint32_t);
 void mivo_pause_body(uint32_t, uint32_t, uint32_t);
+void mivo_set_priority_body(uint32_t thread_object, uint32_t priority, uint32_t);
 void mivo_thread_finish_body(uint32_t throwable, uint32_t, uint32_t);
 }

@@ -17,6 +17,7 @@ uint32_t recurse_root(uint32_t depth, const FrameSpec* spec);
 uint32_t recurse(uint32_t depth, const FrameSpec* spec);
 uint32_t call_with_r4(uint32_t value, void (*body)(uint32_t, uint32_t, uint32_t));
 void sleep_entry();
+uint32_t call_on_native_stack(uint32_t (*fn)(uint32_t), uint32_t arg);
 extern char frame_call_site[], frame_call_site_end[], frame_call_handler[];
 void VmRuntime_athrow();
 void VmRuntime_callNative();

@@ -180,3 +180,17 @@ sleep_entry:
         b       mivo_rt_call
         .size sleep_entry, .-sleep_entry
         .section .note.GNU-stack,"",%progbits
+        .text
+@ call_on_native_stack(fn, arg): fn(arg) between the native-stack switch pair; answers fn's r0.
+        .global call_on_native_stack
+        .type call_on_native_stack, %function
+call_on_native_stack:
+        stmdb   sp!, {r4, lr}
+        mov     r4, r0
+        mov     r0, r1
+        bl      VmRuntime_enterNativeStack
+        blx     r4
+        bl      VmRuntime_leaveNativeStack
+        ldmia   sp!, {r4, pc}
+        .size call_on_native_stack, .-call_on_native_stack
+        .section .note.GNU-stack,"",%progbits

@@ -63,5 +63,29 @@ TEST_F(RootsTest, SwitchedOutThreadsShowTheirCompiledFramesAndTheCurrentThreadIt
   EXPECT_EQ(RunSlice(0), -3);
 }
 
+uint32_t WhereAmI(uint32_t arg) {
+  volatile uint32_t here = arg;
+  return Addr(const_cast<uint32_t*>(&here));
+}
+
+TEST_F(RootsTest, TheNativeStackSwitchRunsANativeOnTheHostStackAndComesBack) {
+  uint32_t inside = 0, host_context = 0, stack_lo = 0, stack_hi = 0;
+  Start(NewThread(5, [&] {
+    host_context = g_sched.host->saved_context;
+    stack_lo = Current()->stack;
+    stack_hi = Current()->stack_top;
+    inside = call_on_native_stack(WhereAmI, 7);
+    Log(WhereAmI(0) > stack_lo && WhereAmI(0) < stack_hi ? "back" : "?");
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_LT(inside, host_context);
+  EXPECT_FALSE(inside > stack_lo && inside < stack_hi);
+  EXPECT_EQ(Joined(), "back");
+  // Without a green thread there is no native stack: the pair changes nothing.
+  uint32_t here = WhereAmI(0);
+  uint32_t there = call_on_native_stack(WhereAmI, 0);
+  EXPECT_LT(here - there, 256u);
+}
+
 }  // namespace
 }  // namespace mivo::testvm

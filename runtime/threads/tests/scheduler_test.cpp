@@ -167,6 +167,23 @@ TEST_F(SchedulerTest, JoinWaitsForTheEndAndReturnsAtOnceForUnstartedThreads) {
   EXPECT_EQ(Joined(), "iwj");
 }
 
+TEST_F(SchedulerTest, SetPriorityRequeuesAReadyThreadAndRejectsOutOfRangeValues) {
+  VmThread* low = NewThread(3, [] { Log("low "); });
+  Start(NewThread(5, [&] {
+    Log("raise ");
+    Call(mivo_set_priority_body, low->thread, 9);  // low now runs before this thread goes on
+    Log("main");
+  }));
+  Start(low);
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "raise low main");
+  for (int32_t p : {0, 11}) {
+    uint32_t thrown = CatchThrow(mivo_set_priority_body, low->thread, static_cast<uint32_t>(p));
+    ASSERT_NE(thrown, 0u);
+    EXPECT_EQ(Word(thrown), g_types.illegal_argument) << p;
+  }
+}
+
 TEST_F(SchedulerTest, NoSwitchWhileANativeCallIsOpen) {
   Start(NewThread(5, [] {
     // Sleeping inside a native's callback fails cleanly; a switch there would be fatal.
