@@ -76,6 +76,7 @@ void ThrowHook(uint32_t throwable) {
     SignalEvent* state = At<SignalEvent>(cur->async_call);
     state->async_state = 0;
     state->signal_fn = 0;
+    mivo_current_waiter_token = 0;
     uint32_t continuation = state->continuation;
     state->continuation = 0;
     if (continuation != 0) {

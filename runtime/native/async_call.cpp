@@ -9,8 +9,6 @@ namespace mivo::native {
 
 using namespace mivo::threads;
 
-uint32_t g_current_waiter_token = 0;
-
 namespace {
 
 void AfterWait(SignalEvent* state, bool signalled) {
@@ -45,7 +43,7 @@ void mivo_async_step_body(uint32_t, uint32_t, uint32_t) {
     state->buffer = buffer;
   }
   self = Current();
-  g_current_waiter_token = 0;
+  mivo_current_waiter_token = 0;  // the native sees this thread's token
   state->signal_fn = 0;
   switch (state->async_state) {
     case kAsyncIdle:

@@ -21,9 +21,6 @@ enum AsyncState : int32_t {
 };
 constexpr int32_t kAsyncBufferSize = 128;
 
-// The waiter token of a native waiter callback in progress (0: the current thread's token).
-extern uint32_t g_current_waiter_token;
-
 }  // namespace mivo::native
 
 extern "C" {

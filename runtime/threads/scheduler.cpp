@@ -13,6 +13,7 @@ uint32_t mivo_native_stack_top = 0;
 volatile uint32_t mivo_reschedule_flag = 0;
 uint32_t mivo_limit_register = 0;
 uint32_t mivo_thread_body = 0;
+uint32_t mivo_current_waiter_token = 0;
 }
 
 namespace mivo::threads {
@@ -390,7 +391,7 @@ void SetUp() {
 
 void Initialize() {
   NativeRefs refs;
-  uint32_t head = NewObject(g_types.vm_thread);
+  uint32_t head = NewObject(g_types.vm_thread, true);
   g_sched.queue_head = At<VmThread>(head);
   VmThread* host = g_sched.host;
   host->number = 0;

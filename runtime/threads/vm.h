@@ -12,7 +12,8 @@
 //   there fail with an exception instead.
 // - C++ keeps Java references across anything that may allocate only on the native reference
 //   stack (NativeRefs below); raw pointers are reloaded after such calls. "May collect." marks
-//   those functions.
+//   those functions. VmThread records are allocated pinned: the scheduler's C++ keeps raw
+//   pointers to them across allocations.
 #pragma once
 
 #include <cstdint>
@@ -126,6 +127,7 @@ extern uint32_t Mivo_nativeCallStateAdr;    // top of the native reference stack
 extern uint32_t Mivo_nativeCallStateLimit;
 extern uint32_t mivo_limit_register;        // what compiled code of the current thread has in r10
 extern uint32_t mivo_thread_body;           // code called with r0 = VmThread by the thread entry
+extern uint32_t mivo_current_waiter_token;  // the token of a native waiter callback in progress
 
 // Glue entry points (switch.S).
 uint64_t mivo_rt_call_c(uint32_t a0, uint32_t a1, uint32_t a2, void (*body)(uint32_t, uint32_t, uint32_t));

@@ -16,7 +16,7 @@ bool IsAlive(const VmThread* t) {
 
 VmThread* CreateHostThread() {
   NativeRefs refs;
-  uint32_t host = NewObject(g_types.vm_thread);
+  uint32_t host = NewObject(g_types.vm_thread, true);
   refs.Push(&host);
   uint32_t monitor = NewObject(g_types.monitor);
   VmThread* t = At<VmThread>(host);
@@ -35,7 +35,7 @@ uint32_t NewVmThread(uint32_t thread, uint32_t target) {
   NativeRefs refs;
   refs.Push(&thread);
   refs.Push(&target);
-  uint32_t vm = NewObject(g_types.vm_thread);
+  uint32_t vm = NewObject(g_types.vm_thread, true);
   refs.Push(&vm);
   uint32_t monitor = NewObject(g_types.monitor);
   VmThread* t = At<VmThread>(vm);
