@@ -148,6 +148,39 @@ uint32_t VerifyArray(uint32_t array, int32_t index, int32_t type_code, uint32_t 
   return array + kArrayElementsOffset + (static_cast<uint32_t>(index) << (descriptor & kElementDescriptorShiftMask));
 }
 
+void VerifyArraySetObj(uint32_t array, int32_t index, int32_t type_code, uint32_t value) {
+  uint32_t slot = VerifyArray(array, index, type_code, value);
+  uint32_t component = At<ClassObject>(ClassOfObject(array))->super_class;
+  if (value != 0 && component != 0 && !exceptions::IsInstanceOfClass(value, component)) {
+    Fatal("Attempt to set array element to wrong type", array);
+  }
+  Word(slot) = value;
+}
+
+void VerifyObjectArrayElements(uint32_t array) {
+  uint32_t component = At<ClassObject>(ClassOfObject(array))->super_class;
+  int32_t length = At<ArrayHeader>(array)->length;
+  for (int32_t i = 0; i < length; ++i) {
+    uint32_t e = Word(array + kArrayElementsOffset + 4 * static_cast<uint32_t>(i));
+    if (e == 0) continue;
+    VerifyObject(e, 'O');
+    if (component != 0 && !exceptions::IsInstanceOfClass(e, component)) Fatal("Invalid object type in array", array);
+  }
+}
+
+uint32_t NewStringUtf16(const uint16_t* chars, int32_t n) {
+  NativeRefs refs;
+  uint32_t array = NewArray(g_types.char_array, n);
+  refs.Push(&array);
+  if (chars != nullptr) std::memcpy(At<void>(array + kArrayElementsOffset), chars, 2 * static_cast<size_t>(n));
+  uint32_t s = NewObject(g_types.string);
+  StringObject* str = At<StringObject>(s);
+  str->value = array;
+  str->offset = kArrayElementsOffset;
+  str->count = n;
+  return s;
+}
+
 void VerifyArrayCopy(uint32_t array, int32_t offset, int32_t count, uint8_t* buffer, int32_t direction) {
   uint32_t descriptor = Word(Word(array) - 4);
   if (descriptor & kElementDescriptorReferences) Fatal("raw array access is only for primitive types", array);
@@ -217,6 +250,24 @@ uint32_t Mivo_NewCharArray(int32_t n) { return NewArrayOrNull(g_types.char_array
 uint32_t Mivo_NewIntArray(int32_t n) { return NewArrayOrNull(g_types.int_array, n); }
 uint32_t Mivo_NewObjectArray(int32_t n) { return NewArrayOrNull(g_types.object_array, n); }
 
+uint32_t Mivo_NewString(int32_t n) {
+  return Enter([](uint32_t len, uint32_t, uint32_t) -> uint64_t {
+    return NewStringUtf16(nullptr, static_cast<int32_t>(len));
+  }, static_cast<uint32_t>(n));
+}
+
+uint32_t Mivo_NewStringUtf16(const uint16_t* chars, int32_t n) {
+  return Enter([](uint32_t c, uint32_t len, uint32_t) -> uint64_t {
+    return NewStringUtf16(At<uint16_t>(c), static_cast<int32_t>(len));
+  }, Addr(chars), static_cast<uint32_t>(n));
+}
+
+// The OrNull forms answer null for any failure: the entry stub's catch point stops the throwable
+// (an OutOfMemoryError, or the IllegalArgumentException of a negative length).
+uint32_t Mivo_NewStringOrNull(int32_t n) { return n < 0 ? 0 : Mivo_NewString(n); }
+uint32_t Mivo_NewStringUtf16OrNull(const uint16_t* chars, int32_t n) { return n < 0 ? 0 : Mivo_NewStringUtf16(chars, n); }
+uint32_t Mivo_NewStringUtf8OrNull(const uint8_t* bytes) { return bytes == nullptr ? 0 : Mivo_NewStringUtf8(bytes); }
+
 uint32_t Mivo_NewStringUtf8(const uint8_t* bytes) {
   return Enter([](uint32_t b, uint32_t, uint32_t) -> uint64_t {
     return NewStringUtf8(At<uint8_t>(b), -1, false);
@@ -266,6 +317,9 @@ void Mivo_GetStringRange(uint32_t string, int32_t offset, int32_t count, uint16_
 }
 uint32_t Mivo_VerifyArray(uint32_t array, int32_t index, int32_t type_code, uint32_t value) {
   return VerifyArray(array, index, type_code, value);
+}
+void Mivo_VerifyArraySetObj(uint32_t array, int32_t index, int32_t type_code, uint32_t value) {
+  VerifyArraySetObj(array, index, type_code, value);
 }
 void Mivo_VerifyArrayCopy(uint32_t array, int32_t offset, int32_t count, uint8_t* buffer, int32_t direction) {
   VerifyArrayCopy(array, offset, count, buffer, direction);

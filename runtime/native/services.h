@@ -35,6 +35,11 @@ int32_t GetStringLatin1(uint32_t string, int32_t start, int32_t count, uint8_t* 
 void VerifyObject(uint32_t object, char letter);
 void GetStringRange(uint32_t string, int32_t offset, int32_t count, uint16_t* destination);
 uint32_t VerifyArray(uint32_t array, int32_t index, int32_t type_code, uint32_t value);
+void VerifyArraySetObj(uint32_t array, int32_t index, int32_t type_code, uint32_t value);
+// Every non-null element of an Object[] is a valid object of the component class.
+void VerifyObjectArrayElements(uint32_t array);
+// A String of n characters from UTF-16 (chars null: n zero characters). May collect.
+uint32_t NewStringUtf16(const uint16_t* chars, int32_t n);
 void VerifyArrayCopy(uint32_t array, int32_t offset, int32_t count, uint8_t* buffer, int32_t direction);
 
 }  // namespace mivo::native
@@ -50,6 +55,11 @@ uint32_t Mivo_NewBooleanArray(int32_t n);
 uint32_t Mivo_NewCharArray(int32_t n);
 uint32_t Mivo_NewIntArray(int32_t n);
 uint32_t Mivo_NewObjectArray(int32_t n);
+uint32_t Mivo_NewString(int32_t n);
+uint32_t Mivo_NewStringOrNull(int32_t n);
+uint32_t Mivo_NewStringUtf16(const uint16_t* chars, int32_t n);
+uint32_t Mivo_NewStringUtf16OrNull(const uint16_t* chars, int32_t n);
+uint32_t Mivo_NewStringUtf8OrNull(const uint8_t* bytes);
 uint32_t Mivo_NewStringUtf8(const uint8_t* bytes);
 uint32_t Mivo_NewStringUtf8N(const uint8_t* bytes, int32_t n);
 int32_t Mivo_GetStringUtf8(uint32_t string, int32_t start, int32_t count, uint8_t* buffer, int32_t size);
@@ -64,5 +74,6 @@ void KNI_FatalError(const char* message);
 void Mivo_VerifyObject(uint32_t object, int32_t letter);
 void Mivo_GetStringRange(uint32_t string, int32_t offset, int32_t count, uint16_t* destination);
 uint32_t Mivo_VerifyArray(uint32_t array, int32_t index, int32_t type_code, uint32_t value);
+void Mivo_VerifyArraySetObj(uint32_t array, int32_t index, int32_t type_code, uint32_t value);
 void Mivo_VerifyArrayCopy(uint32_t array, int32_t offset, int32_t count, uint8_t* buffer, int32_t direction);
 }

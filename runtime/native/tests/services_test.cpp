@@ -91,6 +91,14 @@ TEST_F(ServicesTest, AllocationServicesAnswerNullForImpossibleSizes) {
   EXPECT_EQ(At<ArrayHeader>(bytes)->length, 5);
   uint32_t s = Mivo_NewStringUtf8(reinterpret_cast<const uint8_t*>("h\xC3\xA9"));
   EXPECT_EQ(At<StringObject>(s)->count, 2);
+  uint16_t text[] = {'h', 0x20AC};
+  uint32_t utf16 = Mivo_NewStringUtf16(text, 2);
+  EXPECT_EQ(StringChar(utf16, 1), 0x20AC);
+  EXPECT_EQ(At<StringObject>(Mivo_NewString(3))->count, 3);
+  EXPECT_EQ(Mivo_NewStringOrNull(-1), 0u);
+  FailAllocationsAfter(0);
+  EXPECT_EQ(Mivo_NewStringUtf16OrNull(text, 2), 0u);  // out of memory: null, not a crash
+  FailAllocationsAfter(-1);
   EXPECT_EQ(Mivo_RunSlice(3000000), -3);  // a RuntimeException ends the slice, not the process
   EXPECT_EQ(Word(exceptions::g_core.caught_throwable), g_types.runtime_exception);
 }
@@ -115,6 +123,15 @@ TEST_F(ServicesTest, CheckingServicesStopWithTheirExactMessages) {
   EXPECT_DEATH(Mivo_VerifyArrayCopy(objects, 0, 4, raw, 0), "raw array access is only for primitive types");
   EXPECT_DEATH(Mivo_VerifyArrayCopy(ints, 4, 9, raw, 0), "Invalid array range");
   EXPECT_DEATH(KNI_FatalError("x"), "KNI_FatalError called");
+  uint32_t strings = NewArray(g_types.object_array, 2);
+  At<ClassObject>(ClassOf(g_types.object_array))->super_class = ClassOf(g_types.string);  // a String[]
+  EXPECT_DEATH(Mivo_VerifyArraySetObj(strings, 0, 2, ints), "Array element being set to Object of invalid type!");
+  Word(strings + 16) = ints;
+  EXPECT_DEATH(VerifyObjectArrayElements(strings), "Invalid object type in array");
+  Mivo_VerifyArraySetObj(strings, 0, 2, s);
+  EXPECT_EQ(Word(strings + 16), s);
+  VerifyObjectArrayElements(strings);
+  At<ClassObject>(ClassOf(g_types.object_array))->super_class = 0;
   // Passing checks.
   Mivo_VerifyObject(s, 'S');
   Mivo_VerifyObject(0, 's');
