@@ -100,6 +100,9 @@ class PagedImageWriter : public CodeImageWriter {
   uint32_t position_ = kCodeSpaceBase;
   uint32_t total_map_entries_ = 0;
   uint32_t total_pool_words_ = 0;
+
+ protected:
+  // The chain heads by key; the subclass splits them when it writes pages out.
   std::vector<uint32_t> code_heads_;
   std::vector<uint32_t> patch_heads_;
   KeyedChains external_;
