@@ -101,7 +101,7 @@ struct HeapConfig {
 constexpr uint32_t kRoverUnusable = 0x7FFFFFFF;
 constexpr uint32_t kThrowableStackTraceOffset = 12;
 constexpr uint32_t kMaxArrayBytesLimit = 0x7FFF0000;  // length >= limit >> shift is impossible
-constexpr uint32_t kMaxLocalRoots = 64;
+constexpr uint32_t kMaxLocalRoots = 256;  // nested LocalRoots (deep copies recurse)
 
 // The heap's own reference words. They live in memory with a 32-bit address (the compactor
 // threads every reference slot through a 32-bit status word), mapped by the heap itself.

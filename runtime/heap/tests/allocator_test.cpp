@@ -416,6 +416,24 @@ TEST_F(AllocatorTest, CappedAllocationFailsCleanlyUntilItFits) {
   EXPECT_EQ(ArrayLength(made), 3);
 }
 
+// MIVO_GC_STRESS: every allocation first collects and compacts, so every reference held
+// across an allocation must be in a root (LocalRoot inside the heap) and is read back after.
+TEST_F(AllocatorTest, GcStressMovesObjectsAtEveryAllocation) {
+  setenv("MIVO_GC_STRESS", "1", 1);
+  StartHeap();
+  unsetenv("MIVO_GC_STRESS");
+  heap->allocArray(50, classes.int_array);  // garbage in front: survivors slide
+  for (int i = 0; i < 200; ++i) roots.statics[0] = NewNode(roots.statics[0], static_cast<uint32_t>(i));
+  Address inner = heap->allocArray(2, classes.int_array);
+  roots.statics[1] = heap->allocMultiArray(4, inner, classes.int_array_array);
+  int count = 0;
+  for (Address p = roots.statics[0]; p != 0; p = Field(p, 12)) EXPECT_EQ(Field(p, 16), static_cast<uint32_t>(199 - count++));
+  EXPECT_EQ(count, 200);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ArrayLength(Element(roots.statics[1], i)), 2);
+  EXPECT_GT(compactor->runCount(), 200u);
+  EXPECT_EQ(Verify(), "");
+}
+
 // Allocation and release (by collection) at random; the invariants hold throughout.
 TEST_F(AllocatorTest, RandomAllocateAndFreeKeepsTheInvariants) {
   StartHeap();

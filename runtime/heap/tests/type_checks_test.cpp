@@ -1,5 +1,7 @@
 #include "runtime/heap/type_checks.h"
 
+#include "runtime/heap/deep_copy.h"
+
 #include "runtime/heap/tests/heap_fixture.h"
 
 namespace mivo::runtime::testing {
@@ -123,6 +125,54 @@ TEST_F(TypeChecksTest, InterfaceLookup) {
   EXPECT_EQ(LookupInterface(heap->allocObject(classes.node), classes.iface_i, hooks), 0u);
   ASSERT_EQ(hooks.thrown.size(), 1u);
   EXPECT_EQ(hooks.thrown[0].kind, JavaThrowable::kError);
+}
+
+}  // namespace
+}  // namespace mivo::runtime::testing
+
+namespace mivo::runtime::testing {
+namespace {
+
+TEST_F(TypeChecksTest, DeepCopyOfPayloads) {
+  StartHeap();
+  DeepCopyClasses k{classes.string, classes.char_array, 0};
+  // A String that shares the characters of a longer one: the copy holds only its own.
+  Address longer = NewString(u"hello world");
+  Address shared = heap->allocObject(classes.string);
+  SetField(shared, offsetof(StringObject, value), Field(longer, offsetof(StringObject, value)));
+  SetField(shared, offsetof(StringObject, offset), 16 + 2 * 6);
+  SetField(shared, offsetof(StringObject, count), 5);
+  Address ints = heap->allocArray(3, classes.int_array);
+  SetElement(ints, 2, 42);
+  Address pair = heap->allocObject(classes.pair);
+  SetField(pair, 12, classes.node);  // an image object: shared
+  SetField(pair, 16, ints);
+  Address payload = heap->allocArray(4, classes.object_array);
+  SetElement(payload, 0, shared);
+  SetElement(payload, 1, pair);
+  SetElement(payload, 3, ints);
+  roots.statics[0] = payload;
+
+  Address copy = DeepCopy(*heap, payload, k);
+  ASSERT_NE(copy, 0u);
+  payload = roots.statics[0];
+  EXPECT_NE(copy, payload);
+  Address s = Element(copy, 0);
+  EXPECT_NE(s, Element(payload, 0));
+  Address chars = Field(s, offsetof(StringObject, value));
+  EXPECT_EQ(ArrayLength(chars), 5);
+  EXPECT_EQ(Field(s, offsetof(StringObject, offset)), 16u);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(static_cast<uintptr_t>(chars + 16)), 5), u"world");
+  Address p = Element(copy, 1);
+  EXPECT_NE(p, Element(payload, 1));
+  EXPECT_EQ(Field(p, 12), classes.node);
+  EXPECT_NE(Field(p, 16), ints);
+  EXPECT_EQ(Element(Field(p, 16), 2), 42u);
+  EXPECT_EQ(Element(copy, 2), 0u);
+  EXPECT_NE(Element(copy, 3), Field(p, 16));  // no visited set: each path copies anew
+  EXPECT_EQ(DeepCopy(*heap, 0, k), 0u);
+  EXPECT_EQ(DeepCopy(*heap, classes.node, k), classes.node);
+  EXPECT_EQ(Verify(), "");
 }
 
 }  // namespace
