@@ -262,7 +262,8 @@ void Compactor::RestoreDerivedPointers() {
 }
 
 void Compactor::compact() {
-  if (heap_.rootBlock().gap_table == 0) return;
+  // Never inside a collection (a finalizer asking for one): marks are set and objects die.
+  if (heap_.rootBlock().gap_table == 0 || heap_.collecting()) return;
   moved_ = 0;
   Prepare();
   ThreadRoots();

@@ -109,6 +109,7 @@ TEST_F(CollectorTest, FinalizersRunOnceAndWhatTheyAllocateSurvives) {
     made_by_finalizer = heap->allocObject(classes.pair);
     roots.statics[1] = made_by_finalizer;
     heap->runCollector();
+    heap->collectIfLow(100);
     EXPECT_EQ(Field(object, 12), 0u);
   };
   collector->collect();
@@ -116,7 +117,8 @@ TEST_F(CollectorTest, FinalizersRunOnceAndWhatTheyAllocateSurvives) {
   EXPECT_FALSE(IsLiveObject(doomed));
   ASSERT_NE(made_by_finalizer, 0u);
   EXPECT_TRUE(IsLiveObject(made_by_finalizer));
-  EXPECT_EQ(collector->collectionCount(), 1u);  // the nested request was refused
+  EXPECT_EQ(collector->collectionCount(), 1u);  // the nested requests were refused
+  EXPECT_EQ(compactor->runCount(), 0u);
   EXPECT_EQ(heap->finalizableList(), kept);
   EXPECT_EQ(Verify(true), "");
 
