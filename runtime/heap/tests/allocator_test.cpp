@@ -406,8 +406,7 @@ TEST_F(AllocatorTest, CappedAllocationFailsCleanlyUntilItFits) {
     made = heap->allocMultiArray(3, heap->allocArrayOrNull(2, classes.int_array), classes.int_array_array);
     if (made == 0) {
       ++failures;
-      ASSERT_EQ(hooks.thrown_objects.size() + (heap->bytesUsed() == base ? 0 : 0), hooks.thrown_objects.size());
-      ASSERT_LE(hooks.thrown_objects.size(), 1u);
+      ASSERT_EQ(hooks.thrown_objects, std::vector<Address>{heap->preallocatedOutOfMemory()}) << "cap " << cap;
       ASSERT_EQ(Verify(), "") << "cap " << cap;
     }
   }
