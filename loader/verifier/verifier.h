@@ -1,0 +1,169 @@
+// The bytecode verifier: a single-pass type checker over each method, driven by the stack-map
+// frames of the class file.
+//
+// Each method is walked once from its first instruction to its last with one abstract state
+// (types of the locals and the operand stack, verification_type.h). States are never merged:
+// where paths meet, the frame the class file declares there is the agreed state, and every path
+// must be assignable to it. Frames are required at branch targets, handlers and after every
+// instruction that does not fall through.
+//
+// Every failure is the hierarchy's VerifyError(code): NoClassDefFoundError
+// "verify error <code> in <class>"; the first one ends the class. The codes:
+//   1 push beyond max_stack                  2 pop from an empty stack (or one word of a pair)
+//   3 one-word pop of top or a pair word; a pair pop splitting a long or double
+//   4 popped value not assignable            5 local index at or past max_locals
+//   6 local not assignable                   7 store over a second word in local 0
+//   8 branch target or handler without frame, or state not assignable to it
+//   9 backward branch with an object from `new` not yet constructed
+//   10 state not assignable to the frame at an instruction; no frame after a transfer
+//   11 not a Class constant where one is needed; `new` of an array class
+//   12 caught class not a Throwable          13 switch keys out of order (also high < low)
+//   14 ldc of a wrong constant kind          15/17 baload/bastore not on byte[] or boolean[]
+//   16/18 aaload/aastore not on a reference array (18: stored array not assignable)
+//   20 invoke of a non-method constant       23 "<init>" by another than invokespecial
+//   24 uninitialised object whose pc holds no `new`   25 "<init>" on an initialised value
+//   26 unknown or refused opcode, bad newarray type, bad wide
+//   27 arraylength on a non-array            28 multianewarray dimensions
+//   29 value returned from void              30 returned value not assignable
+//   31 void return in a method with a value  32 constructor returns before this is constructed
+//   33 frame not at an instruction start, out of order, past the end, or malformed
+//   34 falls through past the end            35/36 invokeinterface operand bytes
+//   37 invokespecial outside the superclass chain
+//   38 constructor call on the wrong class, twice, or inside a handler range
+//   39 field instruction on a non-Fieldref   41 instruction or switch table past the end
+//   42 frame names an uninitialised object at a pc without `new`
+//   43 handler range boundary inside an instruction
+//   44 constructor stores a field of another class before construction
+//   120 constant index out of range
+// Arguments that need more locals than max_locals (or more than 255) are a class format error.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "loader/classfile/class_file.h"
+#include "loader/definer/class_hierarchy.h"
+#include "loader/signature/signature_codec.h"
+#include "loader/status.h"
+#include "loader/verifier/verification_type.h"
+
+namespace mivo::loader {
+
+// Set on a method whose code contains an invoke instruction (the translator reads it).
+constexpr uint32_t kMethodMakesCalls = 0x100000;
+
+// Limits of the walk.
+constexpr uint32_t kMaxArgumentWords = 255;  // argument words of one method signature
+
+// One verifier serves a whole compilation; its arrays are reused from method to method.
+class Verifier : public ClassVerifier {
+ public:
+  // Borrows codec (it decodes the signatures of the classes verified); init_name is the
+  // method-name id of "<init>".
+  Verifier(SignatureCodec* codec, uint16_t init_name) : codec_(codec), init_name_(init_name) {}
+
+  // Verifies every method of body that has code, in list order; cls is the class's index and
+  // the class has been prepared. Sets kMethodMakesCalls on the methods that invoke.
+  Status VerifyClass(ClassHierarchy& hierarchy, ClassId cls, ParsedClass& body) override;
+
+ private:
+  enum FrameFlags : uint32_t { kCheck = 1, kLoad = 2, kMustExist = 4 };
+
+  Status Fail(int code) const { return h_->VerifyError(code); }
+
+  // Class driver.
+  Status VerifyMethods();
+  void BeginClass();
+  Status PrepareMethod(MethodInfo* m);
+  Status InitialFrame();
+  Status VerifyMethod();
+  Status CheckTargets();
+
+  // Types.
+  bool IsAssignable(VerificationType actual, VerificationType expected);
+  VerificationType TypeOf(int32_t element);
+  VerificationType ComponentType(VerificationType t);
+  VerificationType ArrayTypeOf(int32_t class_index);
+  bool IsArrayType(VerificationType t);
+  bool HasDimensions(int32_t class_index, uint32_t n);
+  VerificationType ArrayOf(ClassId element);
+
+  // Stack and locals.
+  Status Push(VerificationType t);
+  Status PushWide(VerificationType t);  // a long or double pushes its second word too
+  Status Pop(VerificationType expected, VerificationType* out = nullptr);
+  Status PopWide(VerificationType expected);  // by type: second word first for long/double
+  Status PopCategory1(VerificationType* out);
+  Status PopPairTop(VerificationType* out);
+  Status PopPairBottom(VerificationType* out);
+  Status GetLocal(uint32_t i, VerificationType expected, VerificationType* out = nullptr);
+  Status SetLocal(uint32_t i, VerificationType t);
+  void ReplaceType(VerificationType from, VerificationType to);
+
+  // Constants.
+  Status CheckTag(uint32_t k, bool ok_tag, int code);
+  Status CheckClassConstant(uint32_t k);
+  Status ResolveClassConstant(uint32_t k, int32_t* index);
+  Status Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret);
+  Status PopArguments(uint16_t signature, uint32_t* words);
+  Status PushReturnType();
+
+  // Frames.
+  int32_t FindFrame(uint32_t pc) const;
+  Status ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
+                       uint32_t flags, int code, uint32_t* slots);
+  Status MatchFrame(uint32_t pc, uint32_t flags, int code);
+  Status CheckBranch(uint32_t pc, int64_t target);
+  Status CheckHandlers(uint32_t pc);
+
+  // The walk.
+  Status Operand(uint32_t at, uint32_t bytes, uint32_t* out) const;  // unsigned, big-endian
+  Status Execute(uint32_t pc, uint32_t* next, bool* ends_flow);
+  Status ExecuteTyped(const char* effect);
+  Status LoadStore(uint8_t op, uint32_t index);
+  Status Switch(uint32_t pc, bool table, uint32_t* next);
+  Status FieldAccess(uint8_t op, uint32_t k);
+  Status Invoke(uint8_t op, uint32_t pc, uint32_t k);
+  Status ConstructorCall(uint32_t pc, int32_t invoked_class);
+  VerificationType ProtectedReceiver(const MemberRef& member, ClassId named);
+  Status CheckReturnValue(VerificationType t);
+  bool InHandlerRange(uint32_t pc) const;
+
+  SignatureCodec* codec_;
+  uint16_t init_name_;
+
+  // The class.
+  ClassHierarchy* h_ = nullptr;
+  ParsedClass* cls_ = nullptr;
+  const ConstantPool* pool_ = nullptr;
+  ClassId class_index_ = kNoClass;
+  VerificationType class_type_ = kVtNull;
+  std::vector<int32_t> resolved_;  // per constant: class index + 1 once resolved, else 0
+  VerificationType object_ = kVtNull, string_ = kVtNull, throwable_ = kVtNull,
+                   object_array_ = kVtNull;
+  VerificationType primitive_arrays_[12] = {};  // by type code 4-11
+
+  // The method.
+  MethodInfo* method_ = nullptr;
+  const uint8_t* code_ = nullptr;
+  uint32_t code_length_ = 0;
+  const StackMap* map_ = nullptr;
+  uint32_t frame_count_ = 0;
+  VerificationType return_type_ = kVtTop;
+  std::vector<VerificationType> handler_types_;
+
+  // The state.
+  std::vector<VerificationType> stack_;
+  uint32_t depth_ = 0, max_stack_ = 0;
+  std::vector<VerificationType> locals_;
+  uint32_t max_locals_ = 0;
+  std::vector<uint32_t> new_bitmap_;
+  bool this_uninitialized_ = false;
+  bool frame_this_uninitialized_ = false;
+
+  // Scratch of signature decoding.
+  std::vector<int32_t> elements_;
+  VerificationType returned_ = kVtTop;
+};
+
+}  // namespace mivo::loader

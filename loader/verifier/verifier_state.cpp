@@ -1,0 +1,414 @@
+// The verifier's types, state operations, constants and stack-map frames.
+#include <algorithm>
+
+#include "loader/verifier/verifier.h"
+
+namespace mivo::loader {
+
+// ---------------------------------------------------------------------------------------------
+// Types
+
+bool Verifier::IsAssignable(VerificationType actual, VerificationType expected) {
+  if (actual == expected || expected == kVtTop) return true;
+  if (expected == kVtAnyReference) {
+    return actual == kVtNull || actual == kVtUninitializedThis || IsReferenceLike(actual);
+  }
+  if (!IsClassType(expected)) return false;
+  if (actual == kVtNull) return true;
+  if (!IsClassType(actual)) return false;
+  int32_t to = ClassIndexOf(expected);
+  // Interfaces are checked when the call runs: every class type passes as any interface.
+  if (h_->Flags(to) & kClassInterface) return true;
+  return h_->IsAssignableFrom(to, ClassIndexOf(actual));
+}
+
+VerificationType Verifier::TypeOf(int32_t element) {
+  switch (element) {
+    case kTypeBoolean:
+    case kTypeByte:
+    case kTypeChar:
+    case kTypeShort:
+    case kTypeInt: return kVtInt;
+    case kTypeFloat: return kVtFloat;
+    case kTypeDouble: return kVtDouble;
+    case kTypeLong: return kVtLong;
+    case kNoClass: return kVtNull;
+    default: break;
+  }
+  if (!h_->Exists(element)) return kVtNull;
+  int32_t state = h_->LoadState(element);
+  if (state < 0 && state != kLoadStateNotLoaded) return kVtNull;  // its definition failed
+  return ClassType(element);
+}
+
+VerificationType Verifier::ComponentType(VerificationType t) {
+  if (!IsClassType(t)) return kVtNull;
+  return TypeOf(h_->Component(ClassIndexOf(t)));
+}
+
+// The one-dimensional array type of a class, when that array class exists already.
+VerificationType Verifier::ArrayTypeOf(ClassId element) {
+  if (element == kNoClass) return kVtNull;
+  ClassId array = h_->ArrayClassOf(element);
+  return array == kNoClass ? kVtNull : TypeOf(array);
+}
+
+bool Verifier::IsArrayType(VerificationType t) {
+  return IsClassType(t) && (h_->Flags(ClassIndexOf(t)) & kClassArray);
+}
+
+bool Verifier::HasDimensions(int32_t class_index, uint32_t n) {
+  // An array class holds at most 255 dimensions; the count bounds the walk down the elements.
+  for (; n > 0; n--) {
+    if (class_index == kNoClass || !(h_->Flags(class_index) & kClassArray)) return false;
+    class_index = h_->Component(class_index);
+  }
+  return true;
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Stack and locals
+
+Status Verifier::Push(VerificationType t) {
+  if (depth_ >= max_stack_) return Fail(1);
+  stack_[depth_++] = t;
+  return Status::Ok();
+}
+
+Status Verifier::PushWide(VerificationType t) {
+  LOADER_TRY(Push(t));
+  return IsFirstWordOfPair(t) ? Push(SecondWordOf(t)) : Status::Ok();
+}
+
+Status Verifier::Pop(VerificationType expected, VerificationType* out) {
+  if (depth_ == 0) return Fail(2);
+  VerificationType t = stack_[--depth_];
+  if (!IsAssignable(t, expected)) return Fail(4);
+  if (out) *out = t;
+  return Status::Ok();
+}
+
+Status Verifier::PopWide(VerificationType expected) {
+  if (IsFirstWordOfPair(expected)) LOADER_TRY(Pop(SecondWordOf(expected)));
+  return Pop(expected);
+}
+
+Status Verifier::PopCategory1(VerificationType* out) {
+  if (depth_ == 0) return Fail(2);
+  VerificationType t = stack_[--depth_];
+  bool one_word = t == kVtInt || t == kVtFloat || t == kVtNull || t == kVtUninitializedThis ||
+                  IsReferenceLike(t);
+  if (!one_word) return Fail(3);
+  *out = t;
+  return Status::Ok();
+}
+
+Status Verifier::PopPairTop(VerificationType* out) {
+  if (depth_ < 2) return Fail(2);
+  *out = stack_[--depth_];
+  return Status::Ok();
+}
+
+Status Verifier::PopPairBottom(VerificationType* out) {
+  VerificationType t = stack_[--depth_];
+  if (IsSecondWord(t)) return Fail(3);
+  *out = t;
+  return Status::Ok();
+}
+
+Status Verifier::GetLocal(uint32_t i, VerificationType expected, VerificationType* out) {
+  if (i >= max_locals_) return Fail(5);
+  if (!IsAssignable(locals_[i], expected)) return Fail(6);
+  if (out) *out = locals_[i];
+  return Status::Ok();
+}
+
+Status Verifier::SetLocal(uint32_t i, VerificationType t) {
+  if (i >= max_locals_) return Fail(5);
+  VerificationType old = locals_[i];
+  if (IsFirstWordOfPair(old)) {
+    if (i + 1 >= max_locals_) return Fail(5);
+    locals_[i + 1] = kVtTop;
+  } else if (IsSecondWord(old)) {
+    if (i == 0) return Fail(7);
+    locals_[i - 1] = kVtTop;
+  }
+  locals_[i] = t;
+  return Status::Ok();
+}
+
+void Verifier::ReplaceType(VerificationType from, VerificationType to) {
+  std::replace(stack_.begin(), stack_.begin() + depth_, from, to);
+  std::replace(locals_.begin(), locals_.begin() + max_locals_, from, to);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Constants
+
+Status Verifier::CheckTag(uint32_t k, bool ok_tag, int code) {
+  if (k >= pool_->count()) return Fail(120);
+  return ok_tag ? Status::Ok() : Fail(code);
+}
+
+Status Verifier::CheckClassConstant(uint32_t k) {
+  return CheckTag(k, pool_->tag(k) == kConstantClass, 11);
+}
+
+// The class a checked Class constant names, or kNoClass when it does not resolve (the null
+// type then stands for it). Only running out of memory passes through.
+Status Verifier::ResolveClassConstant(uint32_t k, int32_t* index) {
+  if (resolved_[k] == 0) {
+    ClassId found = kNoClass;
+    Status s = h_->ResolveClassConstant(class_index_, uint16_t(k), &found);
+    if (s.kind() == ErrorKind::kCompilerOutOfMemory) return s;
+    resolved_[k] = (s.ok() ? found : kNoClass) + 0x10000;
+  }
+  *index = resolved_[k] - 0x10000;
+  return Status::Ok();
+}
+
+// The elements of a signature: the arguments into *elements, the return element (0 for
+// void) into *ret.
+Status Verifier::Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret) {
+  elements->clear();
+  if (!codec_->Begin(id)) return h_->ClassFormatError();
+  for (;;) {
+    int32_t e = codec_->Next();
+    if (e == kSignatureElementVoid) {
+      *ret = kSignatureElementVoid;
+      return Status::Ok();
+    }
+    if (e == kSignatureElementEnd) {
+      if (elements->empty()) return h_->ClassFormatError();
+      *ret = elements->back();
+      elements->pop_back();
+      return Status::Ok();
+    }
+    if (elements->size() > kMaxArgumentWords + 1) return h_->ClassFormatError();
+    elements->push_back(e);
+  }
+}
+
+Status Verifier::PopArguments(uint16_t signature, uint32_t* words) {
+  int32_t ret;
+  LOADER_TRY(Signature(signature, &elements_, &ret));
+  *words = 0;
+  for (size_t i = elements_.size(); i-- > 0;) {
+    VerificationType t = TypeOf(elements_[i]);
+    LOADER_TRY(PopWide(t));
+    *words += IsFirstWordOfPair(t) ? 2 : 1;
+  }
+  returned_ = ret == kSignatureElementVoid ? kVtTop : TypeOf(ret);
+  return Status::Ok();
+}
+
+Status Verifier::PushReturnType() {
+  return returned_ == kVtTop ? Status::Ok() : PushWide(returned_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames
+
+int32_t Verifier::FindFrame(uint32_t pc) const {
+  const uint16_t* pcs = map_->data() + 1;
+  const uint16_t* end = pcs + frame_count_;
+  const uint16_t* at = std::lower_bound(pcs, end, pc);
+  return at != end && *at == pc ? int32_t(at - pcs) : -1;
+}
+
+// Walks the list at position against target[0 .. capacity): each item's type is checked
+// against (kCheck) and/or stored into (kLoad) the next slot; a long or double covers two.
+Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
+                               uint32_t flags, int code, uint32_t* slots) {
+  *slots = 0;
+  if (position == 0) return Status::Ok();
+  const StackMap& map = *map_;
+  if (position >= map.size() || map[position] > map.size() - position - 1) return Fail(33);
+  uint32_t count = map[position];
+  uint32_t slot = 0;
+  for (uint32_t k = 1; k <= count; k++) {
+    uint32_t item = map[position + k];
+    VerificationType t;
+    if (item >= kStackMapUninitialisedBase) {
+      t = UninitializedNew(item - kStackMapUninitialisedBase);
+    } else if (item >= kStackMapObjectBase) {
+      uint32_t constant = item - kStackMapObjectBase;
+      int32_t index;
+      LOADER_TRY(CheckClassConstant(constant));
+      LOADER_TRY(ResolveClassConstant(constant, &index));
+      t = TypeOf(index);
+    } else {
+      t = item;
+      if (t == kVtUninitializedThis) frame_this_uninitialized_ = true;
+    }
+    for (uint32_t word = 0; word < (IsFirstWordOfPair(t) ? 2u : 1u); word++) {
+      VerificationType w = word ? SecondWordOf(t) : t;
+      if (slot >= capacity) return Fail(code);
+      if ((flags & kCheck) && !IsAssignable(target[slot], w)) return Fail(code);
+      if (flags & kLoad) target[slot] = w;
+      slot++;
+    }
+  }
+  *slots = slot;
+  return Status::Ok();
+}
+
+Status Verifier::MatchFrame(uint32_t pc, uint32_t flags, int code) {
+  int32_t frame = FindFrame(pc);
+  if (frame < 0) return (flags & kMustExist) ? Fail(code) : Status::Ok();
+  frame_this_uninitialized_ = false;
+  uint32_t locals, stack;
+  LOADER_TRY(ReadFrameList(locals_.data(), max_locals_, (*map_)[frame_count_ + 1 + 2 * frame],
+                           flags, code, &locals));
+  LOADER_TRY(ReadFrameList(stack_.data(), max_stack_, (*map_)[frame_count_ + 2 + 2 * frame],
+                           flags, code, &stack));
+  if (flags & kCheck) {
+    if (depth_ != stack || (this_uninitialized_ && !frame_this_uninitialized_)) return Fail(code);
+  }
+  if (flags & kLoad) {
+    depth_ = stack;
+    this_uninitialized_ = frame_this_uninitialized_;
+    std::fill(locals_.begin() + locals, locals_.begin() + max_locals_, kVtTop);
+  }
+  return Status::Ok();
+}
+
+Status Verifier::CheckBranch(uint32_t pc, int64_t target) {
+  // A target outside the code can have no frame: the lookup below only sees valid pcs.
+  if (target < 0 || target >= code_length_) return Fail(8);
+  LOADER_TRY(MatchFrame(uint32_t(target), kCheck | kMustExist, 8));
+  if (target < pc) {
+    for (uint32_t i = 0; i < max_locals_; i++) {
+      if (IsUninitializedNew(locals_[i])) return Fail(9);
+    }
+    for (uint32_t i = 0; i < depth_; i++) {
+      if (IsUninitializedNew(stack_[i])) return Fail(9);
+    }
+  }
+  return Status::Ok();
+}
+
+// Every handler whose range holds pc must accept the state before the instruction, with the
+// caught exception as the only stack entry.
+Status Verifier::CheckHandlers(uint32_t pc) {
+  const std::vector<ExceptionHandler>& handlers = method_->handlers;
+  for (size_t h = 0; h < handlers.size(); h++) {
+    if (pc < handlers[h].start_pc || pc >= handlers[h].end_pc) continue;
+    uint32_t depth = depth_;
+    VerificationType bottom = max_stack_ > 0 ? stack_[0] : kVtTop;
+    depth_ = 0;
+    LOADER_TRY(Push(handler_types_[h]));
+    LOADER_TRY(MatchFrame(handlers[h].handler_pc, kCheck | kMustExist, 8));
+    stack_[0] = bottom;
+    depth_ = depth;
+  }
+  return Status::Ok();
+}
+
+bool Verifier::InHandlerRange(uint32_t pc) const {
+  for (const ExceptionHandler& h : method_->handlers) {
+    if (pc >= h.start_pc && pc < h.end_pc) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The class driver
+
+void Verifier::BeginClass() {
+  class_type_ = TypeOf(class_index_);
+  pool_ = &cls_->pool;
+  resolved_.assign(pool_->count(), 0);
+  object_ = TypeOf(h_->ObjectClass());
+  string_ = TypeOf(h_->StringClass());
+  throwable_ = TypeOf(h_->ThrowableClass());
+  object_array_ = ArrayTypeOf(h_->ObjectClass());
+  // Primitive classes carry their type code as class index.
+  for (int code = kTypeBoolean; code <= kTypeLong; code++) primitive_arrays_[code] = ArrayTypeOf(code);
+}
+
+Status Verifier::VerifyClass(ClassHierarchy& hierarchy, ClassId cls, ParsedClass& body) {
+  h_ = &hierarchy;
+  cls_ = &body;
+  class_index_ = cls;
+  h_->SetContext(cls, 0);
+  Status s = VerifyMethods();
+  h_->SetContext(kNoClass, 0);
+  return s;
+}
+
+Status Verifier::VerifyMethods() {
+  BeginClass();
+  for (MethodInfo& m : cls_->methods) {
+    if (!m.has_code) continue;
+    LOADER_TRY(PrepareMethod(&m));
+    LOADER_TRY(VerifyMethod());
+    LOADER_TRY(CheckTargets());
+  }
+  return Status::Ok();
+}
+
+Status Verifier::PrepareMethod(MethodInfo* m) {
+  method_ = m;
+  code_ = m->code.data();
+  code_length_ = uint32_t(m->code.size());
+  static const StackMap kNoFrames{0};
+  map_ = m->has_stack_map && !m->stack_map.empty() ? &m->stack_map : &kNoFrames;
+  // The directory needs its pcs and two list positions per frame.
+  frame_count_ = (*map_)[0];
+  if (map_->size() < 1 + 3 * size_t(frame_count_)) return Fail(33);
+  max_stack_ = m->max_stack;
+  max_locals_ = m->max_locals;
+  depth_ = 0;
+  if (stack_.size() < max_stack_) stack_.assign(max_stack_, kVtTop);
+  if (locals_.size() < max_locals_) locals_.assign(max_locals_, kVtTop);
+  new_bitmap_.assign((code_length_ + 31) / 32, 0);
+  return InitialFrame();
+}
+
+Status Verifier::InitialFrame() {
+  this_uninitialized_ = false;
+  bool is_static = method_->flags & kMethodStatic;
+  uint32_t next = is_static ? 0 : 1;
+  if (!is_static && max_locals_ >= 1) {
+    if (method_->name == init_name_) {
+      locals_[0] = kVtUninitializedThis;
+      this_uninitialized_ = true;
+    } else {
+      locals_[0] = class_type_;
+    }
+  }
+  int32_t ret;
+  LOADER_TRY(Signature(method_->signature, &elements_, &ret));
+  for (int32_t e : elements_) {
+    VerificationType t = TypeOf(e);
+    if (next < max_locals_) locals_[next] = t;
+    if (IsFirstWordOfPair(t) && next + 1 < max_locals_) locals_[next + 1] = SecondWordOf(t);
+    next += IsFirstWordOfPair(t) ? 2 : 1;
+  }
+  return_type_ = ret == kSignatureElementVoid ? kVtTop : TypeOf(ret);
+  if (next > kMaxArgumentWords || next > max_locals_) return h_->ClassFormatError();
+  std::fill(locals_.begin() + next, locals_.begin() + max_locals_, kVtTop);
+  return Status::Ok();
+}
+
+Status Verifier::CheckTargets() {
+  const StackMap& map = *map_;
+  for (uint32_t f = 0; f < frame_count_; f++) {
+    for (uint32_t list = 0; list < 2; list++) {
+      uint32_t position = map[frame_count_ + 1 + 2 * f + list];
+      if (position == 0) continue;
+      if (position >= map.size() || map[position] > map.size() - position - 1) return Fail(33);
+      for (uint32_t k = 1; k <= map[position]; k++) {
+        uint32_t item = map[position + k];
+        if (item < kStackMapUninitialisedBase) continue;
+        uint32_t pc = item & 0x7FFF;
+        if (pc >= code_length_ || !(new_bitmap_[pc >> 5] & (1u << (pc & 31)))) return Fail(42);
+      }
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace mivo::loader
