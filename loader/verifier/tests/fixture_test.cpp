@@ -37,5 +37,38 @@ TEST(VerifierFixtures, MakesCallsOnlyWhereAnInvokeIs) {
   EXPECT_TRUE(cls->methods[1].flags & kMethodMakesCalls);
 }
 
+// Stack maps reach the verifier as a directory of 16-bit values; a directory or list that
+// points outside itself, or a list longer than the frame, is refused, never read past.
+TEST(VerifierFixtures, MalformedStackMapDirectoriesAreRefused) {
+  testing::ClassWorld world({FIXTURE_DIR, API_STUBS_DIR});
+  const ParsedClass* base = world.Parsed("fx.LookupKeysRepeat_ok");
+  ASSERT_NE(base, nullptr);
+  ASSERT_TRUE(world.VerifyParsed(const_cast<ParsedClass*>(base)).ok());
+  // One frame: [1, pc, locals position, stack position 0, then the locals list [1, int]].
+  ASSERT_EQ(base->methods[0].stack_map, (StackMap{1, base->methods[0].stack_map[1], 4, 0, 1, 1}));
+  struct Row {
+    const char* what;
+    StackMap map;
+    int code;
+  };
+  uint16_t pc = base->methods[0].stack_map[1];
+  const Row rows[] = {
+      {"more frames than the directory holds", {5, pc, 4, 0, 1, 1}, 33},
+      {"list position past the end", {1, pc, 60, 0, 1, 1}, 33},
+      {"list count past the end", {1, pc, 4, 0, 200, 1}, 33},
+      {"more locals than max_locals", {1, pc, 4, 0, 3, 1, 1, 1}, 8},
+      {"a long in the last local", {1, pc, 4, 0, 1, 4}, 8},
+      {"stack list deeper than max_stack", {1, pc, 0, 4, 2, 1, 1}, 8},
+      {"frame pc past the code", {1, 0xFFFF, 4, 0, 1, 1}, 8},
+  };
+  for (const Row& row : rows) {
+    ParsedClass c = *base;
+    c.methods[0].stack_map = row.map;
+    Status s = world.VerifyParsed(&c);
+    EXPECT_EQ(s.message(), "verify error " + std::to_string(row.code) + " in fx.LookupKeysRepeat_ok")
+        << row.what;
+  }
+}
+
 }  // namespace
 }  // namespace mivo::loader
