@@ -324,7 +324,7 @@ void Verifier::BeginClass() {
   string_ = TypeOf(h_->StringClass());
   throwable_ = TypeOf(h_->ThrowableClass());
   object_array_ = ArrayTypeOf(h_->ObjectClass());
-  // Primitive classes carry their type code as class index.
+  // Primitive classes carry their type code as class index: ArrayClassOf(10) is int[].
   for (int code = kTypeBoolean; code <= kTypeLong; code++) primitive_arrays_[code] = ArrayTypeOf(code);
 }
 

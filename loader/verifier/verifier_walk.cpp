@@ -178,6 +178,7 @@ Status Verifier::Execute(uint32_t pc, uint32_t* next, bool* ends_flow) {
       }
       return op == kOp_baload ? Push(kVtInt) : Status::Ok();
     case kOp_aastore: {
+      // The array is popped as any object so that a non-array reports 18, not 4.
       LOADER_TRY(Pop(object_, &b));
       LOADER_TRY(Pop(kVtInt));
       LOADER_TRY(Pop(object_, &a));
