@@ -1,0 +1,38 @@
+// The debug log and what goes to it: the console of System.out and System.err (lines prefixed
+// "[JAVA]", at most 511 units a line, prefix included), the fatal-error report and the
+// assertion report.
+//
+// The console line buffer belongs to the VM thread (the only writer of System.out/err).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mivo::host {
+
+constexpr int32_t kConsoleLineUnits = 511;  // a line is printed when it reaches this, prefix included
+constexpr int32_t kFatalMessageBytes = 1024;  // the message as 8-bit text
+constexpr int32_t kFatalMessageChars = 1005;  // what fits after the report's prefix
+
+// Where debug-log lines go (UTF-8, without line feed). Default: stdout. Tests capture it.
+using DebugLogSink = void (*)(const std::string& line);
+void SetDebugLogSink(DebugLogSink sink);  // null restores the default
+void DebugLog(const std::string& line);
+
+// One UTF-16 unit of console output.
+void ConsoleWrite(uint16_t unit);
+// Tests: drop a partial line.
+void ResetConsoleForTest();
+
+// The report of a fatal VM error; the caller halts the VM thread afterwards.
+void ReportFatalError(const uint16_t* message, int32_t length);
+
+// Reports a failed host assertion and ends the process.
+[[noreturn]] void AssertionFailed(const char* source, int line, const char* expression);
+
+}  // namespace mivo::host
+
+#define MIVO_HOST_ASSERT(expr) \
+  ((expr) ? (void)0 : ::mivo::host::AssertionFailed(__FILE__, __LINE__, #expr))
+
+extern "C" void OPL_os_consoleWrite(int32_t unit);

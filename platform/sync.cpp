@@ -1,0 +1,158 @@
+#include "platform/sync.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace mivo::platform {
+namespace {
+
+timespec MonotonicNow() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts;
+}
+
+timespec MonotonicAfterMicros(uint64_t micros) {
+  timespec ts = MonotonicNow();
+  uint64_t ns = uint64_t(ts.tv_nsec) + (micros % 1000000) * 1000;
+  ts.tv_sec += time_t(micros / 1000000 + ns / 1000000000);
+  ts.tv_nsec = long(ns % 1000000000);
+  return ts;
+}
+
+timespec MonotonicAt(uint64_t micros) {
+  timespec ts;
+  ts.tv_sec = time_t(micros / 1000000);
+  ts.tv_nsec = long(micros % 1000000) * 1000;
+  return ts;
+}
+
+void InitMonotonicCond(pthread_cond_t* cond) {
+  pthread_condattr_t attr;
+  pthread_condattr_init(&attr);
+  pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+  pthread_cond_init(cond, &attr);
+  pthread_condattr_destroy(&attr);
+}
+
+}  // namespace
+
+uint64_t MonotonicMicros() {
+  timespec ts = MonotonicNow();
+  return uint64_t(ts.tv_sec) * 1000000 + uint64_t(ts.tv_nsec) / 1000;
+}
+
+uint64_t MonotonicMillis() { return MonotonicMicros() / 1000; }
+
+Event::Event(Mode mode, bool initially_set) : set_(initially_set), manual_(mode == Mode::kManualReset) {
+  pthread_mutex_init(&mutex_, nullptr);
+  InitMonotonicCond(&cond_);
+}
+
+Event::~Event() {
+  pthread_cond_destroy(&cond_);
+  pthread_mutex_destroy(&mutex_);
+}
+
+void Event::Set() {
+  pthread_mutex_lock(&mutex_);
+  set_ = true;
+  if (manual_) {
+    pthread_cond_broadcast(&cond_);
+  } else {
+    pthread_cond_signal(&cond_);
+  }
+  pthread_mutex_unlock(&mutex_);
+}
+
+void Event::Reset() {
+  pthread_mutex_lock(&mutex_);
+  set_ = false;
+  pthread_mutex_unlock(&mutex_);
+}
+
+bool Event::Wait(int32_t ms) {
+  pthread_mutex_lock(&mutex_);
+  if (ms == kWaitForever) {
+    while (!set_) pthread_cond_wait(&cond_, &mutex_);
+  } else if (!set_ && ms > 0) {
+    timespec due = MonotonicAfterMicros(uint64_t(ms) * 1000);
+    while (!set_) {
+      if (pthread_cond_timedwait(&cond_, &mutex_, &due) == ETIMEDOUT) break;
+    }
+  }
+  bool signalled = set_;
+  if (signalled && !manual_) set_ = false;
+  pthread_mutex_unlock(&mutex_);
+  return signalled;
+}
+
+Thread::~Thread() { Join(); }
+
+bool Thread::Start(void* (*body)(void*), void* arg, size_t stack_size) {
+  if (started_) return false;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  if (stack_size != 0 && pthread_attr_setstacksize(&attr, stack_size) != 0) {
+    pthread_attr_destroy(&attr);
+    return false;
+  }
+  started_ = pthread_create(&thread_, &attr, body, arg) == 0;
+  pthread_attr_destroy(&attr);
+  return started_;
+}
+
+void Thread::Join() {
+  if (!started_) return;
+  pthread_join(thread_, nullptr);
+  started_ = false;
+}
+
+OneShotTimer::OneShotTimer(void (*callback)()) : callback_(callback) {
+  pthread_mutex_init(&mutex_, nullptr);
+  InitMonotonicCond(&cond_);
+}
+
+OneShotTimer::~OneShotTimer() {
+  pthread_mutex_lock(&mutex_);
+  quit_ = true;
+  pthread_cond_signal(&cond_);
+  pthread_mutex_unlock(&mutex_);
+  thread_.Join();
+  pthread_cond_destroy(&cond_);
+  pthread_mutex_destroy(&mutex_);
+}
+
+void OneShotTimer::Arm(uint32_t ms) {
+  pthread_mutex_lock(&mutex_);
+  due_us_ = MonotonicMicros() + uint64_t(ms) * 1000;
+  if (due_us_ == 0) due_us_ = 1;
+  // The thread starts with the first arming, so a timer that is never armed costs nothing.
+  if (!thread_.running() && !thread_.Start(&OneShotTimer::Run, this)) due_us_ = 0;
+  pthread_cond_signal(&cond_);
+  pthread_mutex_unlock(&mutex_);
+}
+
+void* OneShotTimer::Run(void* self_arg) {
+  auto* self = static_cast<OneShotTimer*>(self_arg);
+  pthread_mutex_lock(&self->mutex_);
+  while (!self->quit_) {
+    if (self->due_us_ == 0) {
+      pthread_cond_wait(&self->cond_, &self->mutex_);
+      continue;
+    }
+    if (MonotonicMicros() < self->due_us_) {
+      timespec due = MonotonicAt(self->due_us_);
+      pthread_cond_timedwait(&self->cond_, &self->mutex_, &due);
+      continue;
+    }
+    self->due_us_ = 0;
+    pthread_mutex_unlock(&self->mutex_);
+    self->callback_();
+    pthread_mutex_lock(&self->mutex_);
+  }
+  pthread_mutex_unlock(&self->mutex_);
+  return nullptr;
+}
+
+}  // namespace mivo::platform

@@ -1,0 +1,70 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/device_root.h"
+#include "platform/registry.h"
+
+namespace mivo::platform {
+namespace {
+
+class DeviceRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/mivo-device-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    SetDeviceRoot(root_);
+  }
+  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+  void Write(const std::string& device_path, const std::string& text) {
+    std::string host = ResolveDevicePath(device_path);
+    ASSERT_TRUE(MakeParentDirs(host));
+    std::ofstream(host, std::ios::binary) << text;
+  }
+  std::string root_;
+};
+
+TEST_F(DeviceRootTest, BothSeparatorsResolveUnderTheRoot) {
+  EXPECT_EQ(ResolveDevicePath("\\Windows\\appdb\\x"), root_ + "/Windows/appdb/x");
+  EXPECT_EQ(ResolveDevicePath("Windows/appdb/x"), root_ + "/Windows/appdb/x");
+  EXPECT_EQ(ResolveDevicePath("/"), root_ + "/");
+  Write("\\a\\f.txt", "x");
+  EXPECT_EQ(DeviceFileType("a/f.txt"), kPlainFile);
+  EXPECT_EQ(DeviceFileType("\\a\\"), kDirectory);
+  EXPECT_EQ(DeviceFileType("\\a\\missing"), kNoFile);
+}
+
+TEST_F(DeviceRootTest, RegistryKeyIsCreatedEmptyThenReadInOrderSkippingWhatDoesNotFit) {
+  std::vector<RegistryValue> values;
+  EXPECT_EQ(OpenOrCreateKey("SOFTWARE\\K\\", &values), KeyOpen::kCreated);
+  EXPECT_TRUE(values.empty());
+  EXPECT_EQ(OpenOrCreateKey("SOFTWARE\\K\\", &values), KeyOpen::kOpened);
+  EXPECT_TRUE(values.empty());
+
+  std::string long_name(kMaxRegistryNameChars + 1, 'n');
+  std::string long_value(kMaxRegistryValueChars + 1, 'v');
+  std::string max_value(kMaxRegistryValueChars, 'v');
+  Write("Registry/SOFTWARE/K.reg", "# comment\r\na=1\r\n\nno separator\nb=x=y\n" + long_name + "=1\nc=" + long_value +
+                                       "\nd=" + max_value + "\n=empty name\nlast=no newline");
+  ASSERT_EQ(OpenOrCreateKey("SOFTWARE\\K", &values), KeyOpen::kOpened);
+  std::vector<std::pair<std::string, std::string>> got;
+  for (auto& v : values) got.emplace_back(v.name, v.value);
+  std::vector<std::pair<std::string, std::string>> want{
+      {"a", "1"}, {"b", "x=y"}, {"d", max_value}, {"", "empty name"}, {"last", "no newline"}};
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(DeviceRootTest, RegistryKeyThatCannotBeCreatedFails) {
+  Write("Registry/blocked", "a file where a folder is needed");
+  std::vector<RegistryValue> values;
+  EXPECT_EQ(OpenOrCreateKey("blocked\\Key", &values), KeyOpen::kFailed);
+}
+
+}  // namespace
+}  // namespace mivo::platform
