@@ -1,0 +1,68 @@
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/console.h"
+#include "host/device.h"
+
+namespace mivo::host {
+namespace {
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDebugLogSink([](const std::string&) {});
+    ResetDeviceForTest();
+  }
+  void TearDown() override {
+    ResetDeviceForTest();
+    SetDebugLogSink(nullptr);
+  }
+  static bool VibratingAfter(int ms) {
+    usleep(useconds_t(ms) * 1000);
+    return GetDeviceState().vibrating;
+  }
+};
+
+TEST_F(DeviceTest, KindsAndTheirResults) {
+  EXPECT_EQ(DeviceIsSupported(kDeviceVibrator), 1);
+  EXPECT_EQ(DeviceIsSupported(kDeviceBacklight), 1);
+  EXPECT_EQ(DeviceIsSupported(2), 0);
+  EXPECT_EQ(DeviceSetState(3, 1), kDeviceIllegalKind);
+  EXPECT_EQ(DeviceSetTimed(3, 10), kDeviceIllegalKind);
+  EXPECT_EQ(DeviceSetState(kDeviceBacklight, 1), 1);
+  EXPECT_TRUE(GetDeviceState().backlight_on);
+  EXPECT_EQ(DeviceSetTimed(kDeviceBacklight, 500), 1);
+  EXPECT_TRUE(GetDeviceState().backlight_on) << "the remembered state is applied again";
+  EXPECT_EQ(GetDeviceState().backlight_requests, 2);
+  DeviceSetState(kDeviceBacklight, 0);
+  EXPECT_FALSE(GetDeviceState().backlight_on);
+}
+
+TEST_F(DeviceTest, VibrationRunsForItsTimeAndAZeroTimedRequestLeavesItRunning) {
+  EXPECT_EQ(DeviceSetTimed(kDeviceVibrator, 150), 1);
+  EXPECT_TRUE(GetDeviceState().vibrating);
+  EXPECT_EQ(DeviceSetTimed(kDeviceVibrator, 0), 1);
+  EXPECT_TRUE(GetDeviceState().vibrating) << "a timed request of 0 does not stop a running vibration";
+  bool off = false;
+  for (int i = 0; i < 200 && !off; ++i) off = !VibratingAfter(10);
+  EXPECT_TRUE(off) << "the vibration ends by itself";
+
+  DeviceSetState(kDeviceVibrator, 1);
+  EXPECT_TRUE(VibratingAfter(30)) << "without a time limit";
+  DeviceSetState(kDeviceVibrator, 0);
+  EXPECT_FALSE(GetDeviceState().vibrating);
+  EXPECT_EQ(Vibrate(0), 1);
+}
+
+TEST_F(DeviceTest, BrowserAndCallRequestsAreRecorded) {
+  EXPECT_EQ(LaunchBrowserUrl("http://example.org/"), 0);
+  EXPECT_EQ(MakeCall("+441234"), 0);
+  EXPECT_EQ(GetDeviceState().last_browser_url, "http://example.org/");
+  EXPECT_EQ(GetDeviceState().last_call_number, "+441234");
+}
+
+}  // namespace
+}  // namespace mivo::host
