@@ -11,9 +11,10 @@ namespace {
 constexpr char16_t kConsolePrefix[] = u"[JAVA]";
 constexpr int32_t kPrefixUnits = 6;
 
+// One write per line, so lines of different threads never interleave.
 void StdoutSink(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
+  std::string text = line + "\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
 
@@ -47,12 +48,10 @@ void ResetConsoleForTest() { g_console.text.resize(kPrefixUnits); }
 void ReportFatalError(const uint16_t* message, int32_t length) {
   char bytes[kFatalMessageBytes];
   Utf16ToLatin1(message, length, bytes, sizeof bytes);
-  std::string text = "OPL_os_fatalError: ";
-  for (int32_t i = 0; i < kFatalMessageChars && bytes[i] != '\0'; ++i) text += bytes[i];
-  // The 8-bit text is shown as Latin-1: widen it to UTF-8 for the log.
-  std::u16string wide(text.begin(), text.end());
-  for (size_t i = 0; i < text.size(); ++i) wide[i] = char16_t(uint8_t(text[i]));
-  DebugLog(Utf16ToUtf8String(wide));
+  // The 8-bit text is widened again (as Latin-1) for the log.
+  std::u16string text = u"OPL_os_fatalError: ";
+  for (int32_t i = 0; i < kFatalMessageChars && bytes[i] != '\0'; ++i) text += char16_t(uint8_t(bytes[i]));
+  DebugLog(Utf16ToUtf8String(text));
 }
 
 void AssertionFailed(const char* source, int line, const char* expression) {
