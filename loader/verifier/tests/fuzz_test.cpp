@@ -47,9 +47,12 @@ void Mutate(std::mt19937& rng, MethodInfo* m) {
 }
 
 TEST(VerifierFuzz, MutatedCorpusMethodsFailCleanly) {
-  testing::ClassWorld world({LOADER_CORPUS_DIR, API_STUBS_DIR});
+  testing::ClassWorld world({LOADER_CORPUS_DIR, FIXTURE_DIR, API_STUBS_DIR});
+  // Compiled classes, and fixtures with what ecj rarely emits (constructor frames, `new` items).
   const char* names[] = {"corpus.Switches", "corpus.Errors", "corpus.Init", "corpus.Arrays",
-                         "corpus.Locks", "corpus.Wide", "corpus.Constants", "corpus.Outer"};
+                         "corpus.Locks", "corpus.Wide", "corpus.Constants", "corpus.Outer",
+                         "fx.SuperInitInTryRange_ok", "fx.UninitializedAtNonNew_ok",
+                         "fx.BackwardBranchWithNew_ok", "fx.InheritedFieldBeforeSuper_ok"};
   std::vector<ParsedClass> originals;
   for (const char* name : names) {
     ParsedClass* c = world.Parsed(name);
