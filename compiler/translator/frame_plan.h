@@ -1,0 +1,67 @@
+// The frame of one compiled method: which values live in the callee-saved registers r4-r9,
+// which in memory, and what the prologue pushes.
+//
+// Frame, from the caller's sp (= fp) down:
+//   fp + 4 x (k - 4)   argument word k >= 4 (the caller's outgoing area)
+//   fp - 4             saved lr          fp - 8   frame word          fp - 12  caller's fp
+//   fp - 16 ...        saved r(3 + N) down to r4
+//   below them         argument registers r0-r3 that got no home register, lowest lowest
+//   sp + F ...         (those same spilled words, seen from sp)
+//   sp + operand area  locals kept in memory, upwards
+//   below that         operand-stack slots kept in memory, downwards from the local area
+//   sp + 0 ...         outgoing argument words 4, 5, ... of calls made by this method
+// where F = local area + operand area. Any memory slot makes the method save all of r4-r9, so
+// the unwinder can tell from the frame alone where each saved register lies.
+#pragma once
+
+#include <cstdint>
+
+namespace mivo::compiler {
+
+struct FrameShape {
+  int arg_words = 0;   // this included
+  int max_locals = 0;  // arguments included
+  int max_stack = 0;
+  bool is_static = true;
+  bool synchronized = false;
+  int return_words = 0;  // 0, 1 or 2
+  bool returns_reference = false;
+  bool has_calls = false;
+  int callee_saved = 6;  // 5 when the start-up options keep r9 out of the budget
+};
+
+// Where a value lives: a register, or a word at base + offset (base sp or fp).
+struct Location {
+  int reg = -1;  // -1: memory
+  int base = 13;
+  int32_t offset = 0;
+  bool in_register() const { return reg >= 0; }
+};
+
+struct FramePlan {
+  FrameShape shape;
+  int sync = 0;           // 1: r4 holds the lock object
+  int args_in_registers = 0;    // Ar
+  int locals_in_registers = 0;  // Lr (non-argument locals)
+  int slots_in_registers = 0;   // Sr
+  int saved = 0;                // N: r4 .. r(3 + N) are pushed
+  int spilled_args = 0;         // words Ar .. min(A, 4) - 1, pushed from r0-r3
+  uint32_t operand_area = 0;
+  uint32_t local_area = 0;
+  uint32_t frame_area = 0;      // F, allocated after the push (0 when the dummy r0 covers it)
+  bool dummy_word = false;      // the 4-byte area is pushed as r0 and popped as r3
+
+  // Bytes of the prologue's push.
+  uint32_t PushBytes() const;
+  // The push list (bit k = register k), ip standing for the frame word when `frame_word`.
+  uint32_t PushList(bool frame_word) const;
+  // Bytes freed before the pop (frame area and spilled arguments).
+  uint32_t ReleaseBytes() const;
+
+  Location Local(int index) const;  // argument words and locals
+  Location Slot(int slot) const;    // operand-stack slots
+};
+
+FramePlan PlanFrame(const FrameShape& shape);
+
+}  // namespace mivo::compiler

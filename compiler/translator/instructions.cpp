@@ -1,0 +1,736 @@
+// The bytecode families: constants, locals, stack shuffles, int arithmetic and its idioms,
+// calls of the arithmetic routines, calls, branches, switches and returns.
+#include <algorithm>
+
+#include "compiler/translator/translator.h"
+
+namespace mivo::compiler {
+
+using namespace arm;
+
+namespace {
+
+bool IsWide(int type) { return type == kSlotLong || type == kSlotDouble; }
+int HighOf(int type) { return type == kSlotLong ? kSlotLongHigh : kSlotDoubleHigh; }
+bool PowerOfTwo(uint32_t c) { return c != 0 && (c & (c - 1)) == 0; }
+unsigned Log2(uint32_t c) { return static_cast<unsigned>(__builtin_ctz(c)); }
+Opcode WithFlags(Opcode op) { return static_cast<Opcode>(op | kSetFlagsBit); }
+
+// Slot type by the opcode family's position (i, l, f, d, a).
+constexpr int kFamilyType[] = {kSlotInt, kSlotLong, kSlotFloat, kSlotDouble, kSlotReference};
+
+// The arithmetic routines of the long, float and double forms of iadd..lxor (by opcode).
+int RoutineOf(int op) {
+  switch (op) {
+    case 0x61: return kLongAdd;   case 0x62: return kFloatAdd;  case 0x63: return kDoubleAdd;
+    case 0x65: return kLongSub;   case 0x66: return kFloatSub;  case 0x67: return kDoubleSub;
+    case 0x69: return kLongMul;   case 0x6A: return kFloatMul;  case 0x6B: return kDoubleMul;
+    case 0x6D: return kLongDiv;   case 0x6E: return kFloatDiv;  case 0x6F: return kDoubleDiv;
+    case 0x71: return kLongRem;   case 0x72: return kFloatRem;  case 0x73: return kDoubleRem;
+    case 0x75: return kLongNeg;   case 0x76: return kFloatNeg;  case 0x77: return kDoubleNeg;
+    case 0x79: return kLongShl;   case 0x7B: return kLongShr;   case 0x7D: return kLongUshr;
+    case 0x7F: return kLongAnd;   case 0x81: return kLongOr;    case 0x83: return kLongXor;
+    case 0x86: return kIntToFloat;    case 0x87: return kIntToDouble;
+    case 0x89: return kLongToFloat;   case 0x8A: return kLongToDouble;
+    case 0x8B: return kFloatToInt;    case 0x8C: return kFloatToLong;   case 0x8D: return kFloatToDouble;
+    case 0x8E: return kDoubleToInt;   case 0x8F: return kDoubleToLong;  case 0x90: return kDoubleToFloat;
+    case 0x94: return kLongCmp;
+    case 0x95: return kFloatCmpL;     case 0x96: return kFloatCmpG;
+    case 0x97: return kDoubleCmpL;    case 0x98: return kDoubleCmpG;
+    default: return -1;
+  }
+}
+
+// Argument words and result of a routine-backed opcode.
+void RoutineShape(int op, int* words, int* result) {
+  static const struct {
+    int first, last, words, result;
+  } kShapes[] = {
+      {0x61, 0x61, 4, kSlotLong}, {0x65, 0x65, 4, kSlotLong}, {0x69, 0x69, 4, kSlotLong},
+      {0x6D, 0x6D, 4, kSlotLong}, {0x71, 0x71, 4, kSlotLong}, {0x7F, 0x7F, 4, kSlotLong},
+      {0x81, 0x81, 4, kSlotLong}, {0x83, 0x83, 4, kSlotLong}, {0x75, 0x75, 2, kSlotLong},
+      {0x79, 0x79, 3, kSlotLong}, {0x7B, 0x7B, 3, kSlotLong}, {0x7D, 0x7D, 3, kSlotLong},
+      {0x62, 0x62, 2, kSlotFloat}, {0x66, 0x66, 2, kSlotFloat}, {0x6A, 0x6A, 2, kSlotFloat},
+      {0x6E, 0x6E, 2, kSlotFloat}, {0x72, 0x72, 2, kSlotFloat}, {0x76, 0x76, 1, kSlotFloat},
+      {0x63, 0x63, 4, kSlotDouble}, {0x67, 0x67, 4, kSlotDouble}, {0x6B, 0x6B, 4, kSlotDouble},
+      {0x6F, 0x6F, 4, kSlotDouble}, {0x73, 0x73, 4, kSlotDouble}, {0x77, 0x77, 2, kSlotDouble},
+      {0x86, 0x86, 1, kSlotFloat}, {0x87, 0x87, 1, kSlotDouble}, {0x89, 0x89, 2, kSlotFloat},
+      {0x8A, 0x8A, 2, kSlotDouble}, {0x8B, 0x8B, 1, kSlotInt}, {0x8C, 0x8C, 1, kSlotLong},
+      {0x8D, 0x8D, 1, kSlotDouble}, {0x8E, 0x8E, 2, kSlotInt}, {0x8F, 0x8F, 2, kSlotLong},
+      {0x90, 0x90, 2, kSlotFloat}, {0x94, 0x94, 4, kSlotInt}, {0x95, 0x96, 2, kSlotInt},
+      {0x97, 0x98, 4, kSlotInt},
+  };
+  for (const auto& s : kShapes) {
+    if (op >= s.first && op <= s.last) {
+      *words = s.words;
+      *result = s.result;
+      return;
+    }
+  }
+  *words = 0;
+  *result = 0;
+}
+
+}  // namespace
+
+Status Translator::Instruction(int op) {
+  const uint32_t at = pc_;
+  switch (op) {
+    case 0x00: pc_ += 1; return Status::Ok();
+    case 0x01: pc_ += 1; PushConstant(kSlotReference, 0); return Status::Ok();
+    case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
+      pc_ += 1;
+      PushConstant(kSlotInt, static_cast<uint32_t>(op - 0x03));
+      return Status::Ok();
+    case 0x09: case 0x0A:
+      pc_ += 1;
+      PushConstant(kSlotLong, static_cast<uint32_t>(op - 0x09));
+      PushConstant(kSlotLongHigh, 0);
+      return Status::Ok();
+    case 0x0B: case 0x0C: case 0x0D: {
+      static constexpr uint32_t kBits[] = {0, 0x3F800000, 0x40000000};
+      pc_ += 1;
+      PushConstant(kSlotFloat, kBits[op - 0x0B]);
+      return Status::Ok();
+    }
+    case 0x0E: case 0x0F:
+      pc_ += 1;
+      PushConstant(kSlotDouble, 0);
+      PushConstant(kSlotDoubleHigh, op == 0x0F ? 0x3FF00000u : 0u);
+      return Status::Ok();
+    case 0x10: pc_ += 2; PushConstant(kSlotInt, static_cast<uint32_t>(static_cast<int8_t>(U1(at + 1)))); return Status::Ok();
+    case 0x11: pc_ += 3; PushConstant(kSlotInt, static_cast<uint32_t>(S2(at + 1))); return Status::Ok();
+    case 0x12: case 0x13: case 0x14: {
+      uint16_t index = op == 0x12 ? static_cast<uint16_t>(U1(at + 1)) : static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2));
+      pc_ += op == 0x12 ? 2 : 3;
+      PoolConstant c;
+      COMPILER_TRY(env_->LoadableConstant(index, &c));
+      if (c.type == kSlotReference) {
+        Push(kObjectConstant, static_cast<int32_t>(c.low), kSlotReference);
+      } else {
+        PushConstant(c.type, c.low);
+        if (IsWide(c.type)) PushConstant(HighOf(c.type), c.high);
+      }
+      return Status::Ok();
+    }
+    case 0x15: case 0x16: case 0x17: case 0x18: case 0x19:
+      pc_ += wide_ ? 3 : 2;
+      return LoadLocal(kFamilyType[op - 0x15], wide_ ? (U1(at + 1) << 8 | U1(at + 2)) : static_cast<int>(U1(at + 1)));
+    case 0x36: case 0x37: case 0x38: case 0x39: case 0x3A:
+      pc_ += wide_ ? 3 : 2;
+      return StoreLocal(kFamilyType[op - 0x36], wide_ ? (U1(at + 1) << 8 | U1(at + 2)) : static_cast<int>(U1(at + 1)));
+    case 0x57: pc_ += 1; depth_ -= 1; return Status::Ok();
+    case 0x58: pc_ += 1; depth_ -= 2; return Status::Ok();
+    case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: {
+      pc_ += 1;
+      static const struct {
+        int taken;
+        int order[6];
+        int made;
+      } kShuffles[] = {
+          {1, {0, 0}, 2},             // dup: a -> a a
+          {2, {1, 0, 1}, 3},          // dup_x1: b a -> a b a
+          {3, {2, 0, 1, 2}, 4},       // dup_x2
+          {2, {0, 1, 0, 1}, 4},       // dup2
+          {3, {1, 2, 0, 1, 2}, 5},    // dup2_x1
+          {4, {2, 3, 0, 1, 2, 3}, 6}, // dup2_x2
+          {2, {1, 0}, 2},             // swap
+      };
+      const auto& shape = kShuffles[op - 0x59];
+      int base = depth_ - shape.taken;
+      // A home belongs to one slot: copied or moved values go to scratch registers first.
+      for (int i = base; i < depth_; ++i) {
+        Slot& s = slots_[static_cast<size_t>(i)];
+        if (s.kind != kInHome) continue;
+        int reg = 0;
+        COMPILER_TRY(ChooseRegister(i, &reg));
+        COMPILER_TRY(LoadInto(reg, i));
+        s.kind = kInScratch;
+        s.value = reg;
+      }
+      for (int i = base; i < depth_; ++i) {
+        if (slots_[static_cast<size_t>(i)].kind == kInHome) return Status::Error("stack shuffle out of registers");
+      }
+      std::vector<Slot> taken(slots_.begin() + base, slots_.begin() + depth_);
+      for (int k = 0; k < shape.made; ++k) slots_[static_cast<size_t>(base + k)] = taken[static_cast<size_t>(shape.order[k])];
+      depth_ = base + shape.made;
+      return Status::Ok();
+    }
+    case 0x60: case 0x64: case 0x68: case 0x6C: case 0x70: case 0x78: case 0x7A: case 0x7C:
+    case 0x7E: case 0x80: case 0x82:
+      pc_ += 1;
+      return IntBinary(op);
+    case 0x74: case 0x85: case 0x88: case 0x91: case 0x92: case 0x93:
+      pc_ += 1;
+      return Unary(op);
+    case 0x84: {  // iinc
+      int n = wide_ ? (U1(at + 1) << 8 | U1(at + 2)) : static_cast<int>(U1(at + 1));
+      int32_t c = wide_ ? S2(at + 3) : static_cast<int8_t>(U1(at + 2));
+      pc_ += wide_ ? 5 : 3;
+      COMPILER_TRY(MaterialiseReferents(n));
+      Location loc = plan_.Local(n);
+      int scratch = 0;
+      COMPILER_TRY(ChooseFree(0, &scratch));
+      if (loc.in_register()) return emitter_.AddConstant(loc.reg, loc.reg, static_cast<uint32_t>(c), scratch);
+      int reg = 0;
+      COMPILER_TRY(ChooseFree(0, &reg));
+      Push(kInLocal, n, kSlotInt);
+      COMPILER_TRY(LoadInto(reg, depth_ - 1));
+      --depth_;
+      COMPILER_TRY(emitter_.AddConstant(reg, reg, static_cast<uint32_t>(c), scratch));
+      return StoreHome(reg, loc);
+    }
+    case 0x99: case 0x9A: case 0x9B: case 0x9C: case 0x9D: case 0x9E: case 0x9F: case 0xA0:
+    case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xC6:
+    case 0xC7: case 0xC8:
+      return BranchOp(op);
+    case 0xA8: case 0xA9: case 0xBA:
+      return Status::Error("opcode never verified");
+    case 0xAA: return TableSwitch();
+    case 0xAB: return LookupSwitch();
+    case 0xAC: case 0xAD: case 0xAE: case 0xAF: case 0xB0: case 0xB1:
+      pc_ += 1;
+      return ReturnValue(op);
+    case 0xB8:
+      pc_ += 3;
+      return Invoke(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
+    case 0xBF:
+      pc_ += 1;
+      return CallRoutine(routines_.athrow, 1, 0);
+    case 0xC2: case 0xC3:
+      pc_ += 1;
+      return CallRoutine(op == 0xC2 ? routines_.monitor_enter : routines_.monitor_exit, 1, 0);
+    default:
+      break;
+  }
+  if (op >= 0x1A && op <= 0x2D) {
+    pc_ += 1;
+    return LoadLocal(kFamilyType[(op - 0x1A) / 4], (op - 0x1A) % 4);
+  }
+  if (op >= 0x3B && op <= 0x4E) {
+    pc_ += 1;
+    return StoreLocal(kFamilyType[(op - 0x3B) / 4], (op - 0x3B) % 4);
+  }
+  int routine = RoutineOf(op);
+  if (routine >= 0) {
+    pc_ += 1;
+    int words = 0, result = 0;
+    RoutineShape(op, &words, &result);
+    return CallRoutine(routines_.arith[routine], words, result);
+  }
+  // Fields, arrays, objects and virtual calls are not translated yet: such a method is bound
+  // to its error entry.
+  return Status::Error("bytecode not translated");
+}
+
+// --- locals
+
+Status Translator::LoadLocal(int type, int n) {
+  Push(kInLocal, n, type);
+  if (IsWide(type)) Push(kInLocal, n + 1, HighOf(type));
+  return Status::Ok();
+}
+
+Status Translator::StoreLocal(int type, int n) {
+  int words = IsWide(type) ? 2 : 1;
+  int base = depth_ - words;
+  for (int w = 0; w < words; ++w) {
+    const Slot& s = slots_[static_cast<size_t>(base + w)];
+    if (s.kind == kInLocal && s.value == n + w) continue;  // stored into itself
+    COMPILER_TRY(MaterialiseReferents(n + w));
+  }
+  for (int w = 0; w < words; ++w) {
+    int slot = base + w;
+    const Slot& s = slots_[static_cast<size_t>(slot)];
+    if (s.kind == kInLocal && s.value == n + w) continue;
+    Location loc = plan_.Local(n + w);
+    if (loc.in_register()) {
+      COMPILER_TRY(LoadInto(loc.reg, slot));
+    } else {
+      int reg = 0;
+      COMPILER_TRY(Register(slot, &reg));
+      COMPILER_TRY(StoreHome(reg, loc));
+    }
+  }
+  local_refs_[static_cast<size_t>(n)] = type == kSlotReference;
+  if (words == 2) local_refs_[static_cast<size_t>(n + 1)] = 0;
+  depth_ = base;
+  return Status::Ok();
+}
+
+// --- int arithmetic
+
+Status Translator::Shifted(int d, int x, Shift shift, unsigned count) {
+  return emitter_.Op(kMov, d, 0, ShiftedByConstant(x, shift, count));
+}
+
+Status Translator::IntBinary(int op) {
+  int xs = depth_ - 2, ys = depth_ - 1;
+  Slot& xslot = slots_[static_cast<size_t>(xs)];
+  Slot& yslot = slots_[static_cast<size_t>(ys)];
+  bool commutative = op == 0x60 || op == 0x68 || op == 0x7E || op == 0x80 || op == 0x82;
+  if (xslot.kind == kConstant && yslot.kind != kConstant && (commutative || op == 0x64)) {
+    int y = 0;
+    COMPILER_TRY(Register(ys, &y));
+    uint32_t c = static_cast<uint32_t>(xslot.value);
+    return IntWithConstant(op, y, c, op == 0x64);
+  }
+  if (yslot.kind == kConstant) {
+    uint32_t c = static_cast<uint32_t>(yslot.value);
+    bool general_division = (op == 0x6C || op == 0x70) && !(PowerOfTwo(c) && c >= 2 && c <= 0x40000000u);
+    if (!general_division) {
+      int x = 0;
+      COMPILER_TRY(Register(xs, &x));
+      return IntWithConstant(op, x, c, false);
+    }
+  }
+  if (op == 0x6C || op == 0x70) return CallRoutine(routines_.arith[op == 0x6C ? kIntDiv : kIntRem], 2, kSlotInt);
+  int x = 0, y = 0, d = 0;
+  COMPILER_TRY(Register(xs, &x));
+  COMPILER_TRY(Register(ys, &y));
+  COMPILER_TRY(ChooseRegister(xs, &d));
+  switch (op) {
+    case 0x60: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(y))); break;
+    case 0x64: COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(y))); break;
+    case 0x68: COMPILER_TRY(emitter_.Multiply(d, y, x)); break;
+    case 0x7E: COMPILER_TRY(emitter_.Op(kAnd, d, x, RegisterOperand(y))); break;
+    case 0x80: COMPILER_TRY(emitter_.Op(kOrr, d, x, RegisterOperand(y))); break;
+    case 0x82: COMPILER_TRY(emitter_.Op(kEor, d, x, RegisterOperand(y))); break;
+    default: {  // shifts by register: the count is taken mod 32
+      Shift shift = op == 0x78 ? kLsl : op == 0x7A ? kAsr : kLsr;
+      COMPILER_TRY(emitter_.OpImmediate(kAnd, d, y, 31));
+      COMPILER_TRY(emitter_.Op(kMov, d, 0, ShiftedByRegister(x, shift, d)));
+      break;
+    }
+  }
+  depth_ -= 2;
+  PushScratch(d, kSlotInt);
+  return Status::Ok();
+}
+
+// x op c (reversed: c op x, only for isub). The result replaces the two operands.
+Status Translator::IntWithConstant(int op, int x, uint32_t c, bool reversed) {
+  int xs = depth_ - 2;
+  auto keep_x = [&]() {  // the result is x itself
+    Slot xslot = reversed ? slots_[static_cast<size_t>(xs + 1)] : slots_[static_cast<size_t>(xs)];
+    depth_ -= 2;
+    slots_[static_cast<size_t>(depth_)] = xslot;
+    ++depth_;
+    return Status::Ok();
+  };
+  int d = 0;
+  auto result = [&]() {
+    depth_ -= 2;
+    PushScratch(d, kSlotInt);
+    return Status::Ok();
+  };
+  switch (op) {
+    case 0x60:
+      if (c == 0) return keep_x();
+      COMPILER_TRY(ChooseRegister(xs, &d));
+      COMPILER_TRY(emitter_.AddConstant(d, x, c));
+      return result();
+    case 0x64:
+      COMPILER_TRY(ChooseRegister(xs, &d));
+      if (reversed) {
+        if (c == 0xFFFFFFFFu) {
+          COMPILER_TRY(emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
+        } else {
+          COMPILER_TRY(emitter_.OpConstant(kRsb, d, x, c));
+        }
+      } else {
+        if (c == 0) return keep_x();
+        COMPILER_TRY(emitter_.AddConstant(d, x, 0u - c));
+      }
+      return result();
+    case 0x68:
+      if (c == 0) {
+        depth_ -= 2;
+        PushConstant(kSlotInt, 0);
+        return Status::Ok();
+      }
+      if (c == 1) return keep_x();
+      COMPILER_TRY(ChooseRegister(xs, &d));
+      if (PowerOfTwo(c)) {
+        COMPILER_TRY(Shifted(d, x, kLsl, Log2(c)));
+      } else if (c > 2 && PowerOfTwo(c - 1)) {
+        COMPILER_TRY(emitter_.Op(kAdd, d, x, ShiftedByConstant(x, kLsl, Log2(c - 1))));
+      } else {
+        int t = 0;
+        COMPILER_TRY(ChooseFree(0, &t));
+        COMPILER_TRY(emitter_.LoadConstant(t, c));
+        COMPILER_TRY(emitter_.Multiply(d, t, x));
+      }
+      return result();
+    case 0x6C: {  // x / 2^k rounds toward zero: add 2^k - 1 to negative x first
+      unsigned k = Log2(c);
+      COMPILER_TRY(ChooseRegister(xs, &d));
+      int t = x;
+      if (k > 1) {
+        COMPILER_TRY(Shifted(d, x, kAsr, 31));
+        t = d;
+      }
+      COMPILER_TRY(emitter_.Op(kAdd, d, x, ShiftedByConstant(t, kLsr, 32 - k)));
+      COMPILER_TRY(Shifted(d, d, kAsr, k));
+      return result();
+    }
+    case 0x70: {  // x % 2^k takes the sign of x: a non-zero remainder of negative x gets the high bits
+      unsigned k = Log2(c);
+      int t = 0;
+      COMPILER_TRY(ChooseRegister(xs, &d));
+      COMPILER_TRY(ChooseFree(0, &t));
+      COMPILER_TRY(Shifted(t, x, kAsr, 31));
+      if (c > 256) {
+        COMPILER_TRY(Shifted(d, x, kLsl, 32 - k));
+        COMPILER_TRY(emitter_.Op(WithFlags(kMov), d, 0, ShiftedByConstant(d, kLsr, 32 - k)));
+      } else {
+        COMPILER_TRY(emitter_.OpImmediate(WithFlags(kAnd), d, x, c - 1));
+      }
+      COMPILER_TRY(emitter_.Op(kOrr, d, d, ShiftedByConstant(t, kLsl, k), kNe));
+      return result();
+    }
+    case 0x78: case 0x7A: case 0x7C: {
+      unsigned count = c & 31;
+      if (count == 0) return keep_x();
+      COMPILER_TRY(ChooseRegister(xs, &d));
+      COMPILER_TRY(Shifted(d, x, op == 0x78 ? kLsl : op == 0x7A ? kAsr : kLsr, count));
+      return result();
+    }
+    case 0x7E: {
+      if (c == 0xFFFFFFFFu) return keep_x();
+      COMPILER_TRY(ChooseRegister(xs, &d));
+      if (IsImmediate(c)) {
+        COMPILER_TRY(emitter_.OpImmediate(kAnd, d, x, c));
+      } else if (IsImmediate(~c)) {
+        COMPILER_TRY(emitter_.OpImmediate(kBic, d, x, ~c));
+      } else if (PowerOfTwo(c + 1)) {  // the low k bits
+        unsigned k = Log2(c + 1);
+        COMPILER_TRY(Shifted(d, x, kLsl, 32 - k));
+        COMPILER_TRY(Shifted(d, d, kLsr, 32 - k));
+      } else if (PowerOfTwo(0u - c)) {  // all but the low k bits
+        unsigned k = Log2(0u - c);
+        COMPILER_TRY(Shifted(d, x, kLsr, k));
+        COMPILER_TRY(Shifted(d, d, kLsl, k));
+      } else {
+        int t = 0;
+        COMPILER_TRY(ChooseFree(0, &t));
+        COMPILER_TRY(emitter_.OpConstant(kAnd, d, x, c, t));
+      }
+      return result();
+    }
+    case 0x80: case 0x82: {
+      if (c == 0) return keep_x();
+      COMPILER_TRY(ChooseRegister(xs, &d));
+      if (op == 0x82 && c == 0xFFFFFFFFu) {
+        COMPILER_TRY(emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
+      } else {
+        int t = 0;
+        COMPILER_TRY(ChooseFree(0, &t));
+        COMPILER_TRY(emitter_.OpConstant(op == 0x80 ? kOrr : kEor, d, x, c, t));
+      }
+      return result();
+    }
+    default:
+      return Status::Error("int operation");
+  }
+}
+
+Status Translator::Unary(int op) {
+  int xs = depth_ - 1;
+  if (op == 0x88) {  // l2i: the high word is dropped
+    --depth_;
+    slots_[static_cast<size_t>(xs - 1)].type = kSlotInt;
+    return Status::Ok();
+  }
+  int x = 0, d = 0;
+  COMPILER_TRY(Register(xs, &x));
+  if (op == 0x85) {  // i2l
+    COMPILER_TRY(ChooseRegister(xs + 1, &d));
+    COMPILER_TRY(Shifted(d, x, kAsr, 31));
+    slots_[static_cast<size_t>(xs)].type = kSlotLong;
+    PushScratch(d, kSlotLongHigh);
+    return Status::Ok();
+  }
+  COMPILER_TRY(ChooseRegister(xs, &d));
+  switch (op) {
+    case 0x74: COMPILER_TRY(emitter_.OpImmediate(kRsb, d, x, 0)); break;
+    case 0x91: COMPILER_TRY(Shifted(d, x, kLsl, 24)); COMPILER_TRY(Shifted(d, d, kAsr, 24)); break;
+    case 0x92: COMPILER_TRY(Shifted(d, x, kLsl, 16)); COMPILER_TRY(Shifted(d, d, kLsr, 16)); break;
+    case 0x93: COMPILER_TRY(Shifted(d, x, kLsl, 16)); COMPILER_TRY(Shifted(d, d, kAsr, 16)); break;
+    default: return Status::Error("unary operation");
+  }
+  --depth_;
+  PushScratch(d, kSlotInt);
+  return Status::Ok();
+}
+
+// --- calls
+
+// Spills the slots below the arguments out of scratch registers, stores argument words 4 and
+// up to the outgoing area and moves words 0-3 into r0-r3. *live = the depth below the arguments.
+Status Translator::PrepareCall(int arg_words, int* live) {
+  int base = depth_ - arg_words;
+  for (int i = 0; i < base; ++i) {
+    if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));
+  }
+  for (int k = 4; k < arg_words; ++k) {
+    int32_t offset = 4 * (k - 4);
+    // An argument still in the frame word about to be overwritten is read first.
+    for (int j = k; j < arg_words; ++j) {
+      Slot& s = slots_[static_cast<size_t>(base + j)];
+      Location at = s.kind == kInHome ? plan_.Slot(base + j) : s.kind == kInLocal ? plan_.Local(s.value) : Location{0};
+      if ((s.kind == kInHome || s.kind == kInLocal) && !at.in_register() && at.base == sp && at.offset == offset &&
+          j != k) {
+        int reg = 0;
+        COMPILER_TRY(ChooseRegister(base + j, &reg));
+        COMPILER_TRY(LoadInto(reg, base + j));
+        s.kind = kInScratch;
+        s.value = reg;
+      }
+    }
+    int reg = 0;
+    COMPILER_TRY(Register(base + k, &reg));
+    COMPILER_TRY(StoreHome(reg, Location{-1, sp, offset}));
+  }
+  std::vector<std::pair<int, int>> moves;
+  for (int i = 0; i < std::min(arg_words, 4); ++i) moves.push_back({i, base + i});
+  COMPILER_TRY(MoveSlotsTo(moves, 0));
+  *live = base;
+  return Status::Ok();
+}
+
+void Translator::BindResult(int result_type) {
+  if (result_type == 0) return;
+  PushScratch(r0, result_type);
+  if (IsWide(result_type)) PushScratch(r1, HighOf(result_type));
+}
+
+Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type) {
+  int live = 0;
+  COMPILER_TRY(PrepareCall(arg_words, &live));
+  COMPILER_TRY(emitter_.EnsureRoom(4));
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+  COMPILER_TRY(emitter_.CallRuntime(kAl, address));
+  depth_ = live;
+  BindResult(result_type);
+  return Status::Ok();
+}
+
+Status Translator::CallTarget(uint32_t* home) { return emitter_.Branch(kAl, true, *home, home); }
+
+Status Translator::Invoke(int op, uint16_t index) {
+  Callee callee;
+  COMPILER_TRY(env_->ResolveCall(op, index, &callee));
+  if (callee.flags & kMethodNative) return Status::Error("native callee");
+  if ((callee.flags & kMethodContainsCalls) && callee.in_unit) ++unit_calls_with_calls_;
+  int live = 0;
+  COMPILER_TRY(PrepareCall(callee.arg_words, &live));
+  COMPILER_TRY(emitter_.EnsureRoom(4));
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+  COMPILER_TRY(CallTarget(callee.code_word));
+  depth_ = live;
+  BindResult(callee.return_type);
+  return Status::Ok();
+}
+
+// --- branches
+
+Status Translator::BranchOp(int op) {
+  int32_t offset = op == 0xC8 ? S4(pc_ + 1) : S2(pc_ + 1);
+  uint32_t target = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + offset);
+  pc_ += op == 0xC8 ? 5 : 3;
+  int operands = op == 0xA7 || op == 0xC8 ? 0 : (op >= 0x9F && op <= 0xA6) ? 2 : 1;
+  if (offset <= 0) {
+    // The scheduler's yield keeps r0-r3 only.
+    for (int i = 0; i < depth_; ++i) {
+      const Slot& s = slots_[static_cast<size_t>(i)];
+      if (s.kind == kInScratch && (s.value == ip || s.value == lr)) COMPILER_TRY(Spill(i));
+    }
+    COMPILER_TRY(emitter_.YieldCheck(depth_));
+  }
+  COMPILER_TRY(Canonicalise(depth_ - operands, operands));
+  if (operands == 0) {
+    depth_before_ = depth_;
+    if (offset == 3 && op == 0xA7) return Status::Ok();
+    return BranchToFrame(kAl, target);
+  }
+  int comparison = 0;
+  if (op == 0xC6) comparison = 0;
+  else if (op == 0xC7) comparison = 1;
+  else if (op <= 0x9E) comparison = op - 0x99;
+  else if (op <= 0xA4) comparison = op - 0x9F;
+  else comparison = op - 0xA5;
+  int xs = depth_ - operands;
+  int x = 0;
+  bool y_constant = operands == 1 || slots_[static_cast<size_t>(xs + 1)].kind == kConstant;
+  uint32_t c = operands == 1 ? 0 : static_cast<uint32_t>(slots_[static_cast<size_t>(xs + 1)].value);
+  if (operands == 2 && !y_constant && slots_[static_cast<size_t>(xs)].kind == kConstant) {
+    // c op y: compare y with c under the mirrored condition.
+    static constexpr int kMirror[] = {0, 1, 4, 5, 2, 3};
+    comparison = kMirror[comparison];
+    c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs)].value);
+    COMPILER_TRY(Register(xs + 1, &x));
+    y_constant = true;
+  } else {
+    COMPILER_TRY(Register(xs, &x));
+  }
+  if (y_constant) {
+    int spare = kNoRegister;
+    if (comparison <= 1) {
+      uint32_t held = HeldRegisters(depth_) | 1u << x;
+      for (int r : {r2, r3, lr}) {
+        if (!(held & (1u << r))) {
+          spare = r;
+          break;
+        }
+      }
+    }
+    COMPILER_TRY(emitter_.CompareConstant(x, c, spare));
+  } else {
+    int y = 0;
+    COMPILER_TRY(Register(xs + 1, &y));
+    COMPILER_TRY(emitter_.Op(kCmp, 0, x, RegisterOperand(y)));
+  }
+  depth_ -= operands;
+  static constexpr Condition kByComparison[] = {kEq, kNe, kLt, kGe, kGt, kLe};
+  return BranchToFrame(kByComparison[comparison], target);
+}
+
+Status Translator::TableSwitch() {
+  uint32_t p = (start_pc_ + 4) & ~3u;
+  uint32_t default_pc = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + S4(p));
+  int32_t low = S4(p + 4), high = S4(p + 8);
+  uint32_t count = static_cast<uint32_t>(high) - static_cast<uint32_t>(low) + 1;
+  pc_ = p + 12 + 4 * count;
+  COMPILER_TRY(Canonicalise(depth_ - 1, 1));
+  int key = 0;
+  COMPILER_TRY(Register(depth_ - 1, &key));
+  --depth_;
+  int t = key;
+  if (low != 0) {
+    t = key == r2 ? r3 : r2;
+    if (t == key || (HeldRegisters(depth_) & (1u << t))) t = lr;
+    COMPILER_TRY(emitter_.AddConstant(t, key, 0u - static_cast<uint32_t>(low)));
+  }
+  std::vector<int> targets;
+  for (uint32_t i = 0; i < count; ++i) targets.push_back(S4(p + 12 + 4 * i));
+  return JumpTable(t, count - 1, targets, default_pc);
+}
+
+// t holds an index into the table of `range + 1` targets (offsets from the switch's pc).
+Status Translator::JumpTable(int t, uint32_t range, const std::vector<int>& targets, uint32_t default_pc) {
+  COMPILER_TRY(emitter_.EnsureRoom(4 * range + 32));
+  COMPILER_TRY(emitter_.CompareConstant(t, range, kNoRegister));
+  COMPILER_TRY(emitter_.Emit(Word(kLs, kAdd, pc, pc, ShiftedByConstant(t, kLsl, 2))));
+  COMPILER_TRY(BranchToFrame(kAl, default_pc));
+  for (int offset : targets) {
+    COMPILER_TRY(BranchToFrame(kAl, static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + offset)));
+  }
+  return Status::Ok();
+}
+
+namespace {
+struct LookupPairs {
+  std::vector<int32_t> keys;
+  std::vector<int32_t> offsets;
+};
+thread_local LookupPairs g_pairs;
+thread_local uint32_t g_default_pc;
+}  // namespace
+
+Status Translator::LookupSwitch() {
+  uint32_t p = (start_pc_ + 4) & ~3u;
+  g_default_pc = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + S4(p));
+  int32_t n = S4(p + 4);
+  pc_ = p + 8 + 8 * static_cast<uint32_t>(n);
+  g_pairs.keys.clear();
+  g_pairs.offsets.clear();
+  for (int32_t i = 0; i < n; ++i) {
+    g_pairs.keys.push_back(S4(p + 8 + 8 * static_cast<uint32_t>(i)));
+    g_pairs.offsets.push_back(S4(p + 12 + 8 * static_cast<uint32_t>(i)));
+  }
+  COMPILER_TRY(Canonicalise(depth_ - 1, 1));
+  int key = 0;
+  COMPILER_TRY(Register(depth_ - 1, &key));
+  --depth_;
+  // The running value is consumed by subtractions: it must be a register of its own.
+  int r = key;
+  if (key != r2 && key != r3 && key != lr) {
+    uint32_t held = HeldRegisters(depth_);
+    r = !(held & (1u << r2)) ? r2 : !(held & (1u << r3)) ? r3 : lr;
+    COMPILER_TRY(emitter_.Move(r, key));
+  }
+  temp_registers_ |= 1u << r;
+  if (n == 0) return BranchToFrame(kAl, g_default_pc);
+  return PlaceLookup(0, n, 0, r);
+}
+
+// Places keys [first, first + count) with the running value r = key - previous; every placement
+// ends with the branch to the default.
+Status Translator::PlaceLookup(int first, int count, int32_t previous, int r) {
+  const auto& keys = g_pairs.keys;
+  int last = first + count - 1;
+  auto target_of = [&](int i) {
+    return static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + g_pairs.offsets[static_cast<size_t>(i)]);
+  };
+  // r := key - keys[i], flags as the comparison of key with keys[i].
+  auto subtract = [&](int i) -> Status {
+    uint32_t diff = static_cast<uint32_t>(keys[static_cast<size_t>(i)]) - static_cast<uint32_t>(previous);
+    previous = keys[static_cast<size_t>(i)];
+    COMPILER_TRY(emitter_.EnsureRoom(16));
+    if (IsImmediate(diff)) return emitter_.OpImmediate(WithFlags(kSub), r, r, diff);
+    if (IsImmediate(0u - diff)) return emitter_.OpImmediate(WithFlags(kAdd), r, r, 0u - diff);
+    COMPILER_TRY(emitter_.LoadConstant(ip, diff));
+    return emitter_.Op(WithFlags(kSub), r, r, RegisterOperand(ip));
+  };
+  auto compare = [&](int i) -> Status {
+    COMPILER_TRY(subtract(i));
+    return BranchToFrame(kEq, target_of(i));
+  };
+  int64_t span = int64_t{keys[static_cast<size_t>(last)]} - keys[static_cast<size_t>(first)];
+  bool overflows = span >= 0x7FFFFFFF;
+  if (count < 5 || overflows) {
+    for (int i = first; i <= last; ++i) COMPILER_TRY(compare(i));
+    return BranchToFrame(kAl, g_default_pc);
+  }
+  if (span == count - 1) {
+    COMPILER_TRY(subtract(first));
+    std::vector<int> targets(g_pairs.offsets.begin() + first, g_pairs.offsets.begin() + last + 1);
+    return JumpTable(r, static_cast<uint32_t>(count - 1), targets, g_default_pc);
+  }
+  // A split key: from the middle towards the end of its run of neighbouring values.
+  int i = (first + last) / 2;
+  bool run_to_end = int64_t{keys[static_cast<size_t>(last)]} - keys[static_cast<size_t>(i)] == last - i;
+  int step = run_to_end ? -1 : 1;
+  while (i + step >= first && i + step <= last &&
+         int64_t{keys[static_cast<size_t>(i + step)]} == int64_t{keys[static_cast<size_t>(i)]} + step) {
+    i += step;
+  }
+  COMPILER_TRY(compare(i));
+  int32_t split = keys[static_cast<size_t>(i)];
+  if (i == first) return PlaceLookup(first + 1, count - 1, split, r);
+  if (i == last) return PlaceLookup(first, count - 1, split, r);
+  uint32_t above = 0;
+  COMPILER_TRY(emitter_.Branch(kGt, false, above, &above));
+  COMPILER_TRY(PlaceLookup(first, i - first, split, r));
+  uint32_t bound = 0;
+  COMPILER_TRY(emitter_.BindHere(above, &bound));
+  return PlaceLookup(i + 1, last - i, split, r);
+}
+
+// --- returns
+
+Status Translator::ReturnValue(int op) {
+  int type = op == 0xB1 ? 0 : kFamilyType[op - 0xAC];
+  int words = type == 0 ? 0 : IsWide(type) ? 2 : 1;
+  int base = depth_ - words;
+  std::vector<std::pair<int, int>> moves;
+  int first = plan_.sync ? r5 : r0;
+  for (int w = 0; w < words; ++w) moves.push_back({first + w, base + w});
+  COMPILER_TRY(MoveSlotsTo(moves, 0));
+  depth_ = base;
+  if (pc_ >= code_->size()) return Status::Ok();
+  return emitter_.Branch(kAl, false, return_chain_, &return_chain_);
+}
+
+}  // namespace mivo::compiler

@@ -1,0 +1,80 @@
+// Frame planning: which values get the callee-saved registers, the areas, and where the rest lies.
+#include <gtest/gtest.h>
+
+#include "compiler/translator/frame_plan.h"
+
+namespace mivo::compiler {
+namespace {
+
+struct Case {
+  const char* name;
+  FrameShape shape;
+  int args_in_registers, locals_in_registers, slots_in_registers, saved, spilled;
+  uint32_t frame_area;
+  bool dummy;
+};
+
+FrameShape Shape(int args, int locals, int stack, bool is_static, bool sync = false, int returns = 0,
+                 int callee_saved = 6) {
+  FrameShape s;
+  s.arg_words = args;
+  s.max_locals = locals;
+  s.max_stack = stack;
+  s.is_static = is_static;
+  s.synchronized = sync;
+  s.return_words = returns;
+  s.callee_saved = callee_saved;
+  return s;
+}
+
+TEST(FramePlan, RegisterBudgetAndAreas) {
+  const Case cases[] = {
+      {"empty static", Shape(0, 0, 0, true), 0, 0, 0, 0, 0, 0, false},
+      {"one local word too many: dummy push", Shape(0, 7, 0, true), 0, 6, 0, 6, 0, 0, true},
+      {"104-byte local area", Shape(0, 32, 0, true), 0, 6, 0, 6, 0, 104, false},
+      {"word 4 gets the budget left", Shape(5, 5, 0, false), 5, 0, 0, 5, 0, 0, false},
+      {"word 4 stays in the caller's area", Shape(5, 5, 2, false), 4, 0, 2, 6, 0, 0, false},
+      {"arguments spilled under locals", Shape(4, 10, 0, true), 0, 6, 0, 6, 4, 0, false},
+      {"synchronized long result keeps r5, r6", Shape(0, 0, 0, true, true, 2), 0, 0, 0, 3, 0, 0, false},
+      {"five registers by option", Shape(0, 7, 0, true, false, 0, 5), 0, 5, 0, 5, 0, 8, false},
+      {"deep stack: outgoing area", Shape(0, 0, 9, true), 0, 0, 6, 6, 0, 20, false},
+  };
+  for (const Case& c : cases) {
+    FramePlan p = PlanFrame(c.shape);
+    EXPECT_EQ(p.args_in_registers, c.args_in_registers) << c.name;
+    EXPECT_EQ(p.locals_in_registers, c.locals_in_registers) << c.name;
+    EXPECT_EQ(p.slots_in_registers, c.slots_in_registers) << c.name;
+    EXPECT_EQ(p.saved, c.saved) << c.name;
+    EXPECT_EQ(p.spilled_args, c.spilled) << c.name;
+    EXPECT_EQ(p.frame_area, c.frame_area) << c.name;
+    EXPECT_EQ(p.dummy_word, c.dummy) << c.name;
+  }
+}
+
+TEST(FramePlan, Locations) {
+  // Four argument words spilled below r4-r9: they lie at sp + 0.. above an empty area.
+  FramePlan spilled = PlanFrame(Shape(4, 10, 0, true));
+  EXPECT_EQ(spilled.Local(2).reg, -1);
+  EXPECT_EQ(spilled.Local(2).offset, 8);
+  EXPECT_EQ(spilled.Local(4).reg, 4);
+  EXPECT_EQ(spilled.PushBytes(), 4u * (4 + 6 + 3));
+
+  // Instance method with a lock: r4 the lock, this in r5, word 4 at fp + 0.
+  FrameShape shape = Shape(5, 6, 2, false, true);
+  FramePlan sync = PlanFrame(shape);
+  EXPECT_EQ(sync.Local(0).reg, 5);
+  EXPECT_EQ(sync.Local(4).reg, -1);
+  EXPECT_EQ(sync.Local(4).base, 11);
+  EXPECT_EQ(sync.Local(4).offset, 0);
+
+  // Memory stack slots count down from the local area; memory locals count up from it.
+  FramePlan deep = PlanFrame(Shape(0, 8, 9, true));
+  EXPECT_EQ(deep.slots_in_registers, 0);
+  EXPECT_EQ(deep.operand_area, 36u);
+  EXPECT_EQ(deep.Slot(0).offset, 32);
+  EXPECT_EQ(deep.Slot(8).offset, 0);
+  EXPECT_EQ(deep.Local(7).offset, 36 + 4);
+}
+
+}  // namespace
+}  // namespace mivo::compiler

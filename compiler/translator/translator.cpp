@@ -1,0 +1,643 @@
+#include "compiler/translator/translator.h"
+
+#include <algorithm>
+
+namespace mivo::compiler {
+
+using namespace arm;
+
+namespace {
+
+constexpr int kScratchCycle[] = {r0, r1, r2, r3, ip, lr};
+constexpr uint32_t kLargeFrame = 100;
+
+bool IsWide(int type) { return type == kSlotLong || type == kSlotDouble; }
+int HighOf(int type) { return type == kSlotLong ? kSlotLongHigh : kSlotDoubleHigh; }
+int Words(int type) { return type == 0 ? 0 : IsWide(type) ? 2 : 1; }
+
+// Slot type of a stack-map item; a long or double gives its first word.
+int ItemType(uint16_t item) {
+  switch (item) {
+    case 1: return kSlotInt;
+    case 2: return kSlotFloat;
+    case 3: return kSlotDouble;
+    case 4: return kSlotLong;
+    case 0: return 0;
+    default: return kSlotReference;
+  }
+}
+
+}  // namespace
+
+Translator::Translator(ImageWriter* writer, const TranslatorRoutines& routines, TranslationEnvironment* env,
+                       int callee_saved)
+    : writer_(writer), routines_(routines), env_(env), callee_saved_(callee_saved),
+      emitter_(writer, routines.emitter, this) {}
+
+// --- driver
+
+Status Translator::CompileMethod(const MethodSource& method) {
+  method_ = &method;
+  uint32_t waiting = method.code_word ? *method.code_word : 0;
+  if (method.code_word) *method.code_word = 0;
+  uint32_t entry = routines_.emitter.throw_error;
+  code_start_ = code_length_ = 0;
+  if (method.code != nullptr) {
+    Status status = Translate();
+    if (status.ok()) {
+      entry = code_start_;
+    } else if (status.fault() != Fault::kError) {
+      return status;
+    } else {
+      // The method stays callable: it throws when it runs.
+      if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
+      code_length_ = 0;
+      handler_literal_ = handler_addend_ = 0;
+      if (method.flags & kMethodStaticInitialiser) env_->SetStaticInitialiserEntry(method.owner, entry);
+    }
+  }
+  if (method.code_word) *method.code_word = entry;
+  return emitter_.InstallMethod(waiting, entry);
+}
+
+Status Translator::Translate() {
+  const MethodSource& m = *method_;
+  code_ = m.code;
+  has_calls_ = (m.flags & kMethodContainsCalls) != 0;
+  unit_calls_with_calls_ = 0;
+  return_chain_ = 0;
+  handler_literal_ = handler_addend_ = handler_table_ = 0;
+  ranges_.clear();
+  size_t handlers = m.handlers ? m.handlers->size() : 0;
+  open_range_.assign(handlers, -1);
+  handler_address_.assign(handlers, 0);
+
+  FrameShape shape;
+  shape.arg_words = static_cast<int>(m.arg_types.size());
+  shape.max_locals = m.max_locals;
+  shape.max_stack = m.max_stack;
+  shape.is_static = (m.flags & kAccStatic) != 0;
+  shape.synchronized = (m.flags & kAccSynchronized) != 0;
+  shape.return_words = Words(m.return_type);
+  shape.returns_reference = m.return_type == kSlotReference;
+  shape.has_calls = has_calls_;
+  shape.callee_saved = callee_saved_;
+  plan_ = PlanFrame(shape);
+
+  slots_.assign(static_cast<size_t>(m.max_stack) + 3, Slot());
+  depth_ = depth_before_ = 0;
+  local_refs_.assign(static_cast<size_t>(std::max(m.max_locals, shape.arg_words)), 0);
+  for (size_t i = 0; i < m.arg_types.size(); ++i) local_refs_[i] = m.arg_types[i] == kSlotReference;
+
+  frame_pcs_.clear();
+  if (m.stack_map && !m.stack_map->empty()) {
+    uint16_t n = (*m.stack_map)[0];
+    frame_pcs_.assign(m.stack_map->begin() + 1, m.stack_map->begin() + 1 + n);
+  }
+  frame_chains_.assign(frame_pcs_.size(), 0);
+  next_frame_ = 0;
+
+  COMPILER_TRY(emitter_.ReservePiece(m.owner, emitter_.PieceEstimate(static_cast<uint32_t>(code_->size()), -1,
+                                                                     static_cast<uint32_t>(m.max_stack)),
+                                     ArmEmitter::kMinimumPiece));
+  COMPILER_TRY(Prologue());
+  if (m.code_word) *m.code_word = code_start_;  // recursive calls go straight to the entry
+
+  bool falls_in = true;
+  for (pc_ = 0; pc_ < code_->size();) {
+    start_pc_ = pc_;
+    temp_registers_ = 0;
+    depth_before_ = depth_;
+    if (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_) {
+      if (falls_in) COMPILER_TRY(Canonicalise(depth_, 0));
+      uint32_t bound = 0;
+      COMPILER_TRY(emitter_.BindHere(frame_chains_[next_frame_], &bound));
+      frame_chains_[next_frame_] = bound;
+      EnterFrame(static_cast<int>(next_frame_));
+      ++next_frame_;
+      depth_before_ = depth_;
+    }
+    RangeEvents(pc_);
+    int op = static_cast<int>(U1(pc_));
+    wide_ = false;
+    if (op == 0xC4) {  // wide
+      wide_ = true;
+      ++pc_;
+      op = static_cast<int>(U1(pc_));
+    }
+    COMPILER_TRY(Instruction(op));
+    falls_in = FallsThrough(op);
+  }
+  start_pc_ = pc_;
+  RangeEvents(pc_);
+  uint32_t bound = 0;
+  COMPILER_TRY(emitter_.BindHere(return_chain_, &bound));
+  COMPILER_TRY(Epilogue());
+  code_length_ = emitter_.position() - code_start_;
+  COMPILER_TRY(emitter_.FlushPool());
+  COMPILER_TRY(emitter_.EmitFarStubs());
+  COMPILER_TRY(emitter_.EndPiece());
+  return EmitHandlerTable();
+}
+
+bool Translator::FallsThrough(int op) const {
+  switch (op) {
+    case 0xA7: case 0xC8:                         // goto, goto_w
+    case 0xAA: case 0xAB:                         // switches
+    case 0xAC: case 0xAD: case 0xAE: case 0xAF:   // returns
+    case 0xB0: case 0xB1:
+    case 0xBF:                                    // athrow
+      return false;
+    default:
+      return true;
+  }
+}
+
+// --- prologue and epilogue
+
+Status Translator::Prologue() {
+  const MethodSource& m = *method_;
+  code_start_ = emitter_.position();
+  if (m.flags & kMethodStaticInitialiser) {
+    COMPILER_TRY(emitter_.EnsureRoom(12));
+    COMPILER_TRY(emitter_.LoadLiteral(r0, m.owner, LiteralKind::kObject));
+    uint32_t ignored = 0;
+    COMPILER_TRY(emitter_.Branch(kAl, false, routines_.initialize_class, &ignored));
+    COMPILER_TRY(emitter_.FlushPool());
+    env_->SetStaticInitialiserEntry(m.owner, emitter_.position());
+  }
+
+  bool has_handlers = m.handlers && !m.handlers->empty();
+  uint32_t frame_word = (has_handlers ? 1u : 0u) + (plan_.sync ? 2u : 0u);
+  if (frame_word & 1) {
+    COMPILER_TRY(emitter_.LoadHandlerTableLiteral(ip, frame_word));
+  } else if (frame_word == 2) {
+    COMPILER_TRY(emitter_.OpImmediate(kMov, ip, 0, 2));
+  }
+  COMPILER_TRY(emitter_.Push(plan_.PushList(frame_word != 0)));
+  uint32_t push = plan_.PushBytes();
+
+  // Arguments to their home registers; word i >= 4 from the caller's outgoing area.
+  for (int i = 0; i < plan_.args_in_registers; ++i) {
+    int home = plan_.Local(i).reg;
+    if (i < 4) {
+      COMPILER_TRY(emitter_.Move(home, i));
+    } else {
+      COMPILER_TRY(emitter_.EnsureRoom(4));
+      COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, sp, home, push + 4u * static_cast<uint32_t>(i - 4), true)));
+    }
+  }
+  if (plan_.sync) {
+    if (m.flags & kAccStatic) {
+      COMPILER_TRY(emitter_.LoadLiteral(r4, m.owner, LiteralKind::kObject));
+    } else {
+      COMPILER_TRY(emitter_.Move(r4, r0));
+    }
+  }
+  COMPILER_TRY(emitter_.OpImmediate(kAdd, fp, sp, push));
+
+  uint32_t area = plan_.frame_area;
+  if (area > kLargeFrame) {
+    COMPILER_TRY(emitter_.EnsureRoom(20));
+    COMPILER_TRY(emitter_.AddConstant(r0, sp, 0u - area));
+    COMPILER_TRY(emitter_.Emit(Word(kAl, kCmp, sl, 0, RegisterOperand(r0))));
+    map_adjust_ = static_cast<int32_t>(area);
+    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
+    map_adjust_ = 0;
+    COMPILER_TRY(emitter_.CallRuntime(kHi, routines_.check_stack_large));
+    COMPILER_TRY(emitter_.Move(sp, r0));
+  } else {
+    if (area != 0) COMPILER_TRY(emitter_.AddConstant(sp, sp, 0u - area));
+    if (has_calls_) {
+      COMPILER_TRY(emitter_.EnsureRoom(8));
+      COMPILER_TRY(emitter_.Emit(Word(kAl, kCmp, sl, 0, RegisterOperand(sp))));
+      COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
+      COMPILER_TRY(emitter_.CallRuntime(kHi, routines_.check_stack));
+    }
+  }
+  if (plan_.sync) {
+    COMPILER_TRY(emitter_.EnsureRoom(8));
+    COMPILER_TRY(emitter_.Move(r0, r4));
+    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
+    COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.monitor_enter));
+  }
+  return Status::Ok();
+}
+
+Status Translator::Epilogue() {
+  const MethodSource& m = *method_;
+  if (plan_.sync) {
+    COMPILER_TRY(emitter_.EnsureRoom(16));
+    COMPILER_TRY(emitter_.Move(r0, r4));
+    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, -2));
+    COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.monitor_exit));
+    int words = Words(m.return_type);
+    if (words >= 1) COMPILER_TRY(emitter_.Move(r0, r5));
+    if (words == 2) COMPILER_TRY(emitter_.Move(r1, r6));
+  } else if (has_calls_ && unit_calls_with_calls_ >= 2) {
+    bool park = m.return_type == kSlotReference;
+    if (park) COMPILER_TRY(emitter_.Move(r4, r0));
+    COMPILER_TRY(emitter_.YieldCheck(-1));
+    if (park) COMPILER_TRY(emitter_.Move(r0, r4));
+  }
+  uint32_t release = plan_.ReleaseBytes();
+  uint32_t pop = plan_.PushList(true) & ~((1u << r4) - 1) & ~(1u << lr);
+  pop |= 1u << pc;
+  if (release == 4) {
+    pop |= 1u << r3;
+  } else if (release != 0) {
+    COMPILER_TRY(emitter_.AddConstant(sp, sp, release));
+  }
+  return emitter_.Pop(pop);
+}
+
+// --- operand stack
+
+void Translator::Push(int kind, int32_t value, int type) {
+  Slot& s = slots_[static_cast<size_t>(depth_)];
+  s.kind = kind;
+  s.value = value;
+  s.type = type;
+  ++depth_;
+}
+
+// Scratch registers held by slots below `below`, and those the instruction took.
+uint32_t Translator::HeldRegisters(int below) const {
+  uint32_t held = temp_registers_;
+  for (int i = 0; i < below; ++i) {
+    if (slots_[static_cast<size_t>(i)].kind == kInScratch) held |= 1u << slots_[static_cast<size_t>(i)].value;
+  }
+  return held;
+}
+
+Status Translator::ChooseFree(uint32_t avoid, int* reg) {
+  uint32_t held = HeldRegisters(std::max(depth_before_, depth_)) | avoid;
+  for (int r : kScratchCycle) {
+    if (!(held & (1u << r))) {
+      *reg = r;
+      temp_registers_ |= 1u << r;
+      return Status::Ok();
+    }
+  }
+  // All taken: the lowest slot in a scratch register that the instruction did not take goes home.
+  for (int i = 0; i < depth_; ++i) {
+    const Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.kind == kInScratch && !(temp_registers_ & (1u << s.value)) && !(avoid & (1u << s.value))) {
+      int r = s.value;
+      COMPILER_TRY(Spill(i));
+      *reg = r;
+      temp_registers_ |= 1u << r;
+      return Status::Ok();
+    }
+  }
+  return Status::Error("no scratch register");
+}
+
+// A scratch register for `slot`, trying the cycle from r(slot & 3).
+Status Translator::ChooseRegister(int slot, int* reg) {
+  uint32_t held = HeldRegisters(std::max(depth_before_, depth_));
+  for (int k = 0; k < 6; ++k) {
+    int r = kScratchCycle[(slot % 4 + k) % 6];
+    if (!(held & (1u << r))) {
+      *reg = r;
+      temp_registers_ |= 1u << r;
+      return Status::Ok();
+    }
+  }
+  return ChooseFree(0, reg);
+}
+
+Status Translator::LoadInto(int reg, int slot) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  switch (s.kind) {
+    case kConstant: return emitter_.LoadConstant(reg, static_cast<uint32_t>(s.value));
+    case kObjectConstant: return emitter_.LoadLiteral(reg, static_cast<uint32_t>(s.value), LiteralKind::kObject);
+    case kInScratch: return emitter_.Move(reg, s.value);
+    default: break;
+  }
+  Location at = s.kind == kInLocal ? plan_.Local(s.value) : plan_.Slot(slot);
+  if (at.in_register()) return emitter_.Move(reg, at.reg);
+  MemOperand mem;
+  COMPILER_TRY(emitter_.FormOperand(at.base, at.offset, TransferSize::kWord, reg, &mem));
+  return emitter_.Load(kSlotInt, reg, 0, mem);
+}
+
+// The register holding the slot's value, loading it into a scratch register when needed.
+Status Translator::Register(int slot, int* reg) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  if (s.kind == kInScratch) {
+    *reg = s.value;
+    temp_registers_ |= 1u << s.value;
+    return Status::Ok();
+  }
+  if (s.kind == kInLocal || s.kind == kInHome) {
+    Location at = s.kind == kInLocal ? plan_.Local(s.value) : plan_.Slot(slot);
+    if (at.in_register()) {
+      *reg = at.reg;
+      return Status::Ok();
+    }
+  }
+  COMPILER_TRY(ChooseRegister(slot, reg));
+  COMPILER_TRY(LoadInto(*reg, slot));
+  s.kind = kInScratch;
+  s.value = *reg;
+  return Status::Ok();
+}
+
+Status Translator::StoreHome(int reg, const Location& at) {
+  if (at.in_register()) return emitter_.Move(at.reg, reg);
+  MemOperand mem;
+  COMPILER_TRY(emitter_.FormOperand(at.base, at.offset, TransferSize::kWord, ip == reg ? lr : ip, &mem));
+  return emitter_.Store(kSlotInt, reg, 0, mem);
+}
+
+Status Translator::Spill(int slot) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  if (s.kind == kInHome) return Status::Ok();
+  Location home = plan_.Slot(slot);
+  if (home.in_register() && s.kind != kInScratch) {
+    COMPILER_TRY(LoadInto(home.reg, slot));
+  } else {
+    int reg = 0;
+    COMPILER_TRY(Register(slot, &reg));
+    COMPILER_TRY(StoreHome(reg, home));
+  }
+  s.kind = kInHome;
+  return Status::Ok();
+}
+
+// Moves slots into given registers as one parallel move: register sources first (a free
+// scratch register breaks cycles), then constants and memory loaded straight into place.
+Status Translator::MoveSlotsTo(const std::vector<std::pair<int, int>>& moves, uint32_t avoid) {
+  struct Pending {
+    int dst, src, slot;
+  };
+  std::vector<Pending> regs;
+  std::vector<std::pair<int, int>> loads;
+  for (auto [dst, slot] : moves) {
+    const Slot& s = slots_[static_cast<size_t>(slot)];
+    int src = -1;
+    if (s.kind == kInScratch) src = s.value;
+    if (s.kind == kInLocal || s.kind == kInHome) {
+      Location at = s.kind == kInLocal ? plan_.Local(s.value) : plan_.Slot(slot);
+      if (at.in_register()) src = at.reg;
+    }
+    if (src >= 0) {
+      regs.push_back({dst, src, slot});
+    } else {
+      loads.push_back({dst, slot});
+    }
+  }
+  uint32_t involved = avoid;
+  for (const Pending& p : regs) involved |= 1u << p.dst | 1u << p.src;
+  for (auto& l : loads) involved |= 1u << l.first;
+  while (!regs.empty()) {
+    bool progressed = false;
+    for (size_t i = 0; i < regs.size(); ++i) {
+      bool blocked = false;
+      for (size_t j = 0; j < regs.size(); ++j) {
+        if (j != i && regs[j].src == regs[i].dst) blocked = true;
+      }
+      if (blocked) continue;
+      COMPILER_TRY(emitter_.Move(regs[i].dst, regs[i].src));
+      regs.erase(regs.begin() + static_cast<long>(i));
+      progressed = true;
+      break;
+    }
+    if (progressed) continue;
+    // A cycle: park one source in a free register.
+    int temp = -1;
+    for (int r : kScratchCycle) {
+      if (!(involved & (1u << r)) && !(HeldRegisters(depth_) & (1u << r))) {
+        temp = r;
+        break;
+      }
+    }
+    if (temp < 0) return Status::Error("no register for a parallel move");
+    int src = regs[0].src;
+    COMPILER_TRY(emitter_.Move(temp, src));
+    for (Pending& p : regs) {
+      if (p.src == src) p.src = temp;
+    }
+  }
+  for (auto [dst, slot] : loads) COMPILER_TRY(LoadInto(dst, slot));
+  for (auto [dst, slot] : moves) {
+    slots_[static_cast<size_t>(slot)].kind = kInScratch;
+    slots_[static_cast<size_t>(slot)].value = dst;
+  }
+  return Status::Ok();
+}
+
+// Establishes the layout of branch targets for slots below `below`: deeper slots in their
+// homes, slots 0 and 1 in r0 and r1. The `kept` operands above stay readable: they end up in
+// r2, r3 or lr (or stay where they are when that is a callee-saved register or a constant).
+Status Translator::Canonicalise(int below, int kept) {
+  for (int i = 2; i < below; ++i) COMPILER_TRY(Spill(i));
+  uint32_t kept_regs = 0;
+  for (int i = below; i < below + kept; ++i) {
+    Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.kind == kConstant) continue;
+    bool in_callee_saved = false;
+    if (s.kind == kInLocal || s.kind == kInHome) {
+      Location at = s.kind == kInLocal ? plan_.Local(s.value) : plan_.Slot(i);
+      in_callee_saved = at.in_register();
+    }
+    if (in_callee_saved) continue;
+    bool fine = s.kind == kInScratch && (s.value == r2 || s.value == r3 || s.value == lr);
+    if (!fine) {
+      uint32_t held = HeldRegisters(std::min(below, 2)) | kept_regs;
+      for (int i2 = below; i2 < below + kept; ++i2) {
+        const Slot& k = slots_[static_cast<size_t>(i2)];
+        if (k.kind == kInScratch && i2 != i) held |= 1u << k.value;
+      }
+      int reg = -1;
+      for (int r : {r2, r3, lr}) {
+        if (!(held & (1u << r))) {
+          reg = r;
+          break;
+        }
+      }
+      if (reg < 0) return Status::Error("no register for a branch operand");
+      COMPILER_TRY(LoadInto(reg, i));
+      s.kind = kInScratch;
+      s.value = reg;
+    }
+    kept_regs |= 1u << s.value;
+    temp_registers_ |= 1u << s.value;
+  }
+  std::vector<std::pair<int, int>> moves;
+  for (int i = 0; i < std::min(below, 2); ++i) moves.push_back({i, i});
+  return MoveSlotsTo(moves, kept_regs | 1u << ip);
+}
+
+// Before local n changes, slots still standing for it take its current value.
+Status Translator::MaterialiseReferents(int local) {
+  for (int i = 0; i < depth_; ++i) {
+    Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.kind == kInLocal && s.value == local) {
+      int reg = 0;
+      COMPILER_TRY(ChooseRegister(i, &reg));
+      COMPILER_TRY(LoadInto(reg, i));
+      s.kind = kInScratch;
+      s.value = reg;
+    }
+  }
+  return Status::Ok();
+}
+
+// --- stack-map frames
+
+int Translator::FrameIndex(uint32_t pc) const {
+  auto at = std::lower_bound(frame_pcs_.begin(), frame_pcs_.end(), pc);
+  if (at == frame_pcs_.end() || *at != pc) return -1;
+  return static_cast<int>(at - frame_pcs_.begin());
+}
+
+// Reloads the local reference flags and the slot types from frame `frame`; the stack is canonical.
+void Translator::EnterFrame(int frame) {
+  const loader::StackMap& map = *method_->stack_map;
+  size_t n = map[0];
+  uint16_t locals = map[n + 1 + 2 * static_cast<size_t>(frame)];
+  uint16_t stack = map[n + 2 + 2 * static_cast<size_t>(frame)];
+  std::fill(local_refs_.begin(), local_refs_.end(), 0);
+  if (locals != 0) {
+    size_t slot = 0;
+    for (uint16_t k = 1; k <= map[locals] && slot < local_refs_.size(); ++k) {
+      int type = ItemType(map[locals + k]);
+      if (type == kSlotReference && map[locals + k] != 5) local_refs_[slot] = 1;
+      slot += IsWide(type) ? 2 : 1;
+    }
+  }
+  depth_ = 0;
+  if (stack != 0) {
+    for (uint16_t k = 1; k <= map[stack]; ++k) {
+      int type = ItemType(map[stack + k]);
+      if (type == 0) type = kSlotInt;
+      Push(kInHome, 0, type);
+      if (IsWide(type)) Push(kInHome, 0, HighOf(type));
+    }
+  }
+  for (int i = 0; i < std::min(depth_, 2); ++i) {
+    slots_[static_cast<size_t>(i)].kind = kInScratch;
+    slots_[static_cast<size_t>(i)].value = i;
+  }
+}
+
+Status Translator::BranchToFrame(Condition cond, uint32_t pc) {
+  int frame = FrameIndex(pc);
+  if (frame < 0) return Status::Error("branch target without a frame");
+  uint32_t* chain = FrameChain(frame);
+  return emitter_.Branch(cond, false, *chain, chain);
+}
+
+// --- call-site maps
+
+Status Translator::RecordCallSite(uint32_t return_address, int depth) {
+  std::vector<uint32_t> words(1, 0);
+  auto set = [&](int bit) {
+    if (bit < 0) return;
+    size_t w = static_cast<size_t>(bit) / 31;
+    if (words.size() <= w) words.resize(w + 1, 0);
+    words[w] |= 1u << (bit % 31);
+  };
+  auto set_location = [&](const Location& at) {
+    if (at.in_register()) {
+      set(at.reg - 4);
+    } else if (at.base == sp) {
+      int32_t offset = at.offset - map_adjust_;
+      if (offset >= 0) set(offset / 4 + 6);
+    }
+  };
+  const MethodSource& m = *method_;
+  if (depth < 0) {
+    if (m.return_type == kSlotReference) set(depth == -1 ? 0 : 1);
+  } else {
+    for (size_t i = 0; i < local_refs_.size(); ++i) {
+      if (local_refs_[i]) set_location(plan_.Local(static_cast<int>(i)));
+    }
+    if (plan_.sync) set(0);
+    for (int i = 0; i < depth && i < depth_; ++i) {
+      const Slot& s = slots_[static_cast<size_t>(i)];
+      if (s.type == kSlotReference && s.kind == kInHome) set_location(plan_.Slot(i));
+    }
+  }
+  last_map_ = words;
+  if (words.size() > 1 || words[0] >= 1024) {
+    return writer_->RecordCallSiteMapWords(return_address, words.data(), static_cast<uint32_t>(words.size()));
+  }
+  return writer_->RecordCallSiteMap(return_address, words[0]);
+}
+
+uint32_t Translator::ContinuationEstimate() {
+  uint32_t left = code_ ? static_cast<uint32_t>(code_->size()) - std::min<uint32_t>(pc_, code_->size()) : 0;
+  return emitter_.PieceEstimate(left, -1, static_cast<uint32_t>(method_ ? method_->max_stack : 0));
+}
+
+Status Translator::PieceSwitched(uint32_t, uint32_t end, uint32_t next_start) {
+  for (size_t e = 0; e < open_range_.size(); ++e) {
+    if (open_range_[e] < 0) continue;
+    ranges_[static_cast<size_t>(open_range_[e])].end = end - 1;
+    open_range_[e] = static_cast<int>(ranges_.size());
+    ranges_.push_back({static_cast<int>(e), next_start, 0});
+  }
+  if (last_map_.size() > 1 || (!last_map_.empty() && last_map_[0] >= 1024)) {
+    return writer_->RecordCallSiteMapWords(next_start, last_map_.data(), static_cast<uint32_t>(last_map_.size()));
+  }
+  return writer_->RecordCallSiteMap(next_start, last_map_.empty() ? 0 : last_map_[0]);
+}
+
+void Translator::HandlerTableLiteralPlaced(uint32_t position, uint32_t addend) {
+  handler_literal_ = position;
+  handler_addend_ = addend;
+}
+
+// --- exception ranges
+
+void Translator::RangeEvents(uint32_t pc) {
+  if (!method_->handlers) return;
+  const auto& handlers = *method_->handlers;
+  uint32_t here = emitter_.position();
+  for (size_t e = 0; e < handlers.size(); ++e) {
+    if (handlers[e].end_pc == pc && open_range_[e] >= 0) {
+      ranges_[static_cast<size_t>(open_range_[e])].end = here;
+      open_range_[e] = -1;
+    }
+    if (handlers[e].start_pc == pc && pc < code_->size()) {
+      open_range_[e] = static_cast<int>(ranges_.size());
+      ranges_.push_back({static_cast<int>(e), here, 0});
+    }
+    if (handlers[e].handler_pc == pc) handler_address_[e] = here;
+  }
+}
+
+Status Translator::EmitHandlerTable() {
+  if (ranges_.empty()) return Status::Ok();
+  uint32_t table = 0;
+  COMPILER_TRY(writer_->ReserveData(method_->owner, static_cast<uint32_t>(ranges_.size()) * 16 + 4, &table));
+  if (table == 0) return Status::CompilerOutOfMemory();
+  if (handler_literal_ == 0) return Status::Error();
+  COMPILER_TRY(writer_->WriteCodeAddressWord(handler_literal_, table + handler_addend_, CodeAddressKind::kUnitCode));
+  handler_table_ = table;
+  uint32_t at = table;
+  const auto& handlers = *method_->handlers;
+  for (size_t e = 0; e < handlers.size(); ++e) {
+    uint32_t cls = 0;
+    if (handlers[e].catch_type != 0) COMPILER_TRY(env_->CatchClass(handlers[e].catch_type, &cls));
+    for (const Range& r : ranges_) {
+      if (r.entry != static_cast<int>(e) || r.start >= r.end) continue;
+      COMPILER_TRY(writer_->WriteCodeAddressWord(at, r.start, CodeAddressKind::kUnitCode));
+      COMPILER_TRY(writer_->WriteCodeAddressWord(at + 4, r.end, CodeAddressKind::kUnitCode));
+      COMPILER_TRY(writer_->WriteCodeAddressWord(at + 8, handler_address_[e], CodeAddressKind::kUnitCode));
+      if (cls != 0) {
+        COMPILER_TRY(writer_->WriteObjectWord(at + 12, cls));
+      } else {
+        writer_->WriteWord(at + 12, 0);
+      }
+      at += 16;
+    }
+  }
+  writer_->WriteWord(at, 0);
+  return Status::Ok();
+}
+
+}  // namespace mivo::compiler

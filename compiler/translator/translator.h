@@ -1,0 +1,239 @@
+// The translator: verified bytecode of one method to ARM code in a single forward pass.
+//
+// It keeps a virtual operand stack: every slot records where its value is (still in a local,
+// a constant, in its home: a callee-saved register or frame word, or in a scratch register),
+// and code is emitted only when a value must be materialised, consumed or stored. At every
+// branch target the stack is canonical: slot 0 in r0, slot 1 in r1, deeper slots in their homes.
+//
+// The frame and the calling convention are frame_plan.h's. Scratch registers (r0-r3, ip, lr)
+// never hold a live value across a call: calls spill them to homes first.
+//
+// What the translator needs from the class model comes through TranslationEnvironment, so the
+// same driver serves the image builder, the installer and the tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "compiler/emitter/arm_emitter.h"
+#include "compiler/translator/frame_plan.h"
+#include "loader/classfile/class_file.h"
+
+namespace mivo::compiler {
+
+// Method flag bits the translator reads or sets (bits 0-15: access flags).
+constexpr uint32_t kAccStatic = 0x8;
+constexpr uint32_t kAccSynchronized = 0x20;
+constexpr uint32_t kMethodContainsCalls = 0x100000;
+constexpr uint32_t kMethodStaticInitialiser = 0x10000000;
+constexpr uint32_t kMethodNative = 0x20000000;
+constexpr uint32_t kMethodReturnsNonNull = 0x800000;
+
+// Slot type codes: the first word of a value gives its type; the second word of a long or a
+// double has its own code.
+constexpr int kSlotReference = 2;
+constexpr int kSlotDoubleHigh = 3;
+constexpr int kSlotFloat = 6;
+constexpr int kSlotDouble = 7;
+constexpr int kSlotInt = 10;
+constexpr int kSlotLong = 11;
+constexpr int kSlotLongHigh = 15;
+
+// The arithmetic routines compiled code calls, by operation.
+enum ArithRoutine : int {
+  kIntDiv, kIntRem,
+  kLongAdd, kLongSub, kLongMul, kLongDiv, kLongRem, kLongAnd, kLongOr, kLongXor, kLongNeg,
+  kLongShl, kLongShr, kLongUshr, kLongCmp,
+  kFloatAdd, kFloatSub, kFloatMul, kFloatDiv, kFloatRem, kFloatNeg,
+  kDoubleAdd, kDoubleSub, kDoubleMul, kDoubleDiv, kDoubleRem, kDoubleNeg,
+  kIntToFloat, kLongToFloat, kIntToDouble, kLongToDouble, kFloatToDouble, kDoubleToFloat,
+  kFloatToInt, kFloatToLong, kDoubleToInt, kDoubleToLong,
+  kFloatCmpL, kFloatCmpG, kDoubleCmpL, kDoubleCmpG,
+  kArithRoutineCount,
+};
+
+// Entries of the run-time core beyond those the emitter itself calls.
+struct TranslatorRoutines {
+  RuntimeRoutines emitter;
+  uint32_t check_stack = 0;
+  uint32_t check_stack_large = 0;
+  uint32_t monitor_enter = 0;
+  uint32_t monitor_exit = 0;
+  uint32_t initialize_class = 0;
+  uint32_t athrow = 0;
+  uint32_t arith[kArithRoutineCount] = {};
+};
+
+// One method to compile: its record as the class model keeps it.
+struct MethodSource {
+  uint32_t flags = 0;
+  uint32_t owner = 0;              // the declaring class object
+  std::vector<int> arg_types;      // slot type code of every argument word, this first
+  int return_type = 0;             // slot type of the result (0 void)
+  int max_stack = 0;
+  int max_locals = 0;
+  const std::vector<uint8_t>* code = nullptr;  // null: no bytecode (abstract)
+  const std::vector<loader::ExceptionHandler>* handlers = nullptr;
+  const loader::StackMap* stack_map = nullptr;
+  uint32_t* code_word = nullptr;   // the method's code word: a waiting-call chain, then the code
+};
+
+// A callee as the call site needs it.
+struct Callee {
+  uint32_t flags = 0;
+  int arg_words = 0;     // this included
+  int return_type = 0;   // slot type code, 0 void
+  uint32_t* code_word = nullptr;  // a code address, or the chain of calls waiting for it
+  bool in_unit = true;   // declared by a class of this compilation unit
+};
+
+// A loadable constant: int, float bits, a long or double as two words.
+struct PoolConstant {
+  int type = 0;  // kSlotInt, kSlotFloat, kSlotLong, kSlotDouble, kSlotReference
+  uint32_t low = 0;
+  uint32_t high = 0;
+};
+
+// What the translator asks of the class model. Each may fail with the resolver's error,
+// which binds the method to its error entry.
+class TranslationEnvironment {
+ public:
+  virtual ~TranslationEnvironment() = default;
+  virtual Status ResolveCall(int opcode, uint16_t index, Callee* out) = 0;
+  virtual Status LoadableConstant(uint16_t index, PoolConstant* out) = 0;
+  // The class object a handler catches.
+  virtual Status CatchClass(uint16_t index, uint32_t* out) = 0;
+  // The class's static-initialiser entry (after the stub) or its error entry.
+  virtual void SetStaticInitialiserEntry(uint32_t owner, uint32_t entry) = 0;
+};
+
+class Translator : public EmitterClient {
+ public:
+  // Borrows writer, routines and environment.
+  Translator(ImageWriter* writer, const TranslatorRoutines& routines, TranslationEnvironment* env,
+             int callee_saved = 6);
+
+  ArmEmitter& emitter() { return emitter_; }
+
+  // Compiles one method and installs its code (binding the calls that waited for it). A method
+  // that cannot be translated is bound to its error entry; only CompilerOutOfMemory and
+  // fatal stops are passed on.
+  Status CompileMethod(const MethodSource& method);
+
+  // Start and length of the last compiled method's code, its frame plan and handler list.
+  uint32_t code_start() const { return code_start_; }
+  uint32_t code_length() const { return code_length_; }
+  const FramePlan& plan() const { return plan_; }
+  uint32_t handler_table() const { return handler_table_; }
+
+  // EmitterClient.
+  Status RecordCallSite(uint32_t return_address, int depth) override;
+  uint32_t ContinuationEstimate() override;
+  Status PieceSwitched(uint32_t piece_start, uint32_t end, uint32_t next_start) override;
+  void HandlerTableLiteralPlaced(uint32_t position, uint32_t addend) override;
+
+ private:
+  enum SlotKind { kInLocal = 5, kConstant = 6, kObjectConstant = 7, kInHome = 8, kInScratch = 9 };
+  struct Slot {
+    int kind = kInHome;
+    int32_t value = 0;
+    int type = kSlotInt;
+  };
+  struct Range {
+    int entry;
+    uint32_t start, end;
+  };
+
+  Status Translate();
+  Status Prologue();
+  Status Epilogue();
+  Status Instruction(int op);
+  bool FallsThrough(int op) const;
+
+  // Operand stack.
+  void Push(int kind, int32_t value, int type);
+  void PushConstant(int type, uint32_t value) { Push(kConstant, static_cast<int32_t>(value), type); }
+  void PushScratch(int reg, int type) { Push(kInScratch, reg, type); }
+  uint32_t HeldRegisters(int below) const;
+  Status Register(int slot, int* reg);
+  Status ChooseRegister(int slot, int* reg);
+  Status ChooseFree(uint32_t avoid, int* reg);
+  Status Spill(int slot);
+  Status StoreHome(int reg, const Location& at);
+  Status LoadInto(int reg, int slot);
+  Status Canonicalise(int below, int kept);
+  Status MoveSlotsTo(const std::vector<std::pair<int, int>>& moves, uint32_t avoid);
+  Status MaterialiseReferents(int local);
+
+  // Bytecode families.
+  Status LoadLocal(int type, int n);
+  Status StoreLocal(int type, int n);
+  Status IntBinary(int op);
+  Status IntWithConstant(int op, int x, uint32_t c, bool reversed);
+  Status Shifted(int d, int x, arm::Shift shift, unsigned count);
+  Status Unary(int op);
+  Status CallRoutine(uint32_t address, int arg_words, int result_type);
+  Status PrepareCall(int arg_words, int* live);
+  void BindResult(int result_type);
+  Status Invoke(int op, uint16_t index);
+  Status BranchOp(int op);
+  Status TableSwitch();
+  Status LookupSwitch();
+  Status PlaceLookup(int first, int count, int32_t previous, int key);
+  Status JumpTable(int key, uint32_t range, const std::vector<int>& targets, uint32_t default_target);
+  Status ReturnValue(int op);
+  Status CallTarget(uint32_t* home);  // BL joining a chain home
+
+  // Stack-map frames.
+  int FrameIndex(uint32_t pc) const;
+  void EnterFrame(int frame);
+  uint32_t* FrameChain(int frame) { return &frame_chains_[static_cast<size_t>(frame)]; }
+  Status BranchToFrame(arm::Condition cond, uint32_t pc);
+
+  // Exception ranges.
+  void RangeEvents(uint32_t pc);
+  Status EmitHandlerTable();
+
+  uint32_t U1(uint32_t at) const { return (*code_)[at]; }
+  int32_t S2(uint32_t at) const { return static_cast<int16_t>(U1(at) << 8 | U1(at + 1)); }
+  int32_t S4(uint32_t at) const {
+    return static_cast<int32_t>(U1(at) << 24 | U1(at + 1) << 16 | U1(at + 2) << 8 | U1(at + 3));
+  }
+
+  ImageWriter* writer_;
+  TranslatorRoutines routines_;
+  TranslationEnvironment* env_;
+  int callee_saved_;
+  ArmEmitter emitter_;
+
+  // Per method.
+  const MethodSource* method_ = nullptr;
+  const std::vector<uint8_t>* code_ = nullptr;
+  FramePlan plan_;
+  std::vector<Slot> slots_;
+  int depth_ = 0;
+  int depth_before_ = 0;
+  uint32_t temp_registers_ = 0;  // scratch registers taken by the current instruction
+  std::vector<uint8_t> local_refs_;
+  std::vector<uint16_t> frame_pcs_;
+  std::vector<uint32_t> frame_chains_;
+  size_t next_frame_ = 0;
+  uint32_t pc_ = 0, start_pc_ = 0;
+  bool wide_ = false;
+  uint32_t return_chain_ = 0;
+  uint32_t code_start_ = 0, code_length_ = 0;
+  int unit_calls_with_calls_ = 0;
+  bool has_calls_ = false;
+  // Exception ranges: per handler entry its open range (index into ranges_, or -1) and handler.
+  std::vector<int> open_range_;
+  std::vector<uint32_t> handler_address_;
+  std::vector<Range> ranges_;
+  uint32_t handler_literal_ = 0;
+  uint32_t handler_addend_ = 0;
+  uint32_t handler_table_ = 0;
+  // The latest map, recorded again at a piece switch.
+  std::vector<uint32_t> last_map_;
+  int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)
+};
+
+}  // namespace mivo::compiler
