@@ -273,7 +273,7 @@ Status Translator::IntBinary(int op) {
     int y = 0;
     COMPILER_TRY(Register(ys, &y));
     uint32_t c = static_cast<uint32_t>(xslot.value);
-    return IntWithConstant(op, y, c, op == 0x64);
+    return IntWithConstant(op, ys, y, c, op == 0x64);
   }
   if (yslot.kind == kConstant) {
     uint32_t c = static_cast<uint32_t>(yslot.value);
@@ -281,7 +281,7 @@ Status Translator::IntBinary(int op) {
     if (!general_division) {
       int x = 0;
       COMPILER_TRY(Register(xs, &x));
-      return IntWithConstant(op, x, c, false);
+      return IntWithConstant(op, xs, x, c, false);
     }
   }
   if (op == 0x6C || op == 0x70) return CallRoutine(routines_.arith[op == 0x6C ? kIntDiv : kIntRem], 2, kSlotInt);
@@ -308,11 +308,12 @@ Status Translator::IntBinary(int op) {
   return Status::Ok();
 }
 
-// x op c (reversed: c op x, only for isub). The result replaces the two operands.
-Status Translator::IntWithConstant(int op, int x, uint32_t c, bool reversed) {
+// x op c (reversed: c op x, only for isub), x being slot `operand` in register x. The result
+// replaces the two operands.
+Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed) {
   int xs = depth_ - 2;
   auto keep_x = [&]() {  // the result is x itself
-    Slot xslot = reversed ? slots_[static_cast<size_t>(xs + 1)] : slots_[static_cast<size_t>(xs)];
+    Slot xslot = slots_[static_cast<size_t>(operand)];
     depth_ -= 2;
     slots_[static_cast<size_t>(depth_)] = xslot;
     ++depth_;

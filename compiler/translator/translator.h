@@ -169,7 +169,7 @@ class Translator : public EmitterClient {
   Status LoadLocal(int type, int n);
   Status StoreLocal(int type, int n);
   Status IntBinary(int op);
-  Status IntWithConstant(int op, int x, uint32_t c, bool reversed);
+  Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
   Status Unary(int op);
   Status CallRoutine(uint32_t address, int arg_words, int result_type);

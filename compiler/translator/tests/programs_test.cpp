@@ -1,0 +1,307 @@
+// Fixture programs (ecj class files) translated method by method. On the host every method
+// must translate; on the target each runs under qemu with the arguments the reference JVM was
+// given, and must answer the reference JVM's result word for word.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "compiler/emitter/tests/flat_writer.h"
+#include "compiler/translator/translator.h"
+#include "loader/classfile/tests/parse_fixture.h"
+
+#if defined(__arm__)
+#include <sys/mman.h>
+
+#include "runtime/arith/entries.h"
+extern "C" uint64_t mivo_call_compiled(uint32_t entry, const uint32_t* words, uint32_t count);
+#endif
+
+
+extern "C" void MivoTranslatorUnexpectedEntry() {
+  std::fprintf(stderr, "compiled code reached a run-time entry the fixtures never need\n");
+  std::abort();
+}
+static uint32_t g_reschedule_word = 0;
+
+namespace mivo::compiler {
+namespace {
+
+uint32_t Address(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+// Words and maps go to a flat run of memory; maps are only counted.
+class ProgramWriter : public testing::FlatWriter {
+ public:
+  using FlatWriter::FlatWriter;
+  Status RecordCallSiteMapWords(uint32_t position, const uint32_t*, uint32_t) override {
+    maps.push_back(position);
+    return Status::Ok();
+  }
+};
+
+int SlotTypeOf(int32_t element) {
+  switch (element) {
+    case kTypeFloat: return kSlotFloat;
+    case kTypeDouble: return kSlotDouble;
+    case kTypeLong: return kSlotLong;
+    case kTypeBoolean: case kTypeByte: case kTypeChar: case kTypeShort: case kTypeInt: return kSlotInt;
+    default: return kSlotReference;
+  }
+}
+
+// One class's methods, translated into memory through the loader's parsed model.
+class Program : public TranslationEnvironment {
+ public:
+  bool Load(const std::string& path, std::string* error) {
+    auto bytes = loader::testing::ReadFile(path);
+    if (bytes.empty()) {
+      *error = "cannot read " + path;
+      return false;
+    }
+    if (!loader_.Parse(bytes, "fixtures.Programs", &parsed_).ok()) {
+      *error = "parse failed";
+      return false;
+    }
+    code_words_.assign(parsed_.methods.size(), 0);
+    return true;
+  }
+
+  // Argument slot types and the result type of a signature id.
+  void Shape(uint16_t signature, std::vector<int>* args, int* result) {
+    std::vector<int32_t> elements;
+    loader_.codec.Begin(signature);
+    int32_t e;
+    while ((e = loader_.codec.Next()) != loader::kSignatureElementEnd && e != loader::kSignatureElementVoid) {
+      elements.push_back(e);
+    }
+    *result = 0;
+    if (e == loader::kSignatureElementEnd) {
+      *result = SlotTypeOf(elements.back());
+      elements.pop_back();
+    }
+    for (int32_t element : elements) {
+      int type = SlotTypeOf(element);
+      args->push_back(type);
+      if (type == kSlotLong) args->push_back(kSlotLongHigh);
+      if (type == kSlotDouble) args->push_back(kSlotDoubleHigh);
+    }
+  }
+
+  Status CompileAll(Translator& t) {
+    for (size_t i = 0; i < parsed_.methods.size(); ++i) {
+      const loader::MethodInfo& info = parsed_.methods[i];
+      MethodSource m;
+      m.flags = info.flags | kMethodContainsCalls;
+      m.owner = 0x55000100;
+      if (!(info.flags & kAccStatic)) m.arg_types.push_back(kSlotReference);
+      Shape(info.signature, &m.arg_types, &m.return_type);
+      m.max_stack = info.max_stack;
+      m.max_locals = info.max_locals;
+      m.code = info.has_code ? &info.code : nullptr;
+      m.handlers = &info.handlers;
+      m.stack_map = &info.stack_map;
+      m.code_word = &code_words_[i];
+      COMPILER_TRY(t.CompileMethod(m));
+      index_[loader_.MethodName(info.name) + Descriptor(info.signature)] = i;
+    }
+    return Status::Ok();
+  }
+
+  std::string Descriptor(uint16_t signature) {
+    std::string d;
+    loader_.codec.Decode(signature, &d);
+    return d;
+  }
+  std::string Name(size_t i) { return loader_.MethodName(parsed_.methods[i].name); }
+  size_t size() const { return parsed_.methods.size(); }
+  uint32_t entry(size_t i) const { return code_words_[i]; }
+  // The method of "name" + descriptor, or -1.
+  int Find(const std::string& key) const {
+    auto at = index_.find(key);
+    return at == index_.end() ? -1 : static_cast<int>(at->second);
+  }
+
+  Status ResolveCall(int, uint16_t index, Callee* out) override {
+    uint32_t nat = parsed_.pool.word(parsed_.pool.word(index) & 0xFFFF);
+    for (size_t i = 0; i < parsed_.methods.size(); ++i) {
+      const loader::MethodInfo& info = parsed_.methods[i];
+      if (info.name != nat >> 16 || info.signature != (nat & 0xFFFF)) continue;
+      std::vector<int> args;
+      Shape(info.signature, &args, &out->return_type);
+      out->arg_words = static_cast<int>(args.size());
+      out->flags = info.flags | kMethodContainsCalls;
+      out->code_word = &code_words_[i];
+      return Status::Ok();
+    }
+    return Status::Error("callee outside the fixture class");
+  }
+  Status LoadableConstant(uint16_t index, PoolConstant* out) override {
+    const loader::ConstantPool& pool = parsed_.pool;
+    switch (pool.tag(index)) {
+      case loader::kConstantInteger: *out = {kSlotInt, pool.word(index), 0}; return Status::Ok();
+      case loader::kConstantFloat: *out = {kSlotFloat, pool.word(index), 0}; return Status::Ok();
+      case loader::kConstantLong: *out = {kSlotLong, pool.word(index + 1), pool.word(index)}; return Status::Ok();
+      case loader::kConstantDouble: *out = {kSlotDouble, pool.word(index + 1), pool.word(index)}; return Status::Ok();
+      default: return Status::Error("object constant");
+    }
+  }
+  Status CatchClass(uint16_t, uint32_t*) override { return Status::Error("no classes"); }
+  void SetStaticInitialiserEntry(uint32_t, uint32_t) override {}
+
+ private:
+  loader::testing::Loader loader_;
+  loader::ParsedClass parsed_;
+  std::vector<uint32_t> code_words_;
+  std::map<std::string, size_t> index_;
+};
+
+TranslatorRoutines Routines() {
+  TranslatorRoutines r;
+  uint32_t unexpected = Address(reinterpret_cast<const void*>(&MivoTranslatorUnexpectedEntry));
+  r.emitter.throw_null_pointer = r.emitter.throw_array_index = r.emitter.throw_error = unexpected;
+  r.emitter.throw_no_class_def = unexpected + 4;  // another entry: the two get separate stubs
+  r.emitter.yield = unexpected;
+  r.emitter.reschedule_word = Address(&g_reschedule_word);
+  r.check_stack = r.check_stack_large = r.monitor_enter = r.monitor_exit = unexpected;
+  r.initialize_class = r.athrow = unexpected;
+#if defined(__arm__)
+  const void* arith[kArithRoutineCount] = {
+      reinterpret_cast<const void*>(&IntMath_div),        reinterpret_cast<const void*>(&IntMath_rem),
+      reinterpret_cast<const void*>(&LongMath_add),       reinterpret_cast<const void*>(&LongMath_sub),
+      reinterpret_cast<const void*>(&LongMath_mul),       reinterpret_cast<const void*>(&LongMath_div),
+      reinterpret_cast<const void*>(&LongMath_rem),       reinterpret_cast<const void*>(&LongMath_and),
+      reinterpret_cast<const void*>(&LongMath_or),        reinterpret_cast<const void*>(&LongMath_xor),
+      reinterpret_cast<const void*>(&LongMath_neg),       reinterpret_cast<const void*>(&LongMath_shl),
+      reinterpret_cast<const void*>(&LongMath_shr),       reinterpret_cast<const void*>(&LongMath_ushr),
+      reinterpret_cast<const void*>(&LongMath_cmp),       reinterpret_cast<const void*>(&SoftFloat_fadd),
+      reinterpret_cast<const void*>(&SoftFloat_fsub),     reinterpret_cast<const void*>(&SoftFloat_fmul),
+      reinterpret_cast<const void*>(&SoftFloat_fdiv),     reinterpret_cast<const void*>(&SoftFloat_frem),
+      reinterpret_cast<const void*>(&SoftFloat_fneg),     reinterpret_cast<const void*>(&SoftFloat_dadd),
+      reinterpret_cast<const void*>(&SoftFloat_dsub),     reinterpret_cast<const void*>(&SoftFloat_dmul),
+      reinterpret_cast<const void*>(&SoftFloat_ddiv),     reinterpret_cast<const void*>(&SoftFloat_drem),
+      reinterpret_cast<const void*>(&SoftFloat_dneg),     reinterpret_cast<const void*>(&SoftFloat_i2f),
+      reinterpret_cast<const void*>(&SoftFloat_l2f),      reinterpret_cast<const void*>(&SoftFloat_i2d),
+      reinterpret_cast<const void*>(&SoftFloat_l2d),      reinterpret_cast<const void*>(&SoftFloat_f2d),
+      reinterpret_cast<const void*>(&SoftFloat_d2f),      reinterpret_cast<const void*>(&SoftFloat_f2i),
+      reinterpret_cast<const void*>(&SoftFloat_f2l),      reinterpret_cast<const void*>(&SoftFloat_d2i),
+      reinterpret_cast<const void*>(&SoftFloat_d2l),      reinterpret_cast<const void*>(&SoftFloat_fcmpl),
+      reinterpret_cast<const void*>(&SoftFloat_fcmpg),    reinterpret_cast<const void*>(&SoftFloat_dcmpl),
+      reinterpret_cast<const void*>(&SoftFloat_dcmpg),
+  };
+  for (int i = 0; i < kArithRoutineCount; ++i) r.arith[i] = Address(arith[i]);
+#else
+  for (int i = 0; i < kArithRoutineCount; ++i) r.arith[i] = 0x00020000u + 16u * static_cast<uint32_t>(i);
+#endif
+  return r;
+}
+
+constexpr uint32_t kCodeBytes = 1 << 20;
+
+struct Compiled {
+  std::vector<uint8_t> host_memory;
+  void* mapped = nullptr;
+  uint32_t base = 0x40000000;
+  std::unique_ptr<ProgramWriter> writer;
+  Program program;
+
+  ~Compiled() {
+#if defined(__arm__)
+    if (mapped) munmap(mapped, kCodeBytes);
+#endif
+  }
+
+  void Build() {
+    std::string error;
+    const std::vector<std::string>& argv = ::testing::internal::GetArgvs();
+    ASSERT_GE(argv.size(), 3u) << "usage: translator_programs_test Programs.class expected.txt";
+    ASSERT_TRUE(program.Load(argv[1], &error)) << error;
+    uint8_t* memory;
+#if defined(__arm__)
+    mapped = mmap(reinterpret_cast<void*>(0x50000000), kCodeBytes, PROT_READ | PROT_WRITE | PROT_EXEC,
+                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    memory = static_cast<uint8_t*>(mapped);
+    base = Address(mapped);
+#else
+    host_memory.assign(kCodeBytes, 0);
+    memory = host_memory.data();
+#endif
+    writer = std::make_unique<ProgramWriter>(base, memory, kCodeBytes);
+    Translator t(writer.get(), Routines(), &program);
+    Status status = program.CompileAll(t);
+    ASSERT_TRUE(status.ok()) << status.message();
+#if defined(__arm__)
+    __builtin___clear_cache(reinterpret_cast<char*>(memory), reinterpret_cast<char*>(memory) + kCodeBytes);
+#endif
+  }
+};
+
+TEST(TranslatedPrograms, EveryStaticMethodTranslates) {
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(c.Build());
+  uint32_t error_entry = Routines().emitter.throw_error;
+  int translated = 0;
+  for (size_t i = 0; i < c.program.size(); ++i) {
+    std::string name = c.program.Name(i);
+    if (name == "<init>") continue;  // object construction is not translated yet
+    EXPECT_NE(c.program.entry(i), error_entry) << name;
+    ++translated;
+  }
+  EXPECT_GT(translated, 100);
+  EXPECT_FALSE(c.writer->maps.empty());
+}
+
+#if defined(__arm__)
+bool IsFloatNaN(uint32_t bits) { return (bits & 0x7FFFFFFF) > 0x7F800000; }
+bool IsDoubleNaN(uint32_t high, uint32_t low) { return (high & 0x7FFFFFFF) > 0x7FF00000 || ((high & 0x7FFFFFFF) == 0x7FF00000 && low != 0); }
+
+TEST(TranslatedPrograms, ResultsMatchTheReferenceJvm) {
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(c.Build());
+  std::string expected_path = ::testing::internal::GetArgvs()[2];
+  std::ifstream in(expected_path);
+  ASSERT_TRUE(in) << expected_path;
+  std::string line;
+  int calls = 0, failures = 0;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string name, descriptor, token;
+    fields >> name >> descriptor;
+    std::vector<uint32_t> args, expected;
+    bool result = false;
+    while (fields >> token) {
+      if (token == "=") {
+        result = true;
+        continue;
+      }
+      (result ? expected : args).push_back(static_cast<uint32_t>(std::stoul(token, nullptr, 16)));
+    }
+    int method = c.program.Find(name + descriptor);
+    ASSERT_GE(method, 0) << line;
+    uint32_t count = static_cast<uint32_t>(args.size());
+    while (args.size() < 4) args.push_back(0);
+    uint64_t got = mivo_call_compiled(c.program.entry(static_cast<size_t>(method)), args.data(), count);
+    bool ok = static_cast<uint32_t>(got) == expected[0] &&
+              (expected.size() < 2 || static_cast<uint32_t>(got >> 32) == expected[1]);
+    // The bits of a NaN are the platform's: any NaN answers a NaN.
+    char result_type = descriptor.back();
+    if (result_type == 'F' && IsFloatNaN(expected[0])) ok = IsFloatNaN(static_cast<uint32_t>(got));
+    if (result_type == 'D' && IsDoubleNaN(expected[1], expected[0])) {
+      ok = IsDoubleNaN(static_cast<uint32_t>(got >> 32), static_cast<uint32_t>(got));
+    }
+    ++calls;
+    if (!ok && ++failures <= 40) {
+      ADD_FAILURE() << line << "  got " << std::hex << static_cast<uint32_t>(got) << " "
+                    << static_cast<uint32_t>(got >> 32);
+    }
+  }
+  EXPECT_GT(calls, 1000);
+  EXPECT_EQ(failures, 0);
+}
+#endif
+
+}  // namespace
+}  // namespace mivo::compiler
