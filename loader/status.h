@@ -14,6 +14,8 @@ enum class ErrorKind {
   kCompilerOutOfMemory,  // a table of the compiler is full (CompilerOutOfMemoryError)
   kIOException,          // java.io.IOException; an empty message is none (archive reads)
   kEOFException,         // java.io.EOFException: data ended before its promised length
+  kError,                // java.lang.Error: linkage errors, "missing class", failed system checks
+  kOutOfMemoryError,     // java.lang.OutOfMemoryError: the driver retries with swapping
 };
 
 class [[nodiscard]] Status {
@@ -34,6 +36,13 @@ class [[nodiscard]] Status {
     return Status(ErrorKind::kIOException, std::move(message));
   }
   static Status EOFException() { return Status(ErrorKind::kEOFException, {}); }
+  static Status Error(std::string message) { return Status(ErrorKind::kError, std::move(message)); }
+  static Status OutOfMemory() { return Status(ErrorKind::kOutOfMemoryError, {}); }
+
+  // True for java.lang.Error and its subclasses (every kind but the I/O exceptions).
+  bool is_error() const {
+    return kind_ != ErrorKind::kNone && kind_ != ErrorKind::kIOException && kind_ != ErrorKind::kEOFException;
+  }
 
   bool ok() const { return kind_ == ErrorKind::kNone; }
   ErrorKind kind() const { return kind_; }

@@ -1,0 +1,413 @@
+#include "loader/definer/class_definer.h"
+
+#include "loader/classfile/class_file_parser.h"
+
+namespace mivo::loader {
+
+namespace {
+
+constexpr uint32_t kImageClassStride = 128;  // room for a class object with its entries
+constexpr uint32_t kImageCodeStride = 16;
+
+bool IsSystemPackage(std::string_view name) {
+  return name.substr(0, 5) == "java." || name.substr(0, 6) == "javax.";
+}
+
+}  // namespace
+
+ClassDefiner::ClassDefiner(const DefinerConfig& config)
+    : config_(config),
+      linker_({&classes_, &config.symbols->method_names, &config.symbols->field_names, &codec_, config.entries}),
+      codec_(&config.symbols->signatures, &linker_),
+      lookup_(&classes_),
+      resolver_(&linker_, &lookup_),
+      layout_(&linker_, &lookup_, config.writer) {}
+
+void ClassDefiner::set_writer(compiler::ImageWriter* writer) {
+  config_.writer = writer;
+  layout_.set_writer(writer);
+}
+
+ParserServices ClassDefiner::parser_services() {
+  return {&config_.symbols->method_names, &config_.symbols->field_names, &codec_, &linker_};
+}
+
+bool ClassDefiner::IsOutOfMemory(const Status& status) {
+  return status.kind() == ErrorKind::kOutOfMemoryError || status.kind() == ErrorKind::kCompilerOutOfMemory;
+}
+
+void ClassDefiner::Print(const std::string& line) const {
+  if (config_.console) config_.console(line);
+}
+
+// --- image classes
+
+Status ClassDefiner::DefineImageClasses(const std::vector<ClassBytes>& set, uint32_t class_base, uint32_t code_base) {
+  linker_.set_image_mode(true);
+  Status status = [&]() -> Status {
+    std::vector<RuntimeClass*> defined;
+    for (const ClassBytes& c : set) {
+      RuntimeClass* cls = classes_.AddImageClass(c.name);
+      cls->flags = kClassVisible;  // found by name while the set parses
+      defined.push_back(cls);
+    }
+    LOADER_TRY(codec_.Init());
+    uint32_t code = code_base;
+    for (size_t k = 0; k < set.size(); ++k) {
+      RuntimeClass* cls = defined[k];
+      cls->body = std::make_unique<ParsedClass>();
+      LOADER_TRY(ParseClassFile(set[k].bytes.data(), set[k].bytes.size(), cls->name, parser_services(), cls->body.get()));
+      cls->flags = (cls->body->flags & kClassAccessMask) | kClassVisible;
+      for (MethodInfo& m : cls->body->methods) {
+        m.flags |= kMethodVisible;
+        cls->method_code.push_back(m.has_code || (m.flags & kMethodNative) ? code : 0);
+        code += kImageCodeStride;
+      }
+      for (FieldInfo& f : cls->body->fields) f.flags |= kFieldVisible;
+    }
+    for (size_t k = 0; k < classes_.image_count(); ++k) {
+      classes_.image_at(k)->address = class_base + kImageClassStride * uint32_t(k);
+    }
+    for (size_t k = 0; k < classes_.image_count(); ++k) LOADER_TRY(PrepareImageClass(classes_.image_at(k)));
+    return Status::Ok();
+  }();
+  linker_.set_image_mode(false);
+  if (RuntimeClass* t = classes_.Lookup("java.lang.Throwable", true)) well_known_.throwable = t->index;
+  if (RuntimeClass* s = classes_.Lookup("java.lang.String", true)) well_known_.string = s->index;
+  return status;
+}
+
+Status ClassDefiner::PrepareImageClass(RuntimeClass* cls) {
+  if (cls->flags & kClassPrepared) return Status::Ok();
+  if (cls->is_array()) {
+    cls->flags |= kClassImageStateBits;
+    return Status::Ok();
+  }
+  if (cls->body->has_super) {
+    RuntimeClass* super = classes_.Lookup(cls->body->super_name, true);
+    if (super == nullptr) return linker_.ClassNotFound(cls->body->super_name);
+    LOADER_TRY(PrepareImageClass(super));
+    cls->super_class = super->index;
+  }
+  for (const std::string& name : cls->body->interface_names) {
+    RuntimeClass* i = classes_.Lookup(name, true);
+    if (i == nullptr) return linker_.ClassNotFound(name);
+    LOADER_TRY(PrepareImageClass(i));
+    cls->interfaces.push_back(i->index);
+  }
+  LOADER_TRY(layout_.PrepareClass(cls));
+  cls->flags |= kClassImageStateBits;
+  return Status::Ok();
+}
+
+// --- progress
+
+void ClassDefiner::BeginProgress(ProgressListener* listener, int class_count, int define_step) {
+  listener_ = listener;
+  total_weight_ = int64_t(class_count) * 100;
+  define_step_ = define_step;
+  amount_ = 0;
+  cancelled_ = false;
+}
+
+bool ClassDefiner::Step(bool final_phase) {
+  if (listener_ == nullptr) return true;
+  amount_ += final_phase ? (100 - define_step_) / 4 : define_step_;
+  bool go_on = listener_->Report(total_weight_ > 0 ? int(amount_ * 100 / total_weight_) : 100);
+  if (!go_on) cancelled_ = true;
+  return go_on;
+}
+
+void ClassDefiner::EndProgress() {
+  if (listener_ != nullptr) listener_->Report(100);
+  listener_ = nullptr;
+}
+
+// --- the batch
+
+void ClassDefiner::Fail(const Status& error, RuntimeClass* cls, std::string_view phase, std::string_view name) {
+  std::string class_name = cls != nullptr ? cls->name : std::string(name);
+  if (error.is_error()) Print("ZUVU Warning: " + std::string(phase) + " " + class_name + ": " + error.message());
+  if (cls != nullptr) {
+    cls->size_or_state = kLoadStateFailed;
+    cls->error = error;
+  }
+}
+
+Status ClassDefiner::DefineClass(std::string_view name, const uint8_t* data, size_t length, RuntimeClass** out) {
+  RuntimeClass* cls = nullptr;
+  linker_.SetContext(std::string(name), 0);
+  Status status = [&]() -> Status {
+    LOADER_TRY(linker_.FindClass(name, false, true, &cls));
+    if (IsSystemPackage(name)) return Status::Error("System packages not allowed for loaded class " + std::string(name));
+    if (cls->flags == 0) {
+      cls->flags = kClassRuntimeMade;
+      cls->body = std::make_unique<ParsedClass>();
+      LOADER_TRY(ParseClassFile(data, length, name, parser_services(), cls->body.get()));
+      cls->flags |= cls->body->flags & kClassAccessMask;
+      cls->size_or_state = 0;
+      Step(false);
+    }
+    return Status::Ok();
+  }();
+  linker_.ClearContext();
+  *out = cls;
+  if (status.ok()) return status;
+  if (IsOutOfMemory(status)) return status;
+  Fail(status, cls, "define", name);
+  return Status::Ok();
+}
+
+Status ClassDefiner::EnsureAddress(RuntimeClass* cls) {
+  if (cls->address != 0) return Status::Ok();
+  LOADER_TRY(FromWriter(config_.writer->ReserveData(compiler::kKeepOwner, kLoaderClassObjectSize, &cls->address)));
+  if (cls->address == 0) return Status::CompilerOutOfMemory("");
+  return Status::Ok();
+}
+
+Status ClassDefiner::ProcessAll() {
+  for (size_t e = 0; e < classes_.dynamic_count(); ++e) {
+    RuntimeClass* cls = classes_.dynamic_at(e);
+    if (cls == nullptr) continue;
+    LOADER_TRY(EnsureAddress(cls));
+    if (!(cls->flags & kClassRuntimeMade)) {
+      // Named but never defined. A class refused in define already failed: it keeps its own
+      // error rather than a misleading "missing class".
+      if (!cls->failed()) Fail(Status::Error("missing class"), cls, "prepare");
+      cls->flags |= kClassRuntimeMade;
+      continue;
+    }
+    LOADER_TRY(Prepare(cls));
+    Step(true);
+  }
+  LOADER_TRY(FromWriter(config_.writer->FixDataAreas()));
+  for (size_t e = 0; e < classes_.dynamic_count(); ++e) {
+    RuntimeClass* cls = classes_.dynamic_at(e);
+    if (cls == nullptr) continue;
+    LOADER_TRY(EnsureAddress(cls));
+    LOADER_TRY(Verify(cls));
+    Step(true);
+  }
+  for (size_t e = 0; e < classes_.dynamic_count(); ++e) {
+    RuntimeClass* cls = classes_.dynamic_at(e);
+    if (cls == nullptr) continue;
+    LOADER_TRY(EnsureAddress(cls));
+    LOADER_TRY(Translate(cls));
+  }
+  for (size_t e = 0; e < classes_.dynamic_count(); ++e) {
+    RuntimeClass* cls = classes_.dynamic_at(e);
+    if (cls == nullptr || cls->load_state() < 0) continue;
+    Status status = layout_.BuildTypeRecord(cls);
+    if (IsOutOfMemory(status)) return status;
+    if (!status.ok()) {
+      Fail(status, cls, "layout");
+      continue;
+    }
+    Step(true);
+    cls->flags |= kClassTypeRecordBuilt;
+  }
+  for (size_t e = 0; e < classes_.dynamic_count(); ++e) {
+    if (RuntimeClass* cls = classes_.dynamic_at(e)) LOADER_TRY(WriteClassObject(*cls));
+  }
+  return Status::Ok();
+}
+
+Status ClassDefiner::Prepare(RuntimeClass* cls) {
+  if (cls->flags & kClassPrepared) return Status::Ok();
+  if (cls->load_state() < 0 && !cls->is_array()) return Status::Ok();
+  if (cls->is_array()) {
+    const RuntimeClass* e = classes_.Innermost(cls);
+    cls->flags |= kClassPrepared | (e->flags & kClassPublic);
+    cls->size_or_state = e->load_state() < 0 ? e->load_state() : kArrayInstanceSize;
+    return Status::Ok();
+  }
+  if (cls->flags & kClassPreparing) {
+    cls->super_class = ObjectClass();
+    cls->interfaces.clear();
+    Fail(Linker::CircularSuperClass(cls->name), cls, "prepare");
+    cls->flags &= ~(kClassPreparing | kClassPrepared);
+    return Status::Ok();
+  }
+  cls->flags |= kClassPreparing;
+  std::string saved_context = linker_.context_class();
+  linker_.SetContext(cls->name, 0);
+  Status status = PrepareLinks(cls);
+  linker_.SetContext(saved_context, 0);
+  if (status.ok()) return status;
+  if (IsOutOfMemory(status)) return status;
+  Fail(status, cls, "prepare");
+  cls->flags &= ~(kClassPreparing | kClassPrepared);
+  return Status::Ok();
+}
+
+Status ClassDefiner::PrepareLinks(RuntimeClass* cls) {
+  ParsedClass& body = *cls->body;
+  if (!body.has_super) return Status::Error("no superclass");
+  if (!body.super_name.empty()) {
+    RuntimeClass* super = nullptr;
+    LOADER_TRY(linker_.FindClass(body.super_name, false, false, &super));
+    cls->super_class = super->index;
+    body.super_name.clear();
+  }
+  RuntimeClass* super = classes_.Get(cls->super_class);
+  LOADER_TRY(Prepare(super));
+  linker_.SetContext(cls->name, 0);
+  if (super->placeholder()) return linker_.ClassNotFound(super->name);
+  if (super->failed()) return super->error;
+  std::vector<ClassId> interfaces;
+  for (const std::string& name : body.interface_names) {
+    RuntimeClass* i = nullptr;
+    LOADER_TRY(linker_.FindClass(name, false, false, &i));
+    LOADER_TRY(Prepare(i));
+    linker_.SetContext(cls->name, 0);
+    if (i->failed()) return i->error;
+    if (!i->placeholder()) interfaces.push_back(i->index);
+  }
+  body.interface_names.clear();
+  cls->interfaces = std::move(interfaces);
+  return layout_.PrepareClass(cls);
+}
+
+Status ClassDefiner::Verify(RuntimeClass* cls) {
+  if (cls->is_array() || (cls->flags & kClassVerified) || cls->load_state() < 0) return Status::Ok();
+  cls->flags |= kClassVerified;
+  RuntimeClass* super = classes_.Get(cls->super_class);
+  if (super != nullptr) {
+    LOADER_TRY(Verify(super));
+    if (super->failed()) {
+      Fail(super->error, cls, "verify");
+      return Status::Ok();
+    }
+  }
+  if (verifier_ == nullptr) return Status::Ok();
+  Status status = verifier_->VerifyClass(*this, cls->index, *cls->body);
+  linker_.ClearContext();
+  if (IsOutOfMemory(status)) return status;
+  if (!status.ok()) Fail(status, cls, "verify");
+  return Status::Ok();
+}
+
+Status ClassDefiner::Translate(RuntimeClass* cls) {
+  if ((cls->flags & kClassLinked) || cls->failed()) return Status::Ok();
+  cls->flags |= kClassLinked;
+  if (RuntimeClass* super = classes_.Get(cls->super_class)) LOADER_TRY(Translate(super));
+  if (cls->is_array() || cls->load_state() < 0) return Status::Ok();
+  for (ClassId i : cls->interfaces) LOADER_TRY(Translate(classes_.Get(i)));
+  cls->method_code.assign(cls->method_count(), 0);
+  if (translator_ != nullptr) {
+    Status status = translator_->TranslateClass(*this, cls);
+    if (status.kind() == ErrorKind::kCompilerOutOfMemory) return status;
+    if (!status.ok()) {
+      Fail(status, cls, "translate");
+      if (status.kind() == ErrorKind::kOutOfMemoryError) cls->size_or_state = kLoadStateFailedOutOfMemory;
+    }
+  }
+  Step(true);
+  // The pool is not needed once the class is translated.
+  cls->body->pool = ConstantPool();
+  cls->resolved_classes.clear();
+  return Status::Ok();
+}
+
+Status ClassDefiner::WriteClassObject(const RuntimeClass& cls) {
+  compiler::ImageWriter& w = *config_.writer;
+  auto address_of = [&](ClassId id) {
+    const RuntimeClass* c = classes_.Get(id);
+    return c != nullptr ? c->address : 0;
+  };
+  uint32_t a = cls.address;
+  for (uint32_t offset = 0; offset < kLoaderClassObjectSize; offset += 4) w.WriteWord(a + offset, 0);
+  w.WriteWord(a + offsetof(ClassObject, flags), cls.flags);
+  ClassId super = cls.is_array() ? cls.component : cls.super_class;
+  if (super != kNoClass) LOADER_TRY(FromWriter(w.WriteObjectWord(a + offsetof(ClassObject, super_class), address_of(super))));
+  w.WriteWord(a + offsetof(ClassObject, instance_size), uint32_t(cls.size_or_state));
+  w.WriteHalf(a + offsetof(ClassObject, depth), cls.depth);
+  w.WriteHalf(a + offsetof(ClassObject, slot_count), cls.slot_count);
+  if (cls.type_record != 0) {
+    LOADER_TRY(FromWriter(w.WriteCodeAddressWord(a + offsetof(ClassObject, type_record), cls.type_record,
+                                                 compiler::CodeAddressKind::kUnitCode)));
+  }
+  w.WriteHalf(a + offsetof(ClassObject, class_index), uint16_t(cls.index));
+  return Status::Ok();
+}
+
+void ClassDefiner::ResetAll() {
+  classes_.ResetDynamic();
+  config_.symbols->method_names.ClearDynamic();
+  config_.symbols->field_names.ClearDynamic();
+  config_.symbols->signatures.ClearDynamic();
+  linker_.ClearContext();
+}
+
+// --- ClassHierarchy
+
+uint32_t ClassDefiner::Flags(ClassId id) const {
+  const RuntimeClass* cls = classes_.Get(id);
+  return cls != nullptr ? cls->flags : 0;
+}
+
+int32_t ClassDefiner::LoadState(ClassId id) const {
+  const RuntimeClass* cls = classes_.Get(id);
+  return cls != nullptr ? cls->load_state() : 0;
+}
+
+ClassId ClassDefiner::SuperClass(ClassId id) const {
+  const RuntimeClass* cls = classes_.Get(id);
+  if (cls == nullptr) return kNoClass;
+  return cls->is_array() ? ObjectClass() : cls->super_class;
+}
+
+ClassId ClassDefiner::Component(ClassId id) const {
+  const RuntimeClass* cls = classes_.Get(id);
+  return cls != nullptr && cls->is_array() ? cls->component : kNoClass;
+}
+
+std::string ClassDefiner::Name(ClassId id) const {
+  const RuntimeClass* cls = classes_.Get(id);
+  return cls != nullptr ? cls->name : std::string();
+}
+
+ClassId ClassDefiner::ArrayClassOf(ClassId id) {
+  const RuntimeClass* cls = classes_.Get(id);
+  if (cls == nullptr) return kNoClass;
+  std::string name = cls->is_array() ? "[" + cls->name : "[L" + cls->name + ";";
+  RuntimeClass* array = nullptr;
+  if (!linker_.FindClass(name, false, false, &array).ok() || array == nullptr) return kNoClass;
+  return array->index;
+}
+
+Status ClassDefiner::ResolveClassConstant(ClassId from, uint16_t index, ClassId* out) {
+  *out = kNoClass;
+  RuntimeClass* cls = nullptr;
+  LOADER_TRY(resolver_.ResolveClass(classes_.Get(from), index, false, &cls));
+  *out = cls->index;
+  return Status::Ok();
+}
+
+Status ClassDefiner::ResolveField(ClassId from, uint16_t index, bool is_static, MemberRef* out) {
+  FieldHandle f;
+  LOADER_TRY(resolver_.ResolveField(classes_.Get(from), index, is_static, &f));
+  *out = {f.cls->index, f.info().flags, f.info().name, uint16_t(f.info().type)};
+  return Status::Ok();
+}
+
+Status ClassDefiner::ResolveMethod(ClassId from, uint16_t index, uint32_t kind, MemberRef* out) {
+  ResolvedMethod m;
+  LOADER_TRY(resolver_.ResolveMethod(classes_.Get(from), index, kind, &m));
+  if (m.substitute()) return m.error;
+  *out = {m.declaring_class, m.flags, m.name, m.signature};
+  return Status::Ok();
+}
+
+bool ClassDefiner::SamePackage(ClassId a, ClassId b) const {
+  const RuntimeClass* x = classes_.Get(a);
+  const RuntimeClass* y = classes_.Get(b);
+  return x != nullptr && y != nullptr && lookup_.SamePackage(*x, *y);
+}
+
+void ClassDefiner::SetContext(ClassId id, uint16_t method_name) {
+  const RuntimeClass* cls = classes_.Get(id);
+  linker_.SetContext(cls != nullptr ? cls->name : std::string(), method_name);
+}
+
+}  // namespace mivo::loader

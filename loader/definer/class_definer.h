@@ -1,0 +1,162 @@
+// The class definer: takes the classes of a suite through their phases in one batch (define
+// every class, then prepare, verify, translate and lay out every class made at run time),
+// recording a failed class instead of stopping the batch. It owns the class table of the
+// compilation with its linker, member lookup, pool resolver and layout, and answers the
+// verifier's questions about the class hierarchy.
+//
+// Rule of every phase: one bad class does not stop the suite. A class that fails gets load
+// state -1 and keeps its error; "ZUVU Warning: " + phase + " " + name + ": " + message goes to
+// the console; classes that need it fail in turn when they reach it. Only out-of-memory
+// statuses (OutOfMemoryError, CompilerOutOfMemoryError) leave a phase.
+//
+// Everything runs on the compiling thread under the compile lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/writer/image_writer.h"
+#include "loader/classfile/class_file_parser.h"
+#include "loader/definer/class_hierarchy.h"
+#include "loader/definer/class_table.h"
+#include "loader/definer/linker.h"
+#include "loader/layout/class_layout.h"
+#include "loader/lookup/member_lookup.h"
+#include "loader/lookup/pool_resolver.h"
+#include "loader/symbols/symbol_table.h"
+
+namespace mivo::loader {
+
+class ClassDefiner;
+
+// The application manager's progress listener: a percent in, "continue" out.
+class ProgressListener {
+ public:
+  virtual ~ProgressListener() = default;
+  virtual bool Report(int percent) = 0;
+};
+
+// Plugged in by the translator: compiles the methods of one class and stores their code
+// addresses in cls->method_code. Its failures fail the class (phase "translate").
+class ClassTranslator {
+ public:
+  virtual ~ClassTranslator() = default;
+  virtual Status TranslateClass(ClassDefiner& definer, RuntimeClass* cls) = 0;
+};
+
+// One class file of an image class set: its dotted name and bytes.
+struct ClassBytes {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+struct DefinerConfig {
+  SymbolTables* symbols;            // borrowed
+  compiler::ImageWriter* writer;    // borrowed: the current writer of the compilation
+  RuntimeEntries entries;
+  std::function<void(const std::string&)> console;  // System.out.println; null: nowhere
+};
+
+class ClassDefiner : public ClassHierarchy {
+ public:
+  explicit ClassDefiner(const DefinerConfig& config);
+
+  // --- the image classes (the image builder, and tests standing in for the run-time image).
+  // Defines and lays out a class set whose first class is java.lang.Object; every class named
+  // by the set must be in it. Class objects are placed from class_base (128 bytes apart),
+  // method code (a stand-in until the image has compiled code) from code_base, 16 bytes apart.
+  Status DefineImageClasses(const std::vector<ClassBytes>& classes, uint32_t class_base, uint32_t code_base);
+
+  // --- plug-ins
+  void set_verifier(ClassVerifier* verifier) { verifier_ = verifier; }
+  void set_translator(ClassTranslator* translator) { translator_ = translator; }
+  void set_writer(compiler::ImageWriter* writer);
+
+  // --- progress of a batch
+  void BeginProgress(ProgressListener* listener, int class_count, int define_step);
+  bool Step(bool final_phase);
+  void EndProgress();
+  bool IsCancelled() const { return cancelled_; }
+
+  // --- the batch
+  // Defines one class of the suite from its class-file bytes. Returns the class (null when not
+  // even a placeholder could be made); only out-of-memory statuses are returned as errors.
+  Status DefineClass(std::string_view name, const uint8_t* data, size_t length, RuntimeClass** out);
+  // Prepare, verify, translate and layout passes over the classes made at run time.
+  Status ProcessAll();
+  // Forgets every class made at run time and the run-time symbol names.
+  void ResetAll();
+  // Records a failure: the warning line for errors; the class (if any) gets load state -1 and
+  // keeps the error.
+  void Fail(const Status& error, RuntimeClass* cls, std::string_view phase, std::string_view name = {});
+
+  // --- ClassHierarchy
+  bool Exists(ClassId cls) const override { return classes_.Get(cls) != nullptr; }
+  uint32_t Flags(ClassId cls) const override;
+  int32_t LoadState(ClassId cls) const override;
+  ClassId SuperClass(ClassId cls) const override;
+  ClassId Component(ClassId cls) const override;
+  std::string Name(ClassId cls) const override;
+  bool IsAssignableFrom(ClassId target, ClassId source) const override {
+    return classes_.IsAssignableFrom(target, source);
+  }
+  ClassId ObjectClass() const override { return kFirstTableClassIndex; }
+  ClassId ThrowableClass() const override { return well_known_.throwable; }
+  ClassId StringClass() const override { return well_known_.string; }
+  ClassId ArrayClassOf(ClassId cls) override;
+  Status ResolveClassConstant(ClassId from, uint16_t index, ClassId* out) override;
+  Status ResolveField(ClassId from, uint16_t index, bool is_static, MemberRef* out) override;
+  Status ResolveMethod(ClassId from, uint16_t index, uint32_t kind, MemberRef* out) override;
+  bool SamePackage(ClassId a, ClassId b) const override;
+  void SetContext(ClassId cls, uint16_t method_name) override;
+  Status VerifyError(int code) const override { return linker_.VerifyError(code); }
+  Status ClassFormatError() const override { return linker_.ClassFormatError(); }
+
+  // --- parts, for the translator and tests
+  ClassTable& classes() { return classes_; }
+  Linker& linker() { return linker_; }
+  MemberLookup& lookup() { return lookup_; }
+  PoolResolver& resolver() { return resolver_; }
+  ClassLayout& layout() { return layout_; }
+  SignatureCodec& codec() { return codec_; }
+  ParserServices parser_services();
+
+ private:
+  struct WellKnown {
+    ClassId throwable = kNoClass;
+    ClassId string = kNoClass;
+  };
+
+  Status Prepare(RuntimeClass* cls);
+  Status PrepareLinks(RuntimeClass* cls);
+  Status Verify(RuntimeClass* cls);
+  Status Translate(RuntimeClass* cls);
+  Status PrepareImageClass(RuntimeClass* cls);
+  Status EnsureAddress(RuntimeClass* cls);
+  Status WriteClassObject(const RuntimeClass& cls);
+  Status Report(int percent);
+  void Print(const std::string& line) const;
+  static bool IsOutOfMemory(const Status& status);
+
+  DefinerConfig config_;
+  ClassTable classes_;
+  Linker linker_;
+  SignatureCodec codec_;
+  MemberLookup lookup_;
+  PoolResolver resolver_;
+  ClassLayout layout_;
+  ClassVerifier* verifier_ = nullptr;
+  ClassTranslator* translator_ = nullptr;
+  WellKnown well_known_;
+
+  ProgressListener* listener_ = nullptr;
+  int64_t total_weight_ = 0;
+  int define_step_ = 0;
+  int64_t amount_ = 0;
+  bool cancelled_ = false;
+};
+
+}  // namespace mivo::loader

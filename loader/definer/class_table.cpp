@@ -1,0 +1,118 @@
+#include "loader/definer/class_table.h"
+
+namespace mivo::loader {
+
+namespace {
+const char* const kPrimitiveNames[] = {"boolean", "char", "float", "double", "byte", "short", "int", "long"};
+const uint32_t kPrimitiveSizes[] = {1, 2, 4, 8, 1, 2, 4, 8};
+}  // namespace
+
+ClassTable::ClassTable() {
+  for (int32_t code = kTypeBoolean; code <= kTypeLong; ++code) {
+    auto cls = std::make_unique<RuntimeClass>();
+    cls->index = code;
+    cls->name = kPrimitiveNames[code - kTypeBoolean];
+    cls->flags = kPrimitiveClassFlags;
+    cls->size_or_state = int32_t(kPrimitiveSizes[code - kTypeBoolean]);
+    cls->image = true;
+    primitives_.push_back(std::move(cls));
+  }
+}
+
+RuntimeClass* ClassTable::AddImageClass(std::string name) {
+  auto cls = std::make_unique<RuntimeClass>();
+  cls->index = kFirstTableClassIndex + int32_t(image_.size());
+  cls->name = std::move(name);
+  cls->image = true;
+  image_names_.emplace(cls->name, cls->index);
+  image_.push_back(std::move(cls));
+  return image_.back().get();
+}
+
+Status ClassTable::RegisterDynamic(std::string name, RuntimeClass** out) {
+  if (next_dynamic_ < kLastDynamicIndex) return Status::Error("");
+  auto cls = std::make_unique<RuntimeClass>();
+  cls->index = next_dynamic_;
+  cls->name = std::move(name);
+  cls->size_or_state = kLoadStateNotLoaded;
+  size_t entry = DynamicEntry(next_dynamic_);
+  if (dynamic_.size() <= entry) dynamic_.resize(entry + 1);
+  dynamic_names_.emplace(cls->name, cls->index);
+  dynamic_[entry] = std::move(cls);
+  *out = dynamic_[entry].get();
+  --next_dynamic_;
+  if (next_dynamic_ == kSkippedDynamicIndex) --next_dynamic_;
+  return Status::Ok();
+}
+
+void ClassTable::ResetDynamic() {
+  dynamic_.clear();
+  dynamic_names_.clear();
+  next_dynamic_ = -1;
+}
+
+RuntimeClass* ClassTable::Get(ClassId index) {
+  return const_cast<RuntimeClass*>(static_cast<const ClassTable*>(this)->Get(index));
+}
+
+const RuntimeClass* ClassTable::Get(ClassId index) const {
+  if (index >= kFirstTableClassIndex) {
+    size_t position = size_t(index - kFirstTableClassIndex);
+    return position < image_.size() ? image_[position].get() : nullptr;
+  }
+  if (index >= kTypeBoolean && index <= kTypeLong) return primitives_[size_t(index - kTypeBoolean)].get();
+  if (index < 0 && index != kNoClass) {
+    size_t entry = DynamicEntry(index);
+    return entry < dynamic_.size() ? dynamic_[entry].get() : nullptr;
+  }
+  return nullptr;
+}
+
+RuntimeClass* ClassTable::Lookup(std::string_view name, bool include_hidden) {
+  auto it = image_names_.find(name);
+  if (it != image_names_.end()) {
+    RuntimeClass* cls = Get(it->second);
+    if (include_hidden || IsVisible(*cls)) return cls;
+  }
+  auto dyn = dynamic_names_.find(name);
+  return dyn == dynamic_names_.end() ? nullptr : Get(dyn->second);
+}
+
+bool ClassTable::IsVisible(const RuntimeClass& cls) const {
+  if (cls.is_array()) {
+    const RuntimeClass* component = Get(cls.component);
+    return component == nullptr || component->is_primitive() || IsVisible(*component);
+  }
+  return (cls.flags & (kClassRuntimeMade | kClassVisible)) != 0 || cls.index < 0;
+}
+
+const RuntimeClass* ClassTable::Innermost(const RuntimeClass* cls) const {
+  while (cls != nullptr && cls->is_array()) {
+    const RuntimeClass* component = Get(cls->component);
+    if (component == nullptr) break;
+    cls = component;
+  }
+  return cls;
+}
+
+bool ClassTable::IsAssignableFrom(ClassId target_id, ClassId source_id) const {
+  if (target_id == source_id) return true;
+  const RuntimeClass* target = Get(target_id);
+  const RuntimeClass* source = Get(source_id);
+  if (target == nullptr || source == nullptr) return false;
+  if (target->is_primitive() || source->is_primitive()) return false;
+  if (target_id == kFirstTableClassIndex) return true;  // java.lang.Object
+  if (target->is_array()) {
+    return source->is_array() && IsAssignableFrom(target->component, source->component);
+  }
+  if (source->is_array()) return false;
+  if (source->depth > 1 && IsAssignableFrom(target_id, source->super_class)) return true;
+  if (target->is_interface()) {
+    for (ClassId i : source->interfaces) {
+      if (IsAssignableFrom(target_id, i)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace mivo::loader

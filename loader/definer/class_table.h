@@ -1,0 +1,112 @@
+// The classes one compilation knows: the image classes (class index 16 + position), the eight
+// primitive classes (their type codes) and the classes made at run time (-1, -2, ..., skipping
+// -32), each as a RuntimeClass record on the host side. A class object of the target (84 bytes
+// for a class made at run time) mirrors the record; the definer writes it through the image
+// writer once the class is laid out.
+//
+// Invariants: a name maps to at most one class; indices are never reused until Reset; a
+// RuntimeClass never moves (records are held by unique_ptr), so references to one stay valid
+// while classes are added.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loader/classfile/class_file.h"
+#include "loader/definer/class_hierarchy.h"
+#include "loader/status.h"
+
+namespace mivo::loader {
+
+constexpr int32_t kLoadStateFailed = -1;
+constexpr int32_t kLoadStateFailedOutOfMemory = -2;
+constexpr int32_t kArrayInstanceSize = 16;
+// Flags of an array class made by the linker: array, made at run time, instantiable, linked,
+// abstract, final (plus the element's public bit).
+constexpr uint32_t kRuntimeArrayClassFlags = 0x2C80410;
+// The dynamic index space ends where a 16-bit index would wrap.
+constexpr int32_t kLastDynamicIndex = -32767;
+
+struct RuntimeClass {
+  ClassId index = kNoClass;
+  std::string name;               // dotted, arrays as descriptors
+  uint32_t flags = 0;             // ClassFlag bits
+  int32_t size_or_state = 0;      // instance size; while negative the load state
+  ClassId super_class = kNoClass; // kNoClass for java.lang.Object and before preparation
+  ClassId component = kNoClass;   // array classes: the element class
+  std::vector<ClassId> interfaces;
+  uint16_t depth = 0;
+  uint16_t slot_count = 0;        // interfaces: their method count
+  uint32_t address = 0;           // target address of the class object
+  uint32_t type_record = 0;       // target address of the TypeRecord, or 0
+  bool image = false;             // a class of the run-time image (never loaded at run time)
+  // Members: parsed from the class file (classes made at run time) or taken from the image
+  // entries. For image classes only flags, names, signatures and slots are meaningful.
+  std::unique_ptr<ParsedClass> body;
+  std::vector<uint32_t> field_storage;  // per field: instance offset or static address
+  std::vector<uint32_t> method_code;    // per method: code address, 0 when none
+  Status error;                   // the failure kept after load state -1 / -2
+  // Resolved Class constants of the pool, by entry (0: not resolved yet); dropped with the pool.
+  std::vector<ClassId> resolved_classes;
+
+  int32_t load_state() const { return size_or_state; }
+  bool placeholder() const { return size_or_state == kLoadStateNotLoaded; }
+  bool failed() const { return size_or_state < 0 && size_or_state != kLoadStateNotLoaded; }
+  bool is_array() const { return (flags & kClassArray) != 0; }
+  bool is_interface() const { return (flags & kClassInterface) != 0; }
+  bool is_primitive() const { return (flags & kClassPrimitive) != 0; }
+  bool runtime_made() const { return (flags & kClassRuntimeMade) != 0; }
+  size_t method_count() const { return body ? body->methods.size() : 0; }
+  size_t field_count() const { return body ? body->fields.size() : 0; }
+};
+
+class ClassTable {
+ public:
+  ClassTable();
+
+  // Image classes, in class-table order (the first is java.lang.Object, index 16).
+  RuntimeClass* AddImageClass(std::string name);
+  // Class.registerDynamic: the next negative index, load state -3, flags 0. Exhausting the
+  // index space is java.lang.Error without message.
+  Status RegisterDynamic(std::string name, RuntimeClass** out);
+  // Drops every class made at run time (the index counter starts again at -1).
+  void ResetDynamic();
+
+  RuntimeClass* Get(ClassId index);
+  const RuntimeClass* Get(ClassId index) const;
+  // Class.lookup: the image classes first (hidden ones only with include_hidden), then the
+  // dynamic classes; primitive classes are never found by name.
+  RuntimeClass* Lookup(std::string_view name, bool include_hidden);
+  RuntimeClass* Primitive(int32_t type_code) { return Get(type_code); }
+
+  // Class.isVisible.
+  bool IsVisible(const RuntimeClass& cls) const;
+  // Class.isAssignableFrom(target, source).
+  bool IsAssignableFrom(ClassId target, ClassId source) const;
+  // Follows array components to the innermost element.
+  const RuntimeClass* Innermost(const RuntimeClass* cls) const;
+
+  // Classes made at run time in entry order (index -1 first); the vector may grow while a pass
+  // walks it by position.
+  size_t dynamic_count() const { return dynamic_.size(); }
+  RuntimeClass* dynamic_at(size_t entry) { return dynamic_[entry].get(); }
+  size_t image_count() const { return image_.size(); }
+  RuntimeClass* image_at(size_t position) { return image_[position].get(); }
+
+ private:
+  std::vector<std::unique_ptr<RuntimeClass>> image_;
+  std::vector<std::unique_ptr<RuntimeClass>> primitives_;  // by type code - 4
+  std::vector<std::unique_ptr<RuntimeClass>> dynamic_;     // entry ~index (empty entries null)
+  std::map<std::string, ClassId, std::less<>> image_names_;
+  std::map<std::string, ClassId, std::less<>> dynamic_names_;
+  int32_t next_dynamic_ = -1;
+};
+
+// Index of the dynamic-table entry of a negative class index.
+constexpr size_t DynamicEntry(ClassId index) { return size_t(~index); }
+
+}  // namespace mivo::loader

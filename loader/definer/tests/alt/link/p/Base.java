@@ -1,0 +1,3 @@
+package link.p;
+// Narrowed after its users were compiled.
+public class Base { protected void prot() {} }

@@ -1,0 +1,91 @@
+#include "loader/lookup/member_lookup.h"
+
+#include <string_view>
+
+namespace mivo::loader {
+
+bool IsVisibleMember(const RuntimeClass& cls, uint32_t member_flags) {
+  return cls.runtime_made() || (member_flags & kMethodVisible) != 0;
+}
+
+MethodHandle MemberLookup::FindDeclaredMethod(RuntimeClass* cls, uint16_t name, uint16_t signature) const {
+  for (size_t i = 0; i < cls->method_count(); ++i) {
+    const MethodInfo& m = cls->body->methods[i];
+    if (m.name == name && m.signature == signature) return {cls, i};
+  }
+  return {};
+}
+
+MethodHandle MemberLookup::FindBySlot(RuntimeClass* cls, uint16_t slot) const {
+  for (; cls != nullptr; cls = SuperOf(cls)) {
+    for (size_t i = 0; i < cls->method_count(); ++i) {
+      if (uint16_t(cls->body->methods[i].slot) == slot) return {cls, i};
+    }
+  }
+  return {};
+}
+
+MethodHandle MemberLookup::FindMethod(RuntimeClass* cls, uint16_t name, uint16_t signature) const {
+  for (RuntimeClass* c = cls; c != nullptr; c = SuperOf(c)) {
+    if (MethodHandle m = FindDeclaredMethod(c, name, signature)) return m;
+  }
+  for (RuntimeClass* c = cls; c != nullptr; c = SuperOf(c)) {
+    for (ClassId i : c->interfaces) {
+      if (MethodHandle m = FindInInterfaces(classes_->Get(i), name, signature)) return m;
+    }
+  }
+  return {};
+}
+
+MethodHandle MemberLookup::FindInInterfaces(RuntimeClass* cls, uint16_t name, uint16_t signature) const {
+  if (cls == nullptr) return {};
+  if (MethodHandle m = FindDeclaredMethod(cls, name, signature)) return m;
+  for (ClassId i : cls->interfaces) {
+    if (MethodHandle m = FindInInterfaces(classes_->Get(i), name, signature)) return m;
+  }
+  return {};
+}
+
+FieldHandle MemberLookup::FindDeclaredField(RuntimeClass* cls, uint16_t name, int16_t type) const {
+  if (cls->runtime_made() && (name == 0 || type == 0)) return {};
+  for (size_t i = 0; i < cls->field_count(); ++i) {
+    const FieldInfo& f = cls->body->fields[i];
+    if (f.name == name && f.type == type) return {cls, i};
+  }
+  return {};
+}
+
+FieldHandle MemberLookup::FindFieldInInterfaces(RuntimeClass* cls, uint16_t name, int16_t type) const {
+  for (ClassId id : cls->interfaces) {
+    RuntimeClass* i = classes_->Get(id);
+    if (i == nullptr) continue;
+    if (FieldHandle f = FindDeclaredField(i, name, type)) return f;
+    if (FieldHandle f = FindFieldInInterfaces(i, name, type)) return f;
+  }
+  return {};
+}
+
+FieldHandle MemberLookup::FindField(RuntimeClass* cls, uint16_t name, int16_t type) const {
+  for (RuntimeClass* c = cls; c != nullptr; c = SuperOf(c)) {
+    if (FieldHandle f = FindDeclaredField(c, name, type)) return f;
+    if (FieldHandle f = FindFieldInInterfaces(c, name, type)) return f;
+  }
+  return {};
+}
+
+bool MemberLookup::IsAccessible(const RuntimeClass& from, const RuntimeClass& member_class,
+                                uint32_t flags) const {
+  if (flags & kMethodPublic) return true;
+  if (&from == &member_class) return true;
+  if ((flags & kMethodProtected) && classes_->IsAssignableFrom(member_class.index, from.index)) return true;
+  return (flags & kMethodPrivate) == 0 && SamePackage(from, member_class);
+}
+
+bool MemberLookup::SamePackage(const RuntimeClass& a, const RuntimeClass& b) const {
+  std::string_view x = classes_->Innermost(&a)->name, y = classes_->Innermost(&b)->name;
+  size_t dx = x.rfind('.'), dy = y.rfind('.');
+  if (dx != dy) return false;
+  return dx == std::string_view::npos || x.substr(0, dx) == y.substr(0, dy);
+}
+
+}  // namespace mivo::loader

@@ -1,0 +1,57 @@
+// Resolution of the Class, Fieldref and Methodref constants of a class made at run time, for
+// the verifier and the translator. Field resolution reports its errors at once; method
+// resolution turns them into a substitute method whose code is a failure entry, so that a call
+// that cannot link compiles and fails only when it runs.
+#pragma once
+
+#include <cstdint>
+
+#include "loader/definer/class_hierarchy.h"
+#include "loader/definer/linker.h"
+#include "loader/lookup/member_lookup.h"
+
+namespace mivo::loader {
+
+// A resolved method, or the substitute for one that does not link.
+struct ResolvedMethod {
+  MethodHandle method;            // null for a substitute
+  ClassId declaring_class = kNoClass;
+  uint32_t flags = 0;
+  uint16_t name = 0;
+  uint16_t signature = 0;
+  uint16_t slot = kNoVirtualSlot;
+  uint32_t code = 0;              // the substitute's failure entry; else the method's code
+  Status error;                   // why a substitute was made
+  bool substitute() const { return !method; }
+};
+
+class PoolResolver {
+ public:
+  PoolResolver(Linker* linker, MemberLookup* lookup) : linker_(linker), lookup_(lookup) {}
+
+  // A Class constant of from's pool (application lookup, placeholders allowed; a loaded class
+  // must be accessible). A placeholder gives "class not found: " unless optional, a failed
+  // class its own error.
+  Status ResolveClass(RuntimeClass* from, uint32_t index, bool optional, RuntimeClass** out);
+  // The one-dimensional array class of a Class constant (anewarray).
+  Status ArrayClassOf(RuntimeClass* from, uint32_t index, RuntimeClass** out);
+  // The image's array class of a newarray type code 4-11.
+  Status PrimitiveArrayClass(int32_t type_code, RuntimeClass** out);
+  Status ResolveField(RuntimeClass* from, uint32_t index, bool is_static, FieldHandle* out);
+  // kind: kInvoke* bits. Out of memory is the only error returned; every other failure is a
+  // substitute (out->error says why).
+  Status ResolveMethod(RuntimeClass* from, uint32_t index, uint32_t kind, ResolvedMethod* out);
+
+  // The name and type ids of a NameAndType entry.
+  static uint16_t NatName(const ConstantPool& pool, uint32_t i) { return uint16_t(pool.word(i) >> 16); }
+  static int16_t NatType(const ConstantPool& pool, uint32_t i) { return int16_t(pool.word(i) & 0xFFFF); }
+
+ private:
+  Status LinkMethod(RuntimeClass* from, uint32_t index, uint32_t kind, ResolvedMethod* out);
+  Status CheckAccess(const RuntimeClass& from, const RuntimeClass& member_class, uint32_t flags) const;
+
+  Linker* linker_;
+  MemberLookup* lookup_;
+};
+
+}  // namespace mivo::loader
