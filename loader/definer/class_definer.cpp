@@ -379,7 +379,7 @@ ClassId ClassDefiner::ArrayClassOf(ClassId id) {
 Status ClassDefiner::ResolveClassConstant(ClassId from, uint16_t index, ClassId* out) {
   *out = kNoClass;
   RuntimeClass* cls = nullptr;
-  LOADER_TRY(resolver_.ResolveClass(classes_.Get(from), index, false, &cls));
+  LOADER_TRY(resolver_.ResolveClass(classes_.Get(from), index, true, &cls));
   *out = cls->index;
   return Status::Ok();
 }

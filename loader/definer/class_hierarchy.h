@@ -64,7 +64,8 @@ class ClassHierarchy {
   virtual ClassId ArrayClassOf(ClassId cls) = 0;
 
   // --- resolution against the constant pool of `from` (a class made at run time).
-  // A Class constant: *out = the class, creating a placeholder for an unknown name. Linkage
+  // A Class constant: *out = the class, creating a placeholder for an unknown name (a
+  // placeholder is a class of its own, load state -3). Linkage
   // failures come back as their Status (the verifier takes them as the null type).
   virtual Status ResolveClassConstant(ClassId from, uint16_t index, ClassId* out) = 0;
   // A Fieldref constant (static: the instruction is getstatic or putstatic).
