@@ -38,6 +38,10 @@ TEST(LinkageTest, FailedClassesWarnKeepTheirErrorAndTheBatchGoesOn) {
         "ZUVU Warning: prepare link.C1: circular super class: link.C1",
         "ZUVU Warning: prepare link.D: circular super class: link.C1"},
        {"link.Holder"}},
+      {"interface still a placeholder is left out",
+       {"link.Impl"},
+       {"ZUVU Warning: prepare link.Iface: missing class"},
+       {"link.Impl"}},
       {"system package",
        {"java.util.Foo", "link.Holder"},
        {"ZUVU Warning: define java.util.Foo: System packages not allowed for loaded class java.util.Foo"},
@@ -48,6 +52,7 @@ TEST(LinkageTest, FailedClassesWarnKeepTheirErrorAndTheBatchGoesOn) {
     DefinerEnv env;
     env.Batch(c.batch);
     EXPECT_EQ(env.console, c.warnings);
+    if (std::string(c.what).rfind("interface", 0) == 0) EXPECT_TRUE(env.Class("link.Impl")->interfaces.empty());
     for (const std::string& name : c.linked) {
       RuntimeClass* cls = env.Class(name);
       ASSERT_NE(cls, nullptr) << name;
@@ -154,6 +159,34 @@ TEST(LinkageTest, CallIntoAMissingClassThrowsNoClassDefFoundError) {
     EXPECT_EQ(m.error.message(), "class not found: link.Callee (used in link.Caller)");
   }
   EXPECT_EQ(substitutes, 2);  // the constructor and run(int)
+}
+
+// The verifier plugs in through ClassVerifier; a class it rejects fails in the verify pass and
+// takes its subclasses with it, which are then neither verified nor translated.
+class RejectingVerifier : public ClassVerifier {
+ public:
+  Status VerifyClass(ClassHierarchy& hierarchy, ClassId cls, ParsedClass&) override {
+    seen.push_back(hierarchy.Name(cls));
+    hierarchy.SetContext(cls, 0);
+    return hierarchy.Name(cls) == reject ? hierarchy.VerifyError(7) : Status::Ok();
+  }
+  std::string reject;
+  std::vector<std::string> seen;
+};
+
+TEST(LinkageTest, VerifyFailureFailsTheClassAndItsSubclasses) {
+  DefinerEnv env;
+  RejectingVerifier verifier;
+  verifier.reject = "lay.Size21";
+  env.definer.set_verifier(&verifier);
+  env.Batch({"lay.After21", "lay.Size21", "lay.Fields"});
+  EXPECT_EQ(env.console, (Lines{"ZUVU Warning: verify lay.Size21: verify error 7 in lay.Size21",
+                                "ZUVU Warning: verify lay.After21: verify error 7 in lay.Size21"}));
+  EXPECT_EQ(verifier.seen, (std::vector<std::string>{"lay.Size21", "lay.Fields"}));
+  EXPECT_EQ(env.translator.translated, std::vector<std::string>{"lay.Fields"});
+  EXPECT_EQ(env.Class("lay.After21")->error.kind(), ErrorKind::kNoClassDefFoundError);
+  EXPECT_EQ(env.Class("lay.After21")->type_record, 0u);
+  EXPECT_NE(env.Class("lay.Fields")->type_record, 0u);
 }
 
 class CountingListener : public ProgressListener {
