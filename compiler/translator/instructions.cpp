@@ -630,25 +630,16 @@ Status Translator::JumpTable(int t, uint32_t range, const std::vector<int>& targ
   return Status::Ok();
 }
 
-namespace {
-struct LookupPairs {
-  std::vector<int32_t> keys;
-  std::vector<int32_t> offsets;
-};
-thread_local LookupPairs g_pairs;
-thread_local uint32_t g_default_pc;
-}  // namespace
-
 Status Translator::LookupSwitch() {
   uint32_t p = (start_pc_ + 4) & ~3u;
-  g_default_pc = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + S4(p));
+  switch_default_ = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + S4(p));
   int32_t n = S4(p + 4);
   pc_ = p + 8 + 8 * static_cast<uint32_t>(n);
-  g_pairs.keys.clear();
-  g_pairs.offsets.clear();
+  switch_keys_.clear();
+  switch_offsets_.clear();
   for (int32_t i = 0; i < n; ++i) {
-    g_pairs.keys.push_back(S4(p + 8 + 8 * static_cast<uint32_t>(i)));
-    g_pairs.offsets.push_back(S4(p + 12 + 8 * static_cast<uint32_t>(i)));
+    switch_keys_.push_back(S4(p + 8 + 8 * static_cast<uint32_t>(i)));
+    switch_offsets_.push_back(S4(p + 12 + 8 * static_cast<uint32_t>(i)));
   }
   COMPILER_TRY(Canonicalise(depth_ - 1, 1));
   int key = 0;
@@ -662,17 +653,17 @@ Status Translator::LookupSwitch() {
     COMPILER_TRY(emitter_.Move(r, key));
   }
   temp_registers_ |= 1u << r;
-  if (n == 0) return BranchToFrame(kAl, g_default_pc);
+  if (n == 0) return BranchToFrame(kAl, switch_default_);
   return PlaceLookup(0, n, 0, r);
 }
 
 // Places keys [first, first + count) with the running value r = key - previous; every placement
 // ends with the branch to the default.
 Status Translator::PlaceLookup(int first, int count, int32_t previous, int r) {
-  const auto& keys = g_pairs.keys;
+  const std::vector<int32_t>& keys = switch_keys_;
   int last = first + count - 1;
   auto target_of = [&](int i) {
-    return static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + g_pairs.offsets[static_cast<size_t>(i)]);
+    return static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + switch_offsets_[static_cast<size_t>(i)]);
   };
   // r := key - keys[i], flags as the comparison of key with keys[i].
   auto subtract = [&](int i) -> Status {
@@ -692,12 +683,12 @@ Status Translator::PlaceLookup(int first, int count, int32_t previous, int r) {
   bool overflows = span >= 0x7FFFFFFF;
   if (count < 5 || overflows) {
     for (int i = first; i <= last; ++i) COMPILER_TRY(compare(i));
-    return BranchToFrame(kAl, g_default_pc);
+    return BranchToFrame(kAl, switch_default_);
   }
   if (span == count - 1) {
     COMPILER_TRY(subtract(first));
-    std::vector<int> targets(g_pairs.offsets.begin() + first, g_pairs.offsets.begin() + last + 1);
-    return JumpTable(r, static_cast<uint32_t>(count - 1), targets, g_default_pc);
+    std::vector<int> targets(switch_offsets_.begin() + first, switch_offsets_.begin() + last + 1);
+    return JumpTable(r, static_cast<uint32_t>(count - 1), targets, switch_default_);
   }
   // A split key: from the middle towards the end of its run of neighbouring values.
   int i = (first + last) / 2;

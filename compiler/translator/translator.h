@@ -231,6 +231,10 @@ class Translator : public EmitterClient {
   uint32_t handler_literal_ = 0;
   uint32_t handler_addend_ = 0;
   uint32_t handler_table_ = 0;
+  // The lookupswitch being placed: keys, their target offsets and the default's pc.
+  std::vector<int32_t> switch_keys_;
+  std::vector<int32_t> switch_offsets_;
+  uint32_t switch_default_ = 0;
   // The latest map, recorded again at a piece switch.
   std::vector<uint32_t> last_map_;
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)

@@ -1,8 +1,6 @@
 // Prologues and epilogues disassembled by the cross toolchain's objdump and compared with
 // checked-in listings (MIVO_UPDATE_GOLDEN=1 rewrites them; review the difference first).
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -10,6 +8,7 @@
 
 #include "compiler/emitter/tests/flat_writer.h"
 #include "compiler/translator/translator.h"
+#include "compiler/translator/tests/disassemble.h"
 
 namespace mivo::compiler {
 namespace {
@@ -46,33 +45,6 @@ class NoEnvironment : public TranslationEnvironment {
   uint32_t clinit_entry = 0;
 };
 
-std::string Disassemble(const std::vector<uint32_t>& words) {
-  char path[] = "/tmp/mivo-translator-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return "mkstemp failed";
-  if (write(fd, words.data(), words.size() * 4) != static_cast<ssize_t>(words.size() * 4)) return "write failed";
-  close(fd);
-  std::string command = std::string(MIVO_ARM_OBJDUMP) + " -D -b binary -marm --adjust-vma=0x40000000 " + path;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char line[512];
-  bool body = false;
-  while (pipe && fgets(line, sizeof line, pipe)) {
-    std::string s(line);
-    if (s.find("<.data>:") != std::string::npos) {
-      body = true;
-      continue;
-    }
-    if (!body || s == "\n") continue;
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    size_t first = s.find_first_not_of(' ');
-    out += s.substr(first == std::string::npos ? 0 : first) + "\n";
-  }
-  if (pipe) pclose(pipe);
-  unlink(path);
-  return out;
-}
-
 struct Listed {
   std::vector<uint8_t> code;
   std::vector<loader::ExceptionHandler> handlers;
@@ -98,16 +70,7 @@ void ExpectListing(const std::string& name, Listed& l) {
     end = t.handler_table() + 4;
     while (writer.ReadWord(end - 4) != 0) end += 16;
   }
-  std::string listing = Disassemble(writer.Words(kBase, end));
-  std::string golden_path = std::string(MIVO_GOLDEN_DIR) + "/" + name + ".txt";
-  if (std::getenv("MIVO_UPDATE_GOLDEN")) {
-    std::ofstream(golden_path) << listing;
-    return;
-  }
-  std::ifstream in(golden_path);
-  std::stringstream golden;
-  golden << in.rdbuf();
-  EXPECT_EQ(listing, golden.str()) << "listing " << name;
+  testing::ExpectGolden(name, testing::Disassemble(writer.Words(kBase, end), kBase));
 }
 
 Listed ReturnOnly(uint32_t flags, int args, int locals, int stack) {

@@ -11,6 +11,9 @@
 
 #include "compiler/emitter/tests/flat_writer.h"
 #include "compiler/translator/translator.h"
+#if defined(MIVO_ARM_OBJDUMP)
+#include "compiler/translator/tests/disassemble.h"
+#endif
 #include "loader/classfile/tests/parse_fixture.h"
 
 #if defined(__arm__)
@@ -105,6 +108,7 @@ class Program : public TranslationEnvironment {
       m.stack_map = &info.stack_map;
       m.code_word = &code_words_[i];
       COMPILER_TRY(t.CompileMethod(m));
+      extents_.push_back({t.code_start(), t.code_length()});
       index_[loader_.MethodName(info.name) + Descriptor(info.signature)] = i;
     }
     return Status::Ok();
@@ -118,6 +122,8 @@ class Program : public TranslationEnvironment {
   std::string Name(size_t i) { return loader_.MethodName(parsed_.methods[i].name); }
   size_t size() const { return parsed_.methods.size(); }
   uint32_t entry(size_t i) const { return code_words_[i]; }
+  // Start and length of a method's code (its pool and stubs excluded).
+  std::pair<uint32_t, uint32_t> extent(size_t i) const { return extents_[i]; }
   // The method of "name" + descriptor, or -1.
   int Find(const std::string& key) const {
     auto at = index_.find(key);
@@ -155,6 +161,7 @@ class Program : public TranslationEnvironment {
   loader::testing::Loader loader_;
   loader::ParsedClass parsed_;
   std::vector<uint32_t> code_words_;
+  std::vector<std::pair<uint32_t, uint32_t>> extents_;
   std::map<std::string, size_t> index_;
 };
 
@@ -253,6 +260,26 @@ TEST(TranslatedPrograms, EveryStaticMethodTranslates) {
   EXPECT_GT(translated, 100);
   EXPECT_FALSE(c.writer->maps.empty());
 }
+
+#if defined(MIVO_ARM_OBJDUMP)
+// The code of the int idioms, the switch layouts and a loop's yield check.
+TEST(TranslatedPrograms, IdiomListings) {
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(c.Build());
+  const char* methods[] = {"mulZero(I)I", "mulEight(I)I", "mulNine(I)I", "mulTen(I)I", "divFour(I)I",
+                           "remFour(I)I", "remFiveTwelve(I)I", "shlThirtyTwo(I)I", "shl(II)I",
+                           "fiveMinus(I)I", "andHigh(I)I", "offsetDense(I)I", "sparse(I)I", "runs(I)I",
+                           "sum(I)I", "words6(IJIJ)J"};
+  std::string listing;
+  for (const char* key : methods) {
+    int method = c.program.Find(key);
+    ASSERT_GE(method, 0) << key;
+    auto [start, length] = c.program.extent(static_cast<size_t>(method));
+    listing += std::string("== ") + key + "\n" + testing::Disassemble(c.writer->Words(start, start + length), start);
+  }
+  testing::ExpectGolden("fixture_methods", listing);
+}
+#endif
 
 #if defined(__arm__)
 bool IsFloatNaN(uint32_t bits) { return (bits & 0x7FFFFFFF) > 0x7F800000; }
