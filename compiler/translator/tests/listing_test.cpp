@@ -1,6 +1,8 @@
 // Prologues and epilogues disassembled by the cross toolchain's objdump and compared with
 // checked-in listings (MIVO_UPDATE_GOLDEN=1 rewrites them; review the difference first).
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -119,6 +121,65 @@ TEST(FrameListing, Synchronized) {
   handled.method.return_type = kSlotInt;
   handled.method.max_stack = 1;
   ExpectListing("synchronized_handlers", handled);
+}
+
+}  // namespace
+}  // namespace mivo::compiler
+
+namespace mivo::compiler {
+namespace {
+
+// A try range over code that fills several small pieces: one handler-list record per piece,
+// in order, each ending where its piece's code ends and all naming the same handler.
+TEST(HandlerList, RangeAcrossCodePieces) {
+  constexpr int kIncrements = 150;
+  std::vector<uint8_t> code;
+  for (int i = 0; i < kIncrements; ++i) code.insert(code.end(), {0x84, 0x00, 0x01});  // iinc 0, 1
+  code.push_back(0xB1);  // return
+  code.push_back(0xBF);  // athrow: the handler
+  uint16_t handler_pc = static_cast<uint16_t>(code.size() - 1);
+  std::vector<loader::ExceptionHandler> handlers = {{0, static_cast<uint16_t>(handler_pc - 1), handler_pc, 0}};
+  loader::StackMap map = {1, handler_pc, 4, 6, 1, 1, 1, 7};  // locals [int], stack [a reference]
+
+  std::vector<uint8_t> memory(1 << 16);
+  testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+  writer.LimitPieces(256);
+  NoEnvironment env;
+  Translator t(&writer, Routines(), &env);
+  uint32_t code_word = 0;
+  MethodSource m;
+  m.flags = kAccStatic;
+  m.arg_types = {kSlotInt};
+  m.max_locals = 1;
+  m.max_stack = 1;
+  m.owner = kClass;
+  m.code = &code;
+  m.handlers = &handlers;
+  m.stack_map = &map;
+  m.code_word = &code_word;
+  ASSERT_TRUE(t.CompileMethod(m).ok());
+  ASSERT_EQ(code_word, kBase);
+  ASSERT_GE(writer.pieces.size(), 3u);
+
+  uint32_t table = t.handler_table();
+  ASSERT_NE(table, 0u);
+  std::vector<std::array<uint32_t, 4>> records;
+  for (uint32_t at = table; writer.ReadWord(at) != 0; at += 16) {
+    records.push_back({writer.ReadWord(at), writer.ReadWord(at + 4), writer.ReadWord(at + 8), writer.ReadWord(at + 12)});
+  }
+  ASSERT_GE(records.size(), 2u);
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_LT(records[i][0], records[i][1]) << i;
+    EXPECT_EQ(records[i][2], records[0][2]) << i;
+    EXPECT_EQ(records[i][3], 0u) << i;
+    if (i > 0) EXPECT_LT(records[i - 1][1], records[i][0]) << "records out of order";
+  }
+  // Every piece but the first starts a record; the frame word's literal names the list.
+  for (size_t i = 1; i < records.size(); ++i) {
+    EXPECT_NE(std::find(writer.pieces.begin(), writer.pieces.end(), records[i][0]), writer.pieces.end()) << i;
+  }
+  uint32_t literal = kBase + 8 + (writer.ReadWord(kBase) & 0xFFF);  // LDR ip, [pc, #offset]
+  EXPECT_EQ(writer.ReadWord(literal), table + 1);
 }
 
 }  // namespace
