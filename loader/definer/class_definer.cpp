@@ -370,7 +370,10 @@ std::string ClassDefiner::Name(ClassId id) const {
 ClassId ClassDefiner::ArrayClassOf(ClassId id) {
   const RuntimeClass* cls = classes_.Get(id);
   if (cls == nullptr) return kNoClass;
-  std::string name = cls->is_array() ? "[" + cls->name : "[L" + cls->name + ";";
+  static const char kPrimitiveDescriptors[] = "ZCFDBSIJ";  // type codes 4 to 11
+  std::string name = cls->is_primitive() ? std::string("[") + kPrimitiveDescriptors[id - kTypeBoolean]
+                     : cls->is_array()   ? "[" + cls->name
+                                         : "[L" + cls->name + ";";
   RuntimeClass* array = nullptr;
   if (!linker_.FindClass(name, false, false, &array).ok() || array == nullptr) return kNoClass;
   return array->index;

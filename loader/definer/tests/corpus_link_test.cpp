@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/definer/tests/definer_fixture.h"
+#include "loader/verifier/verifier.h"
 
 namespace mivo::loader::testing {
 namespace {
@@ -25,6 +26,28 @@ TEST(CorpusLinkTest, EveryCorpusClassDefinesLinksAndResolves) {
   for (const auto& [key, m] : env.translator.methods) EXPECT_FALSE(m.substitute()) << key << ": " << m.error.message();
   for (const auto& [key, status] : env.translator.fields) EXPECT_TRUE(status.ok()) << key << ": " << status.message();
   EXPECT_GT(env.translator.methods.size(), 20u);
+}
+
+// The verifier plugged into the definer: the corpus and the fixtures verify against the real
+// class hierarchy, with the API stubs as the image.
+TEST(CorpusLinkTest, CorpusAndFixturesVerifyThroughTheDefiner) {
+  DefinerEnv env;
+  uint16_t init = 0;
+  ASSERT_TRUE(env.symbols.method_names.Intern("<init>", true, &init).ok());
+  Verifier verifier(&env.definer.codec(), init);
+  env.definer.set_verifier(&verifier);
+  std::vector<ClassBytes> classes = ClassesUnder(LOADER_CORPUS_DIR);
+  for (ClassBytes& c : ClassesUnder(DEFINER_FIXTURE_DIR)) {
+    if (c.name.rfind("java.", 0) != 0) classes.push_back(std::move(c));
+  }
+  for (const ClassBytes& c : classes) env.Define(c.name, c.bytes);
+  ASSERT_TRUE(env.definer.ProcessAll().ok());
+  EXPECT_TRUE(env.console.empty()) << env.console[0];
+  for (const ClassBytes& c : classes) {
+    RuntimeClass* cls = env.Class(c.name);
+    EXPECT_TRUE(cls->flags & kClassVerified) << c.name;
+    EXPECT_GE(cls->load_state(), 0) << c.name << ": " << int(cls->error.kind()) << " " << cls->error.message();
+  }
 }
 
 }  // namespace
