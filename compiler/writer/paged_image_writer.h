@@ -85,6 +85,11 @@ class PagedImageWriter : public CodeImageWriter {
   virtual Status Close() = 0;
 
   uint32_t ring_head() const { return head_; }
+  // The chain heads, for the subclass that writes the chains out with their pages.
+  std::vector<uint32_t>& code_heads() { return code_heads_; }
+  std::vector<uint32_t>& patch_site_heads() { return patch_heads_; }
+  KeyedChains& external_keyed() { return external_; }
+  KeyedChains& constant_keyed() { return constants_; }
   const uint8_t* PageBytes(uint32_t slot) const { return pages_[slot].data(); }
   uint32_t PageUsed(uint32_t slot) const { return used_[slot]; }
 
