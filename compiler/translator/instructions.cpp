@@ -258,6 +258,50 @@ Status Translator::StoreLocal(int type, int n) {
   return Status::Ok();
 }
 
+// --- the store target
+
+// The result register of an int operation on the operand slots from `base`: the register of
+// local n when the next instruction is istore n of a register-held local, else a scratch
+// register. `operands` holds the operand registers; the local's register may be one of them only
+// when `one_instruction` (the operation reads all operands before it writes its result).
+Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruction, int* d) {
+  store_target_ = -1;
+  uint32_t next = pc_;
+  if (next < code_->size() && !(next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == next)) {
+    int op = static_cast<int>(U1(next));
+    int n = op == 0x36 && next + 1 < code_->size() ? static_cast<int>(U1(next + 1))
+            : op >= 0x3B && op <= 0x3E           ? op - 0x3B
+                                                 : -1;
+    Location at = n >= 0 ? plan_.Local(n) : Location{};
+    if (n >= 0 && at.in_register() && (one_instruction || !(operands & (1u << at.reg)))) {
+      for (int i = 0; i < base; ++i) {
+        const Slot& s = slots_[static_cast<size_t>(i)];
+        if (s.kind == kInLocal && s.value == n) {
+          int reg = 0;
+          COMPILER_TRY(ChooseRegister(i, &reg));
+          COMPILER_TRY(LoadInto(reg, i));
+          slots_[static_cast<size_t>(i)].kind = kInScratch;
+          slots_[static_cast<size_t>(i)].value = reg;
+        }
+      }
+      store_target_ = n;
+      *d = at.reg;
+      return Status::Ok();
+    }
+  }
+  return ChooseRegister(base, d);
+}
+
+// Pushes an int result computed into d (a store target's register or a scratch register).
+void Translator::PushIntResult(int d) {
+  if (store_target_ >= 0 && plan_.Local(store_target_).reg == d) {
+    Push(kInLocal, store_target_, kSlotInt);
+  } else {
+    PushScratch(d, kSlotInt);
+  }
+  store_target_ = -1;
+}
+
 // --- int arithmetic
 
 Status Translator::Shifted(int d, int x, Shift shift, unsigned count) {
@@ -288,7 +332,8 @@ Status Translator::IntBinary(int op) {
   int x = 0, y = 0, d = 0;
   COMPILER_TRY(Register(xs, &x));
   COMPILER_TRY(Register(ys, &y));
-  COMPILER_TRY(ChooseRegister(xs, &d));
+  bool one_instruction = op == 0x60 || op == 0x64 || op == 0x7E || op == 0x80 || op == 0x82;
+  COMPILER_TRY(ResultRegister(xs, 1u << x | 1u << y, one_instruction, &d));
   switch (op) {
     case 0x60: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(y))); break;
     case 0x64: COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(y))); break;
@@ -304,7 +349,7 @@ Status Translator::IntBinary(int op) {
     }
   }
   depth_ -= 2;
-  PushScratch(d, kSlotInt);
+  PushIntResult(d);
   return Status::Ok();
 }
 
@@ -322,17 +367,17 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
   int d = 0;
   auto result = [&]() {
     depth_ -= 2;
-    PushScratch(d, kSlotInt);
+    PushIntResult(d);
     return Status::Ok();
   };
   switch (op) {
     case 0x60:
       if (c == 0) return keep_x();
-      COMPILER_TRY(ChooseRegister(xs, &d));
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       COMPILER_TRY(emitter_.AddConstant(d, x, c));
       return result();
     case 0x64:
-      COMPILER_TRY(ChooseRegister(xs, &d));
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       if (reversed) {
         if (c == 0xFFFFFFFFu) {
           COMPILER_TRY(emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
@@ -351,7 +396,7 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
         return Status::Ok();
       }
       if (c == 1) return keep_x();
-      COMPILER_TRY(ChooseRegister(xs, &d));
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       if (PowerOfTwo(c)) {
         COMPILER_TRY(Shifted(d, x, kLsl, Log2(c)));
       } else if (c > 2 && PowerOfTwo(c - 1)) {
@@ -365,7 +410,7 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
       return result();
     case 0x6C: {  // x / 2^k rounds toward zero: add 2^k - 1 to negative x first
       unsigned k = Log2(c);
-      COMPILER_TRY(ChooseRegister(xs, &d));
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       int t = x;
       if (k > 1) {
         COMPILER_TRY(Shifted(d, x, kAsr, 31));
@@ -378,7 +423,7 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
     case 0x70: {  // x % 2^k takes the sign of x: a non-zero remainder of negative x gets the high bits
       unsigned k = Log2(c);
       int t = 0;
-      COMPILER_TRY(ChooseRegister(xs, &d));
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       COMPILER_TRY(ChooseFree(0, &t));
       COMPILER_TRY(Shifted(t, x, kAsr, 31));
       if (c > 256) {
@@ -393,13 +438,13 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
     case 0x78: case 0x7A: case 0x7C: {
       unsigned count = c & 31;
       if (count == 0) return keep_x();
-      COMPILER_TRY(ChooseRegister(xs, &d));
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       COMPILER_TRY(Shifted(d, x, op == 0x78 ? kLsl : op == 0x7A ? kAsr : kLsr, count));
       return result();
     }
     case 0x7E: {
       if (c == 0xFFFFFFFFu) return keep_x();
-      COMPILER_TRY(ChooseRegister(xs, &d));
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       if (IsImmediate(c)) {
         COMPILER_TRY(emitter_.OpImmediate(kAnd, d, x, c));
       } else if (IsImmediate(~c)) {
@@ -421,7 +466,7 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
     }
     case 0x80: case 0x82: {
       if (c == 0) return keep_x();
-      COMPILER_TRY(ChooseRegister(xs, &d));
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       if (op == 0x82 && c == 0xFFFFFFFFu) {
         COMPILER_TRY(emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
       } else {

@@ -168,6 +168,8 @@ class Translator : public EmitterClient {
   // Bytecode families.
   Status LoadLocal(int type, int n);
   Status StoreLocal(int type, int n);
+  Status ResultRegister(int base, uint32_t operands, bool one_instruction, int* d);
+  void PushIntResult(int d);
   Status IntBinary(int op);
   Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
@@ -235,6 +237,7 @@ class Translator : public EmitterClient {
   std::vector<int32_t> switch_keys_;
   std::vector<int32_t> switch_offsets_;
   uint32_t switch_default_ = 0;
+  int store_target_ = -1;  // the local the current int result is computed into, -1 none
   // The latest map, recorded again at a piece switch.
   std::vector<uint32_t> last_map_;
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)
