@@ -537,6 +537,8 @@ Status Translator::PrepareCall(int arg_words, int* live) {
     int reg = 0;
     COMPILER_TRY(Register(base + k, &reg));
     COMPILER_TRY(StoreHome(reg, Location{-1, sp, offset}));
+    // The callee may keep this word where it is, so the collector finds it through this call's map.
+    if (slots_[static_cast<size_t>(base + k)].type == kSlotReference) outgoing_references_ |= 1u << (k - 4);
   }
   std::vector<std::pair<int, int>> moves;
   for (int i = 0; i < std::min(arg_words, 4); ++i) moves.push_back({i, base + i});

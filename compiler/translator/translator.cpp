@@ -65,6 +65,8 @@ Status Translator::Translate() {
   code_ = m.code;
   has_calls_ = (m.flags & kMethodContainsCalls) != 0;
   unit_calls_with_calls_ = 0;
+  outgoing_references_ = 0;
+  store_target_ = -1;
   return_chain_ = 0;
   handler_literal_ = handler_addend_ = handler_table_ = 0;
   ranges_.clear();
@@ -560,6 +562,10 @@ Status Translator::RecordCallSite(uint32_t return_address, int depth) {
       const Slot& s = slots_[static_cast<size_t>(i)];
       if (s.type == kSlotReference && s.kind == kInHome) set_location(plan_.Slot(i));
     }
+    for (int k = 0; k < 32; ++k) {
+      if (outgoing_references_ & (1u << k)) set(6 + k);
+    }
+    outgoing_references_ = 0;
   }
   last_map_ = words;
   if (words.size() > 1 || words[0] >= 1024) {

@@ -237,7 +237,8 @@ class Translator : public EmitterClient {
   std::vector<int32_t> switch_keys_;
   std::vector<int32_t> switch_offsets_;
   uint32_t switch_default_ = 0;
-  int store_target_ = -1;  // the local the current int result is computed into, -1 none
+  int store_target_ = -1;
+  uint32_t outgoing_references_ = 0;  // map bits of reference argument words 4 and up of the next call  // the local the current int result is computed into, -1 none
   // The latest map, recorded again at a piece switch.
   std::vector<uint32_t> last_map_;
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)

@@ -184,3 +184,63 @@ TEST(HandlerList, RangeAcrossCodePieces) {
 
 }  // namespace
 }  // namespace mivo::compiler
+
+namespace mivo::compiler {
+namespace {
+
+// Keeps the map of every call site.
+class MapWriter : public testing::FlatWriter {
+ public:
+  using FlatWriter::FlatWriter;
+  Status RecordCallSiteMap(uint32_t position, uint32_t map) override {
+    maps_by_site.push_back({position, map});
+    return Status::Ok();
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> maps_by_site;
+};
+
+class SelfCall : public NoEnvironment {
+ public:
+  explicit SelfCall(uint32_t* code_word) : code_word_(code_word) {}
+  Status ResolveCall(int, uint16_t, Callee* out) override {
+    out->arg_words = 5;
+    out->code_word = code_word_;
+    return Status::Ok();
+  }
+
+ private:
+  uint32_t* code_word_;
+};
+
+// static void f(int, int, int, int, Object e) { f(a, b, c, d, e); }: e travels in the caller's
+// outgoing word sp + 0, which the callee keeps at fp + 0. The call's map must name that word,
+// or no map would: the callee's frame has no bit for its caller's area.
+TEST(CallSiteMaps, ReferenceArgumentWordsBeyondThree) {
+  std::vector<uint8_t> code = {0x1A, 0x1B, 0x1C, 0x1D, 0x19, 0x04, 0xB8, 0x00, 0x01, 0xB1};
+  std::vector<loader::ExceptionHandler> handlers;
+  loader::StackMap map;
+  std::vector<uint8_t> memory(1 << 16);
+  MapWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+  uint32_t code_word = 0;
+  SelfCall env(&code_word);
+  Translator t(&writer, Routines(), &env);
+  MethodSource m;
+  m.flags = kAccStatic | kMethodContainsCalls;
+  m.arg_types = {kSlotInt, kSlotInt, kSlotInt, kSlotInt, kSlotReference};
+  m.max_locals = 5;
+  m.max_stack = 5;
+  m.owner = kClass;
+  m.code = &code;
+  m.handlers = &handlers;
+  m.stack_map = &map;
+  m.code_word = &code_word;
+  ASSERT_TRUE(t.CompileMethod(m).ok());
+  ASSERT_EQ(code_word, kBase);
+  ASSERT_EQ(t.plan().Local(4).base, 11) << "the fixture expects e to stay in the caller's area";
+  ASSERT_EQ(writer.maps_by_site.size(), 2u);  // the stack check and the call
+  EXPECT_EQ(writer.maps_by_site[0].second, 0u);
+  EXPECT_EQ(writer.maps_by_site[1].second, 1u << 6);
+}
+
+}  // namespace
+}  // namespace mivo::compiler
