@@ -258,6 +258,9 @@ TEST(TranslatedPrograms, EveryStaticMethodTranslates) {
     ++translated;
   }
   EXPECT_GT(translated, 100);
+  int large = c.program.Find("large(I)I");
+  ASSERT_GE(large, 0);
+  EXPECT_GT(c.program.extent(static_cast<size_t>(large)).second, 8192u) << "the large fixture shrank";
   EXPECT_FALSE(c.writer->maps.empty());
 }
 
