@@ -42,6 +42,8 @@ constexpr uint32_t kAreaOffsetMask = (1u << kAreaKindShift) - 1;
 // Limits of what a loader accepts from a file (the code cache never holds more than 512 blocks).
 constexpr uint32_t kMaxPages = 512;
 constexpr uint32_t kMaxRelocationBlockBytes = 4u << 20;
+// The tail holds patch values, the unit's tables and its long Strings: far less than the heap.
+constexpr uint64_t kMaxTailBytes = 16u << 20;
 
 // The run-time image a stored image was made for, and what the loader maps area kind 2 to.
 struct RuntimeImageIdentity {

@@ -83,6 +83,7 @@ LoadStatus StoredImageLoader::Load(ImageInput& in, uint32_t expected_value) {
   uint32_t tail_offset = 0;
   STORED_TRY(ReadHeader(in, expected_value, &tail_offset));
 
+  if (in.Size() - tail_offset > kMaxTailBytes) return Malformed("stored image tail too large");
   std::vector<uint8_t> tail(static_cast<size_t>(in.Size() - tail_offset));
   if (!in.ReadAt(tail_offset, tail.data(), tail.size())) {
     return LoadStatus::Fail(LoadFailure::kTruncated, "stored image tail unreadable");

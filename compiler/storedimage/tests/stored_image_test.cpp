@@ -2,6 +2,8 @@
 // pages, and images whose lengths, links or indices lie outside their page or table.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "compiler/storedimage/tests/sample_image.h"
 
 namespace mivo::compiler::stored {
@@ -120,6 +122,19 @@ TEST(StoredImageTest, TruncatedFilesAndFullCodeCacheFailCleanly) {
     EXPECT_FALSE(l.unit.activated);
     EXPECT_EQ(l.cache.pages.size(), 0u) << "pages given back";
   }
+  // A file claiming a gigabyte of tail is refused before the loader reserves memory for it.
+  struct HugeInput : ImageInput {
+    explicit HugeInput(const std::vector<uint8_t>& f) : file(f) {}
+    uint64_t Size() const override { return uint64_t{1} << 30; }
+    bool ReadAt(uint64_t offset, uint8_t* bytes, size_t n) override {
+      if (offset + n > kHeaderBytes) return false;
+      std::memcpy(bytes, file.data() + offset, n);
+      return true;
+    }
+    const std::vector<uint8_t>& file;
+  } huge(good);
+  Loaded big;
+  EXPECT_EQ(big.loader.Load(huge, 0).failure(), LoadFailure::kMalformed);
   Loaded full;
   full.cache.limit = 3;
   EXPECT_EQ(full.Load(good).failure(), LoadFailure::kOutOfCodeSpace);
