@@ -161,7 +161,9 @@ Status Verifier::ResolveClassConstant(uint32_t k, int32_t* index) {
   if (resolved_[k] == 0) {
     ClassId found = kNoClass;
     Status s = h_->ResolveClassConstant(class_index_, uint16_t(k), &found);
-    if (s.kind() == ErrorKind::kCompilerOutOfMemory) return s;
+    if (s.kind() == ErrorKind::kOutOfMemoryError || s.kind() == ErrorKind::kCompilerOutOfMemory) {
+      return s;
+    }
     resolved_[k] = (s.ok() ? found : kNoClass) + 0x10000;
   }
   *index = resolved_[k] - 0x10000;

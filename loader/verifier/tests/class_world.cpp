@@ -132,6 +132,7 @@ ClassId ClassWorld::ArrayClassOf(ClassId cls) {
 }
 
 Status ClassWorld::ResolveClassConstant(ClassId from, uint16_t index, ClassId* out) {
+  if (!resolve_failure.ok()) return resolve_failure;
   const ConstantPool& pool = Load(from).parsed.pool;
   if (pool.tag(index) != kConstantClass) return Status::NoClassDefFound("no class constant");
   *out = Named(pool.ClassName(index));

@@ -51,6 +51,9 @@ class ClassWorld : public ClassHierarchy, public ClassResolver {
   }
   Status ClassFormatError() const override { return Status::ClassFormatError(context_); }
 
+  // When set, every Class constant resolution fails with it.
+  Status resolve_failure;
+
   SymbolTable method_names{kMethodNameShape, {}};
   SymbolTable field_names{kFieldNameShape, {}};
   SymbolTable signatures{kSignatureShape, {}};

@@ -37,6 +37,16 @@ TEST(VerifierFixtures, MakesCallsOnlyWhereAnInvokeIs) {
   EXPECT_TRUE(cls->methods[1].flags & kMethodMakesCalls);
 }
 
+// A Class constant that fails to resolve is the null type, unless memory ran out: that must
+// reach the compile driver, which retries with swapping.
+TEST(VerifierFixtures, OnlyOutOfMemoryEscapesResolution) {
+  testing::ClassWorld world({FIXTURE_DIR, API_STUBS_DIR});
+  world.resolve_failure = Status::Error("class not found: java.lang.Object");
+  EXPECT_TRUE(world.Verify("fx.NewOfNonClass_ok").ok());
+  world.resolve_failure = Status::OutOfMemory();
+  EXPECT_EQ(world.Verify("fx.NewOfArrayClass_ok").kind(), ErrorKind::kOutOfMemoryError);
+}
+
 // Stack maps reach the verifier as a directory of 16-bit values; a directory or list that
 // points outside itself, or a list longer than the frame, is refused, never read past.
 TEST(VerifierFixtures, MalformedStackMapDirectoriesAreRefused) {
