@@ -126,7 +126,8 @@ endfunction()
 
 # Adds every child folder of the current source folder that has a CMakeLists.txt.
 function(mivo_add_child_folders)
-  file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  # CONFIGURE_DEPENDS: a folder added later joins an existing build tree without a manual reconfigure.
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*")
   foreach(child ${children})
     if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
       add_subdirectory("${child}")
