@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compiler/translator/translator.h"
+#include "runtime/object.h"
 
 namespace mivo::compiler {
 
@@ -191,6 +192,9 @@ Status Translator::Instruction(int op) {
     case 0xAC: case 0xAD: case 0xAE: case 0xAF: case 0xB0: case 0xB1:
       pc_ += 1;
       return ReturnValue(op);
+    case 0xB2: case 0xB3: case 0xB4: case 0xB5:
+      pc_ += 3;
+      return FieldOp(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
     case 0xB8:
       pc_ += 3;
       return Invoke(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
@@ -578,6 +582,96 @@ Status Translator::Invoke(int op, uint16_t index) {
   COMPILER_TRY(CallTarget(callee.code_word));
   depth_ = live;
   BindResult(callee.return_type);
+  return Status::Ok();
+}
+
+// --- fields
+
+namespace {
+
+int SlotTypeOfField(int type) {
+  switch (type) {
+    case kTypeFloat: return kSlotFloat;
+    case kTypeDouble: return kSlotDouble;
+    case kTypeLong: return kSlotLong;
+    case kSlotReference: return kSlotReference;
+    default: return kSlotInt;
+  }
+}
+
+// The transfer family of a field load or store: LDRSB is a halfword-form transfer, STRB is not.
+TransferSize TransferOf(int type, bool load) {
+  switch (type) {
+    case kTypeLong: case kTypeDouble: return TransferSize::kPair;
+    case kTypeChar: case kTypeShort: return TransferSize::kHalf;
+    case kTypeByte: return load ? TransferSize::kHalf : TransferSize::kWord;
+    default: return TransferSize::kWord;
+  }
+}
+
+}  // namespace
+
+// getstatic, putstatic, getfield, putfield.
+Status Translator::FieldOp(int op, uint16_t index) {
+  FieldAccess field;
+  COMPILER_TRY(env_->ResolveField(op, index, &field));
+  const bool is_static = op == 0xB2 || op == 0xB3;
+  const bool put = op == 0xB3 || op == 0xB5;
+  const int type = SlotTypeOfField(field.type);
+  const int words = IsWide(type) ? 2 : 1;
+  const TransferSize size = TransferOf(field.type, !put);
+  if (is_static && field.init_check != nullptr) {
+    // The class's static initialiser runs first; like any call it may collect or throw.
+    ++unit_calls_with_calls_;
+    int live = 0;
+    COMPILER_TRY(PrepareCall(0, &live));
+    COMPILER_TRY(emitter_.EnsureRoom(4));
+    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+    COMPILER_TRY(CallTarget(field.init_check));
+  }
+  const int value = put ? depth_ - words : depth_;  // the value's first slot (put) or the result's
+  const int object = value - 1;
+  int base = kNoRegister;
+  if (!is_static) {
+    bool known_non_null = slots_[static_cast<size_t>(object)].kind == kObjectConstant;
+    COMPILER_TRY(Register(object, &base));
+    if (!known_non_null) COMPILER_TRY(emitter_.NullCheck(base));
+  }
+  MemOperand at;
+  if (put) {
+    int v = 0, v_high = 0, scratch = 0;
+    COMPILER_TRY(Register(value, &v));
+    if (words == 2) COMPILER_TRY(Register(value + 1, &v_high));
+    COMPILER_TRY(ChooseFree(0, &scratch));
+    if (is_static) {
+      COMPILER_TRY(emitter_.StaticOperand(field.address, size, scratch, &at));
+    } else {
+      COMPILER_TRY(emitter_.FormOperand(base, static_cast<int32_t>(field.offset), size, scratch, &at));
+    }
+    COMPILER_TRY(emitter_.Store(field.type, v, v_high, at));
+    depth_ = is_static ? value : object;
+    return Status::Ok();
+  }
+  // A one-word result register doubles as the address scratch; a pair needs its own base.
+  int d = 0, d_high = kNoRegister, scratch = 0;
+  COMPILER_TRY(ChooseRegister(value, &d));
+  if (words == 2) {
+    COMPILER_TRY(ChooseRegister(value + 1, &d_high));
+    COMPILER_TRY(ChooseFree(0, &scratch));
+  } else {
+    scratch = d;
+  }
+  if (is_static) {
+    COMPILER_TRY(emitter_.StaticOperand(field.address, size, scratch, &at));
+  } else {
+    COMPILER_TRY(emitter_.FormOperand(base, static_cast<int32_t>(field.offset), size, scratch, &at));
+  }
+  bool swapped = false;
+  COMPILER_TRY(emitter_.Load(field.type, d, d_high, at, &swapped));
+  if (swapped) std::swap(d, d_high);
+  depth_ = is_static ? value : object;
+  PushScratch(d, type);
+  if (words == 2) PushScratch(d_high, HighOf(type));
   return Status::Ok();
 }
 

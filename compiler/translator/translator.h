@@ -94,6 +94,17 @@ struct PoolConstant {
   uint32_t high = 0;
 };
 
+// A resolved field as its access needs it.
+struct FieldAccess {
+  int type = 0;          // storage type: boolean 4, char 5, float 6, double 7, byte 8, short 9,
+                         // int 10, long 11, reference 2
+  uint32_t offset = 0;   // instance fields: byte offset in the object
+  uint32_t address = 0;  // static fields: absolute address of the field's word(s)
+  // Static fields: the code word of the static initialiser to call first (it may still be a
+  // waiting-call chain), or null when the class needs no initialisation check here.
+  uint32_t* init_check = nullptr;
+};
+
 // What the translator asks of the class model. Each may fail with the resolver's error,
 // which binds the method to its error entry.
 class TranslationEnvironment {
@@ -101,6 +112,9 @@ class TranslationEnvironment {
   virtual ~TranslationEnvironment() = default;
   virtual Status ResolveCall(int opcode, uint16_t index, Callee* out) = 0;
   virtual Status LoadableConstant(uint16_t index, PoolConstant* out) = 0;
+  // The field of a getstatic, putstatic, getfield or putfield (by opcode). A put to a final field
+  // of another class fails here with the linker's error.
+  virtual Status ResolveField(int opcode, uint16_t index, FieldAccess* out) = 0;
   // The class object a handler catches.
   virtual Status CatchClass(uint16_t index, uint32_t* out) = 0;
   // The class's static-initialiser entry (after the stub) or its error entry.
@@ -178,6 +192,7 @@ class Translator : public EmitterClient {
   Status PrepareCall(int arg_words, int* live);
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
+  Status FieldOp(int op, uint16_t index);
   Status BranchOp(int op);
   Status TableSwitch();
   Status LookupSwitch();

@@ -11,6 +11,7 @@
 #include "compiler/emitter/tests/flat_writer.h"
 #include "compiler/translator/translator.h"
 #include "compiler/translator/tests/disassemble.h"
+#include "runtime/object.h"
 
 namespace mivo::compiler {
 namespace {
@@ -39,6 +40,7 @@ class NoEnvironment : public TranslationEnvironment {
  public:
   Status ResolveCall(int, uint16_t, Callee*) override { return Status::Error(); }
   Status LoadableConstant(uint16_t, PoolConstant*) override { return Status::Error(); }
+  Status ResolveField(int, uint16_t, FieldAccess*) override { return Status::Error(); }
   Status CatchClass(uint16_t, uint32_t* out) override {
     *out = 0x55000200;
     return Status::Ok();
@@ -54,11 +56,11 @@ struct Listed {
   MethodSource method;
 };
 
-void ExpectListing(const std::string& name, Listed& l) {
+void ExpectListing(const std::string& name, Listed& l, TranslationEnvironment* environment = nullptr) {
   std::vector<uint8_t> memory(1 << 16);
   testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
   NoEnvironment env;
-  Translator t(&writer, Routines(), &env);
+  Translator t(&writer, Routines(), environment ? environment : &env);
   uint32_t code_word = 0;
   l.method.owner = kClass;
   l.method.code = &l.code;
@@ -240,6 +242,57 @@ TEST(CallSiteMaps, ReferenceArgumentWordsBeyondThree) {
   ASSERT_EQ(writer.maps_by_site.size(), 2u);  // the stack check and the call
   EXPECT_EQ(writer.maps_by_site[0].second, 0u);
   EXPECT_EQ(writer.maps_by_site[1].second, 1u << 6);
+}
+
+}  // namespace
+}  // namespace mivo::compiler
+
+namespace mivo::compiler {
+namespace {
+
+// Fields by constant-pool index: offsets inside and beyond each transfer family's reach.
+class Fields : public NoEnvironment {
+ public:
+  Status ResolveField(int opcode, uint16_t index, FieldAccess* out) override {
+    static uint32_t clinit = 0x40200000;
+    switch (index) {
+      case 1: *out = {kTypeInt, 8}; break;
+      case 2: *out = {kTypeByte, 9}; break;
+      case 3: *out = {kTypeChar, 300}; break;
+      case 4: *out = {kTypeLong, 16}; break;
+      case 5: *out = {kTypeShort, 0, 0x58001234, &clinit}; break;
+      case 6: *out = {kTypeDouble, 0, 0x58000010}; break;
+      case 7: *out = {kSlotReference, 5000}; break;
+      default: return Status::Error();
+    }
+    seen.push_back(opcode);
+    return Status::Ok();
+  }
+  std::vector<int> seen;
+};
+
+// static void f(Object o, int x, long y): every access family, the null checks of instance
+// accesses, the initialisation check of a static access and pair transfers through a base.
+TEST(FieldListing, EveryAccessFamily) {
+  Listed l;
+  l.code = {
+      0x2A, 0xB4, 0x00, 0x01, 0x1B, 0x60, 0x3C,  // x += o.i
+      0x2A, 0x1B, 0xB5, 0x00, 0x02,              // o.b = x
+      0x2A, 0x2A, 0xB4, 0x00, 0x03, 0xB5, 0x00, 0x03,  // o.c = o.c (offset 300)
+      0x2A, 0x20, 0xB5, 0x00, 0x04,              // o.l = y
+      0x2A, 0xB4, 0x00, 0x04, 0x41,              // y = o.l
+      0xB2, 0x00, 0x05, 0x1B, 0x60, 0xB3, 0x00, 0x05,  // S.s += x (initialisation check)
+      0xB2, 0x00, 0x06, 0xB3, 0x00, 0x06,        // S.d = S.d
+      0x2A, 0x2A, 0xB4, 0x00, 0x07, 0xB5, 0x00, 0x07,  // o.r = o.r (offset 5000)
+      0xB1,
+  };
+  l.method.flags = kAccStatic | kMethodContainsCalls;
+  l.method.arg_types = {kSlotReference, kSlotInt, kSlotLong, kSlotLongHigh};
+  l.method.max_locals = 4;
+  l.method.max_stack = 4;
+  Fields env;
+  ExpectListing("fields", l, &env);
+  EXPECT_EQ(env.seen, (std::vector<int>{0xB4, 0xB5, 0xB4, 0xB5, 0xB5, 0xB4, 0xB2, 0xB3, 0xB2, 0xB3, 0xB4, 0xB5}));
 }
 
 }  // namespace

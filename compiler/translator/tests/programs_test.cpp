@@ -69,6 +69,7 @@ class Program : public TranslationEnvironment {
       return false;
     }
     code_words_.assign(parsed_.methods.size(), 0);
+    static_area_.assign(2 * parsed_.fields.size() + 2, 0);
     return true;
   }
 
@@ -154,6 +155,23 @@ class Program : public TranslationEnvironment {
       default: return Status::Error("object constant");
     }
   }
+  // The fixture's static fields, two words each (on the host the address is only listed).
+  Status ResolveField(int opcode, uint16_t index, FieldAccess* out) override {
+    if (opcode != 0xB2 && opcode != 0xB3) return Status::Error("instance field");
+    uint32_t nat = parsed_.pool.word(parsed_.pool.word(index) & 0xFFFF);
+    for (size_t i = 0; i < parsed_.fields.size(); ++i) {
+      const loader::FieldInfo& info = parsed_.fields[i];
+      if (info.name != nat >> 16) continue;
+      out->type = info.type >= kTypeBoolean && info.type <= kTypeLong ? info.type : kSlotReference;
+#if defined(__arm__)
+      out->address = Address(&static_area_[2 * i]);
+#else
+      out->address = 0x58000000u + 8u * static_cast<uint32_t>(i);
+#endif
+      return Status::Ok();
+    }
+    return Status::Error("field outside the fixture class");
+  }
   Status CatchClass(uint16_t, uint32_t*) override { return Status::Error("no classes"); }
   void SetStaticInitialiserEntry(uint32_t, uint32_t) override {}
 
@@ -161,6 +179,7 @@ class Program : public TranslationEnvironment {
   loader::testing::Loader loader_;
   loader::ParsedClass parsed_;
   std::vector<uint32_t> code_words_;
+  std::vector<uint32_t> static_area_;
   std::vector<std::pair<uint32_t, uint32_t>> extents_;
   std::map<std::string, size_t> index_;
 };
