@@ -192,6 +192,16 @@ Status Translator::Instruction(int op) {
     case 0xAC: case 0xAD: case 0xAE: case 0xAF: case 0xB0: case 0xB1:
       pc_ += 1;
       return ReturnValue(op);
+    case 0x2E: case 0x2F: case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: case 0x35:
+    case 0x4F: case 0x50: case 0x51: case 0x52: case 0x54: case 0x55: case 0x56:
+      pc_ += 1;
+      return ArrayOp(op);
+    case 0x53:  // aastore: the run-time routine checks the element's class
+      pc_ += 1;
+      return CallRoutine(routines_.store_array_element, 3, 0);
+    case 0xBE:
+      pc_ += 1;
+      return ArrayLength();
     case 0xB2: case 0xB3: case 0xB4: case 0xB5:
       pc_ += 3;
       return FieldOp(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
@@ -672,6 +682,75 @@ Status Translator::FieldOp(int op, uint16_t index) {
   depth_ = is_static ? value : object;
   PushScratch(d, type);
   if (words == 2) PushScratch(d_high, HighOf(type));
+  return Status::Ok();
+}
+
+// --- arrays
+
+// iaload..saload and iastore..sastore but aastore.
+Status Translator::ArrayOp(int op) {
+  // By position in the family: int, long, float, double, reference, byte (or boolean), char, short.
+  static constexpr int kElementType[] = {kTypeInt, kTypeLong, kTypeFloat, kTypeDouble, kSlotReference,
+                                         kTypeByte, kTypeChar, kTypeShort};
+  static constexpr unsigned kShift[] = {2, 3, 2, 3, 2, 0, 1, 1};
+  const bool store = op >= 0x4F;
+  const int family = op - (store ? 0x4F : 0x2E);
+  const int element = kElementType[family];
+  const int type = SlotTypeOfField(element);
+  const int words = IsWide(type) ? 2 : 1;
+  const int value = store ? depth_ - words : depth_;  // the value's first slot (store) or the result's
+  const int index_slot = value - 1, array_slot = value - 2;
+  int array = 0;
+  COMPILER_TRY(Register(array_slot, &array));
+  ArrayIndex index;
+  const Slot& i = slots_[static_cast<size_t>(index_slot)];
+  if (i.kind == kConstant) {
+    index.is_constant = true;
+    index.value = i.value;
+  } else {
+    COMPILER_TRY(Register(index_slot, &index.reg));
+  }
+  ArrayFacts facts;
+  facts.known_non_null = slots_[static_cast<size_t>(array_slot)].kind == kObjectConstant;
+  MemOperand at;
+  if (store) {
+    int v = 0, v_high = 0, scratch = 0, result = 0;
+    COMPILER_TRY(Register(value, &v));
+    if (words == 2) COMPILER_TRY(Register(value + 1, &v_high));
+    COMPILER_TRY(ChooseFree(0, &scratch));
+    COMPILER_TRY(ChooseFree(0, &result));
+    COMPILER_TRY(emitter_.ArrayElementOperand(array, index, kShift[family], TransferOf(element, false), facts, scratch,
+                                              result, &at));
+    COMPILER_TRY(emitter_.Store(element, v, v_high, at));
+    depth_ = array_slot;
+    return Status::Ok();
+  }
+  // The result register also takes the element's address.
+  int d = 0, d_high = kNoRegister, scratch = 0;
+  COMPILER_TRY(ChooseRegister(value, &d));
+  if (words == 2) COMPILER_TRY(ChooseRegister(value + 1, &d_high));
+  COMPILER_TRY(ChooseFree(0, &scratch));
+  COMPILER_TRY(emitter_.ArrayElementOperand(array, index, kShift[family], TransferOf(element, true), facts, scratch, d,
+                                            &at));
+  bool swapped = false;
+  COMPILER_TRY(emitter_.Load(element, d, d_high, at, &swapped));
+  if (swapped) std::swap(d, d_high);
+  depth_ = array_slot;
+  PushScratch(d, type);
+  if (words == 2) PushScratch(d_high, HighOf(type));
+  return Status::Ok();
+}
+
+Status Translator::ArrayLength() {
+  const int array_slot = depth_ - 1;
+  const bool known_non_null = slots_[static_cast<size_t>(array_slot)].kind == kObjectConstant;
+  int array = 0, d = 0;
+  COMPILER_TRY(Register(array_slot, &array));
+  if (!known_non_null) COMPILER_TRY(emitter_.NullCheck(array));
+  COMPILER_TRY(ChooseRegister(array_slot, &d));
+  COMPILER_TRY(emitter_.Load(kTypeInt, d, 0, MemOperand{array, true, kArrayLengthOffset}));
+  depth_ = array_slot;
+  PushScratch(d, kSlotInt);
   return Status::Ok();
 }
 

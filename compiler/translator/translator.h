@@ -61,6 +61,7 @@ struct TranslatorRoutines {
   uint32_t monitor_exit = 0;
   uint32_t initialize_class = 0;
   uint32_t athrow = 0;
+  uint32_t store_array_element = 0;  // aastore: array, index, value; checks the element's class
   uint32_t arith[kArithRoutineCount] = {};
 };
 
@@ -193,6 +194,8 @@ class Translator : public EmitterClient {
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
   Status FieldOp(int op, uint16_t index);
+  Status ArrayOp(int op);
+  Status ArrayLength();
   Status BranchOp(int op);
   Status TableSwitch();
   Status LookupSwitch();

@@ -33,6 +33,7 @@ TranslatorRoutines Routines() {
   r.monitor_exit = 0x40100130;
   r.initialize_class = 0x40100140;
   r.athrow = 0x40100150;
+  r.store_array_element = 0x40100160;
   return r;
 }
 
@@ -293,6 +294,37 @@ TEST(FieldListing, EveryAccessFamily) {
   Fields env;
   ExpectListing("fields", l, &env);
   EXPECT_EQ(env.seen, (std::vector<int>{0xB4, 0xB5, 0xB4, 0xB5, 0xB5, 0xB4, 0xB2, 0xB3, 0xB2, 0xB3, 0xB4, 0xB5}));
+}
+
+}  // namespace
+}  // namespace mivo::compiler
+
+namespace mivo::compiler {
+namespace {
+
+// static void f(int[] a, int i, long[] l, byte[] b, char[] c, short[] s, Object[] o, float[] f,
+// double[] d): each element type's load and store with the null and bounds checks, constant
+// indices inside and beyond the directly checked range, and arraylength.
+TEST(ArrayListing, EveryElementType) {
+  Listed l;
+  l.code = {
+      0x2A, 0x1B, 0x2A, 0x1B, 0x2E, 0x4F,        // a[i] = a[i]
+      0x2C, 0x1B, 0x2C, 0x04, 0x2F, 0x50,        // l[i] = l[1]
+      0x19, 0x03, 0x11, 0x01, 0x2C, 0x19, 0x03, 0x03, 0x33, 0x54,  // b[300] = b[0]
+      0x19, 0x04, 0x1B, 0x19, 0x04, 0x1B, 0x34, 0x55,  // c[i] = c[i]
+      0x19, 0x05, 0x02, 0x19, 0x05, 0x1B, 0x35, 0x56,  // s[-1] = s[i]
+      0x19, 0x06, 0x03, 0x19, 0x06, 0x1B, 0x32, 0x53,  // o[0] = o[i] (checked store)
+      0x19, 0x07, 0x1B, 0x19, 0x07, 0x05, 0x30, 0x51,  // f[i] = f[2]
+      0x19, 0x08, 0x1B, 0x19, 0x08, 0x1B, 0x31, 0x52,  // d[i] = d[i]
+      0x2A, 0xBE, 0x3C,                          // i = a.length
+      0xB1,
+  };
+  l.method.flags = kAccStatic | kMethodContainsCalls;
+  l.method.arg_types = {kSlotReference, kSlotInt, kSlotReference, kSlotReference, kSlotReference,
+                        kSlotReference, kSlotReference, kSlotReference, kSlotReference};
+  l.method.max_locals = 9;
+  l.method.max_stack = 6;
+  ExpectListing("arrays", l);
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TranslatorRoutines Routines() {
   r.emitter.yield = unexpected;
   r.emitter.reschedule_word = Address(&g_reschedule_word);
   r.check_stack = r.check_stack_large = r.monitor_enter = r.monitor_exit = unexpected;
-  r.initialize_class = r.athrow = unexpected;
+  r.initialize_class = r.athrow = r.store_array_element = unexpected;
 #if defined(__arm__)
   const void* arith[kArithRoutineCount] = {
       reinterpret_cast<const void*>(&IntMath_div),        reinterpret_cast<const void*>(&IntMath_rem),
