@@ -202,6 +202,12 @@ Status Translator::Instruction(int op) {
     case 0xBE:
       pc_ += 1;
       return ArrayLength();
+    case 0xBC:
+      pc_ += 2;
+      return NewArray(op, static_cast<uint16_t>(U1(at + 1)));
+    case 0xBD:
+      pc_ += 3;
+      return NewArray(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
     case 0xB2: case 0xB3: case 0xB4: case 0xB5:
       pc_ += 3;
       return FieldOp(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
@@ -752,6 +758,21 @@ Status Translator::ArrayLength() {
   depth_ = array_slot;
   PushScratch(d, kSlotInt);
   return Status::Ok();
+}
+
+// newarray, anewarray: the allocator's call with the length and the array class. A class that
+// cannot be resolved raises its error only if the instruction runs: the call then goes to the
+// no-class-definition entry with a null class, and the rest of the method is compiled normally.
+Status Translator::NewArray(int op, uint16_t operand) {
+  uint32_t array_class = 0;
+  Status resolved = env_->ArrayClass(op, operand, &array_class);
+  if (!resolved.ok() && resolved.fault() != Fault::kError) return resolved;
+  if (!resolved.ok()) {
+    PushConstant(kSlotReference, 0);
+    return CallRoutine(routines_.emitter.throw_no_class_def, 2, kSlotReference);
+  }
+  Push(kObjectConstant, static_cast<int32_t>(array_class), kSlotReference);
+  return CallRoutine(routines_.alloc_array, 2, kSlotReference);
 }
 
 // --- branches

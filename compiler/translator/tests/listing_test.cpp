@@ -34,6 +34,7 @@ TranslatorRoutines Routines() {
   r.initialize_class = 0x40100140;
   r.athrow = 0x40100150;
   r.store_array_element = 0x40100160;
+  r.alloc_array = 0x40100170;
   return r;
 }
 
@@ -42,6 +43,11 @@ class NoEnvironment : public TranslationEnvironment {
   Status ResolveCall(int, uint16_t, Callee*) override { return Status::Error(); }
   Status LoadableConstant(uint16_t, PoolConstant*) override { return Status::Error(); }
   Status ResolveField(int, uint16_t, FieldAccess*) override { return Status::Error(); }
+  Status ArrayClass(int opcode, uint16_t operand, uint32_t* out) override {
+    if (opcode != 0xBC) return Status::Error();
+    *out = 0x55100000 + operand;
+    return Status::Ok();
+  }
   Status CatchClass(uint16_t, uint32_t* out) override {
     *out = 0x55000200;
     return Status::Ok();
@@ -317,6 +323,8 @@ TEST(ArrayListing, EveryElementType) {
       0x19, 0x07, 0x1B, 0x19, 0x07, 0x05, 0x30, 0x51,  // f[i] = f[2]
       0x19, 0x08, 0x1B, 0x19, 0x08, 0x1B, 0x31, 0x52,  // d[i] = d[i]
       0x2A, 0xBE, 0x3C,                          // i = a.length
+      0x1B, 0xBC, 0x0A, 0x4B,                    // a = new int[i]
+      0x10, 0x03, 0xBD, 0x00, 0x09, 0x3A, 0x06,  // o = new Unresolved[3]: faults when run
       0xB1,
   };
   l.method.flags = kAccStatic | kMethodContainsCalls;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -29,6 +30,26 @@ extern "C" void MivoTranslatorUnexpectedEntry() {
   std::abort();
 }
 static uint32_t g_reschedule_word = 0;
+
+#if defined(__arm__)
+// A bump allocator for the fixtures' arrays: the array class's low two bits give the element
+// size's log2; the memory is zeroed and never reclaimed.
+extern "C" uint32_t MivoTestAllocArray(int32_t length, uint32_t array_class) {
+  alignas(8) static uint8_t heap[4 << 20];
+  static size_t used = 0;
+  size_t bytes = (16 + (static_cast<size_t>(length) << (array_class & 3)) + 7) & ~size_t{7};
+  if (length < 0 || used + bytes > sizeof heap) {
+    std::fprintf(stderr, "fixture array of length %d does not fit\n", length);
+    std::abort();
+  }
+  uint8_t* p = heap + used;
+  used += bytes;
+  std::memset(p, 0, bytes);
+  std::memcpy(p, &array_class, 4);
+  std::memcpy(p + 12, &length, 4);
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
+#endif
 
 namespace mivo::compiler {
 namespace {
@@ -172,6 +193,13 @@ class Program : public TranslationEnvironment {
     }
     return Status::Error("field outside the fixture class");
   }
+  // Primitive array classes only; the low two bits carry the element size's log2.
+  Status ArrayClass(int opcode, uint16_t operand, uint32_t* out) override {
+    if (opcode != 0xBC) return Status::Error("no classes");
+    static constexpr uint32_t kShiftByType[] = {0, 1, 2, 3, 0, 1, 2, 3};  // types 4..11
+    *out = 0x58100000u + 16u * operand + kShiftByType[operand - 4];
+    return Status::Ok();
+  }
   Status CatchClass(uint16_t, uint32_t*) override { return Status::Error("no classes"); }
   void SetStaticInitialiserEntry(uint32_t, uint32_t) override {}
 
@@ -193,6 +221,11 @@ TranslatorRoutines Routines() {
   r.emitter.reschedule_word = Address(&g_reschedule_word);
   r.check_stack = r.check_stack_large = r.monitor_enter = r.monitor_exit = unexpected;
   r.initialize_class = r.athrow = r.store_array_element = unexpected;
+#if defined(__arm__)
+  r.alloc_array = Address(reinterpret_cast<const void*>(&MivoTestAllocArray));
+#else
+  r.alloc_array = unexpected;
+#endif
 #if defined(__arm__)
   const void* arith[kArithRoutineCount] = {
       reinterpret_cast<const void*>(&IntMath_div),        reinterpret_cast<const void*>(&IntMath_rem),
