@@ -204,10 +204,10 @@ Status Translator::Instruction(int op) {
       return ArrayLength();
     case 0xBC:
       pc_ += 2;
-      return NewArray(op, static_cast<uint16_t>(U1(at + 1)));
-    case 0xBD:
+      return ClassCall(op, static_cast<uint16_t>(U1(at + 1)));
+    case 0xBB: case 0xBD: case 0xC0: case 0xC1:
       pc_ += 3;
-      return NewArray(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
+      return ClassCall(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
     case 0xB2: case 0xB3: case 0xB4: case 0xB5:
       pc_ += 3;
       return FieldOp(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
@@ -760,19 +760,26 @@ Status Translator::ArrayLength() {
   return Status::Ok();
 }
 
-// newarray, anewarray: the allocator's call with the length and the array class. A class that
-// cannot be resolved raises its error only if the instruction runs: the call then goes to the
+// new, newarray, anewarray, checkcast, instanceof: the class operand is pushed after the
+// instruction's own operand (if any) and the run-time routine called. A class that cannot be
+// resolved raises its error only if the instruction runs: the call then goes to the
 // no-class-definition entry with a null class, and the rest of the method is compiled normally.
-Status Translator::NewArray(int op, uint16_t operand) {
-  uint32_t array_class = 0;
-  Status resolved = env_->ArrayClass(op, operand, &array_class);
+Status Translator::ClassCall(int op, uint16_t operand) {
+  uint32_t cls = 0;
+  Status resolved = env_->ClassOperand(op, operand, &cls);
   if (!resolved.ok() && resolved.fault() != Fault::kError) return resolved;
+  const int words = op == 0xBB ? 1 : 2;
+  const int result = op == 0xC1 ? kSlotInt : kSlotReference;
   if (!resolved.ok()) {
     PushConstant(kSlotReference, 0);
-    return CallRoutine(routines_.emitter.throw_no_class_def, 2, kSlotReference);
+    return CallRoutine(routines_.emitter.throw_no_class_def, words, result);
   }
-  Push(kObjectConstant, static_cast<int32_t>(array_class), kSlotReference);
-  return CallRoutine(routines_.alloc_array, 2, kSlotReference);
+  Push(kObjectConstant, static_cast<int32_t>(cls), kSlotReference);
+  uint32_t routine = op == 0xBB   ? routines_.alloc_object
+                     : op == 0xC0 ? routines_.check_cast
+                     : op == 0xC1 ? routines_.instance_of
+                                  : routines_.alloc_array;
+  return CallRoutine(routine, words, result);
 }
 
 // --- branches

@@ -61,7 +61,10 @@ struct TranslatorRoutines {
   uint32_t monitor_exit = 0;
   uint32_t initialize_class = 0;
   uint32_t athrow = 0;
+  uint32_t alloc_object = 0;         // class -> the new object
   uint32_t alloc_array = 0;          // length, array class -> the new array
+  uint32_t check_cast = 0;           // object, class -> the object
+  uint32_t instance_of = 0;          // object, class -> 0 or 1
   uint32_t store_array_element = 0;  // aastore: array, index, value; checks the element's class
   uint32_t arith[kArithRoutineCount] = {};
 };
@@ -117,9 +120,11 @@ class TranslationEnvironment {
   // The field of a getstatic, putstatic, getfield or putfield (by opcode). A put to a final field
   // of another class fails here with the linker's error.
   virtual Status ResolveField(int opcode, uint16_t index, FieldAccess* out) = 0;
-  // The array class of newarray (operand: the element type code) or anewarray (operand: the
-  // element class's constant-pool index). An Error means the class cannot be resolved.
-  virtual Status ArrayClass(int opcode, uint16_t operand, uint32_t* out) = 0;
+  // The class operand of newarray (operand: the element type code; the primitive array class),
+  // anewarray (operand: the element class's constant-pool index; the array class of that class),
+  // new, checkcast and instanceof (operand: the class's index; that class). An Error means the
+  // class cannot be resolved.
+  virtual Status ClassOperand(int opcode, uint16_t operand, uint32_t* out) = 0;
   // The class object a handler catches.
   virtual Status CatchClass(uint16_t index, uint32_t* out) = 0;
   // The class's static-initialiser entry (after the stub) or its error entry.
@@ -200,7 +205,7 @@ class Translator : public EmitterClient {
   Status FieldOp(int op, uint16_t index);
   Status ArrayOp(int op);
   Status ArrayLength();
-  Status NewArray(int op, uint16_t operand);
+  Status ClassCall(int op, uint16_t operand);
   Status BranchOp(int op);
   Status TableSwitch();
   Status LookupSwitch();

@@ -35,6 +35,9 @@ TranslatorRoutines Routines() {
   r.athrow = 0x40100150;
   r.store_array_element = 0x40100160;
   r.alloc_array = 0x40100170;
+  r.alloc_object = 0x40100180;
+  r.check_cast = 0x40100190;
+  r.instance_of = 0x401001A0;
   return r;
 }
 
@@ -43,9 +46,9 @@ class NoEnvironment : public TranslationEnvironment {
   Status ResolveCall(int, uint16_t, Callee*) override { return Status::Error(); }
   Status LoadableConstant(uint16_t, PoolConstant*) override { return Status::Error(); }
   Status ResolveField(int, uint16_t, FieldAccess*) override { return Status::Error(); }
-  Status ArrayClass(int opcode, uint16_t operand, uint32_t* out) override {
-    if (opcode != 0xBC) return Status::Error();
-    *out = 0x55100000 + operand;
+  Status ClassOperand(int opcode, uint16_t operand, uint32_t* out) override {
+    if (opcode != 0xBC && operand != 1) return Status::Error();
+    *out = opcode == 0xBC ? 0x55100000 + operand : 0x55000300;
     return Status::Ok();
   }
   Status CatchClass(uint16_t, uint32_t* out) override {
@@ -333,6 +336,29 @@ TEST(ArrayListing, EveryElementType) {
   l.method.max_locals = 9;
   l.method.max_stack = 6;
   ExpectListing("arrays", l);
+}
+
+}  // namespace
+}  // namespace mivo::compiler
+
+namespace mivo::compiler {
+namespace {
+
+// static Object f(Object o): new, checkcast and instanceof call their routines with the class
+// operand last; an unresolved class calls the no-class-definition entry and compiling goes on.
+TEST(ClassListing, CreationAndTypeChecks) {
+  Listed l;
+  l.code = {
+      0xBB, 0x00, 0x01, 0x4C,                    // o1 = new C
+      0x2A, 0xC0, 0x00, 0x01, 0xC1, 0x00, 0x01, 0x3D,  // i2 = (C) o instanceof C
+      0x2A, 0xC0, 0x00, 0x02, 0xB0,              // return (Unresolved) o
+  };
+  l.method.flags = kAccStatic | kMethodContainsCalls;
+  l.method.arg_types = {kSlotReference};
+  l.method.return_type = kSlotReference;
+  l.method.max_locals = 3;
+  l.method.max_stack = 2;
+  ExpectListing("class_operands", l);
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ class Program : public TranslationEnvironment {
     return Status::Error("field outside the fixture class");
   }
   // Primitive array classes only; the low two bits carry the element size's log2.
-  Status ArrayClass(int opcode, uint16_t operand, uint32_t* out) override {
+  Status ClassOperand(int opcode, uint16_t operand, uint32_t* out) override {
     if (opcode != 0xBC) return Status::Error("no classes");
     static constexpr uint32_t kShiftByType[] = {0, 1, 2, 3, 0, 1, 2, 3};  // types 4..11
     *out = 0x58100000u + 16u * operand + kShiftByType[operand - 4];
@@ -221,6 +221,7 @@ TranslatorRoutines Routines() {
   r.emitter.reschedule_word = Address(&g_reschedule_word);
   r.check_stack = r.check_stack_large = r.monitor_enter = r.monitor_exit = unexpected;
   r.initialize_class = r.athrow = r.store_array_element = unexpected;
+  r.alloc_object = r.check_cast = r.instance_of = unexpected;
 #if defined(__arm__)
   r.alloc_array = Address(reinterpret_cast<const void*>(&MivoTestAllocArray));
 #else
