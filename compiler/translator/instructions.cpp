@@ -211,7 +211,7 @@ Status Translator::Instruction(int op) {
     case 0xB2: case 0xB3: case 0xB4: case 0xB5:
       pc_ += 3;
       return FieldOp(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
-    case 0xB8:
+    case 0xB7: case 0xB8:
       pc_ += 3;
       return Invoke(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
     case 0xBF:
@@ -591,6 +591,14 @@ Status Translator::Invoke(int op, uint16_t index) {
   COMPILER_TRY(env_->ResolveCall(op, index, &callee));
   if (callee.flags & kMethodNative) return Status::Error("native callee");
   if ((callee.flags & kMethodContainsCalls) && callee.in_unit) ++unit_calls_with_calls_;
+  if (op == 0xB7 && !callee.constructor) {  // a private or super method: a direct call
+    const int receiver = depth_ - callee.arg_words;
+    if (slots_[static_cast<size_t>(receiver)].kind != kObjectConstant) {
+      int reg = 0;
+      COMPILER_TRY(Register(receiver, &reg));
+      COMPILER_TRY(emitter_.NullCheck(reg));
+    }
+  }
   int live = 0;
   COMPILER_TRY(PrepareCall(callee.arg_words, &live));
   COMPILER_TRY(emitter_.EnsureRoom(4));

@@ -90,6 +90,7 @@ struct Callee {
   int return_type = 0;   // slot type code, 0 void
   uint32_t* code_word = nullptr;  // a code address, or the chain of calls waiting for it
   bool in_unit = true;   // declared by a class of this compilation unit
+  bool constructor = false;  // an instance initialiser: its receiver is never null
 };
 
 // A loadable constant: int, float bits, a long or double as two words.

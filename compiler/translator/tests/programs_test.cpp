@@ -34,17 +34,37 @@ static uint32_t g_reschedule_word = 0;
 #if defined(__arm__)
 // A bump allocator for the fixtures' arrays: the array class's low two bits give the element
 // size's log2; the memory is zeroed and never reclaimed.
-extern "C" uint32_t MivoTestAllocArray(int32_t length, uint32_t array_class) {
-  alignas(8) static uint8_t heap[4 << 20];
-  static size_t used = 0;
-  size_t bytes = (16 + (static_cast<size_t>(length) << (array_class & 3)) + 7) & ~size_t{7};
-  if (length < 0 || used + bytes > sizeof heap) {
-    std::fprintf(stderr, "fixture array of length %d does not fit\n", length);
+// Objects of the fixture class take kObjectBytes.
+constexpr size_t kObjectBytes = 8 + 8 * 32;
+alignas(8) static uint8_t g_heap[4 << 20];
+static size_t g_heap_used = 0;
+
+static uint8_t* TestAllocate(size_t bytes) {
+  bytes = (bytes + 7) & ~size_t{7};
+  if (g_heap_used + bytes > sizeof g_heap) {
+    std::fprintf(stderr, "the fixtures' heap is full\n");
     std::abort();
   }
-  uint8_t* p = heap + used;
-  used += bytes;
+  uint8_t* p = g_heap + g_heap_used;
+  g_heap_used += bytes;
   std::memset(p, 0, bytes);
+  return p;
+}
+
+extern "C" uint32_t MivoTestAllocObject(uint32_t cls) {
+  uint8_t* p = TestAllocate(kObjectBytes);
+  std::memcpy(p, &cls, 4);
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+extern "C" void MivoTestEmptyConstructor() {}
+
+extern "C" uint32_t MivoTestAllocArray(int32_t length, uint32_t array_class) {
+  if (length < 0) {
+    std::fprintf(stderr, "fixture array of length %d\n", length);
+    std::abort();
+  }
+  uint8_t* p = TestAllocate(16 + (static_cast<size_t>(length) << (array_class & 3)));
   std::memcpy(p, &array_class, 4);
   std::memcpy(p + 12, &length, 4);
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
@@ -152,14 +172,22 @@ class Program : public TranslationEnvironment {
     return at == index_.end() ? -1 : static_cast<int>(at->second);
   }
 
-  Status ResolveCall(int, uint16_t index, Callee* out) override {
+  // Calls within the fixture class; every constructor call goes to an empty routine (the
+  // fixture's constructors do nothing but call their superclass's).
+  Status ResolveCall(int opcode, uint16_t index, Callee* out) override {
     uint32_t nat = parsed_.pool.word(parsed_.pool.word(index) & 0xFFFF);
+    if (opcode == 0xB7 && loader_.MethodName(static_cast<uint16_t>(nat >> 16)) == "<init>") {
+      out->arg_words = 1;
+      out->constructor = true;
+      out->code_word = &empty_constructor_;
+      return Status::Ok();
+    }
     for (size_t i = 0; i < parsed_.methods.size(); ++i) {
       const loader::MethodInfo& info = parsed_.methods[i];
       if (info.name != nat >> 16 || info.signature != (nat & 0xFFFF)) continue;
       std::vector<int> args;
       Shape(info.signature, &args, &out->return_type);
-      out->arg_words = static_cast<int>(args.size());
+      out->arg_words = static_cast<int>(args.size()) + ((info.flags & kAccStatic) ? 0 : 1);
       out->flags = info.flags | kMethodContainsCalls;
       out->code_word = &code_words_[i];
       return Status::Ok();
@@ -177,13 +205,18 @@ class Program : public TranslationEnvironment {
     }
   }
   // The fixture's static fields, two words each (on the host the address is only listed).
+  // Instance fields sit at 8 + 8 x their index in objects of kObjectBytes.
   Status ResolveField(int opcode, uint16_t index, FieldAccess* out) override {
-    if (opcode != 0xB2 && opcode != 0xB3) return Status::Error("instance field");
+    bool is_static = opcode == 0xB2 || opcode == 0xB3;
     uint32_t nat = parsed_.pool.word(parsed_.pool.word(index) & 0xFFFF);
     for (size_t i = 0; i < parsed_.fields.size(); ++i) {
       const loader::FieldInfo& info = parsed_.fields[i];
       if (info.name != nat >> 16) continue;
       out->type = info.type >= kTypeBoolean && info.type <= kTypeLong ? info.type : kSlotReference;
+      if (!is_static) {
+        out->offset = 8 + 8 * static_cast<uint32_t>(i);
+        return Status::Ok();
+      }
 #if defined(__arm__)
       out->address = Address(&static_area_[2 * i]);
 #else
@@ -195,6 +228,10 @@ class Program : public TranslationEnvironment {
   }
   // Primitive array classes only; the low two bits carry the element size's log2.
   Status ClassOperand(int opcode, uint16_t operand, uint32_t* out) override {
+    if (opcode == 0xBB) {  // new: only the fixture class itself
+      *out = 0x58200000;
+      return Status::Ok();
+    }
     if (opcode != 0xBC) return Status::Error("no classes");
     static constexpr uint32_t kShiftByType[] = {0, 1, 2, 3, 0, 1, 2, 3};  // types 4..11
     *out = 0x58100000u + 16u * operand + kShiftByType[operand - 4];
@@ -208,6 +245,11 @@ class Program : public TranslationEnvironment {
   loader::ParsedClass parsed_;
   std::vector<uint32_t> code_words_;
   std::vector<uint32_t> static_area_;
+#if defined(__arm__)
+  uint32_t empty_constructor_ = Address(reinterpret_cast<const void*>(&MivoTestEmptyConstructor));
+#else
+  uint32_t empty_constructor_ = 0x00030000;
+#endif
   std::vector<std::pair<uint32_t, uint32_t>> extents_;
   std::map<std::string, size_t> index_;
 };
@@ -221,10 +263,12 @@ TranslatorRoutines Routines() {
   r.emitter.reschedule_word = Address(&g_reschedule_word);
   r.check_stack = r.check_stack_large = r.monitor_enter = r.monitor_exit = unexpected;
   r.initialize_class = r.athrow = r.store_array_element = unexpected;
-  r.alloc_object = r.check_cast = r.instance_of = unexpected;
+  r.check_cast = r.instance_of = unexpected;
 #if defined(__arm__)
   r.alloc_array = Address(reinterpret_cast<const void*>(&MivoTestAllocArray));
+  r.alloc_object = Address(reinterpret_cast<const void*>(&MivoTestAllocObject));
 #else
+  r.alloc_object = unexpected;
   r.alloc_array = unexpected;
 #endif
 #if defined(__arm__)
@@ -306,7 +350,6 @@ TEST(TranslatedPrograms, EveryStaticMethodTranslates) {
   int translated = 0;
   for (size_t i = 0; i < c.program.size(); ++i) {
     std::string name = c.program.Name(i);
-    if (name == "<init>") continue;  // object construction is not translated yet
     EXPECT_NE(c.program.entry(i), error_entry) << name;
     ++translated;
   }
@@ -318,14 +361,15 @@ TEST(TranslatedPrograms, EveryStaticMethodTranslates) {
 }
 
 #if defined(MIVO_ARM_OBJDUMP)
-// The code of the int idioms, the switch layouts and a loop's yield check.
+// The code of the int idioms, the switch layouts, a loop's yield check, and field accesses
+// with their null checks around a private call.
 TEST(TranslatedPrograms, IdiomListings) {
   Compiled c;
   ASSERT_NO_FATAL_FAILURE(c.Build());
   const char* methods[] = {"mulZero(I)I", "mulEight(I)I", "mulNine(I)I", "mulTen(I)I", "divFour(I)I",
                            "remFour(I)I", "remFiveTwelve(I)I", "shlThirtyTwo(I)I", "shl(II)I",
                            "fiveMinus(I)I", "andHigh(I)I", "offsetDense(I)I", "sparse(I)I", "runs(I)I",
-                           "sum(I)I", "words6(IJIJ)J"};
+                           "sum(I)I", "words6(IJIJ)J", "instanceNarrow(I)I"};
   std::string listing;
   for (const char* key : methods) {
     int method = c.program.Find(key);
