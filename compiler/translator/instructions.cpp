@@ -591,6 +591,7 @@ Status Translator::Invoke(int op, uint16_t index) {
   COMPILER_TRY(env_->ResolveCall(op, index, &callee));
   if (callee.flags & kMethodNative) return Status::Error("native callee");
   if ((callee.flags & kMethodContainsCalls) && callee.in_unit) ++unit_calls_with_calls_;
+  if (op == 0xB8 && callee.init_check != nullptr) COMPILER_TRY(InitCheck(callee.init_check));
   if (op == 0xB7 && !callee.constructor) {  // a private or super method: a direct call
     const int receiver = depth_ - callee.arg_words;
     if (slots_[static_cast<size_t>(receiver)].kind != kObjectConstant) {
@@ -635,6 +636,18 @@ TransferSize TransferOf(int type, bool load) {
 
 }  // namespace
 
+// The class initialisation check: a call of the class's static initialiser entry (its stub
+// returns at once once the class is initialised). Like any call it may collect or throw, so
+// scratch-held values go home and the call site gets its map.
+Status Translator::InitCheck(uint32_t* entry) {
+  ++unit_calls_with_calls_;
+  int live = 0;
+  COMPILER_TRY(PrepareCall(0, &live));
+  COMPILER_TRY(emitter_.EnsureRoom(4));
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+  return CallTarget(entry);
+}
+
 // getstatic, putstatic, getfield, putfield.
 Status Translator::FieldOp(int op, uint16_t index) {
   FieldAccess field;
@@ -644,14 +657,15 @@ Status Translator::FieldOp(int op, uint16_t index) {
   const int type = SlotTypeOfField(field.type);
   const int words = IsWide(type) ? 2 : 1;
   const TransferSize size = TransferOf(field.type, !put);
-  if (is_static && field.init_check != nullptr) {
-    // The class's static initialiser runs first; like any call it may collect or throw.
-    ++unit_calls_with_calls_;
-    int live = 0;
-    COMPILER_TRY(PrepareCall(0, &live));
-    COMPILER_TRY(emitter_.EnsureRoom(4));
-    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
-    COMPILER_TRY(CallTarget(field.init_check));
+  if (is_static && field.init_check != nullptr) COMPILER_TRY(InitCheck(field.init_check));
+  if (field.constant && is_static) {
+    if (put) {
+      depth_ -= words;
+    } else {
+      PushConstant(type, field.value_low);
+      if (words == 2) PushConstant(HighOf(type), field.value_high);
+    }
+    return Status::Ok();
   }
   const int value = put ? depth_ - words : depth_;  // the value's first slot (put) or the result's
   const int object = value - 1;

@@ -91,6 +91,8 @@ struct Callee {
   uint32_t* code_word = nullptr;  // a code address, or the chain of calls waiting for it
   bool in_unit = true;   // declared by a class of this compilation unit
   bool constructor = false;  // an instance initialiser: its receiver is never null
+  // invokestatic: the code word of the static initialiser to call first, or null (no check).
+  uint32_t* init_check = nullptr;
 };
 
 // A loadable constant: int, float bits, a long or double as two words.
@@ -109,6 +111,11 @@ struct FieldAccess {
   // Static fields: the code word of the static initialiser to call first (it may still be a
   // waiting-call chain), or null when the class needs no initialisation check here.
   uint32_t* init_check = nullptr;
+  // A constant static field (its value kept in the field record): a get pushes the value and a
+  // put stores nothing. A long or double takes both words, the others value_low alone.
+  bool constant = false;
+  uint32_t value_low = 0;
+  uint32_t value_high = 0;
 };
 
 // What the translator asks of the class model. Each may fail with the resolver's error,
@@ -204,6 +211,7 @@ class Translator : public EmitterClient {
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
   Status FieldOp(int op, uint16_t index);
+  Status InitCheck(uint32_t* entry);
   Status ArrayOp(int op);
   Status ArrayLength();
   Status ClassCall(int op, uint16_t operand);

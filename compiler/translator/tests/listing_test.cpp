@@ -273,9 +273,19 @@ class Fields : public NoEnvironment {
       case 5: *out = {kTypeShort, 0, 0x58001234, &clinit}; break;
       case 6: *out = {kTypeDouble, 0, 0x58000010}; break;
       case 7: *out = {kSlotReference, 5000}; break;
+      case 8: *out = {kTypeInt, 0, 0x58000020, &clinit, true, 42}; break;
+      case 9: *out = {kTypeDouble, 0, 0x58000028, nullptr, true, 0, 0x3FF00000}; break;
       default: return Status::Error();
     }
     seen.push_back(opcode);
+    return Status::Ok();
+  }
+  Status ResolveCall(int, uint16_t, Callee* out) override {
+    static uint32_t clinit = 0x40200000, callee = 0x40300000;
+    out->arg_words = 1;
+    out->return_type = kSlotInt;
+    out->code_word = &callee;
+    out->init_check = &clinit;
     return Status::Ok();
   }
   std::vector<int> seen;
@@ -303,6 +313,26 @@ TEST(FieldListing, EveryAccessFamily) {
   Fields env;
   ExpectListing("fields", l, &env);
   EXPECT_EQ(env.seen, (std::vector<int>{0xB4, 0xB5, 0xB4, 0xB5, 0xB5, 0xB4, 0xB2, 0xB3, 0xB2, 0xB3, 0xB4, 0xB5}));
+}
+
+// static int f(int x): constant fields become constants (a put stores nothing, the check still
+// runs), and an invokestatic calls the callee's static initialiser first with x kept home.
+TEST(FieldListing, ConstantFieldsAndStaticCallCheck) {
+  Listed l;
+  l.code = {
+      0xB2, 0x00, 0x08, 0x3B,        // x0 = K (42)
+      0xB2, 0x00, 0x09, 0x48,        // locals 1-2 = D (1.0)
+      0x1A, 0xB3, 0x00, 0x08,        // K = x0: no store
+      0x1A, 0x1A, 0xB8, 0x00, 0x01,  // x0, g(x0)
+      0x60, 0xAC,                    // return x0 + g(x0)
+  };
+  l.method.flags = kAccStatic | kMethodContainsCalls;
+  l.method.arg_types = {kSlotInt};
+  l.method.return_type = kSlotInt;
+  l.method.max_locals = 3;
+  l.method.max_stack = 2;
+  Fields env;
+  ExpectListing("constant_fields", l, &env);
 }
 
 }  // namespace
