@@ -594,7 +594,7 @@ Status Translator::Invoke(int op, uint16_t index) {
   if (op == 0xB8 && callee.init_check != nullptr) COMPILER_TRY(InitCheck(callee.init_check));
   if (op == 0xB7 && !callee.constructor) {  // a private or super method: a direct call
     const int receiver = depth_ - callee.arg_words;
-    if (slots_[static_cast<size_t>(receiver)].kind != kObjectConstant) {
+    if (!KnownNonNull(receiver)) {
       int reg = 0;
       COMPILER_TRY(Register(receiver, &reg));
       COMPILER_TRY(emitter_.NullCheck(reg));
@@ -611,6 +611,11 @@ Status Translator::Invoke(int op, uint16_t index) {
 }
 
 // --- fields
+
+bool Translator::KnownNonNull(int slot) const {
+  const Slot& s = slots_[static_cast<size_t>(slot)];
+  return s.kind == kObjectConstant || (s.kind == kInLocal && s.value == 0 && this_non_null_);
+}
 
 namespace {
 
@@ -671,7 +676,7 @@ Status Translator::FieldOp(int op, uint16_t index) {
   const int object = value - 1;
   int base = kNoRegister;
   if (!is_static) {
-    bool known_non_null = slots_[static_cast<size_t>(object)].kind == kObjectConstant;
+    bool known_non_null = KnownNonNull(object);
     COMPILER_TRY(Register(object, &base));
     if (!known_non_null) COMPILER_TRY(emitter_.NullCheck(base));
   }
@@ -739,7 +744,7 @@ Status Translator::ArrayOp(int op) {
     COMPILER_TRY(Register(index_slot, &index.reg));
   }
   ArrayFacts facts;
-  facts.known_non_null = slots_[static_cast<size_t>(array_slot)].kind == kObjectConstant;
+  facts.known_non_null = KnownNonNull(array_slot);
   MemOperand at;
   if (store) {
     int v = 0, v_high = 0, scratch = 0, result = 0;
@@ -771,7 +776,7 @@ Status Translator::ArrayOp(int op) {
 
 Status Translator::ArrayLength() {
   const int array_slot = depth_ - 1;
-  const bool known_non_null = slots_[static_cast<size_t>(array_slot)].kind == kObjectConstant;
+  const bool known_non_null = KnownNonNull(array_slot);
   int array = 0, d = 0;
   COMPILER_TRY(Register(array_slot, &array));
   if (!known_non_null) COMPILER_TRY(emitter_.NullCheck(array));

@@ -64,6 +64,13 @@ Status Translator::Translate() {
   const MethodSource& m = *method_;
   code_ = m.code;
   has_calls_ = (m.flags & kMethodContainsCalls) != 0;
+  // this stays non-null unless the method stores into local 0. Looking at every byte instead of
+  // every instruction may find a store that is not there; that only keeps the checks.
+  this_non_null_ = !(m.flags & kAccStatic);
+  for (size_t i = 0; this_non_null_ && i < m.code->size(); ++i) {
+    uint8_t b = (*m.code)[i];
+    if (b == 0x4B || b == 0xC4 || (b == 0x3A && i + 1 < m.code->size() && (*m.code)[i + 1] == 0)) this_non_null_ = false;
+  }
   unit_calls_with_calls_ = 0;
   outgoing_references_ = 0;
   store_target_ = -1;

@@ -196,6 +196,8 @@ class Translator : public EmitterClient {
   Status Canonicalise(int below, int kept);
   Status MoveSlotsTo(const std::vector<std::pair<int, int>>& moves, uint32_t avoid);
   Status MaterialiseReferents(int local);
+  // A reference slot that cannot be null: an object constant, or this while it is unchanged.
+  bool KnownNonNull(int slot) const;
 
   // Bytecode families.
   Status LoadLocal(int type, int n);
@@ -263,6 +265,7 @@ class Translator : public EmitterClient {
   uint32_t code_start_ = 0, code_length_ = 0;
   int unit_calls_with_calls_ = 0;
   bool has_calls_ = false;
+  bool this_non_null_ = false;  // local 0 holds this throughout the method
   // Exception ranges: per handler entry its open range (index into ranges_, or -1) and handler.
   std::vector<int> open_range_;
   std::vector<uint32_t> handler_address_;

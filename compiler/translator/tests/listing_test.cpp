@@ -393,3 +393,49 @@ TEST(ClassListing, CreationAndTypeChecks) {
 
 }  // namespace
 }  // namespace mivo::compiler
+
+namespace mivo::compiler {
+namespace {
+
+// this needs no null check, unless the method may store into local 0.
+TEST(FieldListing, ThisIsKnownNonNullWhileUnchanged) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    std::vector<uint8_t> code;
+    int checks;
+  } cases[] = {
+      {"this.i", 0, {0x2A, 0xB4, 0x00, 0x01, 0x57, 0xB1}, 0},
+      {"static o.i", kAccStatic, {0x2A, 0xB4, 0x00, 0x01, 0x57, 0xB1}, 1},
+      {"this = null; this.i", 0, {0x01, 0x4B, 0x2A, 0xB4, 0x00, 0x01, 0x57, 0xB1}, 1},
+      {"astore 0; this.i", 0, {0x2A, 0x3A, 0x00, 0x2A, 0xB4, 0x00, 0x01, 0x57, 0xB1}, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> memory(1 << 16);
+    testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+    Fields env;
+    Translator t(&writer, Routines(), &env);
+    std::vector<loader::ExceptionHandler> handlers;
+    loader::StackMap map;
+    uint32_t code_word = 0;
+    MethodSource m;
+    m.flags = c.flags;
+    m.arg_types = {kSlotReference};
+    m.max_locals = 1;
+    m.max_stack = 1;
+    m.owner = kClass;
+    m.code = &c.code;
+    m.handlers = &handlers;
+    m.stack_map = &map;
+    m.code_word = &code_word;
+    ASSERT_TRUE(t.CompileMethod(m).ok()) << c.name;
+    ASSERT_EQ(code_word, kBase) << c.name;
+    std::string listing = testing::Disassemble(writer.Words(kBase, t.code_start() + t.code_length()), kBase);
+    int checks = 0;
+    for (size_t at = 0; (at = listing.find("bleq\t0x40100000", at)) != std::string::npos; ++at) ++checks;
+    EXPECT_EQ(checks, c.checks) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace mivo::compiler
