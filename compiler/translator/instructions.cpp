@@ -211,8 +211,11 @@ Status Translator::Instruction(int op) {
     case 0xB2: case 0xB3: case 0xB4: case 0xB5:
       pc_ += 3;
       return FieldOp(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
-    case 0xB7: case 0xB8:
+    case 0xB6: case 0xB7: case 0xB8:
       pc_ += 3;
+      return Invoke(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
+    case 0xB9:  // the count and zero bytes were checked by the verifier
+      pc_ += 5;
       return Invoke(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
     case 0xBF:
       pc_ += 1;
@@ -592,22 +595,44 @@ Status Translator::Invoke(int op, uint16_t index) {
   if (callee.flags & kMethodNative) return Status::Error("native callee");
   if ((callee.flags & kMethodContainsCalls) && callee.in_unit) ++unit_calls_with_calls_;
   if (op == 0xB8 && callee.init_check != nullptr) COMPILER_TRY(InitCheck(callee.init_check));
-  if (op == 0xB7 && !callee.constructor) {  // a private or super method: a direct call
-    const int receiver = depth_ - callee.arg_words;
-    if (!KnownNonNull(receiver)) {
-      int reg = 0;
-      COMPILER_TRY(Register(receiver, &reg));
-      COMPILER_TRY(emitter_.NullCheck(reg));
-    }
-  }
+  // Every call but a static one or a constructor's checks its receiver, which ends up in r0.
+  const bool check_receiver =
+      op != 0xB8 && !callee.constructor && callee.arg_words > 0 && !KnownNonNull(depth_ - callee.arg_words);
   int live = 0;
   COMPILER_TRY(PrepareCall(callee.arg_words, &live));
-  COMPILER_TRY(emitter_.EnsureRoom(4));
-  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
-  COMPILER_TRY(CallTarget(callee.code_word));
+  if (check_receiver) COMPILER_TRY(emitter_.NullCheck(r0));
+  if (callee.slot_offset >= 0 && (op == 0xB6 || op == 0xB9)) {
+    COMPILER_TRY(VirtualCall(callee, live));
+  } else {
+    COMPILER_TRY(emitter_.EnsureRoom(4));
+    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+    COMPILER_TRY(CallTarget(callee.code_word));
+  }
   depth_ = live;
   BindResult(callee.return_type);
   return Status::Ok();
+}
+
+// Dispatch through the receiver's method slots: its type record's for a virtual method, the
+// slots the run-time lookup returns for an interface method. The arguments are in place.
+Status Translator::VirtualCall(const Callee& callee, int live) {
+  if (callee.interface_class != 0) {
+    COMPILER_TRY(emitter_.EnsureRoom(12));
+    COMPILER_TRY(emitter_.LoadLiteral(ip, callee.interface_class, LiteralKind::kObject));
+    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+    COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.lookup_interface));
+  } else {
+    COMPILER_TRY(emitter_.Load(kTypeInt, ip, 0, MemOperand{r0, true, 0}));
+  }
+  uint32_t offset = static_cast<uint32_t>(callee.slot_offset);
+  if (offset > kTransferOffsetLimit) {
+    COMPILER_TRY(emitter_.AddConstant(ip, ip, offset & ~kTransferOffsetLimit, lr));
+    offset &= kTransferOffsetLimit;
+  }
+  COMPILER_TRY(emitter_.EnsureRoom(8));
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 8, live));
+  COMPILER_TRY(emitter_.Emit(Word(kAl, kMov, 0, lr, RegisterOperand(pc))));
+  return emitter_.Emit(Transfer(kAl, kLdr, ip, pc, offset, true));
 }
 
 // --- fields

@@ -65,7 +65,8 @@ struct TranslatorRoutines {
   uint32_t alloc_array = 0;          // length, array class -> the new array
   uint32_t check_cast = 0;           // object, class -> the object
   uint32_t instance_of = 0;          // object, class -> 0 or 1
-  uint32_t store_array_element = 0;  // aastore: array, index, value; checks the element's class
+  uint32_t store_array_element = 0;
+  uint32_t lookup_interface = 0;     // receiver in r0, interface class in ip -> its slots in ip  // aastore: array, index, value; checks the element's class
   uint32_t arith[kArithRoutineCount] = {};
 };
 
@@ -93,6 +94,11 @@ struct Callee {
   bool constructor = false;  // an instance initialiser: its receiver is never null
   // invokestatic: the code word of the static initialiser to call first, or null (no check).
   uint32_t* init_check = nullptr;
+  // invokevirtual, invokeinterface: dispatch through the receiver's method slots at this byte
+  // offset (-1: a direct call); for an interface method, the interface class, whose slots the
+  // run-time lookup finds.
+  int32_t slot_offset = -1;
+  uint32_t interface_class = 0;
 };
 
 // A loadable constant: int, float bits, a long or double as two words.
@@ -212,6 +218,7 @@ class Translator : public EmitterClient {
   Status PrepareCall(int arg_words, int* live);
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
+  Status VirtualCall(const Callee& callee, int live);
   Status FieldOp(int op, uint16_t index);
   Status InitCheck(uint32_t* entry);
   Status ArrayOp(int op);

@@ -36,6 +36,7 @@ TranslatorRoutines Routines() {
   r.store_array_element = 0x40100160;
   r.alloc_array = 0x40100170;
   r.alloc_object = 0x40100180;
+  r.lookup_interface = 0x401001B0;
   r.check_cast = 0x40100190;
   r.instance_of = 0x401001A0;
   return r;
@@ -435,6 +436,52 @@ TEST(FieldListing, ThisIsKnownNonNullWhileUnchanged) {
     for (size_t at = 0; (at = listing.find("bleq\t0x40100000", at)) != std::string::npos; ++at) ++checks;
     EXPECT_EQ(checks, c.checks) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace mivo::compiler
+
+namespace mivo::compiler {
+namespace {
+
+// Dispatch by pool index: 1 virtual (slot offset 16), 2 interface, 3 virtual beyond 4095, 4 a
+// direct (final) method.
+class Dispatch : public NoEnvironment {
+ public:
+  Status ResolveCall(int, uint16_t index, Callee* out) override {
+    static uint32_t direct = 0x40300000;
+    out->arg_words = 2;
+    out->return_type = kSlotInt;
+    out->code_word = &direct;
+    if (index == 1) out->slot_offset = 16;
+    if (index == 2) {
+      out->slot_offset = 12;
+      out->interface_class = 0x55000400;
+    }
+    if (index == 3) out->slot_offset = 8 + 4 * 1100;
+    return Status::Ok();
+  }
+};
+
+// int f(Object o, int x): o.v(x) + o.i(x) + o.far(x) + this.direct(x): every receiver but this
+// is null-checked in r0 after the arguments are placed.
+TEST(CallListing, VirtualInterfaceAndDirect) {
+  Listed l;
+  l.code = {
+      0x2B, 0x1C, 0xB6, 0x00, 0x01,              // o.v(x)
+      0x2B, 0x1C, 0xB9, 0x00, 0x02, 0x02, 0x00,  // + o.i(x)
+      0x60,
+      0x2B, 0x1C, 0xB6, 0x00, 0x03, 0x60,        // + o.far(x)
+      0x2A, 0x1C, 0xB6, 0x00, 0x04, 0x60,        // + this.direct(x)
+      0xAC,
+  };
+  l.method.flags = kMethodContainsCalls;
+  l.method.arg_types = {kSlotReference, kSlotReference, kSlotInt};
+  l.method.return_type = kSlotInt;
+  l.method.max_locals = 3;
+  l.method.max_stack = 3;
+  Dispatch env;
+  ExpectListing("calls", l, &env);
 }
 
 }  // namespace

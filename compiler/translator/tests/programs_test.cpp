@@ -111,6 +111,7 @@ class Program : public TranslationEnvironment {
     }
     code_words_.assign(parsed_.methods.size(), 0);
     static_area_.assign(2 * parsed_.fields.size() + 2, 0);
+    type_record_.assign(2 + parsed_.methods.size(), 0);
     return true;
   }
 
@@ -153,6 +154,7 @@ class Program : public TranslationEnvironment {
       extents_.push_back({t.code_start(), t.code_length()});
       index_[loader_.MethodName(info.name) + Descriptor(info.signature)] = i;
     }
+    for (size_t i = 0; i < code_words_.size(); ++i) type_record_[2 + i] = code_words_[i];
     return Status::Ok();
   }
 
@@ -190,6 +192,7 @@ class Program : public TranslationEnvironment {
       out->arg_words = static_cast<int>(args.size()) + ((info.flags & kAccStatic) ? 0 : 1);
       out->flags = info.flags | kMethodContainsCalls;
       out->code_word = &code_words_[i];
+      if (opcode == 0xB6) out->slot_offset = 8 + 4 * static_cast<int32_t>(i);
       return Status::Ok();
     }
     return Status::Error("callee outside the fixture class");
@@ -229,7 +232,11 @@ class Program : public TranslationEnvironment {
   // Primitive array classes only; the low two bits carry the element size's log2.
   Status ClassOperand(int opcode, uint16_t operand, uint32_t* out) override {
     if (opcode == 0xBB) {  // new: only the fixture class itself
+#if defined(__arm__)
+      *out = Address(type_record_.data());
+#else
       *out = 0x58200000;
+#endif
       return Status::Ok();
     }
     if (opcode != 0xBC) return Status::Error("no classes");
@@ -245,6 +252,8 @@ class Program : public TranslationEnvironment {
   loader::ParsedClass parsed_;
   std::vector<uint32_t> code_words_;
   std::vector<uint32_t> static_area_;
+  // The fixture class's type record as virtual calls read it: method i's entry in slot i.
+  std::vector<uint32_t> type_record_;
 #if defined(__arm__)
   uint32_t empty_constructor_ = Address(reinterpret_cast<const void*>(&MivoTestEmptyConstructor));
 #else
@@ -263,7 +272,7 @@ TranslatorRoutines Routines() {
   r.emitter.reschedule_word = Address(&g_reschedule_word);
   r.check_stack = r.check_stack_large = r.monitor_enter = r.monitor_exit = unexpected;
   r.initialize_class = r.athrow = r.store_array_element = unexpected;
-  r.check_cast = r.instance_of = unexpected;
+  r.check_cast = r.instance_of = r.lookup_interface = unexpected;
 #if defined(__arm__)
   r.alloc_array = Address(reinterpret_cast<const void*>(&MivoTestAllocArray));
   r.alloc_object = Address(reinterpret_cast<const void*>(&MivoTestAllocObject));
