@@ -67,6 +67,15 @@ struct Listed {
   MethodSource method;
 };
 
+// The method's shape: flags, argument words, result type, locals and stack depth.
+void Shape(Listed& l, uint32_t flags, std::vector<int> args, int result, int locals, int stack) {
+  l.method.flags = flags;
+  l.method.arg_types = std::move(args);
+  l.method.return_type = result;
+  l.method.max_locals = locals;
+  l.method.max_stack = stack;
+}
+
 void ExpectListing(const std::string& name, Listed& l, TranslationEnvironment* environment = nullptr) {
   std::vector<uint8_t> memory(1 << 16);
   testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
@@ -307,10 +316,7 @@ TEST(FieldListing, EveryAccessFamily) {
       0x2A, 0x2A, 0xB4, 0x00, 0x07, 0xB5, 0x00, 0x07,  // o.r = o.r (offset 5000)
       0xB1,
   };
-  l.method.flags = kAccStatic | kMethodContainsCalls;
-  l.method.arg_types = {kSlotReference, kSlotInt, kSlotLong, kSlotLongHigh};
-  l.method.max_locals = 4;
-  l.method.max_stack = 4;
+  Shape(l, kAccStatic | kMethodContainsCalls, {kSlotReference, kSlotInt, kSlotLong, kSlotLongHigh}, 0, 4, 4);
   Fields env;
   ExpectListing("fields", l, &env);
   EXPECT_EQ(env.seen, (std::vector<int>{0xB4, 0xB5, 0xB4, 0xB5, 0xB5, 0xB4, 0xB2, 0xB3, 0xB2, 0xB3, 0xB4, 0xB5}));
@@ -327,11 +333,7 @@ TEST(FieldListing, ConstantFieldsAndStaticCallCheck) {
       0x1A, 0x1A, 0xB8, 0x00, 0x01,  // x0, g(x0)
       0x60, 0xAC,                    // return x0 + g(x0)
   };
-  l.method.flags = kAccStatic | kMethodContainsCalls;
-  l.method.arg_types = {kSlotInt};
-  l.method.return_type = kSlotInt;
-  l.method.max_locals = 3;
-  l.method.max_stack = 2;
+  Shape(l, kAccStatic | kMethodContainsCalls, {kSlotInt}, kSlotInt, 3, 2);
   Fields env;
   ExpectListing("constant_fields", l, &env);
 }
@@ -361,11 +363,10 @@ TEST(ArrayListing, EveryElementType) {
       0x10, 0x03, 0xBD, 0x00, 0x09, 0x3A, 0x06,  // o = new Unresolved[3]: faults when run
       0xB1,
   };
-  l.method.flags = kAccStatic | kMethodContainsCalls;
-  l.method.arg_types = {kSlotReference, kSlotInt, kSlotReference, kSlotReference, kSlotReference,
-                        kSlotReference, kSlotReference, kSlotReference, kSlotReference};
-  l.method.max_locals = 9;
-  l.method.max_stack = 6;
+  Shape(l, kAccStatic | kMethodContainsCalls,
+        {kSlotReference, kSlotInt, kSlotReference, kSlotReference, kSlotReference, kSlotReference, kSlotReference,
+         kSlotReference, kSlotReference},
+        0, 9, 6);
   ExpectListing("arrays", l);
 }
 
@@ -384,11 +385,7 @@ TEST(ClassListing, CreationAndTypeChecks) {
       0x2A, 0xC0, 0x00, 0x01, 0xC1, 0x00, 0x01, 0x3D,  // i2 = (C) o instanceof C
       0x2A, 0xC0, 0x00, 0x02, 0xB0,              // return (Unresolved) o
   };
-  l.method.flags = kAccStatic | kMethodContainsCalls;
-  l.method.arg_types = {kSlotReference};
-  l.method.return_type = kSlotReference;
-  l.method.max_locals = 3;
-  l.method.max_stack = 2;
+  Shape(l, kAccStatic | kMethodContainsCalls, {kSlotReference}, kSlotReference, 3, 2);
   ExpectListing("class_operands", l);
 }
 
@@ -475,11 +472,7 @@ TEST(CallListing, VirtualInterfaceAndDirect) {
       0x2A, 0x1C, 0xB6, 0x00, 0x04, 0x60,        // + this.direct(x)
       0xAC,
   };
-  l.method.flags = kMethodContainsCalls;
-  l.method.arg_types = {kSlotReference, kSlotReference, kSlotInt};
-  l.method.return_type = kSlotInt;
-  l.method.max_locals = 3;
-  l.method.max_stack = 3;
+  Shape(l, kMethodContainsCalls, {kSlotReference, kSlotReference, kSlotInt}, kSlotInt, 3, 3);
   Dispatch env;
   ExpectListing("calls", l, &env);
 }
