@@ -2,15 +2,11 @@
 // listings (MIVO_UPDATE_GOLDEN=1 rewrites them; review the difference before committing).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "compiler/emitter/tests/flat_writer.h"
+#include "compiler/testing/golden_listing.h"
 #include "runtime/object.h"
 
 namespace mivo::compiler {
@@ -33,33 +29,6 @@ RuntimeRoutines Routines() {
   return r;
 }
 
-std::string Disassemble(const std::vector<uint32_t>& words) {
-  char path[] = "/tmp/mivo-listing-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return "mkstemp failed";
-  if (write(fd, words.data(), words.size() * 4) != static_cast<ssize_t>(words.size() * 4)) return "write failed";
-  close(fd);
-  std::string command = std::string(MIVO_ARM_OBJDUMP) + " -D -b binary -marm --adjust-vma=0x40000000 " + path;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char line[512];
-  bool body = false;
-  while (pipe && fgets(line, sizeof line, pipe)) {
-    std::string s(line);
-    if (s.find("<.data>:") != std::string::npos) {
-      body = true;
-      continue;
-    }
-    if (!body || s == "\n") continue;
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    size_t first = s.find_first_not_of(' ');
-    out += s.substr(first == std::string::npos ? 0 : first) + "\n";
-  }
-  if (pipe) pclose(pipe);
-  unlink(path);
-  return out;
-}
-
 // piece_cap: pieces get at most this many bytes (0: as asked).
 void ExpectListing(const std::string& name, const std::function<void(ArmEmitter&)>& emit, uint32_t piece_cap = 0) {
   std::vector<uint8_t> memory(1 << 16);
@@ -70,16 +39,7 @@ void ExpectListing(const std::string& name, const std::function<void(ArmEmitter&
   ArmEmitter e(&writer, Routines(), &client);
   ASSERT_TRUE(e.ReservePiece(0x1000, 4096, 128).ok());
   emit(e);
-  std::string listing = Disassemble(writer.Words(kBase, e.position()));
-  std::string golden_path = std::string(MIVO_GOLDEN_DIR) + "/" + name + ".txt";
-  if (std::getenv("MIVO_UPDATE_GOLDEN")) {
-    std::ofstream(golden_path) << listing;
-    return;
-  }
-  std::ifstream in(golden_path);
-  std::stringstream golden;
-  golden << in.rdbuf();
-  EXPECT_EQ(listing, golden.str()) << "listing " << name;
+  testing::ExpectGolden(name, testing::Disassemble(writer.Words(kBase, e.position()), kBase));
 }
 
 #define OK(expr) ASSERT_TRUE((expr).ok())

@@ -10,7 +10,7 @@
 
 #include "compiler/emitter/tests/flat_writer.h"
 #include "compiler/translator/translator.h"
-#include "compiler/translator/tests/disassemble.h"
+#include "compiler/testing/golden_listing.h"
 #include "runtime/object.h"
 
 namespace mivo::compiler {

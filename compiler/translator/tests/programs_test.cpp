@@ -13,7 +13,7 @@
 #include "compiler/emitter/tests/flat_writer.h"
 #include "compiler/translator/translator.h"
 #if defined(MIVO_ARM_OBJDUMP)
-#include "compiler/translator/tests/disassemble.h"
+#include "compiler/testing/golden_listing.h"
 #endif
 #include "loader/classfile/tests/parse_fixture.h"
 

@@ -1,4 +1,4 @@
-// Listings of generated words through the cross toolchain's objdump, compared with checked-in
+// Test helper shared by the compiler's listing tests. Listings of generated words through the cross toolchain's objdump, compared with checked-in
 // golden files (MIVO_UPDATE_GOLDEN=1 rewrites them; review the difference before committing).
 #pragma once
 
@@ -16,7 +16,7 @@
 namespace mivo::compiler::testing {
 
 inline std::string Disassemble(const std::vector<uint32_t>& words, uint32_t address) {
-  char path[] = "/tmp/mivo-translator-XXXXXX";
+  char path[] = "/tmp/mivo-listing-XXXXXX";
   int fd = mkstemp(path);
   if (fd < 0) return "mkstemp failed";
   if (write(fd, words.data(), words.size() * 4) != static_cast<ssize_t>(words.size() * 4)) return "write failed";
