@@ -40,12 +40,13 @@ enum ConstantTag : uint8_t {
 };
 
 // Flags the loader adds to the access flags of the file.
-constexpr uint32_t kClassMadeAtRuntime = 0x800000;  // kClassRuntimeMade of runtime/object.h
-constexpr uint32_t kFieldConstant = 0x1000000;      // static final with a ConstantValue: no storage
+// Those shared with the run-time records take their values from runtime/object.h.
+constexpr uint32_t kClassMadeAtRuntime = mivo::kClassRuntimeMade;
+constexpr uint32_t kFieldConstant = mivo::kFieldConstant;  // static final with a ConstantValue: no storage
 constexpr uint32_t kFieldInitialisedValue = 0x4000000;  // static, not final, with a ConstantValue
-constexpr uint32_t kMethodHasExceptionTableFlag = 0x10000;
+constexpr uint32_t kMethodHasExceptionTableFlag = mivo::kMethodHasExceptionTable;
 constexpr uint32_t kMethodHasExceptionsAttribute = 0x400000;
-constexpr uint32_t kMethodConstructorFlag = 0x4000000;
+constexpr uint32_t kMethodConstructorFlag = mivo::kMethodConstructor;
 constexpr uint32_t kMethodClassInitialiser = 0x10000000;
 constexpr uint32_t kSynthesisedClinitFlags = kMethodClassInitialiser | kMethodStatic;  // 0x10000008
 
