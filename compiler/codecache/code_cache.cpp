@@ -83,6 +83,14 @@ void CodeCache::CopyPage(uint32_t address, const uint8_t* bytes) {
   }
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> CodeCache::Blocks() const {
+  std::vector<std::pair<uint32_t, uint32_t>> owned;
+  for (const CodeCacheTable::Block& b : table_->blocks_) {
+    if (b.owner == id_) owned.emplace_back(b.data, b.size);
+  }
+  return owned;
+}
+
 void CodeCache::Release() {
   std::vector<CodeCacheTable::Block>& blocks = table_->blocks_;
   for (size_t slot = 0; slot < blocks.size(); ++slot) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "compiler/storedimage/stored_image_loader.h"
@@ -75,6 +76,8 @@ class CodeCache : public stored::CodePageOwner {
   bool CopyIn(uint32_t address, const uint8_t* bytes, uint32_t length);
   // Gives back every block of the owner.
   void Release() override;
+  // The owner's blocks as {address, size}, in table order.
+  std::vector<std::pair<uint32_t, uint32_t>> Blocks() const;
 
   // The stored-image loader's view: 8 KB pages.
   bool AllocatePages(uint32_t n, uint32_t* addresses) override {

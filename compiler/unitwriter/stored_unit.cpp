@@ -1,0 +1,72 @@
+#include "compiler/unitwriter/stored_unit.h"
+
+#include <cstring>
+
+namespace mivo::compiler::unit {
+namespace {
+
+using stored::LoadFailure;
+using stored::LoadStatus;
+
+LoadStatus FromCompiler(const Status& s) {
+  if (s.ok()) return LoadStatus::Ok();
+  if (s.fault() == Fault::kCompilerOutOfMemory) return LoadStatus::Fail(LoadFailure::kOutOfCodeSpace, s.message());
+  return LoadStatus::Fail(LoadFailure::kUnit, s.message());
+}
+
+LoadStatus OutOfMemory() { return LoadStatus::Fail(LoadFailure::kOutOfCodeSpace, "no memory for the unit's data"); }
+
+}  // namespace
+
+LoadStatus StoredUnit::NewBytes(const uint8_t* bytes, uint32_t size, uint32_t* data) {
+  uint32_t array = 0;
+  if (!runtime_->NewPinnedBytes(size, &array, data)) return OutOfMemory();
+  if (size != 0) {
+    uint8_t* to = runtime_->Bytes(*data, size);
+    if (bytes != nullptr) {
+      std::memcpy(to, bytes, size);
+    } else {
+      std::memset(to, 0, size);
+    }
+  }
+  tables_.keep_alive.push_back(array);
+  return LoadStatus::Ok();
+}
+
+LoadStatus StoredUnit::Build(const stored::UnitTail& tail, stored::ImageAddressResolver& resolver, Areas* areas) {
+  tables_ = UnitTables{};
+  for (const stored::UnitTail::CharacterRecord& r : tail.characters) {
+    uint32_t data = 0;
+    STORED_TRY(NewBytes(r.bytes.data(), static_cast<uint32_t>(r.bytes.size()), &data));
+    if (!resolver.SetPatchValue(r.patch_index, data)) {
+      return LoadStatus::Fail(LoadFailure::kMalformed, "character record index out of range");
+    }
+  }
+  STORED_TRY(NewBytes(nullptr, tail.first_byte_area_size, &areas->first_bytes));
+  uint32_t references = 0;
+  if (!runtime_->NewPinnedReferences(tail.reference_area_size / 4, &references, &areas->reference)) return OutOfMemory();
+  tables_.keep_alive.push_back(references);
+  STORED_TRY(NewBytes(nullptr, tail.second_area_size, &areas->second_bytes));
+
+  tables_.lock_slot_count = tail.lock_slot_count;
+  for (uint32_t index : tail.string_table) tables_.strings.push_back(index == 0 ? 0 : resolver.PatchValue(index));
+  for (uint32_t map : tail.code_maps) tables_.code_maps.push_back(resolver.Translate(map));
+  tables_.class_array = resolver.Translate(tail.class_array);
+  if (tables_.class_array == 0) return LoadStatus::Fail(LoadFailure::kMalformed, "stored image without a Class array");
+  return LoadStatus::Ok();
+}
+
+LoadStatus StoredUnit::Activate() {
+  if (!owner_) return LoadStatus::Fail(LoadFailure::kUnit, "unit activated twice");
+  return FromCompiler(contexts_->Activate(tables_, owner_));
+}
+
+LoadStatus LoadStoredUnit(stored::ImageInput& in, const stored::RuntimeImageIdentity& image, uint32_t expected_value,
+                          CodeCacheTable* cache, UnitRuntime* runtime, LoadingContexts* contexts) {
+  StoredUnit unit(runtime, contexts, std::make_unique<CodeCache>(cache));
+  CodeCache* owner = unit.owner();
+  stored::StoredImageLoader loader(image, owner, &unit);
+  return loader.Load(in, expected_value);
+}
+
+}  // namespace mivo::compiler::unit

@@ -1,0 +1,43 @@
+// A compiled unit rebuilt from a stored image at suite start: the loader hands it the tail,
+// it allocates the long Strings' characters and the three data areas, translates the unit's
+// tables, and activates the unit once every page is in place; the code-cache owner of the
+// pages then passes to the loading context.
+#pragma once
+
+#include <memory>
+
+#include "compiler/codecache/code_cache.h"
+#include "compiler/storedimage/image_io.h"
+#include "compiler/storedimage/stored_image_loader.h"
+#include "compiler/unitwriter/activation.h"
+
+namespace mivo::compiler::unit {
+
+class StoredUnit : public stored::StoredUnitBuilder {
+ public:
+  // Borrows runtime and contexts; takes the owner that receives the pages.
+  StoredUnit(UnitRuntime* runtime, LoadingContexts* contexts, std::unique_ptr<CodeCache> owner)
+      : runtime_(runtime), contexts_(contexts), owner_(std::move(owner)) {}
+
+  CodeCache* owner() { return owner_.get(); }
+
+  stored::LoadStatus Build(const stored::UnitTail& tail, stored::ImageAddressResolver& resolver,
+                           Areas* areas) override;
+  stored::LoadStatus Activate() override;
+
+ private:
+  stored::LoadStatus NewBytes(const uint8_t* bytes, uint32_t size, uint32_t* data);
+
+  UnitRuntime* runtime_;
+  LoadingContexts* contexts_;
+  std::unique_ptr<CodeCache> owner_;
+  UnitTables tables_;
+};
+
+// Loads a stored image into a new owner of the code cache and activates its unit. What the
+// loader refuses leaves nothing behind: the pages go back and no unit is activated.
+stored::LoadStatus LoadStoredUnit(stored::ImageInput& in, const stored::RuntimeImageIdentity& image,
+                                  uint32_t expected_value, CodeCacheTable* cache, UnitRuntime* runtime,
+                                  LoadingContexts* contexts);
+
+}  // namespace mivo::compiler::unit
