@@ -1,6 +1,11 @@
 #include "compiler/unitwriter/stored_unit.h"
 
+#include <cstddef>
 #include <cstring>
+
+#include "compiler/writer/image_space.h"
+#include "runtime/codemap/code_map.h"
+#include "runtime/object.h"
 
 namespace mivo::compiler::unit {
 namespace {
@@ -13,6 +18,11 @@ LoadStatus FromCompiler(const Status& s) {
   if (s.fault() == Fault::kCompilerOutOfMemory) return LoadStatus::Fail(LoadFailure::kOutOfCodeSpace, s.message());
   return LoadStatus::Fail(LoadFailure::kUnit, s.message());
 }
+
+LoadStatus Malformed(const char* what) { return LoadStatus::Fail(LoadFailure::kMalformed, what); }
+
+// Offsets within a page of the unit's records the run-time core reads whole.
+constexpr uint32_t kPageOffsetMask = kBlockOffsetMask;
 
 LoadStatus OutOfMemory() { return LoadStatus::Fail(LoadFailure::kOutOfCodeSpace, "no memory for the unit's data"); }
 
@@ -50,14 +60,33 @@ LoadStatus StoredUnit::Build(const stored::UnitTail& tail, stored::ImageAddressR
 
   tables_.lock_slot_count = tail.lock_slot_count;
   for (uint32_t index : tail.string_table) tables_.strings.push_back(index == 0 ? 0 : resolver.PatchValue(index));
-  for (uint32_t map : tail.code_maps) tables_.code_maps.push_back(resolver.Translate(map));
+  map_rooms_.clear();
+  for (uint32_t map : tail.code_maps) {
+    if ((map & kPageOffsetMask) > kBlockSize - sizeof(runtime::CodeMapHeader)) return Malformed("reference map across a page end");
+    map_rooms_.push_back((kBlockSize - (map & kPageOffsetMask)) / 4);
+    tables_.code_maps.push_back(resolver.Translate(map));
+  }
   tables_.class_array = resolver.Translate(tail.class_array);
-  if (tables_.class_array == 0) return LoadStatus::Fail(LoadFailure::kMalformed, "stored image without a Class array");
+  if (tables_.class_array == 0) return Malformed("stored image without a Class array");
+  if ((tail.class_array & kPageOffsetMask) > kBlockSize - kArrayElementsOffset) return Malformed("Class array across a page end");
+  class_array_room_ = (kBlockSize - kArrayElementsOffset - (tail.class_array & kPageOffsetMask)) / 4;
   return LoadStatus::Ok();
+}
+
+uint32_t StoredUnit::PageWord(uint32_t real) {
+  const uint8_t* p = runtime_->Bytes(real, 4);
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
 LoadStatus StoredUnit::Activate() {
   if (!owner_) return LoadStatus::Fail(LoadFailure::kUnit, "unit activated twice");
+  // The pages are in: the tables the run-time core will walk must end inside their page (a
+  // page of the writer never holds a record across its end).
+  if (PageWord(tables_.class_array + kArrayLengthOffset) > class_array_room_) return Malformed("Class array across a page end");
+  for (size_t i = 0; i < tables_.code_maps.size(); ++i) {
+    uint32_t entries = PageWord(tables_.code_maps[i] + offsetof(runtime::CodeMapHeader, entry_count));
+    if (uint64_t{runtime::kCodeMapHeaderWords} + entries > map_rooms_[i]) return Malformed("reference map across a page end");
+  }
   return FromCompiler(contexts_->Activate(tables_, owner_));
 }
 

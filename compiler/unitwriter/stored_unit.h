@@ -27,11 +27,15 @@ class StoredUnit : public stored::StoredUnitBuilder {
 
  private:
   stored::LoadStatus NewBytes(const uint8_t* bytes, uint32_t size, uint32_t* data);
+  uint32_t PageWord(uint32_t real);
 
   UnitRuntime* runtime_;
   LoadingContexts* contexts_;
   std::unique_ptr<CodeCache> owner_;
   UnitTables tables_;
+  // Words left in the page from each table's start: the Class array's elements, each map's.
+  uint32_t class_array_room_ = 0;
+  std::vector<uint32_t> map_rooms_;
 };
 
 // Loads a stored image into a new owner of the code cache and activates its unit. What the

@@ -72,7 +72,7 @@ class UnitRuntime : public CodeBlockMemory {
 
   // --- activation, in this order
   // The lock side table of image-like objects gets `slots` slots in all (the image's own and
-  // the unit's).
+  // the unit's); a count below the image's own is refused.
   virtual Status ResizeLockTable(uint32_t slots) = 0;
   // strings: the unit's String addresses by bucket (0: empty); they become the intern table.
   virtual Status InstallInternTable(const std::vector<uint32_t>& strings) = 0;

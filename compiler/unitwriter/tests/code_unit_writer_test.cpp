@@ -180,5 +180,39 @@ TEST(StoredUnitTest, ALoadWhoseActivationFailsLeavesTheRunningUnit) {
   EXPECT_EQ(vm.cache.in_use(), in_use);
 }
 
+// The run-time core walks the Class array and the maps without bounds: a damaged tail that puts
+// them across a page end is refused, and nothing is activated.
+TEST(StoredUnitTest, TablesReachingPastTheirPageAreRefused) {
+  std::vector<uint8_t> file;
+  uint32_t code = 0;
+  {
+    Vm vm;
+    FakeModel model;
+    DescribeAll(model);
+    Compiled c;
+    CompileAndLoad(vm, model, &c, &file);
+    code = c.sample.code;
+  }
+  struct Case {
+    const char* what;
+    uint32_t class_array;
+  };
+  const Case cases[] = {
+      {"header beyond the page", kCodeSpaceBase + kBlockSize - 12},
+      {"length beyond the page", code - kArrayLengthOffset},  // the length word reads an address
+  };
+  for (const Case& k : cases) {
+    std::vector<uint8_t> damaged = file;
+    stored::SetBigEndian(damaged.data() + damaged.size() - 8, k.class_array);
+    Vm vm;
+    stored::MemoryInput in(damaged);
+    stored::LoadStatus s = LoadStoredUnit(in, kIdentity, 0, &vm.cache, &vm.device, &vm.contexts);
+    EXPECT_EQ(s.failure(), stored::LoadFailure::kMalformed) << k.what << ": " << s.text();
+    EXPECT_EQ(vm.contexts.owner(), nullptr) << k.what;
+    EXPECT_EQ(vm.cache.in_use(), 0u) << k.what;
+    EXPECT_EQ(vm.device.dynamic_table, 0u) << k.what;
+  }
+}
+
 }  // namespace
 }  // namespace mivo::compiler::unit
