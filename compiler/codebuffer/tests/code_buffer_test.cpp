@@ -59,10 +59,12 @@ TEST(CodeBufferTest, ReservationsFillPagesFirstFitAndLargeObjectsDescendBelowThe
     b->WriteWord(v, v ^ 0x5A5A5A5A);
     EXPECT_EQ(vm.device.Word(real), v ^ 0x5A5A5A5A);
   }
+  // A large object is one block to its last byte; the two large objects, adjacent in the
+  // virtual space, are separate blocks in memory.
   EXPECT_EQ(b->Translate(0x40000000 - 20000 + 19996) + 4, b->Translate(0x40000000 - 20000) + 20000);
-  EXPECT_NE(b->Translate(0x40000000 - 20000), b->Translate(0x40000000 - 30000 + 10000 - 1) + 1);
+  EXPECT_NE(b->Translate(0x40000000 - 20000), b->Translate(0x40000000 - 20000 - 1) + 1);
   EXPECT_EQ(b->Translate(0x40000000 - 30001), 0u);  // below every large object
-  EXPECT_EQ(b->Translate(0x40006000), 0u);          // no fourth page
+  EXPECT_EQ(b->Translate(0x40004000), 0u);          // no third page
   EXPECT_EQ(b->owner()->Blocks().size(), 4u);       // two pages, two large blocks
 }
 
