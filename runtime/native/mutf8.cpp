@@ -1,5 +1,6 @@
 #include "runtime/native/mutf8.h"
 
+#include "runtime/exceptions/throw.h"
 #include "runtime/threads/vm.h"
 
 namespace mivo::native {
@@ -29,10 +30,12 @@ uint16_t Decode(const uint8_t* p, int32_t n) {
 
 uint16_t Slash(uint16_t c, bool slash_to_dot) { return slash_to_dot && c == '/' ? '.' : c; }
 
-uint32_t NewStringOver(uint32_t chars, int32_t count) {
+// 0 when memory is exhausted.
+uint32_t NewStringOverOrNull(uint32_t chars, int32_t count) {
   NativeRefs refs;
   refs.Push(&chars);
-  uint32_t s = NewObject(g_types.string);
+  uint32_t s = g_heap.new_object(g_types.string, false);
+  if (s == 0) return 0;
   StringObject* str = At<StringObject>(s);
   str->value = chars;
   str->offset = kArrayElementsOffset;
@@ -86,8 +89,15 @@ uint32_t ToStringArray(int32_t count, const uint8_t* const* names) {
 }
 
 uint32_t NewStringUtf8(const uint8_t* bytes, int32_t n, bool slash_to_dot) {
+  uint32_t s = NewStringUtf8OrNull(bytes, n, slash_to_dot);
+  if (s == 0) exceptions::Throw(exceptions::g_core.out_of_memory);
+  return s;
+}
+
+uint32_t NewStringUtf8OrNull(const uint8_t* bytes, int32_t n, bool slash_to_dot) {
   int32_t room = n < 0 ? CountChars(bytes) : n;
-  uint32_t chars = NewArray(g_types.char_array, room);
+  uint32_t chars = g_heap.new_array(g_types.char_array, room, false);
+  if (chars == 0) return 0;
   uint16_t* out = At<uint16_t>(chars + kArrayElementsOffset);
   int32_t count = 0;
   if (n < 0) {
@@ -104,7 +114,7 @@ uint32_t NewStringUtf8(const uint8_t* bytes, int32_t n, bool slash_to_dot) {
       i += len;
     }
   }
-  return NewStringOver(chars, count);
+  return NewStringOverOrNull(chars, count);
 }
 
 bool RegionEquals(uint32_t string, const uint8_t* p, int32_t start, int32_t count, bool slash_to_dot) {

@@ -24,6 +24,8 @@ uint32_t ToStringArray(int32_t count, const uint8_t* const* names);
 // String from n bytes (n < 0: up to the first 0), with '/' read as '.' when slash_to_dot.
 // May collect.
 uint32_t NewStringUtf8(const uint8_t* bytes, int32_t n, bool slash_to_dot);
+// The same, answering 0 instead of throwing when memory is exhausted. May collect.
+uint32_t NewStringUtf8OrNull(const uint8_t* bytes, int32_t n, bool slash_to_dot);
 
 bool RegionEquals(uint32_t string, const uint8_t* p, int32_t start, int32_t count, bool slash_to_dot);
 // The interned String whose text is the selected characters of p (every character when length

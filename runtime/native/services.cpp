@@ -3,7 +3,12 @@
 #include <cstring>
 
 #include "runtime/exceptions/throw.h"
+#include "runtime/heap/heap.h"
+#include "runtime/heap/type_checks.h"
+#include "runtime/native/class_table.h"
+#include "runtime/native/fields.h"
 #include "runtime/native/mutf8.h"
+#include "runtime/native/pending.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/stacks.h"
 #include "runtime/threads/transition.h"
@@ -129,6 +134,12 @@ int32_t ComponentCode(uint32_t array) {
   return (c->flags & kClassPrimitive) ? c->class_index : 0;
 }
 
+// Null, or an object whose class is assignable to the component class (interfaces and arrays
+// included: a superclass walk alone would reject every element of a Runnable[]).
+bool StorableIn(uint32_t value, uint32_t component) {
+  return value == 0 || component == 0 || runtime::IsAssignableFrom(component, ClassOfObject(value));
+}
+
 }  // namespace
 
 uint32_t VerifyArray(uint32_t array, int32_t index, int32_t type_code, uint32_t value) {
@@ -139,7 +150,7 @@ uint32_t VerifyArray(uint32_t array, int32_t index, int32_t type_code, uint32_t 
   if (references) {
     if (type_code != 2) Fatal("Attempting to store primitive in an object array", array);
     uint32_t component = At<ClassObject>(ClassOfObject(array))->super_class;
-    if (value != 0 && component != 0 && !exceptions::IsInstanceOfClass(value, component)) {
+    if (!StorableIn(value, component)) {
       Fatal("Array element being set to Object of invalid type!", array);
     }
   } else if (ComponentCode(array) != type_code) {
@@ -151,7 +162,7 @@ uint32_t VerifyArray(uint32_t array, int32_t index, int32_t type_code, uint32_t 
 void VerifyArraySetObj(uint32_t array, int32_t index, int32_t type_code, uint32_t value) {
   uint32_t slot = VerifyArray(array, index, type_code, value);
   uint32_t component = At<ClassObject>(ClassOfObject(array))->super_class;
-  if (value != 0 && component != 0 && !exceptions::IsInstanceOfClass(value, component)) {
+  if (!StorableIn(value, component)) {
     Fatal("Attempt to set array element to wrong type", array);
   }
   Word(slot) = value;
@@ -164,21 +175,37 @@ void VerifyObjectArrayElements(uint32_t array) {
     uint32_t e = Word(array + kArrayElementsOffset + 4 * static_cast<uint32_t>(i));
     if (e == 0) continue;
     VerifyObject(e, 'O');
-    if (component != 0 && !exceptions::IsInstanceOfClass(e, component)) Fatal("Invalid object type in array", array);
+    if (!StorableIn(e, component)) Fatal("Invalid object type in array", array);
   }
 }
 
-uint32_t NewStringUtf16(const uint16_t* chars, int32_t n) {
+uint32_t NewStringUtf16OrNull(const uint16_t* chars, int32_t n) {
   NativeRefs refs;
-  uint32_t array = NewArray(g_types.char_array, n);
+  uint32_t array = g_heap.new_array(g_types.char_array, n, false);
+  if (array == 0) return 0;
   refs.Push(&array);
   if (chars != nullptr) std::memcpy(At<void>(array + kArrayElementsOffset), chars, 2 * static_cast<size_t>(n));
-  uint32_t s = NewObject(g_types.string);
+  uint32_t s = g_heap.new_object(g_types.string, false);
+  if (s == 0) return 0;
   StringObject* str = At<StringObject>(s);
   str->value = array;
   str->offset = kArrayElementsOffset;
   str->count = n;
   return s;
+}
+
+uint32_t NewStringUtf16(const uint16_t* chars, int32_t n) {
+  if (n < 0) exceptions::ThrowNew(g_types.illegal_argument);
+  uint32_t s = NewStringUtf16OrNull(chars, n);
+  if (s == 0) exceptions::Throw(exceptions::g_core.out_of_memory);
+  return s;
+}
+
+uint32_t FindThrowableClass(const uint8_t* name) {
+  uint32_t cls = FindLinkedClass(name);
+  if (cls == 0) return 0;
+  const ClassObject* c = At<ClassObject>(cls);
+  return (c->flags & kClassThrowable) != 0 && c->type_record != 0 ? cls : 0;
 }
 
 void VerifyArrayCopy(uint32_t array, int32_t offset, int32_t count, uint8_t* buffer, int32_t direction) {
@@ -191,6 +218,19 @@ void VerifyArrayCopy(uint32_t array, int32_t offset, int32_t count, uint8_t* buf
     std::memmove(elements, buffer, static_cast<size_t>(count));
   } else {
     std::memmove(buffer, elements, static_cast<size_t>(count));
+  }
+}
+
+runtime::HeapAllocator* g_heap_allocator = nullptr;
+
+void GarbageCollect(int32_t level) {
+  runtime::HeapAllocator* heap = g_heap_allocator;
+  if (heap == nullptr || heap->collecting()) return;
+  switch (level) {
+    case 0: heap->runCollector(); break;
+    case 1: heap->collectIfLow(100); break;
+    case 2: heap->compactAndRelease(); break;
+    default: break;
   }
 }
 
@@ -258,6 +298,7 @@ uint32_t Mivo_NewString(int32_t n) {
 
 uint32_t Mivo_NewStringUtf16(const uint16_t* chars, int32_t n) {
   return Enter([](uint32_t c, uint32_t len, uint32_t) -> uint64_t {
+    if (c == 0) exceptions::ThrowNew(g_types.null_pointer);
     return NewStringUtf16(At<uint16_t>(c), static_cast<int32_t>(len));
   }, Addr(chars), static_cast<uint32_t>(n));
 }
@@ -265,16 +306,21 @@ uint32_t Mivo_NewStringUtf16(const uint16_t* chars, int32_t n) {
 // The OrNull forms answer null for any failure: the entry stub's catch point stops the throwable
 // (an OutOfMemoryError, or the IllegalArgumentException of a negative length).
 uint32_t Mivo_NewStringOrNull(int32_t n) { return n < 0 ? 0 : Mivo_NewString(n); }
-uint32_t Mivo_NewStringUtf16OrNull(const uint16_t* chars, int32_t n) { return n < 0 ? 0 : Mivo_NewStringUtf16(chars, n); }
+uint32_t Mivo_NewStringUtf16OrNull(const uint16_t* chars, int32_t n) {
+  return n < 0 || chars == nullptr ? 0 : Mivo_NewStringUtf16(chars, n);
+}
 uint32_t Mivo_NewStringUtf8OrNull(const uint8_t* bytes) { return bytes == nullptr ? 0 : Mivo_NewStringUtf8(bytes); }
 
+// Null bytes give null (the decoder would read through a null pointer).
 uint32_t Mivo_NewStringUtf8(const uint8_t* bytes) {
+  if (bytes == nullptr) return 0;
   return Enter([](uint32_t b, uint32_t, uint32_t) -> uint64_t {
     return NewStringUtf8(At<uint8_t>(b), -1, false);
   }, Addr(bytes));
 }
 
 uint32_t Mivo_NewStringUtf8N(const uint8_t* bytes, int32_t n) {
+  if (bytes == nullptr) return 0;
   return Enter([](uint32_t b, uint32_t len, uint32_t) -> uint64_t {
     return NewStringUtf8(At<uint8_t>(b), static_cast<int32_t>(len), false);
   }, Addr(bytes), static_cast<uint32_t>(n));
@@ -299,6 +345,116 @@ void Mivo_ThrowByKind(int32_t kind) {
 
 void Mivo_Throw(uint32_t throwable) {
   Enter([](uint32_t t, uint32_t, uint32_t) -> uint64_t { exceptions::Throw(t); }, throwable);
+}
+
+namespace {
+
+uint64_t ThrowNewBody(uint32_t name, uint32_t message, uint32_t message_is_utf8) {
+  uint32_t cls = FindThrowableClass(At<uint8_t>(name));
+  if (cls == 0) return 0;
+  // The class does not move (image classes, and classes made at run time are pinned).
+  if (message_is_utf8) message = ToString(At<uint8_t>(message));
+  exceptions::Throw(exceptions::NewThrowable(At<ClassObject>(cls)->type_record, message));
+}
+
+}  // namespace
+
+uint32_t Mivo_ThrowNew(const uint8_t* class_name, const uint8_t* message) {
+  return Enter(ThrowNewBody, Addr(class_name), Addr(message), 1);
+}
+
+uint32_t Mivo_ThrowNewByName(const uint8_t* class_name) { return Enter(ThrowNewBody, Addr(class_name), 0, 0); }
+
+uint32_t Mivo_ThrowNewWithMessage(const uint8_t* class_name, uint32_t message) {
+  return Enter(ThrowNewBody, Addr(class_name), message, 0);
+}
+
+uint32_t Mivo_FindClass(const uint8_t* name) { return FindLinkedClass(name); }
+
+void Mivo_GarbageCollect(int32_t level) {
+  Enter([](uint32_t l, uint32_t, uint32_t) -> uint64_t {
+    GarbageCollect(static_cast<int32_t>(l));
+    return 0;
+  }, static_cast<uint32_t>(level));
+}
+
+int32_t Mivo_AddHeapChunk(uint32_t base, uint32_t size, int32_t flag) {
+  if (g_heap_allocator == nullptr) return 0;
+  return static_cast<int32_t>(Enter([](uint32_t b, uint32_t n, uint32_t f) -> uint64_t {
+    return g_heap_allocator->createChunk(b, n, f == 0) != 0;
+  }, base, size, static_cast<uint32_t>(flag)));
+}
+
+int32_t Mivo_ReleaseHeapChunk(uint32_t base) {
+  if (g_heap_allocator == nullptr) return 0;
+  return static_cast<int32_t>(Enter([](uint32_t b, uint32_t, uint32_t) -> uint64_t {
+    return g_heap_allocator->releaseChunkByBase(b);
+  }, base));
+}
+
+int32_t Mivo_ReplaceHeapChunk(uint32_t old_base, uint32_t new_base, uint32_t new_size, int32_t flag) {
+  if (g_heap_allocator == nullptr) return 0;
+  struct NewArea {
+    uint32_t size;
+    bool pinnable;
+  } area{new_size, flag == 0};  // on the native stack: it does not move
+  return static_cast<int32_t>(Enter([](uint32_t old_b, uint32_t new_b, uint32_t a) -> uint64_t {
+    const NewArea* n = At<NewArea>(a);
+    return g_heap_allocator->replaceChunk(old_b, new_b, n->size, n->pinnable);
+  }, old_base, new_base, Addr(&area)));
+}
+
+uint32_t Mivo_GetFieldId(uint32_t cls, const uint8_t* name, const uint8_t* descriptor, int32_t flags) {
+  return GetFieldId(cls, name, descriptor, static_cast<uint32_t>(flags));
+}
+
+uint32_t Mivo_VerifyField(uint32_t object, uint32_t field_id, int32_t type_code, uint32_t value) {
+  return VerifyField(object, field_id, type_code, value);
+}
+
+void Mivo_VerifyFieldSetObj(uint32_t object, uint32_t field_id, int32_t type_code, uint32_t value) {
+  VerifyFieldSetObj(object, field_id, type_code, value);
+}
+
+uint32_t Mivo_NewStringUtf8NOrNull(const uint8_t* bytes, int32_t n) { return Mivo_NewStringUtf8N(bytes, n); }
+
+uint32_t Mivo_NewStringUtf16Pending(const uint16_t* chars, int32_t n) {
+  return Enter([](uint32_t c, uint32_t len, uint32_t) -> uint64_t {
+    int32_t count = static_cast<int32_t>(len);
+    uint32_t failure = 0;
+    if (c == 0) {
+      failure = NewThrowableOrOutOfMemory(g_types.null_pointer, 0);
+    } else if (count < 0) {
+      failure = NewThrowableOrOutOfMemory(g_types.illegal_argument, 0);
+    } else {
+      uint32_t s = NewStringUtf16OrNull(At<uint16_t>(c), count);
+      if (s != 0) return s;
+      failure = exceptions::g_core.out_of_memory;
+    }
+    RaisePending(failure);
+    return 0;
+  }, Addr(chars), static_cast<uint32_t>(n));
+}
+
+uint32_t Mivo_NewStringUtf8Pending(const uint8_t* bytes, int32_t slash_to_dot) {
+  if (bytes == nullptr) return 0;
+  return Enter([](uint32_t b, uint32_t slash, uint32_t) -> uint64_t {
+    uint32_t s = NewStringUtf8OrNull(At<uint8_t>(b), -1, slash != 0);
+    if (s == 0) RaisePending(exceptions::g_core.out_of_memory);
+    return s;
+  }, Addr(bytes), static_cast<uint32_t>(slash_to_dot));
+}
+
+int32_t Mivo_ThrowNewPending(const uint8_t* class_name, const uint8_t* message) {
+  return static_cast<int32_t>(Enter([](uint32_t name, uint32_t m, uint32_t) -> uint64_t {
+    uint32_t cls = FindThrowableClass(At<uint8_t>(name));
+    if (cls == 0) return static_cast<uint32_t>(-1);
+    uint32_t text = m == 0 ? 0 : NewStringUtf8OrNull(At<uint8_t>(m), -1, false);
+    uint32_t t = m != 0 && text == 0 ? exceptions::g_core.out_of_memory
+                                      : NewThrowableOrOutOfMemory(At<ClassObject>(cls)->type_record, text);
+    RaisePending(t);
+    return 0;
+  }, Addr(class_name), Addr(message)));
 }
 
 uint32_t Mivo_InternName(const uint8_t* bytes, int32_t length) {

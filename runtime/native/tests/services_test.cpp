@@ -96,6 +96,11 @@ TEST_F(ServicesTest, AllocationServicesAnswerNullForImpossibleSizes) {
   EXPECT_EQ(StringChar(utf16, 1), 0x20AC);
   EXPECT_EQ(At<StringObject>(Mivo_NewString(3))->count, 3);
   EXPECT_EQ(Mivo_NewStringOrNull(-1), 0u);
+  EXPECT_EQ(Mivo_NewStringUtf8(nullptr), 0u);  // null bytes: null, never a read through null
+  EXPECT_EQ(Mivo_NewStringUtf8N(nullptr, 3), 0u);
+  exceptions::g_core.caught_throwable = 0;
+  EXPECT_EQ(Mivo_NewStringUtf16(nullptr, 2), 0u);
+  EXPECT_EQ(Word(exceptions::g_core.caught_throwable), g_types.null_pointer);
   FailAllocationsAfter(0);
   EXPECT_EQ(Mivo_NewStringUtf16OrNull(text, 2), 0u);  // out of memory: null, not a crash
   FailAllocationsAfter(-1);

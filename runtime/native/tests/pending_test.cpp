@@ -1,0 +1,139 @@
+// Natives called from a compiled frame through the pending-exception trampoline.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/exceptions/throw.h"
+#include "runtime/native/class_table.h"
+#include "runtime/native/mutf8.h"
+#include "runtime/native/pending.h"
+#include "runtime/native/services.h"
+#include "runtime/threads/tests/frames.h"
+#include "runtime/threads/tests/test_vm.h"
+#include "runtime/threads/transition.h"
+
+namespace mivo::testvm {
+namespace {
+
+using namespace mivo::native;
+using namespace mivo::threads;
+
+const uint8_t* B(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
+
+std::string Text(uint32_t s) {
+  std::string out;
+  for (int32_t i = 0; s != 0 && i < At<StringObject>(s)->count; ++i) out += static_cast<char>(StringChar(s, i));
+  return out;
+}
+
+uint32_t Site() { return Code(frame_call_site); }
+
+// A catch-anything handler list around the frame's one call site.
+struct CatchAll {
+  ExceptionTableEntry entries[2];
+  CatchAll() : entries{{Site(), Site() + 4, Code(frame_call_handler), 0}, {0, 0, 0, 0}} {}
+  uint32_t Word() const { return Code(entries) + 1; }
+};
+
+std::vector<std::string> g_after;  // what natives did after a pending service returned
+
+// Natives: r0 = the frame's argument.
+extern "C" uint32_t ReturnsArgPlusOne(uint32_t arg) { return arg + 1; }
+extern "C" uint32_t ThrowsPendingAndGoesOn(uint32_t) {
+  int32_t r = Mivo_ThrowNewPending(B("java/io/IOException"), B("late"));
+  g_after.push_back("after " + std::to_string(r));
+  return 5;
+}
+extern "C" uint32_t ThrowsPendingOfUnknownClass(uint32_t) {
+  return static_cast<uint32_t>(Mivo_ThrowNewPending(B("no/Such"), nullptr));
+}
+extern "C" uint32_t NullCharsPending(uint32_t) {
+  uint32_t s = Mivo_NewStringUtf16Pending(nullptr, 2);
+  g_after.push_back(s == 0 ? "null" : "?");
+  return 5;
+}
+extern "C" uint32_t Utf8Pending(uint32_t) { return Mivo_NewStringUtf8Pending(B("a/b\xC3\xA9"), 1); }
+extern "C" uint32_t ThrowsDirectly(uint32_t) {
+  Mivo_ThrowByKind(kThrowIo);
+  return 5;
+}
+
+class PendingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testvm::Start();
+    mivo_pending_frame = 0;
+    g_after.clear();
+    g_intern = InternTables{};
+    g_intern.image_strings = NewArray(g_types.object_array, 64);
+    uint32_t io = ClassOf(g_types.io_exception);
+    At<ClassObject>(io)->flags |= kClassThrowable;
+    At<ClassObject>(io)->type_record = g_types.io_exception;
+    At<ClassObject>(io)->name = Intern("java.io.IOException");
+    At<ClassObject>(io)->class_index = kFirstTableClassIndex;
+    table_ = NewArray(g_types.object_array, 1);
+    Word(table_ + kArrayElementsOffset) = io;
+    g_class_tables.image = table_;
+  }
+  void TearDown() override { g_class_tables = ClassTables{}; }
+
+  static uint32_t Intern(const char* text) {
+    uint32_t s = ToString(B(text));
+    int32_t h = 0;
+    for (const char* p = text; *p; ++p) h = 31 * h + *p;
+    uint32_t bucket = g_intern.image_strings + kArrayElementsOffset + 4 * static_cast<uint32_t>(h & 63);
+    At<StringObject>(s)->next_interned = Word(bucket);
+    Word(bucket) = s;
+    return s;
+  }
+  // Calls the native from a compiled frame that catches anything; answers its result or the throwable.
+  uint32_t Call(void (*trampoline)(), uint32_t (*native)(uint32_t), uint32_t arg = 0) {
+    FrameSpec spec{catch_all_.Word(), Code(reinterpret_cast<void*>(trampoline)), arg,
+                   Code(reinterpret_cast<void*>(native)), 0};
+    return frame_call_root(&spec);
+  }
+  uint32_t Pending(uint32_t (*native)(uint32_t), uint32_t arg = 0) {
+    return Call(VmRuntime_callNativePending, native, arg);
+  }
+
+  uint32_t table_ = 0;
+  CatchAll catch_all_;
+};
+
+TEST_F(PendingTest, ThePendingThrowableIsThrownAtTheCallSiteAfterTheNativeReturns) {
+  EXPECT_EQ(Pending(ReturnsArgPlusOne, 41), 42u);
+  uint32_t thrown = Pending(ThrowsPendingAndGoesOn);
+  ASSERT_GT(thrown, 1u);  // 1 would mean the caller's registers were not restored
+  EXPECT_EQ(Word(thrown), g_types.io_exception);
+  EXPECT_EQ(Text(Word(thrown + kThrowableMessageOffset)), "late");
+  EXPECT_EQ(exceptions::StackTraceEntry(thrown, 0), Site());
+  EXPECT_EQ(g_after, std::vector<std::string>{"after 0"});  // the native ran on to its end
+  EXPECT_EQ(mivo_pending_frame, 0u);
+  EXPECT_FALSE(InNativeCall());
+  EXPECT_EQ(Mivo_nativeCallStateAdr, BaseRecord() + sizeof(TransitionRecord));
+}
+
+TEST_F(PendingTest, ServicesAnswerTheirFailureValuesAndLeaveTheThrowablePending) {
+  EXPECT_EQ(Pending(ThrowsPendingOfUnknownClass), 0xFFFFFFFFu);  // -1, nothing thrown
+  EXPECT_EQ(Word(Pending(NullCharsPending)), g_types.null_pointer);
+  EXPECT_EQ(g_after, std::vector<std::string>{"null"});
+  EXPECT_EQ(Text(Pending(Utf8Pending)), "a.b\xE9");
+  FailAllocationsAfter(0);
+  EXPECT_EQ(Pending(Utf8Pending), exceptions::g_core.out_of_memory);
+  FailAllocationsAfter(-1);
+}
+
+TEST_F(PendingTest, WithoutALiveTrampolineFrameTheServicesThrowLikeTheirTwins) {
+  // A throw that unwinds past the trampoline leaves its frame behind; a later native called the
+  // ordinary way must not write into that stale frame.
+  EXPECT_EQ(Word(Pending(ThrowsDirectly)), g_types.io_exception);
+  EXPECT_EQ(Word(Call(VmRuntime_callNative, NullCharsPending)), g_types.null_pointer);
+  EXPECT_TRUE(g_after.empty());  // the throw abandoned the native
+  exceptions::g_core.caught_throwable = 0;
+  EXPECT_EQ(Mivo_ThrowNewPending(B("java/io/IOException"), nullptr), 0);  // from host code
+  EXPECT_EQ(Word(exceptions::g_core.caught_throwable), g_types.io_exception);
+}
+
+}  // namespace
+}  // namespace mivo::testvm
