@@ -290,6 +290,17 @@ uint32_t Mivo_NewCharArray(int32_t n) { return NewArrayOrNull(g_types.char_array
 uint32_t Mivo_NewIntArray(int32_t n) { return NewArrayOrNull(g_types.int_array, n); }
 uint32_t Mivo_NewObjectArray(int32_t n) { return NewArrayOrNull(g_types.object_array, n); }
 
+namespace {
+uint32_t NewArrayOfClassNamed(const char* name, int32_t n) {
+  uint32_t cls = FindLinkedClass(reinterpret_cast<const uint8_t*>(name));
+  uint32_t type_record = cls == 0 ? 0 : At<ClassObject>(cls)->type_record;
+  return type_record == 0 ? 0 : NewArrayOrNull(type_record, n);
+}
+}  // namespace
+
+uint32_t Mivo_NewShortArray(int32_t n) { return NewArrayOfClassNamed("[S", n); }
+uint32_t Mivo_NewLongArray(int32_t n) { return NewArrayOfClassNamed("[J", n); }
+
 uint32_t Mivo_NewString(int32_t n) {
   return Enter([](uint32_t len, uint32_t, uint32_t) -> uint64_t {
     return NewStringUtf16(nullptr, static_cast<int32_t>(len));
@@ -370,6 +381,17 @@ uint32_t Mivo_ThrowNewWithMessage(const uint8_t* class_name, uint32_t message) {
 }
 
 uint32_t Mivo_FindClass(const uint8_t* name) { return FindLinkedClass(name); }
+
+int32_t Mivo_IsInstance(uint32_t cls, uint32_t object) {
+  return object != 0 && runtime::IsAssignableFrom(cls, ClassOfObject(object)) ? 1 : 0;
+}
+
+int32_t Mivo_IsAssignableFrom(uint32_t cls, uint32_t other) {
+  return static_cast<int32_t>(Enter([](uint32_t c, uint32_t o, uint32_t) -> uint64_t {
+    if (o == 0) exceptions::ThrowNew(g_types.null_pointer);
+    return runtime::IsAssignableFrom(c, o) ? 1 : 0;
+  }, cls, other));
+}
 
 void Mivo_GarbageCollect(int32_t level) {
   Enter([](uint32_t l, uint32_t, uint32_t) -> uint64_t {

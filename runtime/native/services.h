@@ -70,6 +70,9 @@ uint32_t Mivo_NewByteArray(int32_t n);
 uint32_t Mivo_NewBooleanArray(int32_t n);
 uint32_t Mivo_NewCharArray(int32_t n);
 uint32_t Mivo_NewIntArray(int32_t n);
+// short[] and long[]: their array classes are found by name ("[S", "[J") in the class table.
+uint32_t Mivo_NewShortArray(int32_t n);
+uint32_t Mivo_NewLongArray(int32_t n);
 uint32_t Mivo_NewObjectArray(int32_t n);
 uint32_t Mivo_NewString(int32_t n);
 uint32_t Mivo_NewStringOrNull(int32_t n);
@@ -91,6 +94,9 @@ uint32_t Mivo_ThrowNew(const uint8_t* class_name, const uint8_t* message);
 uint32_t Mivo_ThrowNewByName(const uint8_t* class_name);
 uint32_t Mivo_ThrowNewWithMessage(const uint8_t* class_name, uint32_t message);
 uint32_t Mivo_FindClass(const uint8_t* name);
+// Class.isInstance and Class.isAssignableFrom (a null other class throws NullPointerException).
+int32_t Mivo_IsInstance(uint32_t cls, uint32_t object);
+int32_t Mivo_IsAssignableFrom(uint32_t cls, uint32_t other);
 void Mivo_GarbageCollect(int32_t level);
 // Heap chunks from native memory; flag 0 makes the chunk pinnable. Answer 1 on success, else 0.
 int32_t Mivo_AddHeapChunk(uint32_t base, uint32_t size, int32_t flag);

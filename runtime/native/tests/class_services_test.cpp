@@ -145,6 +145,30 @@ TEST_F(ClassServicesTest, FindClassFindsLinkedClassesByEitherSeparatorAndNothing
   EXPECT_EQ(ClassForIndex(kTypeInt), 0u);
 }
 
+TEST_F(ClassServicesTest, ShortAndLongArraysComeFromTheirNamedClassesAndTypeTestsFollowTheHierarchy) {
+  EXPECT_EQ(Mivo_NewShortArray(3), 0u);  // the table has no short[] class
+  uint32_t tr = NewClass("[S", 0, 16);
+  Word(tr - 4) = kElementDescriptorChar;
+  At<ClassObject>(ClassOf(tr))->type_record = tr;
+  Name(ClassOf(tr), "[S");
+  Add(ClassOf(tr));
+  uint32_t shorts = Mivo_NewShortArray(3);
+  ASSERT_NE(shorts, 0u);
+  EXPECT_EQ(Word(shorts), tr);
+  EXPECT_EQ(At<ArrayHeader>(shorts)->length, 3);
+  EXPECT_EQ(Mivo_NewShortArray(-1), 0u);
+
+  uint32_t text = ToString(B("t"));
+  EXPECT_EQ(Mivo_IsInstance(ClassOf(g_types.string), text), 1);
+  EXPECT_EQ(Mivo_IsInstance(ClassOf(g_types.io_exception), text), 0);
+  EXPECT_EQ(Mivo_IsInstance(ClassOf(g_types.string), 0), 0);
+  EXPECT_EQ(Mivo_IsAssignableFrom(ClassOf(g_types.index_out_of_bounds), ClassOf(g_types.array_index)), 1);
+  EXPECT_EQ(Mivo_IsAssignableFrom(ClassOf(g_types.array_index), ClassOf(g_types.index_out_of_bounds)), 0);
+  exceptions::g_core.caught_throwable = 0;
+  EXPECT_EQ(Mivo_IsAssignableFrom(ClassOf(g_types.string), 0), 0);
+  EXPECT_EQ(Word(exceptions::g_core.caught_throwable), g_types.null_pointer);
+}
+
 TEST_F(ClassServicesTest, ThrowNewServicesThrowFoundThrowablesWithTheirMessageAndAnswerZeroOtherwise) {
   exceptions::g_core.caught_throwable = 0;
   EXPECT_EQ(Mivo_ThrowNewByName(B("java/lang/NoSuchThing")), 0u);

@@ -26,4 +26,4 @@ static int run(int size) {
   return (int32_t)sum;
 }
 
-int main(int argc, char** argv) { return bench_main(argc, argv, 200000, run); }
+int main(int argc, char** argv) { return bench_main(argc, argv, 1600000, run); }

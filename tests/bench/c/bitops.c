@@ -20,4 +20,4 @@ static int run(int size) {
   return (int32_t)(h ^ bits);
 }
 
-int main(int argc, char** argv) { return bench_main(argc, argv, 150000000, run); }
+int main(int argc, char** argv) { return bench_main(argc, argv, 250000000, run); }

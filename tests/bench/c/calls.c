@@ -51,4 +51,4 @@ static int run(int size) {
   return acc;
 }
 
-int main(int argc, char** argv) { return bench_main(argc, argv, 500000, run); }
+int main(int argc, char** argv) { return bench_main(argc, argv, 3000000, run); }

@@ -22,4 +22,4 @@ static int run(int size) {
   return total;
 }
 
-int main(int argc, char** argv) { return bench_main(argc, argv, 130, run); }
+int main(int argc, char** argv) { return bench_main(argc, argv, 390, run); }

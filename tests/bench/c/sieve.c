@@ -18,4 +18,4 @@ static int run(int size) {
   return total;
 }
 
-int main(int argc, char** argv) { return bench_main(argc, argv, 1500, run); }
+int main(int argc, char** argv) { return bench_main(argc, argv, 12000, run); }

@@ -58,4 +58,4 @@ static int run(int size) {
   return (int32_t)check;
 }
 
-int main(int argc, char** argv) { return bench_main(argc, argv, 100000, run); }
+int main(int argc, char** argv) { return bench_main(argc, argv, 250000, run); }

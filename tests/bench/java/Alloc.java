@@ -1,7 +1,7 @@
 /** Object allocation: short-lived nodes, a ring of 64 keeps a small set alive. */
 final class Alloc implements Kernel {
     public static void main(String[] args) {
-        BenchLoop.main(new Alloc(), args, 200000);
+        BenchLoop.main(new Alloc(), args, 1600000);
     }
 
     static final class Node {

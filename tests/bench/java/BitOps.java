@@ -1,7 +1,7 @@
 /** Logic and bit operations: xorshift, population count by masks, rotations. */
 final class BitOps implements Kernel {
     public static void main(String[] args) {
-        BenchLoop.main(new BitOps(), args, 150000000);
+        BenchLoop.main(new BitOps(), args, 250000000);
     }
 
     public int run(int size) {

@@ -1,7 +1,7 @@
 /** Virtual and interface method calls over mixed receivers. */
 final class Calls implements Kernel {
     public static void main(String[] args) {
-        BenchLoop.main(new Calls(), args, 500000);
+        BenchLoop.main(new Calls(), args, 3000000);
     }
 
     abstract static class Shape {

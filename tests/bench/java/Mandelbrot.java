@@ -1,7 +1,7 @@
 /** Floating point: the Mandelbrot set in double over a size x size grid, at most 50 steps. */
 final class Mandelbrot implements Kernel {
     public static void main(String[] args) {
-        BenchLoop.main(new Mandelbrot(), args, 130);
+        BenchLoop.main(new Mandelbrot(), args, 390);
     }
 
     public int run(int size) {

@@ -1,7 +1,7 @@
 /** Sieve of Eratosthenes over 8192 flags, repeated: array stores, loads and counted loops. */
 final class Sieve implements Kernel {
     public static void main(String[] args) {
-        BenchLoop.main(new Sieve(), args, 1500);
+        BenchLoop.main(new Sieve(), args, 12000);
     }
 
     public int run(int size) {

@@ -1,7 +1,7 @@
 /** String building: StringBuffer appends of ints, chars and a literal, then toString. */
 final class StringBuild implements Kernel {
     public static void main(String[] args) {
-        BenchLoop.main(new StringBuild(), args, 100000);
+        BenchLoop.main(new StringBuild(), args, 250000);
     }
 
     public int run(int size) {
