@@ -54,6 +54,21 @@ extern "C" uint32_t NullCharsPending(uint32_t) {
   return 5;
 }
 extern "C" uint32_t Utf8Pending(uint32_t) { return Mivo_NewStringUtf8Pending(B("a/b\xC3\xA9"), 1); }
+// Whether the pending word, holding the throwable, is among the native references (so the
+// collector keeps the throwable and the compactor rewrites the word) while the native runs on.
+extern "C" uint32_t PendingWordIsARoot(uint32_t) {
+  Mivo_ThrowNewPending(B("java/io/IOException"), nullptr);
+  struct Seen {
+    uint32_t* word = At<uint32_t>(mivo_pending_frame + 4);
+    bool found = false;
+  } seen;
+  ForEachNativeReference([](void* ctx, uint32_t* slot) {
+    Seen* s = static_cast<Seen*>(ctx);
+    if (slot == s->word && *slot != 0 && Word(*slot) == g_types.io_exception) s->found = true;
+  }, &seen);
+  g_after.push_back(seen.found ? "root" : "not a root");
+  return 0;
+}
 extern "C" uint32_t ThrowsDirectly(uint32_t) {
   Mivo_ThrowByKind(kThrowIo);
   return 5;
@@ -109,6 +124,8 @@ TEST_F(PendingTest, ThePendingThrowableIsThrownAtTheCallSiteAfterTheNativeReturn
   EXPECT_EQ(Text(Word(thrown + kThrowableMessageOffset)), "late");
   EXPECT_EQ(exceptions::StackTraceEntry(thrown, 0), Site());
   EXPECT_EQ(g_after, std::vector<std::string>{"after 0"});  // the native ran on to its end
+  EXPECT_EQ(Word(Pending(PendingWordIsARoot)), g_types.io_exception);
+  EXPECT_EQ(g_after.back(), "root");
   EXPECT_EQ(mivo_pending_frame, 0u);
   EXPECT_FALSE(InNativeCall());
   EXPECT_EQ(Mivo_nativeCallStateAdr, BaseRecord() + sizeof(TransitionRecord));
