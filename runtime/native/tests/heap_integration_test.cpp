@@ -1,0 +1,86 @@
+// Native services over the real heap: what a native holds on the native reference stack survives
+// a collection with compaction requested through the entry stubs, and is rewritten when it moves.
+#include <gtest/gtest.h>
+
+#include "runtime/heap/tests/heap_fixture.h"
+#include "runtime/native/services.h"
+#include "runtime/threads/heap_roots.h"
+#include "runtime/threads/scheduler.h"
+#include "runtime/threads/transition.h"
+#include "runtime/threads/vm.h"
+
+namespace mivo::threads {
+namespace {
+
+using runtime::testing::HeapTest;
+
+runtime::HeapAllocator* g_real_heap = nullptr;
+
+uint32_t NewObjectOnHeap(uint32_t type_record, bool pinned) {
+  if (pinned) g_real_heap->setPinnedMode();
+  return g_real_heap->allocObjectOrNull(Word(type_record));
+}
+uint32_t NewArrayOnHeap(uint32_t type_record, int32_t length, bool pinned) {
+  if (pinned) g_real_heap->setPinnedMode();
+  return g_real_heap->allocArrayOrNull(length, Word(type_record));
+}
+
+class NativeHeapTest : public HeapTest {
+ protected:
+  void SetUp() override {
+    StartHeap(false, false);
+    collector_ = std::make_unique<runtime::Collector>(*heap, roots_, maps, classes.reference);
+    heap->registerCollector(collector_.get());
+    compactor_ = std::make_unique<runtime::Compactor>(*heap, roots_, maps, classes.int_array);
+    ASSERT_TRUE(compactor_->created());
+    heap->registerCompactor(compactor_.get());
+    g_real_heap = heap.get();
+    ResetForNewLife();
+    mivo_tf_base = 0;
+    g_heap.new_object = NewObjectOnHeap;
+    g_heap.new_array = NewArrayOnHeap;
+    g_types = CoreTypes{};
+    g_types.byte_array = runtime::ClassTypeRecord(classes.byte_array);
+    g_types.char_array = runtime::ClassTypeRecord(classes.char_array);
+    g_types.string = runtime::ClassTypeRecord(classes.string);
+    g_types.transition_frame_stack =
+        runtime::ClassTypeRecord(builder.Make({"TransitionFrameStack", classes.object, 0, 32, {28}}));
+    InitTransitionFrames();
+    native::g_heap_allocator = heap.get();
+  }
+  void TearDown() override {
+    native::g_heap_allocator = nullptr;
+    mivo_tf_base = 0;
+  }
+
+  ThreadHeapRoots roots_{nullptr, nullptr};
+  std::unique_ptr<runtime::Collector> collector_;
+  std::unique_ptr<runtime::Compactor> compactor_;
+};
+
+TEST_F(NativeHeapTest, ArraysAndStringsHeldOnTheReferenceStackSurviveARequestedCompaction) {
+  ASSERT_NE(NewNode(0, 1), 0u);  // dead: what the native holds slides down over it
+  uint32_t bytes = Mivo_NewByteArray(40);
+  ASSERT_NE(bytes, 0u);
+  for (int32_t i = 0; i < 40; ++i) At<uint8_t>(bytes + kArrayElementsOffset)[i] = static_cast<uint8_t>(i);
+  NativeRefs refs;
+  refs.Push(&bytes);
+  uint32_t text = Mivo_NewString(3);
+  ASSERT_NE(text, 0u);
+  refs.Push(&text);
+  uint32_t bytes_before = bytes;
+
+  Mivo_GarbageCollect(1);
+
+  EXPECT_LT(bytes, bytes_before);
+  EXPECT_EQ(runtime::ArrayLength(bytes), 40);
+  for (int32_t i = 0; i < 40; ++i) EXPECT_EQ(At<uint8_t>(bytes + kArrayElementsOffset)[i], i);
+  uint32_t chars = At<StringObject>(text)->value;
+  EXPECT_EQ(Word(chars), g_types.char_array);  // the String's array moved with it
+  EXPECT_EQ(runtime::ArrayLength(chars), 3);
+  EXPECT_EQ(Verify(), "");
+  EXPECT_FALSE(InNativeCall());  // the entry stub's record is gone again
+}
+
+}  // namespace
+}  // namespace mivo::threads
