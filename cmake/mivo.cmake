@@ -9,6 +9,16 @@
 #       NAME and sets ${NAME}_DIR in the caller's scope. BOOTCLASSPATH defaults to the API stubs.
 #   mivo_python_test(NAME SCRIPT [ARGS...])
 #       A test run by python3.
+#   mivo_vm_executable(NAME [IMAGE image_library])
+#       A VM executable (target tree): the launcher, host, run-time core, class-library natives
+#       and the run-time image object library (without one, the VM says it cannot run programs).
+#   mivo_java_program_test(NAME SRC_DIR MAIN [EXPECTED_FILE file] [ARGS args...])
+#       Compiles the Java program under SRC_DIR against the class library, builds an image with
+#       MAIN as its entry, links a VM and runs it under qemu, comparing the console output and the
+#       exit status with EXPECTED_FILE, or without one with what OpenJDK's java answers at build
+#       time. Needs the image builder (mivo_runtime_image); a no-op without it.
+#   mivo_java_program_case(NAME PROGRAM EXPECTED_FILE [ARGS...])
+#       One more run of the VM of the program test PROGRAM, with other arguments.
 
 include_guard(GLOBAL)
 
@@ -122,6 +132,59 @@ endfunction()
 function(mivo_python_test name script)
   add_test(NAME ${name} COMMAND Python3::Interpreter "${script}" ${ARGN})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
+
+function(mivo_vm_executable name)
+  cmake_parse_arguments(V "" "IMAGE" "" ${ARGN})
+  if(NOT MIVO_TARGET)
+    return()
+  endif()
+  add_executable(${name} "${MIVO_ROOT}/host/main.cpp")
+  target_link_libraries(${name} PRIVATE mivo_host mivo_runtime_vm mivo_arith
+    $<TARGET_NAME_IF_EXISTS:mivo_classlib_natives> ${V_IMAGE})
+  target_compile_definitions(${name} PRIVATE MIVO_VERSION="${PROJECT_VERSION}")
+endfunction()
+
+set(MIVO_CLASSLIB_CLASSES_DIR "${CMAKE_BINARY_DIR}/classlib/classlib_classes")
+find_program(MIVO_JAVA java)
+
+function(mivo_java_program_test name src_dir main)
+  cmake_parse_arguments(P "" "EXPECTED_FILE" "ARGS" ${ARGN})
+  if(NOT MIVO_TARGET OR NOT COMMAND mivo_runtime_image)
+    return()
+  endif()
+  mivo_java_classes(${name}_classes "${src_dir}"
+    BOOTCLASSPATH "${MIVO_CLASSLIB_CLASSES_DIR}" "${MIVO_API_STUBS_DIR}"
+    DEPENDS classlib_classes mivo_api_stubs "${MIVO_API_STUBS_DIR}.stamp")
+  set_target_properties(${name}_classes PROPERTIES MIVO_CLASSES_DIR "${CMAKE_CURRENT_BINARY_DIR}/${name}_classes")
+  mivo_runtime_image(${name}_image ENTRY ${main} CLASSES classlib_classes ${name}_classes)
+  mivo_vm_executable(${name}_vm IMAGE ${name}_image)
+  set(expected "${P_EXPECTED_FILE}")
+  if(NOT expected)
+    # The reference JVM's answer, made at build time.
+    set(expected "${CMAKE_CURRENT_BINARY_DIR}/${name}.expected")
+    add_custom_command(OUTPUT "${expected}"
+      COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/java-expectation.py" --java "${MIVO_JAVA}"
+              --classes "${CMAKE_CURRENT_BINARY_DIR}/${name}_classes" --out "${expected}" ${main} ${P_ARGS}
+      DEPENDS ${name}_classes "${CMAKE_CURRENT_BINARY_DIR}/${name}_classes.stamp" "${MIVO_ROOT}/scripts/java-expectation.py"
+      COMMENT "Reference answer of ${name}"
+      VERBATIM)
+    add_custom_target(${name}_expected ALL DEPENDS "${expected}")
+  endif()
+  add_test(NAME ${name}
+    COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
+            --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" -- $<TARGET_FILE:${name}_vm> ${P_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS "target;java" TIMEOUT 120)
+endfunction()
+
+function(mivo_java_program_case name program expected)
+  if(NOT TARGET ${program}_vm)
+    return()
+  endif()
+  add_test(NAME ${name}
+    COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
+            --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" -- $<TARGET_FILE:${program}_vm> ${ARGN})
+  set_tests_properties(${name} PROPERTIES LABELS "target;java" TIMEOUT 120)
 endfunction()
 
 # Adds every child folder of the current source folder that has a CMakeLists.txt.

@@ -1,16 +1,24 @@
-// Process entry of mivo: the launcher with the VM that this build links.
+// Process entry of mivo: the launcher with the VM that this executable links.
 //
-// The run-time image and the application manager are not part of the build yet, so the VM face
-// installed here ends its first life at once after saying so; everything before it (registry
-// properties, options, single instance, memory check, VM thread and slice loop) is the real path.
+// An executable built with a run-time image (it defines mivo_image_start) plugs the real VM into
+// the slice loop: its entry stubs, and the host's heap area, clock, tick timer, fatal-error report
+// and run-state listener. Without an image the VM face says so and ends its first life at once;
+// everything before it (registry properties, options, single instance, memory check, VM thread
+// and slice loop) is the real path either way. The process exits with the status of the last VM
+// life (System.exit), or 1 when no life could run.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/console.h"
 #include "host/launcher.h"
+#include "host/text.h"
 #include "host/vm_loop.h"
+#include "runtime/monitor/signal_event.h"
+#include "runtime/native/services.h"
+#include "runtime/vm/vm.h"
 
 namespace {
 
@@ -27,11 +35,11 @@ void PrintUsage(FILE* out) {
                "  -orientation 0|90|180|270\n"
                "The device root is MIVO_DEVICE_ROOT (default ~/.mivo/device); system properties may\n"
                "also come from its Registry folder.\n"
-               "The virtual machine cannot run programs yet: there is no run-time image and no\n"
-               "application manager in this build.\n");
+               "Without a run-time image in the build the virtual machine cannot run programs.\n");
 }
 
 int32_t g_lives = 0;
+int32_t g_last_exit_code = 0;
 
 int32_t UnavailableStart(int32_t, char**) {
   ++g_lives;
@@ -43,6 +51,59 @@ int32_t UnavailableSlice(int32_t) { return mivo::host::kSliceFinished; }
 void UnavailableStop() {}
 int32_t UnavailableExitCode() { return kStatusEnd; }
 void NoReschedule() {}
+
+// The real VM.
+int32_t StartLife(int32_t argc, char** argv) {
+  ++g_lives;
+  return Mivo_StartVm(argc, argv);
+}
+int32_t ExitCode() {
+  g_last_exit_code = Mivo_GetExitCode();
+  return g_last_exit_code;
+}
+void SignalListener(uint32_t listener, int32_t value) { Mivo_SignalEventWithValue(listener, value); }
+uint64_t NowMicros() { return OPL_time_currentTimeMicros(); }
+void SetTimerPeriod(uint32_t micros) { OPL_time_setTimerPeriod(int32_t(micros)); }
+volatile int32_t* SetRunStateListener(uint32_t listener) { return OPL_event_setRunStateListener(listener); }
+void ReportFatal(const char* message) {
+  std::u16string text;
+  for (const char* p = message; *p != 0; ++p) text += char16_t(uint8_t(*p));
+  mivo::host::ReportFatalError(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()));
+}
+
+// The host's one heap area, handed to every VM life.
+class HostHeapArea : public mivo::runtime::HostHeapMemory {
+ public:
+  bool GetHeapArea(uint32_t request, mivo::runtime::Address* base, uint32_t* size) override {
+    void* area = nullptr;
+    int32_t bytes = int32_t(request);
+    OPL_os_getHeapArea(&area, &bytes);
+    *base = mivo::runtime::Address(reinterpret_cast<uintptr_t>(area));
+    *size = uint32_t(bytes);
+    return area != nullptr;
+  }
+  void PassThrough(mivo::runtime::Address base) override {
+    OPL_os_heapAreaPassThrough(reinterpret_cast<void*>(uintptr_t(base)));
+  }
+};
+HostHeapArea g_heap_area;
+
+void PlugRealVm(mivo::host::VmInterface* vm) {
+  vm->start = &StartLife;
+  vm->run_slice = &Mivo_RunSlice;
+  vm->stop = &Mivo_StopVm;
+  vm->exit_code = &ExitCode;
+  vm->request_reschedule = &Mivo_RequestReschedule;
+  vm->signal_listener = &SignalListener;
+  mivo::vm::VmHost host;
+  host.heap_memory = &g_heap_area;
+  host.now_micros = &NowMicros;
+  host.arm_timer = &OPL_time_armTimer;
+  host.set_timer_period = &SetTimerPeriod;
+  host.fatal_report = &ReportFatal;
+  host.set_run_state_listener = &SetRunStateListener;
+  mivo::vm::SetHost(host);
+}
 
 }  // namespace
 
@@ -58,16 +119,22 @@ int main(int argc, char** argv) {
     }
   }
   mivo::host::VmInterface vm;
-  vm.start = &UnavailableStart;
-  vm.run_slice = &UnavailableSlice;
-  vm.stop = &UnavailableStop;
-  vm.exit_code = &UnavailableExitCode;
-  vm.request_reschedule = &NoReschedule;
+  bool real = mivo::vm::HasLinkedImage();
+  if (real) {
+    PlugRealVm(&vm);
+  } else {
+    vm.start = &UnavailableStart;
+    vm.run_slice = &UnavailableSlice;
+    vm.stop = &UnavailableStop;
+    vm.exit_code = &UnavailableExitCode;
+    vm.request_reschedule = &NoReschedule;
+  }
   mivo::host::SetVm(vm);
 
   std::vector<std::string> args{mivo::host::kProgramName};
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   int32_t status = mivo::host::RunProcess(args);
-  // A run that could not run anything is not a success.
-  return status != 0 ? 1 : g_lives > 0 ? 1 : 0;
+  if (!real) return status != 0 ? 1 : g_lives > 0 ? 1 : 0;  // nothing could run: not a success
+  if (status != 0 || g_lives == 0) return 1;
+  return g_last_exit_code & 0xFF;
 }

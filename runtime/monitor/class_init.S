@@ -52,12 +52,20 @@ VmRuntime_initializeClass:
         mov     r0, r4
         RT_CALL mivo_class_init_failed
         bl      VmRuntime_athrow
+.Lend:
         .size VmRuntime_initializeClass, .-VmRuntime_initializeClass
 
         .section .rodata
         .align 2
 mivo_class_init_handlers:
         .word .Lrun_start, .Lrun_end, .Lhandler, 0
+        .word 0
+
+@ The code map of this routine's call sites (its frame is walked like a compiled one): one inline
+@ entry with an empty map (r4 holds the class, which never moves) covers every return address.
+        .global mivo_class_init_code_map
+mivo_class_init_code_map:
+        .word VmRuntime_initializeClass, 0, .Lend - VmRuntime_initializeClass, 1, 1
         .word 0
 
         .section .note.GNU-stack,"",%progbits

@@ -46,6 +46,7 @@ void ThreadHeapRoots::StaticReferences(uint32_t** begin, uint32_t** end) {
 
 void ThreadHeapRoots::ForEachThread(runtime::ThreadStackVisitor* visitor) {
   std::vector<uint32_t> statics = StaticSlots();
+  statics.insert(statics.end(), extra_.begin(), extra_.end());
   std::vector<runtime::TransitionRecordView> records;
   // The current thread: its records newest first, each owning the entries up to the next link.
   uint32_t end = Mivo_nativeCallStateAdr;

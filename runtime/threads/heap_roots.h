@@ -8,6 +8,8 @@
 // reported as the native reference entries of an extra record without frames.
 #pragma once
 
+#include <vector>
+
 #include "runtime/heap/heap_roots.h"
 
 namespace mivo::threads {
@@ -18,10 +20,14 @@ class ThreadHeapRoots : public runtime::HeapRoots {
   ThreadHeapRoots(uint32_t* statics_begin, uint32_t* statics_end) : begin_(statics_begin), end_(statics_end) {}
   void StaticReferences(uint32_t** begin, uint32_t** end) override;
   void ForEachThread(runtime::ThreadStackVisitor* visitor) override;
+  // Further words that hold references (addresses of the words): the VM's own statics and the
+  // image's reference statics that lie outside [begin, end).
+  void AddSlots(const std::vector<uint32_t>& slots) { extra_.insert(extra_.end(), slots.begin(), slots.end()); }
 
  private:
   uint32_t* begin_;
   uint32_t* end_;
+  std::vector<uint32_t> extra_;
 };
 
 }  // namespace mivo::threads

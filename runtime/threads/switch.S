@@ -106,16 +106,7 @@ mivo_rt_call_c:
         ldmia   sp!, {r11, pc}
         .size mivo_rt_call_c, .-mivo_rt_call_c
 
-@ Run-time entries of compiled code. Each keeps lr (the compiled caller's return address), so the
-@ transition record shows the call site.
-        .macro RT_ENTRY name, body
-        .global \name
-        .type \name, %function
-\name:
-        ldr     r12, =\body
-        b       mivo_rt_call
-        .size \name, .-\name
-        .endm
+#include "runtime/threads/rt_entry.inc"
 
         .macro FAULT_ENTRY name, kind
         .global \name
@@ -179,7 +170,24 @@ ThreadScheduler_threadEntry:
         b       .Lentry_exit
 .Lentry_handler:
         add     sp, r11, #-16
+        @ The VM prints an escaping throwable through its printStackTrace (the type-record offset
+        @ of that slot is in mivo_uncaught_print_slot); a throwable of the printing is dropped.
+        ldr     r12, =mivo_uncaught_print_slot
+        ldr     r12, [r12]
+        cmp     r12, #0
+        beq     .Lentry_exit
+        ldr     r1, [r0]
+        ldr     r12, [r1, r12]
+.Lprint_call_start:
+        blx     r12
+.Lprint_call_end:
+        mov     r0, #0
         b       .Lentry_exit
+.Lprint_handler:
+        add     sp, r11, #-16
+        mov     r0, #0
+        b       .Lentry_exit
+.Lentry_end:
         .size ThreadScheduler_threadEntry, .-ThreadScheduler_threadEntry
 
 @ resumeAt(exception, fp, sp, handler, register values[6]): continues in a compiled frame.
@@ -269,6 +277,8 @@ mivo_call_with_base_catch:
         .global VmRuntime_callNative
         .type VmRuntime_callNative, %function
 VmRuntime_callNative:
+        cmp     r12, #0
+        beq     .Lmissing_native
         stmdb   sp!, {r4, r5, lr}
         ldr     r4, =mivo_tf_current
         ldr     r4, [r4]
@@ -307,6 +317,15 @@ VmRuntime_callNative:
         mov     r5, #0
         str     r5, [r4, #REC_FP]
         ldmia   sp!, {r4, r5, pc}
+@ A native the build does not define links as 0: java.lang.Error("native method not implemented")
+@ from the VM's body when it is linked, else an Error without message.
+.Lmissing_native:
+        ldr     r12, =mivo_missing_native_body
+        cmp     r12, #0
+        moveq   r0, #5
+        ldreq   r12, =mivo_fault_throw
+        b       mivo_rt_call
+        .weak mivo_missing_native_body
         .size VmRuntime_callNative, .-VmRuntime_callNative
 
 @ Native-stack switch around a native call that needs more stack than a green thread has:
@@ -375,6 +394,9 @@ mivo_native_stack_depth:
         .word 0
 mivo_native_stack_switched:
         .word 0
+        .global mivo_uncaught_print_slot
+mivo_uncaught_print_slot:
+        .word 0
         .text
 
         .section .rodata
@@ -382,6 +404,15 @@ mivo_native_stack_switched:
         .global mivo_thread_entry_handlers
 mivo_thread_entry_handlers:
         .word .Lentry_call_start, .Lentry_call_end, .Lentry_handler, 0
+        .word .Lprint_call_start, .Lprint_call_end, .Lprint_handler, 0
+        .word 0
+
+@ The code map of the thread entry's call sites (the collector walks its frame like a compiled
+@ one): a single inline entry with an empty map covers every return address of the routine.
+@ Six words, like every glue map.
+        .global mivo_thread_entry_code_map
+mivo_thread_entry_code_map:
+        .word ThreadScheduler_threadEntry, 0, .Lentry_end - ThreadScheduler_threadEntry, 1, 1
         .word 0
 
         .section .note.GNU-stack,"",%progbits

@@ -1,0 +1,68 @@
+// The run-time image as the VM reads it at start-up: the start-up block (VmStartupParams) in the
+// image header, the class table and the names of its classes.
+//
+// The image is used in place and never written here. Every address is a 32-bit target address
+// (the image lies at a fixed address inside the executable).
+#pragma once
+
+#include <cstdint>
+
+namespace mivo::vm {
+
+// Byte offsets of the words of VmStartupParams (the 124 bytes at image header + 16).
+enum StartupParam : uint32_t {
+  kParamStaticStart = 0,
+  kParamStaticEnd = 4,
+  kParamImageStart = 8,
+  kParamStartupClass = 24,    // the class object of com.mivo.vm.VmStartup, 0 when absent
+  kParamEntryAddress = 28,    // code of the entry class's main(String[]), 0 when none
+  kParamStringTable = 32,
+  kParamClassTable = 36,
+  kParamIdentity = 44,
+  kParamStackBudget = 60,
+  kParamStackMax = 64,
+  kParamOptions = 68,
+  kParamReferenceStatics = 72,     // start of the reference statics (the static area's start)
+  kParamReferenceStaticsEnd = 76,  // end of the reference statics
+  kParamRomLockCount = 92,
+  kParamStackExtra = 96,
+  kParamPropertyTable = 104,
+  kParamThreadTableLength = 108,
+  kParamTickMicros = 112,     // also the free-list sentinel record of the heap
+  kParamImageRoot = 116,
+};
+constexpr uint32_t kParamsOffset = 16;  // in the image header
+constexpr uint32_t kParamsBytes = 124;
+
+// The ImageRoot: number of code regions, their CodeMaps, the image start.
+struct ImageRoot {
+  uint32_t region_count;
+  uint32_t code_maps[2];
+  uint32_t image_start;
+  uint32_t spare;
+};
+
+class ImageView {
+ public:
+  explicit ImageView(uint32_t image_start) : start_(image_start) {}
+  uint32_t start() const { return start_; }
+  uint32_t params() const { return start_ + kParamsOffset; }
+  uint32_t Param(StartupParam word) const;
+  // The class of the class table whose kept name is `dotted` ("java.lang.Object"), or 0.
+  uint32_t FindClass(const char* dotted) const;
+  // The type record of that class, or 0 when the class is absent or never instantiated.
+  uint32_t FindTypeRecord(const char* dotted) const;
+  // Number of entries of the class table and entry i.
+  int32_t ClassCount() const;
+  uint32_t ClassAt(int32_t i) const;
+
+ private:
+  uint32_t start_;
+};
+
+// True when the String (image or heap form) holds exactly the ASCII text.
+bool StringEquals(uint32_t string, const char* ascii);
+// The String's characters as 8-bit text (characters above 0xFF become '?').
+void StringToLatin1(uint32_t string, char* out, uint32_t size);
+
+}  // namespace mivo::vm

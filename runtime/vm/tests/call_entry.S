@@ -1,0 +1,38 @@
+@ Calls a run-time entry the way compiled code does, with the registers taken from and put back
+@ into test_entry_regs: {entry, r0, r1, r2, r3, ip}. Run through vm::CallCompiled (fp 0).
+        .syntax unified
+        .arm
+        .text
+        .global test_call_entry
+        .type test_call_entry, %function
+test_call_entry:
+        stmdb   sp!, {r4, lr}
+        ldr     r4, =test_entry_regs
+        ldmia   r4, {r0, r1, r2, r3}
+        ldr     r12, [r4, #20]
+        ldr     lr, [r4]
+        mov     r0, r1
+        mov     r1, r2
+        mov     r2, r3
+        ldr     r3, [r4, #16]
+        blx     lr
+        ldr     r4, =test_entry_regs
+        add     lr, r4, #4
+        stmia   lr, {r0, r1, r2, r3, r12}
+        ldmia   sp!, {r4, pc}
+        .size test_call_entry, .-test_call_entry
+
+@ A thread's run() written like compiled code: a run-time call straight from the thread entry's
+@ frame, so a collection walks that frame through its code map.
+        .global test_run_collecting
+        .type test_run_collecting, %function
+test_run_collecting:
+        ldr     r12, =mivo_n_run_collector
+        b       mivo_rt_call
+        .size test_run_collecting, .-test_run_collecting
+
+        .data
+        .global test_entry_regs
+test_entry_regs:
+        .space 24
+        .section .note.GNU-stack,"",%progbits

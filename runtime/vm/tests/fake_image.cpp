@@ -1,0 +1,190 @@
+#include "runtime/vm/tests/fake_image.h"
+
+#include <cstring>
+
+#include "runtime/object.h"
+#include "runtime/threads/records.h"
+#include "runtime/vm/image.h"
+#include "runtime/vm/vm.h"
+
+namespace mivo::vm::testing {
+
+using threads::Addr;
+using threads::At;
+using threads::Word;
+
+namespace {
+
+constexpr uint32_t kArenaBytes = 256 * 1024;
+alignas(4096) uint8_t g_arena[kArenaBytes];
+constexpr uint32_t kTypeRecordPrefix = 24;  // reference map word and the display below word 0
+constexpr uint32_t kInterfaceRoom = 64;
+
+uint32_t g_string_type_record = 0;
+uint32_t g_class_type_record = 0;
+
+}  // namespace
+
+uint32_t FakeImage::Allocate(uint32_t bytes) {
+  uint32_t a = start_ + next_;
+  next_ += (bytes + 31) & ~31u;
+  if (next_ > kArenaBytes) __builtin_trap();
+  std::memset(At<void>(a), 0, bytes);
+  return a;
+}
+
+uint32_t FakeImage::NewImageString(const char* text) {
+  uint32_t n = static_cast<uint32_t>(std::strlen(text));
+  uint32_t units = Allocate(2 * n + 2);
+  for (uint32_t i = 0; i < n; ++i) At<uint16_t>(units)[i] = static_cast<uint8_t>(text[i]);
+  uint32_t s = Allocate(sizeof(StringObject));
+  StringObject* str = At<StringObject>(s);
+  str->header = {g_string_type_record, kStatusImageBits, 0};
+  str->offset = units;
+  str->count = static_cast<int32_t>(n);
+  str->interned = 1;
+  str->image_mark = 1;
+  return s;
+}
+
+uint32_t FakeImage::AddClass(const char* name, uint32_t super_class, int32_t instance_size,
+                             std::initializer_list<uint32_t> slots, uint32_t flags) {
+  uint32_t cls = Allocate(sizeof(ClassObject));
+  uint32_t slot_count = kObjectSlotCount + static_cast<uint32_t>(slots.size());
+  uint32_t block = Allocate(kTypeRecordPrefix + 8 + 4 * slot_count + kInterfaceRoom);
+  uint32_t tr = block + kTypeRecordPrefix;
+  ClassObject* c = At<ClassObject>(cls);
+  c->header = {g_class_type_record, kStatusImageBits, 0};
+  c->flags = kClassImageStateBits | flags;
+  c->name = NewImageString(name);
+  c->super_class = super_class;
+  c->instance_size = instance_size;
+  c->depth = 0;
+  for (uint32_t s = super_class; s != 0; s = At<ClassObject>(s)->super_class) ++c->depth;
+  c->slot_count = static_cast<uint16_t>(slot_count);
+  c->type_record = tr;
+  c->class_index = static_cast<int16_t>(kFirstTableClassIndex + class_count_);
+  Word(tr - 4) = static_cast<uint32_t>(instance_size);
+  Word(tr) = cls;
+  // Display: the chain at depths 1-4, the class itself at its own depth.
+  for (uint32_t s = cls; s != 0; s = At<ClassObject>(s)->super_class) {
+    uint32_t d = At<ClassObject>(s)->depth;
+    if (d >= 1 && d <= 4) Word(tr + TypeRecordDisplayOffset(static_cast<int32_t>(d))) = s;
+  }
+  // Slots beyond Object's are given; the inherited ones stay 0 (never called here).
+  uint32_t k = kObjectSlotCount;
+  for (uint32_t code : slots) Word(tr + TypeRecordSlotOffset(static_cast<int32_t>(k++))) = code;
+  if (super_class != 0 && At<ClassObject>(super_class)->type_record != 0) {
+    uint32_t super_tr = At<ClassObject>(super_class)->type_record;
+    Word(tr + kTypeRecordInterfacesOffset) = Word(super_tr + kTypeRecordInterfacesOffset);
+    for (uint32_t j = kObjectSlotCount; j < At<ClassObject>(super_class)->slot_count; ++j) {
+      if (Word(tr + TypeRecordSlotOffset(static_cast<int32_t>(j))) == 0) {
+        Word(tr + TypeRecordSlotOffset(static_cast<int32_t>(j))) = Word(super_tr + TypeRecordSlotOffset(static_cast<int32_t>(j)));
+      }
+    }
+  }
+  classes_[class_count_++] = cls;
+  return cls;
+}
+
+uint32_t FakeImage::AddArrayClass(const char* name, uint32_t descriptor, uint32_t component) {
+  uint32_t cls = AddClass(name, component, 16);
+  ClassObject* c = At<ClassObject>(cls);
+  c->flags = kImageArrayClassFlags;
+  c->depth = 1;
+  Word(c->type_record - 4) = descriptor;
+  for (int d = 1; d <= 4; ++d) Word(c->type_record + TypeRecordDisplayOffset(d)) = 0;
+  return cls;
+}
+
+void FakeImage::Implement(uint32_t cls, uint32_t iface, std::initializer_list<uint32_t> slots) {
+  uint32_t table = Allocate(8 + 4 * static_cast<uint32_t>(slots.size()));
+  uint32_t tr = At<ClassObject>(cls)->type_record;
+  Word(table) = iface;
+  Word(table + 4) = Word(tr + kTypeRecordInterfacesOffset);
+  uint32_t k = 0;
+  for (uint32_t code : slots) Word(table + 8 + 4 * k++) = code;
+  Word(tr + kTypeRecordInterfacesOffset) = table;
+}
+
+void FakeImage::SetThrowableSlot(uint32_t k, uint32_t code) {
+  for (int32_t i = 0; i < class_count_; ++i) {
+    const ClassObject* c = At<ClassObject>(classes_[i]);
+    if (c->flags & kClassThrowable) Word(c->type_record + TypeRecordSlotOffset(static_cast<int32_t>(k))) = code;
+  }
+}
+
+uint32_t FakeImage::Class(const char* name) const {
+  for (int32_t i = 0; i < class_count_; ++i) {
+    if (StringEquals(At<ClassObject>(classes_[i])->name, name)) return classes_[i];
+  }
+  return 0;
+}
+
+uint32_t FakeImage::TypeRecord(const char* name) const { return At<ClassObject>(Class(name))->type_record; }
+
+FakeImage::FakeImage() {
+  start_ = Addr(g_arena);
+  next_ = 256;  // the header and the start-up block
+  std::memset(g_arena, 0, sizeof(g_arena));
+  // java.lang.Class and java.lang.String first: every class object and name refers to them.
+  g_class_type_record = 0;
+  g_string_type_record = 0;
+  uint32_t object = AddClass("java.lang.Object", 0, 12);
+  uint32_t class_class = AddClass("java.lang.Class", object, sizeof(ClassObject));
+  uint32_t string = AddClass("java.lang.String", object, kStringInstanceSize);
+  g_class_type_record = At<ClassObject>(class_class)->type_record;
+  g_string_type_record = At<ClassObject>(string)->type_record;
+  for (int32_t i = 0; i < class_count_; ++i) {
+    ClassObject* c = At<ClassObject>(classes_[i]);
+    c->header.type_record = g_class_type_record;
+    At<StringObject>(c->name)->header.type_record = g_string_type_record;
+  }
+  AddClass("java.lang.Runnable", object, 0, {}, kClassInterface);
+  AddClass("java.lang.Thread", object, 24);
+  AddClass("com.mivo.vm.VmThread", object, sizeof(threads::VmThread));
+  AddClass("com.mivo.vm.Monitor", object, sizeof(threads::Monitor));
+  uint32_t throwable = AddClass("java.lang.Throwable", object, 24, {0, 0}, kClassThrowable);
+  uint32_t error = AddClass("java.lang.Error", throwable, 24, {}, kClassThrowable);
+  uint32_t exception = AddClass("java.lang.Exception", throwable, 24, {}, kClassThrowable);
+  uint32_t runtime = AddClass("java.lang.RuntimeException", exception, 24, {}, kClassThrowable);
+  AddClass("java.lang.OutOfMemoryError", error, 24, {}, kClassThrowable);
+  for (const char* name : {"java.lang.NullPointerException", "java.lang.ClassCastException",
+                           "java.lang.NegativeArraySizeException", "java.lang.ArrayStoreException",
+                           "java.lang.ArrayIndexOutOfBoundsException", "java.lang.IllegalMonitorStateException"}) {
+    AddClass(name, runtime, 24, {}, kClassThrowable);
+  }
+  uint32_t byte_class = AddClass("byte", 0, 1, {}, kPrimitiveClassFlags);
+  uint32_t char_class = AddClass("char", 0, 2, {}, kPrimitiveClassFlags);
+  uint32_t int_class = AddClass("int", 0, 4, {}, kPrimitiveClassFlags);
+  AddArrayClass("[B", kElementDescriptorByte, byte_class);
+  AddArrayClass("[C", kElementDescriptorChar, char_class);
+  AddArrayClass("[I", kElementDescriptorInt, int_class);
+  AddArrayClass("[Ljava.lang.Object;", kElementDescriptorObject, object);
+  AddArrayClass("[Ljava.lang.String;", kElementDescriptorObject, string);
+}
+
+void FakeImage::Install(uint32_t startup_class, uint32_t static_bytes) {
+  static_area_ = Allocate(static_bytes);
+  uint32_t table = Allocate(16 + 4 * static_cast<uint32_t>(class_count_) + 4);
+  At<ArrayHeader>(table)->header = {At<ClassObject>(Class("[Ljava.lang.Object;"))->type_record, kStatusImageBits, 1};
+  At<ArrayHeader>(table)->length = class_count_;
+  for (int32_t i = 0; i < class_count_; ++i) Word(table + 16 + 4 * static_cast<uint32_t>(i)) = classes_[i];
+  uint32_t p = start_ + kParamsOffset;
+  Word(p + kParamStaticStart) = static_area_;
+  Word(p + kParamStaticEnd) = static_area_ + static_bytes;
+  Word(p + kParamImageStart) = start_;
+  Word(p + kParamStartupClass) = startup_class;
+  Word(p + kParamClassTable) = table;
+  Word(p + kParamStackBudget) = 22000;
+  Word(p + kParamStackMax) = 32768;
+  Word(p + kParamReferenceStatics) = static_area_;
+  Word(p + kParamRomLockCount) = 64;
+  Word(p + kParamStackExtra) = 12500;
+  Word(p + kParamThreadTableLength) = 64;
+  Word(p + kParamTickMicros) = 10000;
+  Word(start_ + 140) = kFreeListSentinelSize;
+  SetImage(start_, start_ + next_);
+}
+
+}  // namespace mivo::vm::testing

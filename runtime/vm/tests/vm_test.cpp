@@ -1,0 +1,244 @@
+// The VM over a small image built in memory: a life started, run to its exit and stopped, a
+// restart from zeroed statics, a start-up object whose constructor throws, and the object-model
+// entries and natives as compiled code reaches them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/exceptions/throw.h"
+#include "runtime/native/services.h"
+#include "runtime/threads/scheduler.h"
+#include "runtime/threads/vm_thread.h"
+#include "runtime/vm/image.h"
+#include "runtime/vm/tests/fake_image.h"
+#include "runtime/vm/vm.h"
+
+extern "C" {
+extern uint32_t test_entry_regs[6];
+void test_call_entry();
+void VmRuntime_allocObject();
+void VmRuntime_allocArray();
+void VmRuntime_checkCast();
+void VmRuntime_instanceOf();
+void VmRuntime_storeArrayElement();
+void VmRuntime_lookupInterface();
+void VmRuntime_callNative();
+void VmRuntime_callAddress();
+void Java_com_mivo_vm_HeapAllocator_totalMemory__();
+void Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2();
+void mivo_n_request_exit(uint32_t, uint32_t, uint32_t);
+void test_run_collecting();
+void VmRuntime_throwNullPointer();
+}
+
+namespace mivo::vm {
+namespace {
+
+using threads::Addr;
+using threads::At;
+using threads::Word;
+
+template <typename F>
+uint32_t Code(F* f) { return Addr(reinterpret_cast<void*>(f)); }
+
+std::vector<std::string> g_log;
+testing::FakeImage* g_image = nullptr;
+enum class CtorMode { kStartThread, kNothing, kThrow };
+CtorMode g_ctor_mode = CtorMode::kStartThread;
+int32_t g_exit_code = 0;
+uint32_t g_ctor_object = 0;
+
+// Thread.run() through the Runnable table: logs and asks for the VM's exit.
+void ThreadRun(uint32_t thread) {
+  g_log.push_back(thread == At<threads::VmThread>(mivo_current_thread)->thread ? "run" : "run on a wrong thread");
+  mivo_rt_call_c(static_cast<uint32_t>(g_exit_code), 0, 0, mivo_n_request_exit);
+  g_log.push_back("after exit");  // never reached: the life ends
+}
+
+void StartupConstructor(uint32_t object) {
+  g_ctor_object = object;
+  g_log.push_back("ctor");
+  if (g_ctor_mode == CtorMode::kThrow) exceptions::ThrowNew(threads::g_types.error);
+  if (g_ctor_mode == CtorMode::kStartThread) threads::StartThread(threads::NewThread(5), false);
+}
+
+void PrintTrace(uint32_t) { g_log.push_back("trace"); }
+
+class VmTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    g_ctor_mode = CtorMode::kStartThread;
+    g_exit_code = 0;
+    image_ = std::make_unique<testing::FakeImage>();
+    g_image = image_.get();
+    uint32_t object = image_->Class("java.lang.Object");
+    image_->Implement(image_->Class("java.lang.Thread"), image_->Class("java.lang.Runnable"), {Code(ThreadRun)});
+    image_->SetThrowableSlot(4, Code(PrintTrace));
+    startup_ = image_->AddClass("com.mivo.vm.VmStartup", object, 44);
+    At<ClassObject>(startup_)->default_ctor = Code(StartupConstructor);
+    image_->Install(startup_);
+  }
+  void TearDown() override { Mivo_StopVm(); }
+
+  // Calls an entry like compiled code: answers r0 (ip in ip_), false when it threw.
+  bool Call(void (*entry)(), uint32_t r0, uint32_t r1 = 0, uint32_t r2 = 0, uint32_t ip = 0) {
+    uint32_t regs[6] = {Code(entry), r0, r1, r2, 0x3333, ip};
+    std::copy(regs, regs + 6, test_entry_regs);
+    bool ok = CallCompiled(Code(test_call_entry), 0);
+    result_ = test_entry_regs[1];
+    ip_ = test_entry_regs[5];
+    return ok;
+  }
+  // Replaces Thread.run() (slot 0 of its Runnable table).
+  void SetRun(uint32_t code) {
+    uint32_t table = Word(Tr("java.lang.Thread") + kTypeRecordInterfacesOffset);
+    Word(table + 8) = code;
+  }
+  uint32_t Thrown() const { return Word(exceptions::g_core.caught_throwable); }
+  uint32_t Tr(const char* name) const { return image_->TypeRecord(name); }
+
+  std::unique_ptr<testing::FakeImage> image_;
+  uint32_t startup_ = 0;
+  uint32_t result_ = 0;
+  uint32_t ip_ = 0;
+};
+
+TEST_F(VmTest, LifeRunsItsThreadToSystemExitAndRestartsFromZeroedStatics) {
+  g_exit_code = 5;
+  char a0[] = "first";
+  char a1[] = "-Xexcept";
+  char* argv[] = {a0, a1};
+  ASSERT_EQ(Mivo_StartVm(2, argv), 0);
+  uint32_t startup = g_vm.startup_object;
+  ASSERT_NE(startup, 0u);
+  uint32_t args = Word(startup + 12);
+  EXPECT_EQ(Word(args), Tr("[Ljava.lang.String;"));
+  ASSERT_EQ(At<ArrayHeader>(args)->length, 2);
+  EXPECT_TRUE(StringEquals(Word(args + 16), "first"));
+  EXPECT_TRUE(StringEquals(Word(args + 20), "-Xexcept"));
+  Word(image_->static_area()) = 0x1234;  // a static a class initialiser set
+  EXPECT_EQ(Mivo_RunSlice(50), -3);
+  EXPECT_EQ(Mivo_GetExitCode(), 5);
+  Mivo_StopVm();
+
+  // The restart: no arguments, statics zero, a new life whose only thread ends with status 0.
+  g_exit_code = 0;
+  g_ctor_mode = CtorMode::kNothing;
+  ASSERT_EQ(Mivo_StartVm(0, argv), 0);
+  EXPECT_EQ(Word(image_->static_area()), 0u);
+  EXPECT_EQ(At<ArrayHeader>(Word(g_vm.startup_object + 12))->length, 0);
+  EXPECT_EQ(Mivo_RunSlice(50), -3);  // no thread left
+  EXPECT_EQ(Mivo_GetExitCode(), 0);
+  std::string log;
+  for (const auto& s : g_log) log += s + ";";
+  EXPECT_EQ(log, "ctor;run;ctor;");
+}
+
+TEST_F(VmTest, ConstructorThatThrowsLeavesNoStartupObject) {
+  g_ctor_mode = CtorMode::kThrow;
+  ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
+  EXPECT_EQ(g_vm.startup_object, 0u);
+  EXPECT_EQ(Thrown(), Tr("java.lang.Error"));
+  EXPECT_EQ(Mivo_RunSlice(0), -3);
+}
+
+// The thread entry's frame is walked through its code map: a thread that collects from there
+// ends normally (a frame without a map would stop the VM), and one whose run() throws has the
+// throwable printed through printStackTrace before it ends.
+TEST_F(VmTest, ThreadEntryFrameIsWalkedAndEscapingThrowablesArePrinted) {
+  SetRun(Code(test_run_collecting));
+  ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
+  EXPECT_EQ(Mivo_RunSlice(50), -3);
+  EXPECT_EQ(Mivo_GetExitCode(), 0);
+  Mivo_StopVm();
+
+  SetRun(Code(VmRuntime_throwNullPointer));
+  ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
+  EXPECT_EQ(Mivo_RunSlice(50), -3);
+  std::string log;
+  for (const auto& s : g_log) log += s + ";";
+  EXPECT_EQ(log, "ctor;ctor;trace;");
+}
+
+TEST_F(VmTest, ObjectModelEntries) {
+  g_ctor_mode = CtorMode::kNothing;
+  ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
+  uint32_t object = image_->Class("java.lang.Object");
+  uint32_t point = image_->AddClass("Point", object, 20);
+  ASSERT_TRUE(Call(VmRuntime_allocObject, point));
+  uint32_t p = result_;
+  EXPECT_EQ(Word(p), At<ClassObject>(point)->type_record);
+  EXPECT_EQ(Word(p + 12) | Word(p + 16), 0u);
+
+  ASSERT_TRUE(Call(VmRuntime_allocArray, 5, image_->Class("[I")));
+  EXPECT_EQ(At<ArrayHeader>(result_)->length, 5);
+  EXPECT_FALSE(Call(VmRuntime_allocArray, static_cast<uint32_t>(-1), image_->Class("[I")));
+  EXPECT_EQ(Thrown(), Tr("java.lang.NegativeArraySizeException"));
+
+  EXPECT_TRUE(Call(VmRuntime_checkCast, p, object));
+  EXPECT_EQ(result_, p);
+  EXPECT_TRUE(Call(VmRuntime_checkCast, 0, point));
+  EXPECT_EQ(result_, 0u);
+  EXPECT_FALSE(Call(VmRuntime_checkCast, p, image_->Class("java.lang.String")));
+  EXPECT_EQ(Thrown(), Tr("java.lang.ClassCastException"));
+  EXPECT_TRUE(Call(VmRuntime_instanceOf, p, object));
+  EXPECT_EQ(result_, 1u);
+  EXPECT_TRUE(Call(VmRuntime_instanceOf, p, image_->Class("java.lang.String")));
+  EXPECT_EQ(result_, 0u);
+
+  ASSERT_TRUE(Call(VmRuntime_allocArray, 2, image_->Class("[Ljava.lang.String;")));
+  uint32_t strings = result_;
+  EXPECT_FALSE(Call(VmRuntime_storeArrayElement, strings, 1, p));
+  EXPECT_EQ(Thrown(), Tr("java.lang.ArrayStoreException"));
+  ASSERT_TRUE(Call(VmRuntime_allocArray, 2, image_->Class("[Ljava.lang.Object;")));
+  uint32_t objects = result_;
+  EXPECT_TRUE(Call(VmRuntime_storeArrayElement, objects, 1, p));
+  EXPECT_EQ(Word(objects + 20), p);
+  EXPECT_FALSE(Call(VmRuntime_storeArrayElement, objects, 2, p));
+  EXPECT_EQ(Thrown(), Tr("java.lang.ArrayIndexOutOfBoundsException"));
+}
+
+TEST_F(VmTest, InterfaceLookupAnswersInIpAndKeepsTheArguments) {
+  g_ctor_mode = CtorMode::kNothing;
+  ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
+  uint32_t object = image_->Class("java.lang.Object");
+  uint32_t iface = image_->AddClass("Shape", object, 0, {}, kClassInterface);
+  uint32_t other = image_->AddClass("Other", object, 0, {}, kClassInterface);
+  uint32_t square = image_->AddClass("Square", object, 12);
+  image_->Implement(square, iface, {0xABC0});
+  ASSERT_TRUE(Call(VmRuntime_allocObject, square));
+  uint32_t s = result_;
+  ASSERT_TRUE(Call(VmRuntime_lookupInterface, s, 0x1111, 0x2222, iface));
+  EXPECT_EQ(Word(ip_), iface);
+  EXPECT_EQ(Word(ip_ + 8), 0xABC0u);  // slot 0 at +8, like a type record's
+  EXPECT_EQ(result_, s);
+  EXPECT_EQ(test_entry_regs[2], 0x1111u);
+  EXPECT_EQ(test_entry_regs[3], 0x2222u);
+  EXPECT_EQ(test_entry_regs[4], 0x3333u);
+  EXPECT_FALSE(Call(VmRuntime_lookupInterface, s, 0, 0, other));
+  EXPECT_EQ(Thrown(), Tr("java.lang.Error"));
+}
+
+TEST_F(VmTest, NativesThroughTheNativeCallGlue) {
+  g_ctor_mode = CtorMode::kNothing;
+  ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
+  // A native the build lacks links as 0.
+  EXPECT_FALSE(Call(VmRuntime_callNative, 0, 0, 0, 0));
+  EXPECT_EQ(Thrown(), Tr("java.lang.Error"));
+  char message[64];
+  StringToLatin1(Word(exceptions::g_core.caught_throwable + 16), message, sizeof(message));
+  EXPECT_STREQ(message, "native method not implemented");
+  // Natives of the run-time's classes run like run-time calls and answer in r0.
+  ASSERT_TRUE(Call(VmRuntime_callNative, 0, 0, 0, Code(Java_com_mivo_vm_HeapAllocator_totalMemory__)));
+  EXPECT_EQ(result_, Heap().totalMemory());
+  uint32_t string_class = image_->Class("java.lang.String");
+  ASSERT_TRUE(Call(VmRuntime_callNative, string_class, 0, 0, Code(Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2)));
+  EXPECT_EQ(result_, At<ClassObject>(string_class)->flags);
+  EXPECT_FALSE(Call(VmRuntime_callNative, 0, 0, 0, Code(Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2)));
+  EXPECT_EQ(Thrown(), Tr("java.lang.NullPointerException"));
+}
+
+}  // namespace
+}  // namespace mivo::vm

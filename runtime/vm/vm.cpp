@@ -1,0 +1,496 @@
+#include "runtime/vm/vm.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "runtime/codemap/code_map.h"
+#include "runtime/exceptions/throw.h"
+#include "runtime/heap/collector.h"
+#include "runtime/heap/compactor.h"
+#include "runtime/monitor/monitor.h"
+#include "runtime/native/mutf8.h"
+#include "runtime/threads/heap_roots.h"
+#include "runtime/threads/scheduler.h"
+#include "runtime/threads/stacks.h"
+#include "runtime/threads/transition.h"
+#include "runtime/vm/image.h"
+
+extern "C" {
+// The image linked into the executable (weak: an executable without one still links).
+extern uint8_t mivo_image_start[] __attribute__((weak));
+extern uint8_t mivo_image_end[] __attribute__((weak));
+// Glue routines whose frames are walked like compiled ones (six-word code maps).
+extern const uint32_t mivo_thread_entry_code_map[];
+extern const uint32_t mivo_class_init_code_map[];
+extern uint32_t mivo_uncaught_print_slot;
+extern uint32_t mivo_runnable_class;
+void mivo_run_thread();
+}
+
+namespace mivo::vm {
+
+using threads::Addr;
+using threads::At;
+using threads::Word;
+
+VmStatics g_vm;
+
+namespace {
+
+constexpr uint32_t kGlueCodeMapWords = 6;
+// Throwable's virtual slots: 3 getMessage, 4 printStackTrace.
+constexpr uint32_t kPrintStackTraceSlot = 4;
+constexpr int kFatalExitStatus = 70;
+
+VmHost g_host_services;
+uint32_t g_image_start = 0;
+uint32_t g_image_end = 0;
+
+// Classes the run-time makes or throws that only this layer uses.
+struct VmTypes {
+  uint32_t negative_array_size = 0;
+  uint32_t array_store = 0;
+  uint32_t string_array = 0;
+};
+VmTypes g_vm_types;
+
+// A class made here when the image has none of that name: a class object and a type record in
+// static memory (never moves, never collected), a subclass of java.lang.Object.
+struct SyntheticClass {
+  ClassObject cls;
+  uint32_t words[12];  // type record at words + 8: reference map from -22 down, display, size
+};
+SyntheticClass g_synthetic[6];
+uint32_t g_synthetic_count = 0;
+
+uint32_t MakeSyntheticClass(uint32_t object_class, int32_t size, std::initializer_list<int16_t> refs) {
+  if (g_synthetic_count == sizeof(g_synthetic) / sizeof(g_synthetic[0])) threads::Fatal("too many synthetic classes");
+  SyntheticClass& s = g_synthetic[g_synthetic_count++];
+  std::memset(&s, 0, sizeof(s));
+  uint32_t tr = Addr(&s.words[8]);
+  // Reference offsets read downwards from -22, then the terminator -2 x count.
+  int16_t* map = reinterpret_cast<int16_t*>(tr - 22);
+  int i = 0;
+  for (int16_t r : refs) *(map - i++) = r;
+  *(map - i) = static_cast<int16_t>(-2 * static_cast<int>(refs.size()));
+  Word(tr - 4) = static_cast<uint32_t>(size);
+  Word(tr + TypeRecordDisplayOffset(1)) = Addr(&s.cls);
+  Word(tr) = Addr(&s.cls);
+  s.cls.header.type_record = At<ClassObject>(object_class)->header.type_record;
+  s.cls.header.status = kStatusImageBits;
+  s.cls.flags = kClassImageStateBits;
+  s.cls.super_class = object_class;
+  s.cls.instance_size = size;
+  s.cls.depth = 1;
+  s.cls.type_record = tr;
+  return tr;
+}
+
+class VmHooks : public runtime::RuntimeHooks {
+ public:
+  void ThrowNew(runtime::JavaThrowable kind, const char* message) override {
+    uint32_t text = message == nullptr ? 0 : native::ToString(reinterpret_cast<const uint8_t*>(message));
+    exceptions::Throw(exceptions::NewThrowable(TypeRecordOf(kind), text));
+  }
+  void Throw(runtime::Address throwable) override { exceptions::Throw(throwable); }
+  void CaptureStackTrace(runtime::Address throwable) override {
+    threads::NativeRefs refs;
+    refs.Push(&throwable);
+    exceptions::CaptureStackTrace(throwable);
+  }
+  // CLDC classes have no finalize(); no class of the image is finalisable.
+  void RunFinalizer(runtime::Address) override {}
+  [[noreturn]] void Fatal(const char* message) override { threads::Fatal(message); }
+
+ private:
+  static uint32_t TypeRecordOf(runtime::JavaThrowable kind) {
+    using runtime::JavaThrowable;
+    switch (kind) {
+      case JavaThrowable::kError: return threads::g_types.error;
+      case JavaThrowable::kOutOfMemoryError: return threads::g_types.out_of_memory;
+      case JavaThrowable::kNegativeArraySizeException: return g_vm_types.negative_array_size;
+      case JavaThrowable::kRuntimeException: return threads::g_types.runtime_exception;
+      case JavaThrowable::kClassCastException: return threads::g_types.class_cast;
+      case JavaThrowable::kArrayStoreException: return g_vm_types.array_store;
+      case JavaThrowable::kArrayIndexOutOfBoundsException: return threads::g_types.array_index;
+      case JavaThrowable::kNullPointerException: return threads::g_types.null_pointer;
+    }
+    return threads::g_types.error;
+  }
+};
+VmHooks g_hooks;
+
+struct Life {
+  bool running = false;
+  uint8_t params[kParamsBytes] = {};
+  std::unique_ptr<runtime::MappedHeapMemory> own_memory;
+  std::unique_ptr<runtime::HeapAllocator> heap;
+  runtime::CodeMapRegistry maps;
+  std::unique_ptr<threads::ThreadHeapRoots> roots;
+  std::unique_ptr<runtime::Collector> collector;
+  std::unique_ptr<runtime::Compactor> compactor;
+};
+Life g_life;
+
+[[noreturn]] void VmFatal(const char* message, uint32_t) {
+  if (g_host_services.fatal_report != nullptr) {
+    g_host_services.fatal_report(message);
+  } else {
+    std::fprintf(stderr, "OPL_os_fatalError: %s\n", message);
+  }
+  std::fflush(nullptr);
+  // The VM thread never continues after a fatal error; in this process that ends the process.
+  std::_Exit(kFatalExitStatus);
+}
+
+// --- Classes of the image
+
+struct Required {
+  uint32_t* slot;
+  const char* name;
+};
+
+uint32_t TypeRecordOrFatal(const ImageView& image, const char* name) {
+  uint32_t cls = image.FindClass(name);
+  uint32_t tr = cls == 0 ? 0 : At<ClassObject>(cls)->type_record;
+  if (tr == 0) {
+    static char message[160];
+    std::snprintf(message, sizeof(message), "the run-time image has no instantiable class %s", name);
+    threads::Fatal(message);
+  }
+  return tr;
+}
+
+// The first class of the list that the image has (with a type record), else `fallback`.
+uint32_t FirstTypeRecord(const ImageView& image, std::initializer_list<const char*> names, uint32_t fallback) {
+  for (const char* n : names) {
+    if (uint32_t tr = image.FindTypeRecord(n)) return tr;
+  }
+  return fallback;
+}
+
+void FindTypes(const ImageView& image) {
+  threads::CoreTypes& t = threads::g_types;
+  t = threads::CoreTypes{};
+  g_vm_types = VmTypes{};
+  g_synthetic_count = 0;
+  const Required required[] = {
+      {&t.vm_thread, "com.mivo.vm.VmThread"},   {&t.thread, "java.lang.Thread"},
+      {&t.monitor, "com.mivo.vm.Monitor"},      {&t.byte_array, "[B"},
+      {&t.char_array, "[C"},                    {&t.int_array, "[I"},
+      {&t.object_array, "[Ljava.lang.Object;"}, {&t.string, "java.lang.String"},
+      {&t.error, "java.lang.Error"},            {&t.runtime_exception, "java.lang.RuntimeException"},
+      {&t.out_of_memory, "java.lang.OutOfMemoryError"},
+  };
+  for (const Required& r : required) *r.slot = TypeRecordOrFatal(image, r.name);
+  t.class_class = At<ClassObject>(image.FindClass("java.lang.Object"))->header.type_record;
+  uint32_t object_class = image.FindClass("java.lang.Object");
+  // Exceptions fall back to their nearest kind the image has.
+  uint32_t rt = t.runtime_exception;
+  t.null_pointer = FirstTypeRecord(image, {"java.lang.NullPointerException"}, rt);
+  t.arithmetic = FirstTypeRecord(image, {"java.lang.ArithmeticException"}, rt);
+  t.index_out_of_bounds = FirstTypeRecord(image, {"java.lang.IndexOutOfBoundsException"}, rt);
+  t.array_index = FirstTypeRecord(image, {"java.lang.ArrayIndexOutOfBoundsException"}, t.index_out_of_bounds);
+  t.string_index = FirstTypeRecord(image, {"java.lang.StringIndexOutOfBoundsException"}, t.index_out_of_bounds);
+  t.class_cast = FirstTypeRecord(image, {"java.lang.ClassCastException"}, rt);
+  t.no_class_def = FirstTypeRecord(image, {"java.lang.NoClassDefFoundError"}, t.error);
+  t.illegal_monitor_state = FirstTypeRecord(image, {"java.lang.IllegalMonitorStateException"}, rt);
+  t.illegal_argument = FirstTypeRecord(image, {"java.lang.IllegalArgumentException"}, rt);
+  t.illegal_thread_state = FirstTypeRecord(image, {"java.lang.IllegalThreadStateException"}, t.illegal_argument);
+  t.interrupted = FirstTypeRecord(image, {"java.lang.InterruptedException"}, rt);
+  t.io_exception = FirstTypeRecord(image, {"java.io.IOException"}, rt);
+  t.stack_overflow = FirstTypeRecord(image, {"java.lang.StackOverflowError", "com.mivo.vm.StackOverflowError"},
+                                     t.out_of_memory);
+  g_vm_types.negative_array_size = FirstTypeRecord(image, {"java.lang.NegativeArraySizeException"}, rt);
+  g_vm_types.array_store = FirstTypeRecord(image, {"java.lang.ArrayStoreException"}, rt);
+  g_vm_types.string_array = FirstTypeRecord(image, {"[Ljava.lang.String;"}, t.object_array);
+  t.vm_thread_array = FirstTypeRecord(image, {"[Lcom.mivo.vm.VmThread;"}, t.object_array);
+  // Records of the run-time that the class library need not declare: made here when absent.
+  t.transition_frame_stack = FirstTypeRecord(image, {"com.mivo.vm.TransitionFrameStack"}, 0);
+  if (t.transition_frame_stack == 0) {
+    t.transition_frame_stack = MakeSyntheticClass(object_class, sizeof(threads::TransitionFrameStack), {28});
+  }
+  t.stack_trace_record = FirstTypeRecord(image, {"com.mivo.vm.StackTraceRecord"}, 0);
+  if (t.stack_trace_record == 0) {
+    t.stack_trace_record = MakeSyntheticClass(object_class, sizeof(threads::StackTraceRecord), {12});
+  }
+  t.signal_event = FirstTypeRecord(image, {"com.mivo.vm.SignalEvent"}, 0);
+  if (t.signal_event == 0) {
+    t.signal_event = MakeSyntheticClass(object_class, sizeof(threads::SignalEvent), {12, 16, 24, 52});
+  }
+  t.async_call_state = FirstTypeRecord(image, {"com.mivo.vm.AsyncCallState"}, t.signal_event);
+}
+
+// Every static reference field of the image classes (field entries with the static flag whose
+// type is a class), outside the range the start-up block names.
+std::vector<uint32_t> ReferenceStatics(const ImageView& image, uint32_t begin, uint32_t end) {
+  std::vector<uint32_t> slots;
+  for (int32_t i = 0, n = image.ClassCount(); i < n; ++i) {
+    uint32_t cls = image.ClassAt(i);
+    if (cls == 0) continue;
+    const ClassObject* c = At<ClassObject>(cls);
+    if (c->flags & (kClassArray | kClassPrimitive)) continue;
+    const FieldEntry* fields = At<FieldEntry>(cls + kImageClassMembersOffset + 16u * c->method_count);
+    for (uint32_t k = 0; k < c->field_count; ++k) {
+      const FieldEntry& f = fields[k];
+      if ((f.flags & kFieldStatic) == 0 || (f.flags & kFieldConstant) != 0) continue;
+      int16_t type = static_cast<int16_t>(f.type);
+      bool reference = type >= kFirstTableClassIndex || type < 0;
+      if (reference && (f.value < begin || f.value >= end)) slots.push_back(f.value);
+    }
+  }
+  return slots;
+}
+
+// System.out and System.err: the first two static PrintStream fields of java.lang.System.
+void FindStandardStreams(const ImageView& image) {
+  uint32_t system = image.FindClass("java.lang.System");
+  uint32_t print_stream = image.FindClass("java.io.PrintStream");
+  if (system == 0 || print_stream == 0) return;
+  int16_t stream_index = At<ClassObject>(print_stream)->class_index;
+  const ClassObject* c = At<ClassObject>(system);
+  const FieldEntry* fields = At<FieldEntry>(system + kImageClassMembersOffset + 16u * c->method_count);
+  for (uint32_t k = 0; k < c->field_count; ++k) {
+    const FieldEntry& f = fields[k];
+    if ((f.flags & kFieldStatic) == 0 || static_cast<int16_t>(f.type) != stream_index) continue;
+    if (g_vm.stdout_slot == 0) {
+      g_vm.stdout_slot = f.value;
+    } else if (g_vm.stderr_slot == 0) {
+      g_vm.stderr_slot = f.value;
+    }
+  }
+}
+
+// --- Heap services for the threads layer
+
+uint32_t NewObjectOnHeap(uint32_t type_record, bool pinned) {
+  if (type_record == 0) return 0;
+  if (pinned) g_life.heap->setPinnedMode();
+  return g_life.heap->allocObjectOrNull(Word(type_record));
+}
+
+uint32_t NewArrayOnHeap(uint32_t type_record, int32_t length, bool pinned) {
+  if (pinned) g_life.heap->setPinnedMode();
+  return g_life.heap->allocArrayOrNull(length, Word(type_record));
+}
+
+void ExceptTrace(uint32_t throwable) {
+  char name[128];
+  const ClassObject* c = At<ClassObject>(Word(Word(throwable)));
+  StringToLatin1(c->name, name, sizeof(name));
+  std::printf("[exception] %s\n", name[0] != 0 ? name : "SystemClass");
+  std::fflush(stdout);
+}
+
+void RegisterCodeMaps(const ImageView& image) {
+  g_life.maps.Clear();
+  uint32_t root = image.Param(kParamImageRoot);
+  uint32_t end = g_image_end != 0 ? g_image_end : image.start() + 0x1000000;
+  if (root != 0) {
+    const ImageRoot* r = At<ImageRoot>(root);
+    uint32_t regions = r->region_count < 2 ? r->region_count : 2;
+    for (uint32_t i = 0; i < regions; ++i) {
+      uint32_t map = r->code_maps[i];
+      if (map == 0 || map >= end) continue;
+      if (g_life.maps.Register(At<uint32_t>(map), (end - map) / 4) != runtime::MapStatus::kOk) {
+        threads::Fatal("bad code map in the run-time image");
+      }
+    }
+  }
+  for (const uint32_t* glue : {mivo_thread_entry_code_map, mivo_class_init_code_map}) {
+    if (g_life.maps.Register(glue, kGlueCodeMapWords) != runtime::MapStatus::kOk) threads::Fatal("bad glue code map");
+  }
+}
+
+void ResetStatics() {
+  threads::ResetForNewLife();
+  exceptions::g_core = exceptions::CoreStatics{};
+  monitor::g_monitors = monitor::MonitorStatics{};
+  native::g_intern = native::InternTables{};
+  mivo_tf_base = 0;
+  g_vm = VmStatics{};
+}
+
+// Step 1: static area, start-up block, configuration, classes, heap.
+void SetUpHeap(const ImageView& image) {
+  uint32_t statics = image.Param(kParamStaticStart);
+  uint32_t statics_end = image.Param(kParamStaticEnd);
+  if (statics_end > statics) std::memset(At<void>(statics), 0, statics_end - statics);
+  std::memcpy(g_life.params, At<void>(image.params()), kParamsBytes);
+  threads::ThreadConfig& config = threads::g_config;
+  config = threads::ThreadConfig{};
+  if (uint32_t v = image.Param(kParamThreadTableLength)) config.thread_table_length = v;
+  if (uint32_t v = image.Param(kParamStackBudget)) config.stack_size = v;
+  if (uint32_t v = image.Param(kParamStackMax)) config.stack_max = v;
+  if (uint32_t v = image.Param(kParamStackExtra)) config.stack_margin = v;
+  if (uint32_t v = image.Param(kParamTickMicros)) config.tick_micros = v;
+  FindTypes(image);
+  runtime::HeapConfig heap_config;
+  heap_config.sentinel = image.params() + kParamTickMicros;
+  heap_config.chunk_type_record = FirstTypeRecord(image, {"com.mivo.vm.HeapChunk"}, 0);
+  if (heap_config.chunk_type_record == 0) {
+    heap_config.chunk_type_record = MakeSyntheticClass(image.FindClass("java.lang.Object"), 30, {});
+  }
+  heap_config.out_of_memory_class = image.FindClass("java.lang.OutOfMemoryError");
+  heap_config.hooks = &g_hooks;
+  heap_config.host = g_host_services.heap_memory;
+  if (heap_config.host == nullptr) {
+    g_life.own_memory = std::make_unique<runtime::MappedHeapMemory>();
+    heap_config.host = g_life.own_memory.get();
+  }
+  g_life.heap = std::make_unique<runtime::HeapAllocator>(heap_config);
+  threads::g_heap.new_object = NewObjectOnHeap;
+  threads::g_heap.new_array = NewArrayOnHeap;
+  if (!g_life.heap->initialize()) threads::Fatal("no heap area");
+}
+
+// Step 2: monitors, transition frames, threads and scheduler, preallocated throwables,
+// collector, compactor.
+void SetUpCore(const ImageView& image) {
+  threads::HostServices& host = threads::g_host;
+  host = threads::HostServices{};
+  host.now_micros = g_host_services.now_micros;
+  host.arm_timer = g_host_services.arm_timer;
+  host.set_timer_period = g_host_services.set_timer_period;
+  host.fatal = VmFatal;
+  mivo_thread_body = Addr(reinterpret_cast<void*>(&mivo_run_thread));
+  mivo_runnable_class = image.FindClass("java.lang.Runnable");
+  mivo_uncaught_print_slot = static_cast<uint32_t>(TypeRecordSlotOffset(kPrintStackTraceSlot));
+  threads::InitTransitionFrames();
+  threads::SetUp();
+  threads::Initialize();
+  exceptions::InitCore();
+  uint32_t locks = image.Param(kParamRomLockCount);
+  monitor::g_monitors.rom_lock_table = threads::NewArray(threads::g_types.object_array, static_cast<int32_t>(locks));
+  FindStandardStreams(image);
+  RegisterCodeMaps(image);
+  uint32_t refs_begin = image.Param(kParamReferenceStatics);
+  uint32_t refs_end = image.Param(kParamReferenceStaticsEnd);
+  if (refs_end < refs_begin || refs_end > image.Param(kParamStaticEnd)) refs_end = refs_begin;
+  g_life.roots = std::make_unique<threads::ThreadHeapRoots>(At<uint32_t>(refs_begin), At<uint32_t>(refs_end));
+  g_life.roots->AddSlots(ReferenceStatics(image, refs_begin, refs_end));
+  g_life.roots->AddSlots({Addr(&g_vm.startup_object), Addr(&g_vm.device_state)});
+  uint32_t reference_class = image.FindClass("java.lang.ref.Reference");
+  g_life.collector = std::make_unique<runtime::Collector>(*g_life.heap, *g_life.roots, g_life.maps, reference_class);
+  g_life.heap->registerCollector(g_life.collector.get());
+  g_life.compactor = std::make_unique<runtime::Compactor>(*g_life.heap, *g_life.roots, g_life.maps,
+                                                          image.FindClass("[I"));
+  if (!g_life.compactor->created()) threads::Fatal("no room for the compactor");
+  g_life.heap->registerCompactor(g_life.compactor.get());
+}
+
+// Step 3: the argument vector as a String[].
+uint32_t ArgumentVector(int32_t argc, char** argv) {
+  threads::NativeRefs refs;
+  uint32_t array = threads::NewArray(g_vm_types.string_array, argc < 0 ? 0 : argc);
+  refs.Push(&array);
+  for (int32_t i = 0; i < argc; ++i) {
+    uint32_t s = native::ToString(reinterpret_cast<const uint8_t*>(argv[i]));
+    Word(array + kArrayElementsOffset + 4 * static_cast<uint32_t>(i)) = s;
+  }
+  return array;
+}
+
+// Step 4: the start-up object, constructed through an entry stub; 0 when that throws.
+uint32_t NewStartupObject(const ImageView& image, uint32_t args) {
+  uint32_t cls = image.Param(kParamStartupClass);
+  if (cls == 0 || At<ClassObject>(cls)->type_record == 0) return 0;
+  threads::NativeRefs refs;
+  refs.Push(&args);
+  uint32_t object = threads::NewObject(At<ClassObject>(cls)->type_record);
+  refs.Push(&object);
+  uint32_t constructor = At<ClassObject>(cls)->default_ctor;
+  if (constructor != 0 && !CallCompiled(constructor, object)) return 0;
+  Word(object + kObjectFieldsOffset) = args;
+  return object;
+}
+
+uint32_t g_call_result = 0;
+uint64_t CallBody(uint32_t code, uint32_t a0, uint32_t a1) {
+  g_call_result = static_cast<uint32_t>(mivo_call_compiled(code, a0, a1));
+  return 1;
+}
+
+}  // namespace
+
+void SetHost(const VmHost& host) { g_host_services = host; }
+
+void SetImage(uint32_t start, uint32_t end) {
+  g_image_start = start;
+  g_image_end = end;
+}
+
+bool HasLinkedImage() { return mivo_image_start != nullptr; }
+
+uint32_t ImageStart() {
+  if (g_image_start == 0 && HasLinkedImage()) {
+    g_image_start = Addr(mivo_image_start);
+    g_image_end = mivo_image_end != nullptr ? Addr(mivo_image_end) : 0;
+  }
+  return g_image_start;
+}
+
+runtime::HeapAllocator& Heap() { return *g_life.heap; }
+runtime::RuntimeHooks& Hooks() { return g_hooks; }
+bool Running() { return g_life.running; }
+
+void SetExceptionTrace(bool on) {
+  g_vm.except_trace = on ? 1 : 0;
+  threads::g_host.except_hook = on ? ExceptTrace : nullptr;
+}
+
+bool CallCompiled(uint32_t code, uint32_t a0, uint32_t a1, uint32_t* result) {
+  exceptions::g_core.caught_throwable = 0;
+  g_call_result = 0;
+  bool ok = mivo_enter_vm(code, a0, a1, CallBody) != 0;
+  if (result != nullptr) *result = g_call_result;
+  return ok;
+}
+
+int32_t StartVm(int32_t argc, char** argv) {
+  if (g_life.running) StopVm();
+  if (ImageStart() == 0) threads::Fatal("no run-time image");
+  ImageView image(g_image_start);
+  ResetStatics();
+  SetUpHeap(image);
+  SetUpCore(image);
+  uint32_t args = ArgumentVector(argc, argv);
+  g_vm.startup_object = NewStartupObject(image, args);
+  if (g_host_services.arm_timer != nullptr) g_host_services.arm_timer();
+  threads::ResetTransitionState();
+  g_life.running = true;
+  return 0;
+}
+
+void StopVm() {
+  if (!g_life.running) return;
+  threads::RestoreHostLimits();
+  threads::ResetTransitionState();
+  g_vm.startup_object = 0;
+  if (g_host_services.set_run_state_listener != nullptr) g_host_services.set_run_state_listener(0);
+  g_life.heap->runFinalizers();
+  g_life.heap->releaseAll();
+  g_life.compactor.reset();
+  g_life.collector.reset();
+  g_life.roots.reset();
+  g_life.heap.reset();
+  g_life.own_memory.reset();
+  threads::g_heap = threads::HeapServices{};
+  mivo_tf_base = 0;
+  mivo_tf_current = 0;
+  Mivo_nativeCallStateAdr = 0;
+  Mivo_nativeCallStateLimit = 0;
+  threads::ResetStackState();
+  g_life.running = false;
+}
+
+}  // namespace mivo::vm
+
+extern "C" {
+int32_t Mivo_StartVm(int32_t argc, char** argv) { return mivo::vm::StartVm(argc, argv); }
+void Mivo_StopVm() { mivo::vm::StopVm(); }
+int32_t Mivo_GetExitCode() { return mivo::vm::g_vm.exit_code; }
+}

@@ -1,0 +1,88 @@
+// Ten threads update synchronized counters, hand items over with wait and notify, sleep and are
+// joined; the totals do not depend on the order in which the threads ran.
+public class Threads {
+    static final int WORKERS = 10;
+    static final int ROUNDS = 1000;
+
+    static class Counter {
+        private int value;
+
+        synchronized void add(int n) {
+            value += n;
+        }
+
+        synchronized int get() {
+            return value;
+        }
+    }
+
+    static class Channel {
+        private int item = -1;
+
+        synchronized void put(int v) throws InterruptedException {
+            while (item != -1) {
+                wait();
+            }
+            item = v;
+            notifyAll();
+        }
+
+        synchronized int take() throws InterruptedException {
+            while (item == -1) {
+                wait();
+            }
+            int v = item;
+            item = -1;
+            notifyAll();
+            return v;
+        }
+    }
+
+    public static void main(String[] args) throws InterruptedException {
+        final Counter counter = new Counter();
+        Thread[] workers = new Thread[WORKERS];
+        for (int i = 0; i < WORKERS; i++) {
+            final int id = i;
+            workers[i] = new Thread() {
+                public void run() {
+                    for (int r = 0; r < ROUNDS; r++) {
+                        counter.add(id + 1);
+                        if (r % 250 == 0) {
+                            try {
+                                Thread.sleep(1);
+                            } catch (InterruptedException e) {
+                                counter.add(1000000);
+                            }
+                        }
+                    }
+                }
+            };
+            workers[i].start();
+        }
+        for (int i = 0; i < WORKERS; i++) {
+            workers[i].join();
+        }
+        System.out.println("counter " + counter.get());
+
+        final Channel channel = new Channel();
+        final Counter received = new Counter();
+        Thread consumer = new Thread() {
+            public void run() {
+                try {
+                    for (int i = 0; i < 100; i++) {
+                        received.add(channel.take());
+                    }
+                } catch (InterruptedException e) {
+                    received.add(-1);
+                }
+            }
+        };
+        consumer.start();
+        for (int i = 1; i <= 100; i++) {
+            channel.put(i);
+        }
+        consumer.join();
+        System.out.println("received " + received.get());
+        System.out.println("alive " + consumer.isAlive());
+    }
+}
