@@ -11,7 +11,9 @@
 #include "runtime/heap/collector.h"
 #include "runtime/heap/compactor.h"
 #include "runtime/monitor/monitor.h"
+#include "runtime/native/class_table.h"
 #include "runtime/native/mutf8.h"
+#include "runtime/native/services.h"
 #include "runtime/threads/heap_roots.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/stacks.h"
@@ -345,6 +347,9 @@ void SetUpHeap(const ImageView& image) {
   threads::g_heap.new_object = NewObjectOnHeap;
   threads::g_heap.new_array = NewArrayOnHeap;
   if (!g_life.heap->initialize()) threads::Fatal("no heap area");
+  native::g_heap_allocator = g_life.heap.get();
+  native::g_class_tables = native::ClassTables{};
+  native::g_class_tables.image = image.Param(kParamClassTable);
 }
 
 // Step 2: monitors, transition frames, threads and scheduler, preallocated throwables,
@@ -479,6 +484,8 @@ void StopVm() {
   g_life.heap.reset();
   g_life.own_memory.reset();
   threads::g_heap = threads::HeapServices{};
+  native::g_heap_allocator = nullptr;
+  native::g_class_tables = native::ClassTables{};
   mivo_tf_base = 0;
   mivo_tf_current = 0;
   Mivo_nativeCallStateAdr = 0;
