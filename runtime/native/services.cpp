@@ -91,6 +91,12 @@ bool IsArray(uint32_t object) { return (Word(Word(object) - 4) & kElementDescrip
 
 }  // namespace
 
+void RequireNativeReferenceRoom(int32_t n) {
+  if (n < 0 || Mivo_nativeCallStateAdr + 4 * static_cast<uint64_t>(n) >= Mivo_nativeCallStateLimit) {
+    Fatal("(Mivo_nativeCallStateAdr + n) < Mivo_nativeCallStateLimit");
+  }
+}
+
 void VerifyObject(uint32_t object, char letter) {
   bool nullable = letter == 'o' || letter == 's' || letter == 'c' || letter == 'a';
   if (object == 0) {

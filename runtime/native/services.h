@@ -39,6 +39,10 @@ uint32_t ThrowKindTypeRecord(int32_t kind);
 int32_t GetStringUtf8(uint32_t string, int32_t start, int32_t count, uint8_t* buffer, int32_t size);
 int32_t GetStringLatin1(uint32_t string, int32_t start, int32_t count, uint8_t* buffer, int32_t size);
 
+// Natives check for room before they push n references on the native reference stack (a
+// transition region holds only a few dozen); without room the VM stops with the check's text.
+void RequireNativeReferenceRoom(int32_t n);
+
 // Checking services (fatal error on a failed check).
 void VerifyObject(uint32_t object, char letter);
 void GetStringRange(uint32_t string, int32_t offset, int32_t count, uint16_t* destination);

@@ -74,6 +74,13 @@ extern "C" uint32_t ThrowsDirectly(uint32_t) {
   return 5;
 }
 
+extern "C" uint32_t AllocatesAString(uint32_t) { return Mivo_NewString(2); }
+// A native that calls back into compiled code (frame_call with the spec it is given).
+extern "C" uint32_t CallsBackIntoCompiledCode(uint32_t spec) {
+  return static_cast<uint32_t>(
+      mivo_enter_vm(spec, 0, 0, reinterpret_cast<uint64_t (*)(uint32_t, uint32_t, uint32_t)>(&frame_call)));
+}
+
 class PendingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,6 +146,31 @@ TEST_F(PendingTest, ServicesAnswerTheirFailureValuesAndLeaveTheThrowablePending)
   FailAllocationsAfter(0);
   EXPECT_EQ(Pending(Utf8Pending), exceptions::g_core.out_of_memory);
   FailAllocationsAfter(-1);
+}
+
+TEST_F(PendingTest, NestedNativeCallsReturnThroughEveryLinkWithTheLimitTheyStartedWith) {
+  // compiled -> native -> entry stub -> compiled -> native -> entering service, both ways out, on
+  // a green thread (whose compiled code runs with the soft limit).
+  static FrameSpec allocating, pending;
+  static uint32_t catch_word;
+  catch_word = catch_all_.Word();
+  allocating = {0, Code(reinterpret_cast<void*>(&VmRuntime_callNative)), 0,
+                Code(reinterpret_cast<void*>(&AllocatesAString)), 0};
+  pending = {catch_word, Code(reinterpret_cast<void*>(&VmRuntime_callNativePending)), 0,
+             Code(reinterpret_cast<void*>(&ThrowsPendingAndGoesOn)), 0};
+  Start(NewThread(5, [] {
+    for (FrameSpec* inner : {&allocating, &pending}) {
+      uint32_t limit = mivo_limit_register;
+      FrameSpec outer{0, Code(reinterpret_cast<void*>(&VmRuntime_callNative)), Code(inner),
+                      Code(reinterpret_cast<void*>(&CallsBackIntoCompiledCode)), 0};
+      uint32_t result = frame_call_root(&outer);
+      Log(result > 1 && Word(result) == g_types.string ? "string " : result > 1 && Word(result) == g_types.io_exception ? "thrown " : "? ");
+      Log(!InNativeCall() && Mivo_nativeCallStateAdr == BaseRecord() + sizeof(TransitionRecord) ? "closed " : "open ");
+      Log(mivo_limit_register == limit && limit != 0 ? "limit " : "moved ");
+    }
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "string closed limit thrown closed limit ");
 }
 
 TEST_F(PendingTest, WithoutALiveTrampolineFrameTheServicesThrowLikeTheirTwins) {

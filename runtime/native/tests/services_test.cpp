@@ -128,6 +128,8 @@ TEST_F(ServicesTest, CheckingServicesStopWithTheirExactMessages) {
   EXPECT_DEATH(Mivo_VerifyArrayCopy(objects, 0, 4, raw, 0), "raw array access is only for primitive types");
   EXPECT_DEATH(Mivo_VerifyArrayCopy(ints, 4, 9, raw, 0), "Invalid array range");
   EXPECT_DEATH(KNI_FatalError("x"), "KNI_FatalError called");
+  RequireNativeReferenceRoom(4);
+  EXPECT_DEATH(RequireNativeReferenceRoom(1000), "\\(Mivo_nativeCallStateAdr \\+ n\\) < Mivo_nativeCallStateLimit");
   uint32_t strings = NewArray(g_types.object_array, 2);
   At<ClassObject>(ClassOf(g_types.object_array))->super_class = ClassOf(g_types.string);  // a String[]
   EXPECT_DEATH(Mivo_VerifyArraySetObj(strings, 0, 2, ints), "Array element being set to Object of invalid type!");
