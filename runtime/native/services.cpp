@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/exceptions/throw.h"
+#include "runtime/heap/collector.h"
 #include "runtime/heap/heap.h"
 #include "runtime/heap/type_checks.h"
 #include "runtime/native/class_table.h"
@@ -232,6 +233,10 @@ runtime::HeapAllocator* g_heap_allocator = nullptr;
 void GarbageCollect(int32_t level) {
   runtime::HeapAllocator* heap = g_heap_allocator;
   if (heap == nullptr || heap->collecting()) return;
+  // Finalizers also run outside a collection (at VM stop); a collection started from one would
+  // sweep under the finalization walk.
+  auto* collector = dynamic_cast<runtime::Collector*>(heap->collector());
+  if (collector != nullptr && collector->finalizersRunning()) return;
   switch (level) {
     case 0: heap->runCollector(); break;
     case 1: heap->collectIfLow(100); break;

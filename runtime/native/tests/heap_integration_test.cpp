@@ -82,5 +82,20 @@ TEST_F(NativeHeapTest, ArraysAndStringsHeldOnTheReferenceStackSurviveARequestedC
   EXPECT_FALSE(InNativeCall());  // the entry stub's record is gone again
 }
 
+TEST_F(NativeHeapTest, AFinalizerAskingForACollectionGetsNone) {
+  ASSERT_NE(heap->allocObject(classes.finalizable), 0u);  // unreachable: finalized below
+  uint32_t before = collector_->collectionCount();
+  int finalized = 0;
+  hooks.on_finalize = [&](runtime::Address) {
+    ++finalized;
+    Mivo_GarbageCollect(1);
+  };
+  collector_->runFinalization();  // as at VM stop: outside a collection
+  EXPECT_EQ(finalized, 1);
+  EXPECT_EQ(collector_->collectionCount(), before);
+  Mivo_GarbageCollect(0);  // afterwards collections run again
+  EXPECT_EQ(collector_->collectionCount(), before + 1);
+}
+
 }  // namespace
 }  // namespace mivo::threads
