@@ -260,6 +260,13 @@ uint32_t Enter(Body body, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t a2 = 0) {
   return static_cast<uint32_t>(mivo_enter_vm(a0, a1, a2, body));
 }
 
+// NegativeArraySizeException where the image has it (the run-time's own allocation paths use
+// IllegalArgumentException).
+uint32_t NegativeSizeTypeRecord() {
+  uint32_t cls = FindThrowableClass(reinterpret_cast<const uint8_t*>("java/lang/NegativeArraySizeException"));
+  return cls != 0 ? At<ClassObject>(cls)->type_record : g_types.illegal_argument;
+}
+
 uint32_t NewArrayOrNull(uint32_t type_record, int32_t n) {
   if (n < 0) return 0;
   return g_heap.new_array(type_record, n, false);
@@ -321,6 +328,7 @@ uint32_t Mivo_NewString(int32_t n) {
 uint32_t Mivo_NewStringUtf16(const uint16_t* chars, int32_t n) {
   return Enter([](uint32_t c, uint32_t len, uint32_t) -> uint64_t {
     if (c == 0) exceptions::ThrowNew(g_types.null_pointer);
+    if (static_cast<int32_t>(len) < 0) exceptions::ThrowNew(NegativeSizeTypeRecord());
     return NewStringUtf16(At<uint16_t>(c), static_cast<int32_t>(len));
   }, Addr(chars), static_cast<uint32_t>(n));
 }
@@ -458,7 +466,7 @@ uint32_t Mivo_NewStringUtf16Pending(const uint16_t* chars, int32_t n) {
     if (c == 0) {
       failure = NewThrowableOrOutOfMemory(g_types.null_pointer, 0);
     } else if (count < 0) {
-      failure = NewThrowableOrOutOfMemory(g_types.illegal_argument, 0);
+      failure = NewThrowableOrOutOfMemory(NegativeSizeTypeRecord(), 0);
     } else {
       uint32_t s = NewStringUtf16OrNull(At<uint16_t>(c), count);
       if (s != 0) return s;

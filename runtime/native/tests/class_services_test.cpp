@@ -145,7 +145,7 @@ TEST_F(ClassServicesTest, FindClassFindsLinkedClassesByEitherSeparatorAndNothing
   EXPECT_EQ(ClassForIndex(kTypeInt), 0u);
 }
 
-TEST_F(ClassServicesTest, ShortAndLongArraysComeFromTheirNamedClassesAndTypeTestsFollowTheHierarchy) {
+TEST_F(ClassServicesTest, ClassesTheRunTimeFindsByNameAndTypeTestsFollowTheHierarchy) {
   EXPECT_EQ(Mivo_NewShortArray(3), 0u);  // the table has no short[] class
   uint32_t tr = NewClass("[S", 0, 16);
   Word(tr - 4) = kElementDescriptorChar;
@@ -164,6 +164,17 @@ TEST_F(ClassServicesTest, ShortAndLongArraysComeFromTheirNamedClassesAndTypeTest
   EXPECT_EQ(Mivo_IsInstance(ClassOf(g_types.string), 0), 0);
   EXPECT_EQ(Mivo_IsAssignableFrom(ClassOf(g_types.index_out_of_bounds), ClassOf(g_types.array_index)), 1);
   EXPECT_EQ(Mivo_IsAssignableFrom(ClassOf(g_types.array_index), ClassOf(g_types.index_out_of_bounds)), 0);
+  uint16_t chars[] = {'a'};
+  exceptions::g_core.caught_throwable = 0;
+  EXPECT_EQ(Mivo_NewStringUtf16(chars, -1), 0u);
+  EXPECT_EQ(Word(exceptions::g_core.caught_throwable), g_types.illegal_argument);  // no such class yet
+  uint32_t negative = NewClass("java.lang.NegativeArraySizeException", g_types.runtime_exception, 24);
+  At<ClassObject>(ClassOf(negative))->type_record = negative;
+  At<ClassObject>(ClassOf(negative))->flags |= kClassThrowable;
+  Name(ClassOf(negative), "java.lang.NegativeArraySizeException");
+  Add(ClassOf(negative));
+  EXPECT_EQ(Mivo_NewStringUtf16(chars, -1), 0u);
+  EXPECT_EQ(Word(exceptions::g_core.caught_throwable), negative);
   exceptions::g_core.caught_throwable = 0;
   EXPECT_EQ(Mivo_IsAssignableFrom(ClassOf(g_types.string), 0), 0);
   EXPECT_EQ(Word(exceptions::g_core.caught_throwable), g_types.null_pointer);
