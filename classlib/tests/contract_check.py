@@ -2,7 +2,12 @@
 """Checks the object layouts and virtual slot orders that compiled code and the run-time core
 rely on, as they follow from the compiled classes.
 
-usage: contract_check.py CLASSES_DIR
+usage: contract_check.py CLASSES_DIR SOURCE_ROOT
+
+The records the run-time core declares in C++ (java.lang.Class as ClassObject in
+runtime/object.h; VmThread and java.lang.Thread in runtime/threads/records.h) are compared field
+by field with the compiled classes: each Java field must sit at the C++ field's offset with its
+width, and the reference fields must be exactly the ones the collector follows.
 
 Instance fields are laid out in declaration order, each at the running size rounded up to its
 own size (runtime/object.h fixes String's); a method takes a new virtual slot, after its
@@ -10,6 +15,7 @@ superclass's, when it is not static, private, final or a constructor and overrid
 its class is not final.
 """
 import os
+import re
 import sys
 
 from natives_check import read_class
@@ -32,13 +38,25 @@ LAYOUTS = {
     "java/lang/Boolean": ([(12, "Z")], 13),
     "java/lang/Float": ([(12, "F")], 16),
     "java/lang/Double": ([(16, "D")], 24),
+    "com/mivo/vm/VmStartup": ([(12, "[Ljava/lang/String;"), (16, "Ljava/lang/Thread;"), (20, REF), (24, "I"), (28, "I"),
+                               (32, "I"), (36, "I"), (40, "I")], 44),
 }
+
+# Java class: (header, C++ struct, byte offsets of its reference fields or None to take the
+# fields whose comment marks them R).
+C_RECORDS = {
+    "java/lang/Class": ("runtime/object.h", "ClassObject", {16, 20, 24}),
+    "com/mivo/vm/VmThread": ("runtime/threads/records.h", "VmThread", None),
+    "java/lang/Thread": ("runtime/threads/records.h", "ThreadObject", {12, 16}),
+}
+C_SIZES = {"uint8_t": 1, "int8_t": 1, "uint16_t": 2, "int16_t": 2, "uint32_t": 4, "int32_t": 4}
 
 PRINTS = ["(Z)V", "(C)V", "(I)V", "(J)V", "(F)V", "(D)V", "([C)V", "(Ljava/lang/String;)V", "(Ljava/lang/Object;)V"]
 # class: its methods in virtual slot order, from slot 0
 SLOTS = {
     "java/lang/Object": ["hashCode()I", "equals(Ljava/lang/Object;)Z", "toString()Ljava/lang/String;"],
     "java/lang/Throwable": ["+Object", "getMessage()Ljava/lang/String;", "printStackTrace()V"],
+    "java/lang/Thread": ["+Object", "run()V", "start()V", "interrupt()V"],
     "java/io/OutputStream": ["+Object", "write(I)V", "write([B)V", "write([BII)V", "flush()V", "close()V"],
     "java/io/Writer": ["+Object", "write(I)V", "write([C)V", "write([CII)V", "write(Ljava/lang/String;)V",
                        "write(Ljava/lang/String;II)V", "flush()V", "close()V"],
@@ -60,6 +78,57 @@ def layout(fields):
         out.append((size, desc))
         size += width
     return out, size
+
+
+def c_record(path, struct):
+    """(offset, width, marked R) of every field of a C++ struct after its ObjectHeader (arrays
+    one entry per element), and its size; natural alignment as the target compiler lays it out."""
+    with open(path, encoding="utf-8") as fh:
+        text = fh.read()
+    body = re.search(r"^struct %s \{\n(.*?)^\};" % struct, text, flags=re.M | re.S).group(1)
+    out, offset = [], 0
+    for line in body.splitlines():
+        m = re.match(r"\s*(\w+) (\w+)(?:\[(\d+)\])?;(.*)", line)
+        if not m:
+            continue
+        ctype, _, count, comment = m.groups()
+        if ctype == "ObjectHeader":
+            offset = 12
+            continue
+        width = C_SIZES[ctype]
+        offset = (offset + width - 1) // width * width
+        for _ in range(int(count or 1)):
+            out.append((offset, width, re.search(r"\+\d+ R\b|// R\b", comment) is not None))
+            offset += width
+    return out, (offset + 3) // 4 * 4
+
+
+def java_record(fields):
+    """(offset, width, is reference) of the instance fields, and the instance size."""
+    got, size = layout(fields)
+    return [(o, SIZES.get(d, 4), d[0] in "L[") for o, d in got], size
+
+
+def check_c_record(name, fields, root):
+    path, struct, refs = C_RECORDS[name]
+    want, want_size = c_record(os.path.join(root, path), struct)
+    if refs is not None:
+        want = [(o, w, o in refs) for o, w, _ in want]
+    # The C++ side splits 64-bit fields into two words; compare in words where Java has a long.
+    got, size = java_record(fields)
+    split = []
+    for o, w, ref in got:
+        split += [(o, 4, False), (o + 4, 4, False)] if w == 8 else [(o, w, ref)]
+    problems = []
+    if size != want_size:
+        problems.append("%s: instance size %d, %s is %d bytes" % (name, size, struct, want_size))
+    for a, b in zip(split, want):
+        if a != b:
+            problems.append("%s: field (offset, width, reference) %s where %s has %s" % (name, a, struct, b))
+            break
+    if len(split) != len(want):
+        problems.append("%s: %d fields, %s has %d" % (name, len(split), struct, len(want)))
+    return problems
 
 
 def same_fields(want, got):
@@ -112,13 +181,16 @@ def main():
         got, size = layout(fields[name])
         if not same_fields(want, got) or size != want_size:
             problems.append("%s: fields %s size %d, expected %s size %d" % (name, got, size, want, want_size))
+    for name in C_RECORDS:
+        problems += check_c_record(name, fields[name], sys.argv[2])
     for name, entries in SLOTS.items():
         got, want = slots(name, classes), expand(entries)
         if got != want:
             problems.append("%s: slots %s, expected %s" % (name, got, want))
     for p in problems:
         print(p)
-    print("%d layouts and %d slot tables checked, %d problems" % (len(LAYOUTS), len(SLOTS), len(problems)))
+    print("%d layouts, %d C++ records and %d slot tables checked, %d problems"
+          % (len(LAYOUTS), len(C_RECORDS), len(SLOTS), len(problems)))
     sys.exit(1 if problems else 0)
 
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Checks that NATIVES.md lists exactly the native methods of the compiled class library.
+"""Checks that NATIVES.md lists exactly the native methods of the compiled class library, each
+with its owner, and that classlib/natives defines every native the class library owns.
 
-usage: natives_check.py CLASSES_DIR NATIVES.md
+usage: natives_check.py CLASSES_DIR NATIVES.md NATIVES_SOURCE_DIR
 
-The run-time core implements the natives from that table; a native missing from it would only
-show up as an unbound method when the image is built.
+A native missing from the table, or a class-library native without a definition under its JNI
+long name, would only show up when the image runs: its weak stub reference links as 0 and the
+call throws "native method not implemented".
 """
 import os
 import re
@@ -68,8 +70,54 @@ def native_methods(data):
     return [(owner, name, desc) for flags, name, desc in methods if flags & ACC_NATIVE]
 
 
+LIBRARY = "class library"
+RUNTIME = "run-time core"
+
+
+def owner_of(cls):
+    """The class library implements the natives of java.*, com.mivo.io, RawMemory and
+    VmStartupParams; the run-time core the others."""
+    if cls.startswith("java/") or cls.startswith("com/mivo/io/"):
+        return LIBRARY
+    return LIBRARY if cls in ("com/mivo/vm/RawMemory", "com/mivo/vm/VmStartupParams") else RUNTIME
+
+
+def mangle(text):
+    out = []
+    for ch in text:
+        if ch == "/":
+            out.append("_")
+        elif ch == "_":
+            out.append("_1")
+        elif ch == ";":
+            out.append("_2")
+        elif ch == "[":
+            out.append("_3")
+        elif ch.isascii() and ch.isalnum():
+            out.append(ch)
+        else:
+            out.append("_0%04x" % ord(ch))
+    return "".join(out)
+
+
+def jni_name(cls, name, desc):
+    """The JNI long name: the argument part is always there."""
+    return "Java_%s_%s__%s" % (mangle(cls), mangle(name), mangle(desc[1:desc.index(")")]))
+
+
+def defined_symbols(source_dir):
+    text = ""
+    for root, _, files in os.walk(source_dir):
+        for f in files:
+            if f.endswith(".cpp"):
+                with open(os.path.join(root, f), encoding="utf-8") as fh:
+                    text += fh.read()
+    # A definition: the name followed by its parameter list and, after it, a body.
+    return set(re.findall(r"\b(Java_\w+)\([^;{]*\)\s*\{", text))
+
+
 def main():
-    classes_dir, table = sys.argv[1:3]
+    classes_dir, table, source_dir = sys.argv[1:4]
     compiled = set()
     for root, _, files in os.walk(classes_dir):
         for f in files:
@@ -77,13 +125,21 @@ def main():
                 with open(os.path.join(root, f), "rb") as fh:
                     compiled.update(native_methods(fh.read()))
     listed = set()
+    problems = []
     with open(table, encoding="utf-8") as fh:
         for line in fh:
-            m = re.match(r"\| `([^`]+)` \| `([^`]+)` \| `([^`]+)` \|", line)
+            m = re.match(r"\| `([^`]+)` \| `([^`]+)` \| `([^`]+)` \| ([^|]+) \|", line)
             if m:
-                listed.add(m.groups())
-    problems = ["not in the table: %s.%s%s" % n for n in sorted(compiled - listed)]
+                cls, name, desc, owner = m.groups()
+                listed.add((cls, name, desc))
+                if owner.strip() != owner_of(cls):
+                    problems.append("owner of %s.%s%s is the %s" % (cls, name, desc, owner_of(cls)))
+    problems += ["not in the table: %s.%s%s" % n for n in sorted(compiled - listed)]
     problems += ["listed but not declared: %s.%s%s" % n for n in sorted(listed - compiled)]
+    defined = defined_symbols(source_dir)
+    for n in sorted(compiled):
+        if owner_of(n[0]) == LIBRARY and jni_name(*n) not in defined:
+            problems.append("no definition of %s in %s" % (jni_name(*n), source_dir))
     for p in problems:
         print(p)
     print("%d natives declared, %d listed" % (len(compiled), len(listed)))

@@ -624,7 +624,11 @@ public final class String {
     /** Installs a fresh, empty run-time intern table (at start-up and when the class system resets). */
     static void newInternTable() {
         internTable = new String[64];
+        publishInternTables(imageStrings, internTable);
     }
+
+    /** Hands both intern tables to the run-time core, which finds names in them. */
+    private static native void publishInternTables(String[] image, String[] runtime);
 
     /**
      * The canonical String with the text of s: an image literal, else one interned at run time.

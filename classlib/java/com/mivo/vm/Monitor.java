@@ -14,7 +14,8 @@ public final class Monitor {
     Object entryQueue;
     Monitor nextOwned;
 
-    private Monitor() {
+    /** For the run-time core and VmThread (the join monitor of a new thread). */
+    Monitor() {
     }
 
     /** Wakes the first thread of the wait set; the caller must own m. */

@@ -7,4 +7,7 @@ public final class ThreadScheduler {
 
     /** The current thread's application context word (null for the system's own threads). */
     public static native Object getThreadContext();
+
+    /** The number of threads of the thread table that are alive. */
+    public static native int countAlive();
 }

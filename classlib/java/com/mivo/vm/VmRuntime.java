@@ -45,4 +45,20 @@ public final class VmRuntime {
 
     /** The instance-size word of a class object; the element size of a primitive class. */
     public static native int classInstanceSize(Class c);
+
+    /**
+     * Calls the compiled code at address with arg as its one argument word (a static initialiser
+     * with null, a main(String[]) with the argument vector, a constructor with its object). Bound
+     * directly to the run-time entry of the same name, without a native transition.
+     */
+    public static native void callAddress(int address, Object arg);
+
+    /** Initialises c as a first active use does: superclass first, its static initialiser once. */
+    public static native void initializeClass(Class c);
+
+    /** Installs the lock table of the run-time image's objects (one slot per image object). */
+    public static native void setRomLockTable(Object[] table);
+
+    /** Switches the trace of every thrown exception ("-Xexcept") on or off. */
+    public static native void setExceptionTrace(boolean on);
 }

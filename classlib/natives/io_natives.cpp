@@ -1,0 +1,9 @@
+// Natives of com.mivo.io: the console behind System.out and System.err.
+#include <cstdint>
+
+#include "classlib/natives/natives.h"
+#include "host/console.h"
+
+extern "C" void Java_com_mivo_io_ConsoleOutputStream_consoleWrite__I(uint32_t unit) {
+  mivo::host::ConsoleWrite(static_cast<uint16_t>(unit));
+}

@@ -1,0 +1,59 @@
+// Natives of java.lang: the class of an object, the clock and host properties, the bit patterns
+// of Float and Double, instances for Class.newInstance and the intern tables' hand-over.
+#include <cstdint>
+
+#include "classlib/natives/natives.h"
+#include "host/clock.h"
+#include "host/properties.h"
+#include "runtime/native/mutf8.h"
+#include "runtime/native/services.h"
+#include "runtime/object.h"
+
+namespace {
+
+using mivo::ObjectHeader;
+using mivo::StringObject;
+
+template <typename T>
+const T* At(uint32_t address) {
+  return reinterpret_cast<const T*>(static_cast<uintptr_t>(address));
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t Java_java_lang_Object_getClass__(uint32_t self) {
+  uint32_t type_record = At<ObjectHeader>(self)->type_record;
+  return *At<uint32_t>(type_record + mivo::kTypeRecordClassOffset);
+}
+
+uint64_t Java_java_lang_System_currentTimeMillis__() {
+  return static_cast<uint64_t>(OPL_time_currentTimeMillis());
+}
+
+uint32_t Java_java_lang_System_getHostProperty__Ljava_lang_String_2(uint32_t key) {
+  int32_t length = At<StringObject>(key)->count;
+  if (length > mivo::classlib::kMaxHostPropertyKeyUnits) return 0;  // cannot fit the key buffer
+  uint16_t units[mivo::classlib::kMaxHostPropertyKeyUnits];
+  mivo::native::GetStringRange(key, 0, length, units);
+  const char* value = mivo::host::GetSystemProperty(units, length);
+  // The value stays valid: host property nodes are never freed while the VM runs.
+  return value == nullptr ? 0 : Mivo_NewStringUtf8(reinterpret_cast<const uint8_t*>(value));
+}
+
+// The argument words already are the bit patterns.
+uint32_t Java_java_lang_Float_intBitsToFloat__I(uint32_t bits) { return bits; }
+uint32_t Java_java_lang_Float_rawBits__F(uint32_t value) { return value; }
+uint64_t Java_java_lang_Double_longBitsToDouble__J(uint32_t lo, uint32_t hi) { return (uint64_t{hi} << 32) | lo; }
+uint64_t Java_java_lang_Double_rawBits__D(uint32_t lo, uint32_t hi) { return (uint64_t{hi} << 32) | lo; }
+
+uint32_t Java_java_lang_Class_allocInstance__Ljava_lang_Class_2(uint32_t cls) { return Mivo_NewObject(cls); }
+
+void Java_java_lang_String_publishInternTables___3Ljava_lang_String_2_3Ljava_lang_String_2(uint32_t image,
+                                                                                           uint32_t runtime) {
+  mivo::native::g_intern.image_strings = image;
+  mivo::native::g_intern.intern_table = runtime;
+}
+
+}  // extern "C"

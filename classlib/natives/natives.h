@@ -1,0 +1,61 @@
+// The class library's natives, bound by their JNI long names from the run-time image's native
+// stubs (classlib/NATIVES.md lists every one with its contract). Each takes 32-bit words only: a
+// long or double arrives as two words, low first; 64-bit results come back in r0:r1.
+//
+// Target only: object references are 32-bit addresses, reached by casting.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// java.lang
+uint32_t Java_java_lang_Object_getClass__(uint32_t self);
+uint64_t Java_java_lang_System_currentTimeMillis__();
+uint32_t Java_java_lang_System_getHostProperty__Ljava_lang_String_2(uint32_t key);
+uint32_t Java_java_lang_Float_intBitsToFloat__I(uint32_t bits);
+uint32_t Java_java_lang_Float_rawBits__F(uint32_t value);
+uint64_t Java_java_lang_Double_longBitsToDouble__J(uint32_t lo, uint32_t hi);
+uint64_t Java_java_lang_Double_rawBits__D(uint32_t lo, uint32_t hi);
+uint32_t Java_java_lang_Class_allocInstance__Ljava_lang_Class_2(uint32_t cls);
+void Java_java_lang_String_publishInternTables___3Ljava_lang_String_2_3Ljava_lang_String_2(uint32_t image,
+                                                                                           uint32_t runtime);
+
+// com.mivo.io
+void Java_com_mivo_io_ConsoleOutputStream_consoleWrite__I(uint32_t unit);
+
+// com.mivo.vm.RawMemory
+uint32_t Java_com_mivo_vm_RawMemory_loadChar__Ljava_lang_Object_2I(uint32_t base, uint32_t offset);
+uint32_t Java_com_mivo_vm_RawMemory_loadInt__Ljava_lang_Object_2I(uint32_t base, uint32_t offset);
+void Java_com_mivo_vm_RawMemory_storeByte__Ljava_lang_Object_2II(uint32_t base, uint32_t offset, uint32_t value);
+void Java_com_mivo_vm_RawMemory_copy__Ljava_lang_Object_2ILjava_lang_Object_2II(uint32_t src, uint32_t src_offset,
+                                                                              uint32_t dst, uint32_t dst_offset,
+                                                                              uint32_t n);
+void Java_com_mivo_vm_RawMemory_copyBackward__Ljava_lang_Object_2ILjava_lang_Object_2II(
+    uint32_t src, uint32_t src_offset, uint32_t dst, uint32_t dst_offset, uint32_t n);
+
+// com.mivo.vm.VmStartupParams
+uint32_t Java_com_mivo_vm_VmStartupParams_word__I(uint32_t offset);
+uint32_t Java_com_mivo_vm_VmStartupParams_hostBlock__();
+uint32_t Java_com_mivo_vm_VmStartupParams_stringParam__();
+uint32_t Java_com_mivo_vm_VmStartupParams_classParam__();
+uint32_t Java_com_mivo_vm_VmStartupParams_propertyTable__();
+
+// The image's first byte: defined by the run-time image linked into the executable. Weak here,
+// so that an executable without an image (and the tests) links; it is then null.
+extern uint8_t mivo_image_start[] __attribute__((weak));
+}
+
+namespace mivo::classlib {
+
+// Offsets within the start-up block (image start + 16).
+constexpr uint32_t kStartupBlockOffset = 16;
+constexpr uint32_t kStartupBlockSize = 124;
+constexpr uint32_t kParamStringTable = 32;
+constexpr uint32_t kParamClassTable = 36;
+constexpr uint32_t kParamPropertyTable = 104;
+
+// Longest host property key: the host's key buffer holds 127 bytes of modified UTF-8 and a 0,
+// and every unit takes at least one byte.
+constexpr int32_t kMaxHostPropertyKeyUnits = 127;
+
+}  // namespace mivo::classlib

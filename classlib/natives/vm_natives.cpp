@@ -1,0 +1,80 @@
+// Natives of com.mivo.vm.RawMemory (memory the Java fields do not describe) and
+// com.mivo.vm.VmStartupParams (the start-up block of the run-time image).
+#include <cstdint>
+#include <cstring>
+
+#include "classlib/natives/natives.h"
+
+namespace {
+
+// base + offset; a null base stands for address 0, so the offset is then absolute.
+uint8_t* Address(uint32_t base, uint32_t offset) {
+  return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(base + offset));
+}
+
+// Copies n bytes; memmove is right for every overlap, in either direction.
+void Copy(uint32_t src, uint32_t src_offset, uint32_t dst, uint32_t dst_offset, uint32_t n) {
+  if (static_cast<int32_t>(n) <= 0) return;
+  std::memmove(Address(dst, dst_offset), Address(src, src_offset), n);
+}
+
+const uint8_t* StartupBlock() {
+  return mivo_image_start == nullptr ? nullptr : mivo_image_start + mivo::classlib::kStartupBlockOffset;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t Java_com_mivo_vm_RawMemory_loadChar__Ljava_lang_Object_2I(uint32_t base, uint32_t offset) {
+  uint16_t unit;
+  std::memcpy(&unit, Address(base, offset), sizeof unit);
+  return unit;
+}
+
+uint32_t Java_com_mivo_vm_RawMemory_loadInt__Ljava_lang_Object_2I(uint32_t base, uint32_t offset) {
+  uint32_t word;
+  std::memcpy(&word, Address(base, offset), sizeof word);
+  return word;
+}
+
+void Java_com_mivo_vm_RawMemory_storeByte__Ljava_lang_Object_2II(uint32_t base, uint32_t offset, uint32_t value) {
+  *Address(base, offset) = static_cast<uint8_t>(value);
+}
+
+void Java_com_mivo_vm_RawMemory_copy__Ljava_lang_Object_2ILjava_lang_Object_2II(uint32_t src, uint32_t src_offset,
+                                                                              uint32_t dst, uint32_t dst_offset,
+                                                                              uint32_t n) {
+  Copy(src, src_offset, dst, dst_offset, n);
+}
+
+void Java_com_mivo_vm_RawMemory_copyBackward__Ljava_lang_Object_2ILjava_lang_Object_2II(
+    uint32_t src, uint32_t src_offset, uint32_t dst, uint32_t dst_offset, uint32_t n) {
+  Copy(src, src_offset, dst, dst_offset, n);
+}
+
+uint32_t Java_com_mivo_vm_VmStartupParams_word__I(uint32_t offset) {
+  const uint8_t* block = StartupBlock();
+  if (block == nullptr || offset % 4 != 0 || offset >= mivo::classlib::kStartupBlockSize) return 0;
+  uint32_t word;
+  std::memcpy(&word, block + offset, sizeof word);
+  return word;
+}
+
+uint32_t Java_com_mivo_vm_VmStartupParams_hostBlock__() {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(StartupBlock()));
+}
+
+uint32_t Java_com_mivo_vm_VmStartupParams_stringParam__() {
+  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::classlib::kParamStringTable);
+}
+
+uint32_t Java_com_mivo_vm_VmStartupParams_classParam__() {
+  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::classlib::kParamClassTable);
+}
+
+uint32_t Java_com_mivo_vm_VmStartupParams_propertyTable__() {
+  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::classlib::kParamPropertyTable);
+}
+
+}  // extern "C"
