@@ -623,6 +623,8 @@ public final class String {
 
     /** Installs a fresh, empty run-time intern table (at start-up and when the class system resets). */
     static void newInternTable() {
+        // Pinned: the run-time keeps the table's address, so it must never move.
+        HeapAllocator.setPinnedMode();
         internTable = new String[64];
         publishInternTables(imageStrings, internTable);
     }
