@@ -42,7 +42,67 @@ void ClassDefiner::Print(const std::string& line) const {
 
 // --- image classes
 
+namespace {
+
+// Stand-in placement for tests of classes made at run time: table classes from class_base,
+// the primitive classes just below it, Strings in a run of their own further below.
+class StandInImageHost : public ImageClassHost {
+ public:
+  explicit StandInImageHost(uint32_t class_base) : class_base_(class_base), next_string_(class_base / 2) {}
+  uint32_t PlaceClass(const RuntimeClass& cls) override {
+    int32_t from_first = cls.index - kFirstTableClassIndex;
+    return class_base_ + uint32_t(from_first) * kImageClassStride;
+  }
+  Status StringConstant(std::u16string_view text, uint32_t* address) override {
+    *address = next_string_;
+    next_string_ += 32 + 2 * uint32_t(text.size());
+    return Status::Ok();
+  }
+
+ private:
+  uint32_t class_base_;
+  uint32_t next_string_;
+};
+
+}  // namespace
+
+Status ClassDefiner::PlaceImageClass(RuntimeClass* cls) {
+  cls->address = image_host_->PlaceClass(*cls);
+  if (cls->address == 0) return Status::Error("no place for the class object of " + cls->name);
+  return Status::Ok();
+}
+
+Status ClassDefiner::StringFieldConstants(RuntimeClass* cls) {
+  if (strings_ == nullptr) return Status::Ok();
+  for (FieldInfo& f : cls->body->fields) {
+    // The parser admits a String ConstantValue only on a field of type String.
+    if (!(f.flags & (kFieldConstant | kFieldInitialisedValue)) || f.type != codec_.string_index()) continue;
+    uint32_t address = 0;
+    LOADER_TRY(strings_->StringConstant(cls->body->pool.Utf8Units(f.value), &address));
+    f.value = address;
+  }
+  return Status::Ok();
+}
+
 Status ClassDefiner::DefineImageClasses(const std::vector<ClassBytes>& set, uint32_t class_base, uint32_t code_base) {
+  stand_in_host_ = std::make_unique<StandInImageHost>(class_base);
+  LOADER_TRY(DefineImageClasses(set, stand_in_host_.get()));
+  uint32_t code = code_base;
+  for (size_t k = 0; k < set.size(); ++k) {
+    RuntimeClass* cls = classes_.image_at(k);
+    for (size_t m = 0; m < cls->method_count(); ++m) {
+      const MethodInfo& info = cls->body->methods[m];
+      cls->method_code[m] = info.has_code || (info.flags & kMethodNative) ? code : 0;
+      code += kImageCodeStride;
+    }
+  }
+  return Status::Ok();
+}
+
+Status ClassDefiner::DefineImageClasses(const std::vector<ClassBytes>& set, ImageClassHost* host) {
+  image_host_ = host;
+  if (strings_ == nullptr) strings_ = host;
+  linker_.set_image_class_hook([this](RuntimeClass* cls) { return PlaceImageClass(cls); });
   linker_.set_image_mode(true);
   Status status = [&]() -> Status {
     std::vector<RuntimeClass*> defined;
@@ -52,28 +112,59 @@ Status ClassDefiner::DefineImageClasses(const std::vector<ClassBytes>& set, uint
       defined.push_back(cls);
     }
     LOADER_TRY(codec_.Init());
-    uint32_t code = code_base;
+    for (int32_t code = kTypeBoolean; code <= kTypeLong; ++code) LOADER_TRY(PlaceImageClass(classes_.Primitive(code)));
     for (size_t k = 0; k < set.size(); ++k) {
       RuntimeClass* cls = defined[k];
       cls->body = std::make_unique<ParsedClass>();
       LOADER_TRY(ParseClassFile(set[k].bytes.data(), set[k].bytes.size(), cls->name, parser_services(), cls->body.get()));
       cls->flags = (cls->body->flags & kClassAccessMask) | kClassVisible;
-      for (MethodInfo& m : cls->body->methods) {
-        m.flags |= kMethodVisible;
-        cls->method_code.push_back(m.has_code || (m.flags & kMethodNative) ? code : 0);
-        code += kImageCodeStride;
-      }
+      for (MethodInfo& m : cls->body->methods) m.flags |= kMethodVisible;
       for (FieldInfo& f : cls->body->fields) f.flags |= kFieldVisible;
+      cls->method_code.assign(cls->method_count(), 0);
+      LOADER_TRY(PlaceImageClass(cls));
     }
-    for (size_t k = 0; k < classes_.image_count(); ++k) {
-      classes_.image_at(k)->address = class_base + kImageClassStride * uint32_t(k);
-    }
+    for (RuntimeClass* cls : defined) LOADER_TRY(StringFieldConstants(cls));
     for (size_t k = 0; k < classes_.image_count(); ++k) LOADER_TRY(PrepareImageClass(classes_.image_at(k)));
     return Status::Ok();
   }();
   linker_.set_image_mode(false);
   if (RuntimeClass* t = classes_.Lookup("java.lang.Throwable", true)) well_known_.throwable = t->index;
   if (RuntimeClass* s = classes_.Lookup("java.lang.String", true)) well_known_.string = s->index;
+  return status;
+}
+
+Status ClassDefiner::ImageFailure(const Status& error, const RuntimeClass& cls, std::string_view phase) const {
+  if (IsOutOfMemory(error)) return error;
+  return Status::Error(std::string(phase) + " " + cls.name + ": " + error.message());
+}
+
+Status ClassDefiner::ProcessImageClasses() {
+  linker_.set_image_mode(true);
+  Status status = [&]() -> Status {
+    // Array classes made on the way join the table behind the position a pass has reached;
+    // they have no methods to verify or translate.
+    for (size_t k = 0; k < classes_.image_count() && verifier_ != nullptr; ++k) {
+      RuntimeClass* cls = classes_.image_at(k);
+      if (cls->is_array()) continue;
+      Status verified = verifier_->VerifyClass(*this, cls->index, *cls->body);
+      linker_.ClearContext();
+      if (!verified.ok()) return ImageFailure(verified, *cls, "verify");
+    }
+    for (size_t k = 0; k < classes_.image_count() && translator_ != nullptr; ++k) {
+      RuntimeClass* cls = classes_.image_at(k);
+      if (cls->is_array()) continue;
+      Status translated = translator_->TranslateClass(*this, cls);
+      linker_.ClearContext();
+      if (!translated.ok()) return ImageFailure(translated, *cls, "translate");
+    }
+    for (size_t k = 0; k < classes_.image_count(); ++k) {
+      RuntimeClass* cls = classes_.image_at(k);
+      Status built = layout_.BuildTypeRecord(cls);
+      if (!built.ok()) return ImageFailure(built, *cls, "layout");
+    }
+    return Status::Ok();
+  }();
+  linker_.set_image_mode(false);
   return status;
 }
 
@@ -146,6 +237,7 @@ Status ClassDefiner::DefineClass(std::string_view name, const uint8_t* data, siz
       LOADER_TRY(ParseClassFile(data, length, name, parser_services(), cls->body.get()));
       cls->flags |= cls->body->flags & kClassAccessMask;
       cls->size_or_state = 0;
+      cls->method_code.assign(cls->method_count(), 0);
       Step(false);
     }
     return Status::Ok();
@@ -265,6 +357,7 @@ Status ClassDefiner::PrepareLinks(RuntimeClass* cls) {
   }
   body.interface_names.clear();
   cls->interfaces = std::move(interfaces);
+  LOADER_TRY(StringFieldConstants(cls));
   return layout_.PrepareClass(cls);
 }
 
@@ -293,7 +386,8 @@ Status ClassDefiner::Translate(RuntimeClass* cls) {
   if (RuntimeClass* super = classes_.Get(cls->super_class)) LOADER_TRY(Translate(super));
   if (cls->is_array() || cls->load_state() < 0) return Status::Ok();
   for (ClassId i : cls->interfaces) LOADER_TRY(Translate(classes_.Get(i)));
-  cls->method_code.assign(cls->method_count(), 0);
+  // The code words keep the chains of calls compiled before this class (see RuntimeClass).
+  cls->method_code.resize(cls->method_count(), 0);
   if (translator_ != nullptr) {
     Status status = translator_->TranslateClass(*this, cls);
     if (status.kind() == ErrorKind::kCompilerOutOfMemory) return status;
@@ -328,6 +422,16 @@ Status ClassDefiner::WriteClassObject(const RuntimeClass& cls) {
                                                  compiler::CodeAddressKind::kUnitCode)));
   }
   w.WriteHalf(a + offsetof(ClassObject, class_index), uint16_t(cls.index));
+  const RuntimeEntries& entries = linker_.tables().entries;
+  auto write_code = [&](uint32_t offset, uint32_t code) -> Status {
+    if (code == 0) return Status::Ok();
+    // The failure entries belong to the run-time image; anything else is this unit's code.
+    bool image = code == entries.throw_error || code == entries.throw_no_class_def;
+    return FromWriter(w.WriteCodeAddressWord(
+        a + offset, code, image ? compiler::CodeAddressKind::kAbsolute : compiler::CodeAddressKind::kUnitCode));
+  };
+  LOADER_TRY(write_code(offsetof(ClassObject, default_ctor), cls.default_ctor));
+  LOADER_TRY(write_code(offsetof(ClassObject, static_init), cls.static_init));
   return Status::Ok();
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,33 @@ struct ClassBytes {
   std::vector<uint8_t> bytes;
 };
 
+// Bytes of an image class object: the shared part, then a MethodEntry per method and a field
+// entry per field.
+inline uint32_t ImageClassObjectSize(const RuntimeClass& cls) {
+  return kImageClassMembersOffset + 16 * uint32_t(cls.method_count() + cls.field_count());
+}
+
+// Gives String constants (ldc, ConstantValue) their String objects: image Strings while the
+// image is built, heap Strings on the device.
+class StringConstants {
+ public:
+  virtual ~StringConstants() = default;
+  // The text is UTF-16, as the String holds it.
+  virtual Status StringConstant(std::u16string_view text, uint32_t* address) = 0;
+};
+
+// The caller that builds the image classes (the image builder; tests standing in for it):
+// it decides where every class object goes and which String object a String constant is.
+class ImageClassHost : public StringConstants {
+ public:
+  // The address of cls's class object (ImageClassObjectSize bytes). Asked once per class: each
+  // class of the set right after it is parsed, each of the eight primitive classes, and each
+  // array class the image needs when it is made (while the set parses, and later while the
+  // image classes are verified and translated: such a class joins the class table at index
+  // 16 + position with the image array flags). 0 refuses the class (a format error).
+  virtual uint32_t PlaceClass(const RuntimeClass& cls) = 0;
+};
+
 struct DefinerConfig {
   SymbolTables* symbols;            // borrowed
   compiler::ImageWriter* writer;    // borrowed: the current writer of the compilation
@@ -66,9 +94,28 @@ class ClassDefiner : public ClassHierarchy {
 
   // --- the image classes (the image builder, and tests standing in for the run-time image).
   // Defines and lays out a class set whose first class is java.lang.Object; every class named
-  // by the set must be in it. Class objects are placed from class_base (128 bytes apart),
-  // method code (a stand-in until the image has compiled code) from code_base, 16 bytes apart.
+  // by the set must be in it. The host places every class object and gives String constants
+  // their objects; it must outlive the definer. Every method's code word starts at 0: the
+  // caller sets the stubs of native methods in method_code before the classes are translated
+  // (ProcessImageClasses). While the image is built every image class and member is visible to
+  // linking; which of them carry the visible bit in the image is the image writer's choice.
+  // The host also becomes the definer's String constants (unless set_string_constants chose
+  // others): a String ConstantValue's value word becomes the address of its String.
+  Status DefineImageClasses(const std::vector<ClassBytes>& classes, ImageClassHost* host);
+  // The stand-in for a run-time image, for tests of classes made at run time: class objects
+  // placed from class_base (128 bytes apart; the primitive classes below it), a stand-in code
+  // address for every method with code or native from code_base, 16 bytes apart, and String
+  // constants at made-up addresses.
   Status DefineImageClasses(const std::vector<ClassBytes>& classes, uint32_t class_base, uint32_t code_base);
+  // Verifies and translates every image class (the plug-ins set), then builds the type
+  // records of the instantiable ones and of the array classes. Any failure names its class
+  // and phase and stops the pass: the image cannot leave a class out.
+  Status ProcessImageClasses();
+  ImageClassHost* image_host() const { return image_host_; }
+  // Where String constants get their objects; without one a String ConstantValue keeps its
+  // pool index and an ldc of a String cannot be compiled.
+  void set_string_constants(StringConstants* strings) { strings_ = strings; }
+  StringConstants* string_constants() const { return strings_; }
 
   // --- plug-ins
   void set_verifier(ClassVerifier* verifier) { verifier_ = verifier; }
@@ -135,6 +182,9 @@ class ClassDefiner : public ClassHierarchy {
   Status Verify(RuntimeClass* cls);
   Status Translate(RuntimeClass* cls);
   Status PrepareImageClass(RuntimeClass* cls);
+  Status PlaceImageClass(RuntimeClass* cls);
+  Status StringFieldConstants(RuntimeClass* cls);
+  Status ImageFailure(const Status& error, const RuntimeClass& cls, std::string_view phase) const;
   Status EnsureAddress(RuntimeClass* cls);
   Status WriteClassObject(const RuntimeClass& cls);
   Status Report(int percent);
@@ -150,6 +200,9 @@ class ClassDefiner : public ClassHierarchy {
   ClassLayout layout_;
   ClassVerifier* verifier_ = nullptr;
   ClassTranslator* translator_ = nullptr;
+  ImageClassHost* image_host_ = nullptr;
+  StringConstants* strings_ = nullptr;
+  std::unique_ptr<ImageClassHost> stand_in_host_;
   WellKnown well_known_;
 
   ProgressListener* listener_ = nullptr;

@@ -48,7 +48,12 @@ struct RuntimeClass {
   // entries. For image classes only flags, names, signatures and slots are meaningful.
   std::unique_ptr<ParsedClass> body;
   std::vector<uint32_t> field_storage;  // per field: instance offset or static address
-  std::vector<uint32_t> method_code;    // per method: code address, 0 when none
+  // Per method: the code word (a code address; while a method is not compiled yet, 0 or the
+  // chain of calls waiting for it). Sized once when the class is parsed and never resized
+  // afterwards, so that calls compiled earlier may keep pointers to its words.
+  std::vector<uint32_t> method_code;
+  uint32_t default_ctor = 0;      // code address of the no-argument constructor, or 0
+  uint32_t static_init = 0;       // static-initialiser entry (after its stub) or its error entry
   Status error;                   // the failure kept after load state -1 / -2
   // Resolved Class constants of the pool, by entry (0: not resolved yet); dropped with the pool.
   std::vector<ClassId> resolved_classes;

@@ -53,6 +53,7 @@ Status Linker::ArrayClass(std::string_view name, bool system, bool create, Runti
     cls->depth = 1;
     cls->size_or_state = kArrayInstanceSize;
     cls->flags = kImageArrayClassFlags | kClassVisible | (element->flags & kClassPublic);
+    if (image_class_hook_) LOADER_TRY(image_class_hook_(cls));
     *out = cls;
     return Status::Ok();
   }

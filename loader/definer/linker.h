@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ class Linker : public ClassResolver {
   // While the image classes are defined, new array classes join the image and an unknown
   // class name is a format error: the image is closed.
   void set_image_mode(bool on) { image_mode_ = on; }
+  bool image_mode() const { return image_mode_; }
+  // Told of every array class made in image mode, before it is handed out (the definer places
+  // its class object); its failure is the lookup's.
+  void set_image_class_hook(std::function<Status(RuntimeClass*)> hook) { image_class_hook_ = std::move(hook); }
 
   // ClassResolver for the parser and the signature codec: the application lookup with
   // placeholders.
@@ -89,6 +94,7 @@ class Linker : public ClassResolver {
   std::string context_class_;
   uint16_t context_method_ = 0;
   bool image_mode_ = false;
+  std::function<Status(RuntimeClass*)> image_class_hook_;
 };
 
 }  // namespace mivo::loader
