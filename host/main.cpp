@@ -102,6 +102,7 @@ void PlugRealVm(mivo::host::VmInterface* vm) {
   host.set_timer_period = &SetTimerPeriod;
   host.fatal_report = &ReportFatal;
   host.set_run_state_listener = &SetRunStateListener;
+  host.log = [](const char* line) { mivo::host::DebugLog(line); };
   mivo::vm::SetHost(host);
 }
 

@@ -46,6 +46,7 @@ constexpr uint32_t kGlueCodeMapWords = 6;
 // Throwable's virtual slots: 3 getMessage, 4 printStackTrace.
 constexpr uint32_t kPrintStackTraceSlot = 4;
 constexpr int kFatalExitStatus = 70;
+constexpr int32_t kStartFailedStatus = -1;  // as a failed static initialiser: no restart
 
 VmHost g_host_services;
 uint32_t g_image_start = 0;
@@ -136,6 +137,15 @@ struct Life {
   std::unique_ptr<runtime::Compactor> compactor;
 };
 Life g_life;
+
+void Log(const char* line) {
+  if (g_host_services.log != nullptr) {
+    g_host_services.log(line);
+  } else {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+  }
+}
 
 [[noreturn]] void VmFatal(const char* message, uint32_t) {
   if (g_host_services.fatal_report != nullptr) {
@@ -402,13 +412,28 @@ uint32_t ArgumentVector(int32_t argc, char** argv) {
 // Step 4: the start-up object, constructed through an entry stub; 0 when that throws.
 uint32_t NewStartupObject(const ImageView& image, uint32_t args) {
   uint32_t cls = image.Param(kParamStartupClass);
-  if (cls == 0 || At<ClassObject>(cls)->type_record == 0) return 0;
+  if (cls == 0 || At<ClassObject>(cls)->type_record == 0) {
+    Log("mivo: the run-time image has no start-up class; nothing runs");
+    return 0;
+  }
   threads::NativeRefs refs;
   refs.Push(&args);
   uint32_t object = threads::NewObject(At<ClassObject>(cls)->type_record);
   refs.Push(&object);
   uint32_t constructor = At<ClassObject>(cls)->default_ctor;
-  if (constructor != 0 && !CallCompiled(constructor, object)) return 0;
+  if (constructor == 0) {
+    Log("mivo: the run-time image's start-up class has no constructor; nothing runs");
+    return 0;
+  }
+  if (!CallCompiled(constructor, object)) {
+    char name[128] = "";
+    uint32_t thrown = exceptions::g_core.caught_throwable;
+    if (thrown != 0) StringToLatin1(At<ClassObject>(Word(Word(thrown)))->name, name, sizeof(name));
+    char line[192];
+    std::snprintf(line, sizeof(line), "mivo: the start-up object could not be made: %s", name);
+    Log(line);
+    return 0;
+  }
   Word(object + kObjectFieldsOffset) = args;
   return object;
 }
@@ -464,6 +489,8 @@ int32_t StartVm(int32_t argc, char** argv) {
   SetUpCore(image);
   uint32_t args = ArgumentVector(argc, argv);
   g_vm.startup_object = NewStartupObject(image, args);
+  // A life that cannot start ends with the status of a failed start, not with success.
+  if (g_vm.startup_object == 0) g_vm.exit_code = kStartFailedStatus;
   if (g_host_services.arm_timer != nullptr) g_host_services.arm_timer();
   threads::ResetTransitionState();
   g_life.running = true;

@@ -26,6 +26,7 @@ struct VmHost {
   void (*set_timer_period)(uint32_t micros) = nullptr;
   void (*fatal_report)(const char* message) = nullptr;  // the VM ends the process afterwards
   volatile int32_t* (*set_run_state_listener)(uint32_t listener) = nullptr;
+  void (*log)(const char* line) = nullptr;  // the debug log (default: standard output)
 };
 void SetHost(const VmHost& host);
 

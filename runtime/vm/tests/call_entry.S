@@ -31,6 +31,28 @@ test_run_collecting:
         b       mivo_rt_call
         .size test_run_collecting, .-test_run_collecting
 
+@ test_call_native(native, a0, a1, a2) from a C thread body: calls the native through the
+@ native-call glue like a compiled caller without frames (fp 0); answers its r0.
+        .global test_call_native
+        .type test_call_native, %function
+test_call_native:
+        stmdb   sp!, {r4-r11, lr}
+        mov     r12, r0
+        mov     r0, r1
+        mov     r1, r2
+        mov     r2, r3
+        mov     r11, #0
+        ldr     r4, =0x44440004
+        ldr     r9, =0x99990009
+        bl      VmRuntime_callNative
+        ldr     r12, =0x44440004
+        cmp     r4, r12
+        ldreq   r12, =0x99990009
+        cmpeq   r9, r12
+        movne   r0, #0xEE
+        ldmia   sp!, {r4-r11, pc}
+        .size test_call_native, .-test_call_native
+
         .data
         .global test_entry_regs
 test_entry_regs:

@@ -3,6 +3,8 @@
 // entries and natives as compiled code reaches them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ void Java_com_mivo_vm_HeapAllocator_totalMemory__();
 void Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2();
 void mivo_n_request_exit(uint32_t, uint32_t, uint32_t);
 void test_run_collecting();
+uint32_t test_call_native(void (*native)(), uint32_t a0, uint32_t a1, uint32_t a2);
+void Java_com_mivo_vm_VmThread_sleep__J();
+void Java_com_mivo_vm_VmThread_interrupted__();
 void VmRuntime_throwNullPointer();
 }
 
@@ -142,6 +147,7 @@ TEST_F(VmTest, ConstructorThatThrowsLeavesNoStartupObject) {
   EXPECT_EQ(g_vm.startup_object, 0u);
   EXPECT_EQ(Thrown(), Tr("java.lang.Error"));
   EXPECT_EQ(Mivo_RunSlice(0), -3);
+  EXPECT_EQ(Mivo_GetExitCode(), -1);  // a life that could not start is no success
 }
 
 // The thread entry's frame is walked through its code map: a thread that collects from there
@@ -160,6 +166,40 @@ TEST_F(VmTest, ThreadEntryFrameIsWalkedAndEscapingThrowablesArePrinted) {
   std::string log;
   for (const auto& s : g_log) log += s + ";";
   EXPECT_EQ(log, "ctor;ctor;trace;");
+}
+
+// A native of the run-time's classes may block: VmThread.sleep called through the native-call
+// glue switches to another thread and resumes its caller with r0 and the callee-saved registers
+// as they were.
+uint32_t g_sleep_result = 0;
+void SleeperOrOtherRun(uint32_t thread) {
+  if (At<threads::VmThread>(At<threads::ThreadObject>(thread)->vm_thread)->number != 1) {
+    g_log.push_back("other");
+    return;
+  }
+  g_log.push_back("sleeper");
+  test_call_native(Java_com_mivo_vm_VmThread_sleep__J, 20000, 0, 0);
+  g_sleep_result = test_call_native(Java_com_mivo_vm_VmThread_interrupted__, 0, 0, 0);
+  g_log.push_back("woke");
+}
+
+TEST_F(VmTest, BlockingNativeSwitchesThreadsAndResumesItsCaller) {
+  g_ctor_mode = CtorMode::kNothing;
+  SetRun(Code(SleeperOrOtherRun));
+  ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
+  threads::StartThread(threads::NewThread(5), false);
+  threads::StartThread(threads::NewThread(5), false);
+  g_sleep_result = 0xFF;
+  int32_t r = 0;
+  for (int i = 0; i < 100 && r != -3; ++i) {
+    r = Mivo_RunSlice(50);
+    if (r > 0) usleep(static_cast<useconds_t>(r) * 1000);  // idle like the host's loop
+  }
+  EXPECT_EQ(r, -3);
+  EXPECT_EQ(g_sleep_result, 0u);  // not interrupted; 0xEE: r4 or r9 came back clobbered
+  std::string log;
+  for (const auto& s : g_log) log += s + ";";
+  EXPECT_EQ(log, "ctor;sleeper;other;woke;");
 }
 
 TEST_F(VmTest, ObjectModelEntries) {
