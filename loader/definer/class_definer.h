@@ -164,6 +164,7 @@ class ClassDefiner : public ClassHierarchy {
 
   // --- parts, for the translator and tests
   ClassTable& classes() { return classes_; }
+  compiler::ImageWriter* writer() const { return config_.writer; }
   Linker& linker() { return linker_; }
   MemberLookup& lookup() { return lookup_; }
   PoolResolver& resolver() { return resolver_; }

@@ -374,7 +374,9 @@ Status Verifier::InitialFrame() {
   bool is_static = method_->flags & kMethodStatic;
   uint32_t next = is_static ? 0 : 1;
   if (!is_static && max_locals_ >= 1) {
-    if (method_->name == init_name_) {
+    // The root class's constructor has no superclass constructor to call: this starts out
+    // initialised there.
+    if (method_->name == init_name_ && h_->SuperClass(class_index_) != kNoClass) {
       locals_[0] = kVtUninitializedThis;
       this_uninitialized_ = true;
     } else {

@@ -3,10 +3,7 @@
 #pragma once
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/definer/class_definer.h"
+#include "loader/definer/tests/class_files.h"
 #include "loader/definer/tests/test_writer.h"
 
 namespace mivo::loader::testing {
@@ -23,25 +21,6 @@ constexpr uint32_t kThrowError = 0x00010050;
 constexpr uint32_t kImageClassBase = 0x00800000;
 constexpr uint32_t kImageCodeBase = 0x00100000;
 constexpr uint32_t kUnitCodeBase = 0x40400000;
-
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every class file under dir as (dotted name, bytes), sorted by name.
-inline std::vector<ClassBytes> ClassesUnder(const std::string& dir) {
-  std::vector<ClassBytes> out;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-    std::string path = e.path().string();
-    if (e.path().extension() != ".class") continue;
-    std::string name = path.substr(dir.size() + 1, path.size() - dir.size() - 7);
-    std::replace(name.begin(), name.end(), '/', '.');
-    out.push_back({name, ReadBytes(path)});
-  }
-  std::sort(out.begin(), out.end(), [](const ClassBytes& a, const ClassBytes& b) { return a.name < b.name; });
-  return out;
-}
 
 // The image stand-in: the API stubs, java.lang.Object first.
 inline const std::vector<ClassBytes>& StubImage() {

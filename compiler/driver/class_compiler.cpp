@@ -1,0 +1,80 @@
+#include "compiler/driver/class_compiler.h"
+
+#include <algorithm>
+
+namespace mivo::compiler {
+
+namespace {
+
+constexpr uint16_t kNoArgumentsVoid = 0xF00D;  // the packed signature ()V
+constexpr uint32_t kAccessBits = mivo::kMethodPublic | mivo::kMethodPrivate;
+constexpr int kConstructorAccessShift = 14;  // public 0x4000, private 0x8000 in the class flags
+
+loader::Status ToLoader(const Status& status) {
+  switch (status.fault()) {
+    case Fault::kNone: return loader::Status::Ok();
+    case Fault::kCompilerOutOfMemory: return loader::Status::CompilerOutOfMemory(status.message());
+    default: return loader::Status::Error(status.message());
+  }
+}
+
+bool IsCompiledOrStub(uint32_t word) { return word != 0 && (word & 1) == 0; }
+
+}  // namespace
+
+ClassCompiler::ClassCompiler(loader::ClassDefiner* definer, ImageWriter* writer, const TranslatorRoutines& routines,
+                             int callee_saved)
+    : definer_(definer), routines_(routines), env_(definer), translator_(writer, routines, &env_, callee_saved) {}
+
+loader::Status ClassCompiler::TranslateClass(loader::ClassDefiner&, loader::RuntimeClass* cls) {
+  env_.Begin(cls);
+  Status status = Status::Ok();
+  for (size_t k = 0; k < cls->method_count() && status.ok(); ++k) status = CompileMethod(cls, k);
+  definer_->linker().ClearContext();
+  env_.Begin(nullptr);
+  return ToLoader(status);
+}
+
+Status ClassCompiler::CompileMethod(loader::RuntimeClass* cls, size_t k) {
+  loader::MethodInfo& info = cls->body->methods[k];
+  uint32_t* word = &cls->method_code[k];
+  MethodSource m;
+  m.flags = info.flags;
+  m.owner = cls->address;
+  m.code_word = word;
+  if (!info.has_code) {
+    // Natives keep their stubs; abstract methods keep 0. Either kind with calls still waiting
+    // for code (or a native without a stub) is bound to the error entry.
+    bool native = (info.flags & mivo::kMethodNative) != 0;
+    if (native ? IsCompiledOrStub(*word) : *word == 0) return Status::Ok();
+    return translator_.CompileMethod(m);
+  }
+  if (!(info.flags & mivo::kMethodStatic)) m.arg_types.push_back(kSlotReference);
+  MethodShape(definer_->codec(), info.signature, &m.arg_types, &m.return_type);
+  m.max_stack = info.max_stack;
+  m.max_locals = info.max_locals;
+  m.code = &info.code;
+  m.handlers = &info.handlers;
+  m.stack_map = &info.stack_map;
+  definer_->linker().SetContext(cls->name, info.name);
+  COMPILER_TRY(translator_.CompileMethod(m));
+  if (*word == routines_.emitter.throw_error) {
+    failed_.push_back(cls->name + "." + definer_->linker().MethodName(info.name) +
+                      definer_->linker().Descriptor(info.signature));
+  }
+  info.max_locals = uint16_t(std::min<uint32_t>(translator_.code_length(), 0xFFFF));
+  if ((info.flags & mivo::kMethodConstructor) && info.signature == kNoArgumentsVoid) {
+    cls->default_ctor = *word;
+    cls->flags |= (info.flags & kAccessBits) << kConstructorAccessShift;
+  }
+  return Status::Ok();
+}
+
+loader::Status TranslateImageClasses(loader::ClassDefiner* definer, loader::ClassVerifier* verifier,
+                                     ClassCompiler* compiler) {
+  definer->set_verifier(verifier);
+  definer->set_translator(compiler);
+  return definer->ProcessImageClasses();
+}
+
+}  // namespace mivo::compiler

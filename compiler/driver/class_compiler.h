@@ -1,0 +1,53 @@
+// The translator as the class definer's plug-in: every method of a class is compiled by one
+// Translator over a ClassEnvironment, and its code word (cls->method_code) receives the code.
+//
+//   - a method with bytecode: its compiled code, or the error entry when it cannot be compiled;
+//   - a native method: the code its caller set (the image builder's stub); one left at 0 is
+//     bound to the error entry, so calling it throws instead of jumping nowhere;
+//   - an abstract method: 0 (its slots hold the error entry through the layout); calls compiled
+//     straight to it, which no verified code makes, would still be bound to the error entry.
+//
+// After a class: the no-argument constructor's code and access bits go to the class record
+// (class object word 40, flags 0x4000 / 0x8000), the static initialiser's entry was recorded
+// by the environment, and a method's max_locals holds its code length (at most 0xFFFF), which
+// the image's method entries carry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compiler/driver/class_environment.h"
+#include "compiler/translator/translator.h"
+#include "loader/definer/class_definer.h"
+
+namespace mivo::compiler {
+
+class ClassCompiler : public loader::ClassTranslator {
+ public:
+  // Borrows definer and writer.
+  ClassCompiler(loader::ClassDefiner* definer, ImageWriter* writer, const TranslatorRoutines& routines,
+                int callee_saved = 6);
+
+  loader::Status TranslateClass(loader::ClassDefiner& definer, loader::RuntimeClass* cls) override;
+
+  // Methods bound to an error entry because they could not be compiled: "class.name" + descriptor.
+  const std::vector<std::string>& failed_methods() const { return failed_; }
+
+ private:
+  Status CompileMethod(loader::RuntimeClass* cls, size_t k);
+
+  loader::ClassDefiner* definer_;
+  TranslatorRoutines routines_;
+  ClassEnvironment env_;
+  Translator translator_;
+  std::vector<std::string> failed_;
+};
+
+// The image builder's pass over the image classes once they are defined and every native
+// method has its stub: verify and translate each of them, then build the type records.
+// Any failure names its class and phase.
+loader::Status TranslateImageClasses(loader::ClassDefiner* definer, loader::ClassVerifier* verifier,
+                                     ClassCompiler* compiler);
+
+}  // namespace mivo::compiler

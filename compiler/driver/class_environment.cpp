@@ -1,0 +1,213 @@
+#include "compiler/driver/class_environment.h"
+
+namespace mivo::compiler {
+
+namespace {
+
+constexpr int kInvokeVirtualOp = 0xB6;
+constexpr int kInvokeSpecialOp = 0xB7;
+constexpr int kInvokeStaticOp = 0xB8;
+constexpr int kInvokeInterfaceOp = 0xB9;
+constexpr int kGetStaticOp = 0xB2;
+constexpr int kPutStaticOp = 0xB3;
+constexpr int kPutFieldOp = 0xB5;
+constexpr int kNewOp = 0xBB;
+constexpr int kNewArrayOp = 0xBC;
+constexpr int kANewArrayOp = 0xBD;
+
+constexpr uint32_t kAccFinal = 0x10;
+constexpr uint16_t kNoArgumentsVoid = 0xF00D;  // the packed signature ()V
+
+uint32_t InvokeKind(int opcode) {
+  switch (opcode) {
+    case kInvokeSpecialOp: return loader::kInvokeSpecial;
+    case kInvokeStaticOp: return loader::kInvokeStatic;
+    case kInvokeInterfaceOp: return loader::kInvokeInterface;
+    default: return loader::kInvokeVirtual;
+  }
+}
+
+}  // namespace
+
+int SlotTypeOfElement(int32_t element) {
+  switch (element) {
+    case mivo::kTypeFloat: return kSlotFloat;
+    case mivo::kTypeDouble: return kSlotDouble;
+    case mivo::kTypeLong: return kSlotLong;
+    case mivo::kTypeBoolean: case mivo::kTypeByte: case mivo::kTypeChar: case mivo::kTypeShort:
+    case mivo::kTypeInt:
+      return kSlotInt;
+    default: return kSlotReference;
+  }
+}
+
+void MethodShape(loader::SignatureCodec& codec, uint16_t signature, std::vector<int>* args, int* result) {
+  std::vector<int32_t> elements;
+  codec.Begin(signature);
+  int32_t e;
+  while ((e = codec.Next()) != loader::kSignatureElementEnd && e != loader::kSignatureElementVoid) {
+    elements.push_back(e);
+  }
+  *result = 0;
+  if (e == loader::kSignatureElementEnd && !elements.empty()) {
+    *result = SlotTypeOfElement(elements.back());
+    elements.pop_back();
+  }
+  for (int32_t element : elements) {
+    int type = SlotTypeOfElement(element);
+    args->push_back(type);
+    if (type == kSlotLong) args->push_back(kSlotLongHigh);
+    if (type == kSlotDouble) args->push_back(kSlotDoubleHigh);
+  }
+}
+
+Status FromLoader(const loader::Status& status) {
+  switch (status.kind()) {
+    case loader::ErrorKind::kNone: return Status::Ok();
+    case loader::ErrorKind::kCompilerOutOfMemory: return Status::CompilerOutOfMemory(status.message());
+    case loader::ErrorKind::kOutOfMemoryError: return Status::CompilerOutOfMemory("OutOfMemoryError");
+    default: return Status::Error(status.message());
+  }
+}
+
+ClassEnvironment::ClassEnvironment(loader::ClassDefiner* definer)
+    : definer_(definer),
+      no_class_def_word_(definer->linker().tables().entries.throw_no_class_def),
+      error_word_(definer->linker().tables().entries.throw_error) {
+  if (!definer->linker().tables().method_names->Intern("<clinit>", true, &clinit_name_).ok()) clinit_name_ = 0;
+}
+
+bool ClassEnvironment::InUnit(const loader::RuntimeClass& cls) const {
+  return definer_->linker().image_mode() ? cls.image && !cls.is_primitive() : cls.runtime_made();
+}
+
+uint32_t* ClassEnvironment::InitCheckFor(loader::RuntimeClass* cls) const {
+  // A writer that stores code for a later run cannot rely on initialisation done in this one.
+  uint32_t done = kClassInitByStartup;
+  if (!definer_->writer()->IsDeferred()) done |= kClassInitialized;
+  loader::MemberLookup& lookup = definer_->lookup();
+  for (loader::RuntimeClass* c = cls; c != nullptr; c = lookup.SuperOf(c)) {
+    if (c->flags & done) return nullptr;
+    loader::MethodHandle m = lookup.FindDeclaredMethod(c, clinit_name_, kNoArgumentsVoid);
+    if (!m) continue;
+    // Code of the class itself or of a subclass runs only once the class is initialised.
+    if (class_ != nullptr && definer_->classes().IsAssignableFrom(c->index, class_->index)) return nullptr;
+    return &c->method_code[m.i];
+  }
+  return nullptr;
+}
+
+Status ClassEnvironment::ResolveCall(int opcode, uint16_t index, Callee* out) {
+  loader::ResolvedMethod m;
+  COMPILER_TRY(FromLoader(definer_->resolver().ResolveMethod(class_, index, InvokeKind(opcode), &m)));
+  std::vector<int> args;
+  MethodShape(definer_->codec(), m.signature, &args, &out->return_type);
+  bool is_static = (m.flags & mivo::kMethodStatic) != 0;
+  out->arg_words = int(args.size()) + (is_static ? 0 : 1);
+  out->flags = m.flags;
+  out->constructor = (m.flags & mivo::kMethodConstructor) != 0;
+  if (m.substitute()) {
+    // The call links to the failure entry and throws only when it runs.
+    out->code_word = m.code == no_class_def_word_ ? &no_class_def_word_ : &error_word_;
+    out->in_unit = false;
+    return Status::Ok();
+  }
+  loader::RuntimeClass* owner = m.method.cls;
+  out->code_word = &owner->method_code[m.method.i];
+  out->in_unit = InUnit(*owner);
+  if (opcode == kInvokeStaticOp) out->init_check = InitCheckFor(owner);
+  bool may_dispatch = (opcode == kInvokeVirtualOp || opcode == kInvokeInterfaceOp) && m.slot != kNoVirtualSlot &&
+                      !(m.flags & kAccFinal) && !(owner->flags & kClassFinal);
+  // Any image class may be extended by a class made at run time, so image code dispatches
+  // every overridable method; a unit of classes made at run time knows its overriders.
+  bool dispatched = definer_->linker().image_mode() || !out->in_unit || (m.flags & loader::kMethodDispatched);
+  if (may_dispatch && dispatched) {
+    out->slot_offset = kTypeRecordFirstSlotOffset + 4 * int32_t(m.slot);
+    if (owner->is_interface()) out->interface_class = owner->address;
+  }
+  return Status::Ok();
+}
+
+Status ClassEnvironment::LoadableConstant(uint16_t index, PoolConstant* out) {
+  const loader::ConstantPool& pool = class_->body->pool;
+  switch (pool.tag(index)) {
+    case loader::kConstantInteger: *out = {kSlotInt, pool.word(index), 0}; return Status::Ok();
+    case loader::kConstantFloat: *out = {kSlotFloat, pool.word(index), 0}; return Status::Ok();
+    case loader::kConstantLong: *out = {kSlotLong, pool.word(index + 1), pool.word(index)}; return Status::Ok();
+    case loader::kConstantDouble: *out = {kSlotDouble, pool.word(index + 1), pool.word(index)}; return Status::Ok();
+    case loader::kConstantString: {
+      loader::StringConstants* strings = definer_->string_constants();
+      if (strings == nullptr) return Status::Error("no String objects for constants");
+      *out = {kSlotReference, 0, 0};
+      return FromLoader(strings->StringConstant(pool.StringConstant(index), &out->low));
+    }
+    case loader::kConstantClass: {
+      loader::RuntimeClass* cls = nullptr;
+      COMPILER_TRY(ResolvedClass(index, &cls));
+      *out = {kSlotReference, cls->address, 0};
+      return Status::Ok();
+    }
+    default: return Status::Error("not a loadable constant");
+  }
+}
+
+Status ClassEnvironment::ResolveField(int opcode, uint16_t index, FieldAccess* out) {
+  bool is_static = opcode == kGetStaticOp || opcode == kPutStaticOp;
+  bool put = opcode == kPutStaticOp || opcode == kPutFieldOp;
+  loader::FieldHandle f;
+  COMPILER_TRY(FromLoader(definer_->resolver().ResolveField(class_, index, is_static, &f)));
+  const loader::FieldInfo& info = f.info();
+  if (put && (info.flags & kAccFinal) && f.cls != class_) {
+    return FromLoader(definer_->linker().IncompatibleClassChange(f.cls->name));
+  }
+  bool primitive = info.type >= mivo::kTypeBoolean && info.type <= mivo::kTypeLong;
+  out->type = primitive ? info.type : kSlotReference;
+  if (!is_static) {
+    out->offset = f.cls->field_storage[f.i];
+    return Status::Ok();
+  }
+  out->init_check = InitCheckFor(f.cls);
+  if (info.flags & loader::kFieldConstant) {
+    if (!primitive && definer_->string_constants() == nullptr) return Status::Error("no String objects for constants");
+    out->constant = true;
+    bool wide = info.type == mivo::kTypeLong || info.type == mivo::kTypeDouble;
+    out->value_low = wide ? info.value_low : info.value;
+    out->value_high = wide ? info.value : 0;
+    return Status::Ok();
+  }
+  out->address = f.cls->field_storage[f.i];
+  return Status::Ok();
+}
+
+Status ClassEnvironment::ResolvedClass(uint16_t index, loader::RuntimeClass** out) const {
+  return FromLoader(definer_->resolver().ResolveClass(class_, index, false, out));
+}
+
+Status ClassEnvironment::ClassOperand(int opcode, uint16_t operand, uint32_t* out) {
+  loader::RuntimeClass* cls = nullptr;
+  loader::PoolResolver& resolver = definer_->resolver();
+  if (opcode == kNewArrayOp) {
+    COMPILER_TRY(FromLoader(resolver.PrimitiveArrayClass(operand, &cls)));
+  } else if (opcode == kANewArrayOp) {
+    COMPILER_TRY(FromLoader(resolver.ArrayClassOf(class_, operand, &cls)));
+  } else {
+    COMPILER_TRY(ResolvedClass(operand, &cls));
+  }
+  // Compiled code makes instances of this class: it needs a type record.
+  if (opcode == kNewOp && InUnit(*cls)) cls->flags |= kClassInstantiable;
+  *out = cls->address;
+  return Status::Ok();
+}
+
+Status ClassEnvironment::CatchClass(uint16_t index, uint32_t* out) {
+  loader::RuntimeClass* cls = nullptr;
+  COMPILER_TRY(ResolvedClass(index, &cls));
+  *out = cls->address;
+  return Status::Ok();
+}
+
+void ClassEnvironment::SetStaticInitialiserEntry(uint32_t owner, uint32_t entry) {
+  if (class_ != nullptr && class_->address == owner) class_->static_init = entry;
+}
+
+}  // namespace mivo::compiler

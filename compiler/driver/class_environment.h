@@ -1,0 +1,71 @@
+// The class model as the translator sees it while the methods of one class are translated:
+// calls, fields, loadable constants and class operands of that class's constant pool,
+// resolved through the class definer's resolver, layout and linker.
+//
+// Two compilations share it. The image builder's translates the image classes: all of them are
+// initialised by start-up (no initialisation checks) and any of them may be extended by a class
+// made at run time (every overridable method is dispatched through its slot). The device's
+// translates the classes of one suite ("this unit", classes made at run time): a method of the
+// unit is dispatched only when the layout marked it so, and a class that is neither initialised
+// nor initialised by start-up gets the check before its statics are used.
+//
+// Failures come back as the translator expects them: a method that cannot be linked is a call
+// of its failure entry (the linker's NoClassDefFoundError or java.lang.Error entry), so only
+// that call fails when it runs; an unresolvable field or class is an Error for the translator
+// (which binds the whole method, or for class operands that one instruction, to an error entry).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "compiler/translator/translator.h"
+#include "loader/definer/class_definer.h"
+
+namespace mivo::compiler {
+
+// The translator's slot type of a signature element (a type code or a class index).
+int SlotTypeOfElement(int32_t element);
+
+// Argument slot types (one per word: long and double add their high word's type; without
+// this) and the result slot type (0 void) of a packed signature.
+void MethodShape(loader::SignatureCodec& codec, uint16_t signature, std::vector<int>* args, int* result);
+
+// The compiler status of a loader failure: out-of-memory kinds stop the compilation, every
+// other failure is an Error carrying the message.
+Status FromLoader(const loader::Status& status);
+
+class ClassEnvironment : public TranslationEnvironment {
+ public:
+  // Borrows definer; the failure entries are the linker's.
+  explicit ClassEnvironment(loader::ClassDefiner* definer);
+
+  // The class whose methods are translated next.
+  void Begin(loader::RuntimeClass* cls) { class_ = cls; }
+  loader::RuntimeClass* current() const { return class_; }
+
+  // Of this compilation: an image class while the image is built, else a class made at run time.
+  bool InUnit(const loader::RuntimeClass& cls) const;
+  // The code word of the static initialiser a static access to cls must call first, or null.
+  uint32_t* InitCheckFor(loader::RuntimeClass* cls) const;
+
+  // TranslationEnvironment.
+  Status ResolveCall(int opcode, uint16_t index, Callee* out) override;
+  Status LoadableConstant(uint16_t index, PoolConstant* out) override;
+  Status ResolveField(int opcode, uint16_t index, FieldAccess* out) override;
+  Status ClassOperand(int opcode, uint16_t operand, uint32_t* out) override;
+  Status CatchClass(uint16_t index, uint32_t* out) override;
+  void SetStaticInitialiserEntry(uint32_t owner, uint32_t entry) override;
+
+ private:
+  Status ResolvedClass(uint16_t index, loader::RuntimeClass** out) const;
+
+  loader::ClassDefiner* definer_;
+  loader::RuntimeClass* class_ = nullptr;
+  // Code words that hold the failure entries, for calls that cannot be linked. Their values are
+  // final code addresses, so the translator only reads them.
+  uint32_t no_class_def_word_;
+  uint32_t error_word_;
+  uint16_t clinit_name_ = 0;  // method-name id of "<clinit>"
+};
+
+}  // namespace mivo::compiler
