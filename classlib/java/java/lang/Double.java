@@ -19,21 +19,18 @@ public final class Double {
         this.value = value;
     }
 
-    /** Thrown by the conversions between floating point and decimal text, not provided yet. */
-    static RuntimeException decimalConversionUnavailable() {
-        return new RuntimeException("decimal conversion of floating point is not available");
-    }
-
+    /** The shortest text (at least two significant digits) that reads back as d. */
     public static String toString(double d) {
-        throw decimalConversionUnavailable();
+        return DecimalText.doubleToString(rawBits(d));
     }
 
     public static Double valueOf(String s) throws NumberFormatException {
         return new Double(parseDouble(s));
     }
 
+    /** Correctly rounded; no '+', NaN or Infinity; an optional d, D, f or F suffix. */
     public static double parseDouble(String s) throws NumberFormatException {
-        throw decimalConversionUnavailable();
+        return longBitsToDouble(DecimalText.parse(s, false));
     }
 
     public static boolean isNaN(double v) {

@@ -23,16 +23,18 @@ public final class Float {
         this.value = (float) value;
     }
 
+    /** The shortest text (at least two significant digits) that reads back as f. */
     public static String toString(float f) {
-        throw Double.decimalConversionUnavailable();
+        return DecimalText.floatToString(rawBits(f));
     }
 
     public static Float valueOf(String s) throws NumberFormatException {
         return new Float(parseFloat(s));
     }
 
+    /** Rounded once, to a float: the double parse keeps a float's precision and range. */
     public static float parseFloat(String s) throws NumberFormatException {
-        throw Double.decimalConversionUnavailable();
+        return (float) Double.longBitsToDouble(DecimalText.parse(s, true));
     }
 
     public static boolean isNaN(float v) {
