@@ -5,7 +5,8 @@
 // the driver's programs run under qemu and must answer what the reference JVM answered.
 //
 // Arguments: class library, API stubs, translator fixtures, driver fixtures (class folders),
-// the reference JVM's results for driven.Calls.
+// the reference JVM's results for driven.Calls, the suite's classes and the reference JVM's
+// results for suite.Main.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -179,6 +180,14 @@ extern "C" uint32_t MivoDriverAllocObject(uint32_t cls) {
   return Address(p);
 }
 
+// Runs a class's static initialiser once (the body after its entry stub, from the class object).
+std::set<uint32_t> g_initialised;
+extern "C" void MivoDriverInitializeClass(uint32_t cls) {
+  if (!g_initialised.insert(cls).second) return;
+  uint32_t none[4] = {};
+  mivo_call_compiled(g_memory->Word(cls + offsetof(ClassObject, static_init)), none, 0);
+}
+
 // Walks the receiver's InterfaceTable chain for the interface class.
 extern "C" uint32_t MivoTestLookupInterface(uint32_t receiver, uint32_t interface_class) {
   uint32_t record;
@@ -207,6 +216,7 @@ TranslatorRoutines Routines() {
 #if defined(__arm__)
   r.alloc_object = Address(reinterpret_cast<const void*>(&MivoDriverAllocObject));
   r.lookup_interface = Address(reinterpret_cast<const void*>(&mivo_test_lookup_interface));
+  r.initialize_class = Address(reinterpret_cast<const void*>(&MivoDriverInitializeClass));
 #endif
   return r;
 }
@@ -243,12 +253,13 @@ struct Image {
   std::vector<std::string> console;
   loader::ClassDefiner definer{{&symbols, &writer, {routines.emitter.throw_no_class_def, routines.emitter.throw_error},
                                 [this](const std::string& line) { console.push_back(line); }}};
+  std::unique_ptr<loader::Verifier> verifier;
   std::unique_ptr<ClassCompiler> compiler;
   uint32_t native_stub = 0;
 
   void Build() {
-    ASSERT_GE(::testing::internal::GetArgvs().size(), 6u)
-        << "usage: driver_image_translation_test classlib stubs translator-fixtures driver-fixtures expected";
+    ASSERT_GE(::testing::internal::GetArgvs().size(), 8u) << "usage: driver_image_translation_test classlib stubs "
+                                                            "translator-fixtures driver-fixtures expected suite suite-expected";
     loader::Status status = definer.DefineImageClasses(ImageSet(), &host);
     ASSERT_TRUE(status.ok()) << status.message();
     // Every native method gets the same stub (none of them runs here).
@@ -261,11 +272,30 @@ struct Image {
     }
     uint16_t init = 0;
     ASSERT_TRUE(symbols.method_names.Intern("<init>", true, &init).ok());
-    loader::Verifier verifier(&definer.codec(), init);
+    verifier = std::make_unique<loader::Verifier>(&definer.codec(), init);
     compiler = std::make_unique<ClassCompiler>(&definer, &writer, routines);
-    status = TranslateImageClasses(&definer, &verifier, compiler.get());
+    status = TranslateImageClasses(&definer, verifier.get(), compiler.get());
     ASSERT_TRUE(status.ok()) << status.message();
     host.Finish(definer);
+    ClearCache();
+  }
+
+  // The suite compiled the way the device does it: classes made at run time, defined in one
+  // batch (suite.Main first, so that its calls wait for classes translated after it) and
+  // processed with the same verifier and compiler.
+  void CompileSuite() {
+    std::vector<ClassBytes> suite = loader::testing::ClassesUnder(Arg(6));
+    std::stable_partition(suite.begin(), suite.end(), [](const ClassBytes& c) { return c.name == "suite.Main"; });
+    for (const ClassBytes& c : suite) {
+      RuntimeClass* cls = nullptr;
+      ASSERT_TRUE(definer.DefineClass(c.name, c.bytes.data(), c.bytes.size(), &cls).ok()) << c.name;
+    }
+    loader::Status status = definer.ProcessAll();
+    ASSERT_TRUE(status.ok()) << status.message();
+    ClearCache();
+  }
+
+  void ClearCache() {
 #if defined(__arm__)
     __builtin___clear_cache(reinterpret_cast<char*>(memory.bytes()),
                             reinterpret_cast<char*>(memory.bytes()) + kImageBytes);
@@ -273,17 +303,36 @@ struct Image {
   }
 
   RuntimeClass* Class(const std::string& name) { return definer.classes().Lookup(name, true); }
-  // The code word of a method by name and descriptor.
-  uint32_t Code(const std::string& cls, const std::string& method) {
+  // A method by name and descriptor.
+  const loader::MethodInfo* Method(const std::string& cls, const std::string& method, uint32_t* code) {
     RuntimeClass* c = Class(cls);
     for (size_t k = 0; c != nullptr && k < c->method_count(); ++k) {
       const loader::MethodInfo& info = c->body->methods[k];
       if (definer.linker().MethodName(info.name) + definer.linker().Descriptor(info.signature) == method) {
-        return c->method_code[k];
+        *code = c->method_code[k];
+        return &info;
       }
     }
     ADD_FAILURE() << "no method " << cls << "." << method;
-    return 0;
+    return nullptr;
+  }
+  uint32_t Code(const std::string& cls, const std::string& method) {
+    uint32_t code = 0;
+    Method(cls, method, &code);
+    return code;
+  }
+  // The targets of the BL instructions of a compiled method (its length is in max_locals).
+  std::set<uint32_t> CallTargets(const std::string& cls, const std::string& method) {
+    uint32_t start = 0;
+    const loader::MethodInfo* info = Method(cls, method, &start);
+    std::set<uint32_t> targets;
+    for (uint32_t at = start; info != nullptr && at < start + info->max_locals; at += 4) {
+      uint32_t word = memory.Word(at);
+      if ((word & 0x0F000000) != 0x0B000000 || (word >> 28) == 0xF) continue;
+      int32_t offset = int32_t(word << 8) >> 6;
+      targets.insert(at + 8 + uint32_t(offset));
+    }
+    return targets;
   }
 };
 
@@ -369,16 +418,34 @@ TEST(ImageTranslation, EveryMethodTranslatesButTheListedConstructs) {
 }
 #endif
 
-#if defined(__arm__)
-TEST(ImageTranslation, ProgramsMatchTheReferenceJvm) {
+#if !defined(__arm__)
+TEST(ImageTranslation, ASuiteCompiledAtRunTimeLinksIntoTheImage) {
   Image image;
-  g_memory = &image.memory;
   ASSERT_NO_FATAL_FAILURE(image.Build());
-  // Start-up runs the class initialiser (its body, after the entry stub).
-  uint32_t none[4] = {};
-  mivo_call_compiled(image.Class("driven.Calls")->static_init, none, 0);
-  std::ifstream in(Arg(5));
-  ASSERT_TRUE(in) << Arg(5);
+  size_t image_failures = image.compiler->failed_methods().size();
+  ASSERT_NO_FATAL_FAILURE(image.CompileSuite());
+  EXPECT_EQ(image.compiler->failed_methods().size(), image_failures);
+  EXPECT_TRUE(image.console.empty()) << image.console.front();
+  // Helper is translated after Main: Main's calls waited in Helper's code words and were bound
+  // when Helper's code was installed; the first static use of Helper initialises it.
+  std::set<uint32_t> targets = image.CallTargets("suite.Main", "staticCall(I)I");
+  EXPECT_TRUE(targets.count(image.Code("suite.Helper", "scaled(I)I")));
+  EXPECT_TRUE(targets.count(image.Code("suite.Helper", "<clinit>()V")));
+  EXPECT_NE(image.Class("suite.Helper")->static_init, 0u);
+  // fixed() is overridden by no class of the suite: called directly; value() through the slot.
+  targets = image.CallTargets("suite.Main", "dispatch(I)I");
+  EXPECT_TRUE(targets.count(image.Code("suite.Base", "fixed(I)I")));
+  EXPECT_FALSE(targets.count(image.Code("suite.Base", "value(I)I")));
+  // Image code is called directly where it cannot be overridden.
+  EXPECT_TRUE(image.CallTargets("suite.Main", "stringLength(I)I").count(image.Code("java.lang.String", "length()I")));
+}
+#endif
+
+#if defined(__arm__)
+// Runs the calls of the reference JVM's list on the compiled methods of cls.
+void ExpectReferenceResults(Image& image, const std::string& expected_path, const std::string& cls) {
+  std::ifstream in(expected_path);
+  ASSERT_TRUE(in) << expected_path;
   std::string line;
   int calls = 0, failures = 0;
   while (std::getline(in, line)) {
@@ -394,7 +461,7 @@ TEST(ImageTranslation, ProgramsMatchTheReferenceJvm) {
       }
       (result ? expected : args).push_back(static_cast<uint32_t>(std::stoul(token, nullptr, 16)));
     }
-    uint32_t entry = image.Code("driven.Calls", name + descriptor);
+    uint32_t entry = image.Code(cls, name + descriptor);
     uint32_t count = static_cast<uint32_t>(args.size());
     while (args.size() < 4) args.push_back(0);
     uint32_t got = static_cast<uint32_t>(mivo_call_compiled(entry, args.data(), count));
@@ -403,6 +470,26 @@ TEST(ImageTranslation, ProgramsMatchTheReferenceJvm) {
   }
   EXPECT_GT(calls, 20);
   EXPECT_EQ(failures, 0);
+}
+
+TEST(ImageTranslation, ProgramsMatchTheReferenceJvm) {
+  Image image;
+  g_memory = &image.memory;
+  ASSERT_NO_FATAL_FAILURE(image.Build());
+  // Start-up runs the class initialiser (its body, after the entry stub).
+  uint32_t none[4] = {};
+  mivo_call_compiled(image.Class("driven.Calls")->static_init, none, 0);
+  ExpectReferenceResults(image, Arg(5), "driven.Calls");
+  g_memory = nullptr;
+}
+
+TEST(ImageTranslation, ASuiteCompiledAtRunTimeMatchesTheReferenceJvm) {
+  Image image;
+  g_memory = &image.memory;
+  g_initialised.clear();
+  ASSERT_NO_FATAL_FAILURE(image.Build());
+  ASSERT_NO_FATAL_FAILURE(image.CompileSuite());
+  ExpectReferenceResults(image, Arg(7), "suite.Main");
   g_memory = nullptr;
 }
 #endif

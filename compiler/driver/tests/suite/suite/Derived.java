@@ -1,0 +1,7 @@
+package suite;
+
+class Derived extends Base {
+  int value(int k) {
+    return k * 5;
+  }
+}

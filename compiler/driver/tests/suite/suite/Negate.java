@@ -1,0 +1,7 @@
+package suite;
+
+class Negate implements Op {
+  public int apply(int k) {
+    return -k;
+  }
+}

@@ -1,0 +1,5 @@
+package suite;
+
+interface Op {
+  int apply(int k);
+}
