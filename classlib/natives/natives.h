@@ -20,6 +20,9 @@ uint32_t Java_java_lang_Class_allocInstance__Ljava_lang_Class_2(uint32_t cls);
 void Java_java_lang_String_publishInternTables___3Ljava_lang_String_2_3Ljava_lang_String_2(uint32_t image,
                                                                                            uint32_t runtime);
 
+// java.lang.ref
+void Java_java_lang_ref_Reference_enlist__Ljava_lang_ref_Reference_2(uint32_t reference);
+
 // com.mivo.io
 void Java_com_mivo_io_ConsoleOutputStream_consoleWrite__I(uint32_t unit);
 

@@ -38,6 +38,8 @@ LAYOUTS = {
     "java/lang/Boolean": ([(12, "Z")], 13),
     "java/lang/Float": ([(12, "F")], 16),
     "java/lang/Double": ([(16, "D")], 24),
+    "java/lang/ref/Reference": ([(12, "Ljava/lang/Object;"), (16, "I")], 20),
+    "java/util/Random": ([(16, "J")], 24),
     "com/mivo/vm/VmStartup": ([(12, "[Ljava/lang/String;"), (16, "Ljava/lang/Thread;"), (20, REF), (24, "I"), (28, "I"),
                                (32, "I"), (36, "I"), (40, "I")], 44),
 }
@@ -57,6 +59,9 @@ SLOTS = {
     "java/lang/Object": ["hashCode()I", "equals(Ljava/lang/Object;)Z", "toString()Ljava/lang/String;"],
     "java/lang/Throwable": ["+Object", "getMessage()Ljava/lang/String;", "printStackTrace()V"],
     "java/lang/Thread": ["+Object", "run()V", "start()V", "interrupt()V"],
+    "java/lang/ref/Reference": ["+Object", "get()Ljava/lang/Object;", "clear()V"],
+    "java/util/Random": ["+Object", "setSeed(J)V", "next(I)I", "nextInt()I", "nextLong()J", "nextInt(I)I",
+                         "nextFloat()F", "nextDouble()D"],
     "java/io/OutputStream": ["+Object", "write(I)V", "write([B)V", "write([BII)V", "flush()V", "close()V"],
     "java/io/Writer": ["+Object", "write(I)V", "write([C)V", "write([CII)V", "write(Ljava/lang/String;)V",
                        "write(Ljava/lang/String;II)V", "flush()V", "close()V"],
