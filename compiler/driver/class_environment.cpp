@@ -166,8 +166,8 @@ Status ClassEnvironment::ResolveField(int opcode, uint16_t index, FieldAccess* o
     out->offset = f.cls->field_storage[f.i];
     return Status::Ok();
   }
-  out->init_check = InitCheckFor(f.cls);
   if (info.flags & loader::kFieldConstant) {
+    // Reading a constant does not initialise its class.
     if (!primitive && definer_->string_constants() == nullptr) return Status::Error("no String objects for constants");
     out->constant = true;
     bool wide = info.type == mivo::kTypeLong || info.type == mivo::kTypeDouble;
@@ -175,6 +175,7 @@ Status ClassEnvironment::ResolveField(int opcode, uint16_t index, FieldAccess* o
     out->value_high = wide ? info.value : 0;
     return Status::Ok();
   }
+  out->init_check = InitCheckFor(f.cls);
   out->address = f.cls->field_storage[f.i];
   return Status::Ok();
 }

@@ -1,0 +1,9 @@
+package envt;
+
+class Child extends Base {
+  static int more = 2;
+
+  static int viaSuper() {
+    return peek() + more;
+  }
+}
