@@ -40,6 +40,8 @@ LAYOUTS = {
     "java/lang/Double": ([(16, "D")], 24),
     "java/lang/ref/Reference": ([(12, "Ljava/lang/Object;"), (16, "I")], 20),
     "java/util/Random": ([(16, "J")], 24),
+    "java/util/Vector": ([(12, "[Ljava/lang/Object;"), (16, "I"), (20, "I")], 24),
+    "java/util/Hashtable": ([(12, "[Ljava/util/HashtableEntry;"), (16, "I"), (20, "I"), (24, "I")], 28),
     "com/mivo/vm/VmStartup": ([(12, "[Ljava/lang/String;"), (16, "Ljava/lang/Thread;"), (20, REF), (24, "I"), (28, "I"),
                                (32, "I"), (36, "I"), (40, "I")], 44),
 }
@@ -62,6 +64,22 @@ SLOTS = {
     "java/lang/ref/Reference": ["+Object", "get()Ljava/lang/Object;", "clear()V"],
     "java/util/Random": ["+Object", "setSeed(J)V", "next(I)I", "nextInt()I", "nextLong()J", "nextInt(I)I",
                          "nextFloat()F", "nextDouble()D"],
+    "java/util/Vector": ["+Object", "elementAt(I)Ljava/lang/Object;", "copyInto([Ljava/lang/Object;)V", "trimToSize()V",
+                         "ensureCapacity(I)V", "setSize(I)V", "capacity()I", "size()I", "isEmpty()Z",
+                         "elements()Ljava/util/Enumeration;", "contains(Ljava/lang/Object;)Z",
+                         "indexOf(Ljava/lang/Object;)I", "indexOf(Ljava/lang/Object;I)I",
+                         "lastIndexOf(Ljava/lang/Object;)I", "lastIndexOf(Ljava/lang/Object;I)I",
+                         "firstElement()Ljava/lang/Object;", "lastElement()Ljava/lang/Object;",
+                         "setElementAt(Ljava/lang/Object;I)V", "removeElementAt(I)V",
+                         "insertElementAt(Ljava/lang/Object;I)V", "addElement(Ljava/lang/Object;)V",
+                         "removeElement(Ljava/lang/Object;)Z", "removeAllElements()V"],
+    "java/util/Stack": ["+Vector", "push(Ljava/lang/Object;)Ljava/lang/Object;", "pop()Ljava/lang/Object;",
+                        "peek()Ljava/lang/Object;", "empty()Z", "search(Ljava/lang/Object;)I"],
+    "java/util/Hashtable": ["+Object", "size()I", "isEmpty()Z", "keys()Ljava/util/Enumeration;",
+                            "elements()Ljava/util/Enumeration;", "contains(Ljava/lang/Object;)Z",
+                            "containsKey(Ljava/lang/Object;)Z", "get(Ljava/lang/Object;)Ljava/lang/Object;",
+                            "rehash()V", "put(Ljava/lang/Object;Ljava/lang/Object;)Ljava/lang/Object;",
+                            "remove(Ljava/lang/Object;)Ljava/lang/Object;", "clear()V"],
     "java/io/OutputStream": ["+Object", "write(I)V", "write([B)V", "write([BII)V", "flush()V", "close()V"],
     "java/io/Writer": ["+Object", "write(I)V", "write([C)V", "write([CII)V", "write(Ljava/lang/String;)V",
                        "write(Ljava/lang/String;II)V", "flush()V", "close()V"],
@@ -160,7 +178,7 @@ def slots(name, classes):
     return table
 
 
-SUPERCLASSES = {"+Object": "java/lang/Object", "+OutputStream": "java/io/OutputStream"}
+SUPERCLASSES = {"+Object": "java/lang/Object", "+OutputStream": "java/io/OutputStream", "+Vector": "java/util/Vector"}
 
 
 def expand(entries):
