@@ -90,8 +90,11 @@ uint32_t* ClassEnvironment::InitCheckFor(loader::RuntimeClass* cls) const {
     if (c->flags & done) return nullptr;
     loader::MethodHandle m = lookup.FindDeclaredMethod(c, clinit_name_, kNoArgumentsVoid);
     if (!m) continue;
-    // Code of the class itself or of a subclass runs only once the class is initialised.
-    if (class_ != nullptr && definer_->classes().IsAssignableFrom(c->index, class_->index)) return nullptr;
+    // Code of the class itself or of a subclass runs only once the class is initialised;
+    // implementing an interface does not initialise it.
+    if (class_ != nullptr && !c->is_interface() && definer_->classes().IsAssignableFrom(c->index, class_->index)) {
+      return nullptr;
+    }
     return &c->method_code[m.i];
   }
   return nullptr;

@@ -32,7 +32,7 @@ class ClassEnvironmentTest : public ::testing::Test {
       at->second(e, cls);
       ++ran;
     };
-    env.Batch({"envt.User", "alt:envt.Holder", "envt.Base", "envt.Child"});
+    env.Batch({"envt.User", "alt:envt.Holder", "envt.Base", "envt.Child", "envt.Shared"});
     EXPECT_EQ(ran, int(checks.size()));
   }
   uint16_t Ref(RuntimeClass* cls, const std::string& member) { return uint16_t(env.RefIndex(cls, member)); }
@@ -106,12 +106,16 @@ TEST_F(ClassEnvironmentTest, CallsLinkOrCallTheirFailureEntry) {
     EXPECT_EQ(name.type, kSlotReference);
     EXPECT_NE(name.low, 0u);
   });
-  // Code of a subclass runs after its superclass is initialised: no check for Base there.
+  // Code of a subclass runs after its superclass is initialised: no check for Base there; an
+  // interface it implements is not initialised with it.
   WhileTranslating("envt.Child", [this](ClassEnvironment& e, RuntimeClass* child) {
     Callee peek;
     ASSERT_TRUE(e.ResolveCall(kInvokeStatic, Ref(child, "peek"), &peek).ok());
     EXPECT_EQ(peek.code_word, CodeWord("envt.Base", "peek"));
     EXPECT_EQ(peek.init_check, nullptr);
+    FieldAccess lock;
+    ASSERT_TRUE(e.ResolveField(kGetStatic, Ref(child, "LOCK"), &lock).ok());
+    EXPECT_EQ(lock.init_check, CodeWord("envt.Shared", "<clinit>"));
   });
   RunBatch();
 }

@@ -1,0 +1,5 @@
+package envt;
+
+interface Shared {
+  Object LOCK = new Object();
+}
