@@ -130,7 +130,8 @@ function(mivo_test name)
 endfunction()
 
 function(mivo_python_test name script)
-  add_test(NAME ${name} COMMAND Python3::Interpreter "${script}" ${ARGN})
+  # By path: an imported executable target would be run through the emulator in the target tree.
+  add_test(NAME ${name} COMMAND "${Python3_EXECUTABLE}" "${script}" ${ARGN})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
 
@@ -172,7 +173,7 @@ function(mivo_java_program_test name src_dir main)
     add_custom_target(${name}_expected ALL DEPENDS "${expected}")
   endif()
   add_test(NAME ${name}
-    COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
+    COMMAND "${Python3_EXECUTABLE}" "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
             --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" -- $<TARGET_FILE:${name}_vm> ${P_ARGS})
   set_tests_properties(${name} PROPERTIES LABELS "target;java" TIMEOUT 120)
 endfunction()
@@ -182,7 +183,7 @@ function(mivo_java_program_case name program expected)
     return()
   endif()
   add_test(NAME ${name}
-    COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
+    COMMAND "${Python3_EXECUTABLE}" "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
             --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" -- $<TARGET_FILE:${program}_vm> ${ARGN})
   set_tests_properties(${name} PROPERTIES LABELS "target;java" TIMEOUT 120)
 endfunction()
