@@ -157,7 +157,13 @@ function(mivo_java_program_test name src_dir main)
   mivo_java_classes(${name}_classes "${src_dir}"
     BOOTCLASSPATH "${MIVO_CLASSLIB_CLASSES_DIR}" "${MIVO_API_STUBS_DIR}"
     DEPENDS classlib_classes mivo_api_stubs "${MIVO_API_STUBS_DIR}.stamp")
-  set_target_properties(${name}_classes PROPERTIES MIVO_CLASSES_DIR "${CMAKE_CURRENT_BINARY_DIR}/${name}_classes")
+  foreach(t ${name}_classes classlib_classes)
+    get_target_property(dir ${t} MIVO_CLASSES_DIR)
+    if(NOT dir)
+      get_target_property(bin ${t} BINARY_DIR)
+      set_target_properties(${t} PROPERTIES MIVO_CLASSES_DIR "${bin}/${t}")
+    endif()
+  endforeach()
   mivo_runtime_image(${name}_image ENTRY ${main} CLASSES classlib_classes ${name}_classes)
   mivo_vm_executable(${name}_vm IMAGE ${name}_image)
   set(expected "${P_EXPECTED_FILE}")
@@ -172,6 +178,7 @@ function(mivo_java_program_test name src_dir main)
       VERBATIM)
     add_custom_target(${name}_expected ALL DEPENDS "${expected}")
   endif()
+  # The interpreter by path: an imported executable would be run through the emulator.
   add_test(NAME ${name}
     COMMAND "${Python3_EXECUTABLE}" "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
             --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" -- $<TARGET_FILE:${name}_vm> ${P_ARGS})
@@ -182,6 +189,7 @@ function(mivo_java_program_case name program expected)
   if(NOT TARGET ${program}_vm)
     return()
   endif()
+  # The interpreter by path: an imported executable would be run through the emulator.
   add_test(NAME ${name}
     COMMAND "${Python3_EXECUTABLE}" "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
             --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" -- $<TARGET_FILE:${program}_vm> ${ARGN})
