@@ -19,6 +19,9 @@
 #       time. Needs the image builder (mivo_runtime_image); a no-op without it.
 #   mivo_java_program_case(NAME PROGRAM EXPECTED_FILE [ARGS...])
 #       One more run of the VM of the program test PROGRAM, with other arguments.
+#   mivo_runtime_image(NAME ENTRY class CLASSES targets... [WEAK_EXTERNALS])
+#       The run-time image of class directories as the object library NAME (image/runtime_image.cmake;
+#       for now only with -DMIVO_RUNTIME_IMAGE=ON, mivo_image_object_library() always).
 
 include_guard(GLOBAL)
 
@@ -106,6 +109,7 @@ function(mivo_java_classes name src_dir)
     COMMENT "ecj ${name}"
     VERBATIM)
   add_custom_target(${name} DEPENDS "${out}.stamp")
+  set_target_properties(${name} PROPERTIES MIVO_CLASSES_DIR "${out}")
   set(${name}_DIR "${out}" PARENT_SCOPE)
 endfunction()
 
@@ -195,6 +199,7 @@ function(mivo_java_program_case name program expected)
             --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" -- $<TARGET_FILE:${program}_vm> ${ARGN})
   set_tests_properties(${name} PROPERTIES LABELS "target;java" TIMEOUT 120)
 endfunction()
+include("${MIVO_ROOT}/image/runtime_image.cmake")
 
 # Adds every child folder of the current source folder that has a CMakeLists.txt.
 function(mivo_add_child_folders)

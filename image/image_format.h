@@ -1,0 +1,84 @@
+// The run-time image as this builder lays it out: fixed addresses, the header and start-up
+// parameter words, the records that only the image carries (link table, native stubs, ImageRoot)
+// and the values of the start-up parameters.
+//
+// The image is placed at kImageBase by the linker, so every address inside it is a plain number
+// known to the builder. Layout, in address order:
+//   header (144 bytes, zero to +256)  | link table | native stubs | compiled code, part 1 |
+//   CodeMap 1 | CodeMap 2 (part 2 is empty) | data | ImageRoot | static area (page-aligned, zero)
+#pragma once
+
+#include <cstdint>
+
+namespace mivo::image {
+
+constexpr uint32_t kImageBase = 0x01000000;
+constexpr uint32_t kPageSize = 4096;
+constexpr uint32_t kFirstCodeOffset = 256;   // the first routine: the link table
+constexpr uint32_t kHeaderSize = 144;
+constexpr uint32_t kParamsOffset = 16;       // VmStartupParams inside the header
+constexpr uint32_t kParamsSize = 124;
+constexpr uint32_t kFreeListSizeOffset = 140;  // the sentinel's size word
+constexpr uint32_t kFreeListSentinelSize = 0x7FFFFFFF;
+
+// VmStartupParams words (byte offsets inside the block).
+enum ParamsWord : uint32_t {
+  kParamStaticStart = 0,
+  kParamStaticEnd = 4,
+  kParamImageStart = 8,
+  kParamStartupClass = 24,   // this builder's: the class object of com.mivo.vm.VmStartup, or 0
+  kParamEntryMain = 28,      // this builder's: code of the entry class's main(String[]), or 0
+  kParamStringTable = 32,
+  kParamClassTable = 36,
+  kParamMethodNames = 40,    // this builder's: the method-name symbol bucket area
+  kParamIdentity = 44,
+  kParamThreadBudget = 60,
+  kParamStackMax = 64,
+  kParamOptions = 68,
+  kParamStaticStartAgain = 72,
+  kParamFieldNames = 76,     // this builder's: the field-name symbol bucket area
+  kParamRomLockCount = 92,
+  kParamStackExtra = 96,
+  kParamSignatures = 100,    // this builder's: the signature symbol bucket area
+  kParamPropertyTable = 104,
+  kParamThreadTable = 108,
+  kParamTickMicros = 112,
+  kParamImageRoot = 116,
+  kParamFreeListNext = 120,
+};
+
+// Values of the start-up parameters.
+constexpr uint32_t kThreadBudget = 22000;
+constexpr uint32_t kStackMax = 32768;
+constexpr uint32_t kOptionWord = 0x2440F00;
+constexpr uint32_t kStackExtra = 12500;
+constexpr uint32_t kThreadTableLength = 64;
+constexpr uint32_t kTickMicros = 10000;
+constexpr uint32_t kRomLockSpare = 256;       // lock slots beyond the image's own objects
+constexpr uint32_t kMinRomLockCount = 2800;
+
+// ImageRoot: region count, the two CodeMaps, the image start, a free word.
+constexpr uint32_t kImageRootWords = 5;
+constexpr uint32_t kCodeRegionCount = 2;
+
+// CodeMap header words.
+constexpr uint32_t kCodeMapHeaderWords = 5;
+
+// Link table entry: LDR pc, [pc, #-4]; .word routine.
+constexpr uint32_t kLinkEntrySize = 8;
+constexpr uint32_t kLdrPcMinus4 = 0xE51FF004;
+// Native stub: LDR ip, [pc, #0]; LDR pc, [pc, #0]; .word native; .word VmRuntime_callNative.
+constexpr uint32_t kNativeStubSize = 16;
+constexpr uint32_t kLdrIpPc0 = 0xE59FC000;
+constexpr uint32_t kLdrPcPc0 = 0xE59FF000;
+
+// Image Strings: the constant-string table's length (buckets = hashCode & (length - 1)).
+constexpr uint32_t kStringTableLength = 2048;
+// The built-in property table's buckets (hashCode & 15).
+constexpr uint32_t kPropertyBuckets = 16;
+
+// Stand-in addresses the writer gives external data symbols; every literal word holding one is
+// relocated to the symbol (the image holds 0 there).
+constexpr uint32_t kExternalDataStandIn = 0x7FFF0000;
+
+}  // namespace mivo::image

@@ -1,0 +1,88 @@
+// mivo-image-builder: the run-time image of a set of class directories, as ARM assembly.
+//
+//   mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]... -o OUT.S DIR...
+//
+// Every class under each DIR joins the image; a class of a --library directory joins only when
+// an image class refers to it (directly or through another class taken in).
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "image/assembly_writer.h"
+#include "image/class_sources.h"
+#include "image/image_builder.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]... -o OUT.S DIR...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace mivo::image;
+  BuilderOptions options;
+  AssemblyOptions assembly;
+  std::string output;
+  std::vector<std::string> dirs, libraries;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--entry" && i + 1 < argc) {
+      options.entry_class = argv[++i];
+    } else if (a == "--strict") {
+      options.strict = true;
+    } else if (a == "--weak-externals") {
+      assembly.weak_externals = true;
+    } else if (a == "--library" && i + 1 < argc) {
+      libraries.push_back(argv[++i]);
+    } else if (a == "-o" && i + 1 < argc) {
+      output = argv[++i];
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage();
+    } else {
+      dirs.push_back(a);
+    }
+  }
+  if (output.empty() || dirs.empty()) return Usage();
+  for (const std::string& dir : dirs) {
+    mivo::loader::Status read = ReadClassDirectory(dir, &options.classes);
+    if (!read.ok()) {
+      std::fprintf(stderr, "mivo-image-builder: %s\n", read.message().c_str());
+      return 1;
+    }
+  }
+  mivo::loader::Status added = AddReferencedLibraryClasses(libraries, &options.classes);
+  if (!added.ok()) {
+    std::fprintf(stderr, "mivo-image-builder: %s\n", added.message().c_str());
+    return 1;
+  }
+  BuiltImage image;
+  mivo::loader::Status built = BuildImage(options, &image);
+  for (const std::string& line : image.warnings) std::fprintf(stderr, "mivo-image-builder: %s\n", line.c_str());
+  if (!built.ok()) {
+    std::fprintf(stderr, "mivo-image-builder: error: %s\n", built.message().c_str());
+    return 1;
+  }
+  std::ostringstream text;
+  WriteAssembly(image, assembly, text);
+  // Written whole or not at all: a failed build must not leave a stale image behind.
+  std::string temporary = output + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text.str();
+    if (!out.good()) {
+      std::fprintf(stderr, "mivo-image-builder: cannot write %s\n", temporary.c_str());
+      return 1;
+    }
+  }
+  if (std::rename(temporary.c_str(), output.c_str()) != 0) {
+    std::fprintf(stderr, "mivo-image-builder: cannot write %s\n", output.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,140 @@
+#include "image/native_names.h"
+
+#include <cstdio>
+
+#include "image/image_format.h"
+
+namespace mivo::image {
+namespace {
+
+// Fixed names first, then the arithmetic routines in ArithRoutine order, then the direct
+// natives' routines.
+constexpr const char* kNamedRoutines[] = {
+    "VmRuntime_throwNullPointer", "VmRuntime_throwArrayIndex", "VmRuntime_throwError",
+    "VmRuntime_throwNoClassDef", "ThreadScheduler_yield", "VmRuntime_checkStack",
+    "VmRuntime_checkStackLarge", "VmRuntime_monitorEnter", "VmRuntime_monitorExit",
+    "VmRuntime_initializeClass", "VmRuntime_athrow", "VmRuntime_allocObject",
+    "VmRuntime_allocArray", "VmRuntime_checkCast", "VmRuntime_instanceOf",
+    "VmRuntime_storeArrayElement", "VmRuntime_lookupInterface",
+};
+constexpr int kNamedCount = sizeof(kNamedRoutines) / sizeof(kNamedRoutines[0]);
+
+constexpr const char* kArithRoutines[] = {
+    "IntMath_div", "IntMath_rem",
+    "LongMath_add", "LongMath_sub", "LongMath_mul", "LongMath_div", "LongMath_rem", "LongMath_and",
+    "LongMath_or", "LongMath_xor", "LongMath_neg", "LongMath_shl", "LongMath_shr", "LongMath_ushr",
+    "LongMath_cmp",
+    "SoftFloat_fadd", "SoftFloat_fsub", "SoftFloat_fmul", "SoftFloat_fdiv", "SoftFloat_frem",
+    "SoftFloat_fneg", "SoftFloat_dadd", "SoftFloat_dsub", "SoftFloat_dmul", "SoftFloat_ddiv",
+    "SoftFloat_drem", "SoftFloat_dneg",
+    "SoftFloat_i2f", "SoftFloat_l2f", "SoftFloat_i2d", "SoftFloat_l2d", "SoftFloat_f2d",
+    "SoftFloat_d2f", "SoftFloat_f2i", "SoftFloat_f2l", "SoftFloat_d2i", "SoftFloat_d2l",
+    "SoftFloat_fcmpl", "SoftFloat_fcmpg", "SoftFloat_dcmpl", "SoftFloat_dcmpg",
+};
+static_assert(sizeof(kArithRoutines) / sizeof(kArithRoutines[0]) == compiler::kArithRoutineCount);
+
+constexpr DirectNative kDirectNatives[] = {
+    {"com/mivo/vm/VmRuntime", "callAddress", "(ILjava/lang/Object;)V", "VmRuntime_callAddress"},
+};
+
+void AppendEscape(std::string* out, uint32_t unit) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "_0%04x", unit & 0xFFFF);
+  *out += buffer;
+}
+
+}  // namespace
+
+const std::vector<std::string>& LinkTableRoutines() {
+  static const std::vector<std::string> routines = [] {
+    std::vector<std::string> all(std::begin(kNamedRoutines), std::end(kNamedRoutines));
+    all.insert(all.end(), std::begin(kArithRoutines), std::end(kArithRoutines));
+    for (const DirectNative& d : kDirectNatives) all.push_back(d.symbol);
+    return all;
+  }();
+  return routines;
+}
+
+int LinkTableIndex(std::string_view symbol) {
+  const std::vector<std::string>& all = LinkTableRoutines();
+  for (size_t k = 0; k < all.size(); ++k) {
+    if (all[k] == symbol) return int(k);
+  }
+  return -1;
+}
+
+compiler::TranslatorRoutines RoutinesAt(uint32_t link_table, uint32_t reschedule_word) {
+  auto at = [&](const char* symbol) { return link_table + kLinkEntrySize * uint32_t(LinkTableIndex(symbol)); };
+  compiler::TranslatorRoutines r;
+  r.emitter.throw_null_pointer = at("VmRuntime_throwNullPointer");
+  r.emitter.throw_array_index = at("VmRuntime_throwArrayIndex");
+  r.emitter.throw_error = at("VmRuntime_throwError");
+  r.emitter.throw_no_class_def = at("VmRuntime_throwNoClassDef");
+  r.emitter.yield = at("ThreadScheduler_yield");
+  r.emitter.reschedule_word = reschedule_word;
+  r.check_stack = at("VmRuntime_checkStack");
+  r.check_stack_large = at("VmRuntime_checkStackLarge");
+  r.monitor_enter = at("VmRuntime_monitorEnter");
+  r.monitor_exit = at("VmRuntime_monitorExit");
+  r.initialize_class = at("VmRuntime_initializeClass");
+  r.athrow = at("VmRuntime_athrow");
+  r.alloc_object = at("VmRuntime_allocObject");
+  r.alloc_array = at("VmRuntime_allocArray");
+  r.check_cast = at("VmRuntime_checkCast");
+  r.instance_of = at("VmRuntime_instanceOf");
+  r.store_array_element = at("VmRuntime_storeArrayElement");
+  r.lookup_interface = at("VmRuntime_lookupInterface");
+  for (int k = 0; k < compiler::kArithRoutineCount; ++k) r.arith[k] = at(kArithRoutines[k]);
+  return r;
+}
+
+const DirectNative* FindDirectNative(std::string_view internal_class, std::string_view method,
+                                     std::string_view descriptor) {
+  for (const DirectNative& d : kDirectNatives) {
+    if (internal_class == d.class_name && method == d.method_name && descriptor == d.descriptor) return &d;
+  }
+  return nullptr;
+}
+
+std::string MangleName(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    uint8_t c = uint8_t(s[i]);
+    uint32_t unit = c;
+    size_t length = 1;
+    // Modified UTF-8: two- and three-byte forms give one UTF-16 unit each.
+    if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+      unit = (c & 0x1Fu) << 6 | (uint8_t(s[i + 1]) & 0x3Fu);
+      length = 2;
+    } else if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
+      unit = (c & 0x0Fu) << 12 | (uint8_t(s[i + 1]) & 0x3Fu) << 6 | (uint8_t(s[i + 2]) & 0x3Fu);
+      length = 3;
+    }
+    i += length;
+    bool alnum = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z') || (unit >= '0' && unit <= '9');
+    if (alnum) {
+      out += char(unit);
+    } else if (unit == '/' || unit == '.') {
+      out += '_';
+    } else if (unit == '_') {
+      out += "_1";
+    } else if (unit == ';') {
+      out += "_2";
+    } else if (unit == '[') {
+      out += "_3";
+    } else {
+      AppendEscape(&out, unit);
+    }
+  }
+  return out;
+}
+
+std::string NativeSymbol(std::string_view internal_class, std::string_view method, std::string_view descriptor) {
+  std::string_view arguments = descriptor;
+  if (!arguments.empty() && arguments.front() == '(') arguments.remove_prefix(1);
+  size_t close = arguments.find(')');
+  if (close != std::string_view::npos) arguments = arguments.substr(0, close);
+  return "Java_" + MangleName(internal_class) + "_" + MangleName(method) + "__" + MangleName(arguments);
+}
+
+}  // namespace mivo::image

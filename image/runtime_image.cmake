@@ -1,0 +1,67 @@
+# mivo_runtime_image(NAME ENTRY <class> CLASSES <class-dir targets...> [WEAK_EXTERNALS])
+#
+# Classes the given ones refer to but do not define come from the API stubs (the builder's
+# --library): the image grows real classes as the library does.
+#
+# Target tree only. Runs the image builder at build time over the class directories of the
+# given mivo_java_classes targets into ${CMAKE_CURRENT_BINARY_DIR}/NAME.S and makes the object
+# library NAME of it. Linking NAME places the image at its fixed address (an INTERFACE link
+# option of the library). WEAK_EXTERNALS makes every run-time routine weak: for test programs
+# linked without the run-time core.
+#
+# The builder is a host program: it comes from the host tree, which scripts/build builds first
+# (MIVO_HOST_BUILD_DIR). MIVO_IMAGE_BUILDER overrides its path.
+#
+# Until the image carries compiled methods, mivo_runtime_image() is defined only with
+# -DMIVO_RUNTIME_IMAGE=ON: defining it switches on the Java program tests, which need a VM that
+# runs code. mivo_image_object_library() (same arguments) is always there for the image's own
+# tests.
+
+include_guard(GLOBAL)
+include(CheckLinkerFlag)
+
+set(MIVO_IMAGE_BASE 0x01000000)
+
+function(mivo_image_object_library name)
+  cmake_parse_arguments(I "WEAK_EXTERNALS" "ENTRY" "CLASSES" ${ARGN})
+  if(NOT MIVO_TARGET)
+    return()
+  endif()
+  if(NOT MIVO_IMAGE_BUILDER)
+    set(MIVO_IMAGE_BUILDER "${MIVO_HOST_BUILD_DIR}/image/mivo-image-builder")
+  endif()
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${name}.S")
+  set(args)
+  if(I_ENTRY)
+    list(APPEND args --entry "${I_ENTRY}")
+  endif()
+  if(I_WEAK_EXTERNALS)
+    list(APPEND args --weak-externals)
+  endif()
+  list(APPEND args --library "${MIVO_API_STUBS_DIR}")
+  set(dirs)
+  set(stamps "${MIVO_API_STUBS_DIR}.stamp")
+  foreach(t ${I_CLASSES})
+    list(APPEND dirs "$<TARGET_PROPERTY:${t},MIVO_CLASSES_DIR>")
+    list(APPEND stamps "$<TARGET_PROPERTY:${t},MIVO_CLASSES_DIR>.stamp")
+  endforeach()
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND "${MIVO_IMAGE_BUILDER}" ${args} -o "${out}" ${dirs}
+    DEPENDS ${I_CLASSES} mivo_api_stubs ${stamps} "${MIVO_IMAGE_BUILDER}"
+    COMMENT "Run-time image ${name}"
+    VERBATIM)
+  add_library(${name} OBJECT "${out}")
+  target_link_options(${name} INTERFACE "-Wl,--section-start=.mivo_image=${MIVO_IMAGE_BASE}")
+  check_linker_flag(CXX "-Wl,--no-warn-rwx-segments" MIVO_LINKER_NO_WARN_RWX)
+  if(MIVO_LINKER_NO_WARN_RWX)
+    target_link_options(${name} INTERFACE "-Wl,--no-warn-rwx-segments")
+  endif()
+endfunction()
+
+option(MIVO_RUNTIME_IMAGE "Define mivo_runtime_image() (images with compiled methods)" OFF)
+if(MIVO_RUNTIME_IMAGE)
+  function(mivo_runtime_image name)
+    mivo_image_object_library(${name} ${ARGN})
+  endfunction()
+endif()

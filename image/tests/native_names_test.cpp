@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "image/native_names.h"
+
+namespace mivo::image {
+namespace {
+
+TEST(NativeNames, LongSymbolsMangleEveryPart) {
+  struct Case {
+    const char *cls, *method, *descriptor, *symbol;
+  } cases[] = {
+      {"java/lang/Object", "getClass", "()Ljava/lang/Class;", "Java_java_lang_Object_getClass__"},
+      {"com/mivo/vm/RawMemory", "loadChar", "(Ljava/lang/Object;I)C",
+       "Java_com_mivo_vm_RawMemory_loadChar__Ljava_lang_Object_2I"},
+      {"a/b_c/D", "m_x", "([[IJ)V", "Java_a_b_1c_D_m_1x___3_3IJ"},
+      {"p/K$Inner", "f", "(Lp/K$Inner;)V", "Java_p_K_00024Inner_f__Lp_K_00024Inner_2"},
+      // Modified UTF-8 of U+00E9 and of U+20AC: one UTF-16 unit each.
+      {"p/Caf\xC3\xA9", "\xE2\x82\xAC", "()V", "Java_p_Caf_000e9__020ac__"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NativeSymbol(c.cls, c.method, c.descriptor), c.symbol) << c.symbol;
+}
+
+TEST(NativeNames, RoutinesHaveUniqueLinkEntriesAndDirectNativesAreKnown) {
+  const auto& routines = LinkTableRoutines();
+  for (size_t k = 0; k < routines.size(); ++k) EXPECT_EQ(LinkTableIndex(routines[k]), int(k)) << routines[k];
+  const DirectNative* d = FindDirectNative("com/mivo/vm/VmRuntime", "callAddress", "(ILjava/lang/Object;)V");
+  ASSERT_NE(d, nullptr);
+  EXPECT_GE(LinkTableIndex(d->symbol), 0);
+  EXPECT_EQ(FindDirectNative("com/mivo/vm/VmRuntime", "callAddress", "(I)V"), nullptr);
+  compiler::TranslatorRoutines r = RoutinesAt(0x1000, 0x7000);
+  EXPECT_EQ(r.emitter.throw_null_pointer, 0x1000u);
+  EXPECT_EQ(r.emitter.reschedule_word, 0x7000u);
+  EXPECT_EQ(r.arith[compiler::kDoubleCmpG], 0x1000 + 8u * uint32_t(LinkTableIndex("SoftFloat_dcmpg")));
+}
+
+}  // namespace
+}  // namespace mivo::image
