@@ -25,6 +25,7 @@ constexpr uint32_t kMaxMethodCodeLength = 0xFFFF;  // MethodEntry keeps 16 bits
 // First-pass guesses: far enough apart for any image this builder accepts.
 constexpr uint32_t kGuessDataOffset = 0x01000000;
 constexpr uint32_t kGuessStaticOffset = 0x03000000;
+constexpr uint32_t kGuessReferenceStatics = 0x00400000;
 
 constexpr uint32_t RoundUp(uint32_t v, uint32_t to) { return (v + to - 1) / to * to; }
 
@@ -142,6 +143,7 @@ struct SymbolNames {
 struct Measure {
   uint32_t code_end = 0;   // end of the second CodeMap
   uint32_t data_end = 0;   // end of the ImageRoot
+  uint32_t reference_statics = 0;  // bytes
   bool overflowed = false;
 };
 
@@ -695,6 +697,9 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
     for (size_t i = 0; i < area.size(); ++i) writer_.WriteByte(at + uint32_t(i), area[i]);
   }
 
+  uint32_t symbol_area_list = writer_.AllocateData(12);
+  for (int t = 0; t < 3; ++t) writer_.WriteWord(symbol_area_list + 4 * uint32_t(t), symbol_areas[t]);
+
   // The class table (every class but the primitive ones), then the static-initialiser table.
   uint32_t class_table = NewArrayObject(TypeRecordOf("[Ljava.lang.Class;"), uint32_t(classes.image_count()), 4);
   for (size_t c = 0; c < classes.image_count(); ++c) {
@@ -777,6 +782,7 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
   // Header and start-up parameters.
   uint32_t p = kImageBase + kParamsOffset;
   uint32_t static_end = RoundUp(writer_.static_end(), 4);
+  measure->reference_statics = writer_.reference_statics_end() - plan_.static_start;
   const RuntimeClass* startup = Find("com.mivo.vm.VmStartup");
   uint32_t entry_main = 0;
   if (!options_.entry_class.empty()) {
@@ -802,9 +808,8 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
   writer_.WriteWord(p + kParamEntryMain, entry_main);
   writer_.WriteWord(p + kParamStringTable, constant_table);
   writer_.WriteWord(p + kParamClassTable, class_table);
-  writer_.WriteWord(p + kParamMethodNames, symbol_areas[0]);
-  writer_.WriteWord(p + kParamFieldNames, symbol_areas[1]);
-  writer_.WriteWord(p + kParamSignatures, symbol_areas[2]);
+  writer_.WriteWord(p + kParamSymbolAreas, symbol_area_list);
+  writer_.WriteWord(p + kParamReferenceStaticsEnd, writer_.reference_statics_end());
   writer_.WriteWord(p + kParamThreadBudget, kThreadBudget);
   writer_.WriteWord(p + kParamStackMax, kStackMax);
   writer_.WriteWord(p + kParamOptions, kOptionWord);
@@ -857,6 +862,7 @@ Status BuildImage(const BuilderOptions& options, BuiltImage* out) {
   plan.data_start = kImageBase + kGuessDataOffset;
   plan.code_limit = plan.data_start;
   plan.static_start = kImageBase + kGuessStaticOffset;
+  plan.static_bytes_start = plan.static_start + kGuessReferenceStatics;
   plan.data_limit = plan.static_start;
   SymbolNames names;
   for (uint32_t pass = 1; pass <= kMaxPasses; ++pass) {
@@ -880,6 +886,7 @@ Status BuildImage(const BuilderOptions& options, BuiltImage* out) {
     plan.data_start = RoundUp(std::max(measure.code_end, plan.code_start), kPageSize);
     plan.code_limit = plan.data_start;
     plan.static_start = RoundUp(plan.data_start + data_size, kPageSize);
+    plan.static_bytes_start = RoundUp(plan.static_start + measure.reference_statics, 8);
     plan.data_limit = plan.static_start;
     names = std::move(next);
   }

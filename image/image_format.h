@@ -30,16 +30,16 @@ enum ParamsWord : uint32_t {
   kParamEntryMain = 28,      // this builder's: code of the entry class's main(String[]), or 0
   kParamStringTable = 32,
   kParamClassTable = 36,
-  kParamMethodNames = 40,    // this builder's: the method-name symbol bucket area
+  kParamSymbolAreas = 40,    // this builder's: three words, the method-name, field-name and
+                             // signature symbol bucket areas
   kParamIdentity = 44,
   kParamThreadBudget = 60,
   kParamStackMax = 64,
   kParamOptions = 68,
-  kParamStaticStartAgain = 72,
-  kParamFieldNames = 76,     // this builder's: the field-name symbol bucket area
+  kParamStaticStartAgain = 72,  // also the start of the reference statics
+  kParamReferenceStaticsEnd = 76,  // this builder's: the end of the reference statics
   kParamRomLockCount = 92,
   kParamStackExtra = 96,
-  kParamSignatures = 100,    // this builder's: the signature symbol bucket area
   kParamPropertyTable = 104,
   kParamThreadTable = 108,
   kParamTickMicros = 112,

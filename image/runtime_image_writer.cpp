@@ -21,6 +21,7 @@ RuntimeImageWriter::RuntimeImageWriter(const ImagePlan& plan)
       code_cursor_(plan.code_start),
       data_cursor_(plan.data_start),
       static_cursor_(plan.static_start),
+      static_bytes_cursor_(plan.static_bytes_start),
       maps_(NewMapTable(0)) {}
 
 uint32_t RuntimeImageWriter::ExternalDataAddress(const std::string& symbol) {
@@ -121,15 +122,16 @@ Status RuntimeImageWriter::WriteDataAddressWord(uint32_t address, uint32_t value
 
 Status RuntimeImageWriter::AllocateStaticBytes(uint32_t, uint32_t n, uint32_t* address) {
   // Longs and doubles of a class's primitive statics need their 8-byte alignment.
-  static_cursor_ = (static_cursor_ + 7) & ~7u;
-  *address = static_cursor_;
-  static_cursor_ += compiler::RoundUp4(n);
+  static_bytes_cursor_ = (static_bytes_cursor_ + 7) & ~7u;
+  *address = static_bytes_cursor_;
+  static_bytes_cursor_ += compiler::RoundUp4(n);
   return Status::Ok();
 }
 
 Status RuntimeImageWriter::AllocateStaticRefs(uint32_t, uint32_t n, uint32_t* address) {
   *address = static_cursor_;
   static_cursor_ += 4 * n;
+  if (static_cursor_ > plan_.static_bytes_start) overflowed_ = true;
   return Status::Ok();
 }
 

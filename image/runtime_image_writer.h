@@ -5,7 +5,8 @@
 // Pieces: code (ReserveCode, and ReserveData with a class as owner: a method's handler list
 // follows its code) goes to the code cursor; data (ReserveData with kKeepOwner: type records)
 // and the builder's own objects (AllocateData) to the data cursor; static storage to the static
-// cursor. Call-site maps of all compiled code collect in one table, written by the builder as
+// cursors (reference statics first, then the primitive ones, so that the collector scans one
+// range of references). Call-site maps of all compiled code collect in one table, written by the builder as
 // the CodeMap of code part 1.
 //
 // External data symbols (the reschedule flag) get stand-in addresses; WriteDataAddressWord
@@ -27,7 +28,8 @@ struct ImagePlan {
   uint32_t code_limit = 0;    // code may not reach this (the data region starts here)
   uint32_t data_start = 0;
   uint32_t data_limit = 0;    // data may not reach this (the static area starts here)
-  uint32_t static_start = 0;
+  uint32_t static_start = 0;        // the reference statics, then
+  uint32_t static_bytes_start = 0;  // the primitive statics
 };
 
 class RuntimeImageWriter : public compiler::ImageWriter {
@@ -62,7 +64,8 @@ class RuntimeImageWriter : public compiler::ImageWriter {
   const compiler::WorkTable& maps() const { return *maps_; }
   uint32_t code_end() const { return code_cursor_; }
   uint32_t data_end() const { return data_cursor_; }
-  uint32_t static_end() const { return static_cursor_; }
+  uint32_t static_end() const { return static_bytes_cursor_; }
+  uint32_t reference_statics_end() const { return static_cursor_; }
   // Moves the code cursor (the builder's own code: link table, stubs, maps).
   void set_code_cursor(uint32_t position) { code_cursor_ = position; }
   // The bytes from kImageBase up to end (zero where nothing was written).
@@ -79,6 +82,7 @@ class RuntimeImageWriter : public compiler::ImageWriter {
   uint32_t code_cursor_;
   uint32_t data_cursor_;
   uint32_t static_cursor_;
+  uint32_t static_bytes_cursor_;
   bool overflowed_ = false;
   std::vector<uint8_t> bytes_;
   std::unique_ptr<compiler::WorkTable> maps_;

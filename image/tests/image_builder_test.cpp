@@ -89,7 +89,7 @@ struct Reader {
     }
   }
   std::string MethodName(uint32_t entry) const {
-    return Symbol(Param(kParamMethodNames), loader::kMethodNameShape, H(entry + offsetof(MethodEntry, name)));
+    return Symbol(W(Param(kParamSymbolAreas)), loader::kMethodNameShape, H(entry + offsetof(MethodEntry, name)));
   }
   std::vector<uint32_t> Methods(uint32_t cls) const {
     std::vector<uint32_t> out;
@@ -122,6 +122,9 @@ TEST(ImageBuilder, HeaderParamsRootAndCodeMaps) {
   EXPECT_GE(static_start, kImageBase + Image().bytes.size());
   EXPECT_EQ(r.Param(kParamStaticStartAgain), static_start);
   EXPECT_GT(r.Param(kParamStaticEnd), static_start);  // the library has statics
+  // Reference statics first: one range for the collector.
+  EXPECT_GT(r.Param(kParamReferenceStaticsEnd), static_start);
+  EXPECT_LE(r.Param(kParamReferenceStaticsEnd), r.Param(kParamStaticEnd));
   EXPECT_GE(r.Param(kParamRomLockCount), kMinRomLockCount);
   EXPECT_EQ(r.Param(kParamIdentity), Image().identity);
 
@@ -213,10 +216,13 @@ TEST(ImageBuilder, ClassTableAndClassObjects) {
   EXPECT_EQ(r.W(fields + 16 + 12), 0x12u);
   // A class outside java.* and javax.* keeps its field names out of the image.
   EXPECT_EQ(r.H(fields + offsetof(FieldEntry, name)), 0u);
-  // The static reference field lives in the static area.
+  // The static reference field lives among the reference statics.
   uint32_t last = fields + 16 * 5;
   EXPECT_GE(r.W(last + 8), r.Param(kParamStaticStart));
-  EXPECT_LT(r.W(last + 8), r.Param(kParamStaticEnd));
+  EXPECT_LT(r.W(last + 8), r.Param(kParamReferenceStaticsEnd));
+  uint32_t counter = r.Fields(r.Class("imagetest.InitA"));  // an int static: after the references
+  EXPECT_GE(r.W(counter + 8), r.Param(kParamReferenceStaticsEnd));
+  EXPECT_LT(r.W(counter + 8), r.Param(kParamStaticEnd));
 
   // A primitive class, reached through int[]'s component word.
   uint32_t ints = r.Class("[I");
