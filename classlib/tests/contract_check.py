@@ -84,6 +84,8 @@ SLOTS = {
                             "remove(Ljava/lang/Object;)Ljava/lang/Object;", "clear()V"],
     "java/io/InputStream": ["+Object", "read()I", "read([B)I", "read([BII)I", "skip(J)J", "available()I", "close()V",
                             "mark(I)V", "reset()V", "markSupported()Z"],
+    "java/io/Reader": ["+Object", "read()I", "read([C)I", "read([CII)I", "skip(J)J", "ready()Z", "markSupported()Z",
+                       "mark(I)V", "reset()V", "close()V"],
     "java/io/OutputStream": ["+Object", "write(I)V", "write([B)V", "write([BII)V", "flush()V", "close()V"],
     "java/io/Writer": ["+Object", "write(I)V", "write([C)V", "write([CII)V", "write(Ljava/lang/String;)V",
                        "write(Ljava/lang/String;II)V", "flush()V", "close()V"],

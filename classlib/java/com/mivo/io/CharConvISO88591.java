@@ -10,7 +10,7 @@ import java.io.OutputStream;
  * ISO-8859-1: one byte is one character. Characters above U+00FF are written as '?'. No state
  * survives a call.
  */
-class CharConvISO88591 extends CharConv {
+public class CharConvISO88591 extends CharConv {
     private static final byte UNMAPPABLE = (byte) '?';
 
     /** Keeps reading until len characters are stored or the input ends. */
