@@ -9,7 +9,7 @@ library answers differently from the desktop JVM on purpose (a message, a case r
 edge): with --ours the text is expected, otherwise (the reference run on the desktop JVM) the
 line is not compared, though it must still be there.
 
-The same expectations serve the device run once the VM runs programs (pass --ours).
+The same expectations serve the device run (device_expectation.py, tests/device).
 """
 import argparse
 import os
