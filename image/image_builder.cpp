@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "compiler/driver/class_compiler.h"
 #include "image/image_format.h"
 #include "image/native_names.h"
 #include "image/runtime_image_writer.h"
@@ -116,21 +117,6 @@ uint32_t InstructionLength(const std::vector<uint8_t>& code, uint32_t pc) {
   return loader::kBytecodes[op].length;
 }
 
-// The verifier for the image classes. The root class's constructor is the one constructor
-// that calls no superclass constructor; the verifier's rule for constructors does not apply to
-// it, so the root class is taken as it is.
-class ImageVerifier : public loader::ClassVerifier {
- public:
-  ImageVerifier(loader::SignatureCodec* codec, uint16_t init_name) : verifier_(codec, init_name) {}
-  Status VerifyClass(loader::ClassHierarchy& hierarchy, loader::ClassId cls, loader::ParsedClass& body) override {
-    if (!body.has_super) return Status::Ok();
-    return verifier_.VerifyClass(hierarchy, cls, body);
-  }
-
- private:
-  loader::Verifier verifier_;
-};
-
 struct ImageObject {
   uint32_t address;
   uint32_t type_record;
@@ -194,7 +180,8 @@ class ImagePass : public loader::ImageClassHost {
   std::vector<std::vector<uint8_t>> host_areas_;
   std::unique_ptr<loader::SymbolTables> symbols_;
   std::unique_ptr<loader::ClassDefiner> definer_;
-  std::unique_ptr<ImageVerifier> verifier_;
+  std::unique_ptr<loader::Verifier> verifier_;
+  std::unique_ptr<compiler::ClassCompiler> compiler_;
   std::vector<std::string> console_;
   uint32_t link_table_ = kImageBase + kFirstCodeOffset;
   uint32_t methods_start_ = 0;
@@ -424,9 +411,9 @@ void ImagePass::ComputeInitialiserOrder() {
 Status ImagePass::Translate() {
   uint16_t init_name = 0;
   LOADER_TRY(symbols_->method_names.Intern("<init>", true, &init_name));
-  verifier_ = std::make_unique<ImageVerifier>(&definer_->codec(), init_name);
-  definer_->set_verifier(verifier_.get());
-  Status processed = definer_->ProcessImageClasses();
+  verifier_ = std::make_unique<loader::Verifier>(&definer_->codec(), init_name);
+  compiler_ = std::make_unique<compiler::ClassCompiler>(definer_.get(), &writer_, routines_);
+  Status processed = compiler::TranslateImageClasses(definer_.get(), verifier_.get(), compiler_.get());
   if (!processed.ok()) return Status::Error(processed.message());
   return Status::Ok();
 }
@@ -443,16 +430,8 @@ Status ImagePass::BuildTypeRecords() {
 }
 
 Status ImagePass::CollectWarnings(BuiltImage* out) {
-  loader::ClassTable& classes = definer_->classes();
-  for (size_t c = 0; c < classes.image_count(); ++c) {
-    RuntimeClass* cls = classes.image_at(c);
-    for (size_t k = 0; k < cls->method_count(); ++k) {
-      const loader::MethodInfo& m = cls->body->methods[k];
-      if (!m.has_code || cls->method_code[k] != routines_.emitter.throw_error) continue;
-      if ((m.flags & loader::kMethodClassInitialiser) && !HasStaticInitialiser(*cls, nullptr)) continue;
-      warnings_.push_back("warning: method not compiled, bound to its error entry: " + cls->name + "." +
-                          MethodName(m.name) + Descriptor(m.signature));
-    }
+  for (const std::string& method : compiler_->failed_methods()) {
+    warnings_.push_back("warning: method not compiled, bound to its error entry: " + method);
   }
   for (const std::string& line : console_) warnings_.push_back(line);
   out->warnings = warnings_;
@@ -613,7 +592,7 @@ void ImagePass::WriteClassObject(RuntimeClass& cls, const std::map<uint32_t, uin
   writer_.WriteHalf(a + offsetof(ClassObject, method_count), uint16_t(methods.size()));
   writer_.WriteHalf(a + offsetof(ClassObject, field_count), uint16_t(cls.field_count()));
   writer_.WriteWord(a + offsetof(ClassObject, default_ctor), default_ctor);
-  writer_.WriteWord(a + offsetof(ClassObject, static_init), has_clinit ? cls.method_code[clinit] : 0);
+  writer_.WriteWord(a + offsetof(ClassObject, static_init), has_clinit ? cls.static_init : 0);
   if (default_ctor != 0) {
     flags |= (ctor_flags & kMethodPublic) ? kClassCtorPublic : 0;
     flags |= (ctor_flags & kMethodPrivate) ? kClassCtorPrivate : 0;
@@ -713,8 +692,8 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
     HasStaticInitialiser(*cls, &k);
     out->initialiser_order.push_back(cls->name);
     // A zero word ends the table: an initialiser without code cannot be listed.
-    if (cls->method_code[k] == 0) continue;
-    writer_.WriteWord(init_at, cls->method_code[k]);
+    if (cls->static_init == 0) continue;
+    writer_.WriteWord(init_at, cls->static_init);
     init_at += 4;
   }
   writer_.WriteWord(init_at, 0);

@@ -138,6 +138,7 @@ TEST(ImageBuilder, HeaderParamsRootAndCodeMaps) {
   EXPECT_EQ(r.W(map1) + r.W(map1 + 8), map1);
   EXPECT_EQ(r.W(map1 + 4), 0u);
   uint32_t entries = r.W(map1 + 12);
+  EXPECT_GT(entries, 50u);
   for (uint32_t i = 1; i < entries; ++i) {
     ASSERT_LT(r.W(map1 + 20 + 4 * (i - 1)) & 0xFFFFF, r.W(map1 + 20 + 4 * i) & 0xFFFFF) << i;
   }
@@ -153,6 +154,7 @@ TEST(ImageBuilder, HeaderParamsRootAndCodeMaps) {
   ASSERT_NE(main_class, 0u);
   ASSERT_NE(r.Method(main_class, "main"), 0u);
   EXPECT_EQ(r.Param(kParamEntryMain), r.W(r.Method(main_class, "main") + offsetof(MethodEntry, code)));
+  EXPECT_NE(r.Param(kParamEntryMain), 0u);
   EXPECT_EQ(r.Param(kParamStartupClass), r.Class("com.mivo.vm.VmStartup"));
 }
 
@@ -332,6 +334,7 @@ TEST(ImageBuilder, ObjectHeadersStringsAndLockSlots) {
     }
   }
   EXPECT_TRUE(texts.count("java.lang.Object"));
+  EXPECT_TRUE(texts.count("image test"));  // an ldc literal of compiled code
   EXPECT_TRUE(texts.count("microedition.encoding"));
   std::set<uint32_t> slots;
   uint32_t count = r.Param(kParamRomLockCount);
@@ -376,6 +379,9 @@ TEST(ImageBuilder, StaticInitialisersRunAfterWhatTheyNeed) {
   ASSERT_LT(planned("imagetest.InitA"), ptrdiff_t(names.size()));
   EXPECT_LT(planned("imagetest.InitB"), planned("imagetest.InitA"));
   EXPECT_EQ(planned("imagetest.Shape"), ptrdiff_t(names.size()));  // nothing to initialise
+  // The table itself: the same order, by code.
+  ASSERT_GE(position("imagetest.InitB"), 0);
+  EXPECT_LT(position("imagetest.InitB"), position("imagetest.InitA"));
   // Every listed class's superclass initialiser (when it has one) comes first.
   for (uint32_t c : r.Classes()) {
     int mine = position(r.Name(c));
@@ -400,6 +406,20 @@ TEST(ImageBuilder, IdentityFollowsTheClasses) {
   ASSERT_TRUE(status.ok()) << status.message();
   EXPECT_NE(changed.identity, Image().identity);
   EXPECT_EQ(changed.Word(kImageBase + kParamsOffset + kParamEntryMain), 0u);
+}
+
+// A method the translator cannot compile is a warning naming it; --strict makes it an error.
+TEST(ImageBuilder, UncompiledMethodsWarnAndFailUnderStrict) {
+  bool named = false;
+  for (const std::string& w : Image().warnings) named |= w.find("imagetest.Unsupported.grid") != std::string::npos;
+  EXPECT_TRUE(named);
+  BuilderOptions options;
+  options.classes = TestClasses();
+  options.strict = true;
+  BuiltImage out;
+  loader::Status status = BuildImage(options, &out);
+  EXPECT_FALSE(status.ok());
+  EXPECT_NE(status.message().find("--strict"), std::string::npos) << status.message();
 }
 
 TEST(ImageBuilder, BadInputIsRefusedWithItsReason) {
