@@ -18,6 +18,7 @@ enum StartupParam : uint32_t {
   kParamEntryAddress = 28,    // code of the entry class's main(String[]), 0 when none
   kParamStringTable = 32,
   kParamClassTable = 36,
+  kParamSymbolAreas = 40,     // three words: the method-name, field-name and signature areas
   kParamIdentity = 44,
   kParamStackBudget = 60,
   kParamStackMax = 64,

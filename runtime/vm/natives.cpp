@@ -29,8 +29,8 @@ void CheckOwner(Monitor* m) {
   }
 }
 
-// "ClassName.methodName" needs the image's method-name symbols; the class name alone is what
-// the image records next to every method's code range.
+// "ClassName.methodName" of the image method whose code holds pc: class names as Class.getName
+// gives them, method names from the image's method-name symbols.
 uint32_t QualifiedName(uint32_t pc) {
   vm::ImageView image(vm::ImageStart());
   for (int32_t i = 0, n = image.ClassCount(); i < n; ++i) {
@@ -43,7 +43,10 @@ uint32_t QualifiedName(uint32_t pc) {
       if (m.code == 0 || pc < m.code || pc >= m.code + m.code_length) continue;
       char name[256];
       vm::StringToLatin1(c->name, name, sizeof(name));
-      std::string text = std::string(name[0] != 0 ? name : "SystemClass") + ".m" + std::to_string(m.name);
+      std::string text = name[0] != 0 ? name : "SystemClass" + std::to_string(c->class_index);
+      std::string method;
+      if (vm::MethodNames().GetBytes(m.name, &method) < 0) method = "m" + std::to_string(m.name);
+      text += "." + method;
       return native::ToString(reinterpret_cast<const uint8_t*>(text.c_str()));
     }
   }

@@ -12,6 +12,7 @@
 #include "runtime/heap/compactor.h"
 #include "runtime/monitor/monitor.h"
 #include "runtime/native/class_table.h"
+#include "runtime/native/fields.h"
 #include "runtime/native/mutf8.h"
 #include "runtime/native/services.h"
 #include "runtime/threads/heap_roots.h"
@@ -135,6 +136,8 @@ struct Life {
   std::unique_ptr<threads::ThreadHeapRoots> roots;
   std::unique_ptr<runtime::Collector> collector;
   std::unique_ptr<runtime::Compactor> compactor;
+  loader::SymbolTable method_names{loader::kMethodNameShape, {}};
+  loader::SymbolTable field_names{loader::kFieldNameShape, {}};
 };
 Life g_life;
 
@@ -317,6 +320,22 @@ void RegisterCodeMaps(const ImageView& image) {
   }
 }
 
+// The symbol areas the start-up block names (word 40: method names, field names, signatures),
+// read in place up to the image's end.
+void SetUpSymbols(const ImageView& image) {
+  uint32_t areas = image.Param(kParamSymbolAreas);
+  uint32_t end = g_image_end;
+  auto area = [&](uint32_t k) {
+    loader::ImageSymbolArea a;
+    uint32_t address = areas == 0 ? 0 : Word(areas + 4 * k);
+    if (address != 0 && address < end) a = {At<uint8_t>(address), end - address, address};
+    return a;
+  };
+  g_life.method_names = loader::SymbolTable(loader::kMethodNameShape, area(0));
+  g_life.field_names = loader::SymbolTable(loader::kFieldNameShape, area(1));
+  native::g_field_names = &g_life.field_names;
+}
+
 void ResetStatics() {
   threads::ResetForNewLife();
   exceptions::g_core = exceptions::CoreStatics{};
@@ -465,6 +484,7 @@ uint32_t ImageStart() {
 
 runtime::HeapAllocator& Heap() { return *g_life.heap; }
 runtime::RuntimeHooks& Hooks() { return g_hooks; }
+const loader::SymbolTable& MethodNames() { return g_life.method_names; }
 bool Running() { return g_life.running; }
 
 void SetExceptionTrace(bool on) {
@@ -486,6 +506,7 @@ int32_t StartVm(int32_t argc, char** argv) {
   ImageView image(g_image_start);
   ResetStatics();
   SetUpHeap(image);
+  SetUpSymbols(image);
   SetUpCore(image);
   uint32_t args = ArgumentVector(argc, argv);
   g_vm.startup_object = NewStartupObject(image, args);
@@ -513,6 +534,7 @@ void StopVm() {
   threads::g_heap = threads::HeapServices{};
   native::g_heap_allocator = nullptr;
   native::g_class_tables = native::ClassTables{};
+  native::g_field_names = nullptr;
   mivo_tf_base = 0;
   mivo_tf_current = 0;
   Mivo_nativeCallStateAdr = 0;

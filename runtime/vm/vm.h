@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "loader/symbols/symbol_table.h"
 #include "runtime/heap/heap.h"
 
 namespace mivo::vm {
@@ -55,6 +56,8 @@ extern VmStatics g_vm;
 // The running life's heap and the hooks through which it throws.
 runtime::HeapAllocator& Heap();
 runtime::RuntimeHooks& Hooks();
+// The image's method-name symbols (empty when the image does not name its symbol areas).
+const loader::SymbolTable& MethodNames();
 bool Running();
 
 // Runs compiled code at `code` with r0 = a0, r1 = a1 from host code on the VM thread through an

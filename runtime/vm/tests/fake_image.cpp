@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "loader/symbols/symbol_table.h"
 #include "runtime/object.h"
 #include "runtime/threads/records.h"
 #include "runtime/vm/image.h"
@@ -19,6 +20,7 @@ constexpr uint32_t kArenaBytes = 256 * 1024;
 alignas(4096) uint8_t g_arena[kArenaBytes];
 constexpr uint32_t kTypeRecordPrefix = 24;  // reference map word and the display below word 0
 constexpr uint32_t kInterfaceRoom = 64;
+constexpr uint32_t kMaxMethods = 4;
 
 uint32_t g_string_type_record = 0;
 uint32_t g_class_type_record = 0;
@@ -49,7 +51,7 @@ uint32_t FakeImage::NewImageString(const char* text) {
 
 uint32_t FakeImage::AddClass(const char* name, uint32_t super_class, int32_t instance_size,
                              std::initializer_list<uint32_t> slots, uint32_t flags) {
-  uint32_t cls = Allocate(sizeof(ClassObject));
+  uint32_t cls = Allocate(sizeof(ClassObject) + kMaxMethods * sizeof(MethodEntry));
   uint32_t slot_count = kObjectSlotCount + static_cast<uint32_t>(slots.size());
   uint32_t block = Allocate(kTypeRecordPrefix + 8 + 4 * slot_count + kInterfaceRoom);
   uint32_t tr = block + kTypeRecordPrefix;
@@ -105,6 +107,10 @@ void FakeImage::Implement(uint32_t cls, uint32_t iface, std::initializer_list<ui
   uint32_t k = 0;
   for (uint32_t code : slots) Word(table + 8 + 4 * k++) = code;
   Word(tr + kTypeRecordInterfacesOffset) = table;
+}
+
+void FakeImage::AddMethod(uint32_t cls, const char* name, uint32_t code, uint16_t length) {
+  methods_.push_back({cls, name, code, length});
 }
 
 void FakeImage::SetThrowableSlot(uint32_t k, uint32_t code) {
@@ -170,7 +176,29 @@ void FakeImage::Install(uint32_t startup_class, uint32_t static_bytes) {
   At<ArrayHeader>(table)->header = {At<ClassObject>(Class("[Ljava.lang.Object;"))->type_record, kStatusImageBits, 1};
   At<ArrayHeader>(table)->length = class_count_;
   for (int32_t i = 0; i < class_count_; ++i) Word(table + 16 + 4 * static_cast<uint32_t>(i)) = classes_[i];
+  // The method-name symbols and the method entries that refer to them.
+  std::vector<std::string> names;
+  for (const Method& m : methods_) names.push_back(m.name);
+  std::vector<uint8_t> area;
+  uint32_t area_address = start_ + next_;
+  if (!loader::BuildImageSymbolArea(loader::kMethodNameShape, names, area_address, &area).ok()) __builtin_trap();
+  Allocate(static_cast<uint32_t>(area.size()));
+  std::memcpy(At<void>(area_address), area.data(), area.size());
+  loader::SymbolTable symbols(loader::kMethodNameShape, {At<uint8_t>(area_address), static_cast<uint32_t>(area.size()), area_address});
+  for (const Method& m : methods_) {
+    ClassObject* c = At<ClassObject>(m.cls);
+    if (c->method_count == kMaxMethods) __builtin_trap();
+    MethodEntry* e = At<MethodEntry>(m.cls + kImageClassMembersOffset) + c->method_count++;
+    e->name = symbols.Lookup(loader::SymbolHash(m.name), m.name);
+    e->code = m.code;
+    e->code_length = m.length;
+    e->slot = kNoVirtualSlot;
+  }
+  uint32_t symbol_areas = Allocate(12);
+  Word(symbol_areas) = area_address;
+
   uint32_t p = start_ + kParamsOffset;
+  Word(p + kParamSymbolAreas) = symbol_areas;
   Word(p + kParamStaticStart) = static_area_;
   Word(p + kParamStaticEnd) = static_area_ + static_bytes;
   Word(p + kParamImageStart) = start_;

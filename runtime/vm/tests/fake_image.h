@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace mivo::vm::testing {
 
@@ -20,6 +22,8 @@ class FakeImage {
   uint32_t AddArrayClass(const char* name, uint32_t descriptor, uint32_t component);
   // Adds an InterfaceTable for `iface` with its slots to the class's type record.
   void Implement(uint32_t cls, uint32_t iface, std::initializer_list<uint32_t> slots);
+  // A method of the class (up to four per class), its code at [code, code + length).
+  void AddMethod(uint32_t cls, const char* name, uint32_t code, uint16_t length);
   // Sets virtual slot k of every Throwable class (printStackTrace is slot 4).
   void SetThrowableSlot(uint32_t k, uint32_t code);
   uint32_t Class(const char* name) const;
@@ -38,6 +42,13 @@ class FakeImage {
   uint32_t static_area_ = 0;
   uint32_t classes_[64] = {};
   int32_t class_count_ = 0;
+  struct Method {
+    uint32_t cls;
+    std::string name;
+    uint32_t code;
+    uint16_t length;
+  };
+  std::vector<Method> methods_;
 };
 
 }  // namespace mivo::vm::testing

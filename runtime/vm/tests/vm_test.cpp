@@ -29,6 +29,7 @@ void VmRuntime_callNative();
 void VmRuntime_callAddress();
 void Java_com_mivo_vm_HeapAllocator_totalMemory__();
 void Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2();
+void Java_com_mivo_vm_MethodTable_qualifiedName__I();
 void mivo_n_request_exit(uint32_t, uint32_t, uint32_t);
 void test_run_collecting();
 uint32_t test_call_native(void (*native)(), uint32_t a0, uint32_t a1, uint32_t a2);
@@ -263,6 +264,9 @@ TEST_F(VmTest, InterfaceLookupAnswersInIpAndKeepsTheArguments) {
 
 TEST_F(VmTest, NativesThroughTheNativeCallGlue) {
   g_ctor_mode = CtorMode::kNothing;
+  image_->AddMethod(image_->Class("java.lang.String"), "length", 0x9000, 0x40);
+  image_->AddMethod(image_->Class("java.lang.String"), "charAt", 0x9040, 0x20);
+  image_->Install(startup_);
   ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
   // A native the build lacks links as 0.
   EXPECT_FALSE(Call(VmRuntime_callNative, 0, 0, 0, 0));
@@ -278,6 +282,20 @@ TEST_F(VmTest, NativesThroughTheNativeCallGlue) {
   EXPECT_EQ(result_, At<ClassObject>(string_class)->flags);
   EXPECT_FALSE(Call(VmRuntime_callNative, 0, 0, 0, Code(Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2)));
   EXPECT_EQ(Thrown(), Tr("java.lang.NullPointerException"));
+  // Code addresses back to "Class.method" for stack traces; none outside every method.
+  const struct {
+    uint32_t pc;
+    const char* name;
+  } traces[] = {{0x9000, "java.lang.String.length"}, {0x903C, "java.lang.String.length"},
+                {0x9040, "java.lang.String.charAt"}, {0x9060, nullptr}};
+  for (const auto& t : traces) {
+    ASSERT_TRUE(Call(VmRuntime_callNative, t.pc, 0, 0, Code(Java_com_mivo_vm_MethodTable_qualifiedName__I)));
+    if (t.name == nullptr) {
+      EXPECT_EQ(result_, 0u) << std::hex << t.pc;
+    } else {
+      EXPECT_TRUE(StringEquals(result_, t.name)) << std::hex << t.pc;
+    }
+  }
 }
 
 }  // namespace
