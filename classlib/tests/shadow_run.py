@@ -7,9 +7,9 @@ The device's classes cannot replace the desktop JVM's java.lang and java.io, but
 need no native and no String internals can run beside them: every selected source (library
 classes and test programs) is copied into one package of its own, where their simple names
 take precedence over java.lang's. The programs then exercise this library's wrappers, character
-rules, Math, Random, the collections, byte and data streams, readers, PrintStream, writer and
-ISO-8859-1 converter, and their output must match the expectations including the lines marked
-[ours].
+rules, Math, Random, the collections, the calendar, byte and data streams, readers, PrintStream,
+writer and ISO-8859-1 converter, and their output must match the expectations including the
+lines marked [ours].
 """
 import argparse
 import os
@@ -30,10 +30,11 @@ LIBRARY = [
     "java/io/DataInputStream.java", "java/io/DataOutputStream.java", "java/io/Reader.java",
     "java/io/InputStreamReader.java",
     "java/util/Random.java", "java/util/Enumeration.java", "java/util/Vector.java", "java/util/Stack.java",
-    "java/util/Hashtable.java", "com/mivo/io/CharConv.java", "com/mivo/io/CharConvISO88591.java",
+    "java/util/Hashtable.java", "java/util/Date.java", "java/util/Calendar.java",
+    "java/util/GregorianCalendarImpl.java", "java/util/TimeZone.java", "com/mivo/io/CharConv.java", "com/mivo/io/CharConvISO88591.java",
 ]
 PROGRAMS = ["WrapperTest", "PrintStreamTest", "MathTest", "RandomTest", "CollectionsTest",
-            "StreamTest", "DataStreamTest", "ReaderTest"]
+            "StreamTest", "DataStreamTest", "ReaderTest", "CalendarTest"]
 HELPERS = ["Check"]
 
 
