@@ -48,6 +48,9 @@ public final strictfp class Math {
     private static final int LIMB_BITS = 24;
     private static final int LIMB_MASK = 0xffffff;
     private static final int WINDOW_LIMBS = WINDOW_BITS / LIMB_BITS;
+    /** The product's bits below its two quadrant bits: the fraction of x 2/pi. */
+    private static final int FRACTION_BITS = WINDOW_BITS - 2;
+    private static final int FRACTION_TOP_BITS = LIMB_BITS - 2;
 
     private Math() {
     }
@@ -310,11 +313,37 @@ public final strictfp class Math {
             out[1] = (double) ((long) count & 3);
             return out;
         }
+        long[] product = productWithTwoOverPi(x);
+        // The integer part's low two bits are product bits WINDOW_BITS - 2 and - 1, the
+        // fraction the bits below.
+        int top = WINDOW_LIMBS - 1;
+        int q = (int) (product[top] >>> FRACTION_TOP_BITS) & 3;
+        product[top] &= (1L << FRACTION_TOP_BITS) - 1;
+        boolean upper = (product[top] >>> (FRACTION_TOP_BITS - 1)) != 0;
+        if (upper) {
+            // fraction >= 1/2: y is negative, measured from the next quadrant.
+            q = (q + 1) & 3;
+            negateFraction(product);
+        }
+        double fraction = leadingFraction(product);
+        double y = fraction * PIO2_HI + fraction * PIO2_LO;
+        if (upper) {
+            y = -y;
+        }
+        out[0] = y;
+        out[1] = (double) q;
+        return out;
+    }
+
+    /**
+     * The significand of x times the bits of 2/pi that matter, in 24-bit limbs: window bit j is
+     * bit (exponent - 1 + j) of 2/pi after the point (bit 1 = 1/2); with W the window as an
+     * integer, x 2/pi = m W 2^(2 - WINDOW_BITS) modulo 4 quadrants.
+     */
+    private static long[] productWithTwoOverPi(double x) {
         long bits = Double.doubleToLongBits(x);
         long m = (bits & FRACTION_MASK) | IMPLICIT_BIT;  // x >= 2^20 is normal
         int exponent = (int) (bits >>> 52) - EXPONENT_BIAS;
-        // window bit j is bit (exponent - 1 + j) of 2/pi after the point (bit 1 = 1/2); with W the
-        // window as an integer, x 2/pi = m W 2^(2 - WINDOW_BITS) modulo 4 quadrants.
         int[] window = new int[WINDOW_LIMBS];
         for (int j = 0; j < WINDOW_BITS; j++) {
             if (twoOverPiBit(exponent - 1 + j)) {
@@ -323,40 +352,38 @@ public final strictfp class Math {
             }
         }
         long[] product = new long[WINDOW_LIMBS + 3];
-        long[] mLimbs = {m & LIMB_MASK, (m >>> LIMB_BITS) & LIMB_MASK, m >>> (2 * LIMB_BITS)};
         for (int i = 0; i < 3; i++) {
+            long limb = (m >>> (i * LIMB_BITS)) & LIMB_MASK;
             for (int j = 0; j < WINDOW_LIMBS; j++) {
-                product[i + j] += mLimbs[i] * window[j];
+                product[i + j] += limb * window[j];
             }
             for (int k = 0; k + 1 < product.length; k++) {
                 product[k + 1] += product[k] >>> LIMB_BITS;
                 product[k] &= LIMB_MASK;
             }
         }
-        // The integer part's low two bits are product bits WINDOW_BITS - 2 and - 1, the
-        // fraction the bits below.
+        return product;
+    }
+
+    /** The fraction (the bits below FRACTION_BITS) becomes 2^FRACTION_BITS minus itself. */
+    private static void negateFraction(long[] product) {
         int top = WINDOW_LIMBS - 1;
-        int fractionTopBits = LIMB_BITS - 2;
-        int q = (int) (product[top] >>> fractionTopBits) & 3;
-        product[top] &= (1L << fractionTopBits) - 1;
-        boolean upper = (product[top] >>> (fractionTopBits - 1)) != 0;
-        if (upper) {
-            // fraction >= 1/2: y is negative, measured from the next quadrant: 2^190 - fraction.
-            q = (q + 1) & 3;
-            long borrow = 0;
-            for (int k = 0; k <= top; k++) {
-                long limbMax = k == top ? (1L << fractionTopBits) : (1L << LIMB_BITS);
-                long v = -product[k] - borrow;
-                borrow = 0;
-                if (v < 0) {
-                    v += limbMax;
-                    borrow = 1;
-                }
-                product[k] = v;
+        long borrow = 0;
+        for (int k = 0; k <= top; k++) {
+            long limbMax = k == top ? (1L << FRACTION_TOP_BITS) : (1L << LIMB_BITS);
+            long v = -product[k] - borrow;
+            borrow = 0;
+            if (v < 0) {
+                v += limbMax;
+                borrow = 1;
             }
+            product[k] = v;
         }
-        // The fraction's leading 63 bits and their scale; the bits below are far beyond a double.
-        int lead = top * LIMB_BITS + fractionTopBits - 1;
+    }
+
+    /** The fraction's value from its leading 63 bits; the bits below are far beyond a double. */
+    private static double leadingFraction(long[] product) {
+        int lead = FRACTION_BITS - 1;
         while (lead > 0 && productBit(product, lead) == 0) {
             lead--;
         }
@@ -364,11 +391,7 @@ public final strictfp class Math {
         for (int i = lead; i > lead - 63; i--) {
             leading = (leading << 1) | (i >= 0 ? productBit(product, i) : 0);
         }
-        double fraction = scaleByPowerOfTwo((double) leading, lead - 62 - (WINDOW_BITS - 2));
-        double y = fraction * PIO2_HI + fraction * PIO2_LO;
-        out[0] = upper ? -y : y;
-        out[1] = (double) q;
-        return out;
+        return scaleByPowerOfTwo((double) leading, lead - 62 - FRACTION_BITS);
     }
 
     private static int productBit(long[] limbs, int i) {

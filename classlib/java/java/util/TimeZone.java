@@ -32,10 +32,10 @@ public abstract class TimeZone {
         if (ID == null) {
             throw new NullPointerException();
         }
-        TimeZone[] table = availableZones();
-        for (int i = 0; i < table.length; i++) {
-            if (ID.equals(table[i].getID())) {
-                return table[i];
+        int count = availableZones().length;
+        for (int i = 0; i < count; i++) {
+            if (ID.equals(available[i].getID())) {
+                return available[i];
             }
         }
         int minutes = parseOffset(ID);
@@ -100,12 +100,11 @@ public abstract class TimeZone {
 
     public static synchronized String[] getAvailableIDs() {
         if (availableIds == null) {
-            TimeZone[] table = availableZones();
-            String[] ids = new String[table.length];
-            for (int i = 0; i < table.length; i++) {
-                ids[i] = table[i].getID();
+            int count = availableZones().length;
+            availableIds = new String[count];
+            for (int i = 0; i < count; i++) {
+                availableIds[i] = available[i].getID();
             }
-            availableIds = ids;
         }
         return availableIds;
     }
