@@ -60,6 +60,9 @@ public class StreamTest {
         ByteArrayInputStream in = new ByteArrayInputStream(ten, 8, 5);
         System.out.println("(ten, 8, 5): available " + in.available() + " read " + in.read() + " " + in.read() + " "
                 + in.read());
+        // An offset past the array: nothing to read, and skip must not move backwards.
+        in = new ByteArrayInputStream(ten, 12, 5);
+        System.out.println("(ten, 12, 5): read " + in.read() + " skip(3) " + in.skip(3) + " available " + in.available());
         in = new ByteArrayInputStream(ten);
         System.out.println("skip(-3) " + in.skip(-3) + " skip(4) " + in.skip(4) + " skip(100) " + in.skip(100)
                 + " read(b, 0, 2) " + in.read(b, 0, 2) + " read(b, 0, 0) " + in.read(b, 0, 0));

@@ -45,16 +45,17 @@ public class ByteArrayInputStream extends InputStream {
         if (n > Integer.MAX_VALUE) {
             n = Integer.MAX_VALUE;
         }
-        int left = count - pos;
+        int left = pos < count ? count - pos : 0;  // never backwards, also past the array's end
         if (n > left) {
-            n = left < 0 ? 0 : left;
+            n = left;
         }
         pos += (int) n;
         return n;
     }
 
+    /** Never negative, also for an offset past the array's end. */
     public synchronized int available() {
-        return count - pos;
+        return pos < count ? count - pos : 0;
     }
 
     public boolean markSupported() {
