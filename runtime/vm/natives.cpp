@@ -29,30 +29,6 @@ void CheckOwner(Monitor* m) {
   }
 }
 
-// "ClassName.methodName" of the image method whose code holds pc: class names as Class.getName
-// gives them, method names from the image's method-name symbols.
-uint32_t QualifiedName(uint32_t pc) {
-  vm::ImageView image(vm::ImageStart());
-  for (int32_t i = 0, n = image.ClassCount(); i < n; ++i) {
-    uint32_t cls = image.ClassAt(i);
-    if (cls == 0) continue;
-    const ClassObject* c = At<ClassObject>(cls);
-    const MethodEntry* methods = At<MethodEntry>(cls + kImageClassMembersOffset);
-    for (uint32_t k = 0; k < c->method_count; ++k) {
-      const MethodEntry& m = methods[k];
-      if (m.code == 0 || pc < m.code || pc >= m.code + m.code_length) continue;
-      char name[256];
-      vm::StringToLatin1(c->name, name, sizeof(name));
-      std::string text = name[0] != 0 ? name : "SystemClass" + std::to_string(c->class_index);
-      std::string method;
-      if (vm::MethodNames().GetBytes(m.name, &method) < 0) method = "m" + std::to_string(m.name);
-      text += "." + method;
-      return native::ToString(reinterpret_cast<const uint8_t*>(text.c_str()));
-    }
-  }
-  return 0;
-}
-
 }  // namespace
 
 extern "C" {
@@ -165,6 +141,9 @@ void mivo_n_is_pinned(uint32_t o, uint32_t, uint32_t) {
 }
 
 // --- MethodTable
-void mivo_n_qualified_name(uint32_t pc, uint32_t, uint32_t) { SetResult(QualifiedName(pc)); }
+void mivo_n_qualified_name(uint32_t pc, uint32_t, uint32_t) {
+  std::string name = vm::QualifiedName(pc);
+  SetResult(name.empty() ? 0 : native::ToString(reinterpret_cast<const uint8_t*>(name.c_str())));
+}
 
 }

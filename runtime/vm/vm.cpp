@@ -292,13 +292,7 @@ uint32_t NewArrayOnHeap(uint32_t type_record, int32_t length, bool pinned) {
   return g_life.heap->allocArrayOrNull(length, Word(type_record));
 }
 
-void ExceptTrace(uint32_t throwable) {
-  char name[128];
-  const ClassObject* c = At<ClassObject>(Word(Word(throwable)));
-  StringToLatin1(c->name, name, sizeof(name));
-  std::printf("[exception] %s\n", name[0] != 0 ? name : "SystemClass");
-  std::fflush(stdout);
-}
+void ExceptTrace(uint32_t throwable) { LogThrowable("Exception thrown: ", throwable); }
 
 void RegisterCodeMaps(const ImageView& image) {
   g_life.maps.Clear();
@@ -445,12 +439,7 @@ uint32_t NewStartupObject(const ImageView& image, uint32_t args) {
     return 0;
   }
   if (!CallCompiled(constructor, object)) {
-    char name[128] = "";
-    uint32_t thrown = exceptions::g_core.caught_throwable;
-    if (thrown != 0) StringToLatin1(At<ClassObject>(Word(Word(thrown)))->name, name, sizeof(name));
-    char line[192];
-    std::snprintf(line, sizeof(line), "mivo: the start-up object could not be made: %s", name);
-    Log(line);
+    LogThrowable("mivo: the start-up object could not be made: ", exceptions::g_core.caught_throwable);
     return 0;
   }
   Word(object + kObjectFieldsOffset) = args;
@@ -485,6 +474,46 @@ uint32_t ImageStart() {
 runtime::HeapAllocator& Heap() { return *g_life.heap; }
 runtime::RuntimeHooks& Hooks() { return g_hooks; }
 const loader::SymbolTable& MethodNames() { return g_life.method_names; }
+
+std::string QualifiedName(uint32_t pc) {
+  ImageView image(ImageStart());
+  for (int32_t i = 0, n = image.ClassCount(); i < n; ++i) {
+    uint32_t cls = image.ClassAt(i);
+    if (cls == 0) continue;
+    const ClassObject* c = At<ClassObject>(cls);
+    const MethodEntry* methods = At<MethodEntry>(cls + kImageClassMembersOffset);
+    for (uint32_t k = 0; k < c->method_count; ++k) {
+      const MethodEntry& m = methods[k];
+      if (m.code == 0 || pc < m.code || pc >= m.code + m.code_length) continue;
+      char name[256];
+      StringToLatin1(c->name, name, sizeof(name));
+      std::string text = name[0] != 0 ? name : "SystemClass" + std::to_string(c->class_index);
+      std::string method;
+      if (g_life.method_names.GetBytes(m.name, &method) < 0) method = "m" + std::to_string(m.name);
+      return text + "." + method;
+    }
+  }
+  return "";
+}
+
+void LogThrowable(const char* prefix, uint32_t throwable) {
+  if (throwable == 0) return;
+  char name[128];
+  char message[256];
+  StringToLatin1(At<ClassObject>(Word(Word(throwable)))->name, name, sizeof(name));
+  StringToLatin1(Word(throwable + threads::kThrowableMessageOffset), message, sizeof(message));
+  std::string line = std::string(prefix) + name + (message[0] != 0 ? std::string(": ") + message : "");
+  Log(line.c_str());
+  for (uint32_t r = Word(throwable + threads::kThrowableTraceOffset); r != 0; r = At<threads::StackTraceRecord>(r)->next) {
+    for (uint32_t pc : At<threads::StackTraceRecord>(r)->pcs) {
+      if (pc == 0) continue;
+      std::string where = QualifiedName(pc);
+      char at[32];
+      std::snprintf(at, sizeof(at), "0x%08x", pc);
+      Log(("\tat " + (where.empty() ? std::string(at) : where + " (" + at + ")")).c_str());
+    }
+  }
+}
 bool Running() { return g_life.running; }
 
 void SetExceptionTrace(bool on) {
@@ -508,6 +537,10 @@ int32_t StartVm(int32_t argc, char** argv) {
   SetUpHeap(image);
   SetUpSymbols(image);
   SetUpCore(image);
+  // MIVO_TRACE_EXCEPTIONS=1 reports every thrown exception from the first instruction on, also
+  // in the static initialisers that run before "-Xexcept" is read.
+  const char* trace = std::getenv("MIVO_TRACE_EXCEPTIONS");
+  if (trace != nullptr && trace[0] == '1') SetExceptionTrace(true);
   uint32_t args = ArgumentVector(argc, argv);
   g_vm.startup_object = NewStartupObject(image, args);
   // A life that cannot start ends with the status of a failed start, not with success.

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "loader/symbols/symbol_table.h"
 #include "runtime/heap/heap.h"
@@ -58,6 +59,11 @@ runtime::HeapAllocator& Heap();
 runtime::RuntimeHooks& Hooks();
 // The image's method-name symbols (empty when the image does not name its symbol areas).
 const loader::SymbolTable& MethodNames();
+// "ClassName.methodName" of the image method whose code holds pc (class names as Class.getName
+// gives them), or "" when no method does.
+std::string QualifiedName(uint32_t pc);
+// Writes a throwable's class, message and recorded frames to the debug log.
+void LogThrowable(const char* prefix, uint32_t throwable);
 bool Running();
 
 // Runs compiled code at `code` with r0 = a0, r1 = a1 from host code on the VM thread through an
