@@ -111,6 +111,13 @@ Status ArmEmitter::EnsureRoom(uint32_t bytes) {
   return writer_->WriteBranchWord(placeholder, arm::Branch(kAl, false, placeholder, position_), false);
 }
 
+Status ArmEmitter::FlushPoolAfterJump(uint32_t age) {
+  if (literals_.empty() || position_ - literals_.front().ldr_position <= age) return Status::Ok();
+  // A piece too short for the pool switches here, which places the pool as well.
+  COMPILER_TRY(EnsureRoom(4 * static_cast<uint32_t>(literals_.size())));
+  return literals_.empty() ? Status::Ok() : FlushPool();
+}
+
 Status ArmEmitter::WritePoolWord(const Literal& literal, uint32_t at) {
   switch (literal.kind) {
     case LiteralKind::kPlain: writer_->WriteWord(at, literal.value); return Status::Ok();

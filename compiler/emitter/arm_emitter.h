@@ -97,6 +97,7 @@ class ArmEmitter {
   static constexpr uint32_t kLiteralOffsetLimit = 4095;
   static constexpr uint32_t kMinimumPiece = 128;
   static constexpr uint32_t kStubBytes = 8;
+  static constexpr uint32_t kPoolAgeAfterJump = 2000;
 
   // Borrows writer and client; both must outlive the emitter.
   ArmEmitter(ImageWriter* writer, const RuntimeRoutines& routines, EmitterClient* client);
@@ -126,6 +127,9 @@ class ArmEmitter {
   // --- room, pool and raw words
   Status EnsureRoom(uint32_t bytes);
   Status FlushPool();
+  // Right after an unconditional jump: places the pool there (no branch around it is needed)
+  // when its first waiting literal lies more than `age` bytes back.
+  Status FlushPoolAfterJump(uint32_t age = kPoolAgeAfterJump);
   // One word at the position; an Error when it would reach the piece limit.
   Status Emit(uint32_t word);
   uint32_t pending_literals() const { return static_cast<uint32_t>(literals_.size()); }

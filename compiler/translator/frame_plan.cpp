@@ -31,7 +31,9 @@ FramePlan PlanFrame(const FrameShape& s) {
   if (s.synchronized && s.return_words > 0) p.saved = std::max(p.saved, 1 + s.return_words);
   if (s.has_calls && s.returns_reference) p.saved = std::max(p.saved, 1);
 
-  p.operand_area = static_cast<uint32_t>(std::max(S > 4 ? (S - 4) * 4 : 0, (S - p.slots_in_registers) * 4));
+  int operand_words = std::max(S > 4 ? S - 4 : 0, S - p.slots_in_registers);
+  if (s.count_words > 0) operand_words = std::max(operand_words, S - p.slots_in_registers + s.count_words);
+  p.operand_area = static_cast<uint32_t>(operand_words * 4);
   p.local_area = static_cast<uint32_t>((L - A - p.locals_in_registers) * 4);
   p.frame_area = p.operand_area + p.local_area;
   p.spilled_args = std::max(0, std::min(A, 4) - p.args_in_registers);

@@ -28,6 +28,9 @@ struct FrameShape {
   bool returns_reference = false;
   bool has_calls = false;
   int callee_saved = 6;  // 5 when the start-up options keep r9 out of the budget
+  // The most dimension counts a multianewarray of the method passes in memory: they go to
+  // sp + 0 ... below the homes of every operand-stack slot, which the operand area grows for.
+  int count_words = 0;
 };
 
 // Where a value lives: a register, or a word at base + offset (base sp or fp).

@@ -17,6 +17,22 @@ bool PowerOfTwo(uint32_t c) { return c != 0 && (c & (c - 1)) == 0; }
 unsigned Log2(uint32_t c) { return static_cast<unsigned>(__builtin_ctz(c)); }
 Opcode WithFlags(Opcode op) { return static_cast<Opcode>(op | kSetFlagsBit); }
 
+// Origin tags of the fact lists. The low 16 bits name a local (n + 1) or none (0); above them:
+//   n + 1                    the value of local n
+//   (f << 16) + n + 1        a reference read from the field at byte offset f of the object in
+//                            local n (a field tag)
+//   (c << 16) + n + 1        an int that is local n plus c
+//   kTagConstant + (c << 16) the int constant c (an array index)
+// A reference tag above 0xFFFF is a field tag; an int tag never is looked at as one.
+constexpr int64_t kTagConstant = int64_t{1} << 48;
+constexpr size_t kFactListLength = 16;
+int64_t LocalTag(int n) { return n + 1; }
+bool IsLocalTag(int64_t tag) { return tag > 0 && tag <= 0xFFFF; }
+bool NamesLocal(int64_t tag, int n) { return tag != 0 && (tag & 0xFFFF) == n + 1; }
+bool IsFieldTag(int64_t tag) { return tag > 0xFFFF && tag < kTagConstant; }
+int64_t OffsetTag(int32_t c, int64_t local_tag) { return int64_t{c} * 0x10000 + local_tag; }
+bool Fits16(int64_t c) { return c >= -0x8000 && c <= 0x7FFF; }
+
 // Slot type by the opcode family's position (i, l, f, d, a).
 constexpr int kFamilyType[] = {kSlotInt, kSlotLong, kSlotFloat, kSlotDouble, kSlotReference};
 
@@ -169,6 +185,7 @@ Status Translator::Instruction(int op) {
       int32_t c = wide_ ? S2(at + 3) : static_cast<int8_t>(U1(at + 2));
       pc_ += wide_ ? 5 : 3;
       COMPILER_TRY(MaterialiseReferents(n));
+      ForgetLocal(n);
       Location loc = plan_.Local(n);
       int scratch = 0;
       COMPILER_TRY(ChooseFree(0, &scratch));
@@ -208,6 +225,9 @@ Status Translator::Instruction(int op) {
     case 0xBB: case 0xBD: case 0xC0: case 0xC1:
       pc_ += 3;
       return ClassCall(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
+    case 0xC5:
+      pc_ += 4;
+      return MultiNewArray(static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)), static_cast<int>(U1(at + 3)));
     case 0xB2: case 0xB3: case 0xB4: case 0xB5:
       pc_ += 3;
       return FieldOp(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
@@ -250,7 +270,17 @@ Status Translator::Instruction(int op) {
 
 Status Translator::LoadLocal(int type, int n) {
   Push(kInLocal, n, type);
-  if (IsWide(type)) Push(kInLocal, n + 1, HighOf(type));
+  if (IsWide(type)) {
+    Push(kInLocal, n + 1, HighOf(type));
+    return Status::Ok();
+  }
+  Slot& s = slots_[static_cast<size_t>(depth_ - 1)];
+  s.tag = LocalTag(n);
+  if (type == kSlotReference) {
+    for (const auto& [tag, length] : known_lengths_) {
+      if (tag == s.tag) s.length = length;
+    }
+  }
   return Status::Ok();
 }
 
@@ -277,6 +307,12 @@ Status Translator::StoreLocal(int type, int n) {
   }
   local_refs_[static_cast<size_t>(n)] = type == kSlotReference;
   if (words == 2) local_refs_[static_cast<size_t>(n + 1)] = 0;
+  // The stored value's facts become the local's: known non-null, known length.
+  const bool non_null = type == kSlotReference && KnownNonNull(base);
+  const int32_t length = type == kSlotReference ? KnownLength(base) : -1;
+  for (int w = 0; w < words; ++w) ForgetLocal(n + w);
+  if (non_null) NoteNonNull(LocalTag(n));
+  if (length >= 0 && known_lengths_.size() < kFactListLength) known_lengths_.push_back({LocalTag(n), length});
   depth_ = base;
   return Status::Ok();
 }
@@ -393,12 +429,20 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
     PushIntResult(d);
     return Status::Ok();
   };
+  // x + added, when x is a local: the result's tag says so (an array index's facts use it).
+  auto offset_result = [&](int64_t added) {
+    int64_t x_tag = slots_[static_cast<size_t>(operand)].tag;
+    depth_ -= 2;
+    PushIntResult(d);
+    if (IsLocalTag(x_tag) && Fits16(added)) slots_[static_cast<size_t>(depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(added), x_tag);
+    return Status::Ok();
+  };
   switch (op) {
     case 0x60:
       if (c == 0) return keep_x();
       COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       COMPILER_TRY(emitter_.AddConstant(d, x, c));
-      return result();
+      return offset_result(static_cast<int32_t>(c));
     case 0x64:
       COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       if (reversed) {
@@ -410,6 +454,7 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
       } else {
         if (c == 0) return keep_x();
         COMPILER_TRY(emitter_.AddConstant(d, x, 0u - c));
+        return offset_result(-int64_t{static_cast<int32_t>(c)});
       }
       return result();
     case 0x68:
@@ -582,6 +627,7 @@ Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type)
   COMPILER_TRY(emitter_.EnsureRoom(4));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
   COMPILER_TRY(emitter_.CallRuntime(kAl, address));
+  ForgetFieldFacts();
   depth_ = live;
   BindResult(result_type);
   return Status::Ok();
@@ -592,15 +638,28 @@ Status Translator::CallTarget(uint32_t* home) { return emitter_.Branch(kAl, true
 Status Translator::Invoke(int op, uint16_t index) {
   Callee callee;
   COMPILER_TRY(env_->ResolveCall(op, index, &callee));
-  if (callee.flags & kMethodNative) return Status::Error("native callee");
+  if (callee.class_new_instance) {
+    // Class.newInstance() checks the caller's access to the constructor: the calling class
+    // goes along as an extra argument of the checking form.
+    COMPILER_TRY(env_->NewInstanceChecked(&callee));
+    Push(kObjectConstant, static_cast<int32_t>(method_->owner), kSlotReference);
+    op = 0xB7;  // a direct call, the receiver checked like any
+    callee.slot_offset = -1;
+  }
+  // A native callee's code word is its stub, which records the transition itself: the call is
+  // an ordinary one.
   if ((callee.flags & kMethodContainsCalls) && callee.in_unit) ++unit_calls_with_calls_;
   if (op == 0xB8 && callee.init_check != nullptr) COMPILER_TRY(InitCheck(callee.init_check));
   // Every call but a static one or a constructor's checks its receiver, which ends up in r0.
-  const bool check_receiver =
-      op != 0xB8 && !callee.constructor && callee.arg_words > 0 && !KnownNonNull(depth_ - callee.arg_words);
+  const int receiver = depth_ - callee.arg_words;
+  const bool check_receiver = op != 0xB8 && !callee.constructor && callee.arg_words > 0 && !KnownNonNull(receiver);
+  const int64_t receiver_tag = callee.arg_words > 0 ? slots_[static_cast<size_t>(receiver)].tag : 0;
   int live = 0;
   COMPILER_TRY(PrepareCall(callee.arg_words, &live));
-  if (check_receiver) COMPILER_TRY(emitter_.NullCheck(r0));
+  if (check_receiver) {
+    COMPILER_TRY(emitter_.NullCheck(r0));
+    NoteNonNull(receiver_tag);
+  }
   if (callee.slot_offset >= 0 && (op == 0xB6 || op == 0xB9)) {
     COMPILER_TRY(VirtualCall(callee, live));
   } else {
@@ -608,8 +667,12 @@ Status Translator::Invoke(int op, uint16_t index) {
     COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
     COMPILER_TRY(CallTarget(callee.code_word));
   }
+  ForgetFieldFacts();
   depth_ = live;
   BindResult(callee.return_type);
+  if (callee.return_type == kSlotReference && (callee.flags & kMethodReturnsNonNull)) {
+    slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
+  }
   return Status::Ok();
 }
 
@@ -639,7 +702,79 @@ Status Translator::VirtualCall(const Callee& callee, int live) {
 
 bool Translator::KnownNonNull(int slot) const {
   const Slot& s = slots_[static_cast<size_t>(slot)];
-  return s.kind == kObjectConstant || (s.kind == kInLocal && s.value == 0 && this_non_null_);
+  if (s.kind == kObjectConstant || s.non_null) return true;
+  if (s.kind == kInLocal && s.value == 0 && this_non_null_) return true;
+  return s.tag != 0 && std::find(null_checked_.begin(), null_checked_.end(), s.tag) != null_checked_.end();
+}
+
+int32_t Translator::KnownLength(int slot) const { return slots_[static_cast<size_t>(slot)].length; }
+
+// --- fact lists
+
+void Translator::ClearFacts() {
+  null_checked_.clear();
+  bounds_checked_.clear();
+  known_lengths_.clear();
+}
+
+void Translator::NoteNonNull(int64_t tag) {
+  if (tag == 0 || null_checked_.size() >= kFactListLength) return;
+  if (std::find(null_checked_.begin(), null_checked_.end(), tag) == null_checked_.end()) null_checked_.push_back(tag);
+}
+
+void Translator::NoteChecked(int slot) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  s.non_null = true;
+  NoteNonNull(s.tag);
+}
+
+void Translator::ForgetLocal(int n) {
+  auto names = [n](int64_t tag) { return NamesLocal(tag, n); };
+  null_checked_.erase(std::remove_if(null_checked_.begin(), null_checked_.end(), names), null_checked_.end());
+  bounds_checked_.erase(std::remove_if(bounds_checked_.begin(), bounds_checked_.end(),
+                                       [&](const auto& pair) { return names(pair.first) || names(pair.second); }),
+                        bounds_checked_.end());
+  known_lengths_.erase(std::remove_if(known_lengths_.begin(), known_lengths_.end(),
+                                      [&](const auto& entry) { return names(entry.first); }),
+                       known_lengths_.end());
+  for (int i = 0; i < depth_; ++i) {
+    Slot& s = slots_[static_cast<size_t>(i)];
+    if (names(s.tag)) s.tag = 0;
+  }
+}
+
+// A reference field at `offset` of some object changes. Values read from it earlier keep their
+// facts but lose their tag: it no longer names what the field holds.
+void Translator::ForgetField(int32_t offset) {
+  auto names = [offset](int64_t tag) { return IsFieldTag(tag) && (tag >> 16) == offset; };
+  null_checked_.erase(std::remove_if(null_checked_.begin(), null_checked_.end(), names), null_checked_.end());
+  bounds_checked_.erase(std::remove_if(bounds_checked_.begin(), bounds_checked_.end(),
+                                       [&](const auto& pair) { return names(pair.first); }),
+                        bounds_checked_.end());
+  for (int i = 0; i < depth_; ++i) {
+    Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.type == kSlotReference && names(s.tag)) s.tag = 0;
+  }
+}
+
+void Translator::ForgetFieldFacts() {
+  null_checked_.erase(std::remove_if(null_checked_.begin(), null_checked_.end(), IsFieldTag), null_checked_.end());
+  bounds_checked_.erase(std::remove_if(bounds_checked_.begin(), bounds_checked_.end(),
+                                       [](const auto& pair) { return IsFieldTag(pair.first); }),
+                        bounds_checked_.end());
+  for (int i = 0; i < depth_; ++i) {
+    Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.type == kSlotReference && IsFieldTag(s.tag)) s.tag = 0;
+  }
+}
+
+// True when the pair was checked before; otherwise it is entered (its check follows).
+bool Translator::BoundsKnown(int64_t array_tag, int64_t index_tag) {
+  if (array_tag == 0 || index_tag == 0) return false;
+  std::pair<int64_t, int64_t> pair{array_tag, index_tag};
+  if (std::find(bounds_checked_.begin(), bounds_checked_.end(), pair) != bounds_checked_.end()) return true;
+  if (bounds_checked_.size() < kFactListLength) bounds_checked_.push_back(pair);
+  return false;
 }
 
 namespace {
@@ -675,13 +810,40 @@ Status Translator::InitCheck(uint32_t* entry) {
   COMPILER_TRY(PrepareCall(0, &live));
   COMPILER_TRY(emitter_.EnsureRoom(4));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
-  return CallTarget(entry);
+  COMPILER_TRY(CallTarget(entry));
+  ForgetFieldFacts();
+  return Status::Ok();
 }
 
 // getstatic, putstatic, getfield, putfield.
 Status Translator::FieldOp(int op, uint16_t index) {
   FieldAccess field;
   COMPILER_TRY(env_->ResolveField(op, index, &field));
+  return FieldAccessOp(op, field);
+}
+
+// A static initialiser's first work: every static field with a constant value gets it, as
+// ldc and putstatic would store it (the class is being initialised: no check).
+Status Translator::StoreStaticConstants(const std::vector<StaticConstant>& constants) {
+  for (const StaticConstant& c : constants) {
+    FieldAccess field = c.field;
+    field.init_check = nullptr;
+    if (c.value.type == kSlotReference) {
+      Push(kObjectConstant, static_cast<int32_t>(c.value.low), kSlotReference);
+    } else {
+      PushConstant(c.value.type, c.value.low);
+      if (IsWide(c.value.type)) PushConstant(HighOf(c.value.type), c.value.high);
+    }
+    temp_registers_ = 0;
+    depth_before_ = depth_;
+    COMPILER_TRY(FieldAccessOp(0xB3, field));
+  }
+  temp_registers_ = 0;
+  depth_before_ = depth_ = 0;
+  return Status::Ok();
+}
+
+Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
   const bool is_static = op == 0xB2 || op == 0xB3;
   const bool put = op == 0xB3 || op == 0xB5;
   const int type = SlotTypeOfField(field.type);
@@ -700,12 +862,24 @@ Status Translator::FieldOp(int op, uint16_t index) {
   const int value = put ? depth_ - words : depth_;  // the value's first slot (put) or the result's
   const int object = value - 1;
   int base = kNoRegister;
+  int64_t object_tag = 0;
   if (!is_static) {
     bool known_non_null = KnownNonNull(object);
+    object_tag = slots_[static_cast<size_t>(object)].tag;
     COMPILER_TRY(Register(object, &base));
     if (!known_non_null) COMPILER_TRY(emitter_.NullCheck(base));
+    NoteChecked(object);
   }
   MemOperand at;
+  if (put && type == kSlotReference && !is_static) {
+    // Values read from this field elsewhere no longer name it; a non-null value stored into a
+    // local's object makes the field known non-null.
+    bool stored_non_null = KnownNonNull(value);
+    ForgetField(static_cast<int32_t>(field.offset));
+    if (stored_non_null && IsLocalTag(object_tag) && field.offset <= 0x7FFF) {
+      NoteNonNull(OffsetTag(static_cast<int32_t>(field.offset), object_tag));
+    }
+  }
   if (put) {
     int v = 0, v_high = 0, scratch = 0;
     COMPILER_TRY(Register(value, &v));
@@ -740,6 +914,9 @@ Status Translator::FieldOp(int op, uint16_t index) {
   depth_ = is_static ? value : object;
   PushScratch(d, type);
   if (words == 2) PushScratch(d_high, HighOf(type));
+  if (type == kSlotReference && IsLocalTag(object_tag) && field.offset <= 0x7FFF) {
+    slots_[static_cast<size_t>(depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(field.offset), object_tag);
+  }
   return Status::Ok();
 }
 
@@ -768,8 +945,14 @@ Status Translator::ArrayOp(int op) {
   } else {
     COMPILER_TRY(Register(index_slot, &index.reg));
   }
+  // The bounds check goes when this array was checked with this index before: same tags.
   ArrayFacts facts;
   facts.known_non_null = KnownNonNull(array_slot);
+  facts.known_length = KnownLength(array_slot);
+  const int64_t index_tag = i.kind == kConstant ? (Fits16(i.value) ? kTagConstant + OffsetTag(i.value, 0) : 0)
+                                                : slots_[static_cast<size_t>(index_slot)].tag;
+  facts.check_removed = BoundsKnown(slots_[static_cast<size_t>(array_slot)].tag, index_tag);
+  NoteChecked(array_slot);
   MemOperand at;
   if (store) {
     int v = 0, v_high = 0, scratch = 0, result = 0;
@@ -805,6 +988,7 @@ Status Translator::ArrayLength() {
   int array = 0, d = 0;
   COMPILER_TRY(Register(array_slot, &array));
   if (!known_non_null) COMPILER_TRY(emitter_.NullCheck(array));
+  NoteChecked(array_slot);
   COMPILER_TRY(ChooseRegister(array_slot, &d));
   COMPILER_TRY(emitter_.Load(kTypeInt, d, 0, MemOperand{array, true, kArrayLengthOffset}));
   depth_ = array_slot;
@@ -826,12 +1010,61 @@ Status Translator::ClassCall(int op, uint16_t operand) {
     PushConstant(kSlotReference, 0);
     return CallRoutine(routines_.emitter.throw_no_class_def, words, result);
   }
+  // A new array's length is known when it was a constant (a negative one throws).
+  int32_t length = -1;
+  const Slot& length_slot = slots_[static_cast<size_t>(depth_ - 1)];
+  if ((op == 0xBC || op == 0xBD) && length_slot.kind == kConstant && length_slot.value >= 0) length = length_slot.value;
   Push(kObjectConstant, static_cast<int32_t>(cls), kSlotReference);
   uint32_t routine = op == 0xBB   ? routines_.alloc_object
                      : op == 0xC0 ? routines_.check_cast
                      : op == 0xC1 ? routines_.instance_of
                                   : routines_.alloc_array;
-  return CallRoutine(routine, words, result);
+  COMPILER_TRY(CallRoutine(routine, words, result));
+  if (op == 0xBB || op == 0xBC || op == 0xBD) {
+    Slot& made = slots_[static_cast<size_t>(depth_ - 1)];
+    made.non_null = true;
+    made.length = length;
+  }
+  return Status::Ok();
+}
+
+// multianewarray: the counts go to the bottom of the operand area, outermost first (the frame
+// plan keeps sp + 0 ... free for them below every operand-stack home), and the run-time routine
+// gets the array class, the number of counts and their address.
+Status Translator::MultiNewArray(uint16_t index, int dimensions) {
+  uint32_t cls = 0;
+  Status resolved = env_->ClassOperand(0xC5, index, &cls);
+  if (!resolved.ok() && resolved.fault() != Fault::kError) return resolved;
+  if (!resolved.ok()) {  // raised only if the instruction runs
+    depth_ -= dimensions - 1;
+    PushConstant(kSlotReference, 0);
+    return CallRoutine(routines_.emitter.throw_no_class_def, 2, kSlotReference);
+  }
+  if (dimensions < 1 || dimensions > plan_.shape.count_words) return Status::Error("multianewarray dimensions");
+  const int base = depth_ - dimensions;
+  for (int i = 0; i < base; ++i) {
+    if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));
+  }
+  for (int k = 0; k < dimensions; ++k) {
+    Slot& count = slots_[static_cast<size_t>(base + k)];
+    int reg = 0;
+    COMPILER_TRY(Register(base + k, &reg));
+    COMPILER_TRY(StoreHome(reg, Location{-1, sp, 4 * k}));
+    // The count is in memory now: its register is free for the next one.
+    count.kind = kConstant;
+    temp_registers_ = 0;
+  }
+  depth_ = base;
+  COMPILER_TRY(emitter_.LoadLiteral(r0, cls, LiteralKind::kObject));
+  COMPILER_TRY(emitter_.LoadConstant(r1, static_cast<uint32_t>(dimensions)));
+  COMPILER_TRY(emitter_.Move(r2, sp));
+  COMPILER_TRY(emitter_.EnsureRoom(4));
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, base));
+  COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.multi_new_array));
+  ForgetFieldFacts();
+  BindResult(kSlotReference);
+  slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
+  return Status::Ok();
 }
 
 // --- branches
@@ -848,12 +1081,14 @@ Status Translator::BranchOp(int op) {
       if (s.kind == kInScratch && (s.value == ip || s.value == lr)) COMPILER_TRY(Spill(i));
     }
     COMPILER_TRY(emitter_.YieldCheck(depth_));
+    ForgetFieldFacts();  // another thread may have run
   }
   COMPILER_TRY(Canonicalise(depth_ - operands, operands));
   if (operands == 0) {
     depth_before_ = depth_;
     if (offset == 3 && op == 0xA7) return Status::Ok();
-    return BranchToFrame(kAl, target);
+    COMPILER_TRY(BranchToFrame(kAl, target));
+    return emitter_.FlushPoolAfterJump();
   }
   int comparison = 0;
   if (op == 0xC6) comparison = 0;
@@ -927,7 +1162,7 @@ Status Translator::JumpTable(int t, uint32_t range, const std::vector<int>& targ
   for (int offset : targets) {
     COMPILER_TRY(BranchToFrame(kAl, static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + offset)));
   }
-  return Status::Ok();
+  return emitter_.FlushPoolAfterJump();
 }
 
 Status Translator::LookupSwitch() {
@@ -953,7 +1188,10 @@ Status Translator::LookupSwitch() {
     COMPILER_TRY(emitter_.Move(r, key));
   }
   temp_registers_ |= 1u << r;
-  if (n == 0) return BranchToFrame(kAl, switch_default_);
+  if (n == 0) {
+    COMPILER_TRY(BranchToFrame(kAl, switch_default_));
+    return emitter_.FlushPoolAfterJump();
+  }
   return PlaceLookup(0, n, 0, r);
 }
 
@@ -983,7 +1221,8 @@ Status Translator::PlaceLookup(int first, int count, int32_t previous, int r) {
   bool overflows = span >= 0x7FFFFFFF;
   if (count < 5 || overflows) {
     for (int i = first; i <= last; ++i) COMPILER_TRY(compare(i));
-    return BranchToFrame(kAl, switch_default_);
+    COMPILER_TRY(BranchToFrame(kAl, switch_default_));
+    return emitter_.FlushPoolAfterJump();
   }
   if (span == count - 1) {
     COMPILER_TRY(subtract(first));
@@ -1022,7 +1261,8 @@ Status Translator::ReturnValue(int op) {
   COMPILER_TRY(MoveSlotsTo(moves, 0));
   depth_ = base;
   if (pc_ >= code_->size()) return Status::Ok();
-  return emitter_.Branch(kAl, false, return_chain_, &return_chain_);
+  COMPILER_TRY(emitter_.Branch(kAl, false, return_chain_, &return_chain_));
+  return emitter_.FlushPoolAfterJump();
 }
 
 }  // namespace mivo::compiler

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "loader/bytecode/bytecodes.h"
+
 namespace mivo::compiler {
 
 using namespace arm;
@@ -27,11 +29,49 @@ int ItemType(uint16_t item) {
   }
 }
 
+// What the frame plan needs to know of the code before translating it.
+struct CodeScan {
+  bool stores_local0 = false;  // some instruction stores into local 0
+  int count_words = 0;         // the most dimensions of a multianewarray
+};
+
+CodeScan ScanCode(const std::vector<uint8_t>& code) {
+  CodeScan scan;
+  for (size_t pc = 0; pc < code.size();) {
+    int op = code[pc];
+    size_t length = loader::kBytecodes[op].length;
+    if (op == 0xC4 && pc + 1 < code.size()) {  // wide
+      int inner = code[pc + 1];
+      length = inner == 0x84 ? 6 : 4;
+      if (inner >= 0x36 && inner <= 0x3A && pc + 3 < code.size() && code[pc + 2] == 0 && code[pc + 3] == 0) {
+        scan.stores_local0 = true;
+      }
+    } else if (op == 0xAA || op == 0xAB) {  // the switches: padding to 4, then their tables
+      size_t p = (pc + 4) & ~size_t{3};
+      auto s4 = [&](size_t at) {
+        return at + 3 < code.size() ? static_cast<int32_t>(static_cast<uint32_t>(code[at]) << 24 | code[at + 1] << 16 |
+                                                           code[at + 2] << 8 | code[at + 3])
+                                    : 0;
+      };
+      int64_t entries = op == 0xAA ? int64_t{s4(p + 8)} - s4(p + 4) + 1 : 2 * int64_t{s4(p + 4)};
+      length = p + 12 + 4 * static_cast<size_t>(std::max<int64_t>(entries, 0)) - pc - (op == 0xAB ? 4 : 0);
+    } else if ((op >= 0x36 && op <= 0x3A && pc + 1 < code.size() && code[pc + 1] == 0) ||
+               op == 0x3B || op == 0x3F || op == 0x43 || op == 0x47 || op == 0x4B) {
+      scan.stores_local0 = true;
+    } else if (op == 0xC5 && pc + 3 < code.size()) {
+      scan.count_words = std::max<int>(scan.count_words, code[pc + 3]);
+    }
+    if (length == 0) break;  // an unassigned opcode: the verifier refused the method anyway
+    pc += length;
+  }
+  return scan;
+}
+
 }  // namespace
 
 Translator::Translator(ImageWriter* writer, const TranslatorRoutines& routines, TranslationEnvironment* env,
-                       int callee_saved)
-    : writer_(writer), routines_(routines), env_(env), callee_saved_(callee_saved),
+                       int callee_saved, uint32_t options)
+    : writer_(writer), routines_(routines), env_(env), callee_saved_(callee_saved), options_(options),
       emitter_(writer, routines.emitter, this) {}
 
 // --- driver
@@ -41,7 +81,8 @@ Status Translator::CompileMethod(const MethodSource& method) {
   uint32_t waiting = method.code_word ? *method.code_word : 0;
   if (method.code_word) *method.code_word = 0;
   uint32_t entry = routines_.emitter.throw_error;
-  code_start_ = code_length_ = 0;
+  code_start_ = code_length_ = length_word_ = 0;
+  split_ = false;
   if (method.code != nullptr) {
     Status status = Translate();
     if (status.ok()) {
@@ -51,7 +92,8 @@ Status Translator::CompileMethod(const MethodSource& method) {
     } else {
       // The method stays callable: it throws when it runs.
       if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
-      code_length_ = 0;
+      code_length_ = length_word_ = 0;
+      split_ = false;
       handler_literal_ = handler_addend_ = 0;
       if (method.flags & kMethodStaticInitialiser) env_->SetStaticInitialiserEntry(method.owner, entry);
     }
@@ -64,13 +106,12 @@ Status Translator::Translate() {
   const MethodSource& m = *method_;
   code_ = m.code;
   has_calls_ = (m.flags & kMethodContainsCalls) != 0;
-  // this stays non-null unless the method stores into local 0. Looking at every byte instead of
-  // every instruction may find a store that is not there; that only keeps the checks.
-  this_non_null_ = !(m.flags & kAccStatic);
-  for (size_t i = 0; this_non_null_ && i < m.code->size(); ++i) {
-    uint8_t b = (*m.code)[i];
-    if (b == 0x4B || b == 0xC4 || (b == 0x3A && i + 1 < m.code->size() && (*m.code)[i + 1] == 0)) this_non_null_ = false;
-  }
+  const CodeScan scan = ScanCode(*m.code);
+  // this stays non-null unless the method stores into local 0.
+  this_non_null_ = !(m.flags & kAccStatic) && !scan.stores_local0;
+  ClearFacts();
+  first_range_ = -1;
+  ranges_size_ = 0;
   unit_calls_with_calls_ = 0;
   outgoing_references_ = 0;
   store_target_ = -1;
@@ -91,6 +132,7 @@ Status Translator::Translate() {
   shape.returns_reference = m.return_type == kSlotReference;
   shape.has_calls = has_calls_;
   shape.callee_saved = callee_saved_;
+  shape.count_words = scan.count_words;
   plan_ = PlanFrame(shape);
 
   slots_.assign(static_cast<size_t>(m.max_stack) + 3, Slot());
@@ -106,11 +148,18 @@ Status Translator::Translate() {
   frame_chains_.assign(frame_pcs_.size(), 0);
   next_frame_ = 0;
 
-  COMPILER_TRY(emitter_.ReservePiece(m.owner, emitter_.PieceEstimate(static_cast<uint32_t>(code_->size()), -1,
-                                                                     static_cast<uint32_t>(m.max_stack)),
-                                     ArmEmitter::kMinimumPiece));
+  std::vector<StaticConstant> constants;
+  const bool static_initialiser = (m.flags & kMethodStaticInitialiser) != 0;
+  if (static_initialiser) COMPILER_TRY(env_->StaticConstants(m.owner, &constants));
+  COMPILER_TRY(emitter_.ReservePiece(
+      m.owner,
+      emitter_.PieceEstimate(static_cast<uint32_t>(code_->size()),
+                             static_initialiser ? static_cast<int>(constants.size()) : -1,
+                             static_cast<uint32_t>(m.max_stack)),
+      ArmEmitter::kMinimumPiece));
   COMPILER_TRY(Prologue());
   if (m.code_word) *m.code_word = code_start_;  // recursive calls go straight to the entry
+  COMPILER_TRY(StoreStaticConstants(constants));
 
   bool falls_in = true;
   for (pc_ = 0; pc_ < code_->size();) {
@@ -145,8 +194,32 @@ Status Translator::Translate() {
   code_length_ = emitter_.position() - code_start_;
   COMPILER_TRY(emitter_.FlushPool());
   COMPILER_TRY(emitter_.EmitFarStubs());
-  COMPILER_TRY(emitter_.EndPiece());
+  COMPILER_TRY(FinishLength());
   return EmitHandlerTable();
+}
+
+// Ends the last piece and decides the method's length word. In split mode a method that already
+// left a piece, or whose code reaches 64 KB, has every piece in the code-range table: the last
+// one and the (0, 0) pair that ends the method's list are registered here.
+Status Translator::FinishLength() {
+  const uint32_t last_start = emitter_.piece_start(), last_end = emitter_.position();
+  COMPILER_TRY(emitter_.EndPiece());
+  if (!(options_ & kOptionSplitRanges)) {
+    length_word_ = std::min<uint32_t>(code_length_, 0xFFFF);
+    return Status::Ok();
+  }
+  uint32_t total = ranges_size_ + (last_end - last_start);
+  if (first_range_ < 0 && total < 0x10000) {
+    length_word_ = total;
+    return Status::Ok();
+  }
+  int32_t id = 0, end_id = 0;
+  COMPILER_TRY(env_->RegisterCodeRange(last_start, last_end, &id));
+  if (first_range_ < 0) first_range_ = id;
+  COMPILER_TRY(env_->RegisterCodeRange(0, 0, &end_id));
+  length_word_ = static_cast<uint32_t>(first_range_);
+  split_ = true;
+  return Status::Ok();
 }
 
 bool Translator::FallsThrough(int op) const {
@@ -264,6 +337,7 @@ Status Translator::Epilogue() {
 
 void Translator::Push(int kind, int32_t value, int type) {
   Slot& s = slots_[static_cast<size_t>(depth_)];
+  s = Slot();
   s.kind = kind;
   s.value = value;
   s.type = type;
@@ -508,6 +582,7 @@ void Translator::EnterFrame(int frame) {
   size_t n = map[0];
   uint16_t locals = map[n + 1 + 2 * static_cast<size_t>(frame)];
   uint16_t stack = map[n + 2 + 2 * static_cast<size_t>(frame)];
+  ClearFacts();
   std::fill(local_refs_.begin(), local_refs_.end(), 0);
   if (locals != 0) {
     size_t slot = 0;
@@ -586,7 +661,13 @@ uint32_t Translator::ContinuationEstimate() {
   return emitter_.PieceEstimate(left, -1, static_cast<uint32_t>(method_ ? method_->max_stack : 0));
 }
 
-Status Translator::PieceSwitched(uint32_t, uint32_t end, uint32_t next_start) {
+Status Translator::PieceSwitched(uint32_t piece_start, uint32_t end, uint32_t next_start) {
+  if (options_ & kOptionSplitRanges) {
+    int32_t id = 0;
+    COMPILER_TRY(env_->RegisterCodeRange(piece_start, end, &id));
+    if (first_range_ < 0) first_range_ = id;
+    ranges_size_ += end - piece_start;
+  }
   for (size_t e = 0; e < open_range_.size(); ++e) {
     if (open_range_[e] < 0) continue;
     ranges_[static_cast<size_t>(open_range_[e])].end = end - 1;

@@ -28,6 +28,10 @@ constexpr uint32_t kMethodContainsCalls = 0x100000;
 constexpr uint32_t kMethodStaticInitialiser = 0x10000000;
 constexpr uint32_t kMethodNative = 0x20000000;
 constexpr uint32_t kMethodReturnsNonNull = 0x800000;
+constexpr uint32_t kMethodSplitIntoRanges = 0x80000;
+
+// Translator option bits (from the compile driver).
+constexpr uint32_t kOptionSplitRanges = 0x4;  // a method may continue in separately registered ranges
 
 // Slot type codes: the first word of a value gives its type; the second word of a long or a
 // double has its own code.
@@ -65,8 +69,11 @@ struct TranslatorRoutines {
   uint32_t alloc_array = 0;          // length, array class -> the new array
   uint32_t check_cast = 0;           // object, class -> the object
   uint32_t instance_of = 0;          // object, class -> 0 or 1
-  uint32_t store_array_element = 0;
-  uint32_t lookup_interface = 0;     // receiver in r0, interface class in ip -> its slots in ip  // aastore: array, index, value; checks the element's class
+  uint32_t store_array_element = 0;  // aastore: array, index, value; checks the element's class
+  uint32_t lookup_interface = 0;     // receiver in r0, interface class in ip -> its slots in ip
+  // multianewarray: r0 = the array class, r1 = the number of dimensions given, r2 = the address
+  // of their counts (outermost first, one word each) -> the new array.
+  uint32_t multi_new_array = 0;
   uint32_t arith[kArithRoutineCount] = {};
 };
 
@@ -99,6 +106,9 @@ struct Callee {
   // run-time lookup finds.
   int32_t slot_offset = -1;
   uint32_t interface_class = 0;
+  // java.lang.Class.newInstance(): the call is rewritten into one of the callee that
+  // TranslationEnvironment::NewInstanceChecked names, with the calling class as extra argument.
+  bool class_new_instance = false;
 };
 
 // A loadable constant: int, float bits, a long or double as two words.
@@ -124,6 +134,12 @@ struct FieldAccess {
   uint32_t value_high = 0;
 };
 
+// A static field a static initialiser first sets to its constant value.
+struct StaticConstant {
+  FieldAccess field;   // the field's type and address
+  PoolConstant value;  // kSlotReference: value.low is the String's address
+};
+
 // What the translator asks of the class model. Each may fail with the resolver's error,
 // which binds the method to its error entry.
 class TranslationEnvironment {
@@ -143,13 +159,35 @@ class TranslationEnvironment {
   virtual Status CatchClass(uint16_t index, uint32_t* out) = 0;
   // The class's static-initialiser entry (after the stub) or its error entry.
   virtual void SetStaticInitialiserEntry(uint32_t owner, uint32_t entry) = 0;
+
+  // The callee that replaces Class.newInstance(): it takes the class and the calling class and
+  // checks the caller's access to the no-argument constructor. The environment also marks the
+  // calling class as instantiated from compiled code.
+  virtual Status NewInstanceChecked(Callee* out) {
+    (void)out;
+    return Status::Error("Class.newInstanceChecked is not available");
+  }
+  // The static fields of `owner` that carry a constant value, which its static initialiser stores
+  // before its own code runs (fields the translator reads as constants need not be listed).
+  virtual Status StaticConstants(uint32_t owner, std::vector<StaticConstant>* out) {
+    (void)owner;
+    out->clear();
+    return Status::Ok();
+  }
+  // Split mode: registers [start, end) as one code range of the method being compiled (the
+  // pair (0, 0) ends the method's list); *id = the range's position in the code-range table.
+  virtual Status RegisterCodeRange(uint32_t start, uint32_t end, int32_t* id) {
+    (void)start, (void)end, (void)id;
+    return Status::Error("no code-range table");
+  }
 };
 
 class Translator : public EmitterClient {
  public:
   // Borrows writer, routines and environment.
+  // options: kOptionSplitRanges or 0.
   Translator(ImageWriter* writer, const TranslatorRoutines& routines, TranslationEnvironment* env,
-             int callee_saved = 6);
+             int callee_saved = 6, uint32_t options = 0);
 
   ArmEmitter& emitter() { return emitter_; }
 
@@ -163,6 +201,11 @@ class Translator : public EmitterClient {
   uint32_t code_length() const { return code_length_; }
   const FramePlan& plan() const { return plan_; }
   uint32_t handler_table() const { return handler_table_; }
+  // What the method's length word receives: min(code length, 0xFFFF), or in split mode the
+  // first code-range id when the code was registered in ranges (then split_into_ranges(): the
+  // method gets kMethodSplitIntoRanges). 0 for a method bound to its error entry.
+  uint32_t length_word() const { return length_word_; }
+  bool split_into_ranges() const { return split_; }
 
   // EmitterClient.
   Status RecordCallSite(uint32_t return_address, int depth) override;
@@ -176,6 +219,11 @@ class Translator : public EmitterClient {
     int kind = kInHome;
     int32_t value = 0;
     int type = kSlotInt;
+    // Facts: a reference known not to be null; an array's known length (-1 unknown); the
+    // origin tag (0 none; see Tag* in instructions.cpp).
+    bool non_null = false;
+    int32_t length = -1;
+    int64_t tag = 0;
   };
   struct Range {
     int entry;
@@ -202,8 +250,20 @@ class Translator : public EmitterClient {
   Status Canonicalise(int below, int kept);
   Status MoveSlotsTo(const std::vector<std::pair<int, int>>& moves, uint32_t avoid);
   Status MaterialiseReferents(int local);
-  // A reference slot that cannot be null: an object constant, or this while it is unchanged.
+  // A reference slot that cannot be null: an object constant, this while it is unchanged, a
+  // new object, or a value whose origin is in the null-checked list.
   bool KnownNonNull(int slot) const;
+
+  // Fact lists: tags known non-null, (array tag, index tag) pairs already bounds-checked, and
+  // the known lengths of arrays in locals. They hold between stack-map frames only.
+  void ClearFacts();
+  void NoteNonNull(int64_t tag);
+  void NoteChecked(int slot);  // the slot's value passed a null check
+  void ForgetLocal(int n);     // local n changes
+  void ForgetField(int32_t offset);  // a reference field at this offset changes
+  void ForgetFieldFacts();     // after a call: any field may have changed
+  bool BoundsKnown(int64_t array_tag, int64_t index_tag);
+  int32_t KnownLength(int slot) const;
 
   // Bytecode families.
   Status LoadLocal(int type, int n);
@@ -224,12 +284,17 @@ class Translator : public EmitterClient {
   Status ArrayOp(int op);
   Status ArrayLength();
   Status ClassCall(int op, uint16_t operand);
+  Status MultiNewArray(uint16_t index, int dimensions);
+  Status StoreStaticConstants(const std::vector<StaticConstant>& constants);
+  Status FieldAccessOp(int op, const FieldAccess& field);
+  Status PoolCheckAfterJump();
   Status BranchOp(int op);
   Status TableSwitch();
   Status LookupSwitch();
   Status PlaceLookup(int first, int count, int32_t previous, int key);
   Status JumpTable(int key, uint32_t range, const std::vector<int>& targets, uint32_t default_target);
   Status ReturnValue(int op);
+  Status FinishLength();
   Status CallTarget(uint32_t* home);  // BL joining a chain home
 
   // Stack-map frames.
@@ -252,6 +317,7 @@ class Translator : public EmitterClient {
   TranslatorRoutines routines_;
   TranslationEnvironment* env_;
   int callee_saved_;
+  uint32_t options_;
   ArmEmitter emitter_;
 
   // Per method.
@@ -273,6 +339,14 @@ class Translator : public EmitterClient {
   int unit_calls_with_calls_ = 0;
   bool has_calls_ = false;
   bool this_non_null_ = false;  // local 0 holds this throughout the method
+  std::vector<int64_t> null_checked_;
+  std::vector<std::pair<int64_t, int64_t>> bounds_checked_;
+  std::vector<std::pair<int64_t, int32_t>> known_lengths_;
+  // Split mode: the first registered code range (-1 none) and the bytes of the pieces so far.
+  int32_t first_range_ = -1;
+  uint32_t ranges_size_ = 0;
+  uint32_t length_word_ = 0;
+  bool split_ = false;
   // Exception ranges: per handler entry its open range (index into ranges_, or -1) and handler.
   std::vector<int> open_range_;
   std::vector<uint32_t> handler_address_;
@@ -284,8 +358,8 @@ class Translator : public EmitterClient {
   std::vector<int32_t> switch_keys_;
   std::vector<int32_t> switch_offsets_;
   uint32_t switch_default_ = 0;
-  int store_target_ = -1;
-  uint32_t outgoing_references_ = 0;  // map bits of reference argument words 4 and up of the next call  // the local the current int result is computed into, -1 none
+  int store_target_ = -1;  // the local the current int result is computed into, -1 none
+  uint32_t outgoing_references_ = 0;  // map bits of reference argument words 4 and up of the next call
   // The latest map, recorded again at a piece switch.
   std::vector<uint32_t> last_map_;
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)

@@ -130,6 +130,26 @@ TEST_F(EmitterTest, PoolIsFlushedBeforeTheFirstLoadLosesReach) {
   EXPECT_EQ(Word(placeholder + 8), 0xE1A02002u);
 }
 
+// After an unconditional jump the pool goes right there, without a branch around it, once its
+// first literal is more than 2000 bytes back; a younger pool keeps waiting.
+TEST_F(EmitterTest, PoolAfterAJumpWhenItsFirstLiteralIsOld) {
+  Begin();
+  OK(e.LoadLiteral(r0, 0xCAFEBABE, LiteralKind::kPlain));
+  while (e.position() + 8 <= kBase + ArmEmitter::kPoolAgeAfterJump) OK(e.Op(kMov, r1, 0, RegisterOperand(r1)));
+  uint32_t chain = 0;
+  OK(e.Branch(kAl, false, 0, &chain));
+  OK(e.FlushPoolAfterJump());
+  EXPECT_EQ(e.pending_literals(), 1u) << "2000 bytes back is not old enough";
+  OK(e.Op(kMov, r1, 0, RegisterOperand(r1)));
+  uint32_t jump = e.position();
+  OK(e.Branch(kAl, false, chain, &chain));
+  OK(e.FlushPoolAfterJump());
+  EXPECT_EQ(e.pending_literals(), 0u);
+  EXPECT_EQ(e.position(), jump + 8);
+  EXPECT_EQ(Word(jump + 4), 0xCAFEBABEu);
+  ExpectLiteralsInReach(kBase, kBase + 4, {0xCAFEBABE});
+}
+
 // A pool flushed right after a load whose word is shared with an earlier load: the word lies
 // behind the pc the LDR sees, and the LDR subtracts the offset.
 TEST_F(EmitterTest, ASharedWordJustBehindTheLoadIsReachedBackwards) {

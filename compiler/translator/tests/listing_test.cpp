@@ -38,6 +38,7 @@ TranslatorRoutines Routines() {
   r.alloc_object = 0x40100180;
   r.lookup_interface = 0x401001B0;
   r.check_cast = 0x40100190;
+  r.multi_new_array = 0x401001C0;
   r.instance_of = 0x401001A0;
   return r;
 }
@@ -475,6 +476,249 @@ TEST(CallListing, VirtualInterfaceAndDirect) {
   Shape(l, kMethodContainsCalls, {kSlotReference, kSlotReference, kSlotInt}, kSlotInt, 3, 3);
   Dispatch env;
   ExpectListing("calls", l, &env);
+}
+
+}  // namespace
+}  // namespace mivo::compiler
+
+namespace mivo::compiler {
+namespace {
+
+// The listing of one method's code (without its pool and stubs).
+std::string MethodListing(Listed& l, TranslationEnvironment* env, uint32_t options = 0) {
+  std::vector<uint8_t> memory(1 << 16);
+  testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+  Translator t(&writer, Routines(), env, 6, options);
+  uint32_t code_word = 0;
+  l.method.owner = kClass;
+  l.method.code = &l.code;
+  l.method.handlers = &l.handlers;
+  l.method.stack_map = &l.map;
+  l.method.code_word = &code_word;
+  EXPECT_TRUE(t.CompileMethod(l.method).ok());
+  EXPECT_EQ(code_word, kBase) << "bound to an error entry";
+  return testing::Disassemble(writer.Words(kBase, t.code_start() + t.code_length()), kBase);
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
+
+// Field 1: a reference at offset 12; field 2: an int at offset 16; call 1: static void g().
+class FactFields : public NoEnvironment {
+ public:
+  Status ResolveField(int, uint16_t index, FieldAccess* out) override {
+    if (index == 1) *out = {kSlotReference, 12};
+    if (index == 2) *out = {kTypeInt, 16};
+    return index == 1 || index == 2 ? Status::Ok() : Status::Error();
+  }
+  Status ResolveCall(int, uint16_t, Callee* out) override {
+    static uint32_t g = 0x40300000;
+    out->code_word = &g;
+    return Status::Ok();
+  }
+};
+
+// static void f(Object o, int[] a, int i, Object p): which null checks (BLEQ to the null-pointer
+// entry) and bounds checks (BLLE/BLLS to the index entry) the fact lists leave.
+TEST(FactLists, NullAndBoundsChecksLeftOut) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> code;
+    int null_checks, bounds_checks;
+  } cases[] = {
+      {"a[i] twice", {0x2B, 0x1C, 0x2E, 0x57, 0x2B, 0x1C, 0x2E, 0x57}, 1, 1},
+      {"a[i]; i = 0; a[i]", {0x2B, 0x1C, 0x2E, 0x57, 0x03, 0x3D, 0x2B, 0x1C, 0x2E, 0x57}, 1, 2},
+      {"a[i + 1] twice", {0x2B, 0x1C, 0x04, 0x60, 0x2E, 0x57, 0x2B, 0x1C, 0x04, 0x60, 0x2E, 0x57}, 1, 1},
+      {"a[i + 1]; a[i + 2]", {0x2B, 0x1C, 0x04, 0x60, 0x2E, 0x57, 0x2B, 0x1C, 0x05, 0x60, 0x2E, 0x57}, 1, 2},
+      {"a[3] twice", {0x2B, 0x06, 0x2E, 0x57, 0x2B, 0x06, 0x2E, 0x57}, 1, 1},
+      {"a = new int[10]; a[3] = 1", {0x10, 0x0A, 0xBC, 0x0A, 0x4C, 0x2B, 0x06, 0x04, 0x4F}, 0, 0},
+      {"o.f.x twice", {0x2A, 0xB4, 0, 1, 0xB4, 0, 2, 0x57, 0x2A, 0xB4, 0, 1, 0xB4, 0, 2, 0x57}, 2, 0},
+      {"o.f.x; g(); o.f.x",
+       {0x2A, 0xB4, 0, 1, 0xB4, 0, 2, 0x57, 0xB8, 0, 1, 0x2A, 0xB4, 0, 1, 0xB4, 0, 2, 0x57}, 3, 0},
+      {"o.f.x; o.f = p; o.f.x",
+       {0x2A, 0xB4, 0, 1, 0xB4, 0, 2, 0x57, 0x2A, 0x2D, 0xB5, 0, 1, 0x2A, 0xB4, 0, 1, 0xB4, 0, 2, 0x57}, 3, 0},
+      {"p.x; o.f = p; o.f.x", {0x2D, 0xB4, 0, 2, 0x57, 0x2A, 0x2D, 0xB5, 0, 1, 0x2A, 0xB4, 0, 1, 0xB4, 0, 2, 0x57}, 2, 0},
+      // A value read from o.f before o.f changes is checked: that says nothing of the new o.f.
+      {"v = o.f; o.f = null; v.x; o.f.x",
+       {0x2A, 0xB4, 0, 1, 0x2A, 0x01, 0xB5, 0, 1, 0xB4, 0, 2, 0x57, 0x2A, 0xB4, 0, 1, 0xB4, 0, 2, 0x57}, 3, 0},
+      // Nor does a copy of p taken before p changes.
+      {"v = p; p = null; v.x; p.x", {0x2D, 0x01, 0x4E, 0xB4, 0, 2, 0x57, 0x2D, 0xB4, 0, 2, 0x57}, 2, 0},
+  };
+  for (Case& c : cases) {
+    Listed l;
+    l.code = c.code;
+    l.code.push_back(0xB1);
+    Shape(l, kAccStatic | kMethodContainsCalls, {kSlotReference, kSlotReference, kSlotInt, kSlotReference}, 0, 4, 3);
+    FactFields env;
+    std::string listing = MethodListing(l, &env);
+    EXPECT_EQ(Count(listing, "bleq\t0x40100000"), c.null_checks) << c.name << "\n" << listing;
+    EXPECT_EQ(Count(listing, "0x40100010"), c.bounds_checks) << c.name << "\n" << listing;
+  }
+}
+
+// Call 1 is Class.newInstance(), rewritten to the checking form with the calling class; call 2
+// a native method, called like any other through its code word (its stub).
+class RewrittenCalls : public NoEnvironment {
+ public:
+  Status ResolveCall(int, uint16_t index, Callee* out) override {
+    static uint32_t new_instance = 0x40300000, native = 0x40310000;
+    out->arg_words = 1;
+    if (index == 1) {
+      out->return_type = kSlotReference;
+      out->code_word = &new_instance;
+      out->slot_offset = 24;
+      out->class_new_instance = true;
+    } else {
+      out->flags = kMethodNative | kAccStatic;
+      out->code_word = &native;
+    }
+    return Status::Ok();
+  }
+  Status NewInstanceChecked(Callee* out) override {
+    static uint32_t checked = 0x40320000;
+    *out = Callee();
+    out->arg_words = 2;
+    out->return_type = kSlotReference;
+    out->code_word = &checked;
+    return Status::Ok();
+  }
+};
+
+// static Object f(Class c) { g(c); return c.newInstance(); }
+TEST(CallListing, NewInstanceRewriteAndNativeCallee) {
+  Listed l;
+  l.code = {0x2A, 0xB8, 0x00, 0x02, 0x2A, 0xB6, 0x00, 0x01, 0xB0};
+  Shape(l, kAccStatic | kMethodContainsCalls, {kSlotReference}, kSlotReference, 1, 1);
+  RewrittenCalls env;
+  ExpectListing("rewritten_calls", l, &env);
+}
+
+// A static initialiser first stores the constants of its class's fields: an int, a long, a
+// String and a float.
+class Constants : public NoEnvironment {
+ public:
+  Status StaticConstants(uint32_t owner, std::vector<StaticConstant>* out) override {
+    EXPECT_EQ(owner, kClass);
+    *out = {{{kTypeInt, 0, 0x58000040}, {kSlotInt, 42}},
+            {{kTypeLong, 0, 0x58000048}, {kSlotLong, 2, 1}},
+            {{kSlotReference, 0, 0x58000050}, {kSlotReference, 0x55000500}},
+            {{kTypeFloat, 0, 0x58001054}, {kSlotFloat, 0x3FC00000}}};
+    return Status::Ok();
+  }
+};
+
+TEST(FrameListing, StaticInitialiserStoresConstantsFirst) {
+  Listed l;
+  l.code = {0xB1};
+  Shape(l, kAccStatic | kMethodStaticInitialiser, {}, 0, 0, 0);
+  Constants env;
+  ExpectListing("static_constants", l, &env);
+  EXPECT_EQ(env.clinit_entry, kBase + 12);
+}
+
+// static Object f(int n, Object o) { Object a = new int[n][3][]; return a; } with o live below
+// the counts: they go to sp + 0 and sp + 4 of a frame grown for them.
+TEST(ClassListing, MultiNewArray) {
+  Listed l;
+  l.code = {0x2B, 0x1A, 0x06, 0xC5, 0x00, 0x01, 0x02, 0x5F, 0x57, 0xB0};
+  Shape(l, kAccStatic | kMethodContainsCalls, {kSlotInt, kSlotReference}, kSlotReference, 2, 3);
+  ExpectListing("multi_new_array", l);
+}
+
+}  // namespace
+}  // namespace mivo::compiler
+
+namespace mivo::compiler {
+namespace {
+
+// Keeps the code ranges registered, numbering them from 40.
+class RangeTable : public NoEnvironment {
+ public:
+  Status RegisterCodeRange(uint32_t start, uint32_t end, int32_t* id) override {
+    *id = 40 + static_cast<int32_t>(ranges.size());
+    ranges.push_back({start, end});
+    return Status::Ok();
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+};
+
+// In split mode a method that fills several pieces registers each piece, in order, then (0, 0);
+// its length word is the first range's id. A method in one piece registers nothing, and
+// without split mode nothing is registered either.
+TEST(CodeRanges, SplitMethodsRegisterEveryPiece) {
+  auto compile = [](int increments, uint32_t options, RangeTable* env, std::vector<uint32_t>* pieces,
+                    Translator** unused) -> std::pair<uint32_t, bool> {
+    (void)unused;
+    std::vector<uint8_t> code;
+    for (int i = 0; i < increments; ++i) code.insert(code.end(), {0x84, 0x00, 0x01});  // iinc 0, 1
+    code.push_back(0xB1);
+    std::vector<loader::ExceptionHandler> handlers;
+    loader::StackMap map;
+    std::vector<uint8_t> memory(1 << 16);
+    testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+    writer.LimitPieces(256);
+    Translator t(&writer, Routines(), env, 6, options);
+    uint32_t code_word = 0;
+    MethodSource m;
+    m.flags = kAccStatic;
+    m.arg_types = {kSlotInt};
+    m.max_locals = 1;
+    m.owner = kClass;
+    m.code = &code;
+    m.handlers = &handlers;
+    m.stack_map = &map;
+    m.code_word = &code_word;
+    EXPECT_TRUE(t.CompileMethod(m).ok());
+    EXPECT_EQ(code_word, kBase);
+    *pieces = writer.pieces;
+    return {t.length_word(), t.split_into_ranges()};
+  };
+  std::vector<uint32_t> pieces;
+  RangeTable split;
+  auto [word, is_split] = compile(150, kOptionSplitRanges, &split, &pieces, nullptr);
+  ASSERT_GE(pieces.size(), 3u);
+  ASSERT_EQ(split.ranges.size(), pieces.size() + 1);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(split.ranges[i].first, pieces[i]) << i;
+    EXPECT_GT(split.ranges[i].second, split.ranges[i].first) << i;
+    if (i + 1 < pieces.size()) EXPECT_LT(split.ranges[i].second, pieces[i + 1]) << i;
+  }
+  EXPECT_EQ(split.ranges.back(), (std::pair<uint32_t, uint32_t>{0, 0}));
+  EXPECT_EQ(word, 40u);
+  EXPECT_TRUE(is_split);
+
+  RangeTable short_method;
+  auto [short_word, short_split] = compile(3, kOptionSplitRanges, &short_method, &pieces, nullptr);
+  EXPECT_TRUE(short_method.ranges.empty());
+  EXPECT_FALSE(short_split);
+  EXPECT_GT(short_word, 12u);
+  EXPECT_LT(short_word, 64u);
+
+  RangeTable not_split;
+  auto [plain_word, plain_split] = compile(150, 0, &not_split, &pieces, nullptr);
+  EXPECT_TRUE(not_split.ranges.empty());
+  EXPECT_FALSE(plain_split);
+  EXPECT_GT(plain_word, 600u);
+}
+
+// Frames the other listings do not show: a synchronized instance method returning a long across
+// its monitor exit (r5 and r6) with a handler, and a single argument register spilled to the
+// frame and freed by popping it into r3.
+TEST(FrameListing, SynchronizedInstanceLongAndSpilledArgument) {
+  Listed sync;
+  sync.code = {0x09, 0xAD, 0xBF};  // lconst_0; lreturn; athrow (the handler)
+  sync.handlers = {{0, 2, 2, 0}};
+  sync.map = {1, 2, 0, 4, 1, 7};  // a frame at pc 2 with one reference on the stack
+  Shape(sync, kAccSynchronized | kMethodContainsCalls, {kSlotReference}, kSlotLong, 1, 2);
+  ExpectListing("synchronized_instance_long", sync);
+
+  // Synchronized static: r4 is the lock and the method's five other locals take r5-r9, so its
+  // one argument word is pushed from r0 and is all its frame holds.
+  Listed spilled = ReturnOnly(kAccStatic | kAccSynchronized, 1, 6, 0);
+  ExpectListing("spilled_argument", spilled);
 }
 
 }  // namespace
