@@ -25,8 +25,11 @@ extern "C" uint64_t mivo_call_compiled(uint32_t entry, const uint32_t* words, ui
 #endif
 
 
+static const char* g_running = "";  // the expected-results line being run, for the message below
+
 extern "C" void MivoTranslatorUnexpectedEntry() {
-  std::fprintf(stderr, "compiled code reached a run-time entry the fixtures never need\n");
+  std::fprintf(stderr, "compiled code reached a run-time entry the fixtures never need (called from %p), running: %s\n",
+               __builtin_return_address(0), g_running);
   std::abort();
 }
 static uint32_t g_reschedule_word = 0;
@@ -58,6 +61,22 @@ extern "C" uint32_t MivoTestAllocObject(uint32_t cls) {
 }
 
 extern "C" void MivoTestEmptyConstructor() {}
+
+extern "C" uint32_t MivoTestAllocArray(int32_t length, uint32_t array_class);
+
+// multianewarray: every level's elements are words (the fixtures make int arrays of arrays).
+static uint32_t MultiLevel(uint32_t array_class, const int32_t* counts, uint32_t dims) {
+  uint32_t array = MivoTestAllocArray(counts[0], array_class);
+  for (int32_t i = 0; dims > 1 && i < counts[0]; ++i) {
+    uint32_t inner = MultiLevel(array_class, counts + 1, dims - 1);
+    std::memcpy(reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(array)) + 16 + 4 * i, &inner, 4);
+  }
+  return array;
+}
+
+extern "C" uint32_t MivoTestMultiArray(uint32_t array_class, uint32_t dims, const int32_t* counts) {
+  return MultiLevel(array_class, counts, dims);
+}
 
 extern "C" uint32_t MivoTestAllocArray(int32_t length, uint32_t array_class) {
   if (length < 0) {
@@ -239,6 +258,10 @@ class Program : public TranslationEnvironment {
 #endif
       return Status::Ok();
     }
+    if (opcode == 0xC5) {  // arrays of arrays of words
+      *out = 0x58300002;
+      return Status::Ok();
+    }
     if (opcode != 0xBC) return Status::Error("no classes");
     static constexpr uint32_t kShiftByType[] = {0, 1, 2, 3, 0, 1, 2, 3};  // types 4..11
     *out = 0x58100000u + 16u * operand + kShiftByType[operand - 4];
@@ -272,10 +295,11 @@ TranslatorRoutines Routines() {
   r.emitter.reschedule_word = Address(&g_reschedule_word);
   r.check_stack = r.check_stack_large = r.monitor_enter = r.monitor_exit = unexpected;
   r.initialize_class = r.athrow = r.store_array_element = unexpected;
-  r.check_cast = r.instance_of = r.lookup_interface = unexpected;
+  r.check_cast = r.instance_of = r.lookup_interface = r.multi_new_array = unexpected;
 #if defined(__arm__)
   r.alloc_array = Address(reinterpret_cast<const void*>(&MivoTestAllocArray));
   r.alloc_object = Address(reinterpret_cast<const void*>(&MivoTestAllocObject));
+  r.multi_new_array = Address(reinterpret_cast<const void*>(&MivoTestMultiArray));
 #else
   r.alloc_object = unexpected;
   r.alloc_array = unexpected;
@@ -419,6 +443,7 @@ TEST(TranslatedPrograms, ResultsMatchTheReferenceJvm) {
     ASSERT_GE(method, 0) << line;
     uint32_t count = static_cast<uint32_t>(args.size());
     while (args.size() < 4) args.push_back(0);
+    g_running = line.c_str();
     uint64_t got = mivo_call_compiled(c.program.entry(static_cast<size_t>(method)), args.data(), count);
     bool ok = static_cast<uint32_t>(got) == expected[0] &&
               (expected.size() < 2 || static_cast<uint32_t>(got >> 32) == expected[1]);
