@@ -1,0 +1,125 @@
+// Every int operation and idiom, every long operation, over the edge values.
+public class IntLongOps {
+    static int add(int a, int b) { return a + b; }
+    static int sub(int a, int b) { return a - b; }
+    static int mul(int a, int b) { return a * b; }
+    static int and(int a, int b) { return a & b; }
+    static int or(int a, int b) { return a | b; }
+    static int xor(int a, int b) { return a ^ b; }
+    static int shl(int a, int b) { return a << b; }
+    static int shr(int a, int b) { return a >> b; }
+    static int ushr(int a, int b) { return a >>> b; }
+
+    static int div(int a, int b) {
+        try {
+            return a / b;
+        } catch (ArithmeticException e) {
+            return 0x0BAD;
+        }
+    }
+
+    static int rem(int a, int b) {
+        try {
+            return a % b;
+        } catch (ArithmeticException e) {
+            return 0x0BAD;
+        }
+    }
+
+    // The constant idioms: each operand a constant the translator treats specially.
+    static void idioms(int x) {
+        Out.p("idioms " + Out.hex(x), x * 0);
+        Out.p(" *1", x * 1);
+        Out.p(" *8", x * 8);
+        Out.p(" *9", x * 9);
+        Out.p(" *10", x * 10);
+        Out.p(" *-3", x * -3);
+        Out.p(" /1", x / 1);
+        Out.p(" /2", x / 2);
+        Out.p(" /4", x / 4);
+        Out.p(" /-4", x / -4);
+        Out.p(" /7", x / 7);
+        Out.p(" /0x40000000", x / 0x40000000);
+        Out.p(" %2", x % 2);
+        Out.p(" %4", x % 4);
+        Out.p(" %512", x % 512);
+        Out.p(" %65536", x % 65536);
+        Out.p(" %-4", x % -4);
+        Out.p(" +1", x + 1);
+        Out.p(" -1", x - 1);
+        Out.p(" +0x12345", x + 0x12345);
+        Out.p(" 5-x", 5 - x);
+        Out.p(" -1-x", -1 - x);
+        Out.p(" 0x12345-x", 0x12345 - x);
+        Out.p(" <<0", x << 0);
+        Out.p(" <<32", x << 32);
+        Out.p(" <<33", x << 33);
+        Out.p(" >>31", x >> 31);
+        Out.p(" >>>1", x >>> 1);
+        Out.p(" &0xFF", x & 0xFF);
+        Out.p(" &0xFFF", x & 0xFFF);
+        Out.p(" &0x3FFFF", x & 0x3FFFF);
+        Out.p(" &-4096", x & -4096);
+        Out.p(" &0x12345678", x & 0x12345678);
+        Out.p(" |0xF000000F", x | 0xF000000F);
+        Out.p(" |0x12345678", x | 0x12345678);
+        Out.p(" ^-1", x ^ -1);
+        Out.p(" ^0x00FF00FF", x ^ 0x00FF00FF);
+        Out.p(" neg", -x);
+        Out.p(" i2b", (byte) x);
+        Out.p(" i2c", (char) x);
+        Out.p(" i2s", (short) x);
+        Out.p(" i2l", (long) x);
+        int y = x;
+        y += 100;
+        y -= 3;
+        Out.p(" iinc", y);
+    }
+
+    static void longs(long a, long b) {
+        String l = "long " + Out.hex(a) + " " + Out.hex(b);
+        Out.p(l + " +", a + b);
+        Out.p(" -", a - b);
+        Out.p(" *", a * b);
+        try {
+            Out.p(" /", a / b);
+        } catch (ArithmeticException e) {
+            System.out.println(" / ArithmeticException");
+        }
+        try {
+            Out.p(" %", a % b);
+        } catch (ArithmeticException e) {
+            System.out.println(" % ArithmeticException");
+        }
+        Out.p(" &", a & b);
+        Out.p(" |", a | b);
+        Out.p(" ^", a ^ b);
+        Out.p(" neg", -a);
+        Out.p(" <<", a << (int) b);
+        Out.p(" >>", a >> (int) b);
+        Out.p(" >>>", a >>> (int) b);
+        Out.p(" <<63", a << 63);
+        Out.p(" >>64", a >> 64);
+        Out.p(" cmp", a < b ? -1 : a == b ? 0 : 1);
+        Out.p(" l2i", (int) a);
+    }
+
+    public static void main(String[] args) {
+        int[] v = Out.INTS;
+        for (int i = 0; i < v.length; i++) {
+            for (int j = 0; j < v.length; j++) {
+                int a = v[i], b = v[j];
+                System.out.println("int " + Out.hex(a) + " " + Out.hex(b) + ": " + Out.hex(add(a, b)) + " "
+                        + Out.hex(sub(a, b)) + " " + Out.hex(mul(a, b)) + " " + Out.hex(div(a, b)) + " "
+                        + Out.hex(rem(a, b)) + " " + Out.hex(and(a, b)) + " " + Out.hex(or(a, b)) + " "
+                        + Out.hex(xor(a, b)) + " " + Out.hex(shl(a, b)) + " " + Out.hex(shr(a, b)) + " "
+                        + Out.hex(ushr(a, b)) + " " + (a < b) + (a <= b) + (a == b) + (a != b));
+            }
+            idioms(v[i]);
+        }
+        long[] w = Out.LONGS;
+        for (int i = 0; i < w.length; i++) {
+            for (int j = 0; j < w.length; j++) longs(w[i], w[j]);
+        }
+    }
+}
