@@ -1041,6 +1041,8 @@ Status Translator::MultiNewArray(uint16_t index, int dimensions) {
     return CallRoutine(routines_.emitter.throw_no_class_def, 2, kSlotReference);
   }
   if (dimensions < 1 || dimensions > plan_.shape.count_words) return Status::Error("multianewarray dimensions");
+  // Without the routine (a caller that maps no such entry) the method cannot run this.
+  if (routines_.multi_new_array == 0) return Status::Error("no multianewarray routine");
   const int base = depth_ - dimensions;
   for (int i = 0; i < base; ++i) {
     if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));

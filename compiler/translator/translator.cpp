@@ -174,6 +174,7 @@ Status Translator::Translate() {
       EnterFrame(static_cast<int>(next_frame_));
       ++next_frame_;
       depth_before_ = depth_;
+      temp_registers_ = 0;  // what the fall-in layout took is free again
     }
     RangeEvents(pc_);
     int op = static_cast<int>(U1(pc_));

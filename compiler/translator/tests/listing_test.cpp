@@ -626,6 +626,19 @@ TEST(ClassListing, MultiNewArray) {
   l.code = {0x2B, 0x1A, 0x06, 0xC5, 0x00, 0x01, 0x02, 0x5F, 0x57, 0xB0};
   Shape(l, kAccStatic | kMethodContainsCalls, {kSlotInt, kSlotReference}, kSlotReference, 2, 3);
   ExpectListing("multi_new_array", l);
+
+  // A caller that maps no multianewarray routine gets the method bound to its error entry rather
+  // than a call to address 0.
+  std::vector<uint8_t> memory(1 << 16);
+  testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+  TranslatorRoutines without = Routines();
+  without.multi_new_array = 0;
+  NoEnvironment env;
+  Translator t(&writer, without, &env);
+  uint32_t code_word = 0;
+  l.method.code_word = &code_word;
+  ASSERT_TRUE(t.CompileMethod(l.method).ok());
+  EXPECT_EQ(code_word, without.emitter.throw_error);
 }
 
 }  // namespace
