@@ -1,4 +1,5 @@
-// A static initialiser that throws: the VM prints the trace and ends with status -1 before main.
+// A static initialiser that throws: the VM ends with status -1 before main. Its trace is printed
+// when the console is set up already; the image's initialiser order decides that.
 public class ClinitThrows {
     public static void main(String[] args) {
         System.out.println("main ran " + Broken.value);
