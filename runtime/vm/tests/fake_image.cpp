@@ -165,7 +165,8 @@ FakeImage::FakeImage() {
   uint32_t int_class = AddClass("int", 0, 4, {}, kPrimitiveClassFlags);
   AddArrayClass("[B", kElementDescriptorByte, byte_class);
   AddArrayClass("[C", kElementDescriptorChar, char_class);
-  AddArrayClass("[I", kElementDescriptorInt, int_class);
+  uint32_t int_array = AddArrayClass("[I", kElementDescriptorInt, int_class);
+  AddArrayClass("[[I", kElementDescriptorObject, int_array);
   AddArrayClass("[Ljava.lang.Object;", kElementDescriptorObject, object);
   AddArrayClass("[Ljava.lang.String;", kElementDescriptorObject, string);
 }

@@ -24,6 +24,7 @@ void VmRuntime_allocArray();
 void VmRuntime_checkCast();
 void VmRuntime_instanceOf();
 void VmRuntime_storeArrayElement();
+void VmRuntime_multiNewArray();
 void VmRuntime_lookupInterface();
 void VmRuntime_callNative();
 void VmRuntime_callAddress();
@@ -239,6 +240,26 @@ TEST_F(VmTest, ObjectModelEntries) {
   EXPECT_EQ(Word(objects + 20), p);
   EXPECT_FALSE(Call(VmRuntime_storeArrayElement, objects, 2, p));
   EXPECT_EQ(Thrown(), Tr("java.lang.ArrayIndexOutOfBoundsException"));
+
+  // new int[2][3], new int[2][] and new int[0][-1] (a negative count anywhere throws).
+  static uint32_t counts[2] = {2, 3};
+  uint32_t matrix_class = image_->Class("[[I");
+  ASSERT_TRUE(Call(VmRuntime_multiNewArray, matrix_class, 2, Addr(counts)));
+  uint32_t matrix = result_;
+  EXPECT_EQ(Word(matrix), Tr("[[I"));
+  ASSERT_EQ(At<ArrayHeader>(matrix)->length, 2);
+  EXPECT_NE(Word(matrix + 16), Word(matrix + 20));
+  for (uint32_t row : {Word(matrix + 16), Word(matrix + 20)}) {
+    EXPECT_EQ(Word(row), Tr("[I"));
+    EXPECT_EQ(At<ArrayHeader>(row)->length, 3);
+  }
+  ASSERT_TRUE(Call(VmRuntime_multiNewArray, matrix_class, 1, Addr(counts)));
+  EXPECT_EQ(At<ArrayHeader>(result_)->length, 2);
+  EXPECT_EQ(Word(result_ + 16), 0u);
+  counts[0] = 0;
+  counts[1] = static_cast<uint32_t>(-1);
+  EXPECT_FALSE(Call(VmRuntime_multiNewArray, matrix_class, 2, Addr(counts)));
+  EXPECT_EQ(Thrown(), Tr("java.lang.NegativeArraySizeException"));
 }
 
 TEST_F(VmTest, InterfaceLookupAnswersInIpAndKeepsTheArguments) {
