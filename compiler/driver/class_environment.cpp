@@ -16,7 +16,8 @@ constexpr int kNewArrayOp = 0xBC;
 constexpr int kANewArrayOp = 0xBD;
 
 constexpr uint32_t kAccFinal = 0x10;
-constexpr uint16_t kNoArgumentsVoid = 0xF00D;  // the packed signature ()V
+constexpr uint16_t kNoArgumentsVoid = 0xF00D;    // the packed signature ()V
+constexpr uint16_t kNoArgumentsObject = 0xF0E0;  // ()Ljava.lang.Object;
 
 uint32_t InvokeKind(int opcode) {
   switch (opcode) {
@@ -117,6 +118,12 @@ Status ClassEnvironment::ResolveCall(int opcode, uint16_t index, Callee* out) {
   }
   loader::RuntimeClass* owner = m.method.cls;
   out->code_word = &owner->method_code[m.method.i];
+  // Class.newInstance() becomes its checking form where the class library has one.
+  if (opcode == kInvokeVirtualOp && owner->index == definer_->ClassClass() &&
+      definer_->linker().MethodName(m.name) == "newInstance" && m.signature == kNoArgumentsObject &&
+      ClassMethod("newInstanceChecked", "(Ljava.lang.Class;)Ljava.lang.Object;")) {
+    out->class_new_instance = true;
+  }
   out->in_unit = InUnit(*owner);
   if (opcode == kInvokeStaticOp) out->init_check = InitCheckFor(owner);
   bool may_dispatch = (opcode == kInvokeVirtualOp || opcode == kInvokeInterfaceOp) && m.slot != kNoVirtualSlot &&
@@ -212,6 +219,57 @@ Status ClassEnvironment::CatchClass(uint16_t index, uint32_t* out) {
 
 void ClassEnvironment::SetStaticInitialiserEntry(uint32_t owner, uint32_t entry) {
   if (class_ != nullptr && class_->address == owner) class_->static_init = entry;
+}
+
+loader::MethodHandle ClassEnvironment::ClassMethod(const char* name, const char* descriptor) const {
+  loader::RuntimeClass* cls = definer_->classes().Get(definer_->ClassClass());
+  uint16_t name_id = 0, signature = 0;
+  loader::Linker& linker = definer_->linker();
+  if (cls == nullptr || !linker.tables().method_names->Intern(name, false, &name_id).ok() || name_id == 0 ||
+      !definer_->codec().Encode(descriptor, &signature).ok()) {
+    return {};
+  }
+  return definer_->lookup().FindDeclaredMethod(cls, name_id, signature);
+}
+
+Status ClassEnvironment::NewInstanceChecked(Callee* out) {
+  loader::MethodHandle m = ClassMethod("newInstanceChecked", "(Ljava.lang.Class;)Ljava.lang.Object;");
+  if (!m) return Status::Error("no java.lang.Class.newInstanceChecked");
+  const loader::MethodInfo& info = m.info();
+  Callee callee;
+  callee.flags = info.flags;
+  callee.arg_words = 2;
+  callee.return_type = kSlotReference;
+  callee.code_word = &m.cls->method_code[m.i];
+  callee.in_unit = InUnit(*m.cls);
+  *out = callee;
+  // Compiled code of this class may make instances of any class, its own included.
+  if (class_ != nullptr) class_->flags |= kClassInstantiable;
+  return Status::Ok();
+}
+
+Status ClassEnvironment::StaticConstants(uint32_t owner, std::vector<StaticConstant>* out) {
+  out->clear();
+  if (class_ == nullptr || class_->address != owner) return Status::Ok();
+  for (size_t k = 0; k < class_->field_count(); ++k) {
+    const loader::FieldInfo& f = class_->body->fields[k];
+    // Final constants have no storage: every read is the constant itself.
+    if (!(f.flags & loader::kFieldInitialisedValue)) continue;
+    StaticConstant c;
+    bool primitive = f.type >= mivo::kTypeBoolean && f.type <= mivo::kTypeLong;
+    c.field.type = primitive ? f.type : kSlotReference;
+    c.field.address = class_->field_storage[k];
+    switch (f.type) {
+      case mivo::kTypeLong: c.value = {kSlotLong, f.value_low, f.value}; break;
+      case mivo::kTypeDouble: c.value = {kSlotDouble, f.value_low, f.value}; break;
+      case mivo::kTypeFloat: c.value = {kSlotFloat, f.value, 0}; break;
+      default:
+        if (!primitive && definer_->string_constants() == nullptr) return Status::Error("no String objects for constants");
+        c.value = {primitive ? kSlotInt : kSlotReference, f.value, 0};
+    }
+    out->push_back(c);
+  }
+  return Status::Ok();
 }
 
 }  // namespace mivo::compiler

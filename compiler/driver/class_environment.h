@@ -55,9 +55,15 @@ class ClassEnvironment : public TranslationEnvironment {
   Status ClassOperand(int opcode, uint16_t operand, uint32_t* out) override;
   Status CatchClass(uint16_t index, uint32_t* out) override;
   void SetStaticInitialiserEntry(uint32_t owner, uint32_t entry) override;
+  // The checking form of Class.newInstance(): java.lang.Class.newInstanceChecked(Class caller).
+  Status NewInstanceChecked(Callee* out) override;
+  // The static fields of the current class whose ConstantValue its initialiser stores first.
+  Status StaticConstants(uint32_t owner, std::vector<StaticConstant>* out) override;
 
  private:
   Status ResolvedClass(uint16_t index, loader::RuntimeClass** out) const;
+  // java.lang.Class's method of that name and descriptor, or a null handle.
+  loader::MethodHandle ClassMethod(const char* name, const char* descriptor) const;
 
   loader::ClassDefiner* definer_;
   loader::RuntimeClass* class_ = nullptr;

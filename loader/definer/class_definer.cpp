@@ -130,6 +130,7 @@ Status ClassDefiner::DefineImageClasses(const std::vector<ClassBytes>& set, Imag
   linker_.set_image_mode(false);
   if (RuntimeClass* t = classes_.Lookup("java.lang.Throwable", true)) well_known_.throwable = t->index;
   if (RuntimeClass* s = classes_.Lookup("java.lang.String", true)) well_known_.string = s->index;
+  if (RuntimeClass* c = classes_.Lookup("java.lang.Class", true)) well_known_.cls = c->index;
   return status;
 }
 

@@ -153,6 +153,7 @@ class ClassDefiner : public ClassHierarchy {
   ClassId ObjectClass() const override { return kFirstTableClassIndex; }
   ClassId ThrowableClass() const override { return well_known_.throwable; }
   ClassId StringClass() const override { return well_known_.string; }
+  ClassId ClassClass() const { return well_known_.cls; }
   ClassId ArrayClassOf(ClassId cls) override;
   Status ResolveClassConstant(ClassId from, uint16_t index, ClassId* out) override;
   Status ResolveField(ClassId from, uint16_t index, bool is_static, MemberRef* out) override;
@@ -176,6 +177,7 @@ class ClassDefiner : public ClassHierarchy {
   struct WellKnown {
     ClassId throwable = kNoClass;
     ClassId string = kNoClass;
+    ClassId cls = kNoClass;  // java.lang.Class
   };
 
   Status Prepare(RuntimeClass* cls);

@@ -106,6 +106,20 @@ TEST_F(ClassEnvironmentTest, CallsLinkOrCallTheirFailureEntry) {
     EXPECT_EQ(name.type, kSlotReference);
     EXPECT_NE(name.low, 0u);
   });
+  // A static field whose ConstantValue the initialiser stores (a class file may give one to a
+  // field that is not final): listed with its storage and value.
+  WhileTranslating("envt.Base", [this](ClassEnvironment& e, RuntimeClass* base) {
+    loader::FieldInfo& count = base->body->fields.at(0);
+    count.flags |= loader::kFieldInitialisedValue;
+    count.value = 42;
+    std::vector<StaticConstant> constants;
+    ASSERT_TRUE(e.StaticConstants(base->address, &constants).ok());
+    ASSERT_EQ(constants.size(), 1u);
+    EXPECT_EQ(constants[0].field.address, env.FieldStorage("envt.Base", "count"));
+    EXPECT_EQ(constants[0].field.type, mivo::kTypeInt);
+    EXPECT_EQ(constants[0].value.type, kSlotInt);
+    EXPECT_EQ(constants[0].value.low, 42u);
+  });
   // Code of a subclass runs after its superclass is initialised: no check for Base there; an
   // interface it implements is not initialised with it.
   WhileTranslating("envt.Child", [this](ClassEnvironment& e, RuntimeClass* child) {

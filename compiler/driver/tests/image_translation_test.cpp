@@ -1,7 +1,7 @@
 // An image put together the way the image builder does it: the class library over the API
 // stubs, the translator's fixtures and the driver's programs, defined in image mode with every
 // class object placed by a host, verified and translated through the driver, with type records.
-// On the host every method must translate except the constructs listed below; on the target
+// On the host every method must translate except those listed below; on the target
 // the driver's programs run under qemu and must answer what the reference JVM answered.
 //
 // Arguments: class library, API stubs, translator fixtures, driver fixtures (class folders),
@@ -20,7 +20,6 @@
 
 #include "compiler/driver/class_compiler.h"
 #include "compiler/emitter/tests/flat_writer.h"
-#include "loader/bytecode/bytecodes.h"
 #include "loader/definer/tests/class_files.h"
 #include "loader/verifier/verifier.h"
 
@@ -336,51 +335,15 @@ struct Image {
   }
 };
 
-// Whether a method's bytecode holds an instruction the translator does not translate yet.
-bool UsesMultiANewArray(const std::vector<uint8_t>& code) {
-  for (size_t pc = 0; pc < code.size();) {
-    uint8_t op = code[pc];
-    if (op == loader::kOp_multianewarray) return true;
-    size_t length = loader::kBytecodes[op].length;
-    if (op == loader::kOp_wide) {
-      length = pc + 1 < code.size() && code[pc + 1] == loader::kOp_iinc ? 6 : 4;
-    } else if (op == loader::kOp_tableswitch || op == loader::kOp_lookupswitch) {
-      size_t at = (pc + 4) & ~size_t{3};
-      auto s4 = [&](size_t i) {
-        return int32_t(uint32_t(code[i]) << 24 | uint32_t(code[i + 1]) << 16 | uint32_t(code[i + 2]) << 8 | code[i + 3]);
-      };
-      length = op == loader::kOp_tableswitch ? at - pc + 12 + 4 * size_t(s4(at + 8) - s4(at + 4) + 1)
-                                             : at - pc + 8 + 8 * size_t(s4(at + 4));
-    }
-    if (length == 0) return false;
-    pc += length;
-  }
-  return false;
-}
-
 #if !defined(__arm__)
-TEST(ImageTranslation, EveryMethodTranslatesButTheListedConstructs) {
+TEST(ImageTranslation, EveryMethodTranslatesButTheListedOnes) {
   Image image;
   ASSERT_NO_FATAL_FAILURE(image.Build());
-  // Constructs the translator leaves to the error entry for now, and why that is accepted here:
-  //   - multianewarray: no translation yet (its run-time routine is still to come);
-  //   - a class initialiser that stores ConstantValue statics first: those stores are not
-  //     translated yet;
-  //   - methods the translator cannot place in registers yet, by name (a compound assignment
-  //     to a long array element, product[i + j] += a[i] * b[j], runs out of scratch registers).
-  std::set<std::string> accepted = {"java.lang.Math.reduce(D)[D"};
+  // Methods the translator cannot compile yet, each with its reason:
+  //   - a compound assignment to a long array element, product[i + j] += a[i] * b[j], runs out
+  //     of scratch registers.
+  const std::set<std::string> accepted = {"java.lang.Math.reduce(D)[D"};
   loader::ClassTable& classes = image.definer.classes();
-  for (size_t k = 0; k < classes.image_count(); ++k) {
-    const RuntimeClass& cls = *classes.image_at(k);
-    for (size_t m = 0; m < cls.method_count(); ++m) {
-      const loader::MethodInfo& info = cls.body->methods[m];
-      bool stores_constants = (info.flags & loader::kMethodClassInitialiser) && info.slot < -1;
-      if (UsesMultiANewArray(info.code) || stores_constants) {
-        accepted.insert(cls.name + "." + image.definer.linker().MethodName(info.name) +
-                        image.definer.linker().Descriptor(info.signature));
-      }
-    }
-  }
   for (const std::string& method : image.compiler->failed_methods()) {
     if (!accepted.count(method)) ADD_FAILURE() << "bound to the error entry: " << method;
   }
