@@ -1,7 +1,7 @@
 // An image put together the way the image builder does it: the class library over the API
 // stubs, the translator's fixtures and the driver's programs, defined in image mode with every
 // class object placed by a host, verified and translated through the driver, with type records.
-// On the host every method must translate except those listed below; on the target
+// On the host every method must translate; on the target
 // the driver's programs run under qemu and must answer what the reference JVM answered.
 //
 // Arguments: class library, API stubs, translator fixtures, driver fixtures (class folders),
@@ -210,7 +210,7 @@ TranslatorRoutines Routines() {
   r.emitter.reschedule_word = Address(&reschedule_word);
   r.check_stack = r.check_stack_large = r.monitor_enter = r.monitor_exit = unexpected;
   r.initialize_class = r.athrow = r.store_array_element = r.alloc_array = unexpected;
-  r.check_cast = r.instance_of = r.alloc_object = r.lookup_interface = unexpected;
+  r.check_cast = r.instance_of = r.alloc_object = r.lookup_interface = r.multi_new_array = unexpected;
   for (uint32_t& a : r.arith) a = unexpected;
 #if defined(__arm__)
   r.alloc_object = Address(reinterpret_cast<const void*>(&MivoDriverAllocObject));
@@ -336,17 +336,11 @@ struct Image {
 };
 
 #if !defined(__arm__)
-TEST(ImageTranslation, EveryMethodTranslatesButTheListedOnes) {
+TEST(ImageTranslation, EveryMethodTranslates) {
   Image image;
   ASSERT_NO_FATAL_FAILURE(image.Build());
-  // Methods the translator cannot compile yet, each with its reason:
-  //   - a compound assignment to a long array element, product[i + j] += a[i] * b[j], runs out
-  //     of scratch registers.
-  const std::set<std::string> accepted = {"java.lang.Math.reduce(D)[D"};
   loader::ClassTable& classes = image.definer.classes();
-  for (const std::string& method : image.compiler->failed_methods()) {
-    if (!accepted.count(method)) ADD_FAILURE() << "bound to the error entry: " << method;
-  }
+  for (const std::string& method : image.compiler->failed_methods()) ADD_FAILURE() << "bound to the error entry: " << method;
   EXPECT_TRUE(image.console.empty()) << image.console.front();
 
   // Natives keep their stubs; a translated method has code in the image; abstract methods none.
