@@ -157,6 +157,8 @@ class ImagePass : public loader::ImageClassHost {
   Status LayOutNatives();
   void ComputeInitialiserOrder();
   void CollectClinitDependencies(RuntimeClass* cls);
+  void CollectCodeNeeds(RuntimeClass* cls, size_t k, std::set<std::pair<int32_t, size_t>>* seen,
+                        std::vector<int32_t>* needs, bool follow = true);
   Status Translate();
   Status BuildTypeRecords();
   Status CollectWarnings(BuiltImage* out);
@@ -194,7 +196,8 @@ class ImagePass : public loader::ImageClassHost {
   std::vector<std::pair<uint32_t, std::string>> stubs_;
   std::set<std::string> weak_;
   // <clinit> dependencies: class index -> classes its initialiser needs first.
-  std::map<int32_t, std::vector<int32_t>> clinit_needs_;
+  std::map<int32_t, std::vector<int32_t>> clinit_needs_;  // the superclass, the clinit's own uses
+  std::map<int32_t, std::vector<int32_t>> callee_needs_;  // uses found through the methods it calls
   std::vector<int32_t> init_order_;
   std::vector<std::string> warnings_;
 };
@@ -368,21 +371,59 @@ void ImagePass::CollectClinitDependencies(RuntimeClass* cls) {
   if (cls->super_class != loader::kNoClass) needs.push_back(cls->super_class);
   size_t k = 0;
   if (!HasStaticInitialiser(*cls, &k)) return;
-  const std::vector<uint8_t>& code = cls->body->methods[k].code;
+  std::set<std::pair<int32_t, size_t>> seen;
+  std::vector<int32_t> all;
+  CollectCodeNeeds(cls, k, &seen, &all);
+  // The initialiser's own instructions are certain needs; those of its callees are likely ones.
+  std::set<std::pair<int32_t, size_t>> own{{cls->index, k}};
+  CollectCodeNeeds(cls, k, &own, &needs, false);
+  std::vector<int32_t>& weak = callee_needs_[cls->index];
+  for (int32_t c : all) {
+    if (std::find(needs.begin(), needs.end(), c) == needs.end()) weak.push_back(c);
+  }
+}
+
+// The classes whose statics a method's code touches (getstatic, putstatic, invokestatic, new),
+// following every method it calls as declared: an initialiser needs what its callees need.
+void ImagePass::CollectCodeNeeds(RuntimeClass* cls, size_t k, std::set<std::pair<int32_t, size_t>>* seen,
+                                 std::vector<int32_t>* needs, bool follow) {
+  if (!seen->insert({cls->index, k}).second && follow) return;
+  const loader::MethodInfo& method = cls->body->methods[k];
+  if (!method.has_code) return;
+  const std::vector<uint8_t>& code = method.code;
   const loader::ConstantPool& pool = cls->body->pool;
   for (uint32_t pc = 0; pc < code.size();) {
     uint8_t op = code[pc];
     uint32_t length = InstructionLength(code, pc);
     if (length == 0 || pc + length > code.size()) break;
-    uint32_t entry = 0;
-    if (op == loader::kOp_getstatic || op == loader::kOp_putstatic || op == loader::kOp_invokestatic ||
-        op == loader::kOp_new) {
-      entry = uint32_t(code[pc + 1]) << 8 | code[pc + 2];
-      // A member reference names its class entry in its high half.
-      if (op != loader::kOp_new) entry = pool.word(entry) >> 16;
-    }
-    if (entry != 0 && pool.tag(entry) == loader::kConstantClass) {
-      if (RuntimeClass* used = Find(pool.ClassName(entry)); used != nullptr && used != cls) needs.push_back(used->index);
+    bool member = op == loader::kOp_getstatic || op == loader::kOp_putstatic || op == loader::kOp_invokestatic ||
+                  op == loader::kOp_invokespecial || op == loader::kOp_invokevirtual ||
+                  op == loader::kOp_invokeinterface;
+    if (member || op == loader::kOp_new) {
+      uint32_t index = uint32_t(code[pc + 1]) << 8 | code[pc + 2];
+      // A member reference names its class entry in its high half, its NameAndType in the low.
+      uint32_t class_entry = member ? pool.word(index) >> 16 : index;
+      RuntimeClass* used = pool.tag(class_entry) == loader::kConstantClass ? Find(pool.ClassName(class_entry)) : nullptr;
+      if (used != nullptr && !used->is_array()) {
+        bool statics = op == loader::kOp_getstatic || op == loader::kOp_putstatic || op == loader::kOp_invokestatic ||
+                       op == loader::kOp_new;
+        if (statics && used != cls) needs->push_back(used->index);
+        if (follow && member && op != loader::kOp_getstatic && op != loader::kOp_putstatic) {
+          uint32_t name_and_type = pool.word(pool.word(index) & 0xFFFF);
+          uint16_t name = uint16_t(name_and_type >> 16), signature = uint16_t(name_and_type);
+          for (RuntimeClass* c = used; c != nullptr && c->body; c = definer_->classes().Get(c->super_class)) {
+            bool found = false;
+            for (size_t j = 0; j < c->method_count() && !found; ++j) {
+              const loader::MethodInfo& m = c->body->methods[j];
+              if (m.name == name && m.signature == signature) {
+                CollectCodeNeeds(c, j, seen, needs);
+                found = true;
+              }
+            }
+            if (found || c->super_class == loader::kNoClass) break;
+          }
+        }
+      }
     }
     pc += length;
   }
@@ -395,12 +436,29 @@ void ImagePass::ComputeInitialiserOrder() {
     if (!cls->is_array()) CollectClinitDependencies(cls);
   }
   // Depth-first, in class-table order: a class's initialiser comes after those of the classes
-  // it needs. A cycle is cut where the walk meets a class already on its path.
+  // it needs, certain needs first. A cycle is cut where the walk meets a class on its path; a
+  // likely need is not followed at all when the needed class certainly needs this one (directly
+  // or through certain needs): that is the order class initialisation itself would take.
+  auto certainly_needs = [&](int32_t from, int32_t to) {
+    std::set<int32_t> seen;
+    std::vector<int32_t> work{from};
+    while (!work.empty()) {
+      int32_t c = work.back();
+      work.pop_back();
+      if (c == to) return true;
+      if (!seen.insert(c).second) continue;
+      for (int32_t n : clinit_needs_[c]) work.push_back(n);
+    }
+    return false;
+  };
   std::map<int32_t, int> state;  // 1 on the path, 2 done
   std::function<void(int32_t)> visit = [&](int32_t index) {
     if (state[index] != 0) return;
     state[index] = 1;
     for (int32_t need : clinit_needs_[index]) visit(need);
+    for (int32_t need : callee_needs_[index]) {
+      if (!certainly_needs(need, index)) visit(need);
+    }
     state[index] = 2;
     const RuntimeClass* cls = classes.Get(index);
     if (cls != nullptr && HasStaticInitialiser(*cls, nullptr)) init_order_.push_back(index);

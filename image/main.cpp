@@ -1,6 +1,7 @@
 // mivo-image-builder: the run-time image of a set of class directories, as ARM assembly.
 //
-//   mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]... -o OUT.S DIR...
+//   mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]...
+//                      [--list-initialisers] -o OUT.S DIR...
 //
 // Every class under each DIR joins the image; a class of a --library directory joins only when
 // an image class refers to it (directly or through another class taken in).
@@ -16,9 +17,28 @@
 
 namespace {
 
+// Written whole or not at all: a failed build must not leave a stale file behind.
+bool WriteWhole(const std::string& path, const std::string& text) {
+  std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.good()) {
+      std::fprintf(stderr, "mivo-image-builder: cannot write %s\n", temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::fprintf(stderr, "mivo-image-builder: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]... -o OUT.S DIR...\n");
+               "usage: mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]...\n"
+               "                          [--list-initialisers] -o OUT.S DIR...\n");
   return 2;
 }
 
@@ -29,6 +49,7 @@ int main(int argc, char** argv) {
   BuilderOptions options;
   AssemblyOptions assembly;
   std::string output;
+  bool list_initialisers = false;
   std::vector<std::string> dirs, libraries;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -36,6 +57,8 @@ int main(int argc, char** argv) {
       options.entry_class = argv[++i];
     } else if (a == "--strict") {
       options.strict = true;
+    } else if (a == "--list-initialisers") {
+      list_initialisers = true;
     } else if (a == "--weak-externals") {
       assembly.weak_externals = true;
     } else if (a == "--library" && i + 1 < argc) {
@@ -68,21 +91,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mivo-image-builder: error: %s\n", built.message().c_str());
     return 1;
   }
+  if (list_initialisers) {
+    for (const std::string& name : image.initialiser_order) std::fprintf(stderr, "initialiser: %s\n", name.c_str());
+  }
   std::ostringstream text;
   WriteAssembly(image, assembly, text);
-  // Written whole or not at all: a failed build must not leave a stale image behind.
-  std::string temporary = output + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    if (!out.good()) {
-      std::fprintf(stderr, "mivo-image-builder: cannot write %s\n", temporary.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-    std::fprintf(stderr, "mivo-image-builder: cannot write %s\n", output.c_str());
-    return 1;
-  }
-  return 0;
+  return WriteWhole(output, text.str()) ? 0 : 1;
 }

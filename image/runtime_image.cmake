@@ -1,4 +1,5 @@
-# mivo_runtime_image(NAME ENTRY <class> CLASSES <class-dir targets...> [WEAK_EXTERNALS])
+# mivo_runtime_image(NAME ENTRY <class> CLASSES <class-dir targets...> [NATIVES <libraries...>]
+#                    [WEAK_EXTERNALS])
 #
 # Classes the given ones refer to but do not define come from the API stubs (the builder's
 # --library): the image grows real classes as the library does.
@@ -8,6 +9,11 @@
 # library NAME of it. Linking NAME places the image at its fixed address (an INTERFACE link
 # option of the library). WEAK_EXTERNALS makes every run-time routine weak: for test programs
 # linked without the run-time core.
+#
+# Natives are weak references, and a weak reference never pulls a member out of a static
+# library: the libraries that implement natives go in NATIVES, linked whole through the image
+# library (or the executable links them whole, or as object libraries). A native nobody links
+# stays 0 and throws when called.
 #
 # The builder is a host program: it comes from the host tree, which scripts/build builds first
 # (MIVO_HOST_BUILD_DIR). MIVO_IMAGE_BUILDER overrides its path.
@@ -23,7 +29,7 @@ include(CheckLinkerFlag)
 set(MIVO_IMAGE_BASE 0x01000000)
 
 function(mivo_image_object_library name)
-  cmake_parse_arguments(I "WEAK_EXTERNALS" "ENTRY" "CLASSES" ${ARGN})
+  cmake_parse_arguments(I "WEAK_EXTERNALS" "ENTRY" "CLASSES;NATIVES" ${ARGN})
   if(NOT MIVO_TARGET)
     return()
   endif()
@@ -53,6 +59,9 @@ function(mivo_image_object_library name)
     VERBATIM)
   add_library(${name} OBJECT "${out}")
   target_link_options(${name} INTERFACE "-Wl,--section-start=.mivo_image=${MIVO_IMAGE_BASE}")
+  foreach(lib ${I_NATIVES})
+    target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
   check_linker_flag(CXX "-Wl,--no-warn-rwx-segments" MIVO_LINKER_NO_WARN_RWX)
   if(MIVO_LINKER_NO_WARN_RWX)
     target_link_options(${name} INTERFACE "-Wl,--no-warn-rwx-segments")

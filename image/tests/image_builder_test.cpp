@@ -378,6 +378,8 @@ TEST(ImageBuilder, StaticInitialisersRunAfterWhatTheyNeed) {
   auto planned = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
   ASSERT_LT(planned("imagetest.InitA"), ptrdiff_t(names.size()));
   EXPECT_LT(planned("imagetest.InitB"), planned("imagetest.InitA"));
+  EXPECT_LT(planned("imagetest.InitD"), planned("imagetest.InitC"));  // through a callee
+  EXPECT_LT(planned("java.lang.System"), planned("java.lang.String"));  // String's uses System's
   EXPECT_EQ(planned("imagetest.Shape"), ptrdiff_t(names.size()));  // nothing to initialise
   // The table itself: the same order, by code.
   ASSERT_GE(position("imagetest.InitB"), 0);

@@ -65,5 +65,27 @@ TEST(ImageInPlace, LiesAtItsAddressWithHeaderTablesAndStrings) {
   EXPECT_NE(Param(kParamEntryMain), 0u);
 }
 
+// A native of a static library reaches its stub although only the image's weak reference names
+// it; one nobody links is 0.
+TEST(ImageInPlace, NativeStubsReachTheirNatives) {
+  const auto* table = reinterpret_cast<const ArrayHeader*>(uintptr_t(Param(kParamClassTable)));
+  const uint32_t* classes = reinterpret_cast<const uint32_t*>(uintptr_t(Param(kParamClassTable) + kArrayElementsOffset));
+  uint32_t probe_native = 1, object_native = 1;
+  for (int32_t k = 0; k < table->length; ++k) {
+    const auto* c = reinterpret_cast<const ClassObject*>(uintptr_t(classes[k]));
+    std::string name = Text(c->name);
+    if (name != "imagetest.Main" && name != "java.lang.Object") continue;
+    const auto* methods = reinterpret_cast<const MethodEntry*>(uintptr_t(classes[k] + kImageClassMembersOffset));
+    for (uint32_t m = 0; m < c->method_count; ++m) {
+      if (!(methods[m].flags & kMethodImplementedNatively)) continue;
+      EXPECT_EQ(Word(methods[m].code), kLdrIpPc0);
+      (name == "imagetest.Main" ? probe_native : object_native) = Word(methods[m].code + 8);
+    }
+  }
+  EXPECT_NE(probe_native, 0u);   // from image_test_natives, a static library
+  EXPECT_NE(probe_native, 1u);
+  EXPECT_EQ(object_native, 0u);  // the class library's natives: not linked here
+}
+
 }  // namespace
 }  // namespace mivo::image
