@@ -123,6 +123,15 @@ Status ClassDefiner::DefineImageClasses(const std::vector<ClassBytes>& set, Imag
       cls->method_code.assign(cls->method_count(), 0);
       LOADER_TRY(PlaceImageClass(cls));
     }
+    // An array class named while the set parsed may have been made before its element class
+    // was parsed, so it took a public bit the element did not have yet. Components come before
+    // their arrays in the table, so one pass in table order settles nested arrays too.
+    for (size_t k = 0; k < classes_.image_count(); ++k) {
+      RuntimeClass* array = classes_.image_at(k);
+      if (!array->is_array()) continue;
+      const RuntimeClass* element = classes_.Get(array->component);
+      array->flags = (array->flags & ~uint32_t(kClassPublic)) | (element->flags & kClassPublic);
+    }
     for (RuntimeClass* cls : defined) LOADER_TRY(StringFieldConstants(cls));
     for (size_t k = 0; k < classes_.image_count(); ++k) LOADER_TRY(PrepareImageClass(classes_.image_at(k)));
     return Status::Ok();

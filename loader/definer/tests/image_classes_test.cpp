@@ -121,6 +121,27 @@ TEST(ImageClasses, ArrayClassesMadeWhileTranslatingJoinTheImageAndGetTypeRecords
   EXPECT_LT(later->index, 0);
 }
 
+// An array class named while the set parses may come before its element class is parsed; its
+// public bit must still be the element's, or code outside the element's package cannot name it.
+// The set is ordered so that String comes last, after classes that name String[].
+TEST(ImageClasses, ArrayClassesArePublicExactlyWhenTheirElementIs) {
+  ImageEnv env;
+  std::vector<ClassBytes> set = StubImage();
+  std::stable_partition(set.begin(), set.end(), [](const ClassBytes& c) { return c.name != "java.lang.String"; });
+  ASSERT_TRUE(env.definer.DefineImageClasses(set, &env.host).ok());
+  ClassTable& classes = env.definer.classes();
+  const RuntimeClass* strings = classes.Lookup("[Ljava.lang.String;", true);
+  ASSERT_NE(strings, nullptr);
+  EXPECT_NE(strings->flags & kClassPublic, 0u);
+  for (size_t k = 0; k < classes.image_count(); ++k) {
+    const RuntimeClass* a = classes.image_at(k);
+    if (!a->is_array()) continue;
+    const RuntimeClass* e = classes.Get(a->component);
+    ASSERT_NE(e, nullptr) << a->name;
+    EXPECT_EQ(a->flags & kClassPublic, e->flags & kClassPublic) << a->name;
+  }
+}
+
 TEST(ImageClasses, AClassTheHostCannotPlaceStopsTheSet) {
   ImageEnv env;
   env.host.refused = "img.Host";
