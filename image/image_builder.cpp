@@ -275,15 +275,6 @@ Status ImagePass::DefineClasses() {
   definer_ = std::make_unique<loader::ClassDefiner>(config);
   Status defined = definer_->DefineImageClasses(set, this);
   if (!defined.ok()) return Status::Error("cannot define the image classes: " + defined.message());
-  // An array class made while the set parsed, before its element class was parsed, missed the
-  // element's public bit; code of other packages could not name it (String[] in a stack map).
-  loader::ClassTable& classes = definer_->classes();
-  for (size_t c = 0; c < classes.image_count(); ++c) {
-    RuntimeClass* cls = classes.image_at(c);
-    if (!cls->is_array()) continue;
-    const RuntimeClass* element = classes.Innermost(cls);
-    cls->flags = (cls->flags & ~kClassPublic) | (element->flags & kClassPublic);
-  }
   for (const char* required : {"java.lang.Class", "java.lang.String"}) {
     if (Find(required) == nullptr) return Status::Error(std::string("class not found: ") + required);
   }
