@@ -109,7 +109,7 @@ bool HasCompiledFramesFrom(uint32_t record) {
 
 void InstallHandlerLimits(uint32_t record) {
   if (record == BaseRecord()) {
-    mivo_limit_register = g_limits.soft_limit != 0 ? g_limits.soft_limit : g_limits.thread_limit;
+    mivo_limit_register = BaseLevelLimit();
   } else {
     mivo_limit_register = g_limits.host_limit != 0 ? g_limits.host_limit : g_limits.thread_limit;
   }

@@ -348,8 +348,12 @@ int32_t RunSlice(int32_t ms) {
     HostReschedule();
   } while (g_sched.signals_pending && (host->in_timeout || ms <= 0));
   int32_t result;
-  if (!host->in_timeout && ms > 0) {
-    result = g_sched.pause_requested ? -4 : -1;
+  // A pause ends the slice whatever ms was: the paused thread is still ready, so a slice of 0 ms
+  // must not answer the delay to the earliest sleeper (or INT_MAX) and leave it stranded.
+  if (g_sched.pause_requested) {
+    result = -4;
+  } else if (!host->in_timeout && ms > 0) {
+    result = -1;
   } else {
     RemoveTimeout(host);
     int64_t earliest = kNever;

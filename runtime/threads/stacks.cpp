@@ -59,8 +59,12 @@ void EnterVmLimits() {
   mivo_limit_register = g_limits.thread_limit;
 }
 
+uint32_t BaseLevelLimit() { return g_limits.soft_limit != 0 ? g_limits.soft_limit : g_limits.thread_limit; }
+
+// Back at the base level: the limit compiled code of the current thread runs with, which for
+// the host thread (no soft limit) is its own thread limit, as installed at the switch.
 void LeaveVmLimits() {
-  if (!InNativeCall()) mivo_limit_register = g_limits.soft_limit;
+  if (!InNativeCall()) mivo_limit_register = BaseLevelLimit();
 }
 
 void RestoreHostLimits() {

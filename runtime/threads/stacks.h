@@ -26,6 +26,9 @@ void InstallThreadLimits(VmThread* t);
 void SaveHostLimit(uint32_t limit);
 void EnterVmLimits();
 void LeaveVmLimits();
+// The limit register's value for compiled code at the base level: the soft limit of a green
+// thread, the thread limit of the host thread.
+uint32_t BaseLevelLimit();
 // After a slice that a throwable ended: the host's limits again.
 void RestoreHostLimits();
 void UseRuntimeReservedStackSpace();

@@ -83,5 +83,24 @@ TEST_F(ClassInitTest, ASecondThreadWaitingForTheLockSeesTheClassDone) {
   EXPECT_EQ(log_, "run t1 t2 ");
 }
 
+TEST_F(ClassInitTest, ContentionInsideANativeCallbackFailsCleanlyAndTheInitialiserRunsOnce) {
+  int8_t state = 0;
+  static uint32_t cls;
+  static decltype(this) self;
+  cls = NewTestClass(0, InitYielding, &state);
+  self = this;
+  Start(NewThread(5, [&] { log_ += Initialize(cls) == cls ? "t1 " : "failed "; }));
+  Start(NewThread(5, [&] {
+    // A native's callback cannot wait for the initialising thread: the attempt fails with Error.
+    static uint32_t result;
+    CatchThrow([](uint32_t, uint32_t, uint32_t) { result = self->Initialize(cls); });
+    log_ += result > 1 && Word(result) == g_types.error ? "error " : "? ";
+    log_ += Initialize(cls) == cls ? "t2" : "failed";  // outside the callback it waits
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(log_, "run error t1 t2");
+  EXPECT_EQ(static_cast<uint8_t>(state), 255);
+}
+
 }  // namespace
 }  // namespace mivo::testvm

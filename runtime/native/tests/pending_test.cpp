@@ -9,6 +9,7 @@
 #include "runtime/native/mutf8.h"
 #include "runtime/native/pending.h"
 #include "runtime/native/services.h"
+#include "runtime/threads/scheduler.h"
 #include "runtime/threads/tests/frames.h"
 #include "runtime/threads/tests/test_vm.h"
 #include "runtime/threads/transition.h"
@@ -150,7 +151,8 @@ TEST_F(PendingTest, ServicesAnswerTheirFailureValuesAndLeaveTheThrowablePending)
 
 TEST_F(PendingTest, NestedNativeCallsReturnThroughEveryLinkWithTheLimitTheyStartedWith) {
   // compiled -> native -> entry stub -> compiled -> native -> entering service, both ways out, on
-  // a green thread (whose compiled code runs with the soft limit).
+  // the host thread (limit: its thread limit) and on a green thread (the soft limit); then a
+  // service called straight from host code, which leaves at the base level.
   static FrameSpec allocating, pending;
   static uint32_t catch_word;
   catch_word = catch_all_.Word();
@@ -158,7 +160,7 @@ TEST_F(PendingTest, NestedNativeCallsReturnThroughEveryLinkWithTheLimitTheyStart
                 Code(reinterpret_cast<void*>(&AllocatesAString)), 0};
   pending = {catch_word, Code(reinterpret_cast<void*>(&VmRuntime_callNativePending)), 0,
              Code(reinterpret_cast<void*>(&ThrowsPendingAndGoesOn)), 0};
-  Start(NewThread(5, [] {
+  static auto nested = [] {
     for (FrameSpec* inner : {&allocating, &pending}) {
       uint32_t limit = mivo_limit_register;
       FrameSpec outer{0, Code(reinterpret_cast<void*>(&VmRuntime_callNative)), Code(inner),
@@ -168,9 +170,19 @@ TEST_F(PendingTest, NestedNativeCallsReturnThroughEveryLinkWithTheLimitTheyStart
       Log(!InNativeCall() && Mivo_nativeCallStateAdr == BaseRecord() + sizeof(TransitionRecord) ? "closed " : "open ");
       Log(mivo_limit_register == limit && limit != 0 ? "limit " : "moved ");
     }
-  }));
+    uint32_t limit = mivo_limit_register;
+    Log(Mivo_NewString(1) != 0 && mivo_limit_register == limit ? "base" : "base moved");
+  };
+  const std::string expected = "string closed limit thrown closed limit base";
+  uint32_t host_limit = mivo_limit_register;
+  EXPECT_EQ(host_limit, g_sched.host->stack_limit);
+  nested();
+  EXPECT_EQ(Joined(), expected);
+  g_log.clear();
+  Start(NewThread(5, [] { nested(); }));
   EXPECT_EQ(RunSlice(0), -3);
-  EXPECT_EQ(Joined(), "string closed limit thrown closed limit ");
+  EXPECT_EQ(Joined(), expected);
+  EXPECT_EQ(mivo_limit_register, host_limit);  // the slice hands the host its limit back
 }
 
 TEST_F(PendingTest, WithoutALiveTrampolineFrameTheServicesThrowLikeTheirTwins) {

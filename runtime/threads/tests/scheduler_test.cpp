@@ -99,16 +99,24 @@ TEST_F(SchedulerTest, SliceEndsWhenTheHostWakeUpPassesWhileAThreadLoops) {
   EXPECT_EQ(loops, 7);
 }
 
-TEST_F(SchedulerTest, PauseReturnsToTheHostAndTheThreadContinuesInTheNextSlice) {
-  Start(NewThread(5, [] {
+TEST_F(SchedulerTest, PauseEndsTheSliceWhateverItsLengthAndTheThreadContinuesInTheNext) {
+  auto pausing = [] {
     Log("1");
     Call(mivo_pause_body);
     Log("2");
-  }));
-  EXPECT_EQ(RunSlice(100), -1);
-  EXPECT_EQ(Joined(), "1");
-  EXPECT_EQ(RunSlice(100), -3);
-  EXPECT_EQ(Joined(), "12");
+  };
+  for (int32_t ms : {100, 0}) {
+    testvm::Start();
+    Start(NewThread(5, pausing));
+    EXPECT_EQ(RunSlice(ms), -1) << ms;  // call again at once: the thread is still ready
+    EXPECT_EQ(Joined(), "1") << ms;
+    EXPECT_EQ(RunSlice(ms), -3) << ms;
+    EXPECT_EQ(Joined(), "12") << ms;
+  }
+  testvm::Start();
+  Start(NewThread(5, pausing));
+  EXPECT_EQ(threads::RunSlice(100), -4);  // the entry hands this on as -1
+  EXPECT_FALSE(g_sched.host->in_timeout);
 }
 
 TEST_F(SchedulerTest, SleepZeroGivesWayToEqualThreadsAndInterruptedSleepReturnsAtOnce) {
