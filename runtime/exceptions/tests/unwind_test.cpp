@@ -150,6 +150,30 @@ TEST_F(UnwindTest, ThrowsCrossNativeTransitionRecordsAndTracesSpanThem) {
   EXPECT_EQ(StackTraceEntry(thrown, 2), 0u);
 }
 
+TEST_F(UnwindTest, TracesLongerThanOneRecordChainRecordsInnermostFirst) {
+  // root frame -> recurse x 7 -> a frame whose call faults: 9 call sites over three records.
+  static FrameSpec fault, root;
+  static uint32_t thrown;
+  static List list({{Site(), Site() + 4, Handler(), 0}});
+  fault = {0, Code(reinterpret_cast<void*>(&VmRuntime_throwNullPointer)), 0, 0, 0};
+  root = {list.Word(1), Code(reinterpret_cast<void*>(&recurse)), 6, Code(&fault), 0};
+  Start(NewThread(5, [] { thrown = frame_call_root(&root); }));
+  EXPECT_EQ(RunSlice(0), -3);
+  ASSERT_GT(thrown, 1u);
+  EXPECT_EQ(Word(thrown), g_types.null_pointer);
+  std::vector<uint32_t> trace;
+  for (int32_t n = 0; n < 12; ++n) trace.push_back(StackTraceEntry(thrown, n));
+  EXPECT_EQ(trace[0], Site());  // the fault site
+  EXPECT_NE(trace[1], 0u);      // recurse(0) calling the faulting frame
+  EXPECT_NE(trace[1], trace[2]);
+  for (int k = 3; k <= 7; ++k) EXPECT_EQ(trace[k], trace[2]) << k;  // recurse calling itself
+  EXPECT_EQ(trace[8], Site());  // the root frame's call
+  for (int k = 9; k < 12; ++k) EXPECT_EQ(trace[k], 0u) << k;
+  int records = 0;
+  for (uint32_t r = Word(thrown + kThrowableTraceOffset); r != 0; r = At<StackTraceRecord>(r)->next) ++records;
+  EXPECT_EQ(records, 3);
+}
+
 TEST_F(UnwindTest, AThrowableLeavingAStubCalledFromHostCodeIsCaughtThere) {
   uint32_t npe = New(g_types.null_pointer);
   FrameSpec spec = Throwing(0, npe);
