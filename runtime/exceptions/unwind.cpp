@@ -107,12 +107,8 @@ bool HasCompiledFramesFrom(uint32_t record) {
   mivo_catch_return(point);
 }
 
-void InstallHandlerLimits(uint32_t record) {
-  if (record == BaseRecord()) {
-    mivo_limit_register = BaseLevelLimit();
-  } else {
-    mivo_limit_register = g_limits.host_limit != 0 ? g_limits.host_limit : g_limits.thread_limit;
-  }
+void InstallHandlerLimits(uint32_t record, uint32_t sp) {
+  mivo_limit_register = record == BaseRecord() ? BaseLevelLimit() : CallbackLimit(sp);
 }
 
 [[noreturn]] void Unwind(uint32_t throwable) {
@@ -134,7 +130,7 @@ void InstallHandlerLimits(uint32_t record) {
           if (throwable == g_core.stack_overflow) ReleaseReservedStackSpace();
           uint32_t values[6];
           for (int k = 0; k < 6; ++k) values[k] = *w.regs[k];
-          InstallHandlerLimits(record);
+          InstallHandlerLimits(record, w.sp);
           Record(record)->fp = 0;  // the call this record described is abandoned
           mivo_resume_at(throwable, w.fp, w.sp, handler, values);
         }

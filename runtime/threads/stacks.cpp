@@ -56,7 +56,14 @@ void EnterVmLimits() {
       g_sched.host->stack_limit = g_limits.thread_limit;
     }
   }
-  mivo_limit_register = g_limits.thread_limit;
+  mivo_limit_register = CallbackLimit(Addr(__builtin_frame_address(0)));
+}
+
+uint32_t CallbackLimit(uint32_t sp) {
+  const VmThread* cur = Current();
+  bool on_green_stack = cur != nullptr && cur->stack != 0 && sp >= cur->stack && sp <= cur->stack_top;
+  if (on_green_stack || cur == g_sched.host || g_limits.host_limit == 0) return g_limits.thread_limit;
+  return g_limits.host_limit;
 }
 
 uint32_t BaseLevelLimit() { return g_limits.soft_limit != 0 ? g_limits.soft_limit : g_limits.thread_limit; }

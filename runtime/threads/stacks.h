@@ -26,6 +26,10 @@ void InstallThreadLimits(VmThread* t);
 void SaveHostLimit(uint32_t limit);
 void EnterVmLimits();
 void LeaveVmLimits();
+// The limit register's value for compiled code called back by a native whose stack pointer is
+// sp: the limit of the stack it runs on. A green thread's natives and the run-time's bodies may
+// run on the green stack or on the native stack (the host's), so the stack is told by sp.
+uint32_t CallbackLimit(uint32_t sp);
 // The limit register's value for compiled code at the base level: the soft limit of a green
 // thread, the thread limit of the host thread.
 uint32_t BaseLevelLimit();

@@ -80,5 +80,38 @@ TEST_F(StackGrowthTest, AStackWithAnOpenNativeCallIsNotGrown) {
   EXPECT_EQ(Joined(), "soe 22000");
 }
 
+// A native that calls back into compiled code which catches a throw: the limit compiled code got
+// in the callback, before and after the catch.
+uint32_t g_limit_before, g_limit_after;
+extern "C" uint32_t CatchInCallback(uint32_t spec, uint32_t) {
+  return static_cast<uint32_t>(mivo_enter_vm(spec, 0, 0, [](uint32_t s, uint32_t, uint32_t) -> uint64_t {
+    g_limit_before = mivo_limit_register;
+    uint32_t r = frame_call(At<FrameSpec>(s));
+    g_limit_after = mivo_limit_register;
+    return r;
+  }));
+}
+
+TEST_F(StackGrowthTest, CallbacksRunWithTheLimitOfTheStackTheyRunOnAlsoAfterACatch) {
+  // On the green stack the thread's own limit; moved to the native stack, the host's limit.
+  static uint32_t npe;
+  static FrameSpec thrower, catching;
+  npe = NewObject(g_types.null_pointer);
+  thrower = {0, Code(reinterpret_cast<void*>(&VmRuntime_athrow)), npe, 0, 0};
+  catching = {CatchAll(), Code(reinterpret_cast<void*>(&frame_call)), Code(&thrower), 0, 0};
+  Start(NewThread(5, [] {
+    FrameSpec root{0, Code(reinterpret_cast<void*>(&VmRuntime_callNative)), Code(&catching),
+                   Code(reinterpret_cast<void*>(&CatchInCallback)), 0};
+    Log(frame_call_root(&root) == npe ? "caught " : "? ");
+    Log(g_limit_before == g_limits.thread_limit && g_limit_after == g_limit_before ? "green " : "? ");
+    uint32_t on_native = call_on_native_stack(
+        [](uint32_t spec) { return CatchInCallback(spec, 0); }, Code(&catching));
+    Log(on_native == npe ? "caught " : "? ");
+    Log(g_limit_before == g_limits.host_limit && g_limit_after == g_limit_before ? "native" : "?");
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "caught green caught native");
+}
+
 }  // namespace
 }  // namespace mivo::testvm
