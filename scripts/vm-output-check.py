@@ -27,12 +27,17 @@ def run_vm(command, timeout):
 
 
 def matches(expected, actual):
-    """Expected lines against actual ones; "..." matches any run of lines."""
-    if not expected:
-        return not actual
-    if expected[0] == "...":
-        return any(matches(expected[1:], actual[i:]) for i in range(len(actual) + 1))
-    return bool(actual) and expected[0] == actual[0] and matches(expected[1:], actual[1:])
+    """Expected lines against actual ones; "..." matches any run of lines. Dynamic programming
+    over positions, so long outputs need no deep recursion."""
+    # reach[j]: expected[:i] can match actual[:j].
+    reach = [True] + [False] * len(actual)
+    for line in expected:
+        if line == "...":
+            for j in range(1, len(actual) + 1):
+                reach[j] = reach[j] or reach[j - 1]
+        else:
+            reach = [False] + [reach[j] and actual[j] == line for j in range(len(actual))]
+    return reach[len(actual)]
 
 
 def main():
