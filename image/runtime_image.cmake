@@ -18,10 +18,9 @@
 # The builder is a host program: it comes from the host tree, which scripts/build builds first
 # (MIVO_HOST_BUILD_DIR). MIVO_IMAGE_BUILDER overrides its path.
 #
-# Until the image carries compiled methods, mivo_runtime_image() is defined only with
-# -DMIVO_RUNTIME_IMAGE=ON: defining it switches on the Java program tests, which need a VM that
-# runs code. mivo_image_object_library() (same arguments) is always there for the image's own
-# tests.
+# mivo_runtime_image() is defined unless -DMIVO_RUNTIME_IMAGE=OFF: defining it switches on the
+# Java program tests and the default image of `mivo`. mivo_image_object_library() (same
+# arguments) is always there for the image's own tests.
 
 include_guard(GLOBAL)
 include(CheckLinkerFlag)
@@ -68,7 +67,7 @@ function(mivo_image_object_library name)
   endif()
 endfunction()
 
-option(MIVO_RUNTIME_IMAGE "Define mivo_runtime_image() (images with compiled methods)" OFF)
+option(MIVO_RUNTIME_IMAGE "Define mivo_runtime_image() (images with compiled methods)" ON)
 if(MIVO_RUNTIME_IMAGE)
   function(mivo_runtime_image name)
     mivo_image_object_library(${name} ${ARGN})
