@@ -1,0 +1,108 @@
+#include "compiler/suite/definer_object_model.h"
+
+#include "compiler/codebuffer/code_buffer.h"
+#include "loader/zip/zip_archive.h"
+
+namespace mivo::compiler::suite {
+
+loader::Status DefinerObjectModel::StringConstant(std::u16string_view text, uint32_t* address) {
+  auto known = by_text_.find(text);
+  if (known != by_text_.end()) {
+    *address = known->second;
+    return loader::Status::Ok();
+  }
+  uint32_t made = new_string_(text);
+  if (made == 0) return loader::Status::OutOfMemory();
+  by_text_.emplace(std::u16string(text), made);
+  strings_[made] = {false, std::vector<uint16_t>(text.begin(), text.end())};
+  *address = made;
+  return loader::Status::Ok();
+}
+
+void DefinerObjectModel::AddImageString(uint32_t address, std::u16string text) {
+  strings_[address] = {true, std::vector<uint16_t>(text.begin(), text.end())};
+  by_text_.emplace(std::move(text), address);
+}
+
+void DefinerObjectModel::IndexClasses() {
+  classes_.clear();
+  loader::ClassTable& table = definer_->classes();
+  for (size_t k = 0; k < table.image_count(); ++k) {
+    const loader::RuntimeClass* cls = table.image_at(k);
+    if (cls->address != 0) classes_[cls->address] = cls->index;
+  }
+  for (size_t e = 0; e < table.dynamic_count(); ++e) {
+    const loader::RuntimeClass* cls = table.dynamic_at(e);
+    if (cls != nullptr && cls->address != 0) classes_[cls->address] = cls->index;
+  }
+  // Primitive and array classes sit at indices 0..15 and after the image's.
+  for (loader::ClassId index = 0; index < loader::ClassId(16 + table.image_count() + 4096); ++index) {
+    const loader::RuntimeClass* cls = table.Get(index);
+    if (cls == nullptr) {
+      if (index >= loader::ClassId(16 + table.image_count())) break;
+      continue;
+    }
+    if (cls->address != 0) classes_[cls->address] = cls->index;
+  }
+}
+
+const loader::RuntimeClass* DefinerObjectModel::ClassAt(uint32_t object) {
+  // Classes are kept by index: a reset of the definer frees the records, and a later pass may
+  // give another class the same index or address.
+  auto current = [this, object]() -> const loader::RuntimeClass* {
+    auto found = classes_.find(object);
+    if (found == classes_.end()) return nullptr;
+    const loader::RuntimeClass* cls = definer_->classes().Get(found->second);
+    return cls != nullptr && cls->address == object ? cls : nullptr;
+  };
+  const loader::RuntimeClass* cls = current();
+  if (cls == nullptr) {
+    IndexClasses();
+    cls = current();
+  }
+  return cls;
+}
+
+unit::ObjectKind DefinerObjectModel::KindOf(uint32_t object) {
+  if (strings_.count(object) != 0) return unit::ObjectKind::kString;
+  return ClassAt(object) != nullptr ? unit::ObjectKind::kClass : unit::ObjectKind::kOther;
+}
+
+Status DefinerObjectModel::DescribeString(uint32_t object, unit::StringFacts* out) {
+  auto found = strings_.find(object);
+  if (found == strings_.end()) return Status::Error("not a String of the compilation");
+  *out = found->second;
+  return Status::Ok();
+}
+
+Status DefinerObjectModel::DescribeClass(uint32_t object, unit::ClassFacts* out) {
+  const loader::RuntimeClass* cls = ClassAt(object);
+  if (cls == nullptr) return Status::Error("not a class of the compilation");
+  loader::ClassTable& table = definer_->classes();
+  auto address_of = [&table](loader::ClassId index) -> uint32_t {
+    const loader::RuntimeClass* c = index == loader::kNoClass ? nullptr : table.Get(index);
+    return c != nullptr ? c->address : 0;
+  };
+  unit::ClassFacts facts;
+  facts.flags = cls->flags;
+  facts.size_or_state = cls->size_or_state;
+  std::u16string name = loader::zip::DecodeUtf8(cls->name);
+  loader::Status s = StringConstant(name, &facts.name);
+  if (!s.ok()) return Status::CompilerOutOfMemory(CodeBuffer::kHeapRefused);
+  facts.super_class = address_of(cls->is_array() ? cls->component : cls->super_class);
+  for (loader::ClassId i : cls->interfaces) facts.interfaces.push_back(address_of(i));
+  facts.depth = cls->depth;
+  facts.slot_count = cls->slot_count;
+  facts.type_record = cls->type_record;
+  facts.default_ctor = cls->default_ctor;
+  facts.static_init = cls->static_init;
+  facts.class_index = int16_t(cls->index);
+  // A fixed hash per name, so a class hashes alike in every compilation of the suite.
+  uint32_t hash = 2166136261u;
+  for (char c : cls->name) hash = (hash ^ uint8_t(c)) * 16777619u;
+  facts.identity_hash = int32_t(hash & 0x00FFFFFF);
+  *out = std::move(facts);
+  return Status::Ok();
+}
+
+}  // namespace mivo::compiler::suite

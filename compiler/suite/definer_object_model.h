@@ -1,0 +1,49 @@
+// The unit writer's view of the objects a suite compilation hands it, answered from the class
+// definer's records: classes by the address the definer knows them by (image classes, array
+// classes and the suite's own), and the Strings this model made for String constants and class
+// names. Made once per compilation pass, after the definer has been reset.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "compiler/unitwriter/unit_model.h"
+#include "loader/definer/class_definer.h"
+
+namespace mivo::compiler::suite {
+
+class DefinerObjectModel : public unit::UnitObjectModel, public loader::StringConstants {
+ public:
+  // Makes a String object of the given text, answering its address (0: the heap refused).
+  using NewString = std::function<uint32_t(std::u16string_view text)>;
+
+  // Borrows the definer.
+  DefinerObjectModel(loader::ClassDefiner* definer, const unit::RuntimeImageFacts& image, NewString new_string)
+      : definer_(definer), image_(image), new_string_(std::move(new_string)) {}
+
+  // --- StringConstants: one String per text, made on first use.
+  loader::Status StringConstant(std::u16string_view text, uint32_t* address) override;
+  // A String of the run-time image, referred to by its address.
+  void AddImageString(uint32_t address, std::u16string text);
+
+  // --- UnitObjectModel
+  unit::ObjectKind KindOf(uint32_t object) override;
+  Status DescribeString(uint32_t object, unit::StringFacts* out) override;
+  Status DescribeClass(uint32_t object, unit::ClassFacts* out) override;
+  const unit::RuntimeImageFacts& image() const override { return image_; }
+
+ private:
+  const loader::RuntimeClass* ClassAt(uint32_t object);
+  void IndexClasses();
+
+  loader::ClassDefiner* definer_;
+  unit::RuntimeImageFacts image_;
+  NewString new_string_;
+  std::map<std::u16string, uint32_t, std::less<>> by_text_;
+  std::map<uint32_t, unit::StringFacts> strings_;
+  std::map<uint32_t, loader::ClassId> classes_;  // by address
+};
+
+}  // namespace mivo::compiler::suite

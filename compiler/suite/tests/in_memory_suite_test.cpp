@@ -1,0 +1,79 @@
+// A suite compiled in memory the way a VM life does it: the driver over the definer, the code
+// buffer and the object model of the definer's records, a fake heap and run-time. The suite's
+// classes come out activated under the indices they were compiled with, and a suite compiled
+// again gives back the code of the first compilation.
+#include <gtest/gtest.h>
+
+#include "compiler/suite/definer_object_model.h"
+#include "compiler/suite/device_writers.h"
+#include "compiler/unitwriter/tests/unit_fakes.h"
+#include "loader/definer/tests/definer_fixture.h"
+
+namespace mivo::compiler::suite {
+namespace {
+
+using unit::testing::FakeDevice;
+
+// Gives every method with code a real piece of code ("bx lr") in the pass's writer.
+class ReturningTranslator : public loader::ClassTranslator {
+ public:
+  explicit ReturningTranslator(ImageWriter* writer) : writer_(writer) {}
+  loader::Status TranslateClass(loader::ClassDefiner&, loader::RuntimeClass* cls) override {
+    for (size_t k = 0; k < cls->method_count(); ++k) {
+      if (!cls->body->methods[k].has_code) continue;
+      uint32_t at = 0;
+      if (!writer_->ReserveCode(kKeepOwner, 4, -1, &at).ok()) return loader::Status::CompilerOutOfMemory("");
+      writer_->WriteWord(at, 0xE12FFF1E);
+      if (!writer_->EndPiece(kKeepOwner, at + 4).ok()) return loader::Status::Error("piece");
+      cls->method_code[k] = at;
+    }
+    if (!writer_->FinishMaps().ok()) return loader::Status::Error("maps");
+    return loader::Status::Ok();
+  }
+
+ private:
+  ImageWriter* writer_;
+};
+
+struct Vm {
+  loader::testing::DefinerEnv env;
+  FakeDevice device;
+  CodeCacheTable cache{&device};
+  unit::LoadingContexts contexts{&device};
+  uint32_t next_string = 0x7A000000;
+  DefinerObjectModel model{&env.definer, unit::testing::kImageFacts, [this](std::u16string_view) {
+                             return next_string += 64;
+                           }};
+  DeviceWriters writers{{&cache, &model, &device, &contexts, {1, 2, unit::testing::kImageFacts.static_area}},
+                        &env.definer,
+                        [](ImageWriter* w) { return std::make_unique<ReturningTranslator>(w); }};
+  CompileDriver driver{&env.definer, &writers, [this](const std::string& line) { env.console.push_back(line); }};
+  Vm() { env.definer.set_string_constants(&model); }
+};
+
+TEST(InMemorySuite, ClassesRunUnderTheirIndicesAndASecondCompilationReleasesTheFirst) {
+  Vm vm;
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> owners;
+  for (int pass = 0; pass < 2; ++pass) {
+    FolderSource suite(SUITE_APP_DIR);
+    DriverStatus s = vm.driver.CompileInMemory(&suite, nullptr);
+    ASSERT_TRUE(s.ok()) << s.error().message();
+    ASSERT_NE(vm.contexts.owner(), nullptr);
+    owners.push_back(vm.contexts.owner()->Blocks());
+    EXPECT_EQ(vm.cache.in_use(), owners.back().size()) << "pass " << pass;
+    for (const char* name : {"app.Helper", "app.Main"}) {
+      loader::RuntimeClass* cls = vm.env.Class(name);
+      ASSERT_NE(cls, nullptr);
+      uint32_t object = vm.device.ForIndex(cls->index);
+      ASSERT_NE(object, 0u) << name;
+      EXPECT_EQ(vm.device.Text(vm.device.Word(object + offsetof(ClassObject, name))),
+                loader::zip::DecodeUtf8(name));
+    }
+  }
+  EXPECT_TRUE(vm.env.console.empty());
+  vm.contexts.ReleaseAtExit();
+  EXPECT_EQ(vm.cache.in_use(), 0u);
+}
+
+}  // namespace
+}  // namespace mivo::compiler::suite
