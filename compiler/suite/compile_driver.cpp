@@ -82,6 +82,7 @@ loader::Status CompileDriver::Pass(SuiteSource* source, loader::ProgressListener
     if (out == nullptr) return loader::Status::IOException("cannot write the stored image");
   }
   ImageWriter* writer = nullptr;
+  ImageWriter* before = definer_->writer();
   loader::Status status = ToLoader(writers_->Begin(mode, out.get(), &writer));
   bool done = false;
   if (status.ok()) {
@@ -109,6 +110,7 @@ loader::Status CompileDriver::Pass(SuiteSource* source, loader::ProgressListener
   }
   // Clean-up: the classes of a successful in-memory pass stay defined for the running suite.
   ImageWriter::SetCurrent(nullptr);
+  definer_->set_writer(before);  // the pass's writer goes with the pass
   writers_->Drop();
   if (!(done && mode == CompileMode::kInMemory)) definer_->ResetAll();
   definer_->EndProgress();

@@ -116,7 +116,7 @@ TEST(CompileDriver, AnInMemoryPassKeepsTheSuiteDefinedAndAStoredPassLeavesNothin
   EXPECT_EQ(suite.handled, (std::vector<std::string>{"app/Main.class", "app/Helper.class"}));
   EXPECT_EQ(d.writers.finished, 1);
   EXPECT_EQ(d.writers.dropped, 1);
-  EXPECT_EQ(ImageWriter::Current() == d.writers.current.get(), false);
+  EXPECT_EQ(d.env.definer.writer(), &d.env.writer);  // not the pass's, which is gone
 
   // A second compilation resets what the first left: the classes are defined again, and a
   // stored pass forgets them afterwards.
