@@ -19,15 +19,28 @@
 
 @ Interface lookup: r0 = receiver, ip = interface class; answers the receiver's InterfaceTable in
 @ ip (its slots start at +8, like a type record's) with r0-r3 untouched (they are the interface
-@ call's arguments). ip is parked in a static for the body, which writes its answer into the
-@ scratch word of the saved context, from where the glue restores ip.
+@ call's arguments). Every interface call comes here, so the chain walk is done right here, with
+@ two registers borrowed on the caller's stack (the receiver is already known non-null). Only a
+@ miss, which throws, takes the run-time call: ip is parked in a static for the body, which
+@ writes its answer into the scratch word of the saved context, from where the glue restores ip.
         .global VmRuntime_lookupInterface
         .type VmRuntime_lookupInterface, %function
 VmRuntime_lookupInterface:
-        stmdb   sp!, {r0}
-        ldr     r0, =mivo_lookup_interface_class
+        stmdb   sp!, {r0, r1}
+        ldr     r0, [r0]                @ the type record
+        ldr     r0, [r0, #4]            @ its first InterfaceTable, or 0
+1:      cmp     r0, #0
+        beq     2f
+        ldr     r1, [r0]
+        cmp     r1, r12
+        ldrne   r0, [r0, #4]            @ the next table
+        bne     1b
+        mov     r12, r0
+        ldmia   sp!, {r0, r1}
+        bx      lr
+2:      ldr     r0, =mivo_lookup_interface_class
         str     r12, [r0]
-        ldmia   sp!, {r0}
+        ldmia   sp!, {r0, r1}
         ldr     r12, =mivo_lookup_interface_body
         b       mivo_rt_call
         .size VmRuntime_lookupInterface, .-VmRuntime_lookupInterface

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/exceptions/throw.h"
@@ -268,17 +269,22 @@ TEST_F(VmTest, InterfaceLookupAnswersInIpAndKeepsTheArguments) {
   uint32_t object = image_->Class("java.lang.Object");
   uint32_t iface = image_->AddClass("Shape", object, 0, {}, kClassInterface);
   uint32_t other = image_->AddClass("Other", object, 0, {}, kClassInterface);
+  uint32_t sized = image_->AddClass("Sized", object, 0, {}, kClassInterface);
   uint32_t square = image_->AddClass("Square", object, 12);
+  // Two tables: Shape's is second in the chain, so its lookup walks past Sized's.
   image_->Implement(square, iface, {0xABC0});
+  image_->Implement(square, sized, {0xDEF0});
   ASSERT_TRUE(Call(VmRuntime_allocObject, square));
   uint32_t s = result_;
-  ASSERT_TRUE(Call(VmRuntime_lookupInterface, s, 0x1111, 0x2222, iface));
-  EXPECT_EQ(Word(ip_), iface);
-  EXPECT_EQ(Word(ip_ + 8), 0xABC0u);  // slot 0 at +8, like a type record's
-  EXPECT_EQ(result_, s);
-  EXPECT_EQ(test_entry_regs[2], 0x1111u);
-  EXPECT_EQ(test_entry_regs[3], 0x2222u);
-  EXPECT_EQ(test_entry_regs[4], 0x3333u);
+  for (auto [wanted, slot0] : {std::pair{iface, 0xABC0u}, std::pair{sized, 0xDEF0u}}) {
+    ASSERT_TRUE(Call(VmRuntime_lookupInterface, s, 0x1111, 0x2222, wanted));
+    EXPECT_EQ(Word(ip_), wanted);
+    EXPECT_EQ(Word(ip_ + 8), slot0);  // slot 0 at +8, like a type record's
+    EXPECT_EQ(result_, s);
+    EXPECT_EQ(test_entry_regs[2], 0x1111u);
+    EXPECT_EQ(test_entry_regs[3], 0x2222u);
+    EXPECT_EQ(test_entry_regs[4], 0x3333u);
+  }
   EXPECT_FALSE(Call(VmRuntime_lookupInterface, s, 0, 0, other));
   EXPECT_EQ(Thrown(), Tr("java.lang.Error"));
 }
