@@ -102,9 +102,8 @@ loader::Status CompileDriver::Pass(SuiteSource* source, loader::ProgressListener
         return loader::Status::Ok();
       }
       LOADER_TRY(definer_->ProcessAll());
-      LOADER_TRY(ToLoader(writers_->Finish()));
-      if (out != nullptr && !out->Close()) return loader::Status::IOException("cannot write the stored image");
-      return loader::Status::Ok();
+      // The stored image writer's Finish also closes the file and reports a failed close.
+      return ToLoader(writers_->Finish());
     }();
     done = status.ok() && !*nothing_defined;
   }

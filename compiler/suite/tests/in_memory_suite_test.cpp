@@ -4,6 +4,8 @@
 // again gives back the code of the first compilation.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "compiler/suite/definer_object_model.h"
 #include "compiler/suite/device_writers.h"
 #include "compiler/unitwriter/tests/unit_fakes.h"
@@ -44,8 +46,8 @@ struct Vm {
   DefinerObjectModel model{&env.definer, unit::testing::kImageFacts, [this](std::u16string_view) {
                              return next_string += 64;
                            }};
-  DeviceWriters writers{{&cache, &model, &device, &contexts, {1, 2, unit::testing::kImageFacts.static_area}},
-                        &env.definer,
+  DeviceContext writers_context{&cache, &model, &device, &contexts, {1, 2, unit::testing::kImageFacts.static_area}};
+  DeviceWriters writers{writers_context, &env.definer,
                         [](ImageWriter* w) { return std::make_unique<ReturningTranslator>(w); }};
   CompileDriver driver{&env.definer, &writers, [this](const std::string& line) { env.console.push_back(line); }};
   Vm() { env.definer.set_string_constants(&model); }
@@ -73,6 +75,38 @@ TEST(InMemorySuite, ClassesRunUnderTheirIndicesAndASecondCompilationReleasesTheF
   EXPECT_TRUE(vm.env.console.empty());
   vm.contexts.ReleaseAtExit();
   EXPECT_EQ(vm.cache.in_use(), 0u);
+}
+
+// --stored: compiled into a file in one VM life, loaded in a fresh one.
+TEST(StoredSuite, ASuiteCompiledToAFileLoadsInAFreshLifeUnderItsClassIndices) {
+  std::string path = ::testing::TempDir() + "/in_memory_suite_test.obj";
+  std::map<std::string, loader::ClassId> indices;
+  {
+    Vm compiling;
+    FolderSource suite(SUITE_APP_DIR);
+    DriverStatus s = compiling.driver.CompileToFile(&suite, path, nullptr);
+    ASSERT_TRUE(s.ok()) << s.compilation() << " " << int(s.error().kind()) << " " << s.error().message();
+    EXPECT_EQ(compiling.contexts.owner(), nullptr);  // nothing ran in the compiling life
+    EXPECT_EQ(compiling.cache.in_use(), 0u);
+    // The pass reset the definer; a fresh definition gives the same indices in the same order.
+    FolderSource again(SUITE_APP_DIR);
+    ASSERT_TRUE(compiling.driver.CompileInMemory(&again, nullptr).ok());
+    for (const char* name : {"app.Helper", "app.Main"}) indices[name] = compiling.env.Class(name)->index;
+  }
+  Vm running;
+  DriverStatus loaded = LoadStoredImage(running.writers_context, path);
+  ASSERT_TRUE(loaded.ok()) << loaded.compilation() << " " << int(loaded.code()) << " " << loaded.error().message();
+  for (const auto& [name, index] : indices) {
+    uint32_t object = running.device.ForIndex(index);
+    ASSERT_NE(object, 0u) << name;
+    EXPECT_EQ(running.device.Text(running.device.Word(object + offsetof(ClassObject, name))),
+              loader::zip::DecodeUtf8(name));
+  }
+  Vm other;
+  other.writers_context.image.identity ^= 1;
+  DriverStatus s = LoadStoredImage(other.writers_context, path);
+  ASSERT_TRUE(s.compilation());
+  EXPECT_EQ(s.code(), CompilationCode::kOtherImage);
 }
 
 }  // namespace
