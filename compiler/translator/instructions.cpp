@@ -310,6 +310,10 @@ Status Translator::StoreLocal(int type, int n) {
   // The stored value's facts become the local's: known non-null, known length.
   const bool non_null = type == kSlotReference && KnownNonNull(base);
   const int32_t length = type == kSlotReference ? KnownLength(base) : -1;
+  if (non_null && n >= static_cast<int>(method_->arg_types.size()) && static_cast<size_t>(n) < local_stores_.size() &&
+      local_stores_[static_cast<size_t>(n)] == 1) {
+    always_non_null_[static_cast<size_t>(n)] = 1;
+  }
   for (int w = 0; w < words; ++w) ForgetLocal(n + w);
   if (non_null) NoteNonNull(LocalTag(n));
   if (length >= 0 && known_lengths_.size() < kFactListLength) known_lengths_.push_back({LocalTag(n), length});
@@ -704,6 +708,10 @@ bool Translator::KnownNonNull(int slot) const {
   const Slot& s = slots_[static_cast<size_t>(slot)];
   if (s.kind == kObjectConstant || s.non_null) return true;
   if (s.kind == kInLocal && s.value == 0 && this_non_null_) return true;
+  if (s.kind == kInLocal && s.value >= 0 && static_cast<size_t>(s.value) < always_non_null_.size() &&
+      always_non_null_[static_cast<size_t>(s.value)]) {
+    return true;
+  }
   return s.tag != 0 && std::find(null_checked_.begin(), null_checked_.end(), s.tag) != null_checked_.end();
 }
 

@@ -29,22 +29,33 @@ int ItemType(uint16_t item) {
   }
 }
 
-// What the frame plan needs to know of the code before translating it.
+// What the frame plan and the facts need to know of the code before translating it.
 struct CodeScan {
-  bool stores_local0 = false;  // some instruction stores into local 0
-  int count_words = 0;         // the most dimensions of a multianewarray
+  std::vector<uint8_t> stores;  // per local: how many instructions store into it (at most 2)
+  int count_words = 0;          // the most dimensions of a multianewarray
 };
 
-CodeScan ScanCode(const std::vector<uint8_t>& code) {
+CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
   CodeScan scan;
+  scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
+  // A store of `words` words into local n (an index past the locals: the verifier refused it).
+  auto store = [&scan](size_t n, int words) {
+    for (size_t w = n; w < n + static_cast<size_t>(words) && w < scan.stores.size(); ++w) {
+      scan.stores[w] = static_cast<uint8_t>(std::min(scan.stores[w] + 1, 2));
+    }
+  };
+  // xstore n: istore, lstore, fstore, dstore, astore; the long and double ones take two words.
+  auto store_words = [](int family) { return family == 1 || family == 3 ? 2 : 1; };
   for (size_t pc = 0; pc < code.size();) {
     int op = code[pc];
     size_t length = loader::kBytecodes[op].length;
     if (op == 0xC4 && pc + 1 < code.size()) {  // wide
       int inner = code[pc + 1];
       length = inner == 0x84 ? 6 : 4;
-      if (inner >= 0x36 && inner <= 0x3A && pc + 3 < code.size() && code[pc + 2] == 0 && code[pc + 3] == 0) {
-        scan.stores_local0 = true;
+      if (pc + 3 < code.size()) {
+        size_t n = static_cast<size_t>(code[pc + 2] << 8 | code[pc + 3]);
+        if (inner >= 0x36 && inner <= 0x3A) store(n, store_words(inner - 0x36));
+        if (inner == 0x84) store(n, 1);
       }
     } else if (op == 0xAA || op == 0xAB) {  // the switches: padding to 4, then their tables
       size_t p = (pc + 4) & ~size_t{3};
@@ -55,9 +66,10 @@ CodeScan ScanCode(const std::vector<uint8_t>& code) {
       };
       int64_t entries = op == 0xAA ? int64_t{s4(p + 8)} - s4(p + 4) + 1 : 2 * int64_t{s4(p + 4)};
       length = p + 12 + 4 * static_cast<size_t>(std::max<int64_t>(entries, 0)) - pc - (op == 0xAB ? 4 : 0);
-    } else if ((op >= 0x36 && op <= 0x3A && pc + 1 < code.size() && code[pc + 1] == 0) ||
-               op == 0x3B || op == 0x3F || op == 0x43 || op == 0x47 || op == 0x4B) {
-      scan.stores_local0 = true;
+    } else if (((op >= 0x36 && op <= 0x3A) || op == 0x84) && pc + 1 < code.size()) {
+      store(code[pc + 1], op == 0x84 ? 1 : store_words(op - 0x36));
+    } else if (op >= 0x3B && op <= 0x4E) {
+      store(static_cast<size_t>((op - 0x3B) % 4), store_words((op - 0x3B) / 4));
     } else if (op == 0xC5 && pc + 3 < code.size()) {
       scan.count_words = std::max<int>(scan.count_words, code[pc + 3]);
     }
@@ -106,9 +118,11 @@ Status Translator::Translate() {
   const MethodSource& m = *method_;
   code_ = m.code;
   has_calls_ = (m.flags & kMethodContainsCalls) != 0;
-  const CodeScan scan = ScanCode(*m.code);
+  const CodeScan scan = ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())));
   // this stays non-null unless the method stores into local 0.
-  this_non_null_ = !(m.flags & kAccStatic) && !scan.stores_local0;
+  this_non_null_ = !(m.flags & kAccStatic) && (scan.stores.empty() || scan.stores[0] == 0);
+  local_stores_ = scan.stores;
+  always_non_null_.assign(local_stores_.size(), 0);
   ClearFacts();
   first_range_ = -1;
   ranges_size_ = 0;

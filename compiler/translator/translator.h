@@ -339,6 +339,11 @@ class Translator : public EmitterClient {
   int unit_calls_with_calls_ = 0;
   bool has_calls_ = false;
   bool this_non_null_ = false;  // local 0 holds this throughout the method
+  // Per local: how many instructions store into it (at most 2), and whether it is a local
+  // (no argument) whose only store put a known non-null value there. The verifier lets no load
+  // see the local unassigned, so such a local is non-null wherever it is read, across frames too.
+  std::vector<uint8_t> local_stores_;
+  std::vector<uint8_t> always_non_null_;
   std::vector<int64_t> null_checked_;
   std::vector<std::pair<int64_t, int64_t>> bounds_checked_;
   std::vector<std::pair<int64_t, int32_t>> known_lengths_;

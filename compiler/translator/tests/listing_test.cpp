@@ -521,14 +521,26 @@ class FactFields : public NoEnvironment {
   }
 };
 
-// static void f(Object o, int[] a, int i, Object p): which null checks (BLEQ to the null-pointer
-// entry) and bounds checks (BLLE/BLLS to the index entry) the fact lists leave.
+// static void f(Object o, int[] a, int i, Object p), local 4 an int[]: which null checks (BLEQ to
+// the null-pointer entry) and bounds checks (BLLE/BLLS to the index entry) the fact lists leave.
+// "|" marks a stack-map frame (at pc 6, after "b = ..."), where the fact lists end.
 TEST(FactLists, NullAndBoundsChecksLeftOut) {
+  // One frame at pc 6: locals o, a, i, p, b; empty stack.
+  const loader::StackMap frame_at_6 = {1, 6, 4, 0, 5, 8, 8, 1, 8, 8};
   struct Case {
     const char* name;
     std::vector<uint8_t> code;
     int null_checks, bounds_checks;
+    loader::StackMap map = {};
   } cases[] = {
+      // A local stored once, with a new array, stays non-null past the frame; an argument, a
+      // local stored twice or with an unknown value does not.
+      {"b = new int[10] | b[i]", {0x10, 0x0A, 0xBC, 0x0A, 0x3A, 0x04, 0x19, 0x04, 0x1C, 0x2E, 0x57}, 0, 1, frame_at_6},
+      {"a = new int[10]; nop | a[i]", {0x10, 0x0A, 0xBC, 0x0A, 0x4C, 0x00, 0x2B, 0x1C, 0x2E, 0x57}, 1, 1, frame_at_6},
+      {"b = new int[10] | b[i]; b = a",
+       {0x10, 0x0A, 0xBC, 0x0A, 0x3A, 0x04, 0x19, 0x04, 0x1C, 0x2E, 0x57, 0x2B, 0x3A, 0x04},
+       1, 1, frame_at_6},
+      {"b = (int[]) p | b[i]", {0x2D, 0xC0, 0x00, 0x01, 0x3A, 0x04, 0x19, 0x04, 0x1C, 0x2E, 0x57}, 1, 1, frame_at_6},
       {"a[i] twice", {0x2B, 0x1C, 0x2E, 0x57, 0x2B, 0x1C, 0x2E, 0x57}, 1, 1},
       {"a[i]; i = 0; a[i]", {0x2B, 0x1C, 0x2E, 0x57, 0x03, 0x3D, 0x2B, 0x1C, 0x2E, 0x57}, 1, 2},
       {"a[i + 1] twice", {0x2B, 0x1C, 0x04, 0x60, 0x2E, 0x57, 0x2B, 0x1C, 0x04, 0x60, 0x2E, 0x57}, 1, 1},
@@ -551,7 +563,8 @@ TEST(FactLists, NullAndBoundsChecksLeftOut) {
     Listed l;
     l.code = c.code;
     l.code.push_back(0xB1);
-    Shape(l, kAccStatic | kMethodContainsCalls, {kSlotReference, kSlotReference, kSlotInt, kSlotReference}, 0, 4, 3);
+    l.map = c.map;
+    Shape(l, kAccStatic | kMethodContainsCalls, {kSlotReference, kSlotReference, kSlotInt, kSlotReference}, 0, 5, 3);
     FactFields env;
     std::string listing = MethodListing(l, &env);
     EXPECT_EQ(Count(listing, "bleq\t0x40100000"), c.null_checks) << c.name << "\n" << listing;
