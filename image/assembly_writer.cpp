@@ -74,6 +74,8 @@ void WriteAssembly(const BuiltImage& image, const AssemblyOptions& options, std:
   if (image.static_start > end) out << "\t.space " << image.static_start - end << "\n";
   out << "@ The static area of the image classes: zero, filled at start-up.\n";
   if (image.static_end > image.static_start) out << "\t.space " << image.static_end - image.static_start << "\n";
+  // The image needs no executable stack; without this note the linker assumes it does.
+  out << "\t.section .note.GNU-stack,\"\",%progbits\n";
 }
 
 }  // namespace mivo::image

@@ -1,6 +1,7 @@
 #include "image/native_names.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "image/image_format.h"
 
@@ -15,7 +16,7 @@ constexpr const char* kNamedRoutines[] = {
     "VmRuntime_checkStackLarge", "VmRuntime_monitorEnter", "VmRuntime_monitorExit",
     "VmRuntime_initializeClass", "VmRuntime_athrow", "VmRuntime_allocObject",
     "VmRuntime_allocArray", "VmRuntime_checkCast", "VmRuntime_instanceOf",
-    "VmRuntime_storeArrayElement", "VmRuntime_lookupInterface",
+    "VmRuntime_storeArrayElement", "VmRuntime_lookupInterface", "VmRuntime_multiANewArray",
 };
 constexpr int kNamedCount = sizeof(kNamedRoutines) / sizeof(kNamedRoutines[0]);
 
@@ -64,7 +65,14 @@ int LinkTableIndex(std::string_view symbol) {
 }
 
 compiler::TranslatorRoutines RoutinesAt(uint32_t link_table, uint32_t reschedule_word) {
-  auto at = [&](const char* symbol) { return link_table + kLinkEntrySize * uint32_t(LinkTableIndex(symbol)); };
+  auto at = [&](const char* symbol) {
+    int index = LinkTableIndex(symbol);
+    if (index < 0) {  // a routine the translator uses but the table lacks: the builder is wrong
+      std::fprintf(stderr, "mivo-image-builder: %s is not in the link table\n", symbol);
+      std::abort();
+    }
+    return link_table + kLinkEntrySize * uint32_t(index);
+  };
   compiler::TranslatorRoutines r;
   r.emitter.throw_null_pointer = at("VmRuntime_throwNullPointer");
   r.emitter.throw_array_index = at("VmRuntime_throwArrayIndex");
@@ -84,6 +92,7 @@ compiler::TranslatorRoutines RoutinesAt(uint32_t link_table, uint32_t reschedule
   r.instance_of = at("VmRuntime_instanceOf");
   r.store_array_element = at("VmRuntime_storeArrayElement");
   r.lookup_interface = at("VmRuntime_lookupInterface");
+  r.multi_new_array = at("VmRuntime_multiANewArray");
   for (int k = 0; k < compiler::kArithRoutineCount; ++k) r.arith[k] = at(kArithRoutines[k]);
   return r;
 }

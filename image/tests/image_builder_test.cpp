@@ -410,18 +410,16 @@ TEST(ImageBuilder, IdentityFollowsTheClasses) {
   EXPECT_EQ(changed.Word(kImageBase + kParamsOffset + kParamEntryMain), 0u);
 }
 
-// A method the translator cannot compile is a warning naming it; --strict makes it an error.
-TEST(ImageBuilder, UncompiledMethodsWarnAndFailUnderStrict) {
-  bool named = false;
-  for (const std::string& w : Image().warnings) named |= w.find("imagetest.Unsupported.grid") != std::string::npos;
-  EXPECT_TRUE(named);
+// Every method of the library and the fixtures compiles (multianewarray included, through its
+// link-table routine), so the image has no warnings and --strict, which refuses any, builds it.
+TEST(ImageBuilder, EveryMethodCompilesAndStrictBuildsTheImage) {
+  EXPECT_TRUE(Image().warnings.empty()) << Image().warnings.front();
   BuilderOptions options;
   options.classes = TestClasses();
   options.strict = true;
   BuiltImage out;
   loader::Status status = BuildImage(options, &out);
-  EXPECT_FALSE(status.ok());
-  EXPECT_NE(status.message().find("--strict"), std::string::npos) << status.message();
+  EXPECT_TRUE(status.ok()) << status.message();
 }
 
 TEST(ImageBuilder, BadInputIsRefusedWithItsReason) {

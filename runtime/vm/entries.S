@@ -14,8 +14,6 @@
         RT_ENTRY VmRuntime_checkCast, mivo_check_cast_body
         RT_ENTRY VmRuntime_instanceOf, mivo_instance_of_body
         RT_ENTRY VmRuntime_storeArrayElement, mivo_store_array_element_body
-        @ multianewarray: r0 = array class, r1 = dimensions, r2 = their counts, outermost first
-        RT_ENTRY VmRuntime_multiNewArray, mivo_multi_new_array_body
 
 @ Interface lookup: r0 = receiver, ip = interface class; answers the receiver's InterfaceTable in
 @ ip (its slots start at +8, like a type record's) with r0-r3 untouched (they are the interface

@@ -12,43 +12,9 @@
 using namespace mivo;
 using namespace mivo::threads;
 
-namespace {
-
-constexpr int32_t kMaxDimensions = 255;  // u1 dimensions of the multianewarray instruction
-
-// The array of `counts[0]` elements of `cls`, each (below the last dimension) an array made the
-// same way from the component class. May collect.
-uint32_t NewMultiArray(uint32_t cls, const int32_t* counts, int32_t dimensions) {
-  NativeRefs refs;
-  uint32_t outer = vm::Heap().allocArray(counts[0], cls);
-  refs.Push(&outer);
-  if (dimensions > 1) {
-    uint32_t component = At<ClassObject>(cls)->super_class;
-    for (int32_t i = 0; i < counts[0]; ++i) {
-      uint32_t inner = NewMultiArray(component, counts + 1, dimensions - 1);
-      Word(outer + kArrayElementsOffset + 4 * static_cast<uint32_t>(i)) = inner;
-    }
-  }
-  return outer;
-}
-
-}  // namespace
-
 extern "C" {
 
 extern uint32_t mivo_lookup_interface_class;
-
-// Every count is checked before anything is allocated, as Java requires.
-void mivo_multi_new_array_body(uint32_t cls, uint32_t dimensions, uint32_t counts_address) {
-  int32_t n = static_cast<int32_t>(dimensions);
-  if (n < 1 || n > kMaxDimensions) threads::Fatal("multianewarray dimensions", dimensions);
-  int32_t counts[kMaxDimensions];
-  for (int32_t k = 0; k < n; ++k) {
-    counts[k] = static_cast<int32_t>(Word(counts_address + 4 * static_cast<uint32_t>(k)));
-    if (counts[k] < 0) vm::Hooks().ThrowNew(runtime::JavaThrowable::kNegativeArraySizeException, nullptr);
-  }
-  SetResult(NewMultiArray(cls, counts, n));
-}
 
 void mivo_alloc_object_body(uint32_t cls, uint32_t, uint32_t) {
   SetResult(vm::Heap().allocObject(cls));

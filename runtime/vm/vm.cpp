@@ -10,6 +10,7 @@
 #include "runtime/exceptions/throw.h"
 #include "runtime/heap/collector.h"
 #include "runtime/heap/compactor.h"
+#include "runtime/heap/multi_array.h"
 #include "runtime/monitor/monitor.h"
 #include "runtime/native/class_table.h"
 #include "runtime/native/fields.h"
@@ -373,6 +374,7 @@ void SetUpHeap(const ImageView& image) {
   native::g_heap_allocator = g_life.heap.get();
   native::g_class_tables = native::ClassTables{};
   native::g_class_tables.image = image.Param(kParamClassTable);
+  runtime::g_multi_array_entry = {g_life.heap.get(), [](uint32_t array) { threads::SetResult(array); }};
 }
 
 // Step 2: monitors, transition frames, threads and scheduler, preallocated throwables,
@@ -566,6 +568,7 @@ void StopVm() {
   g_life.own_memory.reset();
   threads::g_heap = threads::HeapServices{};
   native::g_heap_allocator = nullptr;
+  runtime::g_multi_array_entry = {};
   native::g_class_tables = native::ClassTables{};
   native::g_field_names = nullptr;
   mivo_tf_base = 0;

@@ -25,7 +25,7 @@ void VmRuntime_allocArray();
 void VmRuntime_checkCast();
 void VmRuntime_instanceOf();
 void VmRuntime_storeArrayElement();
-void VmRuntime_multiNewArray();
+void VmRuntime_multiANewArray();
 void VmRuntime_lookupInterface();
 void VmRuntime_callNative();
 void VmRuntime_callAddress();
@@ -245,7 +245,7 @@ TEST_F(VmTest, ObjectModelEntries) {
   // new int[2][3], new int[2][] and new int[0][-1] (a negative count anywhere throws).
   static uint32_t counts[2] = {2, 3};
   uint32_t matrix_class = image_->Class("[[I");
-  ASSERT_TRUE(Call(VmRuntime_multiNewArray, matrix_class, 2, Addr(counts)));
+  ASSERT_TRUE(Call(VmRuntime_multiANewArray, matrix_class, 2, Addr(counts)));
   uint32_t matrix = result_;
   EXPECT_EQ(Word(matrix), Tr("[[I"));
   ASSERT_EQ(At<ArrayHeader>(matrix)->length, 2);
@@ -254,12 +254,12 @@ TEST_F(VmTest, ObjectModelEntries) {
     EXPECT_EQ(Word(row), Tr("[I"));
     EXPECT_EQ(At<ArrayHeader>(row)->length, 3);
   }
-  ASSERT_TRUE(Call(VmRuntime_multiNewArray, matrix_class, 1, Addr(counts)));
+  ASSERT_TRUE(Call(VmRuntime_multiANewArray, matrix_class, 1, Addr(counts)));
   EXPECT_EQ(At<ArrayHeader>(result_)->length, 2);
   EXPECT_EQ(Word(result_ + 16), 0u);
   counts[0] = 0;
   counts[1] = static_cast<uint32_t>(-1);
-  EXPECT_FALSE(Call(VmRuntime_multiNewArray, matrix_class, 2, Addr(counts)));
+  EXPECT_FALSE(Call(VmRuntime_multiANewArray, matrix_class, 2, Addr(counts)));
   EXPECT_EQ(Thrown(), Tr("java.lang.NegativeArraySizeException"));
 }
 
