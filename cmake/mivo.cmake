@@ -156,7 +156,8 @@ set(MIVO_CLASSLIB_CLASSES_DIR "${CMAKE_BINARY_DIR}/classlib/classlib_classes")
 find_program(MIVO_JAVA java)
 
 function(mivo_java_program_test name src_dir main)
-  cmake_parse_arguments(P "" "EXPECTED_FILE" "ARGS" ${ARGN})
+  # CHECK_ARGS: options of scripts/vm-output-check.py (e.g. --registry NAME=VALUE).
+  cmake_parse_arguments(P "" "EXPECTED_FILE" "ARGS;CHECK_ARGS" ${ARGN})
   if(NOT MIVO_TARGET OR NOT COMMAND mivo_runtime_image)
     return()
   endif()
@@ -187,7 +188,7 @@ function(mivo_java_program_test name src_dir main)
   # The interpreter by path: an imported executable would be run through the emulator.
   add_test(NAME ${name}
     COMMAND "${Python3_EXECUTABLE}" "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
-            --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" -- $<TARGET_FILE:${name}_vm> ${P_ARGS})
+            --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" ${P_CHECK_ARGS} -- $<TARGET_FILE:${name}_vm> ${P_ARGS})
   set_tests_properties(${name} PROPERTIES LABELS "target;java" TIMEOUT 120)
 endfunction()
 

@@ -16,8 +16,16 @@ import tempfile
 CONSOLE_PREFIX = "[JAVA]"
 
 
-def run_vm(command, timeout):
+REGISTRY_FILE = os.path.join("Registry", "SOFTWARE", "Apps", "Brolland Java", "Properties.reg")
+
+
+def run_vm(command, timeout, registry=()):
     with tempfile.TemporaryDirectory(prefix="mivo-device-") as root:
+        if registry:
+            path = os.path.join(root, REGISTRY_FILE)
+            os.makedirs(os.path.dirname(path))
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("".join(line + "\n" for line in registry))
         env = dict(os.environ, MIVO_DEVICE_ROOT=root)
         proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
                               timeout=timeout)
@@ -45,12 +53,14 @@ def main():
     parser.add_argument("--expected", required=True)
     parser.add_argument("--emulator", default="")
     parser.add_argument("--timeout", type=int, default=100)
+    parser.add_argument("--registry", action="append", default=[], metavar="NAME=VALUE",
+                        help="a property line of the device root's registry file")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = [c for c in args.command if c != "--"]
     if args.emulator:
         command = [args.emulator] + command
-    console, log, status = run_vm(command, args.timeout)
+    console, log, status = run_vm(command, args.timeout, args.registry)
     actual = console + ["exit status: %d" % status]
     with open(args.expected, encoding="utf-8") as f:
         expected = f.read().splitlines()
