@@ -288,11 +288,19 @@ class Program : public TranslationEnvironment {
 
 TranslatorRoutines Routines() {
   TranslatorRoutines r;
+#if defined(__arm__)
   uint32_t unexpected = Address(reinterpret_cast<const void*>(&MivoTranslatorUnexpectedEntry));
+  uint32_t reschedule_word = Address(&g_reschedule_word);
+#else
+  // The host never runs the code: fixed stand-ins keep the listings independent of where the
+  // test binary happens to load.
+  uint32_t unexpected = 0x00010000;
+  uint32_t reschedule_word = 0x00011000;
+#endif
   r.emitter.throw_null_pointer = r.emitter.throw_array_index = r.emitter.throw_error = unexpected;
   r.emitter.throw_no_class_def = unexpected + 4;  // another entry: the two get separate stubs
   r.emitter.yield = unexpected;
-  r.emitter.reschedule_word = Address(&g_reschedule_word);
+  r.emitter.reschedule_word = reschedule_word;
   r.check_stack = r.check_stack_large = r.monitor_enter = r.monitor_exit = unexpected;
   r.initialize_class = r.athrow = r.store_array_element = unexpected;
   r.check_cast = r.instance_of = r.lookup_interface = r.multi_new_array = unexpected;
