@@ -10,42 +10,16 @@
 
 #include <cstdint>
 
+#include "runtime/image_layout.h"
+
 namespace mivo::image {
 
 constexpr uint32_t kImageBase = 0x01000000;
 constexpr uint32_t kPageSize = 4096;
 constexpr uint32_t kFirstCodeOffset = 256;   // the first routine: the link table
 constexpr uint32_t kHeaderSize = 144;
-constexpr uint32_t kParamsOffset = 16;       // VmStartupParams inside the header
-constexpr uint32_t kParamsSize = 124;
 constexpr uint32_t kFreeListSizeOffset = 140;  // the sentinel's size word
 constexpr uint32_t kFreeListSentinelSize = 0x7FFFFFFF;
-
-// VmStartupParams words (byte offsets inside the block).
-enum ParamsWord : uint32_t {
-  kParamStaticStart = 0,
-  kParamStaticEnd = 4,
-  kParamImageStart = 8,
-  kParamStartupClass = 24,   // this builder's: the class object of com.mivo.vm.VmStartup, or 0
-  kParamEntryMain = 28,      // this builder's: code of the entry class's main(String[]), or 0
-  kParamStringTable = 32,
-  kParamClassTable = 36,
-  kParamSymbolAreas = 40,    // this builder's: three words, the method-name, field-name and
-                             // signature symbol bucket areas
-  kParamIdentity = 44,
-  kParamThreadBudget = 60,
-  kParamStackMax = 64,
-  kParamOptions = 68,
-  kParamStaticStartAgain = 72,  // also the start of the reference statics
-  kParamReferenceStaticsEnd = 76,  // this builder's: the end of the reference statics
-  kParamRomLockCount = 92,
-  kParamStackExtra = 96,
-  kParamPropertyTable = 104,
-  kParamThreadTable = 108,
-  kParamTickMicros = 112,
-  kParamImageRoot = 116,
-  kParamFreeListNext = 120,
-};
 
 // Values of the start-up parameters.
 constexpr uint32_t kThreadBudget = 22000;

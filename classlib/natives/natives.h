@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "runtime/image_layout.h"
+
 extern "C" {
 // java.lang
 uint32_t Java_java_lang_Object_getClass__(uint32_t self);
@@ -49,13 +51,6 @@ extern uint8_t mivo_image_start[] __attribute__((weak));
 }
 
 namespace mivo::classlib {
-
-// Offsets within the start-up block (image start + 16).
-constexpr uint32_t kStartupBlockOffset = 16;
-constexpr uint32_t kStartupBlockSize = 124;
-constexpr uint32_t kParamStringTable = 32;
-constexpr uint32_t kParamClassTable = 36;
-constexpr uint32_t kParamPropertyTable = 104;
 
 // Longest host property key: the host's key buffer holds 127 bytes of modified UTF-8 and a 0,
 // and every unit takes at least one byte.

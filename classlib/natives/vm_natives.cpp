@@ -19,7 +19,7 @@ void Copy(uint32_t src, uint32_t src_offset, uint32_t dst, uint32_t dst_offset, 
 }
 
 const uint8_t* StartupBlock() {
-  return mivo_image_start == nullptr ? nullptr : mivo_image_start + mivo::classlib::kStartupBlockOffset;
+  return mivo_image_start == nullptr ? nullptr : mivo_image_start + mivo::kParamsOffset;
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void Java_com_mivo_vm_RawMemory_copyBackward__Ljava_lang_Object_2ILjava_lang_Obj
 
 uint32_t Java_com_mivo_vm_VmStartupParams_word__I(uint32_t offset) {
   const uint8_t* block = StartupBlock();
-  if (block == nullptr || offset % 4 != 0 || offset >= mivo::classlib::kStartupBlockSize) return 0;
+  if (block == nullptr || offset % 4 != 0 || offset >= mivo::kParamsBytes) return 0;
   uint32_t word;
   std::memcpy(&word, block + offset, sizeof word);
   return word;
@@ -66,15 +66,15 @@ uint32_t Java_com_mivo_vm_VmStartupParams_hostBlock__() {
 }
 
 uint32_t Java_com_mivo_vm_VmStartupParams_stringParam__() {
-  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::classlib::kParamStringTable);
+  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::kParamStringTable);
 }
 
 uint32_t Java_com_mivo_vm_VmStartupParams_classParam__() {
-  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::classlib::kParamClassTable);
+  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::kParamClassTable);
 }
 
 uint32_t Java_com_mivo_vm_VmStartupParams_propertyTable__() {
-  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::classlib::kParamPropertyTable);
+  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::kParamPropertyTable);
 }
 
 }  // extern "C"

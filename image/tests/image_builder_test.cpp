@@ -113,14 +113,14 @@ TEST(ImageBuilder, HeaderParamsRootAndCodeMaps) {
   for (uint32_t a = kImageBase; a < kImageBase + kParamsOffset; a += 4) EXPECT_EQ(r.W(a), 0u);
   struct {
     uint32_t offset, value;
-  } fixed[] = {{kParamImageStart, kImageBase}, {kParamThreadBudget, 22000}, {kParamStackMax, 32768},
-               {kParamOptions, 0x2440F00},     {kParamStackExtra, 12500},    {kParamThreadTable, 64},
+  } fixed[] = {{kParamImageStart, kImageBase}, {kParamStackBudget, 22000}, {kParamStackMax, 32768},
+               {kParamOptions, 0x2440F00},     {kParamStackExtra, 12500},    {kParamThreadTableLength, 64},
                {kParamTickMicros, 10000},      {kParamFreeListNext, 0},      {12, 0}, {48, 0}, {80, 0}};
   for (const auto& f : fixed) EXPECT_EQ(r.Param(f.offset), f.value) << "params word " << f.offset;
   uint32_t static_start = r.Param(kParamStaticStart);
   EXPECT_EQ(static_start % kPageSize, 0u);
   EXPECT_GE(static_start, kImageBase + Image().bytes.size());
-  EXPECT_EQ(r.Param(kParamStaticStartAgain), static_start);
+  EXPECT_EQ(r.Param(kParamReferenceStatics), static_start);
   EXPECT_GT(r.Param(kParamStaticEnd), static_start);  // the library has statics
   // Reference statics first: one range for the collector.
   EXPECT_GT(r.Param(kParamReferenceStaticsEnd), static_start);
@@ -153,8 +153,8 @@ TEST(ImageBuilder, HeaderParamsRootAndCodeMaps) {
   uint32_t main_class = r.Class("imagetest.Main");
   ASSERT_NE(main_class, 0u);
   ASSERT_NE(r.Method(main_class, "main"), 0u);
-  EXPECT_EQ(r.Param(kParamEntryMain), r.W(r.Method(main_class, "main") + offsetof(MethodEntry, code)));
-  EXPECT_NE(r.Param(kParamEntryMain), 0u);
+  EXPECT_EQ(r.Param(kParamEntryAddress), r.W(r.Method(main_class, "main") + offsetof(MethodEntry, code)));
+  EXPECT_NE(r.Param(kParamEntryAddress), 0u);
   EXPECT_EQ(r.Param(kParamStartupClass), r.Class("com.mivo.vm.VmStartup"));
 }
 
@@ -407,7 +407,7 @@ TEST(ImageBuilder, IdentityFollowsTheClasses) {
   loader::Status status = Build(classes, "", &changed);
   ASSERT_TRUE(status.ok()) << status.message();
   EXPECT_NE(changed.identity, Image().identity);
-  EXPECT_EQ(changed.Word(kImageBase + kParamsOffset + kParamEntryMain), 0u);
+  EXPECT_EQ(changed.Word(kImageBase + kParamsOffset + kParamEntryAddress), 0u);
 }
 
 // Every method of the library and the fixtures compiles (multianewarray included, through its

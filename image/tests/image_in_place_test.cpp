@@ -62,7 +62,7 @@ TEST(ImageInPlace, LiesAtItsAddressWithHeaderTablesAndStrings) {
   // The link table: each entry loads pc from the word after it; unresolved weak routines are 0.
   EXPECT_EQ(Word(kImageBase + kFirstCodeOffset), kLdrPcMinus4);
   EXPECT_EQ(Word(kImageBase + kFirstCodeOffset + 4), 0u);
-  EXPECT_NE(Param(kParamEntryMain), 0u);
+  EXPECT_NE(Param(kParamEntryAddress), 0u);
 }
 
 // A native of a static library reaches its stub although only the image's weak reference names

@@ -7,41 +7,9 @@
 
 #include <cstdint>
 
+#include "runtime/image_layout.h"
+
 namespace mivo::vm {
-
-// Byte offsets of the words of VmStartupParams (the 124 bytes at image header + 16).
-enum StartupParam : uint32_t {
-  kParamStaticStart = 0,
-  kParamStaticEnd = 4,
-  kParamImageStart = 8,
-  kParamStartupClass = 24,    // the class object of com.mivo.vm.VmStartup, 0 when absent
-  kParamEntryAddress = 28,    // code of the entry class's main(String[]), 0 when none
-  kParamStringTable = 32,
-  kParamClassTable = 36,
-  kParamSymbolAreas = 40,     // three words: the method-name, field-name and signature areas
-  kParamIdentity = 44,
-  kParamStackBudget = 60,
-  kParamStackMax = 64,
-  kParamOptions = 68,
-  kParamReferenceStatics = 72,     // start of the reference statics (the static area's start)
-  kParamReferenceStaticsEnd = 76,  // end of the reference statics
-  kParamRomLockCount = 92,
-  kParamStackExtra = 96,
-  kParamPropertyTable = 104,
-  kParamThreadTableLength = 108,
-  kParamTickMicros = 112,     // also the free-list sentinel record of the heap
-  kParamImageRoot = 116,
-};
-constexpr uint32_t kParamsOffset = 16;  // in the image header
-constexpr uint32_t kParamsBytes = 124;
-
-// The ImageRoot: number of code regions, their CodeMaps, the image start.
-struct ImageRoot {
-  uint32_t region_count;
-  uint32_t code_maps[2];
-  uint32_t image_start;
-  uint32_t spare;
-};
 
 class ImageView {
  public:
