@@ -6,6 +6,7 @@
 #include <set>
 
 #include "compiler/driver/class_compiler.h"
+#include "compiler/support/little_endian.h"
 #include "image/image_format.h"
 #include "image/native_names.h"
 #include "image/runtime_image_writer.h"
@@ -871,7 +872,7 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
   if (measure->data_end > plan_.data_limit || writer_.overflowed()) measure->overflowed = true;
   // Identity last: it covers every other byte (its own word still 0).
   out->identity = ImageIdentity(out->bytes);
-  for (int k = 0; k < 4; ++k) out->bytes[kParamsOffset + kParamIdentity + k] = uint8_t(out->identity >> (8 * k));
+  compiler::PutLe(&out->bytes[kParamsOffset + kParamIdentity], out->identity, 4);
   return Status::Ok();
 }
 
@@ -879,8 +880,7 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
 
 uint32_t BuiltImage::Word(uint32_t address) const {
   if (address < kImageBase || address - kImageBase + 4 > bytes.size()) return 0;
-  const uint8_t* p = &bytes[address - kImageBase];
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  return compiler::GetLe32(&bytes[address - kImageBase]);
 }
 
 uint32_t ImageIdentity(const std::vector<uint8_t>& bytes) {

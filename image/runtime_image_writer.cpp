@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "image/image_format.h"
+#include "compiler/support/little_endian.h"
 
 namespace mivo::image {
 
@@ -89,14 +90,11 @@ uint8_t* RuntimeImageWriter::At(uint32_t address, uint32_t size) {
 }
 
 void RuntimeImageWriter::WriteWord(uint32_t address, uint32_t value) {
-  uint8_t* p = At(address, 4);
-  for (int k = 0; k < 4; ++k) p[k] = uint8_t(value >> (8 * k));
+  compiler::PutLe(At(address, 4), value, 4);
 }
 
 void RuntimeImageWriter::WriteHalf(uint32_t address, uint16_t value) {
-  uint8_t* p = At(address, 2);
-  p[0] = uint8_t(value);
-  p[1] = uint8_t(value >> 8);
+  compiler::PutLe(At(address, 2), value, 2);
 }
 
 void RuntimeImageWriter::WriteByte(uint32_t address, uint8_t value) { *At(address, 1) = value; }
@@ -105,8 +103,7 @@ uint32_t RuntimeImageWriter::ReadWord(uint32_t address) { return Word(address); 
 
 uint32_t RuntimeImageWriter::Word(uint32_t address) const {
   if (address < kImageBase || address - kImageBase + 4 > bytes_.size()) return 0;
-  const uint8_t* p = &bytes_[address - kImageBase];
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  return compiler::GetLe32(&bytes_[address - kImageBase]);
 }
 
 Status RuntimeImageWriter::WriteDataAddressWord(uint32_t address, uint32_t value) {

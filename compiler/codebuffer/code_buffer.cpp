@@ -1,4 +1,5 @@
 #include "compiler/codebuffer/code_buffer.h"
+#include "compiler/support/little_endian.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -202,21 +203,17 @@ uint8_t* CodeBuffer::HostBytes(uint32_t address, uint32_t size) {
 // --- words
 
 void CodeBuffer::WriteWord(uint32_t address, uint32_t value) {
-  uint8_t* p = HostBytes(address, 4);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+  PutLe(HostBytes(address, 4), value, 4);
 }
 
 void CodeBuffer::WriteHalf(uint32_t address, uint16_t value) {
-  uint8_t* p = HostBytes(address, 2);
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
+  PutLe(HostBytes(address, 2), value, 2);
 }
 
 void CodeBuffer::WriteByte(uint32_t address, uint8_t value) { *HostBytes(address, 1) = value; }
 
 uint32_t CodeBuffer::ReadWord(uint32_t address) {
-  const uint8_t* p = HostBytes(address, 4);
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+  return GetLe32(HostBytes(address, 4));
 }
 
 Status CodeBuffer::WriteData(uint32_t address, uint32_t value, uint32_t size) {

@@ -1,4 +1,5 @@
 #include "compiler/storedimage/stored_image_loader.h"
+#include "compiler/support/little_endian.h"
 
 #include <cstring>
 
@@ -33,14 +34,6 @@ LoadStatus ReadBodyWord(BodyInflater& body, uint32_t* v) {
   STORED_TRY(FromBody(body.Read(b, 4)));
   *v = GetBigEndian(b);
   return LoadStatus::Ok();
-}
-
-uint32_t LoadLittle(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-void StoreLittle(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
@@ -259,7 +252,7 @@ LoadStatus StoredImageLoader::ApplyChain(int table, uint32_t page, uint32_t leng
   for (;;) {
     if (offset % 4 != 0 || offset + 4 > length) return Malformed("relocation link outside its page");
     uint8_t* at = page_buffer_.data() + offset;
-    const uint32_t word = LoadLittle(at);
+    const uint32_t word = GetLe32(at);
     uint32_t target = 0;
     STORED_TRY(TargetOf(table, chain, word, &target));
     if (table != kDataTable && (word & kChainBranchBit) != 0) {
@@ -268,7 +261,7 @@ LoadStatus StoredImageLoader::ApplyChain(int table, uint32_t page, uint32_t leng
       if (!s.ok()) return LoadStatus::Fail(LoadFailure::kOutOfCodeSpace, s.message());
       target = branch;
     }
-    StoreLittle(at, target);
+    PutLe(at, target, 4);
     const int32_t distance = static_cast<int32_t>(word) >> 15;
     if (distance == 0) {
       chain.head = 0;

@@ -1,4 +1,5 @@
 #include "compiler/unitwriter/stored_unit.h"
+#include "compiler/support/little_endian.h"
 
 #include <cstddef>
 #include <cstring>
@@ -74,8 +75,7 @@ LoadStatus StoredUnit::Build(const stored::UnitTail& tail, stored::ImageAddressR
 }
 
 uint32_t StoredUnit::PageWord(uint32_t real) {
-  const uint8_t* p = runtime_->Bytes(real, 4);
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+  return GetLe32(runtime_->Bytes(real, 4));
 }
 
 LoadStatus StoredUnit::Activate() {

@@ -1,4 +1,5 @@
 #include "compiler/writer/block_image_writer.h"
+#include "compiler/support/little_endian.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,21 +102,17 @@ uint8_t* BlockImageWriter::BlockBytes(uint32_t address, uint32_t size) {
 }
 
 void BlockImageWriter::WriteWord(uint32_t address, uint32_t value) {
-  uint8_t* p = BlockBytes(address, 4);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+  PutLe(BlockBytes(address, 4), value, 4);
 }
 
 void BlockImageWriter::WriteHalf(uint32_t address, uint16_t value) {
-  uint8_t* p = BlockBytes(address, 2);
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
+  PutLe(BlockBytes(address, 2), value, 2);
 }
 
 void BlockImageWriter::WriteByte(uint32_t address, uint8_t value) { *BlockBytes(address, 1) = value; }
 
 uint32_t BlockImageWriter::ReadWord(uint32_t address) {
-  const uint8_t* p = BlockBytes(address, 4);
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+  return GetLe32(BlockBytes(address, 4));
 }
 
 Status BlockImageWriter::WriteObjectWord(uint32_t address, uint32_t object) {

@@ -1,4 +1,5 @@
 #include "compiler/writer/image_writer.h"
+#include "compiler/support/little_endian.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,13 +14,6 @@ constexpr uint32_t kMinimumChunk = 16000;  // base writer chunks: max(request, t
 ImageWriter* g_current = nullptr;
 std::unique_ptr<ImageWriter> g_base_writer;
 LiveHeap* g_live_heap = nullptr;
-
-void PutLe(uint8_t* p, uint32_t value, uint32_t size) {
-  for (uint32_t i = 0; i < size; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-uint32_t GetLe32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 }  // namespace
 
