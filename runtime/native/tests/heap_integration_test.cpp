@@ -2,60 +2,25 @@
 // a collection with compaction requested through the entry stubs, and is rewritten when it moves.
 #include <gtest/gtest.h>
 
-#include "runtime/heap/tests/heap_fixture.h"
 #include "runtime/native/services.h"
-#include "runtime/threads/heap_roots.h"
-#include "runtime/threads/scheduler.h"
-#include "runtime/threads/transition.h"
-#include "runtime/threads/vm.h"
+#include "runtime/threads/tests/real_heap_fixture.h"
 
 namespace mivo::threads {
 namespace {
 
-using runtime::testing::HeapTest;
-
-runtime::HeapAllocator* g_real_heap = nullptr;
-
-uint32_t NewObjectOnHeap(uint32_t type_record, bool pinned) {
-  if (pinned) g_real_heap->setPinnedMode();
-  return g_real_heap->allocObjectOrNull(Word(type_record));
-}
-uint32_t NewArrayOnHeap(uint32_t type_record, int32_t length, bool pinned) {
-  if (pinned) g_real_heap->setPinnedMode();
-  return g_real_heap->allocArrayOrNull(length, Word(type_record));
-}
-
-class NativeHeapTest : public HeapTest {
+// The thread layer over the real heap, with the String classes and the native services' heap.
+class NativeHeapTest : public testing::RealHeapTest {
  protected:
   void SetUp() override {
-    StartHeap(false, false);
-    collector_ = std::make_unique<runtime::Collector>(*heap, roots_, maps, classes.reference);
-    heap->registerCollector(collector_.get());
-    compactor_ = std::make_unique<runtime::Compactor>(*heap, roots_, maps, classes.int_array);
-    ASSERT_TRUE(compactor_->created());
-    heap->registerCompactor(compactor_.get());
-    g_real_heap = heap.get();
-    ResetForNewLife();
-    mivo_tf_base = 0;
-    g_heap.new_object = NewObjectOnHeap;
-    g_heap.new_array = NewArrayOnHeap;
-    g_types = CoreTypes{};
-    g_types.byte_array = runtime::ClassTypeRecord(classes.byte_array);
+    RealHeapTest::SetUp();
     g_types.char_array = runtime::ClassTypeRecord(classes.char_array);
     g_types.string = runtime::ClassTypeRecord(classes.string);
-    g_types.transition_frame_stack =
-        runtime::ClassTypeRecord(builder.Make({"TransitionFrameStack", classes.object, 0, 32, {28}}));
-    InitTransitionFrames();
     native::g_heap_allocator = heap.get();
   }
   void TearDown() override {
     native::g_heap_allocator = nullptr;
-    mivo_tf_base = 0;
+    RealHeapTest::TearDown();
   }
-
-  ThreadHeapRoots roots_{nullptr, nullptr};
-  std::unique_ptr<runtime::Collector> collector_;
-  std::unique_ptr<runtime::Compactor> compactor_;
 };
 
 TEST_F(NativeHeapTest, ArraysAndStringsHeldOnTheReferenceStackSurviveARequestedCompaction) {
