@@ -506,6 +506,7 @@ Status ImagePass::Run(BuiltImage* out, Measure* measure, SymbolNames* next_names
   LOADER_TRY(Translate());
   LOADER_TRY(BuildTypeRecords());
   LOADER_TRY(Finish(out, measure));
+  if (options_.inspect) options_.inspect(*definer_);
   // Every name of this pass, for the next one's image tables.
   std::set<std::string> sets[3];
   sets[0].insert(names_.method_names.begin(), names_.method_names.end());
@@ -737,6 +738,12 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
 
   uint32_t symbol_area_list = writer_.AllocateData(12);
   for (int t = 0; t < 3; ++t) writer_.WriteWord(symbol_area_list + 4 * uint32_t(t), symbol_areas[t]);
+  // The primitive classes lie outside the class table; a compilation against the running image
+  // finds them here.
+  uint32_t primitive_list = writer_.AllocateData(4 * uint32_t(kTypeLong - kTypeBoolean + 1));
+  for (int32_t code = kTypeBoolean; code <= kTypeLong; ++code) {
+    writer_.WriteWord(primitive_list + 4 * uint32_t(code - kTypeBoolean), classes.Primitive(code)->address);
+  }
 
   // The class table (every class but the primitive ones), then the static-initialiser table.
   uint32_t class_table = NewArrayObject(TypeRecordOf("[Ljava.lang.Class;"), uint32_t(classes.image_count()), 4);
@@ -853,6 +860,7 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
   writer_.WriteWord(p + kParamOptions, kOptionWord);
   writer_.WriteWord(p + kParamReferenceStatics, plan_.static_start);
   writer_.WriteWord(p + kParamRomLockCount, lock_count);
+  writer_.WriteWord(p + kParamPrimitiveClasses, primitive_list);
   writer_.WriteWord(p + kParamStackExtra, kStackExtra);
   writer_.WriteWord(p + kParamPropertyTable, property_table);
   writer_.WriteWord(p + kParamThreadTableLength, kThreadTableLength);

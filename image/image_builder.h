@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct BuilderOptions {
   std::vector<loader::ClassBytes> classes;  // the image's classes, any order
   std::string entry_class;   // dotted or internal name; empty: no entry main
   bool strict = false;       // a method bound to its error entry fails the build
+  // Tests: shown the definer of every pass once its image is written (the last call is the
+  // returned image's).
+  std::function<void(loader::ClassDefiner&)> inspect;
 };
 
 struct BuiltImage {

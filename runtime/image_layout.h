@@ -8,7 +8,7 @@
 namespace mivo {
 
 // Byte offsets of the words of VmStartupParams (the 124 bytes at image header + 16). Words 24,
-// 28, 40 and 76 are this image builder's choice; the others have their fixed meaning.
+// 28, 40, 76 and 100 are this image builder's choice; the others have their fixed meaning.
 enum StartupParam : uint32_t {
   kParamStaticStart = 0,
   kParamStaticEnd = 4,
@@ -25,6 +25,7 @@ enum StartupParam : uint32_t {
   kParamReferenceStatics = 72,     // the static area's start again: the reference statics come first
   kParamReferenceStaticsEnd = 76,  // end of the reference statics
   kParamRomLockCount = 92,
+  kParamPrimitiveClasses = 100,    // eight words: the primitive class objects by type code 4-11
   kParamStackExtra = 96,
   kParamPropertyTable = 104,
   kParamThreadTableLength = 108,

@@ -137,9 +137,28 @@ Status ClassDefiner::DefineImageClasses(const std::vector<ClassBytes>& set, Imag
     return Status::Ok();
   }();
   linker_.set_image_mode(false);
+  SettleWellKnownClasses();
+  return status;
+}
+
+void ClassDefiner::SettleWellKnownClasses() {
   if (RuntimeClass* t = classes_.Lookup("java.lang.Throwable", true)) well_known_.throwable = t->index;
   if (RuntimeClass* s = classes_.Lookup("java.lang.String", true)) well_known_.string = s->index;
   if (RuntimeClass* c = classes_.Lookup("java.lang.Class", true)) well_known_.cls = c->index;
+}
+
+Status ClassDefiner::AdoptImageClasses() {
+  if (classes_.image_count() == 0 || classes_.image_at(0)->name != "java.lang.Object") {
+    return linker_.ClassNotFound("java.lang.Object");
+  }
+  for (const char* name : {"java.lang.String", "[I", "[B", "[C"}) {
+    if (classes_.Lookup(name, true) == nullptr) return linker_.ClassNotFound(name);
+  }
+  // The codec's classes must be image classes: in image mode a lookup never makes a class.
+  linker_.set_image_mode(true);
+  Status status = codec_.Init();
+  linker_.set_image_mode(false);
+  SettleWellKnownClasses();
   return status;
 }
 

@@ -107,6 +107,14 @@ class ClassDefiner : public ClassHierarchy {
   // address for every method with code or native from code_base, 16 bytes apart, and String
   // constants at made-up addresses.
   Status DefineImageClasses(const std::vector<ClassBytes>& classes, uint32_t class_base, uint32_t code_base);
+  // The classes of a run-time image that is already built, read back from its records (a
+  // compilation on the device, which has no class files of the image). The caller has added
+  // every image class to classes() in class-table order, complete: flags with the image's
+  // visible bits, links, layout, members with their code words and storage, addresses and type
+  // records; and has given the primitive classes their addresses. This settles what the definer
+  // derives from the image classes (the signature codec, the well-known classes). The first
+  // class must be java.lang.Object, and java.lang.String, [I, [B and [C must be there.
+  Status AdoptImageClasses();
   // Verifies and translates every image class (the plug-ins set), then builds the type
   // records of the instantiable ones and of the array classes. Any failure names its class
   // and phase and stops the pass: the image cannot leave a class out.
@@ -185,6 +193,7 @@ class ClassDefiner : public ClassHierarchy {
   Status Verify(RuntimeClass* cls);
   Status Translate(RuntimeClass* cls);
   Status PrepareImageClass(RuntimeClass* cls);
+  void SettleWellKnownClasses();
   Status PlaceImageClass(RuntimeClass* cls);
   Status StringFieldConstants(RuntimeClass* cls);
   Status ImageFailure(const Status& error, const RuntimeClass& cls, std::string_view phase) const;

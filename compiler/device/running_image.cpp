@@ -1,0 +1,374 @@
+#include "compiler/device/running_image.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "compiler/support/little_endian.h"
+#include "image/image_format.h"
+#include "image/link_table.h"
+#include "loader/classfile/class_file.h"
+#include "loader/symbols/modified_utf8.h"
+#include "runtime/image_layout.h"
+#include "runtime/object.h"
+
+namespace mivo::compiler::device {
+
+namespace {
+
+using loader::ClassId;
+using loader::RuntimeClass;
+
+// Limits of what the records can express.
+constexpr uint32_t kMaxTableClasses = 0x7FFF - kFirstTableClassIndex;  // indices are signed 16-bit
+constexpr int32_t kMaxNameUnits = 0xFFFF;                              // a class name in the pool
+constexpr uint32_t kPrimitiveCount = kTypeLong - kTypeBoolean + 1;
+constexpr uint32_t kSymbolTableCount = 3;
+
+// Bounded reads of image memory by target address. Every accessor answers false for a range
+// that is not wholly inside the image.
+class ImageReader {
+ public:
+  explicit ImageReader(const ImageMemory& image) : m_(image) {}
+
+  bool Inside(uint32_t address, uint32_t bytes) const {
+    if (m_.bytes == nullptr || address < m_.base) return false;
+    uint64_t offset = uint64_t(address) - m_.base;
+    return offset + bytes <= m_.size;
+  }
+  [[nodiscard]] bool Word(uint32_t address, uint32_t* out) const {
+    if (!Inside(address, 4)) return false;
+    *out = GetLe32(At(address));
+    return true;
+  }
+  [[nodiscard]] bool Half(uint32_t address, uint16_t* out) const {
+    if (!Inside(address, 2)) return false;
+    const uint8_t* p = At(address);
+    *out = uint16_t(p[0] | p[1] << 8);
+    return true;
+  }
+  [[nodiscard]] bool Param(uint32_t offset, uint32_t* out) const {
+    return Word(m_.base + kParamsOffset + offset, out);
+  }
+  // The elements of an array object: its length and where they start.
+  [[nodiscard]] bool Array(uint32_t array, uint32_t element_size, uint32_t* length, uint32_t* elements) const {
+    if (!Word(array + kArrayLengthOffset, length)) return false;
+    *elements = array + kArrayElementsOffset;
+    return *length <= m_.size / element_size && Inside(*elements, *length * element_size);
+  }
+  // The text of a String object as the definer holds names: modified UTF-8.
+  [[nodiscard]] bool Text(uint32_t string, std::string* out) const {
+    uint32_t value = 0, offset = 0, count = 0;
+    if (!Word(string + offsetof(StringObject, value), &value) ||
+        !Word(string + offsetof(StringObject, offset), &offset) ||
+        !Word(string + offsetof(StringObject, count), &count) || int32_t(count) < 0 ||
+        int32_t(count) > kMaxNameUnits) {
+      return false;
+    }
+    // Image Strings point into the UTF-16 pool; others into their char[].
+    uint32_t units = value == 0 ? offset : value + offset;
+    if (!Inside(units, 2 * count)) return false;
+    std::u16string text(count, u'\0');
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t* p = At(units + 2 * i);
+      text[i] = char16_t(p[0] | p[1] << 8);
+    }
+    *out = loader::ToModifiedUtf8(text);
+    return true;
+  }
+  const uint8_t* At(uint32_t address) const { return m_.bytes + (address - m_.base); }
+  const ImageMemory& memory() const { return m_; }
+
+ private:
+  ImageMemory m_;
+};
+
+Status Malformed(const std::string& what) { return Status::Error("malformed run-time image: " + what); }
+loader::Status LoaderMalformed(const std::string& what) {
+  return loader::Status::Error("malformed run-time image: " + what);
+}
+
+// The class table: its length and first element.
+bool ReadClassTable(const ImageReader& r, uint32_t* count, uint32_t* elements) {
+  uint32_t table = 0;
+  return r.Param(kParamClassTable, &table) && r.Array(table, 4, count, elements) && *count >= 1 &&
+         *count <= kMaxTableClasses;
+}
+
+// The name a class object keeps; a class that keeps none is named as Class.getName names it.
+bool ClassName(const ImageReader& r, uint32_t cls, int32_t index, std::string* out) {
+  uint32_t name = 0;
+  if (!r.Word(cls + offsetof(ClassObject, name), &name)) return false;
+  if (name == 0) {
+    *out = "SystemClass" + std::to_string(index);
+    return true;
+  }
+  return r.Text(name, out);
+}
+
+// The type record of the image class of that name, 0 when there is none.
+uint32_t TypeRecordOf(const ImageReader& r, const char* wanted) {
+  uint32_t count = 0, elements = 0, cls = 0, type_record = 0;
+  if (!ReadClassTable(r, &count, &elements)) return 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    std::string name;
+    if (!r.Word(elements + 4 * k, &cls) || !ClassName(r, cls, int32_t(kFirstTableClassIndex + k), &name)) return 0;
+    if (name == wanted) return r.Word(cls + offsetof(ClassObject, type_record), &type_record) ? type_record : 0;
+  }
+  return 0;
+}
+
+uint32_t LinkEntry(uint32_t link_table, const char* routine) {
+  return link_table + image::kLinkEntrySize * uint32_t(image::LinkTableIndex(routine));
+}
+
+// Builds the definer's image classes from the class objects.
+class ClassReader {
+ public:
+  ClassReader(const ImageReader& r, loader::ClassDefiner* definer) : r_(r), definer_(definer) {}
+
+  loader::Status Run() {
+    loader::ClassTable& classes = definer_->classes();
+    if (classes.image_count() != 0 || classes.dynamic_count() != 0) {
+      return loader::Status::Error("the definer has classes already");
+    }
+    uint32_t count = 0, elements = 0;
+    if (!ReadClassTable(r_, &count, &elements)) return LoaderMalformed("class table");
+    LOADER_TRY(ReadPrimitives());
+    // Every class first by name and address: supers, interfaces and components may come later
+    // in the table.
+    for (uint32_t k = 0; k < count; ++k) {
+      int32_t index = int32_t(kFirstTableClassIndex + k);
+      uint32_t a = 0;
+      uint16_t stored_index = 0;
+      std::string name;
+      if (!r_.Word(elements + 4 * k, &a) || !r_.Inside(a, kImageClassMembersOffset) ||
+          !r_.Half(a + offsetof(ClassObject, class_index), &stored_index) || int16_t(stored_index) != index ||
+          !ClassName(r_, a, index, &name)) {
+        return LoaderMalformed("class " + std::to_string(index));
+      }
+      if (by_address_.count(a) != 0 || classes.Lookup(name, true) != nullptr) {
+        return LoaderMalformed("class given twice: " + name);
+      }
+      RuntimeClass* cls = classes.AddImageClass(name);
+      cls->address = a;
+      by_address_[a] = cls->index;
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+      RuntimeClass* cls = classes.image_at(k);
+      if (!ReadClass(cls)) return LoaderMalformed("class " + cls->name);
+    }
+    // The definer walks superclasses, components and interfaces without a bound.
+    std::vector<uint8_t> state(count, 0);
+    for (uint32_t k = 0; k < count; ++k) {
+      if (!Acyclic(classes.image_at(k), &state)) return LoaderMalformed("circular class " + classes.image_at(k)->name);
+    }
+    return definer_->AdoptImageClasses();
+  }
+
+ private:
+  loader::Status ReadPrimitives() {
+    uint32_t list = 0;
+    if (!r_.Param(kParamPrimitiveClasses, &list)) return LoaderMalformed("start-up words");
+    for (int32_t code = kTypeBoolean; code <= kTypeLong; ++code) {
+      uint32_t a = 0, flags = 0;
+      uint16_t index = 0;
+      if (!r_.Word(list + 4 * uint32_t(code - kTypeBoolean), &a) || !r_.Word(a + offsetof(ClassObject, flags), &flags) ||
+          !r_.Half(a + offsetof(ClassObject, class_index), &index) || !(flags & kClassPrimitive) ||
+          int16_t(index) != code) {
+        return LoaderMalformed("primitive class " + std::to_string(code));
+      }
+      definer_->classes().Primitive(code)->address = a;
+      by_address_[a] = code;
+    }
+    return loader::Status::Ok();
+  }
+
+  // Depth-first over the links of a table class; state: 1 on the path, 2 done.
+  bool Acyclic(const RuntimeClass* cls, std::vector<uint8_t>* state) const {
+    if (cls->index < kFirstTableClassIndex) return true;  // a primitive class links nowhere
+    uint8_t& s = (*state)[size_t(cls->index - kFirstTableClassIndex)];
+    if (s != 0) return s == 2;
+    s = 1;
+    const loader::ClassTable& classes = definer_->classes();
+    std::vector<ClassId> links = cls->interfaces;
+    links.push_back(cls->is_array() ? cls->component : cls->super_class);
+    for (ClassId id : links) {
+      if (id != loader::kNoClass && !Acyclic(classes.Get(id), state)) return false;
+    }
+    s = 2;
+    return true;
+  }
+
+  bool ValidType(int16_t type) const {
+    if (type >= kTypeBoolean && type <= kTypeLong) return true;
+    return type >= kFirstTableClassIndex && size_t(type - kFirstTableClassIndex) < definer_->classes().image_count();
+  }
+
+  bool IndexOf(uint32_t address, ClassId* out) const {
+    auto it = by_address_.find(address);
+    if (it == by_address_.end()) return false;
+    *out = it->second;
+    return true;
+  }
+
+  bool ReadClass(RuntimeClass* cls) {
+    uint32_t a = cls->address;
+    uint32_t super = 0, interfaces = 0, size = 0;
+    uint16_t depth = 0, slots = 0, methods = 0, fields = 0;
+    if (!r_.Word(a + offsetof(ClassObject, flags), &cls->flags) ||
+        !r_.Word(a + offsetof(ClassObject, super_class), &super) ||
+        !r_.Word(a + offsetof(ClassObject, interfaces), &interfaces) ||
+        !r_.Word(a + offsetof(ClassObject, instance_size), &size) ||
+        !r_.Half(a + offsetof(ClassObject, depth), &depth) || !r_.Half(a + offsetof(ClassObject, slot_count), &slots) ||
+        !r_.Word(a + offsetof(ClassObject, type_record), &cls->type_record) ||
+        !r_.Word(a + offsetof(ClassObject, default_ctor), &cls->default_ctor) ||
+        !r_.Word(a + offsetof(ClassObject, static_init), &cls->static_init) ||
+        !r_.Half(a + offsetof(ClassObject, method_count), &methods) ||
+        !r_.Half(a + offsetof(ClassObject, field_count), &fields)) {
+      return false;
+    }
+    if ((cls->flags & (kClassPrimitive | kClassRuntimeMade)) || int32_t(size) < 0) return false;
+    cls->size_or_state = int32_t(size);
+    cls->depth = depth;
+    cls->slot_count = slots;
+    if (cls->is_array()) {
+      // The superclass word of an array class is its component; the definer keeps array
+      // classes as the linker makes them (no slots of their own: their type records take
+      // java.lang.Object's).
+      if (!IndexOf(super, &cls->component)) return false;
+      cls->slot_count = 0;
+      return true;
+    }
+    if (super != 0 && !IndexOf(super, &cls->super_class)) return false;
+    if (super == 0 && cls->index != kFirstTableClassIndex) return false;
+    // The image counts its interfaces at depth 1; the definer's layout gives them 0.
+    if (cls->is_interface()) cls->depth = 0;
+    if (interfaces != 0) {
+      uint32_t length = 0, at = 0, i = 0;
+      if (!r_.Array(interfaces, 4, &length, &at)) return false;
+      for (uint32_t k = 0; k < length; ++k) {
+        ClassId id = loader::kNoClass;
+        if (!r_.Word(at + 4 * k, &i) || !IndexOf(i, &id)) return false;
+        cls->interfaces.push_back(id);
+      }
+    }
+    auto body = std::make_unique<loader::ParsedClass>();
+    body->name = cls->name;
+    body->flags = cls->flags & kClassAccessMask;
+    body->has_super = super != 0;
+    uint32_t e = a + kImageClassMembersOffset;
+    if (!r_.Inside(e, 16 * (uint32_t(methods) + fields))) return false;
+    uint16_t clinit = 0;
+    (void)definer_->linker().tables().method_names->Intern("<clinit>", false, &clinit);
+    cls->method_code.assign(methods, 0);
+    for (uint32_t k = 0; k < methods; ++k, e += sizeof(MethodEntry)) {
+      loader::MethodInfo m;
+      uint16_t slot = 0;
+      if (!r_.Word(e + offsetof(MethodEntry, flags), &m.flags) || !r_.Half(e + offsetof(MethodEntry, name), &m.name) ||
+          !r_.Half(e + offsetof(MethodEntry, signature), &m.signature) ||
+          !r_.Word(e + offsetof(MethodEntry, code), &cls->method_code[k]) ||
+          !r_.Half(e + offsetof(MethodEntry, slot), &slot)) {
+        return false;
+      }
+      m.slot = int16_t(slot);
+      m.has_code = !(m.flags & (kMethodNative | kMethodAbstract));
+      if (clinit != 0 && m.name == clinit) m.flags |= loader::kMethodClassInitialiser;
+      body->methods.push_back(std::move(m));
+    }
+    cls->field_storage.assign(fields, 0);
+    for (uint32_t k = 0; k < fields; ++k, e += sizeof(FieldEntry)) {
+      loader::FieldInfo f;
+      uint16_t type = 0;
+      uint32_t value = 0, high = 0;
+      if (!r_.Word(e + offsetof(FieldEntry, flags), &f.flags) || !r_.Half(e + offsetof(FieldEntry, name), &f.name) ||
+          !r_.Half(e + offsetof(FieldEntry, type), &type) || !r_.Word(e + offsetof(FieldEntry, value), &value) ||
+          !r_.Word(e + offsetof(FieldEntry, high), &high)) {
+        return false;
+      }
+      f.type = int16_t(type);
+      if (!ValidType(f.type)) return false;
+      if (f.flags & kFieldConstant) {
+        // A long or double keeps its high word where the definer does: in value.
+        bool wide = f.type == kTypeLong || f.type == kTypeDouble;
+        f.value = wide ? high : value;
+        f.value_low = wide ? value : 0;
+      } else {
+        cls->field_storage[k] = value;
+      }
+      body->fields.push_back(f);
+    }
+    cls->body = std::move(body);
+    return true;
+  }
+
+  const ImageReader& r_;
+  loader::ClassDefiner* definer_;
+  std::unordered_map<uint32_t, ClassId> by_address_;
+};
+
+}  // namespace
+
+Status ReadRunningImage(const ImageMemory& image, RunningImage* out) {
+  ImageReader r(image);
+  *out = RunningImage();
+  if (!r.Inside(image.base, image::kFirstCodeOffset)) return Malformed("no header");
+  uint32_t start = 0, root = 0, root_start = 0;
+  if (!r.Param(kParamImageStart, &start) || start != image.base) return Malformed("image start");
+  if (!r.Param(kParamImageRoot, &root) || !r.Word(root + offsetof(ImageRoot, image_start), &root_start) ||
+      root_start != image.base) {
+    return Malformed("image root");
+  }
+  uint32_t link_table = image.base + image::kFirstCodeOffset;
+  uint32_t table_bytes = image::kLinkEntrySize * uint32_t(image::LinkTableRoutines().size());
+  if (!r.Inside(link_table, table_bytes)) return Malformed("link table");
+  RunningImage running;
+  unit::RuntimeImageFacts& facts = running.facts;
+  if (!r.Param(kParamStaticStart, &facts.static_area) || !r.Param(kParamRomLockCount, &facts.rom_lock_count) ||
+      !r.Param(kParamIdentity, &running.identity.identity)) {
+    return Malformed("start-up words");
+  }
+  uint32_t count = 0, elements = 0;
+  if (!ReadClassTable(r, &count, &elements)) return Malformed("class table");
+  facts.string_type_record = TypeRecordOf(r, "java.lang.String");
+  facts.class_type_record = TypeRecordOf(r, "java.lang.Class");
+  facts.class_array_type_record = TypeRecordOf(r, "[Ljava.lang.Class;");
+  if (facts.string_type_record == 0 || facts.class_type_record == 0 || facts.class_array_type_record == 0) {
+    return Malformed("no type record of java.lang.String, java.lang.Class or its array");
+  }
+  running.identity.parameter_block = image.base + kParamsOffset;
+  running.identity.static_area = facts.static_area;
+  running.link_table = link_table;
+  running.entries.throw_no_class_def = LinkEntry(link_table, "VmRuntime_throwNoClassDef");
+  running.entries.throw_error = LinkEntry(link_table, "VmRuntime_throwError");
+  *out = running;
+  return Status::Ok();
+}
+
+std::unique_ptr<loader::SymbolTables> ImageSymbolTables(const ImageMemory& image) {
+  ImageReader r(image);
+  uint32_t list = 0;
+  uint32_t areas[kSymbolTableCount] = {};
+  if (!r.Param(kParamSymbolAreas, &list)) return nullptr;
+  const loader::SymbolTableShape shapes[kSymbolTableCount] = {loader::kMethodNameShape, loader::kFieldNameShape,
+                                                              loader::kSignatureShape};
+  loader::ImageSymbolArea parts[kSymbolTableCount];
+  for (uint32_t t = 0; t < kSymbolTableCount; ++t) {
+    // The bucket words must be there; each run is bounded by the image's end when it is read.
+    if (!r.Word(list + 4 * t, &areas[t]) || !r.Inside(areas[t], 4 + 4 * (shapes[t].bucket_mask + 1))) return nullptr;
+    parts[t] = {r.At(areas[t]), image.size - (areas[t] - image.base), areas[t]};
+  }
+  return std::make_unique<loader::SymbolTables>(loader::SymbolTables{
+      loader::SymbolTable(shapes[0], parts[0]), loader::SymbolTable(shapes[1], parts[1]),
+      loader::SymbolTable(shapes[2], parts[2])});
+}
+
+loader::Status DefineRunningImageClasses(const ImageMemory& image, loader::ClassDefiner* definer) {
+  ImageReader r(image);
+  return ClassReader(r, definer).Run();
+}
+
+TranslatorRoutines RunningImageRoutines(const RunningImage& image, uint32_t reschedule_flag) {
+  return image::RoutinesAt(image.link_table, reschedule_flag);
+}
+
+}  // namespace mivo::compiler::device

@@ -1,0 +1,62 @@
+// The running run-time image as a compilation on the device sees it. The device has no class
+// files of the image: a suite is compiled against the image's own records (class table, class
+// objects with their method and field entries, the symbol bucket areas, the link table), which
+// this reads in place and hands to the class definer in the shape the definer knows from image
+// classes defined from class files.
+//
+// Every read is bounded by ImageMemory: a malformed image is an error, never a read outside it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "compiler/storedimage/stored_image_format.h"
+#include "compiler/support/status.h"
+#include "compiler/translator/translator.h"
+#include "compiler/unitwriter/unit_model.h"
+#include "loader/definer/class_definer.h"
+#include "loader/definer/linker.h"
+#include "loader/symbols/symbol_table.h"
+
+namespace mivo::compiler::device {
+
+// Bytes of a run-time image as it lies in memory: [base, base + size). On the target, bytes is
+// (const uint8_t*)base and size reaches the end of the image (mivo_image_end); on the host, the
+// image builder's BuiltImage::bytes with base kImageBase.
+struct ImageMemory {
+  const uint8_t* bytes = nullptr;
+  uint32_t base = 0;
+  uint32_t size = 0;
+};
+
+// What a compilation needs of the running image besides its classes.
+struct RunningImage {
+  unit::RuntimeImageFacts facts;          // String/Class/Class[] type records, static area, rom
+                                          // lock count; intern_buckets left 0 (the VM's business)
+  loader::RuntimeEntries entries;         // throw_no_class_def, throw_error (link-table entries)
+  stored::RuntimeImageIdentity identity;  // identity word, parameter block address, static area
+  uint32_t link_table = 0;                // address of the link table (image start + 256)
+};
+
+// Reads the header, the start-up words and the ImageRoot; a malformed image is an error.
+Status ReadRunningImage(const ImageMemory& image, RunningImage* out);
+
+// The three symbol tables whose image parts are the image's bucket areas (start-up word 40),
+// read in place; their run-time parts start empty. Null when the areas lie outside the image.
+// The tables borrow image.bytes.
+std::unique_ptr<loader::SymbolTables> ImageSymbolTables(const ImageMemory& image);
+
+// Fills a fresh definer (made over ImageSymbolTables of the same image) with the image's
+// classes, primitive classes and array classes: class-table order and indices, addresses,
+// flags with the image's visible bits, supers, interfaces, depth, slot counts, instance sizes,
+// type records, and a body per class with its methods (flags, name, signature, slot; code words
+// in method_code) and fields (flags, name, type, constant value; instance offset or static
+// address in field_storage). Afterwards the definer compiles suite classes against the image
+// as it does against image classes defined from class files; a hidden member stays unlinkable.
+loader::Status DefineRunningImageClasses(const ImageMemory& image, loader::ClassDefiner* definer);
+
+// The translator's run-time routine addresses for this image; reschedule_flag is the address
+// of the VM's reschedule word (mivo_reschedule_flag on the target).
+TranslatorRoutines RunningImageRoutines(const RunningImage& image, uint32_t reschedule_flag);
+
+}  // namespace mivo::compiler::device

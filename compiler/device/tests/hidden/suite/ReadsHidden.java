@@ -1,0 +1,7 @@
+package suite;
+
+public class ReadsHidden {
+  public static int read(javax.mivotest.Base b) {
+    return b.packageField;
+  }
+}

@@ -1,0 +1,7 @@
+package javax.mivotest;
+
+public interface Shape {
+  String NAME = "shape";
+
+  int area();
+}

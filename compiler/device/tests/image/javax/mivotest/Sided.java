@@ -1,0 +1,5 @@
+package javax.mivotest;
+
+public interface Sided extends Shape {
+  int sides();
+}

@@ -1,0 +1,410 @@
+// The image of the class library and a few fixture classes, built on the host and read back
+// through its own records the way a compilation on the device reads the running image: the
+// classes must come out as the builder's definer knew them (except for what the image writer
+// decides: the visible bits), a suite compiles against them through the device's whole chain,
+// and a malformed image is refused without reading outside it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "compiler/device/running_image.h"
+#include "compiler/driver/class_compiler.h"
+#include "compiler/suite/definer_object_model.h"
+#include "compiler/suite/device_writers.h"
+#include "compiler/support/little_endian.h"
+#include "compiler/unitwriter/tests/unit_fakes.h"
+#include "image/class_sources.h"
+#include "image/image_builder.h"
+#include "image/image_format.h"
+#include "image/link_table.h"
+#include "loader/definer/tests/class_files.h"
+#include "loader/definer/tests/test_writer.h"
+#include "loader/verifier/verifier.h"
+
+namespace mivo::compiler::device {
+namespace {
+
+using loader::ClassId;
+using loader::RuntimeClass;
+
+struct MethodFacts {
+  uint32_t flags;
+  int16_t slot;
+  uint32_t code;
+};
+
+// What the builder's definer knew of one class once the image was written.
+struct ClassFacts {
+  int32_t index;
+  uint32_t address, flags, type_record;
+  ClassId super_class, component;
+  std::vector<ClassId> interfaces;
+  uint16_t depth, slot_count;
+  int32_t size;
+  uint32_t static_init;
+  std::map<std::pair<uint16_t, uint16_t>, MethodFacts> methods;  // by (name, signature)
+  std::vector<loader::FieldInfo> fields;
+  std::vector<uint32_t> field_storage;
+};
+
+struct TestImage {
+  image::BuiltImage built;
+  std::map<std::string, ClassFacts> classes;
+  std::map<int32_t, uint32_t> primitives;  // type code -> class object
+
+  ImageMemory memory() const {
+    return {built.bytes.data(), image::kImageBase, uint32_t(built.bytes.size())};
+  }
+};
+
+const TestImage& Image() {
+  static const TestImage image = [] {
+    TestImage t;
+    image::BuilderOptions options;
+    EXPECT_TRUE(image::ReadClassDirectory(DEVICE_CLASSLIB_DIR, &options.classes).ok());
+    EXPECT_TRUE(image::ReadClassDirectory(DEVICE_IMAGE_FIXTURE_DIR, &options.classes).ok());
+    EXPECT_TRUE(image::AddReferencedLibraryClasses({DEVICE_LIBRARY_DIR}, &options.classes).ok());
+    options.inspect = [&t](loader::ClassDefiner& definer) {
+      t.classes.clear();
+      loader::ClassTable& table = definer.classes();
+      for (int32_t code = kTypeBoolean; code <= kTypeLong; ++code) t.primitives[code] = table.Primitive(code)->address;
+      for (size_t k = 0; k < table.image_count(); ++k) {
+        const RuntimeClass* c = table.image_at(k);
+        ClassFacts f{c->index, c->address, c->flags, c->type_record, c->super_class, c->component, c->interfaces,
+                     c->depth, c->slot_count, c->size_or_state, c->static_init, {}, {}, c->field_storage};
+        for (size_t m = 0; m < c->method_count(); ++m) {
+          const loader::MethodInfo& info = c->body->methods[m];
+          f.methods[{info.name, info.signature}] = {info.flags, info.slot, c->method_code[m]};
+        }
+        if (c->body) f.fields = c->body->fields;
+        t.classes[c->name] = f;
+      }
+    };
+    loader::Status status = image::BuildImage(options, &t.built);
+    EXPECT_TRUE(status.ok()) << status.message();
+    return t;
+  }();
+  return image;
+}
+
+// A definer over the running image's symbol tables, filled from its records.
+struct DeviceDefiner {
+  explicit DeviceDefiner(const ImageMemory& memory, loader::RuntimeEntries entries = {})
+      : symbols(ImageSymbolTables(memory)),
+        definer({symbols.get(), &writer, entries, [this](const std::string& line) { console.push_back(line); }}) {}
+
+  std::unique_ptr<loader::SymbolTables> symbols;
+  loader::testing::TestWriter writer;
+  std::vector<std::string> console;
+  loader::ClassDefiner definer;
+
+  RuntimeClass* Class(const std::string& name) { return definer.classes().Lookup(name, true); }
+  size_t Method(const RuntimeClass* cls, const char* name) {
+    for (size_t k = 0; k < cls->method_count(); ++k) {
+      if (definer.linker().MethodName(cls->body->methods[k].name) == name) return k;
+    }
+    ADD_FAILURE() << "no method " << cls->name << "." << name;
+    return 0;
+  }
+  size_t Field(const RuntimeClass* cls, const char* name) {
+    for (size_t k = 0; k < cls->field_count(); ++k) {
+      if (definer.linker().FieldName(cls->body->fields[k].name) == name) return k;
+    }
+    ADD_FAILURE() << "no field " << cls->name << "." << name;
+    return 0;
+  }
+};
+
+constexpr uint32_t kMethodCompareMask = kClassAccessMask | kMethodConstructor;
+constexpr uint32_t kClassCompareMask = ~uint32_t(kClassVisible | kClassCtorPublic | kClassCtorPrivate);
+
+TEST(RunningImage, ClassesComeBackAsTheBuilderDefinedThem) {
+  const TestImage& image = Image();
+  ASSERT_FALSE(image.classes.empty());
+  DeviceDefiner device(image.memory());
+  ASSERT_NE(device.symbols, nullptr);
+  loader::Status status = DefineRunningImageClasses(image.memory(), &device.definer);
+  ASSERT_TRUE(status.ok()) << status.message();
+  loader::ClassTable& table = device.definer.classes();
+  ASSERT_EQ(table.image_count(), image.classes.size());
+  for (const auto& [code, address] : image.primitives) EXPECT_EQ(table.Primitive(code)->address, address) << code;
+  uint16_t clinit = 0;
+  ASSERT_TRUE(device.symbols->method_names.Intern("<clinit>", false, &clinit).ok());
+  for (size_t k = 0; k < table.image_count(); ++k) {
+    const RuntimeClass* c = table.image_at(k);
+    SCOPED_TRACE(c->name);
+    auto it = image.classes.find(c->name);
+    ASSERT_NE(it, image.classes.end());
+    const ClassFacts& want = it->second;
+    EXPECT_EQ(c->index, want.index);
+    EXPECT_EQ(c->address, want.address);
+    EXPECT_EQ(c->flags & kClassCompareMask, want.flags & kClassCompareMask);
+    EXPECT_EQ(c->type_record, want.type_record);
+    EXPECT_EQ(c->super_class, want.super_class);
+    EXPECT_EQ(c->component, want.component);
+    EXPECT_EQ(c->interfaces, want.interfaces);
+    EXPECT_EQ(c->depth, want.depth);
+    EXPECT_EQ(c->slot_count, want.slot_count);
+    EXPECT_EQ(c->size_or_state, want.size);
+    if (c->is_array()) {
+      EXPECT_EQ(c->method_count() + c->field_count(), 0u);
+      continue;
+    }
+    // Methods: every one the builder knew, except a stand-in initialiser the image leaves out.
+    std::set<std::pair<uint16_t, uint16_t>> seen;
+    for (size_t m = 0; m < c->method_count(); ++m) {
+      const loader::MethodInfo& info = c->body->methods[m];
+      auto w = want.methods.find({info.name, info.signature});
+      ASSERT_NE(w, want.methods.end()) << device.definer.linker().MethodName(info.name);
+      seen.insert(w->first);
+      EXPECT_EQ(info.flags & kMethodCompareMask, w->second.flags & kMethodCompareMask);
+      EXPECT_EQ(c->method_code[m], w->second.code);
+      bool dispatched = uint16_t(w->second.slot) != kNoVirtualSlot && w->second.slot >= 0 &&
+                        !(w->second.flags & (kMethodStatic | kMethodConstructor));
+      EXPECT_EQ(uint16_t(info.slot), dispatched ? uint16_t(w->second.slot) : kNoVirtualSlot);
+    }
+    for (const auto& [key, facts] : want.methods) {
+      if (!seen.count(key)) {
+        EXPECT_EQ(key.first, clinit) << "method left out";
+      }
+    }
+    if (seen.count({clinit, 0xF00D})) {
+      EXPECT_EQ(c->static_init, want.static_init);
+    } else {
+      EXPECT_EQ(c->static_init, 0u);
+    }
+    // Fields: in the builder's order, hidden ones without a name.
+    ASSERT_EQ(c->field_count(), want.fields.size());
+    for (size_t f = 0; f < want.fields.size(); ++f) {
+      const loader::FieldInfo& got = c->body->fields[f];
+      const loader::FieldInfo& w = want.fields[f];
+      EXPECT_EQ(got.flags & (kClassAccessMask | kFieldConstant), w.flags & (kClassAccessMask | kFieldConstant));
+      EXPECT_EQ(got.name, (got.flags & kFieldVisible) ? w.name : 0);
+      EXPECT_EQ(got.type, w.type);
+      if (w.flags & kFieldConstant) {
+        EXPECT_EQ(got.value, w.value);
+        EXPECT_EQ(got.value_low, w.value_low);
+      } else {
+        EXPECT_EQ(c->field_storage[f], want.field_storage[f]);
+      }
+    }
+  }
+
+  // The image's visible bits are kept: the system packages' public classes and their open
+  // members only.
+  RuntimeClass* base = device.Class("javax.mivotest.Base");
+  RuntimeClass* hidden = device.Class("mivotest.HiddenBase");
+  ASSERT_NE(base, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_TRUE(base->flags & kClassVisible);
+  EXPECT_FALSE(hidden->flags & kClassVisible);
+  EXPECT_EQ(table.Lookup("mivotest.HiddenBase", false), nullptr);
+  EXPECT_TRUE(base->body->methods[device.Method(base, "describe")].flags & kMethodVisible);
+  EXPECT_FALSE(base->body->methods[device.Method(base, "packageMethod")].flags & kMethodVisible);
+  EXPECT_FALSE(hidden->body->methods[device.Method(hidden, "inherited")].flags & kMethodVisible);
+  EXPECT_TRUE(base->body->fields[device.Field(base, "width")].flags & kFieldVisible);
+  size_t unnamed = 0;
+  for (const loader::FieldInfo& f : base->body->fields) unnamed += f.name == 0;
+  EXPECT_EQ(unnamed, 3u);  // packageStatic, packageField, secret
+  EXPECT_EQ(device.definer.StringClass(), device.Class("java.lang.String")->index);
+  EXPECT_EQ(device.definer.ClassClass(), device.Class("java.lang.Class")->index);
+}
+
+TEST(RunningImage, FactsEntriesAndRoutinesComeFromTheHeaderAndLinkTable) {
+  const TestImage& image = Image();
+  RunningImage running;
+  Status status = ReadRunningImage(image.memory(), &running);
+  ASSERT_TRUE(status.ok()) << status.message();
+  auto param = [&](uint32_t offset) { return image.built.Word(image::kImageBase + kParamsOffset + offset); };
+  EXPECT_EQ(running.facts.static_area, image.built.static_start);
+  EXPECT_EQ(running.facts.rom_lock_count, param(kParamRomLockCount));
+  EXPECT_EQ(running.facts.string_type_record, image.classes.at("java.lang.String").type_record);
+  EXPECT_EQ(running.facts.class_type_record, image.classes.at("java.lang.Class").type_record);
+  EXPECT_EQ(running.facts.class_array_type_record, image.classes.at("[Ljava.lang.Class;").type_record);
+  EXPECT_EQ(running.facts.intern_buckets, 0u);
+  EXPECT_EQ(running.identity.identity, image.built.identity);
+  EXPECT_EQ(running.identity.parameter_block, image::kImageBase + kParamsOffset);
+  EXPECT_EQ(running.identity.static_area, image.built.static_start);
+  EXPECT_EQ(running.link_table, image::kImageBase + image::kFirstCodeOffset);
+  // The link table's entries are what the builder's relocations name.
+  auto symbol_at = [&](uint32_t entry) { return image.built.relocations.at(entry + 4); };
+  EXPECT_EQ(symbol_at(running.entries.throw_no_class_def), "VmRuntime_throwNoClassDef");
+  EXPECT_EQ(symbol_at(running.entries.throw_error), "VmRuntime_throwError");
+  TranslatorRoutines routines = RunningImageRoutines(running, 0x7000);
+  EXPECT_EQ(routines.emitter.reschedule_word, 0x7000u);
+  EXPECT_EQ(symbol_at(routines.alloc_object), "VmRuntime_allocObject");
+  EXPECT_EQ(symbol_at(routines.arith[kDoubleCmpG]), "SoftFloat_dcmpg");
+}
+
+// The device's chain over the reconstructed definer: the verifier, the real translator with the
+// running image's routines, the code buffer of an in-memory pass.
+struct DeviceVm {
+  const TestImage& image = Image();
+  RunningImage running;
+  std::unique_ptr<DeviceDefiner> d;
+  std::unique_ptr<loader::Verifier> verifier;
+  unit::testing::FakeDevice device;
+  CodeCacheTable cache{&device};
+  unit::LoadingContexts contexts{&device};
+  uint32_t next_string = 0x7A000000;
+  std::unique_ptr<suite::DefinerObjectModel> model;
+  std::unique_ptr<suite::DeviceWriters> writers;
+  std::unique_ptr<suite::CompileDriver> driver;
+
+  DeviceVm() {
+    EXPECT_TRUE(ReadRunningImage(image.memory(), &running).ok());
+    d = std::make_unique<DeviceDefiner>(image.memory(), running.entries);
+    loader::Status status = DefineRunningImageClasses(image.memory(), &d->definer);
+    EXPECT_TRUE(status.ok()) << status.message();
+    uint16_t init = 0;
+    EXPECT_TRUE(d->symbols->method_names.Intern("<init>", false, &init).ok());
+    verifier = std::make_unique<loader::Verifier>(&d->definer.codec(), init);
+    d->definer.set_verifier(verifier.get());
+    running.facts.intern_buckets = 16;
+    model = std::make_unique<suite::DefinerObjectModel>(&d->definer, running.facts,
+                                                        [this](std::u16string_view) { return next_string += 64; });
+    d->definer.set_string_constants(model.get());
+    TranslatorRoutines routines = RunningImageRoutines(running, 0x7000);
+    writers = std::make_unique<suite::DeviceWriters>(
+        suite::DeviceContext{&cache, model.get(), &device, &contexts, running.identity}, &d->definer,
+        [this, routines](ImageWriter* w) { return std::make_unique<ClassCompiler>(&d->definer, w, routines); });
+    driver = std::make_unique<suite::CompileDriver>(&d->definer, writers.get(),
+                                                    [this](const std::string& line) { d->console.push_back(line); });
+  }
+};
+
+TEST(RunningImage, ASuiteCompilesAgainstTheImageClasses) {
+  DeviceVm vm;
+  suite::FolderSource source(DEVICE_SUITE_DIR);
+  suite::DriverStatus s = vm.driver->CompileInMemory(&source, nullptr);
+  ASSERT_TRUE(s.ok()) << s.compilation() << " " << s.error().message();
+  for (const std::string& line : vm.d->console) ADD_FAILURE() << line;
+  DeviceDefiner& d = *vm.d;
+  RuntimeClass* square = d.Class("suite.Square");
+  RuntimeClass* base = d.Class("javax.mivotest.Base");
+  RuntimeClass* hidden = d.Class("mivotest.HiddenBase");
+  ASSERT_NE(square, nullptr);
+  EXPECT_EQ(square->super_class, base->index);
+  EXPECT_EQ(square->depth, base->depth + 1);
+  EXPECT_GE(square->slot_count, base->slot_count);
+  // Fields after the image superclass's, whose size the image gave.
+  EXPECT_EQ(square->field_storage[d.Field(square, "extra")], uint32_t(base->size_or_state));
+  EXPECT_EQ(square->field_storage[d.Field(square, "more")], uint32_t(base->size_or_state) + 4);
+  EXPECT_EQ(square->field_storage[d.Field(square, "wide")] % 8, 0u);
+  // Inherited slots hold the image methods' code; overridden ones the suite's own.
+  uint32_t object = vm.device.ForIndex(square->index);
+  ASSERT_NE(object, 0u);
+  uint32_t type_record = vm.device.Word(object + offsetof(ClassObject, type_record));
+  ASSERT_NE(type_record, 0u);
+  auto slot_of = [&](RuntimeClass* c, const char* name) { return uint16_t(c->body->methods[d.Method(c, name)].slot); };
+  auto code_of = [&](RuntimeClass* c, const char* name) { return c->method_code[d.Method(c, name)]; };
+  auto slot_word = [&](uint16_t slot) { return vm.device.Word(type_record + TypeRecordSlotOffset(slot)); };
+  EXPECT_EQ(slot_word(slot_of(base, "describe")), code_of(base, "describe"));
+  EXPECT_EQ(slot_word(slot_of(hidden, "toString")), code_of(hidden, "toString"));
+  EXPECT_EQ(slot_word(slot_of(hidden, "inherited")), code_of(hidden, "inherited"));
+  // The suite's own code lies in the device's code pages, away from the image.
+  auto unit_code = [&](uint32_t word) { return word >= unit::testing::FakeDevice::kBase; };
+  EXPECT_EQ(slot_of(square, "area"), slot_of(base, "area"));
+  EXPECT_TRUE(unit_code(slot_word(slot_of(base, "area"))));
+  EXPECT_TRUE(unit_code(slot_word(slot_of(base, "sides"))));
+  EXPECT_NE(slot_word(slot_of(base, "area")), slot_word(slot_of(base, "sides")));
+  EXPECT_FALSE(unit_code(code_of(base, "area")));
+}
+
+// A hidden member cannot be linked: it fails as a member that does not exist, and a hidden
+// class as a class that does not exist. The suite was compiled against a view of the image in
+// which these were public.
+TEST(RunningImage, HiddenMembersAndClassesStayUnlinkable) {
+  DeviceVm vm;
+  DeviceDefiner& d = *vm.d;
+  struct Case {
+    const char* cls;
+    const char* error;
+    uint32_t entry;  // the failure entry a call is bound to
+  } cases[] = {
+      {"CallsHidden", "method not found: javax.mivotest.Base.packageMethod()V (used in suite.CallsHidden)",
+       vm.running.entries.throw_error},
+      {"ReadsHidden", "field not found: javax.mivotest.Base.packageField (used in suite.ReadsHidden)", 0},
+      {"NamesHidden", "class not found: mivotest.HiddenBase (used in suite.NamesHidden)",
+       vm.running.entries.throw_no_class_def},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    std::string name = std::string("suite.") + c.cls;
+    std::vector<uint8_t> bytes = loader::testing::ReadBytes(std::string(DEVICE_HIDDEN_DIR) + "/suite/" + c.cls + ".class");
+    RuntimeClass* cls = nullptr;
+    ASSERT_TRUE(d.definer.DefineClass(name, bytes.data(), bytes.size(), &cls).ok());
+    ASSERT_NE(cls, nullptr);
+    const loader::ConstantPool& pool = cls->body->pool;
+    d.definer.linker().SetContext(name, 0);
+    std::string error;
+    for (uint32_t i = 1; i < pool.count(); ++i) {
+      if (pool.tag(i) == loader::kConstantMethodref) {
+        loader::ResolvedMethod m;
+        ASSERT_TRUE(d.definer.resolver().ResolveMethod(cls, i, loader::kInvokeVirtual, &m).ok());
+        if (m.substitute()) {
+          error = m.error.message();
+          EXPECT_EQ(m.code, c.entry);
+        }
+      } else if (pool.tag(i) == loader::kConstantFieldref) {
+        loader::FieldHandle f;
+        loader::Status st = d.definer.resolver().ResolveField(cls, i, false, &f);
+        if (!st.ok()) error = st.message();
+      }
+    }
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// Damaged images: each is refused with an error, and ASan sees no read outside the bytes.
+TEST(RunningImage, MalformedImagesAreRefused) {
+  const TestImage& image = Image();
+  const ClassFacts& base = image.classes.at("javax.mivotest.Base");
+  const ClassFacts& hidden = image.classes.at("mivotest.HiddenBase");
+  uint32_t class_table = image.built.Word(image::kImageBase + kParamsOffset + kParamClassTable);
+  auto at = [](uint32_t object, size_t offset) { return object + uint32_t(offset); };
+  struct Damage {
+    const char* what;
+    uint32_t address;  // 0: cut the image here instead (size)
+    uint32_t value;
+  } damages[] = {
+      {"class table outside", image::kImageBase + kParamsOffset + kParamClassTable, 0xFFFFFFF0},
+      {"class table too long", class_table + kArrayLengthOffset, 0x7FFFFFFF},
+      {"class index", at(base.address, offsetof(ClassObject, class_index)), 0x12345},
+      {"superclass not a class", at(base.address, offsetof(ClassObject, super_class)), base.address + 4},
+      {"circular superclass", at(hidden.address, offsetof(ClassObject, super_class)), base.address},
+      {"member count", at(base.address, offsetof(ClassObject, method_count)), 0xFFFFFFFF},
+      {"field type", base.address + kImageClassMembersOffset + 16 * uint32_t(base.methods.size()) + 4, 0x7FFF0000},
+      {"name outside", at(base.address, offsetof(ClassObject, name)), 0x00000010},
+      {"primitive list", image::kImageBase + kParamsOffset + kParamPrimitiveClasses, 0},
+      {"cut inside the class objects", 0, base.address + 40},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    std::vector<uint8_t> bytes = image.built.bytes;
+    uint32_t size = uint32_t(bytes.size());
+    if (damage.address == 0) {
+      size = damage.value - image::kImageBase;
+      bytes.resize(size);
+    } else {
+      PutLe(&bytes[damage.address - image::kImageBase], damage.value, 4);
+    }
+    ImageMemory memory{bytes.data(), image::kImageBase, size};
+    DeviceDefiner device(image.memory());  // the symbol tables of the intact image
+    loader::Status status = DefineRunningImageClasses(memory, &device.definer);
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.message().find("malformed run-time image"), std::string::npos) << status.message();
+  }
+  // The header's own words.
+  std::vector<uint8_t> bytes = image.built.bytes;
+  PutLe(&bytes[kParamsOffset + kParamImageRoot], 0xFFFFFFFC, 4);
+  RunningImage running;
+  EXPECT_FALSE(ReadRunningImage({bytes.data(), image::kImageBase, uint32_t(bytes.size())}, &running).ok());
+  EXPECT_FALSE(ReadRunningImage({bytes.data(), image::kImageBase, 200}, &running).ok());
+  PutLe(&bytes[kParamsOffset + kParamSymbolAreas], 0xFFFFFFFC, 4);
+  EXPECT_EQ(ImageSymbolTables({bytes.data(), image::kImageBase, uint32_t(bytes.size())}), nullptr);
+}
+
+}  // namespace
+}  // namespace mivo::compiler::device
