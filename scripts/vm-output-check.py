@@ -4,8 +4,13 @@ an expectation file: the program's output lines followed by a line "exit status:
 checked-in expectation a line "..." stands for any number of lines (a stack trace's frames).
 
 The console lines are the debug-log lines that start with "[JAVA]" (the prefix removed); other
-lines of the log are shown when the comparison fails. Each run gets a fresh device root, so runs
-never meet through the single-instance channel."""
+lines of the log are shown when the comparison fails. Each check gets a fresh device root, so
+checks never meet through the single-instance channel.
+
+The command may be several VM runs separated by "--then", one process after the other over the
+same device root ("@DEVICE@" in an argument stands for its path): their console lines are
+compared as one, every run but the last must end with status 0, and the last one's status is
+the one checked."""
 import argparse
 import difflib
 import os
@@ -19,7 +24,19 @@ CONSOLE_PREFIX = "[JAVA]"
 REGISTRY_FILE = os.path.join("Registry", "SOFTWARE", "Apps", "Brolland Java", "Properties.reg")
 
 
+THEN = "--then"
+DEVICE = "@DEVICE@"
+
+
 def run_vm(command, timeout, registry=()):
+    """Runs each part of command (split at "--then") until one before the last fails."""
+    runs = [[]]
+    for arg in command:
+        if arg == THEN:
+            runs.append([])
+        else:
+            runs[-1].append(arg)
+    console, log, status = [], [], 0
     with tempfile.TemporaryDirectory(prefix="mivo-device-") as root:
         if registry:
             path = os.path.join(root, REGISTRY_FILE)
@@ -27,11 +44,18 @@ def run_vm(command, timeout, registry=()):
             with open(path, "w", encoding="utf-8") as f:
                 f.write("".join(line + "\n" for line in registry))
         env = dict(os.environ, MIVO_DEVICE_ROOT=root)
-        proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
-                              timeout=timeout)
-    log = proc.stdout.decode("utf-8", "replace").splitlines()
-    console = [line[len(CONSOLE_PREFIX):] for line in log if line.startswith(CONSOLE_PREFIX)]
-    return console, log, proc.returncode
+        for n, run in enumerate(runs):
+            run = [arg.replace(DEVICE, root) for arg in run]
+            proc = subprocess.run(run, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
+                                  timeout=timeout)
+            lines = proc.stdout.decode("utf-8", "replace").splitlines()
+            log += lines
+            console += [line[len(CONSOLE_PREFIX):] for line in lines if line.startswith(CONSOLE_PREFIX)]
+            status = proc.returncode
+            if status != 0 and n + 1 < len(runs):
+                console.append("run %d of %d ended with status %d" % (n + 1, len(runs), status))
+                break
+    return console, log, status
 
 
 def matches(expected, actual):
@@ -59,7 +83,7 @@ def main():
     args = parser.parse_args()
     command = [c for c in args.command if c != "--"]
     if args.emulator:
-        command = [args.emulator] + command
+        command = [args.emulator] + [c for arg in command for c in ([arg, args.emulator] if arg == THEN else [arg])]
     console, log, status = run_vm(command, args.timeout, args.registry)
     actual = console + ["exit status: %d" % status]
     with open(args.expected, encoding="utf-8") as f:

@@ -45,6 +45,16 @@ uint32_t Java_com_mivo_vm_VmStartupParams_stringParam__();
 uint32_t Java_com_mivo_vm_VmStartupParams_classParam__();
 uint32_t Java_com_mivo_vm_VmStartupParams_propertyTable__();
 
+// com.mivo.zip.ZipArchive
+uint32_t Java_com_mivo_zip_ZipArchive_open__Ljava_lang_String_2(uint32_t path);
+uint32_t Java_com_mivo_zip_ZipArchive_entrySize__ILjava_lang_String_2(uint32_t handle, uint32_t name);
+void Java_com_mivo_zip_ZipArchive_readEntry__ILjava_lang_String_2_3B(uint32_t handle, uint32_t name, uint32_t data);
+void Java_com_mivo_zip_ZipArchive_release__I(uint32_t handle);
+
+// The running suite: resource names and the launcher's bridge class.
+uint32_t Java_com_mivo_compiler_SuiteClassLoader_entryName__Ljava_lang_String_2(uint32_t name);
+uint32_t Java_com_mivo_ams_Main_launchClass__Ljava_lang_String_2(uint32_t main_class);
+
 // The image's first byte: defined by the run-time image linked into the executable. Weak here,
 // so that an executable without an image (and the tests) links; it is then null.
 extern uint8_t mivo_image_start[] __attribute__((weak));

@@ -75,11 +75,13 @@ RUNTIME = "run-time core"
 
 
 def owner_of(cls):
-    """The class library implements the natives of java.*, com.mivo.io, RawMemory and
-    VmStartupParams; the run-time core the others."""
-    if cls.startswith("java/") or cls.startswith("com/mivo/io/"):
+    """The class library implements the natives of java.*, com.mivo.io, com.mivo.zip, the
+    launcher, the suite class loader, RawMemory and VmStartupParams; the run-time core the
+    others."""
+    if cls.startswith(("java/", "com/mivo/io/", "com/mivo/zip/")):
         return LIBRARY
-    return LIBRARY if cls in ("com/mivo/vm/RawMemory", "com/mivo/vm/VmStartupParams") else RUNTIME
+    return LIBRARY if cls in ("com/mivo/vm/RawMemory", "com/mivo/vm/VmStartupParams", "com/mivo/ams/Main",
+                              "com/mivo/compiler/SuiteClassLoader") else RUNTIME
 
 
 def mangle(text):

@@ -5,7 +5,8 @@ test (the desktop JVM does not let a program define classes of java.lang).
 usage: run_copied_java.py --javac JAVAC --java JAVA --work DIR --package PKG --main CLASS
                           LIBRARY_SOURCE... TEST_DIR
 
-Each copy's links to the run-time core are pointed at the test's Support class (LINKS); every
+Each copy's links to the run-time core are pointed at the test's Support class (LINKS) or at
+stand-ins of the same name in the test's package; every
 replaced text must occur, so a copy cannot silently drift from its source. The test directory's
 sources are compiled with the copies and CLASS (in PKG) decides by its exit status.
 """
@@ -18,6 +19,7 @@ import sys
 # source file name: (original, replacement) pairs besides the package line.
 LINKS = {
     "Class.java": [
+        ("import com.mivo.compiler.SuiteClassLoader;\n", ""),
         ("import com.mivo.vm.VmRuntime;\n", ""),
         ("import com.mivo.vm.VmStartupParams;\n", ""),
         ("String.internLookup(", "Support.internLookup("),

@@ -1,5 +1,6 @@
 package java.lang;
 
+import com.mivo.compiler.SuiteClassLoader;
 import com.mivo.vm.VmRuntime;
 import com.mivo.vm.VmStartupParams;
 import java.io.InputStream;
@@ -232,8 +233,13 @@ public final class Class {
         }
         Class c = lookupLinked(className, true);
         if (c == null) {
-            // No suite class loader exists yet to ask for a downloaded class.
-            throw new ClassNotFoundException(className);
+            SuiteClassLoader loader = SuiteClassLoader.current();
+            if (loader != null) {
+                c = loader.loadClass(className);
+            }
+            if (c == null) {
+                throw new ClassNotFoundException(className);
+            }
         }
         if ((c.flags & INITIALIZED) == 0) {
             VmRuntime.initializeClass(c);
@@ -312,12 +318,27 @@ public final class Class {
         return "SystemClass" + index;
     }
 
-    /** Resources come from a suite's JAR; without a suite class loader there are none. */
+    /**
+     * Resources come from the running suite's JAR; without a suite class loader there are none.
+     * A name that does not start with '/' is relative to this class's package; the loader
+     * normalises the result and drops a leading '/'.
+     */
     public InputStream getResourceAsStream(String name) {
         if (name == null) {
             throw new NullPointerException();
         }
-        return null;
+        SuiteClassLoader loader = SuiteClassLoader.current();
+        if (loader == null) {
+            return null;
+        }
+        if (name.length() > 0 && name.charAt(0) != '/') {
+            String own = getName();
+            int dot = own.lastIndexOf('.');
+            if (dot >= 0) {
+                name = own.substring(0, dot + 1).replace('.', '/') + name;
+            }
+        }
+        return loader.getResourceAsStream(name);
     }
 
     public String toString() {

@@ -99,6 +99,7 @@ public class ClassTableHostTest {
         lookups();
         dynamicTable();
         refusals();
+        suiteLoader();
         if (failures > 0) {
             System.exit(1);
         }
@@ -255,6 +256,43 @@ public class ClassTableHostTest {
             a.getResourceAsStream(null);
             check("getResourceAsStream(null) throws", false);
         } catch (NullPointerException expected) {
+        }
+    }
+
+    /** With a suite running, forName asks its loader last and resources are named for it. */
+    static void suiteLoader() throws Exception {
+        SuiteClassLoader loader = new SuiteClassLoader();
+        SuiteClassLoader.current = loader;
+        try {
+            same("forName of a class the table knows", a, Class.forName("p.A"));
+            try {
+                Class.forName("p.Never");
+                check("forName of a missing class throws", false);
+            } catch (ClassNotFoundException e) {
+                same("the loader's ClassNotFoundException", "loader: p.Never", e.getMessage());
+            }
+            same("only the missing class is asked for", "class p.Never;", loader.asked.toString());
+            // {class, name, what the loader is asked for}: relative names get the package in front.
+            Object[][] cases = {
+                {a, "x.png", "p/x.png"},
+                {a, "/x.png", "/x.png"},
+                {a, "a/../b.txt", "p/a/../b.txt"},
+                {a, "", ""},
+                {integer, "x.png", "java/lang/x.png"},
+                {unnamed, "x.png", "x.png"},
+            };
+            for (int n = 0; n < cases.length; n++) {
+                loader.asked.setLength(0);
+                check("a stream for " + cases[n][1], ((Class) cases[n][0]).getResourceAsStream((String) cases[n][1]) != null);
+                same("resource name asked for " + cases[n][1], cases[n][2] + ";", loader.asked.toString());
+            }
+            try {
+                a.getResourceAsStream(null);
+                check("getResourceAsStream(null) throws with a loader", false);
+            } catch (NullPointerException expected) {
+            }
+        } finally {
+            SuiteClassLoader.current = null;
         }
     }
 }

@@ -1,0 +1,74 @@
+package com.mivo.zip;
+
+import java.io.ByteArrayInputStream;
+import java.io.IOException;
+import java.io.InputStream;
+
+/**
+ * A ZIP/JAR archive file, read by the C++ reader (loader/zip) that this object names by handle.
+ * Entries are found by their exact name and read whole, CRC-32 checked, into a byte array that
+ * the Java heap owns: a stream handed out holds nothing native, so a caller that never closes it
+ * (resource streams of applications often are not) leaks nothing.
+ */
+public final class ZipArchive {
+    /** The reader's handle of the open archive; 0 once closed. */
+    private int handle;
+
+    private ZipArchive(int handle) {
+        this.handle = handle;
+    }
+
+    /**
+     * Opens the archive file at path: IOException without message when there is no such file,
+     * with the reader's message when its central directory cannot be read.
+     */
+    public static ZipArchive openFile(String path) throws IOException {
+        if (path == null) {
+            throw new NullPointerException();
+        }
+        return new ZipArchive(open(path));
+    }
+
+    /**
+     * The data of the entry of exactly that name, or null when there is none (or the archive is
+     * closed). IOException for data that cannot be read or fails its CRC-32; OutOfMemoryError
+     * for an entry larger than the heap can hold.
+     */
+    public byte[] readEntryBytes(String name) throws IOException {
+        if (name == null) {
+            throw new NullPointerException();
+        }
+        int size = entrySize(handle, name);
+        if (size < 0) {
+            return null;
+        }
+        byte[] data = new byte[size];
+        readEntry(handle, name, data);
+        return data;
+    }
+
+    /** A stream over the data of the entry of exactly that name, or null when there is none. */
+    public InputStream getInputStream(String name) throws IOException {
+        byte[] data = readEntryBytes(name);
+        return data == null ? null : new ByteArrayInputStream(data);
+    }
+
+    /** Releases the archive; later lookups find nothing. Closing twice does nothing. */
+    public void close() {
+        int h = handle;
+        handle = 0;
+        if (h != 0) {
+            release(h);
+        }
+    }
+
+    private static native int open(String path) throws IOException;
+
+    /** The entry's uncompressed size (at most Integer.MAX_VALUE), -1 when there is no entry. */
+    private static native int entrySize(int handle, String name);
+
+    /** Fills data, exactly the entry's size, with the entry's checked data. */
+    private static native void readEntry(int handle, String name, byte[] data) throws IOException;
+
+    private static native void release(int handle);
+}

@@ -1,0 +1,58 @@
+// Natives of the running suite: the resource names of com.mivo.compiler.SuiteClassLoader and
+// the bridge class com.mivo.ams.Main compiles with a suite (compiler/suite).
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classlib/natives/native_support.h"
+#include "classlib/natives/natives.h"
+#include "compiler/suite/launch_class.h"
+#include "compiler/suite/resource_name.h"
+#include "runtime/native/services.h"
+#include "runtime/object.h"
+
+namespace {
+
+using mivo::classlib::PendingThrow;
+using mivo::classlib::Utf8Of;
+
+
+uint32_t EntryName(uint32_t name, PendingThrow* failure) {
+  std::optional<std::string> entry = mivo::compiler::suite::ResourceEntryName(Utf8Of(name).c_str());
+  if (!entry) return 0;
+  uint32_t string = Mivo_NewStringUtf8NOrNull(reinterpret_cast<const uint8_t*>(entry->data()),
+                                              static_cast<int32_t>(entry->size()));
+  if (string == 0) failure->Set("java/lang/OutOfMemoryError");
+  return string;
+}
+
+uint32_t LaunchClass(uint32_t main_class, PendingThrow* failure) {
+  std::optional<std::vector<uint8_t>> bytes = mivo::compiler::suite::LaunchClassBytes(Utf8Of(main_class));
+  if (!bytes) return 0;
+  uint32_t array = Mivo_NewByteArray(static_cast<int32_t>(bytes->size()));
+  if (array == 0) return failure->Set("java/lang/OutOfMemoryError"), 0;
+  std::memcpy(reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(array + mivo::kArrayElementsOffset)), bytes->data(),
+              bytes->size());
+  return array;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t Java_com_mivo_compiler_SuiteClassLoader_entryName__Ljava_lang_String_2(uint32_t name) {
+  PendingThrow failure;
+  uint32_t entry = EntryName(name, &failure);
+  failure.ThrowIfPending();
+  return entry;
+}
+
+uint32_t Java_com_mivo_ams_Main_launchClass__Ljava_lang_String_2(uint32_t main_class) {
+  PendingThrow failure;
+  uint32_t bytes = LaunchClass(main_class, &failure);
+  failure.ThrowIfPending();
+  return bytes;
+}
+
+}  // extern "C"
