@@ -1,11 +1,15 @@
-// The image of the class library and a few fixture classes, built on the host and read back
-// through its own records the way a compilation on the device reads the running image: the
-// classes must come out as the builder's definer knew them (except for what the image writer
-// decides: the visible bits), a suite compiles against them through the device's whole chain,
-// and a malformed image is refused without reading outside it.
+// The run-time image read back through its own records the way a compilation on the device
+// reads the running image. On the host the image of the class library and a few fixture classes
+// is built here, and its classes must come out as the builder's definer knew them (except for
+// what the image writer decides: the visible bits); in the target tree the same image is linked
+// into the test and read in place. In both, a suite compiles against the classes through the
+// device's whole chain, hidden members stay unlinkable, and a damaged image is refused without
+// a read outside it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <random>
 #include <set>
 
 #include "compiler/device/running_image.h"
@@ -14,19 +18,35 @@
 #include "compiler/suite/device_writers.h"
 #include "compiler/support/little_endian.h"
 #include "compiler/unitwriter/tests/unit_fakes.h"
-#include "image/class_sources.h"
-#include "image/image_builder.h"
 #include "image/image_format.h"
 #include "image/link_table.h"
 #include "loader/definer/tests/class_files.h"
 #include "loader/definer/tests/test_writer.h"
 #include "loader/verifier/verifier.h"
 
+#ifdef DEVICE_IMAGE_IN_PLACE
+extern "C" uint8_t mivo_image_start[];
+extern "C" uint8_t mivo_image_end[];
+#else
+#include "image/class_sources.h"
+#include "image/image_builder.h"
+#endif
+
 namespace mivo::compiler::device {
 namespace {
 
 using loader::ClassId;
 using loader::RuntimeClass;
+
+// The image under test: its bytes from kImageBase.
+#ifdef DEVICE_IMAGE_IN_PLACE
+
+ImageMemory Memory() {
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(mivo_image_start), uintptr_t(image::kImageBase));
+  return {mivo_image_start, image::kImageBase, uint32_t(mivo_image_end - mivo_image_start)};
+}
+
+#else
 
 struct MethodFacts {
   uint32_t flags;
@@ -88,6 +108,10 @@ const TestImage& Image() {
   return image;
 }
 
+ImageMemory Memory() { return Image().memory(); }
+
+#endif
+
 // A definer over the running image's symbol tables, filled from its records.
 struct DeviceDefiner {
   explicit DeviceDefiner(const ImageMemory& memory, loader::RuntimeEntries entries = {})
@@ -115,6 +139,8 @@ struct DeviceDefiner {
     return 0;
   }
 };
+
+#ifndef DEVICE_IMAGE_IN_PLACE
 
 constexpr uint32_t kMethodCompareMask = kClassAccessMask | kMethodConstructor;
 constexpr uint32_t kClassCompareMask = ~uint32_t(kClassVisible | kClassCtorPublic | kClassCtorPrivate);
@@ -169,6 +195,10 @@ TEST(RunningImage, ClassesComeBackAsTheBuilderDefinedThem) {
         EXPECT_EQ(key.first, clinit) << "method left out";
       }
     }
+    uint16_t init = 0;
+    ASSERT_TRUE(device.symbols->method_names.Intern("<init>", false, &init).ok());
+    auto ctor = want.methods.find({init, 0xF00D});  // ()V
+    EXPECT_EQ(c->default_ctor, ctor == want.methods.end() ? 0u : ctor->second.code);
     if (seen.count({clinit, 0xF00D})) {
       EXPECT_EQ(c->static_init, want.static_init);
     } else {
@@ -237,10 +267,12 @@ TEST(RunningImage, FactsEntriesAndRoutinesComeFromTheHeaderAndLinkTable) {
   EXPECT_EQ(symbol_at(routines.arith[kDoubleCmpG]), "SoftFloat_dcmpg");
 }
 
+#endif
+
 // The device's chain over the reconstructed definer: the verifier, the real translator with the
 // running image's routines, the code buffer of an in-memory pass.
 struct DeviceVm {
-  const TestImage& image = Image();
+  ImageMemory memory = Memory();
   RunningImage running;
   std::unique_ptr<DeviceDefiner> d;
   std::unique_ptr<loader::Verifier> verifier;
@@ -253,9 +285,9 @@ struct DeviceVm {
   std::unique_ptr<suite::CompileDriver> driver;
 
   DeviceVm() {
-    EXPECT_TRUE(ReadRunningImage(image.memory(), &running).ok());
-    d = std::make_unique<DeviceDefiner>(image.memory(), running.entries);
-    loader::Status status = DefineRunningImageClasses(image.memory(), &d->definer);
+    EXPECT_TRUE(ReadRunningImage(memory, &running).ok());
+    d = std::make_unique<DeviceDefiner>(memory, running.entries);
+    loader::Status status = DefineRunningImageClasses(memory, &d->definer);
     EXPECT_TRUE(status.ok()) << status.message();
     uint16_t init = 0;
     EXPECT_TRUE(d->symbols->method_names.Intern("<init>", false, &init).ok());
@@ -359,10 +391,13 @@ TEST(RunningImage, HiddenMembersAndClassesStayUnlinkable) {
 
 // Damaged images: each is refused with an error, and ASan sees no read outside the bytes.
 TEST(RunningImage, MalformedImagesAreRefused) {
-  const TestImage& image = Image();
-  const ClassFacts& base = image.classes.at("javax.mivotest.Base");
-  const ClassFacts& hidden = image.classes.at("mivotest.HiddenBase");
-  uint32_t class_table = image.built.Word(image::kImageBase + kParamsOffset + kParamClassTable);
+  ImageMemory intact = Memory();
+  DeviceDefiner reference(intact);
+  ASSERT_TRUE(DefineRunningImageClasses(intact, &reference.definer).ok());
+  const RuntimeClass& base = *reference.Class("javax.mivotest.Base");
+  const RuntimeClass& hidden = *reference.Class("mivotest.HiddenBase");
+  auto word = [&](uint32_t address) { return GetLe32(intact.bytes + (address - intact.base)); };
+  uint32_t class_table = word(image::kImageBase + kParamsOffset + kParamClassTable);
   auto at = [](uint32_t object, size_t offset) { return object + uint32_t(offset); };
   struct Damage {
     const char* what;
@@ -375,15 +410,15 @@ TEST(RunningImage, MalformedImagesAreRefused) {
       {"superclass not a class", at(base.address, offsetof(ClassObject, super_class)), base.address + 4},
       {"circular superclass", at(hidden.address, offsetof(ClassObject, super_class)), base.address},
       {"member count", at(base.address, offsetof(ClassObject, method_count)), 0xFFFFFFFF},
-      {"field type", base.address + kImageClassMembersOffset + 16 * uint32_t(base.methods.size()) + 4, 0x7FFF0000},
+      {"field type", base.address + kImageClassMembersOffset + 16 * uint32_t(base.method_count()) + 4, 0x7FFF0000},
       {"name outside", at(base.address, offsetof(ClassObject, name)), 0x00000010},
       {"primitive list", image::kImageBase + kParamsOffset + kParamPrimitiveClasses, 0},
       {"cut inside the class objects", 0, base.address + 40},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
-    std::vector<uint8_t> bytes = image.built.bytes;
-    uint32_t size = uint32_t(bytes.size());
+    std::vector<uint8_t> bytes(intact.bytes, intact.bytes + intact.size);
+    uint32_t size = intact.size;
     if (damage.address == 0) {
       size = damage.value - image::kImageBase;
       bytes.resize(size);
@@ -391,19 +426,53 @@ TEST(RunningImage, MalformedImagesAreRefused) {
       PutLe(&bytes[damage.address - image::kImageBase], damage.value, 4);
     }
     ImageMemory memory{bytes.data(), image::kImageBase, size};
-    DeviceDefiner device(image.memory());  // the symbol tables of the intact image
+    DeviceDefiner device(intact);  // the symbol tables of the intact image
     loader::Status status = DefineRunningImageClasses(memory, &device.definer);
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.message().find("malformed run-time image"), std::string::npos) << status.message();
   }
   // The header's own words.
-  std::vector<uint8_t> bytes = image.built.bytes;
+  std::vector<uint8_t> bytes(intact.bytes, intact.bytes + intact.size);
   PutLe(&bytes[kParamsOffset + kParamImageRoot], 0xFFFFFFFC, 4);
   RunningImage running;
   EXPECT_FALSE(ReadRunningImage({bytes.data(), image::kImageBase, uint32_t(bytes.size())}, &running).ok());
   EXPECT_FALSE(ReadRunningImage({bytes.data(), image::kImageBase, 200}, &running).ok());
   PutLe(&bytes[kParamsOffset + kParamSymbolAreas], 0xFFFFFFFC, 4);
   EXPECT_EQ(ImageSymbolTables({bytes.data(), image::kImageBase, uint32_t(bytes.size())}), nullptr);
+}
+
+// Random words of the data (class objects, entries, tables, names) replaced: reading the image
+// either succeeds or is refused, and never reads outside it. MIVO_STRESS=1 runs many more.
+TEST(RunningImage, MutatedImagesNeverReadOutside) {
+  ImageMemory intact = Memory();
+  DeviceDefiner reference(intact);
+  ASSERT_TRUE(DefineRunningImageClasses(intact, &reference.definer).ok());
+  uint32_t data = reference.Class("java.lang.Object")->address;
+  for (size_t k = 0; k < reference.definer.classes().image_count(); ++k) {
+    data = std::min(data, reference.definer.classes().image_at(k)->address);
+  }
+  ASSERT_GT(data, intact.base);
+  const int rounds = std::getenv("MIVO_STRESS") != nullptr ? 20000 : 200;
+  std::mt19937 random(20261212);
+  std::vector<uint8_t> bytes(intact.bytes, intact.bytes + intact.size);
+  int refused = 0;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<std::pair<uint32_t, uint32_t>> saved;
+    for (int n = 0; n < 4; ++n) {
+      uint32_t offset = (data - intact.base + uint32_t(random()) % (intact.size - (data - intact.base) - 4)) & ~3u;
+      saved.push_back({offset, GetLe32(&bytes[offset])});
+      uint32_t value = random() % 3 == 0 ? uint32_t(random()) : GetLe32(&bytes[offset]) ^ (1u << (random() % 32));
+      PutLe(&bytes[offset], value, 4);
+    }
+    ImageMemory memory{bytes.data(), intact.base, intact.size};
+    DeviceDefiner device(intact);
+    RunningImage running;
+    (void)ReadRunningImage(memory, &running);
+    (void)ImageSymbolTables(memory);
+    refused += !DefineRunningImageClasses(memory, &device.definer).ok();
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) PutLe(&bytes[it->first], it->second, 4);
+  }
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
