@@ -7,6 +7,7 @@
 // a read outside it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -342,6 +343,35 @@ TEST(RunningImage, ASuiteCompilesAgainstTheImageClasses) {
   EXPECT_TRUE(unit_code(slot_word(slot_of(base, "sides"))));
   EXPECT_NE(slot_word(slot_of(base, "area")), slot_word(slot_of(base, "sides")));
   EXPECT_FALSE(unit_code(code_of(base, "area")));
+}
+
+// The same suite stored in one life and loaded in a fresh one: the stored image names the
+// running image by the identity read from its header.
+TEST(RunningImage, ASuiteStoredAgainstTheImageLoadsInAFreshLife) {
+  std::string path = ::testing::TempDir() + "/running_image_test.obj";
+  loader::ClassId index = 0;
+  {
+    DeviceVm compiling;
+    suite::FolderSource source(DEVICE_SUITE_DIR);
+    suite::DriverStatus s = compiling.driver->CompileToFile(&source, path, nullptr);
+    ASSERT_TRUE(s.ok()) << s.compilation() << " " << s.error().message();
+    suite::FolderSource again(DEVICE_SUITE_DIR);
+    ASSERT_TRUE(compiling.driver->CompileInMemory(&again, nullptr).ok());
+    index = compiling.d->Class("suite.Square")->index;
+  }
+  DeviceVm running;
+  suite::DeviceContext context{&running.cache, running.model.get(), &running.device, &running.contexts,
+                               running.running.identity};
+  suite::DriverStatus loaded = suite::LoadStoredImage(context, path);
+  ASSERT_TRUE(loaded.ok()) << loaded.compilation() << " " << loaded.error().message();
+  uint32_t object = running.device.ForIndex(index);
+  ASSERT_NE(object, 0u);
+  EXPECT_EQ(running.device.Word(object + offsetof(ClassObject, super_class)),
+            running.d->Class("javax.mivotest.Base")->address);
+  context.image.identity ^= 1;
+  suite::DriverStatus other = suite::LoadStoredImage(context, path);
+  EXPECT_TRUE(other.compilation());
+  std::remove(path.c_str());
 }
 
 // A hidden member cannot be linked: it fails as a member that does not exist, and a hidden
