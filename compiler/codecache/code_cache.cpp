@@ -1,5 +1,6 @@
 #include "compiler/codecache/code_cache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,26 @@ CodeCacheResult CodeCache::AllocateBlocks(uint32_t n, uint32_t* addresses, uint3
     ++t.in_use_;
   }
   return CodeCacheResult::kOk;
+}
+
+bool CodeCache::AllocatePages(uint32_t n, uint32_t* addresses) {
+  std::fill(addresses, addresses + n, 0u);
+  switch (AllocateBlocks(n, addresses, CodeCacheTable::kPageBytes)) {
+    case CodeCacheResult::kOk:
+      return true;
+    case CodeCacheResult::kLimit:
+      return false;
+    case CodeCacheResult::kOutOfMemory:
+      break;
+  }
+  // The pages given so far are free again; their arrays stay in the table for the next owner.
+  for (CodeCacheTable::Block& b : table_->blocks_) {
+    if (b.owner == id_ && std::find(addresses, addresses + n, b.data) != addresses + n) {
+      b.owner = 0;
+      --table_->in_use_;
+    }
+  }
+  return false;
 }
 
 uint32_t CodeCache::AllocateBytes(uint32_t size) {

@@ -79,10 +79,9 @@ class CodeCache : public stored::CodePageOwner {
   // The owner's blocks as {address, size}, in table order.
   std::vector<std::pair<uint32_t, uint32_t>> Blocks() const;
 
-  // The stored-image loader's view: 8 KB pages.
-  bool AllocatePages(uint32_t n, uint32_t* addresses) override {
-    return AllocateBlocks(n, addresses, CodeCacheTable::kPageBytes) == CodeCacheResult::kOk;
-  }
+  // The stored-image loader's view: 8 KB pages, all or none (pages given before the heap ran
+  // out go back to the table).
+  bool AllocatePages(uint32_t n, uint32_t* addresses) override;
   void CopyPage(uint32_t address, const uint8_t* bytes) override;
 
  private:

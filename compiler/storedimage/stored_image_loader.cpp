@@ -103,6 +103,9 @@ LoadStatus StoredImageLoader::Load(ImageInput& in, uint32_t expected_value) {
   for (const UnitTail::CharacterRecord& r : tail_.characters) {
     if (r.patch_index == 0 || r.patch_index > patch_count) return Malformed("character record index out of range");
   }
+  // The run-time core looks Strings up by hash & (buckets - 1).
+  const size_t buckets = tail_.string_table.size();
+  if (buckets == 0 || (buckets & (buckets - 1)) != 0) return Malformed("string table size is not a power of two");
   for (uint32_t index : tail_.string_table) {
     if (index > patch_count) return Malformed("string table index out of range");
   }

@@ -14,10 +14,12 @@ namespace {
 using stored::LoadFailure;
 using stored::LoadStatus;
 
-LoadStatus FromCompiler(const Status& s) {
+// Everything activation installs comes from the file: what the run-time refuses, other than
+// memory running out, is a damaged image.
+LoadStatus FromActivation(const Status& s) {
   if (s.ok()) return LoadStatus::Ok();
   if (s.fault() == Fault::kCompilerOutOfMemory) return LoadStatus::Fail(LoadFailure::kOutOfCodeSpace, s.message());
-  return LoadStatus::Fail(LoadFailure::kUnit, s.message());
+  return LoadStatus::Fail(LoadFailure::kMalformed, s.message());
 }
 
 LoadStatus Malformed(const char* what) { return LoadStatus::Fail(LoadFailure::kMalformed, what); }
@@ -87,7 +89,7 @@ LoadStatus StoredUnit::Activate() {
     uint32_t entries = PageWord(tables_.code_maps[i] + offsetof(runtime::CodeMapHeader, entry_count));
     if (uint64_t{runtime::kCodeMapHeaderWords} + entries > map_rooms_[i]) return Malformed("reference map across a page end");
   }
-  return FromCompiler(contexts_->Activate(tables_, owner_));
+  return FromActivation(contexts_->Activate(tables_, owner_));
 }
 
 LoadStatus LoadStoredUnit(stored::ImageInput& in, const stored::RuntimeImageIdentity& image, uint32_t expected_value,

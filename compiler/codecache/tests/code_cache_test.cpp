@@ -14,7 +14,7 @@ namespace {
 class FakeBlockMemory : public CodeBlockMemory {
  public:
   bool NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* data) override {
-    if (fail) return false;
+    if (fail || allocations == fail_at) return false;
     ++allocations;
     *array = next_;
     *data = next_ + 16;
@@ -36,6 +36,7 @@ class FakeBlockMemory : public CodeBlockMemory {
   }
   int allocations = 0;
   bool fail = false;
+  int fail_at = -1;  // the heap fails once this many arrays were given
 
  private:
   std::map<uint32_t, std::vector<uint8_t>> memory_;
@@ -63,6 +64,24 @@ TEST(CodeCacheTest, AtMost512BlocksAndNothingTakenBeyond) {
   EXPECT_EQ(table.in_use(), 510u);
   memory.fail = true;
   EXPECT_EQ(b.AllocateBytes(100), 0u);  // the heap's failure, not the limit
+}
+
+// A stored image's pages come all or none: when the heap runs out halfway, the pages given
+// so far are free again (a leaked page would count against the limit for the VM's life).
+TEST(CodeCacheTest, PagesTheHeapCannotCompleteAreGivenBack) {
+  FakeBlockMemory memory;
+  CodeCacheTable table(&memory);
+  CodeCache loader(&table);
+  uint32_t pages[5];
+  memory.fail_at = 3;
+  EXPECT_FALSE(loader.AllocatePages(5, pages));
+  EXPECT_EQ(table.in_use(), 0u);
+  EXPECT_TRUE(loader.Blocks().empty());
+  memory.fail_at = -1;
+  CodeCache next(&table);
+  ASSERT_TRUE(next.AllocatePages(5, pages));
+  EXPECT_EQ(memory.allocations, 5);  // the three arrays of the failed request serve again
+  EXPECT_EQ(table.in_use(), 5u);
 }
 
 TEST(CodeCacheTest, ReleasedPagesGatherLowAndServeTheNextOwner) {

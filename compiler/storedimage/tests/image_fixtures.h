@@ -103,7 +103,11 @@ struct HandImage {
   std::vector<Batch> batches;
   uint32_t page_count = 0;
   std::vector<uint32_t> patch_values;
-  UnitTail unit;
+  UnitTail unit = [] {
+    UnitTail t;
+    t.string_table = {0};  // the smallest intern table a loader takes: one empty bucket
+    return t;
+  }();
 
   static void PutLittle(std::vector<uint8_t>& page, uint32_t offset, uint32_t v) {
     for (int i = 0; i < 4; ++i) page[offset + i] = static_cast<uint8_t>(v >> (8 * i));

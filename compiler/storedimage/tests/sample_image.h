@@ -132,7 +132,7 @@ struct SampleImage {
     for (uint32_t index : objects) s.patch_values[index] = starts[rng() % starts.size()];
     for (uint32_t index : calls) s.patch_values[index] = starts[rng() % starts.size()];
     for (auto [index, value] : s.patch_values) w.SetPatchValue(index, value);
-    s.tail.string_table = {objects[0], 0, objects[1]};
+    s.tail.string_table = {objects[0], 0, objects[1], 0};
     s.tail.code_maps = {starts[0], starts.back()};
     s.tail.class_array = starts[1];
     sink.tail = s.tail;
