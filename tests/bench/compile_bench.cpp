@@ -1,0 +1,193 @@
+// mivo-compile-bench: the compile driver's speed through the device's chain. The run-time image
+// of the class library (in the target tree linked in and read in place, on the host built by the
+// tool) is read back as the running image, and a suite is compiled against it: definition,
+// verification, translation and the writers, without the VM around them.
+//
+//   mivo-compile-bench [--reps N] [--stored] JAR                          (target)
+//   mivo-compile-bench [--reps N] [--stored] CLASSLIB_DIR LIBRARY_DIR JAR (host)
+//
+// In memory by default (the code buffer in code-cache pages, the unit activated); --stored
+// writes the stored image JAR.obj the way `-compile JAR OBJ MAIN` does. Prints one line per
+// repetition: "compile ms M code-cache bytes B" (or "image bytes": the file's size), M being the
+// driver's call alone. A fresh definer over the image is made for every repetition, not timed.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include "compiler/device/running_image.h"
+#include "compiler/driver/class_compiler.h"
+#include "compiler/suite/definer_object_model.h"
+#include "compiler/suite/device_writers.h"
+#include "image/image_format.h"
+#ifndef MIVO_BENCH_IMAGE_IN_PLACE
+#include "image/class_sources.h"
+#include "image/image_builder.h"
+#endif
+#include "loader/definer/tests/test_writer.h"
+#include "loader/verifier/verifier.h"
+#include "loader/zip/zip_archive.h"
+
+#ifdef MIVO_BENCH_IMAGE_IN_PLACE
+extern "C" uint8_t mivo_image_start[];
+extern "C" uint8_t mivo_image_end[];
+#endif
+
+namespace {
+
+using namespace mivo;
+
+// The heap of an in-memory pass: pinned arrays from a flat buffer placed a little above the
+// image, so that calls into the image reach it as they do on the device; the activation hooks
+// accept what they are given.
+class BenchRuntime : public compiler::unit::UnitRuntime {
+ public:
+  static constexpr uint32_t kBase = image::kImageBase + (16u << 20);
+  BenchRuntime() : memory_(32u << 20) {}
+  bool NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* data) override {
+    uint32_t need = (size + kArrayElementsOffset + 7) & ~7u;
+    if (need > memory_.size() - used_) return false;
+    *array = kBase + used_;
+    *data = *array + kArrayElementsOffset;
+    used_ += need;
+    return true;
+  }
+  uint8_t* Bytes(uint32_t address, uint32_t size) override {
+    if (address < kBase || address - kBase + uint64_t{size} > memory_.size()) std::abort();
+    return memory_.data() + (address - kBase);
+  }
+  bool NewPinnedReferences(uint32_t count, uint32_t* array, uint32_t* data) override {
+    return NewPinnedBytes(4 * count, array, data);
+  }
+  void FlushInstructionCache(uint32_t, uint32_t) override {}
+  compiler::Status ResizeLockTable(uint32_t) override { return compiler::Status::Ok(); }
+  compiler::Status InstallInternTable(const std::vector<uint32_t>&) override { return compiler::Status::Ok(); }
+  uint32_t NextContextId() override { return ++contexts_; }
+  compiler::Status RegisterCodeMap(uint32_t, uint32_t) override { return compiler::Status::Ok(); }
+  compiler::Status InstallDynamicClasses(uint32_t, int32_t) override { return compiler::Status::Ok(); }
+  compiler::Status InstallLoadingContext(uint32_t, const std::vector<uint32_t>&) override {
+    return compiler::Status::Ok();
+  }
+
+ private:
+  std::vector<uint8_t> memory_;
+  uint32_t used_ = 0;
+  uint32_t contexts_ = 0;
+};
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "mivo-compile-bench: %s\n", what.c_str());
+  return 1;
+}
+
+// One compilation of the suite, in memory or into `obj`; *ms = the driver's call, *bytes = the
+// code-cache bytes the unit took (in memory) or the stored image file's size.
+int CompileOnce(const compiler::device::ImageMemory& memory, const std::string& jar, const std::string& obj,
+                bool stored, double* ms, uint64_t* bytes) {
+  compiler::device::RunningImage running;
+  if (!compiler::device::ReadRunningImage(memory, &running).ok()) return Fail("image unreadable");
+  std::unique_ptr<loader::SymbolTables> symbols = compiler::device::ImageSymbolTables(memory);
+  if (!symbols) return Fail("image symbol tables unreadable");
+  loader::testing::TestWriter writer;
+  std::vector<std::string> console;
+  loader::ClassDefiner definer({symbols.get(), &writer, running.entries,
+                                [&console](const std::string& line) { console.push_back(line); }});
+  loader::Status status = compiler::device::DefineRunningImageClasses(memory, &definer);
+  if (!status.ok()) return Fail(status.message());
+  uint16_t init = 0;
+  if (!symbols->method_names.Intern("<init>", false, &init).ok()) return Fail("no <init>");
+  loader::Verifier verifier(&definer.codec(), init);
+  definer.set_verifier(&verifier);
+  running.facts.intern_buckets = 256;
+  uint32_t next_string = 0x7A000000;
+  compiler::suite::DefinerObjectModel model(&definer, running.facts,
+                                            [&next_string](std::u16string_view) { return next_string += 64; });
+  definer.set_string_constants(&model);
+  BenchRuntime runtime;
+  compiler::CodeCacheTable cache(&runtime);
+  compiler::unit::LoadingContexts contexts(&runtime);
+  compiler::TranslatorRoutines routines = compiler::device::RunningImageRoutines(running, 0x7000);
+  compiler::suite::DeviceWriters writers({&cache, &model, &runtime, &contexts, running.identity}, &definer,
+                                         [&](compiler::ImageWriter* w) {
+                                           return std::make_unique<compiler::ClassCompiler>(&definer, w, routines);
+                                         });
+  compiler::suite::CompileDriver driver(&definer, &writers, [&console](const std::string& line) { console.push_back(line); });
+
+  std::unique_ptr<loader::zip::ZipArchive> archive;
+  loader::Status opened = loader::zip::ZipArchive::OpenFile(jar, &archive);
+  if (!opened.ok()) return Fail(jar + ": " + opened.message());
+  loader::Status listed;
+  compiler::suite::JarSource source(archive.get(), &listed);
+  if (!listed.ok()) return Fail(jar + ": " + listed.message());
+
+  auto start = std::chrono::steady_clock::now();
+  compiler::suite::DriverStatus s =
+      stored ? driver.CompileToFile(&source, obj, nullptr) : driver.CompileInMemory(&source, nullptr);
+  *ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  *bytes = 0;
+  if (stored) {
+    struct stat st {};
+    if (s.ok() && stat(obj.c_str(), &st) == 0) *bytes = uint64_t(st.st_size);
+  } else if (contexts.owner() != nullptr) {
+    for (const auto& [address, size] : contexts.owner()->Blocks()) *bytes += size;
+  }
+  for (const std::string& line : console) std::fprintf(stderr, "%s\n", line.c_str());
+  // A class left out (its warning line) would make the figures those of another suite.
+  if (!console.empty()) return Fail("the suite did not compile whole");
+  if (!s.ok()) {
+    return Fail("compilation failed: " + (s.compilation() ? "CompilationException " + std::to_string(int(s.code()))
+                                                             : s.error().message()));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int reps = 3;
+  bool stored = false;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--reps" && i + 1 < argc) {
+      reps = std::atoi(argv[++i]);
+    } else if (a == "--stored") {
+      stored = true;
+    } else {
+      args.push_back(a);
+    }
+  }
+#ifdef MIVO_BENCH_IMAGE_IN_PLACE
+  if (args.size() != 1 || reps < 1) {
+    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] JAR\n");
+    return 2;
+  }
+  const compiler::device::ImageMemory memory{mivo_image_start, image::kImageBase,
+                                             uint32_t(mivo_image_end - mivo_image_start)};
+#else
+  // The host has no image linked in: it builds the class library's.
+  if (args.size() != 3 || reps < 1) {
+    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] CLASSLIB_DIR LIBRARY_DIR JAR\n");
+    return 2;
+  }
+  image::BuilderOptions options;
+  loader::Status status = image::ReadClassDirectory(args[0], &options.classes);
+  if (status.ok()) status = image::AddReferencedLibraryClasses({args[1]}, &options.classes);
+  image::BuiltImage built;
+  if (status.ok()) status = image::BuildImage(options, &built);
+  if (!status.ok()) return Fail("image: " + status.message());
+  const compiler::device::ImageMemory memory{built.bytes.data(), image::kImageBase, uint32_t(built.bytes.size())};
+  args.erase(args.begin(), args.begin() + 2);
+#endif
+  const std::string obj = args[0] + ".obj";
+  for (int r = 0; r < reps; ++r) {
+    double ms = 0;
+    uint64_t bytes = 0;
+    if (CompileOnce(memory, args[0], obj, stored, &ms, &bytes) != 0) return 1;
+    std::printf("compile ms %.1f %s bytes %llu\n", ms, stored ? "image" : "code-cache",
+                static_cast<unsigned long long>(bytes));
+    std::fflush(stdout);
+  }
+  return 0;
+}
