@@ -148,7 +148,8 @@ function(mivo_vm_executable name)
   # The image names its natives weakly (an unimplemented one links as 0), and a weak reference
   # pulls nothing out of an archive: the class library's natives are linked whole.
   target_link_libraries(${name} PRIVATE mivo_host mivo_runtime_vm mivo_arith
-    $<$<TARGET_EXISTS:mivo_classlib_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_classlib_natives>> ${V_IMAGE})
+    $<$<TARGET_EXISTS:mivo_classlib_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_classlib_natives>>
+    $<$<TARGET_EXISTS:mivo_compile_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_compile_natives>> ${V_IMAGE})
   target_compile_definitions(${name} PRIVATE MIVO_VERSION="${PROJECT_VERSION}")
 endfunction()
 

@@ -141,6 +141,12 @@ MapStatus CodeMapRegistry::RegisterChain(const uint32_t* first, size_t word_coun
   }
 }
 
+void CodeMapRegistry::Unregister(const uint32_t* words) {
+  maps_.erase(std::remove_if(maps_.begin(), maps_.end(), [&](const CodeMapReader& m) { return m.words() == words; }),
+              maps_.end());
+  cache_valid_ = false;
+}
+
 void CodeMapRegistry::Clear() {
   maps_.clear();
   cache_valid_ = false;

@@ -150,6 +150,8 @@ class CodeMapRegistry {
   [[nodiscard]] MapStatus Register(const uint32_t* words, size_t word_count);
   // Registers each map of a chain, following the byte distances at word 1 until 0.
   [[nodiscard]] MapStatus RegisterChain(const uint32_t* first, size_t word_count);
+  // Forgets the map read from `words` (code given back: its addresses may be reused).
+  void Unregister(const uint32_t* words);
   void Clear();
 
   // Map word k of the call site returning to `return_address` (see MapWord). kNotCovered when

@@ -139,6 +139,7 @@ struct Life {
   std::unique_ptr<runtime::Compactor> compactor;
   loader::SymbolTable method_names{loader::kMethodNameShape, {}};
   loader::SymbolTable field_names{loader::kFieldNameShape, {}};
+  std::vector<void (*)()> stop_hooks;
 };
 Life g_life;
 
@@ -473,6 +474,11 @@ uint32_t ImageStart() {
   return g_image_start;
 }
 
+uint32_t ImageEnd() {
+  (void)ImageStart();
+  return g_image_end;
+}
+
 runtime::HeapAllocator& Heap() { return *g_life.heap; }
 runtime::RuntimeHooks& Hooks() { return g_hooks; }
 const loader::SymbolTable& MethodNames() { return g_life.method_names; }
@@ -518,6 +524,16 @@ void LogThrowable(const char* prefix, uint32_t throwable) {
 }
 bool Running() { return g_life.running; }
 
+void AddRootSlot(uint32_t* slot) { g_life.roots->AddSlots({Addr(slot)}); }
+
+runtime::MapStatus RegisterCodeMap(const uint32_t* words, size_t word_count) {
+  return g_life.maps.Register(words, word_count);
+}
+
+void UnregisterCodeMap(const uint32_t* words) { g_life.maps.Unregister(words); }
+
+void AtStop(void (*hook)()) { g_life.stop_hooks.push_back(hook); }
+
 void SetExceptionTrace(bool on) {
   g_vm.except_trace = on ? 1 : 0;
   threads::g_host.except_hook = on ? ExceptTrace : nullptr;
@@ -559,6 +575,9 @@ void StopVm() {
   threads::ResetTransitionState();
   g_vm.startup_object = 0;
   if (g_host_services.set_run_state_listener != nullptr) g_host_services.set_run_state_listener(0);
+  std::vector<void (*)()> hooks;
+  hooks.swap(g_life.stop_hooks);
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
   g_life.heap->runFinalizers();
   g_life.heap->releaseAll();
   g_life.compactor.reset();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "loader/symbols/symbol_table.h"
+#include "runtime/codemap/code_map.h"
 #include "runtime/heap/heap.h"
 
 namespace mivo::vm {
@@ -38,6 +39,8 @@ void SetImage(uint32_t start, uint32_t end);
 // True when the executable carries a run-time image.
 bool HasLinkedImage();
 uint32_t ImageStart();
+// The end of the image ImageStart() names (0 when unknown).
+uint32_t ImageEnd();
 
 // "-Xexcept": every thrown exception is reported on the debug log.
 void SetExceptionTrace(bool on);
@@ -70,6 +73,17 @@ bool Running();
 // entry stub; its r0 goes to *result. Answers false when a throwable escaped it (kept in the
 // exceptions' core statics as caught_throwable).
 bool CallCompiled(uint32_t code, uint32_t a0, uint32_t a1 = 0, uint32_t* result = nullptr);
+
+// Services made during a life (the compile service of suites) join it here; all of it ends with
+// the life.
+// A word that holds a reference: a root of the collector (the compactor updates it).
+void AddRootSlot(uint32_t* slot);
+// Reference maps of code compiled during the life, for the collector: `word_count` bounds the
+// reads of the map. A map is unregistered before its code is given back.
+runtime::MapStatus RegisterCodeMap(const uint32_t* words, size_t word_count);
+void UnregisterCodeMap(const uint32_t* words);
+// Runs at StopVm while the heap still exists, latest first.
+void AtStop(void (*hook)());
 
 int32_t StartVm(int32_t argc, char** argv);
 void StopVm();

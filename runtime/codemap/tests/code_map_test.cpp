@@ -194,6 +194,25 @@ TEST(CodeMapRegistryTest, FindsTheMapOfAnAddressAcrossChainsAndOrder) {
   EXPECT_EQ(word, 0x3u);
 }
 
+TEST(CodeMapRegistryTest, AnUnregisteredMapNoLongerAnswersForCodeThatReusesItsAddresses) {
+  // Code given back and used again by later code: the later map must answer, not a cached or
+  // earlier registration of the first.
+  auto first = MakeMap(kStart, 0x10, {InlineEntry(0, 0x1)}, {});
+  auto second = MakeMap(kStart, 0x10, {InlineEntry(0, 0x2)}, {});
+  CodeMapRegistry registry;
+  ASSERT_EQ(registry.Register(first.data(), first.size()), MapStatus::kOk);
+  uint32_t word = 0;
+  ASSERT_EQ(registry.MapWordAt(kStart + 4, 0, &word), MapStatus::kOk);
+  EXPECT_EQ(word, 0x1u);
+  registry.Unregister(first.data());
+  EXPECT_EQ(registry.MapWordAt(kStart + 4, 0, &word), MapStatus::kNotCovered);
+  ASSERT_EQ(registry.Register(second.data(), second.size()), MapStatus::kOk);
+  registry.Unregister(first.data());  // no longer registered: nothing changes
+  ASSERT_EQ(registry.MapWordAt(kStart + 4, 0, &word), MapStatus::kOk);
+  EXPECT_EQ(word, 0x2u);
+  EXPECT_EQ(registry.size(), 1u);
+}
+
 TEST(CodeMapRegistryTest, RejectsABrokenChain) {
   auto a = MakeMap(kStart, 0x10, {InlineEntry(0, 1)}, {}, 1, 4000);
   CodeMapRegistry registry;

@@ -1,0 +1,101 @@
+package com.mivo.compiler;
+
+import java.io.IOException;
+
+/**
+ * The one entry into compiling a suite on the device. A suite is a JAR, or a folder of class
+ * files; its classes are defined, verified and translated against the running image, either
+ * straight into the code cache (the suite runs at once) or into a stored image file that a
+ * later VM life loads. Afterwards the suite's classes are in Class's table of classes made at
+ * run time: Class.forName finds them and newInstance makes their objects.
+ *
+ * Compilations hold this class's monitor (the compile lock); loading a stored image does not.
+ * The compiler's messages ("ZUVU: ", "ZUVU Warning: ") go to System.out.
+ */
+public final class CompileDriver {
+    private static final int IN_MEMORY = 0;
+    private static final int TO_FILE = 1;
+    /** What the natives answer when nothing went wrong. */
+    private static final int SUCCESS = -1;
+
+    private CompileDriver() {
+    }
+
+    /**
+     * Compiles the suite into memory and activates it. extraName/extraBytes: one more class
+     * (dotted name and class-file bytes) compiled with the suite, or null for none.
+     */
+    public static void compileInMemory(String jarPath, String extraName, byte[] extraBytes)
+            throws CompilationException {
+        compile(jarPath, IN_MEMORY, null, extraName, extraBytes);
+        installSuiteLoader(jarPath);
+    }
+
+    /** Compiles the suite into the stored image at imagePath; the file is deleted on failure. */
+    public static void compileToFile(String jarPath, String imagePath, String extraName, byte[] extraBytes)
+            throws CompilationException {
+        if (imagePath == null) {
+            throw new NullPointerException();
+        }
+        compile(jarPath, TO_FILE, imagePath, extraName, extraBytes);
+    }
+
+    /**
+     * Loads a stored image and activates it: CompilationException 2 when there is no such file,
+     * 3 when it was made for another run-time image or is no stored image; IOException when it
+     * is truncated or damaged.
+     */
+    public static void loadStoredImage(String jarPath, String imagePath) throws CompilationException, IOException {
+        if (imagePath == null) {
+            throw new NullPointerException();
+        }
+        int code;
+        try {
+            code = loadNative(imagePath);
+        } finally {
+            printConsole();
+        }
+        if (code != SUCCESS) {
+            throw new CompilationException(code);
+        }
+        installSuiteLoader(jarPath);
+    }
+
+    private static synchronized void compile(String jarPath, int mode, String imagePath, String extraName,
+            byte[] extraBytes) throws CompilationException {
+        if (jarPath == null) {
+            throw new NullPointerException();
+        }
+        if ((extraName == null) != (extraBytes == null)) {
+            throw new IllegalArgumentException();
+        }
+        int code;
+        try {
+            code = compileNative(jarPath, mode, imagePath, extraName, extraBytes);
+        } finally {
+            printConsole();
+        }
+        if (code != SUCCESS) {
+            throw new CompilationException(code);
+        }
+    }
+
+    /** The compiler's console lines of the last call, in order. */
+    private static void printConsole() {
+        for (String line = nextConsoleLine(); line != null; line = nextConsoleLine()) {
+            System.out.println(line);
+        }
+    }
+
+    /** Where the suite's class loader is installed once its classes are in place. */
+    private static void installSuiteLoader(String jarPath) {
+    }
+
+    private static native int compileNative(String jarPath, int mode, String imagePath, String extraName,
+            byte[] extraBytes);
+
+    private static native int loadNative(String imagePath);
+
+    /** Takes the next line the compiler printed, or null when there is none. */
+    private static native String nextConsoleLine();
+}

@@ -1,0 +1,185 @@
+#include "runtime/compile/compile_service.h"
+
+#include <sys/stat.h>
+
+#include "compiler/driver/class_compiler.h"
+#include "compiler/suite/definer_object_model.h"
+#include "compiler/suite/device_writers.h"
+#include "loader/zip/zip_archive.h"
+#include "runtime/native/mutf8.h"
+#include "runtime/object.h"
+#include "runtime/threads/vm.h"
+#include "runtime/vm/image.h"
+#include "runtime/vm/vm.h"
+
+namespace mivo::compile {
+
+using compiler::suite::CompileMode;
+using compiler::suite::DriverStatus;
+
+namespace {
+
+// Bits of the start-up option word that leave r9 out of the compiled code's homes.
+constexpr uint32_t kFiveCalleeSavedOptions = 0x1100000;
+constexpr uint32_t kDefaultInternBuckets = 64;
+
+CompileService* g_service = nullptr;
+
+void Print(const std::string& line) { CompileService::Console().push_back(line); }
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The suite's entries, then the extra class entry.
+class WithExtraEntry : public compiler::suite::SuiteSource {
+ public:
+  WithExtraEntry(compiler::suite::SuiteSource* suite, const ExtraEntry& extra) : suite_(suite), extra_(extra) {
+    name_ = extra.name;
+    if (name_.size() < 6 || name_.compare(name_.size() - 6, 6, ".class") != 0) {
+      for (char& c : name_) {
+        if (c == '.') c = '/';
+      }
+      name_ += ".class";
+    }
+  }
+  size_t EntryCount() const override { return suite_->EntryCount() + 1; }
+  std::string EntryName(size_t k) const override { return k < suite_->EntryCount() ? suite_->EntryName(k) : name_; }
+  bool ReadEntry(size_t k, std::vector<uint8_t>* out) override {
+    if (k < suite_->EntryCount()) return suite_->ReadEntry(k, out);
+    *out = extra_.bytes;
+    return true;
+  }
+  void MarkHandled(size_t k) override {
+    if (k < suite_->EntryCount()) suite_->MarkHandled(k);
+  }
+
+ private:
+  compiler::suite::SuiteSource* suite_;
+  const ExtraEntry& extra_;
+  std::string name_;
+};
+
+// Every String of the image's constant-string table: a suite constant with the same text is
+// that String, as Java's one-literal-per-text rule wants (the image's table is searched first).
+void AddImageStrings(compiler::suite::DefinerObjectModel* model) {
+  uint32_t table = native::g_intern.image_strings;
+  if (table == 0) return;
+  uint32_t buckets = static_cast<uint32_t>(threads::At<ArrayHeader>(table)->length);
+  for (uint32_t k = 0; k < buckets; ++k) {
+    for (uint32_t s = threads::Word(table + kArrayElementsOffset + 4 * k); s != 0;
+         s = threads::At<StringObject>(s)->next_interned) {
+      const StringObject* string = threads::At<StringObject>(s);
+      // An image String's offset word is the address of its first unit.
+      const char16_t* units = threads::At<char16_t>(string->value + string->offset);
+      model->AddImageString(s, std::u16string(units, units + string->count));
+    }
+  }
+}
+
+}  // namespace
+
+std::deque<std::string>& CompileService::Console() {
+  static std::deque<std::string> lines;
+  return lines;
+}
+
+CompileService* CompileService::Get(loader::Status* failure) {
+  if (g_service != nullptr) return g_service;
+  std::unique_ptr<CompileService> service(new CompileService());
+  *failure = service->Start();
+  if (!failure->ok()) return nullptr;
+  g_service = service.release();
+  vm::AtStop(&CompileService::Drop);
+  return g_service;
+}
+
+void CompileService::Drop() {
+  delete g_service;
+  g_service = nullptr;
+  Console().clear();
+}
+
+CompileService::~CompileService() {
+  // The life ends: the active unit's code goes back to the cache (which goes with the heap).
+  if (contexts_ != nullptr) contexts_->ReleaseAtExit();
+}
+
+loader::Status CompileService::Start() {
+  vm::ImageView view(vm::ImageStart());
+  uint32_t start = vm::ImageStart();
+  if (vm::ImageEnd() <= start) return loader::Status::Error("the run-time image's end is unknown");
+  compiler::device::ImageMemory memory{threads::At<uint8_t>(start), start, vm::ImageEnd() - start};
+  if (!compiler::device::ReadRunningImage(memory, &image_).ok()) {
+    return loader::Status::Error("the run-time image cannot be read");
+  }
+  symbols_ = compiler::device::ImageSymbolTables(memory);
+  definer_ = std::make_unique<loader::ClassDefiner>(loader::DefinerConfig{symbols_.get(), nullptr, image_.entries, Print});
+  LOADER_TRY(compiler::device::DefineRunningImageClasses(memory, definer_.get()));
+  uint16_t init_name = 0;
+  LOADER_TRY(symbols_->method_names.Intern("<init>", true, &init_name));
+  verifier_ = std::make_unique<loader::Verifier>(&definer_->codec(), init_name);
+  definer_->set_verifier(verifier_.get());
+  routines_ = compiler::device::RunningImageRoutines(image_, threads::Addr(&mivo_reschedule_flag));
+  if (view.Param(kParamOptions) & kFiveCalleeSavedOptions) callee_saved_ = 5;
+
+  ClassLibrarySlots slots;
+  if (!FindClassLibrarySlots(&slots)) return loader::Status::Error("the run-time image has no class tables to install");
+  for (RootList* list : {&cache_roots_, &pending_, &context_, &spare_}) list->Attach();
+  runtime_ = std::make_unique<VmUnitRuntime>(slots, image_.facts.rom_lock_count, &cache_, &pending_, &context_, &spare_);
+  contexts_ = std::make_unique<compiler::unit::LoadingContexts>(runtime_.get());
+  return loader::Status::Ok();
+}
+
+DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode, const std::string& path,
+                                     const ExtraEntry& extra) {
+  std::unique_ptr<loader::zip::ZipArchive> archive;
+  std::unique_ptr<compiler::suite::SuiteSource> source;
+  if (IsFolder(suite)) {
+    source = std::make_unique<compiler::suite::FolderSource>(suite);
+  } else {
+    if (!loader::zip::ZipArchive::OpenFile(suite, &archive).ok()) {
+      return DriverStatus::Throw(loader::Status::IOException(suite));
+    }
+    loader::Status failure;
+    source = std::make_unique<compiler::suite::JarSource>(archive.get(), &failure);
+    if (!failure.ok()) return DriverStatus::Throw(failure);
+  }
+  std::unique_ptr<WithExtraEntry> with_extra;
+  compiler::suite::SuiteSource* entries = source.get();
+  if (!extra.name.empty()) {
+    with_extra = std::make_unique<WithExtraEntry>(source.get(), extra);
+    entries = with_extra.get();
+  }
+
+  compiler::unit::RuntimeImageFacts facts = image_.facts;
+  facts.intern_buckets = runtime_->InternBuckets();
+  if (facts.intern_buckets == 0) facts.intern_buckets = kDefaultInternBuckets;
+  VmUnitRuntime* runtime = runtime_.get();
+  compiler::suite::DefinerObjectModel model(definer_.get(), facts, [runtime](std::u16string_view text) {
+    return runtime->NewPinnedString(text);
+  });
+  AddImageStrings(&model);
+  definer_->set_string_constants(&model);
+  compiler::suite::DeviceContext context{&cache_, &model, runtime, contexts_.get(), image_.identity};
+  compiler::suite::DeviceWriters writers(context, definer_.get(), [this](compiler::ImageWriter* writer) {
+    return std::make_unique<compiler::ClassCompiler>(definer_.get(), writer, routines_, callee_saved_);
+  });
+  compiler::suite::CompileDriver driver(definer_.get(), &writers, Print);
+  DriverStatus status = mode == CompileMode::kInMemory ? driver.CompileInMemory(entries, nullptr)
+                                                       : driver.CompileToFile(entries, path, nullptr);
+  // The model goes with this call; a later pass starts by resetting the definer.
+  definer_->set_string_constants(nullptr);
+  runtime_->EndOfCall();
+  return status;
+}
+
+DriverStatus CompileService::Load(const std::string& path) {
+  compiler::suite::DeviceContext context{&cache_, nullptr, runtime_.get(), contexts_.get(), image_.identity};
+  DriverStatus status = compiler::suite::LoadStoredImage(context, path);
+  runtime_->EndOfCall();
+  return status;
+}
+
+}  // namespace mivo::compile

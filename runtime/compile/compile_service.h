@@ -1,0 +1,76 @@
+// The compile service of a VM life: what every suite compilation and stored-image load of the
+// life shares. Made on the first call (reading the running image: its classes, symbol tables
+// and run-time routines), dropped when the life stops.
+//
+// Holds the class definer over the running image, the verifier and the translator factory, the
+// code cache over the VM heap with its root lists, and the loading contexts (the active unit).
+// Runs on the VM thread inside an entered native, under the compile lock for compilations.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiler/codecache/code_cache.h"
+#include "compiler/device/running_image.h"
+#include "compiler/suite/compile_driver.h"
+#include "compiler/unitwriter/activation.h"
+#include "loader/definer/class_definer.h"
+#include "loader/verifier/verifier.h"
+#include "runtime/compile/vm_unit_runtime.h"
+
+namespace mivo::compile {
+
+// One class entry compiled with the suite: a dotted class name (or an entry name ending in
+// ".class") and its class-file bytes.
+struct ExtraEntry {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+class CompileService {
+ public:
+  // The service of the running life, made on first use; null with *failure when the running
+  // image cannot serve compilations.
+  static CompileService* Get(loader::Status* failure);
+  // The lines the compiler printed since they were last taken (System.out's, in order).
+  static std::deque<std::string>& Console();
+
+  ~CompileService();
+
+  // Compiles the suite at `suite` (a JAR, or a folder of class files) with the extra entry
+  // (empty name: none): mode 0 into memory, activated; mode 1 into the stored image at `path`.
+  compiler::suite::DriverStatus Compile(const std::string& suite, compiler::suite::CompileMode mode,
+                                        const std::string& path, const ExtraEntry& extra);
+  // Loads the stored image at `path` and activates it.
+  compiler::suite::DriverStatus Load(const std::string& path);
+
+  // Code-cache blocks in use (the active unit's, and a compilation's while it runs).
+  uint32_t CodeBlocksInUse() const { return cache_.in_use(); }
+
+ private:
+  CompileService() = default;
+  loader::Status Start();
+  static void Drop();
+
+  compiler::device::RunningImage image_;
+  std::unique_ptr<loader::SymbolTables> symbols_;
+  std::unique_ptr<loader::ClassDefiner> definer_;
+  std::unique_ptr<loader::Verifier> verifier_;
+  compiler::TranslatorRoutines routines_;
+  int callee_saved_ = 6;
+  // Root lists: the code cache's arrays (the whole life), a call's new arrays, the active unit's
+  // arrays and a spare the next unit's are gathered in.
+  RootList cache_roots_;
+  RootList pending_;
+  RootList context_;
+  RootList spare_;
+  CodeCacheMemory cache_memory_{&cache_roots_};
+  compiler::CodeCacheTable cache_{&cache_memory_};
+  std::unique_ptr<VmUnitRuntime> runtime_;
+  std::unique_ptr<compiler::unit::LoadingContexts> contexts_;
+};
+
+}  // namespace mivo::compile

@@ -1,0 +1,221 @@
+#include "runtime/compile/vm_unit_runtime.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/monitor/monitor.h"
+#include "runtime/native/class_table.h"
+#include "runtime/native/mutf8.h"
+#include "runtime/object.h"
+#include "runtime/threads/vm.h"
+#include "runtime/vm/image.h"
+#include "runtime/vm/vm.h"
+
+namespace mivo::compile {
+
+using compiler::Status;
+using threads::Addr;
+using threads::At;
+using threads::Word;
+
+namespace {
+
+constexpr uint32_t kFirstRootListLength = 16;
+
+uint32_t Length(uint32_t array) { return array == 0 ? 0 : static_cast<uint32_t>(At<ArrayHeader>(array)->length); }
+uint32_t Element(uint32_t array, uint32_t k) { return Word(array + kArrayElementsOffset + 4 * k); }
+void SetElement(uint32_t array, uint32_t k, uint32_t value) { Word(array + kArrayElementsOffset + 4 * k) = value; }
+
+// The image's static fields of a class that are not constants, in class-file order (the order
+// the image keeps its field entries in), with their class-index types.
+std::vector<const FieldEntry*> StaticFields(uint32_t cls) {
+  std::vector<const FieldEntry*> out;
+  if (cls == 0) return out;
+  const ClassObject* c = At<ClassObject>(cls);
+  const FieldEntry* f = At<FieldEntry>(cls + kImageClassMembersOffset + sizeof(MethodEntry) * c->method_count);
+  for (uint32_t k = 0; k < c->field_count; ++k) {
+    if ((f[k].flags & kFieldStatic) != 0 && (f[k].flags & kFieldConstant) == 0) out.push_back(&f[k]);
+  }
+  return out;
+}
+
+int16_t IndexOf(const vm::ImageView& image, const char* name) {
+  uint32_t cls = image.FindClass(name);
+  return cls == 0 ? 0 : At<ClassObject>(cls)->class_index;
+}
+
+// The n-th (from 0) static of the list whose type is `type`, 0 when there is none.
+uint32_t NthStaticOfType(const std::vector<const FieldEntry*>& statics, int16_t type, int n) {
+  if (type == 0) return 0;
+  for (const FieldEntry* f : statics) {
+    if (static_cast<int16_t>(f->type) == type && n-- == 0) return f->value;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// --- RootList
+
+void RootList::Attach() { vm::AddRootSlot(&array_); }
+
+bool RootList::Add(uint32_t object) {
+  if (count_ == Length(array_)) {
+    threads::NativeRefs refs;
+    refs.Push(&object);
+    uint32_t length = std::max(kFirstRootListLength, 2 * count_);
+    uint32_t bigger = threads::g_heap.new_array(threads::g_types.object_array, static_cast<int32_t>(length), false);
+    if (bigger == 0) return false;
+    // The old list may have moved during the allocation: its root word followed it.
+    for (uint32_t k = 0; k < count_; ++k) SetElement(bigger, k, Element(array_, k));
+    array_ = bigger;
+  }
+  SetElement(array_, count_++, object);
+  return true;
+}
+
+// --- The class library's statics
+//
+// The image keeps no names of the class library's private statics, so they are found by their
+// place among the statics of their class, which follows the declaration order of the sources:
+// Class declares `table` and then `dynamicTable` (both Class[]) and `nextDynamicIndex` as its
+// first int static; String declares `imageStrings` and then `internTable` (both String[]).
+
+bool FindClassLibrarySlots(ClassLibrarySlots* out) {
+  vm::ImageView image(vm::ImageStart());
+  std::vector<const FieldEntry*> class_statics = StaticFields(image.FindClass("java.lang.Class"));
+  std::vector<const FieldEntry*> string_statics = StaticFields(image.FindClass("java.lang.String"));
+  out->dynamic_table = NthStaticOfType(class_statics, IndexOf(image, "[Ljava.lang.Class;"), 1);
+  out->next_dynamic_index = NthStaticOfType(class_statics, kTypeInt, 0);
+  out->intern_table = NthStaticOfType(string_statics, IndexOf(image, "[Ljava.lang.String;"), 1);
+  out->string_array_type_record = image.FindTypeRecord("[Ljava.lang.String;");
+  return out->dynamic_table != 0 && out->next_dynamic_index != 0 && out->intern_table != 0 &&
+         out->string_array_type_record != 0;
+}
+
+// --- Code cache memory
+
+bool CodeCacheMemory::NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* data) {
+  uint32_t a = threads::g_heap.new_array(threads::g_types.byte_array, static_cast<int32_t>(size), true);
+  if (a == 0 || !roots_->Add(a)) return false;
+  *array = a;
+  *data = a + kArrayElementsOffset;
+  return true;
+}
+
+uint8_t* CodeCacheMemory::Bytes(uint32_t data, uint32_t) { return At<uint8_t>(data); }
+
+// --- Unit runtime
+
+VmUnitRuntime::~VmUnitRuntime() {
+  for (const Map& m : maps_) vm::UnregisterCodeMap(At<uint32_t>(m.address));
+}
+
+bool VmUnitRuntime::NewPinnedArray(uint32_t type_record, uint32_t length, uint32_t* array) {
+  if (length > 0x7FFFFFFF) return false;
+  uint32_t a = threads::g_heap.new_array(type_record, static_cast<int32_t>(length), true);
+  if (a == 0 || !pending_->Add(a)) return false;
+  *array = a;
+  return true;
+}
+
+bool VmUnitRuntime::NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* data) {
+  if (!NewPinnedArray(threads::g_types.byte_array, size, array)) return false;
+  *data = *array + kArrayElementsOffset;
+  return true;
+}
+
+uint8_t* VmUnitRuntime::Bytes(uint32_t data, uint32_t) { return At<uint8_t>(data); }
+
+bool VmUnitRuntime::NewPinnedReferences(uint32_t count, uint32_t* array, uint32_t* data) {
+  if (!NewPinnedArray(threads::g_types.object_array, count, array)) return false;
+  *data = *array + kArrayElementsOffset;
+  return true;
+}
+
+void VmUnitRuntime::FlushInstructionCache(uint32_t address, uint32_t size) {
+  char* begin = At<char>(address);
+  __builtin___clear_cache(begin, begin + size);
+}
+
+Status VmUnitRuntime::ResizeLockTable(uint32_t slots) {
+  if (slots < image_lock_count_) return Status::Error("lock table smaller than the image's");
+  uint32_t current = monitor::g_monitors.rom_lock_table;
+  if (Length(current) == slots) return Status::Ok();
+  uint32_t table = threads::g_heap.new_array(threads::g_types.object_array, static_cast<int32_t>(slots), false);
+  if (table == 0) return Status::CompilerOutOfMemory("heap");
+  // Read the old table only now: the allocation may have moved it. The slots of the image's
+  // objects keep their monitors; those of the replaced unit go with it.
+  uint32_t old = monitor::g_monitors.rom_lock_table;
+  for (uint32_t k = 0, n = std::min(Length(old), slots); k < n; ++k) SetElement(table, k, Element(old, k));
+  monitor::g_monitors.rom_lock_table = table;
+  return Status::Ok();
+}
+
+uint32_t VmUnitRuntime::InternBuckets() const { return Length(native::g_intern.intern_table); }
+
+Status VmUnitRuntime::InstallInternTable(const std::vector<uint32_t>& strings) {
+  uint32_t table = 0;
+  // Pinned: the run-time core keeps the table's address (native::g_intern).
+  if (!NewPinnedArray(slots_.string_array_type_record, static_cast<uint32_t>(strings.size()), &table)) {
+    return Status::CompilerOutOfMemory("heap");
+  }
+  for (uint32_t k = 0; k < strings.size(); ++k) SetElement(table, k, strings[k]);
+  Word(slots_.intern_table) = table;
+  native::g_intern.intern_table = table;
+  return Status::Ok();
+}
+
+Status VmUnitRuntime::RegisterCodeMap(uint32_t context, uint32_t map) {
+  // A unit's maps lie in its code blocks and never cross a block's end.
+  for (const compiler::CodeCacheTable::Block& b : cache_->blocks()) {
+    if (b.array == 0 || map < b.data || map >= b.data + b.size) continue;
+    if (vm::RegisterCodeMap(At<uint32_t>(map), (b.data + b.size - map) / 4) != runtime::MapStatus::kOk) {
+      return Status::Error("malformed reference map");
+    }
+    maps_.push_back({context, map});
+    return Status::Ok();
+  }
+  return Status::Error("reference map outside the code cache");
+}
+
+Status VmUnitRuntime::InstallDynamicClasses(uint32_t class_array, int32_t next_index) {
+  Word(slots_.dynamic_table) = class_array;
+  Word(slots_.next_dynamic_index) = static_cast<uint32_t>(next_index);
+  native::g_class_tables.dynamic = At<uint32_t>(slots_.dynamic_table);
+  return Status::Ok();
+}
+
+Status VmUnitRuntime::InstallLoadingContext(uint32_t context, const std::vector<uint32_t>& keep_alive) {
+  spare_->Clear();
+  for (uint32_t array : keep_alive) {
+    if (!spare_->Add(array)) {
+      spare_->Clear();
+      return Status::CompilerOutOfMemory("heap");
+    }
+  }
+  context_->Swap(*spare_);
+  spare_->Clear();
+  // The maps of every other context describe code that is given back now.
+  auto stale = std::partition(maps_.begin(), maps_.end(), [&](const Map& m) { return m.context == context; });
+  for (auto it = stale; it != maps_.end(); ++it) vm::UnregisterCodeMap(At<uint32_t>(it->address));
+  maps_.erase(stale, maps_.end());
+  return Status::Ok();
+}
+
+uint32_t VmUnitRuntime::NewPinnedString(std::u16string_view text) {
+  uint32_t chars = 0;
+  if (!NewPinnedArray(threads::g_types.char_array, static_cast<uint32_t>(text.size()), &chars)) return 0;
+  std::memcpy(At<void>(chars + kArrayElementsOffset), text.data(), 2 * text.size());
+  threads::NativeRefs refs;
+  refs.Push(&chars);
+  uint32_t s = threads::g_heap.new_object(threads::g_types.string, true);
+  if (s == 0 || !pending_->Add(s)) return 0;
+  StringObject* string = At<StringObject>(s);
+  string->value = chars;
+  string->offset = kArrayElementsOffset;
+  string->count = static_cast<int32_t>(text.size());
+  return s;
+}
+
+}  // namespace mivo::compile

@@ -1,0 +1,119 @@
+// The compiled unit's side of the running VM: pinned arrays from the VM heap that the collector
+// keeps alive, and the activation hooks through which a unit becomes the VM's RomLockTable,
+// run-time intern table, dynamic class table, registered reference maps and loading context.
+//
+// Every array handed out here is held by a root list until its owner lets it go:
+//   - code-cache arrays for the whole life (the code cache table keeps them and reuses them);
+//   - a unit's arrays (data areas, long Strings) while a compilation or a load is under way
+//     (the pending list), and then, once activated, for as long as the unit is the current
+//     loading context (until the next activation or the end of the life).
+//
+// Runs on the VM thread inside an entered native (allocation may collect).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "compiler/codecache/code_cache.h"
+#include "compiler/unitwriter/unit_model.h"
+
+namespace mivo::compile {
+
+// Objects kept alive through one root word that holds an Object[] of them. The list must not
+// move once attached (its word is the root).
+class RootList {
+ public:
+  RootList() = default;
+  RootList(const RootList&) = delete;
+  RootList& operator=(const RootList&) = delete;
+
+  // Makes the word a root of the running life.
+  void Attach();
+  // May collect (the object is protected meanwhile); false when the heap refuses.
+  bool Add(uint32_t object);
+  void Clear() {
+    array_ = 0;
+    count_ = 0;
+  }
+  uint32_t count() const { return count_; }
+  // Exchanges the contents of two attached lists.
+  void Swap(RootList& other) {
+    std::swap(array_, other.array_);
+    std::swap(count_, other.count_);
+  }
+
+ private:
+  uint32_t array_ = 0;  // Object[], or 0
+  uint32_t count_ = 0;
+};
+
+// Where the class library keeps the tables that activation replaces: the addresses of the
+// statics Class.dynamicTable, Class.nextDynamicIndex and String.internTable.
+struct ClassLibrarySlots {
+  uint32_t dynamic_table = 0;
+  uint32_t next_dynamic_index = 0;
+  uint32_t intern_table = 0;
+  uint32_t string_array_type_record = 0;  // String[]: the intern table's type
+};
+// Found in the image's field entries of java.lang.Class and java.lang.String; false when the
+// image does not have them as expected.
+bool FindClassLibrarySlots(ClassLibrarySlots* out);
+
+// Pinned byte arrays of the code cache, alive for the whole life.
+class CodeCacheMemory : public compiler::CodeBlockMemory {
+ public:
+  explicit CodeCacheMemory(RootList* roots) : roots_(roots) {}
+  bool NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* data) override;
+  uint8_t* Bytes(uint32_t data, uint32_t size) override;
+
+ private:
+  RootList* roots_;
+};
+
+class VmUnitRuntime : public compiler::unit::UnitRuntime {
+ public:
+  // The lists are borrowed and attached; cache: the code cache whose blocks hold the maps.
+  VmUnitRuntime(const ClassLibrarySlots& slots, uint32_t image_lock_count, const compiler::CodeCacheTable* cache,
+                RootList* pending, RootList* context, RootList* spare)
+      : slots_(slots), image_lock_count_(image_lock_count), cache_(cache), pending_(pending), context_(context),
+        spare_(spare) {}
+  ~VmUnitRuntime() override;
+
+  bool NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* data) override;
+  uint8_t* Bytes(uint32_t data, uint32_t size) override;
+  bool NewPinnedReferences(uint32_t count, uint32_t* array, uint32_t* data) override;
+  void FlushInstructionCache(uint32_t address, uint32_t size) override;
+  compiler::Status ResizeLockTable(uint32_t slots) override;
+  compiler::Status InstallInternTable(const std::vector<uint32_t>& strings) override;
+  uint32_t NextContextId() override { return ++context_counter_; }
+  compiler::Status RegisterCodeMap(uint32_t context, uint32_t map) override;
+  compiler::Status InstallDynamicClasses(uint32_t class_array, int32_t next_index) override;
+  compiler::Status InstallLoadingContext(uint32_t context, const std::vector<uint32_t>& keep_alive) override;
+
+  // The end of a compilation or load: what no loading context took is let go.
+  void EndOfCall() { pending_->Clear(); }
+  // Buckets of the intern table now in use.
+  uint32_t InternBuckets() const;
+  // A pinned String of the text (kept by the pending list), 0 when the heap refuses.
+  uint32_t NewPinnedString(std::u16string_view text);
+
+ private:
+  struct Map {
+    uint32_t context;
+    uint32_t address;
+  };
+  bool NewPinnedArray(uint32_t type_record, uint32_t length, uint32_t* array);
+
+  ClassLibrarySlots slots_;
+  uint32_t image_lock_count_;
+  const compiler::CodeCacheTable* cache_;
+  RootList* pending_;
+  RootList* context_;
+  RootList* spare_;
+  uint32_t context_counter_ = 0;
+  std::vector<Map> maps_;
+};
+
+}  // namespace mivo::compile

@@ -1,0 +1,49 @@
+package suite;
+
+/** The suite's entry: reached from the image through Runnable. */
+public class Greeter implements Runnable {
+    static final String NAME = "suite";
+    static int created;
+
+    static {
+        System.out.println("Greeter initialised");
+    }
+
+    private final Counter counter = new Counter();
+
+    public Greeter() {
+        created++;
+    }
+
+    public void run() {
+        System.out.println(NAME + ": instance " + created);
+        counter.addElement("a");
+        counter.addElement("b");
+        System.out.println("counter " + counter.size() + " " + counter.describe());
+
+        Shape[] shapes = { new Square(3), new Circle(2) };
+        int total = 0;
+        for (int i = 0; i < shapes.length; i++) {
+            total += shapes[i].area();
+        }
+        System.out.println("areas " + total + " " + shapes[0].name() + " " + shapes[1].name());
+
+        try {
+            Node.failAt(3, 0);
+        } catch (IllegalStateException e) {
+            System.out.println("caught " + e.getMessage());
+        }
+
+        // Garbage while suite objects live only in suite frames and fields.
+        Node list = Node.build(500);
+        byte[] junk = null;
+        for (int i = 0; i < 300; i++) {
+            junk = new byte[4000];
+        }
+        System.gc();
+        System.out.println("sum " + list.sum() + " " + junk.length);
+
+        System.out.println("interned " + (new String("suite").intern() == NAME) + " "
+                + (String.valueOf(true) == "true"));
+    }
+}

@@ -1,0 +1,35 @@
+package suite;
+
+/** A linked list built and walked by suite code; exceptions thrown through suite frames. */
+public class Node {
+    final int value;
+    final Node next;
+
+    Node(int value, Node next) {
+        this.value = value;
+        this.next = next;
+    }
+
+    static Node build(int n) {
+        Node head = null;
+        for (int i = 1; i <= n; i++) {
+            head = new Node(i, head);
+        }
+        return head;
+    }
+
+    int sum() {
+        int s = 0;
+        for (Node n = this; n != null; n = n.next) {
+            s += n.value;
+        }
+        return s;
+    }
+
+    static int failAt(int depth, int at) {
+        if (depth == at) {
+            throw new IllegalStateException("at depth " + depth);
+        }
+        return failAt(depth - 1, at) + 1;
+    }
+}
