@@ -147,6 +147,10 @@ int32_t mivo_compile_native_finish(int32_t result) {
   return result;
 }
 
+int32_t Java_com_mivo_compiler_CompileDriver_codeBlocksInUse__() {
+  return static_cast<int32_t>(mivo::compile::CompileService::CodeBlocksInUseOfLife());
+}
+
 uint32_t Java_com_mivo_compiler_CompileDriver_nextConsoleLine__() {
   std::deque<std::string>& lines = mivo::compile::CompileService::Console();
   if (lines.empty()) return 0;

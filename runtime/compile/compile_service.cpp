@@ -61,20 +61,21 @@ class WithExtraEntry : public compiler::suite::SuiteSource {
   std::string name_;
 };
 
-// Every String of the image's constant-string table: a suite constant with the same text is
-// that String, as Java's one-literal-per-text rule wants (the image's table is searched first).
-void AddImageStrings(compiler::suite::DefinerObjectModel* model) {
-  uint32_t table = native::g_intern.image_strings;
-  if (table == 0) return;
-  uint32_t buckets = static_cast<uint32_t>(threads::At<ArrayHeader>(table)->length);
-  for (uint32_t k = 0; k < buckets; ++k) {
-    for (uint32_t s = threads::Word(table + kArrayElementsOffset + 4 * k); s != 0;
-         s = threads::At<StringObject>(s)->next_interned) {
-      const StringObject* string = threads::At<StringObject>(s);
-      // An image String's offset word is the address of its first unit.
-      const char16_t* units = threads::At<char16_t>(string->value + string->offset);
-      model->AddImageString(s, std::u16string(units, units + string->count));
-    }
+// Strings a suite constant of the same text must be, as Java's one-literal-per-text rule wants:
+// those of the image's constant-string table, and for a unit compiled in memory also those
+// interned at run time (pinned, and kept canonical by the unit's intern table). The unit refers
+// to them by address instead of making its own.
+void AddKnownStrings(compiler::suite::DefinerObjectModel* model, bool run_time_ones) {
+  auto add = [model](uint32_t s) {
+    const StringObject* string = threads::At<StringObject>(s);
+    const char16_t* units = threads::At<char16_t>(string->value + string->offset);
+    model->AddImageString(s, std::u16string(units, units + string->count));
+  };
+  ForEachInterned(native::g_intern.image_strings, add);
+  if (run_time_ones) {
+    ForEachInterned(native::g_intern.intern_table, [&add](uint32_t s) {
+      if (IsPinnedHeapString(s)) add(s);  // a replaced unit's Strings go with it
+    });
   }
 }
 
@@ -94,6 +95,8 @@ CompileService* CompileService::Get(loader::Status* failure) {
   vm::AtStop(&CompileService::Drop);
   return g_service;
 }
+
+uint32_t CompileService::CodeBlocksInUseOfLife() { return g_service == nullptr ? 0 : g_service->cache_.in_use(); }
 
 void CompileService::Drop() {
   delete g_service;
@@ -160,7 +163,7 @@ DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode,
   compiler::suite::DefinerObjectModel model(definer_.get(), facts, [runtime](std::u16string_view text) {
     return runtime->NewPinnedString(text);
   });
-  AddImageStrings(&model);
+  AddKnownStrings(&model, mode == CompileMode::kInMemory);
   definer_->set_string_constants(&model);
   compiler::suite::DeviceContext context{&cache_, &model, runtime, contexts_.get(), image_.identity};
   compiler::suite::DeviceWriters writers(context, definer_.get(), [this](compiler::ImageWriter* writer) {

@@ -47,8 +47,9 @@ class CompileService {
   // Loads the stored image at `path` and activates it.
   compiler::suite::DriverStatus Load(const std::string& path);
 
-  // Code-cache blocks in use (the active unit's, and a compilation's while it runs).
-  uint32_t CodeBlocksInUse() const { return cache_.in_use(); }
+  // Code-cache blocks in use in the running life (the active unit's, and a compilation's while
+  // it runs); 0 before the service exists.
+  static uint32_t CodeBlocksInUseOfLife();
 
  private:
   CompileService() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "runtime/monitor/monitor.h"
 #include "runtime/native/class_table.h"
@@ -53,7 +54,42 @@ uint32_t NthStaticOfType(const std::vector<const FieldEntry*>& statics, int16_t 
   return 0;
 }
 
+// The characters of a String (image or heap form).
+std::u16string_view TextOf(uint32_t string) {
+  const StringObject* s = At<StringObject>(string);
+  return {At<char16_t>(s->value + s->offset), static_cast<size_t>(s->count)};
+}
+
+// String.hashCode.
+uint32_t HashOf(std::u16string_view text) {
+  uint32_t h = 0;
+  for (char16_t c : text) h = 31 * h + c;
+  return h;
+}
+
+bool ChainHolds(uint32_t head, std::u16string_view text) {
+  for (uint32_t s = head; s != 0; s = At<StringObject>(s)->next_interned) {
+    if (TextOf(s) == text) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void ForEachInterned(uint32_t table, const std::function<void(uint32_t)>& visit) {
+  for (uint32_t k = 0, n = Length(table); k < n; ++k) {
+    for (uint32_t s = Element(table, k); s != 0;) {
+      uint32_t next = At<StringObject>(s)->next_interned;  // read first: the visit may relink s
+      visit(s);
+      s = next;
+    }
+  }
+}
+
+bool IsPinnedHeapString(uint32_t string) {
+  uint32_t status = At<ObjectHeader>(string)->status;
+  return (status & kStatusImageBits) != kStatusImageBits && (status & (kStatusPinMask | kStatusFixed)) != 0;
+}
 
 // --- RootList
 
@@ -161,6 +197,21 @@ Status VmUnitRuntime::InstallInternTable(const std::vector<uint32_t>& strings) {
     return Status::CompilerOutOfMemory("heap");
   }
   for (uint32_t k = 0; k < strings.size(); ++k) SetElement(table, k, strings[k]);
+  // Strings interned at run time stay canonical unless the unit brings its own of that text
+  // (a unit compiled in memory refers to them instead of making its own). Only heap Strings are
+  // relinked: the unit's are never written.
+  uint32_t buckets = static_cast<uint32_t>(strings.size());
+  if (buckets != 0 && (buckets & (buckets - 1)) == 0) {
+    ForEachInterned(native::g_intern.intern_table, [&](uint32_t s) {
+      // A replaced unit's Strings go with its data areas.
+      if (!IsPinnedHeapString(s)) return;
+      std::u16string_view text = TextOf(s);
+      uint32_t bucket = HashOf(text) & (buckets - 1);
+      if (ChainHolds(Element(table, bucket), text)) return;
+      At<StringObject>(s)->next_interned = Element(table, bucket);
+      SetElement(table, bucket, s);
+    });
+  }
   Word(slots_.intern_table) = table;
   native::g_intern.intern_table = table;
   return Status::Ok();
@@ -207,8 +258,6 @@ uint32_t VmUnitRuntime::NewPinnedString(std::u16string_view text) {
   uint32_t chars = 0;
   if (!NewPinnedArray(threads::g_types.char_array, static_cast<uint32_t>(text.size()), &chars)) return 0;
   std::memcpy(At<void>(chars + kArrayElementsOffset), text.data(), 2 * text.size());
-  threads::NativeRefs refs;
-  refs.Push(&chars);
   uint32_t s = threads::g_heap.new_object(threads::g_types.string, true);
   if (s == 0 || !pending_->Add(s)) return 0;
   StringObject* string = At<StringObject>(s);

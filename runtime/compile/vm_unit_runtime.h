@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -60,6 +61,11 @@ struct ClassLibrarySlots {
 // Found in the image's field entries of java.lang.Class and java.lang.String; false when the
 // image does not have them as expected.
 bool FindClassLibrarySlots(ClassLibrarySlots* out);
+
+// Visits every String of an intern table (a String[] of buckets chained through nextInterned).
+void ForEachInterned(uint32_t table, const std::function<void(uint32_t)>& visit);
+// A String interned at run time: a pinned heap object (not one of an image or a unit).
+bool IsPinnedHeapString(uint32_t string);
 
 // Pinned byte arrays of the code cache, alive for the whole life.
 class CodeCacheMemory : public compiler::CodeBlockMemory {

@@ -96,6 +96,9 @@ public final class CompileDriver {
 
     private static native int loadNative(String imagePath);
 
+    /** Code-cache blocks in use in this VM life: the active suite's (diagnostics and tests). */
+    static native int codeBlocksInUse();
+
     /** Takes the next line the compiler printed, or null when there is none. */
     private static native String nextConsoleLine();
 }

@@ -4,6 +4,7 @@ package suite;
 public class Greeter implements Runnable {
     static final String NAME = "suite";
     static int created;
+    static Node saved;
 
     static {
         System.out.println("Greeter initialised");
@@ -34,14 +35,16 @@ public class Greeter implements Runnable {
             System.out.println("caught " + e.getMessage());
         }
 
-        // Garbage while suite objects live only in suite frames and fields.
+        // Collections and compactions while suite objects live only in suite frames and in a
+        // suite static: the nodes are spread among garbage, then several heaps' worth goes by.
+        saved = Node.build(300);
         Node list = Node.build(500);
         byte[] junk = null;
-        for (int i = 0; i < 300; i++) {
+        for (int i = 0; i < 2500; i++) {
             junk = new byte[4000];
         }
         System.gc();
-        System.out.println("sum " + list.sum() + " " + junk.length);
+        System.out.println("sum " + list.sum() + " " + saved.sum() + " " + junk.length);
 
         System.out.println("interned " + (new String("suite").intern() == NAME) + " "
                 + (String.valueOf(true) == "true"));

@@ -12,8 +12,10 @@ public class Node {
 
     static Node build(int n) {
         Node head = null;
+        Object garbage = null;
         for (int i = 1; i <= n; i++) {
             head = new Node(i, head);
+            garbage = new int[i % 64];
         }
         return head;
     }
