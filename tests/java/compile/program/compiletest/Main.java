@@ -6,8 +6,8 @@ import com.mivo.compiler.CompileDriver;
 
 /**
  * Compiles a suite inside the VM and runs it. Modes (first argument):
- *   memory SUITE EMPTY   compile in memory twice in one life, run, and the failures of a folder
- *                        without classes and of a missing suite
+ *   memory SUITE EMPTY   compile in memory in one life again and again, run, and the failures of
+ *                        a folder without classes, a missing suite and a broken extra class
  *   compile SUITE OBJ    compile to a stored image
  *   load OBJ             load a stored image and run it
  *   load-fails OBJ...    each load's failure
@@ -24,13 +24,17 @@ public class Main {
             run("suite.Greeter");
             run("suite.Failing");
             interning(kept);
-            // The second compilation's unit replaces the first, whose code goes back.
-            CompileDriver.compileInMemory(args[1], null, null);
+            // The second compilation's unit replaces the first, whose code goes back. Its extra
+            // entry names a class of the image: only a warning.
+            CompileDriver.compileInMemory(args[1], "java.lang.Object", new byte[] {1, 2, 3});
             System.out.println("compiled again, blocks in use " + (blocks > 0 && CacheProbe.blocksInUse() == blocks));
             run("suite.Greeter");
-            compileFails(args[2]);
-            compileFails(args[2] + "/missing.jar");
+            tryCompile(args[2], null);
+            tryCompile(args[2] + "/missing.jar", null);
             System.out.println("failed compilations keep the blocks " + (CacheProbe.blocksInUse() == blocks));
+            // A class that cannot be defined is left out; the rest of the suite installs.
+            tryCompile(args[1], "suite.Broken");
+            run("suite.Failing");
         } else if (mode.equals("compile")) {
             CompileDriver.compileToFile(args[1], args[2], null, null);
             System.out.println("compiled to a file");
@@ -72,9 +76,9 @@ public class Main {
         System.out.println("interning " + (again == literal) + " " + (literal == kept));
     }
 
-    static void compileFails(String suite) {
+    static void tryCompile(String suite, String extra) {
         try {
-            CompileDriver.compileInMemory(suite, null, null);
+            CompileDriver.compileInMemory(suite, extra, extra == null ? null : new byte[] {1, 2, 3});
             System.out.println("compiled");
         } catch (CompilationException e) {
             System.out.println("CompilationException " + e.getCode());
