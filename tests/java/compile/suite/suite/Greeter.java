@@ -46,6 +46,19 @@ public class Greeter implements Runnable {
         System.gc();
         System.out.println("sum " + list.sum() + " " + saved.sum() + " " + junk.length);
 
+        // A second thread of suite code; the starter spins in suite code until it is done, which
+        // only preemption of the spinning loop allows.
+        Worker.done = false;
+        Worker worker = new Worker();
+        worker.start();
+        while (!Worker.done) {
+        }
+        try {
+            worker.join();
+        } catch (InterruptedException e) {
+        }
+        System.out.println("worker " + worker.sum + " " + Node.locked(1));
+
         System.out.println("interned " + (new String("suite").intern() == NAME) + " "
                 + (String.valueOf(true) == "true"));
     }

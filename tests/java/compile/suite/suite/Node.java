@@ -20,6 +20,13 @@ public class Node {
         return head;
     }
 
+    /** Locks the suite's class object, whose lock lives in the image's lock side table. */
+    static synchronized int locked(int v) {
+        synchronized ("suite") {
+            return v + 1;
+        }
+    }
+
     int sum() {
         int s = 0;
         for (Node n = this; n != null; n = n.next) {
