@@ -25,7 +25,9 @@ public class Main {
             run("suite.Failing");
             interning(kept);
             // The second compilation's unit replaces the first, whose code goes back. Its extra
-            // entry names a class of the image: only a warning.
+            // entry names a class of the image: only a warning. It starts with a heap full of
+            // garbage, so it collects while it compiles.
+            fillHeap();
             CompileDriver.compileInMemory(args[1], "java.lang.Object", new byte[] {1, 2, 3});
             System.out.println("compiled again, blocks in use " + (blocks > 0 && CacheProbe.blocksInUse() == blocks));
             run("suite.Greeter");
@@ -54,6 +56,21 @@ public class Main {
                     System.out.println(e.getClass().getName());
                 }
             }
+        }
+    }
+
+    /** Allocates garbage until the heap is nearly full (or has just been collected). */
+    static void fillHeap() {
+        Runtime runtime = Runtime.getRuntime();
+        long last = runtime.freeMemory();
+        byte[] junk = null;
+        for (;;) {
+            junk = new byte[1000];
+            long free = runtime.freeMemory();
+            if (free < 32 * 1024 || free > last) {
+                return;
+            }
+            last = free;
         }
     }
 
