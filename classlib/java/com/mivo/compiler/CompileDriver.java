@@ -87,8 +87,11 @@ public final class CompileDriver {
         }
     }
 
-    /** Where the suite's class loader is installed once its classes are in place. */
+    /** The suite's classes are in place: its class loader serves its resources from now on. */
     private static void installSuiteLoader(String jarPath) {
+        if (jarPath != null) {
+            SuiteClassLoader.install(jarPath);
+        }
     }
 
     private static native int compileNative(String jarPath, int mode, String imagePath, String extraName,

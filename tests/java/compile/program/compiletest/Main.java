@@ -9,7 +9,7 @@ import com.mivo.compiler.CompileDriver;
  *   memory SUITE EMPTY   compile in memory in one life again and again, run, and the failures of
  *                        a folder without classes, a missing suite and a broken extra class
  *   compile SUITE OBJ    compile to a stored image
- *   load OBJ             load a stored image and run it
+ *   load OBJ SUITE       load a stored image and run it
  *   load-fails OBJ...    each load's failure
  */
 public class Main {
@@ -41,7 +41,7 @@ public class Main {
             CompileDriver.compileToFile(args[1], args[2], null, null);
             System.out.println("compiled to a file");
         } else if (mode.equals("load")) {
-            CompileDriver.loadStoredImage(null, args[1]);
+            CompileDriver.loadStoredImage(args[2], args[1]);
             run("suite.Greeter");
             run("suite.Failing");
             interning(kept);
