@@ -129,7 +129,7 @@ loader::Status CompileService::Start() {
 
   ClassLibrarySlots slots;
   if (!FindClassLibrarySlots(&slots)) return loader::Status::Error("the run-time image has no class tables to install");
-  for (RootList* list : {&cache_roots_, &pending_, &context_, &spare_}) list->Attach();
+  for (RootList* list : {&cache_roots_, &pending_, &context_, &spare_}) list->Attach(vm::AddRootSlot);
   runtime_ = std::make_unique<VmUnitRuntime>(slots, image_.facts.rom_lock_count, &cache_, &pending_, &context_, &spare_);
   contexts_ = std::make_unique<compiler::unit::LoadingContexts>(runtime_.get());
   return loader::Status::Ok();

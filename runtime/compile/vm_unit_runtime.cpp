@@ -93,7 +93,7 @@ bool IsPinnedHeapString(uint32_t string) {
 
 // --- RootList
 
-void RootList::Attach() { vm::AddRootSlot(&array_); }
+uint32_t RootList::at(uint32_t k) const { return k < count_ ? Element(array_, k) : 0; }
 
 bool RootList::Add(uint32_t object) {
   if (count_ == Length(array_)) {

@@ -30,8 +30,8 @@ class RootList {
   RootList(const RootList&) = delete;
   RootList& operator=(const RootList&) = delete;
 
-  // Makes the word a root of the running life.
-  void Attach();
+  // Makes the list's word a root (the VM life's: vm::AddRootSlot).
+  void Attach(const std::function<void(uint32_t* slot)>& add_root) { add_root(&array_); }
   // May collect (the object is protected meanwhile); false when the heap refuses.
   bool Add(uint32_t object);
   void Clear() {
@@ -39,6 +39,7 @@ class RootList {
     count_ = 0;
   }
   uint32_t count() const { return count_; }
+  uint32_t at(uint32_t k) const;
   // Exchanges the contents of two attached lists.
   void Swap(RootList& other) {
     std::swap(array_, other.array_);

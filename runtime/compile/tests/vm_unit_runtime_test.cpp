@@ -1,0 +1,141 @@
+// The compiled unit's side of the VM heap over the real heap, collector and compactor: what the
+// root lists and the unit runtime hold survives collections and compactions, what they let go
+// is reclaimed, and the RomLockTable grows with the image's slots kept.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "runtime/compile/vm_unit_runtime.h"
+#include "runtime/monitor/monitor.h"
+#include "runtime/native/services.h"
+#include "runtime/threads/tests/real_heap_fixture.h"
+
+namespace mivo::compile {
+namespace {
+
+using threads::Addr;
+using threads::At;
+using threads::Word;
+
+constexpr uint32_t kImageLocks = 8;
+constexpr uint32_t kUnitBytes = 4096;
+
+class UnitRuntimeTest : public threads::testing::RealHeapTest {
+ protected:
+  void SetUp() override {
+    RealHeapTest::SetUp();
+    threads::g_types.object_array = runtime::ClassTypeRecord(classes.object_array);
+    threads::g_types.int_array = runtime::ClassTypeRecord(classes.int_array);
+    native::g_heap_allocator = heap.get();
+    monitor::g_monitors.rom_lock_table = heap->allocArray(kImageLocks, classes.object_array);
+    // (The thread roots already report the RomLockTable's word.)
+    for (RootList* list : {&cache_roots_, &pending_, &context_, &spare_}) list->Attach(Root());
+    runtime_ = std::make_unique<VmUnitRuntime>(ClassLibrarySlots{}, kImageLocks, &cache_, &pending_, &context_, &spare_);
+  }
+  void TearDown() override {
+    runtime_.reset();
+    monitor::g_monitors = monitor::MonitorStatics{};
+    native::g_heap_allocator = nullptr;
+    RealHeapTest::TearDown();
+  }
+
+  std::function<void(uint32_t*)> Root() {
+    return [this](uint32_t* slot) { roots_.AddSlots({Addr(slot)}); };
+  }
+  // A collection with compaction, as a native asks for it.
+  static void Collect() { Mivo_GarbageCollect(1); }
+  // A pinned byte array from the unit runtime, its first word marked.
+  uint32_t UnitArray(uint32_t mark) {
+    uint32_t array = 0, data = 0;
+    EXPECT_TRUE(runtime_->NewPinnedBytes(kUnitBytes, &array, &data));
+    Word(data) = mark;
+    return array;
+  }
+  static uint32_t Mark(uint32_t array) { return Word(array + kArrayElementsOffset); }
+
+  RootList cache_roots_, pending_, context_, spare_;
+  CodeCacheMemory cache_memory_{&cache_roots_};
+  compiler::CodeCacheTable cache_{&cache_memory_};
+  std::unique_ptr<VmUnitRuntime> runtime_;
+};
+
+TEST_F(UnitRuntimeTest, ARootListKeepsMovableObjectsThroughCompactionsUntilCleared) {
+  // More objects than the list's first array holds: it grows while they are only on it.
+  constexpr uint32_t kCount = 40;
+  RootList list;
+  list.Attach(Root());
+  for (uint32_t k = 0; k < kCount; ++k) {
+    ASSERT_NE(NewNode(), 0u);  // garbage in front of each, so compaction moves them
+    uint32_t array = threads::g_heap.new_array(threads::g_types.int_array, 16, false);
+    ASSERT_NE(array, 0u);
+    Word(array + kArrayElementsOffset) = 0x5000 + k;
+    ASSERT_TRUE(list.Add(array));
+  }
+  uint32_t first = list.at(0);
+  Collect();
+  ASSERT_EQ(list.count(), kCount);
+  EXPECT_NE(list.at(0), first);
+  for (uint32_t k = 0; k < kCount; ++k) EXPECT_EQ(Mark(list.at(k)), 0x5000 + k) << k;
+  EXPECT_EQ(Verify(), "");
+  first = list.at(0);
+  list.Clear();
+  Collect();
+  EXPECT_FALSE(IsLiveObject(first));
+}
+
+TEST_F(UnitRuntimeTest, AUnitsArraysLiveUntilTheCallEndsAndThenAsLongAsTheirLoadingContext) {
+  uint32_t kept = UnitArray(1);
+  uint32_t dropped = UnitArray(2);
+  Collect();
+  EXPECT_TRUE(IsLiveObject(kept));
+  EXPECT_TRUE(IsLiveObject(dropped));
+  EXPECT_EQ(Mark(kept), 1u);  // pinned: in place
+
+  // Activation hands the unit's arrays to its loading context; the rest goes with the call.
+  ASSERT_TRUE(runtime_->InstallLoadingContext(runtime_->NextContextId(), {kept}).ok());
+  runtime_->EndOfCall();
+  Collect();
+  EXPECT_FALSE(IsLiveObject(dropped));
+  EXPECT_TRUE(IsLiveObject(kept));
+  EXPECT_EQ(Mark(kept), 1u);
+
+  // The next unit's context replaces it.
+  uint32_t next = UnitArray(3);
+  ASSERT_TRUE(runtime_->InstallLoadingContext(runtime_->NextContextId(), {next}).ok());
+  runtime_->EndOfCall();
+  Collect();
+  EXPECT_FALSE(IsLiveObject(kept));
+  EXPECT_EQ(Mark(next), 3u);
+  EXPECT_EQ(Verify(), "");
+}
+
+TEST_F(UnitRuntimeTest, CodeCacheArraysStayForTheLife) {
+  uint32_t array = 0, data = 0;
+  ASSERT_TRUE(cache_memory_.NewPinnedBytes(kUnitBytes, &array, &data));
+  Word(data) = 7;
+  runtime_->EndOfCall();
+  Collect();
+  EXPECT_TRUE(IsLiveObject(array));
+  EXPECT_EQ(Word(data), 7u);
+}
+
+TEST_F(UnitRuntimeTest, TheLockTableGrowsKeepingTheImagesSlotsAndNeverShrinksBelowThem) {
+  uint32_t monitor = NewNode();
+  Word(monitor::g_monitors.rom_lock_table + kArrayElementsOffset + 4 * 5) = monitor;
+  ASSERT_TRUE(runtime_->ResizeLockTable(kImageLocks + 10).ok());
+  uint32_t table = monitor::g_monitors.rom_lock_table;
+  EXPECT_EQ(At<ArrayHeader>(table)->length, int32_t{kImageLocks + 10});
+  Collect();  // the new table is the root now, and keeps the image's monitors
+  table = monitor::g_monitors.rom_lock_table;
+  EXPECT_TRUE(IsLiveObject(Word(table + kArrayElementsOffset + 4 * 5)));
+  EXPECT_FALSE(runtime_->ResizeLockTable(kImageLocks - 1).ok());
+  EXPECT_EQ(monitor::g_monitors.rom_lock_table, table);
+}
+
+TEST_F(UnitRuntimeTest, AReferenceMapOutsideTheCodeCacheIsRefused) {
+  uint32_t words[8] = {};
+  EXPECT_FALSE(runtime_->RegisterCodeMap(1, Addr(words)).ok());
+}
+
+}  // namespace
+}  // namespace mivo::compile
