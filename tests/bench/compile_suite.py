@@ -200,16 +200,17 @@ METHODS = [
 # Every class has these, so that other classes can call them.
 SUM_METHOD = 0
 CLASSIFY_METHOD = 2
+COMBINE_METHOD = 5  # calls into classes generated before
 
 
-def class_source(k, rng, classes):
+def class_source(k, rng):
     name = "C%d" % k
     iface = k % INTERFACES
     fault = k % FAULTS
     base = "C%d" % rng.randrange(k) if k > 0 and rng.random() < 0.6 else None
     chosen = sorted({SUM_METHOD, CLASSIFY_METHOD} | set(rng.sample(range(len(METHODS)), 4)))
     if k == 0:
-        chosen = [m for m in chosen if m != 5]  # nothing before it to call
+        chosen = [m for m in chosen if m != COMBINE_METHOD]
     parts = []
     for m in chosen:
         other = rng.randrange(k) if k > 0 else 0
@@ -286,7 +287,7 @@ def generate(src_dir, classes, seed):
         files["Fault%d" % k] = fault_source(k)
     plain = classes - INTERFACES - FAULTS - 1
     for k in range(plain):
-        files["C%d" % k] = class_source(k, rng, plain)
+        files["C%d" % k] = class_source(k, rng)
     files["Main"] = main_source(plain)
     for name, text in files.items():
         with open(os.path.join(pkg, name + ".java"), "w") as f:
