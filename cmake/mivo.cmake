@@ -17,8 +17,18 @@
 #       MAIN as its entry, links a VM and runs it under qemu, comparing the console output and the
 #       exit status with EXPECTED_FILE, or without one with what OpenJDK's java answers at build
 #       time. Needs the image builder (mivo_runtime_image); a no-op without it.
+#       The program also runs compiled on the device by the default `mivo` from a JAR of its
+#       classes: NAME_jar (compiled into memory) and NAME_stored (compiled into a stored image by
+#       one process, loaded by a second), against the same expectation or MODES_EXPECTED_FILE
+#       where compiling on the device changes the answer (say why at the call). NO_MODES leaves
+#       those two out (say why at the call); RESOURCES adds the files of a folder to the JAR;
+#       JAR_CLASSES puts only those classes (and their nested ones) in it.
 #   mivo_java_program_case(NAME PROGRAM EXPECTED_FILE [ARGS...])
 #       One more run of the VM of the program test PROGRAM, with other arguments.
+#   mivo_java_suite_test(NAME SRC_DIR MAIN EXPECTED_FILE file [ARGS args...] [RESOURCES dir]
+#                        [ENTRIES name=file...] [DEPENDS targets...])
+#       Only the device-compiled runs (NAME_jar, NAME_stored) of a program that needs a suite:
+#       resources, or JAR entries replaced by generated files (ENTRIES, made by DEPENDS).
 #   mivo_runtime_image(NAME ENTRY class CLASSES targets... [WEAK_EXTERNALS])
 #       The run-time image of class directories as the object library NAME (image/runtime_image.cmake;
 #       for now only with -DMIVO_RUNTIME_IMAGE=ON, mivo_image_object_library() always).
@@ -156,15 +166,60 @@ endfunction()
 set(MIVO_CLASSLIB_CLASSES_DIR "${CMAKE_BINARY_DIR}/classlib/classlib_classes")
 find_program(MIVO_JAVA java)
 
-function(mivo_java_program_test name src_dir main)
-  # CHECK_ARGS: options of scripts/vm-output-check.py (e.g. --registry NAME=VALUE).
-  cmake_parse_arguments(P "" "EXPECTED_FILE" "ARGS;CHECK_ARGS" ${ARGN})
-  if(NOT MIVO_TARGET OR NOT COMMAND mivo_runtime_image)
-    return()
-  endif()
+# The classes of a Java program test, compiled against the class library.
+function(_mivo_java_program_classes name src_dir)
   mivo_java_classes(${name}_classes "${src_dir}"
     BOOTCLASSPATH "${MIVO_CLASSLIB_CLASSES_DIR}" "${MIVO_API_STUBS_DIR}"
     DEPENDS classlib_classes mivo_api_stubs "${MIVO_API_STUBS_DIR}.stamp")
+endfunction()
+
+# NAME_jar and NAME_stored: the program's classes as a JAR, compiled on the device by the
+# default `mivo`. The JAR is made at build time; the stored image lives in the check's device root.
+function(_mivo_java_mode_tests name main expected)
+  cmake_parse_arguments(M "" "RESOURCES" "ARGS;CHECK_ARGS;ENTRIES;DEPENDS;JAR_CLASSES" ${ARGN})
+  if(NOT TARGET mivo)
+    return()
+  endif()
+  set(jar "${CMAKE_CURRENT_BINARY_DIR}/${name}.jar")
+  set(jar_args --classes "${CMAKE_CURRENT_BINARY_DIR}/${name}_classes")
+  set(deps ${name}_classes "${CMAKE_CURRENT_BINARY_DIR}/${name}_classes.stamp" ${M_DEPENDS})
+  if(M_RESOURCES)
+    list(APPEND jar_args --resources "${M_RESOURCES}")
+    file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS "${M_RESOURCES}/*")
+    list(APPEND deps ${resource_files})
+  endif()
+  foreach(class ${M_JAR_CLASSES})
+    list(APPEND jar_args --only "${class}")
+  endforeach()
+  foreach(entry ${M_ENTRIES})
+    list(APPEND jar_args --entry "${entry}")
+    string(REGEX REPLACE "^[^=]*=" "" file "${entry}")
+    list(APPEND deps "${file}")
+  endforeach()
+  add_custom_command(OUTPUT "${jar}"
+    COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/make-jar.py" --out "${jar}" ${jar_args}
+    DEPENDS ${deps} "${MIVO_ROOT}/scripts/make-jar.py"
+    COMMENT "JAR of ${name}"
+    VERBATIM)
+  add_custom_target(${name}_jar_file ALL DEPENDS "${jar}")
+  # The interpreter by path: an imported executable would be run through the emulator.
+  set(check "${Python3_EXECUTABLE}" "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
+    --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" ${M_CHECK_ARGS} --)
+  set(obj "@DEVICE@/${name}.obj")
+  add_test(NAME ${name}_jar COMMAND ${check} $<TARGET_FILE:mivo> -jar "${jar}" ${main} ${M_ARGS})
+  add_test(NAME ${name}_stored COMMAND ${check} $<TARGET_FILE:mivo> -compile "${jar}" "${obj}" ${main}
+    --then $<TARGET_FILE:mivo> -load "${jar}" "${obj}" ${main} ${M_ARGS})
+  set_tests_properties(${name}_jar ${name}_stored PROPERTIES LABELS "target;java;suite" TIMEOUT 240)
+endfunction()
+
+function(mivo_java_program_test name src_dir main)
+  # CHECK_ARGS: options of scripts/vm-output-check.py (e.g. --registry NAME=VALUE).
+  cmake_parse_arguments(P "NO_MODES" "EXPECTED_FILE;MODES_EXPECTED_FILE;RESOURCES" "ARGS;CHECK_ARGS;JAR_CLASSES"
+    ${ARGN})
+  if(NOT MIVO_TARGET OR NOT COMMAND mivo_runtime_image)
+    return()
+  endif()
+  _mivo_java_program_classes(${name} "${src_dir}")
   foreach(t ${name}_classes classlib_classes)
     get_target_property(dir ${t} MIVO_CLASSES_DIR)
     if(NOT dir)
@@ -191,6 +246,23 @@ function(mivo_java_program_test name src_dir main)
     COMMAND "${Python3_EXECUTABLE}" "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
             --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" ${P_CHECK_ARGS} -- $<TARGET_FILE:${name}_vm> ${P_ARGS})
   set_tests_properties(${name} PROPERTIES LABELS "target;java" TIMEOUT 120)
+  if(P_MODES_EXPECTED_FILE)
+    set(expected "${P_MODES_EXPECTED_FILE}")
+  endif()
+  if(NOT P_NO_MODES)
+    _mivo_java_mode_tests(${name} ${main} "${expected}" ARGS ${P_ARGS} CHECK_ARGS ${P_CHECK_ARGS}
+      RESOURCES "${P_RESOURCES}" JAR_CLASSES ${P_JAR_CLASSES})
+  endif()
+endfunction()
+
+function(mivo_java_suite_test name src_dir main)
+  cmake_parse_arguments(S "" "EXPECTED_FILE;RESOURCES" "ARGS;ENTRIES;DEPENDS" ${ARGN})
+  if(NOT MIVO_TARGET OR NOT COMMAND mivo_runtime_image)
+    return()
+  endif()
+  _mivo_java_program_classes(${name} "${src_dir}")
+  _mivo_java_mode_tests(${name} ${main} "${S_EXPECTED_FILE}" ARGS ${S_ARGS} RESOURCES "${S_RESOURCES}"
+    ENTRIES ${S_ENTRIES} DEPENDS ${S_DEPENDS})
 endfunction()
 
 function(mivo_java_program_case name program expected)

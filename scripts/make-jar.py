@@ -2,11 +2,12 @@
 """Makes a JAR for the device's developer modes (`mivo -jar`, scripts/run-java --jar).
 
 usage: make-jar.py --out OUT.jar [--sources SRC_DIR --ecj ECJ --bootclasspath PATH]
-                   [--classes DIR]... [--resources DIR]... [--entry NAME=FILE]...
+                   [--classes DIR]... [--only CLASS]... [--resources DIR]... [--entry NAME=FILE]...
 
 --sources compiles the .java files under SRC_DIR with ecj (scripts/ecj-build.py, into
 OUT.jar.classes) and takes its other files as resources; --classes adds the class files under
-DIR; --resources adds every file under DIR that is not Java source; --entry adds FILE under
+DIR (with --only, just those classes and their nested classes: CLASS.class and CLASS$*.class,
+CLASS a path without ".class"); --resources adds every file under DIR that is not Java source; --entry adds FILE under
 the entry NAME, in place of an entry of that name (a test's damaged class). Entries are sorted,
 deflated and dated 1980-01-01, so the same inputs always give the same bytes.
 """
@@ -38,6 +39,7 @@ def main():
     ap.add_argument("--ecj", default="ecj")
     ap.add_argument("--bootclasspath")
     ap.add_argument("--classes", action="append", default=[])
+    ap.add_argument("--only", action="append", default=[])
     ap.add_argument("--resources", action="append", default=[])
     ap.add_argument("--entry", action="append", default=[], metavar="NAME=FILE")
     a = ap.parse_args()
@@ -53,9 +55,15 @@ def main():
         classes.append(compiled)
         resources.append(a.sources)
 
+    def wanted_class(entry):
+        if not entry.endswith(".class"):
+            return False
+        stem = entry[:-len(".class")]
+        return not a.only or any(stem == c or stem.startswith(c + "$") for c in a.only)
+
     entries = {}
     for folder in classes:
-        entries.update(files_under(folder, lambda e: e.endswith(".class")))
+        entries.update(files_under(folder, wanted_class))
     for folder in resources:
         entries.update(files_under(folder, lambda e: not e.endswith(".java")))
     for spec in a.entry:

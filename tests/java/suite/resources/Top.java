@@ -1,0 +1,3 @@
+/** A suite class without a package. */
+public class Top {
+}
