@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""The default image's developer modes refuse what they cannot run with one clear line and a
+status that neither succeeds nor restarts the VM (4).
+
+usage: launcher_errors.py EMULATOR MIVO JAR    (JAR: a suite whose main class is failed.Main)
+"""
+import importlib.util
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location(
+    "vm_output_check", os.path.join(HERE, "..", "..", "..", "scripts", "vm-output-check.py"))
+check = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check)
+
+WARNING = "ZUVU Warning: verify failed.Bad: verify error 4 in failed.Bad"
+USAGE = "mivo: usage: -jar JAR MAIN [ARGS...] | -compile JAR OBJ MAIN | -load JAR OBJ MAIN [ARGS...]"
+
+
+def cases(jar):
+    missing = jar + ".missing"
+    obj = jar + ".missing.obj"  # never made: the compile fails first
+    return [
+        # (what, arguments, console lines)
+        ("no such JAR", ["-jar", missing, "failed.Main"],
+         ["mivo: %s: cannot compile: java.io.IOException: %s" % (missing, missing)]),
+        ("no such JAR to compile", ["-compile", missing, obj, "failed.Main"],
+         ["mivo: %s: cannot compile: java.io.IOException: %s" % (missing, missing)]),
+        ("no such main class", ["-jar", jar, "failed.Nope"], [WARNING, "mivo: class failed.Nope not found"]),
+        ("the main class failed", ["-jar", jar, "failed.Bad"], [WARNING, "mivo: class failed.Bad not found"]),
+        ("not a class name", ["-jar", jar, "failed/Main"], ["mivo: not a class name: failed/Main"]),
+        ("no such stored image", ["-load", jar, obj, "failed.Main"], ["mivo: %s: no such stored image" % obj]),
+        ("not a stored image", ["-load", jar, jar, "failed.Main"], ["mivo: %s: not a stored image of this VM" % jar]),
+        ("a mode without its arguments", ["-jar", jar], [USAGE]),
+        ("an unknown mode", ["-run", jar, "failed.Main"], [USAGE]),
+    ]
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    emulator, mivo, jar = sys.argv[1:]
+    failures = 0
+    for what, args, expected in cases(jar):
+        command = ([emulator] if emulator else []) + [mivo] + args
+        console, log, status = check.run_vm(command, 100)
+        if console != expected or status != 4:
+            failures += 1
+            print("FAIL %s: status %d, console %r, expected %r" % (what, status, console, expected))
+            print("\n".join(log))
+    print("%d of %d cases failed" % (failures, len(cases(jar))))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
