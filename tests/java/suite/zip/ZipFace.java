@@ -25,6 +25,11 @@ public class ZipFace {
             System.out.println("damaged entry: " + e.getMessage());
         }
         System.out.println("next entry: " + text(zip.readEntryBytes("res/data.txt")));
+        try {
+            zip.readEntryBytes("res/sub/deep.txt");
+        } catch (OutOfMemoryError e) {
+            System.out.println("an entry larger than the heap: " + e);
+        }
         SuiteClassLoader.install(jar);
         System.out.println("loader, damaged entry: " + text(SuiteClassLoader.current().getResourceAsStream("top.txt")));
     }
