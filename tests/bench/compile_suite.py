@@ -13,6 +13,7 @@ lengths). The sources are a function of N and S only, so every run compiles the 
 import argparse
 import os
 import random
+import shutil
 import struct
 import subprocess
 import sys
@@ -278,6 +279,7 @@ public class Main {
 def generate(src_dir, classes, seed):
     """Writes the sources; returns the number of classes."""
     rng = random.Random(seed)
+    shutil.rmtree(src_dir, ignore_errors=True)  # no class of a larger suite made before lingers
     pkg = os.path.join(src_dir, *PACKAGE.split("."))
     os.makedirs(pkg, exist_ok=True)
     files = {}

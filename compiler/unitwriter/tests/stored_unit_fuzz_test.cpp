@@ -5,15 +5,19 @@
 // memory it was not given, and a refusal leaves nothing behind: no page in use, nothing
 // installed in the run-time.
 //
-// The images are written by the stored image writer and the code unit writer from two units: the
-// sample unit and a unit the size of a small suite (classes with statics and type records,
-// Strings, one longer than a page, and code over several pages and batches). The suite runs
-// 10^4 mutations (about 25 s under qemu); MIVO_STRESS=1 runs 10^5.
+// The images are written by the stored image writer and the code unit writer from the sample
+// unit and from units the size of a small suite (classes with statics and type records,
+// Strings, one longer than a page, and code over several pages and batches); the images named
+// on the command line join them: a generated suite compiled by the real translator against the
+// class library's image (tests/bench makes it at build time). The suite runs 10^4 mutations
+// (about 30 s under qemu); MIVO_STRESS=1 runs 10^5.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -49,8 +53,8 @@ int Iterations() {
 // hooks check what the run-time core would rely on and record what they install.
 class GuardedRuntime : public UnitRuntime {
  public:
-  // Near the virtual code pages, so that a branch to the run-time image reaches from both.
-  static constexpr uint32_t kBase = 0x3E000000;
+  // Where the arrays start: within a branch's reach of the run-time image's code.
+  explicit GuardedRuntime(uint32_t base) : next_(base) {}
   static constexpr uint32_t kGuard = 64;
   static constexpr uint8_t kGuardByte = 0xA5;
   static constexpr uint32_t kBudget = 1u << 20;  // a small heap: a page count of 512 runs out
@@ -164,7 +168,7 @@ class GuardedRuntime : public UnitRuntime {
 
   std::map<uint32_t, Array> arrays_;  // by data address
   std::vector<uint8_t> scratch_;
-  uint32_t next_ = kBase;
+  uint32_t next_;
   uint32_t used_ = 0;
   uint32_t contexts_ = 0;
 };
@@ -262,7 +266,24 @@ struct SuiteUnit {
 struct BaseImage {
   std::string name;
   std::vector<uint8_t> file;
+  stored::RuntimeImageIdentity image = kIdentity;
+  // Near the virtual code pages, so that a branch to SuiteUnit::kImageCode reaches from both.
+  uint32_t memory_base = 0x3E000000;
 };
+
+// A stored image compiled against the class library's image at 0x01000000: its identity from
+// its header, the run-time's arrays within reach of the image's code.
+BaseImage ReadCompiledImage(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  BaseImage b{path, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+  EXPECT_GT(b.file.size(), size_t{stored::kHeaderBytes}) << "no stored image at " << path;
+  if (b.file.size() > stored::kHeaderBytes) {
+    b.image.identity = GetBigEndian(b.file.data() + 4);
+    b.image.parameter_block = GetBigEndian(b.file.data() + 8);
+  }
+  b.memory_base = 0x02800000;
+  return b;
+}
 
 template <typename Describe, typename Compile>
 BaseImage Write(const std::string& name, Describe describe, Compile compile) {
@@ -285,12 +306,16 @@ const std::vector<BaseImage>& BaseImages() {
       SampleUnit sample;
       sample.Compile(w, m);
     }));
-    // More than the writer's ring of pages (two batches), and a smaller one.
+    // More than the writer's ring of pages (two batches), and a smaller one when no compiled
+    // suite is given.
+    const std::vector<std::string>& argv = ::testing::internal::GetArgvs();
     for (int classes : {40, 12}) {
+      if (classes == 12 && argv.size() > 1) break;
       all.push_back(Write("suite of " + std::to_string(classes) + " classes",
                           [classes](FakeModel& m) { SuiteUnit::Describe(m, classes); },
                           [classes](BlockImageWriter& w, FakeModel& m) { SuiteUnit::Compile(w, m, classes, uint32_t(classes)); }));
     }
+    for (size_t k = 1; k < argv.size(); ++k) all.push_back(ReadCompiledImage(argv[k]));
     return all;
   }();
   return images;
@@ -298,12 +323,14 @@ const std::vector<BaseImage>& BaseImages() {
 
 // The run-time of one VM life.
 struct Vm {
+  explicit Vm(const BaseImage& base) : image(base.image), runtime(base.memory_base) {}
+  stored::RuntimeImageIdentity image;
   GuardedRuntime runtime;
   CodeCacheTable cache{&runtime};
   LoadingContexts contexts{&runtime};
   stored::LoadStatus Load(const std::vector<uint8_t>& file) {
     stored::MemoryInput in(file);
-    return LoadStoredUnit(in, kIdentity, 0, &cache, &runtime, &contexts);
+    return LoadStoredUnit(in, image, 0, &cache, &runtime, &contexts);
   }
 };
 
@@ -434,7 +461,7 @@ struct EditedTail {
 
 TEST(StoredUnitFuzz, EveryBaseImageLoads) {
   for (const BaseImage& base : BaseImages()) {
-    Vm vm;
+    Vm vm(base);
     stored::LoadStatus s = vm.Load(base.file);
     ASSERT_TRUE(s.ok()) << base.name << ": " << s.text();
     EXPECT_TRUE(vm.runtime.violations.empty()) << base.name << ": " << vm.runtime.violations[0];
@@ -461,7 +488,7 @@ TEST(StoredUnitFuzz, MutatedImagesNeverCrashOrTouchMemoryOutsideTheirArrays) {
     const size_t b = size_t(i) % parts.size();
     std::string how;
     std::vector<uint8_t> file = Mutate(BaseImages()[b], parts[b], rng, &how);
-    Vm vm;
+    Vm vm(BaseImages()[b]);
     stored::LoadStatus s = vm.Load(file);
     vm.runtime.CheckGuards();
     std::string problem;
@@ -505,7 +532,7 @@ TEST(StoredUnitFuzz, TailsTheRunTimeCannotInstallAreDamagedImages) {
     EditedTail tail(parts.tail);
     c.edit(tail.unit);
     parts.tail = tail.Bytes();
-    Vm vm;
+    Vm vm(BaseImages()[1]);
     stored::LoadStatus s = vm.Load(parts.File());
     EXPECT_EQ(s.failure(), LoadFailure::kMalformed) << s.text();
     EXPECT_TRUE(vm.runtime.violations.empty());
