@@ -61,6 +61,24 @@ class WithExtraEntry : public compiler::suite::SuiteSource {
   std::string name_;
 };
 
+// The device's writers, with every pass starting from a clean slate of unit arrays: a pass that
+// failed (a retry after OutOfMemoryError) leaves nothing behind for the next one.
+class FreshPassWriters : public compiler::suite::PassWriters {
+ public:
+  FreshPassWriters(compiler::suite::PassWriters* writers, VmUnitRuntime* runtime) : writers_(writers), runtime_(runtime) {}
+  compiler::Status Begin(CompileMode mode, compiler::stored::SeekableOutput* out, compiler::ImageWriter** writer) override {
+    writers_->Drop();
+    runtime_->BeginPass();
+    return writers_->Begin(mode, out, writer);
+  }
+  compiler::Status Finish() override { return writers_->Finish(); }
+  void Drop() override { writers_->Drop(); }
+
+ private:
+  compiler::suite::PassWriters* writers_;
+  VmUnitRuntime* runtime_;
+};
+
 // Strings a suite constant of the same text must be, as Java's one-literal-per-text rule wants:
 // those of the image's constant-string table, and for a unit compiled in memory also those
 // interned at run time (pinned, and kept canonical by the unit's intern table). The unit refers
@@ -129,8 +147,10 @@ loader::Status CompileService::Start() {
 
   ClassLibrarySlots slots;
   if (!FindClassLibrarySlots(&slots)) return loader::Status::Error("the run-time image has no class tables to install");
-  for (RootList* list : {&cache_roots_, &pending_, &context_, &spare_}) list->Attach(vm::AddRootSlot);
-  runtime_ = std::make_unique<VmUnitRuntime>(slots, image_.facts.rom_lock_count, &cache_, &pending_, &context_, &spare_);
+  for (RootList* list : {&cache_roots_, &unit_roots_.pass, &unit_roots_.call, &unit_roots_.context, &unit_roots_.spare}) {
+    list->Attach(vm::AddRootSlot);
+  }
+  runtime_ = std::make_unique<VmUnitRuntime>(slots, image_.facts.rom_lock_count, &cache_, &unit_roots_);
   contexts_ = std::make_unique<compiler::unit::LoadingContexts>(runtime_.get());
   return loader::Status::Ok();
 }
@@ -169,7 +189,8 @@ DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode,
   compiler::suite::DeviceWriters writers(context, definer_.get(), [this](compiler::ImageWriter* writer) {
     return std::make_unique<compiler::ClassCompiler>(definer_.get(), writer, routines_, callee_saved_);
   });
-  compiler::suite::CompileDriver driver(definer_.get(), &writers, Print);
+  FreshPassWriters passes(&writers, runtime);
+  compiler::suite::CompileDriver driver(definer_.get(), &passes, Print);
   DriverStatus status = mode == CompileMode::kInMemory ? driver.CompileInMemory(entries, nullptr)
                                                        : driver.CompileToFile(entries, path, nullptr);
   // The model goes with this call; a later pass starts by resetting the definer.

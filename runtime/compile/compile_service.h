@@ -62,12 +62,9 @@ class CompileService {
   std::unique_ptr<loader::Verifier> verifier_;
   compiler::TranslatorRoutines routines_;
   int callee_saved_ = 6;
-  // Root lists: the code cache's arrays (the whole life), a call's new arrays, the active unit's
-  // arrays and a spare the next unit's are gathered in.
+  // Root lists: the code cache's arrays (the whole life) and the units'.
   RootList cache_roots_;
-  RootList pending_;
-  RootList context_;
-  RootList spare_;
+  UnitRootLists unit_roots_;
   CodeCacheMemory cache_memory_{&cache_roots_};
   compiler::CodeCacheTable cache_{&cache_memory_};
   std::unique_ptr<VmUnitRuntime> runtime_;

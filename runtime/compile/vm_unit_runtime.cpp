@@ -147,16 +147,16 @@ VmUnitRuntime::~VmUnitRuntime() {
   for (const Map& m : maps_) vm::UnregisterCodeMap(At<uint32_t>(m.address));
 }
 
-bool VmUnitRuntime::NewPinnedArray(uint32_t type_record, uint32_t length, uint32_t* array) {
+bool VmUnitRuntime::NewPinnedArray(uint32_t type_record, uint32_t length, RootList* list, uint32_t* array) {
   if (length > 0x7FFFFFFF) return false;
   uint32_t a = threads::g_heap.new_array(type_record, static_cast<int32_t>(length), true);
-  if (a == 0 || !pending_->Add(a)) return false;
+  if (a == 0 || !list->Add(a)) return false;
   *array = a;
   return true;
 }
 
 bool VmUnitRuntime::NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* data) {
-  if (!NewPinnedArray(threads::g_types.byte_array, size, array)) return false;
+  if (!NewPinnedArray(threads::g_types.byte_array, size, &lists_->pass, array)) return false;
   *data = *array + kArrayElementsOffset;
   return true;
 }
@@ -164,7 +164,7 @@ bool VmUnitRuntime::NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* dat
 uint8_t* VmUnitRuntime::Bytes(uint32_t data, uint32_t) { return At<uint8_t>(data); }
 
 bool VmUnitRuntime::NewPinnedReferences(uint32_t count, uint32_t* array, uint32_t* data) {
-  if (!NewPinnedArray(threads::g_types.object_array, count, array)) return false;
+  if (!NewPinnedArray(threads::g_types.object_array, count, &lists_->pass, array)) return false;
   *data = *array + kArrayElementsOffset;
   return true;
 }
@@ -193,7 +193,7 @@ uint32_t VmUnitRuntime::InternBuckets() const { return Length(native::g_intern.i
 Status VmUnitRuntime::InstallInternTable(const std::vector<uint32_t>& strings) {
   uint32_t table = 0;
   // Pinned: the run-time core keeps the table's address (native::g_intern).
-  if (!NewPinnedArray(slots_.string_array_type_record, static_cast<uint32_t>(strings.size()), &table)) {
+  if (!NewPinnedArray(slots_.string_array_type_record, static_cast<uint32_t>(strings.size()), &lists_->pass, &table)) {
     return Status::CompilerOutOfMemory("heap");
   }
   for (uint32_t k = 0; k < strings.size(); ++k) SetElement(table, k, strings[k]);
@@ -238,15 +238,16 @@ Status VmUnitRuntime::InstallDynamicClasses(uint32_t class_array, int32_t next_i
 }
 
 Status VmUnitRuntime::InstallLoadingContext(uint32_t context, const std::vector<uint32_t>& keep_alive) {
-  spare_->Clear();
+  RootList& spare = lists_->spare;
+  spare.Clear();
   for (uint32_t array : keep_alive) {
-    if (!spare_->Add(array)) {
-      spare_->Clear();
+    if (!spare.Add(array)) {
+      spare.Clear();
       return Status::CompilerOutOfMemory("heap");
     }
   }
-  context_->Swap(*spare_);
-  spare_->Clear();
+  lists_->context.Swap(spare);
+  spare.Clear();
   // The maps of every other context describe code that is given back now.
   auto stale = std::partition(maps_.begin(), maps_.end(), [&](const Map& m) { return m.context == context; });
   for (auto it = stale; it != maps_.end(); ++it) vm::UnregisterCodeMap(At<uint32_t>(it->address));
@@ -256,10 +257,10 @@ Status VmUnitRuntime::InstallLoadingContext(uint32_t context, const std::vector<
 
 uint32_t VmUnitRuntime::NewPinnedString(std::u16string_view text) {
   uint32_t chars = 0;
-  if (!NewPinnedArray(threads::g_types.char_array, static_cast<uint32_t>(text.size()), &chars)) return 0;
+  if (!NewPinnedArray(threads::g_types.char_array, static_cast<uint32_t>(text.size()), &lists_->call, &chars)) return 0;
   std::memcpy(At<void>(chars + kArrayElementsOffset), text.data(), 2 * text.size());
   uint32_t s = threads::g_heap.new_object(threads::g_types.string, true);
-  if (s == 0 || !pending_->Add(s)) return 0;
+  if (s == 0 || !lists_->call.Add(s)) return 0;
   StringObject* string = At<StringObject>(s);
   string->value = chars;
   string->offset = kArrayElementsOffset;

@@ -63,6 +63,14 @@ struct ClassLibrarySlots {
 // image does not have them as expected.
 bool FindClassLibrarySlots(ClassLibrarySlots* out);
 
+// The lists that keep a unit's arrays alive, attached by their owner.
+struct UnitRootLists {
+  RootList pass;     // a compilation pass's (or a load's) arrays, until activation takes them
+  RootList call;     // the Strings the object model makes: they key its tables for every pass
+  RootList context;  // the active unit's arrays (its loading context)
+  RootList spare;    // where the next context's are gathered
+};
+
 // Visits every String of an intern table (a String[] of buckets chained through nextInterned).
 void ForEachInterned(uint32_t table, const std::function<void(uint32_t)>& visit);
 // A String interned at run time: a pinned heap object (not one of an image or a unit).
@@ -83,9 +91,8 @@ class VmUnitRuntime : public compiler::unit::UnitRuntime {
  public:
   // The lists are borrowed and attached; cache: the code cache whose blocks hold the maps.
   VmUnitRuntime(const ClassLibrarySlots& slots, uint32_t image_lock_count, const compiler::CodeCacheTable* cache,
-                RootList* pending, RootList* context, RootList* spare)
-      : slots_(slots), image_lock_count_(image_lock_count), cache_(cache), pending_(pending), context_(context),
-        spare_(spare) {}
+                UnitRootLists* lists)
+      : slots_(slots), image_lock_count_(image_lock_count), cache_(cache), lists_(lists) {}
   ~VmUnitRuntime() override;
 
   bool NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* data) override;
@@ -99,11 +106,16 @@ class VmUnitRuntime : public compiler::unit::UnitRuntime {
   compiler::Status InstallDynamicClasses(uint32_t class_array, int32_t next_index) override;
   compiler::Status InstallLoadingContext(uint32_t context, const std::vector<uint32_t>& keep_alive) override;
 
+  // A new compilation pass: the arrays of a failed one are let go (a retry needs the room).
+  void BeginPass() { lists_->pass.Clear(); }
   // The end of a compilation or load: what no loading context took is let go.
-  void EndOfCall() { pending_->Clear(); }
+  void EndOfCall() {
+    lists_->pass.Clear();
+    lists_->call.Clear();
+  }
   // Buckets of the intern table now in use.
   uint32_t InternBuckets() const;
-  // A pinned String of the text (kept by the pending list), 0 when the heap refuses.
+  // A pinned String of the text (kept until the call ends), 0 when the heap refuses.
   uint32_t NewPinnedString(std::u16string_view text);
 
  private:
@@ -111,14 +123,12 @@ class VmUnitRuntime : public compiler::unit::UnitRuntime {
     uint32_t context;
     uint32_t address;
   };
-  bool NewPinnedArray(uint32_t type_record, uint32_t length, uint32_t* array);
+  bool NewPinnedArray(uint32_t type_record, uint32_t length, RootList* list, uint32_t* array);
 
   ClassLibrarySlots slots_;
   uint32_t image_lock_count_;
   const compiler::CodeCacheTable* cache_;
-  RootList* pending_;
-  RootList* context_;
-  RootList* spare_;
+  UnitRootLists* lists_;
   uint32_t context_counter_ = 0;
   std::vector<Map> maps_;
 };

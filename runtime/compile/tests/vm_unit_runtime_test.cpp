@@ -26,11 +26,15 @@ class UnitRuntimeTest : public threads::testing::RealHeapTest {
     RealHeapTest::SetUp();
     threads::g_types.object_array = runtime::ClassTypeRecord(classes.object_array);
     threads::g_types.int_array = runtime::ClassTypeRecord(classes.int_array);
+    threads::g_types.char_array = runtime::ClassTypeRecord(classes.char_array);
+    threads::g_types.string = runtime::ClassTypeRecord(classes.string);
     native::g_heap_allocator = heap.get();
     monitor::g_monitors.rom_lock_table = heap->allocArray(kImageLocks, classes.object_array);
     // (The thread roots already report the RomLockTable's word.)
-    for (RootList* list : {&cache_roots_, &pending_, &context_, &spare_}) list->Attach(Root());
-    runtime_ = std::make_unique<VmUnitRuntime>(ClassLibrarySlots{}, kImageLocks, &cache_, &pending_, &context_, &spare_);
+    for (RootList* list : {&cache_roots_, &lists_.pass, &lists_.call, &lists_.context, &lists_.spare}) {
+      list->Attach(Root());
+    }
+    runtime_ = std::make_unique<VmUnitRuntime>(ClassLibrarySlots{}, kImageLocks, &cache_, &lists_);
   }
   void TearDown() override {
     runtime_.reset();
@@ -53,7 +57,8 @@ class UnitRuntimeTest : public threads::testing::RealHeapTest {
   }
   static uint32_t Mark(uint32_t array) { return Word(array + kArrayElementsOffset); }
 
-  RootList cache_roots_, pending_, context_, spare_;
+  RootList cache_roots_;
+  UnitRootLists lists_;
   CodeCacheMemory cache_memory_{&cache_roots_};
   compiler::CodeCacheTable cache_{&cache_memory_};
   std::unique_ptr<VmUnitRuntime> runtime_;
@@ -107,6 +112,21 @@ TEST_F(UnitRuntimeTest, AUnitsArraysLiveUntilTheCallEndsAndThenAsLongAsTheirLoad
   EXPECT_FALSE(IsLiveObject(kept));
   EXPECT_EQ(Mark(next), 3u);
   EXPECT_EQ(Verify(), "");
+}
+
+TEST_F(UnitRuntimeTest, ANewPassLetsTheArraysOfTheFailedOneGoButKeepsTheCallsStrings) {
+  uint32_t failed = UnitArray(1);
+  uint32_t text = runtime_->NewPinnedString(u"name");
+  ASSERT_NE(text, 0u);
+  runtime_->BeginPass();
+  Collect();
+  EXPECT_FALSE(IsLiveObject(failed));
+  ASSERT_TRUE(IsLiveObject(text));
+  EXPECT_EQ(At<StringObject>(text)->count, 4);
+  EXPECT_EQ(Word(At<StringObject>(text)->value), threads::g_types.char_array);
+  runtime_->EndOfCall();
+  Collect();
+  EXPECT_FALSE(IsLiveObject(text));
 }
 
 TEST_F(UnitRuntimeTest, CodeCacheArraysStayForTheLife) {
