@@ -24,7 +24,24 @@ bool IsCompiledOrStub(uint32_t word) { return word != 0 && (word & 1) == 0; }
 
 ClassCompiler::ClassCompiler(loader::ClassDefiner* definer, ImageWriter* writer, const TranslatorRoutines& routines,
                              int callee_saved)
-    : definer_(definer), routines_(routines), env_(definer), translator_(writer, routines, &env_, callee_saved) {}
+    : definer_(definer), routines_(routines), env_(definer), translator_(writer, routines, &env_, callee_saved) {
+  paged_ = dynamic_cast<PagedImageWriter*>(writer);
+  if (paged_ != nullptr) paged_->SetPageFlushHook([this](uint32_t limit) { return SettleChains(limit); });
+}
+
+ClassCompiler::~ClassCompiler() {
+  if (paged_ != nullptr) paged_->SetPageFlushHook(nullptr);
+}
+
+Status ClassCompiler::SettleChains(uint32_t limit) {
+  loader::ClassTable& classes = definer_->classes();
+  for (size_t e = 0; e < classes.dynamic_count(); ++e) {
+    loader::RuntimeClass* cls = classes.dynamic_at(e);
+    if (cls == nullptr) continue;
+    for (uint32_t& word : cls->method_code) COMPILER_TRY(translator_.SettleCodeWord(&word, limit));
+  }
+  return translator_.SettleOwnChains(limit);
+}
 
 loader::Status ClassCompiler::TranslateClass(loader::ClassDefiner&, loader::RuntimeClass* cls) {
   env_.Begin(cls);

@@ -19,15 +19,20 @@
 
 #include "compiler/driver/class_environment.h"
 #include "compiler/translator/translator.h"
+#include "compiler/writer/paged_image_writer.h"
 #include "loader/definer/class_definer.h"
 
 namespace mivo::compiler {
 
 class ClassCompiler : public loader::ClassTranslator {
  public:
-  // Borrows definer and writer.
+  // Borrows definer and writer. Over a paged writer (a stored image) the compiler is the
+  // writer's page-flush hand-over until it is destroyed.
   ClassCompiler(loader::ClassDefiner* definer, ImageWriter* writer, const TranslatorRoutines& routines,
                 int callee_saved = 6);
+  ~ClassCompiler() override;
+  ClassCompiler(const ClassCompiler&) = delete;
+  ClassCompiler& operator=(const ClassCompiler&) = delete;
 
   loader::Status TranslateClass(loader::ClassDefiner& definer, loader::RuntimeClass* cls) override;
 
@@ -36,11 +41,15 @@ class ClassCompiler : public loader::ClassTranslator {
 
  private:
   Status CompileMethod(loader::RuntimeClass* cls, size_t k);
+  // Before the paged writer writes out the pages below limit: every call still waiting for a
+  // method of the suite (or for a far-branch stub) that lies there is handed to the writer.
+  Status SettleChains(uint32_t limit);
 
   loader::ClassDefiner* definer_;
   TranslatorRoutines routines_;
   ClassEnvironment env_;
   Translator translator_;
+  PagedImageWriter* paged_ = nullptr;
   std::vector<std::string> failed_;
 };
 

@@ -210,6 +210,12 @@ Status ClassEnvironment::ClassOperand(int opcode, uint16_t operand, uint32_t* ou
   return Status::Ok();
 }
 
+uint32_t* ClassEnvironment::NewInitCheck(uint16_t index) {
+  loader::RuntimeClass* cls = nullptr;
+  if (!ResolvedClass(index, &cls).ok()) return nullptr;
+  return InitCheckFor(cls);
+}
+
 Status ClassEnvironment::CatchClass(uint16_t index, uint32_t* out) {
   loader::RuntimeClass* cls = nullptr;
   COMPILER_TRY(ResolvedClass(index, &cls));

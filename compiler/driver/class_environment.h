@@ -53,6 +53,7 @@ class ClassEnvironment : public TranslationEnvironment {
   Status LoadableConstant(uint16_t index, PoolConstant* out) override;
   Status ResolveField(int opcode, uint16_t index, FieldAccess* out) override;
   Status ClassOperand(int opcode, uint16_t operand, uint32_t* out) override;
+  uint32_t* NewInitCheck(uint16_t index) override;
   Status CatchClass(uint16_t index, uint32_t* out) override;
   void SetStaticInitialiserEntry(uint32_t owner, uint32_t entry) override;
   // The checking form of Class.newInstance(): java.lang.Class.newInstanceChecked(Class caller).

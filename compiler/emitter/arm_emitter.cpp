@@ -578,6 +578,11 @@ Status ArmEmitter::SettleFarChains(uint32_t limit) {
   return Status::Ok();
 }
 
+uint32_t ArmEmitter::BoundTarget(uint32_t target) const {
+  size_t slot = ErrorEntrySlot(target);
+  return slot != 0 && far_[slot] != 0 && !IsOdd(far_[slot]) ? far_[slot] : target;
+}
+
 Status ArmEmitter::EmitFarStubs() {
   for (size_t t = far_due_; t < far_.size(); t += 3) {
     COMPILER_TRY(EnsureRoom(kStubBytes));

@@ -201,6 +201,8 @@ class ArmEmitter {
   Status SettleChain(uint32_t chain, uint32_t limit, uint32_t* state, uint32_t* result);
   // SettleChain for the chains of every due far-branch triple.
   Status SettleFarChains(uint32_t limit);
+  // Where calls bound to target land: an error entry's stub once it is emitted, else target.
+  uint32_t BoundTarget(uint32_t target) const;
   // Emits the stubs still due (after a method's epilogue and pool).
   Status EmitFarStubs();
 

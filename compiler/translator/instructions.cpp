@@ -1018,6 +1018,10 @@ Status Translator::ClassCall(int op, uint16_t operand) {
     PushConstant(kSlotReference, 0);
     return CallRoutine(routines_.emitter.throw_no_class_def, words, result);
   }
+  // Making an instance initialises its class first, as a static access would.
+  if (op == 0xBB) {
+    if (uint32_t* entry = env_->NewInitCheck(operand)) COMPILER_TRY(InitCheck(entry));
+  }
   // A new array's length is known when it was a constant (a negative one throws).
   int32_t length = -1;
   const Slot& length_slot = slots_[static_cast<size_t>(depth_ - 1)];

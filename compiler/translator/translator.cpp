@@ -90,7 +90,7 @@ Translator::Translator(ImageWriter* writer, const TranslatorRoutines& routines, 
 
 Status Translator::CompileMethod(const MethodSource& method) {
   method_ = &method;
-  uint32_t waiting = method.code_word ? *method.code_word : 0;
+  waiting_ = method.code_word ? *method.code_word : 0;
   if (method.code_word) *method.code_word = 0;
   uint32_t entry = routines_.emitter.throw_error;
   code_start_ = code_length_ = length_word_ = 0;
@@ -111,7 +111,30 @@ Status Translator::CompileMethod(const MethodSource& method) {
     }
   }
   if (method.code_word) *method.code_word = entry;
+  uint32_t waiting = waiting_;
+  waiting_ = 0;
+  method_ = nullptr;
+  auto deferred = deferred_calls_.find(method.code_word);
+  if (deferred != deferred_calls_.end()) {
+    writer_->SetPatchValue(deferred->second, emitter_.BoundTarget(entry));
+    deferred_calls_.erase(deferred);
+  }
   return emitter_.InstallMethod(waiting, entry);
+}
+
+Status Translator::SettleCodeWord(uint32_t* code_word, uint32_t limit) {
+  if ((*code_word & 1) == 0) return Status::Ok();
+  uint32_t& handle = deferred_calls_[code_word];
+  return emitter_.SettleChain(*code_word, limit, &handle, code_word);
+}
+
+Status Translator::SettleOwnChains(uint32_t limit) {
+  COMPILER_TRY(emitter_.SettleFarChains(limit));
+  if (method_ == nullptr) return Status::Ok();
+  if (code_start_ != 0 && code_start_ < limit) return Status::Error("method too long for a stored image");
+  if ((waiting_ & 1) == 0) return Status::Ok();
+  uint32_t& handle = deferred_calls_[method_->code_word];
+  return emitter_.SettleChain(waiting_, limit, &handle, &waiting_);
 }
 
 Status Translator::Translate() {

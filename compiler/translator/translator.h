@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "compiler/emitter/arm_emitter.h"
@@ -155,6 +156,13 @@ class TranslationEnvironment {
   // new, checkcast and instanceof (operand: the class's index; that class). An Error means the
   // class cannot be resolved.
   virtual Status ClassOperand(int opcode, uint16_t operand, uint32_t* out) = 0;
+  // The code word of the static initialiser that `new` of the class at `index` must call first
+  // (the class's or a superclass's), or null when none is needed. Asked after ClassOperand
+  // resolved the class.
+  virtual uint32_t* NewInitCheck(uint16_t index) {
+    (void)index;
+    return nullptr;
+  }
   // The class object a handler catches.
   virtual Status CatchClass(uint16_t index, uint32_t* out) = 0;
   // The class's static-initialiser entry (after the stub) or its error entry.
@@ -195,6 +203,15 @@ class Translator : public EmitterClient {
   // that cannot be translated is bound to its error entry; only CompilerOutOfMemory and
   // fatal stops are passed on.
   Status CompileMethod(const MethodSource& method);
+
+  // Page-flush hand-over of a paged writer, before the pages below limit are written out: the
+  // waiting calls below limit of a method's code word (code_word: its home) go to the writer
+  // as deferred call sites, completed once the method's code is installed.
+  Status SettleCodeWord(uint32_t* code_word, uint32_t limit);
+  // The same for the translator's own chains: the far-branch stubs' and the calls that waited
+  // for the method being compiled. A method whose own code reaches below limit (longer than
+  // the writer's half ring) cannot be handed over and is bound to its error entry.
+  Status SettleOwnChains(uint32_t limit);
 
   // Start and length of the last compiled method's code, its frame plan and handler list.
   uint32_t code_start() const { return code_start_; }
@@ -357,6 +374,10 @@ class Translator : public EmitterClient {
   std::vector<uint32_t> handler_address_;
   std::vector<Range> ranges_;
   uint32_t handler_literal_ = 0;
+  // Calls waiting for the method being compiled (its code word's chain on entry).
+  uint32_t waiting_ = 0;
+  // Writer handles of code words whose calls were handed over at a page flush.
+  std::map<const uint32_t*, uint32_t> deferred_calls_;
   uint32_t handler_addend_ = 0;
   uint32_t handler_table_ = 0;
   // The lookupswitch being placed: keys, their target offsets and the default's pc.

@@ -327,6 +327,10 @@ Status ClassDefiner::ProcessAll() {
     Step(true);
     cls->flags |= kClassTypeRecordBuilt;
   }
+  // A paged writer (a stored image) wrote out the pages that hold the reserved class objects
+  // long ago. Nothing reads those words: the unit lays out its own copy of every class from
+  // these records and every reference to a class resolves to that copy.
+  if (config_.writer->IsDeferred()) return Status::Ok();
   for (size_t e = 0; e < classes_.dynamic_count(); ++e) {
     if (RuntimeClass* cls = classes_.dynamic_at(e)) LOADER_TRY(WriteClassObject(*cls));
   }
