@@ -9,6 +9,7 @@
 // failure is kept for mivo_compile_native_finish to throw.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "runtime/compile/compile_service.h"
@@ -76,24 +77,44 @@ int32_t Outcome(const DriverStatus& status) {
   return kSuccess;
 }
 
-uint64_t CompileBody(uint32_t, uint32_t, uint32_t) {
-  loader::Status failure;
-  CompileService* service = CompileService::Get(&failure);
-  if (service == nullptr) {
-    Keep(failure);
-    return static_cast<uint32_t>(kSuccess);
+// C++ exceptions never reach the assembly frames and compiled code around a body: the host's
+// memory running out is an OutOfMemoryError, anything else an Error, and the service is left
+// ready for the next call.
+template <typename F>
+int32_t Guarded(F body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    Keep(loader::Status::OutOfMemory());
+  } catch (...) {
+    Keep(loader::Status::Error("compiler failure"));
   }
-  return static_cast<uint32_t>(Outcome(service->Compile(g_call->suite, g_call->mode, g_call->path, g_call->extra)));
+  CompileService::AfterFailure();
+  return kSuccess;
+}
+
+uint64_t CompileBody(uint32_t, uint32_t, uint32_t) {
+  return static_cast<uint32_t>(Guarded([] {
+    loader::Status failure;
+    CompileService* service = CompileService::Get(&failure);
+    if (service == nullptr) {
+      Keep(failure);
+      return kSuccess;
+    }
+    return Outcome(service->Compile(g_call->suite, g_call->mode, g_call->path, g_call->extra));
+  }));
 }
 
 uint64_t LoadBody(uint32_t, uint32_t, uint32_t) {
-  loader::Status failure;
-  CompileService* service = CompileService::Get(&failure);
-  if (service == nullptr) {
-    Keep(failure);
-    return static_cast<uint32_t>(kSuccess);
-  }
-  return static_cast<uint32_t>(Outcome(service->Load(g_call->path)));
+  return static_cast<uint32_t>(Guarded([] {
+    loader::Status failure;
+    CompileService* service = CompileService::Get(&failure);
+    if (service == nullptr) {
+      Keep(failure);
+      return kSuccess;
+    }
+    return Outcome(service->Load(g_call->path));
+  }));
 }
 
 int32_t Run(Call* call, uint64_t (*body)(uint32_t, uint32_t, uint32_t)) {
@@ -114,23 +135,29 @@ extern "C" {
 
 int32_t mivo_compile_native_body(uint32_t suite, int32_t mode, uint32_t path, uint32_t extra_name,
                                  uint32_t extra_bytes) {
-  Call call;
-  call.suite = mivo::compile::ToUtf8(suite);
-  call.mode = mode == 1 ? mivo::compile::CompileMode::kStoredImage : mivo::compile::CompileMode::kInMemory;
-  call.path = mivo::compile::ToUtf8(path);
-  if (extra_name != 0 && extra_bytes != 0) {
-    call.extra.name = mivo::compile::ToUtf8(extra_name);
-    const auto* bytes = mivo::threads::At<mivo::ArrayHeader>(extra_bytes);
-    const uint8_t* data = mivo::threads::At<uint8_t>(extra_bytes + mivo::kArrayElementsOffset);
-    call.extra.bytes.assign(data, data + bytes->length);
-  }
-  return mivo::compile::Run(&call, mivo::compile::CompileBody);
+  mivo::compile::g_failure = mivo::compile::Failure{};
+  return mivo::compile::Guarded([&] {
+    Call call;
+    call.suite = mivo::compile::ToUtf8(suite);
+    call.mode = mode == 1 ? mivo::compile::CompileMode::kStoredImage : mivo::compile::CompileMode::kInMemory;
+    call.path = mivo::compile::ToUtf8(path);
+    if (extra_name != 0 && extra_bytes != 0) {
+      call.extra.name = mivo::compile::ToUtf8(extra_name);
+      const auto* bytes = mivo::threads::At<mivo::ArrayHeader>(extra_bytes);
+      const uint8_t* data = mivo::threads::At<uint8_t>(extra_bytes + mivo::kArrayElementsOffset);
+      call.extra.bytes.assign(data, data + bytes->length);
+    }
+    return mivo::compile::Run(&call, mivo::compile::CompileBody);
+  });
 }
 
 int32_t mivo_load_native_body(uint32_t path) {
-  Call call;
-  call.path = mivo::compile::ToUtf8(path);
-  return mivo::compile::Run(&call, mivo::compile::LoadBody);
+  mivo::compile::g_failure = mivo::compile::Failure{};
+  return mivo::compile::Guarded([&] {
+    Call call;
+    call.path = mivo::compile::ToUtf8(path);
+    return mivo::compile::Run(&call, mivo::compile::LoadBody);
+  });
 }
 
 // Back on the thread's stack: throws the failure the body kept, else answers its result.

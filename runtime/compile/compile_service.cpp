@@ -116,6 +116,15 @@ CompileService* CompileService::Get(loader::Status* failure) {
 
 uint32_t CompileService::CodeBlocksInUseOfLife() { return g_service == nullptr ? 0 : g_service->cache_.in_use(); }
 
+void CompileService::AfterFailure() {
+  if (g_service == nullptr) return;
+  compiler::ImageWriter::SetCurrent(nullptr);
+  g_service->definer_->set_writer(nullptr);
+  g_service->definer_->set_translator(nullptr);
+  g_service->definer_->set_string_constants(nullptr);
+  if (g_service->runtime_ != nullptr) g_service->runtime_->EndOfCall();
+}
+
 void CompileService::Drop() {
   delete g_service;
   g_service = nullptr;

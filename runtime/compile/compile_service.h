@@ -38,6 +38,10 @@ class CompileService {
   // The lines the compiler printed since they were last taken (System.out's, in order).
   static std::deque<std::string>& Console();
 
+  // After a C++ exception left a call half done: no writer, translator or object model of it
+  // stays wired, and the call's arrays are let go.
+  static void AfterFailure();
+
   ~CompileService();
 
   // Compiles the suite at `suite` (a JAR, or a folder of class files) with the extra entry
