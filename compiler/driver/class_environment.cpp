@@ -183,6 +183,7 @@ Status ClassEnvironment::ResolveField(int opcode, uint16_t index, FieldAccess* o
     bool wide = info.type == mivo::kTypeLong || info.type == mivo::kTypeDouble;
     out->value_low = wide ? info.value_low : info.value;
     out->value_high = wide ? info.value : 0;
+    out->object_constant = !primitive && InUnit(*f.cls);
     return Status::Ok();
   }
   out->init_check = InitCheckFor(f.cls);

@@ -861,6 +861,8 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
   if (field.constant && is_static) {
     if (put) {
       depth_ -= words;
+    } else if (field.object_constant) {
+      Push(kObjectConstant, static_cast<int32_t>(field.value_low), kSlotReference);
     } else {
       PushConstant(type, field.value_low);
       if (words == 2) PushConstant(HighOf(type), field.value_high);

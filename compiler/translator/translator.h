@@ -133,6 +133,10 @@ struct FieldAccess {
   bool constant = false;
   uint32_t value_low = 0;
   uint32_t value_high = 0;
+  // A String constant of this compilation: value_low is its object, written as an object word
+  // (it lies elsewhere once the unit is laid out). Otherwise the value is a plain number (an
+  // image String keeps its address).
+  bool object_constant = false;
 };
 
 // A static field a static initialiser first sets to its constant value.

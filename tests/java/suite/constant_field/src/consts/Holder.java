@@ -1,0 +1,5 @@
+package consts;
+
+public class Holder {
+    public static final String TEXT = "held text";
+}
