@@ -18,6 +18,22 @@ enum class ErrorKind {
   kOutOfMemoryError,     // java.lang.OutOfMemoryError: the driver retries with swapping
 };
 
+// The internal name of the Java throwable a failure of that kind becomes ("java/lang/Error" for
+// class format errors); null for kNone.
+constexpr const char* ThrowableClassName(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::kNone: return nullptr;
+    case ErrorKind::kNoClassDefFoundError: return "java/lang/NoClassDefFoundError";
+    case ErrorKind::kIOException: return "java/io/IOException";
+    case ErrorKind::kEOFException: return "java/io/EOFException";
+    case ErrorKind::kOutOfMemoryError:
+    case ErrorKind::kCompilerOutOfMemory: return "java/lang/OutOfMemoryError";
+    case ErrorKind::kClassFormatError:
+    case ErrorKind::kError: return "java/lang/Error";
+  }
+  return "java/lang/Error";
+}
+
 class [[nodiscard]] Status {
  public:
   Status() = default;

@@ -12,32 +12,15 @@ constexpr char kOutOfMemoryError[] = "java/lang/OutOfMemoryError";
 
 }  // namespace
 
-std::string Utf8Of(uint32_t string) {
-  int32_t size = Mivo_GetStringUtf8All(string, nullptr, 0);
-  std::string out(size > 0 ? static_cast<size_t>(size) : 1, '\0');
-  Mivo_GetStringUtf8All(string, reinterpret_cast<uint8_t*>(out.data()), static_cast<int32_t>(out.size()));
-  out.resize(std::strlen(out.c_str()));
-  return out;
-}
-
 void PendingThrow::Set(const loader::Status& status) {
-  switch (status.kind()) {
-    case loader::ErrorKind::kNone:
-      class_name_ = nullptr;
-      return;
-    case loader::ErrorKind::kIOException:
-      return Set("java/io/IOException", status.message());
-    case loader::ErrorKind::kEOFException:
-      return Set("java/io/EOFException", status.message());
-    case loader::ErrorKind::kOutOfMemoryError:
-    case loader::ErrorKind::kCompilerOutOfMemory:
-      return Set(kOutOfMemoryError);
-    case loader::ErrorKind::kNoClassDefFoundError:
-      return Set("java/lang/NoClassDefFoundError", status.message());
-    case loader::ErrorKind::kClassFormatError:
-    case loader::ErrorKind::kError:
-      return Set("java/lang/Error", status.message());
+  const char* name = loader::ThrowableClassName(status.kind());
+  if (name == nullptr) {
+    class_name_ = nullptr;
+    return;
   }
+  // Out of memory is the preallocated error, without a message.
+  bool out_of_memory = std::strcmp(name, kOutOfMemoryError) == 0;
+  Set(name, out_of_memory ? std::string_view() : std::string_view(status.message()));
 }
 
 void PendingThrow::ThrowIfPending() const {

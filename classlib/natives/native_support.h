@@ -1,4 +1,4 @@
-// Helpers of natives that work with C++ objects: Strings as text, and throwing safely.
+// Helpers of natives that work with C++ objects: throwing safely.
 //
 // A Java exception decided by C++ code that still owns C++ objects: a throw never returns and
 // abandons the native's frames without running destructors, so a native works out what to throw
@@ -41,8 +41,5 @@ class PendingThrow {
   char message_[kMaxMessageBytes + 1] = {};
   bool has_message_ = false;
 };
-
-// The String (a reference) as modified UTF-8: the form of class-file names and of host paths here.
-std::string Utf8Of(uint32_t string);
 
 }  // namespace mivo::classlib

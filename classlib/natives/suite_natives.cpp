@@ -15,11 +15,10 @@
 namespace {
 
 using mivo::classlib::PendingThrow;
-using mivo::classlib::Utf8Of;
 
 
 uint32_t EntryName(uint32_t name, PendingThrow* failure) {
-  std::optional<std::string> entry = mivo::compiler::suite::ResourceEntryName(Utf8Of(name).c_str());
+  std::optional<std::string> entry = mivo::compiler::suite::ResourceEntryName(mivo::native::StringUtf8(name).c_str());
   if (!entry) return 0;
   uint32_t string = Mivo_NewStringUtf8NOrNull(reinterpret_cast<const uint8_t*>(entry->data()),
                                               static_cast<int32_t>(entry->size()));
@@ -28,7 +27,7 @@ uint32_t EntryName(uint32_t name, PendingThrow* failure) {
 }
 
 uint32_t LaunchClass(uint32_t main_class, PendingThrow* failure) {
-  std::optional<std::vector<uint8_t>> bytes = mivo::compiler::suite::LaunchClassBytes(Utf8Of(main_class));
+  std::optional<std::vector<uint8_t>> bytes = mivo::compiler::suite::LaunchClassBytes(mivo::native::StringUtf8(main_class));
   if (!bytes) return 0;
   uint32_t array = Mivo_NewByteArray(static_cast<int32_t>(bytes->size()));
   if (array == 0) return failure->Set("java/lang/OutOfMemoryError"), 0;

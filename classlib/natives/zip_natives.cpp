@@ -19,7 +19,6 @@
 namespace {
 
 using mivo::classlib::PendingThrow;
-using mivo::classlib::Utf8Of;
 using mivo::loader::Status;
 using mivo::loader::zip::ArchiveHandles;
 using mivo::loader::zip::ByteSource;
@@ -41,7 +40,7 @@ std::u16string Utf16Of(uint32_t string) {
 
 int32_t OpenArchive(uint32_t path, PendingThrow* failure) {
   std::shared_ptr<ByteSource> source;
-  Status status = mivo::loader::zip::OpenFileSource(Utf8Of(path), &source);
+  Status status = mivo::loader::zip::OpenFileSource(mivo::native::StringUtf8(path), &source);
   if (!status.ok()) {
     failure->Set(status);
     return 0;

@@ -43,30 +43,8 @@ struct Call {
 };
 Call* g_call = nullptr;
 
-std::string ToUtf8(uint32_t string) {
-  if (string == 0) return {};
-  int32_t count = At<StringObject>(string)->count;
-  int32_t size = native::GetStringUtf8(string, 0, count, nullptr, 0);
-  if (size <= 0) return {};
-  std::string out(static_cast<size_t>(size), '\0');
-  native::GetStringUtf8(string, 0, count, reinterpret_cast<uint8_t*>(out.data()), size);
-  out.resize(std::strlen(out.c_str()));
-  return out;
-}
-
-const char* ThrowableOf(loader::ErrorKind kind) {
-  switch (kind) {
-    case loader::ErrorKind::kNoClassDefFoundError: return "java/lang/NoClassDefFoundError";
-    case loader::ErrorKind::kIOException: return "java/io/IOException";
-    case loader::ErrorKind::kEOFException: return "java/io/EOFException";
-    case loader::ErrorKind::kOutOfMemoryError:
-    case loader::ErrorKind::kCompilerOutOfMemory: return "java/lang/OutOfMemoryError";
-    default: return "java/lang/Error";
-  }
-}
-
 void Keep(const loader::Status& error) {
-  g_failure.throwable = ThrowableOf(error.kind());
+  g_failure.throwable = loader::ThrowableClassName(error.kind());
   std::snprintf(g_failure.message, sizeof(g_failure.message), "%s", error.message().c_str());
 }
 
@@ -138,11 +116,11 @@ int32_t mivo_compile_native_body(uint32_t suite, int32_t mode, uint32_t path, ui
   mivo::compile::g_failure = mivo::compile::Failure{};
   return mivo::compile::Guarded([&] {
     Call call;
-    call.suite = mivo::compile::ToUtf8(suite);
+    call.suite = mivo::native::StringUtf8(suite);
     call.mode = mode == 1 ? mivo::compile::CompileMode::kStoredImage : mivo::compile::CompileMode::kInMemory;
-    call.path = mivo::compile::ToUtf8(path);
+    call.path = mivo::native::StringUtf8(path);
     if (extra_name != 0 && extra_bytes != 0) {
-      call.extra.name = mivo::compile::ToUtf8(extra_name);
+      call.extra.name = mivo::native::StringUtf8(extra_name);
       const auto* bytes = mivo::threads::At<mivo::ArrayHeader>(extra_bytes);
       const uint8_t* data = mivo::threads::At<uint8_t>(extra_bytes + mivo::kArrayElementsOffset);
       call.extra.bytes.assign(data, data + bytes->length);
@@ -155,7 +133,7 @@ int32_t mivo_load_native_body(uint32_t path) {
   mivo::compile::g_failure = mivo::compile::Failure{};
   return mivo::compile::Guarded([&] {
     Call call;
-    call.path = mivo::compile::ToUtf8(path);
+    call.path = mivo::native::StringUtf8(path);
     return mivo::compile::Run(&call, mivo::compile::LoadBody);
   });
 }

@@ -43,6 +43,17 @@ int32_t Utf8Length(uint16_t c) { return c >= 1 && c <= 0x7F ? 1 : c <= 0x7FF ? 2
 
 }  // namespace
 
+std::string StringUtf8(uint32_t string) {
+  if (string == 0) return {};
+  int32_t count = At<StringObject>(string)->count;
+  int32_t size = GetStringUtf8(string, 0, count, nullptr, 0);
+  if (size <= 0) return {};
+  std::string out(static_cast<size_t>(size), '\0');
+  GetStringUtf8(string, 0, count, reinterpret_cast<uint8_t*>(out.data()), size);
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
 int32_t GetStringUtf8(uint32_t string, int32_t start, int32_t count, uint8_t* buffer, int32_t size) {
   bool measure = buffer == nullptr || size == 0;
   int32_t used = 0;

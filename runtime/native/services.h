@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace mivo::runtime {
 class HeapAllocator;
@@ -38,6 +39,9 @@ uint32_t ThrowKindTypeRecord(int32_t kind);
 // used (or needed) including the terminating 0, or -1 when the output was cut.
 int32_t GetStringUtf8(uint32_t string, int32_t start, int32_t count, uint8_t* buffer, int32_t size);
 int32_t GetStringLatin1(uint32_t string, int32_t start, int32_t count, uint8_t* buffer, int32_t size);
+// The whole String as modified UTF-8 (the form of class-file names and host paths here); empty
+// for null.
+std::string StringUtf8(uint32_t string);
 
 // Natives check for room before they push n references on the native reference stack (a
 // transition region holds only a few dozen); without room the VM stops with the check's text.
