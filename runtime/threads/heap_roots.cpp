@@ -45,6 +45,17 @@ void ThreadHeapRoots::StaticReferences(uint32_t** begin, uint32_t** end) {
 }
 
 void ThreadHeapRoots::ForEachThread(runtime::ThreadStackVisitor* visitor) {
+  // The other threads are read out of the scheduler's statics first: those statics are roots of
+  // the current thread, and a visitor may rewrite a root slot (the compactor threads it), after
+  // which the slot no longer holds the thread table or the host thread.
+  VmThread* cur = Current();
+  std::vector<uint32_t> others;
+  if (g_sched.thread_table != 0) {
+    int32_t n = At<ArrayHeader>(g_sched.thread_table)->length;
+    for (int32_t i = 0; i < n; ++i) others.push_back(Word(g_sched.thread_table + kArrayElementsOffset + 4 * static_cast<uint32_t>(i)));
+  }
+  others.push_back(Addr(g_sched.host));
+
   std::vector<uint32_t> statics = StaticSlots();
   statics.insert(statics.end(), extra_.begin(), extra_.end());
   std::vector<runtime::TransitionRecordView> records;
@@ -59,18 +70,12 @@ void ThreadHeapRoots::ForEachThread(runtime::ThreadStackVisitor* visitor) {
   current.records = records.data();
   current.record_count = records.size();
   visitor->VisitThread(current);
-  VmThread* cur = Current();
-  auto visit = [&](uint32_t a) {
+  for (uint32_t a : others) {
     VmThread* t = At<VmThread>(a);
-    if (t == nullptr || t == cur || t->saved_context == 0) return;
-    if (t->state != kThreadWaiting && t->state != kThreadReady && t->state != kThreadRunning) return;
+    if (t == nullptr || t == cur || t->saved_context == 0) continue;
+    if (t->state != kThreadWaiting && t->state != kThreadReady && t->state != kThreadRunning) continue;
     visitor->VisitThread(FromSavedContext(t));
-  };
-  if (g_sched.thread_table != 0) {
-    int32_t n = At<ArrayHeader>(g_sched.thread_table)->length;
-    for (int32_t i = 0; i < n; ++i) visit(Word(g_sched.thread_table + kArrayElementsOffset + 4 * static_cast<uint32_t>(i)));
   }
-  visit(Addr(g_sched.host));
 }
 
 }  // namespace mivo::threads
