@@ -54,6 +54,10 @@ public final class Class {
     private short methodCount;         // 56
     private short fieldCount;          // 58
 
+    // The run-time glue finds the next three statics by their place among Class's statics
+    // (runtime/compile/vm_unit_runtime.cpp): keep table and dynamicTable the first two Class[]
+    // statics and nextDynamicIndex the first int static.
+
     /** The image's class table. */
     private static Class[] table;
     /** Classes made at run time, entry ~index; null until the first is registered. */

@@ -34,6 +34,9 @@ public final class String {
     private byte interned;
     private byte imageMark;
 
+    // The run-time glue finds internTable as the second String[] static of this class
+    // (runtime/compile/vm_unit_runtime.cpp): keep these two the first String[] statics.
+
     /** The image's constant-string table, chained through nextInterned. */
     private static String[] imageStrings;
     /** Strings interned at run time; replaced by a fresh table when the class system resets. */
