@@ -71,28 +71,29 @@ int32_t Guarded(F body) {
   return kSuccess;
 }
 
-uint64_t CompileBody(uint32_t, uint32_t, uint32_t) {
-  return static_cast<uint32_t>(Guarded([] {
+// Runs `work` on the life's compile service (made on first use; a service that cannot be made
+// is the call's failure) and turns its outcome into the native's answer.
+template <typename F>
+uint64_t OnService(F work) {
+  return static_cast<uint32_t>(Guarded([&] {
     loader::Status failure;
     CompileService* service = CompileService::Get(&failure);
     if (service == nullptr) {
       Keep(failure);
       return kSuccess;
     }
-    return Outcome(service->Compile(g_call->suite, g_call->mode, g_call->path, g_call->extra));
+    return Outcome(work(service));
   }));
 }
 
+uint64_t CompileBody(uint32_t, uint32_t, uint32_t) {
+  return OnService([](CompileService* service) {
+    return service->Compile(g_call->suite, g_call->mode, g_call->path, g_call->extra);
+  });
+}
+
 uint64_t LoadBody(uint32_t, uint32_t, uint32_t) {
-  return static_cast<uint32_t>(Guarded([] {
-    loader::Status failure;
-    CompileService* service = CompileService::Get(&failure);
-    if (service == nullptr) {
-      Keep(failure);
-      return kSuccess;
-    }
-    return Outcome(service->Load(g_call->path));
-  }));
+  return OnService([](CompileService* service) { return service->Load(g_call->path); });
 }
 
 int32_t Run(Call* call, uint64_t (*body)(uint32_t, uint32_t, uint32_t)) {
