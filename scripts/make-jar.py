@@ -66,10 +66,10 @@ def main():
         entries.update(files_under(folder, wanted_class))
     for folder in resources:
         entries.update(files_under(folder, lambda e: not e.endswith(".java")))
-    for spec in a.entry:
-        name, sep, path = spec.partition("=")
+    for given in a.entry:
+        name, sep, path = given.partition("=")
         if not sep or not name:
-            sys.exit("make-jar: --entry wants NAME=FILE, not " + spec)
+            sys.exit("make-jar: --entry wants NAME=FILE, not " + given)
         entries[name] = path
     if not entries:
         sys.exit("make-jar: nothing to put in " + a.out)
