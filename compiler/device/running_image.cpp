@@ -371,4 +371,21 @@ TranslatorRoutines RunningImageRoutines(const RunningImage& image, uint32_t resc
   return image::RoutinesAt(image.link_table, reschedule_flag);
 }
 
+loader::Status MakeImageCompilerParts(const ImageMemory& image, uint32_t reschedule_flag,
+                                      std::function<void(const std::string&)> console, ImageCompilerParts* out) {
+  Status read = ReadRunningImage(image, &out->image);
+  if (!read.ok()) return loader::Status::Error(read.message());
+  out->symbols = ImageSymbolTables(image);
+  if (out->symbols == nullptr) return loader::Status::Error("malformed run-time image: no symbol tables");
+  out->definer = std::make_unique<loader::ClassDefiner>(
+      loader::DefinerConfig{out->symbols.get(), nullptr, out->image.entries, std::move(console)});
+  LOADER_TRY(DefineRunningImageClasses(image, out->definer.get()));
+  uint16_t init_name = 0;
+  LOADER_TRY(out->symbols->method_names.Intern("<init>", true, &init_name));
+  out->verifier = std::make_unique<loader::Verifier>(&out->definer->codec(), init_name);
+  out->definer->set_verifier(out->verifier.get());
+  out->routines = RunningImageRoutines(out->image, reschedule_flag);
+  return loader::Status::Ok();
+}
+
 }  // namespace mivo::compiler::device

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "compiler/storedimage/stored_image_format.h"
 #include "compiler/support/status.h"
@@ -17,6 +19,7 @@
 #include "loader/definer/class_definer.h"
 #include "loader/definer/linker.h"
 #include "loader/symbols/symbol_table.h"
+#include "loader/verifier/verifier.h"
 
 namespace mivo::compiler::device {
 
@@ -58,5 +61,20 @@ loader::Status DefineRunningImageClasses(const ImageMemory& image, loader::Class
 // The translator's run-time routine addresses for this image; reschedule_flag is the address
 // of the VM's reschedule word (mivo_reschedule_flag on the target).
 TranslatorRoutines RunningImageRoutines(const RunningImage& image, uint32_t reschedule_flag);
+
+// What every compilation against the running image starts from: its facts, its symbol tables,
+// a definer holding its classes with the verifier plugged in, and the translator's routines.
+// The writer, the translator and the String constants are set per pass.
+struct ImageCompilerParts {
+  RunningImage image;
+  std::unique_ptr<loader::SymbolTables> symbols;
+  std::unique_ptr<loader::ClassDefiner> definer;
+  std::unique_ptr<loader::Verifier> verifier;
+  TranslatorRoutines routines;
+};
+// Makes them (console: the definer's warning lines). A damaged image is an error, never a part
+// left null.
+loader::Status MakeImageCompilerParts(const ImageMemory& image, uint32_t reschedule_flag,
+                                      std::function<void(const std::string&)> console, ImageCompilerParts* out);
 
 }  // namespace mivo::compiler::device

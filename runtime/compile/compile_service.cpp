@@ -119,9 +119,9 @@ uint32_t CompileService::CodeBlocksInUseOfLife() { return g_service == nullptr ?
 void CompileService::AfterFailure() {
   if (g_service == nullptr) return;
   compiler::ImageWriter::SetCurrent(nullptr);
-  g_service->definer_->set_writer(nullptr);
-  g_service->definer_->set_translator(nullptr);
-  g_service->definer_->set_string_constants(nullptr);
+  g_service->parts_.definer->set_writer(nullptr);
+  g_service->parts_.definer->set_translator(nullptr);
+  g_service->parts_.definer->set_string_constants(nullptr);
   if (g_service->runtime_ != nullptr) g_service->runtime_->EndOfCall();
 }
 
@@ -141,17 +141,7 @@ loader::Status CompileService::Start() {
   uint32_t start = vm::ImageStart();
   if (vm::ImageEnd() <= start) return loader::Status::Error("the run-time image's end is unknown");
   compiler::device::ImageMemory memory{threads::At<uint8_t>(start), start, vm::ImageEnd() - start};
-  if (!compiler::device::ReadRunningImage(memory, &image_).ok()) {
-    return loader::Status::Error("the run-time image cannot be read");
-  }
-  symbols_ = compiler::device::ImageSymbolTables(memory);
-  definer_ = std::make_unique<loader::ClassDefiner>(loader::DefinerConfig{symbols_.get(), nullptr, image_.entries, Print});
-  LOADER_TRY(compiler::device::DefineRunningImageClasses(memory, definer_.get()));
-  uint16_t init_name = 0;
-  LOADER_TRY(symbols_->method_names.Intern("<init>", true, &init_name));
-  verifier_ = std::make_unique<loader::Verifier>(&definer_->codec(), init_name);
-  definer_->set_verifier(verifier_.get());
-  routines_ = compiler::device::RunningImageRoutines(image_, threads::Addr(&mivo_reschedule_flag));
+  LOADER_TRY(compiler::device::MakeImageCompilerParts(memory, threads::Addr(&mivo_reschedule_flag), Print, &parts_));
   if (view.Param(kParamOptions) & kFiveCalleeSavedOptions) callee_saved_ = 5;
 
   ClassLibrarySlots slots;
@@ -159,7 +149,7 @@ loader::Status CompileService::Start() {
   for (RootList* list : {&cache_roots_, &unit_roots_.pass, &unit_roots_.call, &unit_roots_.context, &unit_roots_.spare}) {
     list->Attach(vm::AddRootSlot);
   }
-  runtime_ = std::make_unique<VmUnitRuntime>(slots, image_.facts.rom_lock_count, &cache_, &unit_roots_);
+  runtime_ = std::make_unique<VmUnitRuntime>(slots, parts_.image.facts.rom_lock_count, &cache_, &unit_roots_);
   contexts_ = std::make_unique<compiler::unit::LoadingContexts>(runtime_.get());
   return loader::Status::Ok();
 }
@@ -185,31 +175,31 @@ DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode,
     entries = with_extra.get();
   }
 
-  compiler::unit::RuntimeImageFacts facts = image_.facts;
+  compiler::unit::RuntimeImageFacts facts = parts_.image.facts;
   facts.intern_buckets = runtime_->InternBuckets();
   if (facts.intern_buckets == 0) facts.intern_buckets = kDefaultInternBuckets;
   VmUnitRuntime* runtime = runtime_.get();
-  compiler::suite::DefinerObjectModel model(definer_.get(), facts, [runtime](std::u16string_view text) {
+  compiler::suite::DefinerObjectModel model(parts_.definer.get(), facts, [runtime](std::u16string_view text) {
     return runtime->NewPinnedString(text);
   });
   AddKnownStrings(&model, mode == CompileMode::kInMemory);
-  definer_->set_string_constants(&model);
-  compiler::suite::DeviceContext context{&cache_, &model, runtime, contexts_.get(), image_.identity};
-  compiler::suite::DeviceWriters writers(context, definer_.get(), [this](compiler::ImageWriter* writer) {
-    return std::make_unique<compiler::ClassCompiler>(definer_.get(), writer, routines_, callee_saved_);
+  parts_.definer->set_string_constants(&model);
+  compiler::suite::DeviceContext context{&cache_, &model, runtime, contexts_.get(), parts_.image.identity};
+  compiler::suite::DeviceWriters writers(context, parts_.definer.get(), [this](compiler::ImageWriter* writer) {
+    return std::make_unique<compiler::ClassCompiler>(parts_.definer.get(), writer, parts_.routines, callee_saved_);
   });
   FreshPassWriters passes(&writers, runtime);
-  compiler::suite::CompileDriver driver(definer_.get(), &passes, Print);
+  compiler::suite::CompileDriver driver(parts_.definer.get(), &passes, Print);
   DriverStatus status = mode == CompileMode::kInMemory ? driver.CompileInMemory(entries, nullptr)
                                                        : driver.CompileToFile(entries, path, nullptr);
   // The model goes with this call; a later pass starts by resetting the definer.
-  definer_->set_string_constants(nullptr);
+  parts_.definer->set_string_constants(nullptr);
   runtime_->EndOfCall();
   return status;
 }
 
 DriverStatus CompileService::Load(const std::string& path) {
-  compiler::suite::DeviceContext context{&cache_, nullptr, runtime_.get(), contexts_.get(), image_.identity};
+  compiler::suite::DeviceContext context{&cache_, nullptr, runtime_.get(), contexts_.get(), parts_.image.identity};
   DriverStatus status = compiler::suite::LoadStoredImage(context, path);
   runtime_->EndOfCall();
   return status;

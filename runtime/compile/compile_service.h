@@ -60,11 +60,7 @@ class CompileService {
   loader::Status Start();
   static void Drop();
 
-  compiler::device::RunningImage image_;
-  std::unique_ptr<loader::SymbolTables> symbols_;
-  std::unique_ptr<loader::ClassDefiner> definer_;
-  std::unique_ptr<loader::Verifier> verifier_;
-  compiler::TranslatorRoutines routines_;
+  compiler::device::ImageCompilerParts parts_;
   int callee_saved_ = 6;
   // Root lists: the code cache's arrays (the whole life) and the units'.
   RootList cache_roots_;

@@ -25,7 +25,6 @@
 #include "image/class_sources.h"
 #include "image/image_builder.h"
 #endif
-#include "loader/definer/tests/test_writer.h"
 #include "loader/verifier/verifier.h"
 #include "loader/zip/zip_archive.h"
 
@@ -85,20 +84,13 @@ int Fail(const std::string& what) {
 // code-cache bytes the unit took (in memory) or the stored image file's size.
 int CompileOnce(const compiler::device::ImageMemory& memory, const std::string& jar, const std::string& obj,
                 bool stored, double* ms, uint64_t* bytes) {
-  compiler::device::RunningImage running;
-  if (!compiler::device::ReadRunningImage(memory, &running).ok()) return Fail("image unreadable");
-  std::unique_ptr<loader::SymbolTables> symbols = compiler::device::ImageSymbolTables(memory);
-  if (!symbols) return Fail("image symbol tables unreadable");
-  loader::testing::TestWriter writer;
   std::vector<std::string> console;
-  loader::ClassDefiner definer({symbols.get(), &writer, running.entries,
-                                [&console](const std::string& line) { console.push_back(line); }});
-  loader::Status status = compiler::device::DefineRunningImageClasses(memory, &definer);
+  compiler::device::ImageCompilerParts parts;
+  loader::Status status = compiler::device::MakeImageCompilerParts(
+      memory, 0x7000, [&console](const std::string& line) { console.push_back(line); }, &parts);
   if (!status.ok()) return Fail(status.message());
-  uint16_t init = 0;
-  if (!symbols->method_names.Intern("<init>", false, &init).ok()) return Fail("no <init>");
-  loader::Verifier verifier(&definer.codec(), init);
-  definer.set_verifier(&verifier);
+  loader::ClassDefiner& definer = *parts.definer;
+  compiler::device::RunningImage& running = parts.image;
   running.facts.intern_buckets = 256;
   uint32_t next_string = 0x7A000000;
   compiler::suite::DefinerObjectModel model(&definer, running.facts,
@@ -107,7 +99,7 @@ int CompileOnce(const compiler::device::ImageMemory& memory, const std::string& 
   BenchRuntime runtime;
   compiler::CodeCacheTable cache(&runtime);
   compiler::unit::LoadingContexts contexts(&runtime);
-  compiler::TranslatorRoutines routines = compiler::device::RunningImageRoutines(running, 0x7000);
+  const compiler::TranslatorRoutines& routines = parts.routines;
   compiler::suite::DeviceWriters writers({&cache, &model, &runtime, &contexts, running.identity}, &definer,
                                          [&](compiler::ImageWriter* w) {
                                            return std::make_unique<compiler::ClassCompiler>(&definer, w, routines);

@@ -90,6 +90,17 @@ class FakeUnitBuilder : public StoredUnitBuilder {
 };
 
 // Assembles an image byte by byte.
+// A stored image's tail: the page count, the patch values and the code unit's part.
+inline std::vector<uint8_t> EncodeTail(uint32_t pages, const std::vector<uint32_t>& patch_values,
+                                       const UnitTail& unit) {
+  std::vector<uint8_t> tail;
+  PutBigEndian(tail, pages);
+  PutBigEndian(tail, static_cast<uint32_t>(patch_values.size()));
+  for (uint32_t v : patch_values) PutBigEndian(tail, v);
+  unit.Encode(tail);
+  return tail;
+}
+
 struct HandImage {
   struct Record {
     uint32_t value, head;
@@ -134,14 +145,7 @@ struct HandImage {
     }
     return body;
   }
-  std::vector<uint8_t> Tail() const {
-    std::vector<uint8_t> tail;
-    PutBigEndian(tail, page_count);
-    PutBigEndian(tail, static_cast<uint32_t>(patch_values.size()));
-    for (uint32_t v : patch_values) PutBigEndian(tail, v);
-    unit.Encode(tail);
-    return tail;
-  }
+  std::vector<uint8_t> Tail() const { return EncodeTail(page_count, patch_values, unit); }
   std::vector<uint8_t> Bytes() const { return Assemble(header, Body(), Tail()); }
 
   // The file made of a header, an (uncompressed) body and a tail.

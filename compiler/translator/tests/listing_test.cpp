@@ -146,11 +146,6 @@ TEST(FrameListing, Synchronized) {
   ExpectListing("synchronized_handlers", handled);
 }
 
-}  // namespace
-}  // namespace mivo::compiler
-
-namespace mivo::compiler {
-namespace {
 
 // A try range over code that fills several small pieces: one handler-list record per piece,
 // in order, each ending where its piece's code ends and all naming the same handler.
@@ -205,11 +200,6 @@ TEST(HandlerList, RangeAcrossCodePieces) {
   EXPECT_EQ(writer.ReadWord(literal), table + 1);
 }
 
-}  // namespace
-}  // namespace mivo::compiler
-
-namespace mivo::compiler {
-namespace {
 
 // Keeps the map of every call site.
 class MapWriter : public testing::FlatWriter {
@@ -265,11 +255,6 @@ TEST(CallSiteMaps, ReferenceArgumentWordsBeyondThree) {
   EXPECT_EQ(writer.maps_by_site[1].second, 1u << 6);
 }
 
-}  // namespace
-}  // namespace mivo::compiler
-
-namespace mivo::compiler {
-namespace {
 
 // Fields by constant-pool index: offsets inside and beyond each transfer family's reach.
 class Fields : public NoEnvironment {
@@ -339,11 +324,6 @@ TEST(FieldListing, ConstantFieldsAndStaticCallCheck) {
   ExpectListing("constant_fields", l, &env);
 }
 
-}  // namespace
-}  // namespace mivo::compiler
-
-namespace mivo::compiler {
-namespace {
 
 // static void f(int[] a, int i, long[] l, byte[] b, char[] c, short[] s, Object[] o, float[] f,
 // double[] d): each element type's load and store with the null and bounds checks, constant
@@ -371,11 +351,6 @@ TEST(ArrayListing, EveryElementType) {
   ExpectListing("arrays", l);
 }
 
-}  // namespace
-}  // namespace mivo::compiler
-
-namespace mivo::compiler {
-namespace {
 
 // static Object f(Object o): new, checkcast and instanceof call their routines with the class
 // operand last; an unresolved class calls the no-class-definition entry and compiling goes on.
@@ -390,11 +365,6 @@ TEST(ClassListing, CreationAndTypeChecks) {
   ExpectListing("class_operands", l);
 }
 
-}  // namespace
-}  // namespace mivo::compiler
-
-namespace mivo::compiler {
-namespace {
 
 // this needs no null check, unless the method may store into local 0.
 TEST(FieldListing, ThisIsKnownNonNullWhileUnchanged) {
@@ -436,11 +406,6 @@ TEST(FieldListing, ThisIsKnownNonNullWhileUnchanged) {
   }
 }
 
-}  // namespace
-}  // namespace mivo::compiler
-
-namespace mivo::compiler {
-namespace {
 
 // Dispatch by pool index: 1 virtual (slot offset 16), 2 interface, 3 virtual beyond 4095, 4 a
 // direct (final) method.
@@ -478,11 +443,6 @@ TEST(CallListing, VirtualInterfaceAndDirect) {
   ExpectListing("calls", l, &env);
 }
 
-}  // namespace
-}  // namespace mivo::compiler
-
-namespace mivo::compiler {
-namespace {
 
 // The listing of one method's code (without its pool and stubs).
 std::string MethodListing(Listed& l, TranslationEnvironment* env, uint32_t options = 0) {
@@ -654,11 +614,6 @@ TEST(ClassListing, MultiNewArray) {
   EXPECT_EQ(code_word, without.emitter.throw_error);
 }
 
-}  // namespace
-}  // namespace mivo::compiler
-
-namespace mivo::compiler {
-namespace {
 
 // Keeps the code ranges registered, numbering them from 40.
 class RangeTable : public NoEnvironment {

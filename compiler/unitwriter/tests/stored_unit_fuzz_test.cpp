@@ -449,14 +449,7 @@ struct EditedTail {
     for (uint32_t& v : patch_values) v = in.Word();
     EXPECT_TRUE(unit.Decode(in));
   }
-  std::vector<uint8_t> Bytes() const {
-    std::vector<uint8_t> out;
-    PutBigEndian(out, pages);
-    PutBigEndian(out, static_cast<uint32_t>(patch_values.size()));
-    for (uint32_t v : patch_values) PutBigEndian(out, v);
-    unit.Encode(out);
-    return out;
-  }
+  std::vector<uint8_t> Bytes() const { return stored::testing::EncodeTail(pages, patch_values, unit); }
 };
 
 TEST(StoredUnitFuzz, EveryBaseImageLoads) {
