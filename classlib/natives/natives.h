@@ -50,6 +50,19 @@ uint32_t Java_com_mivo_zip_ZipArchive_open__Ljava_lang_String_2(uint32_t path);
 uint32_t Java_com_mivo_zip_ZipArchive_entrySize__ILjava_lang_String_2(uint32_t handle, uint32_t name);
 void Java_com_mivo_zip_ZipArchive_readEntry__ILjava_lang_String_2_3B(uint32_t handle, uint32_t name, uint32_t data);
 void Java_com_mivo_zip_ZipArchive_release__I(uint32_t handle);
+uint32_t Java_com_mivo_zip_ZipArchive_crc32___3BII(uint32_t array, uint32_t off, uint32_t len);
+
+// com.mivo.io.InflatingInputStream and DeflatingOutputStream (zlib_natives.cpp)
+uint32_t Java_com_mivo_io_InflatingInputStream_newInflater__();
+uint32_t Java_com_mivo_io_InflatingInputStream_inflate__I_3BII_3BII(uint32_t self, uint32_t stream, uint32_t in,
+                                                                   uint32_t in_off, uint32_t in_len, uint32_t out,
+                                                                   uint32_t out_off, uint32_t out_len);
+void Java_com_mivo_io_InflatingInputStream_endInflater__I(uint32_t stream);
+uint32_t Java_com_mivo_io_DeflatingOutputStream_newDeflater__();
+uint32_t Java_com_mivo_io_DeflatingOutputStream_deflate__I_3BII_3BI(uint32_t self, uint32_t stream, uint32_t in,
+                                                                  uint32_t off, uint32_t len, uint32_t out,
+                                                                  uint32_t flush_mode);
+void Java_com_mivo_io_DeflatingOutputStream_endDeflater__I(uint32_t stream);
 
 // The running suite: resource names and the launcher's bridge class.
 uint32_t Java_com_mivo_compiler_SuiteClassLoader_entryName__Ljava_lang_String_2(uint32_t name);

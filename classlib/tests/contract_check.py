@@ -46,6 +46,12 @@ LAYOUTS = {
     "java/util/Calendar": ([(16, "J"), (24, "[I"), (28, "[Z"), (32, "Z"), (33, "Z"), (36, "Ljava/util/TimeZone;")], 40),
     "java/util/Vector": ([(12, "[Ljava/lang/Object;"), (16, "I"), (20, "I")], 24),
     "java/util/Hashtable": ([(12, "[Ljava/util/HashtableEntry;"), (16, "I"), (20, "I"), (24, "I")], 28),
+    # The zlib natives store each call's byte counts at these offsets (classlib/natives/zlib_natives.cpp).
+    "com/mivo/io/InflatingInputStream": ([(12, "I"), (16, "[B"), (20, "[B"), (24, "I"), (28, "I"), (32, "[B"), (36, "I"),
+                                          (40, "I"), (44, "Z"), (48, "Ljava/io/InputStream;"), (52, "I"), (56, "I"),
+                                          (60, "I")], 64),
+    "com/mivo/io/DeflatingOutputStream": ([(12, "[B"), (16, "I"), (20, "I"), (24, "[B"), (28, "Ljava/io/OutputStream;"),
+                                           (32, "I"), (36, "I"), (40, "I"), (44, "I")], 48),
     "com/mivo/vm/VmStartup": ([(12, "[Ljava/lang/String;"), (16, "Ljava/lang/Thread;"), (20, REF), (24, "I"), (28, "I"),
                                (32, "I"), (36, "I"), (40, "I")], 44),
 }
@@ -115,6 +121,13 @@ def layout(fields):
         out.append((size, desc))
         size += width
     return out, size
+
+
+def inherited_fields(name, fields, supers):
+    """The instance fields of the class after those of its superclasses, in layout order."""
+    own = fields.get(name, [])
+    superclass = supers.get(name)
+    return (inherited_fields(superclass, fields, supers) if superclass else []) + own
 
 
 def c_record(path, struct):
@@ -213,9 +226,10 @@ def main():
                 owner, superclass, access, fs, ms = read_class(data)
                 classes[owner] = (superclass, bool(access & ACC_FINAL), ms)
                 fields[owner] = fs
+    supers = dict((name, c[0]) for name, c in classes.items())
     problems = []
     for name, (want, want_size) in LAYOUTS.items():
-        got, size = layout(fields[name])
+        got, size = layout(inherited_fields(name, fields, supers))
         if not same_fields(want, got) or size != want_size:
             problems.append("%s: fields %s size %d, expected %s size %d" % (name, got, size, want, want_size))
     for name in C_RECORDS:

@@ -71,4 +71,10 @@ public final class ZipArchive {
     private static native void readEntry(int handle, String name, byte[] data) throws IOException;
 
     private static native void release(int handle);
+
+    /**
+     * The CRC-32 (ISO 3309, as zlib's crc32) of b[off .. off + len - 1]; a range outside b gives
+     * IndexOutOfBoundsException.
+     */
+    public static native int crc32(byte[] b, int off, int len);
 }

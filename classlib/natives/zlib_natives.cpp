@@ -1,0 +1,180 @@
+// The zlib glue: the inflate routines shared with the image decoders, the natives of
+// com.mivo.io.InflatingInputStream and DeflatingOutputStream, and the table CRC-32 with the
+// native of com.mivo.zip.ZipArchive.crc32.
+//
+// A native zlib stream is a calloc'ed z_stream owned by the Java object that holds its address
+// in an int field (32-bit target); close() ends and frees it and leaves the field 0. Each call's
+// byte counts go into two int fields of the object, at the offsets below (the classes' field
+// order, checked by classlib_contract_check).
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "classlib/natives/natives.h"
+#include "runtime/native/services.h"
+#include "runtime/object.h"
+
+namespace {
+
+constexpr uint32_t kInflaterConsumedOffset = 56;  // InflatingInputStream.consumed, then produced
+constexpr uint32_t kDeflaterConsumedOffset = 36;  // DeflatingOutputStream.consumed, then produced
+// Compression of stored code images: raw deflate, level 3, a 16 KB window, memory level 7.
+constexpr int kDeflateLevel = 3;
+constexpr int kDeflateWindowBits = -14;
+constexpr int kDeflateMemLevel = 7;
+
+template <typename T>
+T* At(uint32_t address) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(address));
+}
+
+void* ZAlloc(void*, unsigned items, unsigned size) { return std::calloc(items, size); }
+void ZFree(void*, void* p) { std::free(p); }
+
+// The elements array[off .. off + len - 1]; a null array or a range outside it throws.
+uint8_t* Range(uint32_t array, int32_t off, int32_t len) {
+  if (array == 0) mivo::native::ThrowByKind(mivo::native::kThrowNullPointer);
+  int32_t length = *At<int32_t>(array + mivo::kArrayLengthOffset);
+  if (off < 0 || len < 0 || off > length - len) mivo::native::ThrowByKind(mivo::native::kThrowIndexOutOfBounds);
+  return At<uint8_t>(array + mivo::kArrayElementsOffset) + off;
+}
+
+void StoreCounts(uint32_t self, uint32_t offset, int32_t consumed, int32_t produced) {
+  At<int32_t>(self + offset)[0] = consumed;
+  At<int32_t>(self + offset)[1] = produced;
+}
+
+uint32_t g_crc_table[256];
+
+void MakeCrcTable() {
+  for (uint32_t n = 0; n < 256; n++) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    g_crc_table[n] = c;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t OPL_zip_initInflate(z_stream* stream, int32_t mode) {
+  stream->zalloc = ZAlloc;
+  stream->zfree = ZFree;
+  stream->opaque = nullptr;
+  stream->next_in = nullptr;
+  stream->avail_in = 0;
+  stream->next_out = nullptr;
+  stream->avail_out = 0;
+  int result = mode == 1 ? inflateInit(stream) : inflateInit2(stream, -MAX_WBITS);
+  return result == Z_OK ? 0 : -1;
+}
+
+int32_t OPL_zip_inflateRange(z_stream* stream, const uint8_t* input, int32_t input_length, uint8_t* output,
+                             int32_t output_length, int32_t* consumed, int32_t* produced) {
+  stream->next_in = const_cast<Bytef*>(input);
+  stream->avail_in = static_cast<uInt>(input_length);
+  stream->next_out = output;
+  stream->avail_out = static_cast<uInt>(output_length);
+  int32_t result;
+  while (true) {
+    int z = inflate(stream, Z_NO_FLUSH);
+    if (z == Z_STREAM_END) {
+      result = 1;
+    } else if (z == Z_OK) {
+      if (stream->avail_in > 0 && stream->avail_out > 0) continue;
+      result = 0;
+    } else if (z == Z_BUF_ERROR) {
+      result = 0;
+    } else {
+      result = -1;
+    }
+    break;
+  }
+  *consumed = input_length - static_cast<int32_t>(stream->avail_in);
+  *produced = output_length - static_cast<int32_t>(stream->avail_out);
+  return result;
+}
+
+int32_t OPL_zip_endInflate(z_stream* stream) { return inflateEnd(stream) == Z_OK ? 0 : -1; }
+
+uint32_t OPL_os_crc32(uint32_t crc, const uint8_t* bytes, uint32_t n) {
+  if (g_crc_table[1] == 0) MakeCrcTable();
+  crc = ~crc;
+  for (uint32_t i = 0; i < n; i++) crc = g_crc_table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+uint32_t Java_com_mivo_io_InflatingInputStream_newInflater__() {
+  auto* stream = static_cast<z_stream*>(std::calloc(1, sizeof(z_stream)));
+  if (stream == nullptr) return 0;
+  if (OPL_zip_initInflate(stream, 0) != 0) {
+    std::free(stream);
+    return 0;
+  }
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
+}
+
+uint32_t Java_com_mivo_io_InflatingInputStream_inflate__I_3BII_3BII(uint32_t self, uint32_t stream, uint32_t in,
+                                                                   uint32_t in_off, uint32_t in_len, uint32_t out,
+                                                                   uint32_t out_off, uint32_t out_len) {
+  const uint8_t* input = Range(in, static_cast<int32_t>(in_off), static_cast<int32_t>(in_len));
+  uint8_t* output = Range(out, static_cast<int32_t>(out_off), static_cast<int32_t>(out_len));
+  int32_t consumed = 0;
+  int32_t produced = 0;
+  int32_t result = OPL_zip_inflateRange(At<z_stream>(stream), input, static_cast<int32_t>(in_len), output,
+                                        static_cast<int32_t>(out_len), &consumed, &produced);
+  StoreCounts(self, kInflaterConsumedOffset, consumed, produced);
+  return static_cast<uint32_t>(result);
+}
+
+void Java_com_mivo_io_InflatingInputStream_endInflater__I(uint32_t stream) {
+  if (stream == 0) return;
+  OPL_zip_endInflate(At<z_stream>(stream));
+  std::free(At<z_stream>(stream));
+}
+
+uint32_t Java_com_mivo_io_DeflatingOutputStream_newDeflater__() {
+  auto* stream = static_cast<z_stream*>(std::calloc(1, sizeof(z_stream)));
+  if (stream == nullptr) return 0;
+  stream->zalloc = ZAlloc;
+  stream->zfree = ZFree;
+  if (deflateInit2(stream, kDeflateLevel, Z_DEFLATED, kDeflateWindowBits, kDeflateMemLevel, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
+    std::free(stream);
+    return 0;
+  }
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
+}
+
+uint32_t Java_com_mivo_io_DeflatingOutputStream_deflate__I_3BII_3BI(uint32_t self, uint32_t stream, uint32_t in,
+                                                                  uint32_t off, uint32_t len, uint32_t out,
+                                                                  uint32_t flush_mode) {
+  uint8_t* input = Range(in, static_cast<int32_t>(off), static_cast<int32_t>(len));
+  int32_t out_len = out == 0 ? 0 : *At<int32_t>(out + mivo::kArrayLengthOffset);
+  uint8_t* output = Range(out, 0, out_len);
+  z_stream* z = At<z_stream>(stream);
+  z->next_in = input;
+  z->avail_in = len;
+  z->next_out = output;
+  z->avail_out = static_cast<uInt>(out_len);
+  int result = deflate(z, static_cast<int>(flush_mode));
+  StoreCounts(self, kDeflaterConsumedOffset, static_cast<int32_t>(len - z->avail_in),
+              out_len - static_cast<int32_t>(z->avail_out));
+  if (result == Z_STREAM_END) return 1;
+  return result == Z_OK ? 0 : static_cast<uint32_t>(-1);
+}
+
+void Java_com_mivo_io_DeflatingOutputStream_endDeflater__I(uint32_t stream) {
+  if (stream == 0) return;
+  deflateEnd(At<z_stream>(stream));
+  std::free(At<z_stream>(stream));
+}
+
+uint32_t Java_com_mivo_zip_ZipArchive_crc32___3BII(uint32_t array, uint32_t off, uint32_t len) {
+  const uint8_t* bytes = Range(array, static_cast<int32_t>(off), static_cast<int32_t>(len));
+  return OPL_os_crc32(0, bytes, len);
+}
+
+}  // extern "C"
