@@ -1,0 +1,213 @@
+#include "graphics/blit.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace mivo::graphics {
+
+const uint8_t* ImageView::AlphaForDrawing() const {
+  if (image == nullptr || (image->flags & kImageTransparent) == 0 || (image->flags & kImageKeyColour) != 0) {
+    return nullptr;
+  }
+  return alpha;
+}
+
+namespace {
+
+// The source walk of a transform in region coordinates: the first destination pixel's source,
+// the step along a destination row and the step to the next destination row.
+struct Walk {
+  int32_t u0, v0, du_i, dv_i, du_j, dv_j;
+};
+
+Walk WalkFor(int32_t transform, int32_t w, int32_t h) {
+  switch (transform) {
+    case kTransMirrorRot180: return {0, h - 1, 1, 0, 0, -1};
+    case kTransMirror: return {w - 1, 0, -1, 0, 0, 1};
+    case kTransRot180: return {w - 1, h - 1, -1, 0, 0, -1};
+    case kTransMirrorRot270: return {0, 0, 0, 1, 1, 0};
+    case kTransRot90: return {0, h - 1, 0, -1, 1, 0};
+    case kTransRot270: return {w - 1, 0, 0, 1, -1, 0};
+    case kTransMirrorRot90: return {w - 1, h - 1, 0, -1, -1, 0};
+    default: return {0, 0, 1, 0, 0, 1};
+  }
+}
+
+// The anchor point moved to the top left corner of a box of size (w, h).
+void ApplyAnchor(int32_t anchor, int64_t w, int64_t h, int64_t* x, int64_t* y) {
+  if (anchor & kHCenter) *x -= w / 2;
+  else if (anchor & kRight) *x -= w;
+  if (anchor & kVCenter) *y -= h / 2;
+  else if (anchor & kBottom) *y -= h;
+}
+
+// The destination box cut to the clip; false when nothing is left. (*i0, *j0): the offsets of the
+// first visible pixel inside the box.
+bool ClipBox(const RenderContext& c, int64_t x, int64_t y, int64_t w, int64_t h, int32_t* x0, int32_t* y0,
+             int32_t* x1, int32_t* y1) {
+  int64_t l = std::max<int64_t>(x, c.left), t = std::max<int64_t>(y, c.top);
+  int64_t r = std::min<int64_t>(x + w, c.right), b = std::min<int64_t>(y + h, c.bottom);
+  if (l >= r || t >= b) return false;
+  *x0 = static_cast<int32_t>(l), *y0 = static_cast<int32_t>(t);
+  *x1 = static_cast<int32_t>(r), *y1 = static_cast<int32_t>(b);
+  return true;
+}
+
+}  // namespace
+
+DrawStatus Blit(RenderContext& c, ImageView src, const BlitRegion& r, bool use_transparency,
+                uint8_t* dest_alpha) {
+  const ImageBuffer& s = *src.image;
+  if (r.src_x < 0 || r.src_y < 0 || r.w < 0 || r.h < 0 || static_cast<int64_t>(r.src_x) + r.w > s.width ||
+      static_cast<int64_t>(r.src_y) + r.h > s.height) {
+    return DrawStatus::kIllegalArgument;
+  }
+  if (r.w == 0 || r.h == 0 || s.handle == 0 || c.Empty()) return DrawStatus::kDone;
+  bool turned = r.transform >= 4;
+  int64_t dw = turned ? r.h : r.w, dh = turned ? r.w : r.h;
+  int64_t x = r.x, y = r.y;
+  ApplyAnchor(r.anchor, dw, dh, &x, &y);
+  int32_t x0, y0, x1, y1;
+  if (!ClipBox(c, x, y, dw, dh, &x0, &y0, &x1, &y1)) return DrawStatus::kDone;
+  Walk wk = WalkFor(r.transform, r.w, r.h);
+  int32_t i0 = static_cast<int32_t>(x0 - x), j0 = static_cast<int32_t>(y0 - y);
+  int32_t u = r.src_x + wk.u0 + wk.du_i * i0 + wk.du_j * j0;
+  int32_t v = r.src_y + wk.v0 + wk.dv_i * i0 + wk.dv_j * j0;
+  // Steps in pixels of the source block and of its alpha plane.
+  const ptrdiff_t px_row = s.stride / 2;
+  const ptrdiff_t step_i = wk.du_i + wk.dv_i * px_row, step_j = wk.du_j + wk.dv_j * px_row;
+  const ptrdiff_t a_step_i = wk.du_i + wk.dv_i * s.width, a_step_j = wk.du_j + wk.dv_j * s.width;
+  const Pixel* from_row = s.pixels + v * px_row + u;
+  const uint8_t* alpha = src.AlphaForDrawing();
+  const uint8_t* alpha_row = alpha != nullptr ? alpha + static_cast<ptrdiff_t>(v) * s.width + u : nullptr;
+  bool key = use_transparency && (s.flags & kImageTransparent) && (s.flags & kImageKeyColour);
+  bool by_alpha = use_transparency && alpha != nullptr;
+  bool partial = (s.flags & kImagePartialAlpha) != 0;
+  bool copy_alpha = !use_transparency && dest_alpha != nullptr && alpha != nullptr;
+  int32_t n = x1 - x0;
+  for (int32_t row = y0; row < y1; ++row) {
+    Pixel* to = PixelRow(*c.target, row) + x0;
+    const Pixel* from = from_row;
+    const uint8_t* a = alpha_row;
+    if (key) {
+      for (int32_t i = 0; i < n; ++i, from += step_i) {
+        if (*from != s.key) to[i] = *from;
+      }
+    } else if (by_alpha) {
+      for (int32_t i = 0; i < n; ++i, from += step_i, a += a_step_i) {
+        uint8_t k = *a;
+        if (k == 0) continue;
+        to[i] = (k == 255 || !partial) ? *from : Blend565(to[i], *from, k);
+      }
+    } else if (step_i == 1) {
+      std::memcpy(to, from, static_cast<size_t>(n) * 2);
+    } else {
+      for (int32_t i = 0; i < n; ++i, from += step_i) to[i] = *from;
+    }
+    if (copy_alpha) {
+      uint8_t* da = dest_alpha + static_cast<ptrdiff_t>(row) * c.target->width + x0;
+      a = alpha_row;
+      for (int32_t i = 0; i < n; ++i, a += a_step_i) da[i] = *a;
+    }
+    from_row += step_j;
+    if (alpha_row != nullptr) alpha_row += a_step_j;
+  }
+  return DrawStatus::kDone;
+}
+
+DrawStatus DrawImage(RenderContext& c, ImageView src, int32_t x, int32_t y, int32_t anchor) {
+  if (!AnchorValid(anchor, kBaseline)) return DrawStatus::kIllegalArgument;
+  BlitRegion r;
+  r.x = x, r.y = y, r.anchor = anchor, r.w = src.image->width, r.h = src.image->height;
+  return Blit(c, src, r, true);
+}
+
+DrawStatus DrawRegion(RenderContext& c, ImageView src, const BlitRegion& r) {
+  if (src.image == c.target || r.w < 0 || r.h < 0 || r.src_x < 0 || r.src_y < 0 || r.transform < 0 ||
+      r.transform > 7 || !AnchorValid(r.anchor, kBaseline)) {
+    return DrawStatus::kIllegalArgument;
+  }
+  return Blit(c, src, r, true);
+}
+
+DrawStatus CopyArea(RenderContext& c, int32_t xs, int32_t ys, int32_t w, int32_t h, int32_t xd, int32_t yd,
+                    int32_t anchor) {
+  const ImageBuffer& img = *c.target;
+  if (xs < 0 || ys < 0 || static_cast<int64_t>(xs) + w > img.width || static_cast<int64_t>(ys) + h > img.height) {
+    return DrawStatus::kIllegalArgument;
+  }
+  if (w <= 0 || h <= 0 || c.Empty()) return DrawStatus::kDone;
+  int64_t x = xd, y = yd;
+  ApplyAnchor(anchor, w, h, &x, &y);
+  int32_t x0, y0, x1, y1;
+  if (!ClipBox(c, x, y, w, h, &x0, &y0, &x1, &y1)) return DrawStatus::kDone;
+  int32_t sx = static_cast<int32_t>(xs + (x0 - x)), sy = static_cast<int32_t>(ys + (y0 - y));
+  size_t bytes = static_cast<size_t>(x1 - x0) * 2;
+  int32_t rows = y1 - y0;
+  // Rows move top to bottom when the destination starts above the source, else bottom to top,
+  // so that no row is overwritten before it is read.
+  if (y0 < sy) {
+    for (int32_t k = 0; k < rows; ++k) std::memmove(PixelRow(img, y0 + k) + x0, PixelRow(img, sy + k) + sx, bytes);
+  } else {
+    for (int32_t k = rows - 1; k >= 0; --k) std::memmove(PixelRow(img, y0 + k) + x0, PixelRow(img, sy + k) + sx, bytes);
+  }
+  return DrawStatus::kDone;
+}
+
+namespace {
+
+// The rows [offset, offset + w) + k * scan for k in [0, h) lie inside an array of `length`.
+bool RowsInside(int64_t length, int64_t offset, int64_t scan, int64_t w, int64_t h) {
+  int64_t last = offset + scan * (h - 1);
+  return offset >= 0 && offset + w <= length && last >= 0 && last + w <= length;
+}
+
+}  // namespace
+
+DrawStatus DrawRgb(RenderContext& c, const int32_t* argb, int32_t length, int32_t offset, int32_t scan,
+                   int32_t x, int32_t y, int32_t w, int32_t h, bool process_alpha) {
+  if (w == 0 || h == 0) return DrawStatus::kDone;  // before any range check
+  if (w < 0 || h < 0 || offset < 0 || offset >= length || std::abs(static_cast<int64_t>(scan)) > length ||
+      !RowsInside(length, offset, scan, w, h)) {
+    return DrawStatus::kIndexOutOfBounds;
+  }
+  int32_t x0, y0, x1, y1;
+  if (!ClipBox(c, x, y, w, h, &x0, &y0, &x1, &y1)) return DrawStatus::kDone;
+  for (int32_t row = y0; row < y1; ++row) {
+    const int32_t* from = argb + offset + static_cast<int64_t>(row - y) * scan + (x0 - x);
+    Pixel* to = PixelRow(*c.target, row) + x0;
+    for (int32_t i = 0; i < x1 - x0; ++i) {
+      uint32_t value = static_cast<uint32_t>(from[i]);
+      uint32_t a = value >> 24;
+      Pixel p = ToRgb565(value);
+      to[i] = (process_alpha && a < 255) ? Blend565(to[i], p, a) : p;
+    }
+  }
+  return DrawStatus::kDone;
+}
+
+DrawStatus GetRgb(ImageView src, int32_t* argb, int32_t length, int32_t offset, int32_t scan, int32_t x,
+                  int32_t y, int32_t w, int32_t h) {
+  const ImageBuffer& s = *src.image;
+  if (w == 0 || h == 0) return DrawStatus::kDone;  // before any range check
+  if (x < 0 || y < 0 || w < 0 || h < 0 || static_cast<int64_t>(x) + w > s.width ||
+      static_cast<int64_t>(y) + h > s.height || std::abs(static_cast<int64_t>(scan)) < w) {
+    return DrawStatus::kIllegalArgument;
+  }
+  if (!RowsInside(length, offset, scan, w, h)) return DrawStatus::kIndexOutOfBounds;
+  const uint8_t* alpha = src.AlphaForDrawing();
+  bool key = (s.flags & kImageTransparent) && (s.flags & kImageKeyColour);
+  for (int32_t j = 0; j < h; ++j) {
+    const Pixel* from = PixelRow(s, y + j) + x;
+    int32_t* to = argb + offset + static_cast<int64_t>(j) * scan;
+    const uint8_t* a = alpha != nullptr ? alpha + static_cast<ptrdiff_t>(y + j) * s.width + x : nullptr;
+    for (int32_t i = 0; i < w; ++i) {
+      uint32_t alpha_byte = a != nullptr ? a[i] : (key && from[i] == s.key ? 0 : 255);
+      to[i] = static_cast<int32_t>(FromRgb565(from[i]) | (alpha_byte << 24));
+    }
+  }
+  return DrawStatus::kDone;
+}
+
+}  // namespace mivo::graphics
