@@ -1,0 +1,102 @@
+// Text: the glyph cache and the renderer behind drawString and the Font metrics and widths.
+//
+// The cache keeps up to 72 fonts (newest first) and 100 glyph bitmaps in a fixed 81920-byte pool,
+// so that drawing and measuring never render a character that is already cached. Glyphs come
+// from the compiled-in bitmap fonts (font_data.h): DejaVu Sans for the system and proportional
+// faces, DejaVu Sans Mono for the monospace face; plain and bold; 11, 14 and 16 pixels for
+// SMALL, MEDIUM and LARGE (a negative size asks for a pixel height and gets the nearest of those).
+// Italic and underlined styles are keyed apart but drawn plain.
+//
+// The cache is used from the VM thread only (created and freed with the user-interface thread).
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/font_data.h"
+#include "graphics/render_context.h"
+
+namespace mivo::graphics {
+
+// MIDP Font constants.
+enum FontFace : int32_t { kFaceSystem = 0, kFaceMonospace = 32, kFaceProportional = 64 };
+enum FontStyle : int32_t { kStylePlain = 0, kStyleBold = 1, kStyleItalic = 2, kStyleUnderlined = 4 };
+enum FontSize : int32_t { kSizeMedium = 0, kSizeSmall = 8, kSizeLarge = 16 };
+
+struct FontSpec {
+  int32_t face = kFaceSystem;
+  int32_t style = kStylePlain;
+  int32_t size = kSizeMedium;
+};
+
+struct FontMetrics {
+  int32_t ascent = 0, descent = 0, leading = 0;
+};
+
+// The bitmap font a request is drawn with.
+const BitmapFont& ResolveFont(const FontSpec& spec);
+
+class GlyphCache {
+ public:
+  static constexpr int kFonts = 72;
+  static constexpr int kGlyphs = 100;
+  static constexpr uint32_t kPoolBytes = 81920;
+  static constexpr uint8_t kNone = 255;
+
+  GlyphCache();
+
+  FontMetrics Metrics(const FontSpec& spec);
+  // Ink extent (max of pen + glyph width) and the sum of advances of n characters.
+  void TextWidth(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t* extent, int32_t* advances);
+  int32_t CharWidth(const FontSpec& spec, uint16_t c);
+  // Draws with the context's pixel and alpha; anchor 0 is TOP | LEFT (the caller has refused
+  // kVCenter). Horizontal anchors use the ink extent.
+  void DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int32_t y, int32_t anchor, const uint16_t* chars,
+                int32_t n);
+
+  // For tests: how often the pool was emptied and fonts evicted; the key of record i.
+  int flushes() const { return flushes_; }
+  int evictions() const { return evictions_; }
+  int32_t FontKeyAt(int i) const { return fonts_[i].in_use ? fonts_[i].key : -1; }
+  static int32_t KeyOf(const FontSpec& s) {
+    return static_cast<int32_t>(static_cast<uint32_t>(s.face) | static_cast<uint32_t>(s.style) |
+                                (static_cast<uint32_t>(s.size) << 8));
+  }
+
+ private:
+  struct FontRecord {
+    bool in_use = false;
+    const BitmapFont* font = nullptr;
+    int32_t key = 0;
+    FontMetrics metrics;
+    FontSpec last;  // the request last made through this record
+    uint8_t buckets[8];
+  };
+  struct GlyphRecord {
+    uint32_t offset;
+    uint16_t code;
+    uint8_t next;
+    uint8_t rows;
+    uint8_t advance;
+    uint8_t width;
+  };
+
+  FontRecord& Select(const FontSpec& spec);
+  const GlyphRecord& Glyph(uint16_t c);
+  void Flush();
+
+  FontRecord fonts_[kFonts];
+  GlyphRecord glyphs_[kGlyphs];
+  uint8_t pool_[kPoolBytes];
+  uint32_t used_ = 0;
+  uint8_t free_ = kNone;
+  int current_ = -1;
+  int flushes_ = 0;
+  int evictions_ = 0;
+};
+
+// The process-wide cache: made when the user-interface thread starts, freed when it stops.
+bool InitGlyphCache();
+void FreeGlyphCache();
+GlyphCache* TheGlyphCache();
+
+}  // namespace mivo::graphics
