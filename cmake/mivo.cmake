@@ -9,7 +9,7 @@
 #       NAME and sets ${NAME}_DIR in the caller's scope. BOOTCLASSPATH defaults to the API stubs.
 #   mivo_python_test(NAME SCRIPT [ARGS...])
 #       A test run by python3.
-#   mivo_vm_executable(NAME [IMAGE image_library])
+#   mivo_vm_executable(NAME [IMAGE image_library] [NATIVES libraries...])
 #       A VM executable (target tree): the launcher, host, run-time core, class-library natives
 #       and the run-time image object library (without one, the VM says it cannot run programs).
 #   mivo_java_program_test(NAME SRC_DIR MAIN [EXPECTED_FILE file] [ARGS args...])
@@ -22,7 +22,9 @@
 #       one process, loaded by a second), against the same expectation or MODES_EXPECTED_FILE
 #       where compiling on the device changes the answer (say why at the call). NO_MODES leaves
 #       those two out (say why at the call); RESOURCES adds the files of a folder to the JAR;
-#       JAR_CLASSES puts only those classes (and their nested ones) in it.
+#       JAR_CLASSES puts only those classes (and their nested ones) in it. A program with natives
+#       of its own names their table (NATIVE_TABLE, made with mivo_native_table) and the libraries
+#       defining them (NATIVES).
 #   mivo_java_program_case(NAME PROGRAM EXPECTED_FILE [ARGS...])
 #       One more run of the VM of the program test PROGRAM, with other arguments.
 #   mivo_java_suite_test(NAME SRC_DIR MAIN EXPECTED_FILE file [ARGS args...] [RESOURCES dir]
@@ -150,16 +152,19 @@ function(mivo_python_test name script)
 endfunction()
 
 function(mivo_vm_executable name)
-  cmake_parse_arguments(V "" "IMAGE" "" ${ARGN})
+  cmake_parse_arguments(V "" "IMAGE" "NATIVES" ${ARGN})
   if(NOT MIVO_TARGET)
     return()
   endif()
   add_executable(${name} "${MIVO_ROOT}/host/main.cpp")
-  # The image names its natives weakly (an unimplemented one links as 0), and a weak reference
-  # pulls nothing out of an archive: the class library's natives are linked whole.
+  # The natives libraries are linked whole (the image's references are strong, so an executable
+  # without some native's definition fails to link). NATIVES: more natives libraries (tests).
   target_link_libraries(${name} PRIVATE mivo_host mivo_runtime_vm mivo_arith
     $<$<TARGET_EXISTS:mivo_classlib_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_classlib_natives>>
     $<$<TARGET_EXISTS:mivo_compile_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_compile_natives>> ${V_IMAGE})
+  foreach(lib ${V_NATIVES})
+    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
   target_compile_definitions(${name} PRIVATE MIVO_VERSION="${PROJECT_VERSION}")
 endfunction()
 
@@ -214,8 +219,8 @@ endfunction()
 
 function(mivo_java_program_test name src_dir main)
   # CHECK_ARGS: options of scripts/vm-output-check.py (e.g. --registry NAME=VALUE).
-  cmake_parse_arguments(P "NO_MODES" "EXPECTED_FILE;MODES_EXPECTED_FILE;RESOURCES" "ARGS;CHECK_ARGS;JAR_CLASSES"
-    ${ARGN})
+  cmake_parse_arguments(P "NO_MODES" "EXPECTED_FILE;MODES_EXPECTED_FILE;RESOURCES;NATIVE_TABLE"
+    "ARGS;CHECK_ARGS;JAR_CLASSES;NATIVES" ${ARGN})
   if(NOT MIVO_TARGET OR NOT COMMAND mivo_runtime_image)
     return()
   endif()
@@ -227,8 +232,12 @@ function(mivo_java_program_test name src_dir main)
       set_target_properties(${t} PROPERTIES MIVO_CLASSES_DIR "${bin}/${t}")
     endif()
   endforeach()
-  mivo_runtime_image(${name}_image ENTRY ${main} CLASSES classlib_classes ${name}_classes)
-  mivo_vm_executable(${name}_vm IMAGE ${name}_image)
+  set(bindings)
+  if(P_NATIVE_TABLE)
+    set(bindings NATIVE_BINDINGS "${${P_NATIVE_TABLE}_BINDING}")
+  endif()
+  mivo_runtime_image(${name}_image ENTRY ${main} CLASSES classlib_classes ${name}_classes ${bindings})
+  mivo_vm_executable(${name}_vm IMAGE ${name}_image NATIVES ${P_NATIVES})
   set(expected "${P_EXPECTED_FILE}")
   if(NOT expected)
     # The reference JVM's answer, made at build time.
@@ -275,6 +284,7 @@ function(mivo_java_program_case name program expected)
             --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" -- $<TARGET_FILE:${program}_vm> ${ARGN})
   set_tests_properties(${name} PROPERTIES LABELS "target;java" TIMEOUT 120)
 endfunction()
+include("${MIVO_ROOT}/cmake/natives.cmake")
 include("${MIVO_ROOT}/image/runtime_image.cmake")
 
 # Adds every child folder of the current source folder that has a CMakeLists.txt.

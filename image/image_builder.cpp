@@ -195,7 +195,6 @@ class ImagePass : public loader::ImageClassHost {
   std::vector<ImageObject> objects_;
   // Native stubs: (stub address, native symbol).
   std::vector<std::pair<uint32_t, std::string>> stubs_;
-  std::set<std::string> weak_;
   // <clinit> dependencies: class index -> classes its initialiser needs first.
   std::map<int32_t, std::vector<int32_t>> clinit_needs_;  // the superclass, the clinit's own uses
   std::map<int32_t, std::vector<int32_t>> callee_needs_;  // uses found through the methods it calls
@@ -320,6 +319,8 @@ Status ImagePass::LayOutNatives() {
     writer_.WriteWord(entry, kLdrPcMinus4);
     writer_.AddRelocation(entry + 4, LinkTableRoutines()[r]);
   }
+  std::map<std::string, const NativeBinding*> rows;
+  for (const NativeBinding& b : options_.natives) rows[b.class_name + "." + b.method + b.descriptor] = &b;
   uint32_t stub = stubs;
   for (size_t c = 0; c < definer_->classes().image_count(); ++c) {
     RuntimeClass* cls = definer_->classes().image_at(c);
@@ -327,25 +328,31 @@ Status ImagePass::LayOutNatives() {
       const loader::MethodInfo& m = cls->body->methods[k];
       if (!(m.flags & kMethodNative)) continue;
       std::string internal = Internal(cls->name), name = MethodName(m.name), descriptor = Descriptor(m.signature);
+      std::string method = internal + "." + name + descriptor;
+      auto row = rows.find(method);
+      if (row == rows.end()) return Status::Error("native method " + method + " has no row in a natives table");
+      const NativeBinding& b = *row->second;
+      bool is_static = (m.flags & kMethodStatic) != 0;
+      if (b.is_static != is_static) {
+        return Status::Error("native method " + method + " is " + (is_static ? "static" : "an instance method") +
+                             ", its natives row says otherwise");
+      }
       // Every native gets its stub (the count above is exact); a direct native's code is its
       // routine's link-table entry instead.
       uint32_t here = stub;
       stub += kNativeStubSize;
-      if (const DirectNative* d = FindDirectNative(internal, name, descriptor)) {
-        cls->method_code[k] = link_table_ + kLinkEntrySize * uint32_t(LinkTableIndex(d->symbol));
-        writer_.WriteWord(here, kLdrIpPc0);
-        writer_.WriteWord(here + 4, kLdrPcPc0);
-        writer_.AddRelocation(here + 8, d->symbol);
+      writer_.WriteWord(here, kLdrIpPc0);
+      writer_.WriteWord(here + 4, kLdrPcPc0);
+      writer_.AddRelocation(here + 8, b.symbol);
+      if (b.kind == NativeKind::kDirect) {
+        int index = LinkTableIndex(b.symbol);
+        if (index < 0) return Status::Error("direct native " + method + ": " + b.symbol + " is not in the link table");
+        cls->method_code[k] = link_table_ + kLinkEntrySize * uint32_t(index);
         writer_.AddRelocation(here + 12, kCallNativeSymbol);
         continue;
       }
-      std::string symbol = NativeSymbol(internal, name, descriptor);
-      writer_.WriteWord(here, kLdrIpPc0);
-      writer_.WriteWord(here + 4, kLdrPcPc0);
-      writer_.AddRelocation(here + 8, symbol);
-      writer_.AddRelocation(here + 12, kCallNativeSymbol);
-      stubs_.push_back({here, symbol});
-      weak_.insert(symbol);
+      writer_.AddRelocation(here + 12, NativeEntrySymbol(b.kind, ArgumentWords(descriptor) + (is_static ? 0 : 1)));
+      stubs_.push_back({here, b.symbol});
       cls->method_code[k] = here;
     }
   }
@@ -874,7 +881,6 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
   out->bytes = writer_.bytes();
   out->bytes.resize(measure->data_end - kImageBase);
   out->relocations = writer_.relocations();
-  out->weak_symbols.assign(weak_.begin(), weak_.end());
   out->static_start = plan_.static_start;
   out->static_end = static_end;
   if (measure->data_end > plan_.data_limit || writer_.overflowed()) measure->overflowed = true;

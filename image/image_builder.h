@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "image/native_names.h"
 #include "loader/definer/class_definer.h"
 #include "loader/status.h"
 
@@ -25,6 +26,8 @@ struct BuilderOptions {
   std::vector<loader::ClassBytes> classes;  // the image's classes, any order
   std::string entry_class;   // dotted or internal name; empty: no entry main
   bool strict = false;       // a method bound to its error entry fails the build
+  // The natives tables' rows (ReadNativeBindings): every native method of the image needs one.
+  std::vector<NativeBinding> natives;
   // Tests: shown the definer of every pass once its image is written (the last call is the
   // returned image's).
   std::function<void(loader::ClassDefiner&)> inspect;
@@ -35,7 +38,7 @@ struct BuiltImage {
   uint32_t static_start = 0;    // page-aligned, right after the bytes (rounded up)
   uint32_t static_end = 0;
   std::map<uint32_t, std::string> relocations;  // image address -> symbol (the word holds 0)
-  std::vector<std::string> weak_symbols;        // the natives (unimplemented ones link as 0)
+  std::vector<std::string> weak_symbols;        // none: a native nobody defines fails the link
   std::vector<std::string> warnings;            // one line each
   std::vector<std::string> initialiser_order;   // classes of the static-initialiser table, in order
   uint32_t identity = 0;

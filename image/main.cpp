@@ -1,10 +1,12 @@
 // mivo-image-builder: the run-time image of a set of class directories, as ARM assembly.
 //
 //   mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]...
-//                      [--list-initialisers] -o OUT.S DIR...
+//                      [--natives BINDING]... [--list-initialisers] -o OUT.S DIR...
 //
 // Every class under each DIR joins the image; a class of a --library directory joins only when
-// an image class refers to it (directly or through another class taken in).
+// an image class refers to it (directly or through another class taken in). Every native method
+// needs its row in one of the BINDING files (scripts/natives.py makes them from the natives
+// tables).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -38,7 +40,7 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 int Usage() {
   std::fprintf(stderr,
                "usage: mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]...\n"
-               "                          [--list-initialisers] -o OUT.S DIR...\n");
+               "                          [--natives BINDING]... [--list-initialisers] -o OUT.S DIR...\n");
   return 2;
 }
 
@@ -63,6 +65,12 @@ int main(int argc, char** argv) {
       assembly.weak_externals = true;
     } else if (a == "--library" && i + 1 < argc) {
       libraries.push_back(argv[++i]);
+    } else if (a == "--natives" && i + 1 < argc) {
+      mivo::loader::Status read = ReadNativeBindings(argv[++i], &options.natives);
+      if (!read.ok()) {
+        std::fprintf(stderr, "mivo-image-builder: %s\n", read.message().c_str());
+        return 1;
+      }
     } else if (a == "-o" && i + 1 < argc) {
       output = argv[++i];
     } else if (!a.empty() && a[0] == '-') {

@@ -1,5 +1,5 @@
 # mivo_runtime_image(NAME ENTRY <class> CLASSES <class-dir targets...> [NATIVES <libraries...>]
-#                    [WEAK_EXTERNALS])
+#                    [NATIVE_BINDINGS <files...>] [WEAK_EXTERNALS])
 #
 # Classes the given ones refer to but do not define come from the API stubs (the builder's
 # --library): the image grows real classes as the library does.
@@ -10,10 +10,11 @@
 # option of the library). WEAK_EXTERNALS makes every run-time routine weak: for test programs
 # linked without the run-time core.
 #
-# Natives are weak references, and a weak reference never pulls a member out of a static
-# library: the libraries that implement natives go in NATIVES, linked whole through the image
-# library (or the executable links them whole, or as object libraries). A native nobody links
-# stays 0 and throws when called.
+# Every native method of the image is bound by its row in a natives table (cmake/natives.cmake:
+# the components' tables always, NATIVE_BINDINGS for fixture tables); a native without a row
+# fails the image build. Natives are strong references, so a native nobody defines fails the
+# link. The libraries that implement natives go in NATIVES, linked whole through the image
+# library (or the executable links them whole, or as object libraries).
 #
 # The builder is a host program: it comes from the host tree, which scripts/build builds first
 # (MIVO_HOST_BUILD_DIR). MIVO_IMAGE_BUILDER overrides its path.
@@ -28,7 +29,7 @@ include(CheckLinkerFlag)
 set(MIVO_IMAGE_BASE 0x01000000)
 
 function(mivo_image_object_library name)
-  cmake_parse_arguments(I "WEAK_EXTERNALS" "ENTRY" "CLASSES;NATIVES" ${ARGN})
+  cmake_parse_arguments(I "WEAK_EXTERNALS" "ENTRY" "CLASSES;NATIVES;NATIVE_BINDINGS" ${ARGN})
   if(NOT MIVO_TARGET)
     return()
   endif()
@@ -44,6 +45,9 @@ function(mivo_image_object_library name)
     list(APPEND args --weak-externals)
   endif()
   list(APPEND args --library "${MIVO_API_STUBS_DIR}")
+  foreach(binding "${MIVO_NATIVE_BINDING}" ${I_NATIVE_BINDINGS})
+    list(APPEND args --natives "${binding}")
+  endforeach()
   set(dirs)
   set(stamps "${MIVO_API_STUBS_DIR}.stamp")
   foreach(t ${I_CLASSES})
@@ -53,7 +57,8 @@ function(mivo_image_object_library name)
   add_custom_command(
     OUTPUT "${out}"
     COMMAND "${MIVO_IMAGE_BUILDER}" ${args} -o "${out}" ${dirs}
-    DEPENDS ${I_CLASSES} mivo_api_stubs ${stamps} "${MIVO_IMAGE_BUILDER}"
+    DEPENDS ${I_CLASSES} mivo_api_stubs ${stamps} "${MIVO_IMAGE_BUILDER}" "${MIVO_NATIVE_BINDING}"
+            ${I_NATIVE_BINDINGS}
     COMMENT "Run-time image ${name}"
     VERBATIM)
   add_library(${name} OBJECT "${out}")

@@ -2,12 +2,15 @@
 // of Float and Double, instances for Class.newInstance and the intern tables' hand-over.
 #include <cstdint>
 
+#include "classlib/native_prototypes.h"
 #include "classlib/natives/natives.h"
 #include "host/clock.h"
 #include "host/properties.h"
 #include "runtime/native/mutf8.h"
 #include "runtime/native/services.h"
 #include "runtime/object.h"
+
+using mivo::native::Ref;
 
 namespace {
 
@@ -23,7 +26,7 @@ const T* At(uint32_t address) {
 
 extern "C" {
 
-uint32_t Java_java_lang_Object_getClass__(uint32_t self) {
+Ref Java_java_lang_Object_getClass__(Ref self) {
   uint32_t type_record = At<ObjectHeader>(self)->type_record;
   return *At<uint32_t>(type_record + mivo::kTypeRecordClassOffset);
 }
@@ -32,7 +35,7 @@ uint64_t Java_java_lang_System_currentTimeMillis__() {
   return static_cast<uint64_t>(OPL_time_currentTimeMillis());
 }
 
-uint32_t Java_java_lang_System_getHostProperty__Ljava_lang_String_2(uint32_t key) {
+Ref Java_java_lang_System_getHostProperty__Ljava_lang_String_2(Ref key) {
   int32_t length = At<StringObject>(key)->count;
   if (length > mivo::classlib::kMaxHostPropertyKeyUnits) return 0;  // cannot fit the key buffer
   uint16_t units[mivo::classlib::kMaxHostPropertyKeyUnits];
@@ -43,15 +46,14 @@ uint32_t Java_java_lang_System_getHostProperty__Ljava_lang_String_2(uint32_t key
 }
 
 // The argument words already are the bit patterns.
-uint32_t Java_java_lang_Float_intBitsToFloat__I(uint32_t bits) { return bits; }
-uint32_t Java_java_lang_Float_rawBits__F(uint32_t value) { return value; }
+uint32_t Java_java_lang_Float_intBitsToFloat__I(int32_t bits) { return bits; }
+int32_t Java_java_lang_Float_rawBits__F(uint32_t value) { return value; }
 uint64_t Java_java_lang_Double_longBitsToDouble__J(uint32_t lo, uint32_t hi) { return (uint64_t{hi} << 32) | lo; }
 uint64_t Java_java_lang_Double_rawBits__D(uint32_t lo, uint32_t hi) { return (uint64_t{hi} << 32) | lo; }
 
-uint32_t Java_java_lang_Class_allocInstance__Ljava_lang_Class_2(uint32_t cls) { return Mivo_NewObject(cls); }
+Ref Java_java_lang_Class_allocInstance__Ljava_lang_Class_2(Ref cls) { return Mivo_NewObject(cls); }
 
-void Java_java_lang_String_publishInternTables___3Ljava_lang_String_2_3Ljava_lang_String_2(uint32_t image,
-                                                                                           uint32_t runtime) {
+void Java_java_lang_String_publishInternTables___3Ljava_lang_String_2_3Ljava_lang_String_2(Ref image, Ref runtime) {
   mivo::native::g_intern.image_strings = image;
   mivo::native::g_intern.intern_table = runtime;
 }

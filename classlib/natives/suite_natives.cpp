@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "classlib/natives/native_support.h"
+#include "classlib/native_prototypes.h"
 #include "classlib/natives/natives.h"
 #include "compiler/suite/launch_class.h"
 #include "compiler/suite/resource_name.h"
 #include "runtime/native/services.h"
 #include "runtime/object.h"
+
+using mivo::native::Ref;
 
 namespace {
 
@@ -40,14 +43,14 @@ uint32_t LaunchClass(uint32_t main_class, PendingThrow* failure) {
 
 extern "C" {
 
-uint32_t Java_com_mivo_compiler_SuiteClassLoader_entryName__Ljava_lang_String_2(uint32_t name) {
+Ref Java_com_mivo_compiler_SuiteClassLoader_entryName__Ljava_lang_String_2(Ref name) {
   PendingThrow failure;
   uint32_t entry = EntryName(name, &failure);
   failure.ThrowIfPending();
   return entry;
 }
 
-uint32_t Java_com_mivo_ams_Main_launchClass__Ljava_lang_String_2(uint32_t main_class) {
+Ref Java_com_mivo_ams_Main_launchClass__Ljava_lang_String_2(Ref main_class) {
   PendingThrow failure;
   uint32_t bytes = LaunchClass(main_class, &failure);
   failure.ThrowIfPending();

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "classlib/native_prototypes.h"
 #include "classlib/natives/natives.h"
+
+using mivo::native::Ref;
 
 namespace {
 
@@ -26,55 +29,53 @@ const uint8_t* StartupBlock() {
 
 extern "C" {
 
-uint32_t Java_com_mivo_vm_RawMemory_loadChar__Ljava_lang_Object_2I(uint32_t base, uint32_t offset) {
+uint32_t Java_com_mivo_vm_RawMemory_loadChar__Ljava_lang_Object_2I(Ref base, int32_t offset) {
   uint16_t unit;
   std::memcpy(&unit, Address(base, offset), sizeof unit);
   return unit;
 }
 
-uint32_t Java_com_mivo_vm_RawMemory_loadInt__Ljava_lang_Object_2I(uint32_t base, uint32_t offset) {
+int32_t Java_com_mivo_vm_RawMemory_loadInt__Ljava_lang_Object_2I(Ref base, int32_t offset) {
   uint32_t word;
   std::memcpy(&word, Address(base, offset), sizeof word);
   return word;
 }
 
-void Java_com_mivo_vm_RawMemory_storeByte__Ljava_lang_Object_2II(uint32_t base, uint32_t offset, uint32_t value) {
+void Java_com_mivo_vm_RawMemory_storeByte__Ljava_lang_Object_2II(Ref base, int32_t offset, int32_t value) {
   *Address(base, offset) = static_cast<uint8_t>(value);
 }
 
-void Java_com_mivo_vm_RawMemory_copy__Ljava_lang_Object_2ILjava_lang_Object_2II(uint32_t src, uint32_t src_offset,
-                                                                              uint32_t dst, uint32_t dst_offset,
-                                                                              uint32_t n) {
+void Java_com_mivo_vm_RawMemory_copy__Ljava_lang_Object_2ILjava_lang_Object_2II(Ref src, int32_t src_offset, Ref dst, int32_t dst_offset, int32_t n) {
   Copy(src, src_offset, dst, dst_offset, n);
 }
 
-void Java_com_mivo_vm_RawMemory_copyBackward__Ljava_lang_Object_2ILjava_lang_Object_2II(
-    uint32_t src, uint32_t src_offset, uint32_t dst, uint32_t dst_offset, uint32_t n) {
+void Java_com_mivo_vm_RawMemory_copyBackward__Ljava_lang_Object_2ILjava_lang_Object_2II(Ref src, int32_t src_offset, Ref dst, int32_t dst_offset, int32_t n) {
   Copy(src, src_offset, dst, dst_offset, n);
 }
 
-uint32_t Java_com_mivo_vm_VmStartupParams_word__I(uint32_t offset) {
+int32_t Java_com_mivo_vm_VmStartupParams_word__I(int32_t offset) {
   const uint8_t* block = StartupBlock();
-  if (block == nullptr || offset % 4 != 0 || offset >= mivo::kParamsBytes) return 0;
-  uint32_t word;
-  std::memcpy(&word, block + offset, sizeof word);
+  uint32_t at = static_cast<uint32_t>(offset);
+  if (block == nullptr || at % 4 != 0 || at >= mivo::kParamsBytes) return 0;
+  int32_t word;
+  std::memcpy(&word, block + at, sizeof word);
   return word;
 }
 
-uint32_t Java_com_mivo_vm_VmStartupParams_hostBlock__() {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(StartupBlock()));
+int32_t Java_com_mivo_vm_VmStartupParams_hostBlock__() {
+  return static_cast<int32_t>(reinterpret_cast<uintptr_t>(StartupBlock()));
 }
 
-uint32_t Java_com_mivo_vm_VmStartupParams_stringParam__() {
-  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::kParamStringTable);
+Ref Java_com_mivo_vm_VmStartupParams_stringParam__() {
+  return static_cast<Ref>(Java_com_mivo_vm_VmStartupParams_word__I(mivo::kParamStringTable));
 }
 
-uint32_t Java_com_mivo_vm_VmStartupParams_classParam__() {
-  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::kParamClassTable);
+Ref Java_com_mivo_vm_VmStartupParams_classParam__() {
+  return static_cast<Ref>(Java_com_mivo_vm_VmStartupParams_word__I(mivo::kParamClassTable));
 }
 
-uint32_t Java_com_mivo_vm_VmStartupParams_propertyTable__() {
-  return Java_com_mivo_vm_VmStartupParams_word__I(mivo::kParamPropertyTable);
+Ref Java_com_mivo_vm_VmStartupParams_propertyTable__() {
+  return static_cast<Ref>(Java_com_mivo_vm_VmStartupParams_word__I(mivo::kParamPropertyTable));
 }
 
 }  // extern "C"

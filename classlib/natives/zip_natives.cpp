@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "classlib/natives/native_support.h"
+#include "classlib/native_prototypes.h"
 #include "classlib/natives/natives.h"
 #include "loader/zip/zip_handles.h"
 #include "runtime/native/services.h"
 #include "runtime/object.h"
+
+using mivo::native::Ref;
 
 namespace {
 
@@ -89,24 +92,24 @@ void ReadEntry(int32_t handle, uint32_t name, uint32_t array, PendingThrow* fail
 
 extern "C" {
 
-uint32_t Java_com_mivo_zip_ZipArchive_open__Ljava_lang_String_2(uint32_t path) {
+int32_t Java_com_mivo_zip_ZipArchive_open__Ljava_lang_String_2(Ref path) {
   PendingThrow failure;
   int32_t handle = OpenArchive(path, &failure);
   failure.ThrowIfPending();
   return static_cast<uint32_t>(handle);
 }
 
-uint32_t Java_com_mivo_zip_ZipArchive_entrySize__ILjava_lang_String_2(uint32_t handle, uint32_t name) {
+int32_t Java_com_mivo_zip_ZipArchive_entrySize__ILjava_lang_String_2(int32_t handle, Ref name) {
   return static_cast<uint32_t>(EntrySize(static_cast<int32_t>(handle), name));
 }
 
-void Java_com_mivo_zip_ZipArchive_readEntry__ILjava_lang_String_2_3B(uint32_t handle, uint32_t name, uint32_t data) {
+void Java_com_mivo_zip_ZipArchive_readEntry__ILjava_lang_String_2_3B(int32_t handle, Ref name, Ref data) {
   PendingThrow failure;
   ReadEntry(static_cast<int32_t>(handle), name, data, &failure);
   failure.ThrowIfPending();
 }
 
-void Java_com_mivo_zip_ZipArchive_release__I(uint32_t handle) {
+void Java_com_mivo_zip_ZipArchive_release__I(int32_t handle) {
   (void)ArchiveHandles().Remove(static_cast<int32_t>(handle));
 }
 

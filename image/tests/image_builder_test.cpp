@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -26,9 +27,23 @@ std::vector<loader::ClassBytes> TestClasses() {
   return classes;
 }
 
+// The rows of the components' natives tables and of the fixture's.
+std::vector<NativeBinding> TestNatives() {
+  std::vector<NativeBinding> natives;
+  std::string paths = IMAGE_NATIVE_BINDINGS;
+  for (size_t start = 0, end; start < paths.size(); start = end + 1) {
+    end = paths.find(':', start);
+    if (end == std::string::npos) end = paths.size();
+    loader::Status read = ReadNativeBindings(paths.substr(start, end - start), &natives);
+    EXPECT_TRUE(read.ok()) << read.message();
+  }
+  return natives;
+}
+
 loader::Status Build(std::vector<loader::ClassBytes> classes, const std::string& entry, BuiltImage* out) {
   BuilderOptions options;
   options.classes = std::move(classes);
+  options.natives = TestNatives();
   options.entry_class = entry;
   return BuildImage(options, out);
 }
@@ -416,6 +431,7 @@ TEST(ImageBuilder, EveryMethodCompilesAndStrictBuildsTheImage) {
   EXPECT_TRUE(Image().warnings.empty()) << Image().warnings.front();
   BuilderOptions options;
   options.classes = TestClasses();
+  options.natives = TestNatives();
   options.strict = true;
   BuiltImage out;
   loader::Status status = BuildImage(options, &out);
@@ -449,6 +465,46 @@ TEST(ImageBuilder, BadInputIsRefusedWithItsReason) {
     EXPECT_FALSE(status.ok()) << c.message;
     EXPECT_NE(status.message().find(c.message), std::string::npos) << status.message();
   }
+}
+
+// Every native is bound by its row: the kind picks the stub's trampoline (and for more than eight
+// argument words the entry that copies them), a direct row the routine's link-table entry; a
+// native without a row, or with a row that disagrees on static, fails the build.
+TEST(ImageBuilder, NativesAreBoundByTheirRows) {
+  const std::string probe = "Java_imagetest_Main_probe__IJLjava_lang_String_2";
+  auto build = [&](std::function<void(std::vector<NativeBinding>*)> change, BuiltImage* out) {
+    BuilderOptions options;
+    options.classes = TestClasses();
+    options.natives = TestNatives();
+    change(&options.natives);
+    return BuildImage(options, out);
+  };
+  auto probe_row = [&](std::vector<NativeBinding>* rows) -> NativeBinding& {
+    for (NativeBinding& b : *rows) {
+      if (b.symbol == probe) return b;
+    }
+    ADD_FAILURE() << "no probe row";
+    return rows->front();
+  };
+  BuiltImage pending;
+  ASSERT_TRUE(build([&](auto* rows) { probe_row(rows).kind = NativeKind::kPending; }, &pending).ok());
+  Reader r{pending};
+  uint32_t stub = r.W(r.Method(r.Class("imagetest.Main"), "probe") + offsetof(MethodEntry, code));
+  EXPECT_EQ(pending.relocations.at(stub + 8), probe);
+  EXPECT_EQ(pending.relocations.at(stub + 12), "VmRuntime_callNativePending");
+  // initializeClass is direct: its code is the link-table entry of its routine.
+  uint32_t init = r.Method(r.Class("com.mivo.vm.VmRuntime"), "initializeClass");
+  uint32_t entry = kImageBase + kFirstCodeOffset + kLinkEntrySize * uint32_t(LinkTableIndex("VmRuntime_initializeClass"));
+  EXPECT_EQ(r.W(init + offsetof(MethodEntry, code)), entry);
+
+  BuiltImage refused;
+  loader::Status missing = build([&](auto* rows) { rows->erase(rows->begin() + (&probe_row(rows) - rows->data())); },
+                                 &refused);
+  EXPECT_NE(missing.message().find("native method imagetest/Main.probe(IJLjava/lang/String;)I has no row"),
+            std::string::npos) << missing.message();
+  loader::Status instance = build([&](auto* rows) { probe_row(rows).is_static = false; }, &refused);
+  EXPECT_NE(instance.message().find("imagetest/Main.probe(IJLjava/lang/String;)I is static"), std::string::npos)
+      << instance.message();
 }
 
 // The assembly text gives back the image: every word, zero runs and relocations in place.
@@ -489,7 +545,8 @@ TEST(ImageBuilder, AssemblyHoldsTheImageWordForWord) {
   EXPECT_EQ(symbols, Image().relocations);
   EXPECT_EQ(symbols.at(kImageBase + kFirstCodeOffset + 4), "VmRuntime_throwNullPointer");
   EXPECT_EQ(Image().Word(kImageBase + kFirstCodeOffset), kLdrPcMinus4);
-  EXPECT_TRUE(weak.count("Java_imagetest_Main_probe__IJLjava_lang_String_2"));
+  // Natives are strong: one nobody defines fails the link.
+  EXPECT_FALSE(weak.count("Java_imagetest_Main_probe__IJLjava_lang_String_2"));
   EXPECT_FALSE(weak.count("VmRuntime_callNative"));
   EXPECT_EQ(kImageBase + Image().bytes.size() + static_bytes, Image().static_end);
   EXPECT_NE(text.str().find(".section .mivo_image,\"awx\",%progbits"), std::string::npos);

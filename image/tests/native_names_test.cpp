@@ -20,6 +20,27 @@ TEST(NativeNames, LongSymbolsMangleEveryPart) {
   for (const Case& c : cases) EXPECT_EQ(NativeSymbol(c.cls, c.method, c.descriptor), c.symbol) << c.symbol;
 }
 
+// A trampoline entry copies four stack words; a native of more than eight argument words takes the
+// entry that copies its count; runtime natives are entered like run-time calls.
+TEST(NativeNames, EntriesFollowKindAndArgumentWords) {
+  EXPECT_EQ(ArgumentWords("()V"), 0u);
+  EXPECT_EQ(ArgumentWords("(IJLjava/lang/String;[[D[Lp/Q;DZ)J"), 9u);
+  struct Case {
+    NativeKind kind;
+    uint32_t words;
+    const char* entry;
+  } cases[] = {
+      {NativeKind::kPlain, 0, "VmRuntime_callNative"},
+      {NativeKind::kPlain, 8, "VmRuntime_callNative"},
+      {NativeKind::kPlain, 9, "VmRuntime_callNative_5"},
+      {NativeKind::kPending, 14, "VmRuntime_callNativePending_10"},
+      {NativeKind::kNativeStack, 255, "VmRuntime_callNativeOnNativeStack_251"},
+      {NativeKind::kRuntime, 4, "mivo_rt_call"},
+      {NativeKind::kDirect, 2, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NativeEntrySymbol(c.kind, c.words), c.entry) << c.words;
+}
+
 TEST(NativeNames, RoutinesHaveUniqueLinkEntriesAndDirectNativesAreKnown) {
   const auto& routines = LinkTableRoutines();
   for (size_t k = 0; k < routines.size(); ++k) EXPECT_EQ(LinkTableIndex(routines[k]), int(k)) << routines[k];

@@ -1,18 +1,19 @@
-// The natives of com.mivo.compiler.CompileDriver. compileNative and loadNative are entered
-// through compile_natives.S, which runs their bodies on the native stack (the compiler needs
-// far more stack than a green thread has) and throws their failure only once back on the
-// thread's stack, after every C++ object of the call is gone.
+// The natives of com.mivo.compiler.CompileDriver. compileNative and loadNative are rows of kind
+// native_stack (runtime/natives.def): they run on the native stack (the compiler needs far more
+// stack than a green thread has) and leave their failure pending; the trampoline throws it once
+// back on the thread's stack, after every C++ object of the call is gone.
 //
-// A body copies its Java arguments into C++ first, then runs the service inside an entered
+// A native copies its Java arguments into C++ first, then runs the service inside an entered
 // VM call (a transition record: the collector walks the compiled callers while the
 // compilation allocates). Answers -1 on success or the CompilationException code; any other
-// failure is kept for mivo_compile_native_finish to throw.
+// failure is kept and left pending when the call is done.
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "runtime/compile/compile_service.h"
+#include "runtime/native_prototypes.h"
 #include "runtime/native/services.h"
 #include "runtime/object.h"
 #include "runtime/threads/vm.h"
@@ -108,14 +109,32 @@ int32_t Run(Call* call, uint64_t (*body)(uint32_t, uint32_t, uint32_t)) {
 }  // namespace
 }  // namespace mivo::compile
 
+namespace mivo::compile {
+namespace {
+
+// Leaves the kept failure pending (the trampoline throws it after the native returned) and
+// answers the native's result.
+int32_t Finish(int32_t result) {
+  Failure& f = g_failure;
+  if (f.throwable == nullptr) return result;
+  const auto* name = reinterpret_cast<const uint8_t*>(f.throwable);
+  f.throwable = nullptr;
+  Mivo_ThrowNewPending(name, f.message[0] == 0 ? nullptr : reinterpret_cast<const uint8_t*>(f.message));
+  return result;
+}
+
+}  // namespace
+}  // namespace mivo::compile
+
 using mivo::compile::Call;
+using mivo::native::Ref;
 
 extern "C" {
 
-int32_t mivo_compile_native_body(uint32_t suite, int32_t mode, uint32_t path, uint32_t extra_name,
-                                 uint32_t extra_bytes) {
+int32_t Java_com_mivo_compiler_CompileDriver_compileNative__Ljava_lang_String_2ILjava_lang_String_2Ljava_lang_String_2_3B(
+    Ref suite, int32_t mode, Ref path, Ref extra_name, Ref extra_bytes) {
   mivo::compile::g_failure = mivo::compile::Failure{};
-  return mivo::compile::Guarded([&] {
+  return mivo::compile::Finish(mivo::compile::Guarded([&] {
     Call call;
     call.suite = mivo::native::StringUtf8(suite);
     call.mode = mode == 1 ? mivo::compile::CompileMode::kStoredImage : mivo::compile::CompileMode::kInMemory;
@@ -127,37 +146,23 @@ int32_t mivo_compile_native_body(uint32_t suite, int32_t mode, uint32_t path, ui
       call.extra.bytes.assign(data, data + bytes->length);
     }
     return mivo::compile::Run(&call, mivo::compile::CompileBody);
-  });
+  }));
 }
 
-int32_t mivo_load_native_body(uint32_t path) {
+int32_t Java_com_mivo_compiler_CompileDriver_loadNative__Ljava_lang_String_2(Ref path) {
   mivo::compile::g_failure = mivo::compile::Failure{};
-  return mivo::compile::Guarded([&] {
+  return mivo::compile::Finish(mivo::compile::Guarded([&] {
     Call call;
     call.path = mivo::native::StringUtf8(path);
     return mivo::compile::Run(&call, mivo::compile::LoadBody);
-  });
-}
-
-// Back on the thread's stack: throws the failure the body kept, else answers its result.
-int32_t mivo_compile_native_finish(int32_t result) {
-  mivo::compile::Failure& f = mivo::compile::g_failure;
-  if (f.throwable == nullptr) return result;
-  const char* name = f.throwable;
-  f.throwable = nullptr;
-  if (f.message[0] == 0) {
-    Mivo_ThrowNewByName(reinterpret_cast<const uint8_t*>(name));
-  } else {
-    Mivo_ThrowNew(reinterpret_cast<const uint8_t*>(name), reinterpret_cast<const uint8_t*>(f.message));
-  }
-  return result;
+  }));
 }
 
 int32_t Java_com_mivo_compiler_CompileDriver_codeBlocksInUse__() {
   return static_cast<int32_t>(mivo::compile::CompileService::CodeBlocksInUseOfLife());
 }
 
-uint32_t Java_com_mivo_compiler_CompileDriver_nextConsoleLine__() {
+Ref Java_com_mivo_compiler_CompileDriver_nextConsoleLine__() {
   std::deque<std::string>& lines = mivo::compile::CompileService::Console();
   if (lines.empty()) return 0;
   std::string line = std::move(lines.front());

@@ -314,7 +314,6 @@ uint32_t Mivo_NewObject(uint32_t cls) {
 }
 
 uint32_t Mivo_NewByteArray(int32_t n) { return NewArrayOrNull(g_types.byte_array, n); }
-uint32_t Mivo_NewBooleanArray(int32_t n) { return NewArrayOrNull(g_types.byte_array, n); }
 uint32_t Mivo_NewCharArray(int32_t n) { return NewArrayOrNull(g_types.char_array, n); }
 uint32_t Mivo_NewIntArray(int32_t n) { return NewArrayOrNull(g_types.int_array, n); }
 uint32_t Mivo_NewObjectArray(int32_t n) { return NewArrayOrNull(g_types.object_array, n); }
@@ -327,6 +326,7 @@ uint32_t NewArrayOfClassNamed(const char* name, int32_t n) {
 }
 }  // namespace
 
+uint32_t Mivo_NewBooleanArray(int32_t n) { return NewArrayOfClassNamed("[Z", n); }
 uint32_t Mivo_NewShortArray(int32_t n) { return NewArrayOfClassNamed("[S", n); }
 uint32_t Mivo_NewLongArray(int32_t n) { return NewArrayOfClassNamed("[J", n); }
 

@@ -75,10 +75,11 @@ void Mivo_RequestReschedule();
 uint32_t Mivo_GetAsyncCallState();
 uint32_t Mivo_NewObject(uint32_t cls);
 uint32_t Mivo_NewByteArray(int32_t n);
-uint32_t Mivo_NewBooleanArray(int32_t n);
 uint32_t Mivo_NewCharArray(int32_t n);
 uint32_t Mivo_NewIntArray(int32_t n);
-// short[] and long[]: their array classes are found by name ("[S", "[J") in the class table.
+// boolean[], short[] and long[]: their array classes are found by name ("[Z", "[S", "[J") in the
+// class table (0 when it has none).
+uint32_t Mivo_NewBooleanArray(int32_t n);
 uint32_t Mivo_NewShortArray(int32_t n);
 uint32_t Mivo_NewLongArray(int32_t n);
 uint32_t Mivo_NewObjectArray(int32_t n);

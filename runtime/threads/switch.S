@@ -272,55 +272,57 @@ mivo_call_with_base_catch:
         ldmia   sp!, {r4-r11, pc}
         .size mivo_call_with_base_catch, .-mivo_call_with_base_catch
 
+#include "runtime/threads/native_entries.inc"
+
 @ Native call from compiled code: the transition is recorded (as enterNative does) and the
-@ native runs with sp aligned to 8. r0-r3 and four stack argument words are passed; r12 is the
-@ native. Natives take 32-bit parameters only.
+@ native runs with sp aligned to 8. r12 is the native; r0-r3 pass in place and the stack
+@ argument words are copied (four here, N through VmRuntime_callNative_N: native_entries.inc).
+@ Natives take 32-bit parameters only.
         .global VmRuntime_callNative
         .type VmRuntime_callNative, %function
 VmRuntime_callNative:
+        stmdb   sp!, {r4-r7, lr}
+        mov     r7, #4
+VmRuntime_callNative_body:
         cmp     r12, #0
         beq     .Lmissing_native
-        stmdb   sp!, {r4, r5, lr}
         ldr     r4, =mivo_tf_current
         ldr     r4, [r4]
         cmp     r4, #0
-        beq     1f
-        ldr     r5, [sp, #8]
+        beq     2f
+        ldr     r5, [sp, #16]               @ the return address
         str     r5, [r4, #32]
-        add     r5, sp, #12
+        add     r5, sp, #20                 @ the caller's sp at the call
         str     r5, [r4, #28]
         str     r11, [r4, #24]
-        ldr     r5, [sp]
+        ldr     r5, [sp]                    @ the caller's r4-r7
         str     r5, [r4]
         ldr     r5, [sp, #4]
         str     r5, [r4, #4]
-        str     r6, [r4, #8]
-        str     r7, [r4, #12]
+        ldr     r5, [sp, #8]
+        str     r5, [r4, #8]
+        ldr     r5, [sp, #12]
+        str     r5, [r4, #12]
         str     r8, [r4, #16]
         str     r9, [r4, #20]
         add     r5, r4, #36
         ldr     r4, =Mivo_nativeCallStateAdr
         str     r5, [r4]
-1:      mov     r5, sp
-        add     r4, sp, #12
-        sub     sp, sp, #16
-        bic     sp, sp, #7
-        ldmia   r4, {r4, lr}
-        stmia   sp, {r4, lr}
-        add     r4, r5, #20
-        ldmia   r4, {r4, lr}
-        str     r4, [sp, #8]
-        str     lr, [sp, #12]
+2:      mov     r6, sp
+        add     r4, sp, #20
+        COPY_STACK_ARGUMENTS
         blx     r12
-        mov     sp, r5
+        mov     sp, r6
         ldr     r4, =mivo_tf_current
         ldr     r4, [r4]
         mov     r5, #0
         str     r5, [r4, #REC_FP]
-        ldmia   sp!, {r4, r5, pc}
-@ A native the build does not define links as 0: java.lang.Error("native method not implemented")
-@ from the VM's body when it is linked, else an Error without message.
+        ldmia   sp!, {r4-r7, pc}
+@ A native the build does not define links as 0 (only in images linked with weak externals):
+@ java.lang.Error("native method not implemented") from the VM's body when it is linked, else
+@ an Error without message.
 .Lmissing_native:
+        ldmia   sp!, {r4-r7, lr}
         ldr     r12, =mivo_missing_native_body
         cmp     r12, #0
         moveq   r0, #5
@@ -328,6 +330,9 @@ VmRuntime_callNative:
         b       mivo_rt_call
         .weak mivo_missing_native_body
         .size VmRuntime_callNative, .-VmRuntime_callNative
+        .ltorg
+
+        NATIVE_WORDS_ENTRIES VmRuntime_callNative
 
 @ Native-stack switch around a native call that needs more stack than a green thread has:
 @ enter moves sp to the native stack (the host thread's stack below its saved context) and r10

@@ -1,7 +1,8 @@
-@ Run-time entries of compiled code that belong to the object model, the glue that calls
-@ compiled code from C++, and the natives of the run-time's own Java classes. The bodies are C++
-@ (entries.cpp, natives.cpp) entered through mivo_rt_call (runtime/threads/switch.S): they run on
-@ the native stack, may allocate, throw or switch threads, and answer through the resume registers.
+@ Run-time entries of compiled code that belong to the object model and the glue that calls
+@ compiled code from C++. The bodies are C++ (entries.cpp) entered through mivo_rt_call
+@ (runtime/threads/switch.S): they run on the native stack, may allocate, throw or switch
+@ threads, and answer through the resume registers. The natives of the run-time's own classes
+@ (natives.cpp) are entered the same way: their stubs jump to mivo_rt_call (runtime/natives.def).
 
         .syntax unified
         .arm
@@ -91,71 +92,6 @@ mivo_run_thread:
         bx      r12
 2:      bx      lr
         .size mivo_run_thread, .-mivo_run_thread
-
-@ Natives whose bodies run like run-time calls: the native stub reached VmRuntime_callNative,
-@ whose frame (r5 = its saved {r4, r5, lr}) is dropped first, so the body sees the compiled
-@ caller exactly as a run-time entry does (and may block, switch or throw).
-        .macro VM_NATIVE name, body
-        .global \name
-        .type \name, %function
-\name:
-        mov     sp, r5
-        ldmia   sp!, {r4, r5, lr}
-        ldr     r12, =\body
-        b       mivo_rt_call
-        .size \name, .-\name
-        .endm
-
-@ A native that is a compiled-convention routine of the run-time: the same frame drop, then a
-@ plain branch (lr is the compiled caller's return address again).
-        .macro VM_NATIVE_ROUTINE name, routine
-        .global \name
-        .type \name, %function
-\name:
-        mov     sp, r5
-        ldmia   sp!, {r4, r5, lr}
-        b       \routine
-        .size \name, .-\name
-        .endm
-
-        VM_NATIVE_ROUTINE Java_com_mivo_vm_VmRuntime_initializeClass__Ljava_lang_Class_2, VmRuntime_initializeClass
-
-#define N(cls, rest, body) VM_NATIVE Java_com_mivo_vm_##cls##_##rest, body
-
-        N(VmRuntime, identityHashCode__Ljava_lang_Object_2, mivo_n_identity_hash)
-        N(VmRuntime, holdsLock__Ljava_lang_Object_2, mivo_n_holds_lock)
-        N(VmRuntime, inflateLock__Ljava_lang_Object_2Z, mivo_n_inflate_lock)
-        N(VmRuntime, requestExit__I, mivo_n_request_exit)
-        N(VmRuntime, deviceState__, mivo_n_device_state)
-        N(VmRuntime, swapDeviceState__Ljava_lang_Object_2, mivo_n_swap_device_state)
-        N(VmRuntime, setStdout__Ljava_io_PrintStream_2, mivo_n_set_stdout)
-        N(VmRuntime, setStderr__Ljava_io_PrintStream_2, mivo_n_set_stderr)
-        N(VmRuntime, stackTraceEntry__Ljava_lang_Throwable_2I, mivo_n_stack_trace_entry)
-        N(VmRuntime, classFlags__Ljava_lang_Class_2, mivo_n_class_flags)
-        N(VmRuntime, classComponent__Ljava_lang_Class_2, mivo_n_class_component)
-        N(VmRuntime, classInstanceSize__Ljava_lang_Class_2, mivo_n_class_instance_size)
-        N(VmRuntime, setRomLockTable___3Ljava_lang_Object_2, mivo_n_set_rom_lock_table)
-        N(VmRuntime, setExceptionTrace__Z, mivo_n_set_exception_trace)
-        N(Monitor, notify__Lcom_mivo_vm_Monitor_2, mivo_n_monitor_notify)
-        N(Monitor, notifyAll__Lcom_mivo_vm_Monitor_2, mivo_n_monitor_notify_all)
-        N(Monitor, wait__Lcom_mivo_vm_Monitor_2JZ, mivo_n_monitor_wait)
-        N(VmThread, current__, mivo_n_current)
-        N(VmThread, register__Lcom_mivo_vm_VmThread_2, mivo_n_register)
-        N(VmThread, start__Lcom_mivo_vm_VmThread_2Z, mivo_n_start)
-        N(VmThread, interrupt__Lcom_mivo_vm_VmThread_2, mivo_n_interrupt)
-        N(VmThread, interrupted__, mivo_n_interrupted)
-        N(VmThread, sleep__J, mivo_n_sleep)
-        N(VmThread, yield__, mivo_n_yield)
-        N(VmThread, join__Lcom_mivo_vm_VmThread_2JI, mivo_n_join)
-        N(ThreadScheduler, getThreadContext__, mivo_n_thread_context)
-        N(ThreadScheduler, countAlive__, mivo_n_count_alive)
-        N(HeapAllocator, runCollector__, mivo_n_run_collector)
-        N(HeapAllocator, freeMemory__, mivo_n_free_memory)
-        N(HeapAllocator, totalMemory__, mivo_n_total_memory)
-        N(HeapAllocator, shrinkArray__Ljava_lang_Object_2I, mivo_n_shrink_array)
-        N(HeapAllocator, setPinnedMode__, mivo_n_set_pinned_mode)
-        N(HeapAllocator, isPinned__Ljava_lang_Object_2, mivo_n_is_pinned)
-        N(MethodTable, qualifiedName__I, mivo_n_qualified_name)
 
         .data
         .align 2

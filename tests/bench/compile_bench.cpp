@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
   image::BuilderOptions options;
   loader::Status status = image::ReadClassDirectory(args[0], &options.classes);
   if (status.ok()) status = image::AddReferencedLibraryClasses({args[1]}, &options.classes);
+  if (status.ok()) status = image::ReadNativeBindings(MIVO_NATIVE_BINDING, &options.natives);
   image::BuiltImage built;
   if (status.ok()) status = image::BuildImage(options, &built);
   if (!status.ok()) return Fail("image: " + status.message());

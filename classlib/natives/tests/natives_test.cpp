@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "classlib/native_prototypes.h"
 #include "classlib/natives/natives.h"
 #include "host/console.h"
 #include "host/properties.h"

@@ -86,6 +86,7 @@ const TestImage& Image() {
     EXPECT_TRUE(image::ReadClassDirectory(DEVICE_CLASSLIB_DIR, &options.classes).ok());
     EXPECT_TRUE(image::ReadClassDirectory(DEVICE_IMAGE_FIXTURE_DIR, &options.classes).ok());
     EXPECT_TRUE(image::AddReferencedLibraryClasses({DEVICE_LIBRARY_DIR}, &options.classes).ok());
+    EXPECT_TRUE(image::ReadNativeBindings(DEVICE_NATIVE_BINDING, &options.natives).ok());
     options.inspect = [&t](loader::ClassDefiner& definer) {
       t.classes.clear();
       loader::ClassTable& table = definer.classes();

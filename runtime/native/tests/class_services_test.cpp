@@ -157,6 +157,17 @@ TEST_F(ClassServicesTest, ClassesTheRunTimeFindsByNameAndTypeTestsFollowTheHiera
   EXPECT_EQ(Word(shorts), tr);
   EXPECT_EQ(At<ArrayHeader>(shorts)->length, 3);
   EXPECT_EQ(Mivo_NewShortArray(-1), 0u);
+  // boolean[] is an array of its own class, never a byte[].
+  uint32_t booleans_tr = NewClass("[Z", 0, 16);
+  Word(booleans_tr - 4) = Word(g_types.byte_array - 4);
+  At<ClassObject>(ClassOf(booleans_tr))->type_record = booleans_tr;
+  Name(ClassOf(booleans_tr), "[Z");
+  Add(ClassOf(booleans_tr));
+  uint32_t booleans = Mivo_NewBooleanArray(2);
+  ASSERT_NE(booleans, 0u);
+  EXPECT_EQ(Word(booleans), booleans_tr);
+  EXPECT_NE(Word(booleans), g_types.byte_array);
+  EXPECT_EQ(At<ArrayHeader>(booleans)->length, 2);
 
   uint32_t text = ToString(B("t"));
   EXPECT_EQ(Mivo_IsInstance(ClassOf(g_types.string), text), 1);

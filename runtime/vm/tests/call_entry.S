@@ -27,12 +27,12 @@ test_call_entry:
         .global test_run_collecting
         .type test_run_collecting, %function
 test_run_collecting:
-        ldr     r12, =mivo_n_run_collector
+        ldr     r12, =Java_com_mivo_vm_HeapAllocator_runCollector__
         b       mivo_rt_call
         .size test_run_collecting, .-test_run_collecting
 
-@ test_call_native(native, a0, a1, a2) from a C thread body: calls the native through the
-@ native-call glue like a compiled caller without frames (fp 0); answers its r0.
+@ test_call_native(native, a0, a1, a2) from a C thread body: calls a runtime native the way its
+@ stub does (mivo_rt_call) like a compiled caller without frames (fp 0); answers its r0.
         .global test_call_native
         .type test_call_native, %function
 test_call_native:
@@ -44,7 +44,7 @@ test_call_native:
         mov     r11, #0
         ldr     r4, =0x44440004
         ldr     r9, =0x99990009
-        bl      VmRuntime_callNative
+        bl      mivo_rt_call
         ldr     r12, =0x44440004
         cmp     r4, r12
         ldreq   r12, =0x99990009

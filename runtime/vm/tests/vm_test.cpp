@@ -32,7 +32,8 @@ void VmRuntime_callAddress();
 void Java_com_mivo_vm_HeapAllocator_totalMemory__();
 void Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2();
 void Java_com_mivo_vm_MethodTable_qualifiedName__I();
-void mivo_n_request_exit(uint32_t, uint32_t, uint32_t);
+void Java_com_mivo_vm_VmRuntime_requestExit__I(int32_t);
+void mivo_rt_call();
 void test_run_collecting();
 uint32_t test_call_native(void (*native)(), uint32_t a0, uint32_t a1, uint32_t a2);
 void Java_com_mivo_vm_VmThread_sleep__J();
@@ -60,7 +61,8 @@ uint32_t g_ctor_object = 0;
 // Thread.run() through the Runnable table: logs and asks for the VM's exit.
 void ThreadRun(uint32_t thread) {
   g_log.push_back(thread == At<threads::VmThread>(mivo_current_thread)->thread ? "run" : "run on a wrong thread");
-  mivo_rt_call_c(static_cast<uint32_t>(g_exit_code), 0, 0, mivo_n_request_exit);
+  mivo_rt_call_c(static_cast<uint32_t>(g_exit_code), 0, 0,
+                 reinterpret_cast<void (*)(uint32_t, uint32_t, uint32_t)>(Java_com_mivo_vm_VmRuntime_requestExit__I));
   g_log.push_back("after exit");  // never reached: the life ends
 }
 
@@ -301,13 +303,14 @@ TEST_F(VmTest, NativesThroughTheNativeCallGlue) {
   char message[64];
   StringToLatin1(Word(exceptions::g_core.caught_throwable + 16), message, sizeof(message));
   EXPECT_STREQ(message, "native method not implemented");
-  // Natives of the run-time's classes run like run-time calls and answer in r0.
-  ASSERT_TRUE(Call(VmRuntime_callNative, 0, 0, 0, Code(Java_com_mivo_vm_HeapAllocator_totalMemory__)));
+  // Natives of the run-time's classes run like run-time calls (their stubs jump to mivo_rt_call)
+  // and answer in r0.
+  ASSERT_TRUE(Call(mivo_rt_call, 0, 0, 0, Code(Java_com_mivo_vm_HeapAllocator_totalMemory__)));
   EXPECT_EQ(result_, Heap().totalMemory());
   uint32_t string_class = image_->Class("java.lang.String");
-  ASSERT_TRUE(Call(VmRuntime_callNative, string_class, 0, 0, Code(Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2)));
+  ASSERT_TRUE(Call(mivo_rt_call, string_class, 0, 0, Code(Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2)));
   EXPECT_EQ(result_, At<ClassObject>(string_class)->flags);
-  EXPECT_FALSE(Call(VmRuntime_callNative, 0, 0, 0, Code(Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2)));
+  EXPECT_FALSE(Call(mivo_rt_call, 0, 0, 0, Code(Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2)));
   EXPECT_EQ(Thrown(), Tr("java.lang.NullPointerException"));
   // Code addresses back to "Class.method" for stack traces; none outside every method.
   const struct {
@@ -316,7 +319,7 @@ TEST_F(VmTest, NativesThroughTheNativeCallGlue) {
   } traces[] = {{0x9000, "java.lang.String.length"}, {0x903C, "java.lang.String.length"},
                 {0x9040, "java.lang.String.charAt"}, {0x9060, nullptr}};
   for (const auto& t : traces) {
-    ASSERT_TRUE(Call(VmRuntime_callNative, t.pc, 0, 0, Code(Java_com_mivo_vm_MethodTable_qualifiedName__I)));
+    ASSERT_TRUE(Call(mivo_rt_call, t.pc, 0, 0, Code(Java_com_mivo_vm_MethodTable_qualifiedName__I)));
     if (t.name == nullptr) {
       EXPECT_EQ(result_, 0u) << std::hex << t.pc;
     } else {

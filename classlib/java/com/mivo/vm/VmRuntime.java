@@ -4,7 +4,7 @@ import java.io.PrintStream;
 
 /**
  * Services of the run-time core that the class library calls. Every method is a native bound by
- * name to the run-time core; classlib/NATIVES.md says what each must do.
+ * name to the run-time core; runtime/natives.def says what each must do.
  */
 public final class VmRuntime {
     private VmRuntime() {
