@@ -7,51 +7,43 @@
 #include "host/clock.h"
 #include "host/properties.h"
 #include "runtime/native/mutf8.h"
-#include "runtime/native/services.h"
-#include "runtime/object.h"
+#include "runtime/native_interface.h"
 
+using mivo::native::Local;
+using mivo::native::LocalRefs;
 using mivo::native::Ref;
-
-namespace {
-
-using mivo::ObjectHeader;
-using mivo::StringObject;
-
-template <typename T>
-const T* At(uint32_t address) {
-  return reinterpret_cast<const T*>(static_cast<uintptr_t>(address));
-}
-
-}  // namespace
+using mivo::native::StringView;
 
 extern "C" {
 
-Ref Java_java_lang_Object_getClass__(Ref self) {
-  uint32_t type_record = At<ObjectHeader>(self)->type_record;
-  return *At<uint32_t>(type_record + mivo::kTypeRecordClassOffset);
-}
+Ref Java_java_lang_Object_getClass__(Ref self) { return mivo::native::ClassOf(self); }
 
 uint64_t Java_java_lang_System_currentTimeMillis__() {
   return static_cast<uint64_t>(OPL_time_currentTimeMillis());
 }
 
 Ref Java_java_lang_System_getHostProperty__Ljava_lang_String_2(Ref key) {
-  int32_t length = At<StringObject>(key)->count;
+  LocalRefs scope;
+  StringView text(scope.Keep(key));
+  int32_t length = text.length();
   if (length > mivo::classlib::kMaxHostPropertyKeyUnits) return 0;  // cannot fit the key buffer
   uint16_t units[mivo::classlib::kMaxHostPropertyKeyUnits];
-  mivo::native::GetStringRange(key, 0, length, units);
+  if (!text.CopyOut(0, length, units)) return 0;
   const char* value = mivo::host::GetSystemProperty(units, length);
   // The value stays valid: host property nodes are never freed while the VM runs.
-  return value == nullptr ? 0 : Mivo_NewStringUtf8(reinterpret_cast<const uint8_t*>(value));
+  return value == nullptr ? 0 : mivo::native::NewString(scope, value).get();
 }
 
 // The argument words already are the bit patterns.
-uint32_t Java_java_lang_Float_intBitsToFloat__I(int32_t bits) { return bits; }
-int32_t Java_java_lang_Float_rawBits__F(uint32_t value) { return value; }
+uint32_t Java_java_lang_Float_intBitsToFloat__I(int32_t bits) { return static_cast<uint32_t>(bits); }
+int32_t Java_java_lang_Float_rawBits__F(uint32_t value) { return static_cast<int32_t>(value); }
 uint64_t Java_java_lang_Double_longBitsToDouble__J(uint32_t lo, uint32_t hi) { return (uint64_t{hi} << 32) | lo; }
 uint64_t Java_java_lang_Double_rawBits__D(uint32_t lo, uint32_t hi) { return (uint64_t{hi} << 32) | lo; }
 
-Ref Java_java_lang_Class_allocInstance__Ljava_lang_Class_2(Ref cls) { return Mivo_NewObject(cls); }
+Ref Java_java_lang_Class_allocInstance__Ljava_lang_Class_2(Ref cls) {
+  LocalRefs scope;
+  return mivo::native::NewObject(scope, cls).get();
+}
 
 void Java_java_lang_String_publishInternTables___3Ljava_lang_String_2_3Ljava_lang_String_2(Ref image, Ref runtime) {
   mivo::native::g_intern.image_strings = image;

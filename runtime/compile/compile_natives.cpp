@@ -13,6 +13,7 @@
 #include <string>
 
 #include "runtime/compile/compile_service.h"
+#include "runtime/native_interface.h"
 #include "runtime/native_prototypes.h"
 #include "runtime/native/services.h"
 #include "runtime/object.h"
@@ -117,9 +118,9 @@ namespace {
 int32_t Finish(int32_t result) {
   Failure& f = g_failure;
   if (f.throwable == nullptr) return result;
-  const auto* name = reinterpret_cast<const uint8_t*>(f.throwable);
+  const char* name = f.throwable;
   f.throwable = nullptr;
-  Mivo_ThrowNewPending(name, f.message[0] == 0 ? nullptr : reinterpret_cast<const uint8_t*>(f.message));
+  native::Fail(name, f.message);
   return result;
 }
 
@@ -167,7 +168,8 @@ Ref Java_com_mivo_compiler_CompileDriver_nextConsoleLine__() {
   if (lines.empty()) return 0;
   std::string line = std::move(lines.front());
   lines.pop_front();
-  return Mivo_NewStringUtf8N(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int32_t>(line.size()));
+  mivo::native::LocalRefs scope;
+  return mivo::native::NewString(scope, line).get();
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 #include "runtime/exceptions/throw.h"
 #include "runtime/native/class_table.h"
+#include "runtime/native_interface.h"
 #include "runtime/native/mutf8.h"
 #include "runtime/native/pending.h"
 #include "runtime/native/services.h"
@@ -80,6 +81,52 @@ extern "C" uint32_t AllocatesAString(uint32_t) { return Mivo_NewString(2); }
 extern "C" uint32_t CallsBackIntoCompiledCode(uint32_t spec) {
   return static_cast<uint32_t>(
       mivo_enter_vm(spec, 0, 0, reinterpret_cast<uint64_t (*)(uint32_t, uint32_t, uint32_t)>(&frame_call)));
+}
+
+// Natives written against the native interface (runtime/native_interface.h): a failed check
+// leaves the Java exception pending, the native runs on, nothing outside the object changes.
+extern "C" uint32_t CopiesOutsideAString(uint32_t string) {
+  mivo::native::LocalRefs scope;
+  mivo::native::StringView view(scope.Keep(string));
+  uint16_t units[8] = {};
+  bool copied = view.CopyOut(1, 5, units);
+  g_after.push_back(std::string(copied ? "copied" : "refused") + " " + std::to_string(view.at(1)) + " " +
+                    std::to_string(units[0]));
+  return 5;
+}
+extern "C" uint32_t CopiesPastAnArray(uint32_t array) {
+  mivo::native::LocalRefs scope;
+  mivo::native::ArrayView<int8_t> view(scope.Keep(array));
+  const int8_t in[4] = {1, 2, 3, 4};
+  bool inside = view.CopyIn(0, 2, in);
+  bool past = view.CopyIn(1, 3, in);  // one element too many: nothing written
+  g_after.push_back(std::to_string(inside) + std::to_string(past) + " " + std::to_string(view.at(0)) +
+                    std::to_string(view.at(1)) + std::to_string(view.at(2)));
+  return 5;
+}
+// Kept references are native references (the collector marks them, the compactor rewrites them).
+extern "C" uint32_t KeepsALocal(uint32_t object) {
+  mivo::native::LocalRefs scope;
+  mivo::native::Local kept = scope.Keep(object);
+  struct Seen {
+    uint32_t object;
+    bool found = false;
+  } seen{object};
+  ForEachNativeReference([](void* ctx, uint32_t* slot) {
+    Seen* s = static_cast<Seen*>(ctx);
+    if (*slot == s->object) s->found = true;
+  }, &seen);
+  g_after.push_back(seen.found && kept.get() == object ? "root" : "not a root");
+  return 0;
+}
+extern "C" uint32_t FailsWithAMessage(uint32_t) {
+  mivo::native::Fail("java/io/IOException", "no disk");
+  g_after.push_back("ran on");
+  return 0;
+}
+extern "C" uint32_t ViewsANull(uint32_t) {
+  mivo::native::LocalRefs scope;
+  return static_cast<uint32_t>(mivo::native::StringView(scope.Keep(0)).length());
 }
 
 class PendingTest : public ::testing::Test {
@@ -194,6 +241,23 @@ TEST_F(PendingTest, WithoutALiveTrampolineFrameTheServicesThrowLikeTheirTwins) {
   exceptions::g_core.caught_throwable = 0;
   EXPECT_EQ(Mivo_ThrowNewPending(B("java/io/IOException"), nullptr), 0);  // from host code
   EXPECT_EQ(Word(exceptions::g_core.caught_throwable), g_types.io_exception);
+}
+
+TEST_F(PendingTest, NativeInterfaceViewsRefuseOutOfRangeAccessWithTheJavaException) {
+  uint32_t s = ToString(B("ab"));
+  EXPECT_EQ(Word(Pending(CopiesOutsideAString, s)), g_types.string_index);
+  uint32_t bytes = NewArray(g_types.byte_array, 3);
+  EXPECT_EQ(Word(Pending(CopiesPastAnArray, bytes)), g_types.array_index);
+  EXPECT_EQ(Word(Pending(ViewsANull)), g_types.null_pointer);
+  EXPECT_EQ(g_after, (std::vector<std::string>{"refused 98 0", "10 120"}));
+  EXPECT_EQ(At<ArrayHeader>(bytes)->length, 3);
+
+  g_after.clear();
+  EXPECT_EQ(Pending(KeepsALocal, s), 0u);
+  uint32_t failed = Pending(FailsWithAMessage);
+  EXPECT_EQ(Word(failed), g_types.io_exception);
+  EXPECT_EQ(Text(Word(failed + kThrowableMessageOffset)), "no disk");
+  EXPECT_EQ(g_after, (std::vector<std::string>{"root", "ran on"}));
 }
 
 }  // namespace

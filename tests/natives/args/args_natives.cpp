@@ -75,11 +75,12 @@ uint64_t Java_nativeargs_Main_onNativeStack__IJDLjava_lang_Object_2IJCDLjava_lan
   return CheckOrFail(a, b_lo, b_hi, c_lo, c_hi, o, d, e_lo, e_hi, f, g_lo, g_hi, s);
 }
 
-uint64_t Java_nativeargs_Main_instanceWords__IJDLjava_lang_Object_2IJCDLjava_lang_String_2(
+uint64_t Java_nativeargs_Main_instanceWords__IJDLjava_lang_Object_2IJCD(
     Ref self, int32_t a, uint32_t b_lo, uint32_t b_hi, uint32_t c_lo, uint32_t c_hi, Ref o, int32_t d,
-    uint32_t e_lo, uint32_t e_hi, uint32_t f, uint32_t g_lo, uint32_t g_hi, Ref s) {
+    uint32_t e_lo, uint32_t e_hi, uint32_t f, uint32_t g_lo, uint32_t g_hi) {
   uint64_t receiver = self != 0 ? uint64_t{1} << 48 : 0;
-  return receiver | Check(a, b_lo, b_hi, c_lo, c_hi, o, d, e_lo, e_hi, f, g_lo, g_hi, s);
+  uint64_t checked = Check(a, b_lo, b_hi, c_lo, c_hi, o, d, e_lo, e_hi, f, g_lo, g_hi, 0);  // bit 9 (s) stays 0
+  return receiver | checked;
 }
 
 }  // extern "C"
