@@ -11,9 +11,20 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "classlib/natives/natives.h"
-#include "runtime/native/services.h"
+#include "classlib/native_prototypes.h"
+#include "runtime/native_interface.h"
 #include "runtime/object.h"
+
+using mivo::native::Ref;
+
+// The zlib glue the image decoders share (C linkage; they declare what they use).
+extern "C" {
+int32_t OPL_zip_initInflate(z_stream* stream, int32_t mode);
+int32_t OPL_zip_inflateRange(z_stream* stream, const uint8_t* input, int32_t input_length, uint8_t* output,
+                             int32_t output_length, int32_t* consumed, int32_t* produced);
+int32_t OPL_zip_endInflate(z_stream* stream);
+uint32_t OPL_os_crc32(uint32_t crc, const uint8_t* bytes, uint32_t n);
+}
 
 namespace {
 
@@ -32,11 +43,15 @@ T* At(uint32_t address) {
 void* ZAlloc(void*, unsigned items, unsigned size) { return std::calloc(items, size); }
 void ZFree(void*, void* p) { std::free(p); }
 
-// The elements array[off .. off + len - 1]; a null array or a range outside it throws.
-uint8_t* Range(uint32_t array, int32_t off, int32_t len) {
-  if (array == 0) mivo::native::ThrowByKind(mivo::native::kThrowNullPointer);
+// The elements array[off .. off + len - 1], or null with the failure pending: a null array
+// (NullPointerException) or a range outside it (IndexOutOfBoundsException). The natives that
+// call it are rows of kind pending; nothing here may collect, so the address stays valid.
+uint8_t* Range(Ref array, int32_t off, int32_t len) {
+  if (array == 0) return mivo::native::Fail("java/lang/NullPointerException"), nullptr;
   int32_t length = *At<int32_t>(array + mivo::kArrayLengthOffset);
-  if (off < 0 || len < 0 || off > length - len) mivo::native::ThrowByKind(mivo::native::kThrowIndexOutOfBounds);
+  if (off < 0 || len < 0 || off > length - len) {
+    return mivo::native::Fail("java/lang/IndexOutOfBoundsException"), nullptr;
+  }
   return At<uint8_t>(array + mivo::kArrayElementsOffset) + off;
 }
 
@@ -106,36 +121,36 @@ uint32_t OPL_os_crc32(uint32_t crc, const uint8_t* bytes, uint32_t n) {
   return ~crc;
 }
 
-uint32_t Java_com_mivo_io_InflatingInputStream_newInflater__() {
+int32_t Java_com_mivo_io_InflatingInputStream_newInflater__() {
   auto* stream = static_cast<z_stream*>(std::calloc(1, sizeof(z_stream)));
   if (stream == nullptr) return 0;
   if (OPL_zip_initInflate(stream, 0) != 0) {
     std::free(stream);
     return 0;
   }
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
+  return static_cast<int32_t>(reinterpret_cast<uintptr_t>(stream));
 }
 
-uint32_t Java_com_mivo_io_InflatingInputStream_inflate__I_3BII_3BII(uint32_t self, uint32_t stream, uint32_t in,
-                                                                   uint32_t in_off, uint32_t in_len, uint32_t out,
-                                                                   uint32_t out_off, uint32_t out_len) {
-  const uint8_t* input = Range(in, static_cast<int32_t>(in_off), static_cast<int32_t>(in_len));
-  uint8_t* output = Range(out, static_cast<int32_t>(out_off), static_cast<int32_t>(out_len));
+int32_t Java_com_mivo_io_InflatingInputStream_inflate__I_3BII_3BII(Ref self, int32_t stream, Ref in, int32_t in_off,
+                                                                  int32_t in_len, Ref out, int32_t out_off,
+                                                                  int32_t out_len) {
+  const uint8_t* input = Range(in, in_off, in_len);
+  uint8_t* output = input == nullptr ? nullptr : Range(out, out_off, out_len);
+  if (output == nullptr) return 0;
   int32_t consumed = 0;
   int32_t produced = 0;
-  int32_t result = OPL_zip_inflateRange(At<z_stream>(stream), input, static_cast<int32_t>(in_len), output,
-                                        static_cast<int32_t>(out_len), &consumed, &produced);
+  int32_t result = OPL_zip_inflateRange(At<z_stream>(stream), input, in_len, output, out_len, &consumed, &produced);
   StoreCounts(self, kInflaterConsumedOffset, consumed, produced);
-  return static_cast<uint32_t>(result);
+  return result;
 }
 
-void Java_com_mivo_io_InflatingInputStream_endInflater__I(uint32_t stream) {
+void Java_com_mivo_io_InflatingInputStream_endInflater__I(int32_t stream) {
   if (stream == 0) return;
   OPL_zip_endInflate(At<z_stream>(stream));
   std::free(At<z_stream>(stream));
 }
 
-uint32_t Java_com_mivo_io_DeflatingOutputStream_newDeflater__() {
+int32_t Java_com_mivo_io_DeflatingOutputStream_newDeflater__() {
   auto* stream = static_cast<z_stream*>(std::calloc(1, sizeof(z_stream)));
   if (stream == nullptr) return 0;
   stream->zalloc = ZAlloc;
@@ -145,36 +160,37 @@ uint32_t Java_com_mivo_io_DeflatingOutputStream_newDeflater__() {
     std::free(stream);
     return 0;
   }
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stream));
+  return static_cast<int32_t>(reinterpret_cast<uintptr_t>(stream));
 }
 
-uint32_t Java_com_mivo_io_DeflatingOutputStream_deflate__I_3BII_3BI(uint32_t self, uint32_t stream, uint32_t in,
-                                                                  uint32_t off, uint32_t len, uint32_t out,
-                                                                  uint32_t flush_mode) {
-  uint8_t* input = Range(in, static_cast<int32_t>(off), static_cast<int32_t>(len));
+int32_t Java_com_mivo_io_DeflatingOutputStream_deflate__I_3BII_3BI(Ref self, int32_t stream, Ref in, int32_t off,
+                                                                 int32_t len, Ref out, int32_t flush_mode) {
+  uint8_t* input = Range(in, off, len);
   int32_t out_len = out == 0 ? 0 : *At<int32_t>(out + mivo::kArrayLengthOffset);
-  uint8_t* output = Range(out, 0, out_len);
+  uint8_t* output = input == nullptr ? nullptr : Range(out, 0, out_len);
+  if (output == nullptr) return 0;
   z_stream* z = At<z_stream>(stream);
   z->next_in = input;
-  z->avail_in = len;
+  z->avail_in = static_cast<uInt>(len);
   z->next_out = output;
   z->avail_out = static_cast<uInt>(out_len);
   int result = deflate(z, static_cast<int>(flush_mode));
-  StoreCounts(self, kDeflaterConsumedOffset, static_cast<int32_t>(len - z->avail_in),
+  StoreCounts(self, kDeflaterConsumedOffset, len - static_cast<int32_t>(z->avail_in),
               out_len - static_cast<int32_t>(z->avail_out));
   if (result == Z_STREAM_END) return 1;
-  return result == Z_OK ? 0 : static_cast<uint32_t>(-1);
+  return result == Z_OK ? 0 : -1;
 }
 
-void Java_com_mivo_io_DeflatingOutputStream_endDeflater__I(uint32_t stream) {
+void Java_com_mivo_io_DeflatingOutputStream_endDeflater__I(int32_t stream) {
   if (stream == 0) return;
   deflateEnd(At<z_stream>(stream));
   std::free(At<z_stream>(stream));
 }
 
-uint32_t Java_com_mivo_zip_ZipArchive_crc32___3BII(uint32_t array, uint32_t off, uint32_t len) {
-  const uint8_t* bytes = Range(array, static_cast<int32_t>(off), static_cast<int32_t>(len));
-  return OPL_os_crc32(0, bytes, len);
+int32_t Java_com_mivo_zip_ZipArchive_crc32___3BII(Ref array, int32_t off, int32_t len) {
+  const uint8_t* bytes = Range(array, off, len);
+  if (bytes == nullptr) return 0;
+  return static_cast<int32_t>(OPL_os_crc32(0, bytes, static_cast<uint32_t>(len)));
 }
 
 }  // extern "C"
