@@ -2,10 +2,11 @@
 // reach through the Mivo_ entry stubs: allocation, String conversion, throwing, and the checking
 // services that stop the VM with a precise message when a native hands over a wrong reference.
 //
-// Natives keep Java references across any service that may allocate only on the native reference
-// stack (threads::NativeRefs, or by pushing the address of their variable at
-// Mivo_nativeCallStateAdr). A throwing service never returns: the throw unwinds the compiled
-// frames below the native, and the native's own frames are abandoned.
+// Natives of the class library and of later components use runtime/native_interface.h, built on
+// these services (one failure convention: failures left pending). Run-time C++ keeps Java
+// references across any service that may allocate only on the native reference stack
+// (threads::NativeRefs). A throwing service never returns: the throw unwinds the compiled frames
+// below the caller, and the caller's own frames are abandoned.
 #pragma once
 
 #include <cstdint>
