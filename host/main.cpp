@@ -14,6 +14,9 @@
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/launcher.h"
+#include "host/main_window.h"
+#include "host/native_waiters.h"
+#include "host/upcall_queue.h"
 #include "host/text.h"
 #include "host/vm_loop.h"
 #include "runtime/monitor/signal_event.h"
@@ -106,6 +109,24 @@ void PlugRealVm(mivo::host::VmInterface* vm) {
   mivo::vm::SetHost(host);
 }
 
+// The host's own parts around the slice loop: the user-interface thread and its main window,
+// native waiters and upcall queues; a second start's install address goes to the main window.
+void PlugHostServices() {
+  mivo::host::LoopServices services;
+  services.poll_waiters = &OPL_event_pollWaiters;
+  services.dispatch_upcalls = [] { OPL_event_dispatchQueues(); };
+  services.upcall_pending = [] { return OPL_event_hasPending() != 0; };
+  services.window_paused = [] { return OPL_os_isPaused() != 0; };
+  services.loop_start = [] { OPL_os_startUiThread(); };
+  services.loop_end = [] { OPL_os_stopUi(); };
+  mivo::host::SetLoopServices(services);
+  mivo::host::LauncherHooks hooks;
+  hooks.install_request = [](const std::string& url) {
+    if (!mivo::host::SendInstallAddress(url)) mivo::host::DebugLog("install request: " + url);
+  };
+  mivo::host::SetLauncherHooks(hooks);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +152,7 @@ int main(int argc, char** argv) {
     vm.request_reschedule = &NoReschedule;
   }
   mivo::host::SetVm(vm);
+  PlugHostServices();
 
   std::vector<std::string> args{mivo::host::kProgramName};
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

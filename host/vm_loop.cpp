@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "host/event_sink.h"
 #include "host/properties.h"
 #include "platform/sync.h"
 
@@ -21,7 +22,6 @@ void (*g_thread_done)() = nullptr;
 
 // Created by the VM when its event dispatcher starts; until then every wait returns at once.
 std::atomic<platform::Event*> g_wake{nullptr};
-uint32_t g_event_sink = 0;
 
 struct TickState {
   std::atomic<int32_t> period_ms{0};
@@ -110,6 +110,7 @@ void ResetLoopForTest() {
   g_tick.enabled = false;
   g_tick.period_ms = 0;
   delete g_wake.exchange(nullptr);
+  SetEventSink(0);
 }
 
 }  // namespace mivo::host
@@ -197,7 +198,7 @@ void OPL_event_wakeVm() {
 void OPL_event_waitWake(int32_t ms) { WaitWake(ms); }
 
 void OPL_event_createWakeEvent(uint32_t sink) {
-  g_event_sink = sink;
+  SetEventSink(sink);
   if (g_wake.load() == nullptr) {
     g_wake.store(new mivo::platform::Event(mivo::platform::Event::Mode::kAutoReset), std::memory_order_release);
   }

@@ -49,3 +49,115 @@ bool MakeParentDirs(const std::string& host_path) {
 }
 
 }  // namespace mivo::platform
+
+#include <dirent.h>
+#include <sys/statvfs.h>
+
+#include <mutex>
+
+namespace mivo::platform {
+namespace {
+
+std::mutex g_volume_mu;
+int64_t g_volume_limit = -1;  // -1: not read from the environment yet
+
+int64_t VolumeLimit() {
+  std::lock_guard<std::mutex> lock(g_volume_mu);
+  int64_t limit = g_volume_limit;
+  if (limit >= 0) return limit;
+  const char* env = std::getenv("MIVO_DEVICE_VOLUME_BYTES");
+  limit = env != nullptr ? std::strtoll(env, nullptr, 10) : 0;
+  if (limit < 0) limit = 0;
+  g_volume_limit = limit;
+  return limit;
+}
+
+int64_t BytesUnder(const std::string& dir) {
+  int64_t sum = 0;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return 0;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    std::string path = dir + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      sum += BytesUnder(path);
+    } else if (S_ISREG(st.st_mode)) {
+      sum += st.st_size;
+    }
+  }
+  closedir(d);
+  return sum;
+}
+
+void AppendUtf8(uint32_t c, std::string* out) {
+  if (c < 0x80) {
+    *out += char(c);
+  } else if (c < 0x800) {
+    *out += char(0xC0 | c >> 6);
+    *out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out += char(0xE0 | c >> 12);
+    *out += char(0x80 | (c >> 6 & 0x3F));
+    *out += char(0x80 | (c & 0x3F));
+  } else {
+    *out += char(0xF0 | c >> 18);
+    *out += char(0x80 | (c >> 12 & 0x3F));
+    *out += char(0x80 | (c >> 6 & 0x3F));
+    *out += char(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+bool DevicePathToHost(const std::u16string& device_path, std::string* host_path) {
+  if (device_path.size() > kMaxDevicePathChars) return false;
+  std::string utf8;
+  size_t component_start = 0;
+  for (size_t i = 0; i <= device_path.size(); ++i) {
+    char16_t c = i < device_path.size() ? device_path[i] : u'/';
+    if (c == u'/' || c == u'\\') {
+      if (device_path.compare(component_start, i - component_start, u"..") == 0) return false;
+      component_start = i + 1;
+      if (i < device_path.size()) utf8 += '/';
+      continue;
+    }
+    if (c == 0 || c == u':') return false;
+    uint32_t code = c;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= device_path.size() || device_path[i + 1] < 0xDC00 || device_path[i + 1] > 0xDFFF) return false;
+      code = 0x10000 + ((uint32_t(c) - 0xD800) << 10) + (uint32_t(device_path[++i]) - 0xDC00);
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+    AppendUtf8(code, &utf8);
+  }
+  *host_path = ResolveDevicePath(utf8);
+  return true;
+}
+
+void SetDeviceVolumeLimit(int64_t bytes) {
+  std::lock_guard<std::mutex> lock(g_volume_mu);
+  g_volume_limit = bytes < 0 ? 0 : bytes;
+}
+
+int64_t DeviceVolumeTotalBytes() {
+  if (int64_t limit = VolumeLimit()) return limit;
+  struct statvfs vfs;
+  if (statvfs(DeviceRoot().c_str(), &vfs) != 0) return -1;
+  return int64_t(vfs.f_blocks) * int64_t(vfs.f_frsize);
+}
+
+int64_t DeviceVolumeAvailableBytes() {
+  if (int64_t limit = VolumeLimit()) {
+    int64_t free = limit - BytesUnder(DeviceRoot());
+    return free < 0 ? 0 : free;
+  }
+  struct statvfs vfs;
+  if (statvfs(DeviceRoot().c_str(), &vfs) != 0) return -1;
+  return int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize);
+}
+
+}  // namespace mivo::platform

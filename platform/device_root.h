@@ -2,6 +2,7 @@
 // '\' or '/' as separators and resolve under that directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace mivo::platform {
@@ -20,5 +21,25 @@ FileType DeviceFileType(const std::string& device_path);
 
 // Creates the directories of a host path up to (not including) its last component.
 bool MakeParentDirs(const std::string& host_path);
+
+}  // namespace mivo::platform
+
+namespace mivo::platform {
+
+// Longest device path the file layer takes, in UTF-16 units (a buffer of 259 with its NUL).
+constexpr size_t kMaxDevicePathChars = 258;
+
+// A device path from the file layer, checked: at most kMaxDevicePathChars units, no NUL, no
+// ':' (there are no drives), no ".." component, no unpaired surrogate. '/' and '\' both
+// separate. Answers the host path under the device root (modified UTF-8 is not used: the host
+// path is plain UTF-8), or false: such a path never reaches the host file system.
+bool DevicePathToHost(const std::u16string& device_path, std::string* host_path);
+
+// Free-space accounting of the device volume. Without a limit, the host file system's figures
+// for the device root; with one (tests, MIVO_DEVICE_VOLUME_BYTES), a volume of that many bytes
+// of which the files under the device root use their sizes.
+void SetDeviceVolumeLimit(int64_t bytes);  // 0: no limit
+int64_t DeviceVolumeTotalBytes();          // -1 on failure
+int64_t DeviceVolumeAvailableBytes();
 
 }  // namespace mivo::platform

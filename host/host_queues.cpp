@@ -1,0 +1,140 @@
+#include "host/host_queues.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace mivo::host {
+namespace {
+
+// Each queue pointer is read by its poster (the user-interface thread) and replaced by the VM
+// thread; the lock keeps a post from running into a queue being destroyed.
+std::mutex g_mu;
+UpcallQueue* g_ui_queue = nullptr;
+int32_t g_ui_refs = 0;
+UpcallQueue* g_ams_queue = nullptr;
+int32_t g_ams_key = -1;
+std::atomic<int32_t> g_ui_key{-1};
+
+// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
+std::u16string DecodeUtf8(const char* s) {
+  std::u16string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(s);
+  while (*p != 0) {
+    uint32_t c = *p++;
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0) {
+      out += u'\uFFFD';
+      continue;
+    }
+    c &= 0x7Fu >> extra;
+    bool ok = true;
+    for (int i = 0; i < extra; ++i) {
+      if ((*p & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      c = c << 6 | (*p++ & 0x3Fu);
+    }
+    if (!ok) {
+      out += u'\uFFFD';
+    } else if (c >= 0x10000) {
+      c -= 0x10000;
+      out += char16_t(0xD800 + (c >> 10));
+      out += char16_t(0xDC00 + (c & 0x3FF));
+    } else {
+      out += char16_t(c);
+    }
+  }
+  return out;
+}
+
+bool EndsWithJad(const std::u16string& url) {
+  if (url.size() < 4) return false;
+  const char16_t* tail = url.data() + url.size() - 4;
+  const char* jad = ".jad";
+  for (int i = 0; i < 4; ++i) {
+    char16_t c = tail[i] >= u'A' && tail[i] <= u'Z' ? char16_t(tail[i] + 32) : tail[i];
+    if (c != char16_t(jad[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t UiKeyWord() { return g_ui_key.load(); }
+
+int32_t PostUiEvent(const UpcallItem* items, int32_t item_count) {
+  int32_t key = g_ui_key.load();
+  if (key == -1) return 0;
+  std::lock_guard<std::mutex> lock(g_mu);
+  return PostUpcall(g_ui_queue, -1, kEventIdUserInterface, key, items, item_count);
+}
+
+void ResetHostQueuesForTest() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  g_ui_queue = g_ams_queue = nullptr;
+  g_ui_refs = 0;
+  g_ams_key = -1;
+  g_ui_key = -1;
+}
+
+}  // namespace mivo::host
+
+using namespace mivo::host;
+
+extern "C" {
+
+void OPL_event_createUiQueue() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  if (g_ui_refs++ == 0) g_ui_queue = OPL_event_createQueue(kUiQueueWords, 0);
+}
+
+void OPL_event_releaseUiQueue() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  if (g_ui_refs == 0 || --g_ui_refs > 0) return;
+  OPL_event_destroyQueue(g_ui_queue);
+  g_ui_queue = nullptr;
+}
+
+int32_t OPL_ams_createQueue() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  if (g_ams_queue == nullptr) g_ams_queue = OPL_event_createQueue(kAmsQueueWords, 0);
+  g_ams_key = -1;
+  return g_ams_queue != nullptr ? 1 : 0;
+}
+
+int32_t OPL_ams_destroyQueue() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  OPL_event_destroyQueue(g_ams_queue);
+  g_ams_queue = nullptr;
+  return 1;
+}
+
+UpcallQueue* OPL_ams_getQueue() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  return g_ams_queue;
+}
+
+void OPL_ams_postInstallRequest(const char* url_utf8) {
+  if (url_utf8 == nullptr) return;
+  std::u16string url = DecodeUtf8(url_utf8);
+  // A descriptor address goes first with an empty archive address; anything else is an archive.
+  UpcallItem address{'s', 0, nullptr, reinterpret_cast<const uint16_t*>(url.data()), nullptr, int32_t(url.size())};
+  UpcallItem empty{'a', 0, nullptr, nullptr, "", 0};
+  UpcallItem items[2] = {address, empty};
+  if (!EndsWithJad(url)) {
+    items[0] = empty;
+    items[1] = address;
+  }
+  std::lock_guard<std::mutex> lock(g_mu);
+  if (g_ams_queue == nullptr) return;
+  PostUpcall(g_ams_queue, g_ams_key, kEventIdAms, kAmsInstallRequest, items, 2);
+}
+
+void OPL_os_setBackground(int32_t key) { g_ui_key = key; }
+
+void OPL_os_clearBackground() { g_ui_key = -1; }
+
+}  // extern "C"

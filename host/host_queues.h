@@ -1,0 +1,37 @@
+// The host's own upcall queues: the user-interface queue (reference-counted, with the key word
+// of the display that owns the foreground) and the application manager's queue with its install
+// request.
+#pragma once
+
+#include <cstdint>
+
+#include "host/upcall_queue.h"
+
+namespace mivo::host {
+
+constexpr int32_t kUiQueueWords = 2048;
+constexpr int32_t kAmsQueueWords = 1032;
+constexpr int32_t kAmsInstallRequest = 2;  // code3 of an install request
+
+// The UI key word: -1 while no display of the VM is in the foreground; the user-interface
+// posters post nothing then.
+int32_t UiKeyWord();
+// Posts a user-interface event (id 501, code3 the key word); 0 when nothing was posted.
+int32_t PostUiEvent(const UpcallItem* items, int32_t item_count);
+
+void ResetHostQueuesForTest();
+
+}  // namespace mivo::host
+
+extern "C" {
+void OPL_event_createUiQueue();
+void OPL_event_releaseUiQueue();
+int32_t OPL_ams_createQueue();
+int32_t OPL_ams_destroyQueue();
+mivo::host::UpcallQueue* OPL_ams_getQueue();
+// Copies the UTF-8 address into the queue as UTF-16 characters: no Java object is made, so any
+// thread may call it (it is the queue's one poster: the user-interface thread).
+void OPL_ams_postInstallRequest(const char* url_utf8);
+void OPL_os_setBackground(int32_t key);
+void OPL_os_clearBackground();
+}

@@ -1,0 +1,161 @@
+#include "platform/scripted_input.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/storage_cards.h"
+
+namespace mivo::platform {
+namespace {
+
+struct KeyName {
+  const char* name;
+  uint32_t vk;
+};
+constexpr KeyName kKeyNames[] = {
+    {"UP", kVkUp},         {"DOWN", kVkDown},     {"LEFT", kVkLeft},   {"RIGHT", kVkRight},
+    {"RETURN", kVkReturn}, {"ACTION", kVkAction}, {"BACK", kVkBack},   {"ESCAPE", kVkEscape},
+    {"SHIFT", kVkShift},
+};
+
+bool ParseNumber(const std::string& word, uint32_t* out) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(word.c_str(), &end, 0);
+  if (*end != '\0' || v > 0xFFFF) return false;
+  *out = uint32_t(v);
+  return true;
+}
+
+// One UTF-8 character or U+XXXX.
+bool ParseChar(const std::string& word, char16_t* out) {
+  uint32_t v;
+  if (word.size() > 2 && word.compare(0, 2, "U+") == 0 && ParseNumber("0x" + word.substr(2), &v)) {
+    *out = char16_t(v);
+    return true;
+  }
+  const auto* b = reinterpret_cast<const unsigned char*>(word.data());
+  if (word.size() == 1 && b[0] < 0x80) {
+    v = b[0];
+  } else if (word.size() == 2 && (b[0] & 0xE0) == 0xC0) {
+    v = ((b[0] & 0x1Fu) << 6) | (b[1] & 0x3Fu);
+  } else if (word.size() == 3 && (b[0] & 0xF0) == 0xE0) {
+    v = ((b[0] & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu);
+  } else {
+    return false;
+  }
+  *out = char16_t(v);
+  return true;
+}
+
+}  // namespace
+
+int32_t ParseVirtualKey(const std::string& word) {
+  for (const KeyName& k : kKeyNames) {
+    if (word == k.name) return int32_t(k.vk);
+  }
+  if (word.size() >= 2 && word[0] == 'F' && word[1] >= '1' && word[1] <= '9') {
+    uint32_t n;
+    if (ParseNumber(word.substr(1), &n) && n >= 1 && n <= 12) return int32_t(kVkF1 + n - 1);
+  }
+  if (word.size() == 1 && ((word[0] >= '0' && word[0] <= '9') || (word[0] >= 'A' && word[0] <= 'Z'))) {
+    return word[0];
+  }
+  uint32_t n;
+  if (ParseNumber(word, &n) && n <= 0xFF) return int32_t(n);
+  return -1;
+}
+
+void ScriptedInput::KeyDown(uint32_t virtual_key, uint32_t repeat_count) {
+  bool& down = down_[virtual_key & 0xFF];
+  PostMessage(target_, kWmKeyDown, virtual_key, KeyLParam(repeat_count, down, false));
+  down = true;
+}
+
+void ScriptedInput::KeyUp(uint32_t virtual_key) {
+  down_[virtual_key & 0xFF] = false;
+  PostMessage(target_, kWmKeyUp, virtual_key, KeyLParam(1, true, true));
+}
+
+void ScriptedInput::Char(char16_t c) { PostMessage(target_, kWmChar, c, KeyLParam(1, false, false)); }
+
+void ScriptedInput::PenDown(uint32_t x, uint32_t y) { PostMessage(target_, kWmLButtonDown, 1, PointLParam(x, y)); }
+
+void ScriptedInput::PenMove(uint32_t x, uint32_t y) { PostMessage(target_, kWmMouseMove, 1, PointLParam(x, y)); }
+
+void ScriptedInput::PenUp(uint32_t x, uint32_t y) { PostMessage(target_, kWmLButtonUp, 0, PointLParam(x, y)); }
+
+void ScriptedInput::Activate(bool active) {
+  PostMessage(target_, kWmActivate, active ? kWaActive : kWaInactive, 0);
+}
+
+bool ScriptedInput::Run(const std::string& script, std::string* error) {
+  std::istringstream lines(script);
+  std::string line;
+  for (int n = 1; std::getline(lines, line); ++n) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string why;
+    if (!RunLine(line, &why)) {
+      if (error != nullptr) *error = "line " + std::to_string(n) + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ScriptedInput::RunLine(const std::string& line, std::string* error) {
+  std::istringstream words(line);
+  std::string command;
+  if (!(words >> command) || command[0] == '#') return true;
+  std::string a, b, extra;
+  if (command == "card-insert" || command == "card-remove") {
+    std::getline(words >> std::ws, a);
+    bool ok = command == "card-insert" ? InsertCard(a) : RemoveCard(a);
+    if (!ok) *error = "cannot " + command.substr(5) + " card \"" + a + "\"";
+    return ok;
+  }
+  words >> a >> b;
+  if (words >> extra) {
+    *error = "too many words";
+    return false;
+  }
+  if (command == "key-down" || command == "key-up" || command == "key") {
+    int32_t vk = ParseVirtualKey(a);
+    uint32_t count = 1;
+    if (vk < 0 || (!b.empty() && (command != "key-down" || !ParseNumber(b, &count) || count == 0))) {
+      *error = "bad key \"" + a + (b.empty() ? "" : " " + b) + "\"";
+      return false;
+    }
+    if (command != "key-up") KeyDown(uint32_t(vk), count);
+    if (command != "key-down") KeyUp(uint32_t(vk));
+    return true;
+  }
+  if (command == "char") {
+    char16_t c;
+    if (!b.empty() || !ParseChar(a, &c)) {
+      *error = "bad character \"" + a + "\"";
+      return false;
+    }
+    Char(c);
+    return true;
+  }
+  if (command == "pen-down" || command == "pen-move" || command == "pen-up") {
+    uint32_t x, y;
+    if (!ParseNumber(a, &x) || !ParseNumber(b, &y)) {
+      *error = "bad point";
+      return false;
+    }
+    if (command == "pen-down") PenDown(x, y);
+    if (command == "pen-move") PenMove(x, y);
+    if (command == "pen-up") PenUp(x, y);
+    return true;
+  }
+  if ((command == "activate" || command == "deactivate") && a.empty()) {
+    Activate(command == "activate");
+    return true;
+  }
+  *error = "unknown command \"" + command + "\"";
+  return false;
+}
+
+}  // namespace mivo::platform

@@ -1,0 +1,49 @@
+// The headless front end's input source: keys, characters, pen and activation posted to a window
+// as the phone's input driver would post them. Tests call it directly; scripts give it text.
+//
+// Script lines (blank lines and lines starting with '#' are skipped):
+//   key-down KEY [COUNT]   WM_KEYDOWN; the repeat bit is set when the key is already down
+//   key-up KEY             WM_KEYUP
+//   key KEY                key-down then key-up
+//   char C                 WM_CHAR of one character: a literal, or U+XXXX
+//   pen-down X Y | pen-move X Y | pen-up X Y
+//   activate | deactivate  WM_ACTIVATE
+//   card-insert NAME | card-remove NAME   a storage card comes or goes (NAME runs to the line end)
+// KEY is a virtual-key name (UP DOWN LEFT RIGHT RETURN ACTION BACK ESCAPE SHIFT F1..F12), a
+// digit or capital letter (its own key code), or a number (0x26, 38).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/window.h"
+
+namespace mivo::platform {
+
+class ScriptedInput {
+ public:
+  explicit ScriptedInput(Hwnd target) : target_(target) {}
+
+  void KeyDown(uint32_t virtual_key, uint32_t repeat_count = 1);
+  void KeyUp(uint32_t virtual_key);
+  void Char(char16_t c);
+  void PenDown(uint32_t x, uint32_t y);
+  void PenMove(uint32_t x, uint32_t y);
+  void PenUp(uint32_t x, uint32_t y);
+  void Activate(bool active);
+
+  // Runs a whole script. False on the first bad line, with "line N: reason" in *error; the lines
+  // before it have been posted.
+  bool Run(const std::string& script, std::string* error);
+
+ private:
+  bool RunLine(const std::string& line, std::string* error);
+
+  Hwnd target_;
+  bool down_[256] = {};
+};
+
+// Virtual-key code of a KEY word of a script; -1 when it names none.
+int32_t ParseVirtualKey(const std::string& word);
+
+}  // namespace mivo::platform
