@@ -172,6 +172,16 @@ bool DestroyWindow(Hwnd hwnd) {
   auto& timers = owner->timers;
   timers.erase(std::remove_if(timers.begin(), timers.end(), [hwnd](const WindowTimer& t) { return t.hwnd == hwnd; }),
                timers.end());
+  auto& sent = owner->sent;
+  for (auto it = sent.begin(); it != sent.end();) {
+    if ((*it)->msg.hwnd != hwnd) {
+      ++it;
+      continue;
+    }
+    (*it)->result = 0;
+    (*it)->done.Set();
+    it = sent.erase(it);
+  }
   return true;
 }
 
@@ -203,6 +213,9 @@ LResult SendMessage(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
   sent.msg = msg;
   {
     std::lock_guard<std::mutex> lock(owner->mu);
+    // Checked under the owner's lock: DestroyWindow answers what is queued for the window under
+    // the same lock, so a sender never waits for a window (or a thread) that is gone.
+    if (!IsWindow(hwnd)) return 0;
     owner->sent.push_back(&sent);
     owner->cv.notify_one();
   }

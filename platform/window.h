@@ -7,6 +7,7 @@
 // thread waits in the owner's queue of sent messages, which GetMessage serves before any posted
 // message; the sender blocks until the procedure answered. A thread that waits in SendMessage
 // serves no messages itself, so two threads must never send to each other's windows at once.
+// A message sent to a window that is destroyed before its owner served it answers 0.
 //
 // Timers are periodic: a due timer of a thread is delivered as WM_TIMER when its queue holds no
 // posted message (at most one WM_TIMER per timer is outstanding, as on the phone).

@@ -21,6 +21,7 @@ std::vector<Message> g_seen;
 std::vector<int16_t> g_shift_state;
 pthread_t g_owner_thread;
 std::atomic<int> g_timer_count{0};  // read while the owner runs
+Event g_busy_entered(Event::Mode::kManualReset);
 
 LResult RecordingProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
   if (!pthread_equal(pthread_self(), g_owner_thread) && message != kWmCreate) return -2;  // never expected
@@ -31,6 +32,12 @@ LResult RecordingProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam)
   g_seen.push_back(Message{hwnd, message, wparam, lparam});
   if (message == kWmKeyDown) g_shift_state.push_back(GetKeyState(kVkShift));
   if (message == kWmUser) return LResult(wparam * 2);
+  if (message == kWmApp + 5) {
+    g_busy_entered.Set();
+    Event(Event::Mode::kAutoReset).Wait(300);  // long enough for a sender to queue its message
+    DestroyWindow(hwnd);
+    return 0;
+  }
   if (message == kWmDestroy) PostQuitMessage(0);
   return DefWindowProc(hwnd, message, wparam, lparam);
 }
@@ -94,6 +101,28 @@ TEST_F(WindowTest, PostedMessagesKeepTheirOrderAndSendRunsOnTheOwnerThread) {
   EXPECT_FALSE(PostMessage(hwnd_, kWmApp, 0, 0));
   EXPECT_EQ(SendMessage(hwnd_, kWmUser, 1, 0), 0);
   EXPECT_EQ(FindWindow("Test"), 0u);
+}
+
+// A sender waiting for a window that its owner destroys before serving the message is answered
+// 0, not left waiting for a thread that will never serve it again.
+TEST_F(WindowTest, ASendToAWindowDestroyedBeforeItWasServedAnswersZero) {
+  StartOwner();
+  static Hwnd s_hwnd;
+  static std::atomic<LResult> s_result;
+  s_hwnd = hwnd_;
+  s_result = -5;
+  g_busy_entered.Reset();
+  PostMessage(hwnd_, kWmApp + 5, 0, 0);  // the owner stays busy, then destroys its window
+  ASSERT_TRUE(g_busy_entered.Wait(10000));
+  Thread sender;
+  ASSERT_TRUE(sender.Start([](void*) -> void* {
+    s_result = SendMessage(s_hwnd, kWmUser, 4, 0);  // queued while the owner is busy
+    return nullptr;
+  }, nullptr));
+  sender.Join();
+  owner_.Join();
+  EXPECT_EQ(s_result, 0);
+  EXPECT_EQ(SendMessage(hwnd_, kWmUser, 4, 0), 0);
 }
 
 TEST_F(WindowTest, TimersRepeatUntilKilledAndComeOnlyWhenNothingIsPosted) {

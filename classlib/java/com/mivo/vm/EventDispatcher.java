@@ -1,0 +1,105 @@
+package com.mivo.vm;
+
+/**
+ * The Java thread that drains the VM's event queue, into which every native EventWord goes. It
+ * handles the release of the task-switch key, screen modes and media source events itself and
+ * forwards every other word to the queue of the connected event loop (dropped while none is).
+ *
+ * The native path is open between start and stop: the host writes into vmEventQueue through the
+ * raw address of its pinned ring. The word 6 (the whole word) ends the thread.
+ */
+public final class EventDispatcher implements Runnable {
+    static final int STOP_WORD = 6;
+    private static final int SWITCH_KEY_ACTION = 107;
+
+    /** The one queue of native words; pinned, and its ring with it. */
+    static EventQueue vmEventQueue;
+
+    EventQueue forward;
+    int switchKey;
+    private NativeEventQueueHandle handle;
+
+    EventDispatcher() {
+    }
+
+    void init(NativeEventQueueHandle handle) {
+        HeapAllocator.setPinnedMode();
+        vmEventQueue = new EventQueue();
+        forward = null;
+        switchKey = handle.keyCodeOfGameAction(SWITCH_KEY_ACTION);
+        this.handle = handle;
+        // The ring's raw address is handed to native writers when their natives land.
+    }
+
+    public void start() {
+        new Thread(this).start();
+    }
+
+    public synchronized void stop() {
+        post(STOP_WORD);
+    }
+
+    public synchronized void setForward(EventQueue q) {
+        forward = q;
+    }
+
+    public void post(int word) {
+        vmEventQueue.put(word);
+    }
+
+    public void run() {
+        EventQueue q = vmEventQueue;
+        for (;;) {
+            int word = q.take();
+            if (word == -1) {
+                q.waitForEvent(0);
+                continue;
+            }
+            if (word == STOP_WORD) {
+                return;
+            }
+            if (dispatch(word)) {
+                continue;
+            }
+            EventQueue f = forward;
+            if (f != null) {
+                f.put(word);
+            }
+        }
+    }
+
+    boolean dispatch(int word) {
+        switch (word & 15) {
+            case 3:
+            case 4:
+                return handleKey(word);
+            case 8:
+                return handleSourceEvent(word);
+            case 9:
+                return handleSystemEvent(word);
+            default:
+                return false;
+        }
+    }
+
+    private boolean handleKey(int word) {
+        if ((word & 15) != 4 || (word >> 4) != switchKey) {
+            return false;
+        }
+        handle.handleSwitchEvent();
+        return true;
+    }
+
+    private boolean handleSourceEvent(int word) {
+        handle.dispatchMediaEvent(word >>> 28, (word >> 24) & 15, (word >> 4) & 0xFFFFF);
+        return true;
+    }
+
+    private boolean handleSystemEvent(int word) {
+        if (word != 0x69 && word != 0x1069 && word != 0x2069 && word != 0x3069) {
+            return false;
+        }
+        handle.setScreenMode(word >> 12);
+        return true;
+    }
+}
