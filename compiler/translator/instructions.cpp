@@ -90,38 +90,34 @@ void RoutineShape(int op, int* words, int* result) {
 
 }  // namespace
 
-Status Translator::Instruction(int op) {
-  const uint32_t at = pc_;
+// pc_ is already the next instruction's pc (the store-target peek and the emitter's estimate
+// read it).
+Status Translator::Instruction(const loader::BytecodeInstruction& in) {
+  const int op = in.opcode;
   switch (op) {
-    case 0x00: pc_ += 1; return Status::Ok();
-    case 0x01: pc_ += 1; PushConstant(kSlotReference, 0); return Status::Ok();
+    case 0x00: return Status::Ok();
+    case 0x01: PushConstant(kSlotReference, 0); return Status::Ok();
     case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
-      pc_ += 1;
       PushConstant(kSlotInt, static_cast<uint32_t>(op - 0x03));
       return Status::Ok();
     case 0x09: case 0x0A:
-      pc_ += 1;
       PushConstant(kSlotLong, static_cast<uint32_t>(op - 0x09));
       PushConstant(kSlotLongHigh, 0);
       return Status::Ok();
     case 0x0B: case 0x0C: case 0x0D: {
       static constexpr uint32_t kBits[] = {0, 0x3F800000, 0x40000000};
-      pc_ += 1;
       PushConstant(kSlotFloat, kBits[op - 0x0B]);
       return Status::Ok();
     }
     case 0x0E: case 0x0F:
-      pc_ += 1;
       PushConstant(kSlotDouble, 0);
       PushConstant(kSlotDoubleHigh, op == 0x0F ? 0x3FF00000u : 0u);
       return Status::Ok();
-    case 0x10: pc_ += 2; PushConstant(kSlotInt, static_cast<uint32_t>(static_cast<int8_t>(U1(at + 1)))); return Status::Ok();
-    case 0x11: pc_ += 3; PushConstant(kSlotInt, static_cast<uint32_t>(S2(at + 1))); return Status::Ok();
+    case 0x10: PushConstant(kSlotInt, static_cast<uint32_t>(in.value)); return Status::Ok();
+    case 0x11: PushConstant(kSlotInt, static_cast<uint32_t>(in.value)); return Status::Ok();
     case 0x12: case 0x13: case 0x14: {
-      uint16_t index = op == 0x12 ? static_cast<uint16_t>(U1(at + 1)) : static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2));
-      pc_ += op == 0x12 ? 2 : 3;
       PoolConstant c;
-      COMPILER_TRY(env_->LoadableConstant(index, &c));
+      COMPILER_TRY(env_->LoadableConstant(in.index, &c));
       if (c.type == kSlotReference) {
         Push(kObjectConstant, static_cast<int32_t>(c.low), kSlotReference);
       } else {
@@ -131,15 +127,12 @@ Status Translator::Instruction(int op) {
       return Status::Ok();
     }
     case 0x15: case 0x16: case 0x17: case 0x18: case 0x19:
-      pc_ += wide_ ? 3 : 2;
-      return LoadLocal(kFamilyType[op - 0x15], wide_ ? (U1(at + 1) << 8 | U1(at + 2)) : static_cast<int>(U1(at + 1)));
+      return LoadLocal(kFamilyType[op - 0x15], static_cast<int>(in.local));
     case 0x36: case 0x37: case 0x38: case 0x39: case 0x3A:
-      pc_ += wide_ ? 3 : 2;
-      return StoreLocal(kFamilyType[op - 0x36], wide_ ? (U1(at + 1) << 8 | U1(at + 2)) : static_cast<int>(U1(at + 1)));
-    case 0x57: pc_ += 1; depth_ -= 1; return Status::Ok();
-    case 0x58: pc_ += 1; depth_ -= 2; return Status::Ok();
+      return StoreLocal(kFamilyType[op - 0x36], static_cast<int>(in.local));
+    case 0x57: depth_ -= 1; return Status::Ok();
+    case 0x58: depth_ -= 2; return Status::Ok();
     case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: {
-      pc_ += 1;
       static const struct {
         int taken;
         int order[6];
@@ -175,15 +168,12 @@ Status Translator::Instruction(int op) {
     }
     case 0x60: case 0x64: case 0x68: case 0x6C: case 0x70: case 0x78: case 0x7A: case 0x7C:
     case 0x7E: case 0x80: case 0x82:
-      pc_ += 1;
       return IntBinary(op);
     case 0x74: case 0x85: case 0x88: case 0x91: case 0x92: case 0x93:
-      pc_ += 1;
       return Unary(op);
     case 0x84: {  // iinc
-      int n = wide_ ? (U1(at + 1) << 8 | U1(at + 2)) : static_cast<int>(U1(at + 1));
-      int32_t c = wide_ ? S2(at + 3) : static_cast<int8_t>(U1(at + 2));
-      pc_ += wide_ ? 5 : 3;
+      int n = static_cast<int>(in.local);
+      int32_t c = in.value;
       COMPILER_TRY(MaterialiseReferents(n));
       ForgetLocal(n);
       Location loc = plan_.Local(n);
@@ -201,62 +191,43 @@ Status Translator::Instruction(int op) {
     case 0x99: case 0x9A: case 0x9B: case 0x9C: case 0x9D: case 0x9E: case 0x9F: case 0xA0:
     case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xC6:
     case 0xC7: case 0xC8:
-      return BranchOp(op);
+      return BranchOp(op, in.branch);
     case 0xA8: case 0xA9: case 0xBA:
       return Status::Error("opcode never verified");
-    case 0xAA: return TableSwitch();
-    case 0xAB: return LookupSwitch();
+    case 0xAA: return TableSwitch(in.table);
+    case 0xAB: return LookupSwitch(in.table);
     case 0xAC: case 0xAD: case 0xAE: case 0xAF: case 0xB0: case 0xB1:
-      pc_ += 1;
       return ReturnValue(op);
     case 0x2E: case 0x2F: case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: case 0x35:
     case 0x4F: case 0x50: case 0x51: case 0x52: case 0x54: case 0x55: case 0x56:
-      pc_ += 1;
       return ArrayOp(op);
     case 0x53:  // aastore: the run-time routine checks the element's class
-      pc_ += 1;
       return CallRoutine(routines_.store_array_element, 3, 0);
     case 0xBE:
-      pc_ += 1;
       return ArrayLength();
     case 0xBC:
-      pc_ += 2;
-      return ClassCall(op, static_cast<uint16_t>(U1(at + 1)));
+      return ClassCall(op, in.element_type);
     case 0xBB: case 0xBD: case 0xC0: case 0xC1:
-      pc_ += 3;
-      return ClassCall(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
+      return ClassCall(op, in.index);
     case 0xC5:
-      pc_ += 4;
-      return MultiNewArray(static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)), static_cast<int>(U1(at + 3)));
+      return MultiNewArray(in.index, in.dimensions);
     case 0xB2: case 0xB3: case 0xB4: case 0xB5:
-      pc_ += 3;
-      return FieldOp(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
+      return FieldOp(op, in.index);
     case 0xB6: case 0xB7: case 0xB8:
-      pc_ += 3;
-      return Invoke(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
+      return Invoke(op, in.index);
     case 0xB9:  // the count and zero bytes were checked by the verifier
-      pc_ += 5;
-      return Invoke(op, static_cast<uint16_t>(U1(at + 1) << 8 | U1(at + 2)));
+      return Invoke(op, in.index);
     case 0xBF:
-      pc_ += 1;
       return CallRoutine(routines_.athrow, 1, 0);
     case 0xC2: case 0xC3:
-      pc_ += 1;
       return CallRoutine(op == 0xC2 ? routines_.monitor_enter : routines_.monitor_exit, 1, 0);
     default:
       break;
   }
-  if (op >= 0x1A && op <= 0x2D) {
-    pc_ += 1;
-    return LoadLocal(kFamilyType[(op - 0x1A) / 4], (op - 0x1A) % 4);
-  }
-  if (op >= 0x3B && op <= 0x4E) {
-    pc_ += 1;
-    return StoreLocal(kFamilyType[(op - 0x3B) / 4], (op - 0x3B) % 4);
-  }
+  if (op >= 0x1A && op <= 0x2D) return LoadLocal(kFamilyType[(op - 0x1A) / 4], static_cast<int>(in.local));
+  if (op >= 0x3B && op <= 0x4E) return StoreLocal(kFamilyType[(op - 0x3B) / 4], static_cast<int>(in.local));
   int routine = RoutineOf(op);
   if (routine >= 0) {
-    pc_ += 1;
     int words = 0, result = 0;
     RoutineShape(op, &words, &result);
     return CallRoutine(routines_.arith[routine], words, result);
@@ -330,11 +301,12 @@ Status Translator::StoreLocal(int type, int n) {
 Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruction, int* d) {
   store_target_ = -1;
   uint32_t next = pc_;
-  if (next < code_->size() && !(next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == next)) {
-    int op = static_cast<int>(U1(next));
-    int n = op == 0x36 && next + 1 < code_->size() ? static_cast<int>(U1(next + 1))
-            : op >= 0x3B && op <= 0x3E           ? op - 0x3B
-                                                 : -1;
+  loader::BytecodeInstruction store;
+  if (next < code_->size() && !(next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == next) &&
+      loader::BytecodeDecoder(*code_).DecodeAt(next, &store) == loader::DecodeError::kNone) {
+    // istore n or istore_<n>; not the wide form.
+    int op = store.wide ? -1 : store.opcode;
+    int n = op == 0x36 || (op >= 0x3B && op <= 0x3E) ? static_cast<int>(store.local) : -1;
     Location at = n >= 0 ? plan_.Local(n) : Location{};
     if (n >= 0 && at.in_register() && (one_instruction || !(operands & (1u << at.reg)))) {
       for (int i = 0; i < base; ++i) {
@@ -1085,10 +1057,8 @@ Status Translator::MultiNewArray(uint16_t index, int dimensions) {
 
 // --- branches
 
-Status Translator::BranchOp(int op) {
-  int32_t offset = op == 0xC8 ? S4(pc_ + 1) : S2(pc_ + 1);
+Status Translator::BranchOp(int op, int32_t offset) {
   uint32_t target = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + offset);
-  pc_ += op == 0xC8 ? 5 : 3;
   int operands = op == 0xA7 || op == 0xC8 ? 0 : (op >= 0x9F && op <= 0xA6) ? 2 : 1;
   if (offset <= 0) {
     // The scheduler's yield keeps r0-r3 only.
@@ -1148,12 +1118,10 @@ Status Translator::BranchOp(int op) {
   return BranchToFrame(kByComparison[comparison], target);
 }
 
-Status Translator::TableSwitch() {
-  uint32_t p = (start_pc_ + 4) & ~3u;
-  uint32_t default_pc = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + S4(p));
-  int32_t low = S4(p + 4), high = S4(p + 8);
-  uint32_t count = static_cast<uint32_t>(high) - static_cast<uint32_t>(low) + 1;
-  pc_ = p + 12 + 4 * count;
+Status Translator::TableSwitch(const loader::SwitchTable& table) {
+  uint32_t default_pc = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + table.default_offset());
+  int32_t low = table.low();
+  uint32_t count = table.count();
   COMPILER_TRY(Canonicalise(depth_ - 1, 1));
   int key = 0;
   COMPILER_TRY(Register(depth_ - 1, &key));
@@ -1165,7 +1133,7 @@ Status Translator::TableSwitch() {
     COMPILER_TRY(emitter_.AddConstant(t, key, 0u - static_cast<uint32_t>(low)));
   }
   std::vector<int> targets;
-  for (uint32_t i = 0; i < count; ++i) targets.push_back(S4(p + 12 + 4 * i));
+  for (uint32_t i = 0; i < count; ++i) targets.push_back(table.offset(i));
   return JumpTable(t, count - 1, targets, default_pc);
 }
 
@@ -1181,16 +1149,14 @@ Status Translator::JumpTable(int t, uint32_t range, const std::vector<int>& targ
   return emitter_.FlushPoolAfterJump();
 }
 
-Status Translator::LookupSwitch() {
-  uint32_t p = (start_pc_ + 4) & ~3u;
-  switch_default_ = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + S4(p));
-  int32_t n = S4(p + 4);
-  pc_ = p + 8 + 8 * static_cast<uint32_t>(n);
+Status Translator::LookupSwitch(const loader::SwitchTable& table) {
+  switch_default_ = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + table.default_offset());
+  int32_t n = static_cast<int32_t>(table.count());
   switch_keys_.clear();
   switch_offsets_.clear();
-  for (int32_t i = 0; i < n; ++i) {
-    switch_keys_.push_back(S4(p + 8 + 8 * static_cast<uint32_t>(i)));
-    switch_offsets_.push_back(S4(p + 12 + 8 * static_cast<uint32_t>(i)));
+  for (uint32_t i = 0; i < table.count(); ++i) {
+    switch_keys_.push_back(table.key(i));
+    switch_offsets_.push_back(table.offset(i));
   }
   COMPILER_TRY(Canonicalise(depth_ - 1, 1));
   int key = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "loader/bytecode/bytecodes.h"
 
 namespace mivo::compiler {
 
@@ -46,35 +45,20 @@ CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
   };
   // xstore n: istore, lstore, fstore, dstore, astore; the long and double ones take two words.
   auto store_words = [](int family) { return family == 1 || family == 3 ? 2 : 1; };
-  for (size_t pc = 0; pc < code.size();) {
-    int op = code[pc];
-    size_t length = loader::kBytecodes[op].length;
-    if (op == 0xC4 && pc + 1 < code.size()) {  // wide
-      int inner = code[pc + 1];
-      length = inner == 0x84 ? 6 : 4;
-      if (pc + 3 < code.size()) {
-        size_t n = static_cast<size_t>(code[pc + 2] << 8 | code[pc + 3]);
-        if (inner >= 0x36 && inner <= 0x3A) store(n, store_words(inner - 0x36));
-        if (inner == 0x84) store(n, 1);
-      }
-    } else if (op == 0xAA || op == 0xAB) {  // the switches: padding to 4, then their tables
-      size_t p = (pc + 4) & ~size_t{3};
-      auto s4 = [&](size_t at) {
-        return at + 3 < code.size() ? static_cast<int32_t>(static_cast<uint32_t>(code[at]) << 24 | code[at + 1] << 16 |
-                                                           code[at + 2] << 8 | code[at + 3])
-                                    : 0;
-      };
-      int64_t entries = op == 0xAA ? int64_t{s4(p + 8)} - s4(p + 4) + 1 : 2 * int64_t{s4(p + 4)};
-      length = p + 12 + 4 * static_cast<size_t>(std::max<int64_t>(entries, 0)) - pc - (op == 0xAB ? 4 : 0);
-    } else if (((op >= 0x36 && op <= 0x3A) || op == 0x84) && pc + 1 < code.size()) {
-      store(code[pc + 1], op == 0x84 ? 1 : store_words(op - 0x36));
+  loader::BytecodeDecoder decoder(code);
+  loader::BytecodeInstruction in;
+  // A decode error ends the scan: the verifier refused the method anyway.
+  while (!decoder.done() && decoder.Next(&in) == loader::DecodeError::kNone) {
+    int op = in.opcode;
+    if (op >= 0x36 && op <= 0x3A) {
+      store(in.local, store_words(op - 0x36));
     } else if (op >= 0x3B && op <= 0x4E) {
-      store(static_cast<size_t>((op - 0x3B) % 4), store_words((op - 0x3B) / 4));
-    } else if (op == 0xC5 && pc + 3 < code.size()) {
-      scan.count_words = std::max<int>(scan.count_words, code[pc + 3]);
+      store(in.local, store_words((op - 0x3B) / 4));
+    } else if (op == 0x84) {  // iinc
+      store(in.local, 1);
+    } else if (op == 0xC5) {
+      scan.count_words = std::max<int>(scan.count_words, in.dimensions);
     }
-    if (length == 0) break;  // an unassigned opcode: the verifier refused the method anyway
-    pc += length;
   }
   return scan;
 }
@@ -199,7 +183,8 @@ Status Translator::Translate() {
   COMPILER_TRY(StoreStaticConstants(constants));
 
   bool falls_in = true;
-  for (pc_ = 0; pc_ < code_->size();) {
+  loader::BytecodeDecoder decoder(*code_);
+  for (pc_ = 0; !decoder.done();) {
     start_pc_ = pc_;
     temp_registers_ = 0;
     depth_before_ = depth_;
@@ -214,15 +199,12 @@ Status Translator::Translate() {
       temp_registers_ = 0;  // what the fall-in layout took is free again
     }
     RangeEvents(pc_);
-    int op = static_cast<int>(U1(pc_));
-    wide_ = false;
-    if (op == 0xC4) {  // wide
-      wide_ = true;
-      ++pc_;
-      op = static_cast<int>(U1(pc_));
-    }
-    COMPILER_TRY(Instruction(op));
-    falls_in = FallsThrough(op);
+    loader::BytecodeInstruction in;
+    loader::DecodeError error = decoder.Next(&in);
+    if (error != loader::DecodeError::kNone) return Status::Error(loader::DecodeErrorText(error));
+    pc_ = in.next();
+    COMPILER_TRY(Instruction(in));
+    falls_in = FallsThrough(in.opcode);
   }
   start_pc_ = pc_;
   RangeEvents(pc_);

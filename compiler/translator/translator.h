@@ -18,6 +18,7 @@
 
 #include "compiler/emitter/arm_emitter.h"
 #include "compiler/translator/frame_plan.h"
+#include "loader/bytecode/bytecode_decoder.h"
 #include "loader/classfile/class_file.h"
 
 namespace mivo::compiler {
@@ -254,7 +255,7 @@ class Translator : public EmitterClient {
   Status Translate();
   Status Prologue();
   Status Epilogue();
-  Status Instruction(int op);
+  Status Instruction(const loader::BytecodeInstruction& in);
   bool FallsThrough(int op) const;
 
   // Operand stack.
@@ -309,9 +310,9 @@ class Translator : public EmitterClient {
   Status StoreStaticConstants(const std::vector<StaticConstant>& constants);
   Status FieldAccessOp(int op, const FieldAccess& field);
   Status PoolCheckAfterJump();
-  Status BranchOp(int op);
-  Status TableSwitch();
-  Status LookupSwitch();
+  Status BranchOp(int op, int32_t offset);
+  Status TableSwitch(const loader::SwitchTable& table);
+  Status LookupSwitch(const loader::SwitchTable& table);
   Status PlaceLookup(int first, int count, int32_t previous, int key);
   Status JumpTable(int key, uint32_t range, const std::vector<int>& targets, uint32_t default_target);
   Status ReturnValue(int op);
@@ -327,12 +328,6 @@ class Translator : public EmitterClient {
   // Exception ranges.
   void RangeEvents(uint32_t pc);
   Status EmitHandlerTable();
-
-  uint32_t U1(uint32_t at) const { return (*code_)[at]; }
-  int32_t S2(uint32_t at) const { return static_cast<int16_t>(U1(at) << 8 | U1(at + 1)); }
-  int32_t S4(uint32_t at) const {
-    return static_cast<int32_t>(U1(at) << 24 | U1(at + 1) << 16 | U1(at + 2) << 8 | U1(at + 3));
-  }
 
   ImageWriter* writer_;
   TranslatorRoutines routines_;
@@ -353,8 +348,7 @@ class Translator : public EmitterClient {
   std::vector<uint16_t> frame_pcs_;
   std::vector<uint32_t> frame_chains_;
   size_t next_frame_ = 0;
-  uint32_t pc_ = 0, start_pc_ = 0;
-  bool wide_ = false;
+  uint32_t pc_ = 0, start_pc_ = 0;  // the next instruction's pc and the current one's
   uint32_t return_chain_ = 0;
   uint32_t code_start_ = 0, code_length_ = 0;
   int unit_calls_with_calls_ = 0;

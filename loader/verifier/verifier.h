@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "loader/bytecode/bytecode_decoder.h"
 #include "loader/classfile/class_file.h"
 #include "loader/definer/class_hierarchy.h"
 #include "loader/signature/signature_codec.h"
@@ -117,13 +118,12 @@ class Verifier : public ClassVerifier {
   Status CheckHandlers(uint32_t pc);
 
   // The walk.
-  Status Operand(uint32_t at, uint32_t bytes, uint32_t* out) const;  // unsigned, big-endian
-  Status Execute(uint32_t pc, uint32_t* next, bool* ends_flow);
+  Status Execute(const BytecodeInstruction& in, DecodeError error, bool* ends_flow);
   Status ExecuteTyped(const char* effect);
   Status LoadStore(uint8_t op, uint32_t index);
-  Status Switch(uint32_t pc, bool table, uint32_t* next);
+  Status Switch(const BytecodeInstruction& in, DecodeError error);
   Status FieldAccess(uint8_t op, uint32_t k);
-  Status Invoke(uint8_t op, uint32_t pc, uint32_t k);
+  Status Invoke(const BytecodeInstruction& in);
   Status ConstructorCall(uint32_t pc, int32_t invoked_class);
   VerificationType ProtectedReceiver(const MemberRef& member, ClassId named);
   Status CheckReturnValue(VerificationType t);

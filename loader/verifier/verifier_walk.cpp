@@ -1,4 +1,5 @@
 // The verifier's walk over a method and the typing rule of each instruction.
+#include "loader/bytecode/bytecode_decoder.h"
 #include "loader/bytecode/bytecodes.h"
 #include "loader/verifier/verifier.h"
 
@@ -8,17 +9,12 @@ namespace {
 
 constexpr uint32_t kProtectedAccess = 0x4;
 
-// Bytes of an operand kind of the instruction table.
-uint32_t OperandBytes(char kind) {
-  switch (kind) {
-    case 's': case 'C': case 'J': return 2;
-    case 'W': return 4;
-    default: return 1;
-  }
-}
-
-bool HoldsNew(const uint8_t* code, uint32_t length, uint32_t pc) {
-  return pc + 2 < length && code[pc] == kOp_new;
+// The class operand of the `new` at pc, or false when pc holds no `new`.
+bool NewAt(const uint8_t* code, uint32_t length, uint32_t pc, uint32_t* class_index) {
+  BytecodeInstruction in;
+  if (BytecodeDecoder(code, length).DecodeAt(pc, &in) != DecodeError::kNone || in.opcode != kOp_new) return false;
+  *class_index = in.index;
+  return true;
 }
 
 }  // namespace
@@ -40,9 +36,10 @@ Status Verifier::VerifyMethod() {
 
   const uint16_t* frame_pcs = map_->data() + 1;
   uint32_t cursor = 0;
-  uint32_t pc = 0;
+  BytecodeDecoder decoder(code_, code_length_);
   bool ends_flow = false;
-  while (pc < code_length_) {
+  while (!decoder.done()) {
+    uint32_t pc = decoder.pc();
     uint32_t f = cursor < frame_count_ ? frame_pcs[cursor] : 0x10000;
     if (f == pc) {
       cursor++;
@@ -51,8 +48,10 @@ Status Verifier::VerifyMethod() {
     }
     LOADER_TRY(MatchFrame(pc, ends_flow ? (kLoad | kMustExist) : (kCheck | kLoad), 10));
     LOADER_TRY(CheckHandlers(pc));
-    uint32_t next;
-    LOADER_TRY(Execute(pc, &next, &ends_flow));
+    BytecodeInstruction in;
+    DecodeError error = decoder.Next(&in);
+    LOADER_TRY(Execute(in, error, &ends_flow));
+    uint32_t next = in.next();
     if (!method_->handlers.empty() && next - pc > 1) {
       for (const ExceptionHandler& h : method_->handlers) {
         if ((h.start_pc > pc && h.start_pc < next) || (h.end_pc > pc && h.end_pc < next)) {
@@ -60,19 +59,9 @@ Status Verifier::VerifyMethod() {
         }
       }
     }
-    pc = next;
   }
   if (cursor < frame_count_) return Fail(33);
-  if (pc > code_length_) return Fail(41);
   if (!ends_flow) return Fail(34);
-  return Status::Ok();
-}
-
-Status Verifier::Operand(uint32_t at, uint32_t bytes, uint32_t* out) const {
-  if (at + bytes > code_length_) return Fail(41);
-  uint32_t v = 0;
-  for (uint32_t i = 0; i < bytes; i++) v = v << 8 | code_[at + i];
-  *out = v;
   return Status::Ok();
 }
 
@@ -132,16 +121,19 @@ Status Verifier::LoadStore(uint8_t op, uint32_t i) {
   }
 }
 
-Status Verifier::Execute(uint32_t pc, uint32_t* next, bool* ends_flow) {
-  uint8_t op = code_[pc];
+// Types one decoded instruction. The decode error is judged where the checks of the instruction
+// put it: an unknown or refused opcode first, a switch's table after its key is popped.
+Status Verifier::Execute(const BytecodeInstruction& in, DecodeError error, bool* ends_flow) {
+  uint8_t op = in.opcode;
+  uint32_t pc = in.pc;
   const BytecodeInfo& info = kBytecodes[op];
   *ends_flow = false;
-  if (op > kLastOpcode || (info.flags & kBcRefused)) return Fail(26);
-  *next = pc + info.length;
-  if (info.length > 0 && *next > code_length_) return Fail(41);
-  uint32_t u = 0;  // the first operand, unsigned
-  if (info.operands[0] != 0) LOADER_TRY(Operand(pc + 1, OperandBytes(info.operands[0]), &u));
+  if (error == DecodeError::kUnknownOpcode || (info.flags & kBcRefused)) return Fail(26);
   *ends_flow = info.flags & kBcEndsFlow;
+  if (op == kOp_tableswitch || op == kOp_lookupswitch) return Switch(in, error);
+  if (error == DecodeError::kTruncated) return Fail(41);
+  if (error != DecodeError::kNone) return Fail(26);  // a bad wide
+  uint32_t u = in.index;  // the constant-pool operand
   VerificationType a, b, c, d;
   int32_t index;
   switch (op) {
@@ -162,7 +154,7 @@ Status Verifier::Execute(uint32_t pc, uint32_t* next, bool* ends_flow) {
     }
     case kOp_iload: case kOp_lload: case kOp_fload: case kOp_dload: case kOp_aload:
     case kOp_istore: case kOp_lstore: case kOp_fstore: case kOp_dstore: case kOp_astore:
-      return LoadStore(op, u);
+      return LoadStore(op, in.local);
     case kOp_aaload:
       LOADER_TRY(Pop(kVtInt));
       LOADER_TRY(Pop(object_, &a));
@@ -228,11 +220,8 @@ Status Verifier::Execute(uint32_t pc, uint32_t* next, bool* ends_flow) {
       LOADER_TRY(Push(a));
       return Push(b);
     case kOp_iinc:
-      LOADER_TRY(GetLocal(u, kVtInt));
-      return SetLocal(u, kVtInt);
-    case kOp_tableswitch:
-    case kOp_lookupswitch:
-      return Switch(pc, op == kOp_tableswitch, next);
+      LOADER_TRY(GetLocal(in.local, kVtInt));
+      return SetLocal(in.local, kVtInt);
     case kOp_ireturn: return CheckReturnValue(kVtInt);
     case kOp_freturn: return CheckReturnValue(kVtFloat);
     case kOp_lreturn:
@@ -250,7 +239,7 @@ Status Verifier::Execute(uint32_t pc, uint32_t* next, bool* ends_flow) {
       return FieldAccess(op, u);
     case kOp_invokevirtual: case kOp_invokespecial: case kOp_invokestatic:
     case kOp_invokeinterface:
-      return Invoke(op, pc, u);
+      return Invoke(in);
     case kOp_new:
       LOADER_TRY(CheckClassConstant(u));
       LOADER_TRY(ResolveClassConstant(u, &index));
@@ -258,9 +247,9 @@ Status Verifier::Execute(uint32_t pc, uint32_t* next, bool* ends_flow) {
       new_bitmap_[pc >> 5] |= 1u << (pc & 31);
       return Push(UninitializedNew(pc));
     case kOp_newarray:
-      if (u < kTypeBoolean || u > kTypeLong) return Fail(26);
+      if (in.element_type < kTypeBoolean || in.element_type > kTypeLong) return Fail(26);
       LOADER_TRY(Pop(kVtInt));
-      return Push(primitive_arrays_[u]);
+      return Push(primitive_arrays_[in.element_type]);
     case kOp_anewarray:
       LOADER_TRY(CheckClassConstant(u));
       LOADER_TRY(ResolveClassConstant(u, &index));
@@ -278,27 +267,11 @@ Status Verifier::Execute(uint32_t pc, uint32_t* next, bool* ends_flow) {
     case kOp_instanceof:
       LOADER_TRY(CheckClassConstant(u));
       return ExecuteTyped(info.stack);
-    case kOp_wide: {
-      uint32_t wide_op, i;
-      LOADER_TRY(Operand(pc + 1, 1, &wide_op));
-      LOADER_TRY(Operand(pc + 2, 2, &i));
-      *next = pc + 4;
-      if (wide_op == kOp_iinc) {
-        uint32_t increment;
-        LOADER_TRY(Operand(pc + 4, 2, &increment));
-        *next = pc + 6;
-        LOADER_TRY(GetLocal(i, kVtInt));
-        return SetLocal(i, kVtInt);
-      }
-      return LoadStore(uint8_t(wide_op), i);
-    }
     case kOp_multianewarray: {
-      uint32_t dimensions;
       LOADER_TRY(CheckClassConstant(u));
       LOADER_TRY(ResolveClassConstant(u, &index));
-      LOADER_TRY(Operand(pc + 3, 1, &dimensions));
-      if (dimensions == 0 || !HasDimensions(index, dimensions)) return Fail(28);
-      for (uint32_t k = 0; k < dimensions; k++) LOADER_TRY(Pop(kVtInt));
+      if (in.dimensions == 0 || !HasDimensions(index, in.dimensions)) return Fail(28);
+      for (uint32_t k = 0; k < in.dimensions; k++) LOADER_TRY(Pop(kVtInt));
       return Push(TypeOf(index));
     }
     default:
@@ -306,57 +279,32 @@ Status Verifier::Execute(uint32_t pc, uint32_t* next, bool* ends_flow) {
   }
   // Short loads and stores: iload_0 (26) ... astore_3 (78), four per type.
   if (op >= kOp_iload_0 && op <= kOp_aload_3) {
-    return LoadStore(uint8_t(kOp_iload + (op - kOp_iload_0) / 4), (op - kOp_iload_0) % 4);
+    return LoadStore(uint8_t(kOp_iload + (op - kOp_iload_0) / 4), in.local);
   }
   if (op >= kOp_istore_0 && op <= kOp_astore_3) {
-    return LoadStore(uint8_t(kOp_istore + (op - kOp_istore_0) / 4), (op - kOp_istore_0) % 4);
+    return LoadStore(uint8_t(kOp_istore + (op - kOp_istore_0) / 4), in.local);
   }
   LOADER_TRY(ExecuteTyped(info.stack));
-  if (info.flags & kBcBranch) {
-    int32_t offset = op == kOp_goto_w ? int32_t(u) : int16_t(uint16_t(u));
-    return CheckBranch(pc, int64_t(pc) + offset);
-  }
+  if (info.flags & kBcBranch) return CheckBranch(pc, int64_t(pc) + in.branch);
   return Status::Ok();
 }
 
-// tableswitch and lookupswitch. The tables are untrusted: a tableswitch whose high is below its
-// low, or a negative pair count, is refused (13) rather than read as an empty or wrapped table,
-// and a table that would reach past the code is refused (41) before any entry is read.
-Status Verifier::Switch(uint32_t pc, bool table, uint32_t* next) {
-  uint32_t p = (pc + 4) & ~3u;
-  uint32_t word;
+// tableswitch and lookupswitch. The key is popped before the table is judged: a table the
+// decoder refused (high below low or a negative pair count: 13; reaching past the code: 41)
+// fails after a bad key. Then the lookupswitch keys must ascend (13), and every target must be
+// a frame (8).
+Status Verifier::Switch(const BytecodeInstruction& in, DecodeError error) {
   LOADER_TRY(Pop(kVtInt));
-  int64_t entries;
-  uint32_t entry_bytes = table ? 4 : 8;
-  uint32_t first_entry = table ? p + 12 : p + 8;
-  if (table) {
-    uint32_t low, high;
-    LOADER_TRY(Operand(p + 4, 4, &low));
-    LOADER_TRY(Operand(p + 8, 4, &high));
-    if (int32_t(high) < int32_t(low)) return Fail(13);
-    entries = int64_t(int32_t(high)) - int32_t(low) + 1;
-  } else {
-    LOADER_TRY(Operand(p + 4, 4, &word));
-    if (int32_t(word) < 0) return Fail(13);
-    entries = int32_t(word);
-  }
-  if (first_entry + entries * entry_bytes > code_length_) return Fail(41);
-  *next = first_entry + uint32_t(entries) * entry_bytes;
-  if (!table) {
-    for (int64_t j = 1; j < entries; j++) {
-      uint32_t before, key;
-      LOADER_TRY(Operand(first_entry + 8 * uint32_t(j - 1), 4, &before));
-      LOADER_TRY(Operand(first_entry + 8 * uint32_t(j), 4, &key));
-      if (int64_t(int32_t(key)) <= int64_t(int32_t(before))) return Fail(13);
+  if (error == DecodeError::kBadSwitch) return Fail(13);
+  if (error != DecodeError::kNone) return Fail(41);
+  const SwitchTable& t = in.table;
+  if (t.is_lookup()) {
+    for (uint32_t j = 1; j < t.count(); j++) {
+      if (t.key(j) <= t.key(j - 1)) return Fail(13);
     }
   }
-  LOADER_TRY(Operand(p, 4, &word));
-  LOADER_TRY(CheckBranch(pc, int64_t(pc) + int32_t(word)));
-  uint32_t offset_at = table ? 0 : 4;
-  for (int64_t j = 0; j < entries; j++) {
-    LOADER_TRY(Operand(first_entry + uint32_t(j) * entry_bytes + offset_at, 4, &word));
-    LOADER_TRY(CheckBranch(pc, int64_t(pc) + int32_t(word)));
-  }
+  LOADER_TRY(CheckBranch(in.pc, int64_t(in.pc) + t.default_offset()));
+  for (uint32_t j = 0; j < t.count(); j++) LOADER_TRY(CheckBranch(in.pc, int64_t(in.pc) + t.offset(j)));
   return Status::Ok();
 }
 
@@ -400,7 +348,9 @@ Status Verifier::FieldAccess(uint8_t op, uint32_t k) {
   return PushWide(type);
 }
 
-Status Verifier::Invoke(uint8_t op, uint32_t pc, uint32_t k) {
+Status Verifier::Invoke(const BytecodeInstruction& in) {
+  uint8_t op = in.opcode;
+  uint32_t pc = in.pc, k = in.index;
   uint8_t tag = pool_->tag(k);
   LOADER_TRY(CheckTag(k, tag == kConstantMethodref || tag == kConstantInterfaceMethodref, 20));
   method_->flags |= kMethodMakesCalls;
@@ -439,8 +389,8 @@ Status Verifier::Invoke(uint8_t op, uint32_t pc, uint32_t k) {
   }
   LOADER_TRY(PushReturnType());
   if (op == kOp_invokeinterface) {
-    if (code_[pc + 3] != words + 1) return Fail(36);
-    if (code_[pc + 4] != 0) return Fail(35);
+    if (in.count != words + 1) return Fail(36);
+    if (in.zero != 0) return Fail(35);
   }
   return Status::Ok();
 }
@@ -451,8 +401,8 @@ Status Verifier::ConstructorCall(uint32_t pc, int32_t invoked_class) {
   LOADER_TRY(PopCategory1(&object));
   if (IsUninitializedNew(object)) {
     uint32_t new_pc = NewPcOf(object);
-    if (!HoldsNew(code_, code_length_, new_pc)) return Fail(24);
-    uint32_t k = uint32_t(code_[new_pc + 1]) << 8 | code_[new_pc + 2];
+    uint32_t k;
+    if (!NewAt(code_, code_length_, new_pc, &k)) return Fail(24);
     int32_t created;
     LOADER_TRY(CheckClassConstant(k));
     LOADER_TRY(ResolveClassConstant(k, &created));
