@@ -1,15 +1,16 @@
 #include "image/image_builder.h"
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <set>
 
 #include "compiler/driver/class_compiler.h"
 #include "compiler/support/little_endian.h"
 #include "image/image_format.h"
+#include "image/initialiser_order.h"
 #include "image/native_names.h"
 #include "image/runtime_image_writer.h"
+#include "loader/bytecode/bytecode_decoder.h"
 #include "loader/bytecode/bytecodes.h"
 #include "loader/verifier/verifier.h"
 #include "runtime/object.h"
@@ -96,28 +97,6 @@ void CollectRun(const std::vector<uint8_t>& run, std::set<std::string>* names) {
   }
 }
 
-// Length of the instruction at pc (0 when it runs past the code).
-uint32_t InstructionLength(const std::vector<uint8_t>& code, uint32_t pc) {
-  uint8_t op = code[pc];
-  auto s4 = [&](uint32_t at) -> int32_t {
-    if (at + 4 > code.size()) return -1;
-    return int32_t(uint32_t(code[at]) << 24 | uint32_t(code[at + 1]) << 16 | uint32_t(code[at + 2]) << 8 | code[at + 3]);
-  };
-  if (op == loader::kOp_tableswitch || op == loader::kOp_lookupswitch) {
-    uint32_t base = (pc + 4) & ~3u;
-    if (op == loader::kOp_tableswitch) {
-      int32_t low = s4(base + 4), high = s4(base + 8);
-      if (low > high || base + 12 > code.size()) return 0;
-      return base + 12 + 4 * uint32_t(int64_t(high) - low + 1) - pc;
-    }
-    int32_t pairs = s4(base + 4);
-    if (pairs < 0) return 0;
-    return base + 8 + 8 * uint32_t(pairs) - pc;
-  }
-  if (op == loader::kOp_wide) return pc + 1 < code.size() && code[pc + 1] == loader::kOp_iinc ? 6 : 4;
-  return loader::kBytecodes[op].length;
-}
-
 struct ImageObject {
   uint32_t address;
   uint32_t type_record;
@@ -165,6 +144,31 @@ class ImagePass : public loader::ImageClassHost {
   Status CollectWarnings(BuiltImage* out);
   Status Finish(BuiltImage* out, Measure* measure);
 
+  // Finish's writers.
+  struct CodeMaps {
+    uint32_t code_end = 0;          // end of code part 1
+    uint32_t first = 0, second = 0;  // the CodeMaps of code parts 1 and 2
+  };
+  struct DataTables {  // what the start-up parameters point at
+    uint32_t property_table = 0, symbol_area_list = 0, primitive_list = 0, class_table = 0;
+    uint32_t constant_table = 0, root = 0;
+  };
+  CodeMaps WriteCodeMaps(Measure* measure);
+  std::map<uint32_t, uint32_t> MethodCodeLengths(uint32_t code_end);
+  Status WritePropertyTable(uint32_t* table);
+  Status WriteSymbolAreas(uint32_t* area_list);
+  uint32_t WritePrimitiveClassList();
+  uint32_t WriteClassTable();
+  void WriteInitialiserTable(BuiltImage* out);
+  uint32_t WriteStrings(std::set<uint32_t>* string_objects);
+  uint32_t WriteImageRoot(const CodeMaps& maps);
+  void WriteClassObjects(const std::map<uint32_t, uint32_t>& code_lengths);
+  uint32_t WriteObjectHeaders(const std::set<uint32_t>& string_objects);
+  Status FindEntryMain(uint32_t* entry_main);
+  void WriteStartupParameters(const DataTables& tables, uint32_t static_end, uint32_t entry_main,
+                              uint32_t lock_count);
+  void WriteOutput(BuiltImage* out, Measure* measure, uint32_t static_end);
+
   uint32_t NewArrayObject(uint32_t type_record, uint32_t length, uint32_t element_size);
   std::string Descriptor(uint16_t signature);
   std::string MethodName(uint16_t id);
@@ -195,9 +199,8 @@ class ImagePass : public loader::ImageClassHost {
   std::vector<ImageObject> objects_;
   // Native stubs: (stub address, native symbol).
   std::vector<std::pair<uint32_t, std::string>> stubs_;
-  // <clinit> dependencies: class index -> classes its initialiser needs first.
-  std::map<int32_t, std::vector<int32_t>> clinit_needs_;  // the superclass, the clinit's own uses
-  std::map<int32_t, std::vector<int32_t>> callee_needs_;  // uses found through the methods it calls
+  // What each class's initialiser needs first, by class index.
+  std::map<int32_t, InitialiserNeeds> initialiser_needs_;
   std::vector<int32_t> init_order_;
   std::vector<std::string> warnings_;
 };
@@ -375,19 +378,20 @@ bool ImagePass::HasStaticInitialiser(const RuntimeClass& cls, size_t* method) co
 }
 
 void ImagePass::CollectClinitDependencies(RuntimeClass* cls) {
-  std::vector<int32_t>& needs = clinit_needs_[cls->index];
+  InitialiserNeeds& own = initialiser_needs_[cls->index];
+  std::vector<int32_t>& needs = own.certain;
   if (cls->super_class != loader::kNoClass) needs.push_back(cls->super_class);
   size_t k = 0;
   if (!HasStaticInitialiser(*cls, &k)) return;
+  own.has_initialiser = true;
   std::set<std::pair<int32_t, size_t>> seen;
   std::vector<int32_t> all;
   CollectCodeNeeds(cls, k, &seen, &all);
   // The initialiser's own instructions are certain needs; those of its callees are likely ones.
-  std::set<std::pair<int32_t, size_t>> own{{cls->index, k}};
-  CollectCodeNeeds(cls, k, &own, &needs, false);
-  std::vector<int32_t>& weak = callee_needs_[cls->index];
+  std::set<std::pair<int32_t, size_t>> visited{{cls->index, k}};
+  CollectCodeNeeds(cls, k, &visited, &needs, false);
   for (int32_t c : all) {
-    if (std::find(needs.begin(), needs.end(), c) == needs.end()) weak.push_back(c);
+    if (std::find(needs.begin(), needs.end(), c) == needs.end()) own.likely.push_back(c);
   }
 }
 
@@ -398,17 +402,17 @@ void ImagePass::CollectCodeNeeds(RuntimeClass* cls, size_t k, std::set<std::pair
   if (!seen->insert({cls->index, k}).second && follow) return;
   const loader::MethodInfo& method = cls->body->methods[k];
   if (!method.has_code) return;
-  const std::vector<uint8_t>& code = method.code;
   const loader::ConstantPool& pool = cls->body->pool;
-  for (uint32_t pc = 0; pc < code.size();) {
-    uint8_t op = code[pc];
-    uint32_t length = InstructionLength(code, pc);
-    if (length == 0 || pc + length > code.size()) break;
+  loader::BytecodeDecoder decoder(method.code);
+  loader::BytecodeInstruction in;
+  // The code is not verified yet: the walk ends at the first instruction that does not decode.
+  while (!decoder.done() && decoder.Next(&in) == loader::DecodeError::kNone) {
+    uint8_t op = in.opcode;
     bool member = op == loader::kOp_getstatic || op == loader::kOp_putstatic || op == loader::kOp_invokestatic ||
                   op == loader::kOp_invokespecial || op == loader::kOp_invokevirtual ||
                   op == loader::kOp_invokeinterface;
     if (member || op == loader::kOp_new) {
-      uint32_t index = uint32_t(code[pc + 1]) << 8 | code[pc + 2];
+      uint32_t index = in.index;
       // A member reference names its class entry in its high half, its NameAndType in the low.
       uint32_t class_entry = member ? pool.word(index) >> 16 : index;
       RuntimeClass* used = pool.tag(class_entry) == loader::kConstantClass ? Find(pool.ClassName(class_entry)) : nullptr;
@@ -433,45 +437,18 @@ void ImagePass::CollectCodeNeeds(RuntimeClass* cls, size_t k, std::set<std::pair
         }
       }
     }
-    pc += length;
   }
 }
 
 void ImagePass::ComputeInitialiserOrder() {
   loader::ClassTable& classes = definer_->classes();
+  std::vector<int32_t> table_order;
   for (size_t c = 0; c < classes.image_count(); ++c) {
     RuntimeClass* cls = classes.image_at(c);
+    table_order.push_back(cls->index);
     if (!cls->is_array()) CollectClinitDependencies(cls);
   }
-  // Depth-first, in class-table order: a class's initialiser comes after those of the classes
-  // it needs, certain needs first. A cycle is cut where the walk meets a class on its path; a
-  // likely need is not followed at all when the needed class certainly needs this one (directly
-  // or through certain needs): that is the order class initialisation itself would take.
-  auto certainly_needs = [&](int32_t from, int32_t to) {
-    std::set<int32_t> seen;
-    std::vector<int32_t> work{from};
-    while (!work.empty()) {
-      int32_t c = work.back();
-      work.pop_back();
-      if (c == to) return true;
-      if (!seen.insert(c).second) continue;
-      for (int32_t n : clinit_needs_[c]) work.push_back(n);
-    }
-    return false;
-  };
-  std::map<int32_t, int> state;  // 1 on the path, 2 done
-  std::function<void(int32_t)> visit = [&](int32_t index) {
-    if (state[index] != 0) return;
-    state[index] = 1;
-    for (int32_t need : clinit_needs_[index]) visit(need);
-    for (int32_t need : callee_needs_[index]) {
-      if (!certainly_needs(need, index)) visit(need);
-    }
-    state[index] = 2;
-    const RuntimeClass* cls = classes.Get(index);
-    if (cls != nullptr && HasStaticInitialiser(*cls, nullptr)) init_order_.push_back(index);
-  };
-  for (size_t c = 0; c < classes.image_count(); ++c) visit(classes.image_at(c)->index);
+  init_order_ = OrderInitialisers(table_order, initialiser_needs_);
 }
 
 Status ImagePass::Translate() {
@@ -682,18 +659,51 @@ uint32_t ImagePass::WriteCodeMap(uint32_t at, const compiler::WorkTable* table) 
   return p;
 }
 
+// Finish lays out the data that follows the classes and their code, in this order (the order is
+// the image's layout: every writer allocates its part as it goes): the code maps, the property
+// table, the symbol bucket areas, the primitive-class list, the class table, the
+// static-initialiser table, the Strings, the ImageRoot; then it fills in the class objects, the
+// object headers and the start-up parameters, and hands the bytes out.
 Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
-  loader::ClassTable& classes = definer_->classes();
-  // Code part 1 ends with the last compiled method; its CodeMap follows, then that of the
-  // empty code part 2.
-  uint32_t code_end = writer_.code_end();
-  uint32_t map1 = code_end;
-  uint32_t map2 = WriteCodeMap(map1, &writer_.maps());
-  measure->code_end = WriteCodeMap(map2, nullptr);
-  if (measure->code_end > plan_.code_limit) measure->overflowed = true;
+  CodeMaps maps = WriteCodeMaps(measure);
+  std::map<uint32_t, uint32_t> lengths = MethodCodeLengths(maps.code_end);
+  DataTables tables;
+  LOADER_TRY(WritePropertyTable(&tables.property_table));
+  LOADER_TRY(WriteSymbolAreas(&tables.symbol_area_list));
+  tables.primitive_list = WritePrimitiveClassList();
+  tables.class_table = WriteClassTable();
+  WriteInitialiserTable(out);
+  std::set<uint32_t> strings;
+  tables.constant_table = WriteStrings(&strings);
+  tables.root = WriteImageRoot(maps);
+  measure->data_end = writer_.data_end();
+  WriteClassObjects(lengths);
+  uint32_t lock_count = WriteObjectHeaders(strings);
+  uint32_t static_end = RoundUp(writer_.static_end(), 4);
+  measure->reference_statics = writer_.reference_statics_end() - plan_.static_start;
+  uint32_t entry_main = 0;
+  LOADER_TRY(FindEntryMain(&entry_main));
+  WriteStartupParameters(tables, static_end, entry_main, lock_count);
+  WriteOutput(out, measure, static_end);
+  return Status::Ok();
+}
 
-  // Code lengths: from a method's start to the next start (its pool, stubs and handler list
-  // included).
+// Code part 1 ends with the last compiled method; its CodeMap follows, then that of the empty
+// code part 2.
+ImagePass::CodeMaps ImagePass::WriteCodeMaps(Measure* measure) {
+  CodeMaps maps;
+  maps.code_end = writer_.code_end();
+  maps.first = maps.code_end;
+  maps.second = WriteCodeMap(maps.first, &writer_.maps());
+  measure->code_end = WriteCodeMap(maps.second, nullptr);
+  if (measure->code_end > plan_.code_limit) measure->overflowed = true;
+  return maps;
+}
+
+// Code lengths by start address: from a method's start to the next start (its pool, stubs and
+// handler list included); a native stub's is the stub.
+std::map<uint32_t, uint32_t> ImagePass::MethodCodeLengths(uint32_t code_end) {
+  loader::ClassTable& classes = definer_->classes();
   std::set<uint32_t> starts;
   for (size_t c = 0; c < classes.image_count(); ++c) {
     const RuntimeClass* cls = classes.image_at(c);
@@ -707,8 +717,11 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
     lengths[*it] = (next == starts.end() ? code_end : *next) - *it;
   }
   for (const auto& stub : stubs_) lengths[stub.first] = kNativeStubSize;
+  return lengths;
+}
 
-  // The property table: 16 buckets of alternating keys and values.
+// The property table: 16 buckets of alternating keys and values.
+Status ImagePass::WritePropertyTable(uint32_t* table) {
   uint32_t string_array_tr = TypeRecordOf("[Ljava.lang.String;");
   std::vector<std::vector<uint32_t>> buckets(kPropertyBuckets);
   for (const auto& property : kImageProperties) {
@@ -728,8 +741,12 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
   }
   uint32_t property_table = NewArrayObject(TypeRecordOf("[[Ljava.lang.String;"), kPropertyBuckets, 4);
   for (uint32_t b = 0; b < kPropertyBuckets; ++b) writer_.WriteWord(property_table + 16 + 4 * b, bucket_arrays[b]);
+  *table = property_table;
+  return Status::Ok();
+}
 
-  // The three symbol-table bucket areas, laid out at their place.
+// The three symbol-table bucket areas, laid out at their place, then the list of their addresses.
+Status ImagePass::WriteSymbolAreas(uint32_t* area_list) {
   const std::vector<std::string>* lists[] = {&names_.method_names, &names_.field_names, &names_.signatures};
   const loader::SymbolTableShape shapes[] = {loader::kMethodNameShape, loader::kFieldNameShape, loader::kSignatureShape};
   uint32_t symbol_areas[3] = {};
@@ -742,27 +759,41 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
     LOADER_TRY(loader::BuildImageSymbolArea(shapes[t], *lists[t], at, &area));
     for (size_t i = 0; i < area.size(); ++i) writer_.WriteByte(at + uint32_t(i), area[i]);
   }
-
   uint32_t symbol_area_list = writer_.AllocateData(12);
   for (int t = 0; t < 3; ++t) writer_.WriteWord(symbol_area_list + 4 * uint32_t(t), symbol_areas[t]);
-  // The primitive classes lie outside the class table; a compilation against the running image
-  // finds them here.
+  *area_list = symbol_area_list;
+  return Status::Ok();
+}
+
+// The primitive classes lie outside the class table; a compilation against the running image
+// finds them here.
+uint32_t ImagePass::WritePrimitiveClassList() {
+  loader::ClassTable& classes = definer_->classes();
   uint32_t primitive_list = writer_.AllocateData(4 * uint32_t(kTypeLong - kTypeBoolean + 1));
   for (int32_t code = kTypeBoolean; code <= kTypeLong; ++code) {
     writer_.WriteWord(primitive_list + 4 * uint32_t(code - kTypeBoolean), classes.Primitive(code)->address);
   }
+  return primitive_list;
+}
 
-  // The class table (every class but the primitive ones), then the static-initialiser table.
+// The class table: every class but the primitive ones.
+uint32_t ImagePass::WriteClassTable() {
+  loader::ClassTable& classes = definer_->classes();
   uint32_t class_table = NewArrayObject(TypeRecordOf("[Ljava.lang.Class;"), uint32_t(classes.image_count()), 4);
   for (size_t c = 0; c < classes.image_count(); ++c) {
     writer_.WriteWord(class_table + 16 + 4 * uint32_t(c), classes.image_at(c)->address);
   }
+  return class_table;
+}
+
+// The static-initialiser table, right after the class table: the initialisers' entries in the
+// order OrderInitialisers gave, ended by a zero word.
+void ImagePass::WriteInitialiserTable(BuiltImage* out) {
+  loader::ClassTable& classes = definer_->classes();
   uint32_t init_table = writer_.AllocateData(4 * uint32_t(init_order_.size() + 1));
   uint32_t init_at = init_table;
   for (int32_t index : init_order_) {
     const RuntimeClass* cls = classes.Get(index);
-    size_t k = 0;
-    HasStaticInitialiser(*cls, &k);
     out->initialiser_order.push_back(cls->name);
     // A zero word ends the table: an initialiser without code cannot be listed.
     if (cls->static_init == 0) continue;
@@ -770,8 +801,11 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
     init_at += 4;
   }
   writer_.WriteWord(init_at, 0);
+}
 
-  // The UTF-16 pool, then every String (pointing into it) and the constant-string table.
+// The UTF-16 pool, then every String (pointing into it) and the constant-string table, whose
+// address is returned; *string_objects gets the addresses of the Strings.
+uint32_t ImagePass::WriteStrings(std::set<uint32_t>* string_objects) {
   std::map<uint32_t, const std::u16string*> by_address;
   uint32_t pool_units = 0;
   for (const auto& [text, address] : strings_) {
@@ -780,7 +814,7 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
   }
   uint32_t pool = writer_.AllocateData(2 * pool_units);
   uint32_t unit_at = pool;
-  uint32_t constant_table = NewArrayObject(string_array_tr, kStringTableLength, 4);
+  uint32_t constant_table = NewArrayObject(TypeRecordOf("[Ljava.lang.String;"), kStringTableLength, 4);
   std::vector<uint32_t> heads(kStringTableLength, 0);
   for (const auto& [address, text] : by_address) {
     for (char16_t u : *text) {
@@ -795,23 +829,32 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
     writer_.WriteByte(address + offsetof(StringObject, interned), 1);
     writer_.WriteByte(address + offsetof(StringObject, image_mark), 1);
     heads[bucket] = address;
+    string_objects->insert(address);
   }
   for (uint32_t b = 0; b < kStringTableLength; ++b) writer_.WriteWord(constant_table + 16 + 4 * b, heads[b]);
+  return constant_table;
+}
 
+uint32_t ImagePass::WriteImageRoot(const CodeMaps& maps) {
   uint32_t root = writer_.AllocateData(4 * kImageRootWords);
   writer_.WriteWord(root, kCodeRegionCount);
-  writer_.WriteWord(root + 4, map1);
-  writer_.WriteWord(root + 8, map2);
+  writer_.WriteWord(root + 4, maps.first);
+  writer_.WriteWord(root + 8, maps.second);
   writer_.WriteWord(root + 12, kImageBase);
   writer_.WriteWord(root + 16, 0);
-  measure->data_end = writer_.data_end();
+  return root;
+}
 
-  // Class objects.
-  for (int32_t code = kTypeBoolean; code <= kTypeLong; ++code) WriteClassObject(*classes.Primitive(code), lengths);
-  for (size_t c = 0; c < classes.image_count(); ++c) WriteClassObject(*classes.image_at(c), lengths);
+void ImagePass::WriteClassObjects(const std::map<uint32_t, uint32_t>& code_lengths) {
+  loader::ClassTable& classes = definer_->classes();
+  for (int32_t code = kTypeBoolean; code <= kTypeLong; ++code) WriteClassObject(*classes.Primitive(code), code_lengths);
+  for (size_t c = 0; c < classes.image_count(); ++c) WriteClassObject(*classes.image_at(c), code_lengths);
+}
 
-  // Object headers: type record, status (image bits and identity hash), lock slot. Slots are
-  // numbered from 1 in address order.
+// Object headers: type record, status (image bits and identity hash), lock slot. Slots are
+// numbered from 1 in address order. Returns the ROM lock count the start-up reserves.
+uint32_t ImagePass::WriteObjectHeaders(const std::set<uint32_t>& string_objects) {
+  loader::ClassTable& classes = definer_->classes();
   uint32_t class_tr = TypeRecordOf("java.lang.Class"), string_tr = TypeRecordOf("java.lang.String");
   std::sort(objects_.begin(), objects_.end(), [](const ImageObject& x, const ImageObject& y) { return x.address < y.address; });
   std::set<uint32_t> class_objects;
@@ -820,7 +863,7 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
   uint32_t slot = 1;
   for (ImageObject& o : objects_) {
     uint32_t tr = o.type_record;
-    if (tr == 0) tr = class_objects.count(o.address) ? class_tr : by_address.count(o.address) ? string_tr : 0;
+    if (tr == 0) tr = class_objects.count(o.address) ? class_tr : string_objects.count(o.address) ? string_tr : 0;
     if (tr == 0) tr = TypeRecordOf("[Ljava.lang.Class;");  // the interfaces lists
     uint32_t hash = (slot * 0x9E3779B1u) >> 8;
     if (hash == 0) hash = 1;
@@ -829,55 +872,63 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
     writer_.WriteWord(o.address + 8, ImageLockWord(slot));
     ++slot;
   }
-  uint32_t lock_count = std::max(slot + kRomLockSpare, kMinRomLockCount);
+  return std::max(slot + kRomLockSpare, kMinRomLockCount);
+}
 
-  // Header and start-up parameters.
-  uint32_t p = kImageBase + kParamsOffset;
-  uint32_t static_end = RoundUp(writer_.static_end(), 4);
-  measure->reference_statics = writer_.reference_statics_end() - plan_.static_start;
-  const RuntimeClass* startup = Find("com.mivo.vm.VmStartup");
-  uint32_t entry_main = 0;
-  if (!options_.entry_class.empty()) {
-    std::string dotted = options_.entry_class;
-    std::replace(dotted.begin(), dotted.end(), '/', '.');
-    RuntimeClass* entry = Find(dotted);
-    if (entry == nullptr || entry->is_array()) return Status::Error("entry class not found: " + dotted);
-    bool found = false;
-    for (size_t k = 0; k < entry->method_count(); ++k) {
-      const loader::MethodInfo& m = entry->body->methods[k];
-      if (MethodName(m.name) == "main" && Descriptor(m.signature) == "([Ljava/lang/String;)V" &&
-          (m.flags & kMethodStatic) && (m.flags & kMethodPublic)) {
-        entry_main = entry->method_code[k];
-        found = true;
-      }
+// The code of the entry class's public static void main(String[]); 0 without an entry class.
+Status ImagePass::FindEntryMain(uint32_t* entry_main) {
+  *entry_main = 0;
+  if (options_.entry_class.empty()) return Status::Ok();
+  std::string dotted = options_.entry_class;
+  std::replace(dotted.begin(), dotted.end(), '/', '.');
+  RuntimeClass* entry = Find(dotted);
+  if (entry == nullptr || entry->is_array()) return Status::Error("entry class not found: " + dotted);
+  bool found = false;
+  for (size_t k = 0; k < entry->method_count(); ++k) {
+    const loader::MethodInfo& m = entry->body->methods[k];
+    if (MethodName(m.name) == "main" && Descriptor(m.signature) == "([Ljava/lang/String;)V" &&
+        (m.flags & kMethodStatic) && (m.flags & kMethodPublic)) {
+      *entry_main = entry->method_code[k];
+      found = true;
     }
-    if (!found) return Status::Error("entry class has no public static void main(String[]): " + dotted);
   }
+  if (!found) return Status::Error("entry class has no public static void main(String[]): " + dotted);
+  return Status::Ok();
+}
+
+// The start-up parameters after the header.
+void ImagePass::WriteStartupParameters(const DataTables& tables, uint32_t static_end, uint32_t entry_main,
+                                       uint32_t lock_count) {
+  const RuntimeClass* startup = Find("com.mivo.vm.VmStartup");
+  uint32_t p = kImageBase + kParamsOffset;
   writer_.WriteWord(p + kParamStaticStart, plan_.static_start);
   writer_.WriteWord(p + kParamStaticEnd, static_end);
   writer_.WriteWord(p + kParamImageStart, kImageBase);
   writer_.WriteWord(p + kParamStartupClass, startup != nullptr ? startup->address : 0);
   writer_.WriteWord(p + kParamEntryAddress, entry_main);
-  writer_.WriteWord(p + kParamStringTable, constant_table);
-  writer_.WriteWord(p + kParamClassTable, class_table);
-  writer_.WriteWord(p + kParamSymbolAreas, symbol_area_list);
+  writer_.WriteWord(p + kParamStringTable, tables.constant_table);
+  writer_.WriteWord(p + kParamClassTable, tables.class_table);
+  writer_.WriteWord(p + kParamSymbolAreas, tables.symbol_area_list);
   writer_.WriteWord(p + kParamReferenceStaticsEnd, writer_.reference_statics_end());
   writer_.WriteWord(p + kParamStackBudget, kThreadBudget);
   writer_.WriteWord(p + kParamStackMax, kStackMax);
   writer_.WriteWord(p + kParamOptions, kOptionWord);
   writer_.WriteWord(p + kParamReferenceStatics, plan_.static_start);
   writer_.WriteWord(p + kParamRomLockCount, lock_count);
-  writer_.WriteWord(p + kParamPrimitiveClasses, primitive_list);
+  writer_.WriteWord(p + kParamPrimitiveClasses, tables.primitive_list);
   writer_.WriteWord(p + kParamStackExtra, kStackExtra);
-  writer_.WriteWord(p + kParamPropertyTable, property_table);
+  writer_.WriteWord(p + kParamPropertyTable, tables.property_table);
   writer_.WriteWord(p + kParamThreadTableLength, kThreadTableLength);
   writer_.WriteWord(p + kParamTickMicros, kTickMicros);
-  writer_.WriteWord(p + kParamImageRoot, root);
+  writer_.WriteWord(p + kParamImageRoot, tables.root);
   writer_.WriteWord(p + kParamFreeListNext, 0);
   writer_.WriteWord(kImageBase + kFreeListSizeOffset, kFreeListSentinelSize);
   // The header and the gaps before code and data are zero: make the buffer reach the root's end.
-  writer_.WriteWord(root + 16, 0);
+  writer_.WriteWord(tables.root + 16, 0);
+}
 
+// The bytes up to the ImageRoot's end, their relocations and bounds, and the identity.
+void ImagePass::WriteOutput(BuiltImage* out, Measure* measure, uint32_t static_end) {
   out->bytes = writer_.bytes();
   out->bytes.resize(measure->data_end - kImageBase);
   out->relocations = writer_.relocations();
@@ -887,7 +938,6 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
   // Identity last: it covers every other byte (its own word still 0).
   out->identity = ImageIdentity(out->bytes);
   compiler::PutLe(&out->bytes[kParamsOffset + kParamIdentity], out->identity, 4);
-  return Status::Ok();
 }
 
 }  // namespace
