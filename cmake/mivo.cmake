@@ -161,7 +161,8 @@ function(mivo_vm_executable name)
   # without some native's definition fails to link). NATIVES: more natives libraries (tests).
   target_link_libraries(${name} PRIVATE mivo_host mivo_runtime_vm mivo_arith
     $<$<TARGET_EXISTS:mivo_classlib_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_classlib_natives>>
-    $<$<TARGET_EXISTS:mivo_compile_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_compile_natives>> ${V_IMAGE})
+    $<$<TARGET_EXISTS:mivo_compile_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_compile_natives>>
+    $<$<TARGET_EXISTS:mivo_graphics_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_graphics_natives>> ${V_IMAGE})
   foreach(lib ${V_NATIVES})
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   endforeach()
@@ -169,13 +170,17 @@ function(mivo_vm_executable name)
 endfunction()
 
 set(MIVO_CLASSLIB_CLASSES_DIR "${CMAKE_BINARY_DIR}/classlib/classlib_classes")
+# The user-interface library (lcdui/java), compiled against the class library.
+set(MIVO_LCDUI_CLASSES_DIR "${CMAKE_BINARY_DIR}/lcdui/lcdui_classes")
+# The class targets every run-time image holds, lowest first.
+set(MIVO_IMAGE_CLASS_TARGETS classlib_classes lcdui_classes)
 find_program(MIVO_JAVA java)
 
 # The classes of a Java program test, compiled against the class library.
 function(_mivo_java_program_classes name src_dir)
   mivo_java_classes(${name}_classes "${src_dir}"
-    BOOTCLASSPATH "${MIVO_CLASSLIB_CLASSES_DIR}" "${MIVO_API_STUBS_DIR}"
-    DEPENDS classlib_classes mivo_api_stubs "${MIVO_API_STUBS_DIR}.stamp")
+    BOOTCLASSPATH "${MIVO_CLASSLIB_CLASSES_DIR}" "${MIVO_LCDUI_CLASSES_DIR}" "${MIVO_API_STUBS_DIR}"
+    DEPENDS ${MIVO_IMAGE_CLASS_TARGETS} mivo_api_stubs "${MIVO_API_STUBS_DIR}.stamp")
 endfunction()
 
 # NAME_jar and NAME_stored: the program's classes as a JAR, compiled on the device by the
@@ -236,7 +241,7 @@ function(mivo_java_program_test name src_dir main)
   if(P_NATIVE_TABLE)
     set(bindings NATIVE_BINDINGS "${${P_NATIVE_TABLE}_BINDING}")
   endif()
-  mivo_runtime_image(${name}_image ENTRY ${main} CLASSES classlib_classes ${name}_classes ${bindings})
+  mivo_runtime_image(${name}_image ENTRY ${main} CLASSES ${MIVO_IMAGE_CLASS_TARGETS} ${name}_classes ${bindings})
   mivo_vm_executable(${name}_vm IMAGE ${name}_image NATIVES ${P_NATIVES})
   set(expected "${P_EXPECTED_FILE}")
   if(NOT expected)
