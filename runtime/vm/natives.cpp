@@ -126,6 +126,9 @@ void Java_com_mivo_vm_VmThread_join__Lcom_mivo_vm_VmThread_2JI(Ref vm, uint32_t 
 
 // --- ThreadScheduler
 void Java_com_mivo_vm_ThreadScheduler_getThreadContext__() { SetResult(Current()->context); }
+void Java_com_mivo_vm_ThreadScheduler_setThreadContext__Ljava_lang_Object_2(Ref context) {
+  Current()->context = context;
+}
 void Java_com_mivo_vm_ThreadScheduler_countAlive__() { SetResult(static_cast<uint32_t>(CountAlive())); }
 
 // --- HeapAllocator

@@ -34,7 +34,7 @@ def cases(jar):
         ("no such stored image", ["-load", jar, obj, "failed.Main"], ["mivo: %s: no such stored image" % obj]),
         ("not a stored image", ["-load", jar, jar, "failed.Main"], ["mivo: %s: not a stored image of this VM" % jar]),
         ("a mode without its arguments", ["-jar", jar], [USAGE]),
-        ("an unknown mode", ["-run", jar, "failed.Main"], [USAGE]),
+        ("a stored image without its main class", ["-load", jar, obj], [USAGE]),
     ]
 
 

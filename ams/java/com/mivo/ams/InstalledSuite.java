@@ -1,0 +1,45 @@
+package com.mivo.ams;
+
+import com.mivo.compiler.CompilationException;
+import com.mivo.compiler.CompileDriver;
+import com.mivo.io.FileUtil;
+import java.io.IOException;
+
+/**
+ * An installed suite made ready to run: its attributes from its archive's manifest, the class
+ * of the chosen MIDlet, and its code (the stored code image when there is one, else the archive
+ * compiled into memory).
+ */
+class InstalledSuite extends MIDletSuite {
+    final SelectorNode node;
+
+    InstalledSuite(SelectorNode suiteNode, String className) {
+        super(suiteNode.storageName);
+        this.node = suiteNode;
+        this.midletClassName = className;
+        InstalledSuiteInfo info = InstalledSuiteInfo.of(suiteNode);
+        for (int i = 0; i < info.attributes.size(); i++) {
+            attributes.add(info.attributes.keyAt(i), info.attributes.valueAt(i));
+        }
+        signed = SelectorStream.domainCode(suiteNode.domain) > 0;
+    }
+
+    /** Loads the suite's code so that its classes can be found. */
+    void prepare() throws IOException, CompilationException {
+        String jar = storagePrefix + "suite.jar";
+        String obj = storagePrefix + ".obj";
+        // The compiler opens its files on the host, outside the device's file layer.
+        String hostJar = hostPath(jar);
+        if (hostJar == null || !FileUtil.exists(jar)) {
+            throw new IOException(jar);
+        }
+        if (FileUtil.exists(obj)) {
+            CompileDriver.loadStoredImage(hostJar, hostPath(obj));
+        } else {
+            CompileDriver.compileInMemory(hostJar, null, null);
+        }
+    }
+
+    /** The host's path of a device path, or null for a path the file layer refuses. */
+    static native String hostPath(String devicePath);
+}

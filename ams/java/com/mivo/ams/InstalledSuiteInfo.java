@@ -1,0 +1,48 @@
+package com.mivo.ams;
+
+import com.mivo.io.FileUtil;
+import com.mivo.util.KeyValueList;
+import com.mivo.zip.ZipArchive;
+import java.io.IOException;
+
+/**
+ * What the suite list shows of an installed suite that its database node does not hold: its
+ * attributes, read from the suite's archive ("suite.jar" after its storage name) and manifest.
+ */
+final class InstalledSuiteInfo {
+    String vendor;
+    String version;
+    String descriptorUrl = "None";
+    final KeyValueList attributes = new KeyValueList();
+
+    static InstalledSuiteInfo of(SelectorNode suite) {
+        InstalledSuiteInfo info = new InstalledSuiteInfo();
+        info.vendor = suite.vendor;
+        info.version = suite.version;
+        try {
+            // The archive reader opens host files, outside the device's file layer.
+            String path = InstalledSuite.hostPath(FileUtil.absolutePath(suite.storageName + "suite.jar"));
+            if (path == null) {
+                return info;
+            }
+            ZipArchive jar = ZipArchive.openFile(path);
+            try {
+                byte[] manifest = jar.readEntryBytes("META-INF/MANIFEST.MF");
+                if (manifest != null) {
+                    MIDletSuite.readAttributes(new String(manifest, "UTF-8"), info.attributes);
+                }
+            } finally {
+                jar.close();
+            }
+        } catch (IOException e) {
+            // no archive: the node's own fields stand
+        }
+        if (info.vendor == null) {
+            info.vendor = info.attributes.get("MIDlet-Vendor");
+        }
+        if (info.version == null) {
+            info.version = info.attributes.get("MIDlet-Version");
+        }
+        return info;
+    }
+}

@@ -1,0 +1,251 @@
+package com.mivo.ams;
+
+import com.mivo.i18n.I18N;
+import javax.microedition.midlet.MIDlet;
+import javax.microedition.midlet.MIDletStateChangeException;
+
+/**
+ * One MIDlet's task: its life-cycle state, the transition table every requested change is
+ * checked against, and the worker threads that make the MIDlet's life-cycle calls.
+ *
+ * Invariants: the state changes only under Scheduler.amsLock; startApp, pauseApp and destroyApp
+ * run only on this task's worker, never under the lock; at most one worker exists at a time
+ * (thread is set while it runs), and a task left in a request state (PAUSE_REQUESTED,
+ * START_REQUESTED, DESTROY_REQUESTED) always has one, so every request is served.
+ */
+public final class MIDletProxy implements Runnable {
+    public static final int PAUSED = 0;
+    public static final int PAUSE_REQUESTED = 1;
+    public static final int PAUSING = 2;
+    public static final int DESTROY_REQUESTED = 3;
+    public static final int START_REQUESTED = 4;
+    public static final int STARTING = 5;
+    public static final int ACTIVE = 6;
+    public static final int FOREGROUND = 7;
+    public static final int RESUME_REQUESTED = 8;
+    public static final int DESTROYED = 9;
+
+    /** Bit n of the word of a state: the change to state n is allowed. */
+    static final int[] STATE_MASKS = {
+        0x318, // PAUSED -> DESTROY_REQUESTED, START_REQUESTED, RESUME_REQUESTED, DESTROYED
+        0x24D, // PAUSE_REQUESTED -> PAUSED, PAUSING, DESTROY_REQUESTED, ACTIVE, DESTROYED
+        0x219, // PAUSING -> PAUSED, DESTROY_REQUESTED, START_REQUESTED, DESTROYED
+        0x200, // DESTROY_REQUESTED -> DESTROYED
+        0x229, // START_REQUESTED -> PAUSED, DESTROY_REQUESTED, STARTING, DESTROYED
+        0x24B, // STARTING -> PAUSED, PAUSE_REQUESTED, DESTROY_REQUESTED, ACTIVE, DESTROYED
+        0x28B, // ACTIVE -> PAUSED, PAUSE_REQUESTED, DESTROY_REQUESTED, FOREGROUND, DESTROYED
+        0x24B, // FOREGROUND -> PAUSED, PAUSE_REQUESTED, DESTROY_REQUESTED, ACTIVE, DESTROYED
+        0x219, // RESUME_REQUESTED -> PAUSED, DESTROY_REQUESTED, START_REQUESTED, DESTROYED
+        0x000, // DESTROYED is final
+    };
+
+    /** When set, every state change is appended as "Class from->to" (tests read it). */
+    static java.util.Vector trace;
+
+    /** The MIDlet package's caller of the protected life-cycle operations. */
+    private static MIDletLifecycle lifecycle;
+
+    int state;
+    int savedState;
+    SelectorNode node;
+    /** End-key presses for this task. */
+    final int[] killCounter = new int[1];
+    final MIDlet midlet;
+    final MIDletMap midletMap;
+    final Object display;
+    boolean wantsForeground;
+    Thread thread;
+    String suiteStorageName;
+
+    /** Registers the new task with the scheduler in RESUME_REQUESTED. */
+    public MIDletProxy(MIDlet midlet, Object display) {
+        this.midlet = midlet;
+        this.display = display;
+        this.midletMap = MIDletMap.current();
+        this.state = RESUME_REQUESTED;
+        Scheduler.spawnMidlet(this);
+    }
+
+    public static void setLifecycle(MIDletLifecycle calls) {
+        if (lifecycle == null) {
+            lifecycle = calls;
+        }
+    }
+
+    /** 4 to 8: the task is started or on its way to be. */
+    static boolean isLive(int s) {
+        return s >= START_REQUESTED && s <= RESUME_REQUESTED;
+    }
+
+    private static boolean isRequest(int s) {
+        return s == PAUSE_REQUESTED || s == START_REQUESTED || s == DESTROY_REQUESTED;
+    }
+
+    public int getState() {
+        return state;
+    }
+
+    public MIDlet getMIDlet() {
+        return midlet;
+    }
+
+    public Object getDisplay() {
+        return display;
+    }
+
+    /** The checked change: false (and nothing changes) when the table refuses it. */
+    public boolean setState(int s) {
+        synchronized (Scheduler.amsLock) {
+            if ((STATE_MASKS[state] & (1 << s)) == 0) {
+                return false;
+            }
+            setStateDirect(s);
+            ensureWorker();
+            Scheduler.amsLock.notifyAll();
+            return true;
+        }
+    }
+
+    /** The unchecked change the scheduler makes for its own moves. Under Scheduler.amsLock. */
+    public void setStateDirect(int s) {
+        if (s == state) {
+            return;
+        }
+        traceChange(s);
+        state = s;
+        if (!isLive(s)) {
+            Scheduler.forgetShown(this);
+        }
+        if (s == DESTROYED) {
+            Scheduler.removeTask(this);
+        }
+        Scheduler.amsLock.notifyAll();
+    }
+
+    private void traceChange(int s) {
+        if (trace != null) {
+            String name = getClassName();
+            int cut = Math.max(name.lastIndexOf('$'), name.lastIndexOf('.'));
+            trace.addElement(name.substring(cut + 1) + " " + state + "->" + s);
+        }
+    }
+
+    /** Starts a worker when the task waits for a call and none runs. Under Scheduler.amsLock. */
+    private void ensureWorker() {
+        if (!isRequest(state) || thread != null) {
+            return;
+        }
+        MIDletMap remembered = MIDletMap.current();
+        MIDletMap.setCurrent(midletMap);
+        thread = new Thread(this);
+        MIDletMap.setCurrent(remembered);
+        thread.start();
+    }
+
+    /** The worker: one life-cycle call, then the state it leads to. */
+    public void run() {
+        int s;
+        synchronized (Scheduler.amsLock) {
+            if (state == START_REQUESTED) {
+                setStateDirect(STARTING);
+            } else if (state == PAUSE_REQUESTED) {
+                setStateDirect(PAUSING);
+            }
+            s = state;
+            if (s != STARTING && s != PAUSING && s != DESTROY_REQUESTED) {
+                thread = null;
+                return;
+            }
+        }
+        MIDletMap remembered = MIDletMap.current();
+        MIDletMap.setCurrent(midletMap);
+        int next;
+        boolean forced = false;
+        try {
+            if (s == PAUSING) {
+                next = PAUSED;
+                lifecycle.pauseApp(midlet);
+            } else if (s == DESTROY_REQUESTED) {
+                next = DESTROYED;
+                lifecycle.destroyApp(midlet, true);
+            } else {
+                next = ACTIVE;
+                lifecycle.startApp(midlet);
+            }
+        } catch (Throwable t) {
+            if (s == DESTROY_REQUESTED) {
+                next = DESTROYED;
+                forced = true;
+            } else if (s == STARTING && t instanceof MIDletStateChangeException) {
+                next = PAUSED;  // the MIDlet refused to start: it stays paused
+            } else {
+                next = DESTROY_REQUESTED;
+                forced = true;
+                if (!Scheduler.isManagerStorageName(suiteStorageName)) {
+                    MIDletMap.setCurrent(remembered);
+                    Dialogue.show(I18N.getString(49),
+                        I18N.getString(146, new String[] {getDisplayName(), t.toString()}));
+                }
+            }
+        }
+        MIDletMap.setCurrent(remembered);
+        synchronized (Scheduler.amsLock) {
+            thread = null;
+            if (forced || state == s) {
+                setState(next);
+                MIDletProxy front = Scheduler.foregroundTask;
+                if (next == ACTIVE && wantsForeground && front != null && front.state == FOREGROUND
+                        && !front.wantsForeground) {
+                    front.state = ACTIVE;  // the scheduler brings this task forward
+                }
+            }
+            // A request made while the call ran, or one the forced change could not make (a
+            // destroy already requested), is served by a new worker: no task waits for a call
+            // that nobody will make.
+            ensureWorker();
+            Scheduler.amsLock.notifyAll();
+        }
+    }
+
+    /** MIDlet.notifyDestroyed: the task ends at once, destroyApp is not called. */
+    public void notifyDestroyed() {
+        synchronized (Scheduler.amsLock) {
+            if (state != DESTROYED) {
+                traceChange(DESTROYED);
+                state = DESTROYED;
+                Scheduler.removeTask(this);
+                Scheduler.amsLock.notifyAll();
+            }
+        }
+    }
+
+    public void notifyPaused() {
+        setState(PAUSED);
+    }
+
+    public void resumeRequest() {
+        setState(RESUME_REQUESTED);
+        AmsEnvironment.notifyPlatform(15, 8, Boolean.TRUE);
+    }
+
+    /** Binds the task to its suite and finds its MIDlet's node in the suite database. */
+    public void bindSuite(String storageName) {
+        suiteStorageName = storageName;
+        SelectorNode suite = SelectorStream.findSuite(storageName);
+        if (suite != null) {
+            node = SelectorStream.findChild(suite, getClassName());
+        }
+    }
+
+    public String getDisplayName() {
+        return node != null && node.displayName != null ? node.displayName : getClassName();
+    }
+
+    public String getClassName() {
+        return midlet.getClass().getName();
+    }
+
+    public String toString() {
+        return getClassName();
+    }
+}

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""The application manager's command line through the default `mivo`, over suites placed in a
+fresh device root by fixtures (a database and the suites' archives): -list and -storageNames in
+their exact format, -run N headless, the command state handed across a VM restart (a suite that
+runs once is removed by the next VM life), -midlet of a JAR not installed, -remove N and all, bad suite numbers, rename errors,
+missing option values, and a failed command-line installation.
+
+usage: cli_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR"""
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+FAILURES = []
+SEP = ", \\\n\t"
+
+
+def node(kind, name, fields):
+    return kind + "=" + name + "".join(SEP + f for f in fields) + "\n"
+
+
+DATABASE = ("nextroot=2\n"
+            + node("suite", "Hello", ["vendor=mivo tests", "root=s1_", "num=1", "preinstalled=N", "removable=Y",
+                                      "install_time=0", "version=1.0"])
+            + node("midlet", "Hello", ["class=hello.HelloMIDlet"])
+            + node("suite", "Twins", ["vendor=mivo tests", "root=s2_", "num=2", "preinstalled=N", "removable=Y",
+                                      "install_time=0", "version=2.1"])
+            + node("midlet", "First", ["class=twins.First"])
+            + node("midlet", "Second", ["class=twins.Second"]))
+
+
+class Device:
+    def __init__(self, args, suites=True):
+        self.args = args
+        self.root = tempfile.mkdtemp(prefix="mivo-cli-")
+        self.base = os.path.join(self.root, "Windows", "appdb")
+        os.makedirs(self.base)
+        if suites:
+            data = DATABASE.encode("utf-8")
+            with open(os.path.join(self.base, "selector.utf"), "wb") as f:
+                f.write(struct.pack(">H", len(data)) + data)
+            shutil.copy(args.hello, os.path.join(self.base, "s1_suite.jar"))
+            shutil.copy(args.twins, os.path.join(self.base, "s2_suite.jar"))
+
+    def run(self, *vm_args):
+        cmd = ([self.args.emulator] if self.args.emulator else []) + [self.args.mivo] + list(vm_args)
+        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           env=dict(os.environ, MIVO_DEVICE_ROOT=self.root), timeout=600)
+        lines = p.stdout.decode("utf-8", "replace").splitlines()
+        return [l[len("[JAVA]"):] for l in lines if l.startswith("[JAVA]")], p.returncode, lines
+
+    def files(self):
+        return sorted(os.listdir(self.base))
+
+    def close(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def check(name, actual, expected, log=()):
+    ok = actual == expected
+    print(("ok   " if ok else "FAIL ") + name)
+    if not ok:
+        print("  expected: %r\n  actual:   %r" % (expected, actual))
+        for line in log:
+            print("  | " + line)
+        FAILURES.append(name)
+
+
+def kilobytes(path):
+    return "%dK" % ((os.path.getsize(path) + 1023) // 1024)
+
+
+def listing(args):
+    dev = Device(args)
+    out, status, log = dev.run("-list")
+    check("-list", (out, status), ([
+        "[1]", "  Name: Hello", "  Vendor: mivo tests", "  Version: 1.0", "  Storage name: s1_",
+        "  Size: " + kilobytes(args.hello), "  Installed From: None", "  MIDlets:", "    [1.1] Hello",
+        "[2]", "  Name: Twins", "  Vendor: mivo tests", "  Version: 2.1", "  Storage name: s2_",
+        "  Size: " + kilobytes(args.twins), "  Installed From: None", "  MIDlets:", "    [2.1] First",
+        "    [2.2] Second"], 3), log)
+    out, status, log = dev.run("-storageNames")
+    check("-storageNames", (out, status),
+          (["s1_", "    [1.1] Hello", "s2_", "    [2.1] First", "    [2.2] Second"], 3), log)
+    dev.close()
+    dev = Device(args, suites=False)
+    out, status, log = dev.run("-list")
+    check("-list without suites", (out, status), (["** No MIDlet Suites installed"], 3), log)
+    dev.close()
+
+
+def running(args):
+    dev = Device(args)
+    out, status, log = dev.run("-run", "1")
+    check("-run 1", (out, status), (["Hello from Hello 1.0"], 3), log)
+    # Runs once: the next VM life (a restart in the same process, with the command state handed
+    # over) removes the suite.
+    out, status, log = dev.run("-run", "2", "-midletNum", "2")
+    check("-run 2 -midletNum 2 of a suite that runs once", (out, status),
+          (["Second of Twins runs once: Y"], 3), log)
+    out, status, log = dev.run("-storageNames")
+    check("the suite that ran once is removed", (out, status, "s2_suite.jar" in dev.files()),
+          (["s1_", "    [1.1] Hello"], 3, False), log)
+    out, status, log = dev.run("-midlet", args.hello, "hello.HelloMIDlet")
+    check("-midlet JAR CLASS (not installed)", (out, status), (["Hello from Hello 1.0"], 0), log)
+    out, status, log = dev.run("-run", "9", "-midletNum", "1")
+    check("-run 9 -midletNum 1 (no such suite)", (out, status), (["No such suite: s9_"], 3), log)
+    dev.close()
+
+
+def removing(args):
+    dev = Device(args)
+    out, status, log = dev.run("-remove", "9")
+    check("-remove 9 of two suites", (out, status, len(dev.files())), (["Illegal suite number: 9"], 3, 3), log)
+    out, status, log = dev.run("-remove", "1")
+    check("-remove 1", (out, status, dev.files()), ([], 3, ["s2_suite.jar", "selector.utf"]), log)
+    out, status, log = dev.run("-storageNames")
+    check("-remove 1 leaves the second suite first", out, ["s2_", "    [1.1] First", "    [1.2] Second"], log)
+    out, status, log = dev.run("-remove", "all")
+    check("-remove all", (out, status, dev.files()), ([], 3, ["selector.utf"]), log)
+    dev.close()
+
+
+def errors(args):
+    dev = Device(args)
+    cases = [
+        (["-install"], ["Error: command line option -install lacking mandatory argument"], 3),
+        (["-rename", "2.5", "Name"], ["Illegal rename command: illegal MIDlet number 5"], 3),
+        (["-rename", "0", "Name"], ["Illegal rename command: illegal suite number 0"], 3),
+        (["-rename", "7", "Name"], ["Illegal rename command: specified name not found: 7"], 3),
+        (["-rename", "x", "Name"], ["Illegal rename command: java.lang.NumberFormatException: x"], 3),
+        (["-install", "http://example.invalid/suite.jad"],
+         ["Installation failed: this build has no installer"], 4),
+    ]
+    for vm_args, expected, want_status in cases:
+        out, status, log = dev.run(*vm_args)
+        check(" ".join(vm_args), (out, status), (expected, want_status), log)
+    out, status, log = dev.run("-rename", "2.1", "Eins, \\erste")
+    out2, status2, log2 = dev.run("-storageNames")
+    check("-rename 2.1 to a name with a comma and a backslash", out2,
+          ["s1_", "    [1.1] Hello", "s2_", "    [2.1] Eins, \\erste", "    [2.2] Second"], log + log2)
+    dev.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--mivo", required=True)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--hello", required=True)
+    parser.add_argument("--twins", required=True)
+    args = parser.parse_args()
+    listing(args)
+    running(args)
+    removing(args)
+    errors(args)
+    print("%d failed" % len(FAILURES))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

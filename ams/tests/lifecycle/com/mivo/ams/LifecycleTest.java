@@ -1,0 +1,279 @@
+package com.mivo.ams;
+
+import java.util.Vector;
+import javax.microedition.midlet.MIDlet;
+import javax.microedition.midlet.MIDletStateChangeException;
+
+/**
+ * The MIDlet life cycle on the scheduler: the transition table over all 100 (from, to) pairs,
+ * then schedules of MIDlets that pause, end, refuse or fail during startApp, spawn MIDlets, and
+ * fail after a destroy was requested. Each schedule prints its suite MIDlet's state changes
+ * ("from->to") and calls in order, grouped by MIDlet class (the task manager's are left out:
+ * they follow the timing of the loop).
+ */
+public class LifecycleTest {
+    public static void main(String[] args) {
+        MIDletMap ams = new MIDletMap(true);
+        MIDletMap.setAmsMap(ams);
+        MIDletMap.setCurrent(ams);
+        transitionTable();
+        schedule(NotifyDuringStart.class, false);
+        schedule(PauseDuringStart.class, false);
+        schedule(StartRefuses.class, false);
+        schedule(StartThrows.class, false);
+        schedule(DestroyDuringThrowingStart.class, false);
+        schedule(Spawner.class, false);
+        schedule(Grower.class, true);
+        splashesEndOnTheirOwn();
+        System.out.println("done");
+        System.exit(0);
+    }
+
+    /** Every (from, to) pair through the checked change; the allowed targets per state. */
+    static void transitionTable() {
+        Main.getCommandState().allowSpawn = true;
+        for (int from = 0; from <= 9; from++) {
+            StringBuffer allowed = new StringBuffer();
+            for (int to = 0; to <= 9; to++) {
+                MIDletProxy p = proxyOf(new Quiet());
+                synchronized (Scheduler.amsLock) {
+                    p.setStateDirect(from);
+                    boolean ok = p.setState(to);
+                    int now = p.getState();
+                    if (ok) {
+                        allowed.append(' ').append(to);
+                    }
+                    if (now != (ok ? to : from)) {
+                        allowed.append(" (").append(to).append(": state ").append(now).append(')');
+                    }
+                }
+            }
+            System.out.println("from " + from + ":" + allowed);
+        }
+        settle();
+        synchronized (Scheduler.amsLock) {
+            while (Scheduler.taskCount > 0) {
+                Scheduler.tasks[0].setStateDirect(MIDletProxy.DESTROYED);
+            }
+        }
+    }
+
+    static void schedule(Class midlet, boolean allowSpawn) {
+        String name = midlet.getName();
+        System.out.println("-- " + name.substring(name.lastIndexOf('$') + 1));
+        Main.getCommandState().allowSpawn = allowSpawn;
+        MIDletProxy.trace = new Vector();
+        try {
+            Scheduler.schedule(new MIDletSuite(null, name, "s1_"));
+        } catch (Exception e) {
+            System.out.println("schedule: " + e);
+        }
+        Vector trace = MIDletProxy.trace;
+        MIDletProxy.trace = null;
+        Vector classes = new Vector();
+        for (int i = 0; i < trace.size(); i++) {
+            String line = (String) trace.elementAt(i);
+            String cls = line.substring(0, line.indexOf(' '));
+            if (!classes.contains(cls) && !cls.equals("TaskManager") && !cls.equals("Quiet")) {
+                classes.addElement(cls);
+            }
+        }
+        for (int c = 0; c < classes.size(); c++) {
+            for (int i = 0; i < trace.size(); i++) {
+                String line = (String) trace.elementAt(i);
+                if (line.startsWith(classes.elementAt(c) + " ")) {
+                    System.out.println("  " + line);
+                }
+            }
+        }
+    }
+
+    /**
+     * A front end that shows the splashes but never paints them (so their own timers never
+     * start) and never reports their end: the start splash must still give way to the suite, and
+     * the exit splash must not hold the end of the schedule.
+     */
+    static void splashesEndOnTheirOwn() {
+        System.out.println("-- splashes that are never painted");
+        DisplayPort.install(new DisplayPort() {
+            public boolean showSplash(TaskManager manager, int code, Object waiter) {
+                System.out.println("  splash " + code + (waiter == Scheduler.amsLock ? ", the schedule waits" : ""));
+                return true;
+            }
+        });
+        try {
+            Scheduler.schedule(new MIDletSuite(null, EndsInFront.class.getName(), "s1_"));
+        } catch (Exception e) {
+            System.out.println("schedule: " + e);
+        }
+        DisplayPort.install(new DisplayPort());
+        System.out.println("  schedule ended");
+    }
+
+    /** Ends once it is in the foreground. */
+    public static class EndsInFront extends Quiet {
+        protected void startApp() {
+            new Thread() {
+                public void run() {
+                    synchronized (Scheduler.amsLock) {
+                        while (proxyOf(EndsInFront.this).getState() != MIDletProxy.FOREGROUND) {
+                            try {
+                                Scheduler.amsLock.wait();
+                            } catch (InterruptedException e) {
+                                return;
+                            }
+                        }
+                    }
+                    System.out.println("  in front");
+                    notifyDestroyed();
+                }
+            }.start();
+        }
+    }
+
+    static MIDletProxy proxyOf(MIDlet m) {
+        synchronized (Scheduler.amsLock) {
+            for (int i = 0; i < Scheduler.taskCount; i++) {
+                if (Scheduler.tasks[i].getMIDlet() == m) {
+                    return Scheduler.tasks[i];
+                }
+            }
+        }
+        return null;
+    }
+
+    static void note(MIDlet m, String what) {
+        String name = m.getClass().getName();
+        int cut = Math.max(name.lastIndexOf('$'), name.lastIndexOf('.'));
+        MIDletProxy.trace.addElement(name.substring(cut + 1) + " " + what);
+    }
+
+    /** Lets the workers started so far finish their calls. */
+    static void settle() {
+        try {
+            Thread.sleep(300);
+        } catch (InterruptedException e) {
+            // go on
+        }
+    }
+
+    /** Ends the MIDlet a little later, from a thread of its own. */
+    static void endLater(final MIDlet m) {
+        new Thread() {
+            public void run() {
+                settle();
+                m.notifyDestroyed();
+            }
+        }.start();
+    }
+
+    /** Does nothing; stands for any MIDlet. */
+    public static class Quiet extends MIDlet {
+        protected void startApp() throws MIDletStateChangeException {
+        }
+
+        protected void pauseApp() {
+        }
+
+        protected void destroyApp(boolean unconditional) {
+        }
+    }
+
+    /** Ends during startApp: removed at once, destroyApp never called. */
+    public static class NotifyDuringStart extends Quiet {
+        protected void startApp() {
+            note(this, "startApp");
+            notifyDestroyed();
+            note(this, "after notifyDestroyed: state " + proxyOrState(this));
+        }
+
+        protected void destroyApp(boolean unconditional) {
+            note(this, "destroyApp");
+        }
+    }
+
+    static String proxyOrState(MIDlet m) {
+        MIDletProxy p = proxyOf(m);
+        return p == null ? "removed" : String.valueOf(p.getState());
+    }
+
+    /** A pause requested while startApp runs: served after it returns, never ACTIVE. */
+    public static class PauseDuringStart extends Quiet {
+        protected void startApp() {
+            note(this, "startApp");
+            note(this, "pause requested: " + proxyOf(this).setState(MIDletProxy.PAUSE_REQUESTED));
+        }
+
+        protected void pauseApp() {
+            note(this, "pauseApp");
+            endLater(this);
+        }
+    }
+
+    /** Refuses to start: stays paused, no dialogue. */
+    public static class StartRefuses extends Quiet {
+        protected void startApp() throws MIDletStateChangeException {
+            note(this, "startApp");
+            endLater(this);
+            throw new MIDletStateChangeException("not now");
+        }
+    }
+
+    /** Fails in startApp: the error dialogue, then destroyApp(true). */
+    public static class StartThrows extends Quiet {
+        protected void startApp() {
+            note(this, "startApp");
+            throw new RuntimeException("boom");
+        }
+
+        protected void destroyApp(boolean unconditional) {
+            note(this, "destroyApp(" + unconditional + ")");
+        }
+    }
+
+    /**
+     * A destroy requested while startApp runs, then startApp fails: the forced change to
+     * DESTROY_REQUESTED is refused (the task is there already), and destroyApp must still run.
+     */
+    public static class DestroyDuringThrowingStart extends Quiet {
+        protected void startApp() {
+            note(this, "startApp");
+            note(this, "destroy requested: " + proxyOf(this).setState(MIDletProxy.DESTROY_REQUESTED));
+            throw new RuntimeException("late");
+        }
+
+        protected void destroyApp(boolean unconditional) {
+            note(this, "destroyApp(" + unconditional + ")");
+        }
+    }
+
+    /** A third MIDlet of the schedule is refused without the spawn permission. */
+    public static class Spawner extends Quiet {
+        protected void startApp() {
+            try {
+                new Quiet();
+                note(this, "third MIDlet accepted");
+            } catch (SecurityException e) {
+                note(this, "third MIDlet refused: " + e.getMessage());
+            }
+            notifyDestroyed();
+        }
+    }
+
+    /** With the permission, six more MIDlets: the table of five grows by five. */
+    public static class Grower extends Quiet {
+        protected void startApp() {
+            MIDlet[] more = new MIDlet[6];
+            for (int i = 0; i < more.length; i++) {
+                more[i] = new Quiet();
+            }
+            synchronized (Scheduler.amsLock) {
+                note(this, "tasks " + Scheduler.taskCount + " in a table of " + Scheduler.tasks.length);
+            }
+            for (int i = 0; i < more.length; i++) {
+                more[i].notifyDestroyed();
+            }
+            notifyDestroyed();
+        }
+    }
+}

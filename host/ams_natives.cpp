@@ -1,0 +1,83 @@
+// The application manager's natives of the host: platform requests and the hand-over buffer.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/device.h"
+#include "host/hand_over.h"
+#include "host/native_prototypes.h"
+#include "platform/device_root.h"
+#include "runtime/native_interface.h"
+
+using mivo::native::ArrayView;
+using mivo::native::LocalRefs;
+using mivo::native::Ref;
+using mivo::native::StringView;
+
+namespace {
+
+// What the platform answers for an address it took.
+constexpr int32_t kPlatformTookRequest = 9;
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+extern "C" {
+
+int32_t Java_com_mivo_ams_AmsEnvironment_platformRequest__Ljava_lang_String_2(Ref url) {
+  LocalRefs scope;
+  if (url == 0) {
+    mivo::native::Fail("java/lang/NullPointerException");
+    return 0;
+  }
+  std::string text = StringView(scope.Keep(url)).Utf8();
+  if (StartsWith(text, "tel:")) {
+    mivo::host::MakeCall(text.substr(4));
+    return kPlatformTookRequest;
+  }
+  if (StartsWith(text, "http:") || StartsWith(text, "https:")) {
+    mivo::host::LaunchBrowserUrl(text);
+    return kPlatformTookRequest;
+  }
+  return 0;
+}
+
+int32_t Java_com_mivo_ams_Main_keepHandOverBuffer___3B(Ref data) {
+  if (data == 0) {
+    mivo::native::Fail("java/lang/NullPointerException");
+    return 0;
+  }
+  LocalRefs scope;
+  ArrayView<int8_t> array(scope.Keep(data));
+  std::vector<int8_t> bytes(static_cast<size_t>(array.length()));
+  if (!bytes.empty() && !array.CopyOut(0, array.length(), bytes.data())) return 0;
+  return mivo::host::KeepHandOver(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                  static_cast<uint32_t>(bytes.size())) ? 1 : 0;
+}
+
+Ref Java_com_mivo_ams_Main_takeHandOverBuffer__() {
+  const uint8_t* bytes = nullptr;
+  uint32_t count = 0;
+  if (!mivo::host::PeekHandOver(&bytes, &count)) return 0;
+  LocalRefs scope;
+  // The bytes stay kept until the array holds them: a failed allocation loses nothing.
+  mivo::native::Local array = mivo::native::NewByteArray(scope, bytes, static_cast<int32_t>(count));
+  if (array.null()) return 0;
+  mivo::host::ClearHandOver();
+  return array.get();
+}
+
+Ref Java_com_mivo_ams_InstalledSuite_hostPath__Ljava_lang_String_2(Ref path) {
+  if (path == 0) {
+    mivo::native::Fail("java/lang/NullPointerException");
+    return 0;
+  }
+  LocalRefs scope;
+  std::string host;
+  if (!mivo::platform::DevicePathToHost(StringView(scope.Keep(path)).Utf16(), &host)) return 0;
+  // Host paths here are UTF-8 without NUL: valid modified UTF-8.
+  return mivo::native::NewString(scope, host).get();
+}
+
+}  // extern "C"
