@@ -14,6 +14,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "lcdui", "tests", "canvas"))
+from midlet_check import png_pixels  # noqa: E402
+
 FAILURES = []
 SEP = ", \\\n\t"
 
@@ -45,10 +48,15 @@ class Device:
             shutil.copy(args.hello, os.path.join(self.base, "s1_suite.jar"))
             shutil.copy(args.twins, os.path.join(self.base, "s2_suite.jar"))
 
-    def run(self, *vm_args):
+    def run(self, *vm_args, env=None):
+        """Runs mivo headless; a MIDlet that does not end by itself is ended once all settled."""
         cmd = ([self.args.emulator] if self.args.emulator else []) + [self.args.mivo] + list(vm_args)
+        script = os.path.join(self.root, "idle.input")
+        with open(script, "w") as f:
+            f.write("until idle\n")
         p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           env=dict(os.environ, MIVO_DEVICE_ROOT=self.root), timeout=600)
+                           env=dict(os.environ, MIVO_DEVICE_ROOT=self.root, MIVO_INPUT=script, **(env or {})),
+                           timeout=600)
         lines = p.stdout.decode("utf-8", "replace").splitlines()
         return [l[len("[JAVA]"):] for l in lines if l.startswith("[JAVA]")], p.returncode, lines
 
@@ -94,8 +102,16 @@ def listing(args):
 
 def running(args):
     dev = Device(args)
-    out, status, log = dev.run("-run", "1")
+    shot = os.path.join(dev.root, "screen.png")
+    out, status, log = dev.run("-run", "1", env={"MIVO_SCREEN": "176x208", "MIVO_SHOT": shot})
     check("-run 1", (out, status), (["Hello from Hello 1.0"], 3), log)
+    # Its first screen reached the headless front end: the Canvas (between the title and the
+    # soft-key bars) is green from its left edge to the middle.
+    width, height, rows = png_pixels(shot) if os.path.exists(shot) else (0, 0, [])
+    # (The screen is 16-bit, so only the channels' emptiness and the green's weight are compared.)
+    samples = [tuple(rows[y][x * 3:x * 3 + 3]) for x, y in ((0, height // 2), (width // 2, height // 2))] if rows else []
+    green = [(r == 0, g >= 0x98, b == 0) for r, g, b in samples]
+    check("-run 1 shows its Canvas", (width, height, green), (176, 208, [(True, True, True)] * 2), log)
     # Runs once: the next VM life (a restart in the same process, with the command state handed
     # over) removes the suite.
     out, status, log = dev.run("-run", "2", "-midletNum", "2")
