@@ -83,7 +83,12 @@ VmThread* NewThread(int32_t priority) {
 void StartThread(VmThread* t, bool yield) {
   if (t->state != kThreadNew) exceptions::ThrowNew(g_types.illegal_thread_state);
   t->state = kThreadStarted;
+  // The stack's allocation may move the record: what joins the ready queue is where it is now.
+  NativeRefs refs;
+  uint32_t vm = Addr(t);
+  refs.Push(&vm);
   AllocateStack(t);
+  t = At<VmThread>(vm);
   MakeReady(t);
   if (yield) YieldCurrent();
 }
