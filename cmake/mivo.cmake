@@ -179,6 +179,15 @@ function(mivo_vm_executable name)
   target_compile_definitions(${name} PRIVATE MIVO_VERSION="${PROJECT_VERSION}")
 endfunction()
 
+# Sets the environment of a VM test and of its _gcstress twin (which adds MIVO_GC_STRESS=1): a
+# twin run without the test's own environment would check something else.
+function(mivo_vm_test_environment name)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}")
+  if(TEST ${name}_gcstress)
+    set_tests_properties(${name}_gcstress PROPERTIES ENVIRONMENT "${ARGN};MIVO_GC_STRESS=1")
+  endif()
+endfunction()
+
 function(mivo_vm_test name)
   cmake_parse_arguments(V "" "TIMEOUT" "LABELS;COMMAND" ${ARGN})
   if(NOT V_TIMEOUT)
