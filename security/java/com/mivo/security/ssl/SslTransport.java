@@ -1,0 +1,305 @@
+package com.mivo.security.ssl;
+
+import java.io.EOFException;
+import java.io.IOException;
+import java.io.InterruptedIOException;
+
+import com.mivo.security.pki.X509Cert;
+
+/**
+ * The engine of one SSL/TLS client connection: owns the records, the handshake and the
+ * application streams; starts the handshake when a stream is first asked for, renegotiates on
+ * HelloRequest, maps failures to exceptions and closes the SSL layer and then the socket.
+ *
+ * States only grow, except renegotiation (3 -> 4 -> 3). Locks: the transport, then the input
+ * stream, then the output stream for the first handshake; the RecordInput, then the RecordOutput
+ * for a renegotiation (a read holds the RecordInput when it meets a HelloRequest).
+ */
+public final class SslTransport {
+    public static final int CREATED = 1;
+    public static final int HANDSHAKING = 2;
+    public static final int OPEN = 3;
+    public static final int RENEGOTIATING = 4;
+    public static final int SHUTTING_DOWN = 5;
+    public static final int SSL_CLOSED = 6;
+    public static final int SOCKET_CLOSED = 7;
+
+    public static final int STREAM_NEVER_OPENED = 0;
+    public static final int STREAM_OPEN = 1;
+    public static final int STREAM_CLOSED = 2;
+
+    volatile int state = CREATED;
+    private final boolean autoHandshake = true;
+    private final SSLContext context;
+    private final SslConnection connection;
+    private final ClientHandshake handshake;
+    private final RecordOutput recordOut;
+    private final RecordInput recordIn;
+    private final SslOutputStream output;
+    private final SslInputStream input;
+    SslSession session;
+    X509Cert[] peerCertificates;
+    /** Set by the secure open after the handshake, cleared when the connection is closed. */
+    public boolean open;
+    public int inputState = STREAM_NEVER_OPENED;
+    public int outputState = STREAM_NEVER_OPENED;
+
+    public SslTransport(SslConnection connection) {
+        context = connection.getContext();
+        if (context == null) {
+            throw new NullPointerException("SSLContext may not be null!");
+        }
+        this.connection = connection;
+        recordOut = new RecordOutput(connection.getSocketOutput(), this);
+        recordIn = new RecordInput(connection.getSocketInput(), recordOut);
+        output = new SslOutputStream(this, recordOut);
+        input = new SslInputStream(this, recordIn);
+        handshake = new ClientHandshake(this, recordIn, recordOut, context);
+    }
+
+    public SSLContext getContext() {
+        return context;
+    }
+
+    public int getState() {
+        return state;
+    }
+
+    public synchronized void startHandshake() throws IOException {
+        if (state >= OPEN || isClosed()) {
+            return;
+        }
+        synchronized (input) {
+            synchronized (output) {
+                state = HANDSHAKING;
+                try {
+                    handshake.run(1);
+                    session.valid = true;
+                    state = OPEN;
+                } catch (Exception e) {
+                    handshakeFailed(e);
+                }
+            }
+        }
+    }
+
+    /** A renegotiation the server asked for with HelloRequest, met while application data is read. */
+    void renegotiate(int mode) throws IOException {
+        if (state < OPEN) {
+            startHandshake();
+            return;
+        }
+        if (isClosed()) {
+            return;
+        }
+        if (sessionVersion() < 0x0300) {
+            throw new SslException("Renegotiation not available for SSL 2.0!");
+        }
+        synchronized (recordIn) {
+            synchronized (recordOut) {
+                state = RENEGOTIATING;
+                try {
+                    handshake.run(mode);
+                    state = OPEN;
+                } catch (Exception e) {
+                    handshakeFailed(e);
+                }
+            }
+        }
+    }
+
+    private void handshakeFailed(Exception e) throws IOException {
+        boolean peerFatal = e instanceof SslException && ((SslException) e).getAlert() != null
+            && ((SslException) e).getAlert().level == SslAlert.FATAL;
+        if (!peerFatal && state < SSL_CLOSED) {
+            recordOut.sendAlert(SslAlert.FATAL, SslAlert.HANDSHAKE_FAILURE);
+        }
+        shutdown(false, false);
+        if (e instanceof IOException) {
+            throw (IOException) e;
+        }
+        throw new IOException("Fatal SSL handshake error: " + e);
+    }
+
+    public synchronized SslOutputStream getOutputStream() throws IOException {
+        if (state < OPEN && autoHandshake) {
+            startHandshake();
+        }
+        return output;
+    }
+
+    public synchronized SslInputStream getInputStream() throws IOException {
+        if (state < OPEN && autoHandshake) {
+            startHandshake();
+        }
+        return input;
+    }
+
+    public X509Cert[] peerCertificates() {
+        SslSession s = session;
+        if (s != null && s.peerCertificates != null) {
+            return s.peerCertificates;
+        }
+        return peerCertificates;
+    }
+
+    public int sessionVersion() {
+        return session == null ? 0 : session.version;
+    }
+
+    public CipherSuite sessionSuite() {
+        return session == null ? null : session.suite;
+    }
+
+    public SslSession getSession() {
+        return session;
+    }
+
+    public String address() {
+        return connection.address();
+    }
+
+    /** True once the SSL layer closed; IOException once the socket is closed too. */
+    public boolean isClosed() throws IOException {
+        if (state >= SOCKET_CLOSED) {
+            throw new IOException("Socket already closed.");
+        }
+        return state == SSL_CLOSED;
+    }
+
+    /** Reads the next application record for the input stream; false at the end of the data. */
+    boolean readApplicationData() throws IOException {
+        try {
+            processRecord();
+            return true;
+        } catch (EOFException e) {
+            if (recordIn.readingHeader && context.eofIsEnd) {
+                shutdown(true, false);
+                return false;
+            }
+            shutdown(false, false);
+            if (recordIn.readingHeader) {
+                // A peer that ends without close_notify may have been cut off: the data may be incomplete.
+                throw new EOFException("Connection ended without close_notify");
+            }
+            throw e;
+        } catch (InterruptedIOException e) {
+            if (recordIn.readingHeader) {
+                throw e;
+            }
+            shutdown(false, true);
+            throw new IOException("Unrecoverable timeout!");
+        } catch (IOException e) {
+            if (state == SOCKET_CLOSED) {
+                return false;
+            }
+            shutdown(false, true);
+            throw e;
+        } catch (RuntimeException e) {
+            shutdown(false, true);
+            throw new IOException("Unexpected SSL error: " + e);
+        }
+    }
+
+    private void processRecord() throws IOException {
+        while (true) {
+            recordIn.setLimit(-1);
+            int type = recordIn.readRecord();
+            switch (type) {
+            case RecordOutput.ALERT: {
+                SslAlert alert = SslAlert.read(recordIn);
+                if (alert.level == SslAlert.WARNING && alert.description == SslAlert.CLOSE_NOTIFY) {
+                    shutdown(true, true);
+                    return;
+                }
+                throw new SslException("Peer sent alert: " + alert, alert);
+            }
+            case RecordOutput.HANDSHAKE: {
+                int t = recordIn.readUint8();
+                if (t != ClientHandshake.HELLO_REQUEST) {
+                    recordOut.sendAlert(SslAlert.FATAL, SslAlert.UNEXPECTED_MESSAGE);
+                    throw new SslException("Received unexpected handshake message: " + t);
+                }
+                recordIn.readUint24();
+                renegotiate(3);
+                if (recordIn.buffered() > 0) {
+                    return;  // application data kept aside during the renegotiation
+                }
+                break;
+            }
+            case RecordOutput.APPLICATION_DATA:
+                return;
+            default:
+                recordOut.sendAlert(SslAlert.FATAL, SslAlert.UNEXPECTED_MESSAGE);
+                throw new SslException("Received unexpected message: " + RecordInput.contentTypeName(type));
+            }
+        }
+    }
+
+    /** Ends the SSL layer (state 6); keepSession false makes the session unresumable. */
+    public void shutdown(boolean keepSession, boolean sendCloseNotify) {
+        int old;
+        synchronized (this) {
+            if (state == SHUTTING_DOWN) {
+                return;
+            }
+            old = state;
+            if (old >= SSL_CLOSED) {
+                if (!keepSession) {
+                    invalidateSessions();
+                }
+                return;
+            }
+            state = SHUTTING_DOWN;
+        }
+        if (!keepSession) {
+            invalidateSessions();
+        }
+        if (old >= HANDSHAKING && old <= RENEGOTIATING) {
+            try {
+                if (old == OPEN) {
+                    recordOut.flush();
+                }
+                if (sendCloseNotify) {
+                    recordOut.sendAlert(SslAlert.WARNING, SslAlert.CLOSE_NOTIFY);
+                }
+            } catch (Exception e) {
+                // the layer closes either way
+            }
+        }
+        state = SSL_CLOSED;
+    }
+
+    private void invalidateSessions() {
+        if (session != null) {
+            session.invalidate();
+        }
+        if (handshake.session != null) {
+            handshake.session.invalidate();
+        }
+    }
+
+    /** A stream was closed: close its socket side; the last of connection and streams closes all. */
+    public void streamClosed() throws IOException {
+        if (inputState == STREAM_CLOSED) {
+            connection.getSocketInput().close();
+        }
+        if (outputState == STREAM_CLOSED) {
+            connection.getSocketOutput().close();
+        }
+        if (!open && inputState != STREAM_OPEN && outputState != STREAM_OPEN) {
+            closeTransport();
+        }
+    }
+
+    public void closeTransport() throws IOException {
+        synchronized (this) {
+            if (state == SOCKET_CLOSED) {
+                return;
+            }
+        }
+        shutdown(true, true);
+        state = SOCKET_CLOSED;
+        connection.closeRaw();
+    }
+}
