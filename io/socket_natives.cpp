@@ -121,6 +121,18 @@ int32_t Java_com_mivo_net_NativeSocket_connect__III(int32_t socket, int32_t addr
   return r == platform::kSocketRefused ? kRefused : kIoError;
 }
 
+int32_t Java_com_mivo_net_NativeSocket_listen__II(int32_t socket, int32_t port) {
+  if (socket < 0 || port < 1 || port > 65535) return kIoError;
+  return platform::SocketListen(socket, port) == platform::kSocketOk ? 0 : kIoError;
+}
+
+int32_t Java_com_mivo_net_NativeSocket_accept__I(int32_t socket) {
+  if (socket < 0) return kIoError;
+  int32_t s = platform::SocketAccept(socket);
+  if (s == platform::kSocketWouldBlock) return WaitFor(socket, platform::kSocketRead | platform::kSocketClose);
+  return s >= 0 ? s : kIoError;
+}
+
 int32_t Java_com_mivo_net_NativeSocket_receive__I_3BII(int32_t socket, Ref b, int32_t off, int32_t len) {
   if (int32_t bad = CheckRange(b, off, len)) return bad;
   if (socket < 0) return kIoError;

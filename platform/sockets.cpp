@@ -222,6 +222,22 @@ int32_t SocketShutdown(int32_t socket, int32_t how) {
   return kSocketError;
 }
 
+int32_t SocketListen(int32_t socket, int32_t port) {
+  int on = 1;
+  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in a = Address(INADDR_ANY, port);
+  if (bind(socket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return kSocketError;
+  return listen(socket, SOMAXCONN) == 0 ? kSocketOk : kSocketError;
+}
+
+int32_t SocketAccept(int32_t socket) {
+  int s = accept(socket, nullptr, nullptr);
+  if (s < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? kSocketWouldBlock : kSocketError;
+  fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK);
+  fcntl(s, F_SETFD, FD_CLOEXEC);
+  return s;
+}
+
 int32_t SocketClose(int32_t socket) { return close(socket) == 0 ? kSocketOk : kSocketError; }
 
 bool SocketPeer(int32_t socket, uint32_t* address, int32_t* port) { return NameOf(socket, true, address, port); }

@@ -1,4 +1,4 @@
-// TCP client sockets over POSIX, in place of the phone's socket service, and the readiness
+// TCP client sockets (and the listening sockets of the push registry) over POSIX, in place of the phone's socket service, and the readiness
 // thread that ends waits on them.
 //
 // Every socket is non-blocking: an operation that cannot finish now answers kSocketWouldBlock,
@@ -53,6 +53,11 @@ int32_t SocketAvailable(int32_t socket);
 // connected counts as shut down.
 int32_t SocketShutdown(int32_t socket, int32_t how);
 int32_t SocketClose(int32_t socket);
+// Binds a new socket to the port on every local address and listens: kSocketOk or kSocketError.
+int32_t SocketListen(int32_t socket, int32_t port);
+// An accepted connection's socket (non-blocking), kSocketWouldBlock (wait for kSocketRead) or
+// kSocketError.
+int32_t SocketAccept(int32_t socket);
 // The peer's or the local address and port; false when the call fails.
 bool SocketPeer(int32_t socket, uint32_t* address, int32_t* port);
 bool SocketLocal(int32_t socket, uint32_t* address, int32_t* port);

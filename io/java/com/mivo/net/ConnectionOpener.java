@@ -5,6 +5,7 @@ import java.io.IOException;
 import javax.microedition.io.Connection;
 import javax.microedition.io.ConnectionNotFoundException;
 
+import com.mivo.security.SecurityPolicy;
 import com.mivo.util.StringUtil;
 
 /**
@@ -217,7 +218,7 @@ public final class ConnectionOpener {
         }
         if (scheme.equals("file")) {
             String resource = StringUtil.unescapeUri(name);
-            String permission = permissionName(scheme);
+            String permission = SecurityPolicy.permissionNameForUrl(name);
             if ((mode & 1) != 0) {
                 SuiteAccess.checkPermission(permission + ".read", resource);
             }
@@ -226,14 +227,6 @@ public final class ConnectionOpener {
             }
             return;
         }
-        SuiteAccess.checkPermission(permissionName(scheme), rest);
-    }
-
-    // The security policy names one permission per scheme.
-    private static String permissionName(String scheme) {
-        if (scheme.equals("file")) {
-            return "javax.microedition.io.Connector.file";
-        }
-        return "javax.microedition.io.Connector." + scheme;
+        SuiteAccess.checkPermission(SecurityPolicy.permissionNameForUrl(name.toLowerCase()), rest);
     }
 }

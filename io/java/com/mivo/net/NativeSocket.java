@@ -31,4 +31,8 @@ final class NativeSocket {
     static native int getOption(int socket, int option);
 
     static native int setOption(int socket, int option, int value);
+
+    static native int listen(int socket, int port);
+
+    static native int accept(int socket);
 }

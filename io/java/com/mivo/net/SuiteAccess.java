@@ -1,9 +1,11 @@
 package com.mivo.net;
 
+import com.mivo.security.PermissionCheck;
+
 /**
- * The running suite as the connections see it: whether it is signed, and the permission check.
- * Until the application manager schedules suites, no suite is ever scheduled: permissions are
- * granted and the suite counts as unsigned. Tests of this package may mark it signed.
+ * The running suite as the connections see it: whether it is signed, and the permission check,
+ * both answered by the security policy's PermissionCheck. Tests of this package may mark the
+ * suite signed.
  */
 public final class SuiteAccess {
     static boolean signedForTest;
@@ -13,11 +15,11 @@ public final class SuiteAccess {
 
     /** Whether the scheduled suite is signed (false when none is scheduled). */
     public static boolean isSigned() {
-        return signedForTest;
+        return signedForTest || PermissionCheck.isSigned();
     }
 
-    /** Checks the permission for the resource; returns normally when granted. */
+    /** Checks the permission for the resource; returns normally when granted, else SecurityException. */
     public static void checkPermission(String permission, String resource) {
-        // No suite is scheduled: nothing to deny.
+        PermissionCheck.checkPermissionForResource(permission, resource);
     }
 }

@@ -44,7 +44,7 @@ public final class CertificateSources {
     }
 
     /** Every source in order, each an entry carrying its bytes. A file that cannot be read is skipped. */
-    static Vector list() {
+    public static Vector list() {
         String root = System.getProperty("File.rootdir");
         if (root == null) {
             root = "/";
@@ -103,7 +103,7 @@ public final class CertificateSources {
     }
 
     /** The records of a writeUTF file in the security root, trimmed, without empty ones and comments; null on failure. */
-    static String[] readRecords(String name) {
+    public static String[] readRecords(String name) {
         try {
             DataInputStream in = new DataInputStream(new ByteArrayInputStream(readFileBytes(securityRoot() + name)));
             Vector lines = new Vector(16);

@@ -24,6 +24,16 @@ public final class TrustedKeyEntry {
         this.origin = origin;
     }
 
+    /** SOURCE_DEVICE, SOURCE_WIM or SOURCE_SIM_DF. */
+    public int getSource() {
+        return source;
+    }
+
+    /** The file the bytes came from. */
+    public String getOrigin() {
+        return origin;
+    }
+
     public X509Cert getCertificate() {
         return certificate;
     }

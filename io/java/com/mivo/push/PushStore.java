@@ -1,0 +1,522 @@
+package com.mivo.push;
+
+import java.io.IOException;
+import java.util.Vector;
+
+import javax.microedition.io.ConnectionNotFoundException;
+
+import com.mivo.io.NativeFile;
+import com.mivo.net.ListeningSocket;
+
+/**
+ * Every push registration of every suite, kept in "pushlist.txt" under File.basedir (one entry
+ * a line, newest first), listened on while the VM runs, and the watch that tells the push
+ * watcher which entry's MIDlet to start.
+ *
+ * All state is guarded by the store's monitor; the watcher waits on it. A server-socket entry
+ * has a listener thread of its own that accepts connections and keeps the first one its filter
+ * lets through; alarms are due times the watch compares with the clock. Entries that the API or
+ * the installer added but never committed are not written to the file, so a VM that ends between
+ * the two leaves no registration behind.
+ */
+public final class PushStore {
+    public static final String FILE_NAME = "pushlist.txt";
+    /** The longest line read back; a longer one is skipped (no entry is that long). */
+    static final int MAX_LINE = 511;
+    /** How long the watch waits when no alarm is ahead, in ms. */
+    static final long IDLE_WAIT = 5000;
+
+    private static PushStore instance;
+
+    /** Newest first. */
+    private final Vector entries = new Vector(8);
+    private final String path;
+    private boolean changed;
+    private PushEntry pendingLaunch;
+
+    PushStore(String path) {
+        this.path = path;
+    }
+
+    /** The store of this VM life, loaded from the file on first use. */
+    public static synchronized PushStore get() {
+        if (instance == null) {
+            String base = System.getProperty("File.basedir");
+            instance = new PushStore((base == null ? "" : base) + FILE_NAME);
+            instance.load();
+        }
+        return instance;
+    }
+
+    // ---------------------------------------------------------------- the file
+
+    /** Reads the file (a missing one is an empty list) and starts listening on every entry. */
+    synchronized void load() {
+        entries.removeAllElements();
+        byte[] data;
+        try {
+            NativeFile f = NativeFile.open(path, NativeFile.MODE_READ);
+            try {
+                data = new byte[f.length()];
+                int n = 0;
+                while (n < data.length) {
+                    int r = f.read(data, n, data.length - n);
+                    if (r < 0) {
+                        break;
+                    }
+                    n += r;
+                }
+            } finally {
+                f.close();
+            }
+        } catch (IOException e) {
+            return;
+        }
+        int start = 0;
+        // A last line without its line end was cut short by a failed write: it is dropped.
+        for (int end = indexOf(data, start); end >= 0; start = end + 1, end = indexOf(data, start)) {
+            if (end - start > MAX_LINE || data[start] == '#') {
+                continue;
+            }
+            PushEntry e = PushEntry.parseLine(latin1(data, start, end));
+            if (e != null) {
+                entries.insertElementAt(e, 0);
+            }
+        }
+        for (int i = 0; i < entries.size(); i++) {
+            listen((PushEntry) entries.elementAt(i));
+        }
+    }
+
+    private static int indexOf(byte[] data, int from) {
+        for (int i = from; i < data.length; i++) {
+            if (data[i] == '\n') {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    private static String latin1(byte[] data, int start, int end) {
+        char[] c = new char[end - start];
+        for (int i = 0; i < c.length; i++) {
+            c[i] = (char) (data[start + i] & 0xFF);
+        }
+        return new String(c);
+    }
+
+    /** Writes every committed entry, newest first; a file that cannot be written is left as it is. */
+    private void save() {
+        changed = false;
+        StringBuffer b = new StringBuffer();
+        for (int i = 0; i < entries.size(); i++) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.kind != PushEntry.KIND_DELETED && e.mark != PushEntry.MARK_API && e.mark != PushEntry.MARK_INSTALLER) {
+                b.append(e.text()).append('\n');
+            }
+        }
+        byte[] bytes = new byte[b.length()];
+        for (int i = 0; i < bytes.length; i++) {
+            bytes[i] = (byte) b.charAt(i);
+        }
+        try {
+            NativeFile f = openForWrite();
+            try {
+                f.truncate(0);
+                f.write(bytes, 0, bytes.length);
+                f.flush();
+            } finally {
+                f.close();
+            }
+        } catch (IOException e) {
+            System.out.println("push: cannot write " + path + ": " + e.getMessage());
+        }
+        notifyAll();
+    }
+
+    // The base directory may not exist yet on a fresh device: it is made, folder by folder.
+    private NativeFile openForWrite() throws IOException {
+        try {
+            return NativeFile.open(path, NativeFile.MODE_WRITE);
+        } catch (IOException e) {
+            for (int slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1)) {
+                try {
+                    NativeFile.mkdir(path.substring(0, slash));
+                } catch (IOException exists) {
+                    // Already there (or not makeable: the open below says so).
+                }
+            }
+            return NativeFile.open(path, NativeFile.MODE_WRITE);
+        }
+    }
+
+    private void saveIfChanged() {
+        if (changed) {
+            save();
+        }
+    }
+
+    // ---------------------------------------------------------------- registration
+
+    /**
+     * Adds a connection entry (fromApi: a MIDlet's registerConnection, else the installer).
+     * IOException when the connection is registered already (by the installer: unless it is the
+     * same suite's old entry), ConnectionNotFoundException when it cannot be pushed,
+     * IllegalArgumentException for a bad socket port or a field that breaks its rule.
+     */
+    public synchronized void register(String connection, String filter, String midlet, String suiteId, String id,
+                                      boolean fromApi) throws IOException {
+        for (int i = 0; i < entries.size(); i++) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.kind == PushEntry.KIND_DELETED || e.kind == PushEntry.KIND_ALARM || !e.fields[0].equals(connection)) {
+                continue;
+            }
+            if (fromApi || !e.fields[3].equals(suiteId) || e.mark != PushEntry.MARK_OLD) {
+                throw new IOException("connection already registered: " + connection);
+            }
+            if (e.fields[2].equals(midlet) && e.fields[1].equals(filter)) {
+                e.mark = PushEntry.MARK_CONFIRMED;
+                return;
+            }
+        }
+        PushEntry e = PushEntry.parse(new String[] { connection, filter, midlet, suiteId, id });
+        if (e == null) {
+            throw refusal(connection);
+        }
+        e.mark = fromApi ? PushEntry.MARK_API : PushEntry.MARK_INSTALLER;
+        entries.insertElementAt(e, 0);
+        changed = true;
+    }
+
+    // Why an entry was refused: a connection that cannot be pushed, else a field that breaks its rule.
+    private static IOException refusal(String connection) {
+        if (connection == null
+            || (!connection.startsWith(PushEntry.SOCKET_PREFIX) && !connection.startsWith(PushEntry.SMS_PREFIX))) {
+            return new ConnectionNotFoundException(connection);
+        }
+        throw new IllegalArgumentException("bad push registration: " + connection);
+    }
+
+    /**
+     * Commits the suite's pending entries: accept starts listening on them, otherwise they are
+     * dropped. fromApi: only the entries a MIDlet added; else the installer's entries (its old
+     * entries go when accepted, since the new ones replace them).
+     */
+    public synchronized void commit(String suiteId, boolean accept, boolean fromApi) {
+        for (int i = 0; i < entries.size(); i++) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.mark == PushEntry.MARK_NONE || !e.fields[3].equals(suiteId)) {
+                continue;
+            }
+            int mark = e.mark;
+            if (fromApi && mark != PushEntry.MARK_API) {
+                continue;
+            }
+            e.mark = PushEntry.MARK_NONE;
+            if (mark == PushEntry.MARK_API || mark == PushEntry.MARK_INSTALLER) {
+                if (accept) {
+                    listen(e);
+                } else {
+                    delete(e);
+                    i--;
+                }
+            } else if (mark == PushEntry.MARK_OLD && accept) {
+                delete(e);
+                i--;
+            }
+        }
+        changed = true;
+        saveIfChanged();
+    }
+
+    /** The installer is about to replace the suite (reinstall: its entries become old ones) or remove it. */
+    public synchronized void markSuiteEntries(String suiteId, boolean reinstall) {
+        for (int i = 0; i < entries.size(); i++) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.kind != PushEntry.KIND_DELETED && e.fields[3].equals(suiteId)) {
+                if (reinstall) {
+                    e.mark = PushEntry.MARK_OLD;
+                } else {
+                    delete(e);
+                    i--;
+                }
+            }
+        }
+        saveIfChanged();
+    }
+
+    /**
+     * Removes the suite's entry of the connection: true when removed, false when there is none,
+     * SecurityException when it belongs to another suite.
+     */
+    public synchronized boolean unregister(String connection, String suiteId) {
+        PushEntry e = find(connection);
+        if (e == null) {
+            return false;
+        }
+        if (!e.fields[3].equals(suiteId)) {
+            throw new SecurityException();
+        }
+        delete(e);
+        saveIfChanged();
+        return true;
+    }
+
+    /**
+     * Sets, moves or (time 0) removes the MIDlet's alarm; the previous time, or 0. A time that
+     * has passed is due at once.
+     */
+    public synchronized long registerAlarm(String midlet, String suiteId, long time) {
+        for (int i = 0; i < entries.size(); i++) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.kind == PushEntry.KIND_ALARM && e.fields[2].equals(midlet) && e.fields[3].equals(suiteId)) {
+                long previous = e.dueTime;
+                delete(e);
+                if (time != 0) {
+                    addAlarm(midlet, suiteId, time);
+                }
+                saveIfChanged();
+                return previous;
+            }
+        }
+        if (time != 0) {
+            addAlarm(midlet, suiteId, time);
+            saveIfChanged();
+        }
+        return 0;
+    }
+
+    private void addAlarm(String midlet, String suiteId, long time) {
+        PushEntry e = PushEntry.parse(PushEntry.alarmFields(time, midlet, suiteId));
+        if (e == null) {
+            throw new IllegalArgumentException("bad alarm: " + midlet);
+        }
+        entries.insertElementAt(e, 0);
+        changed = true;
+    }
+
+    // ---------------------------------------------------------------- queries
+
+    private PushEntry find(String connection) {
+        for (int i = 0; i < entries.size(); i++) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.kind != PushEntry.KIND_DELETED && e.kind != PushEntry.KIND_ALARM && e.fields[0].equals(connection)) {
+                return e;
+            }
+        }
+        return null;
+    }
+
+    /** Field n of the suite's entry of the connection, or null. */
+    public synchronized String getField(String connection, int n, String suiteId) {
+        PushEntry e = connection == null ? null : find(connection);
+        return e == null || !e.fields[3].equals(suiteId) ? null : e.fields[n];
+    }
+
+    /**
+     * Field n of the suite's entries (every suite's with a null id): connections only unless
+     * alarms is set; with available only those whose input waits.
+     */
+    public synchronized String[] list(String suiteId, boolean available, boolean alarms, int n) {
+        Vector out = new Vector(4);
+        for (int i = 0; i < entries.size(); i++) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.kind == PushEntry.KIND_DELETED || (e.kind == PushEntry.KIND_ALARM && !alarms)
+                || (suiteId != null && !e.fields[3].equals(suiteId))
+                || (available && e.state != PushEntry.STATE_INPUT_WAITING)) {
+                continue;
+            }
+            out.addElement(e.fields[n]);
+        }
+        String[] a = new String[out.size()];
+        out.copyInto(a);
+        return a;
+    }
+
+    // ---------------------------------------------------------------- listening
+
+    /** Starts listening on a socket entry (once); alarms and SMS ports need nothing here. */
+    private void listen(final PushEntry e) {
+        if (e.kind != PushEntry.KIND_SOCKET || e.state != PushEntry.STATE_CLOSED || e.mark == PushEntry.MARK_API
+            || e.mark == PushEntry.MARK_INSTALLER) {
+            if (e.kind == PushEntry.KIND_SMS && e.state == PushEntry.STATE_CLOSED) {
+                e.state = PushEntry.STATE_LISTENING;
+            }
+            return;
+        }
+        try {
+            e.listening = ListeningSocket.listen(e.port);
+        } catch (IOException x) {
+            System.out.println("push: " + x.getMessage());
+            return;
+        }
+        e.state = PushEntry.STATE_LISTENING;
+        new Thread() {
+            public void run() {
+                acceptLoop(e);
+            }
+        }.start();
+    }
+
+    /** The listener of a socket entry: keeps the first connection its filter lets through. */
+    private void acceptLoop(PushEntry e) {
+        while (true) {
+            int listening;
+            synchronized (this) {
+                while (e.state == PushEntry.STATE_INPUT_WAITING) {
+                    waitQuietly(0);
+                }
+                if (e.kind == PushEntry.KIND_DELETED || e.listening < 0) {
+                    return;
+                }
+                listening = e.listening;
+            }
+            int s = ListeningSocket.accept(listening);
+            synchronized (this) {
+                if (s < 0) {
+                    if (e.listening == listening) {
+                        ListeningSocket.close(listening);
+                        e.listening = -1;
+                        e.state = PushEntry.STATE_CLOSED;
+                    }
+                    return;
+                }
+                String peer = ListeningSocket.peerAddress(s);
+                if (e.kind == PushEntry.KIND_DELETED || peer == null || !PushEntry.addressMatches(e.fields[1], peer)) {
+                    ListeningSocket.close(s);
+                    continue;
+                }
+                e.accepted = s;
+                e.state = PushEntry.STATE_INPUT_WAITING;
+                notifyAll();
+            }
+        }
+    }
+
+    private void waitQuietly(long ms) {
+        try {
+            wait(ms);
+        } catch (InterruptedException x) {
+            // Look again.
+        }
+    }
+
+    private void delete(PushEntry e) {
+        e.kind = PushEntry.KIND_DELETED;
+        closeSockets(e);
+        entries.removeElement(e);
+        changed = true;
+        notifyAll();
+    }
+
+    private static void closeSockets(PushEntry e) {
+        if (e.accepted >= 0) {
+            ListeningSocket.close(e.accepted);
+            e.accepted = -1;
+        }
+        if (e.listening >= 0) {
+            int s = e.listening;
+            e.listening = -1;
+            ListeningSocket.close(s);
+        }
+        e.state = PushEntry.STATE_CLOSED;
+    }
+
+    // ---------------------------------------------------------------- the watch
+
+    /**
+     * Waits for the next entry whose MIDlet must start: an inbound entry whose input waits (not
+     * held by a running MIDlet), or an alarm that is due. Returns it marked as being launched.
+     */
+    public synchronized PushEntry watch() {
+        while (true) {
+            long now = System.currentTimeMillis();
+            long nextAlarm = Long.MAX_VALUE;
+            if (pendingLaunch == null) {
+                for (int i = entries.size() - 1; i >= 0; i--) {
+                    PushEntry e = (PushEntry) entries.elementAt(i);
+                    if (e.launchState != PushEntry.LAUNCH_IDLE || e.inUse || e.mark != PushEntry.MARK_NONE) {
+                        continue;
+                    }
+                    if (e.kind == PushEntry.KIND_ALARM) {
+                        if (e.dueTime <= now) {
+                            return startLaunch(e);
+                        }
+                        nextAlarm = Math.min(nextAlarm, e.dueTime);
+                    } else if (e.state == PushEntry.STATE_INPUT_WAITING) {
+                        return startLaunch(e);
+                    }
+                }
+            }
+            waitQuietly(nextAlarm == Long.MAX_VALUE ? IDLE_WAIT : Math.max(1, Math.min(IDLE_WAIT, nextAlarm - now)));
+        }
+    }
+
+    private PushEntry startLaunch(PushEntry e) {
+        e.launchState = PushEntry.LAUNCH_STARTING;
+        pendingLaunch = e;
+        return e;
+    }
+
+    /** The entry's MIDlet was started: an alarm is spent; a connection's input stays for the MIDlet. */
+    public synchronized void markLaunched(PushEntry e) {
+        if (pendingLaunch == e) {
+            pendingLaunch = null;
+        }
+        if (e.kind == PushEntry.KIND_ALARM) {
+            delete(e);
+            saveIfChanged();
+        } else {
+            e.launchState = PushEntry.LAUNCH_DONE;
+        }
+    }
+
+    /**
+     * The entry's input is handed back (its MIDlet could not be started, or has finished): the
+     * kept connection is closed and listening goes on; an alarm is spent.
+     */
+    public synchronized void release(PushEntry e) {
+        if (pendingLaunch == e) {
+            pendingLaunch = null;
+        }
+        if (e.kind == PushEntry.KIND_ALARM) {
+            delete(e);
+            saveIfChanged();
+            return;
+        }
+        e.launchState = PushEntry.LAUNCH_IDLE;
+        if (e.accepted >= 0) {
+            ListeningSocket.close(e.accepted);
+            e.accepted = -1;
+        }
+        if (e.state == PushEntry.STATE_INPUT_WAITING) {
+            e.state = PushEntry.STATE_LISTENING;
+        }
+        notifyAll();
+    }
+
+    /** Hands back the input of every entry of the suite (its MIDlets have ended). */
+    public synchronized void releaseSuite(String suiteId) {
+        for (int i = entries.size() - 1; i >= 0; i--) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.kind != PushEntry.KIND_ALARM && e.fields[3].equals(suiteId)
+                && e.launchState != PushEntry.LAUNCH_IDLE) {
+                release(e);
+            }
+        }
+    }
+
+    /** The SMS layer has a message for an SMS entry's port whose sender passes the filter. */
+    public synchronized boolean smsArrived(int port, String sender) {
+        for (int i = 0; i < entries.size(); i++) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.kind == PushEntry.KIND_SMS && e.port == port && e.state != PushEntry.STATE_CLOSED
+                && !e.inUse && PushEntry.senderMatches(e.fields[1], sender)) {
+                e.state = PushEntry.STATE_INPUT_WAITING;
+                notifyAll();
+                return true;
+            }
+        }
+        return false;
+    }
+}
