@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "graphics/color.h"
+#include "graphics/raster.h"
 #include "graphics/render_context.h"
 #include "graphics/text.h"
 #include "host/clock.h"
@@ -39,6 +40,42 @@ struct TextRecord {
   const uint16_t* chars;  // null: none
   int32_t length;
 };
+struct PutRecord {
+  const ItemDesc* desc;
+  int32_t index;
+  int32_t insert;
+};
+
+// The widgets' reports, posted as UI upcall events; each post wakes the VM's event loop.
+class PostingEvents : public FormEvents {
+ public:
+  void Focus(int32_t owner, int32_t item) override { Wake(OPL_ui_postFocus(owner, item)); }
+  void ItemCommand(int32_t item, int32_t id) override { Wake(OPL_ui_postItemCommand(item, id)); }
+  void TextBoxText(int32_t screen, const std::u16string& t) override {
+    Wake(OPL_ui_postTextBoxText(screen, Units(t), int32_t(t.size())));
+  }
+  void ListSelect(int32_t list, int32_t index, bool selected) override {
+    Wake(OPL_ui_postListSelect(list, index, selected ? 1 : 0));
+  }
+  void ListFocus(int32_t list, int32_t index) override { Wake(OPL_ui_postListFocus(list, index)); }
+  void TextFieldText(int32_t item, const std::u16string& t) override {
+    Wake(OPL_ui_postTextFieldText(item, Units(t), int32_t(t.size())));
+  }
+  void DateChanged(int32_t item, int64_t millis) override {
+    Wake(OPL_ui_postDate(item, int32_t(uint64_t(millis) >> 32), int32_t(uint32_t(uint64_t(millis)))));
+  }
+  void GaugeValue(int32_t item, int32_t value) override { Wake(OPL_ui_postGaugeValue(item, value)); }
+  void ChoiceSelect(int32_t item, int32_t index, bool selected) override {
+    Wake(OPL_ui_postChoiceSelect(item, index, selected ? 1 : 0));
+  }
+  void CustomKey(int32_t item, int32_t code, int32_t action) override {
+    Wake(OPL_ui_postCustomKey(item, code, action));
+  }
+
+ private:
+  static const uint16_t* Units(const std::u16string& t) { return reinterpret_cast<const uint16_t*>(t.data()); }
+  static void Wake(int32_t posted);
+};
 
 // The frame's members (user-interface thread).
 struct Frame {
@@ -58,10 +95,23 @@ struct Frame {
   std::vector<KeyChar> key_chars;
   uint32_t pending_vk = 0;
   std::unique_ptr<GlyphCache> glyphs;
+  // The high-level screen shown (List, TextBox, Alert, Form), its soft keys, and whether a
+  // repaint is already posted.
+  std::unique_ptr<FormScreen> screen;
+  SoftKeys keys;
+  PostingEvents events;
+  bool repaint_posted = false;
 };
 Frame g_frame;
 std::mutex g_state_mu;  // guards g_frame.shown for readers on other threads
 std::atomic<Hwnd> g_form_wnd{0};
+
+template <typename F>
+void Update(F change) {
+  std::lock_guard<std::mutex> lock(g_state_mu);
+  change(g_frame.shown);
+}
+
 
 std::atomic<MillisClock> g_clock{nullptr};
 int64_t Now() {
@@ -76,6 +126,7 @@ bool g_flushed_once = false;
 int32_t BarHeight(int32_t width) { return width <= 320 ? 26 : 52; }
 
 bool IsCanvasKind(int32_t kind) { return kind == kKindCanvas || kind == kKindGameCanvas; }
+bool IsScreenKind(int32_t kind) { return kind >= kKindList && kind <= kKindForm; }
 
 // The area a Canvas paints in, in screen coordinates.
 void CanvasArea(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
@@ -135,9 +186,14 @@ void PaintBars() {
   if (f.shown.full_screen) return;
   DrawBarText(0, kTitleBarPixel, kTitleTextPixel, f.shown.title, u"");
   std::u16string left, right;
-  if (!f.shown.commands.empty()) left = f.shown.commands[0].label;
-  if (f.shown.commands.size() == 2) right = f.shown.commands[1].label;
-  if (f.shown.commands.size() > 2) right = u"Menu";
+  if (f.screen) {
+    left = f.keys.LeftLabel();
+    right = f.keys.RightLabel();
+  } else {
+    if (!f.shown.commands.empty()) left = f.shown.commands[0].label;
+    if (f.shown.commands.size() == 2) right = f.shown.commands[1].label;
+    if (f.shown.commands.size() > 2) right = u"Menu";
+  }
   DrawBarText(f.screen_height - f.bar_height, kSoftKeyBarPixel, kSoftKeyTextPixel, left, right);
 }
 
@@ -150,12 +206,114 @@ void PaintTicker() {
   DrawBand(y, kTickerBandHeight, kTickerPixel, kSoftKeyTextPixel, f.shown.ticker, u"");
 }
 
+// The content area of a high-level screen: below the title bar and the ticker band.
+void ContentArea(int32_t* y, int32_t* h) {
+  const Frame& f = g_frame;
+  int32_t ticker = f.shown.has_ticker ? kTickerBandHeight : 0;
+  *y = f.bar_height + ticker;
+  *h = f.screen_height - 2 * f.bar_height - ticker;
+}
+
+// The open menu: a box of the entries above the soft-key bar, at the right edge.
+void PaintMenu(std::vector<Pixel>* pixels, int32_t w, int32_t h) {
+  Frame& f = g_frame;
+  std::vector<CommandInfo> entries = f.keys.MenuEntries();
+  FontSpec spec;
+  FontMetrics m = f.glyphs->Metrics(spec);
+  int32_t row_h = m.ascent + m.descent + 6;
+  int32_t menu_w = w * 2 / 3;
+  int32_t menu_h = row_h * int32_t(entries.size()) + 2;
+  int32_t x0 = w - menu_w, y0 = std::max(0, h - menu_h);
+  ImageBuffer buffer{};
+  buffer.handle = 1;
+  buffer.pixels = pixels->data();
+  buffer.stride = uint16_t(w * 2);
+  buffer.width = uint16_t(w);
+  buffer.height = uint16_t(h);
+  buffer.flags = kImageMutable;
+  GraphicsState g;
+  g.clip_right = w;
+  g.clip_bottom = h;
+  RenderContext c = RenderContext::For(g, &buffer);
+  c.pixel = kSoftKeyBarPixel;
+  FillRect(c, x0, y0, menu_w, menu_h);
+  c.pixel = kSoftKeyTextPixel;
+  DrawRect(c, x0, y0, menu_w - 1, menu_h - 1);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    int32_t ry = y0 + 1 + int32_t(i) * row_h;
+    bool lit = int32_t(i) == f.keys.menu_row();
+    if (lit) {
+      c.pixel = kTitleBarPixel;
+      FillRect(c, x0 + 1, ry, menu_w - 2, row_h);
+    }
+    c.pixel = lit ? kTitleTextPixel : kSoftKeyTextPixel;
+    const std::u16string& label = entries[i].label;
+    f.glyphs->DrawText(c, spec, x0 + 6, ry + 3, kTop | kLeft, reinterpret_cast<const uint16_t*>(label.data()),
+                       int32_t(label.size()));
+  }
+}
+
+// The high-level screen's content, then the open menu over it.
+void PaintScreen() {
+  Frame& f = g_frame;
+  int32_t y, h;
+  ContentArea(&y, &h);
+  int32_t w = f.screen_width;
+  if (h <= 0 || w <= 0) return;
+  std::vector<Pixel> pixels(size_t(w) * h, kCanvasPixel);
+  ImageBuffer buffer{};
+  buffer.handle = 1;
+  buffer.pixels = pixels.data();
+  buffer.stride = uint16_t(w * 2);
+  buffer.width = uint16_t(w);
+  buffer.height = uint16_t(h);
+  buffer.flags = kImageMutable;
+  GraphicsState g;
+  g.clip_right = w;
+  g.clip_bottom = h;
+  RenderContext c = RenderContext::For(g, &buffer);
+  f.screen->Paint(c);
+  if (!f.glyphs) f.glyphs = std::make_unique<GlyphCache>();
+  if (f.keys.menu_open()) PaintMenu(&pixels, w, h);
+  platform::BlitToScreen(pixels.data(), w * 2, w, h, 0, y);
+}
+
 void PaintFrame() {
-  int32_t x, y, w, h;
-  CanvasArea(&x, &y, &w, &h);
-  platform::FillScreen(x, y, w, h, kCanvasPixel);
+  Frame& f = g_frame;
+  if (f.screen) {
+    PaintScreen();
+  } else {
+    int32_t x, y, w, h;
+    CanvasArea(&x, &y, &w, &h);
+    platform::FillScreen(x, y, w, h, kCanvasPixel);
+  }
   PaintBars();
   PaintTicker();
+}
+
+// What the tests and the peer dump read of a high-level screen.
+void PublishScreenState() {
+  Frame& f = g_frame;
+  Update([&f](FormState& s) {
+    s.left_key = f.screen ? f.keys.LeftLabel() : u"";
+    s.right_key = f.screen ? f.keys.RightLabel() : u"";
+    s.menu = f.keys.menu_open() ? f.keys.MenuEntries() : std::vector<CommandInfo>{};
+    s.focused_item = f.screen ? f.screen->FocusedHandle() : 0;
+    s.scroll = f.screen ? f.screen->scroll() : 0;
+  });
+}
+
+// A change of the high-level screen: its soft keys follow the focused item, and one repaint
+// is posted for however many changes come before it runs.
+void ScreenChanged() {
+  Frame& f = g_frame;
+  if (!f.screen) return;
+  f.keys.SetItemCommands(f.screen->FocusedHandle(), f.screen->FocusedCommands());
+  PublishScreenState();
+  if (!f.repaint_posted && f.hwnd != 0) {
+    f.repaint_posted = true;
+    platform::PostMessage(f.hwnd, kWmFormRepaint, 0, 0);
+  }
 }
 
 std::u16string Cut(const uint16_t* chars, int32_t length, int32_t limit) {
@@ -163,14 +321,48 @@ std::u16string Cut(const uint16_t* chars, int32_t length, int32_t limit) {
   return std::u16string(reinterpret_cast<const char16_t*>(chars), size_t(std::min(length, limit)));
 }
 
-template <typename F>
-void Update(F change) {
-  std::lock_guard<std::mutex> lock(g_state_mu);
-  change(g_frame.shown);
-}
+
+bool WasDown(LParam lparam) { return (lparam & (LParam(1) << 30)) != 0; }
 
 // The nudge after every posted event: a wake of the VM's event loop, never a key.
 void WakeMainWindow() { platform::PostMessage(host::MainWindow(), host::kWmHostWake, 0, 0); }
+
+void PostingEvents::Wake(int32_t posted) {
+  if (posted != 0) WakeMainWindow();
+}
+
+// A soft key or menu choice on a high-level screen.
+void Act(SoftKeyAction a) {
+  Frame& f = g_frame;
+  if (a.kind == SoftKeyAction::kScreenCommand) {
+    if (OPL_ui_postCommand(f.shown.owner, a.id) != 0) WakeMainWindow();
+  } else if (a.kind == SoftKeyAction::kItemCommand) {
+    if (OPL_ui_postItemCommand(f.keys.focused_item(), a.id) != 0) WakeMainWindow();
+  }
+  if (a.kind != SoftKeyAction::kNone) ScreenChanged();
+}
+
+void OnScreenKeyDown(uint32_t vk, LParam lparam) {
+  Frame& f = g_frame;
+  if (vk == platform::kVkF1 || vk == platform::kVkF2) {
+    if (!WasDown(lparam)) Act(f.keys.PressSoftKey(vk == platform::kVkF1 ? 0 : 1));
+    return;
+  }
+  if (f.keys.menu_open()) {
+    switch (vk) {
+      case platform::kVkUp: Act(f.keys.MenuUp()); break;
+      case platform::kVkDown: Act(f.keys.MenuDown()); break;
+      case platform::kVkReturn:
+      case platform::kVkAction: Act(f.keys.MenuSelect()); break;
+      case platform::kVkEscape:
+      case platform::kVkBack: Act(f.keys.CloseMenu()); break;
+      default: break;
+    }
+    return;
+  }
+  if (f.screen->OnKey(vk)) ScreenChanged();
+  else PublishScreenState();
+}
 
 void PostKey(int32_t code, int32_t action) {
   if (OPL_ui_postKey(g_frame.shown.owner, code, action) != 0) WakeMainWindow();
@@ -203,8 +395,6 @@ int32_t MapFormKey(uint32_t vk) {
     default: return 0;
   }
 }
-
-bool WasDown(LParam lparam) { return (lparam & (LParam(1) << 30)) != 0; }
 
 void OnKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
   Frame& f = g_frame;
@@ -297,6 +487,9 @@ void OnReset() {
   });
   f.key_chars.clear();
   f.pending_vk = 0;
+  f.screen.reset();
+  f.keys = SoftKeys();
+  PublishScreenState();
   PaintFrame();
 }
 
@@ -309,12 +502,48 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       f.screen_height = platform::ScreenHeight();
       f.bar_height = BarHeight(f.screen_width);
       return 0;
-    case kWmFormSetCurrent:
+    case kWmFormSetCurrent: {
       Update([wparam, lparam](FormState& s) {
         s.owner = int32_t(wparam);
         s.kind = int32_t(lparam);
       });
+      f.screen.reset();
+      if (IsScreenKind(int32_t(lparam))) {
+        f.screen = std::make_unique<FormScreen>(int32_t(lparam), int32_t(wparam), &f.events);
+        f.screen->SetNow(&OPL_time_getMillis);
+        int32_t y, h;
+        ContentArea(&y, &h);
+        f.screen->SetViewport(f.screen_width, h);
+        f.keys.SetScreenCommands(f.shown.commands);
+        ScreenChanged();
+      }
       return 1;
+    }
+    case kWmFormInsertItem: {
+      const auto* r = reinterpret_cast<const PutRecord*>(lparam);
+      if (f.screen && r != nullptr && r->desc != nullptr) {
+        f.screen->Put(*r->desc, r->index, r->insert != 0);
+        ScreenChanged();
+      }
+      return 0;
+    }
+    case kWmFormDeleteItems:
+      if (f.screen) {
+        f.screen->Delete(int32_t(wparam), int32_t(lparam));
+        ScreenChanged();
+      }
+      return 1;
+    case kWmFormScrollToItem:
+      if (f.screen) {
+        f.screen->FocusItem(int32_t(wparam));
+        ScreenChanged();
+      }
+      return 0;
+    case kWmFormItemCaret: return f.screen ? f.screen->Caret(int32_t(wparam)) : 0;
+    case kWmFormRepaint:
+      f.repaint_posted = false;
+      if (f.screen) PaintFrame();
+      return 0;
     case kWmFormAddCommand: {
       const auto* c = reinterpret_cast<const CommandInfo*>(lparam);
       // The table holds kMaxCommands entries: further commands are not shown on the soft keys.
@@ -322,6 +551,10 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
         CommandInfo kept = *c;
         if (int32_t(kept.label.size()) > kMaxLabelUnits) kept.label.resize(kMaxLabelUnits);
         Update([&kept](FormState& s) { s.commands.push_back(kept); });
+      }
+      if (wparam != 0 && f.screen) {
+        f.keys.SetScreenCommands(f.shown.commands);
+        ScreenChanged();
       }
       if (wparam != 0) PaintBars();
       return 1;
@@ -336,6 +569,10 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
         auto it = std::find_if(s.commands.begin(), s.commands.end(), [id](const CommandInfo& c) { return c.id == id; });
         if (it != s.commands.end()) s.commands.erase(it);
       });
+      if (wparam != 0 && f.screen) {
+        f.keys.SetScreenCommands(f.shown.commands);
+        ScreenChanged();
+      }
       if (wparam != 0) PaintBars();
       return 1;
     }
@@ -355,6 +592,12 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
         s.has_ticker = has;
         s.ticker = text;
       });
+      if (f.screen) {
+        int32_t y, h;
+        ContentArea(&y, &h);
+        f.screen->SetViewport(f.screen_width, h);
+        ScreenChanged();
+      }
       if (!has) PaintFrame();
       PaintTicker();
       return 1;
@@ -365,10 +608,12 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
     case kWmFormSync: static_cast<platform::Event*>(reinterpret_cast<void*>(lparam))->Set(); return 0;
     case platform::kWmKeyDown:
       if (IsCanvasKind(f.shown.kind)) OnKeyDown(hwnd, uint32_t(wparam), lparam);
+      if (f.screen) OnScreenKeyDown(uint32_t(wparam), lparam);
       return 0;
     case platform::kWmKeyUp: OnKeyUp(hwnd, uint32_t(wparam), lparam); return 0;
     case platform::kWmChar:
       if (IsCanvasKind(f.shown.kind)) OnChar(wparam, lparam);
+      if (f.screen && !f.keys.menu_open() && f.screen->OnChar(char16_t(wparam & 0xFFFF))) ScreenChanged();
       return 0;
     case platform::kWmLButtonDown:
       if (IsCanvasKind(f.shown.kind)) PostPointer(lparam, host::kUiPressed);
@@ -441,6 +686,9 @@ bool CreateFormWindow() {
   g_frame.key_chars.clear();
   g_frame.pending_vk = 0;
   g_frame.last_pen_move = INT64_MIN / 2;
+  g_frame.screen.reset();
+  g_frame.keys = SoftKeys();
+  g_frame.repaint_posted = false;
   PaintFrame();
   g_form_wnd = hwnd;
   return true;
@@ -506,6 +754,18 @@ int32_t FormDlg_displayableWidth() { return mivo::platform::ScreenWidth(); }
 int32_t FormDlg_displayableHeight(int32_t full_screen) {
   int32_t h = mivo::platform::ScreenHeight();
   return full_screen != 0 ? h : h - 2 * (mivo::platform::ScreenWidth() <= 320 ? 26 : 52);
+}
+
+int32_t FormDlg_putItem(const ItemDesc* desc, int32_t index, int32_t insert) {
+  PutRecord r{desc, index, insert};
+  return int32_t(Send(kWmFormInsertItem, 0, LParam(&r)));
+}
+int32_t FormDlg_deleteItems(int32_t index, int32_t count) { return int32_t(Send(kWmFormDeleteItems, WParam(index), count)); }
+int32_t FormDlg_focusItem(int32_t handle) { return int32_t(Send(kWmFormScrollToItem, WParam(handle), 0)); }
+int32_t FormDlg_itemCaret(int32_t handle) { return int32_t(Send(kWmFormItemCaret, WParam(handle), 0)); }
+int32_t FormDlg_contentWidth() { return FormLayoutWidth(mivo::platform::ScreenWidth()); }
+int32_t FormDlg_contentHeight(int32_t ticker) {
+  return FormDlg_displayableHeight(0) - (ticker != 0 ? kTickerBandHeight : 0);
 }
 
 int64_t FormDlg_lastFlushTime() { return g_flushed_once ? g_last_flush : -1; }

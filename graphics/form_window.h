@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/form_items.h"
+#include "graphics/soft_keys.h"
 #include "platform/window.h"
 
 namespace mivo::graphics {
@@ -31,13 +33,17 @@ enum : uint32_t {
   kWmFormRemoveCommand = platform::kWmApp + 0x6c,
   kWmFormReset = platform::kWmApp + 0x6d,
   kWmFormCreate = platform::kWmApp + 0x6e,
-  kWmFormInsertItem = platform::kWmApp + 0x6f,
+  kWmFormInsertItem = platform::kWmApp + 0x6f,     // puts an item: inserted or in place of its old description
+  kWmFormScrollToItem = platform::kWmApp + 0x70,   // focuses an item and brings it into view
   kWmFormSetTicker = platform::kWmApp + 0x74,
   kWmFormSetFullScreen = platform::kWmApp + 0x7d,
   kWmFormFlush = platform::kWmApp + 0x7e,
   kWmFormSetItemLayout = platform::kWmApp + 0x81,
   kWmFormSetTitle = platform::kWmApp + 0x90,  // the frame's window text (WM_SETTEXT on the phone)
   kWmFormSync = platform::kWmApp + 0x91,      // posted with a platform::Event* that the frame sets
+  kWmFormDeleteItems = platform::kWmApp + 0x92,  // index, count
+  kWmFormItemCaret = platform::kWmApp + 0x93,    // an editor's caret
+  kWmFormRepaint = platform::kWmApp + 0x94,      // posted by the frame to itself: draws a changed screen once
 };
 
 // Displayable kinds of WM_FORM_SET_CURRENT.
@@ -66,14 +72,6 @@ constexpr int32_t kMaxLabelUnits = 259;
 using MillisClock = int64_t (*)();
 void SetFormClock(MillisClock clock);
 
-// One command as the frame keeps it (read from the Java Command on the VM thread).
-struct CommandInfo {
-  int32_t id = 0;
-  int32_t type = 0;
-  int32_t priority = 0;
-  std::u16string label;
-};
-
 // The pixels of an image to flush (read from the Java Image on the VM thread; the pixel block
 // lives outside the Java heap, and the VM thread waits in the send while the frame copies).
 struct FlushImage {
@@ -97,6 +95,12 @@ struct FormState {
   bool has_ticker = false;
   std::u16string ticker;
   std::vector<CommandInfo> commands;
+  // A high-level screen: the soft keys as shown, the open menu's entries, the focused item.
+  std::u16string left_key;
+  std::u16string right_key;
+  std::vector<CommandInfo> menu;
+  int32_t focused_item = 0;
+  int32_t scroll = 0;
 };
 FormState CurrentFormState();
 
@@ -122,6 +126,13 @@ int32_t FormDlg_screenWidth();
 int32_t FormDlg_screenHeight();
 int32_t FormDlg_displayableWidth();
 int32_t FormDlg_displayableHeight(int32_t full_screen);
+// The items of the shown high-level screen (graphics/form_items.h).
+int32_t FormDlg_putItem(const mivo::graphics::ItemDesc* desc, int32_t index, int32_t insert);
+int32_t FormDlg_deleteItems(int32_t index, int32_t count);
+int32_t FormDlg_focusItem(int32_t handle);
+int32_t FormDlg_itemCaret(int32_t handle);
+int32_t FormDlg_contentWidth();
+int32_t FormDlg_contentHeight(int32_t ticker);
 // The last time a flush was sent, -1 before the first (tests).
 int64_t FormDlg_lastFlushTime();
 void FormDlg_resetThrottleForTest();

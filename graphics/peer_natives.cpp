@@ -2,12 +2,15 @@
 // command paths of the form window, each one FormDlg_ call (graphics/form_window.h). They run on
 // the VM thread; the module state below is touched by nothing else.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "graphics/form_window.h"
 #include "graphics/headless.h"
 #include "graphics/java_access.h"
 #include "graphics/native_prototypes.h"
 #include "host/host_queues.h"
+#include "host/device.h"
 #include "host/main_window.h"
 
 using mivo::native::Ref;
@@ -35,6 +38,26 @@ struct FrontEndRegistrar {
   }
 };
 FrontEndRegistrar g_registrar;
+
+// Screen and item handles share one counter, so one map of the bridge holds both.
+int32_t NextHandle() {
+  int32_t handle = g_peer.displayable_counter++;
+  if (g_peer.displayable_counter == 0) g_peer.displayable_counter = 1;  // never hand out 0
+  return handle;
+}
+
+// The Strings of a String[] (null entries and a null array as empty).
+std::vector<std::u16string> Strings(Ref array) {
+  std::vector<std::u16string> out;
+  if (array == 0) return out;
+  mivo::native::LocalRefs refs;
+  mivo::native::ArrayView<uint32_t> v(refs.Keep(array));
+  for (int32_t i = 0; i < v.length(); ++i) {
+    Ref s = v.at(i);
+    out.push_back(s == 0 ? std::u16string() : mivo::native::StringView(refs.Keep(s)).Utf16());
+  }
+  return out;
+}
 
 // Sends a String's characters (null as null) to a FormDlg_ text function.
 int32_t WithText(Ref string, int32_t (*send)(const uint16_t*, int32_t)) {
@@ -91,8 +114,7 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_removeCommand__IZ(int32_t
 }
 
 int32_t Java_javax_microedition_lcdui_NativePeerBridge_showScreen__IZ(int32_t kind, uint32_t full_screen) {
-  int32_t handle = g_peer.displayable_counter++;
-  if (g_peer.displayable_counter == 0) g_peer.displayable_counter = 1;  // never hand out 0
+  int32_t handle = NextHandle();
   g_peer.current_handle = handle;
   FormDlg_setCurrent(handle, kind);
   if (kind == g::kKindCanvas || kind == g::kKindGameCanvas) FormDlg_setFullScreen(handle, int32_t(full_screen));
@@ -139,5 +161,64 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_displayInfo__I(int32_t n)
 int32_t Java_javax_microedition_lcdui_NativePeerBridge_displayGetColor__I(int32_t spec) {
   return spec >= 0 && spec < 6 ? kSystemColours[spec] : 0;
 }
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_newItemHandle__() { return NextHandle(); }
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_putItem__IIZILjava_lang_String_2_3I_3Ljava_lang_String_2_3Ljavax_microedition_lcdui_Image_2_3I_3Ljava_lang_String_2(
+    int32_t handle, int32_t index, uint32_t insert, int32_t kind, Ref /*label: texts[0] carries it*/, Ref words,
+    Ref texts, Ref images, Ref commands, Ref command_labels) {
+  g::ItemDesc d;
+  d.handle = handle;
+  d.kind = kind;
+  mivo::native::LocalRefs refs;
+  if (words != 0) {
+    mivo::native::ArrayView<int32_t> v(refs.Keep(words));
+    d.words.resize(size_t(v.length()));
+    if (!d.words.empty()) v.CopyOut(0, v.length(), d.words.data());
+  }
+  d.texts = Strings(texts);
+  if (images != 0) {
+    mivo::native::ArrayView<uint32_t> v(refs.Keep(images));
+    for (int32_t i = 0; i < v.length(); ++i) {
+      Ref image = v.at(i);
+      d.images.push_back(image == 0 ? nullptr : g::RetainImage(g::ViewOf(image)));
+    }
+  }
+  std::vector<std::u16string> labels = Strings(command_labels);
+  if (commands != 0) {
+    mivo::native::ArrayView<int32_t> v(refs.Keep(commands));
+    for (int32_t i = 0; i + 2 < v.length(); i += 3) {
+      g::CommandInfo c;
+      c.id = v.at(i);
+      c.type = v.at(i + 1);
+      c.priority = v.at(i + 2);
+      size_t at = size_t(i / 3);
+      if (at < labels.size()) c.label = labels[at];
+      if (int32_t(c.label.size()) > g::kMaxLabelUnits) c.label.resize(g::kMaxLabelUnits);
+      d.commands.push_back(std::move(c));
+    }
+  }
+  return FormDlg_putItem(&d, index, int32_t(insert));
+}
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_deleteItems__II(int32_t index, int32_t count) {
+  return FormDlg_deleteItems(index, count);
+}
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_focusNativeItem__I(int32_t handle) {
+  return FormDlg_focusItem(handle);
+}
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_caretPosition__I(int32_t handle) {
+  return FormDlg_itemCaret(handle);
+}
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_contentWidth__() { return FormDlg_contentWidth(); }
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_contentHeight__Z(uint32_t ticker) {
+  return FormDlg_contentHeight(int32_t(ticker));
+}
+
+void Java_javax_microedition_lcdui_NativePeerBridge_playSound__I(int32_t code) { mivo::host::PlaySystemSound(code); }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 #include "host/device.h"
 
 #include <mutex>
+#include <string>
 
 #include "host/clock.h"
 #include "host/console.h"
@@ -110,6 +111,15 @@ int32_t LaunchBrowserUrl(const std::string& url) {
   }
   DebugLog("device: browser " + url);
   return 0;
+}
+
+void PlaySystemSound(int32_t code) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_state.sounds;
+    g_state.last_sound = code;
+  }
+  DebugLog("device: sound " + std::to_string(code));
 }
 
 int32_t MakeCall(const std::string& number) {

@@ -21,6 +21,8 @@ struct DeviceState {
   int32_t backlight_requests = 0;
   std::string last_browser_url;
   std::string last_call_number;
+  int32_t sounds = 0;        // system sounds played, and the last one's AlertType code
+  int32_t last_sound = 0;
 };
 // A copy of the current state.
 DeviceState GetDeviceState();
@@ -34,6 +36,8 @@ int32_t Vibrate(int32_t ms);
 
 int32_t LaunchBrowserUrl(const std::string& url);
 int32_t MakeCall(const std::string& number);
+// The system sound of an AlertType code (1 INFO .. 5 CONFIRMATION, else the simple beep).
+void PlaySystemSound(int32_t code);
 
 // Makes freshly written instructions visible to execution.
 void FlushInstructionCache(void* address, uint32_t length);

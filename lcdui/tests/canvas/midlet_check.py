@@ -3,10 +3,12 @@
 
 usage: midlet_check.py --emulator EMU --mivo MIVO --jar JAR --class CLASS --screen WxH
                        --input SCRIPT --expected FILE [--golden PNG] --work DIR [--seconds N]
+                       [--saved NAME.png=GOLDEN.png ...]
 
 The console lines ("[JAVA]" lines of the log, without the prefix) must equal the expected file
-line for line. With --golden the screen saved at the end must have the golden's pixels; the
-actual PNG stays in DIR for a look.
+line for line. With --golden the screen saved at the end must have the golden's pixels, and each
+--saved picture (written by the script's "save NAME.png") the pixels of its golden; the actual
+PNGs stay in DIR for a look.
 """
 import argparse
 import os
@@ -57,11 +59,14 @@ def main():
     ap.add_argument("--input", default="")
     ap.add_argument("--golden")
     ap.add_argument("--seconds", default="")
+    ap.add_argument("--saved", action="append", default=[])
     a = ap.parse_args()
     os.makedirs(a.work, exist_ok=True)
     shot = os.path.join(a.work, "screen.png")
-    if os.path.exists(shot):
-        os.remove(shot)
+    saved = [(os.path.join(a.work, s.split("=", 1)[0]), s.split("=", 1)[1]) for s in a.saved]
+    for path in [shot] + [p for p, _ in saved]:
+        if os.path.exists(path):
+            os.remove(path)
     device = tempfile.mkdtemp(prefix="mivo-device-")
     env = dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_SCREEN=a.screen, MIVO_INPUT=a.input, MIVO_SHOT=shot,
                MIVO_SHOT_DIR=a.work, MIVO_SECONDS=a.seconds)
@@ -79,14 +84,14 @@ def main():
         print("--- log ---")
         print(r.stdout + r.stderr)
         failed = True
-    if a.golden:
-        if not os.path.exists(shot):
-            print("no screen was saved")
+    for actual, golden in ([(shot, a.golden)] if a.golden else []) + saved:
+        if not os.path.exists(actual):
+            print("no screen was saved as " + actual)
             failed = True
         else:
-            why = compare(shot, a.golden)
+            why = compare(actual, golden)
             if why:
-                print("screen %s differs from %s: %s" % (shot, a.golden, why))
+                print("screen %s differs from %s: %s" % (actual, golden, why))
                 failed = True
     sys.exit(1 if failed else 0)
 

@@ -92,6 +92,10 @@ public class Display {
         }
         synchronized (lcduiLock) {
             Displayable effective = hasPending ? pending : current;
+            if (next instanceof Alert && next != effective) {
+                // An alert alone returns to the screen it was shown over.
+                ((Alert) next).setNextScreen(this, effective instanceof Alert ? ((Alert) effective).nextScreen : effective);
+            }
             if (next != effective) {
                 setPending(next, null);
             }
@@ -106,16 +110,34 @@ public class Display {
         if (nextDisplayable instanceof Alert) {
             throw new IllegalArgumentException();
         }
-        // Alerts come with the forms; until then an Alert cannot be shown.
-        throw new IllegalArgumentException(String.valueOf(alert));
+        synchronized (lcduiLock) {
+            alert.setNextScreen(this, nextDisplayable);
+            Displayable effective = hasPending ? pending : current;
+            if (alert != effective) {
+                setPending(alert, null);
+            }
+        }
+        requestMIDletForeground();
     }
 
     public void setCurrentItem(Item item) {
         if (item == null) {
             throw new NullPointerException();
         }
-        // Items come with the forms: no Item has an owner screen yet.
-        throw new IllegalStateException();
+        synchronized (lcduiLock) {
+            Form f = item.parent;
+            if (f == null) {
+                // An alert's indicator has no Form to show.
+                throw new IllegalStateException();
+            }
+            Displayable effective = hasPending ? pending : current;
+            if (f != effective) {
+                setPending(f, item);
+            } else if (f.formPeer != null) {
+                f.formPeer.focusItem(f, item);
+            }
+        }
+        requestMIDletForeground();
     }
 
     public void callSerially(Runnable r) {
@@ -349,13 +371,14 @@ public class Display {
         Displayable next = null;
         boolean fg = false;
         boolean switched = false;
+        Object item = null;
         synchronized (lcduiLock) {
             if (hasPending) {
                 switched = true;
                 old = current;
                 next = pending;
                 fg = this == foregroundDisplay;
-                Object item = pendingItem;
+                item = pendingItem;
                 current = next;
                 pending = null;
                 pendingItem = null;
@@ -373,6 +396,9 @@ public class Display {
             }
             synchronized (lcduiLock) {
                 displayPeer.show(this, current);
+                if (item instanceof Item && current instanceof Form && ((Form) current).formPeer != null) {
+                    ((Form) current).formPeer.focusItem((Form) current, (Item) item);
+                }
                 if (inBackground) {
                     displayPeer.resume(this);
                     inBackground = false;

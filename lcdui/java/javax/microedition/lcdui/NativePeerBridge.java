@@ -17,8 +17,12 @@ import com.mivo.vm.EventLoop;
  * The maps describe exactly the native screen that is up; a new show empties them and clears
  * every data field before it builds the next screen.
  */
-final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer {
+final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer, FormPeer, ItemPeer {
     // Displayable kinds of the native frame.
+    static final int KIND_LIST = 1;
+    static final int KIND_TEXT_BOX = 2;
+    static final int KIND_ALERT = 3;
+    static final int KIND_FORM = 4;
     static final int KIND_CANVAS = 5;
     static final int KIND_GAME_CANVAS = 6;
 
@@ -94,6 +98,11 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer 
         return handle == 0 ? null : (Displayable) screenMap.get(handle);
     }
 
+    Item lookupItem(int handle) {
+        Object o = handle == 0 ? null : screenMap.get(handle);
+        return o instanceof Item && ((Item) o).data == handle ? (Item) o : null;
+    }
+
     Command lookupCommand(int id) {
         return id == 0 ? null : (Command) commandMap.get(id);
     }
@@ -167,7 +176,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer 
         if (d instanceof Canvas) {
             kind = isGameCanvas(d) ? KIND_GAME_CANVAS : KIND_CANVAS;
         } else {
-            throw new IllegalArgumentException(String.valueOf(d));
+            kind = screenKind(d);
         }
         setTitle(d.title);
         if (d.ticker != null) {
@@ -178,10 +187,29 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer 
             Command c = (Command) d.commands.elementAt(i);
             addNativeCommand(c, i == n - 1);
         }
-        int h = showScreen(kind, ((Canvas) d).fullScreen);
+        int h = showScreen(kind, d instanceof Canvas && ((Canvas) d).fullScreen);
         d.setData(h);
         screenMap.put(h, d);
+        if (!(d instanceof Canvas)) {
+            ScreenContent.build(this, (Screen) d);
+        }
         setPeers(d, this);
+    }
+
+    static int screenKind(Displayable d) {
+        if (d instanceof Form) {
+            return KIND_FORM;
+        }
+        if (d instanceof List) {
+            return KIND_LIST;
+        }
+        if (d instanceof TextBox) {
+            return KIND_TEXT_BOX;
+        }
+        if (d instanceof Alert) {
+            return KIND_ALERT;
+        }
+        throw new IllegalArgumentException(String.valueOf(d));
     }
 
     static boolean isGameCanvas(Object o) {
@@ -191,6 +219,14 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer 
     void setPeers(Displayable d, NativePeerBridge peer) {
         if (d instanceof Canvas) {
             ((Canvas) d).setCanvasListener(peer);
+        } else if (d instanceof Form) {
+            ((Form) d).setFormListener(peer, peer);
+        } else if (d instanceof List) {
+            ((List) d).setListListener(peer);
+        } else if (d instanceof TextBox) {
+            ((TextBox) d).setTextBoxListener(peer);
+        } else if (d instanceof Alert) {
+            ((Alert) d).setAlertListener(peer, peer);
         } else {
             throw new IllegalArgumentException(String.valueOf(d));
         }
@@ -201,7 +237,12 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer 
             ((Command) e.nextElement()).data = null;
         }
         for (java.util.Enumeration e = screenMap.elements(); e.hasMoreElements();) {
-            ((Displayable) e.nextElement()).data = 0;
+            Object o = e.nextElement();
+            if (o instanceof Displayable) {
+                ((Displayable) o).data = 0;
+            } else {
+                ((Item) o).data = 0;
+            }
         }
         commandMap.clear();
         screenMap.clear();
@@ -219,7 +260,15 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer 
 
     private void addNativeCommand(Command c, boolean rebuild) {
         int id = registerCommand(c);
-        addCommand(id, c.type, c.priority, c.label, rebuild);
+        addCommand(id, c.type, c.priority, nativeLabel(c), rebuild);
+    }
+
+    /** The built-in commands carry empty labels: the soft keys show texts of their own. */
+    static String nativeLabel(Command c) {
+        if (c == Alert.DISMISS_COMMAND) {
+            return "Done";
+        }
+        return c.label;
     }
 
     // --- DisplayablePeer
@@ -229,6 +278,145 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer 
             Canvas c = (Canvas) s;
             s.fireSizeChanged(displayableWidth(), displayableHeight(c.fullScreen));
         }
+    }
+
+    // --- FormPeer: the native screen of a Form, List, TextBox or Alert
+
+    public void itemsChanging(Form form, Item item, int index, int count) {
+        for (int i = 0; i < count; i++) {
+            Item old = form.get(index + i);
+            forgetItem(old);
+        }
+        if (count > 0) {
+            deleteItems(index, count);
+        }
+    }
+
+    public void itemsChanged(Form form, Item item, int index, int count) {
+        if (item != null) {
+            ScreenContent.putItem(this, item, index, true);
+        }
+    }
+
+    public void setItemStateListener(Form form, ItemStateListener l) {
+    }
+
+    public void contentChanged(Screen s) {
+        if (s.data != 0) {
+            ScreenContent.refresh(this, s);
+        }
+    }
+
+    public void focusItem(Form form, Item item) {
+        if (item.data != 0) {
+            focusNativeItem(item.data);
+        }
+    }
+
+    void forgetItem(Item item) {
+        // Its map entry stays until the next show; lookupItem no longer answers it.
+        item.data = 0;
+    }
+
+    int registerItem(Item item) {
+        if (item.data == 0) {
+            int h = newItemHandle();
+            item.data = h;
+            screenMap.put(h, item);
+        }
+        return item.data;
+    }
+
+    // --- ItemPeer: each change hands the control the item's whole description again
+
+    public void setLabel(Item item, String label) {
+        valueChanged(item);
+    }
+
+    public void setLayout(Item item, int layout) {
+        valueChanged(item);
+    }
+
+    public void setPreferredSize(Item item, int width, int height) {
+        valueChanged(item);
+    }
+
+    public void addCommand(Item item, Command c) {
+        valueChanged(item);
+    }
+
+    public void removeCommand(Item item, Command c) {
+        valueChanged(item);
+    }
+
+    public void setDefaultCommand(Item item, Command c) {
+        valueChanged(item);
+    }
+
+    public void setItemCommandListener(Item item, ItemCommandListener l) {
+    }
+
+    public void valueChanged(Item item) {
+        if (item.isInsideAlert()) {
+            Alert a = ((Gauge) item).alert;
+            contentChanged(a);
+        } else if (item.data != 0) {
+            ScreenContent.putItem(this, item, -1, false);
+        }
+    }
+
+    /** CustomItems waiting for a paint; each is painted once however often it asked. */
+    final UnsyncVector paintRequests = new UnsyncVector(4, 0);
+
+    public void requestPaint(CustomItem item) {
+        if (paintRequests.contains(item)) {
+            return;
+        }
+        paintRequests.addElement(item);
+        if (paintRequests.size() == 1) {
+            display.requestCallSerially(new CustomPaint(this));
+        }
+    }
+
+    /** Paints the waiting CustomItems outside the lock, then hands their pixels over under it. */
+    void paintCustomItems() {
+        Object[] waiting;
+        synchronized (Display.lcduiLock) {
+            waiting = new Object[paintRequests.size()];
+            paintRequests.copyInto(waiting);
+            paintRequests.removeAllElements();
+        }
+        int width = contentWidth();
+        int height = contentHeight(false) * 2 / 3;
+        for (int i = 0; i < waiting.length; i++) {
+            CustomItem ci = (CustomItem) waiting[i];
+            int w = ci.preferredWidth > 0 ? ci.preferredWidth : ci.nativePreferredWidth();
+            int h = ci.preferredHeight > 0 ? ci.preferredHeight : ci.nativePreferredHeight();
+            Image img = ci.paintContent(Math.min(w, width), Math.min(h, height));
+            synchronized (Display.lcduiLock) {
+                ci.content = img;
+                if (ci.data != 0) {
+                    ScreenContent.putItem(this, ci, -1, false);
+                }
+            }
+        }
+    }
+
+    static final class CustomPaint implements Runnable {
+        private final NativePeerBridge bridge;
+
+        CustomPaint(NativePeerBridge bridge) {
+            this.bridge = bridge;
+        }
+
+        public void run() {
+            bridge.paintCustomItems();
+        }
+    }
+
+    public int getCaretPosition(Object owner) {
+        int h = owner instanceof Item ? ((Item) owner).data : ((Displayable) owner).data;
+        return h == 0 ? 0 : caretPosition(h);
     }
 
     public void hidden(Display d, Displayable s) {
@@ -329,15 +517,17 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer 
         if (d instanceof Canvas) {
             return displayableWidth();
         }
-        throw new IllegalArgumentException(String.valueOf(d));
+        return contentWidth();
     }
 
     int heightOf(Displayable d) {
         if (d instanceof Canvas) {
             return displayableHeight(((Canvas) d).fullScreen);
         }
-        throw new IllegalArgumentException(String.valueOf(d));
+        return contentHeight(d.ticker != null);
     }
+
+
 
     // --- repaints and the off-screen buffer
 
@@ -515,7 +705,9 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer 
         System.err.println("  ticker = " + (d.ticker == null ? null : d.ticker.text));
         if (d instanceof Canvas) {
             System.err.println("  fullscreen = " + ((Canvas) d).fullScreen);
-        } else {
+        } else if (d instanceof Form) {
+            System.err.println("  items = " + ((Form) d).size());
+        } else if (!(d instanceof Screen)) {
             System.err.println("Unknown Displayable " + d.getClass().getName());
         }
     }
@@ -571,4 +763,30 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer 
     static native int displayInfo(int n);
 
     static native int displayGetColor(int spec);
+
+    // --- natives of the screens and items (graphics/peer_natives.cpp)
+
+    /** A new handle for an item's native control (never 0). */
+    static native int newItemHandle();
+
+    /**
+     * Hands the shown screen one item's description: inserted at index (insert true) or in place
+     * of the item with the same handle. ints, texts and images are laid out as FormItems says.
+     */
+    static native int putItem(int handle, int index, boolean insert, int kind, String label, int[] ints,
+                              String[] texts, Image[] images, int[] commands, String[] commandLabels);
+
+    /** Removes count items of the shown screen from index on. */
+    static native int deleteItems(int index, int count);
+
+    static native int focusNativeItem(int handle);
+
+    static native int caretPosition(int handle);
+
+    /** The width items are laid out in, and the height of a screen's content area. */
+    static native int contentWidth();
+
+    static native int contentHeight(boolean ticker);
+
+    static native void playSound(int code);
 }

@@ -7,6 +7,17 @@ package javax.microedition.lcdui;
  */
 final class UiUpcallEvent implements Runnable {
     static final int COMMAND = 1;
+    static final int ITEM_COMMAND = 2;
+    static final int FOCUS = 4;
+    static final int TEXT_BOX_TEXT = 8;
+    static final int LIST_SELECT = 11;
+    static final int LIST_FOCUS = 12;
+    static final int TEXT_FIELD_TEXT = 13;
+    static final int DATE = 14;
+    static final int GAUGE_VALUE = 15;
+    static final int CHOICE_SELECT = 17;
+    static final int CUSTOM_KEY = 27;
+    static final int CUSTOM_POINTER = 28;
     static final int REPAINT = 18;
     static final int REPAINT_REGION = 19;
     static final int KEY = 20;
@@ -50,6 +61,103 @@ final class UiUpcallEvent implements Runnable {
                 Command c = bridge.lookupCommand(nextInt());
                 if (d != null && c != null) {
                     d.fireCommandAction(c);
+                }
+                break;
+            }
+            case ITEM_COMMAND: {
+                Item item = bridge.lookupItem(nextInt());
+                Command c = bridge.lookupCommand(nextInt());
+                if (item != null && c != null) {
+                    item.fireCommandAction(c);
+                }
+                break;
+            }
+            case FOCUS:
+                break;  // the native side keeps the focus; Java has nothing to update
+            case TEXT_BOX_TEXT: {
+                Displayable d = bridge.lookupDisplayable(nextInt());
+                String text = nextString();
+                if (d instanceof TextBox) {
+                    ((TextBox) d).setTextInternal(text);
+                }
+                break;
+            }
+            case LIST_SELECT: {
+                Displayable d = bridge.lookupDisplayable(nextInt());
+                int index = nextInt();
+                boolean selected = nextBoolean();
+                if (d instanceof List) {
+                    List l = (List) d;
+                    l.setSelectedIndexInternal(index, selected);
+                    Command select = l.selectCommand;
+                    if (l.model.choiceType == Choice.IMPLICIT && select != null) {
+                        l.fireCommandAction(select);
+                    }
+                }
+                break;
+            }
+            case LIST_FOCUS: {
+                Displayable d = bridge.lookupDisplayable(nextInt());
+                int index = nextInt();
+                if (d instanceof List) {
+                    List l = (List) d;
+                    if (l.model.choiceType == Choice.IMPLICIT && index >= 0) {
+                        l.setSelectedIndexInternal(index, true);  // an implicit list selects what it highlights
+                    }
+                    l.fireFocusChanged(index);
+                }
+                break;
+            }
+            case TEXT_FIELD_TEXT: {
+                Item item = bridge.lookupItem(nextInt());
+                String text = nextString();
+                if (item instanceof TextField) {
+                    ((TextField) item).setTextInternal(text);
+                }
+                break;
+            }
+            case DATE: {
+                Item item = bridge.lookupItem(nextInt());
+                long high = nextInt();
+                long low = nextInt() & 0xFFFFFFFFL;
+                if (item instanceof DateField) {
+                    ((DateField) item).setDateInternal(new java.util.Date((high << 32) | low));
+                }
+                break;
+            }
+            case GAUGE_VALUE: {
+                Item item = bridge.lookupItem(nextInt());
+                int value = nextInt();
+                if (item instanceof Gauge) {
+                    ((Gauge) item).setValueInternal(value);
+                }
+                break;
+            }
+            case CHOICE_SELECT: {
+                Item item = bridge.lookupItem(nextInt());
+                int index = nextInt();
+                boolean selected = nextBoolean();
+                if (item instanceof ChoiceGroup) {
+                    ((ChoiceGroup) item).setSelectedIndexInternal(index, selected);
+                }
+                break;
+            }
+            case CUSTOM_KEY: {
+                Item item = bridge.lookupItem(nextInt());
+                int code = nextInt();
+                int action = nextInt();
+                if (item instanceof CustomItem) {
+                    ((CustomItem) item).fireKey(code, action);
+                }
+                break;
+            }
+            case CUSTOM_POINTER: {
+                Item item = bridge.lookupItem(nextInt());
+                int x = nextInt();
+                int y = nextInt();
+                int action = nextInt();
+                if (item instanceof CustomItem) {
+                    ((CustomItem) item).firePointer(x, y, action);
                 }
                 break;
             }

@@ -1,0 +1,245 @@
+// The retained widgets of the high-level screens: a Form's items, a List, a TextBox and the
+// parts of an Alert, laid out, focused, scrolled and drawn with the raster engine and the
+// compiled-in fonts, so that every screenshot is the same on every run.
+//
+// The VM thread never hands the widgets a Java object: the peer natives build an ItemDesc (plain
+// values, texts and reference-counted copies of image pixels) and the form window passes it on
+// during its send. A screen keeps the descriptions and the user's state (focus, caret, the
+// highlighted row) and reports the user's changes through FormEvents, which the form window
+// turns into UI upcall events. Only the user-interface thread touches a FormScreen; tests drive
+// one alone.
+//
+// Item descriptions: words 0..3 are the current layout, the locked preferred width and height
+// (-1 unlocked) and the default command id (0 none); the kind's own words follow, and texts[0] is
+// the label. Kind by kind (the Java side, lcdui's ScreenContent, writes the same layout):
+//   kString     words: appearance, font word (-1 default)       texts: label, text
+//   kImage      words: appearance                               texts: label, alternate text; images: the image
+//   kSpacer     words: minimum width, minimum height
+//   kTextField  words: maximum size, constraints                texts: label, text
+//   kTextBox    as kTextField (fills the screen)
+//   kGauge      words: interactive, maximum (-1 INDEFINITE), value
+//   kChoice     words: choice type, fit policy, selected index, then one selected flag per element
+//               texts: label, then one per element; images: one per element (or none)
+//   kList       as kChoice (fills the screen)
+//   kDate       words: mode (1 DATE, 2 TIME, 3 DATE_TIME), set flag, time high word, low word, zone offset
+//   kCustom     words: content width, content height             images: the content
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/blit.h"
+#include "graphics/image_buffer.h"
+#include "graphics/render_context.h"
+#include "graphics/soft_keys.h"
+#include "graphics/text.h"
+
+namespace mivo::graphics {
+
+enum ItemKind : int32_t {
+  kItemString = 1,
+  kItemImage = 2,
+  kItemSpacer = 3,
+  kItemTextField = 4,
+  kItemGauge = 5,
+  kItemChoice = 6,
+  kItemDate = 7,
+  kItemCustom = 8,
+  kItemList = 9,
+  kItemTextBox = 10,
+};
+
+// Words of every description, then the first word of a kind's own.
+enum ItemWord : size_t {
+  kWordLayout = 0,
+  kWordPreferredWidth = 1,
+  kWordPreferredHeight = 2,
+  kWordDefaultCommand = 3,
+  kWordOwn = 4,
+};
+
+// MIDP Item layout bits the widgets read.
+enum LayoutBits : int32_t {
+  kLayoutLeft = 1,
+  kLayoutRight = 2,
+  kLayoutCenter = 3,
+  kLayoutTop = 0x10,
+  kLayoutBottom = 0x20,
+  kLayoutVCenter = 0x30,
+  kLayoutNewlineBefore = 0x100,
+  kLayoutNewlineAfter = 0x200,
+  kLayoutShrink = 0x400,
+  kLayoutExpand = 0x800,
+  kLayoutVShrink = 0x1000,
+  kLayoutVExpand = 0x2000,
+};
+
+// Choice types and appearance modes.
+enum ChoiceType : int32_t { kChoiceExclusive = 1, kChoiceMultiple = 2, kChoiceImplicit = 3, kChoicePopup = 4 };
+enum Appearance : int32_t { kAppearancePlain = 0, kAppearanceHyperlink = 1, kAppearanceButton = 2 };
+
+// A copy of an image's pixels that the widgets own together: it lives as long as the last
+// description that names it, whatever becomes of the Java Image.
+struct RetainedImage {
+  ImageBuffer record{};
+  std::vector<Pixel> pixels;
+  std::vector<uint8_t> alpha;
+  ImageView View() const { return ImageView{&record, alpha.empty() ? nullptr : alpha.data()}; }
+};
+using ImageRef = std::shared_ptr<const RetainedImage>;
+// Null for an image without pixels.
+ImageRef RetainImage(ImageView view);
+
+struct ItemDesc {
+  int32_t handle = 0;
+  int32_t kind = 0;
+  std::vector<int32_t> words;
+  std::vector<std::u16string> texts;
+  std::vector<ImageRef> images;
+  std::vector<CommandInfo> commands;
+
+  int32_t Word(size_t i, int32_t otherwise = 0) const { return i < words.size() ? words[i] : otherwise; }
+  const std::u16string& Text(size_t i) const;
+  ImageRef Image(size_t i) const { return i < images.size() ? images[i] : nullptr; }
+  int32_t layout() const { return Word(kWordLayout); }
+};
+
+// What the widgets tell the VM (the form window posts them as UI upcall events).
+class FormEvents {
+ public:
+  virtual ~FormEvents() = default;
+  virtual void Focus(int32_t owner, int32_t item) = 0;
+  virtual void ItemCommand(int32_t item, int32_t id) = 0;
+  virtual void TextBoxText(int32_t screen, const std::u16string& text) = 0;
+  virtual void ListSelect(int32_t list, int32_t index, bool selected) = 0;
+  virtual void ListFocus(int32_t list, int32_t index) = 0;
+  virtual void TextFieldText(int32_t item, const std::u16string& text) = 0;
+  virtual void DateChanged(int32_t item, int64_t millis) = 0;
+  virtual void GaugeValue(int32_t item, int32_t value) = 0;
+  virtual void ChoiceSelect(int32_t item, int32_t index, bool selected) = 0;
+  virtual void CustomKey(int32_t item, int32_t code, int32_t action) = 0;
+};
+
+struct Box {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  int32_t right() const { return x + w; }
+  int32_t bottom() const { return y + h; }
+};
+
+// Sizes of the widgets (pixels).
+constexpr int32_t kFormMargin = 3;
+constexpr int32_t kScrollBarWidth = 4;
+constexpr int32_t kItemGap = 2;
+constexpr int32_t kGaugeHeight = 14;
+constexpr int32_t kMarkSize = 11;
+
+// The width items are laid out in on a screen of the given width.
+constexpr int32_t FormLayoutWidth(int32_t screen_width) { return screen_width - 2 * kFormMargin - kScrollBarWidth; }
+
+// One widget: the description, the user's state and where the layout put it (content
+// coordinates: y grows down the whole form, the viewport shows [scroll, scroll + height)).
+struct Widget {
+  ItemDesc desc;
+  Box bounds;            // the label and the body
+  Box body;              // the control itself
+  int32_t row = 0;       // the highlighted element (choices, lists)
+  bool popup_open = false;
+  size_t caret = 0;      // the editor's caret
+  std::u16string text;   // the editor's text
+  int32_t value = 0;     // a gauge's value
+  int64_t date = 0;      // a date field's time (UTC milliseconds) and whether it is set
+  bool date_set = false;
+  std::vector<uint8_t> selected;  // a choice's flags
+  std::vector<Box> rows;          // a choice's rows, in content coordinates
+
+  bool Focusable() const;
+  bool FillsScreen() const { return desc.kind == kItemList || desc.kind == kItemTextBox; }
+};
+
+class FormScreen {
+ public:
+  // kind: the displayable kind of the frame (1 List, 2 TextBox, 3 Alert, 4 Form); owner: the
+  // screen's native handle; events: borrowed, must outlive the screen.
+  FormScreen(int32_t kind, int32_t owner, FormEvents* events);
+
+  int32_t kind() const { return kind_; }
+  int32_t owner() const { return owner_; }
+
+  // The viewport (the content area's size); lays out again.
+  void SetViewport(int32_t width, int32_t height);
+  // An item inserted at index, or in place of the one with the same handle (insert false).
+  void Put(ItemDesc desc, int32_t index, bool insert);
+  // count items from index on (clamped to the items there are).
+  void Delete(int32_t index, int32_t count);
+  // Gives the item the focus and brings it into view.
+  void FocusItem(int32_t handle);
+  int32_t Caret(int32_t handle) const;
+
+  // Keys: a virtual key (Up, Down, Left, Right, Return, Action, Back), a character. True when
+  // the screen changed and must be drawn again.
+  bool OnKey(uint32_t vk);
+  bool OnChar(char16_t c);
+
+  // Draws the viewport into c (whose origin is the viewport's top left).
+  void Paint(RenderContext& c);
+
+  // The focused widget (-1: none) and the commands it offers (handle 0: none).
+  int32_t focus() const { return focus_; }
+  int32_t FocusedHandle() const;
+  std::vector<CommandInfo> FocusedCommands() const;
+
+  int32_t scroll() const { return scroll_; }
+  int32_t content_height() const { return content_height_; }
+  int32_t viewport_height() const { return height_; }
+  const std::vector<Widget>& widgets() const { return widgets_; }
+
+  // Scrolls by delta, held inside the content (form scroll of the arrow-key navigation).
+  void ScrollBy(int32_t delta);
+  // The clock of date fields that have no date yet (tests set a fixed one).
+  void SetNow(int64_t (*now)()) { now_ = now; }
+
+ private:
+  void Layout();
+  void Measure(Widget& w, int32_t width) const;
+  void MeasureChoice(Widget& w, int32_t width) const;
+  void Restate(Widget& w, const ItemDesc* old);
+  int32_t NextFocusable(int32_t from, int32_t step) const;
+  void SetFocus(int32_t index);
+  bool Navigate(bool down);
+  bool ChoiceKey(Widget& w, uint32_t vk);
+  bool ListKey(Widget& w, uint32_t vk);
+  bool EditorKey(Widget& w, uint32_t vk);
+  bool EditorChar(Widget& w, char16_t c);
+  void PostText(const Widget& w);
+  void FireItem(Widget& w);
+  void KeepRowVisible(const Widget& w);
+  void KeepCaretVisible(const Widget& w);
+  void PaintWidget(RenderContext& c, const Widget& w, bool focused);
+
+  int32_t kind_;
+  int32_t owner_;
+  FormEvents* events_;
+  GlyphCache* glyphs_;
+  std::unique_ptr<GlyphCache> own_glyphs_;
+  int64_t (*now_)() = nullptr;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  int32_t scroll_ = 0;
+  int32_t content_height_ = 0;
+  int32_t focus_ = -1;
+  std::vector<Widget> widgets_;
+};
+
+// Text laid out in lines of at most width pixels: breaks after spaces where it can, at '\n'
+// always, inside a word when one word is wider than the line. Each line is (start, length).
+struct TextLine {
+  size_t start, length;
+};
+std::vector<TextLine> WrapText(GlyphCache& glyphs, const FontSpec& font, const std::u16string& text, int32_t width);
+
+// "yyyy-mm-dd", "hh:mm" or both, for a DateField mode and local milliseconds.
+std::u16string FormatDate(int32_t mode, int64_t local_millis);
+
+}  // namespace mivo::graphics

@@ -1,0 +1,438 @@
+// The widgets of the high-level screens alone, without a window: layout rectangles for alignment
+// and line-break sequences, EXPAND by its MIDP bit, arrow-key navigation (no wrap-around, a
+// partly hidden item scrolls by a third), choices and lists, the editors' text rules, gauges,
+// dates, the soft keys for 1, 2 and 3+ commands with the menu, and a golden of a Form.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "graphics/form_items.h"
+#include "graphics/raster.h"
+#include "graphics/soft_keys.h"
+#include "graphics/tests/golden.h"
+#include "graphics/text_rules.h"
+#include "platform/window.h"
+
+namespace mivo::graphics {
+namespace {
+
+// What the widgets reported, one line each.
+class Recorder : public FormEvents {
+ public:
+  std::vector<std::string> log;
+  void Focus(int32_t owner, int32_t item) override { Add("focus " + std::to_string(item)); }
+  void ItemCommand(int32_t item, int32_t id) override {
+    Add("item-command " + std::to_string(item) + " " + std::to_string(id));
+  }
+  void TextBoxText(int32_t screen, const std::u16string& t) override { Add("textbox " + Narrow(t)); }
+  void ListSelect(int32_t list, int32_t index, bool selected) override {
+    Add("list-select " + std::to_string(index) + " " + std::to_string(selected));
+  }
+  void ListFocus(int32_t list, int32_t index) override { Add("list-focus " + std::to_string(index)); }
+  void TextFieldText(int32_t item, const std::u16string& t) override {
+    Add("text " + std::to_string(item) + " " + Narrow(t));
+  }
+  void DateChanged(int32_t item, int64_t millis) override { Add("date " + std::to_string(millis)); }
+  void GaugeValue(int32_t item, int32_t value) override { Add("gauge " + std::to_string(value)); }
+  void ChoiceSelect(int32_t item, int32_t index, bool selected) override {
+    Add("choice " + std::to_string(item) + " " + std::to_string(index) + " " + std::to_string(selected));
+  }
+  void CustomKey(int32_t item, int32_t code, int32_t action) override { Add("custom-key " + std::to_string(code)); }
+  std::string Take() {
+    std::string all;
+    for (const std::string& s : log) all += (all.empty() ? "" : "; ") + s;
+    log.clear();
+    return all;
+  }
+
+ private:
+  void Add(const std::string& s) { log.push_back(s); }
+  static std::string Narrow(const std::u16string& t) { return std::string(t.begin(), t.end()); }
+};
+
+constexpr int32_t kForm = 4;
+constexpr int32_t kList = 1;
+
+ItemDesc Desc(int32_t handle, int32_t kind, std::vector<int32_t> own, std::vector<std::u16string> texts,
+              int32_t layout = 0) {
+  ItemDesc d;
+  d.handle = handle;
+  d.kind = kind;
+  d.words = {layout, -1, -1, 0};
+  d.words.insert(d.words.end(), own.begin(), own.end());
+  d.texts = std::move(texts);
+  return d;
+}
+
+ItemDesc Spacer(int32_t handle, int32_t w, int32_t h, int32_t layout = 0) {
+  return Desc(handle, kItemSpacer, {w, h}, {u""}, layout);
+}
+
+ItemDesc Str(int32_t handle, const std::u16string& text, int32_t layout = 0) {
+  return Desc(handle, kItemString, {0, -1}, {u"", text}, layout);
+}
+
+ItemDesc Field(int32_t handle, int32_t max, int32_t constraints, const std::u16string& text = u"") {
+  return Desc(handle, kItemTextField, {max, constraints}, {u"Field", text});
+}
+
+ItemDesc Choice(int32_t handle, int32_t type, std::vector<std::u16string> elements, int32_t selected) {
+  std::vector<int32_t> own = {type, 0, selected};
+  for (size_t i = 0; i < elements.size(); ++i) own.push_back(int32_t(i) == selected ? 1 : 0);
+  elements.insert(elements.begin(), u"Choice");
+  return Desc(handle, kItemChoice, own, elements);
+}
+
+struct Screen {
+  Recorder events;
+  FormScreen form;
+  explicit Screen(int32_t kind = kForm, int32_t w = 240, int32_t h = 268) : form(kind, 1, &events) {
+    form.SetViewport(w, h);
+  }
+  const Box& Bounds(size_t i) const { return form.widgets()[i].bounds; }
+};
+
+std::string BoxText(const Box& b) {
+  return std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.w) + "x" + std::to_string(b.h);
+}
+
+TEST(FormLayoutTest, AlignmentSequencesAndLineBreaks) {
+  const int32_t width = FormLayoutWidth(240);  // 230: items start at the margin, 3
+  struct Case {
+    const char* name;
+    std::vector<int32_t> layouts;  // three 40x10 spacers
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"left row", {1, 1, 1}, {"3,2 40x10", "45,2 40x10", "87,2 40x10"}},
+      // A row takes the alignment of its first item: spare 230 - 124 = 106.
+      {"right row", {2, 2, 2}, {"109,2 40x10", "151,2 40x10", "193,2 40x10"}},
+      {"centred row", {3, 3, 3}, {"56,2 40x10", "98,2 40x10", "140,2 40x10"}},
+      {"newline before", {1, 1 | kLayoutNewlineBefore, 1}, {"3,2 40x10", "3,14 40x10", "45,14 40x10"}},
+      {"newline after", {1 | kLayoutNewlineAfter, 1, 1}, {"3,2 40x10", "3,14 40x10", "45,14 40x10"}},
+      {"centred second row", {1 | kLayoutNewlineAfter, 3, 3}, {"3,2 40x10", "77,14 40x10", "119,14 40x10"}},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    for (int32_t i = 0; i < 3; ++i) s.form.Put(Spacer(10 + i, 40, 10, c.layouts[size_t(i)]), i, true);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(BoxText(s.Bounds(i)), c.boxes[i]) << c.name << " item " << i;
+  }
+  EXPECT_EQ(width, 230);
+}
+
+TEST(FormLayoutTest, ExpandIsTheMidpBit0x800AndVShrinkDoesNotExpand) {
+  Screen s;
+  s.form.Put(Spacer(10, 40, 10, 1), 0, true);
+  s.form.Put(Spacer(11, 40, 10, 1 | kLayoutExpand), 1, true);  // 0x800: takes the rest of the row
+  s.form.Put(Spacer(12, 40, 10, 1 | kLayoutNewlineBefore), 2, true);
+  s.form.Put(Spacer(13, 40, 10, 1 | kLayoutVShrink), 3, true);  // 0x1000: no horizontal effect
+  EXPECT_EQ(BoxText(s.Bounds(1)), "45,2 188x10");
+  EXPECT_EQ(BoxText(s.Bounds(3)), "45,14 40x10");
+}
+
+TEST(FormLayoutTest, VerticalAlignmentInsideARow) {
+  Screen s;
+  s.form.Put(Spacer(10, 40, 30, 1), 0, true);
+  s.form.Put(Spacer(11, 40, 10, 1 | kLayoutBottom), 1, true);
+  s.form.Put(Spacer(12, 40, 10, 1 | kLayoutVCenter), 2, true);
+  EXPECT_EQ(s.Bounds(1).y, 2 + 20);
+  EXPECT_EQ(s.Bounds(2).y, 2 + 10);
+}
+
+TEST(FormNavigationTest, DownAndUpNeverWrapAround) {
+  Screen s;
+  for (int32_t i = 0; i < 3; ++i) s.form.Put(Str(10 + i, u"item"), i, true);
+  EXPECT_EQ(s.form.FocusedHandle(), 10);
+  EXPECT_EQ(s.events.Take(), "focus 10");
+  EXPECT_FALSE(s.form.OnKey(platform::kVkUp));  // the first item: nothing above it
+  EXPECT_EQ(s.form.FocusedHandle(), 10);
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));
+  EXPECT_EQ(s.form.FocusedHandle(), 12);
+  EXPECT_FALSE(s.form.OnKey(platform::kVkDown));  // the last item: no wrap to the first
+  EXPECT_EQ(s.form.FocusedHandle(), 12);
+  EXPECT_EQ(s.events.Take(), "focus 11; focus 12");
+  EXPECT_EQ(s.form.scroll(), 0);
+}
+
+TEST(FormNavigationTest, PartlyHiddenItemsScrollByAThird) {
+  Screen s(kForm, 240, 90);  // a third is 30
+  s.form.Put(Str(10, u"first"), 0, true);
+  s.form.Put(Spacer(11, 40, 60, kLayoutNewlineBefore), 1, true);  // takes no focus
+  s.form.Put(Desc(12, kItemCustom, {100, 200}, {u""}), 2, true);  // taller than the viewport
+  s.form.Put(Str(13, u"last"), 3, true);
+  ASSERT_EQ(s.form.FocusedHandle(), 10);
+  const Box tall = s.Bounds(2);
+  // Down: the next focusable item is the tall one; its top comes into view, by at most a third.
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));
+  EXPECT_EQ(s.form.FocusedHandle(), 12);
+  EXPECT_EQ(s.form.scroll(), std::min(tall.y, 30));
+  // Its bottom is hidden: Down scrolls by a third and keeps the focus.
+  int32_t before = s.form.scroll();
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));
+  EXPECT_EQ(s.form.FocusedHandle(), 12);
+  EXPECT_EQ(s.form.scroll(), before + 30);
+  // Up while its top is hidden scrolls back by a third, the focus staying.
+  EXPECT_TRUE(s.form.OnKey(platform::kVkUp));
+  EXPECT_EQ(s.form.FocusedHandle(), 12);
+  EXPECT_EQ(s.form.scroll(), before);
+}
+
+TEST(FormNavigationTest, FocusItemBringsItsTopIntoView) {
+  Screen s(kForm, 240, 60);
+  for (int32_t i = 0; i < 10; ++i) s.form.Put(Spacer(10 + i, 40, 20, kLayoutNewlineBefore), i, true);
+  s.form.Put(Desc(30, kItemCustom, {100, 100}, {u""}), 10, true);  // taller than the viewport
+  s.form.FocusItem(30);
+  EXPECT_EQ(s.form.FocusedHandle(), 30);
+  EXPECT_EQ(s.form.scroll(), s.Bounds(10).y);  // its top at the top edge
+}
+
+TEST(FormChoiceTest, RowsMoveInsideTheChoiceThenTheFocusMovesOn) {
+  Screen s;
+  s.form.Put(Choice(20, kChoiceExclusive, {u"P", u"Q", u"R"}, 0), 0, true);
+  s.form.Put(Str(21, u"after"), 1, true);
+  s.events.Take();
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkAction));
+  EXPECT_EQ(s.events.Take(), "choice 20 2 1");
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));  // past the last row: the next item
+  EXPECT_EQ(s.form.FocusedHandle(), 21);
+
+  Screen m;
+  m.form.Put(Choice(22, kChoiceMultiple, {u"A", u"B"}, -1), 0, true);
+  m.events.Take();
+  m.form.OnKey(platform::kVkAction);
+  m.form.OnKey(platform::kVkAction);
+  EXPECT_EQ(m.events.Take(), "choice 22 0 1; choice 22 0 0");
+}
+
+TEST(FormChoiceTest, PopupOpensSelectsAndCloses) {
+  Screen s;
+  s.form.Put(Choice(20, kChoicePopup, {u"One", u"Two", u"Three"}, 0), 0, true);
+  s.events.Take();
+  EXPECT_EQ(s.form.widgets()[0].rows.size(), 1u);  // closed: one row
+  s.form.OnKey(platform::kVkAction);
+  EXPECT_EQ(s.form.widgets()[0].rows.size(), 3u);
+  s.form.OnKey(platform::kVkDown);
+  s.form.OnKey(platform::kVkAction);
+  EXPECT_EQ(s.events.Take(), "choice 20 1 1");
+  EXPECT_EQ(s.form.widgets()[0].rows.size(), 1u);
+  s.form.OnKey(platform::kVkRight);  // closed: left and right step the choice
+  EXPECT_EQ(s.events.Take(), "choice 20 2 1");
+}
+
+TEST(ListScreenTest, FocusSelectAndNoWrap) {
+  Screen s(kList);
+  ItemDesc d = Choice(1, kChoiceImplicit, {u"a", u"b", u"c"}, 0);
+  d.kind = kItemList;
+  s.form.Put(d, 0, true);
+  EXPECT_EQ(s.events.Take(), "");  // a List reports no item focus
+  EXPECT_FALSE(s.form.OnKey(platform::kVkUp));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkAction));
+  EXPECT_EQ(s.events.Take(), "list-focus 1; list-select 1 1");
+  s.form.OnKey(platform::kVkDown);
+  EXPECT_FALSE(s.form.OnKey(platform::kVkDown));
+  EXPECT_EQ(s.events.Take(), "list-focus 2");
+}
+
+TEST(ListScreenTest, LongListsScrollToTheHighlightedRow) {
+  Screen s(kList, 240, 100);
+  std::vector<std::u16string> rows;
+  for (int i = 0; i < 30; ++i) rows.push_back(u"row");
+  ItemDesc d = Choice(1, kChoiceExclusive, rows, 0);
+  d.kind = kItemList;
+  s.form.Put(d, 0, true);
+  for (int i = 0; i < 29; ++i) s.form.OnKey(platform::kVkDown);
+  const Box& last = s.form.widgets()[0].rows.back();
+  EXPECT_EQ(s.form.scroll() + 100, last.bottom());
+}
+
+TEST(TextRulesTest, AcceptancePerConstraint) {
+  struct Case {
+    int32_t constraints;
+    int32_t max;
+    const char16_t* text;
+    size_t at;
+    char16_t c;
+    bool accepted;
+  } cases[] = {
+      {kConstraintNumeric, 10, u"", 0, u'1', true},
+      {kConstraintNumeric, 10, u"12", 2, u'a', false},
+      {kConstraintNumeric, 10, u"", 0, u'-', true},
+      {kConstraintNumeric, 10, u"5", 0, u'-', true},
+      {kConstraintNumeric, 10, u"-5", 2, u'-', false},
+      {kConstraintNumeric, 10, u"5", 1, u'.', false},
+      {kConstraintDecimal, 10, u"5", 1, u'.', true},
+      {kConstraintDecimal, 10, u"5.", 2, u'.', false},
+      {kConstraintDecimal, 10, u"", 0, u'.', true},
+      {kConstraintPhone, 10, u"", 0, u'+', true},
+      {kConstraintPhone, 10, u"1", 1, u'a', false},
+      {kConstraintPhone, 10, u"1", 1, u'#', true},
+      {kConstraintAny, 3, u"abc", 3, u'd', false},  // the limit
+      {kConstraintAny | kConstraintPassword, 4, u"abc", 3, u'd', true},
+      {kConstraintAny | kConstraintUneditable, 4, u"", 0, u'd', false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EditorAccepts(c.constraints, c.max, c.text, c.at, c.c), c.accepted)
+        << std::string(std::u16string(c.text).begin(), std::u16string(c.text).end()) << " + " << char(c.c);
+  }
+  EXPECT_TRUE(TextIsValid(kConstraintNumeric, u"-12"));
+  EXPECT_FALSE(TextIsValid(kConstraintNumeric, u"-"));
+  EXPECT_TRUE(TextIsValid(kConstraintDecimal, u"-.5"));
+  EXPECT_FALSE(TextIsValid(kConstraintDecimal, u"1.2.3"));
+  EXPECT_EQ(ShownText(kConstraintPassword, u"secret"), u"******");
+}
+
+TEST(TextFieldTest, TypingDeletingAndTheLimit) {
+  Screen s;
+  s.form.Put(Field(30, 3, kConstraintNumeric), 0, true);
+  s.events.Take();
+  EXPECT_TRUE(s.form.OnChar(u'1'));
+  EXPECT_FALSE(s.form.OnChar(u'x'));
+  EXPECT_TRUE(s.form.OnChar(u'2'));
+  EXPECT_TRUE(s.form.OnChar(u'3'));
+  EXPECT_FALSE(s.form.OnChar(u'4'));  // maximum size 3
+  EXPECT_TRUE(s.form.OnKey(platform::kVkLeft));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkBack));
+  EXPECT_EQ(s.events.Take(), "text 30 1; text 30 12; text 30 123; text 30 13");
+  EXPECT_EQ(s.form.Caret(30), 1);
+  // The application's text replaces the editor's; the caret goes to its end.
+  s.form.Put(Field(30, 3, kConstraintNumeric, u"99"), 0, false);
+  EXPECT_EQ(s.form.Caret(30), 2);
+}
+
+TEST(GaugeTest, LeftAndRightStepWithinTheRange) {
+  Screen s;
+  s.form.Put(Desc(40, kItemGauge, {1, 2, 1}, {u"G"}), 0, true);
+  s.form.Put(Desc(41, kItemGauge, {0, 10, 5}, {u"Shown only"}), 1, true);
+  s.events.Take();
+  EXPECT_TRUE(s.form.OnKey(platform::kVkRight));
+  EXPECT_FALSE(s.form.OnKey(platform::kVkRight));  // at the maximum
+  EXPECT_TRUE(s.form.OnKey(platform::kVkLeft));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkLeft));
+  EXPECT_FALSE(s.form.OnKey(platform::kVkLeft));
+  EXPECT_EQ(s.events.Take(), "gauge 2; gauge 1; gauge 0");
+  EXPECT_FALSE(s.form.widgets()[1].Focusable());  // a non-interactive gauge takes no focus
+}
+
+TEST(DateTest, FormatsAndSteps) {
+  EXPECT_EQ(FormatDate(1, 0), u"1970-01-01");
+  EXPECT_EQ(FormatDate(3, 951782400000 + 3600000 * 13 + 60000 * 5), u"2000-02-29 13:05");
+  EXPECT_EQ(FormatDate(2, 86400000 - 60000), u"23:59");
+  EXPECT_EQ(FormatDate(1, -86400000), u"1969-12-31");
+  Screen s;
+  s.form.Put(Desc(50, kItemDate, {1, 1, 0, 86400000, 0}, {u"D"}), 0, true);
+  s.events.Take();
+  s.form.OnKey(platform::kVkRight);
+  EXPECT_EQ(s.events.Take(), "date 172800000");
+}
+
+TEST(SoftKeysTest, PlacementFor1And2And3Commands) {
+  auto cmd = [](int32_t id, int32_t type, int32_t priority, const char16_t* label) {
+    return CommandInfo{id, type, priority, label};
+  };
+  SoftKeys one;
+  one.SetScreenCommands({cmd(1, 1, 1, u"Only")});
+  EXPECT_EQ(one.LeftLabel(), u"Only");
+  EXPECT_EQ(one.RightLabel(), u"");
+  EXPECT_EQ(one.PressSoftKey(1).kind, SoftKeyAction::kNone);  // the blank key sends nothing
+  EXPECT_EQ(one.PressSoftKey(0).id, 1);
+
+  SoftKeys implicit;  // an implicit List's select command is not offered
+  implicit.SetScreenCommands({cmd(1, 1, 0, u""), cmd(2, 7, 1, u"Exit")});
+  EXPECT_EQ(implicit.LeftLabel(), u"Exit");
+  EXPECT_EQ(implicit.merged().size(), 1u);
+
+  SoftKeys two;  // OK before BACK whatever the order they came in
+  two.SetScreenCommands({cmd(1, 2, 1, u"Back"), cmd(2, 4, 1, u"OK")});
+  EXPECT_EQ(two.LeftLabel(), u"OK");
+  EXPECT_EQ(two.RightLabel(), u"Back");
+  EXPECT_EQ(two.PressSoftKey(1).id, 1);
+  SoftKeys priorities;
+  priorities.SetScreenCommands({cmd(1, 1, 2, u"Two"), cmd(2, 1, 1, u"One")});
+  EXPECT_EQ(priorities.LeftLabel(), u"One");
+
+  SoftKeys three;
+  three.SetScreenCommands({cmd(1, 7, 1, u"Exit"), cmd(2, 5, 1, u"Help"), cmd(3, 4, 1, u"OK")});
+  EXPECT_EQ(three.LeftLabel(), u"OK");
+  EXPECT_EQ(three.RightLabel(), u"Menu");
+  EXPECT_EQ(three.PressSoftKey(1).kind, SoftKeyAction::kMenuOpened);
+  std::vector<CommandInfo> menu = three.MenuEntries();
+  ASSERT_EQ(menu.size(), 2u);
+  EXPECT_EQ(menu[0].label, u"Help");
+  EXPECT_EQ(menu[1].label, u"Exit");
+  EXPECT_EQ(three.MenuUp().kind, SoftKeyAction::kNone);  // no wrap in the menu either
+  EXPECT_EQ(three.MenuDown().kind, SoftKeyAction::kMenuMoved);
+  EXPECT_EQ(three.MenuDown().kind, SoftKeyAction::kNone);
+  SoftKeyAction a = three.MenuSelect();
+  EXPECT_EQ(a.kind, SoftKeyAction::kScreenCommand);
+  EXPECT_EQ(a.id, 1);
+  EXPECT_FALSE(three.menu_open());
+}
+
+TEST(SoftKeysTest, ItemCommandsMergeAndEqualListsDoNotRebuild) {
+  SoftKeys k;
+  EXPECT_TRUE(k.SetScreenCommands({{1, 2, 1, u"Back"}}));
+  EXPECT_FALSE(k.SetScreenCommands({{1, 2, 1, u"Back"}}));  // the same ids: no rebuild
+  EXPECT_TRUE(k.SetItemCommands(77, {{9, 8, 1, u"Open"}}));
+  EXPECT_EQ(k.LeftLabel(), u"Open");  // ITEM ranks before BACK
+  SoftKeyAction a = k.PressSoftKey(0);
+  EXPECT_EQ(a.kind, SoftKeyAction::kItemCommand);
+  EXPECT_EQ(a.id, 9);
+  EXPECT_EQ(k.PressSoftKey(1).kind, SoftKeyAction::kScreenCommand);
+  EXPECT_TRUE(k.SetItemCommands(0, {}));
+  EXPECT_EQ(k.LeftLabel(), u"Back");
+}
+
+TEST(FormScreenTest, DeletingTheFocusedItemMovesTheFocusOnAndAnItemImageOutlivesItsSource) {
+  Screen s;
+  for (int32_t i = 0; i < 3; ++i) s.form.Put(Str(10 + i, u"x"), i, true);
+  s.form.OnKey(platform::kVkDown);
+  s.form.Delete(1, 1);
+  EXPECT_EQ(s.form.FocusedHandle(), 12);
+  s.form.Delete(0, 99);  // clamped
+  EXPECT_EQ(s.form.widgets().size(), 0u);
+  EXPECT_EQ(s.form.FocusedHandle(), 0);
+
+  testing::Canvas source(4, 4);
+  ImageRef kept = RetainImage(ImageView{&source.image, nullptr});
+  PixelRow(source.image, 0)[0] = 0x1234;  // the source changes or goes; the copy stays
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->pixels[0], 0xFFFF);
+}
+
+// One Form with an item of every kind (no ticker or bars: the form window adds those).
+TEST(Golden, FormWithEveryKindOfItem) {
+  Screen s(kForm, 240, 268);
+  testing::Canvas picture(24, 16);
+  {
+    GraphicsState g = picture.State(0x2060C0);
+    RenderContext c = RenderContext::For(g, &picture.image);
+    FillRect(c, 0, 0, 24, 16);
+  }
+  ItemDesc image = Desc(3, kItemImage, {0}, {u"", u"alt"}, kLayoutCenter);
+  image.images.push_back(RetainImage(ImageView{&picture.image, nullptr}));
+  ItemDesc link = Desc(2, kItemString, {kAppearanceHyperlink, -1}, {u"Link", u"press here"});
+  ItemDesc button = Desc(9, kItemString, {kAppearanceButton, -1}, {u"", u"Button"});
+  int32_t at = 0;
+  s.form.Put(Desc(1, kItemString, {0, -1}, {u"Name", u"A plain string item that wraps onto a second line"}), at++, true);
+  s.form.Put(link, at++, true);
+  s.form.Put(image, at++, true);
+  s.form.Put(button, at++, true);
+  s.form.Put(Field(4, 10, kConstraintNumeric, u"12"), at++, true);
+  s.form.Put(Choice(5, kChoiceExclusive, {u"Red", u"Green"}, 1), at++, true);
+  s.form.Put(Choice(6, kChoiceMultiple, {u"Bold"}, 0), at++, true);
+  s.form.Put(Desc(7, kItemGauge, {1, 10, 4}, {u"Volume"}), at++, true);
+  s.form.Put(Desc(8, kItemDate, {3, 1, 0, 951782400, 0}, {u"Date"}), at++, true);
+  s.form.OnKey(platform::kVkDown);  // the focus on the link
+  testing::Canvas out(240, 268);
+  GraphicsState g = out.State(0);
+  RenderContext c = RenderContext::For(g, &out.image);
+  s.form.Paint(c);
+  EXPECT_TRUE(testing::MatchesGolden("form_items", out.image));
+}
+
+}  // namespace
+}  // namespace mivo::graphics

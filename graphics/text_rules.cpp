@@ -1,0 +1,72 @@
+#include "graphics/text_rules.h"
+
+namespace mivo::graphics {
+namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// An optional '-', then digits and (for decimals) at most one '.', with at least one digit.
+bool IsNumber(const std::u16string& t, bool decimal) {
+  if (t.empty()) return true;
+  size_t i = t[0] == u'-' ? 1 : 0;
+  bool digit = false, point = false;
+  for (; i < t.size(); ++i) {
+    if (IsDigit(t[i])) {
+      digit = true;
+    } else if (decimal && t[i] == u'.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// A number being typed: what IsNumber accepts, plus the prefixes on the way to it ("-", "-.", ".").
+bool IsNumberPrefix(const std::u16string& t, bool decimal) {
+  size_t i = !t.empty() && t[0] == u'-' ? 1 : 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    if (IsDigit(t[i])) continue;
+    if (decimal && t[i] == u'.' && !point) {
+      point = true;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+bool IsPhoneChar(char16_t c) {
+  return IsDigit(c) || c == u'+' || c == u'*' || c == u'#' || c == u'p' || c == u'w';
+}
+
+}  // namespace
+
+bool TextIsValid(int32_t constraints, const std::u16string& text) {
+  switch (constraints & kConstraintModeMask) {
+    case kConstraintNumeric: return IsNumber(text, false);
+    case kConstraintDecimal: return IsNumber(text, true);
+    default: return true;
+  }
+}
+
+bool EditorAccepts(int32_t constraints, int32_t max_size, const std::u16string& text, size_t position, char16_t c) {
+  if ((constraints & kConstraintUneditable) != 0) return false;
+  if (int64_t(text.size()) >= int64_t(max_size) || position > text.size()) return false;
+  std::u16string next = text;
+  next.insert(position, 1, c);
+  switch (constraints & kConstraintModeMask) {
+    case kConstraintNumeric: return IsNumberPrefix(next, false);
+    case kConstraintDecimal: return IsNumberPrefix(next, true);
+    case kConstraintPhone: return IsPhoneChar(c);
+    default: return c >= 0x20 || c == u'\n';
+  }
+}
+
+std::u16string ShownText(int32_t constraints, const std::u16string& text) {
+  if ((constraints & kConstraintPassword) == 0) return text;
+  return std::u16string(text.size(), u'*');
+}
+
+}  // namespace mivo::graphics
