@@ -26,7 +26,7 @@ import javax.microedition.midlet.MIDlet;
 /**
  * A Form with one item of every kind, a ticker and three commands. Every listener call is
  * printed, so the run's script (focus moves, typing into the NUMERIC field, a choice, the soft
- * keys and the menu) leaves a trace to compare.
+ * keys and the menu) leaves a trace to compare. Back prints the values.
  */
 public class FormMIDlet extends MIDlet implements CommandListener, ItemStateListener, ItemCommandListener {
     private Form form;
@@ -79,9 +79,10 @@ public class FormMIDlet extends MIDlet implements CommandListener, ItemStateList
     public void commandAction(Command c, Displayable d) {
         System.out.println("command " + c.getLabel());
         if (c == back) {
+            // The run ends after its script: a MIDlet that ended itself would race the front end's
+            // last screenshot against the VM's exit.
             System.out.println("number " + number.getString() + " colour " + colours.getSelectedIndex() + " volume "
                                + volume.getValue());
-            notifyDestroyed();
         }
     }
 

@@ -13,7 +13,7 @@ import javax.microedition.midlet.MIDlet;
 
 /**
  * An IMPLICIT List, a TextBox and an Alert with a time-out. Choosing "Edit" in the list opens the
- * TextBox; its OK shows the typed text in an Alert that times out back to the list; Exit ends.
+ * TextBox; its OK shows the typed text in an Alert that times out back to the list; Exit is printed.
  */
 public class ScreensMIDlet extends MIDlet implements CommandListener {
     private Display display;
@@ -50,8 +50,8 @@ public class ScreensMIDlet extends MIDlet implements CommandListener {
             a.setTimeout(2000);
             display.setCurrent(a, list);
         } else if (c == exit) {
+            // Printed only: the run ends after its script (see FormMIDlet).
             System.out.println("exit");
-            notifyDestroyed();
         } else {
             System.out.println("command " + c.getLabel());
         }
