@@ -61,6 +61,8 @@ def main():
     ap.add_argument("--seconds", default="")
     ap.add_argument("--saved", action="append", default=[])
     a = ap.parse_args()
+    if os.environ.get("MIVO_GC_STRESS"):
+        a.work += "-gcstress"  # the stress run of the same test may run at the same time
     os.makedirs(a.work, exist_ok=True)
     shot = os.path.join(a.work, "screen.png")
     saved = [(os.path.join(a.work, s.split("=", 1)[0]), s.split("=", 1)[1]) for s in a.saved]
