@@ -19,7 +19,7 @@ public final class ConnectionOpener {
     private static final String[] SCHEMES = { "http", "https", "socket", "ssl", "sms", "file" };
     private static final String[] CLASSES = {
         null, "com.mivo.net.SecureHttpConnection", null, "com.mivo.net.SslStreamConnection",
-        "com.mivo.net.SmsMessageConnection", "com.mivo.fileconn.FileConnectionImpl" };
+        "com.mivo.sms.SmsMessageConnection", "com.mivo.fileconn.FileConnectionImpl" };
 
     private ConnectionOpener() {
     }

@@ -1,0 +1,235 @@
+// The natives of com.mivo.sms.NativeSms: sending and receiving SMS through the spool message
+// centre (platform/sms_spool.h), with the segments and user-data headers of io/sms_pdu.h.
+//
+// Receiving: a port is open while a server connection holds it. The one receiver thread of the
+// Java side asks for the next message of any open port; the inbox is read in name order and
+// the first file for an open port is taken. Files for ports nobody holds stay in the inbox until
+// a connection opens the port (this is what the push registry asks about, MessageWaiting);
+// files without a destination port are the phone's own messages and are left alone. A file that
+// is not one SMS is moved to sms/rejected/ with a line in the debug log. With nothing to take,
+// the receiver's call waits 5000 ms, or until a port opens or closes.
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/console.h"
+#include "io/native_prototypes.h"
+#include "io/sms_layer.h"
+#include "io/sms_pdu.h"
+#include "platform/sms_spool.h"
+#include "runtime/native/async_call.h"
+#include "runtime/native/services.h"
+#include "runtime/native_interface.h"
+#include "runtime/threads/records.h"
+
+using mivo::native::ArrayView;
+using mivo::native::LocalRefs;
+using mivo::native::Ref;
+using mivo::native::StringView;
+namespace platform = mivo::platform;
+namespace sms = mivo::sms;
+
+namespace {
+
+constexpr int32_t kBadArgument = -256;
+constexpr int32_t kIoError = -259;
+constexpr int32_t kNothing = -1;          // receive: no message (the call may have registered a wait)
+constexpr int32_t kReceiveWaitMs = 5000;  // the receiver looks at the inbox again after this
+
+// The record receive fills (int[] info), shared with com.mivo.sms.NativeSms.
+enum InfoSlot : int32_t {
+  kInfoSourcePort, kInfoDestinationPort, kInfoCoding, kInfoReference, kInfoCount, kInfoNumber,
+  kInfoTimeLow, kInfoTimeHigh, kInfoSenderLength, kInfoSlots
+};
+
+std::vector<int32_t> g_open_ports;
+sms::ReferenceCounter g_reference;
+uint32_t g_receiver_token = 0;  // the receiver's waiting call, 0 when none
+
+bool IsOpen(int32_t port) {
+  for (int32_t p : g_open_ports) {
+    if (p == port) return true;
+  }
+  return false;
+}
+
+// An inbox file read and checked.
+struct Incoming {
+  std::string name;
+  platform::SpoolMessage message;
+  sms::HeaderInfo header;
+};
+
+// Reads an inbox file; a file that is not one SMS is refused (moved aside, logged) and false.
+bool ReadIncoming(const std::string& name, Incoming* in) {
+  std::string text, error;
+  in->name = name;
+  if (!platform::SpoolReadInbox(name, &text)) {
+    error = "unreadable or too large";
+  } else if (platform::ParseSpoolMessage(text, false, &in->message, &error) &&
+             !sms::ParseHeader(in->message.header.data(), in->message.header.size(), &in->header)) {
+    error = "bad user-data header";
+  }
+  if (error.empty()) return true;
+  mivo::host::DebugLog("sms: inbox file " + name + " refused: " + error);
+  platform::SpoolRejectInbox(name);
+  return false;
+}
+
+// The first inbox message whose destination port passes `wanted`.
+template <typename Wanted>
+bool FindIncoming(Incoming* in, Wanted wanted) {
+  for (const std::string& name : platform::SpoolInboxNames()) {
+    if (ReadIncoming(name, in) && in->header.destination_port != sms::kNoPort && wanted(in->header.destination_port)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+mivo::threads::SignalEvent* CallState() {
+  return reinterpret_cast<mivo::threads::SignalEvent*>(static_cast<uintptr_t>(Mivo_GetAsyncCallState()));
+}
+
+std::string Ascii(Ref string) {
+  LocalRefs scope;
+  std::u16string units = StringView(scope.Keep(string)).Utf16();
+  std::string out;
+  for (char16_t c : units) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+// UCS-2 between the Java side (low byte first) and the air (high byte first).
+void SwapPairs(std::vector<uint8_t>* bytes) {
+  for (size_t i = 0; i + 1 < bytes->size(); i += 2) std::swap((*bytes)[i], (*bytes)[i + 1]);
+}
+
+bool Payload(Ref payload, std::vector<uint8_t>* out) {
+  LocalRefs scope;
+  ArrayView<int8_t> view(scope.Keep(payload));
+  out->resize(static_cast<size_t>(view.length()));
+  return out->empty() || view.CopyOut(0, view.length(), reinterpret_cast<int8_t*>(out->data()));
+}
+
+}  // namespace
+
+namespace mivo::sms {
+
+bool MessageWaiting(int32_t port, std::string* sender) {
+  Incoming in;
+  if (!FindIncoming(&in, [port](int32_t p) { return p == port; })) return false;
+  if (sender != nullptr) *sender = in.message.address;
+  return true;
+}
+
+}  // namespace mivo::sms
+
+extern "C" {
+
+int32_t Java_com_mivo_sms_NativeSms_send__Ljava_lang_String_2III_3B(Ref number, int32_t source_port,
+                                                                    int32_t destination_port, int32_t coding,
+                                                                    Ref payload) {
+  if (number == 0 || payload == 0) return kBadArgument;
+  platform::SpoolMessage message;
+  message.address = Ascii(number);
+  message.coding = coding;
+  message.time = static_cast<int64_t>(std::time(nullptr));
+  std::vector<uint8_t> bytes;
+  if (!Payload(payload, &bytes)) return kBadArgument;
+  std::vector<sms::Segment> segments;
+  if (message.address.size() > platform::kSmsMaxAddressChars ||
+      !sms::SplitPayload(coding, destination_port != sms::kNoPort, bytes.data(), bytes.size(), &segments)) {
+    return kBadArgument;
+  }
+  int32_t count = static_cast<int32_t>(segments.size());
+  int32_t result = 0;
+  for (int32_t i = 0; i < count && result == 0; ++i) {
+    const sms::Segment& s = segments[i];
+    message.header = sms::BuildHeader(destination_port, source_port, g_reference.current(), count, i + 1);
+    message.data.assign(bytes.begin() + s.offset, bytes.begin() + s.offset + s.length);
+    if (coding == platform::kSmsUcs2) SwapPairs(&message.data);
+    std::string name;
+    if (!platform::SpoolSend(message, &name)) result = kIoError;
+  }
+  g_reference.Advance();
+  return result;
+}
+
+int32_t Java_com_mivo_sms_NativeSms_segmentCount__IZ_3B(int32_t coding, uint32_t with_port, Ref payload) {
+  std::vector<uint8_t> bytes;
+  if (payload == 0 || !Payload(payload, &bytes)) return kBadArgument;
+  std::vector<sms::Segment> segments;
+  if (!sms::SplitPayload(coding, with_port != 0, bytes.data(), bytes.size(), &segments)) return kBadArgument;
+  return static_cast<int32_t>(segments.size());
+}
+
+int32_t Java_com_mivo_sms_NativeSms_openPort__I(int32_t port) {
+  if (port < 0 || port > 65535 || IsOpen(port)) return kIoError;
+  g_open_ports.push_back(port);
+  Java_com_mivo_sms_NativeSms_wakeReceiver__();
+  return 0;
+}
+
+int32_t Java_com_mivo_sms_NativeSms_closePort__I(int32_t port) {
+  for (size_t i = 0; i < g_open_ports.size(); ++i) {
+    if (g_open_ports[i] == port) {
+      g_open_ports.erase(g_open_ports.begin() + static_cast<std::ptrdiff_t>(i));
+      Java_com_mivo_sms_NativeSms_wakeReceiver__();
+      return 0;
+    }
+  }
+  return kIoError;
+}
+
+int32_t Java_com_mivo_sms_NativeSms_receive___3I_3C_3B(Ref info, Ref sender, Ref data) {
+  g_receiver_token = 0;
+  Incoming in;
+  if (!FindIncoming(&in, IsOpen)) {
+    mivo::threads::SignalEvent* state = CallState();
+    if (state->async_state == mivo::native::kAsyncIssued) {
+      g_receiver_token = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(state)) + mivo::threads::kAsyncTokenOffset;
+      state->timeout_ms = kReceiveWaitMs;
+      state->async_state = mivo::native::kAsyncWait;
+    }
+    return kNothing;
+  }
+  std::vector<uint8_t>& bytes = in.message.data;
+  if (in.message.coding == platform::kSmsUcs2) SwapPairs(&bytes);
+  int64_t millis = (in.message.time != 0 ? in.message.time : static_cast<int64_t>(std::time(nullptr))) * 1000;
+  int32_t record[kInfoSlots] = {
+      in.header.source_port, in.header.destination_port, in.message.coding, in.header.reference,
+      in.header.count, in.header.number, static_cast<int32_t>(millis), static_cast<int32_t>(millis >> 32),
+      static_cast<int32_t>(in.message.address.size())};
+  std::u16string address(in.message.address.begin(), in.message.address.end());
+  LocalRefs scope;
+  ArrayView<int32_t> info_view(scope.Keep(info));
+  ArrayView<uint16_t> sender_view(scope.Keep(sender));
+  ArrayView<int8_t> data_view(scope.Keep(data));
+  // The file goes only once the message is in the caller's arrays.
+  if (!info_view.CopyIn(0, kInfoSlots, record) ||
+      !sender_view.CopyIn(0, static_cast<int32_t>(address.size()), reinterpret_cast<const uint16_t*>(address.data())) ||
+      (!bytes.empty() && !data_view.CopyIn(0, static_cast<int32_t>(bytes.size()), reinterpret_cast<const int8_t*>(bytes.data())))) {
+    return kNothing;
+  }
+  platform::SpoolRemoveInbox(in.name);
+  return static_cast<int32_t>(bytes.size());
+}
+
+void Java_com_mivo_sms_NativeSms_wakeReceiver__() {
+  if (g_receiver_token != 0) {
+    uint32_t token = g_receiver_token;
+    g_receiver_token = 0;
+    Mivo_CompleteAsyncCall(token);
+  }
+}
+
+Ref Java_com_mivo_sms_NativeSms_waitingSender__I(int32_t port) {
+  std::string sender;
+  if (!sms::MessageWaiting(port, &sender)) return 0;
+  LocalRefs scope;
+  return mivo::native::NewString(scope, sender).get();
+}
+
+}  // extern "C"

@@ -1,0 +1,66 @@
+// The message centre, in place of the phone's SMS service: spool directories under the device
+// root. Every SMS the phone sends becomes one file in sms/outbox/; every file that a test or a
+// person drops into sms/inbox/ is an SMS the phone receives. scripts/sms writes inbox files and
+// decodes outbox files.
+//
+// A spool file is one SMS (one segment of a long message) as UTF-8 text, one "key: value" line
+// each, '#' lines ignored:
+//
+//   from: +15550001        (inbox; "to:" in the outbox) the other party's number
+//   coding: gsm7           gsm7 (septets, one per byte, unpacked), 8bit, or ucs2 (big-endian)
+//   header: 0504138800000003a70201   the user-data header in hex, without its length byte
+//   data: 48656c6c6f       the user data after the header, in hex
+//   time: 1765578000       seconds since 1970 (optional in the inbox)
+//
+// header and time may be absent; every other key is required once, and anything else refuses
+// the file. The header and data together must fit one SMS: 140 bytes with the header's length
+// byte, or for gsm7 160 septets with the header counted in septets.
+//
+// Inbox files are taken in name order; names starting with '.' are not looked at, so a writer
+// makes its file under such a name and renames it when whole. Refused files move to
+// sms/rejected/. Outbox files are named "<sequence, 8 digits>-<segment>of<count>.sms" in send
+// order, continuing after the highest sequence found in the outbox.
+//
+// All calls run on the VM thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mivo::platform {
+
+// The data codings of an SMS (the values the messaging layer uses throughout).
+constexpr int32_t kSmsGsm7 = 0;
+constexpr int32_t kSmsEightBit = 1;
+constexpr int32_t kSmsUcs2 = 2;
+
+constexpr size_t kSmsUserDataBytes = 140;  // TP-User-Data of one SMS, header length byte included
+constexpr size_t kSmsUserDataSeptets = 160;
+constexpr size_t kSmsMaxAddressChars = 256;
+
+struct SpoolMessage {
+  std::string address;          // the other party: digits with an optional leading '+'
+  int32_t coding = kSmsEightBit;
+  std::vector<uint8_t> header;  // the user-data header without its length byte
+  std::vector<uint8_t> data;    // the user data after the header
+  int64_t time = 0;             // seconds since 1970; 0 when unknown
+};
+
+// The text of a spool file; outgoing files name the party "to", incoming ones "from".
+std::string FormatSpoolMessage(const SpoolMessage& message, bool outgoing);
+// Parses a spool file's text; false with the reason when it is not one SMS of the direction.
+bool ParseSpoolMessage(const std::string& text, bool outgoing, SpoolMessage* message, std::string* error);
+
+// Writes the SMS into the outbox (whole or not at all); the file's name when done.
+bool SpoolSend(const SpoolMessage& message, std::string* name);
+
+// The names of the inbox files in the order they are to be taken.
+std::vector<std::string> SpoolInboxNames();
+// Reads an inbox file (at most a few KB are taken: larger files cannot be an SMS).
+bool SpoolReadInbox(const std::string& name, std::string* text);
+// Deletes a taken file, or moves a refused one to sms/rejected/.
+void SpoolRemoveInbox(const std::string& name);
+void SpoolRejectInbox(const std::string& name);
+
+}  // namespace mivo::platform

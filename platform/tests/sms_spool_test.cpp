@@ -1,0 +1,113 @@
+#include "platform/sms_spool.h"
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/device_root.h"
+
+namespace mivo::platform {
+namespace {
+
+class SmsSpoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/mivo-sms-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    SetDeviceRoot(root_);
+  }
+  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+  void Drop(const std::string& name, const std::string& text) {
+    std::string path = root_ + "/sms/inbox/" + name;
+    ASSERT_TRUE(MakeParentDirs(path));
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::string Read(const std::string& path) {
+    std::ifstream in(root_ + "/" + path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string root_;
+};
+
+TEST_F(SmsSpoolTest, SentSegmentsAreNumberedFilesInSendOrder) {
+  SpoolMessage m;
+  m.address = "+4915550001";
+  m.coding = kSmsGsm7;
+  m.header = {5, 4, 0x13, 0x88, 0, 0, 0, 3, 9, 2, 1};
+  m.data = {'H', 'i'};
+  m.time = 1765578000;
+  std::string first, second;
+  ASSERT_TRUE(SpoolSend(m, &first));
+  m.header = {};
+  ASSERT_TRUE(SpoolSend(m, &second));
+  EXPECT_EQ(first, "00000001-1of2.sms");
+  EXPECT_EQ(second, "00000002-1of1.sms");
+  EXPECT_EQ(Read("sms/outbox/" + first),
+            "to: +4915550001\ncoding: gsm7\nheader: 0504138800000003090201\ndata: 4869\ntime: 1765578000\n");
+  SpoolMessage back;
+  std::string error;
+  ASSERT_TRUE(ParseSpoolMessage(Read("sms/outbox/" + first), true, &back, &error)) << error;
+  EXPECT_EQ(back.header, (std::vector<uint8_t>{5, 4, 0x13, 0x88, 0, 0, 0, 3, 9, 2, 1}));
+  EXPECT_EQ(back.time, 1765578000);
+}
+
+TEST_F(SmsSpoolTest, InboxIsTakenInNameOrderSkippingDotFiles) {
+  Drop("b.sms", "from: 1\ncoding: 8bit\ndata:\n");
+  Drop("a.sms", "from: 2\ncoding: 8bit\ndata: 00\n");
+  Drop(".c.sms", "being written");
+  EXPECT_EQ(SpoolInboxNames(), (std::vector<std::string>{"a.sms", "b.sms"}));
+  SpoolRemoveInbox("a.sms");
+  SpoolRejectInbox("b.sms");
+  EXPECT_TRUE(SpoolInboxNames().empty());
+  EXPECT_EQ(Read("sms/rejected/b.sms"), "from: 1\ncoding: 8bit\ndata:\n");
+}
+
+TEST_F(SmsSpoolTest, FilesThatAreNotOneSmsAreRefused) {
+  std::string full_8bit = "data: " + std::string(2 * 140, 'a') + "\n";
+  std::string full_gsm = "data: " + std::string(2 * 152, '4') + "\n";  // 8 septets of header + 152
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"# a comment\nfrom: +1\r\ncoding: ucs2\ndata: 0041\ntime: 5\n", true},
+      {"from: 1\ncoding: 8bit\n" + full_8bit, true},
+      {"from: 1\ncoding: 8bit\nheader: 0003010201\n" + full_8bit, false},  // 146 bytes
+      {"from: 1\ncoding: gsm7\nheader: 050400010000\n" + full_gsm, true},
+      {"from: 1\ncoding: gsm7\nheader: 050400010000\n" + full_gsm.substr(0, full_gsm.size() - 1) + "41\n", false},
+      {"to: 1\ncoding: 8bit\ndata: 00\n", false},    // the wrong direction
+      {"from: 1\ndata: 00\n", false},                // no coding
+      {"from: 1\ncoding: 7bit\ndata: 00\n", false},  // unknown coding
+      {"from: +\ncoding: 8bit\ndata: 00\n", false},  // no digits
+      {"from: 12a\ncoding: 8bit\ndata: 00\n", false},
+      {"from: 1\ncoding: 8bit\ndata: 0\n", false},  // half a byte
+      {"from: 1\ncoding: 8bit\ndata: zz\n", false},
+      {"from: 1\ncoding: ucs2\ndata: 00\n", false},  // half a character
+      {"from: 1\ncoding: gsm7\ndata: 80\n", false},  // not a septet
+      {"from: 1\ncoding: 8bit\ndata: 00\ndata: 00\n", false},
+      {"from: 1\ncoding: 8bit\ndata: 00\ncolour: red\n", false},
+      {"from: 1\ncoding: 8bit\ndata: 00\nno key here\n", false},
+      {"from: 1\ncoding: 8bit\ndata: 00\ntime: -1\n", false},
+      {"from: 1\ncoding: 8bit\nheader:\ndata: 00\n", false},
+  };
+  for (const Case& c : cases) {
+    SpoolMessage m;
+    std::string error;
+    EXPECT_EQ(ParseSpoolMessage(c.text, false, &m, &error), c.ok) << c.text << error;
+    EXPECT_EQ(error.empty(), c.ok) << c.text;
+  }
+  Drop("big.sms", std::string(5000, '#'));
+  std::string text;
+  EXPECT_FALSE(SpoolReadInbox("big.sms", &text));
+}
+
+}  // namespace
+}  // namespace mivo::platform
