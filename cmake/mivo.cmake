@@ -172,6 +172,7 @@ function(mivo_vm_executable name)
     $<$<TARGET_EXISTS:mivo_host_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_host_natives>>
     $<$<TARGET_EXISTS:mivo_graphics_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_graphics_natives>>
     $<$<TARGET_EXISTS:mivo_io_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_io_natives>>
+    $<$<TARGET_EXISTS:mivo_fileconn_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_fileconn_natives>>
     $<$<TARGET_EXISTS:mivo_security_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_security_natives>> ${V_IMAGE})
   foreach(lib ${V_NATIVES})
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
@@ -216,16 +217,18 @@ set(MIVO_AMS_CLASSES_DIR "${CMAKE_BINARY_DIR}/ams/ams_classes")
 # The class targets every run-time image holds, lowest first.
 # Personal data (pim/java): javax.microedition.pim over the store of our own.
 set(MIVO_PIM_CLASSES_DIR "${CMAKE_BINARY_DIR}/pim/pim_classes")
-set(MIVO_IMAGE_CLASS_TARGETS classlib_classes lcdui_classes rms_classes security_classes io_classes pim_classes
-  ams_classes)
+# File connections (fileconn/java): javax.microedition.io.file over the file layer.
+set(MIVO_FILECONN_CLASSES_DIR "${CMAKE_BINARY_DIR}/fileconn/fileconn_classes")
+set(MIVO_IMAGE_CLASS_TARGETS classlib_classes lcdui_classes rms_classes security_classes io_classes fileconn_classes
+  pim_classes ams_classes)
 find_program(MIVO_JAVA java)
 
 # The classes of a Java program test, compiled against the class library.
 function(_mivo_java_program_classes name src_dir)
   mivo_java_classes(${name}_classes "${src_dir}"
     BOOTCLASSPATH "${MIVO_CLASSLIB_CLASSES_DIR}" "${MIVO_LCDUI_CLASSES_DIR}" "${MIVO_RMS_CLASSES_DIR}"
-                  "${MIVO_SECURITY_CLASSES_DIR}" "${MIVO_IO_CLASSES_DIR}" "${MIVO_PIM_CLASSES_DIR}"
-                  "${MIVO_AMS_CLASSES_DIR}" "${MIVO_API_STUBS_DIR}"
+                  "${MIVO_SECURITY_CLASSES_DIR}" "${MIVO_IO_CLASSES_DIR}" "${MIVO_FILECONN_CLASSES_DIR}"
+                  "${MIVO_PIM_CLASSES_DIR}" "${MIVO_AMS_CLASSES_DIR}" "${MIVO_API_STUBS_DIR}"
     DEPENDS ${MIVO_IMAGE_CLASS_TARGETS} mivo_api_stubs "${MIVO_API_STUBS_DIR}.stamp")
 endfunction()
 

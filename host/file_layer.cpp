@@ -35,9 +35,32 @@ std::u16string Chars(const uint16_t* p, int32_t n) {
   return std::u16string(reinterpret_cast<const char16_t*>(p), size_t(n));
 }
 
-bool HostPath(const uint16_t* p, int32_t n, std::string* out) {
-  return mivo::platform::DevicePathToHost(Chars(p, n), out);
+// Symbolic links below the device root are never followed: one planted there (by the host's
+// user or a program) could lead anywhere on the host. Checks every existing component after the
+// root; a missing one ends the walk, as nothing below it exists either.
+bool FreeOfLinks(const std::string& host) {
+  std::string root = mivo::platform::ResolveDevicePath("");
+  size_t pos = root.size();
+  while (pos < host.size()) {
+    size_t end = host.find('/', pos);
+    if (end == std::string::npos) end = host.size();
+    if (end > pos) {
+      struct stat st;
+      if (lstat(host.substr(0, end).c_str(), &st) != 0) return true;
+      if (S_ISLNK(st.st_mode)) return false;
+    }
+    pos = end + 1;
+  }
+  return true;
 }
+
+// The host path of a device path: refused (false) when the layer's path check refuses it or a
+// component is a symbolic link.
+bool HostPathOf(const std::u16string& device_path, std::string* out) {
+  return mivo::platform::DevicePathToHost(device_path, out) && FreeOfLinks(*out);
+}
+
+bool HostPath(const uint16_t* p, int32_t n, std::string* out) { return HostPathOf(Chars(p, n), out); }
 
 int FdOf(int32_t handle) {
   if (handle < 1 || handle > kMaxOpenFiles || g_fds[handle - 1] == 0) return -1;
@@ -48,6 +71,14 @@ int FdOf(int32_t handle) {
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
+}
+
+// A name starting with '.' is hidden, as the host's own tools treat it; other files and
+// directories are hidden by the flag setHidden keeps in an extended attribute.
+bool DotName(const std::string& host) {
+  if (host == WithoutTrailingSlash(mivo::platform::ResolveDevicePath(""))) return false;  // the root itself
+  size_t slash = host.rfind('/');
+  return slash != std::string::npos && slash + 1 < host.size() && host[slash + 1] == '.';
 }
 
 bool ReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
@@ -79,7 +110,7 @@ int32_t OPL_file_openHandle(const uint16_t* path, int32_t length, int32_t mode, 
   if (slot == kMaxOpenFiles) return -1;
   int flags = (mode & 3) == 3 ? O_RDWR : (mode & 2) != 0 ? O_WRONLY : O_RDONLY;
   if ((mode & 2) != 0) flags |= O_CREAT;
-  int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return -1;
   g_fds[slot] = fd + 1;
   *handle = slot + 1;
@@ -205,7 +236,7 @@ int32_t OPL_file_readDirEntry(const uint16_t* path, int32_t length, int32_t stat
   std::u16string pattern = cut == std::u16string::npos ? given : given.substr(cut + 1);
   if (state[1] == -1) {
     std::string host;
-    if (given.size() + 1 > mivo::platform::kMaxDevicePathChars || !mivo::platform::DevicePathToHost(prefix, &host)) {
+    if (given.size() + 1 > mivo::platform::kMaxDevicePathChars || !HostPathOf(prefix, &host)) {
       return -1;
     }
     int32_t slot = 0;
@@ -219,8 +250,8 @@ int32_t OPL_file_readDirEntry(const uint16_t* path, int32_t length, int32_t stat
       std::string name = e->d_name;
       if (name == "." || name == "..") continue;
       struct stat st;
-      bool dir = stat((host + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-      s.entries.emplace_back(name, dir);
+      if (lstat((host + "/" + name).c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;  // never followed
+      s.entries.emplace_back(name, S_ISDIR(st.st_mode));
     }
     closedir(d);
     std::sort(s.entries.begin(), s.entries.end());  // by name, whatever order the host keeps
@@ -277,7 +308,8 @@ int32_t OPL_file_changeAttributes(const uint16_t* path, int32_t length, int32_t 
   host = WithoutTrailingSlash(host);
   if (stat(host.c_str(), &st) != 0) return -1;
   char flag = 0;
-  bool hidden = getxattr(host.c_str(), kHiddenAttribute, &flag, 1) == 1 && flag == '1';
+  bool dot_name = DotName(host);
+  bool hidden = dot_name || (getxattr(host.c_str(), kHiddenAttribute, &flag, 1) == 1 && flag == '1');
   int32_t now = (ReadOnly(st) ? kFileAttributeReadOnly : 0) | (hidden ? kFileAttributeHidden : 0) |
                 (S_ISDIR(st.st_mode) ? kFileAttributeDirectory : 0);
   int32_t want = (now & ~mask) | (value & mask);
@@ -286,6 +318,7 @@ int32_t OPL_file_changeAttributes(const uint16_t* path, int32_t length, int32_t 
     if (chmod(host.c_str(), mode & 07777) != 0) return -1;
   }
   if ((want ^ now) & kFileAttributeHidden) {
+    if (dot_name) return -1;  // the name itself hides it: only a rename shows it
     const char on = '1';
     int r = (want & kFileAttributeHidden) != 0 ? setxattr(host.c_str(), kHiddenAttribute, &on, 1, 0)
                                                : removexattr(host.c_str(), kHiddenAttribute);

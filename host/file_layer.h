@@ -1,6 +1,12 @@
 // The native file layer: Windows file semantics over the device root for the NativeFile natives.
 // Paths arrive as UTF-16 with '/' or '\' separators; a path that is too long, holds a NUL or a
-// ':' or climbs out with ".." is refused (-1) before the host file system sees it.
+// ':' or climbs out with ".." is refused (-1) before the host file system sees it. Symbolic
+// links below the device root are never followed: a path through one is refused, and listings
+// leave them out, so no device path reaches a host file outside the device root.
+//
+// Hidden files: a name starting with '.' is hidden (it cannot be shown but by a rename); any
+// other file or directory is hidden while it carries the extended attribute "user.mivo.hidden"
+// that the hidden attribute sets (a host file system without extended attributes refuses it).
 //
 // Results are small codes: 0 success, -1 failure, -3 end of file (read). Rename never replaces
 // an existing target. A write or seek that would grow a file beyond the free space of the device

@@ -110,6 +110,12 @@ std::vector<std::pair<std::string, std::string>> RootTable() {
   return out;
 }
 
+std::vector<std::pair<std::u16string, std::u16string>> RootTableUtf16() {
+  std::vector<std::pair<std::u16string, std::u16string>> out;
+  for (const auto& [name, path] : RootTable()) out.emplace_back(Utf8ToUtf16(name), Utf8ToUtf16(path));
+  return out;
+}
+
 int32_t LoadRoots() {
   std::lock_guard<std::mutex> lock(g_mu);
   if (g_roots.queue == nullptr) InitRootTable();

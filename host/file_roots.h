@@ -21,6 +21,8 @@ constexpr char kDefaultCardPath[] = "/Storage Card/";
 
 // The table's entries in slot order: (root name, native path), UTF-8.
 std::vector<std::pair<std::string, std::string>> RootTable();
+// The same as UTF-16 (what Java Strings are made of).
+std::vector<std::pair<std::u16string, std::u16string>> RootTableUtf16();
 
 // The VM side: fills the table when the roots were not loaded and takes a reference on the
 // root-event queue. 0, or -1 when the queue cannot be made.

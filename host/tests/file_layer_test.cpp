@@ -224,6 +224,61 @@ TEST_F(FileLayerTest, BadPathsAreRefused) {
   EXPECT_EQ(OPL_file_isValidNameChars(P(std::u16string(260, u'n')), 0), -1);
 }
 
+// Links planted in the device root (by the host's user, say) lead nowhere: neither a link to a
+// folder outside, nor to a file outside, nor a link inside the root is followed; listings leave
+// them out, and nothing outside changes.
+TEST_F(FileLayerTest, SymbolicLinksBelowTheRootAreNeverFollowed) {
+  Write("../outside/secret.txt", "must stay");
+  Write("docs/plain.txt", "p");
+  ASSERT_EQ(symlink((root_ + "/outside").c_str(), platform::ResolveDevicePath("docs/out").c_str()), 0);
+  ASSERT_EQ(symlink((root_ + "/outside/secret.txt").c_str(), platform::ResolveDevicePath("docs/s.txt").c_str()), 0);
+  ASSERT_EQ(symlink("plain.txt", platform::ResolveDevicePath("docs/near.txt").c_str()), 0);
+  const std::u16string through[] = {u"docs/out/secret.txt", u"docs/out/", u"docs/out/new.txt", u"docs/s.txt",
+                                    u"docs/near.txt"};
+  for (const std::u16string& path : through) {
+    int32_t h = 0, attributes = 0;
+    EXPECT_EQ(OPL_file_typeOf(P(path)), -1);
+    EXPECT_EQ(OPL_file_sizeOfPath(P(path)), -1);
+    EXPECT_EQ(OPL_file_openHandle(P(path), 1, &h), -1);
+    EXPECT_EQ(OPL_file_openHandle(P(path), 3, &h), -1);
+    EXPECT_EQ(OPL_file_deletePath(P(path)), -1);
+    EXPECT_EQ(OPL_file_renamePath(P(path), P(u"docs/taken")), -1);
+    EXPECT_EQ(OPL_file_mkdirPath(P(path)), -1);
+    EXPECT_EQ(OPL_file_changeAttributes(P(path), kFileAttributeReadOnly, kFileAttributeReadOnly, &attributes), -1);
+    EXPECT_EQ(OPL_file_lastModifiedOf(P(path)), -1);
+  }
+  EXPECT_EQ(List(u"docs/"), std::vector<std::string>{"docs/plain.txt"});
+  int32_t state[2];
+  OPL_file_openDirState(state);
+  uint16_t buffer[64];
+  EXPECT_EQ(OPL_file_readDirEntry(P(u"docs/out/"), state, buffer, 64), -1);
+  OPL_file_closeDirState(state);
+  EXPECT_EQ(Read("../outside/secret.txt"), "must stay");
+  struct stat st;
+  EXPECT_NE(lstat((root_ + "/outside/new.txt").c_str(), &st), 0);
+}
+
+// The hidden rule: a dot name is hidden and stays so; other names carry the flag.
+TEST_F(FileLayerTest, DotNamesAreHiddenAndTheFlagHidesOthers) {
+  Write(".profile", "x");
+  Write("seen.txt", "y");
+  int32_t attributes = 0;
+  EXPECT_EQ(OPL_file_changeAttributes(P(u".profile"), 0, 0, &attributes), 0);
+  EXPECT_EQ(attributes, kFileAttributeHidden);
+  EXPECT_EQ(OPL_file_changeAttributes(P(u".profile"), kFileAttributeHidden, kFileAttributeHidden, &attributes), 0);
+  EXPECT_EQ(OPL_file_changeAttributes(P(u".profile"), kFileAttributeHidden, 0, &attributes), -1);
+  EXPECT_EQ(OPL_file_changeAttributes(P(u"seen.txt"), 0, 0, &attributes), 0);
+  EXPECT_EQ(attributes, 0);
+  ASSERT_EQ(OPL_file_changeAttributes(P(u"seen.txt"), kFileAttributeHidden, kFileAttributeHidden, &attributes), 0);
+  EXPECT_EQ(OPL_file_renamePath(P(u"seen.txt"), P(u"moved.txt")), 0);
+  EXPECT_EQ(OPL_file_changeAttributes(P(u"moved.txt"), 0, 0, &attributes), 0);
+  EXPECT_EQ(attributes, kFileAttributeHidden);  // the flag travels with the file
+  EXPECT_EQ(OPL_file_changeAttributes(P(u"moved.txt"), kFileAttributeHidden, 0, &attributes), 0);
+  EXPECT_EQ(attributes, 0);
+  EXPECT_EQ(OPL_file_changeAttributes(P(u"/"), 0, 0, &attributes), 0);
+  EXPECT_EQ(attributes, kFileAttributeDirectory);
+}
+
 // Root events as the VM receives them: (code3, name, path).
 std::vector<std::string> RootEvents() {
   static std::vector<std::string> s_events;

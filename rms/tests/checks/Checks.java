@@ -77,7 +77,7 @@ final class Checks {
 
     /** The names (without folder) of the files whose paths begin with prefix. */
     static String files(String prefix) throws IOException {
-        Vector v = NativeFile.list(prefix, true);
+        Vector v = NativeFile.listDirectory(prefix, true);
         StringBuffer s = new StringBuffer();
         for (int i = 0; i < v.size(); i++) {
             String p = (String) v.elementAt(i);

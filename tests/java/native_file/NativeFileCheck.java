@@ -51,7 +51,7 @@ public class NativeFileCheck {
         if (NativeFile.fileType(dir) != NativeFile.TYPE_DIRECTORY) {
             return;
         }
-        Vector entries = NativeFile.list(dir, false);
+        Vector entries = NativeFile.listDirectory(dir, false);
         for (int i = 0; i < entries.size(); i++) {
             String e = (String) entries.elementAt(i);
             if (e.endsWith("/")) {
@@ -170,11 +170,11 @@ public class NativeFileCheck {
         NativeFile.mkdir("t/docs/sub/");
         writeFile("t/docs/a.txt", "a");
         writeFile("t/docs/b.txt", "b");
-        System.out.println("all: " + NativeFile.list("t/docs/", false));
+        System.out.println("all: " + NativeFile.listDirectory("t/docs/", false));
         System.out.println("files: " + FileUtil.list("t/docs/"));
         System.out.println("missing: " + FileUtil.list("t/none/"));
         try {
-            NativeFile.list("t/none/", false);
+            NativeFile.listDirectory("t/none/", false);
             check("listing a missing directory succeeds", false);
         } catch (IOException e) {
             check("listing a missing directory: " + failure(e), true);

@@ -1,6 +1,10 @@
 package com.mivo.io;
 
+import java.io.DataInputStream;
+import java.io.DataOutputStream;
 import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
 import java.util.Vector;
 
 /**
@@ -10,6 +14,14 @@ import java.util.Vector;
  * differs from the handle's. Failures are IOException whose message is the path (the directory
  * for a listing, the old path for a rename; none for mkdir); bad ranges are
  * ArrayIndexOutOfBoundsException with the path as message.
+ *
+ * Streams: at most one main input stream and one output stream at a time, plus any number of
+ * windowed readers (FileInputStreamImpl); every reader counts in openReaders. The native handle
+ * stays open while a stream uses it: closing the file (close) while streams are open leaves them
+ * usable, and the handle closes when the last of them is closed.
+ *
+ * Subclasses (the file connection) make an unopened instance, init it with a path and mode, and
+ * may point it at another path later (retarget).
  */
 public class NativeFile {
     public static final int MODE_READ = 1;
@@ -29,6 +41,9 @@ public class NativeFile {
     /** The instances whose native handle is open; keeps them alive until they are closed. */
     private static Vector openFiles = new Vector(8);
 
+    private int openReaders;
+    private FileInputStreamImpl inputStream;
+    private FileOutputStreamImpl outputStream;
     private boolean isOpen;
     private boolean nativeOpen;
     private int nativePosition;
@@ -40,10 +55,37 @@ public class NativeFile {
     private int handle;
 
     private NativeFile(String path, int mode) {
+        init(path, mode);
+    }
+
+    /** An instance on no path yet, closed; a subclass calls init. */
+    protected NativeFile() {
+        size = -1;
+    }
+
+    /** Points the instance at path with mode: positions 0, size unknown, open. */
+    protected void init(String path, int mode) {
         this.path = path;
         this.mode = mode;
-        this.size = -1;
-        this.isOpen = true;
+        readPosition = 0;
+        writePosition = 0;
+        nativePosition = 0;
+        size = -1;
+        isOpen = true;
+    }
+
+    /**
+     * Points an open instance at another path (a rename or a move to another directory). A
+     * native handle still open on the old path is closed first, so that no later stream reads
+     * or writes the old file through it.
+     */
+    protected void retarget(String newPath) throws IOException {
+        if (nativeOpen) {
+            detachStreams();
+            closeNative();
+        }
+        path = newPath;
+        size = -1;
     }
 
     /** A new instance on path, opened natively (a missing file is created when mode has write). */
@@ -57,7 +99,31 @@ public class NativeFile {
         return path;
     }
 
-    private void openNative() throws IOException {
+    /** The path the instance works on (subclasses may give getPath another meaning). */
+    public final String nativePath() {
+        return path;
+    }
+
+    public final int getMode() {
+        return mode;
+    }
+
+    /** Whether the instance is open (from init or open until close). */
+    public boolean isOpen() {
+        return isOpen;
+    }
+
+    /** Content type and encoding: files have neither. */
+    public String getType() {
+        return null;
+    }
+
+    public String getEncoding() {
+        return null;
+    }
+
+    /** Opens the native handle once (a missing file is created when mode has write). */
+    protected void openNative() throws IOException {
         if (nativeOpen) {
             return;
         }
@@ -225,15 +291,158 @@ public class NativeFile {
         }
     }
 
-    /** Closes the file; a second close does nothing. */
+    /**
+     * Closes the file; streams already handed out stay usable and close the handle when the last
+     * of them is closed. A second close does nothing.
+     */
     public void close() throws IOException {
         if (isOpen) {
             isOpen = false;
-            closeNative();
+            if (openReaders == 0 && outputStream == null) {
+                closeNative();
+            }
         }
     }
 
-    private void closeNative() throws IOException {
+    // --- streams
+
+    /** The main input stream over the whole file; only one at a time, and only with read mode. */
+    public InputStream openInputStream() throws IOException {
+        if ((mode & MODE_READ) == 0 || inputStream != null) {
+            throw new IOException(path);
+        }
+        readPosition = 0;
+        int saved = mode;
+        if ((mode & MODE_WRITE) != 0 && !nativeOpen && !canWrite(path)) {
+            mode = MODE_READ;  // a read-only file opens for reading only
+        }
+        try {
+            openNative();
+        } finally {
+            mode = saved;
+        }
+        inputStream = new FileInputStreamImpl(this);
+        return inputStream;
+    }
+
+    /** The output stream, writing from the write position; only one at a time, only with write mode. */
+    public OutputStream openOutputStream() throws IOException {
+        if ((mode & MODE_WRITE) == 0 || outputStream != null) {
+            throw new IOException(path);
+        }
+        writePosition = 0;
+        openNative();
+        outputStream = new FileOutputStreamImpl(this);
+        return outputStream;
+    }
+
+    public DataInputStream openDataInputStream() throws IOException {
+        return new DataInputStream(openInputStream());
+    }
+
+    public DataOutputStream openDataOutputStream() throws IOException {
+        return new DataOutputStream(openOutputStream());
+    }
+
+    /** An input stream over the file at path, or null when it is no regular file. */
+    public static InputStream openForRead(String path) throws IOException {
+        if (!isFile(path)) {
+            return null;
+        }
+        NativeFile file = new NativeFile(path, MODE_READ);
+        try {
+            InputStream in = file.openInputStream();
+            file.close();  // the stream keeps the handle
+            return in;
+        } catch (IOException e) {
+            file.closeQuietly();
+            throw e;
+        }
+    }
+
+    /** An output stream writing the file at path from its start (created when missing). */
+    public static OutputStream openForWrite(String path) throws IOException {
+        NativeFile file = new NativeFile(path, MODE_WRITE);
+        try {
+            OutputStream out = file.openOutputStream();
+            file.close();
+            return out;
+        } catch (IOException e) {
+            file.closeQuietly();
+            throw e;
+        }
+    }
+
+    private void closeQuietly() {
+        try {
+            detachStreams();
+            isOpen = false;
+            closeNative();
+        } catch (IOException ignored) {
+            // the first failure is the one the caller hears of
+        }
+    }
+
+    /** A reader (the main input stream or a window) begins to use the handle. */
+    void readerOpened() {
+        openReaders++;
+    }
+
+    /** A reader closed: the handle closes once no stream uses it (an open instance reopens it on demand). */
+    void streamClosed(FileInputStreamImpl stream) throws IOException {
+        if (stream == inputStream) {
+            inputStream = null;
+        }
+        if (openReaders > 0) {
+            openReaders--;
+            if (openReaders == 0 && outputStream == null) {
+                int saved = mode;
+                if ((mode & MODE_WRITE) != 0 && !canWrite(path)) {
+                    mode = MODE_READ;  // nothing to flush on a file that cannot be written
+                }
+                try {
+                    closeNative();
+                } finally {
+                    mode = saved;
+                }
+            }
+        }
+    }
+
+    boolean isOutputStream(FileOutputStreamImpl stream) {
+        return stream != null && stream == outputStream;
+    }
+
+    /** The output stream closed: flushed, and the handle closes when no reader is left. */
+    void closeOutput(FileOutputStreamImpl stream) throws IOException {
+        if (stream != outputStream) {
+            return;
+        }
+        try {
+            flush();
+        } finally {
+            outputStream = null;
+            if (openReaders == 0) {
+                closeNative();
+            }
+        }
+    }
+
+    int writePosition() {
+        return writePosition;
+    }
+
+    /** Streams of this instance stop working (their file was deleted, renamed or retargeted). */
+    private void detachStreams() {
+        if (inputStream != null) {
+            inputStream.detach();
+            inputStream = null;
+        }
+        outputStream = null;
+        openReaders = 0;
+    }
+
+    protected void closeNative() throws IOException {
         if (!nativeOpen) {
             return;
         }
@@ -318,14 +527,14 @@ public class NativeFile {
     }
 
     public static Vector listDefault(String dir) throws IOException {
-        return list(dir, true);
+        return listDirectory(dir, true);
     }
 
     /**
      * The full paths of the entries of dir (which ends in '/'), directories ending in '/'; with
      * filesOnly, subdirectories are left out.
      */
-    public static Vector list(String dir, boolean filesOnly) throws IOException {
+    public static Vector listDirectory(String dir, boolean filesOnly) throws IOException {
         int[] state = new int[2];
         char[] buffer = new char[NAME_BUFFER_CHARS];
         Vector result = new Vector(10);
@@ -402,6 +611,80 @@ public class NativeFile {
         return t < 0 ? 0 : t;
     }
 
+    /**
+     * The sum of the sizes of the files in dir (low 32 bits), with recursive those of its
+     * subdirectories too; -1 when dir cannot be listed. A subdirectory that cannot be listed adds
+     * nothing.
+     */
+    public static int directorySize(String dir, boolean recursive) {
+        if (!dir.endsWith("/")) {
+            dir = dir + "/";
+        }
+        Vector entries;
+        try {
+            entries = listDirectory(dir, false);
+        } catch (IOException e) {
+            return -1;
+        }
+        int sum = 0;
+        for (int i = 0; i < entries.size(); i++) {
+            String entry = (String) entries.elementAt(i);
+            int n = entry.endsWith("/") ? (recursive ? directorySize(entry, true) : 0) : sizeOfPath(entry);
+            if (n > 0) {
+                sum += n;
+            }
+        }
+        return sum;
+    }
+
+    /** The folders of the device that file connections never reach (see checkName). */
+    private static final String REGISTRY_DIR = "/Registry/";
+
+    /**
+     * The access a file connection gets on path: 3 (read and write), or 0 for the system's own
+     * folders and everything under them: the base directory (installed suites, their code images
+     * and record stores), the security root and the registry. Paths are compared by their
+     * components, ignoring separators, empty components and ASCII case, so that no spelling of a
+     * path reaches them.
+     */
+    public static int checkName(String path) {
+        String target = canonicalFolder(path);
+        String[] guarded = { System.getProperty("File.basedir"), System.getProperty("Ams.securityroot"), REGISTRY_DIR };
+        for (int i = 0; i < guarded.length; i++) {
+            if (guarded[i] == null) {
+                continue;
+            }
+            String folder = canonicalFolder(guarded[i]);
+            if (folder.length() > 0 && target.startsWith(folder)) {
+                return 0;
+            }
+        }
+        return MODE_READ_WRITE;
+    }
+
+    // The components of path, ASCII letters in lower case, each followed by '/'.
+    private static String canonicalFolder(String path) {
+        StringBuffer out = new StringBuffer(path.length() + 1);
+        int start = 0;
+        for (int i = 0; i <= path.length(); i++) {
+            char c = i < path.length() ? path.charAt(i) : '/';
+            if (c != '/' && c != '\\') {
+                continue;
+            }
+            String part = path.substring(start, i);
+            start = i + 1;
+            if (part.length() == 0 || part.equals(".")) {
+                continue;
+            }
+            for (int k = 0; k < part.length(); k++) {
+                char p = part.charAt(k);
+                out.append(p >= 'A' && p <= 'Z' ? (char) (p + 32) : p);
+            }
+            out.append('/');
+        }
+        return out.toString();
+    }
+
     /** Closes every natively open instance whose path equals path. */
     public static void closeOpenInstances(String path) throws IOException {
         for (int i = openFiles.size() - 1; i >= 0; i--) {
@@ -410,6 +693,7 @@ public class NativeFile {
             }
             NativeFile file = (NativeFile) openFiles.elementAt(i);
             if (file.path.equals(path)) {
+                file.detachStreams();
                 file.closeNative();
             }
         }
