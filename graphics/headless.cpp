@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "graphics/form_window.h"
+#include "graphics/window_front_end.h"
 #include "host/console.h"
 #include "host/event_sink.h"
 #include "host/event_word.h"
@@ -88,14 +89,17 @@ void RunnerMain() {
   if (g_run.stopping) return;
   SyncWithFormWindow();
   TakeShot();
-  // The harness (the application manager's stand-in) ends the VM on the manager's exit request;
-  // should nobody take it, the host's own exit request follows.
-  OPL_event_postEventWord(host::SystemWord(host::kSystemManagerRequest + 256 * kManagerExit));
+  // Should nobody take the manager's exit request, the host's own exit request follows.
+  PostSessionEndRequest();
   for (int i = 0; i < 500 && !g_run.stopping; ++i) SleepMillis(10);
   if (!g_run.stopping) OPL_event_requestExit();
 }
 
 }  // namespace
+
+void PostSessionEndRequest() {
+  OPL_event_postEventWord(host::SystemWord(host::kSystemManagerRequest + 256 * kManagerExit));
+}
 
 bool WaitUntilIdle(std::string* error) {
   auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleLimitMillis);
@@ -150,11 +154,13 @@ void StartHeadlessFrontEnd() {
     }
   }
   if (g_run.has_script || g_run.seconds >= 0) g_run.runner = std::thread(&RunnerMain);
+  if (const char* path = Env("MIVO_WINDOW")) StartWindowFrontEnd(path);
 }
 
 void EndHeadlessFrontEnd() {
   g_run.stopping = true;
   if (g_run.runner.joinable()) g_run.runner.join();
+  EndWindowFrontEnd();
   TakeShot();
   DestroyFormWindow();
 }

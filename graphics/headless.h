@@ -5,6 +5,7 @@
 //   MIVO_SHOT     the PNG the screen is saved to at the end of the run
 //   MIVO_SECONDS  how long the run lasts (from the start of the user-interface thread)
 //   MIVO_SHOT_DIR where the script's "save NAME.png" writes (default: the current folder)
+//   MIVO_WINDOW   a socket path: the window companion shows the screen (graphics/window_front_end.h)
 // With a script or a duration the front end ends the run itself: after the script (and the
 // duration, when given, or else once everything settled) it saves the shot and asks the host to
 // exit. Without either, the run lasts until the VM ends, and the shot is taken then.
@@ -21,5 +22,10 @@ void EndHeadlessFrontEnd();
 // Waits until the VM and the form window settled: no upcall or window message waits, the VM
 // waits for nothing due soon and no flush is held back. False after 20 s, with the reason.
 bool WaitUntilIdle(std::string* error);
+
+// Asks the application manager to end the session (word 0x2039): its MIDlets are destroyed, so
+// their record stores are written, and the VM ends. The caller follows up with the host's own
+// exit request should the VM still run a while later.
+void PostSessionEndRequest();
 
 }  // namespace mivo::graphics

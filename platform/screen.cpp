@@ -16,6 +16,7 @@ struct ScreenState {
   int32_t height = kDefaultScreenHeight;
   std::vector<uint16_t> pixels = std::vector<uint16_t>(size_t(kDefaultScreenWidth) * kDefaultScreenHeight);
   uint64_t flushes = 0;
+  ScreenObserver observer = nullptr;
 };
 ScreenState& State() {
   static ScreenState s;
@@ -48,6 +49,7 @@ bool ConfigureScreen(int32_t width, int32_t height) {
   s.width = width;
   s.height = height;
   s.pixels.assign(size_t(width) * height, 0);
+  if (s.observer != nullptr) s.observer(0, 0, width, height, true);
   return true;
 }
 
@@ -83,6 +85,7 @@ void BlitToScreen(const uint16_t* pixels, int32_t stride, int32_t w, int32_t h, 
                                                         ptrdiff_t(row - y) * stride) + (x0 - x);
     if (x1 > x0) std::memcpy(&s.pixels[size_t(row) * s.width + x0], src, size_t(x1 - x0) * 2);
   }
+  if (s.observer != nullptr && x1 > x0 && y1 > y0) s.observer(x0, y0, x1 - x0, y1 - y0, false);
 }
 
 void FillScreen(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t pixel) {
@@ -94,11 +97,24 @@ void FillScreen(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t pixel) {
   for (int32_t row = y0; row < y1; ++row) {
     std::fill(s.pixels.begin() + size_t(row) * s.width + x0, s.pixels.begin() + size_t(row) * s.width + x1, pixel);
   }
+  if (s.observer != nullptr && x1 > x0 && y1 > y0) s.observer(x0, y0, x1 - x0, y1 - y0, false);
 }
 
 std::vector<uint16_t> ScreenPixels() {
   std::lock_guard<std::mutex> lock(State().mu);
   return State().pixels;
+}
+
+std::vector<uint16_t> ScreenSnapshot(int32_t* width, int32_t* height) {
+  std::lock_guard<std::mutex> lock(State().mu);
+  *width = State().width;
+  *height = State().height;
+  return State().pixels;
+}
+
+void SetScreenObserver(ScreenObserver observer) {
+  std::lock_guard<std::mutex> lock(State().mu);
+  State().observer = observer;
 }
 
 uint64_t ScreenFlushCount() {

@@ -31,6 +31,16 @@ void BlitToScreen(const uint16_t* pixels, int32_t stride, int32_t w, int32_t h, 
 void FillScreen(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t pixel);
 // A copy of the whole screen, row after row.
 std::vector<uint16_t> ScreenPixels();
+// The same with the screen's size, taken under one hold of the lock (the size may change between
+// two calls otherwise).
+std::vector<uint16_t> ScreenSnapshot(int32_t* width, int32_t* height);
+
+// Told of every change of the screen: the rectangle that changed (clipped, never empty), or the
+// whole screen with resized set after ConfigureScreen. It runs under the screen's lock, so it must
+// not call back into the screen; it only notes the change (the window front end's link sends it
+// later). One observer at a time; null removes it. Without one the screen works as before.
+using ScreenObserver = void (*)(int32_t x, int32_t y, int32_t w, int32_t h, bool resized);
+void SetScreenObserver(ScreenObserver observer);
 // Counts the copies made to the screen since the start (tests and the bench read it).
 uint64_t ScreenFlushCount();
 

@@ -1,0 +1,124 @@
+// The window companion's link on the VM side, with the test as the companion: the greeting, the
+// screen's changes as frames, a size change (rotation) as SIZE and a whole frame, the refusal of
+// another protocol version, and the end of the link.
+#include "graphics/window_front_end.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/companion_protocol.h"
+#include "platform/local_socket.h"
+#include "platform/screen.h"
+
+namespace mivo::graphics {
+namespace {
+
+namespace wire = platform::companion;
+
+class Companion {
+ public:
+  explicit Companion(const std::string& path) {
+    std::string error;
+    for (int i = 0; i < 100 && fd_ < 0; ++i) {
+      fd_ = platform::ConnectLocal(path, &error);
+      if (fd_ < 0) usleep(10000);
+    }
+  }
+  ~Companion() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool connected() const { return fd_ >= 0; }
+
+  void Send(const std::vector<uint8_t>& bytes) { ASSERT_TRUE(platform::WriteAll(fd_, bytes.data(), bytes.size(), 5000)); }
+
+  // The next message; false when the VM closed the link or nothing came within 10 s.
+  bool Next(wire::Message* m) {
+    for (;;) {
+      std::string error;
+      wire::Reader::Result r = reader_.Next(m, &error);
+      if (r == wire::Reader::Result::kMessage) return true;
+      EXPECT_NE(r, wire::Reader::Result::kMalformed) << error;
+      if (r == wire::Reader::Result::kMalformed) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0) return false;
+      uint8_t buf[65536];
+      ssize_t n = read(fd_, buf, sizeof(buf));
+      if (n <= 0) return false;
+      reader_.Append(buf, size_t(n));
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  wire::Reader reader_{wire::Direction::kToCompanion};
+};
+
+std::string SocketPath() {
+  char dir[] = "/tmp/mivo-link-test-XXXXXX";
+  EXPECT_NE(mkdtemp(dir), nullptr);
+  return std::string(dir) + "/socket";
+}
+
+TEST(WindowFrontEnd, SendsTheScreenAndItsChanges) {
+  ASSERT_TRUE(platform::ConfigureScreen(8, 6));
+  platform::FillScreen(0, 0, 8, 6, 0x1234);
+  std::string path = SocketPath();
+  ASSERT_TRUE(StartWindowFrontEnd(path));
+  {
+    Companion c(path);
+    ASSERT_TRUE(c.connected());
+    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion}));
+    wire::Message m;
+    ASSERT_TRUE(c.Next(&m));
+    EXPECT_EQ(m.type, wire::Type::kHello);
+    EXPECT_EQ(m.words, (std::vector<uint32_t>{wire::kMagic, wire::kVersion, 8, 6}));
+    ASSERT_TRUE(c.Next(&m));
+    EXPECT_EQ(m.type, wire::Type::kFrame);
+    EXPECT_EQ(m.words, (std::vector<uint32_t>{0, 0, 8, 6}));
+    ASSERT_EQ(m.tail.size(), 8u * 6 * 2);
+    EXPECT_EQ(m.tail[0] | m.tail[1] << 8, 0x1234);
+
+    // A change inside the screen, partly outside: the clipped rectangle.
+    uint16_t block[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    platform::BlitToScreen(block, 4, 2, 2, 7, 5);
+    ASSERT_TRUE(c.Next(&m));
+    EXPECT_EQ(m.type, wire::Type::kFrame);
+    EXPECT_EQ(m.words, (std::vector<uint32_t>{7, 5, 1, 1}));
+    EXPECT_EQ(m.tail, (std::vector<uint8_t>{0x00, 0xF8}));
+
+    // The screen turns: its new size, then all of it.
+    ASSERT_TRUE(platform::ConfigureScreen(6, 8));
+    ASSERT_TRUE(c.Next(&m));
+    EXPECT_EQ(m.type, wire::Type::kSize);
+    EXPECT_EQ(m.words, (std::vector<uint32_t>{6, 8}));
+    ASSERT_TRUE(c.Next(&m));
+    EXPECT_EQ(m.words, (std::vector<uint32_t>{0, 0, 6, 8}));
+    EXPECT_EQ(m.tail, std::vector<uint8_t>(6 * 8 * 2, 0));
+  }
+  {
+    // The companion above left; the next one speaks another version and is refused.
+    Companion c(path);
+    ASSERT_TRUE(c.connected());
+    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion + 1}));
+    wire::Message m;
+    EXPECT_FALSE(c.Next(&m));
+  }
+  Companion last(path);
+  ASSERT_TRUE(last.connected());
+  last.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion}));
+  wire::Message m;
+  ASSERT_TRUE(last.Next(&m));
+  ASSERT_TRUE(last.Next(&m));
+  EndWindowFrontEnd();
+  EXPECT_FALSE(last.Next(&m));  // the link's end closes the connection
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
+  rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
+}  // namespace
+}  // namespace mivo::graphics

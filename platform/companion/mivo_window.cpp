@@ -1,0 +1,552 @@
+// mivo-window: the window companion. Shows the VM's screen in a desktop window scaled by an
+// integer factor and sends the keyboard and the mouse (as the pen) back to the VM, over the local
+// socket of platform/companion_protocol.h (PROTOCOL.md beside this file).
+//
+//   mivo-window --socket PATH [--scale N] [--wait-seconds N] [--script FILE] [--shot-dir DIR]
+//
+// The VM listens at PATH; the companion connects (trying again for up to --wait-seconds, default
+// 60, while the VM starts). Closing the window asks the VM to end the session; the companion ends
+// when the VM closes the connection. A message the companion cannot accept ends it with status 1.
+//
+// --script plays input as if typed and clicked, through the same translation as the keyboard and
+// the mouse, one command a line (the headless front end's script language, platform/
+// scripted_input.h): key-down KEY, key-up KEY, key KEY, char C, pen-down X Y, pen-move X Y, pen-up
+// X Y (screen pixels), wait MS, until idle (the VM settled and sent its screen), save NAME.png
+// (the screen as received, byte for byte what the headless front end saves), save-window NAME.png
+// (the window's scaled pixels) and close (as the window's close button). Files go to --shot-dir
+// (default: the current folder).
+#include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/companion_protocol.h"
+#include "platform/local_socket.h"
+#include "platform/screen.h"
+#include "platform/scripted_input.h"
+#include "platform/window.h"
+
+namespace {
+
+namespace wire = mivo::platform::companion;
+namespace pf = mivo::platform;
+
+constexpr int kMaxScale = 8;
+constexpr int kLoopMillis = 10;
+constexpr int kCloseWaitMillis = 10000;  // after CLOSE, how long the VM has to end the connection
+constexpr int kWriteMillis = 5000;
+
+[[noreturn]] void Die(int status, const std::string& why) {
+  std::fprintf(stderr, "mivo-window: %s\n", why.c_str());
+  std::exit(status);
+}
+
+// The keyboard: SDL key (with Shift or not) to the phone's virtual key. The first row naming a
+// virtual key is the one a script's KEY becomes.
+struct KeyRow {
+  SDL_Keycode sdl;
+  bool shifted;  // only with Shift held
+  uint32_t vk;
+};
+std::vector<KeyRow> KeyRows() {
+  std::vector<KeyRow> rows = {
+      {SDLK_UP, false, pf::kVkUp},         {SDLK_DOWN, false, pf::kVkDown},
+      {SDLK_LEFT, false, pf::kVkLeft},     {SDLK_RIGHT, false, pf::kVkRight},
+      {SDLK_RETURN, false, pf::kVkReturn}, {SDLK_KP_ENTER, false, pf::kVkReturn},
+      {SDLK_ESCAPE, false, pf::kVkEscape}, {SDLK_BACKSPACE, false, pf::kVkBack},
+  };
+  for (int i = 0; i < 12; ++i) rows.push_back({SDL_Keycode(SDLK_F1 + i), false, uint32_t(pf::kVkF1 + i)});
+  // '*' and '#' are the phone's F8 and F9.
+  rows.push_back({SDLK_8, true, pf::kVkF8});
+  rows.push_back({SDLK_3, true, pf::kVkF9});
+  rows.push_back({SDLK_ASTERISK, false, pf::kVkF8});
+  rows.push_back({SDLK_KP_MULTIPLY, false, pf::kVkF8});
+  rows.push_back({SDLK_HASH, false, pf::kVkF9});
+  for (int i = 0; i < 10; ++i) rows.push_back({SDL_Keycode(SDLK_0 + i), false, uint32_t('0' + i)});
+  rows.push_back({SDLK_KP_0, false, '0'});
+  for (int i = 0; i < 9; ++i) rows.push_back({SDL_Keycode(SDLK_KP_1 + i), false, uint32_t('1' + i)});
+  for (int i = 0; i < 26; ++i) rows.push_back({SDL_Keycode(SDLK_a + i), false, uint32_t('A' + i)});
+  return rows;
+}
+const std::vector<KeyRow> kKeys = KeyRows();
+
+uint32_t VirtualKeyOf(SDL_Keycode sym, bool shift) {
+  for (const KeyRow& k : kKeys) {
+    if (k.sdl == sym && (!k.shifted || shift)) return k.vk;
+  }
+  return 0;
+}
+
+const KeyRow* RowOfVirtualKey(uint32_t vk) {
+  for (const KeyRow& k : kKeys) {
+    if (k.vk == vk) return &k;
+  }
+  return nullptr;
+}
+
+// The largest factor up to 3 whose window fits the desktop; 2 when the desktop cannot say.
+int DefaultScale(int width, int height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+  for (int s = 3; s > 1; --s) {
+    if (width * s <= usable.w && height * s <= usable.h) return s;
+  }
+  return 1;
+}
+
+class Companion {
+ public:
+  Companion(int fd, int scale, const std::string& shot_dir) : fd_(fd), scale_(scale), shot_dir_(shot_dir) {}
+  ~Companion() {
+    if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+  }
+  Companion(const Companion&) = delete;
+  Companion& operator=(const Companion&) = delete;
+
+  void Greet() {
+    if (greeted_) return;
+    Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion}));
+    wire::Message m;
+    while (!Receive(&m, -1)) {
+    }
+    if (m.type != wire::Type::kHello) Die(1, "the VM sent " + wire::TypeName(uint16_t(m.type)) + " before HELLO");
+    if (m.words[0] != wire::kMagic || m.words[1] != wire::kVersion) {
+      Die(1, "the VM speaks protocol version " + std::to_string(m.words[1]) + ", this window " +
+                 std::to_string(wire::kVersion));
+    }
+    if (!ValidSize(m.words[2], m.words[3])) Die(1, "the VM's screen is " + SizeText(m.words[2], m.words[3]));
+    Resize(int(m.words[2]), int(m.words[3]));
+  }
+
+  void LoadScript(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) Die(2, "cannot read the script " + path);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      script_.push_back(line);
+    }
+  }
+
+  // Runs until the VM closes the connection (status 0) or a refusal ends the program.
+  int Run() {
+    char_event_ = SDL_RegisterEvents(1);
+    Greet();
+    for (;;) {
+      // Wait a little for the first message, then take only what already arrived, so a stream
+      // of frames never starves the window's own events.
+      wire::Message m;
+      for (int timeout = kLoopMillis; Receive(&m, timeout); timeout = 0) Apply(m);
+      if (vm_left_) return 0;
+      StepScript();
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) Handle(e);
+      if (closing_ && SDL_GetTicks() - close_ticks_ > Uint32(kCloseWaitMillis)) Die(1, "the VM did not end after CLOSE");
+      if (dirty_) Present();
+    }
+  }
+
+ private:
+  static bool ValidSize(uint32_t w, uint32_t h) { return w >= 1 && h >= 1 && w <= wire::kMaxSide && h <= wire::kMaxSide; }
+  static std::string SizeText(uint32_t w, uint32_t h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+  void Send(const std::vector<uint8_t>& bytes) {
+    if (!pf::WriteAll(fd_, bytes.data(), bytes.size(), kWriteMillis)) {
+      // The VM went away: nothing is left to show.
+      vm_left_ = true;
+    }
+  }
+
+  // One whole message, waiting at most timeout_ms (-1: for ever) for the first bytes; false when
+  // none is whole yet. The VM's end of the connection sets vm_left_.
+  bool Receive(wire::Message* out, int timeout_ms) {
+    for (;;) {
+      std::string error;
+      wire::Reader::Result r = reader_.Next(out, &error);
+      if (r == wire::Reader::Result::kMessage) return true;
+      if (r == wire::Reader::Result::kMalformed) Die(1, "refused the VM's message: " + error);
+      if (vm_left_) return false;
+      pollfd pfd{fd_, POLLIN, 0};
+      if (poll(&pfd, 1, timeout_ms) <= 0) return false;
+      uint8_t buf[65536];
+      ssize_t n = read(fd_, buf, sizeof(buf));
+      if (n <= 0) {
+        if (!greeted_) Die(1, "the VM closed the connection before HELLO");
+        vm_left_ = true;
+        return false;
+      }
+      reader_.Append(buf, size_t(n));
+      timeout_ms = 0;
+    }
+  }
+
+  void Apply(const wire::Message& m) {
+    const std::vector<uint32_t>& w = m.words;
+    switch (m.type) {
+      case wire::Type::kFrame: {
+        uint64_t right = uint64_t(w[0]) + w[2], bottom = uint64_t(w[1]) + w[3];
+        if (right > uint64_t(width_) || bottom > uint64_t(height_)) {
+          Die(1, "refused the VM's message: FRAME " + SizeText(w[2], w[3]) + " at (" + std::to_string(w[0]) + ", " +
+                     std::to_string(w[1]) + ") outside the screen of " + SizeText(width_, height_));
+        }
+        for (uint32_t row = 0; row < w[3]; ++row) {
+          for (uint32_t col = 0; col < w[2]; ++col) {
+            size_t at = (size_t(row) * w[2] + col) * 2;
+            fb_[size_t(w[1] + row) * width_ + w[0] + col] = uint16_t(m.tail[at] | m.tail[at + 1] << 8);
+          }
+        }
+        dirty_ = true;
+        return;
+      }
+      case wire::Type::kSize:
+        if (!ValidSize(w[0], w[1])) Die(1, "refused the VM's message: SIZE " + SizeText(w[0], w[1]));
+        Resize(int(w[0]), int(w[1]));
+        return;
+      case wire::Type::kIdle:
+        if (waiting_idle_ && w[0] == idle_token_) {
+          waiting_idle_ = false;
+          if (w[1] == 0) std::fprintf(stderr, "mivo-window: the VM did not settle\n");
+        }
+        return;
+      case wire::Type::kPcm: return;  // sound comes with the media layer's sink
+      default: Die(1, "refused the VM's message: a second " + wire::TypeName(uint16_t(m.type)));
+    }
+  }
+
+  void Resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    fb_.assign(size_t(width) * height, 0);
+    if (scale_ == 0) scale_ = DefaultScale(width, height);
+    if (window_ == nullptr) {
+      window_ = SDL_CreateWindow("mivo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale_,
+                                 height * scale_, 0);
+      if (window_ == nullptr) Die(1, std::string("cannot open a window: ") + SDL_GetError());
+    } else {
+      SDL_SetWindowSize(window_, width * scale_, height * scale_);
+    }
+    if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
+    scaled_ = SDL_CreateRGBSurfaceWithFormat(0, width * scale_, height * scale_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (scaled_ == nullptr) Die(1, std::string("cannot make the window's pixels: ") + SDL_GetError());
+    greeted_ = true;
+    dirty_ = true;
+  }
+
+  // The screen scaled into the window: each pixel a scale x scale block, 5 and 6 bits widened to 8
+  // the way the headless PNG does it.
+  void Present() {
+    dirty_ = false;
+    auto* out = static_cast<uint8_t*>(scaled_->pixels);
+    for (int y = 0; y < height_; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(out + size_t(y) * scale_ * scaled_->pitch);
+      for (int x = 0; x < width_; ++x) {
+        uint16_t p = fb_[size_t(y) * width_ + x];
+        uint32_t r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
+        uint32_t argb = 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+        for (int i = 0; i < scale_; ++i) row[x * scale_ + i] = argb;
+      }
+      for (int i = 1; i < scale_; ++i) {
+        std::memcpy(out + (size_t(y) * scale_ + i) * scaled_->pitch, row, size_t(width_) * scale_ * 4);
+      }
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) Die(1, std::string("no window surface: ") + SDL_GetError());
+    SDL_BlitSurface(scaled_, nullptr, surface, nullptr);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        if (!closing_) {
+          closing_ = true;
+          close_ticks_ = SDL_GetTicks();
+          Send(wire::Encode(wire::Type::kClose, {}));
+        }
+        return;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
+        return;
+      case SDL_KEYDOWN: {
+        uint32_t vk = VirtualKeyOf(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+        if (vk == 0) return;
+        // The key that goes up is the one that went down, whatever Shift did meanwhile.
+        held_[e.key.keysym.scancode] = vk;
+        Send(wire::Encode(wire::Type::kKey, {vk, 1}));
+        return;
+      }
+      case SDL_KEYUP: {
+        auto it = held_.find(e.key.keysym.scancode);
+        if (it == held_.end()) return;
+        Send(wire::Encode(wire::Type::kKey, {it->second, 0}));
+        held_.erase(it);
+        return;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT) return;
+        pen_down_ = true;
+        SendPen(wire::kPenDown, e.button.x, e.button.y);
+        return;
+      case SDL_MOUSEMOTION:
+        if (pen_down_) SendPen(wire::kPenMove, e.motion.x, e.motion.y);
+        return;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || !pen_down_) return;
+        pen_down_ = false;
+        SendPen(wire::kPenUp, e.button.x, e.button.y);
+        return;
+      default:
+        if (e.type == char_event_) Send(wire::Encode(wire::Type::kChar, {uint32_t(e.user.code)}));
+        return;
+    }
+  }
+
+  // Window pixels to screen pixels, held inside the screen (a drag may leave the window).
+  void SendPen(uint32_t action, int wx, int wy) {
+    int x = std::min(std::max(wx / scale_, 0), width_ - 1);
+    int y = std::min(std::max(wy / scale_, 0), height_ - 1);
+    if (action == wire::kPenMove && x == pen_x_ && y == pen_y_) return;
+    pen_x_ = x;
+    pen_y_ = y;
+    Send(wire::Encode(wire::Type::kPen, {action, uint32_t(x), uint32_t(y)}));
+  }
+
+  // --- the script ---
+
+  void Push(SDL_Event e) {
+    if (SDL_PushEvent(&e) < 0) Die(1, std::string("cannot queue input: ") + SDL_GetError());
+  }
+
+  void PushKey(const KeyRow& k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = k.sdl;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(k.sdl);
+    e.key.keysym.mod = k.shifted ? KMOD_LSHIFT : KMOD_NONE;
+    Push(e);
+  }
+
+  void PushPen(const std::string& command, int x, int y) {
+    SDL_Event e{};
+    int wx = x * scale_ + scale_ / 2, wy = y * scale_ + scale_ / 2;
+    if (command == "pen-move") {
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = SDL_GetWindowID(window_);
+      e.motion.state = SDL_BUTTON_LMASK;
+      e.motion.x = wx;
+      e.motion.y = wy;
+    } else {
+      e.type = command == "pen-down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.windowID = SDL_GetWindowID(window_);
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = command == "pen-down" ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = wx;
+      e.button.y = wy;
+    }
+    Push(e);
+  }
+
+  [[noreturn]] void ScriptError(const std::string& why) { Die(2, "script line " + std::to_string(line_) + ": " + why); }
+
+  static bool Number(const std::string& word, uint32_t limit, uint32_t* out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    unsigned long v = std::strtoul(word.c_str(), &end, 0);
+    if (*end != '\0' || v > limit) return false;
+    *out = uint32_t(v);
+    return true;
+  }
+
+  // One UTF-8 character or U+XXXX, as a UTF-16 unit.
+  static bool Character(const std::string& word, uint32_t* out) {
+    if (word.size() > 2 && word.compare(0, 2, "U+") == 0) return Number("0x" + word.substr(2), 0xFFFF, out);
+    const auto* b = reinterpret_cast<const unsigned char*>(word.data());
+    if (word.size() == 1 && b[0] < 0x80) {
+      *out = b[0];
+    } else if (word.size() == 2 && (b[0] & 0xE0) == 0xC0) {
+      *out = ((b[0] & 0x1Fu) << 6) | (b[1] & 0x3Fu);
+    } else if (word.size() == 3 && (b[0] & 0xF0) == 0xE0) {
+      *out = ((b[0] & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void Save(const std::string& name, bool window) {
+    bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    if (!png || name.find('/') != std::string::npos || name[0] == '.') ScriptError("bad screen file name \"" + name + "\"");
+    std::vector<uint8_t> bytes;
+    if (window) {
+      // The window's own pixels, back to RGB565 (they were widened from it, so nothing is lost).
+      SDL_Surface* surface = SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(window_), SDL_PIXELFORMAT_ARGB8888, 0);
+      if (surface == nullptr) Die(1, std::string("cannot read the window: ") + SDL_GetError());
+      std::vector<uint16_t> pixels(size_t(surface->w) * surface->h);
+      for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+          uint32_t p = row[x];
+          pixels[size_t(y) * surface->w + x] = uint16_t(((p >> 19) & 0x1F) << 11 | ((p >> 10) & 0x3F) << 5 | ((p >> 3) & 0x1F));
+        }
+      }
+      bytes = pf::EncodePng(pixels.data(), surface->w, surface->h);
+      SDL_FreeSurface(surface);
+    } else {
+      bytes = pf::EncodePng(fb_.data(), width_, height_);
+    }
+    std::string path = shot_dir_ + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f != nullptr) ok = std::fclose(f) == 0 && ok;
+    if (!ok) Die(1, "cannot write " + path);
+  }
+
+  // Runs script lines until one waits; input lines end a step, so their events go out (in order)
+  // before the next line runs.
+  void StepScript() {
+    if (waiting_idle_ || SDL_GetTicks() < wait_until_) return;
+    while (next_ < script_.size()) {
+      line_ = int(next_ + 1);
+      std::istringstream words(script_[next_++]);
+      std::string command, a, b, extra;
+      if (!(words >> command) || command[0] == '#') continue;
+      words >> a >> b;
+      if (words >> extra) ScriptError("too many words");
+      if (command == "key-down" || command == "key-up" || command == "key") {
+        int32_t vk = pf::ParseVirtualKey(a);
+        if (vk < 0 || !b.empty()) ScriptError("bad key \"" + a + (b.empty() ? "" : " " + b) + "\"");
+        const KeyRow* k = RowOfVirtualKey(uint32_t(vk));
+        if (k == nullptr) ScriptError("no key of the window gives " + a);
+        if (command != "key-up") PushKey(*k, true);
+        if (command != "key-down") PushKey(*k, false);
+        return;
+      }
+      if (command == "char") {
+        uint32_t unit;
+        if (!b.empty() || !Character(a, &unit)) ScriptError("bad character \"" + a + "\"");
+        SDL_Event e{};
+        e.type = char_event_;
+        e.user.code = int32_t(unit);
+        Push(e);
+        return;
+      }
+      if (command == "pen-down" || command == "pen-move" || command == "pen-up") {
+        uint32_t x, y;
+        if (!Number(a, uint32_t(width_ - 1), &x) || !Number(b, uint32_t(height_ - 1), &y)) ScriptError("bad point");
+        PushPen(command, int(x), int(y));
+        return;
+      }
+      if (command == "wait") {
+        uint32_t ms;
+        if (!b.empty() || !Number(a, 0xFFFFFF, &ms)) ScriptError("bad wait \"" + a + "\"");
+        wait_until_ = SDL_GetTicks() + ms;
+        return;
+      }
+      if (command == "until") {
+        if (a != "idle" || !b.empty()) ScriptError("bad until \"" + a + "\"");
+        waiting_idle_ = true;
+        Send(wire::Encode(wire::Type::kIdleRequest, {++idle_token_}));
+        return;
+      }
+      if ((command == "save" || command == "save-window") && b.empty()) {
+        Save(a, command == "save-window");
+        continue;
+      }
+      if (command == "close" && a.empty()) {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        Push(e);
+        return;
+      }
+      ScriptError("unknown command \"" + command + "\"");
+    }
+  }
+
+  int fd_;
+  int scale_;
+  std::string shot_dir_;
+  wire::Reader reader_{wire::Direction::kToCompanion};
+  bool greeted_ = false;
+  bool vm_left_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* scaled_ = nullptr;
+  int width_ = 0, height_ = 0;
+  std::vector<uint16_t> fb_;
+  bool dirty_ = false;
+  std::map<SDL_Scancode, uint32_t> held_;
+  bool pen_down_ = false;
+  int pen_x_ = -1, pen_y_ = -1;
+  bool closing_ = false;
+  Uint32 close_ticks_ = 0;
+  Uint32 char_event_ = 0;
+  std::vector<std::string> script_;
+  size_t next_ = 0;
+  int line_ = 0;
+  Uint32 wait_until_ = 0;
+  bool waiting_idle_ = false;
+  uint32_t idle_token_ = 0;
+};
+
+[[noreturn]] void Usage() {
+  Die(2, "usage: mivo-window --socket PATH [--scale N] [--wait-seconds N] [--script FILE] [--shot-dir DIR]");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string socket_path, script, shot_dir = ".";
+  int scale = 0, wait_seconds = 60;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (i + 1 >= argc) Usage();
+    std::string value = argv[++i];
+    if (arg == "--socket") {
+      socket_path = value;
+    } else if (arg == "--scale") {
+      scale = std::atoi(value.c_str());
+      if (scale < 1 || scale > kMaxScale) Die(2, "--scale takes 1 to " + std::to_string(kMaxScale));
+    } else if (arg == "--wait-seconds") {
+      wait_seconds = std::atoi(value.c_str());
+    } else if (arg == "--script") {
+      script = value;
+    } else if (arg == "--shot-dir") {
+      shot_dir = value;
+    } else {
+      Usage();
+    }
+  }
+  if (socket_path.empty()) Usage();
+
+  int fd = -1;
+  std::string error;
+  for (int tries = 0; fd < 0; ++tries) {
+    fd = pf::ConnectLocal(socket_path, &error);
+    if (fd < 0 && tries >= wait_seconds * 10) Die(1, error);
+    if (fd < 0) usleep(100 * 1000);
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Die(1, std::string("cannot start SDL: ") + SDL_GetError());
+  // Keys arrive as keys; characters only from a script's "char" (text input would double them).
+  SDL_StopTextInput();
+  int status;
+  {
+    Companion companion(fd, scale, shot_dir);
+    if (!script.empty()) companion.LoadScript(script);
+    status = companion.Run();
+  }
+  close(fd);
+  SDL_Quit();
+  return status;
+}

@@ -1,0 +1,91 @@
+#include "platform/local_socket.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace mivo::platform {
+namespace {
+
+bool Address(const std::string& path, sockaddr_un* out, std::string* error) {
+  std::memset(out, 0, sizeof(*out));
+  out->sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof(out->sun_path)) {
+    *error = "socket path \"" + path + "\" is empty or longer than " + std::to_string(sizeof(out->sun_path) - 1);
+    return false;
+  }
+  std::memcpy(out->sun_path, path.data(), path.size());
+  return true;
+}
+
+std::string Why(const char* what, const std::string& path) { return std::string(what) + " " + path + ": " + std::strerror(errno); }
+
+}  // namespace
+
+int ListenLocal(const std::string& path, std::string* error) {
+  sockaddr_un addr;
+  if (!Address(path, &addr, error)) return -1;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) {
+      *error = path + " exists and is not a socket";
+      return -1;
+    }
+    unlink(path.c_str());
+  }
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    *error = Why("cannot make a socket for", path);
+    return -1;
+  }
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 1) != 0) {
+    *error = Why("cannot listen at", path);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int ConnectLocal(const std::string& path, std::string* error) {
+  sockaddr_un addr;
+  if (!Address(path, &addr, error)) return -1;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    *error = Why("cannot make a socket for", path);
+    return -1;
+  }
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+    *error = Why("cannot connect to", path);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool WriteAll(int fd, const void* data, size_t count, int32_t timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (count > 0) {
+    ssize_t n = send(fd, p, count, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      p += n;
+      count -= size_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd pfd{fd, POLLOUT, 0};
+    if (poll(&pfd, 1, int(left)) < 0 && errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace mivo::platform

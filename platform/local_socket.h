@@ -1,0 +1,20 @@
+// Local stream sockets by path (Unix domain): the link between the VM and the window companion.
+// The VM listens; the companion connects. Descriptors are plain POSIX ones the caller closes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace mivo::platform {
+
+// A listening socket at path, or -1 with the reason. A socket left at the path by an earlier run
+// is replaced; any other file there is refused.
+int ListenLocal(const std::string& path, std::string* error);
+// A connected socket, or -1 with the reason.
+int ConnectLocal(const std::string& path, std::string* error);
+// Writes every byte, waiting up to timeout_ms in all for the peer to take them; false when the
+// peer left, or did not read within the time. Never raises SIGPIPE.
+bool WriteAll(int fd, const void* data, size_t count, int32_t timeout_ms);
+
+}  // namespace mivo::platform

@@ -1,0 +1,126 @@
+#include "platform/companion_protocol.h"
+
+#include <gtest/gtest.h>
+
+namespace mivo::platform::companion {
+namespace {
+
+std::vector<uint8_t> Header(uint16_t type, uint16_t reserved, uint32_t length) {
+  std::vector<uint8_t> b = {uint8_t(type), uint8_t(type >> 8), uint8_t(reserved), uint8_t(reserved >> 8)};
+  for (int s = 0; s < 32; s += 8) b.push_back(uint8_t(length >> s));
+  return b;
+}
+
+std::vector<uint8_t> Words(std::vector<uint8_t> bytes, std::initializer_list<uint32_t> words) {
+  for (uint32_t w : words) {
+    for (int s = 0; s < 32; s += 8) bytes.push_back(uint8_t(w >> s));
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> Pad(std::vector<uint8_t> bytes, size_t count) {
+  bytes.resize(bytes.size() + count, 0);
+  return bytes;
+}
+
+// Every message of both directions, delivered whole and one byte at a time, comes out as sent.
+TEST(CompanionProtocol, RoundTripsInAnyPieces) {
+  std::vector<Message> sent(4);
+  sent[0].type = Type::kHello;
+  sent[0].words = {kMagic, kVersion, 240, 320};
+  sent[1].type = Type::kFrame;
+  sent[1].words = {3, 4, 2, 1};
+  sent[1].tail = {0x1F, 0x00, 0xE0, 0x07};
+  sent[2].type = Type::kPcm;
+  sent[2].words = {8000, 2, 16};
+  sent[2].tail.assign(8, 0x55);
+  sent[3].type = Type::kSize;
+  sent[3].words = {320, 240};
+  std::vector<uint8_t> stream;
+  for (const Message& m : sent) {
+    std::vector<uint8_t> bytes = Encode(m);
+    ASSERT_FALSE(bytes.empty());
+    stream.insert(stream.end(), bytes.begin(), bytes.end());
+  }
+  for (size_t piece : {stream.size(), size_t(1), size_t(7)}) {
+    Reader reader(Direction::kToCompanion);
+    std::vector<Message> got;
+    std::string error;
+    for (size_t at = 0; at < stream.size(); at += piece) {
+      reader.Append(stream.data() + at, std::min(piece, stream.size() - at));
+      Message m;
+      Reader::Result r;
+      while ((r = reader.Next(&m, &error)) == Reader::Result::kMessage) got.push_back(m);
+      ASSERT_EQ(r, Reader::Result::kNeedMore) << error;
+    }
+    ASSERT_EQ(got.size(), sent.size()) << "pieces of " << piece;
+    for (size_t i = 0; i < sent.size(); ++i) {
+      EXPECT_EQ(got[i].type, sent[i].type);
+      EXPECT_EQ(got[i].words, sent[i].words);
+      EXPECT_EQ(got[i].tail, sent[i].tail);
+    }
+  }
+  // The other direction's messages.
+  Reader vm(Direction::kToVm);
+  for (Type t : {Type::kHelloBack, Type::kKey, Type::kChar, Type::kPen, Type::kIdleRequest, Type::kClose}) {
+    std::vector<uint32_t> words(t == Type::kClose ? 0 : t == Type::kChar || t == Type::kIdleRequest ? 1 : t == Type::kPen ? 3 : 2, 7);
+    std::vector<uint8_t> bytes = Encode(t, words);
+    ASSERT_FALSE(bytes.empty()) << TypeName(uint16_t(t));
+    vm.Append(bytes.data(), bytes.size());
+    Message m;
+    std::string error;
+    ASSERT_EQ(vm.Next(&m, &error), Reader::Result::kMessage) << error;
+    EXPECT_EQ(m.type, t);
+    EXPECT_EQ(m.words, words);
+  }
+}
+
+// What the encoder refuses to build: wrong word counts, a tail that disagrees with its words.
+TEST(CompanionProtocol, EncoderRefusesMisshapenMessages) {
+  EXPECT_TRUE(Encode(Type::kKey, {1}).empty());
+  EXPECT_TRUE(Encode(Type::kFrame, {0, 0, 2, 2}, std::vector<uint8_t>(7)).empty());
+  EXPECT_TRUE(Encode(Type::kFrame, {0, 0, kMaxSide + 1, 1}, std::vector<uint8_t>((kMaxSide + 1) * 2)).empty());
+  EXPECT_TRUE(Encode(Type::kPcm, {8000, 3, 16}, std::vector<uint8_t>(6)).empty());
+  EXPECT_TRUE(Encode(Type(99), {}).empty());
+}
+
+// Malformed input: refused with its reason, and the reader stays refused (the link is dropped).
+TEST(CompanionProtocol, RefusesMalformedMessages) {
+  struct Case {
+    const char* name;
+    Direction direction;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"unknown type", Direction::kToVm, Header(99, 0, 0), "unexpected message type 99"},
+      {"VM's type sent to the VM", Direction::kToVm, Words(Header(2, 0, 16), {0, 0, 0, 0}), "unexpected message FRAME"},
+      {"companion's type sent to it", Direction::kToCompanion, Header(21, 0, 0), "unexpected message CLOSE"},
+      {"reserved field", Direction::kToVm, Header(21, 1, 0), "CLOSE with reserved field 1"},
+      {"short fixed payload", Direction::kToVm, Words(Header(17, 0, 4), {1}), "KEY of 4 bytes"},
+      {"long fixed payload", Direction::kToVm, Words(Header(17, 0, 12), {1, 1, 1}), "KEY of 12 bytes"},
+      // Judged from the header alone: no payload needs to arrive.
+      {"frame longer than any screen", Direction::kToCompanion, Header(2, 0, 0xFFFFFFF0u), "FRAME of 4294967280 bytes"},
+      {"frame tail short", Direction::kToCompanion, Pad(Words(Header(2, 0, 16 + 6), {0, 0, 2, 2}), 6), "FRAME of 22 bytes"},
+      {"frame larger than a screen", Direction::kToCompanion, Words(Header(2, 0, 16), {0, 0, kMaxSide + 1, 0}),
+       "frame of 2049x0 is larger than a screen"},
+      {"PCM of three channels", Direction::kToCompanion, Words(Header(5, 0, 12), {8000, 3, 16}), "PCM of 3 channels"},
+      {"PCM of half a sample frame", Direction::kToCompanion, Pad(Words(Header(5, 0, 14), {8000, 2, 16}), 2),
+       "PCM tail of 2 bytes is not whole sample frames"},
+      {"PCM over its limit", Direction::kToCompanion, Header(5, 0, 12 + kMaxPcmBytes + 4), "PCM of"},
+  };
+  for (const Case& c : cases) {
+    Reader reader(c.direction);
+    reader.Append(c.bytes.data(), c.bytes.size());
+    Message m;
+    std::string error;
+    ASSERT_EQ(reader.Next(&m, &error), Reader::Result::kMalformed) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    std::string again;
+    EXPECT_EQ(reader.Next(&m, &again), Reader::Result::kMalformed) << c.name;
+    EXPECT_EQ(again, error);
+  }
+}
+
+}  // namespace
+}  // namespace mivo::platform::companion

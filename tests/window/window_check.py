@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""The window companion beside the VM: same screens as headless, companions that leave or misbehave.
+
+usage: window_check.py --emulator EMU --mivo MIVO --window MIVO_WINDOW --jar JAR --class CLASS --work DIR
+
+Runs the MIDlet under the real VM and the real companion (SDL's dummy video driver):
+- same-screens: one input script played headless and through the companion gives the same
+  console and byte-identical screenshots;
+- companions-come-and-go: a companion that sends a malformed message is dropped, one that is
+  killed leaves the VM running headless, and the next one still drives it and closes the window;
+- close-ends-session: closing the window destroys the MIDlet, whose record store the next run
+  reads.
+"""
+import argparse
+import os
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+MAGIC = 0x5756494D
+VERSION = 1
+HELLO, FRAME = 1, 2
+HELLO_BACK, KEY = 16, 17
+TIMEOUT = 240
+
+SCRIPT = """\
+until idle
+key 5
+key RIGHT
+key-down F8
+key-up F8
+char a
+pen-down 60 150
+wait 60
+pen-move 70 160
+pen-up 80 170
+until idle
+save keys.png
+key 9
+until idle
+save nine.png
+"""
+
+
+class Run:
+    def __init__(self, args, work):
+        self.a = args
+        self.work = work
+        self.device = tempfile.mkdtemp(prefix="mivo-device-")
+        self.link = os.path.join(tempfile.mkdtemp(prefix="mivo-link-"), "socket")
+
+    def vm(self, shot_dir, window=False, script=None):
+        os.makedirs(shot_dir, exist_ok=True)
+        env = dict(os.environ, MIVO_DEVICE_ROOT=self.device, MIVO_SCREEN="240x320", MIVO_SHOT_DIR=shot_dir,
+                   MIVO_SHOT=os.path.join(shot_dir, "end.png"), MIVO_INPUT="", MIVO_SECONDS="", MIVO_WINDOW="")
+        if window:
+            env["MIVO_WINDOW"] = self.link
+        if script:
+            env["MIVO_INPUT"] = self.write(shot_dir, "script.txt", script)
+        cmd = ([self.a.emulator] if self.a.emulator else []) + [self.a.mivo, "-midlet", self.a.jar, self.a.cls]
+        return subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+    def companion(self, shot_dir, script):
+        os.makedirs(shot_dir, exist_ok=True)
+        cmd = [self.a.window, "--socket", self.link, "--scale", "2", "--shot-dir", shot_dir,
+               "--script", self.write(shot_dir, "companion.txt", script)]
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        return subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, text=True)
+
+    @staticmethod
+    def write(folder, name, text):
+        path = os.path.join(folder, name)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def close(self):
+        shutil.rmtree(self.device, ignore_errors=True)
+        shutil.rmtree(os.path.dirname(self.link), ignore_errors=True)
+
+
+def finish(proc, what, failures):
+    """The process's output; a failure when it does not end with status 0."""
+    try:
+        out, err = proc.communicate(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+        failures.append("%s did not end" % what)
+        return out or ""
+    if proc.returncode != 0:
+        failures.append("%s ended with status %d:\n%s%s" % (what, proc.returncode, out or "", err or ""))
+    return out or ""
+
+
+def console(log):
+    return [l[len("[JAVA]"):] for l in log.splitlines() if l.startswith("[JAVA]")]
+
+
+def same_bytes(a, b):
+    return os.path.exists(a) and os.path.exists(b) and open(a, "rb").read() == open(b, "rb").read()
+
+
+def same_screens(a, work):
+    failures = []
+    run = Run(a, work)
+    try:
+        headless = os.path.join(work, "headless")
+        log_h = finish(run.vm(headless, script=SCRIPT), "the headless run", failures)
+        window = os.path.join(work, "window")
+        vm = run.vm(window, window=True)
+        comp = run.companion(window, SCRIPT + "close\n")
+        finish(comp, "the companion", failures)
+        log_w = finish(vm, "the VM beside the companion", failures)
+    finally:
+        run.close()
+    if console(log_h) != console(log_w):
+        failures.append("console headless:\n%s\nthrough the window:\n%s" % (log_h, log_w))
+    if "keyPressed 53" not in console(log_h):
+        failures.append("the script's keys did not reach the MIDlet:\n" + log_h)
+    for name in ("keys.png", "nine.png"):
+        if not same_bytes(os.path.join(headless, name), os.path.join(window, name)):
+            failures.append("%s differs between headless and the window (see %s)" % (name, work))
+    return failures
+
+
+def connect(path):
+    deadline = time.time() + TIMEOUT
+    while True:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            s.connect(path)
+            s.settimeout(TIMEOUT)
+            return s
+        except OSError:
+            s.close()
+            if time.time() > deadline:
+                raise
+            time.sleep(0.1)
+
+
+def read_exactly(s, n):
+    data = b""
+    while len(data) < n:
+        more = s.recv(n - len(data))
+        if not more:
+            raise EOFError("the VM closed the connection")
+        data += more
+    return data
+
+
+def message(kind, words):
+    return struct.pack("<HHI", kind, 0, 4 * len(words)) + struct.pack("<%dI" % len(words), *words)
+
+
+def misbehaving_companion(path, failures):
+    """Greets the VM, checks its screen, then sends a key no phone has: the VM must drop it."""
+    s = connect(path)
+    try:
+        s.sendall(message(HELLO_BACK, [MAGIC, VERSION]))
+        kind, _, length = struct.unpack("<HHI", read_exactly(s, 8))
+        words = struct.unpack("<4I", read_exactly(s, length))
+        if (kind, words) != (HELLO, (MAGIC, VERSION, 240, 320)):
+            failures.append("the VM greeted with %r %r" % (kind, words))
+        kind, _, length = struct.unpack("<HHI", read_exactly(s, 8))
+        body = read_exactly(s, length)
+        if kind != FRAME or struct.unpack("<4I", body[:16]) != (0, 0, 240, 320) or length != 16 + 240 * 320 * 2:
+            failures.append("the VM's first frame: type %d, %d bytes" % (kind, length))
+        s.sendall(message(KEY, [300, 1]))
+        s.settimeout(30)
+        while s.recv(65536):
+            pass  # frames may still come; the end of the connection is the answer
+    except (EOFError, ConnectionResetError):
+        pass
+    except socket.timeout:
+        failures.append("the VM kept a companion that sent a key of 300")
+    finally:
+        s.close()
+
+
+def companions_come_and_go(a, work):
+    failures = []
+    run = Run(a, work)
+    try:
+        folder = os.path.join(work, "come-and-go")
+        vm = run.vm(folder, window=True)
+        misbehaving_companion(run.link, failures)
+        first = run.companion(folder, "until idle\nsave one.png\nwait 600000\n")
+        deadline = time.time() + TIMEOUT
+        while not os.path.exists(os.path.join(folder, "one.png")) and time.time() < deadline and first.poll() is None:
+            time.sleep(0.1)
+        first.send_signal(signal.SIGKILL)
+        first.wait()
+        second = run.companion(folder, "key 7\nuntil idle\nsave two.png\nclose\n")
+        finish(second, "the second companion", failures)
+        log = finish(vm, "the VM", failures)
+    finally:
+        run.close()
+    for line in ("refused the companion's message (KEY with a value out of range)", "the companion left; running headless",
+                 "the window was closed; ending the session"):
+        if line not in log:
+            failures.append("no \"%s\" in the VM's log:\n%s" % (line, log))
+    if "keyPressed 55" not in console(log):
+        failures.append("the second companion's key did not reach the MIDlet:\n" + log)
+    for name in ("one.png", "two.png"):
+        if not os.path.exists(os.path.join(folder, name)):
+            failures.append(name + " was not saved")
+    return failures
+
+
+def close_ends_session(a, work):
+    """Closing the window destroys the MIDlet (its record store written); the next run sees it."""
+    failures = []
+    run = Run(a, work)
+    try:
+        folder = os.path.join(work, "close")
+        vm = run.vm(folder, window=True)
+        comp = run.companion(folder, "until idle\nkey 1\nkey 2\nkey 3\nuntil idle\nclose\n")
+        finish(comp, "the companion", failures)
+        first = console(finish(vm, "the VM beside the companion", failures))
+        second = console(finish(run.vm(os.path.join(work, "again"), script="until idle\n"), "the second run", failures))
+    finally:
+        run.close()
+    if "destroyApp, presses 3" not in first:
+        failures.append("closing the window did not destroy the MIDlet:\n" + "\n".join(first))
+    if "startApp, presses before 3" not in second:
+        failures.append("the next run did not find the presses stored:\n" + "\n".join(second))
+    return failures
+
+
+CASES = {"same-screens": same_screens, "companions-come-and-go": companions_come_and_go,
+         "close-ends-session": close_ends_session}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    for name in ("--emulator", "--mivo", "--window", "--jar", "--work"):
+        ap.add_argument(name, required=True)
+    ap.add_argument("--class", dest="cls", required=True)
+    ap.add_argument("--case", choices=sorted(CASES), required=True)
+    a = ap.parse_args()
+    work = os.path.join(a.work, a.case)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    failures = CASES[a.case](a, work)
+    for f in failures:
+        print("FAIL: " + f)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
