@@ -108,10 +108,15 @@ def same_bytes(a, b):
 
 def same_screens(a, work):
     failures = []
+    # Each run on a device of its own: the MIDlet's record store must not carry over.
     run = Run(a, work)
     try:
         headless = os.path.join(work, "headless")
         log_h = finish(run.vm(headless, script=SCRIPT), "the headless run", failures)
+    finally:
+        run.close()
+    run = Run(a, work)
+    try:
         window = os.path.join(work, "window")
         vm = run.vm(window, window=True)
         comp = run.companion(window, SCRIPT + "close\n")
