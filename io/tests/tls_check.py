@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import vmrun  # noqa: E402
 from ssl_ref import FakeServer, rsa_private  # noqa: E402
 
+REGISTRY_FILE = os.path.join("Registry", "SOFTWARE", "Apps", "Brolland Java", "Properties.reg")
 GNUTLS_PRIORITY = ("NONE:+VERS-TLS1.0:+ARCFOUR-128:+SHA1:+MD5:+RSA:+COMP-NULL:+SIGN-ALL:"
                    "%UNSAFE_RENEGOTIATION:%VERIFY_ALLOW_SIGN_WITH_SHA1")
 
@@ -123,6 +124,8 @@ def main():
     ap.add_argument("--emulator", default="")
     ap.add_argument("--timeout", type=int, default=500)
     ap.add_argument("--fuzz", type=int, default=200, help="mangled first flights")
+    ap.add_argument("--mivo", help="the default VM, for the https MIDlet")
+    ap.add_argument("--midlet-jar", help="the JAR of mivotest.HttpsMIDlet")
     ap.add_argument("command", nargs="+")
     args = ap.parse_args()
     with tempfile.TemporaryDirectory(prefix="mivo-tls-") as d:
@@ -178,6 +181,12 @@ def main():
                 files = {"Windows/certstores/Root/ca.der": f.read()}
             console, log, status = vmrun.run(vmrun.vm_command(args.emulator, args.command + steps), args.timeout,
                                              files)
+            midlet = None
+            if args.mivo:
+                # The MIDlet finds its page through a property of the device's registry.
+                files[REGISTRY_FILE] = ("mivotest.url=https://localhost:%d/\n" % ports["p2048"]).encode()
+                midlet, midlet_log, midlet_status = vmrun.run(vmrun.vm_command(
+                    args.emulator, [args.mivo, "-midlet", args.midlet_jar, "mivotest.HttpsMIDlet"]), 200, files)
         finally:
             for p in procs:
                 p.kill()
@@ -189,6 +198,12 @@ def main():
             with open(j(name + ".log"), errors="replace") as f:
                 logs[name] = f.read()
     failures = check(console, logs, ports, args.fuzz)
+    if midlet is not None:
+        results = [line for line in midlet if not line.startswith(("Algorithm ", "Signature algorithm "))]
+        want = ["status 200 body true", "TLS 3.1", "SSL_RSA_WITH_RC4_128_SHA", "CN=localhost"]
+        if results != want or midlet_status != 0:
+            failures.append("https MIDlet (status %d): %r, expected %r\n%s" % (midlet_status, results, want,
+                                                                           "\n".join(midlet_log[-20:])))
     if status != 0:
         failures.append("exit status %d" % status)
     if failures:
@@ -234,6 +249,10 @@ def check(console, logs, ports, fuzz):
             failures.append("line %d:\n  got      %s\n  expected %s" % (i + 1, got, want))
     if len(console) > len(expected):
         failures.append("extra lines: %r" % console[len(expected):])
+    # Every connection the client closed itself ended with its close_notify (the readiness probe's
+    # plain connect fails in the handshake, which the server logs otherwise).
+    if "Error: The TLS connection was non-properly terminated" in logs["echo"]:
+        failures.append("echo: a connection ended without close_notify")
     fake = logs["fake"]
     # SSL 3.0 chosen by the server: the pre-master secret still carries the offered TLS 1.0.
     if not fake or fake[0][:3] != ["client_version 0301", "premaster_version 0301", "handshake done"]:

@@ -279,14 +279,13 @@ public final class SslTransport {
         }
     }
 
-    /** A stream was closed: close its socket side; the last of connection and streams closes all. */
+    /**
+     * A stream or the connection was closed; the last of the three ends the SSL layer and closes
+     * the socket. The socket's streams stay open until then: closing the socket's output with
+     * the application's would leave no way to send the close_notify, and the peer would see a
+     * truncated connection.
+     */
     public void streamClosed() throws IOException {
-        if (inputState == STREAM_CLOSED) {
-            connection.getSocketInput().close();
-        }
-        if (outputState == STREAM_CLOSED) {
-            connection.getSocketOutput().close();
-        }
         if (!open && inputState != STREAM_OPEN && outputState != STREAM_OPEN) {
             closeTransport();
         }
