@@ -74,6 +74,12 @@ if(MIVO_TARGET)
   set_target_properties(mivo_jpeg PROPERTIES IMPORTED_LOCATION "${_mivo_syslib}/libjpeg.a"
     INTERFACE_INCLUDE_DIRECTORIES "${MIVO_SYSROOT}/usr/include;${MIVO_SYSROOT}/usr/include/arm-linux-gnueabi")
   set(GTest_DIR "${MIVO_SYSROOT}/gtest/lib/cmake/GTest")
+  # The MIDI synthesizer (Sonivox EAS, with its own wavetable) for media/native.
+  if(EXISTS "${_mivo_syslib}/libsonivox-static.a")
+    add_library(mivo_sonivox STATIC IMPORTED GLOBAL)
+    set_target_properties(mivo_sonivox PROPERTIES IMPORTED_LOCATION "${_mivo_syslib}/libsonivox-static.a"
+      INTERFACE_INCLUDE_DIRECTORIES "${MIVO_SYSROOT}/usr/include/sonivox" INTERFACE_LINK_LIBRARIES m)
+  endif()
 else()
   find_package(ZLIB REQUIRED)
   add_library(mivo_zlib INTERFACE IMPORTED GLOBAL)
@@ -173,7 +179,8 @@ function(mivo_vm_executable name)
     $<$<TARGET_EXISTS:mivo_graphics_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_graphics_natives>>
     $<$<TARGET_EXISTS:mivo_io_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_io_natives>>
     $<$<TARGET_EXISTS:mivo_fileconn_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_fileconn_natives>>
-    $<$<TARGET_EXISTS:mivo_security_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_security_natives>> ${V_IMAGE})
+    $<$<TARGET_EXISTS:mivo_security_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_security_natives>>
+    $<$<TARGET_EXISTS:mivo_media_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_media_natives>> ${V_IMAGE})
   foreach(lib ${V_NATIVES})
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   endforeach()
@@ -219,8 +226,10 @@ set(MIVO_AMS_CLASSES_DIR "${CMAKE_BINARY_DIR}/ams/ams_classes")
 set(MIVO_PIM_CLASSES_DIR "${CMAKE_BINARY_DIR}/pim/pim_classes")
 # File connections (fileconn/java): javax.microedition.io.file over the file layer.
 set(MIVO_FILECONN_CLASSES_DIR "${CMAKE_BINARY_DIR}/fileconn/fileconn_classes")
+# Media (media/java): javax.microedition.media and com.nokia.mid.sound.
+set(MIVO_MEDIA_CLASSES_DIR "${CMAKE_BINARY_DIR}/media/media_classes")
 set(MIVO_IMAGE_CLASS_TARGETS classlib_classes lcdui_classes rms_classes security_classes io_classes fileconn_classes
-  pim_classes ams_classes)
+  pim_classes media_classes ams_classes)
 find_program(MIVO_JAVA java)
 
 # The classes of a Java program test, compiled against the class library.
@@ -228,7 +237,7 @@ function(_mivo_java_program_classes name src_dir)
   mivo_java_classes(${name}_classes "${src_dir}"
     BOOTCLASSPATH "${MIVO_CLASSLIB_CLASSES_DIR}" "${MIVO_LCDUI_CLASSES_DIR}" "${MIVO_RMS_CLASSES_DIR}"
                   "${MIVO_SECURITY_CLASSES_DIR}" "${MIVO_IO_CLASSES_DIR}" "${MIVO_FILECONN_CLASSES_DIR}"
-                  "${MIVO_PIM_CLASSES_DIR}" "${MIVO_AMS_CLASSES_DIR}" "${MIVO_API_STUBS_DIR}"
+                  "${MIVO_PIM_CLASSES_DIR}" "${MIVO_MEDIA_CLASSES_DIR}" "${MIVO_AMS_CLASSES_DIR}" "${MIVO_API_STUBS_DIR}"
     DEPENDS ${MIVO_IMAGE_CLASS_TARGETS} mivo_api_stubs "${MIVO_API_STUBS_DIR}.stamp")
 endfunction()
 

@@ -1,0 +1,335 @@
+package com.mivo.media;
+
+import java.io.IOException;
+
+/**
+ * A peer that hands the data of its source to a native player and feeds it from a thread of its
+ * own. The feeder writes one chunk at a time (the native side takes one chunk in flight and makes
+ * the writer wait for the next), marks the end of the stream, and, while playing, asks whether
+ * everything played: then it posts end of media with the media time.
+ */
+public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
+    static final int LARGEST_BLOCK = 715827882;  // 2^31 / 3: a third of it must still fit an int
+    static final int DEFAULT_BUFFER = 10240;
+    static final int FEED_START_MS = 75;
+
+    final Object lock = new Object();
+    final NativePlayerHandle handle;
+    boolean consumed;
+    final int typeCode;
+    Thread feeder;
+    boolean closing;
+    boolean feeding;
+    boolean playing;
+
+    public StreamingPlayerPeer(int typeCode) {
+        this.typeCode = typeCode;
+        handle = new NativePlayerHandle(typeCode, this);
+        flags = MediaNatives.capability(handle, 204);
+    }
+
+    public int getNativeId() {
+        synchronized (handle) {
+            return handle.id;
+        }
+    }
+
+    public int command(int cmd, int a, boolean throwing) throws MediaLayerException {
+        int r = MediaNatives.command(handle, cmd, a);
+        if (throwing && r == -1) {
+            throw new MediaLayerException();
+        }
+        return r;
+    }
+
+    /** The command without failure: -1 and -2 stay results. */
+    int commandQuiet(int cmd, int a) {
+        return MediaNatives.command(handle, cmd, a);
+    }
+
+    public synchronized void setSource(MediaSource src) throws MediaLayerException {
+        super.setSource(src);
+        if (typeCode != 3 && handle.type != 2 && src != null) {
+            src.clearMark();
+        }
+    }
+
+    protected void resetNative() throws MediaLayerException {
+        command(1, 0, true);
+    }
+
+    protected boolean openReady() throws MediaLayerException {
+        int r = MediaNatives.create(handle, data, count);
+        if (r == 0) {
+            count = 0;
+            return true;
+        }
+        if (r == -1) {
+            return false;
+        }
+        throw new MediaLayerException();
+    }
+
+    protected void prefetchNative() throws MediaLayerException {
+        setFormat(0, 0, 0);
+    }
+
+    /** The native format set-up with the first data (PCM: channels, rate and bits). */
+    void setFormat(int channels, int rate, int bits) throws MediaLayerException {
+        int r = MediaNatives.setFormat(handle, channels, rate, bits, data, count);
+        count = 0;
+        if (r != 0) {
+            throw new MediaLayerException();
+        }
+    }
+
+    private void stopFeeder() throws MediaLayerException {
+        Thread t;
+        synchronized (lock) {
+            closing = true;
+            feeding = false;
+            playing = false;
+            lock.notifyAll();
+        }
+        command(2, 0, true);
+        synchronized (lock) {
+            while (feeder != null && feeder != Thread.currentThread()) {
+                try {
+                    lock.wait();
+                } catch (InterruptedException ignored) {
+                    // waits on
+                }
+            }
+        }
+    }
+
+    protected void closeNative() throws MediaLayerException {
+        stopFeeder();
+    }
+
+    protected void releaseNative() throws MediaLayerException {
+        stopFeeder();
+    }
+
+    protected boolean deallocateNative() throws MediaLayerException {
+        return command(15, 0, true) == 0;
+    }
+
+    protected void openNative() throws MediaLayerException {
+        if (source == null) {
+            return;
+        }
+        // Parsing may have read the source already: the native side gets it from its start.
+        rewindSource();
+        synchronized (lock) {
+            if (feeder != null) {
+                throw new MediaLayerException();
+            }
+            feeding = false;
+            closing = false;
+        }
+        int n = MediaNatives.capability(handle, 205);
+        if (n <= 0) {
+            n = source.blockSize();
+        }
+        int size;
+        if (n < LARGEST_BLOCK) {
+            size = n;
+        } else {
+            int total = source.getLength();
+            size = total > 0 ? total + 1 : DEFAULT_BUFFER;
+        }
+        data = new byte[size];
+        count = 0;
+        feeding = true;
+        try {
+            fill(n);
+        } catch (IOException e) {
+            throw new MediaLayerException(e.getMessage());
+        } catch (IllegalArgumentException e) {
+            throw new MediaLayerException(e.getMessage());
+        }
+        if (count == -1) {
+            throw new MediaLayerException();
+        }
+        feeding = false;
+        try {
+            Thread t = new Thread(this);
+            synchronized (lock) {
+                feeder = t;
+            }
+            t.start();
+        } catch (RuntimeException e) {
+            synchronized (lock) {
+                feeder = null;
+            }
+            throw e;
+        }
+    }
+
+    /** Reads up to max bytes into the buffer (growing it by half when full). */
+    void fill(int max) throws IOException {
+        consumed = true;
+        int pos = 0;
+        int r;
+        do {
+            if (pos == data.length) {
+                byte[] grown = new byte[Math.max((3 * pos) / 2, pos + 1)];
+                System.arraycopy(data, 0, grown, 0, pos);
+                data = grown;
+            }
+            r = readSource(data, pos, data.length - pos);
+            if (r > 0) {
+                pos += r;
+            }
+        } while (!closing && feeding && r > 0 && pos < max);
+        count = pos > 0 ? pos : -1;
+    }
+
+    private void requestFeeding() {
+        synchronized (lock) {
+            feeding = true;
+            lock.notifyAll();
+        }
+    }
+
+    private void setPlaying(boolean p) {
+        synchronized (lock) {
+            playing = p;
+            lock.notifyAll();
+        }
+    }
+
+    protected void startNative() throws MediaLayerException {
+        if (typeCode == 3) {
+            rewindSource();
+            count = 0;
+        }
+        requestFeeding();
+        try {
+            Thread.sleep(FEED_START_MS);
+        } catch (InterruptedException ignored) {
+            // starts anyway
+        }
+        command(3, 0, true);
+        setPlaying(true);
+    }
+
+    protected void resumeNative() throws MediaLayerException {
+        requestFeeding();
+        command(3, 0, true);
+        setPlaying(true);
+    }
+
+    protected void pauseNative() throws MediaLayerException {
+        synchronized (lock) {
+            feeding = false;
+            playing = false;
+            lock.notifyAll();
+        }
+        command(4, 0, true);
+    }
+
+    protected void stopNative() throws MediaLayerException {
+        synchronized (lock) {
+            feeding = false;
+            playing = false;
+            lock.notifyAll();
+        }
+        command(5, 0, true);
+    }
+
+    protected int queryDuration() throws MediaLayerException {
+        if (nativeState < 2) {
+            return -1;
+        }
+        return command(6, 0, false);
+    }
+
+    protected int seekNative(int ms) throws MediaLayerException {
+        return command(8, ms, true);
+    }
+
+    protected int queryMediaTime() throws MediaLayerException {
+        return command(7, 0, false);
+    }
+
+    protected int applyLevel(int v) throws MediaLayerException {
+        return command(10, v, true);
+    }
+
+    protected int queryLevel() throws MediaLayerException {
+        return command(9, 0, true);
+    }
+
+    public void parseAll() throws MediaLayerException {
+        if (handle.type == 2 && source instanceof MediaParser) {
+            try {
+                ((MediaParser) source).parseAll();
+            } catch (IOException e) {
+                throw new MediaLayerException(e.getMessage());
+            } catch (IllegalArgumentException e) {
+                throw new MediaLayerException(e.getMessage());
+            }
+        }
+    }
+
+    /** The native players report no metadata of their own (command 18 answers no pairs). */
+    public void fetchMetadata(CoreBasicPlayer player) throws MediaLayerException {
+    }
+
+    public int extraControls() {
+        int r = commandQuiet(17, 0);
+        return r == -1 || r == -2 ? 0 : r;
+    }
+
+    protected int readSource(byte[] b, int off, int len) throws IOException {
+        return source.read(b, off, len);
+    }
+
+    /** The feeder. */
+    public void run() {
+        for (;;) {
+            synchronized (lock) {
+                if (closing) {
+                    feeder = null;
+                    lock.notifyAll();
+                    return;
+                }
+                while (!feeding && !closing && !playing) {
+                    try {
+                        lock.wait();
+                    } catch (InterruptedException ignored) {
+                        // looks at the flags again
+                    }
+                }
+                if (closing) {
+                    continue;
+                }
+            }
+            if (count == 0) {
+                try {
+                    fill(data.length / 3);
+                } catch (IOException e) {
+                    feeding = false;
+                    MediaNatives.write(handle, null, 0, -1);
+                    continue;
+                }
+            }
+            if (count < 0) {
+                MediaNatives.write(handle, null, 0, 1);
+                feeding = false;
+                if (playing) {
+                    int r = commandQuiet(12, 0);
+                    if (r != -2 && playing) {
+                        postEvent(3, commandQuiet(7, 0));
+                    }
+                    playing = false;
+                }
+                continue;
+            }
+            MediaNatives.write(handle, data, count, 0);
+            count = 0;
+        }
+    }
+}

@@ -1,0 +1,307 @@
+package com.mivo.media;
+
+import java.io.IOException;
+
+/**
+ * The media source of "audio/x-wav": walks the RIFF/WAVE chunks, keeps the format and the place of
+ * the PCM data, hands LIST/INFO metadata to the player and serves the PCM bytes. The synthesized
+ * form wraps rendered PCM (tone sequences) with a format given directly.
+ *
+ * Only plain PCM of 8 or 16 bits is accepted: other encodings (ADPCM, mu-law, ...) would play as
+ * noise, and a format with no frame size or rate has no timing.
+ */
+public class WavParser extends MediaParser {
+    static final int PCM_TAG = 1;
+
+    int metadataRemaining;
+    CoreBasicPlayer player;
+    int riffRemaining;
+    boolean formatSeen;
+    boolean dataSeen;
+    public int channels;
+    public int sampleRate;
+    int byteRate;
+    int blockAlign;
+    public int bitsPerSample;
+    int dataLength;
+    int dataStart;
+    boolean synthesized;
+    int synthesizedMs;
+
+    public WavParser(String type) {
+        super(type);
+    }
+
+    /** The synthesized form: PCM of the given format made by source. */
+    public WavParser(int channels, int sampleRate, int bits, int durationMs, ByteSource source) {
+        super("audio/x-wav");
+        this.channels = channels;
+        this.sampleRate = sampleRate;
+        bitsPerSample = bits;
+        int bytesPerSample = (bits + 7) >> 3;
+        byteRate = bytesPerSample * sampleRate;
+        blockAlign = bytesPerSample;
+        dataStart = 0;
+        dataLength = (int) ((long) byteRate * durationMs / 1000);
+        synthesizedMs = durationMs;
+        formatSeen = true;
+        dataSeen = true;
+        synthesized = true;
+        setByteSource(source, "audio/x-wav");
+    }
+
+    public void setPlayer(CoreBasicPlayer p) {
+        if (!synthesized) {
+            player = p;
+            metadataRemaining = 0;
+        }
+    }
+
+    public void parseHeader() throws IOException {
+        if (!synthesized) {
+            formatSeen = false;
+            ensureParsed();
+        }
+    }
+
+    void ensureParsed() throws IOException {
+        if (!formatSeen || !dataSeen) {
+            parseFileHeader();
+        }
+        if (!formatSeen || !dataSeen) {
+            throw formatError("no wav format and/or data in wav file");
+        }
+    }
+
+    private void parseFileHeader() {
+        try {
+            seek(0);
+            formatSeen = false;
+            dataSeen = false;
+            riffRemaining = 0;
+            if (!read4Chars().equals("RIFF")) {
+                throw formatError("expected RIFF header");
+            }
+            int length = readInt(false);
+            if (!read4Chars().equals("WAVE")) {
+                throw formatError("expected WAVE header");
+            }
+            riffRemaining = length - 4;
+            walkChunks(false);
+        } catch (IOException e) {
+            throw formatError("unexpected end of data");
+        }
+    }
+
+    /** Walks chunks until the data chunk (before it) or the first INFO list (after it). */
+    private void walkChunks(boolean afterData) throws IOException {
+        while (riffRemaining >= 8) {
+            String id = read4Chars();
+            int length = readInt(false);
+            riffRemaining -= 8;
+            int bodyLength = length;
+            if ((length & 1) != 0 && length >= 0 && length < riffRemaining) {
+                length++;
+            }
+            if (length < 0 || length > riffRemaining) {
+                throw formatError("chunk extends past file end");
+            }
+            if (id.equals("LIST")) {
+                String listType = read4Chars();
+                if (listType.equals("INFO")) {
+                    metadataRemaining = length - 4;
+                    riffRemaining -= length;
+                    if (afterData) {
+                        return;  // parseStep reads the entries one by one
+                    }
+                    while (metadataRemaining > 0) {
+                        MetaDataEntry e = readEntry();
+                        if (player != null) {
+                            deliver(player, e);
+                        }
+                    }
+                } else {
+                    if (!skip(length - 4)) {
+                        throw formatError("expected " + (length - 4) + " bytes in LIST chunk");
+                    }
+                    riffRemaining -= length;
+                }
+            } else if (id.equals("fmt ")) {
+                if (formatSeen) {
+                    throw formatError("only one format chunk allowed");
+                }
+                if (bodyLength < 16) {
+                    throw formatError("malformed format chunk");
+                }
+                int tag = readShort(false);
+                channels = readShort(false);
+                sampleRate = readInt(false);
+                byteRate = readInt(false);
+                blockAlign = readShort(false);
+                bitsPerSample = readShort(false);
+                if (!skip(length - 16)) {
+                    throw new IOException();
+                }
+                riffRemaining -= length;
+                checkFormat(tag);
+                formatSeen = true;
+            } else if (id.equals("data")) {
+                if (!formatSeen) {
+                    throw formatError("no format chunk before the data chunk");
+                }
+                if (dataSeen) {
+                    throw formatError("only one data chunk allowed");
+                }
+                dataStart = position;
+                dataLength = bodyLength;
+                riffRemaining -= length;
+                dataSeen = true;
+                return;
+            } else {
+                if (!skip(length)) {
+                    throw formatError("expected " + length + " bytes in " + id + " chunk");
+                }
+                riffRemaining -= length;
+            }
+        }
+    }
+
+    private void checkFormat(int tag) {
+        if (tag != PCM_TAG) {
+            throw formatError("unsupported wav encoding " + tag);
+        }
+        if (bitsPerSample != 8 && bitsPerSample != 16) {
+            throw formatError("unsupported sample size " + bitsPerSample);
+        }
+        if (channels <= 0 || sampleRate <= 0 || blockAlign <= 0 || byteRate <= 0) {
+            throw formatError("malformed format chunk");
+        }
+    }
+
+    /** One INFO entry, or null when only filler is left. */
+    private MetaDataEntry readEntry() throws IOException {
+        while (metadataRemaining >= 4 && ensure(1) && window[windowIndex] == 0) {
+            skip(1);
+            metadataRemaining--;
+        }
+        if (metadataRemaining < 8) {
+            if (metadataRemaining > 0 && !skip(metadataRemaining)) {
+                throw formatError("truncated file in metadata");
+            }
+            metadataRemaining = 0;
+            return null;
+        }
+        String id = read4Chars();
+        int length = readInt(false);
+        metadataRemaining -= 8;
+        if (length < 0 || length > metadataRemaining || !ensure(length)) {
+            throw formatError("expected " + length + " characters of metadata");
+        }
+        char[] text = new char[length];
+        for (int i = 0; i < length; i++) {
+            text[i] = (char) (window[windowIndex + i] & 0xFF);
+        }
+        skip(length);
+        metadataRemaining -= length;
+        if ((length & 1) != 0 && metadataRemaining > 0) {
+            if (!skip(1)) {
+                throw formatError("expected 1 characters of alignment after metadata");
+            }
+            metadataRemaining--;
+        }
+        String value = new String(text);
+        if (id.equals("IART")) {
+            return new MetaDataEntry(MetaDataEntry.AUTHOR, null, value);
+        } else if (id.equals("ICRD")) {
+            return new MetaDataEntry(MetaDataEntry.DATE, null, value);
+        } else if (id.equals("ICOP")) {
+            return new MetaDataEntry(MetaDataEntry.COPYRIGHT, null, value);
+        } else if (id.equals("INAM")) {
+            return new MetaDataEntry(MetaDataEntry.TITLE, null, value);
+        }
+        return new MetaDataEntry(MetaDataEntry.OTHER, id, value);
+    }
+
+    public boolean parseStep() throws IOException {
+        if (synthesized) {
+            return false;
+        }
+        if (metadataRemaining > 0) {
+            deliver(player, readEntry());
+            return true;
+        }
+        if (dataSeen && position == dataStart && riffRemaining > 0) {
+            skipDataAndWalk();
+            if (metadataRemaining > 0) {
+                deliver(player, readEntry());
+                return true;
+            }
+        }
+        return false;
+    }
+
+    private void skipDataAndWalk() throws IOException {
+        int padded = dataLength + (dataLength & 1);
+        if (!skip(padded)) {
+            riffRemaining = 0;
+            return;
+        }
+        try {
+            walkChunks(true);
+        } catch (IOException e) {
+            riffRemaining = 0;
+        }
+    }
+
+    public int durationMs() throws IOException {
+        if (synthesized) {
+            return synthesizedMs;  // exact: the byte count was rounded down from it
+        }
+        ensureParsed();
+        return (int) ((long) (dataLength / blockAlign) * 1000 / sampleRate);
+    }
+
+    public int dataLength() throws IOException {
+        ensureParsed();
+        return dataLength;
+    }
+
+    /** Moves to the first data byte of the frame that plays at ms; answers ms. */
+    public int seekTime(int ms) throws IOException {
+        ensureParsed();
+        long offset = (long) byteRate * ms / 1000;
+        offset -= offset % blockAlign;
+        if (offset > dataLength) {
+            offset = dataLength;
+        }
+        seek(dataStart + (int) offset);
+        return ms;
+    }
+
+    /** PCM bytes of the data chunk; at its end the chunks after it are walked for metadata. */
+    public int read(byte[] b, int off, int len) throws IOException {
+        int n = Math.min(len, dataStart + dataLength - position);
+        int r = -1;
+        if (n > 0) {
+            r = super.read(b, off, n);
+        }
+        if (r <= 0 && riffRemaining > 0 && !synthesized && position >= dataStart + dataLength) {
+            // Metadata after the data: a damaged tail does not stop the sound that played.
+            try {
+                if ((dataLength & 1) != 0) {
+                    skip(1);
+                }
+                walkChunks(true);
+                while (metadataRemaining > 0) {
+                    deliver(player, readEntry());
+                }
+            } catch (IOException ignored) {
+                // nothing more to read
+            } catch (IllegalArgumentException ignored) {
+                // nothing more to read
+            }
+            riffRemaining = 0;
+        }
+        return r > 0 ? r : -1;
+    }
+}

@@ -1,0 +1,271 @@
+// The MIDI player: the whole file spooled to a temporary file, rendered by the synthesizer
+// (Sonivox EAS) on a thread of the player's own into a PcmSink, which paces it in real time.
+// Duration comes from the file's tempo map; the end of the music is posted once as media event 3.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "media/native/native_player.h"
+#include "media/native/smf_timing.h"
+#include "platform/audio.h"
+
+#if MIVO_HAVE_SONIVOX
+extern "C" {
+#include "eas.h"
+}
+
+namespace mivo::media {
+
+namespace {
+
+constexpr int32_t kBuffersPerChunk = 8;  // synthesizer buffers per sink chunk (about 46 ms)
+
+class MidiPlayer : public NativePlayer {
+ public:
+  ~MidiPlayer() override {
+    {
+      std::lock_guard<std::mutex> held(lock_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    if (render_.joinable()) render_.join();
+    sink_.reset();
+    CloseSynth();
+    if (fd_ >= 0) close(fd_);
+    if (!path_.empty()) std::remove(path_.c_str());  // the spool file goes with the player
+  }
+
+  int32_t Spool(const uint8_t* data, int32_t length) override {
+    if (data == nullptr || length <= 0) {
+      // No file: a player of live MIDI events only (the MIDI device).
+      duration_ = 0;
+      return 0;
+    }
+    path_ = NewSpoolPath(".mid");
+    if (path_.empty()) return -1;
+    FILE* f = std::fopen(path_.c_str(), "wb");
+    if (f == nullptr) return -1;
+    size_t written = std::fwrite(data, 1, static_cast<size_t>(length), f);
+    std::fclose(f);
+    if (written != static_cast<size_t>(length)) return -1;
+    duration_ = SmfDurationMs(data, length);
+    size_ = length;
+    return length;
+  }
+
+  int32_t Realize() override {
+    if (!path_.empty()) fd_ = open(path_.c_str(), O_RDONLY);
+    if ((!path_.empty() && fd_ < 0) || duration_ < 0 || !OpenSynth()) return -1;
+    const S_EAS_LIB_CONFIG* config = EAS_Config();
+    platform::PcmFormat format;
+    format.rate = static_cast<int32_t>(config->sampleRate);
+    format.channels = static_cast<int32_t>(config->numChannels);
+    format.bits = 16;
+    frames_per_chunk_ = static_cast<int32_t>(config->mixBufferSize) * kBuffersPerChunk;
+    sink_.reset(new platform::PcmSink(format, platform::NextSinkOutputPath(), &ChunkDone, this));
+    render_ = std::thread([this] { Render(); });
+    return 0;
+  }
+
+  int32_t Start() override {
+    {
+      std::lock_guard<std::mutex> held(lock_);
+      started_ = true;
+    }
+    sink_->Start();
+    wake_.notify_all();
+    return 0;
+  }
+  int32_t Pause() override {
+    {
+      std::lock_guard<std::mutex> held(lock_);
+      started_ = false;
+    }
+    sink_->Pause();
+    return 0;
+  }
+  int32_t Halt() override { return Pause(); }
+  int32_t Rewind() override { return SetMediaTime(0) < 0 ? -1 : 0; }
+
+  int32_t GetMediaTime() override {
+    int64_t ms = sink_->FramesPlayed() * 1000 / sink_->format().rate;
+    return static_cast<int32_t>(duration_ >= 0 && ms > duration_ ? duration_ : ms);
+  }
+  int32_t SetMediaTime(int32_t ms) override {
+    if (ms < 0) ms = 0;
+    if (ms > duration_) ms = duration_;
+    std::unique_lock<std::mutex> held(lock_);
+    bool was_started = started_;
+    started_ = false;  // the render thread submits nothing more while the chunk is dropped
+    held.unlock();
+    sink_->Flush();  // its done hook takes the lock
+    held.lock();
+    started_ = was_started;
+    // The synthesizer cannot move once it has stopped: open the file again.
+    CloseSynth();
+    if (!OpenSynth()) return -1;
+    if (ms > 0) EAS_Locate(eas_, stream_, ms, EAS_FALSE);
+    ended_ = false;
+    eom_posted_ = false;
+    sink_->SetFramesPlayed(static_cast<int64_t>(ms) * sink_->format().rate / 1000);
+    wake_.notify_all();
+    return ms;
+  }
+  int32_t GetDuration() override { return duration_; }
+  int32_t GetVolume() override { return volume_; }
+  int32_t SetVolume(int32_t level) override {
+    volume_ = level < 0 ? 0 : level > 100 ? 100 : level;
+    std::lock_guard<std::mutex> held(lock_);
+    if (stream_ != nullptr) EAS_SetVolume(eas_, stream_, volume_);
+    return volume_;
+  }
+  int32_t WriteStream(const uint8_t*, int32_t, bool) override { return -1; }
+
+  void ShortEvent(int32_t status, int32_t data1, int32_t data2) override {
+    uint8_t bytes[3] = {static_cast<uint8_t>(status), static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)};
+    int32_t kind = status & 0xF0;
+    LongEvent(bytes, status >= 0xF0 ? 1 : kind == 0xC0 || kind == 0xD0 ? 2 : 3);
+  }
+  int32_t LongEvent(const uint8_t* data, int32_t length) override {
+    std::lock_guard<std::mutex> held(lock_);
+    if (eas_ == nullptr || length <= 0) return length <= 0 ? 0 : -1;
+    if (live_ == nullptr && EAS_OpenMIDIStream(eas_, &live_, nullptr) != EAS_SUCCESS) {
+      live_ = nullptr;
+      return -1;
+    }
+    std::vector<uint8_t> copy(data, data + length);
+    if (EAS_WriteMIDIStream(eas_, live_, copy.data(), length) != EAS_SUCCESS) return -1;
+    if (!live_playing_) {
+      // Live events sound from the first one on, started or not.
+      live_playing_ = true;
+      sink_->Start();
+      wake_.notify_all();
+    }
+    return length;
+  }
+  int32_t EndOfStream() override { return -2; }  // the player reports its own end of media
+
+ private:
+  static int ReadAt(void* handle, void* buf, int offset, int size) {
+    auto* self = static_cast<MidiPlayer*>(handle);
+    if (offset < 0 || size <= 0 || offset >= self->size_) return 0;
+    ssize_t n = pread(self->fd_, buf, static_cast<size_t>(size), offset);
+    return n < 0 ? 0 : static_cast<int>(n);
+  }
+  static int Size(void* handle) { return static_cast<MidiPlayer*>(handle)->size_; }
+
+  bool OpenSynth() {
+    if (EAS_Init(&eas_) != EAS_SUCCESS) {
+      eas_ = nullptr;
+      return false;
+    }
+    if (path_.empty()) return true;
+    file_ = EAS_FILE{this, &ReadAt, &Size};
+    if (EAS_OpenFile(eas_, &file_, &stream_) != EAS_SUCCESS || EAS_Prepare(eas_, stream_) != EAS_SUCCESS) {
+      CloseSynth();
+      return false;
+    }
+    EAS_SetVolume(eas_, stream_, volume_);
+    return true;
+  }
+  void CloseSynth() {
+    if (live_ != nullptr) EAS_CloseMIDIStream(eas_, live_);
+    live_ = nullptr;
+    if (stream_ != nullptr) EAS_CloseFile(eas_, stream_);
+    if (eas_ != nullptr) EAS_Shutdown(eas_);
+    stream_ = nullptr;
+    eas_ = nullptr;
+  }
+
+  static void ChunkDone(void* user) {
+    auto* self = static_cast<MidiPlayer*>(user);
+    {
+      std::lock_guard<std::mutex> held(self->lock_);
+      self->chunk_busy_ = false;
+    }
+    self->wake_.notify_all();
+  }
+
+  // Renders chunk after chunk while started; after the last one has played, posts end of media.
+  void Render() {
+    const int32_t channels = sink_->format().channels;
+    std::vector<EAS_PCM> pcm(static_cast<size_t>(frames_per_chunk_ * channels));
+    std::unique_lock<std::mutex> held(lock_);
+    while (!quit_) {
+      bool playing = started_ || live_playing_;
+      if (!playing || chunk_busy_ || (ended_ && eom_posted_) || eas_ == nullptr) {
+        wake_.wait(held);
+        continue;
+      }
+      if (ended_ && started_) {
+        // The last chunk has played.
+        eom_posted_ = true;
+        started_ = false;
+        held.unlock();
+        PostMediaEvent(id(), kEventEndOfMedia, 0);
+        held.lock();
+        continue;
+      }
+      int32_t frames = 0;
+      while (frames < frames_per_chunk_) {
+        EAS_STATE state;
+        if (stream_ != nullptr && started_ &&
+            (EAS_State(eas_, stream_, &state) != EAS_SUCCESS || state == EAS_STATE_STOPPED || state == EAS_STATE_ERROR)) {
+          ended_ = true;
+          break;
+        }
+        EAS_I32 made = 0;
+        if (EAS_Render(eas_, pcm.data() + frames * channels, EAS_Config()->mixBufferSize, &made) != EAS_SUCCESS) {
+          ended_ = true;
+          break;
+        }
+        frames += made;
+      }
+      if (frames > 0) {
+        chunk_busy_ = true;
+        sink_->Submit(reinterpret_cast<const uint8_t*>(pcm.data()), frames * channels * 2);
+      }
+    }
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  int32_t size_ = 0;
+  int32_t duration_ = -1;
+  int32_t volume_ = 100;
+  int32_t frames_per_chunk_ = 0;
+  EAS_DATA_HANDLE eas_ = nullptr;
+  EAS_HANDLE stream_ = nullptr;
+  EAS_HANDLE live_ = nullptr;  // the stream of live MIDI events, opened on the first
+  EAS_FILE file_{};
+  std::unique_ptr<platform::PcmSink> sink_;
+  std::thread render_;
+  std::mutex lock_;  // guards the synthesizer and the flags below
+  std::condition_variable wake_;
+  bool started_ = false;
+  bool chunk_busy_ = false;
+  bool ended_ = false;
+  bool eom_posted_ = false;
+  bool quit_ = false;
+  bool live_playing_ = false;  // live events have come: the synthesizer runs from then on
+};
+
+}  // namespace
+
+NativePlayer* NewMidiPlayer() { return new MidiPlayer(); }
+
+}  // namespace mivo::media
+
+#else
+
+namespace mivo::media {
+NativePlayer* NewMidiPlayer() { return nullptr; }
+}  // namespace mivo::media
+
+#endif

@@ -1,0 +1,343 @@
+import java.io.ByteArrayInputStream;
+
+import javax.microedition.media.Control;
+import javax.microedition.media.Manager;
+import javax.microedition.media.MediaException;
+import javax.microedition.media.Player;
+import javax.microedition.media.PlayerListener;
+import javax.microedition.media.control.StopTimeControl;
+import javax.microedition.media.control.ToneControl;
+import javax.microedition.media.control.VolumeControl;
+
+import com.mivo.media.CoreBasicPlayer;
+
+/** Manager's tables and the player state machine over a scripted peer. */
+public class PlayerCheck {
+    /** Records events as "name" or "name=data" lines, and lets the test wait for one. */
+    static class Recorder implements PlayerListener {
+        final StringBuffer events = new StringBuffer();
+        boolean throwing;
+
+        public synchronized void playerUpdate(Player p, String event, Object data) {
+            events.append(event);
+            if (data instanceof String || data == null) {
+                events.append('=').append(data);
+            }
+            events.append(' ');
+            notifyAll();
+            if (throwing) {
+                throw new RuntimeException("listener fails");
+            }
+        }
+
+        synchronized String await(String event, int count) {
+            long end = System.currentTimeMillis() + 5000;
+            while (occurrences(event) < count && System.currentTimeMillis() < end) {
+                try {
+                    wait(50);
+                } catch (InterruptedException e) {
+                    // again
+                }
+            }
+            String s = events.toString().trim();
+            events.setLength(0);
+            return s;
+        }
+
+        int occurrences(String event) {
+            int n = 0;
+            String s = events.toString();
+            for (int i = s.indexOf(event); i >= 0; i = s.indexOf(event, i + 1)) {
+                n++;
+            }
+            return n;
+        }
+    }
+
+    static void show(String what, Object o) {
+        System.out.println(what + ": " + o);
+    }
+
+    static String names(String[] a) {
+        StringBuffer b = new StringBuffer("{");
+        for (int i = 0; i < a.length; i++) {
+            b.append(i > 0 ? " " : "").append(a[i]);
+        }
+        return b.append('}').toString();
+    }
+
+    static String failure(Throwable t) {
+        String name = t.getClass().getName();
+        return name.substring(name.lastIndexOf('.') + 1) + ": " + t.getMessage();
+    }
+
+    static void locators() {
+        String[] cases = {"http://host/a.mp3", "rtsp://host/a.wav", "capture://audio", "capture://video",
+            "http://host/noext", "file:///x.amr", null};
+        for (int i = 0; i < cases.length; i++) {
+            try {
+                Manager.createPlayer(cases[i]);
+                show(cases[i], "created");
+            } catch (Throwable t) {
+                show(cases[i], failure(t));
+            }
+        }
+        Object[][] streams = {{"video/vnd.brolland.capture"}, {"audio/mpeg"}, {null}, {"AUDIO/X-WAV"}};
+        for (int i = 0; i < streams.length; i++) {
+            try {
+                Player p = Manager.createPlayer(new ByteArrayInputStream(new byte[4]), (String) streams[i][0]);
+                show("stream " + streams[i][0], "state " + p.getState());
+            } catch (Throwable t) {
+                show("stream " + streams[i][0], failure(t));
+            }
+        }
+        try {
+            Manager.createPlayer((java.io.InputStream) null, "audio/x-wav");
+        } catch (Throwable t) {
+            show("stream null", failure(t));
+        }
+        show("types null", names(Manager.getSupportedContentTypes(null)));
+        show("types device", names(Manager.getSupportedContentTypes("device")));
+        show("types capture", names(Manager.getSupportedContentTypes("capture")));
+        show("protocols audio/x-midi", names(Manager.getSupportedProtocols("audio/x-midi")));
+        show("protocols null", names(Manager.getSupportedProtocols(null)));
+        show("protocols audio/amr", names(Manager.getSupportedProtocols("audio/amr")));
+        int[][] tones = {{128, 100, 50}, {-1, 100, 50}, {60, 0, 50}, {60, -5, 50}};
+        for (int i = 0; i < tones.length; i++) {
+            try {
+                Manager.playTone(tones[i][0], tones[i][1], tones[i][2]);
+            } catch (Throwable t) {
+                show("playTone " + tones[i][0] + " " + tones[i][1], failure(t));
+            }
+        }
+    }
+
+    static String controlNames(Player p) {
+        Control[] cs = p.getControls();
+        StringBuffer b = new StringBuffer();
+        for (int i = 0; i < cs.length; i++) {
+            String n = cs[i].getClass().getName();
+            b.append(i > 0 ? " " : "").append(n.substring(n.lastIndexOf('.') + 1));
+        }
+        return b.toString();
+    }
+
+    static void devicePlayers() throws Exception {
+        Player tone = Manager.createPlayer("device://tone");
+        show("tone state", new Integer(tone.getState()));
+        try {
+            tone.getControl("VolumeControl");
+        } catch (IllegalStateException e) {
+            show("control while UNREALIZED", failure(e));
+        }
+        tone.realize();
+        show("tone type", tone.getContentType());
+        show("tone controls", controlNames(tone));
+        show("same control", new Boolean(tone.getControl("VolumeControl")
+                == tone.getControl("javax.microedition.media.control.VolumeControl")));
+        show("other package", tone.getControl("com.example.VolumeControl"));
+        show("video control", tone.getControl("VideoControl"));
+        try {
+            tone.getControl(null);
+        } catch (IllegalArgumentException e) {
+            show("null control", failure(e));
+        }
+        Recorder r = new Recorder();
+        tone.addPlayerListener(r);
+        tone.start();  // no sequence: started and at once at its end
+        show("tone without sequence", r.await("endOfMedia", 1));
+        show("tone state after", new Integer(tone.getState()));
+        ToneControl tc = (ToneControl) tone.getControl("ToneControl");
+        try {
+            tc.setSequence(new byte[] {-2, 1, 60, 8});
+        } catch (IllegalStateException e) {
+            show("setSequence PREFETCHED", failure(e));
+        }
+        try {
+            tc.setSequence(null);
+        } catch (IllegalArgumentException e) {
+            show("setSequence null", failure(e));
+        }
+        tone.close();
+        tone.close();
+        show("closed twice", r.await("closed", 1));
+        try {
+            tone.start();
+        } catch (IllegalStateException e) {
+            show("start CLOSED", failure(e));
+        }
+        Player midi = Manager.createPlayer("device://midi");
+        midi.realize();
+        show("midi device controls", controlNames(midi));
+        midi.close();
+    }
+
+    static CoreBasicPlayer scripted(ScriptedPeer peer) throws Exception {
+        peer.attach();
+        return new CoreBasicPlayer(peer, 1120);
+    }
+
+    static void stateMachine() throws Exception {
+        // start from UNREALIZED realizes and prefetches silently.
+        ScriptedPeer peer = new ScriptedPeer();
+        CoreBasicPlayer p = scripted(peer);
+        Recorder r = new Recorder();
+        p.addPlayerListener(r);
+        p.start();
+        show("start from UNREALIZED", r.await("started", 1) + " / " + peer.takeLog());
+        p.setMediaTime(-5);
+        show("setMediaTime(-5) ops", peer.takeLog());
+        p.setMediaTime(5000000);
+        show("setMediaTime beyond", peer.takeLog());
+        try {
+            p.setLoopCount(2);
+        } catch (IllegalStateException e) {
+            show("setLoopCount STARTED", failure(e));
+        }
+        p.stop();
+        show("stop", r.await("stopped", 1) + " / " + peer.takeLog());
+        int[] counts = {0, -2};
+        for (int i = 0; i < counts.length; i++) {
+            try {
+                p.setLoopCount(counts[i]);
+            } catch (IllegalArgumentException e) {
+                show("setLoopCount " + counts[i], failure(e));
+            }
+        }
+        p.deallocate();
+        show("deallocate", new Integer(p.getState()) + " " + peer.takeLog());
+        p.close();
+        show("close", r.await("closed", 1) + " state " + p.getState());
+
+        // Loop count 3: two restarts, then PREFETCHED.
+        peer = new ScriptedPeer();
+        p = scripted(peer);
+        r = new Recorder();
+        p.addPlayerListener(r);
+        p.setLoopCount(3);
+        p.start();
+        r.await("started", 1);
+        for (int i = 0; i < 3; i++) {
+            peer.postEvent(3, 0);
+            Thread.sleep(100);
+        }
+        show("loop 3", r.await("endOfMedia", 3) + " state " + p.getState());
+        p.close();
+
+        // Loop count -1 restarts for ever.
+        peer = new ScriptedPeer();
+        p = scripted(peer);
+        r = new Recorder();
+        p.addPlayerListener(r);
+        p.setLoopCount(-1);
+        p.start();
+        r.await("started", 1);
+        for (int i = 0; i < 5; i++) {
+            peer.postEvent(3, 0);
+            Thread.sleep(100);
+        }
+        show("loop -1", r.await("started", 5) + " state " + p.getState());
+        p.close();
+
+        // An unseekable source still loops (the media-time step fails on its own).
+        peer = new ScriptedPeer();
+        peer.failOn = "seek0";
+        p = scripted(peer);
+        r = new Recorder();
+        p.addPlayerListener(r);
+        p.setLoopCount(2);
+        p.start();
+        r.await("started", 1);
+        peer.postEvent(3, 0);
+        Thread.sleep(100);
+        peer.postEvent(3, 0);
+        show("loop 2, seek failing", r.await("endOfMedia", 2) + " state " + p.getState());
+        p.close();
+
+        // Failures: realize closes the player; prefetch leaves it REALIZED.
+        peer = new ScriptedPeer();
+        p = scripted(peer);
+        r = new Recorder();
+        p.addPlayerListener(r);
+        peer.failOn = "open";
+        try {
+            p.realize();
+        } catch (MediaException e) {
+            show("realize failing", failure(e) + " state " + p.getState() + " " + r.await("error", 1));
+        }
+        peer = new ScriptedPeer();
+        p = scripted(peer);
+        r = new Recorder();
+        p.addPlayerListener(r);
+        peer.failOn = "prefetch";
+        try {
+            p.prefetch();
+        } catch (MediaException e) {
+            show("prefetch failing", failure(e) + " state " + p.getState() + " " + r.await("error", 1));
+        }
+        p.close();
+
+        // A listener that throws does not stop the others.
+        peer = new ScriptedPeer();
+        p = scripted(peer);
+        Recorder bad = new Recorder();
+        bad.throwing = true;
+        r = new Recorder();
+        p.addPlayerListener(bad);
+        p.addPlayerListener(r);
+        p.start();
+        p.stop();
+        show("after a throwing listener", r.await("stopped", 1));
+        p.close();
+
+        // Stop time: stoppedAtTime near the stop time; a second set while STARTED fails.
+        peer = new ScriptedPeer();
+        p = scripted(peer);
+        r = new Recorder();
+        p.addPlayerListener(r);
+        p.realize();
+        StopTimeControl stc = (StopTimeControl) p.getControl("StopTimeControl");
+        show("stop time unset", new Long(stc.getStopTime()));
+        stc.setStopTime(300000);
+        p.start();
+        try {
+            stc.setStopTime(400000);
+        } catch (IllegalStateException e) {
+            show("second stop time", failure(e));
+        }
+        String events = r.await("stoppedAtTime", 1);
+        show("stop time", events + " state " + p.getState());
+        long stoppedAt = p.getMediaTime();
+        show("stopped near 300 ms", new Boolean(stoppedAt >= 250000 && stoppedAt < 700000));
+        stc.setStopTime(StopTimeControl.RESET);
+        show("stop time reset", new Long(stc.getStopTime()));
+        p.close();
+    }
+
+    static void volume() throws Exception {
+        ScriptedPeer peer = new ScriptedPeer();
+        CoreBasicPlayer p = scripted(peer);
+        Recorder r = new Recorder();
+        p.addPlayerListener(r);
+        p.prefetch();
+        VolumeControl vc = (VolumeControl) p.getControl("VolumeControl");
+        show("setLevel(150)", new Integer(vc.setLevel(150)));
+        show("setLevel(-3)", new Integer(vc.setLevel(-3)));
+        show("setLevel same", new Integer(vc.setLevel(0)));
+        vc.setLevel(40);
+        vc.setMute(true);
+        vc.setMute(true);
+        show("muted level", new Integer(vc.getLevel()) + " " + vc.isMuted());
+        show("volume events", r.await("volumeChanged", 3));
+        p.close();
+    }
+
+    public static void main(String[] args) throws Exception {
+        locators();
+        devicePlayers();
+        stateMachine();
+        volume();
+        System.out.println("done");
+        System.exit(0);
+    }
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Runs a media test program with the WAV-file sink and checks the sound it made.
+
+usage: sink_check.py --emulator EMU --expected CONSOLE --golden HASHES -- VM [ARGS...]
+
+The VM runs over a fresh device root with MIVO_AUDIO_OUT naming a fresh folder, so each PCM
+stream it plays lands in NNNN.wav there. Checked: the console lines ("[JAVA]" prefix) against
+CONSOLE; the rendered tones against the SHA-1 sums in HASHES; the WAV played (0003) and looped
+(0005) byte for byte against the PCM the program wrote; the MIDI file (0004) as about a second of
+sound that is not silence; and the device's Temp folder empty (spool files removed on close).
+--record rewrites HASHES from this run.
+"""
+import argparse
+import hashlib
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+
+def read_wav(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"RIFF" or data[8:16] != b"WAVEfmt ":
+        raise ValueError(path + ": not a WAV file")
+    channels, rate = struct.unpack("<HI", data[22:28])
+    bits = struct.unpack("<H", data[34:36])[0]
+    size = struct.unpack("<I", data[40:44])[0]
+    pcm = data[44:]
+    if size != len(pcm):
+        raise ValueError("%s: header says %d bytes, file has %d" % (path, size, len(pcm)))
+    return channels, rate, bits, pcm
+
+
+def played_wav_pcm():
+    return b"".join(struct.pack("<H", (i * 37) & 0x7FFF) for i in range(2400))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--emulator", default="")
+    ap.add_argument("--expected", required=True)
+    ap.add_argument("--golden", required=True)
+    ap.add_argument("--record", action="store_true")
+    ap.add_argument("--timeout", type=int, default=200)
+    ap.add_argument("command", nargs=argparse.REMAINDER)
+    a = ap.parse_args()
+    command = a.command[1:] if a.command[:1] == ["--"] else a.command
+    if a.emulator:
+        command = [a.emulator] + command
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="mivo-sound-") as work:
+        device = os.path.join(work, "device")
+        out = os.path.join(work, "out")
+        os.makedirs(device)
+        os.makedirs(out)
+        env = dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_AUDIO_OUT=out)
+        proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=a.timeout)
+        log = proc.stdout.decode("utf-8", "replace").splitlines()
+        console = [l[len("[JAVA]"):] for l in log if l.startswith("[JAVA]")]
+        with open(a.expected, encoding="utf-8") as f:
+            expected = f.read().splitlines()
+        if console != expected or proc.returncode != 0:
+            failures.append("console (status %d):\n  got: %s\n  expected: %s\n  log:\n%s" % (
+                proc.returncode, console, expected, "\n".join(log[-40:])))
+        files = sorted(os.listdir(out))
+        if files != ["%04d.wav" % i for i in range(1, 6)]:
+            failures.append("sink files: %s" % files)
+        else:
+            sums = {}
+            for name in ("0001.wav", "0002.wav"):
+                channels, rate, bits, pcm = read_wav(os.path.join(out, name))
+                sums[name] = "%s %d %d %d %d" % (hashlib.sha1(pcm).hexdigest(), channels, rate, bits, len(pcm))
+            if a.record:
+                with open(a.golden, "w") as f:
+                    f.write("".join("%s %s\n" % (k, v) for k, v in sorted(sums.items())))
+            else:
+                with open(a.golden) as f:
+                    golden = dict(line.split(" ", 1) for line in f.read().splitlines() if line)
+                for k, v in sums.items():
+                    if golden.get(k) != v:
+                        failures.append("%s: %s, golden %s" % (k, v, golden.get(k)))
+            pcm = played_wav_pcm()
+            for name, want in (("0003.wav", pcm), ("0005.wav", pcm + pcm)):
+                channels, rate, bits, got = read_wav(os.path.join(out, name))
+                if (channels, rate, bits) != (1, 8000, 16) or got != want:
+                    failures.append("%s: %d bytes at %dx%d/%d differ from the %d bytes played" % (
+                        name, len(got), channels, bits, rate, len(want)))
+            channels, rate, bits, midi = read_wav(os.path.join(out, "0004.wav"))
+            frames = len(midi) // (2 * channels)
+            samples = struct.unpack("<%dh" % (len(midi) // 2), midi)
+            rms = math.sqrt(sum(s * s for s in samples) / max(1, len(samples)))
+            seconds = frames / float(rate)
+            if not (0.9 <= seconds <= 1.6) or rms < 100:
+                failures.append("0004.wav: %.2f s of MIDI sound, RMS %.0f" % (seconds, rms))
+        temp = os.path.join(device, "Temp")
+        left = os.listdir(temp) if os.path.isdir(temp) else []
+        if left:
+            failures.append("spool files left in Temp: %s" % left)
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print("sound checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,120 @@
+import java.io.ByteArrayInputStream;
+import java.io.ByteArrayOutputStream;
+
+import javax.microedition.media.Manager;
+import javax.microedition.media.Player;
+import javax.microedition.media.PlayerListener;
+import javax.microedition.media.control.ToneControl;
+
+/**
+ * Sound through the sinks: each player below writes its own WAV file (sink_check.py compares
+ * them): 0001 playTone(69, 100, 100); 0002 a three-note sequence; 0003 a WAV file; 0004 a
+ * one-second MIDI file; 0005 the WAV file with loop count 2.
+ */
+public class SoundCheck {
+    static class Events implements PlayerListener {
+        final StringBuffer seen = new StringBuffer();
+
+        public synchronized void playerUpdate(Player p, String event, Object data) {
+            seen.append(event).append(' ');
+            notifyAll();
+        }
+
+        synchronized int count(String event) {
+            int n = 0;
+            String s = seen.toString();
+            for (int i = s.indexOf(event); i >= 0; i = s.indexOf(event, i + 1)) {
+                n++;
+            }
+            return n;
+        }
+
+        synchronized void await(String event, int n, long ms) throws InterruptedException {
+            long end = System.currentTimeMillis() + ms;
+            while (count(event) < n && System.currentTimeMillis() < end) {
+                wait(50);
+            }
+        }
+    }
+
+    /** 0.3 s of 16-bit mono 8000 Hz: sample i is (i * 37) & 0x7FFF, as sink_check.py expects. */
+    static byte[] wavFile() {
+        int samples = 2400;
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        int[] header = {'R', 'I', 'F', 'F'};
+        for (int i = 0; i < 4; i++) {
+            out.write(header[i]);
+        }
+        le32(out, 36 + 2 * samples);
+        ascii(out, "WAVEfmt ");
+        le32(out, 16);
+        le16(out, 1);
+        le16(out, 1);
+        le32(out, 8000);
+        le32(out, 16000);
+        le16(out, 2);
+        le16(out, 16);
+        ascii(out, "data");
+        le32(out, 2 * samples);
+        for (int i = 0; i < samples; i++) {
+            le16(out, (i * 37) & 0x7FFF);
+        }
+        return out.toByteArray();
+    }
+
+    /** One track: a note of 1000 ticks (one second at division 500 and the default tempo). */
+    static byte[] midiFile() {
+        return new byte[] {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, (byte) 0xF4, 'M', 'T', 'r', 'k', 0, 0,
+            0, 16, 0, (byte) 0xC0, 0, 0, (byte) 0x90, 60, 100, (byte) 0x87, 0x68, (byte) 0x80, 60, 64, 0,
+            (byte) 0xFF, 0x2F, 0};
+    }
+
+    static void le32(ByteArrayOutputStream o, int v) {
+        le16(o, v);
+        le16(o, v >> 16);
+    }
+
+    static void le16(ByteArrayOutputStream o, int v) {
+        o.write(v);
+        o.write(v >> 8);
+    }
+
+    static void ascii(ByteArrayOutputStream o, String s) {
+        for (int i = 0; i < s.length(); i++) {
+            o.write(s.charAt(i));
+        }
+    }
+
+    static void play(Player p, String what, int loops) throws Exception {
+        Events e = new Events();
+        p.addPlayerListener(e);
+        p.realize();
+        System.out.println(what + ": duration " + p.getDuration() / 1000 + " ms");
+        if (loops > 1) {
+            p.setLoopCount(loops);
+        }
+        p.start();
+        e.await("endOfMedia", loops, 10000);
+        Thread.sleep(400);  // a second end of media would come within this
+        System.out.println(what + ": " + e.count("started") + " started, " + e.count("endOfMedia")
+                + " endOfMedia, state " + p.getState());
+        p.close();
+    }
+
+    public static void main(String[] args) throws Exception {
+        Manager.playTone(69, 100, 100);
+        Thread.sleep(600);
+
+        Player tone = Manager.createPlayer(Manager.TONE_DEVICE_LOCATOR);
+        tone.realize();
+        ((ToneControl) tone.getControl("ToneControl")).setSequence(new byte[] {ToneControl.VERSION, 1,
+            ToneControl.C4, 8, (byte) (ToneControl.C4 + 4), 8, (byte) (ToneControl.C4 + 7), 8});
+        play(tone, "tone sequence", 1);
+
+        play(Manager.createPlayer(new ByteArrayInputStream(wavFile()), "audio/x-wav"), "wav", 1);
+        play(Manager.createPlayer(new ByteArrayInputStream(midiFile()), "audio/midi"), "midi", 1);
+        play(Manager.createPlayer(new ByteArrayInputStream(wavFile()), "audio/x-wav"), "wav looped", 2);
+        System.out.println("done");
+        System.exit(0);
+    }
+}

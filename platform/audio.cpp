@@ -1,0 +1,217 @@
+#include "platform/audio.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace mivo::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// The clock thread plays in steps of this length, so pause and flush take effect within it.
+constexpr auto kStep = std::chrono::milliseconds(10);
+
+void PutU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void PutU16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+}  // namespace
+
+void WriteWavHeader(const PcmFormat& f, uint32_t data_bytes, uint8_t out[44]) {
+  std::copy_n("RIFF", 4, out);
+  PutU32(out + 4, 36 + data_bytes);
+  std::copy_n("WAVEfmt ", 8, out + 8);
+  PutU32(out + 16, 16);
+  PutU16(out + 20, 1);  // PCM
+  PutU16(out + 22, static_cast<uint32_t>(f.channels));
+  PutU32(out + 24, static_cast<uint32_t>(f.rate));
+  PutU32(out + 28, static_cast<uint32_t>(f.rate * f.FrameBytes()));
+  PutU16(out + 32, static_cast<uint32_t>(f.FrameBytes()));
+  PutU16(out + 34, static_cast<uint32_t>(f.bits));
+  std::copy_n("data", 4, out + 36);
+  PutU32(out + 40, data_bytes);
+}
+
+std::string NextSinkOutputPath() {
+  static std::atomic<int> counter{0};
+  const char* dir = std::getenv("MIVO_AUDIO_OUT");
+  if (dir == nullptr || *dir == 0) return "";
+  char name[16];
+  std::snprintf(name, sizeof name, "/%04d.wav", ++counter);
+  return std::string(dir) + name;
+}
+
+struct PcmSink::State {
+  PcmFormat format;
+  DoneHook done;
+  void* user;
+  FILE* out = nullptr;
+  bool ok = true;  // false when the output file could not be created
+  uint32_t out_bytes = 0;
+
+  mutable std::mutex lock;
+  std::condition_variable wake;
+  std::vector<uint8_t> chunk;  // the chunk in flight
+  size_t chunk_played = 0;     // bytes of it played
+  bool has_chunk = false;
+  bool started = false;
+  bool quit = false;
+  int64_t frames_before_chunk = 0;  // frames of the chunks before the one in flight
+  std::thread clock;
+
+  void WriteOut(const uint8_t* data, size_t n) {
+    if (out == nullptr || n == 0) return;
+    std::fwrite(data, 1, n, out);
+    out_bytes += static_cast<uint32_t>(n);
+    uint8_t header[44];
+    WriteWavHeader(format, out_bytes, header);
+    long end = std::ftell(out);
+    std::fseek(out, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof header, out);
+    std::fseek(out, end, SEEK_SET);
+    std::fflush(out);
+  }
+
+  // Ends the chunk in flight (lock held); the hook then runs outside it.
+  void EndChunk(std::unique_lock<std::mutex>& held) {
+    frames_before_chunk += static_cast<int64_t>(chunk_played / format.FrameBytes());
+    chunk.clear();
+    chunk_played = 0;
+    has_chunk = false;
+    held.unlock();
+    done(user);
+    held.lock();
+  }
+
+  void Run() {
+    const int64_t bytes_per_second = static_cast<int64_t>(format.rate) * format.FrameBytes();
+    std::unique_lock<std::mutex> held(lock);
+    while (!quit) {
+      if (!has_chunk || !started) {
+        wake.wait(held);
+        continue;
+      }
+      // Play the next step of the chunk: as many whole frames as the step lasts.
+      auto step_start = Clock::now();
+      size_t remaining = chunk.size() - chunk_played;
+      int64_t step_bytes = bytes_per_second * std::chrono::duration_cast<std::chrono::microseconds>(kStep).count() / 1000000;
+      step_bytes -= step_bytes % format.FrameBytes();
+      size_t n = std::min(remaining, static_cast<size_t>(std::max<int64_t>(step_bytes, format.FrameBytes())));
+      auto step_end = step_start + std::chrono::microseconds(static_cast<int64_t>(n) * 1000000 / bytes_per_second);
+      wake.wait_until(held, step_end, [this] { return quit || !has_chunk || !started; });
+      if (quit || !has_chunk) continue;
+      if (!started) {
+        // Paused within the step: count the part that did play.
+        auto played = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - step_start).count();
+        n = std::min(n, static_cast<size_t>(played * bytes_per_second / 1000000));
+        n -= n % format.FrameBytes();
+      }
+      WriteOut(chunk.data() + chunk_played, n);
+      chunk_played += n;
+      if (chunk_played >= chunk.size()) EndChunk(held);
+    }
+    if (has_chunk) EndChunk(held);
+  }
+};
+
+PcmSink::PcmSink(const PcmFormat& format, const std::string& out_path, DoneHook done, void* user)
+    : state_(new State) {
+  State& s = *state_;
+  s.format = format;
+  if (s.format.rate <= 0) s.format.rate = 11025;
+  if (s.format.bits != 8) s.format.bits = 16;
+  if (s.format.channels <= 0) s.format.channels = 1;
+  s.done = done;
+  s.user = user;
+  if (!out_path.empty()) {
+    s.out = std::fopen(out_path.c_str(), "wb");
+    s.ok = s.out != nullptr;
+    if (s.out != nullptr) {
+      uint8_t header[44];
+      WriteWavHeader(s.format, 0, header);
+      std::fwrite(header, 1, sizeof header, s.out);
+      std::fflush(s.out);
+    }
+  }
+  s.clock = std::thread([this] { state_->Run(); });
+}
+
+PcmSink::~PcmSink() {
+  {
+    std::lock_guard<std::mutex> held(state_->lock);
+    state_->quit = true;
+  }
+  state_->wake.notify_all();
+  state_->clock.join();
+  if (state_->out != nullptr) std::fclose(state_->out);
+}
+
+bool PcmSink::Ok() const { return state_->ok; }
+
+const PcmFormat& PcmSink::format() const { return state_->format; }
+
+bool PcmSink::Submit(const uint8_t* data, int32_t length) {
+  {
+    std::lock_guard<std::mutex> held(state_->lock);
+    if (state_->has_chunk || state_->quit) return false;
+    int32_t whole = length - length % state_->format.FrameBytes();  // a torn frame is not played
+    state_->chunk.assign(data, data + std::max(whole, 0));
+    state_->chunk_played = 0;
+    state_->has_chunk = true;
+  }
+  state_->wake.notify_all();
+  return true;
+}
+
+bool PcmSink::InFlight() const {
+  std::lock_guard<std::mutex> held(state_->lock);
+  return state_->has_chunk;
+}
+
+void PcmSink::Start() {
+  {
+    std::lock_guard<std::mutex> held(state_->lock);
+    state_->started = true;
+  }
+  state_->wake.notify_all();
+}
+
+void PcmSink::Pause() {
+  {
+    std::lock_guard<std::mutex> held(state_->lock);
+    state_->started = false;
+  }
+  state_->wake.notify_all();
+}
+
+bool PcmSink::Started() const {
+  std::lock_guard<std::mutex> held(state_->lock);
+  return state_->started;
+}
+
+void PcmSink::Flush() {
+  std::unique_lock<std::mutex> held(state_->lock);
+  if (state_->has_chunk) state_->EndChunk(held);
+}
+
+int64_t PcmSink::FramesPlayed() const {
+  std::lock_guard<std::mutex> held(state_->lock);
+  return state_->frames_before_chunk + static_cast<int64_t>(state_->chunk_played / state_->format.FrameBytes());
+}
+
+void PcmSink::SetFramesPlayed(int64_t frames) {
+  std::lock_guard<std::mutex> held(state_->lock);
+  state_->frames_before_chunk = frames - static_cast<int64_t>(state_->chunk_played / state_->format.FrameBytes());
+}
+
+}  // namespace mivo::platform

@@ -1,0 +1,125 @@
+#include "platform/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace mivo::platform {
+namespace {
+
+using std::chrono::milliseconds;
+
+struct Done {
+  std::atomic<int> count{0};
+  static void Hook(void* user) { ++static_cast<Done*>(user)->count; }
+};
+
+// Waits up to two seconds for the condition.
+template <typename F>
+bool Eventually(F f) {
+  for (int i = 0; i < 200; ++i) {
+    if (f()) return true;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return f();
+}
+
+PcmFormat Mono16(int rate) {
+  PcmFormat f;
+  f.rate = rate;
+  f.bits = 16;
+  f.channels = 1;
+  return f;
+}
+
+TEST(PcmSink, OneChunkInFlightPlaysOnlyWhileStarted) {
+  Done done;
+  PcmSink sink(Mono16(8000), "", &Done::Hook, &done);
+  std::vector<uint8_t> chunk(1600);  // 100 ms
+  ASSERT_TRUE(sink.Submit(chunk.data(), 1600));
+  EXPECT_FALSE(sink.Submit(chunk.data(), 1600)) << "a second chunk while one is in flight";
+  std::this_thread::sleep_for(milliseconds(150));
+  EXPECT_EQ(0, done.count) << "nothing plays before Start";
+  EXPECT_EQ(0, sink.FramesPlayed());
+  sink.Start();
+  ASSERT_TRUE(Eventually([&] { return done.count == 1; }));
+  EXPECT_EQ(800, sink.FramesPlayed());
+  EXPECT_FALSE(sink.InFlight());
+  EXPECT_TRUE(sink.Submit(chunk.data(), 1600));
+}
+
+TEST(PcmSink, PausedClockHoldsTheChunkAndFlushEndsIt) {
+  Done done;
+  PcmSink sink(Mono16(8000), "", &Done::Hook, &done);
+  std::vector<uint8_t> chunk(16000);  // one second
+  sink.Submit(chunk.data(), 16000);
+  sink.Start();
+  std::this_thread::sleep_for(milliseconds(100));
+  sink.Pause();
+  int64_t at_pause = sink.FramesPlayed();
+  EXPECT_GT(at_pause, 0);
+  std::this_thread::sleep_for(milliseconds(100));
+  EXPECT_EQ(at_pause, sink.FramesPlayed());
+  EXPECT_EQ(0, done.count);
+  sink.Flush();
+  EXPECT_EQ(1, done.count) << "a flushed chunk counts as done once";
+  EXPECT_FALSE(sink.InFlight());
+  sink.SetFramesPlayed(4000);
+  EXPECT_EQ(4000, sink.FramesPlayed());
+}
+
+TEST(PcmSink, DestroyingEndsTheChunkInFlight) {
+  Done done;
+  {
+    PcmSink sink(Mono16(8000), "", &Done::Hook, &done);
+    std::vector<uint8_t> chunk(1600);
+    sink.Submit(chunk.data(), 1600);
+  }
+  EXPECT_EQ(1, done.count);
+}
+
+TEST(PcmSink, WavFileHoldsWhatPlayedByteForByte) {
+  std::string path = ::testing::TempDir() + "/pcm_sink_test.wav";
+  Done done;
+  std::vector<uint8_t> pcm(1000);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<uint8_t>(i * 7);
+  {
+    PcmSink sink(Mono16(22050), path, &Done::Hook, &done);
+    ASSERT_TRUE(sink.Ok());
+    sink.Start();
+    sink.Submit(pcm.data(), 500);
+    ASSERT_TRUE(Eventually([&] { return done.count == 1; }));
+    sink.Submit(pcm.data() + 500, 501);  // the torn last frame is not played
+    ASSERT_TRUE(Eventually([&] { return done.count == 2; }));
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(44u + 1000u, file.size());
+  uint8_t header[44];
+  WriteWavHeader(Mono16(22050), 1000, header);
+  EXPECT_TRUE(std::equal(header, header + 44, file.begin()));
+  EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), file.begin() + 44));
+  EXPECT_EQ(std::string("RIFF"), std::string(file.begin(), file.begin() + 4));
+  EXPECT_EQ(36u + 1000u, file[4] | file[5] << 8 | file[6] << 16 | static_cast<uint32_t>(file[7]) << 24);
+  std::remove(path.c_str());
+}
+
+TEST(PcmSink, UnwritableOutputLeavesANullSink) {
+  Done done;
+  PcmSink sink(Mono16(8000), "/nonexistent-dir/x.wav", &Done::Hook, &done);
+  EXPECT_FALSE(sink.Ok());
+  std::vector<uint8_t> chunk(160);
+  sink.Start();
+  sink.Submit(chunk.data(), 160);
+  EXPECT_TRUE(Eventually([&] { return done.count == 1; }));
+}
+
+}  // namespace
+}  // namespace mivo::platform
