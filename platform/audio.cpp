@@ -67,6 +67,10 @@ struct PcmSink::State {
   bool started = false;
   bool quit = false;
   int64_t frames_before_chunk = 0;  // frames of the chunks before the one in flight
+  // The step the clock thread is playing: a pause or flush counts (or drops) it at once.
+  bool step_active = false;
+  Clock::time_point step_start;
+  size_t step_bytes = 0;
   std::thread clock;
 
   void WriteOut(const uint8_t* data, size_t n) {
@@ -93,6 +97,20 @@ struct PcmSink::State {
     held.lock();
   }
 
+  // Plays n bytes of the chunk in flight: written out and counted.
+  void Advance(size_t n) {
+    WriteOut(chunk.data() + chunk_played, n);
+    chunk_played += n;
+  }
+
+  // The bytes of the current step that have played by now (whole frames).
+  size_t PlayedOfStep() const {
+    auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - step_start).count();
+    int64_t bytes = static_cast<int64_t>(elapsed) * format.rate * format.FrameBytes() / 1000000;
+    size_t n = std::min(step_bytes, static_cast<size_t>(std::max<int64_t>(bytes, 0)));
+    return n - n % format.FrameBytes();
+  }
+
   void Run() {
     const int64_t bytes_per_second = static_cast<int64_t>(format.rate) * format.FrameBytes();
     std::unique_lock<std::mutex> held(lock);
@@ -102,24 +120,21 @@ struct PcmSink::State {
         continue;
       }
       // Play the next step of the chunk: as many whole frames as the step lasts.
-      auto step_start = Clock::now();
       size_t remaining = chunk.size() - chunk_played;
-      int64_t step_bytes = bytes_per_second * std::chrono::duration_cast<std::chrono::microseconds>(kStep).count() / 1000000;
-      step_bytes -= step_bytes % format.FrameBytes();
-      size_t n = std::min(remaining, static_cast<size_t>(std::max<int64_t>(step_bytes, format.FrameBytes())));
-      auto step_end = step_start + std::chrono::microseconds(static_cast<int64_t>(n) * 1000000 / bytes_per_second);
-      wake.wait_until(held, step_end, [this] { return quit || !has_chunk || !started; });
-      if (quit || !has_chunk) continue;
-      if (!started) {
-        // Paused within the step: count the part that did play.
-        auto played = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - step_start).count();
-        n = std::min(n, static_cast<size_t>(played * bytes_per_second / 1000000));
-        n -= n % format.FrameBytes();
-      }
-      WriteOut(chunk.data() + chunk_played, n);
-      chunk_played += n;
+      int64_t per_step = bytes_per_second * std::chrono::duration_cast<std::chrono::microseconds>(kStep).count() / 1000000;
+      per_step -= per_step % format.FrameBytes();
+      step_bytes = std::min(remaining, static_cast<size_t>(std::max<int64_t>(per_step, format.FrameBytes())));
+      step_start = Clock::now();
+      step_active = true;
+      auto step_end = step_start + std::chrono::microseconds(static_cast<int64_t>(step_bytes) * 1000000 / bytes_per_second);
+      wake.wait_until(held, step_end, [this] { return quit || !step_active; });
+      if (quit) break;
+      if (!step_active) continue;  // paused or flushed: that side has counted the step
+      step_active = false;
+      Advance(step_bytes);
       if (chunk_played >= chunk.size()) EndChunk(held);
     }
+    step_active = false;
     if (has_chunk) EndChunk(held);
   }
 };
@@ -187,11 +202,18 @@ void PcmSink::Start() {
 }
 
 void PcmSink::Pause() {
+  State& s = *state_;
   {
-    std::lock_guard<std::mutex> held(state_->lock);
-    state_->started = false;
+    std::unique_lock<std::mutex> held(s.lock);
+    s.started = false;
+    if (s.step_active) {
+      // What played of the step counts now, so the position stands still once Pause returns.
+      s.step_active = false;
+      s.Advance(s.PlayedOfStep());
+      if (s.has_chunk && s.chunk_played >= s.chunk.size()) s.EndChunk(held);
+    }
   }
-  state_->wake.notify_all();
+  s.wake.notify_all();
 }
 
 bool PcmSink::Started() const {
@@ -200,8 +222,12 @@ bool PcmSink::Started() const {
 }
 
 void PcmSink::Flush() {
-  std::unique_lock<std::mutex> held(state_->lock);
-  if (state_->has_chunk) state_->EndChunk(held);
+  {
+    std::unique_lock<std::mutex> held(state_->lock);
+    state_->step_active = false;
+    if (state_->has_chunk) state_->EndChunk(held);
+  }
+  state_->wake.notify_all();
 }
 
 int64_t PcmSink::FramesPlayed() const {

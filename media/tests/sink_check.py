@@ -35,7 +35,7 @@ def read_wav(path):
 
 
 def played_wav_pcm():
-    return b"".join(struct.pack("<H", (i * 37) & 0x7FFF) for i in range(2400))
+    return b"".join(struct.pack("<H", (i * 37) & 0x7FFF) for i in range(12000))
 
 
 def main():

@@ -332,7 +332,26 @@ public class PlayerCheck {
         p.close();
     }
 
+    /** Files the parsers refuse fail realize with MediaException, and the player is CLOSED. */
+    static void refusedFiles() throws Exception {
+        byte[] adpcm = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 2, 0, 1, 0,
+            0x40, 0x1F, 0, 0, (byte) 0xA0, 0x0F, 0, 0, 0, 1, 4, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0, 0, 0, 0, 0};
+        byte[] division0 = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0, 'M', 'T', 'r', 'k', 0, 0, 0, 4, 0,
+            (byte) 0xFF, 0x2F, 0};
+        Object[][] cases = {{"audio/x-wav", adpcm}, {"audio/midi", division0}};
+        for (int i = 0; i < cases.length; i++) {
+            Player p = Manager.createPlayer(new ByteArrayInputStream((byte[]) cases[i][1]), (String) cases[i][0]);
+            try {
+                p.realize();
+                show("refused " + cases[i][0], "realized");
+            } catch (MediaException e) {
+                show("refused " + cases[i][0], failure(e) + ", state " + p.getState());
+            }
+        }
+    }
+
     public static void main(String[] args) throws Exception {
+        refusedFiles();
         locators();
         devicePlayers();
         stateMachine();

@@ -8,7 +8,7 @@ import javax.microedition.media.control.ToneControl;
 
 /**
  * Sound through the sinks: each player below writes its own WAV file (sink_check.py compares
- * them): 0001 playTone(69, 100, 100); 0002 a three-note sequence; 0003 a WAV file; 0004 a
+ * them): 0001 playTone(69, 100, 100); 0002 a three-note sequence; 0003 a WAV file of several chunks; 0004 a
  * one-second MIDI file; 0005 the WAV file with loop count 2.
  */
 public class SoundCheck {
@@ -37,9 +37,9 @@ public class SoundCheck {
         }
     }
 
-    /** 0.3 s of 16-bit mono 8000 Hz: sample i is (i * 37) & 0x7FFF, as sink_check.py expects. */
+    /** 1.5 s of 16-bit mono 8000 Hz (several chunks): sample i is (i * 37) & 0x7FFF, as sink_check.py expects. */
     static byte[] wavFile() {
-        int samples = 2400;
+        int samples = 12000;
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         int[] header = {'R', 'I', 'F', 'F'};
         for (int i = 0; i < 4; i++) {
