@@ -148,8 +148,7 @@ def errors(args):
         (["-rename", "0", "Name"], ["Illegal rename command: illegal suite number 0"], 3),
         (["-rename", "7", "Name"], ["Illegal rename command: specified name not found: 7"], 3),
         (["-rename", "x", "Name"], ["Illegal rename command: java.lang.NumberFormatException: x"], 3),
-        (["-install", "http://example.invalid/suite.jad"],
-         ["Installation failed: this build has no installer"], 4),
+        (["-install", "file:////missing/suite.jad"], ["Local JAD file is not found"], 4),
     ]
     for vm_args, expected, want_status in cases:
         out, status, log = dev.run(*vm_args)

@@ -159,6 +159,24 @@ int32_t Java_com_mivo_compiler_CompileDriver_loadNative__Ljava_lang_String_2(Ref
   }));
 }
 
+int32_t Java_com_mivo_compiler_CompileDriver_writeCopyNative__Ljava_lang_String_2I(Ref path, int32_t threshold) {
+  mivo::compile::g_failure = mivo::compile::Failure{};
+  return mivo::compile::Finish(mivo::compile::Guarded([&] {
+    bool written = false;
+    mivo::loader::Status status =
+        mivo::compile::CompileService::WriteCompiledCopy(mivo::native::StringUtf8(path), threshold, &written);
+    if (!status.ok()) {
+      mivo::compile::Keep(status);
+      return int32_t{0};
+    }
+    return int32_t{written ? 1 : 0};
+  }));
+}
+
+void Java_com_mivo_compiler_CompileDriver_releaseArchiveNative__() {
+  mivo::compile::CompileService::ReleaseCompiledArchive();
+}
+
 int32_t Java_com_mivo_compiler_CompileDriver_codeBlocksInUse__() {
   return static_cast<int32_t>(mivo::compile::CompileService::CodeBlocksInUseOfLife());
 }

@@ -195,7 +195,25 @@ DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode,
   // The model goes with this call; a later pass starts by resetting the definer.
   parts_.definer->set_string_constants(nullptr);
   runtime_->EndOfCall();
+  source.reset();
+  compiled_archive_.reset();
+  if (status.ok() && mode == CompileMode::kStoredImage) compiled_archive_ = std::move(archive);
   return status;
+}
+
+loader::Status CompileService::WriteCompiledCopy(const std::string& path, int threshold, bool* written) {
+  *written = false;
+  if (g_service == nullptr || g_service->compiled_archive_ == nullptr) return loader::Status::Ok();
+  std::unique_ptr<loader::zip::FileSink> sink;
+  LOADER_TRY(loader::zip::FileSink::Create(path, &sink));
+  bool completed = false;
+  LOADER_TRY(g_service->compiled_archive_->WriteStoredCopy(*sink, threshold, {}, &completed));
+  *written = completed;
+  return loader::Status::Ok();
+}
+
+void CompileService::ReleaseCompiledArchive() {
+  if (g_service != nullptr) g_service->compiled_archive_.reset();
 }
 
 DriverStatus CompileService::Load(const std::string& path) {

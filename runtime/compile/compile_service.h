@@ -55,6 +55,13 @@ class CompileService {
   // it runs); 0 before the service exists.
   static uint32_t CodeBlocksInUseOfLife();
 
+  // The installer's rewritten archive: the JAR of the last compilation to a stored image is kept
+  // open, its compiled class entries marked, until the copy without them is written (threshold:
+  // ZipArchive::WriteStoredCopy's) or the archive is released. *written is false when no such
+  // archive is kept; a failure to write is the status.
+  static loader::Status WriteCompiledCopy(const std::string& path, int threshold, bool* written);
+  static void ReleaseCompiledArchive();
+
  private:
   CompileService() = default;
   loader::Status Start();
@@ -69,6 +76,7 @@ class CompileService {
   compiler::CodeCacheTable cache_{&cache_memory_};
   std::unique_ptr<VmUnitRuntime> runtime_;
   std::unique_ptr<compiler::unit::LoadingContexts> contexts_;
+  std::unique_ptr<loader::zip::ZipArchive> compiled_archive_;
 };
 
 }  // namespace mivo::compile

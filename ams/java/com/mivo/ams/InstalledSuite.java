@@ -26,7 +26,11 @@ class InstalledSuite extends MIDletSuite {
 
     /** Loads the suite's code so that its classes can be found. */
     void prepare() throws IOException, CompilationException {
-        String jar = storagePrefix + "suite.jar";
+        // The rewritten archive (without the classes its stored image holds) when there is one.
+        String jar = storagePrefix + ".jah";
+        if (!FileUtil.exists(jar)) {
+            jar = storagePrefix + "suite.jar";
+        }
         String obj = storagePrefix + ".obj";
         // The compiler opens its files on the host, outside the device's file layer.
         String hostJar = hostPath(jar);

@@ -19,7 +19,17 @@ final class InstalledSuiteInfo {
         InstalledSuiteInfo info = new InstalledSuiteInfo();
         info.vendor = suite.vendor;
         info.version = suite.version;
-        try {
+        // An installed suite's attributes (descriptor and manifest merged) are in "suite.utf";
+        // a suite placed by hand has only its archive's manifest.
+        JadProperties saved = SuiteStorage.installedAttributes(suite);
+        if (saved != null) {
+            for (int i = 0; i < saved.size(); i++) {
+                info.attributes.add(saved.keyAt(i), saved.valueAt(i));
+            }
+            if (saved.get("MIDlet-Jad-URL") != null) {
+                info.descriptorUrl = saved.get("MIDlet-Jad-URL");
+            }
+        } else try {
             // The archive reader opens host files, outside the device's file layer.
             String path = InstalledSuite.hostPath(FileUtil.absolutePath(suite.storageName + "suite.jar"));
             if (path == null) {

@@ -94,6 +94,7 @@ public final class Main {
         MIDletMap.setCurrent(ams);
         AmsEnvironment.getInstance();
         SelectorStream.init();
+        Installer.startUp();
         CommandState state = new CommandState();
         synchronized (Main.class) {
             commandState = state;

@@ -94,6 +94,28 @@ public final class CompileDriver {
         }
     }
 
+    /**
+     * Writes the JAR of the last compileToFile at copyPath without its compiled classes (deflated
+     * entries that compression saves less than threshold percent of are stored): false when no
+     * such JAR is kept; IOException when the copy cannot be written. The JAR stays kept until
+     * releaseCompiledArchive.
+     */
+    public static synchronized boolean writeStoredCopy(String copyPath, int threshold) throws IOException {
+        if (copyPath == null) {
+            throw new NullPointerException();
+        }
+        return writeCopyNative(copyPath, threshold) == 1;
+    }
+
+    /** Lets the JAR kept by the last compileToFile go (its file is closed). */
+    public static synchronized void releaseCompiledArchive() {
+        releaseArchiveNative();
+    }
+
+    private static native int writeCopyNative(String copyPath, int threshold);
+
+    private static native void releaseArchiveNative();
+
     private static native int compileNative(String jarPath, int mode, String imagePath, String extraName,
             byte[] extraBytes);
 

@@ -1,0 +1,361 @@
+package com.mivo.ams;
+
+import com.mivo.compiler.CompilationException;
+import com.mivo.compiler.CompileDriver;
+import com.mivo.io.FileUtil;
+import java.io.IOException;
+import java.io.InputStream;
+import javax.microedition.io.HttpConnection;
+
+/**
+ * Turns an install request into an installed suite: a numbered state machine over the request,
+ * each state one step (fetch the descriptor, check it, ask, fetch the archive, check the
+ * manifest and permissions, compile, commit) that names the next. One install runs at a time
+ * (run holds the Installer's monitor); cancel may come from any thread and takes the request's
+ * monitor, which the commit takes around its last cancellation check.
+ *
+ * A step that needs the user's consent stores a pending warning and run returns false; run again
+ * with the same request resumes after it. Every file an install makes before its commit is a
+ * temporary one ("t.p", "t.p.jah", "t.p.obj" in the base directory) that cleanupTemp removes;
+ * the commit moves them under the suite's storage name and undoes itself when it fails.
+ */
+public final class Installer {
+    private static Installer instance;
+
+    HttpConnection connection;
+    InputStream stream;
+    InstallListener listener;
+    InstallRequest request;
+
+    static {
+        CommandInstaller.register(new CommandLineInstall());
+    }
+
+    private Installer() {
+    }
+
+    /**
+     * At the application manager's start: the pending status reports are loaded, and a commit a
+     * stop interrupted is finished or undone (its temporary files go).
+     */
+    public static void startUp() {
+        InstallNotifier.load();
+        SuiteStorage.recover();
+    }
+
+    public static synchronized Installer getInstance() {
+        if (instance == null) {
+            instance = new Installer();
+        }
+        return instance;
+    }
+
+    /** True when the suite is installed; false when cancelled or a warning is pending. */
+    public synchronized boolean run(InstallRequest r) throws IOException {
+        request = r;
+        listener = r.listener;
+        while (r.state < InstallRequest.DONE) {
+            r.pendingWarning = null;
+            if (r.cancelRequested) {
+                r.state = InstallRequest.CANCELLED;
+            }
+            if (!r.localStep(this)) {
+                if (r.state == InstallRequest.CANCELLED) {
+                    cleanupTemp(r);
+                    report(2);
+                    AmsEnvironment.notifyPlatform(7, 2, null);
+                    return false;
+                }
+                step(r);
+            }
+            if (r.pendingWarning != null) {
+                return false;
+            }
+        }
+        AmsEnvironment.notifyPlatform(2, 1, null);
+        return true;
+    }
+
+    private void step(InstallRequest r) throws IOException {
+        switch (r.state) {
+        case 0:
+            checkAddress(r);
+            break;
+        case 1:
+            fetchDescriptorStep(r);
+            break;
+        case 2:
+            if (!r.archiveOnly && !r.force && listener != null) {
+                listener.confirmDownload(r.attributes);
+            }
+            r.state = 24;
+            break;
+        case 3:
+            r.jarSize = InstallDownload.fetchArchive(this, r.jadUrl, r.tempFile, 0);
+            r.state = 4;
+            break;
+        case 4:
+            readManifestAsDescriptor(r);
+            r.state = 5;
+            break;
+        case 5:
+            InstallChecks.checkDescriptor(this);
+            break;
+        case 6:
+            r.state = 7;
+            break;
+        case 7:
+            r.state = 2;
+            InstallChecks.checkUpdateHost(this);
+            break;
+        case 24:
+            chooseFolder(r);
+            r.state = 8;
+            break;
+        case 8:
+            InstallSecurity.decideDomain(this);
+            r.state = 10;
+            break;
+        case 10:
+            r.state = 9;
+            InstallSecurity.checkRequestedPermissions(this);
+            break;
+        case 9:
+            if (!r.force && listener != null) {
+                listener.reviewRequest(r);
+            }
+            r.state = 11;
+            break;
+        case 11:
+            r.state = 12;
+            InstallChecks.checkSpace(this);
+            break;
+        case 12:
+            r.state = r.archiveOnly ? 17 : 13;
+            break;
+        case 13:
+            InstallDownload.fetchArchive(this, r.jarUrl, r.tempFile, r.jarSize);
+            r.state = 14;
+            break;
+        case 14:
+            InstallSecurity.verifyArchive(this);
+            r.state = 15;
+            break;
+        case 15:
+            InstallChecks.checkManifest(this);
+            r.state = 17;
+            break;
+        case 17:
+            r.state = 18;
+            InstallSecurity.checkArchivePermissions(this);
+            break;
+        case 18:
+            compile(r);
+            r.state = 19;
+            break;
+        case 19:
+            SuiteStorage.commit(this);
+            break;
+        default:
+            // 16 and 20 to 22 have no step and nothing leads to them
+            throw new IllegalStateException("install state " + r.state);
+        }
+    }
+
+    /** State 0. */
+    private void checkAddress(InstallRequest r) throws IOException {
+        if (r.jadUrl == null || r.jadUrl.length() == 0) {
+            throw new InstallException(43);
+        }
+        if (!r.jadUrl.toLowerCase().endsWith(".jar")) {
+            r.state = 1;
+            return;
+        }
+        r.archiveOnly = true;
+        if (isLocalUrl(r.jadUrl)) {
+            int size;
+            try {
+                size = com.mivo.io.NativeFile.sizeOf(r.jadUrl.substring(8));
+            } catch (IOException e) {
+                size = 0;  // the copy says that the file is missing
+            }
+            if (size > FileUtil.availableSpace()) {
+                report(1);
+                throw new InstallException(30, String.valueOf((size + 1023) / 1024));
+            }
+            if (r.jarUrl == null) {
+                r.jarUrl = r.jadUrl;
+            }
+        }
+        r.state = 3;
+    }
+
+    /** State 1. */
+    private void fetchDescriptorStep(InstallRequest r) throws IOException {
+        try {
+            r.descriptorBytes = InstallDownload.fetchDescriptor(this);
+            r.state = 5;
+        } catch (InstallException e) {
+            String type = e.extra1;
+            if (("application/java".equals(type) || "application/java-archive".equals(type))
+                    && !r.jadUrl.toLowerCase().endsWith(".jad")) {
+                r.archiveOnly = true;
+                r.state = 3;
+                return;
+            }
+            throw e;
+        }
+    }
+
+    /** State 4: an archive-only install reads its manifest in place of a descriptor. */
+    private void readManifestAsDescriptor(InstallRequest r) throws IOException {
+        try {
+            byte[] manifest = SuiteFiles.readManifest(r.tempFile);
+            if (manifest == null) {
+                throw new IOException("no manifest");
+            }
+            r.descriptorBytes = manifest;
+        } catch (IOException e) {
+            report(7);
+            throw new InstallException(36);
+        } catch (IllegalArgumentException e) {
+            report(7);
+            throw new InstallException(36);
+        }
+    }
+
+    /** State 24. */
+    private void chooseFolder(InstallRequest r) {
+        SelectorNode folder;
+        if (r.existingSuite != null) {
+            folder = r.existingSuite.parent != null ? r.existingSuite.parent : SelectorStream.getFirstRoot();
+        } else if (listener == null || r.force) {
+            folder = SelectorStream.getFirstRoot();
+        } else {
+            folder = listener.chooseFolder();
+        }
+        if (folder == null) {
+            cancel();
+            return;
+        }
+        r.targetFolder = folder;
+        r.storageRoot = SelectorNode.getRoot(folder);
+        r.tempFile = FileUtil.absolutePath(InstallRequest.TEMP_NAME);
+    }
+
+    /** State 18: the archive compiled into "t.p.obj" and rewritten without its classes into "t.p.jah". */
+    private void compile(InstallRequest r) throws IOException {
+        if (listener != null) {
+            listener.showMessage(266, true);
+        }
+        String base = FileUtil.absolutePath(InstallRequest.TEMP_NAME);
+        String jar = SuiteFiles.hostPath(r.tempFile);
+        try {
+            CompileDriver.compileToFile(jar, SuiteFiles.hostPath(base + ".obj"), null, null);
+            if (!r.cancelRequested && listener != null) {
+                listener.showMessage(267, true);
+            }
+            boolean written;
+            try {
+                written = CompileDriver.writeStoredCopy(SuiteFiles.hostPath(base + ".jah"), 5);
+            } catch (IOException e) {
+                r.keepOriginalJar = true;
+                written = true;
+            }
+            if (!written) {
+                throw new InstallException(61);
+            }
+        } catch (CompilationException e) {
+            throw new InstallException(61);
+        } catch (OutOfMemoryError e) {
+            throw new InstallException(66);
+        } finally {
+            CompileDriver.releaseCompiledArchive();
+        }
+    }
+
+    /** Marks the running request cancelled; false when none runs, a warning waits or it is committed. */
+    public boolean cancel() {
+        InstallRequest r = request;
+        if (r == null || r.pendingWarning != null || r.committed) {
+            return false;
+        }
+        synchronized (r) {
+            if (r.committed) {
+                return false;
+            }
+            r.cancelRequested = true;
+        }
+        InstallListener l = r.listener;
+        if (l != null) {
+            l.installCancelled();
+        }
+        InstallDownload.closeTransfer(this);
+        return true;
+    }
+
+    public boolean isCancelled() {
+        InstallRequest r = request;
+        return r != null && r.cancelRequested;
+    }
+
+    /** Deletes the temporary files of a request and drops its pending push registrations. */
+    public static void cleanupTemp(InstallRequest r) {
+        String base = FileUtil.absolutePath(InstallRequest.TEMP_NAME);
+        FileUtil.delete(base + ".jah");
+        FileUtil.delete(base + ".obj");
+        FileUtil.delete(r.tempFile);
+        FileUtil.delete(base);
+        InstallSecurity.dropPendingPush(r.storageName);
+    }
+
+    /** True for an address the file system answers ("file:///" in any case). */
+    public static boolean isLocalUrl(String url) {
+        return url.toLowerCase().startsWith("file:///");
+    }
+
+    // ---------------------------------------------------------------- status reports
+
+    void report(int status) {
+        reportFull(status, null, false);
+    }
+
+    void report(int status, String detail) {
+        reportFull(status, detail, false);
+    }
+
+    void reportFull(int status, String detail, boolean isFinal) {
+        InstallRequest r = request;
+        if (r == null || r.attributes == null) {
+            return;
+        }
+        sendReport(r.attributes.get("MIDlet-Install-Notify"), InstallNotifier.statusText(status), isFinal ? "" : null);
+    }
+
+    void sendReport(String address, String text, String key) {
+        InstallRequest r = request;
+        if (r != null && r.pendingReport != null) {
+            InstallNotifier.removePending(r.pendingReport);
+            r.pendingReport = null;
+        }
+        InstallNotifier.flush(null);
+        if (address == null) {
+            AmsEnvironment.notifyPlatform(6, 2, null);
+            return;
+        }
+        if (AmsEnvironment.request(11, 0, new String[] {address, text}) == 11) {
+            return;
+        }
+        if (r != null && r.origin == InstallRequest.NO_REPORT) {
+            return;
+        }
+        int retries = text.startsWith("912 Deletion Notification") ? 1 : 9;
+        try {
+            boolean delivered = InstallNotifier.postStatus(address, retries, text, key);
+            AmsEnvironment.notifyPlatform(6, delivered ? 1 : 5, address);
+        } catch (RuntimeException e) {
+            AmsEnvironment.notifyPlatform(6, 5, address);
+            throw e;
+        }
+    }
+}

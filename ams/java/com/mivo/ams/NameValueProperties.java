@@ -1,0 +1,189 @@
+package com.mivo.ams;
+
+import com.mivo.io.NativeFile;
+import com.mivo.util.KeyValueList;
+import java.io.ByteArrayOutputStream;
+import java.io.DataInputStream;
+import java.io.DataOutputStream;
+import java.io.EOFException;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.InputStreamReader;
+import java.io.Reader;
+
+/**
+ * "name: value" text (descriptors and manifests) read into an ordered list, every pair offered
+ * to checkEntry; and the binary pair form an installed suite's attributes are saved in
+ * ("suite.utf": key, value, key, ... each as a DataOutputStream UTF string).
+ */
+public class NameValueProperties extends KeyValueList {
+    private static final int LINE_START = 512;
+    private static final int LINE_GROWTH = 128;
+    private static final int NONE = -2;
+    /** A character some editors put at the end of a file; it is skipped. */
+    private static final int SUBSTITUTE = 0x1A;
+
+    private char[] lineBuffer;
+    private int pushedBack = NONE;
+
+    /**
+     * Reads the text (encoding null: "UTF-8"); answers the first error reason met, 0 when none.
+     * Every line is still offered to checkEntry.
+     */
+    public int load(InputStream in, String encoding) throws IOException {
+        Reader reader = new InputStreamReader(in, encoding == null ? "UTF-8" : encoding);
+        int error = 0;
+        lineBuffer = new char[LINE_START];
+        pushedBack = NONE;
+        try {
+            for (int length; (length = readLine(reader)) >= 0;) {
+                if (length == 0) {
+                    continue;
+                }
+                String line = new String(lineBuffer, 0, length);
+                int colon = line.indexOf(':');
+                int result;
+                if (colon <= 0) {
+                    result = 28;
+                } else {
+                    result = checkEntry(line.substring(0, colon), trim(line.substring(colon + 1)));
+                }
+                if (error == 0) {
+                    error = result;
+                }
+            }
+        } finally {
+            lineBuffer = null;
+        }
+        return error;
+    }
+
+    /** Trims characters up to U+0020 at both ends (String.trim's rule). */
+    private static String trim(String s) {
+        return s.trim();
+    }
+
+    /**
+     * One logical line into lineBuffer: CR, LF or CR LF ends it, a line end followed by a space
+     * continues it (the space dropped). Answers its length, -1 at the end of input.
+     */
+    private int readLine(Reader in) throws IOException {
+        int length = 0;
+        boolean any = false;
+        while (true) {
+            int c = next(in);
+            if (c < 0) {
+                return any ? length : -1;
+            }
+            any = true;
+            if (c == SUBSTITUTE) {
+                continue;
+            }
+            if (c == '\r' || c == '\n') {
+                if (c == '\r') {
+                    int d = next(in);
+                    if (d != '\n') {
+                        pushedBack = d;
+                    }
+                }
+                int d = next(in);
+                if (d == ' ') {
+                    continue;
+                }
+                pushedBack = d;
+                return length;
+            }
+            if (length == lineBuffer.length) {
+                char[] grown = new char[length + LINE_GROWTH];
+                System.arraycopy(lineBuffer, 0, grown, 0, length);
+                lineBuffer = grown;
+            }
+            lineBuffer[length++] = (char) c;
+        }
+    }
+
+    private int next(Reader in) throws IOException {
+        if (pushedBack != NONE) {
+            int c = pushedBack;
+            pushedBack = NONE;
+            return c;
+        }
+        return in.read();
+    }
+
+    /** Checks and stores a pair; answers a reason or 0. Names with a space or a tab: 28. */
+    protected int checkEntry(String name, String value) {
+        if (name.indexOf(' ') >= 0 || name.indexOf('\t') >= 0) {
+            return 28;
+        }
+        add(name, value);
+        return 0;
+    }
+
+    /** The first name whose value is missing or empty fails with its reason (extra1 the name). */
+    public void requireAll(String[] names, int[] reasons) throws InstallException {
+        for (int i = 0; i < names.length; i++) {
+            String v = get(names[i]);
+            if (v == null || v.length() == 0) {
+                throw new InstallException(reasons[i], names[i]);
+            }
+        }
+    }
+
+    /** Appends the pairs of a "suite.utf" file. */
+    public synchronized void loadFile(String path) throws IOException {
+        byte[] bytes = readAll(path);
+        DataInputStream in = new DataInputStream(new java.io.ByteArrayInputStream(bytes));
+        try {
+            while (true) {
+                String key = in.readUTF();
+                add(key, in.readUTF());
+            }
+        } catch (EOFException e) {
+            // the end of the pairs
+        }
+    }
+
+    /** Writes the pairs as a "suite.utf" file (replaced when it exists). */
+    public synchronized void saveFile(String path) throws IOException {
+        ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+        DataOutputStream out = new DataOutputStream(bytes);
+        for (int i = 0; i < size(); i++) {
+            out.writeUTF(keyAt(i));
+            out.writeUTF(valueAt(i));
+        }
+        out.close();
+        writeAll(path, bytes.toByteArray());
+    }
+
+    static byte[] readAll(String path) throws IOException {
+        NativeFile file = NativeFile.open(path, NativeFile.MODE_READ);
+        try {
+            byte[] bytes = new byte[file.length()];
+            int n = 0;
+            while (n < bytes.length) {
+                int r = file.read(bytes, n, bytes.length - n);
+                if (r <= 0) {
+                    throw new EOFException(path);
+                }
+                n += r;
+            }
+            return bytes;
+        } finally {
+            file.close();
+        }
+    }
+
+    static void writeAll(String path, byte[] bytes) throws IOException {
+        if (NativeFile.isFile(path)) {
+            NativeFile.delete(path);
+        }
+        NativeFile file = NativeFile.open(path, NativeFile.MODE_WRITE);
+        try {
+            file.write(bytes, 0, bytes.length);
+            file.flush();
+        } finally {
+            file.close();
+        }
+    }
+}
