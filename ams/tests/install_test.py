@@ -9,10 +9,18 @@ usage: install_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR"""
 import argparse
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import zipfile
+
+from ota_server import OtaServer, Reply
+
+JAD_TYPE = "text/vnd.sun.j2me.app-descriptor"
+JAR_TYPE = "application/java-archive"
 
 FAILURES = []
 TEMPORARY = ("t.p", "t.p.jah", "t.p.obj", "t.p.journal", "selector.wrt")
@@ -73,8 +81,8 @@ class Device:
         fields.setdefault("jar_url", os.path.basename(jar))
         self.put(jad_name, descriptor(os.path.getsize(target), **fields))
 
-    def run(self, *vm_args):
-        cmd = ([self.args.emulator] if self.args.emulator else []) + [self.args.mivo] + list(vm_args)
+    def run(self, *vm_args, vm=None):
+        cmd = ([self.args.emulator] if self.args.emulator else []) + [vm or self.args.mivo] + list(vm_args)
         p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                            env=dict(os.environ, MIVO_DEVICE_ROOT=self.root), timeout=600)
         lines = p.stdout.decode("utf-8", "replace").splitlines()
@@ -155,15 +163,219 @@ def updates(args):
     dev.close()
 
 
+def over_the_air(args):
+    server = OtaServer()
+    jar = open(args.hello, "rb").read()
+    notify = server.url("/notify")
+
+    def jad(jar_url="hello.jar", size=len(jar), extra=()):
+        return descriptor(size, jar_url=jar_url, extra=["MIDlet-Install-Notify: " + notify] + list(extra))
+
+    def install(name, routes, address, expected, reports, gets=None, options=()):
+        server.reset()
+        for path, replies in routes.items():
+            server.route(path, *replies)
+        dev = Device(args)
+        out, status, log = dev.run("-install", server.url(address), *options)
+        installed = "s1_.obj" in dev.files()
+        actual = (out, status, installed, server.reports())
+        want = (expected, 3 if not expected else 4, not expected, [("/notify", r) for r in reports])
+        if gets is not None:
+            actual += (server.gets(),)
+            want += (gets,)
+        check("OTA " + name, actual, want, log)
+        dev.close()
+
+    ok_jad = [Reply(200, jad(), [("Content-Type", JAD_TYPE + "; charset=UTF-8")])]
+    ok_jar = [Reply(200, jar, [("Content-Type", JAR_TYPE)])]
+    install("descriptor and archive", {"/s/hello.jad": ok_jad, "/s/hello.jar": ok_jar}, "/s/hello.jad",
+            [], ["900 Success"], ["/s/hello.jad", "/s/hello.jar"])
+    install("archive alone", {"/s/hello.jar": ok_jar}, "/s/hello.jar", [], [], ["/s/hello.jar"])
+    install("a descriptor address served as an archive", {"/s/suite": ok_jar}, "/s/suite", [], [],
+            ["/s/suite", "/s/suite"])
+    install("archive address of the descriptor with spaces and %20",
+            {"/s/hello.jad": [Reply(200, jad("%20%20hello world.jar%20"), [("Content-Type", JAD_TYPE)])],
+             "/s/hello%20world.jar": ok_jar}, "/s/hello.jad", [], ["900 Success"],
+            ["/s/hello.jad", "/s/hello%20world.jar"])
+
+    def redirects(n, code=302):
+        routes = {}
+        for i in range(n):
+            routes["/r%d" % i] = [Reply(code, b"", [("Location", server.url("/r%d" % (i + 1)))], "Moved")]
+        routes["/r%d" % n] = ok_jad
+        routes["/hello.jar"] = ok_jar
+        return routes
+    install("5 redirects followed", redirects(5), "/r0", [], ["900 Success"])
+    install("the 6th redirect refused", redirects(6), "/r0",
+            ["java.io.IOException: Failed to download %s HTTP response code: 302" % server.url("/r5")], [])
+    install("305 never followed", redirects(1, 305), "/r0",
+            ["java.io.IOException: Failed to download %s HTTP response code: 305" % server.url("/r0")], [])
+
+    start = time.time()
+    install("503 with Retry-After 2, then the descriptor",
+            {"/s/hello.jad": [Reply(503, b"", [("Retry-After", "2")], "Busy")] + ok_jad, "/s/hello.jar": ok_jar},
+            "/s/hello.jad", [], ["900 Success"], ["/s/hello.jad", "/s/hello.jad", "/s/hello.jar"])
+    check("OTA Retry-After 2 waited", time.time() - start >= 2, True)
+
+    errors = [
+        ("401 Basic", {"/s/hello.jad": [Reply(401, b"", [("WWW-Authenticate", 'Basic realm="x"')])]},
+         ["Authentication required or failed"], []),
+        ("401 without WWW-Authenticate", {"/s/hello.jad": [Reply(401, b"")]},
+         ["Authentication required or failed"], []),
+        ("401 Digest", {"/s/hello.jad": [Reply(401, b"", [("WWW-Authenticate", 'Digest realm="x"')])]},
+         ["Cannot authenticate with the server, unsupported scheme"], []),
+        ("403 descriptor", {"/s/hello.jad": [Reply(403, b"")]}, ["HTTP 403 Forbidden"], []),
+        ("404 descriptor", {}, ["JAD not found"], []),
+        ("406 descriptor", {"/s/hello.jad": [Reply(406, b"")]},
+         ["JAD did not have the correct media type, it had 406"], []),
+        ("500 descriptor", {"/s/hello.jad": [Reply(500, b"")]}, ["HTTP error"], []),
+        ("descriptor served as text", {"/s/hello.jad": [Reply(200, jad(), [("Content-Type", "text/plain")])]},
+         ["JAD did not have the correct media type, it had text/plain"], []),
+        ("descriptor with a content encoding",
+         {"/s/hello.jad": [Reply(200, jad(), [("Content-Type", JAD_TYPE), ("Content-Encoding", "gzip")])]},
+         ["Unsupported content encoding."], []),
+        ("403 archive", {"/s/hello.jad": ok_jad, "/s/hello.jar": [Reply(403, b"")]}, ["HTTP 403 Forbidden"],
+         ["951 Forbidden"]),
+        ("404 archive", {"/s/hello.jad": ok_jad}, ["JAR not found"], ["907 Invalid JAR"]),
+        ("503 archive", {"/s/hello.jad": ok_jad, "/s/hello.jar": [Reply(503, b"")]}, ["HTTP error"],
+         ["950 Server Error"]),
+        ("archive Content-Length other than MIDlet-Jar-Size",
+         {"/s/hello.jad": [Reply(200, jad(size=len(jar) + 1), [("Content-Type", JAD_TYPE)])], "/s/hello.jar": ok_jar},
+         ["The Jar downloaded was not the size in the JAD"], ["904 JAR size mismatch"]),
+        ("archive shorter than its Content-Length",
+         {"/s/hello.jad": ok_jad, "/s/hello.jar": [Reply(200, jar[:100], [("Content-Length", str(len(jar)))], close=True)]},
+         ["Loss of service"], ["903 Loss of Service"]),
+    ]
+    for name, routes, expected, reports in errors:
+        install(name, routes, "/s/hello.jad", expected, reports)
+
+    # Basic authorisation with the command line's credentials.
+    server.reset()
+    server.protect("/p/hello.jad", "user", "pa:ss", jad(), JAD_TYPE)
+    server.route("/p/hello.jar", *ok_jar)
+    dev = Device(args)
+    out, status, log = dev.run("-install", server.url("/p/hello.jad"), "-username", "user", "-password", "pa:ss")
+    check("OTA Basic authorisation", (out, status, "s1_.obj" in dev.files()), ([], 3, True), log)
+    dev.close()
+
+    # A report the server does not take is kept (key "", 9 retries) and sent by the next install.
+    server.reset()
+    server.drop_posts = 1
+    for path, replies in {"/s/hello.jad": ok_jad, "/s/hello.jar": ok_jar}.items():
+        server.route(path, *replies)
+    dev = Device(args)
+    dev.run("-install", server.url("/s/hello.jad"))
+    kept = open(os.path.join(dev.base, "notify.data"), "rb").read() if "notify.data" in dev.files() else b""
+    check("OTA undelivered report kept", kept,
+          b"\x00\x00\x00\x09\x01\x00\x00\x00\x0b900 Success" + struct.pack(">H", len(notify)) + notify.encode())
+    out, status, log = dev.run("-install", server.url("/s/hello.jad"), "-force")
+    check("OTA kept report sent again by the next install",
+          (server.reports(), "notify.data" in dev.files()),
+          ([("/notify", "900 Success"), ("/notify", "900 Success")], False), log)
+    dev.close()
+
+
+# Broken suites: (name, descriptor changes, manifest changes, expected status report, expected
+# probe line). Changes map an attribute to its new value (None drops it); "+NAME" adds a line
+# as it stands ("+" alone: a raw line). The probe line is reason, extra1 and English text.
+MISSING = "A required attribute is missing"
+MISMATCH = "An attribute in the JAR manifest does not match the one in the JAD"
+FORMAT = "A key or value is not in the proper format"
+BROKEN = [
+    ("no-name", {"MIDlet-Name": None}, {}, "906 Invalid Descriptor", "13 MIDlet-Name | " + MISSING),
+    ("no-vendor", {"MIDlet-Vendor": None}, {}, "906 Invalid Descriptor", "14 MIDlet-Vendor | " + MISSING),
+    ("no-version", {"MIDlet-Version": None}, {}, "906 Invalid Descriptor", "15 MIDlet-Version | " + MISSING),
+    ("no-jar-url", {"MIDlet-Jar-URL": None}, {}, "906 Invalid Descriptor", "18 MIDlet-Jar-URL | " + MISSING),
+    ("no-jar-size", {"MIDlet-Jar-Size": None}, {}, "906 Invalid Descriptor", "21 MIDlet-Jar-Size | " + MISSING),
+    ("bad-jar-size", {"MIDlet-Jar-Size": "12x"}, {}, "906 Invalid Descriptor", "29 null | " + FORMAT),
+    ("four-part-version", {"MIDlet-Version": "1.0.0.1"}, {}, "906 Invalid Descriptor",
+     "16 null | Error authenticating the application suite"),
+    ("empty-version-part", {"MIDlet-Version": "1..0"}, {}, "906 Invalid Descriptor",
+     "16 null | Error authenticating the application suite"),
+    ("space-before-colon", {"+": "MIDlet-Info-URL : x"}, {}, "906 Invalid Descriptor", "28 null | " + FORMAT),
+    ("control-in-value", {"MIDlet-Description": "a\x01b"}, {}, "906 Invalid Descriptor", "29 null | " + FORMAT),
+    ("other-environment", {"Runtime-Execution-Environment": "CDC"}, {},
+     "908 Incompatible Configuration or Profile", "98 null | Reason = 98"),
+    ("long-delete-notify", {"MIDlet-Delete-Notify": "http://x/" + "d" * 250}, {}, "906 Invalid Descriptor",
+     "79 null | MIDlet-Delete-Notify too long"),
+    ("manifest-name", {}, {"MIDlet-Name": "Other"}, "905 Attribute Mismatch", "25 null | " + MISMATCH),
+    ("manifest-version", {}, {"MIDlet-Version": "1.1"}, "905 Attribute Mismatch", "26 null | " + MISMATCH),
+    ("manifest-vendor", {}, {"MIDlet-Vendor": "others"}, "905 Attribute Mismatch", "27 null | " + MISMATCH),
+    ("manifest-without-name", {}, {"MIDlet-Name": None}, "905 Attribute Mismatch", "13 MIDlet-Name | " + MISSING),
+    ("without-midlet", {"MIDlet-1": None}, {"MIDlet-1": None}, "905 Attribute Mismatch", "80 MIDlet-1 | " + MISSING),
+    ("no-profile", {"MicroEdition-Profile": None}, {"MicroEdition-Profile": None}, "905 Attribute Mismatch",
+     "42 MicroEdition-Profile | " + MISSING),
+    ("no-configuration", {"MicroEdition-Configuration": None}, {"MicroEdition-Configuration": None}, "905 Attribute Mismatch",
+     "41 MicroEdition-Configuration | " + MISSING),
+    ("profile-3", {"MicroEdition-Profile": "MIDP-3.0"}, {"MicroEdition-Profile": "MIDP-3.0"}, "908 Incompatible Configuration or Profile",
+     "40 null | Either the configuration or profile is not supported."),
+    ("configuration-1.2", {"MicroEdition-Configuration": "CLDC-1.2"}, {"MicroEdition-Configuration": "CLDC-1.2"}, "908 Incompatible Configuration or Profile",
+     "40 null | Either the configuration or profile is not supported."),
+    ("midlet-without-class", {"MIDlet-1": "Hello, /hello.png,"}, {"MIDlet-1": "Hello, /hello.png,"}, "907 Invalid JAR", "29 null | " + FORMAT),
+    ("midlet-without-name", {}, {"MIDlet-2": " , , hello.HelloMIDlet"}, "907 Invalid JAR", "29 null | " + FORMAT),
+    ("permissions-differ", {"MIDlet-Permissions": "javax.microedition.io.Connector.http"},
+     {"MIDlet-Permissions": "javax.microedition.io.Connector.socket"}, "905 Attribute Mismatch",
+     "53 null | " + MISMATCH),
+    ("push-not-a-midlet", {}, {"MIDlet-Push-1": "socket://:5000, hello.Other, *"}, "911 Push registration failure",
+     "51 No MIDlet \"hello.Other\" found. | Reason = 51"),
+    ("bad-data-size", {"MIDlet-Data-Size": "many"}, {}, "906 Invalid Descriptor", "29 null | " + FORMAT),
+    ("not-an-archive", {}, None, "907 Invalid JAR", "36 null | JAR is corrupt"),
+    # The warning is abandoned: its stored cancellation goes out with the next install's flush.
+    ("install-confirm", {"MIDlet-Install-Confirm": "sure?"}, {}, "902 User Cancelled", "warning 44"),
+    ("name-twice", {"+": "MIDlet-Name: Other"}, {}, "900 Success", "installed"),
+    ("other-attribute-differs", {"MIDlet-Description": "one"}, {"MIDlet-Description": "two"}, "900 Success",
+     "installed"),
+    ("configuration-1.0", {"MicroEdition-Configuration": "CLDC-1.0"}, {"MicroEdition-Configuration": "CLDC-1.0"}, "900 Success", "installed"),
+]
+
+
+def broken_suites(args):
+    server = OtaServer()
+    dev = Device(args)
+    addresses = []
+    for name, jad_changes, manifest_changes, _, _ in BROKEN:
+        jar = os.path.join(dev.inbox, name + ".jar")
+        if manifest_changes is None:
+            with open(jar, "wb") as f:
+                f.write(b"PK\x03\x04 not an archive")
+        else:
+            patched_jar(args.hello, jar, **dict((k.replace("-", "_"), v) for k, v in manifest_changes.items()))
+        lines = descriptor(os.path.getsize(jar), jar_url=name + ".jar").decode("utf-8").splitlines()
+        lines.append("MIDlet-Install-Notify: " + server.url("/notify/" + name))
+        for key, value in jad_changes.items():
+            if key == "+":
+                lines.append(value)
+                continue
+            lines = [l for l in lines if not l.startswith(key + ":")]
+            if value is not None:
+                lines.append(key + ": " + value)
+        dev.put(name + ".jad", ("\n".join(lines) + "\n").encode("utf-8"))
+        addresses.append("file:////inbox/" + name + ".jad")
+    out, log = [], []
+    for i in range(0, len(addresses), 15):  # the launcher takes at most 20 arguments
+        part, _, part_log = dev.run(*addresses[i:i + 15], vm=args.probe)
+        out += part
+        log += part_log
+    reports = dict((path[len("/notify/"):], text) for path, text in server.reports())
+    for i, (name, _, _, report, line) in enumerate(BROKEN):
+        check("broken suite " + name, (out[i] if i < len(out) else None, reports.get(name)),
+              (name + ".jad: " + line, report), log if i >= len(out) else ())
+    check("broken suites leave no temporary file", [f for f in dev.files() if f.startswith("t.p")], [])
+    dev.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--mivo", required=True)
     parser.add_argument("--emulator", default="")
     parser.add_argument("--hello", required=True)
     parser.add_argument("--twins", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--only", default="")
     args = parser.parse_args()
-    local_install(args)
-    updates(args)
+    for part in (local_install, updates, broken_suites, over_the_air):
+        if args.only in part.__name__:
+            part(args)
     print("%d failed" % len(FAILURES))
     return 1 if FAILURES else 0
 

@@ -238,6 +238,11 @@ final class InstallChecks {
                 throw new IOException("no manifest");
             }
             result = a.loadManifest(new ByteArrayInputStream(manifest));
+        } catch (InstallException e) {
+            // An attribute the manifest must carry is missing: said as such, not as a corrupt
+            // archive, so that the user learns which one.
+            installer.report(5);
+            throw e;
         } catch (IOException e) {
             throw fail(installer, 30, 36, null);
         }

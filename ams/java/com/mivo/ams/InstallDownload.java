@@ -135,7 +135,6 @@ final class InstallDownload {
                 int length = (int) c.getLength();
                 if (expected > 0) {
                     if (length != -1 && length != expected) {
-                        installer.report(4);
                         throw new InstallException(31);
                     }
                 } else if (length > 0) {
@@ -286,9 +285,8 @@ final class InstallDownload {
         try {
             return copy(installer, in, out, expected, true);
         } catch (InstallException e) {
-            if (e.reason == 31) {
-                installer.report(4);
-            } else if (e.reason == 101) {
+            // A size mismatch is reported by the archive's fetch, once.
+            if (e.reason == 101) {
                 installer.reportFull(3, null, true);
                 throw new InstallException(92);
             } else if (e.reason == 100) {
