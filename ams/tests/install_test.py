@@ -163,6 +163,70 @@ def updates(args):
     dev.close()
 
 
+def snapshot(dev):
+    """Every file of the base directory with its bytes (directories as None)."""
+    out = {}
+    for name in dev.files():
+        path = os.path.join(dev.base, name)
+        out[name] = open(path, "rb").read() if os.path.isfile(path) else None
+    return out
+
+
+def block(path):
+    """A directory (not empty, so no deletion removes it) where the installer wants a file."""
+    os.makedirs(path)
+    open(os.path.join(path, "x"), "wb").close()
+
+
+def failed_commits(args):
+    # A new install whose commit fails (its attributes cannot be written) leaves none of its files.
+    dev = Device(args)
+    dev.put_suite(args.hello)
+    block(os.path.join(dev.base, "s1_suite.utf"))
+    out, status, log = dev.run("-install", "file:////inbox/hello.jad")
+    listed, _, _ = dev.run("-list")
+    check("a failed commit of a new suite leaves none of its files",
+          (status, [f for f in dev.files() if f != "selector.utf"], listed),
+          (4, ["s1_suite.utf"], ["** No MIDlet Suites installed"]), log)
+    dev.close()
+
+    # A failed update leaves the installed suite, its entry and its record stores as they were.
+    dev = Device(args)
+    dev.put_suite(args.hello)
+    dev.run("-install", "file:////inbox/hello.jad")
+    with open(os.path.join(dev.base, "s1__d0.db"), "wb") as f:
+        f.write(b"RMS0 the suite's data")
+    before = snapshot(dev)
+    dev.put_suite(args.hello, version="1.1", manifest={"MIDlet_Version": "1.1"})
+    blocker = os.path.join(dev.base, "t.p.oldsuite.utf")  # the old attributes cannot move aside
+    block(blocker)
+    out, status, log = dev.run("-install", "file:////inbox/hello.jad", "-force")
+    shutil.rmtree(blocker)
+    ran, _, log2 = dev.run("-run", "1")
+    check("a failed update leaves the suite and its data as they were",
+          (status, snapshot(dev) == before, ran), (4, True, ["Hello from Hello 1.0"]), log + log2)
+    dev.close()
+
+    # An update whose rewritten archive cannot be written keeps its archive and runs its own code,
+    # not the old suite's stored image.
+    dev = Device(args)
+    dev.put_suite(args.hello)
+    dev.run("-install", "file:////inbox/hello.jad")
+    newer = os.path.join(dev.root, "newer.jar")
+    patched_jar(args.hello, newer, MIDlet_Version="1.1", MIDlet_1="First, , twins.First")
+    with zipfile.ZipFile(newer, "a") as z, zipfile.ZipFile(args.twins) as t:
+        z.writestr("twins/First.class", t.read("twins/First.class"))
+    dev.put_suite(newer, version="1.1", midlet="First, , twins.First")
+    block(os.path.join(dev.base, "t.p.jah"))
+    out, status, log = dev.run("-install", "file:////inbox/hello.jad", "-force")
+    shutil.rmtree(os.path.join(dev.base, "t.p.jah"))
+    ran, _, log2 = dev.run("-run", "1")
+    check("an update that keeps its archive runs the new code",
+          (status, [f for f in dev.files() if f.startswith("s1_")], ran),
+          (3, ["s1_suite.jar", "s1_suite.utf"], ["First of Hello runs once: null"]), log + log2)
+    dev.close()
+
+
 def over_the_air(args):
     server = OtaServer()
     jar = open(args.hello, "rb").read()
@@ -373,7 +437,7 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--only", default="")
     args = parser.parse_args()
-    for part in (local_install, updates, broken_suites, over_the_air):
+    for part in (local_install, updates, failed_commits, broken_suites, over_the_air):
         if args.only in part.__name__:
             part(args)
     print("%d failed" % len(FAILURES))

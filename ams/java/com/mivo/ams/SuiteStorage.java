@@ -71,10 +71,16 @@ final class SuiteStorage {
         long installTime = System.currentTimeMillis();
         boolean dropUserData = r.existingSuite != null && !r.sameSource && installer.listener != null
             && !installer.listener.keepUserData();
+        StringBuffer originals = new StringBuffer();
+        for (int i = 0; i < SUFFIXES.length; i++) {
+            if (FileUtil.exists(prefix + SUFFIXES[i])) {
+                originals.append(SUFFIXES[i]).append('|');
+            }
+        }
         try {
-            writeJournal(r.storageName, installTime);
+            writeJournal(r.storageName, installTime, originals.toString());
             for (int i = 0; i < SUFFIXES.length; i++) {
-                if (FileUtil.exists(prefix + SUFFIXES[i])) {
+                if (originals.toString().indexOf(SUFFIXES[i] + "|") >= 0) {
                     FileUtil.renameOver(prefix + SUFFIXES[i], FileUtil.absolutePath(BACKUP + SUFFIXES[i]));
                 }
             }
@@ -96,7 +102,7 @@ final class SuiteStorage {
             r.newSuite = registerSuite(installer, r.storageName, a, installTime);
         } catch (Exception e) {
             AmsEnvironment.notifyPlatform(8, 2, null);
-            rollBack(r.storageName);
+            rollBack(r.storageName, originals.toString());
             if (e instanceof IOException) {
                 throw (IOException) e;
             }
@@ -125,10 +131,11 @@ final class SuiteStorage {
         }
     }
 
-    private static void writeJournal(String storageName, long installTime) throws IOException {
+    private static void writeJournal(String storageName, long installTime, String originals) throws IOException {
         JadProperties j = new JadProperties(false);
         j.add("storage", storageName);
         j.add("time", String.valueOf(installTime));
+        j.add("originals", originals);
         String path = FileUtil.absolutePath(JOURNAL);
         j.saveFile(path + ".wrt");
         FileUtil.renameOver(path + ".wrt", path);
@@ -144,20 +151,21 @@ final class SuiteStorage {
 
     /**
      * Undoes a commit that did not reach its commit point: the new files go, the installed
-     * suite's files come back, the database keeps (or gets back) what it had.
+     * suite's files (originals: their suffixes, each followed by '|') come back from aside, and
+     * the database keeps what it had saved. An original that was not moved aside yet stays.
      */
-    private static void rollBack(String storageName) {
+    private static void rollBack(String storageName, String originals) {
         String prefix = FileUtil.absolutePath(storageName);
         SelectorStream.init();  // the database as saved: the failed commit's entry was not
         for (int i = 0; i < SUFFIXES.length; i++) {
-            FileUtil.delete(prefix + SUFFIXES[i]);
             String backup = FileUtil.absolutePath(BACKUP + SUFFIXES[i]);
-            if (FileUtil.exists(backup)) {
+            if (originals.indexOf(SUFFIXES[i] + "|") < 0) {
+                FileUtil.delete(prefix + SUFFIXES[i]);
+            } else if (FileUtil.exists(backup)) {
                 try {
                     FileUtil.renameOver(backup, prefix + SUFFIXES[i]);
                 } catch (IOException e) {
-                    // left for the recovery at the next start
-                    return;
+                    return;  // the journal stays: the next start tries again
                 }
             }
         }
@@ -189,7 +197,11 @@ final class SuiteStorage {
             String storage = j.get("storage");
             SelectorNode suite = storage == null ? null : SelectorStream.findSuite(storage);
             if (storage != null && (suite == null || !String.valueOf(suite.installTime).equals(j.get("time")))) {
-                rollBack(storage);
+                String originals = j.get("originals");
+                rollBack(storage, originals == null ? "" : originals);
+                if (FileUtil.exists(journal)) {
+                    return;  // the old files could not come back: keep them aside for the next try
+                }
             }
         }
         finishCommit();
