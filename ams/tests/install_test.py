@@ -227,6 +227,30 @@ def failed_commits(args):
     dev.close()
 
 
+def preinstallation(args):
+    """No suite database and a preinstall folder: the start installs every descriptor in it,
+    archives from the folder itself (their descriptors name an address nobody answers)."""
+    dev = Device(args)
+    folder = os.path.join(dev.root, "Windows", "JPreinstall")
+    os.makedirs(folder)
+    for name in ("Hello", "Second"):
+        jar = os.path.join(folder, name.lower() + ".jar")
+        patched_jar(args.hello, jar, MIDlet_Name=name)
+        with open(os.path.join(folder, name.lower() + ".jad"), "wb") as f:
+            f.write(descriptor(os.path.getsize(jar), name=name, jar_url="http://127.0.0.1:9/x/" + name.lower() + ".jar"))
+    shutil.copy(args.hello, os.path.join(folder, "lonely.jar"))  # archives alone are not taken
+    out, status, log = dev.run()
+    listed, _, _ = dev.run("-storageNames")
+    database = open(os.path.join(dev.base, "selector.utf"), "rb").read().decode("utf-8", "replace")
+    check("preinstallation of a folder", (sorted(listed), database.count("preinstalled=Y"), database.count("removable=N")),
+          (sorted(["s1_", "s2_", "    [1.1] Hello", "    [2.1] Hello"]), 2, 2), log)
+    # The first descriptor of the listing is installed: the folder counts as done.
+    before = snapshot(dev)
+    out, status, log = dev.run("-preinstall", "/Windows/JPreinstall/")
+    check("preinstallation of a folder already done", snapshot(dev) == before, True, log)
+    dev.close()
+
+
 def over_the_air(args):
     server = OtaServer()
     jar = open(args.hello, "rb").read()
@@ -437,7 +461,7 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--only", default="")
     args = parser.parse_args()
-    for part in (local_install, updates, failed_commits, broken_suites, over_the_air):
+    for part in (local_install, updates, failed_commits, preinstallation, broken_suites, over_the_air):
         if args.only in part.__name__:
             part(args)
     print("%d failed" % len(FAILURES))

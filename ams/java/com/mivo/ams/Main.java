@@ -95,6 +95,7 @@ public final class Main {
         AmsEnvironment.getInstance();
         SelectorStream.init();
         Installer.startUp();
+        IconLoader.addSource(new IconLoader.FileSource());
         CommandState state = new CommandState();
         synchronized (Main.class) {
             commandState = state;
@@ -147,10 +148,13 @@ public final class Main {
             case CommandState.RENAME:
                 rename(state);
                 return 0;
+            case CommandState.PREINSTALL:
+                // Headless until the manager's screens exist.
+                new Preinstaller().run(state);
+                return 0;
             case CommandState.SELECT:
             case CommandState.BROWSER_INSTALL:
             case CommandState.LOCAL_INSTALL:
-            case CommandState.PREINSTALL:
             case CommandState.MANAGE:
             case CommandState.CHOOSE:
             case CommandState.BROWSER_INSTALL_RUN:

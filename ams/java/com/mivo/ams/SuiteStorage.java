@@ -261,6 +261,26 @@ final class SuiteStorage {
         return suite;
     }
 
+    /** The suites (and folders) an earlier preinstallation made go, unless they are linked in. */
+    static void removeFlaggedSuites() throws IOException {
+        java.util.Vector suites = SelectorStream.listAllSuites();
+        for (int i = 0; i < suites.size(); i++) {
+            SelectorNode s = (SelectorNode) suites.elementAt(i);
+            if (s.preinstalled && !s.linkedIn) {
+                removeSuite(s.storageName);
+            }
+        }
+        java.util.Vector folders = SelectorStream.listAllFolders();
+        for (int i = 0; i < folders.size(); i++) {
+            SelectorNode f = (SelectorNode) folders.elementAt(i);
+            if (f.parent != null && f.preinstalled && !f.linkedIn) {
+                SelectorNode parent = f.parent;
+                SelectorStream.unlink(f);
+                SelectorStream.save(parent);
+            }
+        }
+    }
+
     /** Deletes an installed suite: its files, its entry, its push entries; stores its deletion notice. */
     static void removeSuite(String storageName) throws IOException {
         SelectorNode suite = SelectorStream.findSuite(storageName);
