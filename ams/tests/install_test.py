@@ -299,6 +299,21 @@ def over_the_air(args):
     install("305 never followed", redirects(1, 305), "/r0",
             ["java.io.IOException: Failed to download %s HTTP response code: 305" % server.url("/r0")], [])
 
+    capped = OtaServer()
+    capped.route("/s/hello.jad", Reply(503, b"", [("Retry-After", "120")], "Busy"),
+                 Reply(200, descriptor(len(jar)), [("Content-Type", JAD_TYPE)]))
+    capped.route("/s/hello.jar", *ok_jar)
+    waited = {}
+
+    def wait_capped():
+        d = Device(args)
+        d.run("-install", capped.url("/s/hello.jad"))
+        times = [r.when for r in capped.requests if r.method == "GET" and r.path == "/s/hello.jad"]
+        waited["seconds"] = times[1] - times[0] if len(times) == 2 else None
+        d.close()
+    capped_thread = threading.Thread(target=wait_capped)
+    capped_thread.start()
+
     start = time.time()
     install("503 with Retry-After 2, then the descriptor",
             {"/s/hello.jad": [Reply(503, b"", [("Retry-After", "2")], "Busy")] + ok_jad, "/s/hello.jar": ok_jar},
@@ -336,6 +351,22 @@ def over_the_air(args):
     ]
     for name, routes, expected, reports in errors:
         install(name, routes, "/s/hello.jad", expected, reports)
+
+    capped_thread.join()
+    check("OTA Retry-After 120 waits 60 s", waited.get("seconds") is not None and 60 <= waited["seconds"] < 75, True)
+
+    # Cancelling while the archive comes, and once the commit point is passed.
+    server.reset()
+    for path, replies in {"/s/hello.jad": ok_jad, "/s/hello.jar": ok_jar}.items():
+        server.route(path, *replies)
+    dev = Device(args)
+    out, status, log = dev.run("cancel-download:" + server.url("/s/hello.jad"),
+                               "cancel-commit:" + server.url("/s/hello.jad"), vm=args.probe)
+    check("OTA cancel before and after the commit point", (out, server.reports()),
+          (["cancel while downloading: true", "hello.jad: 74 null | Reason = 74",
+            "hello.jad: installed, cancel after the commit point: false"],
+           [("/notify", "902 User Cancelled"), ("/notify", "900 Success")]), log)
+    dev.close()
 
     # Basic authorisation with the command line's credentials.
     server.reset()

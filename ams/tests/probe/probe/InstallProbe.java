@@ -1,6 +1,7 @@
 package probe;
 
 import com.mivo.ams.InstallException;
+import com.mivo.ams.InstallListener;
 import com.mivo.ams.InstallRequest;
 import com.mivo.ams.Installer;
 import com.mivo.ams.SelectorStream;
@@ -8,7 +9,9 @@ import com.mivo.ams.SelectorStream;
 /**
  * Installs each address of its arguments (forced, as the preinstaller does) through the
  * installer itself and prints one line per address: "installed", "warning R", or the failure's
- * reason, extra1 and English text.
+ * reason, extra1 and English text. "cancel-download:ADDRESS" cancels while the archive comes;
+ * "cancel-commit:ADDRESS" tries to cancel once the commit point is passed (and says whether it
+ * could).
  *
  * It is compiled into a run-time image of its own: suites cannot reach the installer's classes.
  */
@@ -22,11 +25,45 @@ public class InstallProbe {
         Installer.startUp();
         for (int i = 0; i < args.length; i++) {
             String address = args[i];
-            InstallRequest r = new InstallRequest(address, true, InstallRequest.FROM_COMMAND_LINE);
+            String mode = "";
+            if (address.startsWith("cancel-")) {
+                mode = address.substring(0, address.indexOf(':'));
+                address = address.substring(mode.length() + 1);
+            }
+            final InstallRequest r = new InstallRequest(address, true, InstallRequest.FROM_COMMAND_LINE);
+            final boolean[] late = new boolean[2];
+            if (mode.equals("cancel-download")) {
+                r.listener = new InstallListener() {
+                    public boolean progress(int percent) {
+                        if (r.state != 13) {
+                            return true;  // the descriptor comes first
+                        }
+                        System.out.println("cancel while downloading: " + Installer.getInstance().cancel());
+                        return true;
+                    }
+                };
+            } else if (mode.equals("cancel-commit")) {
+                r.listener = new InstallListener() {
+                    public void aboutToCommit() {
+                        new Thread() {
+                            public void run() {
+                                while (!r.committed) {
+                                    Thread.yield();
+                                }
+                                late[1] = Installer.getInstance().cancel();
+                                late[0] = true;
+                            }
+                        }.start();
+                    }
+                };
+            }
             String name = address.substring(address.lastIndexOf('/') + 1);
             try {
                 if (Installer.getInstance().run(r)) {
-                    System.out.println(name + ": installed");
+                    while (mode.equals("cancel-commit") && !late[0]) {
+                        Thread.yield();
+                    }
+                    System.out.println(name + ": installed" + (late[0] ? ", cancel after the commit point: " + late[1] : ""));
                 } else if (r.pendingWarning != null) {
                     System.out.println(name + ": warning " + r.pendingWarning.reason);
                     Installer.cleanupTemp(r);
