@@ -19,6 +19,9 @@ import zipfile
 
 from ota_server import OtaServer, Reply
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "lcdui", "tests", "canvas"))
+from midlet_check import png_pixels  # noqa: E402
+
 JAD_TYPE = "text/vnd.sun.j2me.app-descriptor"
 JAR_TYPE = "application/java-archive"
 
@@ -81,10 +84,15 @@ class Device:
         fields.setdefault("jar_url", os.path.basename(jar))
         self.put(jad_name, descriptor(os.path.getsize(target), **fields))
 
-    def run(self, *vm_args, vm=None):
+    def run(self, *vm_args, vm=None, env=None):
+        """Runs mivo headless; a MIDlet that does not end by itself is ended once all settled."""
         cmd = ([self.args.emulator] if self.args.emulator else []) + [vm or self.args.mivo] + list(vm_args)
+        script = os.path.join(self.root, "idle.input")
+        with open(script, "w") as f:
+            f.write("until idle\n")
         p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           env=dict(os.environ, MIVO_DEVICE_ROOT=self.root), timeout=600)
+                           env=dict(os.environ, MIVO_DEVICE_ROOT=self.root, MIVO_INPUT=script, **(env or {})),
+                           timeout=600)
         lines = p.stdout.decode("utf-8", "replace").splitlines()
         return [l[len("[JAVA]"):] for l in lines if l.startswith("[JAVA]")], p.returncode, lines
 
@@ -124,8 +132,14 @@ def local_install(args):
 
     dev = Device(args)
     dev.put_suite(args.hello)
-    out, status, log = dev.run("-installrun", "file:////inbox/hello.jad")
+    shot = os.path.join(dev.root, "screen.png")
+    out, status, log = dev.run("-installrun", "file:////inbox/hello.jad", env={"MIVO_SCREEN": "176x208", "MIVO_SHOT": shot})
     check("-installrun", (out, status, dev.files()), (["Hello from Hello 1.0"], 3, SUITE_FILES), log)
+    # Its first screen reached the headless front end: green in the middle of the Canvas.
+    width, height, rows = png_pixels(shot) if os.path.exists(shot) else (0, 0, [])
+    middle = tuple(rows[height // 2][width // 2 * 3:width // 2 * 3 + 3]) if rows else (1, 0, 1)
+    check("-installrun shows the first screen", (width, height, middle[0] == 0 and middle[1] >= 0x98 and middle[2] == 0),
+          (176, 208, True), log)
     out, status, log = dev.run("-remove", "1")
     check("-remove 1 of an installed suite", (out, status, dev.files()), ([], 3, ["selector.utf"]), log)
     dev.close()
