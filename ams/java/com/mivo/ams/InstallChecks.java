@@ -49,7 +49,7 @@ final class InstallChecks {
         if (existing != null) {
             r.existingSuite = existing;
             r.storageName = existing.storageName;
-            old = SuiteStorage.installedAttributes(existing);
+            old = SuiteCommit.installedAttributes(existing);
         } else if (r.storageName == null) {
             r.storageName = SelectorStream.newStorageName();
         }

@@ -21,7 +21,7 @@ final class InstalledSuiteInfo {
         info.version = suite.version;
         // An installed suite's attributes (descriptor and manifest merged) are in "suite.utf";
         // a suite placed by hand has only its archive's manifest.
-        JadProperties saved = SuiteStorage.installedAttributes(suite);
+        JadProperties saved = SuiteCommit.installedAttributes(suite);
         if (saved != null) {
             for (int i = 0; i < saved.size(); i++) {
                 info.attributes.add(saved.keyAt(i), saved.valueAt(i));

@@ -40,7 +40,7 @@ public final class Installer {
      */
     public static void startUp() {
         InstallNotifier.load();
-        SuiteStorage.recover();
+        SuiteCommit.recover();
     }
 
     public static synchronized Installer getInstance() {
@@ -154,7 +154,7 @@ public final class Installer {
             r.state = 19;
             break;
         case 19:
-            SuiteStorage.commit(this);
+            SuiteCommit.commit(this);
             break;
         default:
             // 16 and 20 to 22 have no step and nothing leads to them

@@ -73,7 +73,7 @@ public final class Preinstaller extends InstallListener {
         state.splashShown = true;
         if (!state.dontDelete) {
             try {
-                SuiteStorage.removeFlaggedSuites();
+                SuiteCommit.removeFlaggedSuites();
             } catch (IOException e) {
                 System.out.println("49: " + e);
                 return;

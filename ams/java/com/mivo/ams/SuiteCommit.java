@@ -19,13 +19,13 @@ import java.io.IOException;
  * an update that did not complete leaves the installed suite, its entry and its record stores as
  * they were.
  */
-final class SuiteStorage {
+final class SuiteCommit {
     static final String JOURNAL = InstallRequest.TEMP_NAME + ".journal";
     static final String BACKUP = InstallRequest.TEMP_NAME + ".old";
     /** The suffixes of a suite's program files (its record stores are not moved). */
     private static final String[] SUFFIXES = {".jah", ".obj", "suite.jar", "suite.utf"};
 
-    private SuiteStorage() {
+    private SuiteCommit() {
     }
 
     /** The attributes of an installed suite ("suite.utf"); null when they cannot be read. */
