@@ -144,6 +144,16 @@ def local_install(args):
     check("-remove 1 of an installed suite", (out, status, dev.files()), ([], 3, ["selector.utf"]), log)
     dev.close()
 
+    # A MIDlet's platform request for a suite's address is the installer's, also over http.
+    dev = Device(args)
+    dev.put_suite(args.requester, jad_name="requester.jad", name="Requester", midlet="Requester, , requester.Requester",
+                  extra=["Request-URL: http://127.0.0.1:9/other.jad"])
+    dev.run("-install", "file:////inbox/requester.jad")
+    out, status, log = dev.run("-run", "1")
+    check("platformRequest of an http .jad address asks for an install", out[:1],
+          ["platformRequest http://127.0.0.1:9/other.jad: true"], log)
+    dev.close()
+
     # An archive alone: its manifest stands for the descriptor.
     dev = Device(args)
     dev.put_suite(args.twins, jad_name="unused.jad", name="Twins",
@@ -369,6 +379,20 @@ def over_the_air(args):
     capped_thread.join()
     check("OTA Retry-After 120 waits 60 s", waited.get("seconds") is not None and 60 <= waited["seconds"] < 75, True)
 
+    # The states an install goes through.
+    server.reset()
+    for path, replies in {"/s/hello.jad": ok_jad, "/s/hello.jar": ok_jar, "/s/HELLO.JAR": ok_jar,
+                          "/s/suite": ok_jar}.items():
+        server.route(path, *replies)
+    dev = Device(args)
+    out, status, log = dev.run(*["cancel-trace:" + server.url(p) for p in ("/s/hello.jad", "/s/HELLO.JAR", "/s/suite")],
+                               vm=args.probe)
+    check("OTA state traces", out, [
+        "hello.jad: installed, states 0 1 5 6 7 2 24 8 10 9 11 12 13 14 15 17 18 19",
+        "HELLO.JAR: installed, states 0 3 4 5 6 7 2 24 8 10 9 11 12 17 18 19",
+        "suite: installed, states 0 1 3 4 5 6 7 2 24 8 10 9 11 12 17 18 19"], log)
+    dev.close()
+
     # Cancelling while the archive comes, and once the commit point is passed.
     server.reset()
     for path, replies in {"/s/hello.jad": ok_jad, "/s/hello.jar": ok_jar}.items():
@@ -504,6 +528,7 @@ def main():
     parser.add_argument("--hello", required=True)
     parser.add_argument("--twins", required=True)
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--requester", required=True)
     parser.add_argument("--only", default="")
     args = parser.parse_args()
     for part in (local_install, updates, failed_commits, preinstallation, broken_suites, over_the_air):

@@ -11,11 +11,25 @@ import com.mivo.ams.SelectorStream;
  * installer itself and prints one line per address: "installed", "warning R", or the failure's
  * reason, extra1 and English text. "cancel-download:ADDRESS" cancels while the archive comes;
  * "cancel-commit:ADDRESS" tries to cancel once the commit point is passed (and says whether it
- * could).
+ * could); "cancel-trace:ADDRESS" (nothing is cancelled) adds the states the install went through.
  *
  * It is compiled into a run-time image of its own: suites cannot reach the installer's classes.
  */
 public class InstallProbe {
+    /** A request that notes the state of every round. */
+    static final class Traced extends InstallRequest {
+        final StringBuffer trace = new StringBuffer();
+
+        Traced(String address) {
+            super(address, true, InstallRequest.FROM_COMMAND_LINE);
+        }
+
+        protected boolean localStep(Installer installer) {
+            trace.append(trace.length() == 0 ? "" : " ").append(state);
+            return false;
+        }
+    }
+
     public static void main(String[] args) {
         if (args.length == 0) {
             System.out.println("no address");
@@ -30,7 +44,7 @@ public class InstallProbe {
                 mode = address.substring(0, address.indexOf(':'));
                 address = address.substring(mode.length() + 1);
             }
-            final InstallRequest r = new InstallRequest(address, true, InstallRequest.FROM_COMMAND_LINE);
+            final Traced r = new Traced(address);
             final boolean[] late = new boolean[2];
             if (mode.equals("cancel-download")) {
                 r.listener = new InstallListener() {
@@ -63,7 +77,8 @@ public class InstallProbe {
                     while (mode.equals("cancel-commit") && !late[0]) {
                         Thread.yield();
                     }
-                    System.out.println(name + ": installed" + (late[0] ? ", cancel after the commit point: " + late[1] : ""));
+                    System.out.println(name + ": installed" + (late[0] ? ", cancel after the commit point: " + late[1] : "")
+                        + (mode.equals("cancel-trace") ? ", states " + r.trace : ""));
                 } else if (r.pendingWarning != null) {
                     System.out.println(name + ": warning " + r.pendingWarning.reason);
                     Installer.cleanupTemp(r);

@@ -16,12 +16,12 @@ import java.util.Vector;
  * installer registers nothing and a suite's "MIDlet-Push-" entries are only checked against its
  * MIDlets.
  */
-final class InstallSecurity {
+public final class InstallSecurity {
     private static final String CERTIFICATE = "MIDlet-Certificate-";
     private static final String PUSH_PERMISSION = "javax.microedition.io.PushRegistry";
 
     /** The push registry's side of an install; none until the push registry registers one. */
-    interface PushHook {
+    public interface PushHook {
         /** Records a pending registration (IOException, IllegalArgumentException, ConnectionNotFoundException). */
         void registerConnection(String connection, String midletClass, String filter, String storageName,
             boolean trusted) throws IOException;
@@ -44,7 +44,8 @@ final class InstallSecurity {
     private InstallSecurity() {
     }
 
-    static synchronized void setPushHook(PushHook hook) {
+    /** The push registry registers its side here (once, at its start). */
+    public static synchronized void setPushHook(PushHook hook) {
         push = hook;
     }
 

@@ -760,16 +760,23 @@ public final class Scheduler {
             return false;
         }
         schemeOf(url);
-        if (AmsEnvironment.request(10, 0, url) == 9) {
+        // A suite's address is installed here, also over http(s): the host's hand-off would
+        // give it to the browser first.
+        String lower = url.toLowerCase();
+        boolean suite = lower.endsWith(".jar") || lower.endsWith(".jad");
+        if (!suite && AmsEnvironment.request(10, 0, url) == 9) {
             return false;
         }
-        String lower = url.toLowerCase();
-        if (lower.endsWith(".jar") || lower.endsWith(".jad")) {
+        if (suite) {
             Object answered = new Object();
             synchronized (answered) {
                 requestInstall(url, null, answered, 1, null, null);
+                // The task manager answers at once when it asks nothing (then the notification
+                // came before this wait); its answer clears the pending address either way.
                 try {
-                    answered.wait();
+                    while (pendingInstallUrl != null) {
+                        answered.wait();
+                    }
                 } catch (InterruptedException e) {
                     // answered as refused
                 }
