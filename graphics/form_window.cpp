@@ -753,7 +753,7 @@ int32_t FormDlg_screenHeight() { return mivo::platform::ScreenHeight(); }
 int32_t FormDlg_displayableWidth() { return mivo::platform::ScreenWidth(); }
 int32_t FormDlg_displayableHeight(int32_t full_screen) {
   int32_t h = mivo::platform::ScreenHeight();
-  return full_screen != 0 ? h : h - 2 * (mivo::platform::ScreenWidth() <= 320 ? 26 : 52);
+  return full_screen != 0 ? h : h - 2 * BarHeight(mivo::platform::ScreenWidth());
 }
 
 int32_t FormDlg_putItem(const ItemDesc* desc, int32_t index, int32_t insert) {
