@@ -1,5 +1,6 @@
 package com.mivo.security.pki;
 
+import com.mivo.security.crypto.ArrayUtil;
 import com.mivo.security.crypto.BigNum;
 import com.mivo.security.crypto.ByteUtil;
 import com.mivo.security.crypto.CharTokenizer;
@@ -729,17 +730,7 @@ public class Asn1Object {
         if (!(o instanceof Asn1Object)) {
             return false;
         }
-        byte[] a = getEncoded();
-        byte[] b = ((Asn1Object) o).getEncoded();
-        if (a.length != b.length) {
-            return false;
-        }
-        for (int i = 0; i < a.length; i++) {
-            if (a[i] != b[i]) {
-                return false;
-            }
-        }
-        return true;
+        return ArrayUtil.equals(getEncoded(), ((Asn1Object) o).getEncoded());
     }
 
     public static String nameForOid(String s) {

@@ -1,5 +1,6 @@
 package com.mivo.security.pki;
 
+import com.mivo.security.crypto.ArrayUtil;
 import com.mivo.security.crypto.ByteUtil;
 import java.io.IOException;
 import java.util.Vector;
@@ -182,17 +183,7 @@ public final class X500Name {
         if (!(o instanceof X500Name) || o.hashCode() != hashCode()) {
             return false;
         }
-        byte[] a = getEncoded();
-        byte[] b = ((X500Name) o).getEncoded();
-        if (a.length != b.length) {
-            return false;
-        }
-        for (int i = 0; i < a.length; i++) {
-            if (a[i] != b[i]) {
-                return false;
-            }
-        }
-        return true;
+        return ArrayUtil.equals(getEncoded(), ((X500Name) o).getEncoded());
     }
 
     /** The characters after the first "CN=" up to the next end character; null without "CN=". */

@@ -2,6 +2,7 @@ package com.mivo.security.ssl;
 
 import java.io.IOException;
 
+import com.mivo.security.crypto.ArrayUtil;
 import com.mivo.security.crypto.ByteUtil;
 
 /** A session identifier as the server sent it (at most 32 bytes on the wire). */
@@ -36,16 +37,7 @@ public final class SslSessionId {
         if (!(o instanceof SslSessionId)) {
             return false;
         }
-        byte[] other = ((SslSessionId) o).id;
-        if (other.length != id.length) {
-            return false;
-        }
-        for (int i = 0; i < id.length; i++) {
-            if (other[i] != id[i]) {
-                return false;
-            }
-        }
-        return true;
+        return ArrayUtil.equals(id, ((SslSessionId) o).id);
     }
 
     public int hashCode() {
