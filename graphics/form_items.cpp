@@ -205,6 +205,7 @@ void FormScreen::SetViewport(int32_t width, int32_t height) {
 
 void FormScreen::Restate(Widget& w, const ItemDesc* old) {
   const ItemDesc& d = w.desc;
+  w.measured_width = -1;
   if (IsEditor(d.kind)) {
     const std::u16string& t = d.Text(1);
     if (old == nullptr || t != w.text) {
@@ -346,10 +347,10 @@ void FormScreen::Measure(Widget& w, int32_t width) const {
     default: break;
   }
   if (ph > 0 && d.kind != kItemChoice && d.kind != kItemTextField) bh = ph;
-  w.body.w = bw;
-  w.body.h = bh;
-  w.bounds.w = std::max(bw, label_w);
-  w.bounds.h = bh + label_h;
+  w.natural_body = Box{0, 0, bw, bh};
+  w.natural_bounds = Box{0, 0, std::max(bw, label_w), bh + label_h};
+  w.natural_rows = w.rows;
+  w.measured_width = width;
 }
 
 // Rows of a choice (relative to the body's top until the layout places them).
@@ -401,7 +402,10 @@ void FormScreen::Layout() {
     int32_t used = 0;
     while (i < n) {
       Widget& w = widgets_[i];
-      Measure(w, width);
+      if (w.measured_width != width) Measure(w, width);
+      w.bounds = w.natural_bounds;
+      w.body = w.natural_body;
+      w.rows = w.natural_rows;
       bool own_row = IsFullWidth(w.desc.kind) || !w.desc.Text(0).empty();
       if (i > first) {
         const Widget& prev = widgets_[i - 1];
@@ -600,12 +604,14 @@ bool FormScreen::ChoiceKey(Widget& w, uint32_t vk) {
     w.selected[size_t(next)] = 1;
     w.desc.words[kWordOwn + 2] = next;
     if (events_ != nullptr) events_->ChoiceSelect(w.desc.handle, next, true);
+    w.measured_width = -1;
     Layout();
     return true;
   }
   if (vk != platform::kVkReturn && vk != platform::kVkAction) return false;
   if (popup && !w.popup_open) {
     w.popup_open = true;
+    w.measured_width = -1;
     Layout();
     return true;
   }
@@ -624,6 +630,7 @@ bool FormScreen::ChoiceKey(Widget& w, uint32_t vk) {
   if (events_ != nullptr) events_->ChoiceSelect(w.desc.handle, int32_t(r), w.selected[r] != 0);
   if (popup) {
     w.popup_open = false;
+    w.measured_width = -1;
     Layout();
   }
   FireItem(w);
@@ -668,6 +675,7 @@ bool FormScreen::EditorKey(Widget& w, uint32_t vk) {
       w.text.erase(w.caret - 1, 1);
       --w.caret;
       PostText(w);
+      w.measured_width = -1;
       Layout();
       KeepCaretVisible(w);
       return true;
@@ -687,6 +695,7 @@ bool FormScreen::EditorChar(Widget& w, char16_t c) {
   w.text.insert(w.caret, 1, c);
   ++w.caret;
   PostText(w);
+  w.measured_width = -1;
   Layout();
   KeepCaretVisible(w);
   return true;
@@ -755,6 +764,36 @@ bool FormScreen::OnKey(uint32_t vk) {
   if (vk == platform::kVkReturn || vk == platform::kVkAction) {
     FireItem(w);
     return false;
+  }
+  return false;
+}
+
+bool FormScreen::OnPen(int32_t x, int32_t y) {
+  if (kind_ == 3) return false;
+  int32_t cy = y + scroll_;
+  for (size_t i = 0; i < widgets_.size(); ++i) {
+    Widget& w = widgets_[i];
+    const Box& b = w.bounds;
+    if (x < b.x || x >= b.right() || cy < b.y || cy >= b.bottom() || !w.Focusable()) continue;
+    SetFocus(int32_t(i));
+    bool popup_closed = w.desc.kind == kItemChoice && w.desc.Word(kWordOwn) == kChoicePopup && !w.popup_open;
+    if (IsChoice(w.desc.kind) && !popup_closed) {
+      for (size_t r = 0; r < w.rows.size(); ++r) {
+        if (cy < w.rows[r].y || cy >= w.rows[r].bottom()) continue;
+        bool moved = w.row != int32_t(r);
+        w.row = int32_t(r);
+        if (w.desc.kind == kItemList) {
+          if (moved && events_ != nullptr) events_->ListFocus(owner_, w.row);
+          ListKey(w, platform::kVkAction);
+        } else {
+          ChoiceKey(w, platform::kVkAction);
+        }
+        break;
+      }
+    } else if (popup_closed) {
+      ChoiceKey(w, platform::kVkAction);
+    }
+    return true;
   }
   return false;
 }

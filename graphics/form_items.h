@@ -153,6 +153,11 @@ struct Widget {
   bool date_set = false;
   std::vector<uint8_t> selected;  // a choice's flags
   std::vector<Box> rows;          // a choice's rows, in content coordinates
+  // The measured sizes (bounds and body), kept until the item changes or the width does, and
+  // the rows relative to the body: a layout only places them.
+  int32_t measured_width = -1;
+  Box natural_bounds, natural_body;
+  std::vector<Box> natural_rows;
 
   bool Focusable() const;
   bool FillsScreen() const { return desc.kind == kItemList || desc.kind == kItemTextBox; }
@@ -181,6 +186,9 @@ class FormScreen {
   // the screen changed and must be drawn again.
   bool OnKey(uint32_t vk);
   bool OnChar(char16_t c);
+  // A tap at (x, y) of the viewport: the item there takes the focus; a tap on a row of a list
+  // or choice chooses that row as Select would.
+  bool OnPen(int32_t x, int32_t y);
 
   // Draws the viewport into c (whose origin is the viewport's top left).
   void Paint(RenderContext& c);

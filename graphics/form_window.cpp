@@ -364,6 +364,23 @@ void OnScreenKeyDown(uint32_t vk, LParam lparam) {
   else PublishScreenState();
 }
 
+// A tap on a high-level screen: the soft-key bar's halves are the two soft keys; a tap while the
+// menu is open closes it; in the content the item under the pen takes it.
+void OnScreenPen(int32_t x, int32_t y) {
+  Frame& f = g_frame;
+  if (y >= f.screen_height - f.bar_height) {
+    Act(f.keys.PressSoftKey(x < f.screen_width / 2 ? 0 : 1));
+    return;
+  }
+  if (f.keys.menu_open()) {
+    Act(f.keys.CloseMenu());
+    return;
+  }
+  int32_t top, h;
+  ContentArea(&top, &h);
+  if (y >= top && y < top + h && f.screen->OnPen(x, y - top)) ScreenChanged();
+}
+
 void PostKey(int32_t code, int32_t action) {
   if (OPL_ui_postKey(g_frame.shown.owner, code, action) != 0) WakeMainWindow();
 }
@@ -617,6 +634,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     case platform::kWmLButtonDown:
       if (IsCanvasKind(f.shown.kind)) PostPointer(lparam, host::kUiPressed);
+      if (f.screen) OnScreenPen(int16_t(lparam & 0xFFFF), int16_t((lparam >> 16) & 0xFFFF));
       return 0;
     case platform::kWmLButtonUp:
       if (IsCanvasKind(f.shown.kind)) PostPointer(lparam, host::kUiReleased);

@@ -249,6 +249,18 @@ TEST(ListScreenTest, LongListsScrollToTheHighlightedRow) {
   EXPECT_EQ(s.form.scroll() + 100, last.bottom());
 }
 
+TEST(FormPenTest, ATapFocusesTheItemAndChoosesTheRow) {
+  Screen s;
+  s.form.Put(Str(10, u"first"), 0, true);
+  s.form.Put(Choice(20, kChoiceMultiple, {u"A", u"B"}, -1), 1, true);
+  s.events.Take();
+  const Box row = s.form.widgets()[1].rows[1];
+  EXPECT_TRUE(s.form.OnPen(row.x + 5, row.y + 2));
+  EXPECT_EQ(s.form.FocusedHandle(), 20);
+  EXPECT_EQ(s.events.Take(), "focus 20; choice 20 1 1");
+  EXPECT_FALSE(s.form.OnPen(200, 250));  // nothing there
+}
+
 TEST(TextRulesTest, AcceptancePerConstraint) {
   struct Case {
     int32_t constraints;

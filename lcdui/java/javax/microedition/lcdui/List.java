@@ -10,6 +10,10 @@ import com.mivo.midp.lcdui.ListFocusListener;
 public class List extends Screen implements Choice {
     public static final Command SELECT_COMMAND = new Command("", Command.SCREEN, 0);
 
+    static {
+        com.mivo.midp.lcdui.ScreenAccess.install(new ScreenAccessImpl());
+    }
+
     ChoiceModel model;
     Command selectCommand;
     FormPeer listPeer;
