@@ -89,6 +89,42 @@ int32_t CheckRange(Ref b, int32_t off, int32_t len) {
   return 0;
 }
 
+// --- the push registry's listening sockets
+//
+// A push registration listens for the whole process, not for one VM life: a VM that restarts
+// (to start the MIDlet a connection came for, say) finds the port still listening and the
+// connection accepted there still open, with the mark that its MIDlet was started for it. This
+// table is all that outlives a life; the Java side rebuilds the rest from pushlist.txt.
+struct ListeningPort {
+  int32_t port;     // 0: a free slot
+  int32_t socket;
+  int32_t kept;     // the connection accepted last, until it is closed; -1 none
+  bool launched;    // the MIDlet was started for the kept connection
+};
+constexpr size_t kMaxListeningPorts = 64;  // far more than the registrations of a device
+ListeningPort g_ports[kMaxListeningPorts];
+
+ListeningPort* PortOf(int32_t listening) {
+  if (listening < 0) return nullptr;
+  for (ListeningPort& p : g_ports) {
+    if (p.port != 0 && p.socket == listening) return &p;
+  }
+  return nullptr;
+}
+
+// A socket being closed leaves the table: a listening one frees its slot, a kept one its mark.
+void ForgetSocket(int32_t socket) {
+  for (ListeningPort& p : g_ports) {
+    if (p.port == 0) continue;
+    if (p.socket == socket) {
+      p = ListeningPort{0, -1, -1, false};
+    } else if (p.kept == socket) {
+      p.kept = -1;
+      p.launched = false;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -121,16 +157,51 @@ int32_t Java_com_mivo_net_NativeSocket_connect__III(int32_t socket, int32_t addr
   return r == platform::kSocketRefused ? kRefused : kIoError;
 }
 
-int32_t Java_com_mivo_net_NativeSocket_listen__II(int32_t socket, int32_t port) {
-  if (socket < 0 || port < 1 || port > 65535) return kIoError;
-  return platform::SocketListen(socket, port) == platform::kSocketOk ? 0 : kIoError;
+int32_t Java_com_mivo_net_NativeSocket_listenPort__I(int32_t port) {
+  if (port < 1 || port > 65535) return kIoError;
+  ListeningPort* free_slot = nullptr;
+  for (ListeningPort& p : g_ports) {
+    if (p.port == port) return p.socket;
+    if (p.port == 0 && free_slot == nullptr) free_slot = &p;
+  }
+  if (free_slot == nullptr) return kIoError;
+  int32_t s = platform::SocketOpen();
+  if (s < 0) return kIoError;
+  if (platform::SocketListen(s, port) != platform::kSocketOk) {
+    platform::SocketClose(s);
+    return kIoError;
+  }
+  *free_slot = ListeningPort{port, s, -1, false};
+  return s;
 }
 
 int32_t Java_com_mivo_net_NativeSocket_accept__I(int32_t socket) {
   if (socket < 0) return kIoError;
   int32_t s = platform::SocketAccept(socket);
   if (s == platform::kSocketWouldBlock) return WaitFor(socket, platform::kSocketRead | platform::kSocketClose);
-  return s >= 0 ? s : kIoError;
+  if (s < 0) return kIoError;
+  if (ListeningPort* p = PortOf(socket)) {
+    p->kept = s;
+    p->launched = false;
+  }
+  return s;
+}
+
+int32_t Java_com_mivo_net_NativeSocket_keptConnection__I(int32_t listening) {
+  ListeningPort* p = PortOf(listening);
+  return p == nullptr ? -1 : p->kept;
+}
+
+int32_t Java_com_mivo_net_NativeSocket_markLaunched__IZ(int32_t listening, uint32_t launched) {
+  ListeningPort* p = PortOf(listening);
+  if (p == nullptr) return kIoError;
+  p->launched = launched != 0;
+  return 0;
+}
+
+int32_t Java_com_mivo_net_NativeSocket_wasLaunched__I(int32_t listening) {
+  ListeningPort* p = PortOf(listening);
+  return p != nullptr && p->launched ? 1 : 0;
 }
 
 int32_t Java_com_mivo_net_NativeSocket_receive__I_3BII(int32_t socket, Ref b, int32_t off, int32_t len) {
@@ -178,6 +249,7 @@ int32_t Java_com_mivo_net_NativeSocket_shutdown__II(int32_t socket, int32_t how)
 int32_t Java_com_mivo_net_NativeSocket_close__I(int32_t socket) {
   if (socket < 0) return kIoError;
   platform::WakeSocket(socket, ~0u);
+  ForgetSocket(socket);
   return platform::SocketClose(socket) == platform::kSocketOk ? 0 : kIoError;
 }
 

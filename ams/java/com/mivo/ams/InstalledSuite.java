@@ -3,6 +3,8 @@ package com.mivo.ams;
 import com.mivo.compiler.CompilationException;
 import com.mivo.compiler.CompileDriver;
 import com.mivo.io.FileUtil;
+import com.mivo.security.SuitePermissions;
+import com.mivo.security.SuiteRecord;
 import java.io.IOException;
 
 /**
@@ -10,7 +12,7 @@ import java.io.IOException;
  * of the chosen MIDlet, and its code (the stored code image when there is one, else the archive
  * compiled into memory).
  */
-class InstalledSuite extends MIDletSuite {
+class InstalledSuite extends MIDletSuite implements SuiteRecord {
     final SelectorNode node;
 
     InstalledSuite(SelectorNode suiteNode, String className) {
@@ -22,6 +24,41 @@ class InstalledSuite extends MIDletSuite {
             attributes.add(info.attributes.keyAt(i), info.attributes.valueAt(i));
         }
         signed = SelectorStream.domainCode(suiteNode.domain) > 0;
+    }
+
+    /**
+     * The permission state of the suite's domain and the markers its record keeps; a domain the
+     * command line forces ("-domain") starts without the markers.
+     */
+    public synchronized SuitePermissions getPermissions() {
+        if (permissions == null) {
+            CommandState command = Main.getCommandState();
+            String forced = command.domain;
+            if (forced != null && !forced.equals(node.domain)) {
+                permissions = new SuitePermissions(forced, null, null);
+            } else {
+                permissions = new SuitePermissions(node.domain, node.permissions, node.foregroundPermissions);
+            }
+            if (command.pushAccepted) {
+                permissions.setGroupLevel(0, 4, null);
+            }
+        }
+        return permissions;
+    }
+
+    public void setGroupLevel(int group, int mode) {
+        getPermissions().setGroupLevel(group, mode, this);
+    }
+
+    /** The markers the user's answers left, saved with the suite's record. */
+    public void storeMarkers(String permissionMarkers, String groupMarkers) {
+        node.permissions = permissionMarkers;
+        node.foregroundPermissions = groupMarkers;
+        try {
+            SelectorStream.save(node);
+        } catch (IOException e) {
+            System.out.println("Cannot save the permissions of " + node.storageName + ": " + e.getMessage());
+        }
     }
 
     /** Loads the suite's code so that its classes can be found. */

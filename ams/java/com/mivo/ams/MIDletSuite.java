@@ -2,6 +2,7 @@ package com.mivo.ams;
 
 import com.mivo.io.FileUtil;
 import com.mivo.io.NativeFile;
+import com.mivo.security.SuitePermissions;
 import com.mivo.util.KeyValueList;
 import java.io.IOException;
 import java.io.InputStream;
@@ -16,6 +17,7 @@ public class MIDletSuite {
     public final String storageName;
     public final String storagePrefix;
     protected boolean signed;
+    protected SuitePermissions permissions;
 
     /**
      * A suite from an optional descriptor file, the manifest resource of the running suite and
@@ -58,6 +60,22 @@ public class MIDletSuite {
         }
         String first = getProperty("MIDlet-1");
         return first == null ? null : Main.split(first, 3)[2];
+    }
+
+    /**
+     * The suite's permission state, made on first use: the protection domain the command line
+     * names ("-domain"), the untrusted one when it names none.
+     */
+    public synchronized SuitePermissions getPermissions() {
+        if (permissions == null) {
+            permissions = new SuitePermissions(Main.getCommandState().domain, null, null);
+        }
+        return permissions;
+    }
+
+    /** The user's answer for a function group; a suite that is not installed keeps it for this run. */
+    public void setGroupLevel(int group, int mode) {
+        getPermissions().setGroupLevel(group, mode, null);
     }
 
     public String getDescriptorUrl() {

@@ -96,6 +96,7 @@ public final class Main {
         SelectorStream.init();
         Installer.startUp();
         IconLoader.addSource(new IconLoader.FileSource());
+        com.mivo.push.PushService.setLauncher(new PushLaunch());
         CommandState state = new CommandState();
         synchronized (Main.class) {
             commandState = state;

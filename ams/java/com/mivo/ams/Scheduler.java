@@ -2,7 +2,9 @@ package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
 import com.mivo.rms.SuiteLocator;
+import com.mivo.push.PushService;
 import com.mivo.rms.SuiteStorage;
+import com.mivo.security.PermissionCheck;
 import javax.microedition.io.ConnectionNotFoundException;
 import javax.microedition.midlet.MIDlet;
 
@@ -65,6 +67,7 @@ public final class Scheduler {
             }
             currentSuite = suite;
             tasks = new MIDletProxy[TABLE_GROWTH];
+            PermissionCheck.setSuite(new SuiteSecurity(suite));
             spawnCount = 0;
         }
         bindRecordStores(suite);
@@ -118,6 +121,8 @@ public final class Scheduler {
             }
             DisplayPort.get().spawn(managerDisplay, false);
             SuiteStorage.clearCurrent();
+            PermissionCheck.setSuite(null);
+            PushService.suiteEnded(suite.storageName);
             currentSuite = null;
             suiteStorageName = null;
             tasks[0] = null;
@@ -547,6 +552,9 @@ public final class Scheduler {
     }
 
     static void destroyAll() {
+        if (pendingPermissionPrompt instanceof PermissionPrompt) {
+            ((PermissionPrompt) pendingPermissionPrompt).dismiss();
+        }
         pendingPermissionPrompt = null;
         for (int i = taskCount - 1; i >= 1; i--) {
             tasks[i].setState(MIDletProxy.DESTROY_REQUESTED);
@@ -725,11 +733,7 @@ public final class Scheduler {
      * security policy, until then every other suite is denied.
      */
     public static int checkMidletPermission(String permission) {
-        MIDletSuite suite = currentSuite;
-        if (suite != null && isManagerStorageName(suite.storageName)) {
-            return 1;
-        }
-        return 0;
+        return currentSuite == null ? 0 : PermissionCheck.probe(permission);
     }
 
     /** Starts an installation through the task manager. */

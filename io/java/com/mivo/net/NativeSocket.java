@@ -32,7 +32,13 @@ final class NativeSocket {
 
     static native int setOption(int socket, int option, int value);
 
-    static native int listen(int socket, int port);
+    static native int listenPort(int port);
 
     static native int accept(int socket);
+
+    static native int keptConnection(int listening);
+
+    static native int markLaunched(int listening, boolean launched);
+
+    static native int wasLaunched(int listening);
 }

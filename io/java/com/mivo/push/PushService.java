@@ -140,6 +140,11 @@ public final class PushService implements Runnable {
         PushStore.get().commit(suiteId, accept, false);
     }
 
+    /** The suite's MIDlets have ended: the connections kept for them are closed, listening goes on. */
+    public static void suiteEnded(String suiteId) {
+        PushStore.get().releaseSuite(suiteId);
+    }
+
     /** The suite ids of every entry. */
     public static String[] listSuiteIds() {
         return PushStore.get().list(null, false, true, 3);

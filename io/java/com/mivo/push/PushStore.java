@@ -351,6 +351,14 @@ public final class PushStore {
             return;
         }
         e.state = PushEntry.STATE_LISTENING;
+        // A connection an earlier VM life accepted is still waiting; when that life started the
+        // MIDlet for it, the MIDlet has it now and it is not started again.
+        int kept = ListeningSocket.keptConnection(e.listening);
+        if (kept >= 0) {
+            e.accepted = kept;
+            e.state = PushEntry.STATE_INPUT_WAITING;
+            e.launchState = ListeningSocket.wasLaunched(e.listening) ? PushEntry.LAUNCH_KEPT : PushEntry.LAUNCH_IDLE;
+        }
         new Thread() {
             public void run() {
                 acceptLoop(e);
@@ -468,6 +476,9 @@ public final class PushStore {
             saveIfChanged();
         } else {
             e.launchState = PushEntry.LAUNCH_DONE;
+            if (e.listening >= 0) {
+                ListeningSocket.markLaunched(e.listening, true);
+            }
         }
     }
 
@@ -495,12 +506,15 @@ public final class PushStore {
         notifyAll();
     }
 
-    /** Hands back the input of every entry of the suite (its MIDlets have ended). */
+    /**
+     * The suite's MIDlets have ended: the input they were started for is handed back. An entry
+     * launched in this VM life keeps its input for the MIDlet the next life starts.
+     */
     public synchronized void releaseSuite(String suiteId) {
         for (int i = entries.size() - 1; i >= 0; i--) {
             PushEntry e = (PushEntry) entries.elementAt(i);
             if (e.kind != PushEntry.KIND_ALARM && e.fields[3].equals(suiteId)
-                && e.launchState != PushEntry.LAUNCH_IDLE) {
+                && e.launchState == PushEntry.LAUNCH_KEPT) {
                 release(e);
             }
         }

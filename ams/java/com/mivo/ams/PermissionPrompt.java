@@ -1,0 +1,137 @@
+package com.mivo.ams;
+
+import javax.microedition.lcdui.Command;
+import javax.microedition.lcdui.CommandListener;
+import javax.microedition.lcdui.Display;
+import javax.microedition.lcdui.Displayable;
+import javax.microedition.lcdui.List;
+import javax.microedition.lcdui.Ticker;
+
+import com.mivo.i18n.I18N;
+import com.mivo.security.PromptChoices;
+import com.mivo.security.SecurityPolicy;
+
+/**
+ * A permission question, shown modally on the asking MIDlet's Display: first "yes" or "no",
+ * then the answers of that side that the level offers (PromptChoices); a side offering one
+ * answer gives it at once. The screen the MIDlet showed before comes back afterwards.
+ *
+ * The asking thread blocks in waitForAnswer on the prompt's monitor; the Display's event thread
+ * runs commandAction and sets the answer under the same monitor. The answer is -1 until then.
+ */
+public final class PermissionPrompt implements CommandListener {
+    private final int level;
+    private final String question;
+    private final int group;
+    private final Command yes = new Command(I18N.getString(13), Command.OK, 1);
+    private final Command no = new Command(I18N.getString(14), Command.CANCEL, 1);
+    private final Command back = new Command(I18N.getString(5), Command.CANCEL, 1);
+    private final Command confirm = new Command(I18N.getString(9), Command.OK, 1);
+    private int answer = -1;
+    private int[] rows;
+    private List choices;
+    private Display display;
+    private Displayable previous;
+
+    public PermissionPrompt(int level, String question, int group) {
+        this.level = level;
+        this.question = question;
+        this.group = group;
+    }
+
+    /** Shows the question on the display in place of its current screen. */
+    public void show(Display d) {
+        display = d;
+        previous = d.getCurrent();
+        showQuestion();
+    }
+
+    private void showQuestion() {
+        List q = new List(SecurityPolicy.getGroupName(group), List.IMPLICIT);
+        q.append(I18N.getString(13), null);
+        q.append(I18N.getString(14), null);
+        q.setTicker(new Ticker(question));
+        q.addCommand(yes);
+        q.addCommand(no);
+        q.setCommandListener(this);
+        display.setCurrent(q);
+    }
+
+    /** The rows of one side; one row answers at once, more are offered as a list. */
+    private void showChoices(int first, int last) {
+        rows = PromptChoices.rows(level, first, last);
+        if (rows.length == 0) {
+            return;
+        }
+        if (rows.length == 1) {
+            setAnswer(PromptChoices.modeOf(rows[0]));
+            return;
+        }
+        choices = new List(SecurityPolicy.getGroupName(group), List.EXCLUSIVE);
+        for (int i = 0; i < rows.length; i++) {
+            choices.append(I18N.getString(PromptChoices.textOf(rows[i])), null);
+        }
+        choices.setSelectedIndex(PromptChoices.selectedIndex(rows, level), true);
+        choices.setTicker(new Ticker(question));
+        choices.addCommand(confirm);
+        choices.addCommand(back);
+        choices.setCommandListener(this);
+        display.setCurrent(choices);
+    }
+
+    public void commandAction(Command c, Displayable d) {
+        if (answered()) {
+            return;
+        }
+        if (c == yes || (c == List.SELECT_COMMAND && d != choices && ((List) d).getSelectedIndex() == 0)) {
+            showChoices(PromptChoices.FIRST_YES, PromptChoices.LAST_YES);
+        } else if (c == no || (c == List.SELECT_COMMAND && d != choices)) {
+            showChoices(PromptChoices.FIRST_NO, PromptChoices.LAST_NO);
+        } else if (c == back) {
+            showQuestion();
+        } else if (c == confirm || c == List.SELECT_COMMAND) {
+            answerFromSelection();
+        }
+    }
+
+    /** The mode of the selected row becomes the answer. */
+    public int answerFromSelection() {
+        int i = choices.getSelectedIndex();
+        setAnswer(PromptChoices.modeOf(rows[i < 0 ? 0 : i]));
+        return answer;
+    }
+
+    /** Ends the question unanswered: a denial for this time. */
+    public void dismiss() {
+        setAnswer(SecurityPolicy.MODE_NO_THIS_TIME);
+    }
+
+    private synchronized boolean answered() {
+        return answer >= 0;
+    }
+
+    private void setAnswer(int mode) {
+        synchronized (this) {
+            if (answer >= 0) {
+                return;
+            }
+            answer = mode;
+            notifyAll();
+        }
+        if (display != null && previous != null) {
+            display.setCurrent(previous);
+        }
+    }
+
+    /** Blocks until the question is answered; the mode 0..5. */
+    public synchronized int waitForAnswer() {
+        while (answer < 0) {
+            try {
+                wait();
+            } catch (InterruptedException e) {
+                // Keep waiting: only an answer or a dismissal ends the question.
+            }
+        }
+        return answer;
+    }
+}

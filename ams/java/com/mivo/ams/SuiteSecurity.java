@@ -1,0 +1,86 @@
+package com.mivo.ams;
+
+import javax.microedition.lcdui.Display;
+
+import com.mivo.i18n.I18N;
+import com.mivo.security.SuiteContext;
+import com.mivo.security.SuitePermissions;
+import com.mivo.security.SuiteRecord;
+
+/**
+ * The scheduled suite as the security policy sees it (installed with PermissionCheck.setSuite
+ * for the length of a schedule): its permissions (none for the manager's own suite), its name in
+ * questions, and the questions themselves, shown as a PermissionPrompt on the asking MIDlet's
+ * Display (the foreground one when the asking thread belongs to no MIDlet).
+ */
+final class SuiteSecurity implements SuiteContext {
+    private final MIDletSuite suite;
+
+    SuiteSecurity(MIDletSuite suite) {
+        this.suite = suite;
+    }
+
+    public SuitePermissions getPermissions() {
+        return Scheduler.isManagerStorageName(suite.storageName) ? null : suite.getPermissions();
+    }
+
+    public boolean isSigned() {
+        return suite.isSigned();
+    }
+
+    public String getDisplayName() {
+        if (suite instanceof InstalledSuite) {
+            return ((InstalledSuite) suite).node.displayName;
+        }
+        return I18N.getString(152);
+    }
+
+    public String getSigner() {
+        return "";
+    }
+
+    public int askUser(int level, String question, SuitePermissions permissions, int group) {
+        Object display = askingDisplay();
+        if (!(display instanceof Display)) {
+            System.out.println("Permission question without a screen, denied: " + question);
+            return -1;
+        }
+        PermissionPrompt prompt = new PermissionPrompt(level, question, group);
+        synchronized (Scheduler.amsLock) {
+            if (Scheduler.isVmStopping()) {
+                return -1;
+            }
+            Scheduler.pendingPermissionPrompt = prompt;
+        }
+        int answer;
+        try {
+            prompt.show((Display) display);
+            answer = prompt.waitForAnswer();
+        } catch (RuntimeException e) {
+            // A question that cannot be shown is a denial, never a guarded operation let through.
+            System.out.println("Permission question failed, denied: " + e);
+            answer = -1;
+        }
+        synchronized (Scheduler.amsLock) {
+            if (Scheduler.pendingPermissionPrompt == prompt) {
+                Scheduler.pendingPermissionPrompt = null;
+            }
+        }
+        return answer;
+    }
+
+    private static Object askingDisplay() {
+        MIDletMap map = MIDletMap.current();
+        if (map != null && map != MIDletMap.amsMap() && map.display != null) {
+            return map.display;
+        }
+        synchronized (Scheduler.amsLock) {
+            MIDletProxy task = Scheduler.foregroundTask;
+            return task == null ? null : task.getDisplay();
+        }
+    }
+
+    public void setGroupLevel(int group, int mode) {
+        suite.setGroupLevel(group, mode);
+    }
+}
