@@ -3,7 +3,7 @@
 
 usage: midlet_check.py --emulator EMU --mivo MIVO --jar JAR --class CLASS --screen WxH
                        --input SCRIPT --expected FILE [--golden PNG] --work DIR [--seconds N]
-                       [--saved NAME.png=GOLDEN.png ...]
+                       [--saved NAME.png=GOLDEN.png ...] [--vm-option=-Dkey=value ...]
 
 The console lines ("[JAVA]" lines of the log, without the prefix) must equal the expected file
 line for line. With --golden the screen saved at the end must have the golden's pixels, and each
@@ -60,6 +60,7 @@ def main():
     ap.add_argument("--golden")
     ap.add_argument("--seconds", default="")
     ap.add_argument("--saved", action="append", default=[])
+    ap.add_argument("--vm-option", action="append", default=[])  # before -midlet, e.g. -Dkey=value
     a = ap.parse_args()
     if os.environ.get("MIVO_GC_STRESS"):
         a.work += "-gcstress"  # the stress run of the same test may run at the same time
@@ -72,7 +73,7 @@ def main():
     device = tempfile.mkdtemp(prefix="mivo-device-")
     env = dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_SCREEN=a.screen, MIVO_INPUT=a.input, MIVO_SHOT=shot,
                MIVO_SHOT_DIR=a.work, MIVO_SECONDS=a.seconds)
-    cmd = ([a.emulator] if a.emulator else []) + [a.mivo, "-midlet", a.jar, getattr(a, "class")]
+    cmd = ([a.emulator] if a.emulator else []) + [a.mivo] + a.vm_option + ["-midlet", a.jar, getattr(a, "class")]
     try:
         r = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=200)
     finally:

@@ -18,6 +18,9 @@ public class MIDletSuite {
     public final String storagePrefix;
     protected boolean signed;
     protected SuitePermissions permissions;
+    /** The property naming the protection domain of a MIDlet that is not installed. */
+    static final String DOMAIN_PROPERTY = "com.mivo.ams.midletDomain";
+    static final String DEVELOPER_DOMAIN = "manufacturer";
 
     /**
      * A suite from an optional descriptor file, the manifest resource of the running suite and
@@ -64,11 +67,17 @@ public class MIDletSuite {
 
     /**
      * The suite's permission state, made on first use: the protection domain the command line
-     * names ("-domain"), the untrusted one when it names none.
+     * names ("-domain"), else the one the property "com.mivo.ams.midletDomain" names, else
+     * "manufacturer". A MIDlet of a JAR that is not installed is a developer's run (`-midlet`),
+     * often headless with nobody to answer a question, so by default nothing is asked.
      */
     public synchronized SuitePermissions getPermissions() {
         if (permissions == null) {
-            permissions = new SuitePermissions(Main.getCommandState().domain, null, null);
+            String domain = Main.getCommandState().domain;
+            if (domain == null) {
+                domain = System.getProperty(DOMAIN_PROPERTY);
+            }
+            permissions = new SuitePermissions(domain == null ? DEVELOPER_DOMAIN : domain, null, null);
         }
         return permissions;
     }

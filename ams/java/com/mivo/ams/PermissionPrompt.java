@@ -4,7 +4,9 @@ import javax.microedition.lcdui.Command;
 import javax.microedition.lcdui.CommandListener;
 import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Displayable;
+import javax.microedition.lcdui.Form;
 import javax.microedition.lcdui.List;
+import javax.microedition.lcdui.StringItem;
 import javax.microedition.lcdui.Ticker;
 
 import com.mivo.i18n.I18N;
@@ -12,9 +14,9 @@ import com.mivo.security.PromptChoices;
 import com.mivo.security.SecurityPolicy;
 
 /**
- * A permission question, shown modally on the asking MIDlet's Display: first "yes" or "no",
- * then the answers of that side that the level offers (PromptChoices); a side offering one
- * answer gives it at once. The screen the MIDlet showed before comes back afterwards.
+ * A permission question, shown modally on the asking MIDlet's Display: first the question with
+ * "yes" and "no", then the answers of that side that the level offers (PromptChoices); a side
+ * offering one answer gives it at once. The screen the MIDlet showed before comes back afterwards.
  *
  * The asking thread blocks in waitForAnswer on the prompt's monitor; the Display's event thread
  * runs commandAction and sets the answer under the same monitor. The answer is -1 until then.
@@ -47,10 +49,8 @@ public final class PermissionPrompt implements CommandListener {
     }
 
     private void showQuestion() {
-        List q = new List(SecurityPolicy.getGroupName(group), List.IMPLICIT);
-        q.append(I18N.getString(13), null);
-        q.append(I18N.getString(14), null);
-        q.setTicker(new Ticker(question));
+        Form q = new Form(SecurityPolicy.getGroupName(group));
+        q.append(new StringItem(null, question));
         q.addCommand(yes);
         q.addCommand(no);
         q.setCommandListener(this);
@@ -83,9 +83,9 @@ public final class PermissionPrompt implements CommandListener {
         if (answered()) {
             return;
         }
-        if (c == yes || (c == List.SELECT_COMMAND && d != choices && ((List) d).getSelectedIndex() == 0)) {
+        if (c == yes) {
             showChoices(PromptChoices.FIRST_YES, PromptChoices.LAST_YES);
-        } else if (c == no || (c == List.SELECT_COMMAND && d != choices)) {
+        } else if (c == no) {
             showChoices(PromptChoices.FIRST_NO, PromptChoices.LAST_NO);
         } else if (c == back) {
             showQuestion();
