@@ -179,6 +179,7 @@ function(mivo_vm_executable name)
     $<$<TARGET_EXISTS:mivo_graphics_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_graphics_natives>>
     $<$<TARGET_EXISTS:mivo_io_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_io_natives>>
     $<$<TARGET_EXISTS:mivo_fileconn_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_fileconn_natives>>
+    $<$<TARGET_EXISTS:mivo_pim_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_pim_natives>>
     $<$<TARGET_EXISTS:mivo_security_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_security_natives>>
     $<$<TARGET_EXISTS:mivo_media_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_media_natives>> ${V_IMAGE})
   foreach(lib ${V_NATIVES})

@@ -21,7 +21,9 @@
 #include "host/text.h"
 #include "host/vm_loop.h"
 #include "runtime/monitor/signal_event.h"
+#include "runtime/native/async_call.h"
 #include "runtime/native/services.h"
+#include "runtime/threads/records.h"
 #include "runtime/vm/vm.h"
 
 namespace {
@@ -115,6 +117,17 @@ void PlugRealVm(mivo::host::VmInterface* vm) {
 void PlugHostServices() {
   mivo::host::LoopServices services;
   services.poll_waiters = &OPL_event_pollWaiters;
+  // A Java thread's token is its AsyncCallState's state word: named waits (the PIM lists' opens)
+  // hold it and complete it through the run-time.
+  mivo::host::WaiterVm waiter_vm;
+  waiter_vm.thread_token = [] {
+    return reinterpret_cast<mivo::host::AsyncToken*>(static_cast<uintptr_t>(Mivo_GetAsyncCallState()) +
+                                                     mivo::threads::kAsyncTokenOffset);
+  };
+  waiter_vm.signal_thread_token = [](mivo::host::AsyncToken* token) {
+    Mivo_CompleteAsyncCall(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(token)));
+  };
+  mivo::host::SetWaiterVm(waiter_vm);
   // Java threads pull their events (the upcall pump, the dispatcher): the slice only wakes them.
   services.dispatch_upcalls = &mivo::host::SignalWaitingReaders;
   services.upcall_pending = &mivo::host::UpcallsWaitForPump;

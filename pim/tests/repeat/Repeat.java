@@ -62,12 +62,18 @@ public class Repeat {
             Object[] c = CASES[i];
             RepeatRule rule = new RepeatRule();
             long[] fields = (long[]) c[4];
-            for (int k = 0; k < fields.length; k += 2) {
-                if (fields[k] == RepeatRule.END) {
-                    rule.setDate(RepeatRule.END, fields[k + 1]);
-                } else {
-                    rule.setInt((int) fields[k], (int) fields[k + 1]);
+            try {
+                for (int k = 0; k < fields.length; k += 2) {
+                    if (fields[k] == RepeatRule.END) {
+                        rule.setDate(RepeatRule.END, fields[k + 1]);
+                    } else {
+                        rule.setInt((int) fields[k], (int) fields[k + 1]);
+                    }
                 }
+            } catch (IllegalArgumentException x) {
+                // The store keeps no WEEK_IN_MONTH and no DAY_IN_YEAR: rules with them are refused.
+                System.out.println(c[0] + ":\n  refused: " + x.getMessage());
+                continue;
             }
             long[] exceptions = (long[]) c[5];
             for (int k = 0; k < exceptions.length; k++) {

@@ -153,6 +153,10 @@ def main():
         return
     for case in CASES:
         print(case[0] + ":")
+        if WIM in case[4] or DIY in case[4]:
+            # The store's event list keeps neither field: the rule refuses them.
+            print("  refused: Unsupported field")
+            continue
         for d in dates(case):
             print("  " + d.strftime("%Y-%m-%d %H:%M:%S"))
     print("done")

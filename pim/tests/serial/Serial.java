@@ -236,8 +236,12 @@ public class Serial {
         m.addDate(Event.START, 0, 1704708000000L);
         RepeatRule r = new RepeatRule();
         r.setInt(RepeatRule.FREQUENCY, RepeatRule.MONTHLY);
-        r.setInt(RepeatRule.WEEK_IN_MONTH, RepeatRule.LAST);
-        r.setInt(RepeatRule.DAY_IN_WEEK, RepeatRule.FRIDAY);
+        try {
+            r.setInt(RepeatRule.WEEK_IN_MONTH, RepeatRule.LAST);
+        } catch (IllegalArgumentException x) {
+            System.out.println("WEEK_IN_MONTH: " + failure(x)); // the store keeps no week position
+        }
+        r.setInt(RepeatRule.DAY_IN_MONTH, 26);
         r.setDate(RepeatRule.END, 1735603200000L);
         m.setRepeat(r);
         System.out.println(show(write(m, "VCALENDAR/1.0")));
@@ -275,9 +279,13 @@ public class Serial {
         System.out.println("name " + contacts.getName() + ", same object "
             + (contacts == pim.openPIMList(PIM.CONTACT_LIST, PIM.READ_WRITE, contacts.getName())));
         contacts.close(); // the second open
-        contacts.addCategory("Friends");
-        contacts.addCategory("Work");
-        contacts.addCategory("Friends");
+        // The store keeps no categories: none listed, none can be added.
+        try {
+            contacts.addCategory("Friends");
+        } catch (PIMException x) {
+            System.out.println("addCategory: " + failure(x));
+        }
+        System.out.println("categories " + contacts.getCategories().length + ", maximum " + contacts.maxCategories());
         PIMItem[] parsed = parse(CARD_21, "UTF-8");
         Contact john = contacts.importContact((Contact) parsed[0]);
         john.commit();
@@ -356,10 +364,16 @@ public class Serial {
         again.removeFromCategory("Friends");
         again.commit();
         System.out.println("category Friends after removal: " + count(contacts.itemsByCategory("Friends")));
-        contacts.renameCategory("Work", "Office");
-        System.out.println("category Office: " + count(contacts.itemsByCategory("Office")));
-        contacts.deleteCategory("Office", true);
-        System.out.println("after deleting Office with its items: " + count(contacts.items()));
+        try {
+            contacts.renameCategory("Work", "Office");
+        } catch (PIMException x) {
+            System.out.println("renameCategory: " + failure(x));
+        }
+        try {
+            contacts.deleteCategory("Office", true);
+        } catch (PIMException x) {
+            System.out.println("deleteCategory: " + failure(x));
+        }
         System.out.println("maxValues TEL " + contacts.maxValues(Contact.TEL) + ", NICKNAME "
             + contacts.maxValues(Contact.NICKNAME) + ", extended " + contacts.maxValues(0x1000000));
         try {

@@ -64,6 +64,10 @@ public final class EventImpl extends PIMItemImpl implements Event {
         return repeat == null ? null : copy(repeat);
     }
 
+    RepeatRule ruleToCommit() {
+        return repeat;
+    }
+
     public void setRepeat(RepeatRule value) {
         repeat = value;
         modified = true;

@@ -55,7 +55,7 @@ public final class EventListImpl extends PIMListImpl implements EventList {
         if (frequency < RepeatRule.DAILY || frequency > RepeatRule.YEARLY) {
             throw new IllegalArgumentException("Unsupported frequency: " + frequency);
         }
-        return PimStore.repeatRuleFields(frequency);
+        return PimNative.supportedRepeatRuleFields(2, frequency);
     }
 
     public Enumeration items(int searchType, long startDate, long endDate, boolean initialEventOnly)

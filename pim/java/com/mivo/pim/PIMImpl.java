@@ -1,5 +1,7 @@
 package com.mivo.pim;
 
+import java.io.ByteArrayInputStream;
+import java.io.DataInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
@@ -13,11 +15,17 @@ import javax.microedition.pim.PIMItem;
 import javax.microedition.pim.PIMList;
 import javax.microedition.pim.ToDo;
 
+import com.mivo.security.PermissionCheck;
+
 /** The PIM entry point: list types and modes checked, lists handed out, serial formats. */
 public final class PIMImpl extends PIM {
     static final String BAD_TYPE = "Incorrect list type";
 
     public PIMImpl() {
+        int r = PimNative.initialize();
+        if (r < 0) {
+            new IOException("PIM store: " + r).printStackTrace();
+        }
     }
 
     static void checkType(int type) {
@@ -36,10 +44,15 @@ public final class PIMImpl extends PIM {
 
     /** The list without permission checks (the parser and RepeatRule use it). */
     public static PIMListImpl openPIMListUnchecked(int type, int mode) throws PIMException {
-        return open(type, mode, "");
+        return open(type, mode, "", false);
     }
 
     private static PIMListImpl open(int type, int mode, String name) throws PIMException {
+        return open(type, mode, name, true);
+    }
+
+    private static PIMListImpl open(int type, int mode, String name, boolean checked)
+        throws PIMException {
         if (mode < 1 || mode > 3) {
             throw new IllegalArgumentException();
         }
@@ -50,6 +63,9 @@ public final class PIMImpl extends PIM {
         synchronized (PIMListImpl.class) {
             PIMListImpl list = PIMListImpl.lookupOpenList(name, type, mode);
             if (list == null) {
+                if (checked) {
+                    checkPermissions(type, mode);
+                }
                 switch (type) {
                 case 1: list = new ContactListImpl(name); break;
                 case 2: list = new EventListImpl(name); break;
@@ -62,9 +78,58 @@ public final class PIMImpl extends PIM {
         }
     }
 
+    private static final String[][] PERMISSIONS = {
+        {"javax.microedition.pim.ContactList.read", "javax.microedition.pim.ContactList.write"},
+        {"javax.microedition.pim.EventList.read", "javax.microedition.pim.EventList.write"},
+        {"javax.microedition.pim.ToDoList.read", "javax.microedition.pim.ToDoList.write"},
+    };
+
+    /** The read permission of the type when the mode reads, then the write one when it writes. */
+    private static void checkPermissions(int type, int mode) {
+        if ((mode & PIM.READ_ONLY) != 0) {
+            PermissionCheck.checkPermission(PERMISSIONS[type - 1][0]);
+        }
+        if ((mode & PIM.WRITE_ONLY) != 0) {
+            PermissionCheck.checkPermission(PERMISSIONS[type - 1][1]);
+        }
+    }
+
     public String[] listPIMLists(int type) {
         checkType(type);
-        return PimStore.listNames(type);
+        PermissionCheck.checkPermission(PERMISSIONS[type - 1][0]);
+        byte[] record = PimNative.listNames(type);
+        return decodeStringArray(record == null ? new byte[0] : record);
+    }
+
+    /**
+     * The names of a string-array record: a big-endian count, then per name a big-endian byte
+     * length and the bytes. A record cut short gives what was read (entries not read stay null;
+     * no count: no names).
+     */
+    static String[] decodeStringArray(byte[] data) {
+        DataInputStream in = new DataInputStream(new ByteArrayInputStream(data));
+        String[] names = new String[0];
+        try {
+            int count = in.readInt();
+            if (count < 0 || count > data.length / 4) {
+                throw new IOException("String array count " + count);
+            }
+            names = new String[count];
+            for (int i = 0; i < count; i++) {
+                int n = in.readInt();
+                if (n < 0 || n > data.length) {
+                    throw new IOException("String length " + n);
+                }
+                byte[] b = new byte[n];
+                in.readFully(b);
+                names[i] = new String(b);
+            }
+        } catch (IOException e) {
+            if (data.length > 0) {
+                e.printStackTrace();
+            }
+        }
+        return names;
     }
 
     public String[] supportedSerialFormats(int type) {
@@ -130,7 +195,7 @@ public final class PIMImpl extends PIM {
         }
         int[] freqs = {16, 17, 18, 19};
         for (int f = 0; f < freqs.length; f++) {
-            int[] fields = PimStore.repeatRuleFields(freqs[f]);
+            int[] fields = PimNative.supportedRepeatRuleFields(2, freqs[f]);
             if (fields.length == 1 && fields[0] == 0) {
                 return true;
             }

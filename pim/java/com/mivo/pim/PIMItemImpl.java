@@ -7,6 +7,7 @@ import javax.microedition.pim.FieldFullException;
 import javax.microedition.pim.PIMException;
 import javax.microedition.pim.PIMItem;
 import javax.microedition.pim.PIMList;
+import javax.microedition.pim.RepeatRule;
 import javax.microedition.pim.UnsupportedFieldException;
 
 /**
@@ -409,18 +410,12 @@ public abstract class PIMItemImpl implements PIMItem {
         }
     }
 
+    /** A stored item's categories are the store's: it keeps none. */
     private void refreshCategories() {
         if (uid == null) {
             return;
         }
-        String[] stored = PimStore.itemCategories(listType(), storeId());
-        if (stored == null) {
-            return;
-        }
         categories = new Vector(10, 0);
-        for (int i = 0; i < stored.length; i++) {
-            categories.addElement(stored[i]);
-        }
         for (int i = addedCategories.size() - 1; i >= 0; i--) {
             if (categories.contains(addedCategories.elementAt(i))) {
                 addedCategories.removeElementAt(i);
@@ -453,7 +448,7 @@ public abstract class PIMItemImpl implements PIMItem {
     }
 
     public int maxCategories() {
-        return PimStore.MAX_CATEGORIES;
+        return 0; // the store keeps no categories
     }
 
     /** Categories set by the parser (items of no list keep what the text named). */
@@ -465,31 +460,18 @@ public abstract class PIMItemImpl implements PIMItem {
 
     // Identity in the store.
 
-    final long storeId() {
-        try {
-            return Long.parseLong(uid);
-        } catch (NumberFormatException e) {
-            return -1;
-        }
-    }
-
-    /** An item just read from a store record: committed, unmodified. */
-    final void storedAs(long id, Vector storedCategories) {
-        uid = String.valueOf(id);
-        categories = new Vector(10, 0);
-        for (int i = 0; i < storedCategories.size(); i++) {
-            categories.addElement(storedCategories.elementAt(i));
-        }
-        int uidField = uidField();
-        FieldValues v = container(uidField);
-        if (v != null && v.count == 0) {
-            ((StringValues) v).add(0, uid);
-        }
-        FieldValues r = container(revisionField());
-        if (r != null && r.count > 0) {
-            revision = ((DateValues) r).get(0);
+    /** An item just read from a store record: committed (its UID is the store's), unmodified. */
+    final void stored() {
+        FieldValues v = container(uidField());
+        if (v != null && v.count > 0) {
+            uid = ((StringValues) v).get(0);
         }
         modified = false;
+    }
+
+    /** The event's repeat rule, which the commit stores with the fields; none for others. */
+    RepeatRule ruleToCommit() {
+        return null;
     }
 
     abstract int uidField();
@@ -534,15 +516,16 @@ public abstract class PIMItemImpl implements PIMItem {
         for (int i = 0; i < deletedCategories.size(); i++) {
             categories.removeElement(deletedCategories.elementAt(i));
         }
-        if (uid == null) {
-            uid = String.valueOf(PimStore.newId());
+        boolean isNew = uid == null;
+        Object[] answer = PimNative.commit(list.handle, uid, FieldRecords.of(this, ruleToCommit()));
+        revision = ((Long) answer[0]).longValue(); // the store's time of this commit
+        if (isNew) {
+            uid = (String) answer[1];
             putInternal(uidField(), 0, uid);
+            if (revision > 0) {
+                putInternal(revisionField(), revision, null);
+            }
         }
-        revision = System.currentTimeMillis();
-        putInternal(revisionField(), revision, null);
-        String[] cats = new String[categories.size()];
-        categories.copyInto(cats);
-        PimStore.write(listType(), storeId(), PimSerial.toText(this), cats);
         addedCategories.removeAllElements();
         deletedCategories.removeAllElements();
         modified = false;

@@ -1,22 +1,14 @@
 package com.mivo.pim;
 
 import java.io.ByteArrayInputStream;
-import java.io.UnsupportedEncodingException;
 import java.lang.ref.WeakReference;
 import java.util.Enumeration;
 import java.util.Hashtable;
 import java.util.NoSuchElementException;
-import java.util.Vector;
 
-import javax.microedition.pim.Contact;
-import javax.microedition.pim.ContactList;
-import javax.microedition.pim.Event;
-import javax.microedition.pim.EventList;
 import javax.microedition.pim.PIMException;
 import javax.microedition.pim.PIMItem;
 import javax.microedition.pim.PIMList;
-import javax.microedition.pim.ToDo;
-import javax.microedition.pim.ToDoList;
 import javax.microedition.pim.UnsupportedFieldException;
 
 /**
@@ -30,6 +22,7 @@ public abstract class PIMListImpl implements PIMList {
 
     String name;
     final boolean isDefault;
+    int handle;
     int openCount;
     int mode;
     final int listType;
@@ -80,27 +73,28 @@ public abstract class PIMListImpl implements PIMList {
             supportedAttributes = new Hashtable(16);
             supportedArrayElements = new Hashtable(16);
             supportedFields = new int[0];
-            String stored = PimStore.open(listType, isDefault ? "" : name);
+            handle = PimNative.open(listType, isDefault ? null : name);
+            String stored = PimNative.listName(handle);
             WeakReference ref = new WeakReference(this);
             openLists[listType - 1].put(stored + ":" + mode, ref);
             if (isDefault) {
                 openLists[listType - 1].put(":" + mode, ref);
                 name = stored;
             }
-            int[] fields = PimStore.supportedFields(listType);
+            int[] fields = PimNative.supportedFields(listType);
             int[] max = new int[fields.length];
             for (int i = 0; i < fields.length; i++) {
-                int m = PimStore.maxValues(listType, fields[i]);
+                int m = PimNative.maxValues(listType, fields[i]);
                 max[i] = m < 0 ? Integer.MAX_VALUE : m;
             }
             for (int i = 0; i < fields.length; i++) {
                 Integer key = new Integer(fields[i]);
-                int[] attrs = PimStore.supportedAttributes(listType, fields[i]);
+                int[] attrs = PimNative.supportedAttributes(listType, fields[i]);
                 if (attrs != null) {
                     supportedAttributes.put(key, attrs);
                 }
                 if (isStringArrayField(fields[i])) {
-                    int[] elements = PimStore.supportedArrayElements(listType, fields[i]);
+                    int[] elements = PimNative.supportedArrayElements(listType, fields[i]);
                     if (elements != null) {
                         supportedArrayElements.put(key, elements);
                     }
@@ -120,6 +114,10 @@ public abstract class PIMListImpl implements PIMList {
     public synchronized void close() throws PIMException {
         checkOpen();
         if (--openCount == 0) {
+            if (handle != 0) {
+                PimNative.closeList(handle);
+                handle = 0;
+            }
             openLists[listType - 1].remove(name + ":" + mode);
             if (isDefault) {
                 openLists[listType - 1].remove(":" + mode);
@@ -210,9 +208,10 @@ public abstract class PIMListImpl implements PIMList {
         return e.start();
     }
 
+    /** The store keeps no categories: none are listed and none can be added. */
     public String[] getCategories() throws PIMException {
         checkOpen();
-        return PimStore.categories(listType);
+        return new String[0];
     }
 
     public boolean isCategory(String category) throws PIMException {
@@ -249,7 +248,7 @@ public abstract class PIMListImpl implements PIMList {
             throw new PIMException("Maximum number of categories for this list is exceeded: "
                 + maxCategories(), PIMException.MAX_CATEGORIES_EXCEEDED);
         }
-        PimStore.addCategory(listType, category);
+        throw new PIMException(); // the store refuses every category change
     }
 
     public void deleteCategory(String category, boolean deleteUnassignedItems) throws PIMException {
@@ -259,28 +258,7 @@ public abstract class PIMListImpl implements PIMList {
             throw new NullPointerException("Null category");
         }
         checkCategoriesSupported();
-        Vector orphans = new Vector();
-        if (deleteUnassignedItems) {
-            Enumeration all = new ItemEnumeration(this, ItemEnumeration.ALL);
-            while (all.hasMoreElements()) {
-                PIMItemImpl item = (PIMItemImpl) all.nextElement();
-                String[] cats = item.getCategories();
-                if (cats.length == 1 && cats[0].equals(category)) {
-                    orphans.addElement(item);
-                }
-            }
-        }
-        PimStore.deleteCategory(listType, category);
-        for (int i = 0; i < orphans.size(); i++) {
-            Object item = orphans.elementAt(i);
-            if (item instanceof Contact) {
-                ((ContactList) this).removeContact((Contact) item);
-            } else if (item instanceof Event) {
-                ((EventList) this).removeEvent((Event) item);
-            } else {
-                ((ToDoList) this).removeToDo((ToDo) item);
-            }
-        }
+        throw new PIMException(); // the store refuses every category change
     }
 
     public void renameCategory(String currentCategory, String newCategory) throws PIMException {
@@ -294,12 +272,12 @@ public abstract class PIMListImpl implements PIMList {
             throw new PIMException("Current category does not exist", PIMException.GENERAL_ERROR);
         }
         if (!currentCategory.equals(newCategory)) {
-            PimStore.renameCategory(listType, currentCategory, newCategory);
+            throw new PIMException(); // the store refuses every category change
         }
     }
 
     public int maxCategories() {
-        return PimStore.MAX_CATEGORIES;
+        return 0;
     }
 
     public boolean isSupportedField(int field) {
@@ -384,20 +362,29 @@ public abstract class PIMListImpl implements PIMList {
         return at < 0 ? 0 : maxValues[at];
     }
 
-    /** The item a stored record holds, read back through the parser into this list. */
-    final PIMItemImpl recordToItem(PimStore.Record record) throws PIMException {
-        byte[] text;
-        try {
-            text = record.text.getBytes("UTF-8");
-        } catch (UnsupportedEncodingException e) {
-            throw new PIMException("Internal error", PIMException.GENERAL_ERROR);
+    /**
+     * The item a store record holds (a big-endian byte count, then the item's vCard or
+     * vCalendar text in UTF-8 ending with a zero byte), read through the parser into this list;
+     * null when the record holds none.
+     */
+    final PIMItemImpl recordToItem(byte[] record) throws PIMException {
+        if (record == null || record.length < 4) {
+            return null;
         }
-        PIMItem[] parsed = PIMImpl.parseItems(new ByteArrayInputStream(text), "UTF-8", this);
+        int n = ((record[0] & 0xff) << 24) | ((record[1] & 0xff) << 16) | ((record[2] & 0xff) << 8)
+            | (record[3] & 0xff);
+        if (n <= 0 || n > record.length - 4) {
+            return null;
+        }
+        if (record[3 + n] == 0) {
+            n--; // the terminating zero is no part of the text
+        }
+        PIMItem[] parsed = PIMImpl.parseItems(new ByteArrayInputStream(record, 4, n), "UTF-8", this);
         if (parsed.length == 0) {
             return null;
         }
         PIMItemImpl item = (PIMItemImpl) parsed[0];
-        item.storedAs(record.id, record.categories);
+        item.stored();
         return item;
     }
 
@@ -406,10 +393,11 @@ public abstract class PIMListImpl implements PIMList {
         checkWritable();
         checkOpen();
         PIMItemImpl impl = (PIMItemImpl) item;
-        if (impl.list == null || impl.uid == null || !PimStore.remove(listType, impl.storeId())) {
+        if (impl.list == null || impl.uid == null) {
             throw new PIMException("Item does not belong to the list ",
                 PIMException.FEATURE_NOT_SUPPORTED);
         }
+        PimNative.remove(handle, impl.uid);
         impl.list = null;
         impl.modified = false;
     }
@@ -423,7 +411,7 @@ public abstract class PIMListImpl implements PIMList {
         static final int BY_DATE = 4;
 
         PIMItemImpl next;
-        long lastId;
+        String lastUid; // of the last record read; null before the first
         final PIMListImpl list;
         PIMItemImpl matchingItem;
         String matchingText;
@@ -449,13 +437,12 @@ public abstract class PIMListImpl implements PIMList {
         private void advance() throws PIMException {
             next = null;
             while (true) {
-                PimStore.Record r = PimStore.next(list.listType, lastId);
-                if (r == null) {
-                    return;
+                PIMItemImpl item = list.recordToItem(PimNative.next(list.handle, lastUid));
+                if (item == null || item.uid == null) {
+                    return; // the end (an item without its UID could not be followed)
                 }
-                lastId = r.id;
-                PIMItemImpl item = list.recordToItem(r);
-                if (item != null && qualifies(item)) {
+                lastUid = item.uid;
+                if (qualifies(item)) {
                     next = item;
                     return;
                 }

@@ -376,6 +376,14 @@ final class PimParser {
         }
     }
 
+    /** The store's revision of an item it exports, also where the list has no REVISION field. */
+    private void revision(String raw) {
+        long t = PimDates.parse(raw.trim());
+        if (t != Long.MIN_VALUE && item.list != null) {
+            item.revision = t;
+        }
+    }
+
     private void addInt(int field, int value) {
         if (supports(field)) {
             item.addInt(field, 0, value);
@@ -484,6 +492,7 @@ final class PimParser {
             addDate(Contact.BIRTHDAY, raw);
         } else if (n.equals("REV")) {
             addDate(Contact.REVISION, raw);
+            revision(raw);
         } else if (n.equals("PHOTO") && urlValue) {
             addString(Contact.PHOTO_URL, single(raw));
         } else if (n.equals("PHOTO") || n.equals("KEY")) {
@@ -522,6 +531,7 @@ final class PimParser {
             addDate(Event.END, raw);
         } else if (n.equals("LAST-MODIFIED") || n.equals("REV")) {
             addDate(Event.REVISION, raw);
+            revision(raw);
         } else if (n.equals("CLASS")) {
             int c = classValue(text(raw));
             if (c > 0) {
@@ -540,7 +550,14 @@ final class PimParser {
         } else if (n.equals("CATEGORIES")) {
             categories(raw);
         } else if (n.equals("RRULE")) {
-            RepeatRule rule = parseRule(raw.trim());
+            RepeatRule rule;
+            try {
+                rule = parseRule(raw.trim());
+            } catch (IllegalArgumentException e) {
+                // A rule by week position or day of the year, which the store cannot keep: the
+                // event comes without it rather than with other dates than it names.
+                rule = null;
+            }
             if (rule != null) {
                 ((EventImpl) item).repeat = rule;
             }
@@ -572,6 +589,7 @@ final class PimParser {
             addString(ToDo.NOTE, single(raw));
         } else if (n.equals("LAST-MODIFIED") || n.equals("REV")) {
             addDate(ToDo.REVISION, raw);
+            revision(raw);
         } else if (n.equals("COMPLETED")) {
             addDate(ToDo.COMPLETION_DATE, raw);
         } else if (n.equals("STATUS")) {

@@ -2,6 +2,7 @@ package javax.microedition.pim;
 
 import java.util.Date;
 import java.util.Enumeration;
+import java.util.TimeZone;
 import java.util.Vector;
 
 import com.mivo.pim.PIMImpl;
@@ -218,7 +219,7 @@ public class RepeatRule {
 
     /**
      * The occurrences from startDate that lie in [subsetBeginning, subsetEnding], as Dates in
-     * time order. Every occurrence has the start's time of day (UTC); COUNT counts occurrences
+     * time order. Every occurrence has the start's local time of day; COUNT counts occurrences
      * from startDate, exception dates (to the millisecond) are neither returned nor counted.
      */
     public Enumeration dates(long startDate, long subsetBeginning, long subsetEnding) {
@@ -232,16 +233,19 @@ public class RepeatRule {
             }
         }
         Vector results = new Vector();
-        long startDay = PimDates.dayOf(startDate);
-        long timeOfDay = startDate - startDay * PimDates.DAY_MS;
-        long lastDay = PimDates.dayOf(subsetEnding);
+        // Days, weekdays and months are the device's local ones: a Monday event at 22:00 in a
+        // zone west of UTC recurs on Mondays, not on the UTC day it falls on.
+        long zone = TimeZone.getDefault().getRawOffset();
+        long startDay = PimDates.dayOf(startDate + zone);
+        long timeOfDay = startDate + zone - startDay * PimDates.DAY_MS;
+        long lastDay = PimDates.dayOf(subsetEnding + zone);
         if (lastDay - startDay > MAX_EXPANSION_DAYS) {
             lastDay = startDay + MAX_EXPANSION_DAYS;
         }
         int[] start = PimDates.civilFromDays(startDay);
         int remaining = count;
         for (long day = startDay; day <= lastDay; day++) {
-            long t = day * PimDates.DAY_MS + timeOfDay;
+            long t = day * PimDates.DAY_MS + timeOfDay - zone;
             if (t > subsetEnding) {
                 break;
             }
@@ -329,7 +333,8 @@ public class RepeatRule {
     }
 
     private static boolean sameDay(long a, long b) {
-        return PimDates.dayOf(a) == PimDates.dayOf(b);
+        long zone = TimeZone.getDefault().getRawOffset(); // the calendar day where the device is
+        return PimDates.dayOf(a + zone) == PimDates.dayOf(b + zone);
     }
 
     public boolean equals(Object obj) {

@@ -1,0 +1,479 @@
+import java.io.ByteArrayInputStream;
+import java.io.ByteArrayOutputStream;
+import java.util.Enumeration;
+import java.util.Vector;
+
+import javax.microedition.pim.Contact;
+import javax.microedition.pim.ContactList;
+import javax.microedition.pim.Event;
+import javax.microedition.pim.EventList;
+import javax.microedition.pim.PIM;
+import javax.microedition.pim.PIMItem;
+import javax.microedition.pim.PIMList;
+import javax.microedition.pim.RepeatRule;
+import javax.microedition.pim.ToDo;
+import javax.microedition.pim.ToDoList;
+
+/**
+ * The PIM store from the API: one group of checks per run (the first argument), each run on a
+ * fresh device root. "cycle": 200 contacts, 100 events with repeat rules and 50 to-dos written,
+ * exported, deleted, imported back and found the same. "persist write": a first life writes and
+ * ends with status 1 (the VM restarts without arguments: "persist" checks in the second life);
+ * "persist check" in a new process. "crash-loop SEED" and "crash-dump" serve the kill test.
+ * "waits": a list open on one thread makes another thread's open of it wait.
+ */
+public class PimStoreChecks {
+    static final PIM pim = PIM.getInstance();
+    static final long DAY = 86400000L;
+    static final long T0 = 1704103200000L; // 2024-01-01 10:00 UTC
+
+    static void check(String what, boolean ok) {
+        System.out.println((ok ? "ok " : "FAIL ") + what);
+    }
+
+    // --- the items
+
+    static void fillContact(Contact c, int i) {
+        c.addStringArray(Contact.NAME, 0, new String[] {"Family" + i, "Given" + i, null, null, i % 7 == 0 ? "Jr." : null});
+        c.addString(Contact.FORMATTED_NAME, 0, "Given" + i + " Family" + i);
+        c.addString(Contact.TEL, Contact.ATTR_HOME, "+1 555 " + (1000 + i));
+        if (i % 2 == 0) {
+            c.addString(Contact.TEL, Contact.ATTR_MOBILE, "+1 666 " + (2000 + i));
+        }
+        if (i % 3 == 0) {
+            c.addString(Contact.EMAIL, Contact.ATTR_WORK, "p" + i + "@example.com");
+            c.addString(Contact.EMAIL, Contact.ATTR_WORK, "q" + i + "@example.com");
+        }
+        if (i % 5 == 0) {
+            c.addStringArray(Contact.ADDR, Contact.ATTR_HOME,
+                new String[] {null, null, i + " Main St", "Springfield", null, "1234" + i % 10, "Land"});
+        }
+        if (i % 4 == 1) {
+            c.addString(Contact.NOTE, 0, "Note " + i + "\r\nsecond line; caf\u00e9 = \u20ac");
+        }
+        if (i % 6 == 2) {
+            c.addString(Contact.ORG, 0, "Org " + i);
+            c.addString(Contact.TITLE, 0, "Title " + i);
+            c.addString(Contact.URL, 0, "http://example.com/" + i);
+        }
+        if (i % 8 == 3) {
+            byte[] photo = new byte[40 + i];
+            for (int k = 0; k < photo.length; k++) {
+                photo[k] = (byte) (k * 31 + i);
+            }
+            c.addBinary(Contact.PHOTO, 0, photo, 0, photo.length);
+        }
+    }
+
+    static void fillEvent(Event e, int i) {
+        long start = T0 + i * DAY / 3;
+        e.addString(Event.SUMMARY, 0, "Event " + i);
+        e.addDate(Event.START, 0, start);
+        e.addDate(Event.END, 0, start + 3600000L);
+        if (i % 2 == 0) {
+            e.addString(Event.LOCATION, 0, "Room " + i);
+        }
+        if (i % 3 == 0) {
+            e.addString(Event.NOTE, 0, "Agenda " + i + "\r\n1. news");
+            e.addInt(Event.ALARM, 0, 600);
+        }
+        e.addInt(Event.CLASS, 0, i % 3 == 0 ? Event.CLASS_CONFIDENTIAL : i % 3 == 1 ? Event.CLASS_PRIVATE : Event.CLASS_PUBLIC);
+        RepeatRule r = new RepeatRule();
+        switch (i % 4) {
+        case 0:
+            r.setInt(RepeatRule.FREQUENCY, RepeatRule.DAILY);
+            r.setInt(RepeatRule.COUNT, 5 + i % 7);
+            break;
+        case 1:
+            r.setInt(RepeatRule.FREQUENCY, RepeatRule.WEEKLY);
+            r.setInt(RepeatRule.DAY_IN_WEEK, RepeatRule.MONDAY | RepeatRule.THURSDAY);
+            r.setInt(RepeatRule.INTERVAL, 2);
+            r.setDate(RepeatRule.END, start + 90 * DAY);
+            break;
+        case 2:
+            r.setInt(RepeatRule.FREQUENCY, RepeatRule.MONTHLY);
+            r.setInt(RepeatRule.DAY_IN_MONTH, 1 + i % 28);
+            break;
+        default:
+            r.setInt(RepeatRule.FREQUENCY, RepeatRule.YEARLY);
+            r.setInt(RepeatRule.MONTH_IN_YEAR, RepeatRule.MARCH);
+            r.setInt(RepeatRule.DAY_IN_MONTH, 1 + i % 28);
+            r.setInt(RepeatRule.COUNT, 3);
+            break;
+        }
+        e.setRepeat(r);
+    }
+
+    static void fillToDo(ToDo t, int i) {
+        t.addString(ToDo.SUMMARY, 0, "Task " + i);
+        t.addDate(ToDo.DUE, 0, T0 + i * DAY);
+        t.addInt(ToDo.PRIORITY, 0, i % 3 == 0 ? 1 : i % 3 == 1 ? 4 : 7);
+        if (i % 2 == 0) {
+            t.addBoolean(ToDo.COMPLETED, 0, true);
+            t.addDate(ToDo.COMPLETION_DATE, 0, T0 + i * DAY / 2);
+        }
+        if (i % 5 == 0) {
+            t.addString(ToDo.NOTE, 0, "Remember " + i);
+            t.addInt(ToDo.CLASS, 0, ToDo.CLASS_PRIVATE);
+        }
+    }
+
+    /** One line per item: every field but UID with attributes and values, and the rule. */
+    static String describe(PIMItem item) {
+        StringBuffer sb = new StringBuffer();
+        int[] fields = item.getFields();
+        PIMList list = item.getPIMList();
+        for (int f = 0; f < fields.length; f++) {
+            int field = fields[f];
+            if ((item instanceof Contact && field == Contact.UID) || (!(item instanceof Contact) && field == 108)) {
+                continue;
+            }
+            for (int i = 0; i < item.countValues(field); i++) {
+                sb.append(field).append('/').append(item.getAttributes(field, i)).append('=');
+                switch (list.getFieldDataType(field)) {
+                case PIMItem.STRING: sb.append(item.getString(field, i)); break;
+                case PIMItem.DATE: sb.append(item.getDate(field, i)); break;
+                case PIMItem.INT: sb.append(item.getInt(field, i)); break;
+                case PIMItem.BOOLEAN: sb.append(item.getBoolean(field, i)); break;
+                case PIMItem.BINARY: {
+                    byte[] b = item.getBinary(field, i);
+                    int sum = 0;
+                    for (int k = 0; k < b.length; k++) {
+                        sum = sum * 31 + b[k];
+                    }
+                    sb.append(b.length).append(':').append(sum);
+                    break;
+                }
+                default: {
+                    String[] a = item.getStringArray(field, i);
+                    for (int k = 0; k < a.length; k++) {
+                        sb.append(a[k]).append(',');
+                    }
+                }
+                }
+                sb.append(' ');
+            }
+        }
+        if (item instanceof Event && ((Event) item).getRepeat() != null) {
+            RepeatRule r = ((Event) item).getRepeat();
+            int[] rf = r.getFields();
+            sb.append("rule");
+            for (int i = 0; i < rf.length; i++) {
+                sb.append(' ').append(rf[i]).append('=').append(rf[i] == RepeatRule.END ? r.getDate(rf[i]) : r.getInt(rf[i]));
+            }
+        }
+        return sb.toString();
+    }
+
+    static Vector describeAll(PIMList list) throws Exception {
+        Vector v = new Vector();
+        for (Enumeration e = list.items(); e.hasMoreElements();) {
+            v.addElement(describe((PIMItem) e.nextElement()));
+        }
+        return v;
+    }
+
+    static int count(PIMList list) throws Exception {
+        int n = 0;
+        for (Enumeration e = list.items(); e.hasMoreElements(); e.nextElement()) {
+            n++;
+        }
+        return n;
+    }
+
+    static boolean sameSets(Vector a, Vector b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        Vector rest = new Vector();
+        for (int i = 0; i < b.size(); i++) {
+            rest.addElement(b.elementAt(i));
+        }
+        for (int i = 0; i < a.size(); i++) {
+            if (!rest.removeElement(a.elementAt(i))) {
+                System.out.println("  missing after import: " + a.elementAt(i));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static void write(int contacts, int events, int todos) throws Exception {
+        ContactList cl = (ContactList) pim.openPIMList(PIM.CONTACT_LIST, PIM.READ_WRITE);
+        for (int i = 0; i < contacts; i++) {
+            Contact c = cl.createContact();
+            fillContact(c, i);
+            c.commit();
+        }
+        cl.close();
+        EventList el = (EventList) pim.openPIMList(PIM.EVENT_LIST, PIM.READ_WRITE);
+        for (int i = 0; i < events; i++) {
+            Event e = el.createEvent();
+            fillEvent(e, i);
+            e.commit();
+        }
+        el.close();
+        ToDoList tl = (ToDoList) pim.openPIMList(PIM.TODO_LIST, PIM.READ_WRITE);
+        for (int i = 0; i < todos; i++) {
+            ToDo t = tl.createToDo();
+            fillToDo(t, i);
+            t.commit();
+        }
+        tl.close();
+    }
+
+    /** Exports every item of the list, removes each, imports them back: the same items. */
+    static void cycle(int type, String format) throws Exception {
+        PIMList list = pim.openPIMList(type, PIM.READ_WRITE);
+        Vector before = describeAll(list);
+        Vector texts = new Vector();
+        for (Enumeration e = list.items(); e.hasMoreElements();) {
+            PIMItem item = (PIMItem) e.nextElement();
+            ByteArrayOutputStream out = new ByteArrayOutputStream();
+            pim.toSerialFormat(item, out, "UTF-8", format);
+            texts.addElement(out.toByteArray());
+            if (type == PIM.CONTACT_LIST) {
+                ((ContactList) list).removeContact((Contact) item);
+            } else if (type == PIM.EVENT_LIST) {
+                ((EventList) list).removeEvent((Event) item);
+            } else {
+                ((ToDoList) list).removeToDo((ToDo) item);
+            }
+        }
+        check(list.getName() + ": " + before.size() + " exported and deleted", count(list) == 0 && texts.size() == before.size());
+        for (int i = 0; i < texts.size(); i++) {
+            PIMItem[] parsed = pim.fromSerialFormat(new ByteArrayInputStream((byte[]) texts.elementAt(i)), "UTF-8");
+            for (int k = 0; k < parsed.length; k++) {
+                PIMItem copy;
+                if (type == PIM.CONTACT_LIST) {
+                    copy = ((ContactList) list).importContact((Contact) parsed[k]);
+                } else if (type == PIM.EVENT_LIST) {
+                    copy = ((EventList) list).importEvent((Event) parsed[k]);
+                } else {
+                    copy = ((ToDoList) list).importToDo((ToDo) parsed[k]);
+                }
+                copy.commit();
+            }
+        }
+        check(list.getName() + ": the same items imported back", sameSets(before, describeAll(list)));
+        list.close();
+    }
+
+    static void cycle() throws Exception {
+        write(200, 100, 50);
+        cycle(PIM.CONTACT_LIST, "VCARD/2.1");
+        cycle(PIM.EVENT_LIST, "VCALENDAR/1.0");
+        cycle(PIM.TODO_LIST, "VCALENDAR/1.0");
+        // The store's UIDs grow across removals: never given twice.
+        ToDoList tl = (ToDoList) pim.openPIMList(PIM.TODO_LIST, PIM.READ_WRITE);
+        ToDo t = tl.createToDo();
+        t.addString(ToDo.SUMMARY, 0, "last");
+        t.commit();
+        check("a new item's UID is above every earlier one: " + t.getString(ToDo.UID, 0),
+            Integer.parseInt(t.getString(ToDo.UID, 0), 16) > 350 * 2);
+        tl.close();
+    }
+
+    // --- persistence across a restart and a new process
+
+    /** Per list: the number of items and a digest of their descriptions, in store order. */
+    static void digests() throws Exception {
+        for (int type = 1; type <= 3; type++) {
+            PIMList list = pim.openPIMList(type, PIM.READ_ONLY);
+            Vector found = describeAll(list);
+            int digest = 0;
+            for (int i = 0; i < found.size(); i++) {
+                digest = digest * 31 + found.elementAt(i).hashCode();
+            }
+            System.out.println(list.getName() + ": " + found.size() + " items, digest " + Integer.toHexString(digest));
+            list.close();
+        }
+    }
+
+    static void persist(String phase) throws Exception {
+        if (phase.equals("write")) {
+            write(20, 10, 5);
+            digests();
+            System.out.println("first life ends with status 1");
+            System.exit(1);
+        }
+        digests();
+        if (phase.equals("restarted")) {
+            ContactList cl = (ContactList) pim.openPIMList(PIM.CONTACT_LIST, PIM.READ_WRITE);
+            Contact c = cl.createContact();
+            fillContact(c, 20);
+            c.commit();
+            cl.close();
+            System.out.println("second life added contact " + c.getString(Contact.UID, 0));
+        }
+    }
+
+    // --- the kill test: contacts committed one after the other
+
+    static void crashLoop(int seed) throws Exception {
+        ContactList cl = (ContactList) pim.openPIMList(PIM.CONTACT_LIST, PIM.READ_WRITE);
+        java.util.Random random = new java.util.Random(seed);
+        for (int i = 0;; i++) {
+            String name = seed + "-" + i;
+            int op = random.nextInt(4);
+            if (op == 0) {
+                Enumeration e = cl.items();
+                if (e.hasMoreElements()) {
+                    Contact c = (Contact) e.nextElement();
+                    System.out.println("B del " + c.getString(Contact.FORMATTED_NAME, 0));
+                    cl.removeContact(c);
+                    System.out.println("D");
+                    continue;
+                }
+            }
+            Contact c = cl.createContact();
+            c.addString(Contact.FORMATTED_NAME, 0, name);
+            c.addString(Contact.NOTE, 0, "note of " + name);
+            System.out.println("B add " + name);
+            c.commit();
+            System.out.println("D " + c.getString(Contact.UID, 0));
+        }
+    }
+
+    static void crashDump() throws Exception {
+        ContactList cl = (ContactList) pim.openPIMList(PIM.CONTACT_LIST, PIM.READ_ONLY);
+        System.out.println("N " + count(cl));
+        for (Enumeration e = cl.items(); e.hasMoreElements();) {
+            Contact c = (Contact) e.nextElement();
+            boolean whole = c.countValues(Contact.NOTE) == 1
+                && c.getString(Contact.NOTE, 0).equals("note of " + c.getString(Contact.FORMATTED_NAME, 0));
+            System.out.println("C " + c.getString(Contact.UID, 0) + " " + c.getString(Contact.FORMATTED_NAME, 0)
+                + (whole ? "" : " DAMAGED"));
+        }
+    }
+
+    // --- two threads opening one list
+
+    static final StringBuffer log = new StringBuffer();
+
+    static synchronized void note(String s) {
+        log.append(s).append(';');
+    }
+
+    static void waits() throws Exception {
+        // The same thread may open a list it holds in another mode (no wait, two objects).
+        PIMList rw = pim.openPIMList(PIM.EVENT_LIST, PIM.READ_WRITE);
+        PIMList ro = pim.openPIMList(PIM.EVENT_LIST, PIM.READ_ONLY);
+        check("one thread opens a list twice in two modes", rw != ro);
+        ro.close();
+        Thread other = new Thread() {
+            public void run() {
+                try {
+                    note("other opens");
+                    PIMList l = pim.openPIMList(PIM.EVENT_LIST, PIM.READ_ONLY);
+                    note("other has it");
+                    l.close();
+                } catch (Exception e) {
+                    note("other failed " + e);
+                }
+            }
+        };
+        other.start();
+        Thread.sleep(300);
+        note("main closes");
+        rw.close();
+        other.join();
+        check("another thread's open waits for the close: " + log, log.toString().equals(
+            "other opens;main closes;other has it;"));
+        // A wrong name fails at once; null and the store's name open the list.
+        try {
+            pim.openPIMList(PIM.EVENT_LIST, PIM.READ_ONLY, "events");
+            check("a lower-case list name is refused", false);
+        } catch (javax.microedition.pim.PIMException e) {
+            check("a lower-case list name is refused", true);
+        }
+        String[] names = pim.listPIMLists(PIM.EVENT_LIST);
+        check("the event list is called " + names[0], names.length == 1 && names[0].equals("Events"));
+    }
+
+    // --- permissions: the read and write permissions of each list type, asked of the suite
+
+    static final class AskingSuite implements com.mivo.security.SuiteContext {
+        final com.mivo.security.SuitePermissions permissions = new com.mivo.security.SuitePermissions(null, null, null);
+        int answer;
+
+        public com.mivo.security.SuitePermissions getPermissions() {
+            return permissions;
+        }
+
+        public boolean isSigned() {
+            return false;
+        }
+
+        public String getDisplayName() {
+            return "Asking";
+        }
+
+        public String getSigner() {
+            return "";
+        }
+
+        public int askUser(int level, String question, com.mivo.security.SuitePermissions p, int group) {
+            System.out.println("  asked: " + question + " -> " + answer);
+            return answer;
+        }
+
+        public void setGroupLevel(int group, int mode) {
+        }
+    }
+
+    static void tryOpen(int type, int mode) {
+        try {
+            PIMList list = pim.openPIMList(type, mode);
+            System.out.println("  open " + type + "/" + mode + ": " + list.getName());
+        } catch (SecurityException e) {
+            System.out.println("  open " + type + "/" + mode + ": SecurityException");
+        } catch (Exception e) {
+            System.out.println("  open " + type + "/" + mode + ": " + e);
+        }
+    }
+
+    static void permissions() throws Exception {
+        AskingSuite suite = new AskingSuite();
+        com.mivo.security.PermissionCheck.setSuite(suite);
+        suite.answer = 0; // refused
+        System.out.println("refused:");
+        tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
+        tryOpen(PIM.EVENT_LIST, PIM.WRITE_ONLY);
+        try {
+            pim.listPIMLists(PIM.TODO_LIST);
+        } catch (SecurityException e) {
+            System.out.println("  list names of to-dos: SecurityException");
+        }
+        System.out.println("allowed once:");
+        suite.answer = 3;
+        tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
+        suite.answer = 0;
+        System.out.println("cached, not asked again:");
+        tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
+        com.mivo.security.PermissionCheck.setSuite(null);
+    }
+
+    public static void main(String[] args) throws Exception {
+        // A VM restarted by exit status 1 runs again without arguments: the second life.
+        String group = args.length > 0 ? args[0] : "persist";
+        if (group.equals("cycle")) {
+            cycle();
+        } else if (group.equals("persist")) {
+            persist(args.length > 1 ? args[1] : "restarted");
+        } else if (group.equals("crash-loop")) {
+            crashLoop(Integer.parseInt(args[1]));
+        } else if (group.equals("crash-dump")) {
+            crashDump();
+        } else if (group.equals("fuzz")) {
+            PimFuzz.run(Integer.parseInt(args[1]));
+        } else if (group.equals("permissions")) {
+            permissions();
+        } else if (group.equals("waits")) {
+            waits();
+        } else {
+            System.out.println("unknown group: " + group);
+            System.exit(2);
+        }
+    }
+}
