@@ -8,6 +8,7 @@
 #include "runtime/exceptions/throw.h"
 #include "runtime/monitor/signal_event.h"
 #include "runtime/native/services.h"
+#include "runtime/object.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/vm.h"
 #include "runtime/vm/vm.h"
@@ -74,8 +75,6 @@ struct PullRefs {
 };
 PullRefs g_pull;
 
-constexpr uint32_t kArrayElements = 16;
-
 JavaRef NewString(const uint16_t* chars, int32_t count) {
   static const uint16_t kEmpty = 0;
   return Mivo_NewStringUtf16(count > 0 ? chars : &kEmpty, count > 0 ? count : 0);
@@ -84,7 +83,7 @@ JavaRef NewString(const uint16_t* chars, int32_t count) {
 JavaRef NewIntArray(const int32_t* values, int32_t count) {
   uint32_t a = Mivo_NewIntArray(count);
   if (a != 0) {
-    for (int32_t i = 0; i < count; ++i) *At<int32_t>(a + kArrayElements + 4 * uint32_t(i)) = values[i];
+    for (int32_t i = 0; i < count; ++i) *At<int32_t>(a + kArrayElementsOffset + 4 * uint32_t(i)) = values[i];
   }
   return a;
 }
@@ -92,7 +91,7 @@ JavaRef NewIntArray(const int32_t* values, int32_t count) {
 JavaRef NewObjectArray(int32_t count) { return Mivo_NewObjectArray(count); }
 
 void SetElement(JavaRef array, int32_t index, JavaRef value) {
-  *At<uint32_t>(uint32_t(array) + kArrayElements + 4 * uint32_t(index)) = uint32_t(value);
+  *At<uint32_t>(uint32_t(array) + kArrayElementsOffset + 4 * uint32_t(index)) = uint32_t(value);
 }
 
 bool PushRef(JavaRef ref) {
@@ -183,7 +182,8 @@ int32_t Java_com_mivo_vm_EventDispatcher_takeNativeWord__() {
 void Java_com_mivo_vm_NativeEventRegistry_takeUpcall___3I_3Ljava_lang_Object_2(Ref codes, Ref payload) {
   NullCheck(codes);
   NullCheck(payload);
-  if (*threads::At<int32_t>(codes + 12) < 3 || *threads::At<int32_t>(payload + 12) < 1) {
+  if (*threads::At<int32_t>(codes + kArrayLengthOffset) < 3 ||
+      *threads::At<int32_t>(payload + kArrayLengthOffset) < 1) {
     exceptions::ThrowNew(exceptions::FaultTypeRecord(2));
   }
   InstallUpcallVm();
@@ -198,9 +198,9 @@ void Java_com_mivo_vm_NativeEventRegistry_takeUpcall___3I_3Ljava_lang_Object_2(R
   g_pull.refs = nullptr;
   if (r == 1) {
     for (int32_t i = 0; i < 3; ++i) {
-      *threads::At<int32_t>(codes_cell + kArrayElements + 4 * uint32_t(i)) = int32_t(intptr_t(event[i]));
+      *threads::At<int32_t>(codes_cell + kArrayElementsOffset + 4 * uint32_t(i)) = int32_t(intptr_t(event[i]));
     }
-    *threads::At<uint32_t>(payload_cell + kArrayElements) = uint32_t(event[3]);
+    *threads::At<uint32_t>(payload_cell + kArrayElementsOffset) = uint32_t(event[3]);
   }
   threads::SetResult(uint32_t(r));
 }

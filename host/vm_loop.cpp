@@ -160,7 +160,6 @@ volatile int32_t* OPL_event_setRunStateListener(uint32_t listener) {
 
 namespace {
 std::atomic<int32_t> g_last_slice_result{0};
-std::atomic<uint32_t> g_slice_count{0};  // 32 bits: no 64-bit atomics on the target
 std::atomic<uint32_t> g_slice_started{0};  // monotonic ms (truncated, never 0) of the running slice
 uint32_t MonotonicMillis32() {
   timespec ts;
@@ -176,7 +175,6 @@ uint32_t OPL_event_sliceRunningMillis() {
 }
 
 int32_t OPL_event_lastSliceResult() { return g_last_slice_result.load(); }
-uint32_t OPL_event_sliceCount() { return g_slice_count.load(); }
 
 int32_t OPL_event_runVmSlice(int32_t ms) {
   if (g_run_state.current_state == kStateStop && g_run_state.requested_state > kStateStop) StartLife();
@@ -186,7 +184,6 @@ int32_t OPL_event_runVmSlice(int32_t ms) {
     g_slice_started = MonotonicMillis32();
     int32_t r = g_vm.run_slice(ms);
     g_slice_started = 0;
-    g_slice_count.fetch_add(1);
     if (r != kSliceFinished) {
       if (r > 0 && g_services.upcall_pending != nullptr && g_services.upcall_pending()) r = kSliceAgain;
       g_last_slice_result = r;

@@ -103,10 +103,9 @@ int32_t OPL_event_setRunState(int32_t state, int32_t value, int32_t* previous_va
 int32_t OPL_event_reportRunState(int32_t phase, int32_t done, int32_t current, int32_t new_state, int32_t status);
 volatile int32_t* OPL_event_setRunStateListener(uint32_t listener);
 int32_t OPL_event_runVmSlice(int32_t ms);
-// What the last slice answered (the wait the VM asked for, kSliceAgain and so on) and how many
-// slices ran so far: the headless front end's "until idle" watches them from another thread.
+// What the last slice answered (the wait the VM asked for, kSliceAgain and so on): the headless
+// front end's "until idle" watches it from another thread.
 int32_t OPL_event_lastSliceResult();
-uint32_t OPL_event_sliceCount();
 // How long the slice that runs now has run, in ms; 0 while no slice runs.
 uint32_t OPL_event_sliceRunningMillis();
 void OPL_event_requestExit();
