@@ -13,14 +13,14 @@ namespace media = mivo::media;
 
 namespace {
 
-// data[0 .. count-1] copied out; false (with the Java failure set) for a bad range.
-bool CopyBytes(Ref data, int32_t count, std::vector<uint8_t>* out) {
+// data[offset .. offset+count-1] copied out; false (with the Java failure set) for a bad range.
+bool CopyBytes(Ref data, int32_t offset, int32_t count, std::vector<uint8_t>* out) {
   out->clear();
   if (data == 0 || count <= 0) return true;
   LocalRefs scope;
   ArrayView<int8_t> view(scope.Keep(data));
   out->resize(static_cast<size_t>(count));
-  return view.CopyOut(0, count, reinterpret_cast<int8_t*>(out->data()));
+  return view.CopyOut(offset, count, reinterpret_cast<int8_t*>(out->data()));
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ int32_t Java_com_mivo_media_MediaNatives_capability__II(int32_t type, int32_t wh
 
 int32_t Java_com_mivo_media_MediaNatives_create__I_3BI(int32_t type, Ref data, int32_t count) {
   std::vector<uint8_t> bytes;
-  if (!CopyBytes(data, count, &bytes)) return 0;
+  if (!CopyBytes(data, 0, count, &bytes)) return 0;
   return media::CreatePlayer(type, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
@@ -46,7 +46,7 @@ int32_t Java_com_mivo_media_MediaNatives_setFormat__IIII_3BI(int32_t id, int32_t
   media::NativePlayer* p = media::FindPlayer(id);
   if (p == nullptr || p->SetPcmFormat(channels, rate, bits) != 0) return 0;
   std::vector<uint8_t> bytes;
-  if (!CopyBytes(data, count, &bytes)) return 0;
+  if (!CopyBytes(data, 0, count, &bytes)) return 0;
   if (!bytes.empty()) p->WriteStream(bytes.data(), static_cast<int32_t>(bytes.size()), false);
   return id;
 }
@@ -56,7 +56,7 @@ int32_t Java_com_mivo_media_MediaNatives_streamWrite__I_3BII(int32_t id, Ref dat
   if (p == nullptr) return -1;
   if (flag != 0) return p->WriteStream(nullptr, 0, true);
   std::vector<uint8_t> bytes;
-  if (!CopyBytes(data, length, &bytes)) return -1;
+  if (!CopyBytes(data, 0, length, &bytes)) return -1;
   return p->WriteStream(bytes.data(), static_cast<int32_t>(bytes.size()), false);
 }
 
@@ -69,12 +69,7 @@ int32_t Java_com_mivo_media_MediaNatives_longEvent__I_3BII(int32_t id, Ref data,
   media::NativePlayer* p = media::FindPlayer(id);
   if (p == nullptr) return -1;
   std::vector<uint8_t> bytes;
-  if (length > 0) {
-    LocalRefs scope;
-    ArrayView<int8_t> view(scope.Keep(data));
-    bytes.resize(static_cast<size_t>(length));
-    if (!view.CopyOut(offset, length, reinterpret_cast<int8_t*>(bytes.data()))) return -1;
-  }
+  if (length > 0 && (data == 0 || !CopyBytes(data, offset, length, &bytes))) return -1;
   return p->LongEvent(bytes.data(), length);
 }
 

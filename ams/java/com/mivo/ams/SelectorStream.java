@@ -77,7 +77,7 @@ public final class SelectorStream {
         if (NativeFile.isFile(file)) {
             nextRoot = -1;
             try {
-                load(root, readFile(file));
+                load(root, NameValueProperties.readAll(file));
             } catch (IOException e) {
                 // the nodes read so far stay
             } catch (NumberFormatException e) {
@@ -480,27 +480,9 @@ public final class SelectorStream {
         }
     }
 
-    static byte[] readFile(String path) throws IOException {
-        NativeFile in = NativeFile.open(path, NativeFile.MODE_READ);
-        try {
-            byte[] bytes = new byte[in.length()];
-            int n = 0;
-            while (n < bytes.length) {
-                int r = in.read(bytes, n, bytes.length - n);
-                if (r < 0) {
-                    throw new IOException(path);
-                }
-                n += r;
-            }
-            return bytes;
-        } finally {
-            in.close();
-        }
-    }
-
     private static byte[] readFileOrNull(String path) {
         try {
-            return readFile(path);
+            return NameValueProperties.readAll(path);
         } catch (IOException e) {
             return null;
         }

@@ -10,6 +10,7 @@ import javax.microedition.io.Connection;
 import javax.microedition.io.HttpConnection;
 import javax.microedition.io.StreamConnection;
 
+import com.mivo.security.crypto.Base64;
 import com.mivo.util.KeyValueList;
 
 /**
@@ -424,7 +425,8 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
     }
 
     static String basicCredentials(String login, String password) {
-        return Base64Text.encode(latin1(password != null ? login + ":" + password : login));
+        byte[] text = latin1(password != null ? login + ":" + password : login);
+        return Base64.encode(text, 0, text.length);
     }
 
     static byte[] latin1(String s) {
