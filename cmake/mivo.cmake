@@ -272,8 +272,10 @@ function(_mivo_java_mode_tests name main expected)
     VERBATIM)
   add_custom_target(${name}_jar_file ALL DEPENDS "${jar}")
   # The interpreter by path: an imported executable would be run through the emulator.
+  # Compiling a whole suite on the device takes several times a plain run, more so on a loaded
+  # machine: the check's own limit stays just under the test's.
   set(check "${Python3_EXECUTABLE}" "${MIVO_ROOT}/scripts/vm-output-check.py" --expected "${expected}"
-    --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" ${M_CHECK_ARGS} --)
+    --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" --timeout 220 ${M_CHECK_ARGS} --)
   set(obj "@DEVICE@/${name}.obj")
   mivo_vm_test(${name}_jar LABELS target java suite TIMEOUT 240
     COMMAND ${check} $<TARGET_FILE:mivo> -jar "${jar}" ${main} ${M_ARGS})
