@@ -20,6 +20,7 @@
 #include "host/upcall_queue.h"
 #include "host/text.h"
 #include "host/vm_loop.h"
+#include "io/sms_layer.h"
 #include "runtime/monitor/signal_event.h"
 #include "runtime/native/async_call.h"
 #include "runtime/native/services.h"
@@ -113,7 +114,8 @@ void PlugRealVm(mivo::host::VmInterface* vm) {
 }
 
 // The host's own parts around the slice loop: the user-interface thread and its main window,
-// native waiters and upcall queues; a second start's install address goes to the main window.
+// native waiters and upcall queues, the messaging layer's start and its end of each life; a
+// second start's install address goes to the main window.
 void PlugHostServices() {
   mivo::host::LoopServices services;
   services.poll_waiters = &OPL_event_pollWaiters;
@@ -132,7 +134,11 @@ void PlugHostServices() {
   services.dispatch_upcalls = &mivo::host::SignalWaitingReaders;
   services.upcall_pending = &mivo::host::UpcallsWaitForPump;
   services.window_paused = [] { return OPL_os_isPaused() != 0; };
-  services.loop_start = [] { OPL_os_startUiThread(); };
+  services.loop_start = [] {
+    OPL_os_startUiThread();
+    mivo::sms::StartUp();
+  };
+  services.life_end = [] { mivo::sms::EndLife(); };
   services.loop_end = [] { OPL_os_stopUi(); };
   mivo::host::SetLoopServices(services);
   mivo::host::LauncherHooks hooks;

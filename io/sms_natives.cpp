@@ -8,6 +8,9 @@
 // files without a destination port are the phone's own messages and are left alone. A file that
 // is not one SMS is moved to sms/rejected/ with a line in the debug log. With nothing to take,
 // the receiver's call waits 5000 ms, or until a port opens or closes.
+//
+// Open ports and the receiver's wait belong to one VM life (EndLife forgets them); the ports the
+// push registry started a MIDlet for are kept across lives, so the next life knows.
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "host/console.h"
+#include "host/properties.h"
 #include "io/native_prototypes.h"
 #include "io/sms_layer.h"
 #include "io/sms_pdu.h"
@@ -45,12 +49,25 @@ enum InfoSlot : int32_t {
 };
 
 std::vector<int32_t> g_open_ports;
+std::vector<int32_t> g_push_launched_ports;  // outlives VM lives
 sms::ReferenceCounter g_reference;
 uint32_t g_receiver_token = 0;  // the receiver's waiting call, 0 when none
 
-bool IsOpen(int32_t port) {
-  for (int32_t p : g_open_ports) {
+bool Contains(const std::vector<int32_t>& ports, int32_t port) {
+  for (int32_t p : ports) {
     if (p == port) return true;
+  }
+  return false;
+}
+
+bool IsOpen(int32_t port) { return Contains(g_open_ports, port); }
+
+bool Remove(std::vector<int32_t>* ports, int32_t port) {
+  for (size_t i = 0; i < ports->size(); ++i) {
+    if ((*ports)[i] == port) {
+      ports->erase(ports->begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
   }
   return false;
 }
@@ -124,6 +141,17 @@ bool MessageWaiting(int32_t port, std::string* sender) {
   return true;
 }
 
+void StartUp() {
+  std::string number;
+  if (!platform::SpoolCentreNumber(&number)) return;
+  mivo::host::SetProperty("wireless.messaging.sms.smsc", ("+" + number).c_str());
+}
+
+void EndLife() {
+  g_open_ports.clear();
+  g_receiver_token = 0;  // its call state died with the life
+}
+
 }  // namespace mivo::sms
 
 extern "C" {
@@ -151,7 +179,7 @@ int32_t Java_com_mivo_sms_NativeSms_send__Ljava_lang_String_2III_3B(Ref number, 
     message.data.assign(bytes.begin() + s.offset, bytes.begin() + s.offset + s.length);
     if (coding == platform::kSmsUcs2) SwapPairs(&message.data);
     std::string name;
-    if (!platform::SpoolSend(message, &name)) result = kIoError;
+    if (!platform::SpoolSend(message, i + 1, count, &name)) result = kIoError;
   }
   g_reference.Advance();
   return result;
@@ -173,14 +201,9 @@ int32_t Java_com_mivo_sms_NativeSms_openPort__I(int32_t port) {
 }
 
 int32_t Java_com_mivo_sms_NativeSms_closePort__I(int32_t port) {
-  for (size_t i = 0; i < g_open_ports.size(); ++i) {
-    if (g_open_ports[i] == port) {
-      g_open_ports.erase(g_open_ports.begin() + static_cast<std::ptrdiff_t>(i));
-      Java_com_mivo_sms_NativeSms_wakeReceiver__();
-      return 0;
-    }
-  }
-  return kIoError;
+  if (!Remove(&g_open_ports, port)) return kIoError;
+  Java_com_mivo_sms_NativeSms_wakeReceiver__();
+  return 0;
 }
 
 int32_t Java_com_mivo_sms_NativeSms_receive___3I_3C_3B(Ref info, Ref sender, Ref data) {
@@ -227,9 +250,34 @@ void Java_com_mivo_sms_NativeSms_wakeReceiver__() {
 
 Ref Java_com_mivo_sms_NativeSms_waitingSender__I(int32_t port) {
   std::string sender;
-  if (!sms::MessageWaiting(port, &sender)) return 0;
+  if (IsOpen(port) || !sms::MessageWaiting(port, &sender)) return 0;
   LocalRefs scope;
   return mivo::native::NewString(scope, sender).get();
+}
+
+int32_t Java_com_mivo_sms_NativeSms_discardWaiting__IZLjava_lang_String_2(int32_t port, uint32_t all, Ref reason) {
+  std::string why = reason == 0 ? "set aside" : Ascii(reason);
+  int32_t count = 0;
+  Incoming in;
+  std::string last;
+  // A file that can be neither moved nor deleted would be found again: stop there.
+  while (FindIncoming(&in, [port](int32_t p) { return p == port; }) && in.name != last) {
+    mivo::host::DebugLog("sms: inbox file " + in.name + " set aside: " + why);
+    platform::SpoolRejectInbox(in.name);
+    last = in.name;
+    ++count;
+    if (all == 0) break;
+  }
+  return count;
+}
+
+void Java_com_mivo_sms_NativeSms_markPushLaunched__IZ(int32_t port, uint32_t launched) {
+  Remove(&g_push_launched_ports, port);
+  if (launched != 0) g_push_launched_ports.push_back(port);
+}
+
+int32_t Java_com_mivo_sms_NativeSms_launchedByPush__I(int32_t port) {
+  return Contains(g_push_launched_ports, port) ? 1 : 0;
 }
 
 }  // extern "C"

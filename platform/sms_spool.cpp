@@ -125,19 +125,6 @@ bool WriteWhole(const std::string& path, const std::string& text) {
   return close(fd) == 0 && done == text.size();
 }
 
-// The segment's place, from a concatenation element of the header (both reference sizes):
-// "1of1" without one.
-std::string SegmentName(const std::vector<uint8_t>& h) {
-  size_t i = 0;
-  while (i + 2 <= h.size() && i + 2 + h[i + 1] <= h.size()) {
-    uint8_t id = h[i], len = h[i + 1];
-    if (id == 0x00 && len == 3) return std::to_string(h[i + 4]) + "of" + std::to_string(h[i + 3]);
-    if (id == 0x08 && len == 4) return std::to_string(h[i + 5]) + "of" + std::to_string(h[i + 4]);
-    i += 2 + len;
-  }
-  return "1of1";
-}
-
 }  // namespace
 
 std::string FormatSpoolMessage(const SpoolMessage& m, bool outgoing) {
@@ -225,18 +212,32 @@ bool ParseSpoolMessage(const std::string& text, bool outgoing, SpoolMessage* m, 
   return true;
 }
 
-bool SpoolSend(const SpoolMessage& message, std::string* name) {
+bool SpoolSend(const SpoolMessage& message, int32_t segment, int32_t count, std::string* name) {
   std::string outbox = Dir("outbox");
   if (!MakeDir(outbox)) return false;
   char number[16];
   std::snprintf(number, sizeof number, "%08d", static_cast<int>(NextSequence(outbox)));
-  *name = std::string(number) + "-" + SegmentName(message.header) + ".sms";
+  *name = std::string(number) + "-" + std::to_string(segment) + "of" + std::to_string(count) + ".sms";
   std::string temp = outbox + "/." + *name;
   if (!WriteWhole(temp, FormatSpoolMessage(message, true))) {
     unlink(temp.c_str());
     return false;
   }
   return rename(temp.c_str(), (outbox + "/" + *name).c_str()) == 0;
+}
+
+bool SpoolCentreNumber(std::string* number) {
+  std::string text;
+  FILE* f = std::fopen((DeviceRoot() + "/sms/smsc").c_str(), "rb");
+  if (f == nullptr) return false;
+  char buffer[kSmsMaxAddressChars + 4];
+  size_t n = std::fread(buffer, 1, sizeof buffer, f);
+  std::fclose(f);
+  text.assign(buffer, n);
+  text = Trim(text.substr(0, text.find('\n')));
+  if (n == sizeof buffer || !IsAddress(text)) return false;
+  *number = text[0] == '+' ? text.substr(1) : text;
+  return true;
 }
 
 std::vector<std::string> SpoolInboxNames() { return Names(Dir("inbox")); }

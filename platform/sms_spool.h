@@ -21,6 +21,9 @@
 // sms/rejected/. Outbox files are named "<sequence, 8 digits>-<segment>of<count>.sms" in send
 // order, continuing after the highest sequence found in the outbox.
 //
+// The centre's own number (the service centre the phone sends through) is the first line of
+// sms/smsc: digits with an optional leading '+'.
+//
 // All calls run on the VM thread.
 #pragma once
 
@@ -52,8 +55,12 @@ std::string FormatSpoolMessage(const SpoolMessage& message, bool outgoing);
 // Parses a spool file's text; false with the reason when it is not one SMS of the direction.
 bool ParseSpoolMessage(const std::string& text, bool outgoing, SpoolMessage* message, std::string* error);
 
-// Writes the SMS into the outbox (whole or not at all); the file's name when done.
-bool SpoolSend(const SpoolMessage& message, std::string* name);
+// Writes the SMS, segment `segment` of `count` of its message, into the outbox (whole or not at
+// all); the file's name when done.
+bool SpoolSend(const SpoolMessage& message, int32_t segment, int32_t count, std::string* name);
+
+// The digits of the centre's number (without '+'); false when sms/smsc is missing or not a number.
+bool SpoolCentreNumber(std::string* number);
 
 // The names of the inbox files in the order they are to be taken.
 std::vector<std::string> SpoolInboxNames();

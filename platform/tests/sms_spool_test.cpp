@@ -46,9 +46,9 @@ TEST_F(SmsSpoolTest, SentSegmentsAreNumberedFilesInSendOrder) {
   m.data = {'H', 'i'};
   m.time = 1765578000;
   std::string first, second;
-  ASSERT_TRUE(SpoolSend(m, &first));
+  ASSERT_TRUE(SpoolSend(m, 1, 2, &first));
   m.header = {};
-  ASSERT_TRUE(SpoolSend(m, &second));
+  ASSERT_TRUE(SpoolSend(m, 1, 1, &second));
   EXPECT_EQ(first, "00000001-1of2.sms");
   EXPECT_EQ(second, "00000002-1of1.sms");
   EXPECT_EQ(Read("sms/outbox/" + first),
@@ -107,6 +107,31 @@ TEST_F(SmsSpoolTest, FilesThatAreNotOneSmsAreRefused) {
   Drop("big.sms", std::string(5000, '#'));
   std::string text;
   EXPECT_FALSE(SpoolReadInbox("big.sms", &text));
+}
+
+TEST_F(SmsSpoolTest, CentreNumberIsTheFirstLineOfSmsc) {
+  std::string number = "unchanged";
+  EXPECT_FALSE(SpoolCentreNumber(&number));  // no file
+  struct Case {
+    std::string text;
+    const char* number;  // null: refused
+  } cases[] = {
+      {"+4915550000\n", "4915550000"},
+      {"  12345 \r\nsecond line\n", "12345"},
+      {"777", "777"},
+      {"", nullptr},
+      {"+\n", nullptr},
+      {"12a45\n", nullptr},
+      {std::string(300, '1'), nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string path = root_ + "/sms/smsc";
+    ASSERT_TRUE(MakeParentDirs(path));
+    std::ofstream(path, std::ios::binary) << c.text;
+    number = "unchanged";
+    EXPECT_EQ(SpoolCentreNumber(&number), c.number != nullptr) << c.text;
+    EXPECT_EQ(number, c.number != nullptr ? c.number : "unchanged") << c.text;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the SMS test MIDlet headless and plays the other phones: reads its outbox, and after each
 "ready ..." line of its console drops messages into its inbox with scripts/sms (and malformed
-files by hand). Checks the console against --expected, the outbox files (without their time
+files by hand), the message centre's number in sms/smsc. Checks the console against --expected, the outbox files (without their time
 lines) against --outbox, the refusal log lines, the rejected files, and that a message for a
 port nobody opened is still waiting in the inbox.
 
@@ -71,6 +71,9 @@ def main():
         ap.add_argument(name, required=True)
     a = ap.parse_args()
     root = tempfile.mkdtemp(prefix="mivo-device-")
+    os.makedirs(os.path.join(root, "sms"))
+    with open(os.path.join(root, "sms", "smsc"), "w") as f:
+        f.write("15550100\n")  # the message centre's number, without its '+'
     env = dict(os.environ, MIVO_DEVICE_ROOT=root)
     cmd = ([a.emulator] if a.emulator else []) + [a.mivo, "-midlet", a.jar, "mivotest.SmsMIDlet"]
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,

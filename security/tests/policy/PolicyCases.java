@@ -269,6 +269,11 @@ public class PolicyCases {
         System.out.println(SecurityPolicy.askUser(u, "javax.microedition.io.Connector.http", "Game", "//example.com/", "Signer"));
         System.out.println(SecurityPolicy.askUser(t, SecurityPolicy.SMS_SEND_NAME, "Game", "+123", "Signer"));
         System.out.println(SecurityPolicy.askUser(t, "javax.microedition.pim.ContactList.read", "Game", "", "Signer"));
+        // Each group's question is about what the group does.
+        System.out.println(SecurityPolicy.askUser(u, SecurityPolicy.PUSH_REGISTRY, "Game", "alarm://", ""));
+        System.out.println(SecurityPolicy.askUser(u, "javax.microedition.io.Connector.comm", "Game", "comm:0", ""));
+        System.out.println(SecurityPolicy.askUser(u, "javax.microedition.media.control.RecordControl", "Game",
+                                                  "capture://audio", ""));
     }
 
     /** The rows a question offers after "yes" and after "no", and the mode each gives. */

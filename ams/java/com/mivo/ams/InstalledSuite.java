@@ -52,13 +52,7 @@ class InstalledSuite extends MIDletSuite implements SuiteRecord {
 
     /** The markers the user's answers left, saved with the suite's record. */
     public void storeMarkers(String permissionMarkers, String groupMarkers) {
-        node.permissions = permissionMarkers;
-        node.foregroundPermissions = groupMarkers;
-        try {
-            SelectorStream.save(node);
-        } catch (IOException e) {
-            System.out.println("Cannot save the permissions of " + node.storageName + ": " + e.getMessage());
-        }
+        new NodeMarkers(node).storeMarkers(permissionMarkers, groupMarkers);
     }
 
     /** Loads the suite's code so that its classes can be found. */

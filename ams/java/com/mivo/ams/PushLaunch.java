@@ -32,14 +32,11 @@ final class PushLaunch implements PushLauncher {
             System.out.println("push: " + entry.getMIDlet() + " of " + entry.getSuiteId() + " is not installed");
             return false;
         }
-        SuitePermissions permissions = new SuitePermissions(suite.domain, suite.permissions, suite.foregroundPermissions);
+        boolean forSession;
         try {
-            if (SecurityPolicy.checkLevel(permissions.getPermissionLevel(SecurityPolicy.PUSH_REGISTRY)) != 1) {
-                // Starting by itself needs the user's consent, and no question can be asked here.
-                System.out.println("push: " + entry.getMIDlet() + " may not start without the user's consent");
-                return false;
-            }
+            forSession = mayStart(suite, entry);
         } catch (SecurityException e) {
+            System.out.println("push: " + entry.getMIDlet() + " of " + entry.getSuiteId() + " may not start by itself");
             return false;
         }
         System.out.println("push: starting " + entry.getMIDlet() + " of " + entry.getSuiteId() + " for " + entry.getConnection());
@@ -51,9 +48,33 @@ final class PushLaunch implements PushLauncher {
             command.midletClassName = entry.getMIDlet();
             command.midletName = null;
             command.midletNumber = 0;
+            command.pushAcceptedNext = forSession;
             Scheduler.destroyAll();
             Scheduler.amsLock.notifyAll();
         }
         return true;
+    }
+
+    /**
+     * Whether the suite may start by itself for the entry: its push permission allows it, or the
+     * user, asked where the level says so, lets it. True when the answer holds for the session the
+     * start begins; SecurityException when it may not start. An answer that stays ('A', 'N') is
+     * saved with the suite's record.
+     */
+    private static boolean mayStart(SelectorNode suite, PushEntry entry) {
+        SuitePermissions permissions = new SuitePermissions(suite.domain, suite.permissions, suite.foregroundPermissions);
+        int level = permissions.getPermissionLevel(SecurityPolicy.PUSH_REGISTRY);
+        if (SecurityPolicy.checkLevel(level) == 1) {
+            return false;
+        }
+        String question = SecurityPolicy.askUser(permissions, SecurityPolicy.PUSH_REGISTRY, suite.displayName,
+                                                 entry.getConnection(), "");
+        int answer = SuiteSecurity.ask(level, question, SecurityPolicy.APP_AUTO_INVOCATION);
+        if (answer < 0) {
+            throw new SecurityException("Operation not permitted");
+        }
+        permissions.setGroupLevel(SecurityPolicy.APP_AUTO_INVOCATION, answer, new NodeMarkers(suite));
+        SecurityPolicy.checkLevel(SecurityPolicy.withMode(level, answer));
+        return answer == SecurityPolicy.MODE_YES_SESSION;
     }
 }

@@ -40,6 +40,15 @@ final class SuiteSecurity implements SuiteContext {
     }
 
     public int askUser(int level, String question, SuitePermissions permissions, int group) {
+        return ask(level, question, group);
+    }
+
+    /**
+     * Shows the question on the asking MIDlet's Display (the foreground one when the asking
+     * thread belongs to no MIDlet) and waits for the answer: a mode 0..5, or -1 when it cannot
+     * be asked (no screen, the VM stopping, the question failing).
+     */
+    static int ask(int level, String question, int group) {
         Object display = askingDisplay();
         if (!(display instanceof Display)) {
             System.out.println("Permission question without a screen, denied: " + question);

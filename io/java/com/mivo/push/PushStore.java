@@ -7,6 +7,7 @@ import javax.microedition.io.ConnectionNotFoundException;
 
 import com.mivo.io.NativeFile;
 import com.mivo.net.ListeningSocket;
+import com.mivo.sms.NativeSms;
 
 /**
  * Every push registration of every suite, kept in "pushlist.txt" under File.basedir (one entry
@@ -15,9 +16,11 @@ import com.mivo.net.ListeningSocket;
  *
  * All state is guarded by the store's monitor; the watcher waits on it. A server-socket entry
  * has a listener thread of its own that accepts connections and keeps the first one its filter
- * lets through; alarms are due times the watch compares with the clock. Entries that the API or
- * the installer added but never committed are not written to the file, so a VM that ends between
- * the two leaves no registration behind.
+ * lets through; an SMS entry's input is a message for its port waiting in the message centre
+ * that no connection holds (the watch looks before each wait; a message whose sender the
+ * filter refuses is set aside); alarms are due times the watch compares with the clock. Entries
+ * that the API or the installer added but never committed are not written to the file, so a VM
+ * that ends between the two leaves no registration behind.
  */
 public final class PushStore {
     public static final String FILE_NAME = "pushlist.txt";
@@ -340,7 +343,7 @@ public final class PushStore {
         if (e.kind != PushEntry.KIND_SOCKET || e.state != PushEntry.STATE_CLOSED || e.mark == PushEntry.MARK_API
             || e.mark == PushEntry.MARK_INSTALLER) {
             if (e.kind == PushEntry.KIND_SMS && e.state == PushEntry.STATE_CLOSED) {
-                e.state = PushEntry.STATE_LISTENING;
+                listenSms(e);
             }
             return;
         }
@@ -364,6 +367,43 @@ public final class PushStore {
                 acceptLoop(e);
             }
         }.start();
+    }
+
+    /**
+     * An SMS entry listens on the message centre. When an earlier VM life started the MIDlet for
+     * it, the MIDlet has its input now (the message waits until its connection takes it) and the
+     * entry is not started again.
+     */
+    private static void listenSms(PushEntry e) {
+        e.state = PushEntry.STATE_LISTENING;
+        if (NativeSms.pushLaunched(e.port)) {
+            e.launchState = PushEntry.LAUNCH_KEPT;
+            if (NativeSms.waitingSender(e.port) != null) {
+                e.state = PushEntry.STATE_INPUT_WAITING;
+            }
+        }
+    }
+
+    /**
+     * Looks at the message centre for the SMS entries that wait: a message for the port whose
+     * sender the filter lets through is the entry's input; one it refuses is set aside.
+     */
+    private void pollSms() {
+        for (int i = 0; i < entries.size(); i++) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.kind != PushEntry.KIND_SMS || e.state != PushEntry.STATE_LISTENING || e.inUse
+                || e.launchState != PushEntry.LAUNCH_IDLE || e.mark != PushEntry.MARK_NONE) {
+                continue;
+            }
+            String sender = NativeSms.waitingSender(e.port);
+            while (sender != null && !PushEntry.senderMatches(e.fields[1], sender)
+                   && NativeSms.discardWaiting(e.port, false, "sender refused by the push filter") > 0) {
+                sender = NativeSms.waitingSender(e.port);
+            }
+            if (sender != null && PushEntry.senderMatches(e.fields[1], sender)) {
+                e.state = PushEntry.STATE_INPUT_WAITING;
+            }
+        }
     }
 
     /** The listener of a socket entry: keeps the first connection its filter lets through. */
@@ -418,6 +458,9 @@ public final class PushStore {
     }
 
     private static void closeSockets(PushEntry e) {
+        if (e.kind == PushEntry.KIND_SMS) {
+            NativeSms.markPushLaunched(e.port, false);
+        }
         if (e.accepted >= 0) {
             ListeningSocket.close(e.accepted);
             e.accepted = -1;
@@ -441,6 +484,7 @@ public final class PushStore {
             long now = System.currentTimeMillis();
             long nextAlarm = Long.MAX_VALUE;
             if (pendingLaunch == null) {
+                pollSms();
                 for (int i = entries.size() - 1; i >= 0; i--) {
                     PushEntry e = (PushEntry) entries.elementAt(i);
                     if (e.launchState != PushEntry.LAUNCH_IDLE || e.inUse || e.mark != PushEntry.MARK_NONE) {
@@ -479,6 +523,9 @@ public final class PushStore {
             if (e.listening >= 0) {
                 ListeningSocket.markLaunched(e.listening, true);
             }
+            if (e.kind == PushEntry.KIND_SMS) {
+                NativeSms.markPushLaunched(e.port, true);
+            }
         }
     }
 
@@ -500,6 +547,11 @@ public final class PushStore {
             ListeningSocket.close(e.accepted);
             e.accepted = -1;
         }
+        if (e.kind == PushEntry.KIND_SMS) {
+            // What the MIDlet did not take (or no MIDlet was started for) would start it again.
+            NativeSms.markPushLaunched(e.port, false);
+            NativeSms.discardWaiting(e.port, true, "not taken by the MIDlet started for it");
+        }
         if (e.state == PushEntry.STATE_INPUT_WAITING) {
             e.state = PushEntry.STATE_LISTENING;
         }
@@ -518,19 +570,5 @@ public final class PushStore {
                 release(e);
             }
         }
-    }
-
-    /** The SMS layer has a message for an SMS entry's port whose sender passes the filter. */
-    public synchronized boolean smsArrived(int port, String sender) {
-        for (int i = 0; i < entries.size(); i++) {
-            PushEntry e = (PushEntry) entries.elementAt(i);
-            if (e.kind == PushEntry.KIND_SMS && e.port == port && e.state != PushEntry.STATE_CLOSED
-                && !e.inUse && PushEntry.senderMatches(e.fields[1], sender)) {
-                e.state = PushEntry.STATE_INPUT_WAITING;
-                notifyAll();
-                return true;
-            }
-        }
-        return false;
     }
 }

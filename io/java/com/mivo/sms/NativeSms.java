@@ -35,9 +35,29 @@ public final class NativeSms {
 
     static native void wakeReceiver();
 
+    // ---------------------------------------------------------------- for the push registry
+
     /**
-     * The sender of the first message for the port that waits in the message centre (it waits
-     * until a server connection opens the port), or null. For the push registry.
+     * The sender of the first message for the port that waits in the message centre for nobody
+     * (no connection holds the port), or null.
      */
     public static native String waitingSender(int port);
+
+    /**
+     * Sets aside the first (every, with all) message waiting for the port: moved to the message
+     * centre's rejected folder with a log line giving the reason. The count set aside.
+     */
+    public static native int discardWaiting(int port, boolean all, String reason);
+
+    /**
+     * Whether the push registry started a MIDlet for the port's messages. Kept across VM lives,
+     * so that the next life knows its MIDlet was started for them.
+     */
+    public static native void markPushLaunched(int port, boolean launched);
+
+    public static boolean pushLaunched(int port) {
+        return launchedByPush(port) != 0;
+    }
+
+    private static native int launchedByPush(int port);
 }

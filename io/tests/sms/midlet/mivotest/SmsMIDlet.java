@@ -36,6 +36,7 @@ public class SmsMIDlet extends MIDlet implements MessageListener, Runnable {
     }
 
     private void script() throws Exception {
+        System.out.println("smsc " + System.getProperty("wireless.messaging.sms.smsc"));
         MessageConnection client = (MessageConnection) Connector.open("sms://+15550001:5000");
         TextMessage text = (TextMessage) client.newMessage(MessageConnection.TEXT_MESSAGE);
         text.setPayloadText("Hello {mivo} \u20ac5");
