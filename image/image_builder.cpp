@@ -54,6 +54,7 @@ constexpr const char* kImageProperties[][2] = {
     {"microedition.encoding", "ISO-8859-1"},
     {"supports.video.capture", "false"},
     {"File.basedir", "/Installed/"},
+    {"microedition.profiles", "MIDP-2.0"},
 };
 
 std::u16string FromModifiedUtf8(std::string_view s) {

@@ -26,7 +26,6 @@
 #include "runtime/native/async_call.h"
 #include "runtime/native/services.h"
 #include "runtime/native_interface.h"
-#include "runtime/threads/records.h"
 
 using mivo::native::ArrayView;
 using mivo::native::LocalRefs;
@@ -104,10 +103,6 @@ bool FindIncoming(Incoming* in, Wanted wanted) {
     }
   }
   return false;
-}
-
-mivo::threads::SignalEvent* CallState() {
-  return reinterpret_cast<mivo::threads::SignalEvent*>(static_cast<uintptr_t>(Mivo_GetAsyncCallState()));
 }
 
 std::string Ascii(Ref string) {
@@ -210,12 +205,7 @@ int32_t Java_com_mivo_sms_NativeSms_receive___3I_3C_3B(Ref info, Ref sender, Ref
   g_receiver_token = 0;
   Incoming in;
   if (!FindIncoming(&in, IsOpen)) {
-    mivo::threads::SignalEvent* state = CallState();
-    if (state->async_state == mivo::native::kAsyncIssued) {
-      g_receiver_token = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(state)) + mivo::threads::kAsyncTokenOffset;
-      state->timeout_ms = kReceiveWaitMs;
-      state->async_state = mivo::native::kAsyncWait;
-    }
+    if (mivo::native::FirstAsyncCall()) g_receiver_token = mivo::native::RequestAsyncWait(kReceiveWaitMs);
     return kNothing;
   }
   std::vector<uint8_t>& bytes = in.message.data;

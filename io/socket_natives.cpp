@@ -4,19 +4,29 @@
 // token with the readiness thread and asks the blocking protocol to wait; the readiness thread
 // (or a close or shutdown from another Java thread) completes the wait, and this layer's native
 // waiter completes the token on the VM thread, where the run-time's completion must run. The
-// call is then made again and decides for itself whether the socket is ready now.
+// call is then made again and decides for itself whether the socket is ready now. Host lookups
+// run on the layer's resolver threads and end the same way.
+//
+// Every socket the layer hands out is in the open-socket table until it is closed. The table
+// lets the end of a VM life close what the life left open (but the push registry's sockets,
+// which outlive it), and guards the collector's release of a lost connection's socket (a handle
+// not in the table is never closed twice).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "host/console.h"
 #include "host/native_waiters.h"
 #include "host/vm_loop.h"
 #include "io/native_prototypes.h"
 #include "platform/sockets.h"
 #include "runtime/native/async_call.h"
+#include "runtime/native/native_cleanup.h"
 #include "runtime/native/services.h"
 #include "runtime/native_interface.h"
-#include "runtime/threads/records.h"
+#include "runtime/vm/vm.h"
 
 using mivo::native::ArrayView;
 using mivo::native::LocalRefs;
@@ -57,36 +67,20 @@ void WaitEnded() {
   OPL_event_wakeVm();
 }
 
-mivo::threads::SignalEvent* CallState() {
-  return reinterpret_cast<mivo::threads::SignalEvent*>(static_cast<uintptr_t>(Mivo_GetAsyncCallState()));
+void EnsureWaiter() {
+  if (g_waiter_registered) return;
+  platform::SetSocketCompletionHook(&WaitEnded);
+  OPL_event_addWaiter(&g_waiter, &CompleteEndedWaits, nullptr);
+  g_waiter_registered = true;
 }
-
-// The first call of an operation (not a call again after its wait ended).
-bool FirstCall() { return CallState()->async_state == mivo::native::kAsyncIssued; }
 
 // Registers the calling thread's wait for the socket's events and asks the protocol to wait.
 // A wait that cannot be registered is a failure of the socket call.
 int32_t WaitFor(int32_t socket, uint32_t events) {
-  if (!g_waiter_registered) {
-    platform::SetSocketCompletionHook(&WaitEnded);
-    OPL_event_addWaiter(&g_waiter, &CompleteEndedWaits, nullptr);
-    g_waiter_registered = true;
-  }
-  mivo::threads::SignalEvent* state = CallState();
-  uint32_t token = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(state)) + mivo::threads::kAsyncTokenOffset;
-  if (!platform::WaitForSocket(socket, events, token)) return kIoError;
-  state->timeout_ms = 0;
-  state->async_state = mivo::native::kAsyncWait;
+  EnsureWaiter();
+  if (!platform::WaitForSocket(socket, events, mivo::native::CurrentAsyncToken())) return kIoError;
+  mivo::native::RequestAsyncWait(0);
   return kDiscarded;
-}
-
-// The range b[off .. off+len-1] as a result code: 0 when it fits.
-int32_t CheckRange(Ref b, int32_t off, int32_t len) {
-  if (b == 0) return kNullArray;
-  LocalRefs scope;
-  int32_t length = ArrayView<int8_t>(scope.Keep(b)).length();
-  if (off < 0 || len < 0 || off > length || len > length - off) return kBadRange;
-  return 0;
 }
 
 // --- the push registry's listening sockets
@@ -125,32 +119,129 @@ void ForgetSocket(int32_t socket) {
   }
 }
 
+
+// --- the open sockets (VM thread only)
+
+std::vector<int32_t> g_open_sockets;
+int32_t g_collected_references = 0;  // data-connection references of sockets the collector closed
+bool g_stop_hook = false;
+
+bool IsOpen(int32_t socket) {
+  return std::find(g_open_sockets.begin(), g_open_sockets.end(), socket) != g_open_sockets.end();
+}
+
+void Forget(int32_t socket) {
+  g_open_sockets.erase(std::remove(g_open_sockets.begin(), g_open_sockets.end(), socket), g_open_sockets.end());
+}
+
+// Wakes every call waiting on the socket, closes it and takes it out of the table.
+int32_t CloseSocket(int32_t socket) {
+  Forget(socket);
+  ForgetSocket(socket);
+  platform::WakeSocket(socket, ~0u);
+  return platform::SocketClose(socket);
+}
+
+// A push registration's listening socket and the connection kept there live on.
+bool OutlivesLife(int32_t socket) {
+  for (const ListeningPort& p : g_ports) {
+    if (p.port != 0 && (p.socket == socket || p.kept == socket)) return true;
+  }
+  return false;
+}
+
+// The end of a VM life: its waits and lookups mean nothing any more, and nobody is left to close
+// what it opened (but the push registry's sockets, which the next life takes up again).
+void CloseAllAtStop() {
+  platform::ForgetWaits();
+  std::vector<int32_t> left;
+  left.swap(g_open_sockets);
+  for (int32_t socket : left) {
+    if (OutlivesLife(socket)) {
+      g_open_sockets.push_back(socket);
+    } else {
+      platform::SocketClose(socket);
+    }
+  }
+  g_collected_references = 0;
+  g_stop_hook = false;
+}
+
+// The collector's release of an unreachable connection (runs inside the collector): its socket,
+// when it still holds one, closes, and the data-connection reference it held goes back.
+void ReleaseLostConnection(int32_t socket) {
+  if (socket < 0 || !IsOpen(socket)) return;
+  CloseSocket(socket);
+  ++g_collected_references;
+}
+
+int32_t Opened(int32_t socket) {
+  if (!g_stop_hook) {  // the first socket of a VM life
+    g_stop_hook = true;
+    mivo::vm::AtStop(&CloseAllAtStop);
+  }
+  g_open_sockets.push_back(socket);
+  return socket;
+}
+
+// The range b[off .. off+len-1] as a result code: 0 when it fits.
+int32_t CheckRange(Ref b, int32_t off, int32_t len) {
+  if (b == 0) return kNullArray;
+  LocalRefs scope;
+  int32_t length = ArrayView<int8_t>(scope.Keep(b)).length();
+  if (off < 0 || len < 0 || off > length || len > length - off) return kBadRange;
+  return 0;
+}
+
+// The host name as 8-bit text; false when it is too long or has a character above 255 or NUL.
+bool HostName(Ref host, std::string* name) {
+  LocalRefs scope;
+  std::u16string units = StringView(scope.Keep(host)).Utf16();
+  if (units.size() >= kMaxHostName) return false;
+  for (char16_t c : units) {
+    if (c == 0 || c > 0xFF) return false;
+    *name += static_cast<char>(c);
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
 
 int32_t Java_com_mivo_net_NativeSocket_lookup__Ljava_lang_String_2(Ref host) {
   if (host == 0) return -1;
-  LocalRefs scope;
-  std::u16string units = StringView(scope.Keep(host)).Utf16();
-  if (units.size() >= kMaxHostName) return -1;
-  std::string name;
-  for (char16_t c : units) {
-    if (c == 0 || c > 0xFF) return -1;
-    name += static_cast<char>(c);
-  }
   uint32_t address = 0;
-  return platform::LookupIPv4(name.c_str(), &address) ? static_cast<int32_t>(address) : -1;
+  if (mivo::native::FirstAsyncCall()) {
+    std::string name;
+    if (!HostName(host, &name)) return -1;
+    EnsureWaiter();
+    if (!platform::StartLookup(name.c_str(), mivo::native::CurrentAsyncToken())) {
+      // No resolver thread: look up here, stalling the VM thread rather than failing.
+      return platform::LookupIPv4(name.c_str(), &address) ? static_cast<int32_t>(address) : -1;
+    }
+    mivo::native::RequestAsyncWait(0);
+    return kDiscarded;
+  }
+  switch (platform::TakeLookup(mivo::native::CurrentAsyncToken(), &address)) {
+    case platform::kLookupPending:  // woken early: wait on
+      mivo::native::RequestAsyncWait(0);
+      return kDiscarded;
+    case platform::kLookupFound:
+      return static_cast<int32_t>(address);
+    default:
+      return -1;
+  }
 }
 
 int32_t Java_com_mivo_net_NativeSocket_open__() {
   int32_t s = platform::SocketOpen();
-  return s >= 0 ? s : kIoError;
+  return s >= 0 ? Opened(s) : kIoError;
 }
 
 int32_t Java_com_mivo_net_NativeSocket_connect__III(int32_t socket, int32_t address, int32_t port) {
   if (socket < 0) return kIoError;
-  int32_t r = FirstCall() ? platform::SocketConnect(socket, static_cast<uint32_t>(address), port)
+  int32_t r = mivo::native::FirstAsyncCall() ? platform::SocketConnect(socket, static_cast<uint32_t>(address), port)
                           : platform::SocketConnectResult(socket);
   if (r == platform::kSocketWouldBlock) r = WaitFor(socket, platform::kSocketConnect | platform::kSocketClose);
   if (r == kDiscarded || r == platform::kSocketOk) return r;
@@ -172,7 +263,7 @@ int32_t Java_com_mivo_net_NativeSocket_listenPort__I(int32_t port) {
     return kIoError;
   }
   *free_slot = ListeningPort{port, s, -1, false};
-  return s;
+  return Opened(s);
 }
 
 int32_t Java_com_mivo_net_NativeSocket_accept__I(int32_t socket) {
@@ -184,7 +275,7 @@ int32_t Java_com_mivo_net_NativeSocket_accept__I(int32_t socket) {
     p->kept = s;
     p->launched = false;
   }
-  return s;
+  return Opened(s);
 }
 
 int32_t Java_com_mivo_net_NativeSocket_keptConnection__I(int32_t listening) {
@@ -247,10 +338,20 @@ int32_t Java_com_mivo_net_NativeSocket_shutdown__II(int32_t socket, int32_t how)
 }
 
 int32_t Java_com_mivo_net_NativeSocket_close__I(int32_t socket) {
-  if (socket < 0) return kIoError;
-  platform::WakeSocket(socket, ~0u);
-  ForgetSocket(socket);
-  return platform::SocketClose(socket) == platform::kSocketOk ? 0 : kIoError;
+  if (socket < 0 || !IsOpen(socket)) return kIoError;
+  return CloseSocket(socket) == platform::kSocketOk ? 0 : kIoError;
+}
+
+void Java_com_mivo_net_NativeSocket_watch__Ljava_lang_Object_2I(Ref connection, int32_t socket) {
+  if (!mivo::native::WatchNativeHandle(connection, socket, &ReleaseLostConnection)) {
+    mivo::host::DebugLog("sockets: a lost connection's socket cannot be released by the collector");
+  }
+}
+
+int32_t Java_com_mivo_net_NativeSocket_takeCollectedReferences__() {
+  int32_t n = g_collected_references;
+  g_collected_references = 0;
+  return n;
 }
 
 int32_t Java_com_mivo_net_NativeSocket_port__IZ(int32_t socket, uint32_t local) {

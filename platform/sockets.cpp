@@ -13,11 +13,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
+#include <deque>
+#include <string>
 #include <vector>
 
 namespace mivo::platform {
 
 namespace {
+
+// Every descriptor of the layer: non-blocking, and not inherited by programs the VM starts.
+void MakeNonBlocking(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
 
 int32_t ErrorResult(int error) {
   if (error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS) return kSocketWouldBlock;
@@ -52,6 +61,25 @@ struct Wait {
   uintptr_t tag;
 };
 
+// A job fills the result of its tag only while that result is still its own (same serial): a
+// result that ForgetWaits dropped or a newer lookup of the tag replaced is left alone.
+struct LookupJob {
+  std::string host;
+  uintptr_t tag;
+  uint64_t serial;
+};
+
+struct LookupResult {
+  uintptr_t tag;
+  uint64_t serial;
+  LookupOutcome outcome;
+  uint32_t address;
+};
+
+constexpr int kMaxResolvers = 4;                  // lookups that run at once
+constexpr size_t kResolverStackBytes = 256 * 1024;  // the resolver's own stack needs
+
+// One lock for the waits, the completions and the lookups.
 struct Readiness {
   pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
   std::vector<Wait> waits;
@@ -59,6 +87,13 @@ struct Readiness {
   int wake_pipe[2] = {-1, -1};
   bool started = false;
   void (*hook)() = nullptr;
+  // Lookups: jobs not begun and outcomes by tag.
+  pthread_cond_t more_jobs = PTHREAD_COND_INITIALIZER;
+  std::deque<LookupJob> jobs;
+  std::vector<LookupResult> results;
+  uint64_t next_serial = 1;
+  int resolvers = 0;
+  int idle_resolvers = 0;
 };
 Readiness g_ready;
 
@@ -129,10 +164,7 @@ void* ReadinessMain(void*) {
 bool StartReadiness() {
   if (g_ready.started) return true;
   if (pipe(g_ready.wake_pipe) != 0) return false;
-  for (int fd : g_ready.wake_pipe) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
+  for (int fd : g_ready.wake_pipe) MakeNonBlocking(fd);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
@@ -148,6 +180,63 @@ bool StartReadiness() {
   }
   g_ready.started = true;
   return true;
+}
+
+// Under the lock.
+LookupResult* ResultOf(uintptr_t tag) {
+  for (LookupResult& r : g_ready.results) {
+    if (r.tag == tag) return &r;
+  }
+  return nullptr;
+}
+
+uint32_t LookupDelayMs() {
+  const char* text = getenv("MIVO_LOOKUP_DELAY_MS");
+  long ms = text != nullptr ? strtol(text, nullptr, 10) : 0;
+  return ms > 0 && ms < 600000 ? static_cast<uint32_t>(ms) : 0;
+}
+
+void* ResolverMain(void*) {
+  uint32_t delay_ms = LookupDelayMs();
+  pthread_mutex_lock(&g_ready.lock);
+  for (;;) {
+    while (g_ready.jobs.empty()) {
+      ++g_ready.idle_resolvers;
+      pthread_cond_wait(&g_ready.more_jobs, &g_ready.lock);
+      --g_ready.idle_resolvers;
+    }
+    LookupJob job = g_ready.jobs.front();
+    g_ready.jobs.pop_front();
+    pthread_mutex_unlock(&g_ready.lock);
+    if (delay_ms != 0) usleep(delay_ms * 1000);
+    uint32_t address = 0;
+    bool found = LookupIPv4(job.host.c_str(), &address);
+    pthread_mutex_lock(&g_ready.lock);
+    LookupResult* r = ResultOf(job.tag);
+    if (r != nullptr && r->serial == job.serial) {
+      r->outcome = found ? kLookupFound : kLookupNone;
+      r->address = address;
+      g_ready.completed.push_back(CompletedWait{job.tag});
+      pthread_mutex_unlock(&g_ready.lock);
+      RunHook();
+      pthread_mutex_lock(&g_ready.lock);
+    }
+  }
+  return nullptr;
+}
+
+// Under the lock: a resolver for the queued job when none is idle (up to kMaxResolvers). False
+// when none runs at all.
+bool EnsureResolver() {
+  if (g_ready.idle_resolvers > 0 || g_ready.resolvers == kMaxResolvers) return true;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attr, kResolverStackBytes);
+  pthread_t thread;
+  if (pthread_create(&thread, &attr, &ResolverMain, nullptr) == 0) ++g_ready.resolvers;
+  pthread_attr_destroy(&attr);
+  return g_ready.resolvers > 0;
 }
 
 }  // namespace
@@ -172,8 +261,7 @@ bool LookupIPv4(const char* host, uint32_t* address) {
 int32_t SocketOpen() {
   int s = socket(AF_INET, SOCK_STREAM, 0);
   if (s < 0) return -1;
-  fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK);
-  fcntl(s, F_SETFD, FD_CLOEXEC);
+  MakeNonBlocking(s);
   return s;
 }
 
@@ -233,8 +321,7 @@ int32_t SocketListen(int32_t socket, int32_t port) {
 int32_t SocketAccept(int32_t socket) {
   int s = accept(socket, nullptr, nullptr);
   if (s < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? kSocketWouldBlock : kSocketError;
-  fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK);
-  fcntl(s, F_SETFD, FD_CLOEXEC);
+  MakeNonBlocking(s);
   return s;
 }
 
@@ -338,6 +425,59 @@ size_t TakeCompletedWaits(CompletedWait* out, size_t max) {
   g_ready.completed.erase(g_ready.completed.begin(), g_ready.completed.begin() + static_cast<std::ptrdiff_t>(n));
   pthread_mutex_unlock(&g_ready.lock);
   return n;
+}
+
+}  // namespace mivo::platform
+
+namespace mivo::platform {
+
+bool StartLookup(const char* host, uintptr_t tag) {
+  pthread_mutex_lock(&g_ready.lock);
+  bool ok = EnsureResolver();
+  if (ok) {
+    uint64_t serial = g_ready.next_serial++;
+    LookupResult* r = ResultOf(tag);
+    if (r == nullptr) {
+      g_ready.results.push_back(LookupResult{tag, serial, kLookupPending, 0});
+    } else {
+      *r = LookupResult{tag, serial, kLookupPending, 0};
+    }
+    g_ready.jobs.push_back(LookupJob{host, tag, serial});
+    pthread_cond_signal(&g_ready.more_jobs);
+  }
+  pthread_mutex_unlock(&g_ready.lock);
+  return ok;
+}
+
+LookupOutcome TakeLookup(uintptr_t tag, uint32_t* address) {
+  pthread_mutex_lock(&g_ready.lock);
+  LookupOutcome outcome = kLookupNone;
+  for (size_t i = 0; i < g_ready.results.size(); ++i) {
+    LookupResult& r = g_ready.results[i];
+    if (r.tag != tag) continue;
+    outcome = r.outcome;
+    if (outcome != kLookupPending) {
+      *address = r.address;
+      g_ready.results.erase(g_ready.results.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    break;
+  }
+  pthread_mutex_unlock(&g_ready.lock);
+  return outcome;
+}
+
+void ForgetWaits() {
+  pthread_mutex_lock(&g_ready.lock);
+  g_ready.waits.clear();
+  g_ready.completed.clear();
+  g_ready.jobs.clear();
+  g_ready.results.clear();
+  bool started = g_ready.started;
+  pthread_mutex_unlock(&g_ready.lock);
+  if (started) {
+    char one = 1;  // the readiness thread polls a set without the forgotten sockets
+    (void)!write(g_ready.wake_pipe[1], &one, 1);
+  }
 }
 
 }  // namespace mivo::platform

@@ -82,4 +82,23 @@ void WakeSocket(int32_t socket, uint32_t mask);
 // Moves up to max completed waits to out; answers how many.
 size_t TakeCompletedWaits(CompletedWait* out, size_t max);
 
+// --- host lookups
+//
+// A lookup runs on one of the layer's resolver threads, so its caller never waits for the
+// resolver. When it ends, its tag joins the completed waits (as a socket wait's does) and
+// TakeLookup answers its outcome. MIVO_LOOKUP_DELAY_MS (tests) holds every lookup back that long.
+
+enum LookupOutcome : int32_t { kLookupPending = 0, kLookupFound = 1, kLookupNone = 2 };
+
+// Queues a lookup of host's first IPv4 address for tag (one lookup per tag: a new one replaces
+// an outcome not taken). False when no resolver thread can be started.
+[[nodiscard]] bool StartLookup(const char* host, uintptr_t tag);
+// kLookupPending while tag's lookup runs; else its outcome, which is taken (kLookupFound sets
+// address). A tag without a lookup answers kLookupNone.
+LookupOutcome TakeLookup(uintptr_t tag, uint32_t* address);
+
+// Forgets every wait, completed wait and lookup outcome; lookups still running end unseen. For
+// the end of a VM life, after which the tags mean nothing.
+void ForgetWaits();
+
 }  // namespace mivo::platform

@@ -2,11 +2,16 @@
 """Peers for the connection tests, on 127.0.0.1 at ports the system picks.
 
     servers.py -- COMMAND...
-        Starts the servers, runs COMMAND with "@ECHO@", "@HTTP@" and "@REFUSED@" in its arguments
-        replaced by the echo server's port, the HTTP server's port and a port nobody listens on,
-        and exits with COMMAND's status.
+        Starts the servers, runs COMMAND with "@ECHO@", "@HTTP@", "@TALLY@" and "@REFUSED@" in
+        its arguments replaced by the echo server's port, the HTTP server's port, the tally
+        server's port and a port nobody listens on, and exits with COMMAND's status.
 
 The echo server sends back every byte it receives until the peer shuts its side down.
+
+The tally server counts what its peers do, by the first byte a connection sends:
+    H   the connection is held until the peer closes it, which counts as one close
+    C   answers the closes counted so far, as a decimal line, and closes
+    L   counts one more life and answers the count, as a decimal line, and closes
 
 The HTTP server reads each request whole (head, then a body by Content-Length or chunked
 coding, kept as raw bytes) and answers by the path of the request target (an absolute target,
@@ -204,6 +209,32 @@ def echo(conn):
         conn.close()
 
 
+class Tally:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.closes = 0
+        self.lives = 0
+
+    def serve(self, conn):
+        try:
+            kind = conn.recv(1)
+            if kind == b"H":
+                while conn.recv(4096):
+                    pass
+                with self.lock:
+                    self.closes += 1
+            elif kind in (b"C", b"L"):
+                with self.lock:
+                    if kind == b"L":
+                        self.lives += 1
+                    answer = self.closes if kind == b"C" else self.lives
+                conn.sendall(b"%d\n" % answer)
+        except OSError:
+            pass
+        finally:
+            conn.close()
+
+
 def listen(handler):
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -230,7 +261,8 @@ def main():
     args = sys.argv[1:]
     if args and args[0] == "--":
         args = args[1:]
-    ports = {"@ECHO@": listen(echo), "@HTTP@": listen(HttpServer().serve), "@REFUSED@": unused_port()}
+    ports = {"@ECHO@": listen(echo), "@HTTP@": listen(HttpServer().serve), "@TALLY@": listen(Tally().serve),
+             "@REFUSED@": unused_port()}
     command = []
     for a in args:
         for k, v in ports.items():

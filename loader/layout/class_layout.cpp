@@ -49,6 +49,7 @@ Status ClassLayout::PrepareClass(RuntimeClass* cls) {
     }
     if (super != nullptr) cls->flags |= super->flags & (kClassThrowable | kClassFinalizable);
     if (cls->name == well_known::kThrowable) cls->flags |= kClassThrowable;
+    if (cls->name == well_known::kNativeCleanup) cls->flags |= kClassFinalizable;
     for (size_t k = cls->interfaces.size(); k-- > 0;) {
       RuntimeClass* i = classes.Get(cls->interfaces[k]);
       bool accessible = (i->flags & kClassPublic) || lookup_->SamePackage(*cls, *i);
@@ -81,6 +82,12 @@ Status ClassLayout::LayoutFields(RuntimeClass* cls) {
     } else {
       cls->field_storage[k] = 4 * references++;
     }
+  }
+  // The first finalisable class of a chain ends with the word that links its instances on the
+  // heap's finalizable list (runtime/heap: the last word of the topmost finalisable class).
+  RuntimeClass* super = lookup_->SuperOf(cls);
+  if ((cls->flags & kClassFinalizable) && !cls->is_interface() && !(super && (super->flags & kClassFinalizable))) {
+    size = RoundUp(size, 4) + 4;
   }
   cls->size_or_state = int32_t(size);
   primitive = RoundUp(primitive, 4);

@@ -10,7 +10,6 @@
 #include "platform/device_root.h"
 #include "runtime/native/async_call.h"
 #include "runtime/native/services.h"
-#include "runtime/threads/records.h"
 
 namespace mivo::media {
 
@@ -138,10 +137,7 @@ uint32_t RegisterWait() {
     OPL_event_addWaiter(&g_waiter, &CompleteEndedWaits, nullptr);
     g_waiter_registered = true;
   }
-  auto* state = reinterpret_cast<threads::SignalEvent*>(static_cast<uintptr_t>(Mivo_GetAsyncCallState()));
-  state->timeout_ms = 0;
-  state->async_state = native::kAsyncWait;
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(state)) + threads::kAsyncTokenOffset;
+  return native::RequestAsyncWait(0);
 }
 
 void CompleteWait(uint32_t token) {

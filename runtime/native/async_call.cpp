@@ -1,6 +1,7 @@
 #include "runtime/native/async_call.h"
 
 #include "runtime/monitor/signal_event.h"
+#include "runtime/native/services.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/vm.h"
 #include "runtime/threads/vm_thread.h"
@@ -22,7 +23,21 @@ void ReschedulePoint() {
   if (mivo_reschedule_flag != 0) Preempt();
 }
 
+// The state exists once AsyncNative.step ran; the service makes it otherwise (it may allocate).
+SignalEvent* CallerState() { return At<SignalEvent>(Mivo_GetAsyncCallState()); }
+
 }  // namespace
+
+uint32_t CurrentAsyncToken() { return Mivo_GetAsyncCallState() + kAsyncTokenOffset; }
+
+bool FirstAsyncCall() { return CallerState()->async_state == kAsyncIssued; }
+
+uint32_t RequestAsyncWait(int32_t timeout_ms) {
+  SignalEvent* state = CallerState();
+  state->timeout_ms = timeout_ms;
+  state->async_state = kAsyncWait;
+  return CurrentAsyncToken();
+}
 
 }  // namespace mivo::native
 

@@ -21,6 +21,16 @@ enum AsyncState : int32_t {
 };
 constexpr int32_t kAsyncBufferSize = 128;
 
+// For blocking natives, on the VM thread inside the native:
+// The calling thread's token: the address of its AsyncCallState's state word.
+uint32_t CurrentAsyncToken();
+// True on the first call of an operation; false on a call again after its wait ended.
+bool FirstAsyncCall();
+// Makes the protocol suspend the calling thread once the native returns, until its token is
+// completed (Mivo_CompleteAsyncCall) or timeout_ms have passed (0: no time-out). Answers the
+// token.
+uint32_t RequestAsyncWait(int32_t timeout_ms);
+
 }  // namespace mivo::native
 
 extern "C" {

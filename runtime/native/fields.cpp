@@ -106,6 +106,15 @@ uint32_t GetFieldId(uint32_t cls, const uint8_t* name, const uint8_t* descriptor
   return 0;
 }
 
+uint32_t FirstDeclaredIntFieldId(uint32_t cls) {
+  int32_t n;
+  const FieldEntry* f = Fields(cls, &n);
+  for (int32_t i = 0; i < n; ++i) {
+    if (!IsStatic(f[i]) && !IsConstant(f[i]) && f[i].type == kTypeInt) return f[i].value;
+  }
+  return 0;
+}
+
 uint32_t VerifyField(uint32_t object, uint32_t field_id, int32_t type_code, uint32_t value) {
   if (field_id == 0) Fatal("Attempt to access field with a NULL KNI jfieldID", object);
   // An id that names no field of the object (or no static slot) would let the native write

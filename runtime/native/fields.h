@@ -30,6 +30,11 @@ int32_t DescriptorTypeCode(const uint8_t* descriptor);
 // fields hold their value, not a slot, and have no id.
 uint32_t GetFieldId(uint32_t cls, const uint8_t* name, const uint8_t* descriptor, uint32_t flags);
 
+// The id of the first int instance field that `cls` itself declares (field entries keep the
+// declaration order); 0 when it declares none. For natives of classes that keep a handle there:
+// the fields of hidden classes have no names to be found by.
+uint32_t FirstDeclaredIntFieldId(uint32_t cls);
+
 // Checks an access to the field `field_id` of `object` (0: a static field) with a value of
 // `type_code` (kReferenceTypeCode with `value` for references); answers the field's address.
 uint32_t VerifyField(uint32_t object, uint32_t field_id, int32_t type_code, uint32_t value);

@@ -16,6 +16,7 @@
 #include "runtime/native/class_table.h"
 #include "runtime/native/fields.h"
 #include "runtime/native/mutf8.h"
+#include "runtime/native/native_cleanup.h"
 #include "runtime/native/services.h"
 #include "runtime/threads/heap_roots.h"
 #include "runtime/threads/scheduler.h"
@@ -106,8 +107,9 @@ class VmHooks : public runtime::RuntimeHooks {
     refs.Push(&throwable);
     exceptions::CaptureStackTrace(throwable);
   }
-  // CLDC classes have no finalize(); no class of the image is finalisable.
-  void RunFinalizer(runtime::Address) override {}
+  // CLDC classes have no finalize(): the finalisable classes are those that implement
+  // com.mivo.vm.NativeCleanup, whose component gives their native handles back.
+  void RunFinalizer(runtime::Address object) override { native::RunNativeCleanup(object); }
   [[noreturn]] void Fatal(const char* message) override { threads::Fatal(message); }
 
  private:

@@ -10,15 +10,18 @@ import com.mivo.net.ConnectionManager;
 /**
  * Sockets against the echo server: a megabyte both ways, a refused port, a blocked read woken by
  * a close from another thread, options and addresses, the stream rules, and 50 threads whose
- * connections make progress together. Arguments: the echo port, a port nobody listens on, and
- * "buffered" when the socket buffer property is set.
+ * connections make progress together; a host lookup that others run beside, and connections
+ * lost without close that the collector closes. Arguments: the echo port, a port nobody listens
+ * on, the tally server's port, and "buffered" when the socket buffer property is set.
  */
 public class Sockets {
     static String echo;
+    static String tally;
 
     public static void main(String[] args) throws Exception {
         echo = "socket://127.0.0.1:" + args[0];
-        if (args.length > 2) {
+        tally = "socket://127.0.0.1:" + args[2];
+        if (args.length > 3) {
             buffered();
             return;
         }
@@ -29,6 +32,8 @@ public class Sockets {
         streamRules();
         references();
         manyThreads();
+        lookupBesideOthers(args[0]);
+        lostConnections();
     }
 
     static SocketConnection open() throws IOException {
@@ -263,6 +268,82 @@ public class Sockets {
         in.close();
         out.close();
         c.close();
+    }
+
+    // The test holds every lookup back a second (MIVO_LOOKUP_DELAY_MS): another thread counts
+    // its naps meanwhile, which it could not if the lookup held the VM thread.
+    static boolean lookupDone;
+    static int naps;
+
+    static void lookupBesideOthers(String port) throws Exception {
+        Thread napper = new Thread() {
+            public void run() {
+                try {
+                    while (!lookupDone) {
+                        Thread.sleep(20);
+                        naps++;
+                    }
+                } catch (InterruptedException e) {
+                }
+            }
+        };
+        napper.start();
+        SocketConnection c = (SocketConnection) Connector.open("socket://localhost:" + port);
+        lookupDone = true;
+        napper.join();
+        System.out.println("localhost connects to " + c.getAddress() + ", another thread ran during the lookup: "
+            + (naps >= 5));
+        c.close();
+        try {
+            Connector.open("socket://no-such-host.invalid:" + port);
+            System.out.println("unknown host: opened");
+        } catch (IOException e) {
+            System.out.println("unknown host: " + e.getClass().getName() + " " + e.getMessage());
+        }
+    }
+
+    // Connections dropped without close (streams open, a byte sent) are closed by the collector:
+    // the tally server sees each one end, and their data-connection references come back.
+    static void lostConnections() throws Exception {
+        int references = ConnectionManager.references();
+        int before = tallyAsk('C');
+        for (int i = 0; i < 3; i++) {
+            loseOne();
+        }
+        int closed = 0;
+        for (int tries = 0; tries < 100 && closed < 3; tries++) {
+            System.gc();
+            Thread.sleep(50);
+            closed = tallyAsk('C') - before;
+        }
+        System.out.println("lost connections closed by the collector: " + closed + ", references back: "
+            + (ConnectionManager.references() == references));
+    }
+
+    static void loseOne() throws IOException {
+        SocketConnection c = (SocketConnection) Connector.open(tally);
+        OutputStream out = c.openOutputStream();
+        c.openInputStream();
+        out.write('H');
+        out.flush();
+    }
+
+    /** Sends one request byte to the tally server and reads its decimal answer. */
+    static int tallyAsk(char kind) throws IOException {
+        SocketConnection c = (SocketConnection) Connector.open(tally);
+        OutputStream out = c.openOutputStream();
+        InputStream in = c.openInputStream();
+        out.write(kind);
+        out.flush();
+        int n = 0;
+        int ch;
+        while ((ch = in.read()) >= '0' && ch <= '9') {
+            n = n * 10 + ch - '0';
+        }
+        in.close();
+        out.close();
+        c.close();
+        return n;
     }
 
     // With a 512-byte input buffer: small reads come from the buffer, a large one passes it.

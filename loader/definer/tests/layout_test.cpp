@@ -11,7 +11,8 @@ class LayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     env.Batch({"lay.Fields", "lay.Size21", "lay.After21", "lay.Statics", "lay.Named", "lay.p.PBase", "lay.q.QSub",
-               "lay.I", "lay.J", "lay.IJ", "lay.OnlyJ", "lay.Abs", "lay.Conc", "alt:lay.Gap", "lay.GapImpl"});
+               "lay.I", "lay.J", "lay.IJ", "lay.OnlyJ", "lay.Abs", "lay.Conc", "alt:lay.Gap", "lay.GapImpl",
+               "com.mivo.vm.NativeCleanup", "lay.Cleaned", "lay.CleanedSub"});
     ASSERT_TRUE(env.console.empty()) << env.console[0];
   }
   RuntimeClass* Class(const char* name) { return env.Class(name); }
@@ -55,6 +56,18 @@ TEST_F(LayoutTest, InstanceFieldsAreAlignedToTheirSizeAndTheSizeIsNotRounded) {
   EXPECT_EQ(Class("lay.Size21")->load_state(), 21);
   EXPECT_EQ(Class("lay.After21")->load_state(), 28);
   EXPECT_EQ(Class("lay.After21")->depth, 2);
+}
+
+// The heap links finalisable objects through the last word of the topmost finalisable class.
+TEST_F(LayoutTest, TheFirstNativeCleanupClassEndsWithTheFinalizationLink) {
+  EXPECT_TRUE(Class("com.mivo.vm.NativeCleanup")->flags & kClassFinalizable);
+  EXPECT_FALSE(Class("lay.Fields")->flags & kClassFinalizable);
+  EXPECT_TRUE(Class("lay.Cleaned")->flags & kClassFinalizable);
+  EXPECT_TRUE(Class("lay.CleanedSub")->flags & kClassFinalizable);
+  EXPECT_EQ(env.FieldStorage("lay.Cleaned", "handle"), 28u);
+  EXPECT_EQ(Class("lay.Cleaned")->load_state(), 36);  // handle, then the link word
+  EXPECT_EQ(env.FieldStorage("lay.CleanedSub", "more"), 36u);
+  EXPECT_EQ(Class("lay.CleanedSub")->load_state(), 40);  // no second link
 }
 
 TEST_F(LayoutTest, StaticsGetAreasFromTheWriterAndConstantsNone) {

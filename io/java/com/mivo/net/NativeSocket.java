@@ -24,6 +24,10 @@ final class NativeSocket {
 
     static native int close(int socket);
 
+    static native void watch(Object connection, int socket);
+
+    static native int takeCollectedReferences();
+
     static native int port(int socket, boolean local);
 
     static native int address(int socket, boolean local);

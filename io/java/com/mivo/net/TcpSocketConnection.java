@@ -8,12 +8,14 @@ import javax.microedition.io.ConnectionNotFoundException;
 import javax.microedition.io.SocketConnection;
 
 import com.mivo.vm.AsyncNative;
+import com.mivo.vm.NativeCleanup;
 
 /**
  * The "socket" scheme: a TCP client socket with one input and one output stream. The socket
- * closes once the connection and every stream it handed out are closed.
+ * closes once the connection and every stream it handed out are closed, or when the collector
+ * finds the connection lost (the socket layer's release routine reads the handle field).
  */
-public class TcpSocketConnection extends NetworkConnectionBase implements SocketConnection {
+public class TcpSocketConnection extends NetworkConnectionBase implements SocketConnection, NativeCleanup {
     static final int NO_STREAM = 0;
     static final int STREAM_OPEN = 1;
     static final int STREAM_CLOSED = 2;
@@ -21,7 +23,7 @@ public class TcpSocketConnection extends NetworkConnectionBase implements Socket
     /** Input buffer of the streams ("com.sun.cldc.io.j2me.socket.buffersize"; 0 unbuffered). */
     static final int BUFFER_SIZE = bufferSizeProperty();
 
-    int handle = -1;      // the native socket; -1 once closed
+    int handle = -1;      // the native socket; -1 once closed (the first int field: NativeCleanup)
     boolean open;
     int inputState;
     int outputState;
@@ -71,7 +73,7 @@ public class TcpSocketConnection extends NetworkConnectionBase implements Socket
         startNetwork();
         int address = dottedQuad(host);
         if (address == 0 && !isDottedQuad(host)) {
-            address = NativeSocket.lookup(host);
+            address = lookup(host);
             if (address == -1) {
                 throw new ConnectionNotFoundException(host);
             }
@@ -79,6 +81,15 @@ public class TcpSocketConnection extends NetworkConnectionBase implements Socket
         connect(address, port);
         open = true;
         return this;
+    }
+
+    /** The host's IPv4 address, or -1; other threads run while the resolver works. */
+    static int lookup(String host) {
+        int address = -1;
+        while (AsyncNative.step()) {
+            address = NativeSocket.lookup(host);
+        }
+        return address;
     }
 
     private void connect(int address, int port) throws IOException {
@@ -95,6 +106,7 @@ public class TcpSocketConnection extends NetworkConnectionBase implements Socket
             NetResult.raiseForResult(r);
         }
         handle = socket;
+        NativeSocket.watch(this, socket);
     }
 
     /** A host of four dotted numbers, each of the first three at most 255, at most 15 characters. */
@@ -229,6 +241,16 @@ public class TcpSocketConnection extends NetworkConnectionBase implements Socket
         handle = -1;
         ConnectionManager.release();
         NetResult.raiseForResult(NativeSocket.close(socket));
+    }
+
+    /** Closes the socket now, whatever the streams; the data-connection reference goes back. */
+    public synchronized void cleanup() {
+        if (handle != -1) {
+            int socket = handle;
+            handle = -1;
+            ConnectionManager.release();
+            NativeSocket.close(socket);
+        }
     }
 
     /** Shuts one side down (1 receive, 2 send); wakes the calls waiting on that side. */
