@@ -26,6 +26,18 @@ GNUTLS_PRIORITY = ("NONE:+VERS-TLS1.0:+ARCFOUR-128:+SHA1:+MD5:+RSA:+COMP-NULL:+S
                    "%UNSAFE_RENEGOTIATION:%VERIFY_ALLOW_SIGN_WITH_SHA1")
 
 
+def send_buffer_limit():
+    try:
+        with open("/proc/sys/net/ipv4/tcp_wmem") as f:
+            return int(f.read().split()[2])
+    except (OSError, ValueError, IndexError):
+        return 4 << 20
+
+
+# More than a socket can hold unsent: the client's writer must get stuck before it is done.
+STALL_BYTES = (send_buffer_limit() // 1000 + 1000) * 1000
+
+
 def free_port():
     s = socket.socket()
     s.bind(("127.0.0.1", 0))
@@ -58,6 +70,13 @@ def make_certificates(d):
         openssl("x509", "-req", "-in", j(name + ".csr"), "-CA", j(issuer + ".pem"), "-CAkey", j(issuer + ".key"),
                 "-CAcreateserial", "-sha1", "-days", "30", "-extfile", ext, "-out", j(name + ".pem"))
     openssl("x509", "-in", j("ca.pem"), "-outform", "DER", "-out", j("ca.der"))
+    # A DSA server (no suite of it is offered: this system has no DSA) and the Diffie-Hellman
+    # group of the servers' ephemeral and anonymous exchanges.
+    openssl("dsaparam", "-out", j("dsa.param"), "1024")
+    openssl("req", "-x509", "-newkey", "dsa:" + j("dsa.param"), "-nodes", "-sha1", "-days", "30", "-subj",
+            "/CN=localhost", "-keyout", j("dsa.key"), "-out", j("dsa.pem"))
+    with open(j("dh.pem"), "w") as f:
+        subprocess.run(["certtool", "--get-dh-params"], stdout=f, stderr=subprocess.DEVNULL, check=True)
 
 
 def start(command, log_path, port):
@@ -92,6 +111,10 @@ class FakeListener(threading.Thread):
             except OSError:
                 return
             with conn:
+                if scenario.get("stall"):
+                    # Small buffers: the client's writes fill them quickly.
+                    conn.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                    conn.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4096)
                 server = FakeServer(conn, self.cert, self.key, **scenario)
                 try:
                     server.run()
@@ -144,6 +167,14 @@ def main():
                 procs.append(start(["gnutls-serv", mode, "-p", str(port), "--x509keyfile", j(cert + ".key"),
                                     "--x509certfile", j(cert + ".pem"), "--priority", priority],
                                    j(name + ".log"), port))
+            dss_only = GNUTLS_PRIORITY.replace("+RSA:", "+DHE-DSS:")
+            anon_only = GNUTLS_PRIORITY.replace("+SHA1:", "").replace("+RSA:", "+ANON-DH:")
+            for name, extra, mode, priority in [("dss", ["--x509keyfile", j("dsa.key"), "--x509certfile", j("dsa.pem")],
+                                                 "--http", dss_only),
+                                                ("anon", [], "--echo", anon_only)]:
+                port = ports[name] = free_port()
+                procs.append(start(["gnutls-serv", mode, "-p", str(port), "--dhparams", j("dh.pem")] + extra
+                                   + ["--priority", priority], j(name + ".log"), port))
             port = ports["openssl"] = free_port()
             procs.append(start(["openssl", "s_server", "-accept", str(port), "-cert", j("s1024.pem"), "-key",
                                 j("s1024.key"), "-tls1", "-cipher", "DEFAULT:@SECLEVEL=0", "-www"],
@@ -160,6 +191,8 @@ def main():
                 "echo:localhost:%d:1000000" % ports["echo"],
                 "rehandshake:localhost:%d" % ports["echo"],
                 "fail:ssl://127.0.0.1:%d" % ports["echo"],
+                "fail:https://localhost:%d/" % ports["dss"],
+                "anon:localhost:%d" % ports["anon"],
             ]
             with open(j("s1024.pem")) as f:
                 pem = f.read()
@@ -168,15 +201,19 @@ def main():
             rng = random.Random(32)
             scenarios = [dict(version=0x0300), dict(extensions=b"\x00\x05\xff\x01\x00\x01\x00"),
                          dict(extensions=b"\x00\x09\xff\x01"), dict(key_exchange=b"\x00\x01\x07\x00\x01\x03"),
-                         dict(close_notify=False), dict(http=False)]
+                         dict(close_notify=False), dict(http=False), dict(stall=STALL_BYTES), dict(split=10000)]
             scenarios += [dict(first_flight_hook=mangle(rng)) for _ in range(args.fuzz)]
             fake = FakeListener(der, rsa_private(j("s1024.key")), scenarios)
             fake.start()
             ports["fake"] = fake.port
-            steps += ["get:https://localhost:%d/" % fake.port] * 2
-            steps += ["fail:https://localhost:%d/" % fake.port] * 3
-            steps += ["close:localhost:%d" % fake.port]
-            steps += ["fuzz:%d:https://localhost:%d/" % (args.fuzz, fake.port)]
+            # The fake server's steps go as one argument (the launcher takes at most 20).
+            fake_steps = ["get:https://localhost:%d/" % fake.port] * 2
+            fake_steps += ["fail:https://localhost:%d/" % fake.port] * 3
+            fake_steps += ["close:localhost:%d" % fake.port]
+            fake_steps += ["echo:localhost:%d:%d" % (fake.port, STALL_BYTES)]
+            fake_steps += ["split:localhost:%d" % fake.port]
+            fake_steps += ["fuzz:%d:https://localhost:%d/" % (args.fuzz, fake.port)]
+            steps.append(" ".join(fake_steps))
             with open(j("ca.der"), "rb") as f:
                 files = {"Windows/certstores/Root/ca.der": f.read()}
             console, log, status = vmrun.run(vmrun.vm_command(args.emulator, args.command + steps), args.timeout,
@@ -231,17 +268,22 @@ def check(console, logs, ports, fuzz):
         "echo 1000000 true SSL_RSA_WITH_RC4_128_SHA %d" % ports["echo"],
         "rehandshake true",
         "fail CertificateException reason 7: Subject alternative names did not match site name:127.0.0.1",
+        "fail CertificateException reason 14: Peer send alert: Alert Fatal: handshake failure",
+        "anon true SSL_DH_anon_WITH_RC4_128_MD5 null",
         "get 200 SSL_RSA_WITH_RC4_128_SHA SSL 3.0 port %d body true CN=localhost" % ports["fake"],
         "get 200 SSL_RSA_WITH_RC4_128_SHA TLS 3.1 port %d body true CN=localhost" % ports["fake"],
         "fail CertificateException reason 14: Invalid ServerHello extensions",
         "fail CertificateException reason 14: ServerKeyExchange is not allowed for SSL_RSA_WITH_RC4_128_SHA",
         "fail java.io.EOFException: Connection ended without close_notify",
         "close -1 java.io.IOException: SSL connection closed; session kept true",
+        "echo %d true SSL_RSA_WITH_RC4_128_SHA %d" % (STALL_BYTES, ports["fake"]),
+        "split 26384 true",
         "fuzz %d ioexceptions %d internal 0" % (fuzz, fuzz),
     ]
     # Results only: the crypto classes also print a line for each CryptoException (the suite
     # availability probes, the mangled certificates' signatures).
-    console = [line for line in console if line.split(" ")[0] in ("get", "fail", "echo", "rehandshake", "close", "fuzz")]
+    console = [line for line in console
+               if line.split(" ")[0] in ("get", "fail", "echo", "rehandshake", "close", "split", "anon", "fuzz")]
     failures = []
     for i, want in enumerate(expected):
         got = console[i] if i < len(console) else "(missing)"
@@ -259,6 +301,12 @@ def check(console, logs, ports, fuzz):
         failures.append("fake server, SSL 3.0: %r" % (fake[:1],))
     if len(fake) < 6 or fake[5][-1] != "client sent 21 0100":
         failures.append("fake server, close: %r" % (fake[5:6],))
+    # A HelloRequest met while a write was blocked did not stop the reader.
+    if len(fake) < 7 or fake[6][-3:] != ["client writer stuck", "hello request sent", "echoed %d" % STALL_BYTES]:
+        failures.append("fake server, renegotiation while writing: %r" % (fake[6:7],))
+    # One write of 10000 bytes left as records of at most 4096 bytes.
+    if len(fake) < 8 or fake[7][-1] != "client records 4096 4096 1808":
+        failures.append("fake server, record splitting: %r" % (fake[7:8],))
     # The second GET to the same server resumed the first one's session.
     if logs["p1024"].count("This is a resumed session") < 1:
         failures.append("p1024: no resumed session in the server's log")

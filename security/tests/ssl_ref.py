@@ -7,6 +7,8 @@ import os
 import re
 import socket
 import subprocess
+import threading
+import time
 
 
 def p_hash(name, secret, seed, length):
@@ -147,11 +149,11 @@ class FakeServer:
     answer. Options (keyword arguments) choose the deviations the tests need."""
 
     def __init__(self, sock, cert_der, key, version=0x0301, suite=0x05, extensions=None, key_exchange=None,
-                 close_notify=True, first_flight_hook=None, body=b"hello", http=True):
+                 close_notify=True, first_flight_hook=None, body=b"hello", http=True, stall=0, split=0, relay=None):
         self.sock, self.cert, (self.n, self.d) = sock, cert_der, key
         self.version, self.suite, self.extensions = version, suite, extensions
         self.key_exchange, self.close_notify, self.hook, self.body = key_exchange, close_notify, first_flight_hook, body
-        self.http = http
+        self.http, self.stall, self.split, self.relay = http, stall, split, relay
         self.buffer = b""
         self.transcript = b""
         self.read_dir = self.write_dir = None
@@ -230,6 +232,15 @@ class FakeServer:
         self.write_dir = Direction(self.version, mac_name, smac, skey)
         self.send_record(22, handshake_message(20, finished(self.version, master, self.transcript, 1)))
         self.log.append("handshake done")
+        if self.stall:
+            self.stall_then_echo()
+            return
+        if self.split:
+            self.split_records()
+            return
+        if self.relay:
+            self.relay_to(self.relay)
+            return
         if not self.http:
             # Closes at once; the client's own close_notify comes back.
             self.send_record(21, b"\x01\x00")
@@ -243,6 +254,101 @@ class FakeServer:
         self.send_record(23, b"HTTP/1.0 200 OK\r\n\r\n" + self.body)
         if self.close_notify:
             self.send_record(21, b"\x01\x00")
+
+    def client_send_queue(self):
+        """The bytes the client's socket holds unsent (its tx_queue in /proc/net/tcp), or None."""
+        port = "%04X" % self.sock.getpeername()[1]
+        with open("/proc/net/tcp") as f:
+            for line in f.readlines()[1:]:
+                fields = line.split()
+                if fields[1].endswith(":" + port) and fields[1].startswith("0100007F"):
+                    return int(fields[4].split(":")[0], 16)
+        return None
+
+    def stall_then_echo(self):
+        """Reads nothing until the client's writer is stuck (its unsent bytes stop growing: the
+        socket takes no more), asks for a renegotiation, then echoes the application data: a
+        client that stops reading once the HelloRequest came would make this side stop too, and
+        the echo would never end."""
+        self.sock.settimeout(30)
+        last, steady = None, 0
+        for _ in range(600):
+            time.sleep(0.1)
+            queued = self.client_send_queue()
+            steady = steady + 1 if queued and queued == last else 0
+            last = queued
+            if steady == 10:
+                break
+        self.log.append("client writer stuck" if steady == 10 else "client writer not stuck")
+        self.send_record(22, handshake_message(0, b""))
+        self.log.append("hello request sent")
+        time.sleep(0.5)
+        echoed = 0
+        while echoed < self.stall:
+            rtype, data = self.read_record()
+            if rtype != 23:
+                raise ValueError("expected application data, got record %d" % rtype)
+            self.send_record(23, data)
+            echoed += len(data)
+        self.log.append("echoed %d" % echoed)
+        self.send_record(21, b"\x01\x00")
+
+    def split_records(self):
+        """Logs the plaintext lengths of the records that carry the client's first self.split
+        bytes, sends them back as one record and then a record of the largest plaintext (16384
+        bytes of pattern i & 0xFF), each record in pieces that arrive apart (the header cut after
+        3 bytes, the body in two)."""
+        got, lengths = b"", []
+        while len(got) < self.split:
+            rtype, data = self.read_record()
+            if rtype != 23:
+                raise ValueError("expected application data, got record %d" % rtype)
+            lengths.append(len(data))
+            got += data
+        self.log.append("client records %s" % " ".join(str(n) for n in lengths))
+        self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        for body in (got, bytes(i & 0xFF for i in range(16384))):
+            record = bytes([23]) + self.version.to_bytes(2, "big")
+            protected = self.write_dir.protect(23, body)
+            record += len(protected).to_bytes(2, "big") + protected
+            for piece in (record[:3], record[3:9], record[9:len(record) // 2], record[len(record) // 2:]):
+                self.sock.sendall(piece)
+                time.sleep(0.05)
+        self.send_record(21, b"\x01\x00")
+
+    def relay_to(self, port):
+        """Carries the application data both ways between the client and a plain server on
+        127.0.0.1:port (a TLS front for an HTTP server): the client's close_notify or end ends
+        the way there, the server's end sends close_notify."""
+        backend = socket.create_connection(("127.0.0.1", port))
+
+        def back():
+            try:
+                while True:
+                    data = backend.recv(16384)
+                    if not data:
+                        break
+                    self.send_record(23, data)
+                self.send_record(21, b"\x01\x00")
+            except OSError:
+                pass
+        t = threading.Thread(target=back, daemon=True)
+        t.start()
+        try:
+            while True:
+                rtype, data = self.read_record()
+                if rtype != 23:
+                    break
+                backend.sendall(data)
+        except (EOFError, OSError, ValueError):
+            pass
+        try:
+            backend.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+        t.join(60)
+        backend.close()
+        self.log.append("relayed")
 
     def drain(self):
         """After a broken first flight: say no more (the client then meets the end of the

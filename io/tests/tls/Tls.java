@@ -6,18 +6,35 @@ import javax.microedition.io.Connector;
 import javax.microedition.io.HttpsConnection;
 import javax.microedition.io.SecureConnection;
 import javax.microedition.io.SecurityInfo;
+import javax.microedition.io.StreamConnection;
 import javax.microedition.pki.CertificateException;
+
+import com.mivo.security.ssl.CipherSuite;
+import com.mivo.security.ssl.CipherSuiteList;
+import com.mivo.security.ssl.SSLContext;
+import com.mivo.security.ssl.SslConnection;
+import com.mivo.security.ssl.SslTransport;
 
 /**
  * The secure connections against real peers (started by tls_check.py): each argument is one
  * step, "get:URL" (an https GET), "fail:URL" (a connection expected to fail), "echo:HOST:PORT:BYTES"
  * (ssl:// echo), "close:HOST:PORT" (the server closes), "rehandshake:HOST:PORT" (the server
- * renegotiates), and one line of results each.
+ * renegotiates), "split:HOST:PORT" (records split and cut up on the way), "anon:HOST:PORT" (an
+ * anonymous Diffie-Hellman suite over ssl's engine), and one line of results each.
  */
 public class Tls {
     public static void main(String[] args) {
+        // The launcher takes at most 20 arguments: an argument may hold several steps, apart by ' '.
+        java.util.Vector all = new java.util.Vector();
         for (int i = 0; i < args.length; i++) {
             String a = args[i];
+            for (int space; (space = a.indexOf(' ')) >= 0; a = a.substring(space + 1)) {
+                all.addElement(a.substring(0, space));
+            }
+            all.addElement(a);
+        }
+        for (int i = 0; i < all.size(); i++) {
+            String a = (String) all.elementAt(i);
             int colon = a.indexOf(':');
             String step = a.substring(0, colon);
             String rest = a.substring(colon + 1);
@@ -34,6 +51,10 @@ public class Tls {
                     fuzz(rest);
                 } else if (step.equals("rehandshake")) {
                     rehandshake(rest);
+                } else if (step.equals("split")) {
+                    split(rest);
+                } else if (step.equals("anon")) {
+                    anon(rest);
                 }
             } catch (CertificateException e) {
                 System.out.println(step + " CertificateException reason " + e.getReason() + ": " + e.getMessage());
@@ -161,6 +182,87 @@ public class Tls {
         out.close();
         in.close();
         c.close();
+    }
+
+    /**
+     * One write of 10000 bytes (the server checks that it came as records of at most 4096), read
+     * back as one record, then a record of 16384 bytes (pattern i & 0xFF); the server sends each
+     * record in pieces that arrive apart.
+     */
+    static void split(String rest) throws Exception {
+        SecureConnection c = (SecureConnection) Connector.open("ssl://" + rest);
+        OutputStream out = c.openOutputStream();
+        InputStream in = c.openInputStream();
+        byte[] data = new byte[10000];
+        for (int i = 0; i < data.length; i++) {
+            data[i] = (byte) (i * 7 + 1);
+        }
+        out.write(data);
+        byte[] buf = new byte[3000];
+        int got = 0;
+        boolean same = true;
+        int n;
+        while (got < data.length + 16384 && (n = in.read(buf)) > 0) {
+            for (int i = 0; i < n; i++) {
+                int at = got + i;
+                byte want = at < data.length ? data[at] : (byte) (at - data.length);
+                same &= buf[i] == want;
+            }
+            got += n;
+        }
+        System.out.println("split " + got + " " + same);
+        out.close();
+        in.close();
+        c.close();
+    }
+
+    /**
+     * SSL_DH_anon_WITH_RC4_128_MD5, which only the fuller suite lists hold: the engine over a
+     * plain socket (an anonymous server has no certificate for the secure open to check) runs
+     * the Diffie-Hellman exchange against the echo server and echoes a line over its keys.
+     */
+    static void anon(String rest) throws Exception {
+        final StreamConnection socket = (StreamConnection) Connector.open("socket://" + rest);
+        final InputStream socketIn = socket.openInputStream();
+        final OutputStream socketOut = socket.openOutputStream();
+        CipherSuiteList suites = CipherSuiteList.create(CipherSuiteList.EMPTY);
+        suites.add(CipherSuite.lookup(0x18));
+        final SSLContext context = new SSLContext(null, suites);
+        final String address = rest;
+        SslTransport t = new SslTransport(new SslConnection() {
+            public SSLContext getContext() {
+                return context;
+            }
+
+            public InputStream getSocketInput() {
+                return socketIn;
+            }
+
+            public OutputStream getSocketOutput() {
+                return socketOut;
+            }
+
+            public String address() {
+                return address;
+            }
+
+            public void closeRaw() throws IOException {
+                socketIn.close();
+                socketOut.close();
+                socket.close();
+            }
+        });
+        OutputStream out = t.getOutputStream();
+        InputStream in = t.getInputStream();
+        out.write("anonymous\n".getBytes());
+        StringBuffer got = new StringBuffer();
+        int ch;
+        while (got.length() < 10 && (ch = in.read()) >= 0) {
+            got.append((char) ch);
+        }
+        System.out.println("anon " + got.toString().equals("anonymous\n") + " " + t.sessionSuite().name + " "
+            + t.peerCertificates());
+        t.closeTransport();
     }
 
     /** Asks the echo server to renegotiate, then echoes a line over the new keys. */

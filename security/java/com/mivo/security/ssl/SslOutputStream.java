@@ -14,10 +14,15 @@ public final class SslOutputStream extends OutputStream {
     }
 
     public void write(int b) throws IOException {
-        synchronized (target) {
-            checkOpen();
-            target.write(b);
-            target.flush();
+        transport.enterWrite();
+        try {
+            synchronized (target) {
+                checkOpen();
+                target.write(b);
+                target.flush();
+            }
+        } finally {
+            transport.exitWrite();
         }
     }
 
@@ -26,14 +31,19 @@ public final class SslOutputStream extends OutputStream {
     }
 
     public void write(byte[] b, int off, int len) throws IOException {
-        synchronized (target) {
-            checkOpen();
-            if (off < 0 || len < 0 || off + len > b.length) {
-                throw new ArrayIndexOutOfBoundsException("Input buffer indices out of bounds: n=" + b.length + ", o=" + off
-                    + ", l=" + len);
+        transport.enterWrite();
+        try {
+            synchronized (target) {
+                checkOpen();
+                if (off < 0 || len < 0 || off + len > b.length) {
+                    throw new ArrayIndexOutOfBoundsException("Input buffer indices out of bounds: n=" + b.length + ", o="
+                        + off + ", l=" + len);
+                }
+                target.write(b, off, len);
+                target.flush();
             }
-            target.write(b, off, len);
-            target.flush();
+        } finally {
+            transport.exitWrite();
         }
     }
 
@@ -45,10 +55,15 @@ public final class SslOutputStream extends OutputStream {
     }
 
     public void flush() throws IOException {
-        synchronized (target) {
-            if (!transport.isClosed()) {
-                target.flush();
+        transport.enterWrite();
+        try {
+            synchronized (target) {
+                if (!transport.isClosed()) {
+                    target.flush();
+                }
             }
+        } finally {
+            transport.exitWrite();
         }
     }
 

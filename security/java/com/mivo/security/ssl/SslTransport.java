@@ -14,6 +14,13 @@ import com.mivo.security.pki.X509Cert;
  * States only grow, except renegotiation (3 -> 4 -> 3). Locks: the transport, then the input
  * stream, then the output stream for the first handshake; the RecordInput, then the RecordOutput
  * for a renegotiation (a read holds the RecordInput when it meets a HelloRequest).
+ *
+ * An application write holds the RecordOutput while the socket takes its records, which may be
+ * until the peer reads. A reader that met a HelloRequest then must not wait for the RecordOutput:
+ * it would stop reading, the peer's own writes would fill up and it would stop reading too, and
+ * both sides would wait for ever. So writes pass a gate that counts them, and a HelloRequest that
+ * arrives while one is in progress is ignored (a client may ignore it); a write that comes while
+ * a renegotiation runs waits for its end.
  */
 public final class SslTransport {
     public static final int CREATED = 1;
@@ -43,6 +50,9 @@ public final class SslTransport {
     public boolean open;
     public int inputState = STREAM_NEVER_OPENED;
     public int outputState = STREAM_NEVER_OPENED;
+    private final Object gate = new Object();
+    private int writes;             // application writes in progress
+    private boolean renegotiating;  // a renegotiation holds the records
 
     public SslTransport(SslConnection connection) {
         context = connection.getContext();
@@ -95,16 +105,50 @@ public final class SslTransport {
         if (sessionVersion() < 0x0300) {
             throw new SslException("Renegotiation not available for SSL 2.0!");
         }
-        synchronized (recordIn) {
-            synchronized (recordOut) {
-                state = RENEGOTIATING;
-                try {
-                    handshake.run(mode);
-                    state = OPEN;
-                } catch (Exception e) {
-                    handshakeFailed(e);
+        synchronized (gate) {
+            if (writes > 0) {
+                return;  // ignored: see the class comment
+            }
+            renegotiating = true;
+        }
+        try {
+            synchronized (recordIn) {
+                synchronized (recordOut) {
+                    state = RENEGOTIATING;
+                    try {
+                        handshake.run(mode);
+                        state = OPEN;
+                    } catch (Exception e) {
+                        handshakeFailed(e);
+                    }
                 }
             }
+        } finally {
+            synchronized (gate) {
+                renegotiating = false;
+                gate.notifyAll();
+            }
+        }
+    }
+
+    /** Before an application write takes the RecordOutput: waits while a renegotiation runs. */
+    void enterWrite() throws IOException {
+        synchronized (gate) {
+            while (renegotiating) {
+                try {
+                    gate.wait();
+                } catch (InterruptedException e) {
+                    throw new InterruptedIOException();
+                }
+            }
+            writes++;
+        }
+    }
+
+    /** After an application write let the RecordOutput go. */
+    void exitWrite() {
+        synchronized (gate) {
+            writes--;
         }
     }
 
