@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Signed suites and https installs through the default `mivo`'s command line, in a fresh device
+root per case (the helpers of install_test.py):
+
+- a suite signed with OpenSSL by the test signer (security/tests/fixtures/certs: signer.key,
+  signer.der, issued by signroot.der) installs from the local server into the domain of its
+  root, which lies in the device's root store; the same descriptor over an archive with one
+  byte flipped, with a signature that is not Base64, and with the root disabled in certs.dat
+  is refused with its reason and status report (through install_test.py's probe, which prints
+  the reason);
+- a suite installs from an https address: a TLS front (security/tests/ssl_ref.py's server:
+  TLS 1.0, RC4-SHA, a localhost certificate of a test CA in the root store) carries the
+  requests to the same local server.
+
+usage: secure_install_test.py --mivo MIVO --probe PROBE [--emulator QEMU] --hello JAR"""
+import argparse
+import base64
+import hashlib
+import os
+import re
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "security", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "io", "tests"))
+import install_test  # noqa: E402
+from install_test import FAILURES, JAD_TYPE, JAR_TYPE, Device, check, descriptor  # noqa: E402
+from ota_server import OtaServer, Reply  # noqa: E402
+from ssl_ref import FakeServer, rsa_private  # noqa: E402
+from tls_check import make_certificates  # noqa: E402
+
+CERTS = os.path.join(HERE, "..", "..", "security", "tests", "fixtures", "certs")
+ROOT_STORE = os.path.join("Windows", "certstores", "Root")
+
+
+def cert(name):
+    with open(os.path.join(CERTS, name + ".der"), "rb") as f:
+        return f.read()
+
+
+def sign(data):
+    return subprocess.run(["openssl", "dgst", "-sha1", "-sign", os.path.join(CERTS, "signer.key")], input=data,
+                          stdout=subprocess.PIPE, check=True).stdout
+
+
+def put(dev, relative, data):
+    path = os.path.join(dev.root, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def domain_of_suite(dev):
+    """The domain line of the installed suite in selector.utf, or None."""
+    path = os.path.join(dev.base, "selector.utf")
+    if not os.path.exists(path):
+        return None
+    found = re.search(r"domain=([A-Za-z0-9]+)", open(path, "rb").read().decode("utf-8", "replace"))
+    return found.group(1) if found else None
+
+
+def signed(args):
+    server = OtaServer()
+    jar = open(args.hello, "rb").read()
+    flipped = bytearray(jar)
+    flipped[len(flipped) // 2] ^= 0x01
+    signature = base64.b64encode(sign(jar)).decode()
+    chain = base64.b64encode(cert("signer")).decode()
+
+    def install(name, archive, signature_text, expected, report, disabled=False, domain=None, probe=False):
+        server.reset()
+        extra = ["MIDlet-Install-Notify: " + server.url("/notify"), "MIDlet-Jar-RSA-SHA1: " + signature_text,
+                 "MIDlet-Certificate-1-1: " + chain]
+        server.route("/s/hello.jad", Reply(200, descriptor(len(archive), extra=extra), [("Content-Type", JAD_TYPE)]))
+        server.route("/s/hello.jar", Reply(200, bytes(archive), [("Content-Type", JAR_TYPE)]))
+        dev = Device(args)
+        put(dev, os.path.join(ROOT_STORE, "signroot.der"), cert("signroot"))
+        if disabled:
+            # certs.dat: the root's hash (Base64 of its SHA-1) and a disabled flag, as the store writes it.
+            digest = base64.b64encode(hashlib.sha1(cert("signroot")).digest())
+            put(dev, os.path.join("Windows", "appdb", "certs.dat"), struct.pack(">H", len(digest)) + digest + b"\x00")
+        if probe:
+            out, status, log = dev.run(server.url("/s/hello.jad"), vm=args.probe)
+        else:
+            out, status, log = dev.run("-install", server.url("/s/hello.jad"))
+        actual = (out, [r for _, r in server.reports()], domain_of_suite(dev) if domain else None)
+        check("signed suite: " + name, actual, (expected, [report], domain), log)
+        dev.close()
+
+    install("signature and root in the device store", jar, signature, [], "900 Success", domain="trusted")
+    failure = "909 Application authentication failure"
+    install("one byte of the archive flipped", flipped, signature,
+            ["hello.jad: 9 null | Error authenticating the application suite"], failure, probe=True)
+    install("signature not Base64", jar, "!!not base64!!",
+            ["hello.jad: 8 null | Error authenticating the application suite"], failure, probe=True)
+    # No signer path: the chain leads to no enabled root.
+    install("root disabled", jar, signature, ["hello.jad: 56  | Reason = 56"], failure, disabled=True, probe=True)
+
+
+class TlsFront(threading.Thread):
+    """Answers every connection as an SSL server (RC4-SHA, the certificate of localhost) and
+    carries its application data to the plain server on backend_port."""
+
+    def __init__(self, cert_der, key, backend_port):
+        super().__init__(daemon=True)
+        self.sock = socket.socket()
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(8)
+        self.port = self.sock.getsockname()[1]
+        self.cert, self.key, self.backend = cert_der, key, backend_port
+        self.log = []
+
+    def run(self):
+        while True:
+            try:
+                conn, _ = self.sock.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.serve, args=(conn,), daemon=True).start()
+
+    def serve(self, conn):
+        with conn:
+            server = FakeServer(conn, self.cert, self.key, relay=self.backend)
+            try:
+                server.run()
+            except Exception as e:  # noqa: BLE001 (the client's refusals end here too)
+                server.log.append("ended: %s" % e)
+            self.log.append(server.log)
+
+
+def over_https(args):
+    server = OtaServer()
+    jar = open(args.hello, "rb").read()
+    with tempfile.TemporaryDirectory(prefix="mivo-https-install-") as d:
+        make_certificates(d)
+        der = subprocess.run(["openssl", "x509", "-in", os.path.join(d, "s1024.pem"), "-outform", "DER"],
+                             stdout=subprocess.PIPE, check=True).stdout
+        front = TlsFront(der, rsa_private(os.path.join(d, "s1024.key")), server.port)
+        front.start()
+        with open(os.path.join(d, "ca.der"), "rb") as f:
+            ca = f.read()
+    extra = ["MIDlet-Install-Notify: " + server.url("/notify")]
+    server.route("/s/hello.jad", Reply(200, descriptor(len(jar), extra=extra), [("Content-Type", JAD_TYPE)]))
+    server.route("/s/hello.jar", Reply(200, jar, [("Content-Type", JAR_TYPE)]))
+    dev = Device(args)
+    put(dev, os.path.join(ROOT_STORE, "ca.der"), ca)
+    out, status, log = dev.run("-install", "https://localhost:%d/s/hello.jad" % front.port)
+    # The crypto classes print a line for each algorithm they probe and lack.
+    out = [line for line in out if not line.startswith(("Algorithm ", "Signature algorithm "))]
+    check("install from an https address", (out, status, server.gets(), [r for _, r in server.reports()],
+                                            "s1_.obj" in dev.files()),
+          ([], 3, ["/s/hello.jad", "/s/hello.jar"], ["900 Success"], True), log + [repr(front.log)])
+    dev.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--mivo", required=True)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--hello", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--only", default="")
+    args = parser.parse_args()
+    for part in (signed, over_https):
+        if args.only in part.__name__:
+            part(args)
+    print("%d failed" % len(FAILURES))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
