@@ -21,6 +21,14 @@ constexpr const char* kArithRoutines[] = {
 
 constexpr DirectNative kDirectNatives[] = {
     {"com/mivo/vm/VmRuntime", "callAddress", "(ILjava/lang/Object;)V", "VmRuntime_callAddress"},
+    {"java/lang/Object", "getClass", "()Ljava/lang/Class;", "Object_getClass"},
+    {"com/mivo/vm/VmRuntime", "classFlags", "(Ljava/lang/Class;)I", "VmRuntime_classFlags"},
+    {"com/mivo/vm/VmRuntime", "classComponent", "(Ljava/lang/Class;)Ljava/lang/Class;", "VmRuntime_classComponent"},
+    {"com/mivo/vm/VmRuntime", "classInstanceSize", "(Ljava/lang/Class;)I", "VmRuntime_classInstanceSize"},
+    {"com/mivo/vm/RawMemory", "loadChar", "(Ljava/lang/Object;I)C", "RawMemory_loadChar"},
+    {"com/mivo/vm/RawMemory", "loadInt", "(Ljava/lang/Object;I)I", "RawMemory_loadInt"},
+    // copyBackward shares copy's routine (memmove serves both directions) and its link entry.
+    {"com/mivo/vm/RawMemory", "copy", "(Ljava/lang/Object;ILjava/lang/Object;II)V", "RawMemory_copy"},
 };
 
 }  // namespace

@@ -5,7 +5,9 @@
 #pragma once
 
 /* ClassObject */
+#define CLASS_FLAGS 12
 #define CLASS_SUPER_CLASS 20
+#define CLASS_INSTANCE_SIZE 28
 #define CLASS_STATIC_INIT 44
 
 /* VmThread */

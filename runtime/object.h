@@ -215,7 +215,9 @@ static_assert(offsetof(ClassObject, init_state) == 52);
 static_assert(offsetof(ClassObject, method_count) == 56);
 static_assert(offsetof(ClassObject, field_count) == 58);
 static_assert(sizeof(ClassObject) == 60);
+static_assert(offsetof(ClassObject, flags) == CLASS_FLAGS);
 static_assert(offsetof(ClassObject, super_class) == CLASS_SUPER_CLASS);
+static_assert(offsetof(ClassObject, instance_size) == CLASS_INSTANCE_SIZE);
 static_assert(offsetof(ClassObject, static_init) == CLASS_STATIC_INIT);
 constexpr uint32_t kImageClassMembersOffset = 60;
 constexpr uint32_t kLoaderClassObjectSize = 84;  // a class made by the definer during compilation

@@ -16,8 +16,6 @@ using mivo::native::StringView;
 
 extern "C" {
 
-Ref Java_java_lang_Object_getClass__(Ref self) { return mivo::native::ClassOf(self); }
-
 uint64_t Java_java_lang_System_currentTimeMillis__() {
   return static_cast<uint64_t>(OPL_time_currentTimeMillis());
 }

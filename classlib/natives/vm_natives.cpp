@@ -15,12 +15,6 @@ uint8_t* Address(uint32_t base, uint32_t offset) {
   return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(base + offset));
 }
 
-// Copies n bytes; memmove is right for every overlap, in either direction.
-void Copy(uint32_t src, uint32_t src_offset, uint32_t dst, uint32_t dst_offset, uint32_t n) {
-  if (static_cast<int32_t>(n) <= 0) return;
-  std::memmove(Address(dst, dst_offset), Address(src, src_offset), n);
-}
-
 const uint8_t* StartupBlock() {
   return mivo_image_start == nullptr ? nullptr : mivo_image_start + mivo::kParamsOffset;
 }
@@ -29,28 +23,8 @@ const uint8_t* StartupBlock() {
 
 extern "C" {
 
-uint32_t Java_com_mivo_vm_RawMemory_loadChar__Ljava_lang_Object_2I(Ref base, int32_t offset) {
-  uint16_t unit;
-  std::memcpy(&unit, Address(base, offset), sizeof unit);
-  return unit;
-}
-
-int32_t Java_com_mivo_vm_RawMemory_loadInt__Ljava_lang_Object_2I(Ref base, int32_t offset) {
-  uint32_t word;
-  std::memcpy(&word, Address(base, offset), sizeof word);
-  return word;
-}
-
 void Java_com_mivo_vm_RawMemory_storeByte__Ljava_lang_Object_2II(Ref base, int32_t offset, int32_t value) {
   *Address(base, offset) = static_cast<uint8_t>(value);
-}
-
-void Java_com_mivo_vm_RawMemory_copy__Ljava_lang_Object_2ILjava_lang_Object_2II(Ref src, int32_t src_offset, Ref dst, int32_t dst_offset, int32_t n) {
-  Copy(src, src_offset, dst, dst_offset, n);
-}
-
-void Java_com_mivo_vm_RawMemory_copyBackward__Ljava_lang_Object_2ILjava_lang_Object_2II(Ref src, int32_t src_offset, Ref dst, int32_t dst_offset, int32_t n) {
-  Copy(src, src_offset, dst, dst_offset, n);
 }
 
 int32_t Java_com_mivo_vm_VmStartupParams_word__I(int32_t offset) {

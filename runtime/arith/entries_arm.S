@@ -42,6 +42,49 @@
         .size \name, . - \name
 .endm
 
+@ Float and double add, subtract, multiply and divide of two finite operands: the toolchain's
+@ soft-float routine. On finite operands IEEE 754 round-to-nearest fixes every bit of the
+@ result (signed zeros and subnormals included), so it is Java's result; only the NaN bits are
+@ open, and a NaN arises from finite operands only as 0 / 0. So infinities and NaNs among the
+@ operands, and (\zero_test setting Z) a zero divisor, take our own routine \impl, which fixes
+@ the NaN bits (soft_float.h). The exponent field is all ones exactly when the word shifted
+@ left by one, plus the lowest unit of that field, carries out.
+.macro FINITE_CALL name, fast, impl, unit, high_a, high_b, zero_test:vararg
+        .global \name
+        .type \name, %function
+        .balign 4
+\name:
+        mov     r12, #\unit
+        cmn     r12, \high_a, lsl #1
+        cmncc   r12, \high_b, lsl #1
+        bcs     1f
+.ifnb \zero_test
+        \zero_test
+        beq     1f
+.endif
+        push    {r4, lr}
+        mov     r4, sp
+        bic     sp, sp, #7
+        bl      \fast
+        mov     sp, r4
+        pop     {r4, pc}
+1:      push    {r4, lr}
+        mov     r4, sp
+        bic     sp, sp, #7
+        bl      \impl
+        mov     sp, r4
+        pop     {r4, pc}
+        .size \name, . - \name
+.endm
+
+.macro FINITE_FLOAT name, fast, impl, zero_test:vararg
+        FINITE_CALL \name, \fast, \impl, 0x01000000, r0, r1, \zero_test
+.endm
+
+.macro FINITE_DOUBLE name, fast, impl, zero_test:vararg
+        FINITE_CALL \name, \fast, \impl, 0x00200000, r1, r3, \zero_test
+.endm
+
 @ Not a call: lr still holds the return address into compiled code, and fp and sp are the
 @ caller's, so the fault entry sees the division's call site as its own caller (fault.h).
         .global mivo_arith_raise_divide_by_zero
@@ -92,17 +135,19 @@ mivo_arith_default_fault_entry:
         ALIGNED_CALL LongMath_shr, mivo_arith_lshr
         ALIGNED_CALL LongMath_ushr, mivo_arith_lushr
 
-        ALIGNED_CALL SoftFloat_fadd, mivo_arith_fadd
-        ALIGNED_CALL SoftFloat_fsub, mivo_arith_fsub
-        ALIGNED_CALL SoftFloat_fmul, mivo_arith_fmul
-        ALIGNED_CALL SoftFloat_fdiv, mivo_arith_fdiv
+        FINITE_FLOAT SoftFloat_fadd, __aeabi_fadd, mivo_arith_fadd
+        FINITE_FLOAT SoftFloat_fsub, __aeabi_fsub, mivo_arith_fsub
+        FINITE_FLOAT SoftFloat_fmul, __aeabi_fmul, mivo_arith_fmul
+        FINITE_FLOAT SoftFloat_fdiv, __aeabi_fdiv, mivo_arith_fdiv, movs r12, r1, lsl #1
         ALIGNED_CALL SoftFloat_frem, mivo_arith_frem
         ALIGNED_CALL SoftFloat_fcmpl, mivo_arith_fcmpl
         ALIGNED_CALL SoftFloat_fcmpg, mivo_arith_fcmpg
+        @ Not the toolchain's double add and subtract: they round some differences wrongly
+        @ (operands 33 binary orders of magnitude apart), which the reference vectors show.
         ALIGNED_CALL SoftFloat_dadd, mivo_arith_dadd
         ALIGNED_CALL SoftFloat_dsub, mivo_arith_dsub
-        ALIGNED_CALL SoftFloat_dmul, mivo_arith_dmul
-        ALIGNED_CALL SoftFloat_ddiv, mivo_arith_ddiv
+        FINITE_DOUBLE SoftFloat_dmul, __aeabi_dmul, mivo_arith_dmul
+        FINITE_DOUBLE SoftFloat_ddiv, __aeabi_ddiv, mivo_arith_ddiv, orrs r12, r2, r3, lsl #1
         ALIGNED_CALL SoftFloat_drem, mivo_arith_drem
         ALIGNED_CALL SoftFloat_dcmpl, mivo_arith_dcmpl
         ALIGNED_CALL SoftFloat_dcmpg, mivo_arith_dcmpg

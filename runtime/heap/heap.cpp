@@ -239,6 +239,24 @@ Address HeapAllocator::allocObject(Address cls) {
   return object;
 }
 
+Address HeapAllocator::allocObjectFast(Address cls) {
+  constexpr uint32_t kNeedsMore = kClassInterface | kClassAbstract | kClassFinalizable | kClassThrowable;
+  if (!FastPathOpen() || (ClassFlags(cls) & kNeedsMore) != 0) return 0;
+  return Finish(allocBlock(static_cast<uint32_t>(ClassInstanceSize(cls))), ClassTypeRecord(cls));
+}
+
+Address HeapAllocator::allocArrayFast(int32_t length, Address array_class) {
+  if (!FastPathOpen() || length < 0) return 0;
+  Address type_record = ClassTypeRecord(array_class);
+  uint32_t shift = ElementShift(static_cast<uint32_t>(SizeWord(type_record)));
+  if (static_cast<uint32_t>(length) >= (kMaxArrayBytesLimit >> shift)) return 0;
+  Address array = allocBlock(kArrayElementsOffset + (static_cast<uint32_t>(length) << shift));
+  if (array == 0) return 0;
+  StoreWord(array, type_record);
+  StoreWord(array + kArrayLengthOffset, static_cast<uint32_t>(length));
+  return array;
+}
+
 Address HeapAllocator::allocObjectOrNull(Address cls) {
   StressCollect();
   Address block = allocBlock(static_cast<uint32_t>(ClassInstanceSize(cls)));

@@ -141,6 +141,12 @@ class HeapAllocator {
   Address copyArrayShape(Address template_array);
   Address shrinkArray(Address array, int32_t new_length);
   Address allocBlock(uint32_t size);  // fast path, never collects; 0 when nothing fits
+  // Compiled code's fast path for new, newarray and anewarray: the object (or array) when a free
+  // block is all it takes: no exception, no finalization link, no stack trace, no GC stress, no
+  // collection running, normal mode. Otherwise 0, and the caller takes allocObject or
+  // allocArray, which do the rest (the same answer for the same state). Never collects.
+  Address allocObjectFast(Address cls);
+  Address allocArrayFast(int32_t length, Address array_class);
   Address allocSlow();                // slow path for failedSize
 
   // --- Modes and pins
@@ -218,6 +224,7 @@ class HeapAllocator {
   void SetLinkOf(Address block, Address next);
   bool IsPinnedPlacement(Address block, uint32_t size) const;
   Address Finish(Address block, Address type_record);
+  bool FastPathOpen() const { return !stress_ && !collecting_ && mode_ == AllocationMode::kNormal; }
   // MIVO_GC_STRESS: a collection and a compaction before every allocation, whether compiled
   // code or C++ asked for it (the OrNull entries too), so that every reference held across
   // an allocation is seen moving.

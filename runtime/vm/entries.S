@@ -8,10 +8,34 @@
         .arm
         .text
 
+#include "runtime/asm_offsets.h"
 #include "runtime/threads/rt_entry.inc"
 
-        RT_ENTRY VmRuntime_allocObject, mivo_alloc_object_body
-        RT_ENTRY VmRuntime_allocArray, mivo_alloc_array_body
+@ new, newarray and anewarray: the heap's fast path first (entries.cpp), called as a leaf on
+@ the caller's stack with sp aligned to 8. It neither collects nor throws, so it needs no
+@ transition record; only when it answers 0 (a collection, an exception, a finalizable or
+@ throwable class, GC stress) does the allocation take the full entry through the glue, with
+@ the arguments as they came.
+        .macro ALLOC_ENTRY name, fast, body
+        .global \name
+        .type \name, %function
+\name:
+        push    {r0, r1, r4, lr}
+        mov     r4, sp
+        bic     sp, sp, #7
+        bl      \fast
+        mov     sp, r4
+        cmp     r0, #0
+        addne   sp, sp, #8
+        popne   {r4, pc}
+        pop     {r0, r1, r4, lr}
+        ldr     r12, =\body
+        b       mivo_rt_call
+        .size \name, .-\name
+        .endm
+
+        ALLOC_ENTRY VmRuntime_allocObject, mivo_alloc_object_fast, mivo_alloc_object_body
+        ALLOC_ENTRY VmRuntime_allocArray, mivo_alloc_array_fast, mivo_alloc_array_body
         RT_ENTRY VmRuntime_checkCast, mivo_check_cast_body
         RT_ENTRY VmRuntime_instanceOf, mivo_instance_of_body
         RT_ENTRY VmRuntime_storeArrayElement, mivo_store_array_element_body
@@ -54,6 +78,71 @@ VmRuntime_callAddress:
         mov     r0, r1
         bx      r12
         .size VmRuntime_callAddress, .-VmRuntime_callAddress
+
+@ Direct natives (rows of kind direct in runtime/natives.def and classlib/natives.def): leaf
+@ routines that compiled code calls through the link table with its own convention, without the
+@ native transition: they neither allocate nor switch threads. A null class throws from the
+@ compiled caller's call site (a branch, not a call: lr still holds its return address).
+
+@ Object.getClass(): the Class at word 0 of the receiver's type record (the caller checked the
+@ receiver for null).
+        .global Object_getClass
+        .type Object_getClass, %function
+Object_getClass:
+        ldr     r0, [r0]
+        ldr     r0, [r0]
+        bx      lr
+        .size Object_getClass, .-Object_getClass
+
+@ VmRuntime.classFlags, classComponent and classInstanceSize: one word of the class object.
+        .macro CLASS_WORD name, offset
+        .global \name
+        .type \name, %function
+\name:
+        cmp     r0, #0
+        beq     VmRuntime_throwNullPointer
+        ldr     r0, [r0, #\offset]
+        bx      lr
+        .size \name, .-\name
+        .endm
+
+        CLASS_WORD VmRuntime_classFlags, CLASS_FLAGS
+        CLASS_WORD VmRuntime_classComponent, CLASS_SUPER_CLASS
+        CLASS_WORD VmRuntime_classInstanceSize, CLASS_INSTANCE_SIZE
+
+@ RawMemory: an address is base + offset (a null base is address 0, the offset then absolute).
+        .global RawMemory_loadChar
+        .type RawMemory_loadChar, %function
+RawMemory_loadChar:
+        ldrh    r0, [r0, r1]
+        bx      lr
+        .size RawMemory_loadChar, .-RawMemory_loadChar
+
+        .global RawMemory_loadInt
+        .type RawMemory_loadInt, %function
+RawMemory_loadInt:
+        ldr     r0, [r0, r1]
+        bx      lr
+        .size RawMemory_loadInt, .-RawMemory_loadInt
+
+@ copy and copyBackward (src, srcOffset, dst, dstOffset; n in the caller's outgoing word at
+@ sp + 0): memmove is right for every overlap, in either direction; n <= 0 copies nothing.
+        .global RawMemory_copy
+        .type RawMemory_copy, %function
+RawMemory_copy:
+        ldr     r12, [sp]
+        cmp     r12, #0
+        bxle    lr
+        push    {r4, lr}
+        mov     r4, sp
+        bic     sp, sp, #7
+        add     r1, r0, r1
+        add     r0, r2, r3
+        mov     r2, r12
+        bl      memmove
+        mov     sp, r4
+        pop     {r4, pc}
+        .size RawMemory_copy, .-RawMemory_copy
 
 @ mivo_call_compiled(code, a0, a1) -> r0:r1, from C++ inside an entry stub (mivo_enter_vm): the
 @ limit register takes the current limit and the frame pointer 0, so frame walks end here.

@@ -16,6 +16,14 @@ extern "C" {
 
 extern uint32_t mivo_lookup_interface_class;
 
+// Leaf fast paths (entries.S calls them on the compiled caller's stack): 0 sends the caller to
+// the body below.
+uint32_t mivo_alloc_object_fast(uint32_t cls) { return vm::Heap().allocObjectFast(cls); }
+
+uint32_t mivo_alloc_array_fast(uint32_t length, uint32_t array_class) {
+  return vm::Heap().allocArrayFast(static_cast<int32_t>(length), array_class);
+}
+
 void mivo_alloc_object_body(uint32_t cls, uint32_t, uint32_t) {
   SetResult(vm::Heap().allocObject(cls));
 }

@@ -70,18 +70,6 @@ void Java_com_mivo_vm_VmRuntime_setStderr__Ljava_io_PrintStream_2(Ref stream) {
 void Java_com_mivo_vm_VmRuntime_stackTraceEntry__Ljava_lang_Throwable_2I(Ref t, int32_t n) {
   SetResult(exceptions::StackTraceEntry(t, static_cast<int32_t>(n)));
 }
-void Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2(Ref c) {
-  NullCheck(c);
-  SetResult(At<ClassObject>(c)->flags);
-}
-void Java_com_mivo_vm_VmRuntime_classComponent__Ljava_lang_Class_2(Ref c) {
-  NullCheck(c);
-  SetResult(At<ClassObject>(c)->super_class);
-}
-void Java_com_mivo_vm_VmRuntime_classInstanceSize__Ljava_lang_Class_2(Ref c) {
-  NullCheck(c);
-  SetResult(static_cast<uint32_t>(At<ClassObject>(c)->instance_size));
-}
 void Java_com_mivo_vm_VmRuntime_setRomLockTable___3Ljava_lang_Object_2(Ref table) {
   NullCheck(table);
   monitor::g_monitors.rom_lock_table = table;

@@ -48,34 +48,6 @@ TEST_F(NativesTest, StartupBlockWordsComeFromImageStartPlus16AndOthersAreZero) {
   EXPECT_EQ(Java_com_mivo_vm_VmStartupParams_hostBlock__(), Addr(mivo_image_start) + 16);
 }
 
-TEST_F(NativesTest, RawMemoryAddressesAreBasePlusOffsetOrAbsoluteForANullBase) {
-  uint32_t a = NewArray(g_types.char_array, 8);
-  uint16_t* units = At<uint16_t>(a + 16);
-  for (int i = 0; i < 8; ++i) units[i] = static_cast<uint16_t>(0xFF00 + i);
-  EXPECT_EQ(Java_com_mivo_vm_RawMemory_loadChar__Ljava_lang_Object_2I(a, 16 + 2), 0xFF01u);
-  EXPECT_EQ(Java_com_mivo_vm_RawMemory_loadChar__Ljava_lang_Object_2I(0, a + 16 + 4), 0xFF02u);
-  EXPECT_EQ(Java_com_mivo_vm_RawMemory_loadInt__Ljava_lang_Object_2I(a, 12), 8u);
-  Java_com_mivo_vm_RawMemory_storeByte__Ljava_lang_Object_2II(a, 16, 0x1234);
-  EXPECT_EQ(units[0], 0xFF34);
-}
-
-TEST_F(NativesTest, CopiesKeepOverlappingRangesIntactInBothDirections) {
-  struct Case {
-    uint32_t from, to, n;
-    const char* expect;
-  };
-  for (const Case& c : {Case{0, 2, 6, "ababcdefij"}, Case{2, 0, 6, "cdefghghij"}, Case{0, 5, 0, "abcdefghij"}}) {
-    for (bool backward : {false, true}) {
-      uint32_t a = NewArray(g_types.byte_array, 10);
-      std::memcpy(At<char>(a + 16), "abcdefghij", 10);
-      auto copy = backward ? Java_com_mivo_vm_RawMemory_copyBackward__Ljava_lang_Object_2ILjava_lang_Object_2II
-                           : Java_com_mivo_vm_RawMemory_copy__Ljava_lang_Object_2ILjava_lang_Object_2II;
-      copy(a, 16 + c.from, a, 16 + c.to, c.n);
-      EXPECT_EQ(std::string(At<char>(a + 16), 10), c.expect) << c.from << "->" << c.to << " backward " << backward;
-    }
-  }
-}
-
 TEST_F(NativesTest, HostPropertiesAnswerNewStringsAndNullForUnknownOrOverlongKeys) {
   host::ResetPropertiesForTest();
   host::SetProperty("mivo.test.key", "value 1");
@@ -91,14 +63,12 @@ TEST_F(NativesTest, HostPropertiesAnswerNewStringsAndNullForUnknownOrOverlongKey
   host::ResetPropertiesForTest();
 }
 
-TEST_F(NativesTest, ObjectsAnswerTheClassOfTheirTypeRecord) {
-  uint32_t a = NewArray(g_types.int_array, 1);
-  EXPECT_EQ(Java_java_lang_Object_getClass__(a), ClassOf(g_types.int_array));
+TEST_F(NativesTest, AllocInstanceMakesAnObjectOfTheClass) {
   uint32_t monitor_class = ClassOf(g_types.monitor);
   At<ClassObject>(monitor_class)->type_record = g_types.monitor;  // the test VM's classes leave it 0
   uint32_t o = Java_java_lang_Class_allocInstance__Ljava_lang_Class_2(monitor_class);
   ASSERT_NE(o, 0u);
-  EXPECT_EQ(Java_java_lang_Object_getClass__(o), monitor_class);
+  EXPECT_EQ(ClassOf(*At<uint32_t>(o)), monitor_class);
 }
 
 std::vector<std::string> g_lines;

@@ -441,6 +441,48 @@ TEST_F(AllocatorTest, GcStressMovesObjectsAtEveryAllocation) {
   EXPECT_EQ(Verify(), "");
 }
 
+// Compiled code's fast path answers what the full entry would for a plain block, and 0 (with
+// nothing collected, thrown or allocated) wherever the full entry has more to do.
+TEST_F(AllocatorTest, FastPathServesPlainBlocksAndDefersEverythingElse) {
+  StartHeap();
+  uint32_t used = heap->bytesUsed();
+  Address o = heap->allocObjectFast(classes.big);
+  ASSERT_NE(o, 0u);
+  EXPECT_EQ(TypeRecordOf(o), ClassTypeRecord(classes.big));
+  for (uint32_t offset = 4; offset < 224; offset += 4) ASSERT_EQ(LoadWord(o + offset), 0u) << offset;
+  Address a = heap->allocArrayFast(5, classes.long_array);
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(ArrayLength(a), 5);
+  EXPECT_EQ(TypeRecordOf(a), ClassTypeRecord(classes.long_array));
+  EXPECT_EQ(heap->bytesUsed(), used + RoundToGranule(224) + RoundToGranule(16 + 5 * 8));
+  EXPECT_NE(heap->allocArrayFast(0, classes.object_array), 0u);
+
+  used = heap->bytesUsed();
+  for (Address cls : {classes.finalizable, classes.throwable, classes.abstract_class, classes.iface_i}) {
+    EXPECT_EQ(heap->allocObjectFast(cls), 0u);
+  }
+  EXPECT_EQ(heap->allocArrayFast(-1, classes.int_array), 0u);
+  EXPECT_EQ(heap->allocArrayFast(0x7FFFFFFF, classes.byte_array), 0u);
+  EXPECT_EQ(heap->allocArrayFast(0x40000000, classes.int_array), 0u);  // past the array size limit
+  heap->setPinnedMode();
+  EXPECT_EQ(heap->allocObjectFast(classes.leaf), 0u);  // a pinned request takes the full entry
+  EXPECT_EQ(heap->mode(), AllocationMode::kPinnedOnce);
+  EXPECT_NE(heap->allocObject(classes.leaf), 0u);
+  used += 32;
+  heap->setCollecting(true);
+  EXPECT_EQ(heap->allocObjectFast(classes.leaf), 0u);  // objects born during a collection are marked
+  heap->setCollecting(false);
+  // Nothing fits: 0 without a collection (the full entry collects, compacts and grows); the
+  // unrooted blocks above would have gone with one.
+  EXPECT_EQ(heap->allocArrayFast(int32_t(heap->totalMemory()), classes.byte_array), 0u);
+  EXPECT_EQ(compactor->runCount(), 0u);
+  EXPECT_EQ(heap->bytesUsed(), used);
+  EXPECT_TRUE(hooks.thrown.empty());
+  EXPECT_TRUE(hooks.thrown_objects.empty());
+  EXPECT_TRUE(hooks.captured.empty());
+  EXPECT_EQ(Verify(), "");
+}
+
 // Allocation and release (by collection) at random; the invariants hold throughout.
 TEST_F(AllocatorTest, RandomAllocateAndFreeKeepsTheInvariants) {
   StartHeap();

@@ -30,7 +30,7 @@ void VmRuntime_lookupInterface();
 void VmRuntime_callNative();
 void VmRuntime_callAddress();
 void Java_com_mivo_vm_HeapAllocator_totalMemory__();
-void Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2();
+void Java_com_mivo_vm_VmRuntime_holdsLock__Ljava_lang_Object_2();
 void Java_com_mivo_vm_MethodTable_qualifiedName__I();
 void Java_com_mivo_vm_VmRuntime_requestExit__I(int32_t);
 void mivo_rt_call();
@@ -308,9 +308,9 @@ TEST_F(VmTest, NativesThroughTheNativeCallGlue) {
   ASSERT_TRUE(Call(mivo_rt_call, 0, 0, 0, Code(Java_com_mivo_vm_HeapAllocator_totalMemory__)));
   EXPECT_EQ(result_, Heap().totalMemory());
   uint32_t string_class = image_->Class("java.lang.String");
-  ASSERT_TRUE(Call(mivo_rt_call, string_class, 0, 0, Code(Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2)));
-  EXPECT_EQ(result_, At<ClassObject>(string_class)->flags);
-  EXPECT_FALSE(Call(mivo_rt_call, 0, 0, 0, Code(Java_com_mivo_vm_VmRuntime_classFlags__Ljava_lang_Class_2)));
+  ASSERT_TRUE(Call(mivo_rt_call, string_class, 0, 0, Code(Java_com_mivo_vm_VmRuntime_holdsLock__Ljava_lang_Object_2)));
+  EXPECT_EQ(result_, 0u);
+  EXPECT_FALSE(Call(mivo_rt_call, 0, 0, 0, Code(Java_com_mivo_vm_VmRuntime_holdsLock__Ljava_lang_Object_2)));
   EXPECT_EQ(Thrown(), Tr("java.lang.NullPointerException"));
   // Code addresses back to "Class.method" for stack traces; none outside every method.
   const struct {

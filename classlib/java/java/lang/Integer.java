@@ -21,8 +21,8 @@ public final class Integer {
      * minimum needs no special case. A radix outside 2..36 is taken as 10.
      */
     public static String toString(int i, int radix) {
-        if (radix < Character.MIN_RADIX || radix > Character.MAX_RADIX) {
-            radix = 10;
+        if (radix < Character.MIN_RADIX || radix > Character.MAX_RADIX || radix == 10) {
+            return decimal(i);
         }
         char[] buf = new char[33];
         int pos = buf.length;
@@ -41,7 +41,31 @@ public final class Integer {
     }
 
     public static String toString(int i) {
-        return toString(i, 10);
+        return decimal(i);
+    }
+
+    /**
+     * The decimal text, the most common conversion: the digits are counted first so that the
+     * String takes an array of exactly their size, filled in place (no copy), and the constant
+     * divisor compiles to a multiplication.
+     */
+    private static String decimal(int i) {
+        int v = i < 0 ? i : -i;  // negated, as above
+        int n = i < 0 ? 2 : 1;
+        for (int rest = v / 10; rest != 0; rest /= 10) {
+            n++;
+        }
+        char[] digits = new char[n];
+        do {
+            digits[--n] = (char) ('0' - v % 10);
+            v /= 10;
+        } while (v != 0);
+        if (i < 0) {
+            digits[0] = '-';
+        }
+        String s = new String();
+        String.initChars(s, 0, digits.length, digits);
+        return s;
     }
 
     public static String toHexString(int i) {
