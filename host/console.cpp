@@ -11,24 +11,36 @@ namespace {
 constexpr char16_t kConsolePrefix[] = u"[JAVA]";
 constexpr int32_t kPrefixUnits = 6;
 
-// One write per line, so lines of different threads never interleave.
-void StdoutSink(const std::string& line) {
-  std::string text = line + "\n";
-  std::fwrite(text.data(), 1, text.size(), stdout);
+// One write per record, so lines of different threads never interleave.
+void StdoutWrite(const std::string& text, bool line_ends) {
+  std::string out = line_ends ? text + "\n" : text;
+  std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
 }
+
+void StdoutSink(const std::string& line) { StdoutWrite(line, true); }
 
 DebugLogSink g_sink = &StdoutSink;
 
 struct ConsoleLine {
   std::u16string text = kConsolePrefix;
+  bool continues = false;  // the last record was cut at the limit: this one goes on with its line
 } g_console;
 
-// The line as it is logged: without its terminating line feed.
-void FlushConsole() {
+// The line as it is logged: without its terminating line feed. A console line longer than a
+// record is several records; on standard output they are written one after the other without a
+// line break and the continuations without the prefix, so the program's line reads whole there
+// (a sink of its own gets each record as a line).
+void FlushConsole(bool line_ends) {
   std::u16string& t = g_console.text;
   if (t.size() > size_t(kPrefixUnits) && t.back() == u'\n') t.pop_back();
-  DebugLog(Utf16ToUtf8String(t));
+  if (g_sink == &StdoutSink) {
+    size_t from = g_console.continues ? size_t(kPrefixUnits) : 0;
+    StdoutWrite(Utf16ToUtf8String(t.substr(from)), line_ends);
+  } else {
+    DebugLog(Utf16ToUtf8String(t));
+  }
+  g_console.continues = !line_ends;
   t.resize(kPrefixUnits);
 }
 
@@ -40,10 +52,17 @@ void DebugLog(const std::string& line) { g_sink(line); }
 
 void ConsoleWrite(uint16_t unit) {
   g_console.text.push_back(char16_t(unit));
-  if (unit == '\n' || g_console.text.size() >= size_t(kConsoleLineUnits)) FlushConsole();
+  if (unit == '\n') {
+    FlushConsole(true);
+  } else if (g_console.text.size() >= size_t(kConsoleLineUnits)) {
+    FlushConsole(false);
+  }
 }
 
-void ResetConsoleForTest() { g_console.text.resize(kPrefixUnits); }
+void ResetConsoleForTest() {
+  g_console.text.resize(kPrefixUnits);
+  g_console.continues = false;
+}
 
 void ReportFatalError(const uint16_t* message, int32_t length) {
   char bytes[kFatalMessageBytes];

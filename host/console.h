@@ -1,6 +1,7 @@
 // The debug log and what goes to it: the console of System.out and System.err (lines prefixed
-// "[JAVA]", at most 511 units a line, prefix included), the fatal-error report and the
-// assertion report.
+// "[JAVA]", at most 511 units a record, prefix included; a longer line is cut into several
+// records, which standard output shows as the one line they make), the fatal-error report and
+// the assertion report.
 //
 // The console line buffer belongs to the VM thread (the only writer of System.out/err).
 #pragma once

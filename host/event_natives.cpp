@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "host/clock.h"
 #include "host/event_sink.h"
 #include "host/native_prototypes.h"
 #include "host/upcall_queue.h"
@@ -152,6 +153,8 @@ void Java_com_mivo_vm_NativeSignal_await__Ljava_lang_Object_2J(Ref event, uint32
 void Java_com_mivo_vm_NativeSignal_signal__Ljava_lang_Object_2(Ref event) {
   if (event != 0) Mivo_SignalEvent(event);
 }
+
+int32_t Java_com_mivo_vm_EventLoop_nowTicks__() { return int32_t(uint32_t(OPL_time_currentTimeMicros() >> 16)); }
 
 void Java_com_mivo_vm_EventDispatcher_openNativeSink__Ljava_lang_Object_2(Ref signal) {
   {

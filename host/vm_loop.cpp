@@ -21,8 +21,16 @@ VmInterface g_vm;
 LoopServices g_services;
 void (*g_thread_done)() = nullptr;
 
-// Created by the VM when its event dispatcher starts; until then every wait returns at once.
+// The wake event ("mivowakeup"): made when the loop starts, so that an idle VM thread always
+// sleeps on it. Its absence would make every wait return at once: a VM with nothing to run would
+// then spin through empty slices instead of sleeping until input, a timer or a native wakes it.
 std::atomic<platform::Event*> g_wake{nullptr};
+
+void CreateWakeEvent() {
+  if (g_wake.load() == nullptr) {
+    g_wake.store(new platform::Event(platform::Event::Mode::kAutoReset), std::memory_order_release);
+  }
+}
 
 struct TickState {
   std::atomic<int32_t> period_ms{0};
@@ -65,6 +73,7 @@ void SetLoopServices(const LoopServices& services) { g_services = services; }
 void SetVmThreadDoneHook(void (*done)()) { g_thread_done = done; }
 
 void VmMainLoop(int32_t argc, char** argv) {
+  CreateWakeEvent();
   g_tick.enabled = false;
   g_loop_flags.exit_requested = 0;
   g_loop_flags.life_finished = 0;
@@ -221,9 +230,7 @@ void OPL_event_waitWake(int32_t ms) { WaitWake(ms); }
 
 void OPL_event_createWakeEvent(uint32_t sink) {
   SetEventSink(sink);
-  if (g_wake.load() == nullptr) {
-    g_wake.store(new mivo::platform::Event(mivo::platform::Event::Mode::kAutoReset), std::memory_order_release);
-  }
+  CreateWakeEvent();
 }
 
 void OPL_time_setTimerPeriod(int32_t micros) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -39,23 +40,6 @@ std::string Hex(const char* text, uint32_t value) {
   std::snprintf(digits, sizeof digits, "0x%08x", value);
   return text + std::string(digits);
 }
-
-// The properties every image carries (System.getProperty's image table).
-constexpr const char* kImageProperties[][2] = {
-    {"microedition.smartcardslots", "0C"},
-    {"supports.mixing", "true"},
-    {"microedition.configuration", "CLDC-1.1"},
-    {"Ams.local-install-dir", "/LocalInstall/"},
-    {"microedition.io.file.FileConnection.version", "1.0"},
-    {"file.separator", "/"},
-    {"supports.audio.capture", "false"},
-    {"supports.recording", "false"},
-    {"microedition.platform", "Mivo-SwiftJC"},
-    {"microedition.encoding", "ISO-8859-1"},
-    {"supports.video.capture", "false"},
-    {"File.basedir", "/Installed/"},
-    {"microedition.profiles", "MIDP-2.0"},
-};
 
 std::u16string FromModifiedUtf8(std::string_view s) {
   std::u16string out;
@@ -746,8 +730,8 @@ std::map<uint32_t, uint32_t> ImagePass::MethodCodeLengths(uint32_t code_end) {
 Status ImagePass::WritePropertyTable(uint32_t* table) {
   uint32_t string_array_tr = TypeRecordOf("[Ljava.lang.String;");
   std::vector<std::vector<uint32_t>> buckets(kPropertyBuckets);
-  for (const auto& property : kImageProperties) {
-    std::u16string key = FromModifiedUtf8(property[0]), value = FromModifiedUtf8(property[1]);
+  for (const auto& property : options_.properties) {
+    std::u16string key = FromModifiedUtf8(property.first), value = FromModifiedUtf8(property.second);
     uint32_t k = 0, v = 0;
     LOADER_TRY(StringConstant(key, &k));
     LOADER_TRY(StringConstant(value, &v));
@@ -984,6 +968,28 @@ uint32_t ImageIdentity(const std::vector<uint8_t>& bytes) {
     h = (h ^ (identity ? 0 : bytes[i])) * 0x01000193;
   }
   return h;
+}
+
+
+Status ReadImageProperties(const std::string& path, std::vector<std::pair<std::string, std::string>>* out) {
+  std::ifstream in(path);
+  if (!in) return Status::Error("cannot read the properties table " + path);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    size_t name_end = line.find_first_of(" \t", start);
+    size_t value_start = name_end == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", name_end);
+    std::string where = path + ":" + std::to_string(number);
+    if (value_start == std::string::npos) return Status::Error(where + ": a property needs a name and a value");
+    std::string name = line.substr(start, name_end - start);
+    for (const auto& known : *out) {
+      if (known.first == name) return Status::Error(where + ": property " + name + " given twice");
+    }
+    out->emplace_back(name, line.substr(value_start));
+  }
+  return Status::Ok();
 }
 
 Status BuildImage(const BuilderOptions& options, BuiltImage* out) {

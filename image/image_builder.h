@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/native_names.h"
@@ -28,6 +29,8 @@ struct BuilderOptions {
   bool strict = false;       // a method bound to its error entry fails the build
   // The natives tables' rows (ReadNativeBindings): every native method of the image needs one.
   std::vector<NativeBinding> natives;
+  // The image's property table (ReadImageProperties: the components' properties.def), in order.
+  std::vector<std::pair<std::string, std::string>> properties;
   // Tests: shown the definer of every pass once its image is written (the last call is the
   // returned image's).
   std::function<void(loader::ClassDefiner&)> inspect;
@@ -46,6 +49,11 @@ struct BuiltImage {
 
   uint32_t Word(uint32_t address) const;
 };
+
+// Appends the properties of a table (one "name value" a line, the value running to the line's
+// end, blank lines and '#' lines skipped). A malformed line, or a name given twice across the
+// tables, is an error naming it.
+loader::Status ReadImageProperties(const std::string& path, std::vector<std::pair<std::string, std::string>>* out);
 
 // Builds the image. Errors name what is wrong (a missing class, a format error, a
 // method that cannot be compiled under strict, an image that outgrows its limits).

@@ -1,13 +1,14 @@
 // mivo-image-builder: the run-time image of a set of class directories, as ARM assembly.
 //
 //   mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]...
-//                      [--natives BINDING]... [--list-initialisers]
+//                      [--natives BINDING]... [--properties TABLE]... [--list-initialisers]
 //                      [--layout-classes LIST --layout-header OUT.h] -o OUT.S DIR...
 //
 // Every class under each DIR joins the image; a class of a --library directory joins only when
 // an image class refers to it (directly or through another class taken in). Every native method
 // needs its row in one of the BINDING files (scripts/natives.py makes them from the natives
-// tables). --layout-header also writes the layouts of the classes named in LIST (one dotted name
+// tables). The image's property table holds the properties of every TABLE (the components'
+// properties.def), in the order given. --layout-header also writes the layouts of the classes named in LIST (one dotted name
 // a line; # comments) as the definer laid them out (image/layout_header.h).
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,7 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 int Usage() {
   std::fprintf(stderr,
                "usage: mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]...\n"
-               "                          [--natives BINDING]... [--list-initialisers]\n"
+               "                          [--natives BINDING]... [--properties TABLE]... [--list-initialisers]\n"
                "                          [--layout-classes LIST --layout-header OUT.h] -o OUT.S DIR...\n");
   return 2;
 }
@@ -71,6 +72,12 @@ int main(int argc, char** argv) {
       libraries.push_back(argv[++i]);
     } else if (a == "--natives" && i + 1 < argc) {
       mivo::loader::Status read = ReadNativeBindings(argv[++i], &options.natives);
+      if (!read.ok()) {
+        std::fprintf(stderr, "mivo-image-builder: %s\n", read.message().c_str());
+        return 1;
+      }
+    } else if (a == "--properties" && i + 1 < argc) {
+      mivo::loader::Status read = ReadImageProperties(argv[++i], &options.properties);
       if (!read.ok()) {
         std::fprintf(stderr, "mivo-image-builder: %s\n", read.message().c_str());
         return 1;

@@ -10,6 +10,8 @@
 # option of the library). WEAK_EXTERNALS makes every run-time routine weak: for test programs
 # linked without the run-time core.
 #
+# Every image carries the properties of the components' properties.def tables.
+#
 # Every native method of the image is bound by its row in a natives table (cmake/natives.cmake:
 # the components' tables always, NATIVE_BINDINGS for fixture tables); a native without a row
 # fails the image build. Natives are strong references, so a native nobody defines fails the
@@ -27,6 +29,11 @@ include_guard(GLOBAL)
 include(CheckLinkerFlag)
 
 set(MIVO_IMAGE_BASE 0x01000000)
+
+# The image's property table (System.getProperty after the host's values and defaults): the
+# properties each component declares in its <component>/properties.def, components in name order.
+file(GLOB MIVO_PROPERTY_TABLES CONFIGURE_DEPENDS "${MIVO_ROOT}/*/properties.def")
+list(SORT MIVO_PROPERTY_TABLES)
 
 function(mivo_image_object_library name)
   cmake_parse_arguments(I "WEAK_EXTERNALS" "ENTRY" "CLASSES;NATIVES;NATIVE_BINDINGS" ${ARGN})
@@ -48,6 +55,9 @@ function(mivo_image_object_library name)
   foreach(binding "${MIVO_NATIVE_BINDING}" ${I_NATIVE_BINDINGS})
     list(APPEND args --natives "${binding}")
   endforeach()
+  foreach(table ${MIVO_PROPERTY_TABLES})
+    list(APPEND args --properties "${table}")
+  endforeach()
   set(dirs)
   set(stamps "${MIVO_API_STUBS_DIR}.stamp")
   foreach(t ${I_CLASSES})
@@ -58,7 +68,7 @@ function(mivo_image_object_library name)
     OUTPUT "${out}"
     COMMAND "${MIVO_IMAGE_BUILDER}" ${args} -o "${out}" ${dirs}
     DEPENDS ${I_CLASSES} mivo_api_stubs ${stamps} "${MIVO_IMAGE_BUILDER}" "${MIVO_NATIVE_BINDING}"
-            ${I_NATIVE_BINDINGS}
+            ${I_NATIVE_BINDINGS} ${MIVO_PROPERTY_TABLES}
     COMMENT "Run-time image ${name}"
     VERBATIM)
   add_library(${name} OBJECT "${out}")

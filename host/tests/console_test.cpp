@@ -22,6 +22,18 @@ class ConsoleTest : public ::testing::Test {
   static void Write(const std::u16string& s) {
     for (char16_t c : s) OPL_os_consoleWrite(int32_t(c));
   }
+  static std::string Utf8(const std::u16string& s) {
+    std::string out;
+    for (char16_t c : s) {
+      if (c < 0x80) {
+        out += char(c);
+      } else {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+      }
+    }
+    return out;
+  }
 };
 
 TEST_F(ConsoleTest, LinesCarryThePrefixAndEndAtLineFeedOrAt511Units) {
@@ -42,6 +54,23 @@ TEST_F(ConsoleTest, LinesCarryThePrefixAndEndAtLineFeedOrAt511Units) {
   ASSERT_EQ(g_lines.size(), 3u);
   Write(u"\n");
   EXPECT_EQ(g_lines.back(), "[JAVA]z");
+}
+
+// A line longer than a record loses nothing and reads whole on standard output: the records
+// follow one another without a line break there, the continuations without the prefix.
+TEST_F(ConsoleTest, ALongLineReadsWholeOnStandardOutput) {
+  SetDebugLogSink(nullptr);
+  std::u16string line;
+  for (int i = 0; i < 1200; ++i) line += char16_t(u'a' + i % 26);
+  line += u'\u00E9';
+  testing::internal::CaptureStdout();
+  Write(line + u"\nnext\n");
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "[JAVA]" + Utf8(line) + "\n[JAVA]next\n");
+  testing::internal::CaptureStdout();
+  Write(std::u16string(505, u'x'));  // exactly one full record: the line goes on after it
+  Write(u"\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[JAVA]" + std::string(505, 'x') + "\n");
 }
 
 TEST_F(ConsoleTest, FatalReportIsEightBitTextCutAfter1005Characters) {

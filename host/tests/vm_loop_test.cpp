@@ -214,12 +214,10 @@ TEST_F(VmLoopTest, TickTimerIsOneShotAndOnlyRequestsAReschedule) {
 }
 
 TEST_F(VmLoopTest, IdleVmThreadWakesForAnExitRequestFromAnotherThread) {
-  // The life idles without a timed wake-up until the host asks to exit; the VM then ends it.
+  // The life idles without a timed wake-up until the host asks to exit; the VM then ends it. The
+  // VM makes no wake event of its own (no event dispatcher runs): the loop's event must be there.
   VmInterface vm;
-  vm.start = [](int32_t argc, char** argv) {
-    OPL_event_createWakeEvent(0);
-    return FakeStart(argc, argv);
-  };
+  vm.start = &FakeStart;
   vm.run_slice = [](int32_t) {
     ++g_vm.total_slices;
     if (g_run_state.requested_state != kStateStop) return INT_MAX;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -40,10 +41,14 @@ std::vector<NativeBinding> TestNatives() {
   return natives;
 }
 
+const std::vector<std::pair<std::string, std::string>> kTestProperties = {
+    {"microedition.encoding", "ISO-8859-1"}, {"mivo.test.spaces", "a value  with spaces"}, {"file.separator", "/"}};
+
 loader::Status Build(std::vector<loader::ClassBytes> classes, const std::string& entry, BuiltImage* out) {
   BuilderOptions options;
   options.classes = std::move(classes);
   options.natives = TestNatives();
+  options.properties = kTestProperties;
   options.entry_class = entry;
   return BuildImage(options, out);
 }
@@ -312,6 +317,50 @@ TEST(ImageBuilder, TypeRecordsMatchTheirClasses) {
     uint32_t own = r.Method(square, r.MethodName(e));
     EXPECT_EQ(r.W(table + 8 + 4 * slot), r.W(own + offsetof(MethodEntry, code))) << r.MethodName(e);
   }
+}
+
+// The property table holds every property given, each pair in the bucket of its key's hash.
+TEST(ImageBuilder, PropertyTableHoldsTheGivenProperties) {
+  Reader r{Image()};
+  std::vector<uint32_t> buckets = r.Elements(r.Param(kParamPropertyTable));
+  ASSERT_EQ(buckets.size(), kPropertyBuckets);
+  std::vector<std::pair<std::string, std::string>> found;
+  for (uint32_t b = 0; b < buckets.size(); ++b) {
+    if (buckets[b] == 0) continue;
+    std::vector<uint32_t> pairs = r.Elements(buckets[b]);
+    ASSERT_EQ(pairs.size() % 2, 0u);
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+      std::string key = r.Text(pairs[i]);
+      uint32_t h = 0;
+      for (char ch : key) h = 31 * h + uint8_t(ch);
+      EXPECT_EQ(h & (kPropertyBuckets - 1), b) << key;
+      found.emplace_back(key, r.Text(pairs[i + 1]));
+    }
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::pair<std::string, std::string>> want = kTestProperties;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(found, want);
+}
+
+// The components' tables: "name value" lines; a line without a value, or a name two tables give,
+// is refused with its place.
+TEST(ImageBuilder, PropertyTablesAreReadAndCheckedLineByLine) {
+  auto write = [](const std::string& name, const std::string& text) {
+    std::string path = testing::TempDir() + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  };
+  std::vector<std::pair<std::string, std::string>> props;
+  loader::Status ok = ReadImageProperties(write("a.def", "# comment\n\n  a.b   x y \r\nc.d 1\n"), &props);
+  ASSERT_TRUE(ok.ok()) << ok.message();
+  EXPECT_EQ(props, (std::vector<std::pair<std::string, std::string>>{{"a.b", "x y "}, {"c.d", "1"}}));
+  std::string twice = write("b.def", "e.f 2\nc.d 3\n");
+  loader::Status again = ReadImageProperties(twice, &props);
+  EXPECT_EQ(again.message(), twice + ":2: property c.d given twice");
+  std::string bare = write("c.def", "lonely\n");
+  EXPECT_EQ(ReadImageProperties(bare, &props).message(), bare + ":1: a property needs a name and a value");
+  EXPECT_FALSE(ReadImageProperties(testing::TempDir() + "/missing.def", &props).ok());
 }
 
 // Every image object: image status bits, a non-zero identity hash, its own lock slot.

@@ -30,8 +30,7 @@ public final class EventDispatcher implements Runnable {
         this.handle = handle;
         // Native words arrive in the host's own ring; the host signals this queue's event when
         // some are waiting, and the dispatcher moves them over in its loop.
-        vmEventQueue.nativeSignal = NativeSignal.create();
-        openNativeSink(vmEventQueue.nativeSignal);
+        openNativeSink(vmEventQueue.signal);
     }
 
     public void start() {

@@ -6,9 +6,10 @@ package com.mivo.vm;
  * to the listener of its registration, unless that registration was removed meanwhile (its slot
  * may even hold a newer listener by then). A listener that throws loses only that event.
  *
- * Everything runs on the VM thread: posts from the host's slice, registrations from Java
- * threads, delivery on the registry's own thread. Until the thread's own signal event has its
- * Java face, the thread waits on the registry's monitor.
+ * Everything runs on the VM thread: posts from the upcall pump and Java threads, registrations
+ * from Java threads, delivery on the registry's own thread, which waits on a single-waiter signal
+ * event of the run-time core while the ring is empty. A post signals it only while the thread
+ * waits or is about to; the event remembers a signal given before the wait begins.
  */
 public final class EventListenerRegistry implements Runnable {
     static final int INITIAL_SLOTS = 16;
@@ -23,6 +24,7 @@ public final class EventListenerRegistry implements Runnable {
     int ringPut;
     int ringTake;
     boolean waiting;
+    private final Object wakeEvent = NativeSignal.create();
     Thread thread;
     boolean running = true;
     int dropped;  // events that found the ring at its largest and full
@@ -105,23 +107,22 @@ public final class EventListenerRegistry implements Runnable {
         ring[ringPut] = e;
         ringPut = (ringPut + 1) & (ring.length - 1);
         if (waiting) {
-            notify();
+            NativeSignal.signal(wakeEvent);
         }
         return true;
     }
 
     /** The next event, or null when the ring is empty after a wake-up. */
-    synchronized NativeEvent take() {
+    NativeEvent take() {
         waiting = true;
-        try {
-            if (ringTake == ringPut) {
-                wait();
-            }
-        } catch (InterruptedException ignored) {
-            // looks at the ring again
-        } finally {
-            waiting = false;
+        if (ringTake == ringPut) {
+            NativeSignal.await(wakeEvent, 0);
         }
+        waiting = false;
+        return takeQueued();
+    }
+
+    private synchronized NativeEvent takeQueued() {
         if (ringTake == ringPut) {
             return null;
         }

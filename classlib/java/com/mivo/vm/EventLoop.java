@@ -16,12 +16,11 @@ public class EventLoop extends EventLoopBase {
     }
 
     /**
-     * The tick clock: the microsecond clock shifted right by 16 (65.536 ms a tick), cut to 32
-     * bits. Taken from the millisecond clock until the host's microsecond clock has a native.
+     * The tick clock: the host's monotonic microsecond clock shifted right by 16 (65.536 ms a
+     * tick), cut to 32 bits. It is the scheduler's time base, so a wait of n ticks ends when the
+     * clock has moved n ticks, and setting the wall clock moves no timer.
      */
-    public static int nowTicks() {
-        return (int) ((System.currentTimeMillis() * 1000) >> 16);
-    }
+    public static native int nowTicks();
 
     /** Starts the loop's thread; it never returns. */
     public Thread newThread() {

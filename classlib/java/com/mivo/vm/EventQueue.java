@@ -6,8 +6,11 @@ package com.mivo.vm;
  * then the slot, then publishes takeIndex. A full queue loses the newest word. The word -1 is the
  * "empty" answer of take and never an event.
  *
- * The reader sleeps in waitForEvent. Until the run-time core's single-waiter signal event has its
- * Java face, the wait is on this object's monitor; signal wakes it.
+ * The reader sleeps in waitForEvent on the queue's signal event, a single-waiter event of the
+ * run-time core (NativeSignal): a put into the empty queue signals it, and so does the host when
+ * the queue's reader has native input waiting (the event dispatcher). A signal given while nobody
+ * waits makes the next wait return at once, so no wake-up is lost between a look at the queue and
+ * the wait. The event is pinned: the host holds its address.
  */
 public class EventQueue {
     static final int SLOTS = 256;
@@ -17,10 +20,8 @@ public class EventQueue {
     int itemsAddress;  // raw address of items[0] once the queue is opened to native writers
     int putIndex;
     int takeIndex;
-    private boolean signalled;
-    private boolean waiting;
-    /** Set when native writers feed this queue's reader: it then waits on this event instead. */
-    Object nativeSignal;
+    /** The reader's wake-up: the run-time core's single-waiter signal event. */
+    final Object signal;
 
     public EventQueue() {
         // A pinned queue keeps its ring pinned too: native writers hold its address.
@@ -28,6 +29,7 @@ public class EventQueue {
             HeapAllocator.setPinnedMode();
         }
         items = new int[SLOTS];
+        signal = NativeSignal.create();
     }
 
     /** Puts a word; a full queue loses it. Putting into an empty queue wakes the reader. */
@@ -68,40 +70,11 @@ public class EventQueue {
         if (takeIndex != putIndex) {
             return true;
         }
-        Object ev = nativeSignal;
-        if (ev != null) {
-            return NativeSignal.await(ev, timeoutMicros);
-        }
-        synchronized (this) {
-            if (waiting) {
-                throw new Error();
-            }
-            if (!signalled) {
-                waiting = true;
-                try {
-                    wait(timeoutMicros / 1000, (int) (timeoutMicros % 1000) * 1000);
-                } catch (InterruptedException e) {
-                    // an interrupted reader looks at its queue again
-                } finally {
-                    waiting = false;
-                }
-            }
-            boolean was = signalled;
-            signalled = false;
-            return was;
-        }
+        return NativeSignal.await(signal, timeoutMicros);
     }
 
     /** Wakes the reader (or makes its next wait return at once). */
     public void signal() {
-        Object ev = nativeSignal;
-        if (ev != null) {
-            NativeSignal.signal(ev);
-            return;
-        }
-        synchronized (this) {
-            signalled = true;
-            notify();
-        }
+        NativeSignal.signal(signal);
     }
 }
