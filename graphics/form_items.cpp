@@ -967,12 +967,19 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
           }
           x += kMarkSize + 4;
         }
+        // A label that starts with U+0007 and one character n is drawn n pixels further in,
+        // without those two characters (the application manager indents a suite's MIDlets so).
+        std::u16string label = d.Text(element + 1);
+        if (label.size() >= 2 && label[0] == u'\u0007') {
+          x += label[1];
+          label.erase(0, 2);
+        }
         ImageRef img = d.Image(element);
         if (img) {
           DrawImage(c, img->View(), x, row.y + kRowPadding, kTop | kLeft);
           x += img->record.width + 3;
         }
-        Text(c, g, plain, ink, x, row.y + kRowPadding + (row.h - 2 * kRowPadding - line) / 2, d.Text(element + 1));
+        Text(c, g, plain, ink, x, row.y + kRowPadding + (row.h - 2 * kRowPadding - line) / 2, label);
         if (popup && !w.popup_open) {
           // The arrow of a closed pop-up.
           SetColour(c, ink);

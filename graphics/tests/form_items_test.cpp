@@ -261,6 +261,30 @@ TEST(FormPenTest, ATapFocusesTheItemAndChoosesTheRow) {
   EXPECT_FALSE(s.form.OnPen(200, 250));  // nothing there
 }
 
+// A row label "\u0007" n "text" shows "text" n pixels further right: the same pixels, shifted.
+TEST(ListScreenTest, BellAndACountIndentTheRow) {
+  auto paint = [](const std::u16string& label, testing::Canvas* out) {
+    Screen s(kList, 240, 40);
+    ItemDesc d = Choice(1, kChoiceImplicit, {label}, 0);
+    d.kind = kItemList;
+    s.form.Put(d, 0, true);
+    GraphicsState g = out->State(0);
+    RenderContext c = RenderContext::For(g, &out->image);
+    s.form.Paint(c);
+  };
+  testing::Canvas plain(240, 40), indented(240, 40);
+  paint(u"Second", &plain);
+  paint(std::u16string(u"\u0007\u0010") + u"Second", &indented);
+  int32_t differing = 0;
+  for (int32_t y = 0; y < 40; ++y) {
+    for (int32_t x = 0; x + 16 < 200; ++x) {
+      EXPECT_EQ(PixelRow(indented.image, y)[x + 16], PixelRow(plain.image, y)[x]) << x << "," << y;
+    }
+    for (int32_t x = 0; x < 200; ++x) differing += PixelRow(indented.image, y)[x] != PixelRow(plain.image, y)[x];
+  }
+  EXPECT_GT(differing, 0);  // the text did move
+}
+
 TEST(TextRulesTest, AcceptancePerConstraint) {
   struct Case {
     int32_t constraints;
