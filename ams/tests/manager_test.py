@@ -5,12 +5,19 @@ exit status, database and saved screens are checked; the screens against the gol
 ams/tests/manager/goldens (pixel for pixel).
 
 usage: manager_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR --greeter JAR
-                       [--update-goldens] [--only NAME]
+                       [--update-goldens] [--keep DIR] [--only NAME]
+
+Sessions: the empty list; three suites in a folder; starting a MIDlet and coming back to its row;
+creating, renaming, moving and deleting folders (kept across restarts); installing from an
+address typed into the install screen with a pending warning answered; a suite's permission
+settings saved into the database; the discovery of the suites a web page links to; the test
+runner's loop against a server that hands out a queue of suites.
 
 With --update-goldens the screens are written into the goldens folder instead of compared (look
 at them before committing)."""
 import argparse
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -19,7 +26,10 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "lcdui", "tests", "canvas"))
+sys.path.insert(0, HERE)
 from midlet_check import compare  # noqa: E402
+from ota_server import OtaServer, Reply  # noqa: E402
+from install_test import descriptor, patched_jar  # noqa: E402
 
 GOLDENS = os.path.join(HERE, "manager", "goldens")
 FAILURES = []
@@ -65,14 +75,17 @@ class Device:
                 shutil.copy(jar, os.path.join(self.base, root + "suite.jar"))
 
     def session(self, name, script, screen="240x320", vm_args=()):
-        """Runs `mivo` with the script; answers the console lines, the status and the log."""
+        """Runs `mivo` with the script (None: no script, the run lasts until the VM ends); answers
+        the console lines, the status and the log."""
         work = os.path.join(self.root, "shots-" + name)
         os.makedirs(work, exist_ok=True)
-        path = os.path.join(self.root, name + ".input")
-        with open(path, "w") as f:
-            f.write("\n".join(script) + "\n")
+        env = dict(os.environ, MIVO_DEVICE_ROOT=self.root, MIVO_SCREEN=screen, MIVO_SHOT_DIR=work)
+        if script is not None:
+            path = os.path.join(self.root, name + ".input")
+            with open(path, "w") as f:
+                f.write("\n".join(script) + "\n")
+            env["MIVO_INPUT"] = path
         cmd = ([self.args.emulator] if self.args.emulator else []) + [self.args.mivo] + list(vm_args)
-        env = dict(os.environ, MIVO_DEVICE_ROOT=self.root, MIVO_INPUT=path, MIVO_SCREEN=screen, MIVO_SHOT_DIR=work)
         p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=600)
         lines = p.stdout.decode("utf-8", "replace").splitlines()
         self.work = work
@@ -82,6 +95,25 @@ class Device:
         with open(os.path.join(self.base, "selector.utf"), "rb") as f:
             data = f.read()
         return data[2:].decode("utf-8")
+
+    def tree(self):
+        """The database as nested names: "folder:NAME[...]", "suite:NAME(root)"; MIDlets left out."""
+        out, stack = [], [[]]
+        for line in self.database().replace(SEP, ",").splitlines():
+            kind, _, rest = line.partition("=")
+            name = rest.split(",")[0]
+            if kind == "folder":
+                stack[-1].append(["folder:" + name])
+                stack.append(stack[-1][-1])
+            elif kind == "endfolder":
+                stack.pop()
+            elif kind == "suite":
+                root = re.search(r"root=([^,]*)", rest)
+                stack[-1].append("suite:%s(%s)" % (name, root.group(1) if root else "?"))
+        return stack[0]
+
+    def files(self):
+        return sorted(os.listdir(self.base))
 
     def close(self):
         shutil.rmtree(self.root, ignore_errors=True)
@@ -115,7 +147,7 @@ def screens(args, dev, session, pictures, log):
         kept = os.path.join(args.keep, session + "-" + picture) if args.keep else None
         if kept:
             shutil.copy(actual, kept)
-        check(session + ": " + picture, compare(actual, golden), None, log)
+        check(session + ": " + picture, compare(actual, golden) if os.path.exists(golden) else "no golden", None, log)
 
 
 def empty_list(args):
@@ -146,10 +178,147 @@ def launch_and_return(args):
     dev.close()
 
 
+def typing(text):
+    return ["char " + c for c in text]
+
+
+def erase(n):
+    return ["key BACK"] * n
+
+
+def folders(args):
+    # A new folder "Tools" at the root, renamed "Utils"; Games moved into it; each step saved at
+    # once, so the next process (a new VM) shows them; then Games deleted with its three suites.
+    dev = Device(args, GAMES)
+    out, status, log = dev.session("folders", [
+        "until idle",
+        # the menu's "New folder"
+        "key F2", "until idle", "save menu.png", "key DOWN", "key ACTION", "until idle",
+    ] + erase(10) + typing("Tools") + ["until idle", "save name.png", "key F1", "until idle", "save created.png",
+        # rename the selected folder Tools: the menu's "Rename"
+        "key F2"] + ["key DOWN"] * 9 + ["key ACTION", "until idle"] + erase(5) + typing("Utils") + [
+        "key F1", "until idle",
+        # Games (the first row) into Utils: the menu's "Move to folder", then the chooser
+        "key UP", "key F2", "key DOWN", "key DOWN", "key ACTION", "until idle", "save chooser.png", "key F1",
+        "until idle", "save moved.png"])
+    check("folders: created, renamed, moved", (out, status, dev.tree()),
+          ([], 3, [["folder:Utils", ["folder:Games", "suite:Hello(s1_)", "suite:Notes(s3_)", "suite:Twins(s2_)"]]]),
+          log)
+    screens(args, dev, "folders", ["menu.png", "name.png", "created.png", "chooser.png", "moved.png"], log)
+    # The next process starts at the root: Utils; inside it Games, deleted with its suites.
+    out, status, log = dev.session("folders2", [
+        "until idle", "save root.png", "key ACTION", "until idle", "key F2", "until idle", "save menu.png"] + [
+        "key DOWN"] * 9 + ["key ACTION", "until idle", "save confirm.png", "key F1", "until idle", "save deleted.png"])
+    check("folders: Games deleted with its suites in the next process", (out, status, dev.tree(), dev.files()),
+          ([], 3, [["folder:Utils"]], ["selector.utf"]), log)
+    screens(args, dev, "folders2", ["root.png", "menu.png", "confirm.png", "deleted.png"], log)
+    dev.close()
+
+
+def serve_hello(args):
+    server = OtaServer()
+    jar = open(args.hello, "rb").read()
+    server.file("/apps/hello.jar", jar, "application/java-archive")
+    server.file("/apps/hello.jad", descriptor(len(jar)), "text/vnd.sun.j2me.app-descriptor")
+    return server
+
+
+def install_typed(args):
+    # Hello 1.0 is installed (placed by the fixture); installing it again from its address warns
+    # that this version is installed. Continue, accept the details and the unsigned suite, keep
+    # its data, and after the install decline to start it: the list shows Games with Hello
+    # selected.
+    server = serve_hello(args)
+    dev = Device(args, GAMES)
+    address = server.url("/apps/hello.jad")[len("http://"):]
+    out, status, log = dev.session("install", [
+        "until idle", "key F1", "until idle"] + typing(address) + [
+        "until idle", "save address.png", "key F1", "until idle", "save warning.png", "key F1", "until idle",
+        "save details.png", "key F1", "until idle", "save unsigned.png", "key F1", "until idle",
+        "save keep.png", "key F1", "until idle", "save installed.png", "key F2", "until idle", "save list.png"])
+    gets = server.gets()
+    check("install: fetched descriptor and archive", (out, status, gets.count("/apps/hello.jad"),
+                                                      gets.count("/apps/hello.jar")), ([], 3, 1, 1), log)
+    check("install: the suite's attributes stored", "s1_suite.utf" in dev.files(), True, log)
+    screens(args, dev, "install", ["warning.png", "details.png", "unsigned.png", "keep.png", "installed.png", "list.png"],
+            log)
+    dev.close()
+
+
+def permissions(args):
+    # Notes (unsigned): its automatic start (the fifth group shown) changed from asking to never,
+    # and saved as the group's marker in the suite's record.
+    dev = Device(args, GAMES)
+    out, status, log = dev.session("permissions", [
+        "until idle", "key ACTION", "until idle", "key DOWN", "key F2", "until idle", "save menu.png"] + [
+        "key DOWN"] * 12 + ["key ACTION", "until idle", "save form.png", "key DOWN", "key DOWN", "key DOWN", "key DOWN", "key DOWN",
+        "key ACTION", "until idle", "key DOWN", "key ACTION", "until idle", "save changed.png", "key F1",
+        "until idle", "save list.png"])
+    notes = re.search(r"suite=Notes[^\n]*", dev.database().replace(SEP, ",")).group(0)
+    check("permissions: saved into the suite's record", (out, status, re.search(r"fg_permissions=(\w+)", notes)
+                                                          and re.search(r"fg_permissions=(\w+)", notes).group(1)),
+          ([], 3, "NDDDDDD"), log)
+    screens(args, dev, "permissions", ["menu.png", "form.png", "changed.png"], log)
+    dev.close()
+
+
+def discovery(args):
+    # The fixture page lists its suites; the first ("My Game", a relative address) is installed.
+    server = OtaServer()
+    page = open(os.path.join(HERE, "manager", "page.html"), "rb").read().replace(b"PORT", str(server.port).encode())
+    server.file("/shop/index.html", page, "text/html")
+    dev = Device(args)
+    found = patched_jar(args.hello, os.path.join(dev.root, "found.jar"), MIDlet_Name="Found")
+    server.file("/shop/games/found.jar", open(found, "rb").read(), "application/java-archive")
+    server.file("/shop/games/hello.jad", descriptor(os.path.getsize(found), name="Found", jar_url="found.jar"),
+                "text/vnd.sun.j2me.app-descriptor")
+    address = server.url("/shop/index.html")[len("http://"):]
+    out, status, log = dev.session("discovery", [
+        "until idle", "key F1", "until idle"] + typing(address) + [
+        "key F1", "until idle", "save links.png", "key ACTION", "until idle", "key F1", "until idle",
+        "key F1", "until idle", "key F1", "until idle", "key F2", "until idle", "save list.png"])
+    check("discovery: the chosen link installed", (out, status, dev.tree()), ([], 3, ["suite:Found(s1_)"]), log)
+    screens(args, dev, "discovery", ["links.png", "list.png"], log)
+    dev.close()
+
+
+def tck_runner(args):
+    # The server hands out three suites (the second one's archive is missing), then nothing: each
+    # installed suite runs once in the next VM life and is removed after it; three failures to
+    # find the next descriptor end the run.
+    server = OtaServer()
+    queue = []
+    for n, name in enumerate(("Alpha", "Broken", "Gamma")):
+        path = os.path.join(tempfile.gettempdir(), "mivo-tck-%d-%d.jar" % (os.getpid(), n))
+        patched_jar(args.greeter, path, MIDlet_Name=name)
+        jar = open(path, "rb").read()
+        os.remove(path)
+        if name != "Broken":
+            server.file("/apps/%d.jar" % n, jar, "application/java-archive")
+        queue.append(Reply(200, descriptor(len(jar), name=name, jar_url="/apps/%d.jar" % n,
+                                           midlet=name + ", , greeter.Greeter"),
+                           [("Content-Type", "text/vnd.sun.j2me.app-descriptor")]))
+    queue.append(Reply(404, b"", reason="Not Found"))
+    server.route("/test/getNextApp.jad", *queue)
+    dev = Device(args)
+    out, status, log = dev.session("tck", None, vm_args=["-tck", server.url("/test/getNextApp.jad")])
+    ran = [l for l in out if l.endswith(" ran")]
+    check("tck: each installed suite ran once and went", (ran, status, dev.files()),
+          (["Alpha 1.0 ran", "Gamma 1.0 ran"], 3, ["selector.utf"]), log)
+    check("tck: three failures end the run", [l for l in out if l.startswith("TCK Runner: ")][-4:],
+          ["TCK Runner: install failed: JAD not found"] * 3 + ["TCK Runner: finished"], log)
+    dev.close()
+
+
 SESSIONS = {
     "empty": empty_list,
     "games": folder_with_suites,
     "launch": launch_and_return,
+    "folders": folders,
+    "install": install_typed,
+    "permissions": permissions,
+    "discovery": discovery,
+    "tck": tck_runner,
 }
 
 

@@ -2,6 +2,7 @@ package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
 import com.mivo.io.FileUtil;
+import com.mivo.midp.lcdui.ItemCommandsList;
 import com.mivo.util.Sorter;
 import com.mivo.util.UnsyncVector;
 import com.mivo.zip.ZipArchive;
@@ -18,6 +19,8 @@ import javax.microedition.lcdui.ImageItem;
 import javax.microedition.lcdui.Item;
 import javax.microedition.lcdui.List;
 import javax.microedition.lcdui.Spacer;
+import javax.microedition.lcdui.TextBox;
+import javax.microedition.lcdui.TextField;
 import javax.microedition.midlet.MIDlet;
 
 /**
@@ -40,6 +43,8 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     /** The running manager, or null. */
     static Manager current;
     static int messageTimeout = Alert.FOREVER;
+    /** Where the browser command opens the browser. */
+    static final String BROWSER_HOME = "http://";
 
     /** Set by the install screens while they run; cleared when the list or an alert shows. */
     boolean installing;
@@ -49,7 +54,13 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     private Image folderIcon;
     SelectorNode currentFolder;
     final Installer installer;
-    List list;
+    ItemCommandsList list;
+    final FolderScreens folders = new FolderScreens(this);
+    final DeleteScreens deletes = new DeleteScreens(this);
+    final SuiteDetails details = new SuiteDetails(this);
+    /** The install screens of the running or last install, for the back key. */
+    InstallScreen installScreen;
+    private TextBox addressBox;
     private final UnsyncVector ordinaryCommands = new UnsyncVector(10, 0);
     private final UnsyncVector preinstalledCommands = new UnsyncVector(10, 0);
     private final UnsyncVector folderCommands = new UnsyncVector(10, 0);
@@ -81,6 +92,9 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     final Command browserCommand = AmsCommands.of(115, 115, Command.SCREEN, 666666);
     final Command tckCommand = new Command("TCK Runner", Command.SCREEN, 100);
     final Command openFolderCommand = AmsCommands.of(65, 65, Command.ITEM, 10);
+    /** Installing from an address the user types. */
+    final Command installCommand = AmsCommands.of(900, 901, Command.SCREEN, 10);
+    private final Command installAddressCommand = AmsCommands.of(227, 9, Command.OK, 1);
 
     private static boolean iconsRegistered;
 
@@ -141,7 +155,62 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         }
         showFolder(currentFolder);
         restoreSelection();
-        showList();
+        switch (state.commandType) {
+        case CommandState.BROWSER_INSTALL:
+        case CommandState.INSTALL_RUN:
+        case CommandState.BROWSER_INSTALL_RUN:
+            state.splashShown = true;
+            if (isPageAddress(state.installUrl)) {
+                discoverFromPage(state.installUrl);
+            } else {
+                installFromCommandLine(state, state.installUrl);
+            }
+            break;
+        case CommandState.LOCAL_INSTALL:
+            state.splashShown = true;
+            String address = state.descriptorFile != null ? state.descriptorFile : state.jarUrl;
+            String jar = state.jarUrl;
+            state.descriptorFile = null;
+            installFromCommandLine(state, address).jarUrl = jar;
+            break;
+        default:
+            showList();
+            break;
+        }
+    }
+
+    /** An address the discovery of a page takes rather than the installer. */
+    static boolean isPageAddress(String address) {
+        String a = address == null ? "" : address.toLowerCase();
+        return a.endsWith(".html") || a.endsWith(".wml") || a.endsWith("/");
+    }
+
+    /** The install a command line asked for, through the install screens. */
+    private InstallRequest installFromCommandLine(CommandState state, String address) {
+        InstallRequest r = new InstallRequest(address, state.force, InstallRequest.FROM_COMMAND_LINE);
+        r.hidden = state.hidden;
+        r.measureMemory = state.memInstall;
+        r.userName = state.userName;
+        r.password = state.password;
+        if (state.jarUrl != null) {
+            r.jarUrl = state.jarUrl;
+            state.jarUrl = null;
+        }
+        if (state.sourceJadUrl != null) {
+            r.sourceJadUrl = state.sourceJadUrl;
+        }
+        pendingRequest = r;
+        InstallScreen.start(this, display, "MIDlet", r, false);
+        return r;
+    }
+
+    /** Lists the descriptors and archives a web page links to (the wait screen shows meanwhile). */
+    public void discoverFromPage(String address) {
+        PageDiscovery discovery = new PageDiscovery(this, address);
+        Form wait = buildWaitForm(I18N.getString(118), address, null);
+        wait.setCommandListener(discovery);
+        display.setCurrent(wait);
+        new Thread(discovery).start();
     }
 
     protected void pauseApp() {
@@ -179,7 +248,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         if (node.isSuite() || (node.isFolder() && node.parent != null)) {
             title = nameOf(node);
         }
-        List l = new List(title, List.IMPLICIT);
+        ItemCommandsList l = new ItemCommandsList(title, List.IMPLICIT);
         ordinaryCommands.removeAllElements();
         preinstalledCommands.removeAllElements();
         folderCommands.removeAllElements();
@@ -198,7 +267,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         for (int i = 0; i < rows.size(); i++) {
             SelectorNode n = (SelectorNode) rows.elementAt(i);
             entries[entryCount++] = n;
-            l.append(rowText(n), iconOf(n));
+            l.append(rowText(n), iconOf(n), rowCommands(n));
         }
         for (int i = 0; i < listCommands.size(); i++) {
             l.addCommand((Command) listCommands.elementAt(i));
@@ -210,6 +279,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         }
         if (l.size() > 0) {
             l.setSelectedIndex(0, true);
+            l.focusChanged(0);
         }
     }
 
@@ -236,6 +306,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
             }
         }
         listCommands.addElement(certificatesCommand);
+        listCommands.addElement(installCommand);
         listCommands.addElement(localInstallCommand);
         if (modifiable) {
             listCommands.addElement(newFolderCommand);
@@ -246,6 +317,15 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         if (SelectorStream.isTckRunnerEnabled()) {
             listCommands.addElement(tckCommand);
         }
+    }
+
+    /** A row's commands: those of its kind, then its default (open folder or open). */
+    private Command[] rowCommands(SelectorNode n) {
+        UnsyncVector set = n.isFolder() ? folderCommands : n.preinstalled ? preinstalledCommands : ordinaryCommands;
+        Command[] commands = new Command[set.size() + 1];
+        set.copyInto(commands);
+        commands[set.size()] = n.isFolder() ? openFolderCommand : openCommand;
+        return commands;
     }
 
     /**
@@ -325,13 +405,15 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
                 n.iconSet = n.firstChild.iconSet;
                 n.iconImage = n.firstChild.iconImage;
             }
+            Image standard = n.childCount == 1 ? midletIcon() : suiteIcon();
             if (!named(n)) {
-                return n.childCount == 1 ? midletIcon() : suiteIcon();
+                return standard;
             }
             if (n.iconSet == 1) {
+                // Until the loader has read it (and for good when it cannot), the usual icon.
                 iconsPending = true;
             }
-            return (Image) n.iconImage;
+            return n.iconImage != null ? (Image) n.iconImage : standard;
         }
         if (n.iconSet == 2 && n.iconImage != null) {
             return (Image) n.iconImage;
@@ -445,9 +527,11 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         return -1;
     }
 
+    /** Selects a row; its commands join the list's (a selection made here reports no focus). */
     void select(int row) {
         if (row >= 0 && row < list.size()) {
             list.setSelectedIndex(row, true);
+            list.focusChanged(row);
         }
     }
 
@@ -652,9 +736,49 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
             listCommand(c);
             return;
         }
+        if (d == addressBox) {
+            String address = addressBox.getString().trim();
+            addressBox = null;
+            if (c == installAddressCommand && address.length() > 0) {
+                installFromAddress(address);
+            } else {
+                showList();
+            }
+            return;
+        }
         // Cancel, or the end of an alert, on any other manager screen.
         pendingNode = null;
         showList();
+    }
+
+    /** The install command: a box for the address of a descriptor, an archive or a page. */
+    private void askAddress() {
+        addressBox = new TextBox(I18N.getString(902), "http://", 256, TextField.URL);
+        addressBox.addCommand(cancelCommand);
+        addressBox.addCommand(installAddressCommand);
+        addressBox.setCommandListener(this);
+        display.setCurrent(addressBox);
+    }
+
+    private void installFromAddress(String address) {
+        if (isPageAddress(address)) {
+            discoverFromPage(address);
+            return;
+        }
+        InstallRequest r = new InstallRequest(address, false, 0);
+        InstallScreen.start(this, display, r.suiteName, r, false);
+    }
+
+    /** The update command: the suite's download address again, as an update. */
+    private void update(SelectorNode suite) {
+        JadProperties a = SuiteCommit.installedAttributes(suite);
+        String address = a == null ? null : a.get("MIDlet-Jad-URL");
+        if (address == null) {
+            showMessage(I18N.getString(403), false, null);
+            return;
+        }
+        InstallRequest r = new InstallRequest(address, false, InstallRequest.FROM_UPDATE);
+        InstallScreen.start(this, display, nameOf(suite), r, true);
     }
 
     private void listCommand(Command c) {
@@ -672,11 +796,40 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
             exitSystem();
         } else if (c == aboutCommand) {
             showAbout();
+        } else if (c == installCommand) {
+            askAddress();
+        } else if (c == newFolderCommand) {
+            folders.askNewFolder();
+        } else if (c == deleteAllCommand) {
+            deletes.askDeleteAll();
+        } else if (c == certificatesCommand) {
+            new CertificateScreen(this).show();
+        } else if (c == localInstallCommand) {
+            new LocalInstallScreen(this).show();
+        } else if (c == browserCommand) {
+            AmsEnvironment.request(10, 0, BROWSER_HOME);
+        } else if (c == tckCommand) {
+            TCKRunner.start();
+            notifyDestroyed();
         } else if (c == cancelCommand) {
             CommandState state = Main.getCommandState();
             AmsEnvironment.notifyPlatform(1, -4, null);
             state.result = 0;
             finish();
+        } else if (node == null) {
+            return;
+        } else if (c == renameCommand) {
+            folders.askNewName(node);
+        } else if (c == moveCommand) {
+            folders.askMoveTarget(node);
+        } else if (c == deleteCommand) {
+            deletes.askDelete(node);
+        } else if (c == detailsCommand) {
+            details.show(node);
+        } else if (c == updateCommand) {
+            update(node.isMidlet() ? node.parent : node);
+        } else if (c == permissionsCommand) {
+            PermissionSettingsForm.show(this, node.isMidlet() ? node.parent : node);
         }
     }
 
@@ -690,7 +843,9 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
             exitSystem();
             return;
         }
-        if (shown == list) {
+        if (installing && installScreen != null) {
+            installScreen.handleBack();
+        } else if (shown == list) {
             listCommand(currentFolder.parent == null ? exitCommand : backCommand);
         } else {
             showList();

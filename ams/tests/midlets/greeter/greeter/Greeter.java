@@ -5,7 +5,7 @@ import javax.microedition.midlet.MIDlet;
 /** Says hello and ends at once, so the application manager comes back after it. */
 public class Greeter extends MIDlet {
     protected void startApp() {
-        System.out.println("Greeter " + getAppProperty("MIDlet-Version") + " ran");
+        System.out.println(getAppProperty("MIDlet-Name") + " " + getAppProperty("MIDlet-Version") + " ran");
         notifyDestroyed();
     }
 

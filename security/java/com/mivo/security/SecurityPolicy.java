@@ -233,6 +233,11 @@ public class SecurityPolicy {
     }
 
     /** The localised text of a mode 0..5. */
+    /** The interaction mode (0..5, the kind of question) of a function group: the settings list the groups by it. */
+    public static int getGroupMode(int group) {
+        return GROUP_QUESTION_KINDS[group];
+    }
+
     public static String getModeName(int mode) {
         return I18N.getString(MODE_TEXTS[mode]);
     }
