@@ -17,10 +17,11 @@
 #include "host/launcher.h"
 #include "host/main_window.h"
 #include "host/native_waiters.h"
+#include "host/properties.h"
 #include "host/upcall_queue.h"
 #include "host/text.h"
 #include "host/vm_loop.h"
-#include "io/sms_layer.h"
+#include "platform/sms_spool.h"
 #include "runtime/monitor/signal_event.h"
 #include "runtime/native/async_call.h"
 #include "runtime/native/services.h"
@@ -113,8 +114,17 @@ void PlugRealVm(mivo::host::VmInterface* vm) {
   mivo::vm::SetHost(host);
 }
 
+// "wireless.messaging.sms.smsc": the message centre's number, "+" and its digits; not set when
+// the centre has none.
+void SetMessageCentreProperty() {
+  std::string number;
+  if (mivo::platform::SpoolCentreNumber(&number)) {
+    mivo::host::SetProperty("wireless.messaging.sms.smsc", ("+" + number).c_str());
+  }
+}
+
 // The host's own parts around the slice loop: the user-interface thread and its main window,
-// native waiters and upcall queues, the messaging layer's start and its end of each life; a
+// native waiters and upcall queues, the message centre's number as a property; a
 // second start's install address goes to the main window.
 void PlugHostServices() {
   mivo::host::LoopServices services;
@@ -136,9 +146,8 @@ void PlugHostServices() {
   services.window_paused = [] { return OPL_os_isPaused() != 0; };
   services.loop_start = [] {
     OPL_os_startUiThread();
-    mivo::sms::StartUp();
+    SetMessageCentreProperty();
   };
-  services.life_end = [] { mivo::sms::EndLife(); };
   services.loop_end = [] { OPL_os_stopUi(); };
   mivo::host::SetLoopServices(services);
   mivo::host::LauncherHooks hooks;

@@ -12,12 +12,4 @@ namespace mivo::sms {
 // The push registry asks this for the SMS ports it watches.
 bool MessageWaiting(int32_t port, std::string* sender);
 
-// At the start of the VM thread: "wireless.messaging.sms.smsc" from the message centre's number
-// (platform/sms_spool.h), "+" and its digits; not set when the centre has none.
-void StartUp();
-
-// At the end of each VM life: the ports its connections held and the receiver's wait are
-// forgotten (a connection the life did not close must not keep its port from the next life).
-void EndLife();
-
 }  // namespace mivo::sms

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "host/console.h"
-#include "host/properties.h"
 #include "io/native_prototypes.h"
 #include "io/sms_layer.h"
 #include "io/sms_pdu.h"
@@ -26,6 +25,7 @@
 #include "runtime/native/async_call.h"
 #include "runtime/native/services.h"
 #include "runtime/native_interface.h"
+#include "runtime/vm/vm.h"
 
 using mivo::native::ArrayView;
 using mivo::native::LocalRefs;
@@ -136,18 +136,29 @@ bool MessageWaiting(int32_t port, std::string* sender) {
   return true;
 }
 
-void StartUp() {
-  std::string number;
-  if (!platform::SpoolCentreNumber(&number)) return;
-  mivo::host::SetProperty("wireless.messaging.sms.smsc", ("+" + number).c_str());
-}
+}  // namespace mivo::sms
 
+namespace {
+
+bool g_life_end_hook = false;
+
+// The end of a VM life: the ports its connections held and the receiver's wait are forgotten (a
+// connection the life did not close must not keep its port from the next life, and the next life
+// must not complete a wait token of this one).
 void EndLife() {
   g_open_ports.clear();
   g_receiver_token = 0;  // its call state died with the life
+  g_life_end_hook = false;
 }
 
-}  // namespace mivo::sms
+// The first port or wait of a life asks for the end of the life.
+void ForgetAtLifeEnd() {
+  if (g_life_end_hook) return;
+  g_life_end_hook = true;
+  mivo::vm::AtStop(&EndLife);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -191,6 +202,7 @@ int32_t Java_com_mivo_sms_NativeSms_segmentCount__IZ_3B(int32_t coding, uint32_t
 int32_t Java_com_mivo_sms_NativeSms_openPort__I(int32_t port) {
   if (port < 0 || port > 65535 || IsOpen(port)) return kIoError;
   g_open_ports.push_back(port);
+  ForgetAtLifeEnd();
   Java_com_mivo_sms_NativeSms_wakeReceiver__();
   return 0;
 }
@@ -205,7 +217,10 @@ int32_t Java_com_mivo_sms_NativeSms_receive___3I_3C_3B(Ref info, Ref sender, Ref
   g_receiver_token = 0;
   Incoming in;
   if (!FindIncoming(&in, IsOpen)) {
-    if (mivo::native::FirstAsyncCall()) g_receiver_token = mivo::native::RequestAsyncWait(kReceiveWaitMs);
+    if (mivo::native::FirstAsyncCall()) {
+      g_receiver_token = mivo::native::RequestAsyncWait(kReceiveWaitMs);
+      ForgetAtLifeEnd();
+    }
     return kNothing;
   }
   std::vector<uint8_t>& bytes = in.message.data;

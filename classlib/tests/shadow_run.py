@@ -47,6 +47,8 @@ def shadow_source(text, names):
     # Imports of shadowed classes would name the originals; in one package none is needed.
     text = re.sub(r"^import [\w.]+\.(\w+);\n",
                   lambda m: "" if m.group(1) in names else m.group(0), text, flags=re.M)
+    # The one String internal the shadowed classes use: on the desktop, a copy does the same.
+    text = text.replace("String.fromOwnedChars(", "new String(")
     return "package %s;\n%s" % (PACKAGE, text)
 
 

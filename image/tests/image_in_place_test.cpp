@@ -78,6 +78,7 @@ TEST(ImageInPlace, NativeStubsReachTheirNatives) {
     const auto* methods = reinterpret_cast<const MethodEntry*>(uintptr_t(classes[k] + kImageClassMembersOffset));
     for (uint32_t m = 0; m < c->method_count; ++m) {
       if (!(methods[m].flags & kMethodImplementedNatively)) continue;
+      if (Word(methods[m].code) == kLdrPcMinus4) continue;  // a direct native jumps to its routine
       EXPECT_EQ(Word(methods[m].code), kLdrIpPc0);
       (name == "imagetest.Main" ? probe_native : object_native) = Word(methods[m].code + 8);
     }

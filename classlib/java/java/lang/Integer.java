@@ -63,9 +63,7 @@ public final class Integer {
         if (i < 0) {
             digits[0] = '-';
         }
-        String s = new String();
-        String.initChars(s, 0, digits.length, digits);
-        return s;
+        return String.fromOwnedChars(digits);
     }
 
     public static String toHexString(int i) {

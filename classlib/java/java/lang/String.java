@@ -427,7 +427,7 @@ public final class String {
     }
 
     /** A String over chars, which nobody else may write afterwards. */
-    private static String fromOwnedChars(char[] chars) {
+    static String fromOwnedChars(char[] chars) {
         String s = new String();
         s.initDecoded(chars);
         return s;
