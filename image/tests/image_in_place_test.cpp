@@ -66,26 +66,27 @@ TEST(ImageInPlace, LiesAtItsAddressWithHeaderTablesAndStrings) {
 }
 
 // A native of a static library reaches its stub although only the image's weak reference names
-// it; one nobody links is 0.
+// it; one nobody links is 0 (RawMemory.storeByte: the class library's natives are not linked
+// here). A direct native is a jump to its routine, with no stub.
 TEST(ImageInPlace, NativeStubsReachTheirNatives) {
   const auto* table = reinterpret_cast<const ArrayHeader*>(uintptr_t(Param(kParamClassTable)));
   const uint32_t* classes = reinterpret_cast<const uint32_t*>(uintptr_t(Param(kParamClassTable) + kArrayElementsOffset));
-  uint32_t probe_native = 1, object_native = 1;
+  uint32_t probe_native = 1, library_native = 1;
   for (int32_t k = 0; k < table->length; ++k) {
     const auto* c = reinterpret_cast<const ClassObject*>(uintptr_t(classes[k]));
     std::string name = Text(c->name);
-    if (name != "imagetest.Main" && name != "java.lang.Object") continue;
+    if (name != "imagetest.Main" && name != "com.mivo.vm.RawMemory") continue;
     const auto* methods = reinterpret_cast<const MethodEntry*>(uintptr_t(classes[k] + kImageClassMembersOffset));
     for (uint32_t m = 0; m < c->method_count; ++m) {
       if (!(methods[m].flags & kMethodImplementedNatively)) continue;
-      if (Word(methods[m].code) == kLdrPcMinus4) continue;  // a direct native jumps to its routine
+      if (Word(methods[m].code) == kLdrPcMinus4) continue;
       EXPECT_EQ(Word(methods[m].code), kLdrIpPc0);
-      (name == "imagetest.Main" ? probe_native : object_native) = Word(methods[m].code + 8);
+      (name == "imagetest.Main" ? probe_native : library_native) = Word(methods[m].code + 8);
     }
   }
   EXPECT_NE(probe_native, 0u);   // from image_test_natives, a static library
   EXPECT_NE(probe_native, 1u);
-  EXPECT_EQ(object_native, 0u);  // the class library's natives: not linked here
+  EXPECT_EQ(library_native, 0u);
 }
 
 }  // namespace
