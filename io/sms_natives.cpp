@@ -140,22 +140,12 @@ bool MessageWaiting(int32_t port, std::string* sender) {
 
 namespace {
 
-bool g_life_end_hook = false;
-
 // The end of a VM life: the ports its connections held and the receiver's wait are forgotten (a
 // connection the life did not close must not keep its port from the next life, and the next life
 // must not complete a wait token of this one).
 void EndLife() {
   g_open_ports.clear();
   g_receiver_token = 0;  // its call state died with the life
-  g_life_end_hook = false;
-}
-
-// The first port or wait of a life asks for the end of the life.
-void ForgetAtLifeEnd() {
-  if (g_life_end_hook) return;
-  g_life_end_hook = true;
-  mivo::vm::AtStop(&EndLife);
 }
 
 }  // namespace
@@ -202,7 +192,7 @@ int32_t Java_com_mivo_sms_NativeSms_segmentCount__IZ_3B(int32_t coding, uint32_t
 int32_t Java_com_mivo_sms_NativeSms_openPort__I(int32_t port) {
   if (port < 0 || port > 65535 || IsOpen(port)) return kIoError;
   g_open_ports.push_back(port);
-  ForgetAtLifeEnd();
+  mivo::vm::AtStop(&EndLife);
   Java_com_mivo_sms_NativeSms_wakeReceiver__();
   return 0;
 }
@@ -219,7 +209,7 @@ int32_t Java_com_mivo_sms_NativeSms_receive___3I_3C_3B(Ref info, Ref sender, Ref
   if (!FindIncoming(&in, IsOpen)) {
     if (mivo::native::FirstAsyncCall()) {
       g_receiver_token = mivo::native::RequestAsyncWait(kReceiveWaitMs);
-      ForgetAtLifeEnd();
+      mivo::vm::AtStop(&EndLife);
     }
     return kNothing;
   }

@@ -124,7 +124,6 @@ void ForgetSocket(int32_t socket) {
 
 std::vector<int32_t> g_open_sockets;
 int32_t g_collected_references = 0;  // data-connection references of sockets the collector closed
-bool g_stop_hook = false;
 
 bool IsOpen(int32_t socket) {
   return std::find(g_open_sockets.begin(), g_open_sockets.end(), socket) != g_open_sockets.end();
@@ -164,7 +163,6 @@ void CloseAllAtStop() {
     }
   }
   g_collected_references = 0;
-  g_stop_hook = false;
 }
 
 // The collector's release of an unreachable connection (runs inside the collector): its socket,
@@ -176,10 +174,7 @@ void ReleaseLostConnection(int32_t socket) {
 }
 
 int32_t Opened(int32_t socket) {
-  if (!g_stop_hook) {  // the first socket of a VM life
-    g_stop_hook = true;
-    mivo::vm::AtStop(&CloseAllAtStop);
-  }
+  mivo::vm::AtStop(&CloseAllAtStop);
   g_open_sockets.push_back(socket);
   return socket;
 }

@@ -1,5 +1,6 @@
 #include "runtime/vm/vm.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -553,7 +554,10 @@ runtime::MapStatus RegisterCodeMap(const uint32_t* words, size_t word_count) {
 
 void UnregisterCodeMap(const uint32_t* words) { g_life.maps.Unregister(words); }
 
-void AtStop(void (*hook)()) { g_life.stop_hooks.push_back(hook); }
+void AtStop(void (*hook)()) {
+  std::vector<void (*)()>& hooks = g_life.stop_hooks;
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
 
 void SetExceptionTrace(bool on) {
   g_vm.except_trace = on ? 1 : 0;

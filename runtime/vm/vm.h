@@ -82,7 +82,8 @@ void AddRootSlot(uint32_t* slot);
 // reads of the map. A map is unregistered before its code is given back.
 runtime::MapStatus RegisterCodeMap(const uint32_t* words, size_t word_count);
 void UnregisterCodeMap(const uint32_t* words);
-// Runs at StopVm while the heap still exists, latest first.
+// Runs at StopVm while the heap still exists, latest first; a hook already set for this life is
+// not added again, so a component may ask at each use.
 void AtStop(void (*hook)());
 
 int32_t StartVm(int32_t argc, char** argv);
