@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <map>
 #include <random>
 #include <set>
@@ -352,7 +354,8 @@ TEST(RunningImage, ASuiteCompilesAgainstTheImageClasses) {
 // The same suite stored in one life and loaded in a fresh one: the stored image names the
 // running image by the identity read from its header.
 TEST(RunningImage, ASuiteStoredAgainstTheImageLoadsInAFreshLife) {
-  std::string path = ::testing::TempDir() + "/running_image_test.obj";
+  // Named by process so that two build trees running this test at once do not share the file.
+  std::string path = ::testing::TempDir() + "/running_image_test." + std::to_string(getpid()) + ".obj";
   loader::ClassId index = 0;
   {
     DeviceVm compiling;
