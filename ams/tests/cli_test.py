@@ -8,27 +8,12 @@ missing option values, and a failed command-line installation.
 usage: cli_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR"""
 import argparse
 import os
-import shutil
-import struct
 import sys
 
-from ams_device import FAILURES, PAST_SPLASH, DeviceRoot, check, png_pixels
+from ams_device import FAILURES, HELLO, PAST_SPLASH, DeviceRoot, check, png_pixels, suite
 
-SEP = ", \\\n\t"
-
-
-def node(kind, name, fields):
-    return kind + "=" + name + "".join(SEP + f for f in fields) + "\n"
-
-
-DATABASE = ("nextroot=2\n"
-            + node("suite", "Hello", ["vendor=mivo tests", "root=s1_", "num=1", "preinstalled=N", "removable=Y",
-                                      "install_time=0", "version=1.0"])
-            + node("midlet", "Hello", ["class=hello.HelloMIDlet"])
-            + node("suite", "Twins", ["vendor=mivo tests", "root=s2_", "num=2", "preinstalled=N", "removable=Y",
-                                      "install_time=0", "version=2.1"])
-            + node("midlet", "First", ["class=twins.First"])
-            + node("midlet", "Second", ["class=twins.Second"]))
+DATABASE = (HELLO.replace("nextroot=1", "nextroot=2")
+            + suite("Twins", "s2_", [("First", "twins.First", None), ("Second", "twins.Second", None)], version="2.1"))
 
 
 class Device(DeviceRoot):
@@ -38,11 +23,7 @@ class Device(DeviceRoot):
         DeviceRoot.__init__(self, args, "mivo-cli-")
         os.makedirs(self.base)
         if suites:
-            data = DATABASE.encode("utf-8")
-            with open(os.path.join(self.base, "selector.utf"), "wb") as f:
-                f.write(struct.pack(">H", len(data)) + data)
-            shutil.copy(args.hello, os.path.join(self.base, "s1_suite.jar"))
-            shutil.copy(args.twins, os.path.join(self.base, "s2_suite.jar"))
+            self.put_database(DATABASE, [(args.hello, "s1_"), (args.twins, "s2_")])
 
 
 def kilobytes(path):

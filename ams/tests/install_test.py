@@ -231,7 +231,7 @@ def preinstallation(args):
     shutil.copy(args.hello, os.path.join(folder, "lonely.jar"))  # archives alone are not taken
     out, status, log = dev.run()
     listed, _, _ = dev.run("-storageNames")
-    database = open(os.path.join(dev.base, "selector.utf"), "rb").read().decode("utf-8", "replace")
+    database = dev.database()
     check("preinstallation of a folder", (sorted(listed), database.count("preinstalled=Y"), database.count("removable=N")),
           (sorted(["s1_", "s2_", "    [1.1] Hello", "    [2.1] Hello"]), 2, 2), log)
     # The first descriptor of the listing is installed: the folder counts as done.

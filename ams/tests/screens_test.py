@@ -14,18 +14,12 @@ committing).
 usage: screens_test.py --mivo MIVO [--emulator QEMU] --hello JAR --failing JAR --goldens DIR [--update]"""
 import argparse
 import os
-import shutil
 import struct
 import sys
 import zlib
 
-from ams_device import FAILURES, DeviceRoot, check, compare, png_pixels
-
-SEP = ", \\\n\t"
-DATABASE = ("nextroot=1\n"
-            + "suite=Hello" + SEP + "vendor=mivo tests" + SEP + "root=s1_" + SEP + "num=1" + SEP + "preinstalled=N"
-            + SEP + "removable=Y" + SEP + "install_time=0" + SEP + "version=1.0\n"
-            + "midlet=Hello" + SEP + "class=hello.HelloMIDlet\n")
+import ams_device
+from ams_device import FAILURES, HELLO, DeviceRoot, check, png_pixels
 
 
 def png(width, height, pixel):
@@ -51,25 +45,14 @@ def stripes(x, y):
 class Device(DeviceRoot):
     def __init__(self, args, logo=None):
         DeviceRoot.__init__(self, args, "mivo-screens-")
-        os.makedirs(self.base)
-        data = DATABASE.encode("utf-8")
-        with open(os.path.join(self.base, "selector.utf"), "wb") as f:
-            f.write(struct.pack(">H", len(data)) + data)
-        shutil.copy(args.hello, os.path.join(self.base, "s1_suite.jar"))
+        self.put_database(HELLO, [(args.hello, "s1_")])
         if logo:
             with open(os.path.join(self.base, "_logo_8.png"), "wb") as f:
                 f.write(logo)
 
 
 def golden(args, actual, name, log):
-    """Compares actual with the golden name (or writes it with --update)."""
-    path = os.path.join(args.goldens, name)
-    if args.update:
-        shutil.copy(actual, path)
-        print("wrote " + path)
-        return
-    problem = "missing" if not os.path.exists(actual) else compare(actual, path)
-    check(name, problem, None, log if problem else ())
+    ams_device.golden(actual, os.path.join(args.goldens, name), args.update, log)
 
 
 def splashes(args):
