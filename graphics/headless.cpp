@@ -50,12 +50,23 @@ const char* Env(const char* name) {
 
 void SleepMillis(int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Sleeps ms, or less once the front end is stopping: the user-interface thread joins the runner
+// then, and gives up on its own end after a second (the process would then end with the runner's
+// thread still running).
+void SleepUnlessStopping(int32_t ms) {
+  for (int32_t left = ms; left > 0 && !g_run.stopping; left -= 10) SleepMillis(left < 10 ? left : 10);
+}
+
 // Every message posted to the form window before this call has been handled when it returns.
 // The event lives as long as the process: a sync that timed out may still be answered later.
+// A stopping front end does not wait (the form window's thread is the one ending it).
 bool SyncWithFormWindow() {
   static platform::Event* done = new platform::Event(platform::Event::Mode::kAutoReset);
   if (!platform::PostMessage(FormWindow(), kWmFormSync, 0, platform::LParam(done))) return false;
-  return done->Wait(1000);
+  for (int32_t waited = 0; waited < 1000 && !g_run.stopping; waited += 10) {
+    if (done->Wait(10)) return true;
+  }
+  return false;
 }
 
 void TakeShot() {
@@ -68,7 +79,7 @@ void RunnerMain() {
   platform::ScriptedInput input(FormWindow());
   input.SetTranslateKeys(true);
   platform::ScriptHooks hooks;
-  hooks.wait = [](int32_t ms) { SleepMillis(ms); };
+  hooks.wait = [](int32_t ms) { SleepUnlessStopping(ms); };
   hooks.until_idle = &WaitUntilIdle;
   hooks.save = [](const std::string& name, std::string* error) {
     SyncWithFormWindow();
@@ -89,10 +100,12 @@ void RunnerMain() {
   if (g_run.stopping) return;
   SyncWithFormWindow();
   TakeShot();
-  // Should nobody take the manager's exit request, the host's own exit request follows.
+  // Should nobody take the manager's exit request, the host's own exit request follows; a life
+  // that ended on the request and was followed by another (the next command) is left alone.
+  uint32_t life = OPL_event_lifeCount();
   PostSessionEndRequest();
-  for (int i = 0; i < 500 && !g_run.stopping; ++i) SleepMillis(10);
-  if (!g_run.stopping) OPL_event_requestExit();
+  for (int i = 0; i < 500 && !g_run.stopping && OPL_event_lifeCount() == life; ++i) SleepMillis(10);
+  if (!g_run.stopping && OPL_event_lifeCount() == life) OPL_event_requestExit();
 }
 
 }  // namespace

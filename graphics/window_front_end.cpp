@@ -118,9 +118,10 @@ class Session {
       if (!SendChanges()) return;
       if (fds[0].revents != 0 && !Receive()) return;
       if (close_deadline_ != Clock::time_point{} && Clock::now() >= close_deadline_) {
-        // Nobody ended the VM on the manager's request: the host's own exit request.
+        // Nobody ended the VM on the manager's request: the host's own exit request (not when
+        // that life ended and the next command's life runs).
         close_deadline_ = Clock::time_point{};
-        OPL_event_requestExit();
+        if (OPL_event_lifeCount() == close_life_) OPL_event_requestExit();
       }
     }
   }
@@ -258,6 +259,7 @@ class Session {
       case wire::Type::kClose:
         if (close_deadline_ == Clock::time_point{}) {
           Log("the window was closed; ending the session");
+          close_life_ = OPL_event_lifeCount();
           PostSessionEndRequest();
           close_deadline_ = Clock::now() + std::chrono::milliseconds(kCloseGraceMillis);
         }
@@ -278,6 +280,7 @@ class Session {
   bool pen_down_ = false;
   uint32_t pen_x_ = 0, pen_y_ = 0;
   Clock::time_point close_deadline_{};
+  uint32_t close_life_ = 0;
 };
 
 void LinkMain(Link* link) {

@@ -241,7 +241,12 @@ int32_t RunProcess(std::vector<std::string> args) {
   LoadRegistryProperties();
   if (args.empty()) args.push_back(kProgramName);
   ApplyPreinstallRule(&args);
-  if (args.size() > kMaxArguments) args.resize(kMaxArguments);
+  if (args.size() > kMaxArguments) {
+    // Dropping the rest would run another command than the one asked for.
+    DebugLog("mivo: too many arguments: " + std::to_string(args.size() - 1) + " given, at most " +
+             std::to_string(kMaxArguments - 1) + " are taken");
+    return -1;
+  }
   return StartVm(args);
 }
 

@@ -8,7 +8,7 @@
 
 namespace mivo::host {
 
-constexpr size_t kMaxArguments = 20;  // argument 0 included; later tokens are dropped
+constexpr size_t kMaxArguments = 20;  // argument 0 included; a longer command line is refused
 constexpr int32_t kMinHeapSize = 307200;
 constexpr int32_t kMaxHeapSize = 8388608;
 constexpr int64_t kMemoryMargin = 65536;  // needed beyond the -heapsize value

@@ -39,6 +39,7 @@ struct TickState {
 
 // True between a VM start and its stop, whichever way the life ended.
 bool g_life_open = false;
+std::atomic<uint32_t> g_lives_started{0};
 
 platform::OneShotTimer& TickTimer() {
   static platform::OneShotTimer timer(&OPL_time_timerCallback);
@@ -49,6 +50,7 @@ void StartLife() {
   OPL_event_reportRunState(0, 0, kStateStop, kStatePaused, 0);
   g_vm.start(g_run_state.argc, g_run_state.argv);
   g_life_open = true;
+  g_lives_started.fetch_add(1);
   OPL_event_reportRunState(0, 1, kStateStop, kStatePaused, 0);
 }
 
@@ -212,6 +214,8 @@ void OPL_event_requestExit() {
   g_loop_flags.exit_requested = 1;
   OPL_event_wakeVm();
 }
+
+uint32_t OPL_event_lifeCount() { return g_lives_started.load(); }
 
 int32_t OPL_event_runStateCallback(int32_t phase, int32_t done, int32_t current, int32_t new_state, int32_t status,
                                    int32_t value) {

@@ -109,6 +109,9 @@ int32_t OPL_event_lastSliceResult();
 // How long the slice that runs now has run, in ms; 0 while no slice runs.
 uint32_t OPL_event_sliceRunningMillis();
 void OPL_event_requestExit();
+// How many VM lives have started in this process: a front end that asked a life to end checks
+// it before it follows up with the exit request, so that it never ends the next life.
+uint32_t OPL_event_lifeCount();
 int32_t OPL_event_runStateCallback(int32_t phase, int32_t done, int32_t current, int32_t new_state,
                                    int32_t status, int32_t value);
 void OPL_event_wakeVm();

@@ -8,73 +8,22 @@ missing option values, and a failed command-line installation.
 usage: cli_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR"""
 import argparse
 import os
-import shutil
-import struct
-import subprocess
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "lcdui", "tests", "canvas"))
-from midlet_check import png_pixels  # noqa: E402
+from ams_device import FAILURES, HELLO, PAST_SPLASH, DeviceRoot, check, png_pixels, suite
 
-FAILURES = []
-SEP = ", \\\n\t"
+DATABASE = (HELLO.replace("nextroot=1", "nextroot=2")
+            + suite("Twins", "s2_", [("First", "twins.First", None), ("Second", "twins.Second", None)], version="2.1"))
 
 
-def node(kind, name, fields):
-    return kind + "=" + name + "".join(SEP + f for f in fields) + "\n"
+class Device(DeviceRoot):
+    """A device root with two suites placed by fixtures (Hello as s1_, Twins as s2_)."""
 
-
-DATABASE = ("nextroot=2\n"
-            + node("suite", "Hello", ["vendor=mivo tests", "root=s1_", "num=1", "preinstalled=N", "removable=Y",
-                                      "install_time=0", "version=1.0"])
-            + node("midlet", "Hello", ["class=hello.HelloMIDlet"])
-            + node("suite", "Twins", ["vendor=mivo tests", "root=s2_", "num=2", "preinstalled=N", "removable=Y",
-                                      "install_time=0", "version=2.1"])
-            + node("midlet", "First", ["class=twins.First"])
-            + node("midlet", "Second", ["class=twins.Second"]))
-
-
-class Device:
     def __init__(self, args, suites=True):
-        self.args = args
-        self.root = tempfile.mkdtemp(prefix="mivo-cli-")
-        self.base = os.path.join(self.root, "Windows", "appdb")
+        DeviceRoot.__init__(self, args, "mivo-cli-")
         os.makedirs(self.base)
         if suites:
-            data = DATABASE.encode("utf-8")
-            with open(os.path.join(self.base, "selector.utf"), "wb") as f:
-                f.write(struct.pack(">H", len(data)) + data)
-            shutil.copy(args.hello, os.path.join(self.base, "s1_suite.jar"))
-            shutil.copy(args.twins, os.path.join(self.base, "s2_suite.jar"))
-
-    def run(self, *vm_args, env=None):
-        """Runs mivo headless; a MIDlet that does not end by itself is ended once all settled."""
-        cmd = ([self.args.emulator] if self.args.emulator else []) + [self.args.mivo] + list(vm_args)
-        script = os.path.join(self.root, "idle.input")
-        with open(script, "w") as f:
-            f.write("until idle\n")
-        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           env=dict(os.environ, MIVO_DEVICE_ROOT=self.root, MIVO_INPUT=script, **(env or {})),
-                           timeout=600)
-        lines = p.stdout.decode("utf-8", "replace").splitlines()
-        return [l[len("[JAVA]"):] for l in lines if l.startswith("[JAVA]")], p.returncode, lines
-
-    def files(self):
-        return sorted(os.listdir(self.base))
-
-    def close(self):
-        shutil.rmtree(self.root, ignore_errors=True)
-
-
-def check(name, actual, expected, log=()):
-    ok = actual == expected
-    print(("ok   " if ok else "FAIL ") + name)
-    if not ok:
-        print("  expected: %r\n  actual:   %r" % (expected, actual))
-        for line in log:
-            print("  | " + line)
-        FAILURES.append(name)
+            self.put_database(DATABASE, [(args.hello, "s1_"), (args.twins, "s2_")])
 
 
 def kilobytes(path):
@@ -103,7 +52,7 @@ def listing(args):
 def running(args):
     dev = Device(args)
     shot = os.path.join(dev.root, "screen.png")
-    out, status, log = dev.run("-run", "1", env={"MIVO_SCREEN": "176x208", "MIVO_SHOT": shot})
+    out, status, log = dev.run("-run", "1", env={"MIVO_SCREEN": "176x208", "MIVO_SHOT": shot}, script=PAST_SPLASH)
     check("-run 1", (out, status), (["Hello from Hello 1.0"], 3), log)
     # Its first screen reached the headless front end: the Canvas (between the title and the
     # soft-key bars) is green from its left edge to the middle.
@@ -157,6 +106,16 @@ def errors(args):
     out2, status2, log2 = dev.run("-storageNames")
     check("-rename 2.1 to a name with a comma and a backslash", out2,
           ["s1_", "    [1.1] Hello", "s2_", "    [2.1] Eins, \\erste", "    [2.2] Second"], log + log2)
+    dev.close()
+    # A database save that cannot write its temporary file fails the command (it used to count
+    # as done): the rename is refused and the database keeps the old name.
+    dev = Device(args)
+    os.makedirs(os.path.join(dev.base, "selector.wrt", "in-the-way"))
+    out, status, log = dev.run("-rename", "1.1", "Other")
+    out2, status2, log2 = dev.run("-storageNames")
+    check("-rename when selector.wrt cannot be written",
+          ([l.startswith("Command failed: java.io.IOException: cannot write ") and "selector.wrt" in l for l in out],
+           status, out2[:2]), ([True], 3, ["s1_", "    [1.1] Hello"]), log + log2)
     dev.close()
 
 

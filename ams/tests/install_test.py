@@ -10,22 +10,17 @@ import argparse
 import os
 import shutil
 import struct
-import subprocess
 import sys
-import tempfile
 import threading
 import time
 import zipfile
 
+from ams_device import FAILURES, PAST_SPLASH, DeviceRoot, check, png_pixels
 from ota_server import OtaServer, Reply
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "lcdui", "tests", "canvas"))
-from midlet_check import png_pixels  # noqa: E402
 
 JAD_TYPE = "text/vnd.sun.j2me.app-descriptor"
 JAR_TYPE = "application/java-archive"
 
-FAILURES = []
 TEMPORARY = ("t.p", "t.p.jah", "t.p.obj", "t.p.journal", "selector.wrt")
 
 
@@ -60,13 +55,11 @@ def patched_jar(src, dst, **changes):
     return dst
 
 
-class Device:
+class Device(DeviceRoot):
     """A device root with an "inbox" folder of suites to install (device path /inbox/)."""
 
     def __init__(self, args):
-        self.args = args
-        self.root = tempfile.mkdtemp(prefix="mivo-install-")
-        self.base = os.path.join(self.root, "Windows", "appdb")
+        DeviceRoot.__init__(self, args, "mivo-install-")
         self.inbox = os.path.join(self.root, "inbox")
         os.makedirs(self.inbox)
 
@@ -83,34 +76,6 @@ class Device:
             shutil.copy(jar, target)
         fields.setdefault("jar_url", os.path.basename(jar))
         self.put(jad_name, descriptor(os.path.getsize(target), **fields))
-
-    def run(self, *vm_args, vm=None, env=None):
-        """Runs mivo headless; a MIDlet that does not end by itself is ended once all settled."""
-        cmd = ([self.args.emulator] if self.args.emulator else []) + [vm or self.args.mivo] + list(vm_args)
-        script = os.path.join(self.root, "idle.input")
-        with open(script, "w") as f:
-            f.write("until idle\n")
-        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           env=dict(os.environ, MIVO_DEVICE_ROOT=self.root, MIVO_INPUT=script, **(env or {})),
-                           timeout=600)
-        lines = p.stdout.decode("utf-8", "replace").splitlines()
-        return [l[len("[JAVA]"):] for l in lines if l.startswith("[JAVA]")], p.returncode, lines
-
-    def files(self):
-        return sorted(os.listdir(self.base)) if os.path.isdir(self.base) else []
-
-    def close(self):
-        shutil.rmtree(self.root, ignore_errors=True)
-
-
-def check(name, actual, expected, log=()):
-    ok = actual == expected
-    print(("ok   " if ok else "FAIL ") + name)
-    if not ok:
-        print("  expected: %r\n  actual:   %r" % (expected, actual))
-        for line in log:
-            print("  | " + line)
-        FAILURES.append(name)
 
 
 SUITE_FILES = ["s1_.jah", "s1_.obj", "s1_suite.utf", "selector.utf"]
@@ -133,7 +98,8 @@ def local_install(args):
     dev = Device(args)
     dev.put_suite(args.hello)
     shot = os.path.join(dev.root, "screen.png")
-    out, status, log = dev.run("-installrun", "file:////inbox/hello.jad", env={"MIVO_SCREEN": "176x208", "MIVO_SHOT": shot})
+    out, status, log = dev.run("-installrun", "file:////inbox/hello.jad", env={"MIVO_SCREEN": "176x208", "MIVO_SHOT": shot},
+                               script=PAST_SPLASH)
     check("-installrun", (out, status, dev.files()), (["Hello from Hello 1.0"], 3, SUITE_FILES), log)
     # Its first screen reached the headless front end: green in the middle of the Canvas.
     width, height, rows = png_pixels(shot) if os.path.exists(shot) else (0, 0, [])
@@ -265,7 +231,7 @@ def preinstallation(args):
     shutil.copy(args.hello, os.path.join(folder, "lonely.jar"))  # archives alone are not taken
     out, status, log = dev.run()
     listed, _, _ = dev.run("-storageNames")
-    database = open(os.path.join(dev.base, "selector.utf"), "rb").read().decode("utf-8", "replace")
+    database = dev.database()
     check("preinstallation of a folder", (sorted(listed), database.count("preinstalled=Y"), database.count("removable=N")),
           (sorted(["s1_", "s2_", "    [1.1] Hello", "    [2.1] Hello"]), 2, 2), log)
     # The first descriptor of the listing is installed: the folder counts as done.

@@ -19,37 +19,17 @@ import argparse
 import os
 import re
 import shutil
-import struct
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "lcdui", "tests", "canvas"))
 sys.path.insert(0, HERE)
-from midlet_check import compare  # noqa: E402
+import ams_device  # noqa: E402
+from ams_device import FAILURES, PAST_SPLASH, SEP, DeviceRoot, check, folder, suite  # noqa: E402
 from ota_server import OtaServer, Reply  # noqa: E402
 from install_test import descriptor, patched_jar  # noqa: E402
 
 GOLDENS = os.path.join(HERE, "manager", "goldens")
-FAILURES = []
-SEP = ", \\\n\t"
-
-
-def node(kind, name, fields=()):
-    return kind + "=" + name + "".join(SEP + f for f in fields) + "\n"
-
-
-def suite(name, root, midlets, extra=()):
-    text = node("suite", name, ["vendor=mivo tests", "root=" + root, "num=%d" % len(midlets), "preinstalled=N",
-                                "removable=Y", "install_time=0", "version=1.0"] + list(extra))
-    for midlet_name, cls, icon in midlets:
-        text += node("midlet", midlet_name, (["icon=" + icon] if icon else []) + ["class=" + cls])
-    return text
-
-
-def folder(name, body):
-    return node("folder", name, ["modifiable=Y", "removable=Y", "modifiableContent=Y"]) + body + "endfolder=\n"
 
 
 # Three suites in a folder: one of a single MIDlet whose icon is in its archive, one of two MIDlets.
@@ -59,42 +39,23 @@ GAMES = ("nextroot=3\n"
                   + suite("Twins", "s2_", [("First", "twins.First", None), ("Second", "twins.Second", None)])))
 
 
-class Device:
+class Device(DeviceRoot):
     """A fresh device root with a database and the suites' archives."""
 
     def __init__(self, args, database=None):
-        self.args = args
-        self.root = tempfile.mkdtemp(prefix="mivo-manager-")
-        self.base = os.path.join(self.root, "Windows", "appdb")
+        DeviceRoot.__init__(self, args, "mivo-manager-")
         os.makedirs(self.base)
         if database is not None:
-            data = database.encode("utf-8")
-            with open(os.path.join(self.base, "selector.utf"), "wb") as f:
-                f.write(struct.pack(">H", len(data)) + data)
-            for jar, root in ((args.hello, "s1_"), (args.twins, "s2_"), (args.greeter, "s3_")):
-                shutil.copy(jar, os.path.join(self.base, root + "suite.jar"))
+            self.put_database(database, [(args.hello, "s1_"), (args.twins, "s2_"), (args.greeter, "s3_")])
 
     def session(self, name, script, screen="240x320", vm_args=()):
         """Runs `mivo` with the script (None: no script, the run lasts until the VM ends); answers
         the console lines, the status and the log."""
-        work = os.path.join(self.root, "shots-" + name)
-        os.makedirs(work, exist_ok=True)
-        env = dict(os.environ, MIVO_DEVICE_ROOT=self.root, MIVO_SCREEN=screen, MIVO_SHOT_DIR=work)
-        if script is not None:
-            path = os.path.join(self.root, name + ".input")
-            with open(path, "w") as f:
-                f.write("\n".join(script) + "\n")
-            env["MIVO_INPUT"] = path
-        cmd = ([self.args.emulator] if self.args.emulator else []) + [self.args.mivo] + list(vm_args)
-        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=600)
-        lines = p.stdout.decode("utf-8", "replace").splitlines()
-        self.work = work
-        return [l[len("[JAVA]"):] for l in lines if l.startswith("[JAVA]")], p.returncode, lines
-
-    def database(self):
-        with open(os.path.join(self.base, "selector.utf"), "rb") as f:
-            data = f.read()
-        return data[2:].decode("utf-8")
+        self.work = os.path.join(self.root, "shots-" + name)
+        os.makedirs(self.work, exist_ok=True)
+        # Every script first waits out the manager's start splash, which takes no keys.
+        return self.run(*vm_args, env={"MIVO_SCREEN": screen, "MIVO_SHOT_DIR": self.work},
+                        script=None if script is None else PAST_SPLASH + "\n".join(script) + "\n")
 
     def tree(self):
         """The database as nested names: "folder:NAME[...]", "suite:NAME(root)"; MIDlets left out."""
@@ -112,42 +73,15 @@ class Device:
                 stack[-1].append("suite:%s(%s)" % (name, root.group(1) if root else "?"))
         return stack[0]
 
-    def files(self):
-        return sorted(os.listdir(self.base))
-
-    def close(self):
-        shutil.rmtree(self.root, ignore_errors=True)
-
-
-def check(name, actual, expected, log=()):
-    ok = actual == expected
-    print(("ok   " if ok else "FAIL ") + name)
-    if not ok:
-        print("  expected: %r\n  actual:   %r" % (expected, actual))
-        for line in log:
-            print("  | " + line)
-        FAILURES.append(name)
-
 
 def screens(args, dev, session, pictures, log):
     """Each picture the session saved against its golden (or into the goldens with --update-goldens)."""
     for picture in pictures:
         actual = os.path.join(dev.work, picture)
-        golden = os.path.join(GOLDENS, session + "-" + picture)
-        if args.update_goldens:
-            if os.path.exists(actual):
-                shutil.copy(actual, golden)
-                print("wrote " + golden)
-            else:
-                check(session + ": " + picture + " saved", False, True, log)
-            continue
-        if not os.path.exists(actual):
-            check(session + ": " + picture + " saved", False, True, log)
-            continue
-        kept = os.path.join(args.keep, session + "-" + picture) if args.keep else None
-        if kept:
-            shutil.copy(actual, kept)
-        check(session + ": " + picture, compare(actual, golden) if os.path.exists(golden) else "no golden", None, log)
+        if args.keep and os.path.exists(actual):
+            shutil.copy(actual, os.path.join(args.keep, session + "-" + picture))
+        ams_device.golden(actual, os.path.join(GOLDENS, session + "-" + picture), args.update_goldens, log,
+                          session + ": " + picture)
 
 
 def empty_list(args):
@@ -168,11 +102,11 @@ def folder_with_suites(args):
 
 
 def launch_and_return(args):
-    # Notes is the second row of the folder; it runs in the next VM life and ends at once, and the
-    # manager comes back in the folder with that row selected.
+    # Notes is the second row of the folder; it runs in the next VM life (behind the splash of a
+    # run) and ends at once, and the manager comes back in the folder with that row selected.
     dev = Device(args, GAMES)
     out, status, log = dev.session("launch", ["until idle", "key RETURN", "until idle", "key DOWN", "key RETURN",
-                                              "wait 500", "until idle", "wait 500", "until idle", "save back.png"])
+                                              "wait 500", "until idle", "wait 3000", "until idle", "save back.png"])
     check("launch: the MIDlet ran once and the manager came back", (out, status), (["Greeter 1.0 ran"], 3), log)
     screens(args, dev, "launch", ["back.png"], log)
     dev.close()

@@ -57,10 +57,9 @@ def put(dev, relative, data):
 
 def domain_of_suite(dev):
     """The domain line of the installed suite in selector.utf, or None."""
-    path = os.path.join(dev.base, "selector.utf")
-    if not os.path.exists(path):
+    if not os.path.exists(os.path.join(dev.base, "selector.utf")):
         return None
-    found = re.search(r"domain=([A-Za-z0-9]+)", open(path, "rb").read().decode("utf-8", "replace"))
+    found = re.search(r"domain=([A-Za-z0-9]+)", dev.database())
     return found.group(1) if found else None
 
 

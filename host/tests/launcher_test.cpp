@@ -145,5 +145,23 @@ TEST_F(LauncherTest, MemoryCheckRefusesToStartTheVm) {
   EXPECT_EQ(g_log.back(), "Memory not enough : avil 1114112, need 1114112");
 }
 
+// Dropping arguments past the limit would run another command than the one asked for: a longer
+// command line is refused, said on the log, and no VM starts.
+TEST_F(LauncherTest, TooManyArgumentsAreRefusedNotCut) {
+  g_log.clear();
+  g_starts = 0;
+  SetDebugLogSink([](const std::string& line) { g_log.push_back(line); });
+  VmInterface vm;
+  vm.start = [](int32_t, char**) { return ++g_starts, 0; };
+  SetVm(vm);
+  Args args{"mivo.exe"};
+  for (int i = 0; i < int(kMaxArguments); ++i) args.push_back("-x" + std::to_string(i));
+  EXPECT_EQ(RunProcess(args), -1);
+  SetDebugLogSink(nullptr);
+  EXPECT_EQ(g_starts, 0);
+  ASSERT_FALSE(g_log.empty());
+  EXPECT_EQ(g_log.back(), "mivo: too many arguments: 20 given, at most 19 are taken");
+}
+
 }  // namespace
 }  // namespace mivo::host

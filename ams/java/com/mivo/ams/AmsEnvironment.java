@@ -40,9 +40,17 @@ public class AmsEnvironment {
 
     private static native int platformRequest(String url);
 
-    /** A splash exists for every code while no test runner is in use. */
+    /**
+     * A splash exists for every code while no test runner is in use; a MIDlet run in the
+     * developer mode (-midlet) shows none, so its screen is the first one.
+     */
     static boolean hasSplash(int code) {
-        return Main.getCommandState().tckRunner == null;
+        return Main.getCommandState().tckRunner == null && !Main.isDeveloperRun();
+    }
+
+    /** The image of a splash code (the icon loader's), or null. */
+    static javax.microedition.lcdui.Image splashImage(int code) {
+        return IconLoader.getImage(splashImageName(code));
     }
 
     /** The icon name of a splash code. */
@@ -61,6 +69,7 @@ public class AmsEnvironment {
         }
     }
 
+    /** Display options of the splash canvas; B: the user may end the splash with the pointer. */
     static boolean splashFlagA(int code) {
         return code == 1 || code == 8;
     }

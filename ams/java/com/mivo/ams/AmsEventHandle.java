@@ -54,6 +54,16 @@ final class AmsEventHandle extends NativeEventQueueHandle {
         if (request != REQUEST_EXIT) {
             return;
         }
+        if (Scheduler.isVmStopping()) {
+            // The schedule is ending (its exit splash may still show): its next command stands,
+            // and the manager's main thread ends the VM. Only a suite that runs once is still
+            // removed; anything else would start again with nobody left to end it.
+            CommandState command = Main.getCommandState();
+            if (command.nextCommand != CommandState.REMOVE) {
+                command.nextCommand = CommandState.NONE;
+            }
+            return;
+        }
         Main.getCommandState().nextCommand = CommandState.NONE;
         if (Scheduler.isVmRunning()) {
             Scheduler.setRequestedMode(Scheduler.MODE_STOPPED, 0);

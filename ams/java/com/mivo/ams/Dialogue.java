@@ -1,13 +1,17 @@
 package com.mivo.ams;
 
+import javax.microedition.lcdui.Command;
+import javax.microedition.lcdui.CommandListener;
+import javax.microedition.lcdui.Displayable;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * The one-screen MIDlet that reports a suite or MIDlet that failed: an error alert that the
- * user dismisses. Without a user interface the alert goes to the console and the dialogue ends
- * at once, so a headless schedule does not wait for a key that never comes.
+ * The one-screen MIDlet that reports a suite or MIDlet that failed: an error alert that the user
+ * dismisses with its command, which ends the dialogue. The text also goes to the console, so a
+ * headless run says why. Without a user interface the dialogue ends at once, so a schedule does
+ * not wait for a key that never comes.
  */
-public final class Dialogue extends MIDlet {
+public final class Dialogue extends MIDlet implements CommandListener {
     private final String title;
     private final String text;
 
@@ -31,6 +35,7 @@ public final class Dialogue extends MIDlet {
     }
 
     protected void startApp() {
+        System.out.println(title + ": " + text);
         if (!DisplayPort.get().showErrorAlert(this, title, text)) {
             notifyDestroyed();
         }
@@ -42,8 +47,8 @@ public final class Dialogue extends MIDlet {
     protected void destroyApp(boolean unconditional) {
     }
 
-    /** The alert's command: the dialogue ends. */
-    public void dismissed() {
+    /** The alert's command (any): the dialogue ends. */
+    public void commandAction(Command c, Displayable d) {
         notifyDestroyed();
     }
 }

@@ -54,17 +54,28 @@ public class DisplayPort {
     }
 
     /**
-     * Shows an error alert that the user dismisses with its command (the dialogue's screen);
-     * false when it cannot be shown. Without a user interface the alert is written on the
-     * console and counts as dismissed at once.
+     * Shows an error alert that the user dismisses with its command, which ends the dialogue;
+     * false when it cannot be shown (no user interface: the dialogue then ends at once).
      */
     public boolean showErrorAlert(Dialogue dialogue, String title, String text) {
-        System.out.println(title + ": " + text);
         return false;
     }
 
-    /** The splash screen of a code (TaskManager.showSplash); false when none can be shown. */
-    public boolean showSplash(TaskManager manager, int code, Object waiter) {
-        return false;
+    /**
+     * Shows the splash of a code (TaskManager.showSplash) on the task manager's Display: its end
+     * is told to the task manager, or, with a waiter, to the waiter. Answers the splash, null when
+     * none can be shown.
+     */
+    public Object showSplash(TaskManager manager, int code, Object waiter) {
+        return null;
+    }
+
+    /** The splash ended (timer, user, or dismissSplash). */
+    public boolean isSplashDismissed(Object splash) {
+        return true;
+    }
+
+    /** Ends a splash now, as its own time-out would; nothing when it has ended. */
+    public void dismissSplash(Object splash) {
     }
 }

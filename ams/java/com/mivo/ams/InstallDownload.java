@@ -7,6 +7,7 @@ import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
+import javax.microedition.io.Connection;
 import javax.microedition.io.Connector;
 import javax.microedition.io.HttpConnection;
 
@@ -359,12 +360,22 @@ final class InstallDownload {
         HttpConnection c = installer.connection;
         installer.stream = null;
         installer.connection = null;
+        closeQuietly(in, c);
+    }
+
+    /**
+     * Closes what a transfer opened, its stream (an InputStream or OutputStream, or null) and
+     * then its connection (or null); a failure to close changes nothing, the transfer is over.
+     */
+    static void closeQuietly(Object stream, Connection c) {
         try {
-            if (in != null) {
-                in.close();
+            if (stream instanceof InputStream) {
+                ((InputStream) stream).close();
+            } else if (stream instanceof OutputStream) {
+                ((OutputStream) stream).close();
             }
         } catch (IOException e) {
-            // the transfer is over either way
+            // over either way
         }
         try {
             if (c != null) {

@@ -160,28 +160,11 @@ public final class InstallNotifier {
         } catch (ClassCastException e) {
             // not delivered
         } finally {
-            close(out, c);
+            InstallDownload.closeQuietly(out, c);
         }
         if (!delivered && key != null) {
             addPending(url, key, retries, text);
         }
         return delivered;
-    }
-
-    private static void close(OutputStream out, HttpConnection c) {
-        try {
-            if (out != null) {
-                out.close();
-            }
-        } catch (IOException e) {
-            // delivered or not, it is over
-        }
-        try {
-            if (c != null) {
-                c.close();
-            }
-        } catch (IOException e) {
-            // the same
-        }
     }
 }

@@ -1,8 +1,8 @@
 package com.mivo.ams;
 
 import com.mivo.io.FileUtil;
-import com.mivo.util.KeyValueList;
 import com.mivo.zip.ZipArchive;
+import java.io.ByteArrayInputStream;
 import java.io.IOException;
 
 /**
@@ -13,7 +13,7 @@ final class InstalledSuiteInfo {
     String vendor;
     String version;
     String descriptorUrl = "None";
-    final KeyValueList attributes = new KeyValueList();
+    final JadProperties attributes = new JadProperties(false);
 
     static InstalledSuiteInfo of(SelectorNode suite) {
         InstalledSuiteInfo info = new InstalledSuiteInfo();
@@ -39,7 +39,7 @@ final class InstalledSuiteInfo {
             try {
                 byte[] manifest = jar.readEntryBytes("META-INF/MANIFEST.MF");
                 if (manifest != null) {
-                    MIDletSuite.readAttributes(new String(manifest, "UTF-8"), info.attributes);
+                    info.attributes.loadManifest(new ByteArrayInputStream(manifest));
                 }
             } finally {
                 jar.close();

@@ -1,9 +1,8 @@
 package com.mivo.ams;
 
 import com.mivo.io.FileUtil;
-import com.mivo.io.NativeFile;
 import com.mivo.security.SuitePermissions;
-import com.mivo.util.KeyValueList;
+import java.io.ByteArrayInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 
@@ -12,7 +11,8 @@ import java.io.InputStream;
  * start, its storage name and the absolute prefix its files and record stores are named with.
  */
 public class MIDletSuite {
-    protected final KeyValueList attributes = new KeyValueList();
+    /** Read as the installer reads them (continuation lines joined), without its checks. */
+    protected final JadProperties attributes = new JadProperties(false);
     protected String midletClassName;
     public final String storageName;
     public final String storagePrefix;
@@ -29,12 +29,12 @@ public class MIDletSuite {
     public MIDletSuite(String descriptorFile, String className, String storageName) throws IOException {
         this(storageName);
         if (descriptorFile != null) {
-            readAttributes(readFile(descriptorFile), attributes);
+            attributes.loadDescriptor(new ByteArrayInputStream(NameValueProperties.readAll(descriptorFile)), "UTF-8");
         }
         InputStream manifest = MIDletSuite.class.getResourceAsStream("/META-INF/MANIFEST.MF");
         if (manifest != null) {
             try {
-                readAttributes(readStream(manifest), attributes);
+                attributes.loadManifest(manifest);
             } finally {
                 manifest.close();
             }
@@ -97,53 +97,5 @@ public class MIDletSuite {
 
     public void setSigned(boolean signed) {
         this.signed = signed;
-    }
-
-    /** "name: value" lines; a line without ':' is skipped; the first value of a name stays. */
-    static void readAttributes(String text, KeyValueList into) {
-        int start = 0;
-        while (start < text.length()) {
-            int end = text.indexOf('\n', start);
-            if (end < 0) {
-                end = text.length();
-            }
-            String line = text.substring(start, end);
-            start = end + 1;
-            int colon = line.indexOf(':');
-            if (colon <= 0) {
-                continue;
-            }
-            String key = line.substring(0, colon).trim();
-            if (into.get(key) == null) {
-                into.add(key, line.substring(colon + 1).trim());
-            }
-        }
-    }
-
-    private static String readFile(String path) throws IOException {
-        NativeFile file = NativeFile.open(path, NativeFile.MODE_READ);
-        try {
-            byte[] bytes = new byte[file.length()];
-            int n = 0;
-            while (n < bytes.length) {
-                int r = file.read(bytes, n, bytes.length - n);
-                if (r < 0) {
-                    break;
-                }
-                n += r;
-            }
-            return new String(bytes, 0, n, "UTF-8");
-        } finally {
-            file.close();
-        }
-    }
-
-    private static String readStream(InputStream in) throws IOException {
-        java.io.ByteArrayOutputStream out = new java.io.ByteArrayOutputStream();
-        byte[] buffer = new byte[512];
-        for (int n; (n = in.read(buffer)) > 0;) {
-            out.write(buffer, 0, n);
-        }
-        return new String(out.toByteArray(), "UTF-8");
     }
 }

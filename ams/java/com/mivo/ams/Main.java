@@ -39,6 +39,8 @@ public final class Main {
     private static CommandState commandState;
     private static boolean executing;
     private static boolean userInterfaceStarted;
+    /** This VM life runs a developer mode (-jar, -compile, -load, -midlet), not a command. */
+    private static boolean developerRun;
 
     private Main() {
     }
@@ -54,6 +56,7 @@ public final class Main {
     public static void main(String[] args) {
         // The developer modes: the stack traces of their programs show main calling launch.
         if (args.length > 0 && isDeveloperMode(args[0])) {
+            developerRun = true;
             String mode = args[0];
             if (mode.equals("-jar") && args.length >= 3) {
                 String mainClass = args[2];
@@ -334,6 +337,10 @@ public final class Main {
     public static SelectorNode getSuiteNode(int n) {
         Vector suites = SelectorStream.listSuites(null);
         return n >= 1 && n <= suites.size() ? (SelectorNode) suites.elementAt(n - 1) : null;
+    }
+
+    static boolean isDeveloperRun() {
+        return developerRun;
     }
 
     public static boolean isRunCommand() {

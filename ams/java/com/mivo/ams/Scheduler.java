@@ -148,14 +148,14 @@ public final class Scheduler {
     }
 
     /**
-     * The exit splash tells amsLock when it ends, at the latest on the task manager's time-out;
-     * the wait is bounded by the same time-out besides.
+     * The exit splash tells amsLock when it ends, at the latest on the task manager's own
+     * time-out; the wait is bounded besides, should no thread be left to end it.
      */
     private static void waitForSplash() {
-        long end = System.currentTimeMillis() + 2 * TaskManager.SPLASH_TIMEOUT_MS;
+        long limit = 2 * (TaskManager.SPLASH_TIMEOUT_MS + SplashCanvas.SEQUENCE_TIMEOUT_MS);
+        long end = System.currentTimeMillis() + limit;
         try {
-            for (long left = 2 * TaskManager.SPLASH_TIMEOUT_MS; left > 0 && taskManager.isShowingSplash();
-                    left = end - System.currentTimeMillis()) {
+            for (long left = limit; left > 0 && !taskManager.splashEnded(); left = end - System.currentTimeMillis()) {
                 amsLock.wait(left);
             }
         } catch (InterruptedException e) {

@@ -342,7 +342,9 @@ public final class SelectorStream {
         try {
             out = NativeFile.open(temp, NativeFile.MODE_WRITE);
         } catch (IOException e) {
-            return;  // no place for the temporary file: the old file stays
+            // The old file stays, and the caller learns that the change was not stored (an
+            // installation then rolls back instead of counting as done).
+            throw new IOException("cannot write " + temp + ": " + e.getMessage());
         }
         try {
             out.write(bytes, 0, bytes.length);

@@ -2,6 +2,9 @@ package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
 import com.mivo.util.UnsyncVector;
+import javax.microedition.lcdui.Command;
+import javax.microedition.lcdui.CommandListener;
+import javax.microedition.lcdui.Displayable;
 import javax.microedition.midlet.MIDlet;
 
 /**
@@ -12,7 +15,7 @@ import javax.microedition.midlet.MIDlet;
  *
  * Every operation runs under Scheduler.amsLock, taken by the caller or by the operation.
  */
-public final class TaskManager extends MIDlet {
+public final class TaskManager extends MIDlet implements CommandListener {
     public static final int LEVEL_NONE = 0;
     public static final int LEVEL_TASK_LIST = 1;
     public static final int LEVEL_SPLASH = 2;
@@ -29,11 +32,16 @@ public final class TaskManager extends MIDlet {
     public static final int INSTALL_IN_RUN = 0x800;
 
     /**
-     * How long a splash stays up. The task manager ends it then itself, whatever the screen did:
-     * a front end that never paints the splash (so never starts the canvas's own timer) must not
-     * hold the suite behind it, nor the end of the schedule behind the exit splash.
+     * How long a splash stays up from its first paint (from the first key of its hidden
+     * sequence: SplashCanvas.SEQUENCE_TIMEOUT_MS). A splash that is never painted (its Display
+     * never reaches the screen) would never start that timer, so the task manager ends every
+     * splash itself SPLASH_TIMEOUT_MS + SEQUENCE_TIMEOUT_MS after showing it: no front end holds
+     * the suite behind the start splash, nor the end of the schedule behind the exit splash.
      */
     public static final int SPLASH_TIMEOUT_MS = 1500;
+
+    /** The splash's hidden key sequence (three digit keys): it enables the test runner. */
+    static final String SPLASH_KEYS = "159";
 
     private final Object display;
     private int screenLevel;
@@ -46,8 +54,8 @@ public final class TaskManager extends MIDlet {
     private MIDletProxy terminateTask;
     private Object currentAlert;
     private final UnsyncVector alertQueue = new UnsyncVector(10, 0);
-    /** Counts the splashes shown, so that a time-out ends only its own splash. */
-    private int splashCount;
+    /** The splash shown (DisplayPort's), or null. */
+    private Object splash;
 
     TaskManager(Object display) {
         this.display = display;
@@ -111,10 +119,6 @@ public final class TaskManager extends MIDlet {
         return screenLevel == LEVEL_TASK_LIST;
     }
 
-    public boolean isShowingSplash() {
-        return screenLevel == LEVEL_SPLASH;
-    }
-
     /**
      * Shows the splash of a code (1 start, 2 exit, 4 and 8 the run splashes, 16 end of a run);
      * waiting: the party told at its end is amsLock, else this task manager. False when none is
@@ -137,42 +141,47 @@ public final class TaskManager extends MIDlet {
         if (!AmsEnvironment.hasSplash(code)) {
             return false;
         }
-        if (!DisplayPort.get().showSplash(this, code, wait ? Scheduler.amsLock : (Object) this)) {
+        Object shown = DisplayPort.get().showSplash(this, code, wait ? Scheduler.amsLock : null);
+        if (shown == null) {
             return false;
         }
+        splash = shown;
         command.splashShown = true;
         setLevel(LEVEL_SPLASH);
-        endSplashLater(++splashCount);
+        endSplashLater(shown);
         Scheduler.showTaskManager();
         return true;
     }
 
-    private void endSplashLater(final int splash) {
+    /** The splash shown last has ended (or none was shown). */
+    boolean splashEnded() {
+        return splash == null || DisplayPort.get().isSplashDismissed(splash);
+    }
+
+    private void endSplashLater(final Object shown) {
         Thread timeout = new Thread() {
             public void run() {
                 try {
-                    Thread.sleep(SPLASH_TIMEOUT_MS);
+                    Thread.sleep(SPLASH_TIMEOUT_MS + SplashCanvas.SEQUENCE_TIMEOUT_MS);
                 } catch (InterruptedException e) {
                     // end it now
                 }
-                synchronized (Scheduler.amsLock) {
-                    if (splashCount == splash) {
-                        splashDone();
-                    }
-                }
+                DisplayPort.get().dismissSplash(shown);
             }
         };
         timeout.start();
     }
 
-    /** The splash ended (its time-out, a key, or the pointer). */
-    public void splashDone() {
+    /** The splash ended: the next screen (its listener is this task manager). */
+    public void commandAction(Command c, Displayable d) {
         synchronized (Scheduler.amsLock) {
-            if (screenLevel == LEVEL_SPLASH) {
-                splashCount++;
-                showNextScreen(false);
+            if (c == SplashCanvas.DONE_COMMAND) {
+                if (screenLevel == LEVEL_SPLASH) {
+                    splash = null;
+                    showNextScreen(false);
+                }
+                Scheduler.amsLock.notifyAll();
             }
-            Scheduler.amsLock.notifyAll();
         }
     }
 

@@ -96,9 +96,17 @@ public class LifecycleTest {
     static void splashesEndOnTheirOwn() {
         System.out.println("-- splashes that are never painted");
         DisplayPort.install(new DisplayPort() {
-            public boolean showSplash(TaskManager manager, int code, Object waiter) {
+            public Object showSplash(TaskManager manager, int code, Object waiter) {
                 System.out.println("  splash " + code + (waiter == Scheduler.amsLock ? ", the schedule waits" : ""));
-                return true;
+                return new UnpaintedSplash(manager, code, waiter);
+            }
+
+            public boolean isSplashDismissed(Object splash) {
+                return ((UnpaintedSplash) splash).ended;
+            }
+
+            public void dismissSplash(Object splash) {
+                ((UnpaintedSplash) splash).end();
             }
         });
         try {
@@ -108,6 +116,37 @@ public class LifecycleTest {
         }
         DisplayPort.install(new DisplayPort());
         System.out.println("  schedule ended");
+    }
+
+    /** A splash that is never painted: only the task manager's own time-out ends it. */
+    static final class UnpaintedSplash {
+        final TaskManager manager;
+        final int code;
+        final Object waiter;
+        boolean ended;
+
+        UnpaintedSplash(TaskManager manager, int code, Object waiter) {
+            this.manager = manager;
+            this.code = code;
+            this.waiter = waiter;
+        }
+
+        void end() {
+            synchronized (this) {
+                if (ended) {
+                    return;
+                }
+                ended = true;
+            }
+            System.out.println("  splash " + code + " ends on the task manager's time-out");
+            if (waiter == null) {
+                manager.commandAction(SplashCanvas.DONE_COMMAND, null);
+            } else {
+                synchronized (waiter) {
+                    waiter.notifyAll();
+                }
+            }
+        }
     }
 
     /** Ends once it is in the foreground. */

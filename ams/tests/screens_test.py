@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""The application manager's own screens, headless through the default `mivo`:
+
+- the start splash of `-run 1` (a suite placed by fixtures): text 217 without an image, the
+  image "_logo_8.png" of the base directory centred, and a taller image shrunk to the screen's
+  height with its proportions kept; after the splash the suite's Canvas comes forward;
+- the error dialogue: a MIDlet whose startApp throws (its description, a manifest value wrapped
+  onto a continuation line, read whole) shows an error Alert; a MIDlet class that does not exist
+  gives the "could not be started" text.
+
+Goldens are compared pixel for pixel; --update writes them instead (look at them before
+committing).
+
+usage: screens_test.py --mivo MIVO [--emulator QEMU] --hello JAR --failing JAR --goldens DIR [--update]"""
+import argparse
+import os
+import struct
+import sys
+import zlib
+
+import ams_device
+from ams_device import FAILURES, HELLO, DeviceRoot, check, png_pixels
+
+
+def png(width, height, pixel):
+    """An 8-bit RGB PNG of pixel(x, y) -> (r, g, b)."""
+    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def quadrants(x, y):
+    """40 x 30: red, green, blue and black quarters."""
+    return [(0xF8, 0, 0), (0, 0xFC, 0), (0, 0, 0xF8), (0, 0, 0)][(x >= 20) + 2 * (y >= 15)]
+
+
+def stripes(x, y):
+    """24 x 400: bands of 40 rows alternating blue and red, a black column at the left."""
+    return (0, 0, 0) if x == 0 else (0, 0, 0xF8) if (y // 40) % 2 == 0 else (0xF8, 0, 0)
+
+
+class Device(DeviceRoot):
+    def __init__(self, args, logo=None):
+        DeviceRoot.__init__(self, args, "mivo-screens-")
+        self.put_database(HELLO, [(args.hello, "s1_")])
+        if logo:
+            with open(os.path.join(self.base, "_logo_8.png"), "wb") as f:
+                f.write(logo)
+
+
+def golden(args, actual, name, log):
+    ams_device.golden(actual, os.path.join(args.goldens, name), args.update, log)
+
+
+def splashes(args):
+    cases = [("splash-text.png", None), ("splash-image.png", png(40, 30, quadrants)),
+             ("splash-tall.png", png(24, 400, stripes))]
+    for name, logo in cases:
+        dev = Device(args, logo)
+        shot = os.path.join(dev.root, "screen.png")
+        # The splash stays 1.5 s from its first paint: everything settles meanwhile (the suite's
+        # MIDlet starts behind it), then the suite's screen comes forward.
+        out, status, log = dev.run("-run", "1", env={"MIVO_SCREEN": "176x208", "MIVO_SHOT": shot,
+                                                     "MIVO_SHOT_DIR": dev.root},
+                                   script="until idle\nsave splash.png\nwait 3000\nuntil idle\n")
+        check("-run 1 with " + name, (out, status), (["Hello from Hello 1.0"], 3), log)
+        golden(args, os.path.join(dev.root, "splash.png"), name, log)
+        width, height, rows = png_pixels(shot) if os.path.exists(shot) else (0, 0, [])
+        middle = tuple(rows[height // 2][width // 2 * 3:width // 2 * 3 + 3]) if rows else ()
+        check("after " + name + " the suite's Canvas", (width, height, middle[:1], middle[2:]),
+              (176, 208, (0,), (0,)), log)
+        dev.close()
+
+
+def dialogue(args):
+    dev = DeviceRoot(args, "mivo-screens-")
+    shot = os.path.join(dev.root, "screen.png")
+    out, status, log = dev.run("-midlet", args.failing, "failing.Failing",
+                               env={"MIVO_SCREEN": "240x320", "MIVO_SHOT": shot})
+    check("a MIDlet whose startApp throws", (out, status), ([
+        "Described as: stops in startApp, as its test asks",
+        "Error: failing.Failing has stopped: java.lang.RuntimeException: as asked"], 0), log)
+    golden(args, shot, "dialogue.png", log)
+    out, status, log = dev.run("-midlet", args.failing, "failing.Missing")
+    check("a MIDlet class that does not exist", (out, status), ([
+        "Error: The application could not be started: java.lang.ClassNotFoundException: failing.Missing"], 4), log)
+    dev.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--mivo", required=True)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--hello", required=True)
+    parser.add_argument("--failing", required=True)
+    parser.add_argument("--goldens", required=True)
+    parser.add_argument("--update", action="store_true")
+    args = parser.parse_args()
+    os.makedirs(args.goldens, exist_ok=True)
+    splashes(args)
+    dialogue(args)
+    print("%d failed" % len(FAILURES))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
