@@ -15,6 +15,10 @@
 // (the screen as received, byte for byte what the headless front end saves), save-window NAME.png
 // (the window's scaled pixels) and close (as the window's close button). Files go to --shot-dir
 // (default: the current folder).
+//
+// The VM's sound (PCM messages) plays on the desktop's audio device, opened for each new format;
+// without one the window plays nothing and says so once. At the end the companion says how many
+// bytes of sound it played, when it played any.
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
@@ -103,6 +107,66 @@ int DefaultScale(int width, int height) {
   return 1;
 }
 
+// The VM's sound, queued on an SDL audio device opened for its format (SDL converts it to what
+// the device takes); a new format reopens the device.
+class Sound {
+ public:
+  Sound() = default;
+  ~Sound() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+  }
+  Sound(const Sound&) = delete;
+  Sound& operator=(const Sound&) = delete;
+
+  void Play(uint32_t rate, uint32_t channels, uint32_t bits, const std::vector<uint8_t>& samples) {
+    if (failed_ || samples.empty()) return;
+    if (device_ == 0 || rate != rate_ || channels != channels_ || bits != bits_) {
+      if (!Open(rate, channels, bits)) return;
+    }
+    if (SDL_QueueAudio(device_, samples.data(), Uint32(samples.size())) != 0) {
+      Fail(SDL_GetError());
+      return;
+    }
+    played_ += samples.size();
+  }
+
+  uint64_t played() const { return played_; }
+
+ private:
+  bool Open(uint32_t rate, uint32_t channels, uint32_t bits) {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Fail(SDL_GetError());
+      return false;
+    }
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = int(rate);
+    want.format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;  // the media layer's 8-bit sound is unsigned
+    want.channels = Uint8(channels);
+    want.samples = 1024;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device_ == 0) {
+      Fail(SDL_GetError());
+      return false;
+    }
+    rate_ = rate, channels_ = channels, bits_ = bits;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void Fail(const char* why) {
+    failed_ = true;
+    std::fprintf(stderr, "mivo-window: no sound: %s\n", why);
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  uint32_t rate_ = 0, channels_ = 0, bits_ = 0;
+  bool failed_ = false;
+  uint64_t played_ = 0;
+};
+
 class Companion {
  public:
   Companion(int fd, int scale, const std::string& shot_dir) : fd_(fd), scale_(scale), shot_dir_(shot_dir) {}
@@ -112,6 +176,8 @@ class Companion {
   }
   Companion(const Companion&) = delete;
   Companion& operator=(const Companion&) = delete;
+
+  uint64_t sound_played() const { return sound_.played(); }
 
   void Greet() {
     if (greeted_) return;
@@ -218,7 +284,7 @@ class Companion {
           if (w[1] == 0) std::fprintf(stderr, "mivo-window: the VM did not settle\n");
         }
         return;
-      case wire::Type::kPcm: return;  // sound comes with the media layer's sink
+      case wire::Type::kPcm: sound_.Play(w[0], w[1], w[2], m.tail); return;
       default: Die(1, "refused the VM's message: a second " + wire::TypeName(uint16_t(m.type)));
     }
   }
@@ -498,6 +564,7 @@ class Companion {
   Uint32 wait_until_ = 0;
   bool waiting_idle_ = false;
   uint32_t idle_token_ = 0;
+  Sound sound_;
 };
 
 [[noreturn]] void Usage() {
@@ -545,6 +612,10 @@ int main(int argc, char** argv) {
     Companion companion(fd, scale, shot_dir);
     if (!script.empty()) companion.LoadScript(script);
     status = companion.Run();
+    if (companion.sound_played() > 0) {
+      std::fprintf(stderr, "mivo-window: played %llu bytes of sound\n",
+                   static_cast<unsigned long long>(companion.sound_played()));
+    }
   }
   close(fd);
   SDL_Quit();

@@ -105,6 +105,8 @@ TEST(CompanionProtocol, RefusesMalformedMessages) {
       {"frame larger than a screen", Direction::kToCompanion, Words(Header(2, 0, 16), {0, 0, kMaxSide + 1, 0}),
        "frame of 2049x0 is larger than a screen"},
       {"PCM of three channels", Direction::kToCompanion, Words(Header(5, 0, 12), {8000, 3, 16}), "PCM of 3 channels"},
+      {"PCM at 0 Hz", Direction::kToCompanion, Words(Header(5, 0, 12), {0, 1, 16}), "PCM at 0 Hz"},
+      {"PCM at 192001 Hz", Direction::kToCompanion, Words(Header(5, 0, 12), {192001, 1, 16}), "PCM at 192001 Hz"},
       {"PCM of half a sample frame", Direction::kToCompanion, Pad(Words(Header(5, 0, 14), {8000, 2, 16}), 2),
        "PCM tail of 2 bytes is not whole sample frames"},
       {"PCM over its limit", Direction::kToCompanion, Header(5, 0, 12 + kMaxPcmBytes + 4), "PCM of"},

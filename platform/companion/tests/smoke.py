@@ -169,6 +169,9 @@ def session(window, work):
     err = proc.stderr.read()
     if status != 0:
         failures.append("status %d after the VM ended: %s" % (status, err))
+    # The PCM message played on SDL's dummy audio device.
+    if "played 16 bytes of sound" not in err:
+        failures.append("the sound was not played: %s" % err)
     checks = [("first.png", w, h, expected_first), ("first-x2.png", 2 * w, 2 * h, scaled(expected_first, w, 2)),
               ("rotated.png", h, w, rotated)]
     for name, ew, eh, pixels in checks:
