@@ -50,8 +50,9 @@ def run(cmd, env, failures, what):
 
 def main():
     ap = argparse.ArgumentParser()
-    for name in ("--root", "--build", "--jar", "--class", "--work"):
+    for name in ("--root", "--build", "--jar", "--work"):
         ap.add_argument(name, required=True)
+    ap.add_argument("--class", dest="cls", required=True)
     a = ap.parse_args()
     shutil.rmtree(a.work, ignore_errors=True)
     os.makedirs(a.work)
@@ -68,6 +69,7 @@ def main():
     failures = []
     try:
         shots = os.path.join(a.work, "with-window")
+        os.makedirs(shots)
         status, out = run([os.path.join(fake, "scripts", "with-window"), "--script", script, "--shot-dir", shots]
                           + emulator + [os.path.join(a.build, "arm", "mivo"), "-midlet", a.jar, a.cls],
                           env, failures, "scripts/with-window")

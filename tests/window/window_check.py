@@ -50,12 +50,13 @@ save nine.png
 """
 
 
-# The forms test's script (lcdui/tests/forms/form.input) up to its menu; the MIDlet stays up.
+# The forms test's script (lcdui/tests/forms/form.input) up to its menu, with RETURN for ACTION
+# (the window's Enter is the select key; it has no key of its own for ACTION).
 FORM_SCRIPT = """\
 until idle
 save form-start.png
 key DOWN
-key ACTION
+key RETURN
 key DOWN
 key DOWN
 char 1
@@ -64,7 +65,7 @@ char x
 char 2
 key DOWN
 key DOWN
-key ACTION
+key RETURN
 key DOWN
 key DOWN
 key RIGHT
