@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "graphics/display_rotation.h"
 #include "graphics/form_window.h"
 #include "graphics/headless.h"
 #include "host/console.h"
@@ -319,6 +320,11 @@ class Session {
         if (!settled) Log(why);
         return SendChanges() && Send(wire::Encode(wire::Type::kIdle, {w[0], settled ? 1u : 0u}));
       }
+      case wire::Type::kRotate:
+        // The VM hears of it as from the phone's own display; the new size comes back as SIZE.
+        if (w[0] != 0 && w[0] != 90 && w[0] != 180 && w[0] != 270) break;
+        RotateDisplay(int32_t(w[0]), true);
+        return true;
       case wire::Type::kClose:
         if (close_deadline_ == Clock::time_point{}) {
           Log("the window was closed; ending the session");

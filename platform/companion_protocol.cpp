@@ -25,6 +25,7 @@ constexpr TypeInfo kTypes[] = {
     {Type::kPen, Direction::kToVm, 3, Tail::kNone, "PEN"},
     {Type::kIdleRequest, Direction::kToVm, 1, Tail::kNone, "IDLE_REQUEST"},
     {Type::kClose, Direction::kToVm, 0, Tail::kNone, "CLOSE"},
+    {Type::kRotate, Direction::kToVm, 1, Tail::kNone, "ROTATE"},
 };
 
 // The largest payload of any message: a full frame of the largest screen.

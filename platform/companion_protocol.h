@@ -18,7 +18,7 @@
 namespace mivo::platform::companion {
 
 constexpr uint32_t kMagic = 0x5756494D;  // "MIVW" as little-endian bytes
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // 2: ROTATE
 constexpr size_t kHeaderBytes = 8;
 // A side of the screen: the framebuffer's own bound (platform/screen.h's kMaxScreenSide).
 constexpr uint32_t kMaxSide = 2048;
@@ -41,6 +41,7 @@ enum class Type : uint16_t {
   kPen = 19,        // {action: 0 move, 1 down, 2 up, x, y} in screen pixels
   kIdleRequest = 20,  // {token}
   kClose = 21,      // {}: the window was closed; the VM ends the session
+  kRotate = 22,     // {degrees: 0, 90, 180 or 270}: the user turned the phone
 };
 
 enum class Direction { kToCompanion, kToVm };

@@ -13,8 +13,10 @@
 // scripted_input.h): key-down KEY, key-up KEY, key KEY, char C, pen-down X Y, pen-move X Y, pen-up
 // X Y (screen pixels), wait MS, until idle (the VM settled and sent its screen), save NAME.png
 // (the screen as received, byte for byte what the headless front end saves), save-window NAME.png
-// (the window's scaled pixels) and close (as the window's close button). Files go to --shot-dir
-// (default: the current folder).
+// (the window's scaled pixels), rotate DEGREES (the user turns the phone to 0, 90, 180 or 270
+// degrees, as Ctrl+R turns it a quarter further) and close (as the window's close button). Files
+// go to --shot-dir (default: the current folder). The window takes the size the VM's screen
+// turns to.
 //
 // The VM's sound (PCM messages) plays on the desktop's audio device, opened for each new format;
 // without one the window plays nothing and says so once. At the end the companion says how many
@@ -344,6 +346,10 @@ class Companion {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
         return;
       case SDL_KEYDOWN: {
+        if (e.key.keysym.sym == SDLK_r && (e.key.keysym.mod & KMOD_CTRL) != 0) {
+          if (e.key.repeat == 0) Rotate((orientation_ + 90) % 360);
+          return;
+        }
         uint32_t vk = VirtualKeyOf(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
         if (vk == 0) return;
         // The key that goes up is the one that went down, whatever Shift did meanwhile.
@@ -531,6 +537,12 @@ class Companion {
         Save(a, command == "save-window");
         continue;
       }
+      if (command == "rotate") {
+        uint32_t degrees;
+        if (!b.empty() || !Number(a, 270, &degrees) || degrees % 90 != 0) ScriptError("bad rotation \"" + a + "\"");
+        Rotate(int(degrees));
+        return;
+      }
       if (command == "close" && a.empty()) {
         SDL_Event e{};
         e.type = SDL_QUIT;
@@ -541,8 +553,15 @@ class Companion {
     }
   }
 
+  // The user turns the phone (the VM answers with SIZE when the screen's shape changes).
+  void Rotate(int degrees) {
+    orientation_ = degrees;
+    Send(wire::Encode(wire::Type::kRotate, {uint32_t(degrees)}));
+  }
+
   int fd_;
   int scale_;
+  int orientation_ = 0;  // as this window last turned the phone
   std::string shot_dir_;
   wire::Reader reader_{wire::Direction::kToCompanion};
   bool greeted_ = false;

@@ -99,6 +99,8 @@ TEST(CompanionProtocol, RefusesMalformedMessages) {
       {"reserved field", Direction::kToVm, Header(21, 1, 0), "CLOSE with reserved field 1"},
       {"short fixed payload", Direction::kToVm, Words(Header(17, 0, 4), {1}), "KEY of 4 bytes"},
       {"long fixed payload", Direction::kToVm, Words(Header(17, 0, 12), {1, 1, 1}), "KEY of 12 bytes"},
+      {"ROTATE without its angle", Direction::kToVm, Header(22, 0, 0), "ROTATE of 0 bytes"},
+      {"ROTATE sent to the companion", Direction::kToCompanion, Words(Header(22, 0, 4), {90}), "unexpected message ROTATE"},
       // Judged from the header alone: no payload needs to arrive.
       {"frame longer than any screen", Direction::kToCompanion, Header(2, 0, 0xFFFFFFF0u), "FRAME of 4294967280 bytes"},
       {"frame tail short", Direction::kToCompanion, Pad(Words(Header(2, 0, 16 + 6), {0, 0, 2, 2}), 6), "FRAME of 22 bytes"},

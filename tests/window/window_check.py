@@ -6,7 +6,7 @@ usage: window_check.py --emulator EMU --mivo MIVO --window MIVO_WINDOW --jar JAR
 
 Runs the MIDlet under the real VM and the real companion (SDL's dummy video driver):
 - same-screens: one input script played headless and through the companion gives the same
-  console and byte-identical screenshots (a Canvas MIDlet);
+  console and byte-identical screenshots (a Canvas MIDlet), the last after the phone turned;
 - form-same-screens: the same for a Form MIDlet (the forms test's Form of every item, edited
   with keys and characters, its menu opened);
 - companions-come-and-go: a companion that sends a malformed message is dropped, one that is
@@ -26,7 +26,7 @@ import tempfile
 import time
 
 MAGIC = 0x5756494D
-VERSION = 1
+VERSION = 2
 HELLO, FRAME = 1, 2
 HELLO_BACK, KEY = 16, 17
 TIMEOUT = 240
@@ -47,6 +47,9 @@ save keys.png
 key 9
 until idle
 save nine.png
+rotate 90
+until idle
+save turned.png
 """
 
 
@@ -166,9 +169,12 @@ def compare_runs(a, work, script, shots, jar=None, cls=None):
 
 
 def same_screens(a, work):
-    failures, log = compare_runs(a, work, SCRIPT, ("keys.png", "nine.png"))
+    failures, log = compare_runs(a, work, SCRIPT, ("keys.png", "nine.png", "turned.png"))
     if "keyPressed 53" not in log:
         failures.append("the script's keys did not reach the MIDlet:\n" + "\n".join(log))
+    turned = os.path.join(work, "window", "turned.png")
+    if os.path.exists(turned) and struct.unpack(">II", open(turned, "rb").read()[16:24]) != (320, 240):
+        failures.append("turned.png is not 320x240")
     return failures
 
 

@@ -33,4 +33,10 @@ final class LcduiDisplayPort extends DisplayPort {
             displays.spawn(display, start);
         }
     }
+
+    public void requestScreenRotation(Object display, int state) {
+        if (display != null) {
+            displays.requestScreenRotation(display);
+        }
+    }
 }
