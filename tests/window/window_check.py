@@ -8,7 +8,7 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
 - same-screens: one input script played headless and through the companion gives the same
   console and byte-identical screenshots (a Canvas MIDlet), the last after the phone turned;
 - form-same-screens: the same for a Form MIDlet (the forms test's Form of every item, edited
-  with keys and characters, its menu opened);
+  with keys, characters and the pen, its menu opened);
 - companions-come-and-go: a companion that sends a malformed message is dropped, one that is
   killed leaves the VM running headless, and the next one still drives it and closes the window;
 - close-ends-session: closing the window destroys the MIDlet, whose record store the next run
@@ -54,7 +54,8 @@ save turned.png
 
 
 # The forms test's script (lcdui/tests/forms/form.input) up to its menu, with RETURN for ACTION
-# (the window's Enter is the select key; it has no key of its own for ACTION).
+# (the window's Enter is the select key; it has no key of its own for ACTION), and a tap of the
+# pen on the choice's Red.
 FORM_SCRIPT = """\
 until idle
 save form-start.png
@@ -74,6 +75,10 @@ key DOWN
 key RIGHT
 until idle
 save form-edited.png
+pen-down 30 152
+pen-up 30 152
+until idle
+save form-tapped.png
 key F2
 until idle
 save form-menu.png
@@ -181,10 +186,11 @@ def same_screens(a, work):
 def form_same_screens(a, work):
     if not a.form_jar:
         return ["no --form-jar"]
-    failures, log = compare_runs(a, work, FORM_SCRIPT, ("form-start.png", "form-edited.png", "form-menu.png"),
+    failures, log = compare_runs(a, work, FORM_SCRIPT, ("form-start.png", "form-edited.png", "form-tapped.png",
+                                                        "form-menu.png"),
                                  a.form_jar, "mivoforms.FormMIDlet")
-    if "changed Number 12" not in log:
-        failures.append("the script's keys and characters did not reach the Form:\n" + "\n".join(log))
+    if "changed Number 12" not in log or "changed Colour 0" not in log:
+        failures.append("the script's keys, characters and pen did not reach the Form:\n" + "\n".join(log))
     return failures
 
 
