@@ -7,6 +7,7 @@ usage: window_check.py --emulator EMU --mivo MIVO --window MIVO_WINDOW --jar JAR
 Runs the MIDlet under the real VM and the real companion (SDL's dummy video driver):
 - same-screens: one input script played headless and through the companion gives the same
   console and byte-identical screenshots (a Canvas MIDlet), the last after the phone turned;
+  the tone the MIDlet plays is played by the window;
 - form-same-screens: the same for a Form MIDlet (the forms test's Form of every item, edited
   with keys, characters and the pen, its menu opened);
 - companions-come-and-go: a companion that sends a malformed message is dropped, one that is
@@ -135,7 +136,7 @@ def finish(proc, what, failures):
         return out or ""
     if proc.returncode != 0:
         failures.append("%s ended with status %d:\n%s%s" % (what, proc.returncode, out or "", err or ""))
-    return out or ""
+    return (out or "") + (err or "")
 
 
 def console(log):
@@ -147,7 +148,8 @@ def same_bytes(a, b):
 
 
 def compare_runs(a, work, script, shots, jar=None, cls=None):
-    """Plays script headless and through the companion; answers (failures, headless console)."""
+    """Plays script headless and through the companion; answers (failures, headless console,
+    the companion's output)."""
     failures = []
     # Each run on a device of its own: the MIDlet's record store must not carry over.
     run = Run(a, work, jar, cls)
@@ -161,7 +163,7 @@ def compare_runs(a, work, script, shots, jar=None, cls=None):
         window = os.path.join(work, "window")
         vm = run.vm(window, window=True)
         comp = run.companion(window, script + "close\n")
-        finish(comp, "the companion", failures)
+        log_c = finish(comp, "the companion", failures)
         log_w = finish(vm, "the VM beside the companion", failures)
     finally:
         run.close()
@@ -170,13 +172,16 @@ def compare_runs(a, work, script, shots, jar=None, cls=None):
     for name in shots:
         if not same_bytes(os.path.join(headless, name), os.path.join(window, name)):
             failures.append("%s differs between headless and the window (see %s)" % (name, work))
-    return failures, console(log_h)
+    return failures, console(log_h), log_c
 
 
 def same_screens(a, work):
-    failures, log = compare_runs(a, work, SCRIPT, ("keys.png", "nine.png", "turned.png"))
+    failures, log, companion = compare_runs(a, work, SCRIPT, ("keys.png", "nine.png", "turned.png"))
     if "keyPressed 53" not in log:
         failures.append("the script's keys did not reach the MIDlet:\n" + "\n".join(log))
+    # Key 9's tone came to the window as PCM and played on SDL's dummy audio device.
+    if "bytes of sound" not in companion:
+        failures.append("the MIDlet's tone was not played by the window: " + companion)
     turned = os.path.join(work, "window", "turned.png")
     if os.path.exists(turned) and struct.unpack(">II", open(turned, "rb").read()[16:24]) != (320, 240):
         failures.append("turned.png is not 320x240")
@@ -186,7 +191,7 @@ def same_screens(a, work):
 def form_same_screens(a, work):
     if not a.form_jar:
         return ["no --form-jar"]
-    failures, log = compare_runs(a, work, FORM_SCRIPT, ("form-start.png", "form-edited.png", "form-tapped.png",
+    failures, log, _ = compare_runs(a, work, FORM_SCRIPT, ("form-start.png", "form-edited.png", "form-tapped.png",
                                                         "form-menu.png"),
                                  a.form_jar, "mivoforms.FormMIDlet")
     if "changed Number 12" not in log or "changed Colour 0" not in log:
