@@ -463,6 +463,8 @@ class Companion {
     if (!png || name.find('/') != std::string::npos || name[0] == '.') ScriptError("bad screen file name \"" + name + "\"");
     std::vector<uint8_t> bytes;
     if (window) {
+      // Frames that came in the same read as the script's wait are not shown yet: show them first.
+      if (dirty_) Present();
       // The window's own pixels, back to RGB565 (they were widened from it, so nothing is lost).
       SDL_Surface* surface = SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(window_), SDL_PIXELFORMAT_ARGB8888, 0);
       if (surface == nullptr) Die(1, std::string("cannot read the window: ") + SDL_GetError());
