@@ -519,6 +519,18 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       f.screen_height = platform::ScreenHeight();
       f.bar_height = BarHeight(f.screen_width);
       return 0;
+    case platform::kWmSize:  // the display turned (graphics/display_rotation.h): lay out for its size
+      f.screen_width = platform::ScreenWidth();
+      f.screen_height = platform::ScreenHeight();
+      f.bar_height = BarHeight(f.screen_width);
+      if (f.screen) {
+        int32_t y, h;
+        ContentArea(&y, &h);
+        f.screen->SetViewport(f.screen_width, h);
+        ScreenChanged();
+      }
+      PaintFrame();
+      return 0;
     case kWmFormSetCurrent: {
       Update([wparam, lparam](FormState& s) {
         s.owner = int32_t(wparam);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "graphics/display_rotation.h"
 #include "graphics/form_window.h"
 #include "graphics/window_front_end.h"
 #include "host/console.h"
@@ -85,6 +86,7 @@ void RunnerMain() {
     SyncWithFormWindow();
     return platform::SaveScreenPng(g_run.shot_dir + "/" + name, error);
   };
+  hooks.rotate = [](int32_t degrees, std::string*) { return RotateDisplay(degrees, true); };
   input.SetHooks(hooks);
   if (g_run.has_script) {
     std::string error;

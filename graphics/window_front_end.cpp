@@ -9,15 +9,18 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "graphics/display_rotation.h"
 #include "graphics/form_window.h"
 #include "graphics/headless.h"
 #include "host/console.h"
 #include "host/event_sink.h"
 #include "host/vm_loop.h"
+#include "platform/audio.h"
 #include "platform/companion_protocol.h"
 #include "platform/local_socket.h"
 #include "platform/screen.h"
@@ -54,6 +57,23 @@ Link* g_link = nullptr;
 
 void Log(const std::string& line) { host::DebugLog("mivo: window: " + line); }
 
+// The sound the media layer's sinks play, on its way to a connected companion. The sinks' clock
+// threads add to it; the link's thread sends it. While no companion is connected, sound is
+// dropped; a companion that falls behind loses the oldest sound beyond kMaxPcmQueued.
+constexpr size_t kMaxPcmQueued = 1024 * 1024;
+struct PcmChunk {
+  platform::PcmFormat format;
+  std::vector<uint8_t> samples;
+};
+struct PcmQueue {
+  std::mutex mu;
+  Link* link = nullptr;  // set while the front end runs; guarded by mu
+  bool connected = false;
+  std::deque<PcmChunk> chunks;
+  size_t bytes = 0;
+};
+PcmQueue g_pcm;
+
 void Wake(Link* link) {
   char b = 1;
   // The pipe is non-blocking: when it is full, the link has a wake pending anyway.
@@ -85,6 +105,42 @@ void OnScreenChange(int32_t x, int32_t y, int32_t w, int32_t h, bool resized) {
   Wake(link);
 }
 
+// The sinks' tap: whole sample frames as they play (see platform/audio.h).
+void OnPcm(const platform::PcmFormat& format, const uint8_t* data, size_t length) {
+  std::lock_guard<std::mutex> lock(g_pcm.mu);
+  if (!g_pcm.connected || g_pcm.link == nullptr) return;
+  PcmChunk* last = g_pcm.chunks.empty() ? nullptr : &g_pcm.chunks.back();
+  bool same = last != nullptr && last->format.rate == format.rate && last->format.bits == format.bits &&
+              last->format.channels == format.channels;
+  if (same && last->samples.size() + length <= wire::kMaxPcmBytes) {
+    last->samples.insert(last->samples.end(), data, data + length);
+  } else {
+    g_pcm.chunks.push_back(PcmChunk{format, std::vector<uint8_t>(data, data + length)});
+  }
+  g_pcm.bytes += length;
+  while (g_pcm.bytes > kMaxPcmQueued && g_pcm.chunks.size() > 1) {
+    g_pcm.bytes -= g_pcm.chunks.front().samples.size();
+    g_pcm.chunks.pop_front();
+  }
+  Wake(g_pcm.link);
+}
+
+// Sound flows to the companion only while one is connected.
+void SetSoundConnected(bool on) {
+  std::lock_guard<std::mutex> lock(g_pcm.mu);
+  g_pcm.connected = on;
+  g_pcm.chunks.clear();
+  g_pcm.bytes = 0;
+}
+
+std::deque<PcmChunk> TakeSound() {
+  std::lock_guard<std::mutex> lock(g_pcm.mu);
+  std::deque<PcmChunk> out;
+  out.swap(g_pcm.chunks);
+  g_pcm.bytes = 0;
+  return out;
+}
+
 Dirty TakeDirty(Link* link) {
   std::lock_guard<std::mutex> lock(link->mu);
   Dirty d = link->dirty;
@@ -97,6 +153,7 @@ class Session {
  public:
   Session(Link* link, int fd) : link_(link), fd_(fd), input_(FormWindow()) { input_.SetTranslateKeys(true); }
   ~Session() {
+    SetSoundConnected(false);
     // Whatever the companion held down comes up, so no key stays pressed on the phone.
     for (uint32_t vk : held_keys_) input_.KeyUp(vk);
     if (pen_down_) input_.PenUp(pen_x_, pen_y_);
@@ -147,9 +204,16 @@ class Session {
                              {uint32_t(x0), uint32_t(y0), uint32_t(x1 - x0), uint32_t(y1 - y0)}, std::move(tail)));
   }
 
-  // Sends what changed since the last call: a SIZE and the whole screen when its size changed,
-  // else the changed rectangle.
+  // Sends what changed since the last call: the sound played meanwhile; a SIZE and the whole
+  // screen when its size changed, else the changed rectangle.
   bool SendChanges() {
+    for (PcmChunk& c : TakeSound()) {
+      const platform::PcmFormat& f = c.format;
+      if (!Send(wire::Encode(wire::Type::kPcm, {uint32_t(f.rate), uint32_t(f.channels), uint32_t(f.bits)},
+                             std::move(c.samples)))) {
+        return false;
+      }
+    }
     Dirty d = TakeDirty(link_);
     if (!d.any) return true;
     int32_t w, h;
@@ -226,6 +290,7 @@ class Session {
         return false;
       }
       Log("companion connected");
+      SetSoundConnected(true);
       return SendFrame(pixels, width, 0, 0, width, height);
     }
     switch (m.type) {
@@ -256,6 +321,11 @@ class Session {
         if (!settled) Log(why);
         return SendChanges() && Send(wire::Encode(wire::Type::kIdle, {w[0], settled ? 1u : 0u}));
       }
+      case wire::Type::kRotate:
+        // The VM hears of it as from the phone's own display; the new size comes back as SIZE.
+        if (w[0] != 0 && w[0] != 90 && w[0] != 180 && w[0] != 270) break;
+        RotateDisplay(int32_t(w[0]), true);
+        return true;
       case wire::Type::kClose:
         if (close_deadline_ == Clock::time_point{}) {
           Log("the window was closed; ending the session");
@@ -314,6 +384,11 @@ bool StartWindowFrontEnd(const std::string& socket_path) {
     return false;
   }
   g_link = link;
+  {
+    std::lock_guard<std::mutex> lock(g_pcm.mu);
+    g_pcm.link = link;
+  }
+  platform::SetPcmTap(&OnPcm);
   platform::SetScreenObserver(&OnScreenChange);
   link->thread = std::thread(&LinkMain, link);
   return true;
@@ -324,6 +399,12 @@ void EndWindowFrontEnd() {
   if (link == nullptr) return;
   // After this returns no observer call is running or can start.
   platform::SetScreenObserver(nullptr);
+  platform::SetPcmTap(nullptr);
+  {
+    // A tap call that started before is done once the lock is ours; later ones find no link.
+    std::lock_guard<std::mutex> lock(g_pcm.mu);
+    g_pcm.link = nullptr;
+  }
   link->stopping = true;
   Wake(link);
   if (link->thread.joinable()) link->thread.join();

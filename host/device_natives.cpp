@@ -1,6 +1,8 @@
 // The natives of com.mivo.midp.lcdui.DeviceControlNatives (rows in host/natives.def): the host's
-// device controls (host/device.h).
+// device controls (host/device.h); and of com.mivo.midp.lcdui.ScreenRotation: the display's
+// orientation (host/main_window.h).
 #include "host/device.h"
+#include "host/main_window.h"
 #include "host/native_prototypes.h"
 
 using namespace mivo::host;
@@ -19,6 +21,12 @@ int32_t Java_com_mivo_midp_lcdui_DeviceControlNatives_setTimedNative__II(int32_t
   int32_t r = DeviceSetTimed(kind, millis);
   if (r == kDeviceIllegalKind) mivo::native::Fail("java/lang/IllegalArgumentException");
   return r;
+}
+
+int32_t Java_com_mivo_midp_lcdui_ScreenRotation_hostState__() { return OPL_os_getDisplayOrientation() / 90; }
+
+int32_t Java_com_mivo_midp_lcdui_ScreenRotation_postOrientationEvent__I(int32_t state) {
+  return OPL_os_postOrientationEvent(state);
 }
 
 }  // extern "C"

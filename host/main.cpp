@@ -154,6 +154,8 @@ void PlugHostServices() {
   hooks.install_request = [](const std::string& url) {
     if (!mivo::host::SendInstallAddress(url)) mivo::host::DebugLog("install request: " + url);
   };
+  // -orientation turns the display before the screen is set up, so the run starts turned.
+  hooks.set_orientation = &OPL_os_setDisplayOrientation;
   mivo::host::SetLauncherHooks(hooks);
 }
 

@@ -10,6 +10,7 @@
 #include "host/host_queues.h"
 #include "host/properties.h"
 #include "host/vm_loop.h"
+#include "platform/screen.h"
 #include "platform/storage_cards.h"
 #include "platform/sync.h"
 
@@ -168,6 +169,7 @@ void ResetMainWindowForTest() {
   g_state.paused = false;
   g_state.keep_running = false;
   g_state.orientation_degrees = 0;
+  platform::SetScreenOrientation(0);
   {
     std::lock_guard<std::mutex> lock(g_state.wake_mu);
     g_state.wake_deadline = -1;
@@ -279,7 +281,9 @@ int32_t OPL_os_getDisplayOrientation() { return g_state.orientation_degrees; }
 
 void OPL_os_setDisplayOrientation(int32_t degrees) {
   // Other angles are not orientations of the screen: the current one stays.
-  if (degrees == 0 || degrees == 90 || degrees == 180 || degrees == 270) g_state.orientation_degrees = degrees;
+  if (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270) return;
+  g_state.orientation_degrees = degrees;
+  mivo::platform::SetScreenOrientation(degrees);
 }
 
 void OPL_os_scheduleMainTimer(int64_t now, int64_t deadline) {

@@ -25,7 +25,11 @@ void PutU16(uint8_t* p, uint32_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
+std::atomic<PcmTap> g_tap{nullptr};
+
 }  // namespace
+
+void SetPcmTap(PcmTap tap) { g_tap.store(tap); }
 
 void WriteWavHeader(const PcmFormat& f, uint32_t data_bytes, uint8_t out[44]) {
   std::copy_n("RIFF", 4, out);
@@ -97,9 +101,11 @@ struct PcmSink::State {
     held.lock();
   }
 
-  // Plays n bytes of the chunk in flight: written out and counted.
+  // Plays n bytes of the chunk in flight: written out, heard by the tap, and counted.
   void Advance(size_t n) {
     WriteOut(chunk.data() + chunk_played, n);
+    PcmTap tap = g_tap.load();
+    if (tap != nullptr && n > 0) tap(format, chunk.data() + chunk_played, n);
     chunk_played += n;
   }
 

@@ -57,6 +57,12 @@ class PcmSink {
   std::unique_ptr<State> state_;
 };
 
+// A listener that hears every sink's sound as it plays (the window companion's link): called on
+// the sink's clock thread, under the sink's lock, with each step's whole frames, so it must only
+// copy them and return. One listener for the process; null removes it.
+using PcmTap = void (*)(const PcmFormat& format, const uint8_t* data, size_t length);
+void SetPcmTap(PcmTap tap);
+
 // The output file of the next sink, from the environment: with MIVO_AUDIO_OUT naming a folder,
 // each new sink writes "NNNN.wav" there (0001 first, counting over the process's life);
 // unset or empty gives "" (the null sink).

@@ -25,6 +25,7 @@ constexpr TypeInfo kTypes[] = {
     {Type::kPen, Direction::kToVm, 3, Tail::kNone, "PEN"},
     {Type::kIdleRequest, Direction::kToVm, 1, Tail::kNone, "IDLE_REQUEST"},
     {Type::kClose, Direction::kToVm, 0, Tail::kNone, "CLOSE"},
+    {Type::kRotate, Direction::kToVm, 1, Tail::kNone, "ROTATE"},
 };
 
 // The largest payload of any message: a full frame of the largest screen.
@@ -57,9 +58,13 @@ bool ExpectedTail(const TypeInfo& t, const std::vector<uint32_t>& words, uint64_
       return true;
     }
     case Tail::kPcm: {
-      uint32_t channels = words[1], bits = words[2];
+      uint32_t rate = words[0], channels = words[1], bits = words[2];
       if (channels < 1 || channels > 2 || (bits != 8 && bits != 16)) {
         *why = "PCM of " + std::to_string(channels) + " channels and " + std::to_string(bits) + " bits";
+        return false;
+      }
+      if (rate < 1 || rate > kMaxPcmRate) {
+        *why = "PCM at " + std::to_string(rate) + " Hz";
         return false;
       }
       *bytes = UINT64_MAX;  // any whole number of sample frames up to the limit

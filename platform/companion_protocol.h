@@ -18,12 +18,14 @@
 namespace mivo::platform::companion {
 
 constexpr uint32_t kMagic = 0x5756494D;  // "MIVW" as little-endian bytes
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // 2: ROTATE
 constexpr size_t kHeaderBytes = 8;
 // A side of the screen: the framebuffer's own bound (platform/screen.h's kMaxScreenSide).
 constexpr uint32_t kMaxSide = 2048;
 // The longest PCM tail: a second of 48 kHz stereo 16-bit sound, with room to spare.
 constexpr uint32_t kMaxPcmBytes = 256 * 1024;
+// Sample rates a PCM message may carry (the media layer plays 8 kHz to 48 kHz).
+constexpr uint32_t kMaxPcmRate = 192000;
 
 enum class Type : uint16_t {
   // VM -> companion.
@@ -31,7 +33,7 @@ enum class Type : uint16_t {
   kFrame = 2,       // {x, y, width, height} + width x height RGB565 pixels, rows top down
   kSize = 3,        // {width, height}: the screen changed size (rotation); it is black until framed
   kIdle = 4,        // {token, settled}: answers IDLE_REQUEST once every earlier frame was sent
-  kPcm = 5,         // {sample rate, channels, bits per sample} + samples; reserved for the media layer
+  kPcm = 5,         // {sample rate, channels, bits per sample} + samples: the media layer's sound
   // Companion -> VM.
   kHelloBack = 16,  // {magic, version}
   kKey = 17,        // {virtual key (Windows code, below 256), action: 1 down, 0 up}
@@ -39,6 +41,7 @@ enum class Type : uint16_t {
   kPen = 19,        // {action: 0 move, 1 down, 2 up, x, y} in screen pixels
   kIdleRequest = 20,  // {token}
   kClose = 21,      // {}: the window was closed; the VM ends the session
+  kRotate = 22,     // {degrees: 0, 90, 180 or 270}: the user turned the phone
 };
 
 enum class Direction { kToCompanion, kToVm };

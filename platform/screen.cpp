@@ -14,6 +14,7 @@ struct ScreenState {
   std::mutex mu;
   int32_t width = kDefaultScreenWidth;
   int32_t height = kDefaultScreenHeight;
+  bool quarter_turned = false;  // turned 90 or 270 degrees: width and height are swapped
   std::vector<uint16_t> pixels = std::vector<uint16_t>(size_t(kDefaultScreenWidth) * kDefaultScreenHeight);
   uint64_t flushes = 0;
   ScreenObserver observer = nullptr;
@@ -36,6 +37,14 @@ void PutChunk(std::vector<uint8_t>* out, const char type[4], const std::vector<u
   PutU32(out, crc);
 }
 
+// Takes the size w x h and clears the screen; under the lock.
+void Resize(ScreenState& s, int32_t w, int32_t h) {
+  s.width = w;
+  s.height = h;
+  s.pixels.assign(size_t(w) * h, 0);
+  if (s.observer != nullptr) s.observer(0, 0, w, h, true);
+}
+
 // 5 and 6 bits widened to 8 the usual way: the top bits repeat in the low ones.
 uint8_t Widen5(uint32_t v) { return uint8_t(v << 3 | v >> 2); }
 uint8_t Widen6(uint32_t v) { return uint8_t(v << 2 | v >> 4); }
@@ -46,11 +55,19 @@ bool ConfigureScreen(int32_t width, int32_t height) {
   if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide) return false;
   ScreenState& s = State();
   std::lock_guard<std::mutex> lock(s.mu);
-  s.width = width;
-  s.height = height;
-  s.pixels.assign(size_t(width) * height, 0);
-  if (s.observer != nullptr) s.observer(0, 0, width, height, true);
+  if (s.quarter_turned) std::swap(width, height);
+  Resize(s, width, height);
   return true;
+}
+
+void SetScreenOrientation(int32_t degrees) {
+  if (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270) return;
+  ScreenState& s = State();
+  std::lock_guard<std::mutex> lock(s.mu);
+  bool quarter = degrees == 90 || degrees == 270;
+  if (quarter == s.quarter_turned) return;
+  s.quarter_turned = quarter;
+  if (s.width != s.height) Resize(s, s.height, s.width);
 }
 
 bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height) {

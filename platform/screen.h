@@ -17,9 +17,14 @@ constexpr int32_t kDefaultScreenHeight = 320;
 // Larger screens than this are refused: the framebuffer is a plain vector.
 constexpr int32_t kMaxScreenSide = 2048;
 
-// Sets the screen size and clears it to black; false (nothing changed) for a size outside
+// Sets the screen size as it is at orientation 0 and clears it to black (turned by 90 or 270
+// degrees the screen is height x width); false (nothing changed) for a size outside
 // 1..kMaxScreenSide.
 bool ConfigureScreen(int32_t width, int32_t height);
+// Turns the screen to 0, 90, 180 or 270 degrees (other angles are ignored): between portrait and
+// landscape it swaps width and height and clears to black (the observer hears of a resize);
+// a half turn changes nothing here.
+void SetScreenOrientation(int32_t degrees);
 // Parses "WxH"; false for anything else.
 bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height);
 int32_t ScreenWidth();

@@ -207,6 +207,18 @@ bool ScriptedInput::RunFrontEndLine(const std::string& command, const std::strin
     }
     return hooks_.save(a, error);
   }
+  if (command == "rotate") {
+    uint32_t degrees;
+    if (!b.empty() || !ParseNumber(a, &degrees) || (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270)) {
+      *error = "bad rotation \"" + a + "\"";
+      return false;
+    }
+    if (!hooks_.rotate) {
+      *error = "no screen to rotate";
+      return false;
+    }
+    return hooks_.rotate(int32_t(degrees), error);
+  }
   *handled = false;
   return true;
 }

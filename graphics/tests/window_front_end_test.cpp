@@ -1,6 +1,7 @@
 // The window companion's link on the VM side, with the test as the companion: the greeting, the
-// screen's changes as frames, a size change (rotation) as SIZE and a whole frame, the refusal of
-// another protocol version, and the end of the link.
+// screen's changes as frames, a size change (rotation) as SIZE and a whole frame, the user
+// turning the phone, the refusal of another protocol version and of an odd angle, and the end of
+// the link.
 #include "graphics/window_front_end.h"
 
 #include <poll.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/main_window.h"
 #include "platform/companion_protocol.h"
 #include "platform/local_socket.h"
 #include "platform/screen.h"
@@ -99,6 +101,28 @@ TEST(WindowFrontEnd, SendsTheScreenAndItsChanges) {
     ASSERT_TRUE(c.Next(&m));
     EXPECT_EQ(m.words, (std::vector<uint32_t>{0, 0, 6, 8}));
     EXPECT_EQ(m.tail, std::vector<uint8_t>(6 * 8 * 2, 0));
+
+    // The user turns the phone: the display turns with it, and its new size comes back.
+    c.Send(wire::Encode(wire::Type::kRotate, {90}));
+    ASSERT_TRUE(c.Next(&m));
+    EXPECT_EQ(m.type, wire::Type::kSize);
+    EXPECT_EQ(m.words, (std::vector<uint32_t>{8, 6}));
+    EXPECT_EQ(OPL_os_getDisplayOrientation(), 90);
+    ASSERT_TRUE(c.Next(&m));
+    EXPECT_EQ(m.words, (std::vector<uint32_t>{0, 0, 8, 6}));
+  }
+  {
+    // An angle that is not an orientation drops the companion; the display stays as it was.
+    Companion c(path);
+    ASSERT_TRUE(c.connected());
+    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion}));
+    wire::Message m;
+    ASSERT_TRUE(c.Next(&m));
+    ASSERT_TRUE(c.Next(&m));
+    c.Send(wire::Encode(wire::Type::kRotate, {45}));
+    EXPECT_FALSE(c.Next(&m));
+    EXPECT_EQ(OPL_os_getDisplayOrientation(), 90);
+    OPL_os_setDisplayOrientation(0);
   }
   {
     // The companion above left; the next one speaks another version and is refused.

@@ -13,8 +13,14 @@
 // scripted_input.h): key-down KEY, key-up KEY, key KEY, char C, pen-down X Y, pen-move X Y, pen-up
 // X Y (screen pixels), wait MS, until idle (the VM settled and sent its screen), save NAME.png
 // (the screen as received, byte for byte what the headless front end saves), save-window NAME.png
-// (the window's scaled pixels) and close (as the window's close button). Files go to --shot-dir
-// (default: the current folder).
+// (the window's scaled pixels), rotate DEGREES (the user turns the phone to 0, 90, 180 or 270
+// degrees, as Ctrl+R turns it a quarter further) and close (as the window's close button). Files
+// go to --shot-dir (default: the current folder). The window takes the size the VM's screen
+// turns to.
+//
+// The VM's sound (PCM messages) plays on the desktop's audio device, opened for each new format;
+// without one the window plays nothing and says so once. At the end the companion says how many
+// bytes of sound it played, when it played any.
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
@@ -103,6 +109,66 @@ int DefaultScale(int width, int height) {
   return 1;
 }
 
+// The VM's sound, queued on an SDL audio device opened for its format (SDL converts it to what
+// the device takes); a new format reopens the device.
+class Sound {
+ public:
+  Sound() = default;
+  ~Sound() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+  }
+  Sound(const Sound&) = delete;
+  Sound& operator=(const Sound&) = delete;
+
+  void Play(uint32_t rate, uint32_t channels, uint32_t bits, const std::vector<uint8_t>& samples) {
+    if (failed_ || samples.empty()) return;
+    if (device_ == 0 || rate != rate_ || channels != channels_ || bits != bits_) {
+      if (!Open(rate, channels, bits)) return;
+    }
+    if (SDL_QueueAudio(device_, samples.data(), Uint32(samples.size())) != 0) {
+      Fail(SDL_GetError());
+      return;
+    }
+    played_ += samples.size();
+  }
+
+  uint64_t played() const { return played_; }
+
+ private:
+  bool Open(uint32_t rate, uint32_t channels, uint32_t bits) {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Fail(SDL_GetError());
+      return false;
+    }
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = int(rate);
+    want.format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;  // the media layer's 8-bit sound is unsigned
+    want.channels = Uint8(channels);
+    want.samples = 1024;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device_ == 0) {
+      Fail(SDL_GetError());
+      return false;
+    }
+    rate_ = rate, channels_ = channels, bits_ = bits;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void Fail(const char* why) {
+    failed_ = true;
+    std::fprintf(stderr, "mivo-window: no sound: %s\n", why);
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  uint32_t rate_ = 0, channels_ = 0, bits_ = 0;
+  bool failed_ = false;
+  uint64_t played_ = 0;
+};
+
 class Companion {
  public:
   Companion(int fd, int scale, const std::string& shot_dir) : fd_(fd), scale_(scale), shot_dir_(shot_dir) {}
@@ -112,6 +178,8 @@ class Companion {
   }
   Companion(const Companion&) = delete;
   Companion& operator=(const Companion&) = delete;
+
+  uint64_t sound_played() const { return sound_.played(); }
 
   void Greet() {
     if (greeted_) return;
@@ -218,7 +286,7 @@ class Companion {
           if (w[1] == 0) std::fprintf(stderr, "mivo-window: the VM did not settle\n");
         }
         return;
-      case wire::Type::kPcm: return;  // sound comes with the media layer's sink
+      case wire::Type::kPcm: sound_.Play(w[0], w[1], w[2], m.tail); return;
       default: Die(1, "refused the VM's message: a second " + wire::TypeName(uint16_t(m.type)));
     }
   }
@@ -278,6 +346,10 @@ class Companion {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
         return;
       case SDL_KEYDOWN: {
+        if (e.key.keysym.sym == SDLK_r && (e.key.keysym.mod & KMOD_CTRL) != 0) {
+          if (e.key.repeat == 0) Rotate((orientation_ + 90) % 360);
+          return;
+        }
         uint32_t vk = VirtualKeyOf(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
         if (vk == 0) return;
         // The key that goes up is the one that went down, whatever Shift did meanwhile.
@@ -391,6 +463,8 @@ class Companion {
     if (!png || name.find('/') != std::string::npos || name[0] == '.') ScriptError("bad screen file name \"" + name + "\"");
     std::vector<uint8_t> bytes;
     if (window) {
+      // Frames that came in the same read as the script's wait are not shown yet: show them first.
+      if (dirty_) Present();
       // The window's own pixels, back to RGB565 (they were widened from it, so nothing is lost).
       SDL_Surface* surface = SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(window_), SDL_PIXELFORMAT_ARGB8888, 0);
       if (surface == nullptr) Die(1, std::string("cannot read the window: ") + SDL_GetError());
@@ -465,6 +539,12 @@ class Companion {
         Save(a, command == "save-window");
         continue;
       }
+      if (command == "rotate") {
+        uint32_t degrees;
+        if (!b.empty() || !Number(a, 270, &degrees) || degrees % 90 != 0) ScriptError("bad rotation \"" + a + "\"");
+        Rotate(int(degrees));
+        return;
+      }
       if (command == "close" && a.empty()) {
         SDL_Event e{};
         e.type = SDL_QUIT;
@@ -475,8 +555,15 @@ class Companion {
     }
   }
 
+  // The user turns the phone (the VM answers with SIZE when the screen's shape changes).
+  void Rotate(int degrees) {
+    orientation_ = degrees;
+    Send(wire::Encode(wire::Type::kRotate, {uint32_t(degrees)}));
+  }
+
   int fd_;
   int scale_;
+  int orientation_ = 0;  // as this window last turned the phone
   std::string shot_dir_;
   wire::Reader reader_{wire::Direction::kToCompanion};
   bool greeted_ = false;
@@ -498,6 +585,7 @@ class Companion {
   Uint32 wait_until_ = 0;
   bool waiting_idle_ = false;
   uint32_t idle_token_ = 0;
+  Sound sound_;
 };
 
 [[noreturn]] void Usage() {
@@ -545,6 +633,10 @@ int main(int argc, char** argv) {
     Companion companion(fd, scale, shot_dir);
     if (!script.empty()) companion.LoadScript(script);
     status = companion.Run();
+    if (companion.sound_played() > 0) {
+      std::fprintf(stderr, "mivo-window: played %llu bytes of sound\n",
+                   static_cast<unsigned long long>(companion.sound_played()));
+    }
   }
   close(fd);
   SDL_Quit();

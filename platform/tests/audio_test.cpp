@@ -55,6 +55,29 @@ TEST(PcmSink, OneChunkInFlightPlaysOnlyWhileStarted) {
   EXPECT_TRUE(sink.Submit(chunk.data(), 1600));
 }
 
+// The window's link hears the sound as it plays: every byte once, in order, with the format.
+std::vector<uint8_t> g_heard;
+int g_heard_rate = 0;
+
+TEST(PcmSink, TapHearsEveryPlayedByteInOrder) {
+  SetPcmTap([](const PcmFormat& f, const uint8_t* data, size_t length) {
+    g_heard_rate = f.rate;
+    g_heard.insert(g_heard.end(), data, data + length);
+  });
+  Done done;
+  {
+    PcmSink sink(Mono16(8000), "", &Done::Hook, &done);
+    std::vector<uint8_t> chunk(1600);  // 100 ms of a counting pattern
+    for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = uint8_t(i * 7);
+    sink.Submit(chunk.data(), 1600);
+    sink.Start();
+    ASSERT_TRUE(Eventually([&] { return done.count == 1; }));
+    SetPcmTap(nullptr);
+    EXPECT_EQ(g_heard, chunk);
+    EXPECT_EQ(g_heard_rate, 8000);
+  }
+}
+
 TEST(PcmSink, PausedClockHoldsTheChunkAndFlushEndsIt) {
   Done done;
   PcmSink sink(Mono16(8000), "", &Done::Hook, &done);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/device_root.h"
+#include "platform/screen.h"
 #include "platform/scripted_input.h"
 #include "platform/storage_cards.h"
 #include "platform/sync.h"
@@ -198,6 +199,9 @@ TEST_F(WindowTest, BadScriptLinesAreReportedWithTheirNumber) {
       {"activate now", "line 2: unknown command \"activate\""},
       {"pen-up 1 2 3", "line 2: too many words"},
       {"card-remove Nowhere", "line 2: cannot remove card \"Nowhere\""},
+      {"rotate 45", "line 2: bad rotation \"45\""},
+      {"rotate 90 180", "line 2: bad rotation \"90\""},
+      {"rotate 90", "line 2: no screen to rotate"},
   };
   ScriptedInput input(0);
   for (const Case& c : cases) {
@@ -208,6 +212,37 @@ TEST_F(WindowTest, BadScriptLinesAreReportedWithTheirNumber) {
   EXPECT_EQ(ParseVirtualKey("F9"), int32_t(kVkF9));
   EXPECT_EQ(ParseVirtualKey("0x86"), int32_t(kVkAction));
   EXPECT_EQ(ParseVirtualKey("F13"), -1);
+}
+
+struct Resize {
+  int32_t w, h;
+  bool operator==(const Resize& o) const { return w == o.w && h == o.h; }
+};
+std::vector<Resize> g_resizes;
+
+TEST(Screen, TurnsBetweenPortraitAndLandscapeBySwappingItsSize) {
+  ASSERT_TRUE(ConfigureScreen(240, 320));
+  SetScreenObserver([](int32_t, int32_t, int32_t w, int32_t h, bool resized) {
+    if (resized) g_resizes.push_back({w, h});
+  });
+  FillScreen(0, 0, 1, 1, 0xFFFF);
+  SetScreenOrientation(180);  // a half turn keeps the size and the picture
+  SetScreenOrientation(45);   // not an orientation
+  EXPECT_EQ(ScreenWidth(), 240);
+  EXPECT_EQ(ScreenPixels()[0], 0xFFFF);
+  SetScreenOrientation(90);
+  EXPECT_EQ(ScreenWidth(), 320);
+  EXPECT_EQ(ScreenHeight(), 240);
+  EXPECT_EQ(ScreenPixels()[0], 0);
+  SetScreenOrientation(270);  // still landscape
+  ASSERT_TRUE(ConfigureScreen(176, 208));  // the size at 0 degrees, shown turned
+  EXPECT_EQ(ScreenWidth(), 208);
+  SetScreenOrientation(0);
+  EXPECT_EQ(ScreenWidth(), 176);
+  EXPECT_EQ(ScreenHeight(), 208);
+  SetScreenObserver(nullptr);
+  EXPECT_EQ(g_resizes, (std::vector<Resize>{{320, 240}, {208, 176}, {176, 208}}));
+  ASSERT_TRUE(ConfigureScreen(kDefaultScreenWidth, kDefaultScreenHeight));
 }
 
 TEST_F(WindowTest, CardsComeAndGoAsNoticesToTheRegisteredWindow) {

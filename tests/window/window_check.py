@@ -2,10 +2,14 @@
 """The window companion beside the VM: same screens as headless, companions that leave or misbehave.
 
 usage: window_check.py --emulator EMU --mivo MIVO --window MIVO_WINDOW --jar JAR --class CLASS --work DIR
+                       [--form-jar JAR]
 
 Runs the MIDlet under the real VM and the real companion (SDL's dummy video driver):
 - same-screens: one input script played headless and through the companion gives the same
-  console and byte-identical screenshots;
+  console and byte-identical screenshots (a Canvas MIDlet), the last after the phone turned;
+  the tone the MIDlet plays is played by the window;
+- form-same-screens: the same for a Form MIDlet (the forms test's Form of every item, edited
+  with keys, characters and the pen, its menu opened);
 - companions-come-and-go: a companion that sends a malformed message is dropped, one that is
   killed leaves the VM running headless, and the next one still drives it and closes the window;
 - close-ends-session: closing the window destroys the MIDlet, whose record store the next run
@@ -23,7 +27,7 @@ import tempfile
 import time
 
 MAGIC = 0x5756494D
-VERSION = 1
+VERSION = 2
 HELLO, FRAME = 1, 2
 HELLO_BACK, KEY = 16, 17
 TIMEOUT = 240
@@ -44,12 +48,49 @@ save keys.png
 key 9
 until idle
 save nine.png
+rotate 90
+until idle
+save turned.png
+"""
+
+
+# The forms test's script (lcdui/tests/forms/form.input) up to its menu, with RETURN for ACTION
+# (the window's Enter is the select key; it has no key of its own for ACTION), and a tap of the
+# pen on the choice's Red.
+FORM_SCRIPT = """\
+until idle
+save form-start.png
+key DOWN
+key RETURN
+key DOWN
+key DOWN
+char 1
+until idle
+char x
+char 2
+key DOWN
+key DOWN
+key RETURN
+key DOWN
+key DOWN
+key RIGHT
+until idle
+save form-edited.png
+pen-down 30 152
+pen-up 30 152
+until idle
+save form-tapped.png
+key F2
+until idle
+save form-menu.png
 """
 
 
 class Run:
-    def __init__(self, args, work):
+    def __init__(self, args, work, jar=None, cls=None):
         self.a = args
+        self.jar = jar or args.jar
+        self.cls = cls or args.cls
         self.work = work
         self.device = tempfile.mkdtemp(prefix="mivo-device-")
         self.link = os.path.join(tempfile.mkdtemp(prefix="mivo-link-"), "socket")
@@ -62,7 +103,7 @@ class Run:
             env["MIVO_WINDOW"] = self.link
         if script:
             env["MIVO_INPUT"] = self.write(shot_dir, "script.txt", script)
-        cmd = ([self.a.emulator] if self.a.emulator else []) + [self.a.mivo, "-midlet", self.a.jar, self.a.cls]
+        cmd = ([self.a.emulator] if self.a.emulator else []) + [self.a.mivo, "-midlet", self.jar, self.cls]
         return subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     def companion(self, shot_dir, script):
@@ -95,7 +136,7 @@ def finish(proc, what, failures):
         return out or ""
     if proc.returncode != 0:
         failures.append("%s ended with status %d:\n%s%s" % (what, proc.returncode, out or "", err or ""))
-    return out or ""
+    return (out or "") + (err or "")
 
 
 def console(log):
@@ -106,31 +147,55 @@ def same_bytes(a, b):
     return os.path.exists(a) and os.path.exists(b) and open(a, "rb").read() == open(b, "rb").read()
 
 
-def same_screens(a, work):
+def compare_runs(a, work, script, shots, jar=None, cls=None):
+    """Plays script headless and through the companion; answers (failures, headless console,
+    the companion's output)."""
     failures = []
     # Each run on a device of its own: the MIDlet's record store must not carry over.
-    run = Run(a, work)
+    run = Run(a, work, jar, cls)
     try:
         headless = os.path.join(work, "headless")
-        log_h = finish(run.vm(headless, script=SCRIPT), "the headless run", failures)
+        log_h = finish(run.vm(headless, script=script), "the headless run", failures)
     finally:
         run.close()
-    run = Run(a, work)
+    run = Run(a, work, jar, cls)
     try:
         window = os.path.join(work, "window")
         vm = run.vm(window, window=True)
-        comp = run.companion(window, SCRIPT + "close\n")
-        finish(comp, "the companion", failures)
+        comp = run.companion(window, script + "close\n")
+        log_c = finish(comp, "the companion", failures)
         log_w = finish(vm, "the VM beside the companion", failures)
     finally:
         run.close()
     if console(log_h) != console(log_w):
         failures.append("console headless:\n%s\nthrough the window:\n%s" % (log_h, log_w))
-    if "keyPressed 53" not in console(log_h):
-        failures.append("the script's keys did not reach the MIDlet:\n" + log_h)
-    for name in ("keys.png", "nine.png"):
+    for name in shots:
         if not same_bytes(os.path.join(headless, name), os.path.join(window, name)):
             failures.append("%s differs between headless and the window (see %s)" % (name, work))
+    return failures, console(log_h), log_c
+
+
+def same_screens(a, work):
+    failures, log, companion = compare_runs(a, work, SCRIPT, ("keys.png", "nine.png", "turned.png"))
+    if "keyPressed 53" not in log:
+        failures.append("the script's keys did not reach the MIDlet:\n" + "\n".join(log))
+    # Key 9's tone came to the window as PCM and played on SDL's dummy audio device.
+    if "bytes of sound" not in companion:
+        failures.append("the MIDlet's tone was not played by the window: " + companion)
+    turned = os.path.join(work, "window", "turned.png")
+    if os.path.exists(turned) and struct.unpack(">II", open(turned, "rb").read()[16:24]) != (320, 240):
+        failures.append("turned.png is not 320x240")
+    return failures
+
+
+def form_same_screens(a, work):
+    if not a.form_jar:
+        return ["no --form-jar"]
+    failures, log, _ = compare_runs(a, work, FORM_SCRIPT, ("form-start.png", "form-edited.png", "form-tapped.png",
+                                                        "form-menu.png"),
+                                 a.form_jar, "mivoforms.FormMIDlet")
+    if "changed Number 12" not in log or "changed Colour 0" not in log:
+        failures.append("the script's keys, characters and pen did not reach the Form:\n" + "\n".join(log))
     return failures
 
 
@@ -238,8 +303,8 @@ def close_ends_session(a, work):
     return failures
 
 
-CASES = {"same-screens": same_screens, "companions-come-and-go": companions_come_and_go,
-         "close-ends-session": close_ends_session}
+CASES = {"same-screens": same_screens, "form-same-screens": form_same_screens,
+         "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session}
 
 
 def main():
@@ -247,6 +312,7 @@ def main():
     for name in ("--emulator", "--mivo", "--window", "--jar", "--work"):
         ap.add_argument(name, required=True)
     ap.add_argument("--class", dest="cls", required=True)
+    ap.add_argument("--form-jar", default="")
     ap.add_argument("--case", choices=sorted(CASES), required=True)
     a = ap.parse_args()
     work = os.path.join(a.work, a.case)

@@ -3,12 +3,15 @@
 
 usage: midlet_check.py --emulator EMU --mivo MIVO --jar JAR --class CLASS --screen WxH
                        --input SCRIPT --expected FILE [--golden PNG] --work DIR [--seconds N]
-                       [--saved NAME.png=GOLDEN.png ...] [--vm-option=-Dkey=value ...]
+                       [--saved NAME.png=GOLDEN.png ...] [--stretched FROM.png=TO.png ...]
+                       [--vm-option=-Dkey=value ...]
 
 The console lines ("[JAVA]" lines of the log, without the prefix) must equal the expected file
 line for line. With --golden the screen saved at the end must have the golden's pixels, and each
---saved picture (written by the script's "save NAME.png") the pixels of its golden; the actual
-PNGs stay in DIR for a look.
+--saved picture (written by the script's "save NAME.png") the pixels of its golden. Each
+--stretched pair of saved pictures must be of other sizes, TO being FROM stretched to TO's size by
+nearest neighbour (pixel (x, y) from (x * fw // tw, y * fh // th)): the screen turned with its
+picture. The actual PNGs stay in DIR for a look.
 """
 import argparse
 import os
@@ -52,6 +55,20 @@ def compare(actual, golden):
     return None
 
 
+def stretch_mismatch(source, target):
+    fw, fh, frows = png_pixels(source)
+    tw, th, trows = png_pixels(target)
+    if (fw, fh) == (tw, th):
+        return "both are %dx%d" % (tw, th)
+    for y in range(th):
+        sy = y * fh // th
+        for x in range(tw):
+            sx = x * fw // tw
+            if trows[y][3 * x:3 * x + 3] != frows[sy][3 * sx:3 * sx + 3]:
+                return "(%d, %d) is not (%d, %d) of %s" % (x, y, sx, sy, os.path.basename(source))
+    return None
+
+
 def main():
     ap = argparse.ArgumentParser()
     for name in ("--emulator", "--mivo", "--jar", "--class", "--screen", "--expected", "--work"):
@@ -60,6 +77,7 @@ def main():
     ap.add_argument("--golden")
     ap.add_argument("--seconds", default="")
     ap.add_argument("--saved", action="append", default=[])
+    ap.add_argument("--stretched", action="append", default=[])
     ap.add_argument("--vm-option", action="append", default=[])  # before -midlet, e.g. -Dkey=value
     a = ap.parse_args()
     if os.environ.get("MIVO_GC_STRESS"):
@@ -67,7 +85,8 @@ def main():
     os.makedirs(a.work, exist_ok=True)
     shot = os.path.join(a.work, "screen.png")
     saved = [(os.path.join(a.work, s.split("=", 1)[0]), s.split("=", 1)[1]) for s in a.saved]
-    for path in [shot] + [p for p, _ in saved]:
+    stretched = [tuple(os.path.join(a.work, n) for n in s.split("=", 1)) for s in a.stretched]
+    for path in [shot] + [p for p, _ in saved] + [p for pair in stretched for p in pair]:
         if os.path.exists(path):
             os.remove(path)
     device = tempfile.mkdtemp(prefix="mivo-device-")
@@ -96,6 +115,15 @@ def main():
             if why:
                 print("screen %s differs from %s: %s" % (actual, golden, why))
                 failed = True
+    for source, target in stretched:
+        if not os.path.exists(source) or not os.path.exists(target):
+            print("no screen was saved as %s or %s" % (source, target))
+            failed = True
+            continue
+        why = stretch_mismatch(source, target)
+        if why:
+            print("screen %s is not %s stretched: %s" % (target, source, why))
+            failed = True
     sys.exit(1 if failed else 0)
 
 

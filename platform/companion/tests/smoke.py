@@ -19,9 +19,9 @@ import tempfile
 import zlib
 
 MAGIC = 0x5756494D
-VERSION = 1
+VERSION = 2
 HELLO, FRAME, SIZE, IDLE, PCM = 1, 2, 3, 4, 5
-HELLO_BACK, KEY, CHAR, PEN, IDLE_REQUEST, CLOSE = 16, 17, 18, 19, 20, 21
+HELLO_BACK, KEY, CHAR, PEN, IDLE_REQUEST, CLOSE, ROTATE = 16, 17, 18, 19, 20, 21, 22
 
 
 def message(kind, words, tail=b"", reserved=0):
@@ -122,6 +122,7 @@ pen-down 1 2
 wait 20
 pen-move 3 2
 pen-up 5 3
+rotate 90
 until idle
 save rotated.png
 close
@@ -129,7 +130,7 @@ close
 
 EXPECTED_INPUT = [
     (KEY, [0x35, 1]), (KEY, [0x35, 0]), (KEY, [0x77, 1]), (KEY, [0x77, 0]), (KEY, [0x26, 1]), (KEY, [0x26, 0]),
-    (CHAR, [0xE9]), (PEN, [1, 1, 2]), (PEN, [0, 3, 2]), (PEN, [2, 5, 3]),
+    (CHAR, [0xE9]), (PEN, [1, 1, 2]), (PEN, [0, 3, 2]), (PEN, [2, 5, 3]), (ROTATE, [90]),
 ]
 
 
@@ -156,7 +157,7 @@ def session(window, work):
         if kind == IDLE_REQUEST and words == [1]:
             peer.conn.sendall(message(IDLE, [1, 1]))
         elif kind == IDLE_REQUEST and words == [2]:
-            # The screen turns: the new size, then its pixels, then the answer.
+            # The screen turned (ROTATE): the new size, then its pixels, then the answer.
             peer.conn.sendall(message(SIZE, [h, w]) + frame(0, 0, h, w, rotated) + message(IDLE, [2, 1]))
         elif kind == CLOSE:
             break
@@ -169,6 +170,9 @@ def session(window, work):
     err = proc.stderr.read()
     if status != 0:
         failures.append("status %d after the VM ended: %s" % (status, err))
+    # The PCM message played on SDL's dummy audio device.
+    if "played 16 bytes of sound" not in err:
+        failures.append("the sound was not played: %s" % err)
     checks = [("first.png", w, h, expected_first), ("first-x2.png", 2 * w, 2 * h, scaled(expected_first, w, 2)),
               ("rotated.png", h, w, rotated)]
     for name, ew, eh, pixels in checks:
@@ -183,7 +187,7 @@ def session(window, work):
 
 HELLO_OK = message(HELLO, [MAGIC, VERSION, 6, 4]) + frame(0, 0, 6, 4, [0] * 24)
 REFUSALS = [
-    ("another version", message(HELLO, [MAGIC, 2, 6, 4]), "the VM speaks protocol version 2"),
+    ("another version", message(HELLO, [MAGIC, 3, 6, 4]), "the VM speaks protocol version 3"),
     ("frame outside the screen", HELLO_OK + frame(5, 0, 2, 1, [1, 2]), "outside the screen"),
     ("unknown type", HELLO_OK + message(99, []), "unexpected message type 99"),
     ("companion's own type", HELLO_OK + message(KEY, [1, 1]), "unexpected message KEY"),

@@ -2,8 +2,13 @@ package windowtest;
 
 import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Graphics;
+import javax.microedition.media.Manager;
+import javax.microedition.media.MediaException;
 
-/** Paints the last key, the number of presses and the pen's path; prints each event. */
+/**
+ * Paints the last key, the number of presses and the pen's path; prints each event. Key 9 also
+ * plays a short tone (through the window, the companion plays it).
+ */
 final class Board extends Canvas {
     int presses;
     private int lastKey;
@@ -15,6 +20,18 @@ final class Board extends Canvas {
         presses++;
         lastKey = keyCode;
         System.out.println("keyPressed " + keyCode);
+        if (keyCode == KEY_NUM9) {
+            // On a thread of its own: the event thread paints on while the tone starts.
+            new Thread() {
+                public void run() {
+                    try {
+                        Manager.playTone(69, 200, 100);
+                    } catch (MediaException e) {
+                        System.out.println("playTone: " + e);
+                    }
+                }
+            }.start();
+        }
         repaint();
     }
 

@@ -42,6 +42,7 @@ final class AmsEventHandle extends NativeEventQueueHandle {
     }
 
     protected void setScreenMode(int mode) {
+        Scheduler.setScreenMode(mode);
     }
 
     protected void dispatchMediaEvent(int source, int eventCode, int value) {

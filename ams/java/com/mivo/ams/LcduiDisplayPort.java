@@ -71,4 +71,10 @@ final class LcduiDisplayPort extends DisplayPort {
     public void dismissSplash(Object splash) {
         ((SplashCanvas) splash).dismiss();
     }
+
+    public void requestScreenRotation(Object display, int state) {
+        if (display != null) {
+            displays.requestScreenRotation(display);
+        }
+    }
 }

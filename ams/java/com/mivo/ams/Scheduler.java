@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.midp.lcdui.ScreenRotation;
 import com.mivo.rms.SuiteLocator;
 import com.mivo.push.PushService;
 import com.mivo.rms.SuiteStorage;
@@ -616,6 +617,41 @@ public final class Scheduler {
         }
     }
 
+    /**
+     * The host turned the screen to rotation state mode (0..3): the screen takes it and every
+     * task's Display, in table order, lays its screen out again. False when the state is refused
+     * (the Displays of the tasks after a failing one keep their layout). The Displays are told
+     * after amsLock is released: laying out calls the MIDlets' sizeChanged.
+     */
+    public static boolean setScreenMode(int mode) {
+        Object[] displays;
+        synchronized (amsLock) {
+            try {
+                if (mode == ScreenRotation.getState()) {
+                    return true;
+                }
+                ScreenRotation.setState(mode);
+                ScreenRotation.apply();
+            } catch (RuntimeException e) {
+                return false;
+            }
+            displays = new Object[taskCount];
+            for (int i = 0; i < taskCount; i++) {
+                displays[i] = tasks[i].display;
+            }
+        }
+        try {
+            for (int i = 0; i < displays.length; i++) {
+                if (displays[i] != null) {
+                    DisplayPort.get().requestScreenRotation(displays[i], mode);
+                }
+            }
+        } catch (RuntimeException e) {
+            return false;
+        }
+        return true;
+    }
+
     /** The end key was released. */
     public static void handleSwitchEvent() {
         synchronized (amsLock) {
@@ -762,6 +798,10 @@ public final class Scheduler {
         }
         if (url.length() == 0) {
             return false;
+        }
+        int rotation = ScreenRotation.parse(url);
+        if (rotation >= 0) {
+            return ScreenRotation.post(rotation);
         }
         schemeOf(url);
         // A suite's address is installed here, also over http(s): the host's hand-off would

@@ -45,6 +45,8 @@ public abstract class Canvas extends Displayable {
     CanvasPeer canvasPeer;
     Object paintLock;
     boolean painting;
+    /** A GameCanvas's off-screen buffer (null for other canvases), resized when the screen turns. */
+    com.mivo.midp.lcdui.RotatingImagePair gameBuffer;
 
     protected Canvas() {
         super(null);

@@ -491,5 +491,13 @@ public class Display {
                 d.flush(0, 0, 0, 0);
             }
         }
+
+        public void rotateScreen(int state) {
+            ScreenInfo.rotate(state);
+        }
+
+        public void requestScreenRotation(Object display) {
+            ((Display) display).requestScreenRotation();
+        }
     }
 }

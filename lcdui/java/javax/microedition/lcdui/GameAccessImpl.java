@@ -1,6 +1,7 @@
 package javax.microedition.lcdui;
 
 import com.mivo.midp.lcdui.GameAccess;
+import com.mivo.midp.lcdui.RotatingImagePair;
 
 /** GameCanvas's way into Canvas and the peer bridge. */
 final class GameAccessImpl extends GameAccess {
@@ -35,6 +36,15 @@ final class GameAccessImpl extends GameAccess {
                 c.display.peer.flushGraphics(c, image, x, y, w, h, whole);
             }
         }
+    }
+
+    public void setBuffer(Canvas c, RotatingImagePair buffer) {
+        c.gameBuffer = buffer;
+    }
+
+    public void retarget(Graphics g, Image image) {
+        g.setSize(image.getWidth(), image.getHeight());
+        g.setTarget(image);
     }
 
     public void paint(Canvas c, Graphics g, Image image) {

@@ -139,7 +139,16 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
             return;
         }
         showDisplayable(shown, false);
+        // A game's buffer turns first, so that its sizeChanged finds the turned picture; the
+        // canvas then paints for its new size.
+        Canvas canvas = shown instanceof Canvas ? (Canvas) shown : null;
+        if (canvas != null && canvas.gameBuffer != null) {
+            canvas.gameBuffer.sizeChanged(displayableWidth(), displayableHeight(true));
+        }
         shown(d, shown, null);
+        if (canvas != null) {
+            canvas.repaint();
+        }
     }
 
     /** Builds the native screen of d (null: an empty screen). */

@@ -44,4 +44,13 @@ public abstract class DisplayAccess {
 
     /** The foreground display refreshes the whole screen (the host's wake timer fired). */
     public abstract void flushForeground();
+
+    /**
+     * Turns the screen to a rotation state 0..3 (ScreenRotation) and re-reads its size; a state
+     * outside 0..3 throws RuntimeException.
+     */
+    public abstract void rotateScreen(int state);
+
+    /** The display lays its current screen out again for the screen's new size. */
+    public abstract void requestScreenRotation(Object display);
 }

@@ -45,4 +45,10 @@ public abstract class GameAccess {
 
     /** Draws the image into g under the library's lock. */
     public abstract void paint(Canvas c, Graphics g, Image image);
+
+    /** Ties a game canvas to its buffer, which the display resizes when the screen turns. */
+    public abstract void setBuffer(Canvas c, RotatingImagePair buffer);
+
+    /** Makes g draw into image from now on, with image's size and a fresh clip. */
+    public abstract void retarget(Graphics g, Image image);
 }

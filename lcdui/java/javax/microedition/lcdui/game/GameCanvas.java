@@ -1,6 +1,7 @@
 package javax.microedition.lcdui.game;
 
 import com.mivo.midp.lcdui.GameAccess;
+import com.mivo.midp.lcdui.RotatingImagePair;
 import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
@@ -8,7 +9,8 @@ import javax.microedition.lcdui.Image;
 /**
  * A Canvas with an off-screen image the game draws into, latched key states it polls, and an
  * explicit flush of the image to the screen. The image has the size of the screen in full-screen
- * mode, so it covers the canvas in either mode.
+ * mode, so it covers the canvas in either mode; when the screen turns, the buffer turns with it
+ * (RotatingImagePair), and the Graphics the game holds draw into the turned image.
  */
 public abstract class GameCanvas extends Canvas {
     public static final int UP_PRESSED = 1 << Canvas.UP;
@@ -21,16 +23,17 @@ public abstract class GameCanvas extends Canvas {
     public static final int GAME_C_PRESSED = 1 << Canvas.GAME_C;
     public static final int GAME_D_PRESSED = 1 << Canvas.GAME_D;
 
-    private final Image offscreen;
+    private final RotatingImagePair buffer;
 
     protected GameCanvas(boolean suppressKeyEvents) {
         GameAccess access = GameAccess.get();
         access.setSuppressKeyEvents(this, suppressKeyEvents);
-        offscreen = Image.createImage(access.fullWidth(), access.fullHeight());
+        buffer = new RotatingImagePair(access.fullWidth(), access.fullHeight());
+        access.setBuffer(this, buffer);
     }
 
     protected Graphics getGraphics() {
-        return offscreen.getGraphics();
+        return buffer.getGraphics();
     }
 
     public int getKeyStates() {
@@ -41,10 +44,11 @@ public abstract class GameCanvas extends Canvas {
         if (g == null) {
             throw new NullPointerException();
         }
-        GameAccess.get().paint(this, g, offscreen);
+        GameAccess.get().paint(this, g, buffer.getImage());
     }
 
     public void flushGraphics(int x, int y, int width, int height) {
+        Image offscreen = buffer.getImage();
         int x0 = Math.max(x, 0);
         int y0 = Math.max(y, 0);
         int w = Math.min(x + width, offscreen.getWidth()) - x0;
@@ -56,6 +60,6 @@ public abstract class GameCanvas extends Canvas {
     }
 
     public void flushGraphics() {
-        GameAccess.get().flush(this, offscreen, 0, 0, 0, 0, true);
+        GameAccess.get().flush(this, buffer.getImage(), 0, 0, 0, 0, true);
     }
 }
