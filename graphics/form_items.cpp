@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "graphics/color.h"
+#include "graphics/date_picker.h"
 #include "graphics/ellipse.h"
+#include "graphics/palette.h"
 #include "graphics/raster.h"
 #include "graphics/text_rules.h"
 #include "platform/window.h"
@@ -11,14 +13,14 @@
 namespace mivo::graphics {
 namespace {
 
-constexpr uint32_t kInk = 0x000000;
-constexpr uint32_t kPaper = 0xFFFFFF;
-constexpr uint32_t kHighlight = 0x1F3F7F;
-constexpr uint32_t kHighlightInk = 0xFFFFFF;
-constexpr uint32_t kFrameGrey = 0x808080;
-constexpr uint32_t kLightGrey = 0xD8D8D8;
-constexpr uint32_t kLinkInk = 0x0000C0;
-constexpr uint32_t kBarFill = 0x3F6FBF;
+constexpr uint32_t kInk = kUiInk;
+constexpr uint32_t kPaper = kUiPaper;
+constexpr uint32_t kHighlight = kUiHighlight;
+constexpr uint32_t kHighlightInk = kUiHighlightInk;
+constexpr uint32_t kFrameGrey = kUiFrame;
+constexpr uint32_t kLightGrey = kUiBar;
+constexpr uint32_t kLinkInk = kUiLinkInk;
+constexpr uint32_t kBarFill = kUiGaugeFill;
 constexpr int32_t kBoxPadding = 3;  // inside text, date and popup boxes
 constexpr int32_t kRowPadding = 2;  // above and below a choice row
 
@@ -78,35 +80,6 @@ bool IsFullWidth(int32_t kind) {
   return kind == kItemTextField || kind == kItemGauge || kind == kItemChoice || kind == kItemDate ||
          kind == kItemList || kind == kItemTextBox;
 }
-
-// Days since 1970-01-01 to a civil date (proleptic Gregorian).
-void CivilFromDays(int64_t z, int32_t* year, int32_t* month, int32_t* day) {
-  z += 719468;
-  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  int64_t doe = z - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t y = yoe + era * 400;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  *year = int32_t(y + (m <= 2 ? 1 : 0));
-  *month = int32_t(m);
-  *day = int32_t(d);
-}
-
-void AppendNumber(std::u16string* out, int64_t v, int digits) {
-  std::u16string s;
-  if (v < 0) v = -v;
-  do {
-    s.insert(s.begin(), char16_t(u'0' + v % 10));
-    v /= 10;
-  } while (v > 0);
-  while (int(s.size()) < digits) s.insert(s.begin(), u'0');
-  *out += s;
-}
-
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
 
 constexpr int64_t kDayMillis = 86400000;
 
@@ -170,27 +143,7 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
   return lines;
 }
 
-std::u16string FormatDate(int32_t mode, int64_t local_millis) {
-  int64_t days = FloorDiv(local_millis, kDayMillis);
-  int64_t in_day = local_millis - days * kDayMillis;
-  std::u16string out;
-  if (mode != 2) {
-    int32_t y, m, d;
-    CivilFromDays(days, &y, &m, &d);
-    AppendNumber(&out, y, 4);
-    out += u'-';
-    AppendNumber(&out, m, 2);
-    out += u'-';
-    AppendNumber(&out, d, 2);
-  }
-  if (mode != 1) {
-    if (!out.empty()) out += u' ';
-    AppendNumber(&out, in_day / 3600000, 2);
-    out += u':';
-    AppendNumber(&out, in_day / 60000 % 60, 2);
-  }
-  return out;
-}
+std::u16string FormatDate(int32_t mode, int64_t local_millis) { return FormatDateParts(mode, local_millis).text; }
 
 FormScreen::FormScreen(int32_t kind, int32_t owner, FormEvents* events)
     : kind_(kind), owner_(owner), events_(events), own_glyphs_(std::make_unique<GlyphCache>()) {
@@ -472,10 +425,70 @@ int32_t FormScreen::NextFocusable(int32_t from, int32_t step) const {
 
 void FormScreen::SetFocus(int32_t index) {
   if (index == focus_) return;
+  int32_t from = focus_;
+  if (from >= 0) {
+    Widget& old = widgets_[size_t(from)];
+    if (old.date_part >= 0) {  // a picker left open is cancelled
+      old.date = old.date_before;
+      old.date_set = old.date_set_before;
+      old.date_part = -1;
+    }
+    old.pending_key = 0;
+    if (old.desc.kind == kItemCustom && events_ != nullptr) events_->CustomTraverseOut(old.desc.handle);
+  }
   focus_ = index;
   if (index >= 0 && events_ != nullptr && !widgets_[size_t(index)].FillsScreen()) {
     events_->Focus(owner_, widgets_[size_t(index)].desc.handle);
   }
+  // A CustomItem that takes the focus hears from which side it came.
+  if (index >= 0 && widgets_[size_t(index)].desc.kind == kItemCustom) {
+    PostTraverse(widgets_[size_t(index)], from < 0 ? kTraverseNone : from < index ? kTraverseDown : kTraverseUp);
+  }
+}
+
+void FormScreen::PostTraverse(const Widget& w, int32_t direction) {
+  if (events_ == nullptr) return;
+  const int32_t values[7] = {direction, width_, height_, 0, 0, w.body.w, w.body.h};
+  events_->CustomTraverse(w.desc.handle, values);
+}
+
+// A CustomItem's keys: the arrows ask it to traverse (the answer comes later, TraverseAnswer);
+// the others are its own, each press paired with its release.
+bool FormScreen::CustomKey(Widget& w, uint32_t vk) {
+  int32_t direction = vk == platform::kVkUp     ? kTraverseUp
+                      : vk == platform::kVkDown  ? kTraverseDown
+                      : vk == platform::kVkLeft  ? kTraverseLeft
+                      : vk == platform::kVkRight ? kTraverseRight
+                                                 : kTraverseNone;
+  if (direction != kTraverseNone) {
+    PostTraverse(w, direction);
+    return true;
+  }
+  int32_t code = vk == platform::kVkReturn || vk == platform::kVkAction ? -5 : 0;
+  w.pending_key = 0;
+  if (code == 0) return false;  // keys with characters come through OnChar
+  w.pending_key = code;
+  if (events_ != nullptr) events_->CustomKey(w.desc.handle, code, 0);
+  return true;
+}
+
+bool FormScreen::TraverseAnswer(int32_t handle, int32_t result, int32_t direction) {
+  if (result != 0 || focus_ < 0 || widgets_[size_t(focus_)].desc.handle != handle) return false;
+  if (direction == kTraverseUp || direction == kTraverseLeft) return Navigate(false);
+  if (direction == kTraverseDown || direction == kTraverseRight) return Navigate(true);
+  return false;
+}
+
+bool FormScreen::OnKeyUp(uint32_t vk) {
+  if (focus_ < 0) return false;
+  Widget& w = widgets_[size_t(focus_)];
+  if (w.desc.kind != kItemCustom || w.pending_key == 0 || vk == platform::kVkUp || vk == platform::kVkDown ||
+      vk == platform::kVkLeft || vk == platform::kVkRight) {
+    return false;
+  }
+  if (events_ != nullptr) events_->CustomKey(w.desc.handle, w.pending_key, 2);
+  w.pending_key = 0;
+  return false;
 }
 
 void FormScreen::ScrollBy(int32_t delta) {
@@ -738,26 +751,12 @@ bool FormScreen::OnKey(uint32_t vk) {
       }
       break;
     case kItemDate:
-      if (vk == platform::kVkLeft || vk == platform::kVkRight) {
-        // Left and right step the date by a day, or a time by a minute.
-        int64_t step = w.desc.Word(kWordOwn) == 2 ? 60000 : kDayMillis;
-        if (!w.date_set) {
-          w.date = now_ != nullptr ? now_() : 0;
-          w.date_set = true;
-        } else {
-          w.date += vk == platform::kVkRight ? step : -step;
-        }
-        if (events_ != nullptr) events_->DateChanged(w.desc.handle, w.date);
-        return true;
-      }
+      if (DateKey(w, vk)) return true;
+      if (w.date_part >= 0) return false;  // the open picker takes every key
       break;
     case kItemCustom:
-      if (vk != platform::kVkUp && vk != platform::kVkDown) {
-        int32_t code = vk == platform::kVkLeft ? -3 : vk == platform::kVkRight ? -4 : -5;
-        if (events_ != nullptr) events_->CustomKey(w.desc.handle, code, 0);
-        return false;
-      }
-      break;
+      CustomKey(w, vk);
+      return false;  // the item paints itself
     default: break;
   }
   if (vk == platform::kVkUp || vk == platform::kVkDown) return Navigate(vk == platform::kVkDown);
@@ -768,6 +767,70 @@ bool FormScreen::OnKey(uint32_t vk) {
   return false;
 }
 
+// A date field: Left and Right step the date by a day, or a time by a minute. Select opens the
+// picker, in which Left and Right choose a part, Up and Down change it, Select posts the date and
+// Back puts the one before the picker back.
+bool FormScreen::DateKey(Widget& w, uint32_t vk) {
+  int32_t mode = w.desc.Word(kWordOwn);
+  int32_t zone = w.desc.Word(kWordOwn + 4);
+  bool select = vk == platform::kVkReturn || vk == platform::kVkAction;
+  if (!w.date_set && (select || vk == platform::kVkLeft || vk == platform::kVkRight)) {
+    w.date_before = w.date;
+    w.date_set_before = false;
+    w.date = now_ != nullptr ? now_() : 0;
+    w.date_set = true;
+    if (!select) {
+      if (events_ != nullptr) events_->DateChanged(w.desc.handle, w.date);
+      return true;
+    }
+  } else if (w.date_part < 0) {
+    if (select) {
+      w.date_before = w.date;
+      w.date_set_before = true;
+    } else if (vk == platform::kVkLeft || vk == platform::kVkRight) {
+      int64_t step = mode == kDateModeTime ? 60000 : kDayMillis;
+      w.date += vk == platform::kVkRight ? step : -step;
+      if (events_ != nullptr) events_->DateChanged(w.desc.handle, w.date);
+      return true;
+    }
+  }
+  if (w.date_part < 0) {
+    if (!select) return false;
+    DateText parts = FormatDateParts(mode, w.date + zone);
+    w.date_part = parts.spans.empty() ? -1 : parts.spans[0].part;
+    return true;
+  }
+  DateText parts = FormatDateParts(mode, w.date + zone);
+  size_t at = 0;
+  while (at + 1 < parts.spans.size() && parts.spans[at].part != w.date_part) ++at;
+  switch (vk) {
+    case platform::kVkLeft:
+      if (at == 0) return false;
+      w.date_part = parts.spans[at - 1].part;
+      return true;
+    case platform::kVkRight:
+      if (at + 1 >= parts.spans.size()) return false;
+      w.date_part = parts.spans[at + 1].part;
+      return true;
+    case platform::kVkUp:
+    case platform::kVkDown:
+      w.date = StepDatePart(w.date + zone, w.date_part, vk == platform::kVkUp ? 1 : -1) - zone;
+      return true;
+    case platform::kVkReturn:
+    case platform::kVkAction:
+      w.date_part = -1;
+      if (events_ != nullptr) events_->DateChanged(w.desc.handle, w.date);
+      return true;
+    case platform::kVkBack:
+    case platform::kVkEscape:
+      w.date = w.date_before;
+      w.date_set = w.date_set_before;
+      w.date_part = -1;
+      return true;
+    default: return false;
+  }
+}
+
 bool FormScreen::OnPen(int32_t x, int32_t y) {
   if (kind_ == 3) return false;
   int32_t cy = y + scroll_;
@@ -776,6 +839,11 @@ bool FormScreen::OnPen(int32_t x, int32_t y) {
     const Box& b = w.bounds;
     if (x < b.x || x >= b.right() || cy < b.y || cy >= b.bottom() || !w.Focusable()) continue;
     SetFocus(int32_t(i));
+    if (w.desc.kind == kItemCustom) {
+      pen_item_ = w.desc.handle;
+      if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, cy - w.body.y, 0);
+      return true;
+    }
     bool popup_closed = w.desc.kind == kItemChoice && w.desc.Word(kWordOwn) == kChoicePopup && !w.popup_open;
     if (IsChoice(w.desc.kind) && !popup_closed) {
       for (size_t r = 0; r < w.rows.size(); ++r) {
@@ -798,11 +866,29 @@ bool FormScreen::OnPen(int32_t x, int32_t y) {
   return false;
 }
 
+void FormScreen::OnPenMove(int32_t x, int32_t y) {
+  for (const Widget& w : widgets_) {
+    if (w.desc.handle != pen_item_ || pen_item_ == 0) continue;
+    if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, y + scroll_ - w.body.y, 1);
+  }
+}
+
+void FormScreen::OnPenUp(int32_t x, int32_t y) {
+  for (const Widget& w : widgets_) {
+    if (w.desc.handle != pen_item_ || pen_item_ == 0) continue;
+    if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, y + scroll_ - w.body.y, 2);
+  }
+  pen_item_ = 0;
+}
+
 bool FormScreen::OnChar(char16_t c) {
   if (focus_ < 0 || c == 8 || c == 13) return false;
   Widget& w = widgets_[size_t(focus_)];
   if (!IsEditor(w.desc.kind)) {
-    if (w.desc.kind == kItemCustom && events_ != nullptr) events_->CustomKey(w.desc.handle, c, 0);
+    if (w.desc.kind == kItemCustom && events_ != nullptr) {
+      w.pending_key = c;
+      events_->CustomKey(w.desc.handle, c, 0);
+    }
     return false;
   }
   return EditorChar(w, c);
@@ -925,8 +1011,17 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
     case kItemDate: {
       Fill(c, kPaper, b.x, b.y, b.w, b.h);
       Frame(c, focused ? kHighlight : kFrameGrey, b.x, b.y, b.w, b.h);
-      std::u16string t = w.date_set ? FormatDate(d.Word(kWordOwn), w.date + d.Word(kWordOwn + 4)) : u"-";
-      Text(c, g, plain, kInk, b.x + kBoxPadding, b.y + kBoxPadding, t);
+      DateText t = w.date_set ? FormatDateParts(d.Word(kWordOwn), w.date + d.Word(kWordOwn + 4))
+                              : FormatNoDate(d.Word(kWordOwn));
+      int32_t tx = b.x + kBoxPadding, ty = b.y + kBoxPadding;
+      Text(c, g, plain, kInk, tx, ty, t.text);
+      for (const DateText::Span& span : t.spans) {
+        if (span.part != w.date_part) continue;  // the part the open picker changes
+        int32_t sx = tx + Width(g, plain, t.text, 0, span.start);
+        int32_t sw = Width(g, plain, t.text, span.start, span.length);
+        Fill(c, kHighlight, sx, ty, sw, LineHeight(g, plain));
+        Text(c, g, plain, kHighlightInk, sx, ty, t.text.substr(span.start, span.length));
+      }
       box_focus = false;
       break;
     }
