@@ -45,7 +45,8 @@ HeadlessRun g_run;
 
 // Script time: the milliseconds the script's waits have asked for. The widgets' animations run
 // on it in a scripted run, so that a picture saved after the same lines is the same every time.
-std::atomic<int64_t> g_script_millis{0};
+// (32 bits: the target has no 64-bit atomics, and a script waits far less than 24 days.)
+std::atomic<int32_t> g_script_millis{0};
 int64_t ScriptMillis() { return g_script_millis.load(); }
 
 const char* Env(const char* name) {
