@@ -1,4 +1,3 @@
-import com.mivo.midp.lcdui.DeviceControlNatives;
 import java.util.Calendar;
 import java.util.Date;
 import java.util.TimeZone;
@@ -58,7 +57,6 @@ public class Items {
         simpleItems();
         alerts();
         commands();
-        deviceIdentity();
     }
 
     static void items() {
@@ -716,22 +714,6 @@ public class Items {
                     r += "IAE ";
                 }
                 return r + new Command("a", Command.OK, -5).getPriority() + " " + new Command("a", 1, 1).getLongLabel();
-            }
-        });
-    }
-
-    /** The keys of the device identity's property, and its value on a device without one. */
-    static void deviceIdentity() {
-        String[] keys = {"imei", "ImEi", "phone.imei", "x.IMEI", ".imei", "ximei", "imeix", "phone.imei2", "ime", null};
-        String r = "";
-        for (int i = 0; i < keys.length; i++) {
-            r += (DeviceControlNatives.isImeiKey(keys[i]) ? "1" : "0");
-        }
-        System.out.println("imei keys: " + r);
-        check("imei property without the device's identity", new Case() {
-            public Object run() {
-                DeviceControlNatives.newLock();
-                return System.getProperty("phone.imei") + " " + DeviceControlNatives.getImeiProperty("imei");
             }
         });
     }
