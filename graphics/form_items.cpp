@@ -83,6 +83,42 @@ bool IsFullWidth(int32_t kind) {
 
 constexpr int64_t kDayMillis = 86400000;
 
+// The text of one choice row and where it starts, from the row's left edge: after the mark, the
+// indent of a label that starts with U+0007 and one character n (n pixels; the application
+// manager indents a suite's MIDlets so; both characters are not drawn) and the image.
+struct ChoiceRowText {
+  int32_t x;
+  std::u16string text;
+};
+
+ChoiceRowText RowText(const ItemDesc& d, size_t element) {
+  int32_t type = d.Word(kWordOwn);
+  ChoiceRowText r{2, d.Text(element + 1)};
+  if (type == kChoiceMultiple || type == kChoiceExclusive) r.x += kMarkSize + 4;
+  if (r.text.size() >= 2 && r.text[0] == u'\u0007') {
+    r.x += r.text[1];
+    r.text.erase(0, 2);
+  }
+  ImageRef img = d.Image(element);
+  if (img) r.x += img->record.width + 3;
+  return r;
+}
+
+constexpr int32_t kPopupArrowWidth = 12;  // the arrow at the right of a closed pop-up
+constexpr int32_t kFitWrapOff = 2;        // Choice.TEXT_WRAP_OFF
+
+// The lines of a row's text: wrapped to the row unless the fit policy says TEXT_WRAP_OFF or the
+// row is a closed pop-up, which show one line.
+std::vector<TextLine> RowLines(GlyphCache& g, const ItemDesc& d, const ChoiceRowText& t, int32_t row_width,
+                               bool closed_popup) {
+  if (closed_popup || d.Word(kWordOwn + 1) == kFitWrapOff) return {TextLine{0, t.text.size()}};
+  int32_t avail = row_width - t.x - 2;
+  FontSpec plain;
+  auto lines = WrapText(g, plain, t.text, std::max(avail, 1));
+  if (lines.empty()) lines.push_back(TextLine{0, 0});
+  return lines;
+}
+
 }  // namespace
 
 ImageRef RetainImage(ImageView view) {
@@ -240,7 +276,8 @@ void FormScreen::Measure(Widget& w, int32_t width) const {
   FontSpec plain;
   int32_t line = LineHeight(g, plain);
   const std::u16string& label = d.Text(0);
-  int32_t label_h = label.empty() ? 0 : LineHeight(g, LabelFont());
+  // A label wider than the form wraps like a StringItem of its own, above its control.
+  int32_t label_h = label.empty() ? 0 : int32_t(WrapText(g, LabelFont(), label, width).size()) * LineHeight(g, LabelFont());
   int32_t label_w = label.empty() ? 0 : std::min(width, Width(g, LabelFont(), label, 0, label.size()));
   int32_t pw = d.Word(kWordPreferredWidth, -1), ph = d.Word(kWordPreferredHeight, -1);
   int32_t bw = 0, bh = 0;
@@ -318,9 +355,11 @@ void FormScreen::MeasureChoice(Widget& w, int32_t width) const {
   int32_t y = 0;
   size_t shown = popup && !w.popup_open ? std::min<size_t>(n, 1) : n;
   for (size_t i = 0; i < shown; ++i) {
-    size_t element = popup && !w.popup_open ? size_t(std::max(0, d.Word(kWordOwn + 2))) : i;
+    bool closed = popup && !w.popup_open;
+    size_t element = closed ? size_t(std::max(0, d.Word(kWordOwn + 2))) : i;
     ImageRef img = d.Image(element);
-    int32_t h = std::max(line, img ? int32_t(img->record.height) : 0) + 2 * kRowPadding;
+    int32_t lines = int32_t(RowLines(g, d, RowText(d, element), width, closed).size());
+    int32_t h = std::max(lines * line, img ? int32_t(img->record.height) : 0) + 2 * kRowPadding;
     w.rows.push_back(Box{0, y, width, h});
     y += h;
   }
@@ -920,8 +959,14 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
   const int32_t line = LineHeight(g, plain);
   const int32_t dy = -scroll_;
   const Box b{w.body.x, w.body.y + dy, w.body.w, w.body.h};
-  if (!d.Text(0).empty()) {
-    Text(c, g, LabelFont(), kInk, w.bounds.x, w.bounds.y + dy, d.Text(0));
+  const std::u16string& label = d.Text(0);
+  if (!label.empty()) {
+    const FontSpec bold = LabelFont();
+    int32_t y = w.bounds.y + dy;
+    for (const TextLine& l : WrapText(g, bold, label, std::max(w.bounds.w, 1))) {
+      Text(c, g, bold, kInk, w.bounds.x, y, label, l.start, l.length);
+      y += LineHeight(g, bold);
+    }
   }
   bool box_focus = focused && !w.FillsScreen();
   switch (d.kind) {
@@ -1035,22 +1080,26 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
       int32_t type = d.Word(kWordOwn);
       bool popup = type == kChoicePopup && d.kind == kItemChoice;
       size_t n = d.texts.size() > 0 ? d.texts.size() - 1 : 0;
+      const bool closed = popup && !w.popup_open;
       for (size_t r = 0; r < w.rows.size(); ++r) {
-        size_t element = popup && !w.popup_open ? size_t(std::max(0, d.Word(kWordOwn + 2))) : r;
+        size_t element = closed ? size_t(std::max(0, d.Word(kWordOwn + 2))) : r;
         if (element >= n) break;
         Box row = w.rows[r];
         row.y += dy;
         if (row.bottom() < 0 || row.y > height_) continue;
-        bool lit = focused && (popup && !w.popup_open ? true : int32_t(r) == w.row);
+        bool lit = focused && (closed ? true : int32_t(r) == w.row);
         uint32_t ink = lit ? kHighlightInk : kInk;
         if (lit) Fill(c, kHighlight, row.x, row.y, row.w, row.h);
-        int32_t x = row.x + 2;
-        int32_t mark_y = row.y + (row.h - kMarkSize) / 2;
+        ChoiceRowText t = RowText(d, element);
+        std::vector<TextLine> lines = RowLines(g, d, t, row.w, closed);
+        int32_t text_y = row.y + kRowPadding + (row.h - 2 * kRowPadding - int32_t(lines.size()) * line) / 2;
+        const int32_t x = row.x + 2;
+        // The mark sits by the first line of a wrapped text.
+        int32_t mark_y = lines.size() == 1 ? row.y + (row.h - kMarkSize) / 2 : text_y + (line - kMarkSize) / 2;
         if (type == kChoiceMultiple) {
           Fill(c, kPaper, x, mark_y, kMarkSize, kMarkSize);
           Frame(c, kFrameGrey, x, mark_y, kMarkSize, kMarkSize);
           if (w.selected[element]) Fill(c, kInk, x + 3, mark_y + 3, kMarkSize - 6, kMarkSize - 6);
-          x += kMarkSize + 4;
         } else if (type == kChoiceExclusive) {
           SetColour(c, kPaper);
           FillArc(c, x, mark_y, kMarkSize, kMarkSize, 0, 360);
@@ -1060,25 +1109,19 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
             SetColour(c, kInk);
             FillArc(c, x + 3, mark_y + 3, kMarkSize - 6, kMarkSize - 6, 0, 360);
           }
-          x += kMarkSize + 4;
-        }
-        // A label that starts with U+0007 and one character n is drawn n pixels further in,
-        // without those two characters (the application manager indents a suite's MIDlets so).
-        std::u16string label = d.Text(element + 1);
-        if (label.size() >= 2 && label[0] == u'\u0007') {
-          x += label[1];
-          label.erase(0, 2);
         }
         ImageRef img = d.Image(element);
         if (img) {
-          DrawImage(c, img->View(), x, row.y + kRowPadding, kTop | kLeft);
-          x += img->record.width + 3;
+          int32_t img_x = row.x + t.x - int32_t(img->record.width) - 3;
+          DrawImage(c, img->View(), img_x, row.y + kRowPadding, kTop | kLeft);
         }
-        Text(c, g, plain, ink, x, row.y + kRowPadding + (row.h - 2 * kRowPadding - line) / 2, label);
-        if (popup && !w.popup_open) {
+        for (size_t l = 0; l < lines.size(); ++l) {
+          Text(c, g, plain, ink, row.x + t.x, text_y + int32_t(l) * line, t.text, lines[l].start, lines[l].length);
+        }
+        if (closed) {
           // The arrow of a closed pop-up.
           SetColour(c, ink);
-          int32_t ax = row.right() - 12, ay = row.y + row.h / 2 - 2;
+          int32_t ax = row.right() - kPopupArrowWidth, ay = row.y + row.h / 2 - 2;
           FillTriangle(c, ax, ay, ax + 8, ay, ax + 4, ay + 4);
           Frame(c, focused ? kHighlight : kFrameGrey, row.x, row.y, row.w, row.h);
         }

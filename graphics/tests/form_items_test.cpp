@@ -277,6 +277,42 @@ TEST(FormPenTest, ATapFocusesTheItemAndChoosesTheRow) {
 }
 
 // A row label "\u0007" n "text" shows "text" n pixels further right: the same pixels, shifted.
+// A long element text wraps inside its row (the mark and the rows below move down with it)
+// unless the fit policy is TEXT_WRAP_OFF; a closed pop-up keeps one line; a long label wraps
+// above its control.
+TEST(FormChoiceTest, LongElementsAndLabelsWrap) {
+  const std::u16string long_text = u"Show the interaction modes of a suite with a long name";
+  auto rows = [&](int32_t type, int32_t fit) {
+    Screen s;
+    ItemDesc d = Choice(20, type, {long_text, u"Short"}, 0);
+    d.words[kWordOwn + 1] = fit;
+    s.form.Put(d, 0, true);
+    const Widget& w = s.form.widgets()[0];
+    return std::to_string(w.rows.size()) + ": " + std::to_string(w.rows[0].h) + " " +
+           (w.rows.size() > 1 ? std::to_string(w.rows[1].h) : std::string("-"));
+  };
+  Screen one;
+  one.form.Put(Choice(20, kChoiceMultiple, {u"Short"}, 0), 0, true);
+  const int32_t row = one.form.widgets()[0].rows[0].h;
+  const int32_t line = row - 4;  // two pixels above and below
+  EXPECT_EQ(rows(kChoiceMultiple, 0), "2: " + std::to_string(row + line) + " " + std::to_string(row));
+  EXPECT_EQ(rows(kChoiceExclusive, 1), "2: " + std::to_string(row + line) + " " + std::to_string(row));
+  EXPECT_EQ(rows(kChoiceMultiple, 2), "2: " + std::to_string(row) + " " + std::to_string(row));
+  EXPECT_EQ(rows(kChoicePopup, 0), "1: " + std::to_string(row) + " -");
+
+  Screen labelled;
+  ItemDesc d = Choice(21, kChoiceExclusive, {u"Short"}, 0);
+  labelled.form.Put(d, 0, true);
+  const Widget& shortw = labelled.form.widgets()[0];
+  int32_t short_label = shortw.body.y - shortw.bounds.y;
+  d.handle = 22;
+  d.texts[0] = long_text + u" " + long_text;
+  labelled.form.Put(d, 1, true);
+  const Widget& longw = labelled.form.widgets()[1];
+  EXPECT_GT(longw.body.y - longw.bounds.y, short_label);
+  EXPECT_LE(longw.bounds.w, FormLayoutWidth(240));
+}
+
 TEST(ListScreenTest, BellAndACountIndentTheRow) {
   auto paint = [](const std::u16string& label, testing::Canvas* out) {
     Screen s(kList, 240, 40);
