@@ -96,8 +96,10 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
 
     // --- lookups for the upcall events
 
+    /** Screens and items share the map: a handle that names an item is no screen. */
     Displayable lookupDisplayable(int handle) {
-        return handle == 0 ? null : (Displayable) screenMap.get(handle);
+        Object o = handle == 0 ? null : screenMap.get(handle);
+        return o instanceof Displayable ? (Displayable) o : null;
     }
 
     Item lookupItem(int handle) {
