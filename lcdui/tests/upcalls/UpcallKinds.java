@@ -1,9 +1,13 @@
 package javax.microedition.lcdui;
 
+import com.mivo.midp.lcdui.DisplayListener;
+import com.mivo.midp.lcdui.DisplayListeners;
+
 /**
  * The Java side of the UI upcall events: each kind's items as the posters write them, decoded by
  * UiUpcallEvent against a bridge whose maps the test fills, run straight (not through a Display).
- * Handles that resolve to nothing, kinds out of range and unknown actions are dropped.
+ * Handles that resolve to nothing, kinds out of range and unknown actions are dropped; what an
+ * application callback throws goes to the first list of DisplayListeners and nowhere else.
  */
 public class UpcallKinds {
     static final StringBuffer trace = new StringBuffer();
@@ -31,6 +35,9 @@ public class UpcallKinds {
         }
 
         protected void keyPressed(int k) {
+            if (k == 49) {
+                throw new IllegalStateException("from keyPressed");
+            }
             note("pressed " + k);
         }
 
@@ -89,6 +96,13 @@ public class UpcallKinds {
         date.data = 0;  // its peer released: the handle goes stale
         run(b, "date for a stale item", new int[] {UiUpcallEvent.DATE, 7, 0, 5});
         System.out.println("  date = " + date.getDate().getTime());
+        run(b, "a key whose handler throws, no listener", new int[] {UiUpcallEvent.KEY, 3, 49, 0});
+        DisplayListeners.addFirst(new DisplayListener() {
+            public synchronized void displayEvent(Object o) {
+                note("first list: " + o);
+            }
+        });
+        run(b, "a key whose handler throws, a listener", new int[] {UiUpcallEvent.KEY, 3, 49, 0});
         run(b, "kind 0, 35 and 99", new int[] {0});
         run(b, "", new int[] {35});
         run(b, "", new int[] {99});
