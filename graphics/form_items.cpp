@@ -1,6 +1,7 @@
 #include "graphics/form_items.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "graphics/color.h"
 #include "graphics/date_picker.h"
@@ -91,7 +92,8 @@ struct ChoiceRowText {
   std::u16string text;
 };
 
-ChoiceRowText RowText(const ItemDesc& d, size_t element) {
+// icon: the side of the square an image is stretched into (0: the image as it is).
+ChoiceRowText RowText(const ItemDesc& d, size_t element, int32_t icon) {
   int32_t type = d.Word(kWordOwn);
   ChoiceRowText r{2, d.Text(element + 1)};
   if (type == kChoiceMultiple || type == kChoiceExclusive) r.x += kMarkSize + 4;
@@ -100,8 +102,13 @@ ChoiceRowText RowText(const ItemDesc& d, size_t element) {
     r.text.erase(0, 2);
   }
   ImageRef img = d.Image(element);
-  if (img) r.x += img->record.width + 3;
+  if (img) r.x += icon > 0 ? icon + 1 : img->record.width + 3;
   return r;
+}
+
+// The side of a row's icon square, or 0 where images show as they are.
+int32_t IconSide(const ItemDesc& d, int32_t icon_rows) {
+  return d.kind == kItemList && d.Word(kWordOwn) == kChoiceImplicit ? icon_rows : 0;
 }
 
 constexpr int32_t kPopupArrowWidth = 12;  // the arrow at the right of a closed pop-up
@@ -180,6 +187,44 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
 }
 
 std::u16string FormatDate(int32_t mode, int64_t local_millis) { return FormatDateParts(mode, local_millis).text; }
+
+int32_t AmsIconRowHeight(const char* property) {
+  constexpr int32_t kSmallest = 32, kLargest = 48;
+  if (property == nullptr) return kSmallest;
+  char* end = nullptr;
+  long v = std::strtol(property, &end, 10);
+  if (end == property || *end != '\0' || v < 0 || v > kLargest) return kLargest;
+  return v < kSmallest ? kSmallest : int32_t(v);
+}
+
+ImageRef StretchImage(const RetainedImage& image, int32_t w, int32_t h) {
+  const int32_t iw = image.record.width, ih = image.record.height;
+  if (w <= 0 || h <= 0 || iw <= 0 || ih <= 0) return nullptr;
+  auto r = std::make_shared<RetainedImage>();
+  r->pixels.resize(size_t(w) * h);
+  if (!image.alpha.empty()) r->alpha.resize(size_t(w) * h);
+  for (int32_t y = 0; y < h; ++y) {
+    const int32_t sy = int32_t(int64_t(y) * ih / h);
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t from = size_t(sy) * iw + size_t(int64_t(x) * iw / w);
+      r->pixels[size_t(y) * w + x] = image.pixels[from];
+      if (!r->alpha.empty()) r->alpha[size_t(y) * w + x] = image.alpha[from];
+    }
+  }
+  r->record = image.record;
+  r->record.width = uint16_t(w);
+  r->record.height = uint16_t(h);
+  r->record.pixels = r->pixels.data();
+  r->record.stride = uint16_t(w * 2);
+  return r;
+}
+
+void FormScreen::SetIconRows(int32_t size) {
+  if (size == icon_rows_) return;
+  icon_rows_ = size;
+  for (Widget& w : widgets_) w.measured_width = -1;
+  Layout();
+}
 
 FormScreen::FormScreen(int32_t kind, int32_t owner, FormEvents* events)
     : kind_(kind), owner_(owner), events_(events), own_glyphs_(std::make_unique<GlyphCache>()) {
@@ -358,8 +403,10 @@ void FormScreen::MeasureChoice(Widget& w, int32_t width) const {
     bool closed = popup && !w.popup_open;
     size_t element = closed ? size_t(std::max(0, d.Word(kWordOwn + 2))) : i;
     ImageRef img = d.Image(element);
-    int32_t lines = int32_t(RowLines(g, d, RowText(d, element), width, closed).size());
-    int32_t h = std::max(lines * line, img ? int32_t(img->record.height) : 0) + 2 * kRowPadding;
+    const int32_t icon = IconSide(d, icon_rows_);
+    int32_t lines = int32_t(RowLines(g, d, RowText(d, element, icon), width, closed).size());
+    int32_t h = std::max(lines * line, img && icon == 0 ? int32_t(img->record.height) : 0) + 2 * kRowPadding;
+    h = std::max(h, icon);
     w.rows.push_back(Box{0, y, width, h});
     y += h;
   }
@@ -1090,7 +1137,8 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
         bool lit = focused && (closed ? true : int32_t(r) == w.row);
         uint32_t ink = lit ? kHighlightInk : kInk;
         if (lit) Fill(c, kHighlight, row.x, row.y, row.w, row.h);
-        ChoiceRowText t = RowText(d, element);
+        const int32_t icon = IconSide(d, icon_rows_);
+        ChoiceRowText t = RowText(d, element, icon);
         std::vector<TextLine> lines = RowLines(g, d, t, row.w, closed);
         int32_t text_y = row.y + kRowPadding + (row.h - 2 * kRowPadding - int32_t(lines.size()) * line) / 2;
         const int32_t x = row.x + 2;
@@ -1111,7 +1159,14 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
           }
         }
         ImageRef img = d.Image(element);
-        if (img) {
+        if (img && icon > 0) {
+          // Stretched into the square, the shorter side shrunk to keep the image's proportions.
+          int32_t iw = img->record.width, ih = img->record.height, longer = std::max(iw, ih);
+          int32_t sw = std::max(1, icon * iw / longer), sh = std::max(1, icon * ih / longer);
+          ImageRef stretched = StretchImage(*img, sw, sh);
+          int32_t sx = row.x + t.x - icon - 1 + (icon - sw) / 2, sy = row.y + (row.h - icon) / 2 + (icon - sh) / 2;
+          if (stretched) DrawImage(c, stretched->View(), sx, sy, kTop | kLeft);
+        } else if (img) {
           int32_t img_x = row.x + t.x - int32_t(img->record.width) - 3;
           DrawImage(c, img->View(), img_x, row.y + kRowPadding, kTop | kLeft);
         }

@@ -226,6 +226,9 @@ class FormScreen {
   void ScrollBy(int32_t delta);
   // The clock of date fields that have no date yet (tests set a fixed one).
   void SetNow(int64_t (*now)()) { now_ = now; }
+  // Rows of an IMPLICIT List of the application manager's screens: size pixels high (0: rows as
+  // their text and image need), each element's image stretched into a square of that side.
+  void SetIconRows(int32_t size);
 
  private:
   void Layout();
@@ -260,6 +263,7 @@ class FormScreen {
   int32_t content_height_ = 0;
   int32_t focus_ = -1;
   int32_t pen_item_ = 0;  // the CustomItem a stroke began on
+  int32_t icon_rows_ = 0;
   std::vector<Widget> widgets_;
 };
 
@@ -269,6 +273,14 @@ struct TextLine {
   size_t start, length;
 };
 std::vector<TextLine> WrapText(GlyphCache& glyphs, const FontSpec& font, const std::u16string& text, int32_t width);
+
+// The row height of the application manager's IMPLICIT lists for the value of the system property
+// "microedition.ams.iconsize" (null when absent): 32 without one, else held to 32..48 (a value
+// that is no number, or negative, counts as above 48).
+int32_t AmsIconRowHeight(const char* property);
+
+// The image stretched (nearest pixel, alpha kept) to w x h; null for an empty size.
+ImageRef StretchImage(const RetainedImage& image, int32_t w, int32_t h);
 
 // "d-M-yyyy", "H:mm:ss" or both, for a DateField mode and local milliseconds (date_picker.h).
 std::u16string FormatDate(int32_t mode, int64_t local_millis);

@@ -13,6 +13,7 @@
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/main_window.h"
+#include "host/properties.h"
 #include "host/ui_posters.h"
 #include "platform/screen.h"
 #include "platform/sync.h"
@@ -160,6 +161,18 @@ bool g_flushed_once = false;
 
 bool IsCanvasKind(int32_t kind) { return kind == kKindCanvas || kind == kKindGameCanvas; }
 bool IsScreenKind(int32_t kind) { return kind >= kKindList && kind <= kKindForm; }
+
+// The application manager marks its own screens with a command of this priority; their
+// IMPLICIT lists then have rows of the icon size.
+constexpr int32_t kManagerMarkerPriority = 666666;
+
+int32_t IconRowsFor(const std::vector<CommandInfo>& commands) {
+  static const int32_t size = AmsIconRowHeight(host::GetProperty("microedition.ams.iconsize"));
+  for (const CommandInfo& c : commands) {
+    if (c.priority == kManagerMarkerPriority) return size;
+  }
+  return 0;
+}
 
 // The area a Canvas paints in, in screen coordinates.
 void CanvasArea(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
@@ -732,6 +745,7 @@ void CommandsChanged() {
   Frame& f = g_frame;
   f.keys.SetScreenCommands(f.shown.commands);
   if (f.screen) {
+    f.screen->SetIconRows(IconRowsFor(f.shown.commands));
     ScreenChanged();
     PaintBars();
   } else {
@@ -758,6 +772,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       if (IsScreenKind(int32_t(lparam))) {
         f.screen = std::make_unique<FormScreen>(int32_t(lparam), int32_t(wparam), &f.events);
         f.screen->SetNow(&OPL_time_getMillis);
+        f.screen->SetIconRows(IconRowsFor(f.shown.commands));
         int32_t y, h;
         ContentArea(&y, &h);
         f.screen->SetViewport(f.screen_width, h);

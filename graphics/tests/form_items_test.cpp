@@ -313,6 +313,56 @@ TEST(FormChoiceTest, LongElementsAndLabelsWrap) {
   EXPECT_LE(longw.bounds.w, FormLayoutWidth(240));
 }
 
+// The icon size of the application manager's lists: the property held to 32..48.
+TEST(ListScreenTest, ManagerIconRows) {
+  const struct {
+    const char* value;
+    int32_t rows;
+  } cases[] = {{nullptr, 32}, {"40", 40}, {"20", 32}, {"32", 32}, {"48", 48}, {"49", 48}, {"100", 48},
+               {"-1", 48}, {"x", 48}, {"", 48}};
+  for (const auto& c : cases) EXPECT_EQ(AmsIconRowHeight(c.value), c.rows) << (c.value ? c.value : "none");
+
+  // With icon rows an IMPLICIT list's rows are that high and its 8 x 4 image is stretched into
+  // the square, shrunk in height to keep its proportions: 40 x 20, centred; other lists keep
+  // rows as their text and image need.
+  auto image = std::make_shared<RetainedImage>();
+  image->pixels.assign(8 * 4, 0xF800);
+  image->record.width = 8;
+  image->record.height = 4;
+  image->record.stride = 16;
+  image->record.handle = 1;  // a live pixel block
+  image->record.pixels = image->pixels.data();
+  ItemDesc d = Choice(1, kChoiceImplicit, {u"Suite"}, 0);
+  d.kind = kItemList;
+  d.images = {image};
+  Screen s(kList, 240, 100);
+  s.form.Put(d, 0, true);
+  const int32_t plain = s.form.widgets()[0].rows[0].h;
+  s.form.SetIconRows(40);
+  EXPECT_EQ(s.form.widgets()[0].rows[0].h, 40);
+  testing::Canvas out(240, 100);
+  GraphicsState g = out.State(0);
+  RenderContext c = RenderContext::For(g, &out.image);
+  s.form.Paint(c);
+  int32_t red_left = 240, red_right = -1, red_top = 100, red_bottom = -1;
+  for (int32_t y = 0; y < 100; ++y) {
+    for (int32_t x = 0; x < 240; ++x) {
+      if (PixelRow(out.image, y)[x] != 0xF800) continue;
+      red_left = std::min(red_left, x), red_right = std::max(red_right, x);
+      red_top = std::min(red_top, y), red_bottom = std::max(red_bottom, y);
+    }
+  }
+  EXPECT_EQ(red_right - red_left + 1, 40);
+  EXPECT_EQ(red_bottom - red_top + 1, 20);
+  EXPECT_EQ(red_top, 10);
+  ItemDesc e = Choice(2, kChoiceExclusive, {u"Suite"}, 0);
+  e.kind = kItemList;
+  Screen other(kList, 240, 100);
+  other.form.Put(e, 0, true);
+  other.form.SetIconRows(40);
+  EXPECT_EQ(other.form.widgets()[0].rows[0].h, plain);
+}
+
 TEST(ListScreenTest, BellAndACountIndentTheRow) {
   auto paint = [](const std::u16string& label, testing::Canvas* out) {
     Screen s(kList, 240, 40);
