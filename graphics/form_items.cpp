@@ -1,9 +1,12 @@
 #include "graphics/form_items.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "graphics/color.h"
+#include "graphics/date_picker.h"
 #include "graphics/ellipse.h"
+#include "graphics/palette.h"
 #include "graphics/raster.h"
 #include "graphics/text_rules.h"
 #include "platform/window.h"
@@ -11,14 +14,14 @@
 namespace mivo::graphics {
 namespace {
 
-constexpr uint32_t kInk = 0x000000;
-constexpr uint32_t kPaper = 0xFFFFFF;
-constexpr uint32_t kHighlight = 0x1F3F7F;
-constexpr uint32_t kHighlightInk = 0xFFFFFF;
-constexpr uint32_t kFrameGrey = 0x808080;
-constexpr uint32_t kLightGrey = 0xD8D8D8;
-constexpr uint32_t kLinkInk = 0x0000C0;
-constexpr uint32_t kBarFill = 0x3F6FBF;
+constexpr uint32_t kInk = kUiInk;
+constexpr uint32_t kPaper = kUiPaper;
+constexpr uint32_t kHighlight = kUiHighlight;
+constexpr uint32_t kHighlightInk = kUiHighlightInk;
+constexpr uint32_t kFrameGrey = kUiFrame;
+constexpr uint32_t kLightGrey = kUiBar;
+constexpr uint32_t kLinkInk = kUiLinkInk;
+constexpr uint32_t kBarFill = kUiGaugeFill;
 constexpr int32_t kBoxPadding = 3;  // inside text, date and popup boxes
 constexpr int32_t kRowPadding = 2;  // above and below a choice row
 
@@ -79,36 +82,49 @@ bool IsFullWidth(int32_t kind) {
          kind == kItemList || kind == kItemTextBox;
 }
 
-// Days since 1970-01-01 to a civil date (proleptic Gregorian).
-void CivilFromDays(int64_t z, int32_t* year, int32_t* month, int32_t* day) {
-  z += 719468;
-  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  int64_t doe = z - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t y = yoe + era * 400;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  *year = int32_t(y + (m <= 2 ? 1 : 0));
-  *month = int32_t(m);
-  *day = int32_t(d);
-}
-
-void AppendNumber(std::u16string* out, int64_t v, int digits) {
-  std::u16string s;
-  if (v < 0) v = -v;
-  do {
-    s.insert(s.begin(), char16_t(u'0' + v % 10));
-    v /= 10;
-  } while (v > 0);
-  while (int(s.size()) < digits) s.insert(s.begin(), u'0');
-  *out += s;
-}
-
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
-
 constexpr int64_t kDayMillis = 86400000;
+
+// The text of one choice row and where it starts, from the row's left edge: after the mark, the
+// indent of a label that starts with U+0007 and one character n (n pixels; the application
+// manager indents a suite's MIDlets so; both characters are not drawn) and the image.
+struct ChoiceRowText {
+  int32_t x;
+  std::u16string text;
+};
+
+// icon: the side of the square an image is stretched into (0: the image as it is).
+ChoiceRowText RowText(const ItemDesc& d, size_t element, int32_t icon) {
+  int32_t type = d.Word(kWordOwn);
+  ChoiceRowText r{2, d.Text(element + 1)};
+  if (type == kChoiceMultiple || type == kChoiceExclusive) r.x += kMarkSize + 4;
+  if (r.text.size() >= 2 && r.text[0] == u'\u0007') {
+    r.x += r.text[1];
+    r.text.erase(0, 2);
+  }
+  ImageRef img = d.Image(element);
+  if (img) r.x += icon > 0 ? icon + 1 : img->record.width + 3;
+  return r;
+}
+
+// The side of a row's icon square, or 0 where images show as they are.
+int32_t IconSide(const ItemDesc& d, int32_t icon_rows) {
+  return d.kind == kItemList && d.Word(kWordOwn) == kChoiceImplicit ? icon_rows : 0;
+}
+
+constexpr int32_t kPopupArrowWidth = 12;  // the arrow at the right of a closed pop-up
+constexpr int32_t kFitWrapOff = 2;        // Choice.TEXT_WRAP_OFF
+
+// The lines of a row's text: wrapped to the row unless the fit policy says TEXT_WRAP_OFF or the
+// row is a closed pop-up, which show one line.
+std::vector<TextLine> RowLines(GlyphCache& g, const ItemDesc& d, const ChoiceRowText& t, int32_t row_width,
+                               bool closed_popup) {
+  if (closed_popup || d.Word(kWordOwn + 1) == kFitWrapOff) return {TextLine{0, t.text.size()}};
+  int32_t avail = row_width - t.x - 2;
+  FontSpec plain;
+  auto lines = WrapText(g, plain, t.text, std::max(avail, 1));
+  if (lines.empty()) lines.push_back(TextLine{0, 0});
+  return lines;
+}
 
 }  // namespace
 
@@ -170,26 +186,44 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
   return lines;
 }
 
-std::u16string FormatDate(int32_t mode, int64_t local_millis) {
-  int64_t days = FloorDiv(local_millis, kDayMillis);
-  int64_t in_day = local_millis - days * kDayMillis;
-  std::u16string out;
-  if (mode != 2) {
-    int32_t y, m, d;
-    CivilFromDays(days, &y, &m, &d);
-    AppendNumber(&out, y, 4);
-    out += u'-';
-    AppendNumber(&out, m, 2);
-    out += u'-';
-    AppendNumber(&out, d, 2);
+std::u16string FormatDate(int32_t mode, int64_t local_millis) { return FormatDateParts(mode, local_millis).text; }
+
+int32_t AmsIconRowHeight(const char* property) {
+  constexpr int32_t kSmallest = 32, kLargest = 48;
+  if (property == nullptr) return kSmallest;
+  char* end = nullptr;
+  long v = std::strtol(property, &end, 10);
+  if (end == property || *end != '\0' || v < 0 || v > kLargest) return kLargest;
+  return v < kSmallest ? kSmallest : int32_t(v);
+}
+
+ImageRef StretchImage(const RetainedImage& image, int32_t w, int32_t h) {
+  const int32_t iw = image.record.width, ih = image.record.height;
+  if (w <= 0 || h <= 0 || iw <= 0 || ih <= 0) return nullptr;
+  auto r = std::make_shared<RetainedImage>();
+  r->pixels.resize(size_t(w) * h);
+  if (!image.alpha.empty()) r->alpha.resize(size_t(w) * h);
+  for (int32_t y = 0; y < h; ++y) {
+    const int32_t sy = int32_t(int64_t(y) * ih / h);
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t from = size_t(sy) * iw + size_t(int64_t(x) * iw / w);
+      r->pixels[size_t(y) * w + x] = image.pixels[from];
+      if (!r->alpha.empty()) r->alpha[size_t(y) * w + x] = image.alpha[from];
+    }
   }
-  if (mode != 1) {
-    if (!out.empty()) out += u' ';
-    AppendNumber(&out, in_day / 3600000, 2);
-    out += u':';
-    AppendNumber(&out, in_day / 60000 % 60, 2);
-  }
-  return out;
+  r->record = image.record;
+  r->record.width = uint16_t(w);
+  r->record.height = uint16_t(h);
+  r->record.pixels = r->pixels.data();
+  r->record.stride = uint16_t(w * 2);
+  return r;
+}
+
+void FormScreen::SetIconRows(int32_t size) {
+  if (size == icon_rows_) return;
+  icon_rows_ = size;
+  for (Widget& w : widgets_) w.measured_width = -1;
+  Layout();
 }
 
 FormScreen::FormScreen(int32_t kind, int32_t owner, FormEvents* events)
@@ -287,7 +321,8 @@ void FormScreen::Measure(Widget& w, int32_t width) const {
   FontSpec plain;
   int32_t line = LineHeight(g, plain);
   const std::u16string& label = d.Text(0);
-  int32_t label_h = label.empty() ? 0 : LineHeight(g, LabelFont());
+  // A label wider than the form wraps like a StringItem of its own, above its control.
+  int32_t label_h = label.empty() ? 0 : int32_t(WrapText(g, LabelFont(), label, width).size()) * LineHeight(g, LabelFont());
   int32_t label_w = label.empty() ? 0 : std::min(width, Width(g, LabelFont(), label, 0, label.size()));
   int32_t pw = d.Word(kWordPreferredWidth, -1), ph = d.Word(kWordPreferredHeight, -1);
   int32_t bw = 0, bh = 0;
@@ -365,9 +400,13 @@ void FormScreen::MeasureChoice(Widget& w, int32_t width) const {
   int32_t y = 0;
   size_t shown = popup && !w.popup_open ? std::min<size_t>(n, 1) : n;
   for (size_t i = 0; i < shown; ++i) {
-    size_t element = popup && !w.popup_open ? size_t(std::max(0, d.Word(kWordOwn + 2))) : i;
+    bool closed = popup && !w.popup_open;
+    size_t element = closed ? size_t(std::max(0, d.Word(kWordOwn + 2))) : i;
     ImageRef img = d.Image(element);
-    int32_t h = std::max(line, img ? int32_t(img->record.height) : 0) + 2 * kRowPadding;
+    const int32_t icon = IconSide(d, icon_rows_);
+    int32_t lines = int32_t(RowLines(g, d, RowText(d, element, icon), width, closed).size());
+    int32_t h = std::max(lines * line, img && icon == 0 ? int32_t(img->record.height) : 0) + 2 * kRowPadding;
+    h = std::max(h, icon);
     w.rows.push_back(Box{0, y, width, h});
     y += h;
   }
@@ -472,10 +511,70 @@ int32_t FormScreen::NextFocusable(int32_t from, int32_t step) const {
 
 void FormScreen::SetFocus(int32_t index) {
   if (index == focus_) return;
+  int32_t from = focus_;
+  if (from >= 0) {
+    Widget& old = widgets_[size_t(from)];
+    if (old.date_part >= 0) {  // a picker left open is cancelled
+      old.date = old.date_before;
+      old.date_set = old.date_set_before;
+      old.date_part = -1;
+    }
+    old.pending_key = 0;
+    if (old.desc.kind == kItemCustom && events_ != nullptr) events_->CustomTraverseOut(old.desc.handle);
+  }
   focus_ = index;
   if (index >= 0 && events_ != nullptr && !widgets_[size_t(index)].FillsScreen()) {
     events_->Focus(owner_, widgets_[size_t(index)].desc.handle);
   }
+  // A CustomItem that takes the focus hears from which side it came.
+  if (index >= 0 && widgets_[size_t(index)].desc.kind == kItemCustom) {
+    PostTraverse(widgets_[size_t(index)], from < 0 ? kTraverseNone : from < index ? kTraverseDown : kTraverseUp);
+  }
+}
+
+void FormScreen::PostTraverse(const Widget& w, int32_t direction) {
+  if (events_ == nullptr) return;
+  const int32_t values[7] = {direction, width_, height_, 0, 0, w.body.w, w.body.h};
+  events_->CustomTraverse(w.desc.handle, values);
+}
+
+// A CustomItem's keys: the arrows ask it to traverse (the answer comes later, TraverseAnswer);
+// the others are its own, each press paired with its release.
+bool FormScreen::CustomKey(Widget& w, uint32_t vk) {
+  int32_t direction = vk == platform::kVkUp     ? kTraverseUp
+                      : vk == platform::kVkDown  ? kTraverseDown
+                      : vk == platform::kVkLeft  ? kTraverseLeft
+                      : vk == platform::kVkRight ? kTraverseRight
+                                                 : kTraverseNone;
+  if (direction != kTraverseNone) {
+    PostTraverse(w, direction);
+    return true;
+  }
+  int32_t code = vk == platform::kVkReturn || vk == platform::kVkAction ? -5 : 0;
+  w.pending_key = 0;
+  if (code == 0) return false;  // keys with characters come through OnChar
+  w.pending_key = code;
+  if (events_ != nullptr) events_->CustomKey(w.desc.handle, code, 0);
+  return true;
+}
+
+bool FormScreen::TraverseAnswer(int32_t handle, int32_t result, int32_t direction) {
+  if (result != 0 || focus_ < 0 || widgets_[size_t(focus_)].desc.handle != handle) return false;
+  if (direction == kTraverseUp || direction == kTraverseLeft) return Navigate(false);
+  if (direction == kTraverseDown || direction == kTraverseRight) return Navigate(true);
+  return false;
+}
+
+bool FormScreen::OnKeyUp(uint32_t vk) {
+  if (focus_ < 0) return false;
+  Widget& w = widgets_[size_t(focus_)];
+  if (w.desc.kind != kItemCustom || w.pending_key == 0 || vk == platform::kVkUp || vk == platform::kVkDown ||
+      vk == platform::kVkLeft || vk == platform::kVkRight) {
+    return false;
+  }
+  if (events_ != nullptr) events_->CustomKey(w.desc.handle, w.pending_key, 2);
+  w.pending_key = 0;
+  return false;
 }
 
 void FormScreen::ScrollBy(int32_t delta) {
@@ -738,26 +837,12 @@ bool FormScreen::OnKey(uint32_t vk) {
       }
       break;
     case kItemDate:
-      if (vk == platform::kVkLeft || vk == platform::kVkRight) {
-        // Left and right step the date by a day, or a time by a minute.
-        int64_t step = w.desc.Word(kWordOwn) == 2 ? 60000 : kDayMillis;
-        if (!w.date_set) {
-          w.date = now_ != nullptr ? now_() : 0;
-          w.date_set = true;
-        } else {
-          w.date += vk == platform::kVkRight ? step : -step;
-        }
-        if (events_ != nullptr) events_->DateChanged(w.desc.handle, w.date);
-        return true;
-      }
+      if (DateKey(w, vk)) return true;
+      if (w.date_part >= 0) return false;  // the open picker takes every key
       break;
     case kItemCustom:
-      if (vk != platform::kVkUp && vk != platform::kVkDown) {
-        int32_t code = vk == platform::kVkLeft ? -3 : vk == platform::kVkRight ? -4 : -5;
-        if (events_ != nullptr) events_->CustomKey(w.desc.handle, code, 0);
-        return false;
-      }
-      break;
+      CustomKey(w, vk);
+      return false;  // the item paints itself
     default: break;
   }
   if (vk == platform::kVkUp || vk == platform::kVkDown) return Navigate(vk == platform::kVkDown);
@@ -768,6 +853,70 @@ bool FormScreen::OnKey(uint32_t vk) {
   return false;
 }
 
+// A date field: Left and Right step the date by a day, or a time by a minute. Select opens the
+// picker, in which Left and Right choose a part, Up and Down change it, Select posts the date and
+// Back puts the one before the picker back.
+bool FormScreen::DateKey(Widget& w, uint32_t vk) {
+  int32_t mode = w.desc.Word(kWordOwn);
+  int32_t zone = w.desc.Word(kWordOwn + 4);
+  bool select = vk == platform::kVkReturn || vk == platform::kVkAction;
+  if (!w.date_set && (select || vk == platform::kVkLeft || vk == platform::kVkRight)) {
+    w.date_before = w.date;
+    w.date_set_before = false;
+    w.date = now_ != nullptr ? now_() : 0;
+    w.date_set = true;
+    if (!select) {
+      if (events_ != nullptr) events_->DateChanged(w.desc.handle, w.date);
+      return true;
+    }
+  } else if (w.date_part < 0) {
+    if (select) {
+      w.date_before = w.date;
+      w.date_set_before = true;
+    } else if (vk == platform::kVkLeft || vk == platform::kVkRight) {
+      int64_t step = mode == kDateModeTime ? 60000 : kDayMillis;
+      w.date += vk == platform::kVkRight ? step : -step;
+      if (events_ != nullptr) events_->DateChanged(w.desc.handle, w.date);
+      return true;
+    }
+  }
+  if (w.date_part < 0) {
+    if (!select) return false;
+    DateText parts = FormatDateParts(mode, w.date + zone);
+    w.date_part = parts.spans.empty() ? -1 : parts.spans[0].part;
+    return true;
+  }
+  DateText parts = FormatDateParts(mode, w.date + zone);
+  size_t at = 0;
+  while (at + 1 < parts.spans.size() && parts.spans[at].part != w.date_part) ++at;
+  switch (vk) {
+    case platform::kVkLeft:
+      if (at == 0) return false;
+      w.date_part = parts.spans[at - 1].part;
+      return true;
+    case platform::kVkRight:
+      if (at + 1 >= parts.spans.size()) return false;
+      w.date_part = parts.spans[at + 1].part;
+      return true;
+    case platform::kVkUp:
+    case platform::kVkDown:
+      w.date = StepDatePart(w.date + zone, w.date_part, vk == platform::kVkUp ? 1 : -1) - zone;
+      return true;
+    case platform::kVkReturn:
+    case platform::kVkAction:
+      w.date_part = -1;
+      if (events_ != nullptr) events_->DateChanged(w.desc.handle, w.date);
+      return true;
+    case platform::kVkBack:
+    case platform::kVkEscape:
+      w.date = w.date_before;
+      w.date_set = w.date_set_before;
+      w.date_part = -1;
+      return true;
+    default: return false;
+  }
+}
+
 bool FormScreen::OnPen(int32_t x, int32_t y) {
   if (kind_ == 3) return false;
   int32_t cy = y + scroll_;
@@ -776,6 +925,11 @@ bool FormScreen::OnPen(int32_t x, int32_t y) {
     const Box& b = w.bounds;
     if (x < b.x || x >= b.right() || cy < b.y || cy >= b.bottom() || !w.Focusable()) continue;
     SetFocus(int32_t(i));
+    if (w.desc.kind == kItemCustom) {
+      pen_item_ = w.desc.handle;
+      if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, cy - w.body.y, 0);
+      return true;
+    }
     bool popup_closed = w.desc.kind == kItemChoice && w.desc.Word(kWordOwn) == kChoicePopup && !w.popup_open;
     if (IsChoice(w.desc.kind) && !popup_closed) {
       for (size_t r = 0; r < w.rows.size(); ++r) {
@@ -798,11 +952,29 @@ bool FormScreen::OnPen(int32_t x, int32_t y) {
   return false;
 }
 
+void FormScreen::OnPenMove(int32_t x, int32_t y) {
+  for (const Widget& w : widgets_) {
+    if (w.desc.handle != pen_item_ || pen_item_ == 0) continue;
+    if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, y + scroll_ - w.body.y, 1);
+  }
+}
+
+void FormScreen::OnPenUp(int32_t x, int32_t y) {
+  for (const Widget& w : widgets_) {
+    if (w.desc.handle != pen_item_ || pen_item_ == 0) continue;
+    if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, y + scroll_ - w.body.y, 2);
+  }
+  pen_item_ = 0;
+}
+
 bool FormScreen::OnChar(char16_t c) {
   if (focus_ < 0 || c == 8 || c == 13) return false;
   Widget& w = widgets_[size_t(focus_)];
   if (!IsEditor(w.desc.kind)) {
-    if (w.desc.kind == kItemCustom && events_ != nullptr) events_->CustomKey(w.desc.handle, c, 0);
+    if (w.desc.kind == kItemCustom && events_ != nullptr) {
+      w.pending_key = c;
+      events_->CustomKey(w.desc.handle, c, 0);
+    }
     return false;
   }
   return EditorChar(w, c);
@@ -834,8 +1006,14 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
   const int32_t line = LineHeight(g, plain);
   const int32_t dy = -scroll_;
   const Box b{w.body.x, w.body.y + dy, w.body.w, w.body.h};
-  if (!d.Text(0).empty()) {
-    Text(c, g, LabelFont(), kInk, w.bounds.x, w.bounds.y + dy, d.Text(0));
+  const std::u16string& label = d.Text(0);
+  if (!label.empty()) {
+    const FontSpec bold = LabelFont();
+    int32_t y = w.bounds.y + dy;
+    for (const TextLine& l : WrapText(g, bold, label, std::max(w.bounds.w, 1))) {
+      Text(c, g, bold, kInk, w.bounds.x, y, label, l.start, l.length);
+      y += LineHeight(g, bold);
+    }
   }
   bool box_focus = focused && !w.FillsScreen();
   switch (d.kind) {
@@ -925,8 +1103,17 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
     case kItemDate: {
       Fill(c, kPaper, b.x, b.y, b.w, b.h);
       Frame(c, focused ? kHighlight : kFrameGrey, b.x, b.y, b.w, b.h);
-      std::u16string t = w.date_set ? FormatDate(d.Word(kWordOwn), w.date + d.Word(kWordOwn + 4)) : u"-";
-      Text(c, g, plain, kInk, b.x + kBoxPadding, b.y + kBoxPadding, t);
+      DateText t = w.date_set ? FormatDateParts(d.Word(kWordOwn), w.date + d.Word(kWordOwn + 4))
+                              : FormatNoDate(d.Word(kWordOwn));
+      int32_t tx = b.x + kBoxPadding, ty = b.y + kBoxPadding;
+      Text(c, g, plain, kInk, tx, ty, t.text);
+      for (const DateText::Span& span : t.spans) {
+        if (span.part != w.date_part) continue;  // the part the open picker changes
+        int32_t sx = tx + Width(g, plain, t.text, 0, span.start);
+        int32_t sw = Width(g, plain, t.text, span.start, span.length);
+        Fill(c, kHighlight, sx, ty, sw, LineHeight(g, plain));
+        Text(c, g, plain, kHighlightInk, sx, ty, t.text.substr(span.start, span.length));
+      }
       box_focus = false;
       break;
     }
@@ -940,22 +1127,27 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
       int32_t type = d.Word(kWordOwn);
       bool popup = type == kChoicePopup && d.kind == kItemChoice;
       size_t n = d.texts.size() > 0 ? d.texts.size() - 1 : 0;
+      const bool closed = popup && !w.popup_open;
       for (size_t r = 0; r < w.rows.size(); ++r) {
-        size_t element = popup && !w.popup_open ? size_t(std::max(0, d.Word(kWordOwn + 2))) : r;
+        size_t element = closed ? size_t(std::max(0, d.Word(kWordOwn + 2))) : r;
         if (element >= n) break;
         Box row = w.rows[r];
         row.y += dy;
         if (row.bottom() < 0 || row.y > height_) continue;
-        bool lit = focused && (popup && !w.popup_open ? true : int32_t(r) == w.row);
+        bool lit = focused && (closed ? true : int32_t(r) == w.row);
         uint32_t ink = lit ? kHighlightInk : kInk;
         if (lit) Fill(c, kHighlight, row.x, row.y, row.w, row.h);
-        int32_t x = row.x + 2;
-        int32_t mark_y = row.y + (row.h - kMarkSize) / 2;
+        const int32_t icon = IconSide(d, icon_rows_);
+        ChoiceRowText t = RowText(d, element, icon);
+        std::vector<TextLine> lines = RowLines(g, d, t, row.w, closed);
+        int32_t text_y = row.y + kRowPadding + (row.h - 2 * kRowPadding - int32_t(lines.size()) * line) / 2;
+        const int32_t x = row.x + 2;
+        // The mark sits by the first line of a wrapped text.
+        int32_t mark_y = lines.size() == 1 ? row.y + (row.h - kMarkSize) / 2 : text_y + (line - kMarkSize) / 2;
         if (type == kChoiceMultiple) {
           Fill(c, kPaper, x, mark_y, kMarkSize, kMarkSize);
           Frame(c, kFrameGrey, x, mark_y, kMarkSize, kMarkSize);
           if (w.selected[element]) Fill(c, kInk, x + 3, mark_y + 3, kMarkSize - 6, kMarkSize - 6);
-          x += kMarkSize + 4;
         } else if (type == kChoiceExclusive) {
           SetColour(c, kPaper);
           FillArc(c, x, mark_y, kMarkSize, kMarkSize, 0, 360);
@@ -965,25 +1157,26 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
             SetColour(c, kInk);
             FillArc(c, x + 3, mark_y + 3, kMarkSize - 6, kMarkSize - 6, 0, 360);
           }
-          x += kMarkSize + 4;
-        }
-        // A label that starts with U+0007 and one character n is drawn n pixels further in,
-        // without those two characters (the application manager indents a suite's MIDlets so).
-        std::u16string label = d.Text(element + 1);
-        if (label.size() >= 2 && label[0] == u'\u0007') {
-          x += label[1];
-          label.erase(0, 2);
         }
         ImageRef img = d.Image(element);
-        if (img) {
-          DrawImage(c, img->View(), x, row.y + kRowPadding, kTop | kLeft);
-          x += img->record.width + 3;
+        if (img && icon > 0) {
+          // Stretched into the square, the shorter side shrunk to keep the image's proportions.
+          int32_t iw = img->record.width, ih = img->record.height, longer = std::max(iw, ih);
+          int32_t sw = std::max(1, icon * iw / longer), sh = std::max(1, icon * ih / longer);
+          ImageRef stretched = StretchImage(*img, sw, sh);
+          int32_t sx = row.x + t.x - icon - 1 + (icon - sw) / 2, sy = row.y + (row.h - icon) / 2 + (icon - sh) / 2;
+          if (stretched) DrawImage(c, stretched->View(), sx, sy, kTop | kLeft);
+        } else if (img) {
+          int32_t img_x = row.x + t.x - int32_t(img->record.width) - 3;
+          DrawImage(c, img->View(), img_x, row.y + kRowPadding, kTop | kLeft);
         }
-        Text(c, g, plain, ink, x, row.y + kRowPadding + (row.h - 2 * kRowPadding - line) / 2, label);
-        if (popup && !w.popup_open) {
+        for (size_t l = 0; l < lines.size(); ++l) {
+          Text(c, g, plain, ink, row.x + t.x, text_y + int32_t(l) * line, t.text, lines[l].start, lines[l].length);
+        }
+        if (closed) {
           // The arrow of a closed pop-up.
           SetColour(c, ink);
-          int32_t ax = row.right() - 12, ay = row.y + row.h / 2 - 2;
+          int32_t ax = row.right() - kPopupArrowWidth, ay = row.y + row.h / 2 - 2;
           FillTriangle(c, ax, ay, ax + 8, ay, ax + 4, ay + 4);
           Frame(c, focused ? kHighlight : kFrameGrey, row.x, row.y, row.w, row.h);
         }

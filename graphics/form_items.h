@@ -120,7 +120,15 @@ class FormEvents {
   virtual void GaugeValue(int32_t item, int32_t value) = 0;
   virtual void ChoiceSelect(int32_t item, int32_t index, bool selected) = 0;
   virtual void CustomKey(int32_t item, int32_t code, int32_t action) = 0;
+  virtual void CustomPointer(int32_t item, int32_t x, int32_t y, int32_t action) = 0;
+  // values: direction, viewport width and height, then the visible rectangle x, y, w, h.
+  virtual void CustomTraverse(int32_t item, const int32_t values[7]) = 0;
+  virtual void CustomTraverseOut(int32_t item) = 0;
 };
+
+// Traversal directions of a CustomItem (MIDP Canvas game actions).
+enum TraverseDirection : int32_t { kTraverseNone = 0, kTraverseUp = 1, kTraverseLeft = 2, kTraverseRight = 5,
+                                   kTraverseDown = 6 };
 
 struct Box {
   int32_t x = 0, y = 0, w = 0, h = 0;
@@ -151,6 +159,10 @@ struct Widget {
   int32_t value = 0;     // a gauge's value
   int64_t date = 0;      // a date field's time (UTC milliseconds) and whether it is set
   bool date_set = false;
+  int32_t date_part = -1;  // the part the open picker changes (DatePart), -1 while it is closed
+  int64_t date_before = 0;  // the date when the picker opened, put back by Back
+  bool date_set_before = false;
+  int32_t pending_key = 0;  // a CustomItem's pressed key code, released with the next key up
   std::vector<uint8_t> selected;  // a choice's flags
   std::vector<Box> rows;          // a choice's rows, in content coordinates
   // The measured sizes (bounds and body), kept until the item changes or the width does, and
@@ -185,10 +197,17 @@ class FormScreen {
   // Keys: a virtual key (Up, Down, Left, Right, Return, Action, Back), a character. True when
   // the screen changed and must be drawn again.
   bool OnKey(uint32_t vk);
+  bool OnKeyUp(uint32_t vk);
   bool OnChar(char16_t c);
+  // A CustomItem's answer to a traversal the screen posted (result 0: it let the focus go, which
+  // then moves on in the direction of the arrow key that asked).
+  bool TraverseAnswer(int32_t handle, int32_t result, int32_t direction);
   // A tap at (x, y) of the viewport: the item there takes the focus; a tap on a row of a list
   // or choice chooses that row as Select would.
   bool OnPen(int32_t x, int32_t y);
+  // The rest of a stroke that began on a CustomItem goes to it (item coordinates).
+  void OnPenMove(int32_t x, int32_t y);
+  void OnPenUp(int32_t x, int32_t y);
 
   // Draws the viewport into c (whose origin is the viewport's top left).
   void Paint(RenderContext& c);
@@ -207,6 +226,9 @@ class FormScreen {
   void ScrollBy(int32_t delta);
   // The clock of date fields that have no date yet (tests set a fixed one).
   void SetNow(int64_t (*now)()) { now_ = now; }
+  // Rows of an IMPLICIT List of the application manager's screens: size pixels high (0: rows as
+  // their text and image need), each element's image stretched into a square of that side.
+  void SetIconRows(int32_t size);
 
  private:
   void Layout();
@@ -220,6 +242,9 @@ class FormScreen {
   bool ListKey(Widget& w, uint32_t vk);
   bool EditorKey(Widget& w, uint32_t vk);
   bool EditorChar(Widget& w, char16_t c);
+  bool DateKey(Widget& w, uint32_t vk);
+  bool CustomKey(Widget& w, uint32_t vk);
+  void PostTraverse(const Widget& w, int32_t direction);
   void PostText(const Widget& w);
   void FireItem(Widget& w);
   void KeepRowVisible(const Widget& w);
@@ -237,6 +262,8 @@ class FormScreen {
   int32_t scroll_ = 0;
   int32_t content_height_ = 0;
   int32_t focus_ = -1;
+  int32_t pen_item_ = 0;  // the CustomItem a stroke began on
+  int32_t icon_rows_ = 0;
   std::vector<Widget> widgets_;
 };
 
@@ -247,7 +274,15 @@ struct TextLine {
 };
 std::vector<TextLine> WrapText(GlyphCache& glyphs, const FontSpec& font, const std::u16string& text, int32_t width);
 
-// "yyyy-mm-dd", "hh:mm" or both, for a DateField mode and local milliseconds.
+// The row height of the application manager's IMPLICIT lists for the value of the system property
+// "microedition.ams.iconsize" (null when absent): 32 without one, else held to 32..48 (a value
+// that is no number, or negative, counts as above 48).
+int32_t AmsIconRowHeight(const char* property);
+
+// The image stretched (nearest pixel, alpha kept) to w x h; null for an empty size.
+ImageRef StretchImage(const RetainedImage& image, int32_t w, int32_t h);
+
+// "d-M-yyyy", "H:mm:ss" or both, for a DateField mode and local milliseconds (date_picker.h).
 std::u16string FormatDate(int32_t mode, int64_t local_millis);
 
 }  // namespace mivo::graphics

@@ -6,12 +6,14 @@
 #include <mutex>
 
 #include "graphics/color.h"
+#include "graphics/palette.h"
 #include "graphics/raster.h"
 #include "graphics/render_context.h"
 #include "graphics/text.h"
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/main_window.h"
+#include "host/properties.h"
 #include "host/ui_posters.h"
 #include "platform/screen.h"
 #include "platform/sync.h"
@@ -24,12 +26,12 @@ using platform::LParam;
 using platform::LResult;
 using platform::WParam;
 
-constexpr Pixel kTitleBarPixel = ToRgb565(0x1F3F7F);
-constexpr Pixel kSoftKeyBarPixel = ToRgb565(0xD8D8D8);
-constexpr Pixel kCanvasPixel = ToRgb565(0xFFFFFF);
-constexpr Pixel kTitleTextPixel = ToRgb565(0xFFFFFF);
-constexpr Pixel kSoftKeyTextPixel = ToRgb565(0x000000);
-constexpr Pixel kTickerPixel = ToRgb565(0xFFF4C0);
+constexpr Pixel kTitleBarPixel = ToRgb565(kUiHighlight);
+constexpr Pixel kSoftKeyBarPixel = ToRgb565(kUiBar);
+constexpr Pixel kCanvasPixel = ToRgb565(kUiPaper);
+constexpr Pixel kTitleTextPixel = ToRgb565(kUiHighlightInk);
+constexpr Pixel kSoftKeyTextPixel = ToRgb565(kUiInk);
+constexpr Pixel kTickerPixel = ToRgb565(kUiTicker);
 
 // The records that FormDlg_ senders build on their stack; the frame reads them during the send.
 struct FlushRecord {
@@ -40,6 +42,17 @@ struct TextRecord {
   const uint16_t* chars;  // null: none
   int32_t length;
 };
+struct TickerRecord {
+  TextRecord text;
+  int32_t ticker_id;
+};
+// WM_FORM_CUSTOMITEM's record: the operation (2, the traversal answer) and its arguments.
+struct CustomItemRecord {
+  int32_t op;
+  int32_t result;
+  int32_t direction;
+};
+constexpr int32_t kCustomTraverseAnswer = 2;
 struct PutRecord {
   const ItemDesc* desc;
   int32_t index;
@@ -71,6 +84,13 @@ class PostingEvents : public FormEvents {
   void CustomKey(int32_t item, int32_t code, int32_t action) override {
     Wake(OPL_ui_postCustomKey(item, code, action));
   }
+  void CustomPointer(int32_t item, int32_t x, int32_t y, int32_t action) override {
+    Wake(OPL_ui_postCustomPointer(item, x, y, action));
+  }
+  void CustomTraverse(int32_t item, const int32_t values[7]) override {
+    Wake(OPL_ui_postCustomTraverse(item, values));
+  }
+  void CustomTraverseOut(int32_t item) override { Wake(OPL_ui_postCustomTraverseOut(item)); }
 
  private:
   static const uint16_t* Units(const std::u16string& t) { return reinterpret_cast<const uint16_t*>(t.data()); }
@@ -101,6 +121,17 @@ struct Frame {
   SoftKeys keys;
   PostingEvents events;
   bool repaint_posted = false;
+  // A Canvas's menu: drawn over the canvas (a repaint is asked for when it goes), and the keys
+  // and the pen stroke it took, whose releases stay away from the Canvas too.
+  bool canvas_menu_drawn = false;
+  bool menu_took_key[256] = {};
+  bool pen_taken = false;
+  // The ticker band: the Ticker shown, the text's width, the clock time of its last step, and the
+  // positions of Tickers shown before (most recent last).
+  int32_t ticker_id = 0;
+  int32_t ticker_width = 0;
+  int64_t ticker_stepped = 0;
+  std::vector<std::pair<int32_t, int32_t>> kept_tickers;
 };
 Frame g_frame;
 std::mutex g_state_mu;  // guards g_frame.shown for readers on other threads
@@ -114,19 +145,34 @@ void Update(F change) {
 
 
 std::atomic<MillisClock> g_clock{nullptr};
+std::atomic<MillisClock> g_widget_clock{nullptr};
 int64_t Now() {
   MillisClock c = g_clock.load();
   return c != nullptr ? c() : OPL_time_getMillis();
+}
+int64_t WidgetNow() {
+  MillisClock c = g_widget_clock.load();
+  return c != nullptr ? c() : Now();
 }
 
 // VM thread only.
 int64_t g_last_flush = -1;
 bool g_flushed_once = false;
 
-int32_t BarHeight(int32_t width) { return width <= 320 ? 26 : 52; }
-
 bool IsCanvasKind(int32_t kind) { return kind == kKindCanvas || kind == kKindGameCanvas; }
 bool IsScreenKind(int32_t kind) { return kind >= kKindList && kind <= kKindForm; }
+
+// The application manager marks its own screens with a command of this priority; their
+// IMPLICIT lists then have rows of the icon size.
+constexpr int32_t kManagerMarkerPriority = 666666;
+
+int32_t IconRowsFor(const std::vector<CommandInfo>& commands) {
+  static const int32_t size = AmsIconRowHeight(host::GetProperty("microedition.ams.iconsize"));
+  for (const CommandInfo& c : commands) {
+    if (c.priority == kManagerMarkerPriority) return size;
+  }
+  return 0;
+}
 
 // The area a Canvas paints in, in screen coordinates.
 void CanvasArea(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
@@ -143,25 +189,52 @@ void CanvasArea(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
   }
 }
 
-// Text into the screen: a band of the screen's width drawn into a scratch buffer, then copied.
+// A rectangle of the screen drawn off-screen with the raster engine, then copied in one blit.
+class Scratch {
+ public:
+  Scratch(int32_t w, int32_t h, Pixel fill) : pixels_(size_t(std::max(w, 0)) * size_t(std::max(h, 0)), fill) {
+    buffer_.handle = 1;  // a live pixel block
+    buffer_.pixels = pixels_.data();
+    buffer_.stride = uint16_t(w * 2);
+    buffer_.width = uint16_t(w);
+    buffer_.height = uint16_t(h);
+    buffer_.flags = kImageMutable;
+    GraphicsState g;
+    g.clip_right = w;
+    g.clip_bottom = h;
+    context_ = RenderContext::For(g, &buffer_);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  RenderContext& context() { return context_; }
+  void BlitTo(int32_t x, int32_t y) const {
+    platform::BlitToScreen(pixels_.data(), buffer_.width * 2, buffer_.width, buffer_.height, x, y);
+  }
+
+ private:
+  std::vector<Pixel> pixels_;
+  ImageBuffer buffer_{};
+  RenderContext context_;
+};
+
+GlyphCache& Glyphs() {
+  Frame& f = g_frame;
+  if (!f.glyphs) f.glyphs = std::make_unique<GlyphCache>();
+  return *f.glyphs;
+}
+
+// Text into the screen: a band of the screen's width, the left text at the left edge and the
+// right text at the right edge.
 void DrawBand(int32_t bar_y, int32_t h, Pixel background, Pixel ink, const std::u16string& left,
               const std::u16string& right) {
   Frame& f = g_frame;
   int32_t w = f.screen_width;
-  std::vector<Pixel> pixels(size_t(w) * h, background);
-  ImageBuffer buffer{};
-  buffer.handle = 1;  // a live pixel block
-  buffer.pixels = pixels.data();
-  buffer.stride = uint16_t(w * 2);
-  buffer.width = uint16_t(w);
-  buffer.height = uint16_t(h);
-  buffer.flags = kImageMutable;
-  GraphicsState g;
-  g.clip_right = w;
-  g.clip_bottom = h;
-  g.pixel = ink;
-  RenderContext c = RenderContext::For(g, &buffer);
-  if (!f.glyphs) f.glyphs = std::make_unique<GlyphCache>();
+  if (w <= 0 || h <= 0) return;
+  Scratch band(w, h, background);
+  RenderContext& c = band.context();
+  c.pixel = ink;
+  Glyphs();
   FontSpec spec;
   FontMetrics m = f.glyphs->Metrics(spec);
   int32_t text_y = (h - (m.ascent + m.descent)) / 2;
@@ -173,7 +246,7 @@ void DrawBand(int32_t bar_y, int32_t h, Pixel background, Pixel ink, const std::
     f.glyphs->DrawText(c, spec, w - 4, text_y, kTop | kRight, reinterpret_cast<const uint16_t*>(right.data()),
                        int32_t(right.size()));
   }
-  platform::BlitToScreen(pixels.data(), w * 2, w, h, 0, bar_y);
+  band.BlitTo(0, bar_y);
 }
 
 void DrawBarText(int32_t bar_y, Pixel background, Pixel ink, const std::u16string& left, const std::u16string& right) {
@@ -185,25 +258,94 @@ void PaintBars() {
   const Frame& f = g_frame;
   if (f.shown.full_screen) return;
   DrawBarText(0, kTitleBarPixel, kTitleTextPixel, f.shown.title, u"");
-  std::u16string left, right;
-  if (f.screen) {
-    left = f.keys.LeftLabel();
-    right = f.keys.RightLabel();
-  } else {
-    if (!f.shown.commands.empty()) left = f.shown.commands[0].label;
-    if (f.shown.commands.size() == 2) right = f.shown.commands[1].label;
-    if (f.shown.commands.size() > 2) right = u"Menu";
-  }
-  DrawBarText(f.screen_height - f.bar_height, kSoftKeyBarPixel, kSoftKeyTextPixel, left, right);
+  DrawBarText(f.screen_height - f.bar_height, kSoftKeyBarPixel, kSoftKeyTextPixel, f.keys.LeftLabel(),
+              f.keys.RightLabel());
 }
 
-// The ticker band above the canvas area, its text from the left edge (it does not scroll here).
+// The ticker band above the content, its text at the scroll position.
 void PaintTicker() {
   const Frame& f = g_frame;
-  if (!f.shown.has_ticker || f.shown.full_screen) return;
+  if (!f.shown.has_ticker || f.shown.full_screen || f.screen_width <= 0) return;
   int32_t x, y, w, h;
   CanvasArea(&x, &y, &w, &h);
-  DrawBand(y, kTickerBandHeight, kTickerPixel, kSoftKeyTextPixel, f.shown.ticker, u"");
+  Scratch band(f.screen_width, kTickerBandHeight, kTickerPixel);
+  RenderContext& c = band.context();
+  c.pixel = kSoftKeyTextPixel;
+  FontSpec spec;
+  FontMetrics m = Glyphs().Metrics(spec);
+  const std::u16string& text = f.shown.ticker;
+  f.glyphs->DrawText(c, spec, f.shown.ticker_offset, (kTickerBandHeight - (m.ascent + m.descent)) / 2, kTop | kLeft,
+                     reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()));
+  band.BlitTo(0, y);
+}
+
+// The band's position kept for the next screen that shows the Ticker.
+void KeepTickerPosition() {
+  Frame& f = g_frame;
+  if (f.ticker_id == 0 || !f.shown.has_ticker) return;
+  auto& kept = f.kept_tickers;
+  kept.erase(std::remove_if(kept.begin(), kept.end(), [&f](const auto& k) { return k.first == f.ticker_id; }),
+             kept.end());
+  if (kept.size() == kKeptTickerPositions) kept.erase(kept.begin());
+  kept.emplace_back(f.ticker_id, f.shown.ticker_offset);
+}
+
+// The steps of the ticker's text due by the widget clock: each moves it left by two pixels, and
+// once it has left the band it starts again at the right edge. True when it moved.
+bool StepTicker() {
+  Frame& f = g_frame;
+  if (!f.shown.has_ticker) return false;
+  int64_t steps = (WidgetNow() - f.ticker_stepped) / kTickerStepMillis;
+  if (steps <= 0) return false;
+  f.ticker_stepped += steps * kTickerStepMillis;
+  // One round: from the right edge until the text has left on the left.
+  int64_t round = (int64_t(f.screen_width) + f.ticker_width) / kTickerStepPixels + 1;
+  int32_t offset = f.shown.ticker_offset;
+  if (steps > round) steps = round + steps % round;
+  for (int64_t i = 0; i < steps; ++i) {
+    offset -= kTickerStepPixels;
+    if (offset < -f.ticker_width) offset = f.screen_width;
+  }
+  Update([offset](FormState& s) { s.ticker_offset = offset; });
+  KeepTickerPosition();
+  return true;
+}
+
+// WM_FORM_SET_TICKER: a null text removes the band; a text makes a band (continuing the Ticker's
+// kept position, else from the right edge) or restarts the one shown at the right edge.
+void SetTicker(const TickerRecord& r) {
+  Frame& f = g_frame;
+  if (r.text.chars == nullptr) {
+    KeepTickerPosition();
+    platform::KillTimer(f.hwnd, kTickerTimer);
+    f.ticker_id = 0;
+    Update([](FormState& s) {
+      s.has_ticker = false;
+      s.ticker.clear();
+    });
+    return;
+  }
+  std::u16string text(reinterpret_cast<const char16_t*>(r.text.chars), size_t(std::max(r.text.length, 0)));
+  std::replace(text.begin(), text.end(), u'\n', u' ');
+  int32_t offset = f.screen_width;
+  if (!f.shown.has_ticker) {
+    for (const auto& k : f.kept_tickers) {
+      if (k.first == r.ticker_id) offset = k.second;
+    }
+  }
+  int32_t extent = 0, advances = 0;
+  Glyphs().TextWidth(FontSpec(), reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()), &extent,
+                     &advances);
+  f.ticker_width = std::max(extent, advances);
+  f.ticker_id = r.ticker_id;
+  f.ticker_stepped = WidgetNow();
+  Update([&text, offset](FormState& s) {
+    s.has_ticker = true;
+    s.ticker = text;
+    s.ticker_offset = offset;
+  });
+  KeepTickerPosition();
+  platform::SetTimer(f.hwnd, kTickerTimer, kTickerStepMillis);
 }
 
 // The content area of a high-level screen: below the title bar and the ticker band.
@@ -214,43 +356,47 @@ void ContentArea(int32_t* y, int32_t* h) {
   *h = f.screen_height - 2 * f.bar_height - ticker;
 }
 
-// The open menu: a box of the entries above the soft-key bar, at the right edge.
-void PaintMenu(std::vector<Pixel>* pixels, int32_t w, int32_t h) {
+// The area the open menu stands in: the content area of a high-level screen, the canvas area
+// of a Canvas (the whole screen in full-screen mode).
+void MenuArea(int32_t* y, int32_t* h) {
+  if (g_frame.screen) {
+    ContentArea(y, h);
+    return;
+  }
+  int32_t x, w;
+  CanvasArea(&x, y, &w, h);
+}
+
+// The open menu: a box of the entries at the bottom right of its area, over what is there.
+void PaintMenu() {
   Frame& f = g_frame;
+  if (!f.keys.menu_open()) return;
   std::vector<CommandInfo> entries = f.keys.MenuEntries();
+  int32_t area_y, area_h;
+  MenuArea(&area_y, &area_h);
   FontSpec spec;
-  FontMetrics m = f.glyphs->Metrics(spec);
+  FontMetrics m = Glyphs().Metrics(spec);
   int32_t row_h = m.ascent + m.descent + 6;
-  int32_t menu_w = w * 2 / 3;
-  int32_t menu_h = row_h * int32_t(entries.size()) + 2;
-  int32_t x0 = w - menu_w, y0 = std::max(0, h - menu_h);
-  ImageBuffer buffer{};
-  buffer.handle = 1;
-  buffer.pixels = pixels->data();
-  buffer.stride = uint16_t(w * 2);
-  buffer.width = uint16_t(w);
-  buffer.height = uint16_t(h);
-  buffer.flags = kImageMutable;
-  GraphicsState g;
-  g.clip_right = w;
-  g.clip_bottom = h;
-  RenderContext c = RenderContext::For(g, &buffer);
-  c.pixel = kSoftKeyBarPixel;
-  FillRect(c, x0, y0, menu_w, menu_h);
+  int32_t menu_w = f.screen_width * 2 / 3;
+  int32_t menu_h = std::min(row_h * int32_t(entries.size()) + 2, area_h);
+  if (menu_w <= 0 || menu_h <= 0) return;
+  Scratch box(menu_w, menu_h, kSoftKeyBarPixel);
+  RenderContext& c = box.context();
   c.pixel = kSoftKeyTextPixel;
-  DrawRect(c, x0, y0, menu_w - 1, menu_h - 1);
+  DrawRect(c, 0, 0, menu_w - 1, menu_h - 1);
   for (size_t i = 0; i < entries.size(); ++i) {
-    int32_t ry = y0 + 1 + int32_t(i) * row_h;
+    int32_t ry = 1 + int32_t(i) * row_h;
     bool lit = int32_t(i) == f.keys.menu_row();
     if (lit) {
       c.pixel = kTitleBarPixel;
-      FillRect(c, x0 + 1, ry, menu_w - 2, row_h);
+      FillRect(c, 1, ry, menu_w - 2, row_h);
     }
     c.pixel = lit ? kTitleTextPixel : kSoftKeyTextPixel;
     const std::u16string& label = entries[i].label;
-    f.glyphs->DrawText(c, spec, x0 + 6, ry + 3, kTop | kLeft, reinterpret_cast<const uint16_t*>(label.data()),
+    f.glyphs->DrawText(c, spec, 6, ry + 3, kTop | kLeft, reinterpret_cast<const uint16_t*>(label.data()),
                        int32_t(label.size()));
   }
+  box.BlitTo(f.screen_width - menu_w, area_y + area_h - menu_h);
 }
 
 // The high-level screen's content, then the open menu over it.
@@ -260,22 +406,10 @@ void PaintScreen() {
   ContentArea(&y, &h);
   int32_t w = f.screen_width;
   if (h <= 0 || w <= 0) return;
-  std::vector<Pixel> pixels(size_t(w) * h, kCanvasPixel);
-  ImageBuffer buffer{};
-  buffer.handle = 1;
-  buffer.pixels = pixels.data();
-  buffer.stride = uint16_t(w * 2);
-  buffer.width = uint16_t(w);
-  buffer.height = uint16_t(h);
-  buffer.flags = kImageMutable;
-  GraphicsState g;
-  g.clip_right = w;
-  g.clip_bottom = h;
-  RenderContext c = RenderContext::For(g, &buffer);
-  f.screen->Paint(c);
-  if (!f.glyphs) f.glyphs = std::make_unique<GlyphCache>();
-  if (f.keys.menu_open()) PaintMenu(&pixels, w, h);
-  platform::BlitToScreen(pixels.data(), w * 2, w, h, 0, y);
+  Scratch content(w, h, kCanvasPixel);
+  f.screen->Paint(content.context());
+  content.BlitTo(0, y);
+  PaintMenu();
 }
 
 void PaintFrame() {
@@ -295,8 +429,8 @@ void PaintFrame() {
 void PublishScreenState() {
   Frame& f = g_frame;
   Update([&f](FormState& s) {
-    s.left_key = f.screen ? f.keys.LeftLabel() : u"";
-    s.right_key = f.screen ? f.keys.RightLabel() : u"";
+    s.left_key = f.keys.LeftLabel();
+    s.right_key = f.keys.RightLabel();
     s.menu = f.keys.menu_open() ? f.keys.MenuEntries() : std::vector<CommandInfo>{};
     s.focused_item = f.screen ? f.screen->FocusedHandle() : 0;
     s.scroll = f.screen ? f.screen->scroll() : 0;
@@ -331,7 +465,23 @@ void PostingEvents::Wake(int32_t posted) {
   if (posted != 0) WakeMainWindow();
 }
 
-// A soft key or menu choice on a high-level screen.
+// The soft keys and the menu changed on a Canvas: the menu is drawn over the canvas while it is
+// open; once it closes the Canvas paints its area again.
+void CanvasMenuChanged() {
+  Frame& f = g_frame;
+  if (f.screen) return;
+  if (f.keys.menu_open()) {
+    PaintMenu();
+    f.canvas_menu_drawn = true;
+  } else if (f.canvas_menu_drawn) {
+    f.canvas_menu_drawn = false;
+    if (OPL_ui_postRepaint(f.shown.owner) != 0) WakeMainWindow();
+  }
+  PaintBars();
+  PublishScreenState();
+}
+
+// A soft key or menu choice: the command goes to the VM as the screen's or the focused item's.
 void Act(SoftKeyAction a) {
   Frame& f = g_frame;
   if (a.kind == SoftKeyAction::kScreenCommand) {
@@ -339,7 +489,28 @@ void Act(SoftKeyAction a) {
   } else if (a.kind == SoftKeyAction::kItemCommand) {
     if (OPL_ui_postItemCommand(f.keys.focused_item(), a.id) != 0) WakeMainWindow();
   }
-  if (a.kind != SoftKeyAction::kNone) ScreenChanged();
+  if (a.kind == SoftKeyAction::kNone) return;
+  if (f.screen) {
+    ScreenChanged();
+  } else {
+    CanvasMenuChanged();
+  }
+}
+
+// Keys while the menu is open act on it; false when it is closed.
+bool MenuKey(uint32_t vk) {
+  Frame& f = g_frame;
+  if (!f.keys.menu_open()) return false;
+  switch (vk) {
+    case platform::kVkUp: Act(f.keys.MenuUp()); break;
+    case platform::kVkDown: Act(f.keys.MenuDown()); break;
+    case platform::kVkReturn:
+    case platform::kVkAction: Act(f.keys.MenuSelect()); break;
+    case platform::kVkEscape:
+    case platform::kVkBack: Act(f.keys.CloseMenu()); break;
+    default: break;
+  }
+  return true;
 }
 
 void OnScreenKeyDown(uint32_t vk, LParam lparam) {
@@ -348,18 +519,7 @@ void OnScreenKeyDown(uint32_t vk, LParam lparam) {
     if (!WasDown(lparam)) Act(f.keys.PressSoftKey(vk == platform::kVkF1 ? 0 : 1));
     return;
   }
-  if (f.keys.menu_open()) {
-    switch (vk) {
-      case platform::kVkUp: Act(f.keys.MenuUp()); break;
-      case platform::kVkDown: Act(f.keys.MenuDown()); break;
-      case platform::kVkReturn:
-      case platform::kVkAction: Act(f.keys.MenuSelect()); break;
-      case platform::kVkEscape:
-      case platform::kVkBack: Act(f.keys.CloseMenu()); break;
-      default: break;
-    }
-    return;
-  }
+  if (MenuKey(vk)) return;
   if (f.screen->OnKey(vk)) ScreenChanged();
   else PublishScreenState();
 }
@@ -379,6 +539,23 @@ void OnScreenPen(int32_t x, int32_t y) {
   int32_t top, h;
   ContentArea(&top, &h);
   if (y >= top && y < top + h && f.screen->OnPen(x, y - top)) ScreenChanged();
+}
+
+// The rest of a stroke on a high-level screen: moves (at most one every 40 ms) and the lift go
+// to the CustomItem it began on.
+void OnScreenPenUp(LParam lparam, bool move) {
+  Frame& f = g_frame;
+  int32_t x = int16_t(lparam & 0xFFFF), y = int16_t((lparam >> 16) & 0xFFFF);
+  int32_t top, h;
+  ContentArea(&top, &h);
+  if (!move) {
+    f.screen->OnPenUp(x, y - top);
+    return;
+  }
+  int64_t now = Now();
+  if (now - f.last_pen_move <= kPenMoveIntervalMillis) return;
+  f.last_pen_move = now;
+  f.screen->OnPenMove(x, y - top);
 }
 
 void PostKey(int32_t code, int32_t action) {
@@ -413,7 +590,25 @@ int32_t MapFormKey(uint32_t vk) {
   }
 }
 
+void OnCanvasKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam);
+
 void OnKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
+  Frame& f = g_frame;
+  bool soft = vk == platform::kVkF1 || vk == platform::kVkF2;
+  // A soft key reaches the Canvas as a key and then chooses its command or opens the menu.
+  if (soft && !WasDown(lparam)) {
+    OnCanvasKeyDown(hwnd, vk, lparam);
+    Act(f.keys.PressSoftKey(vk == platform::kVkF1 ? 0 : 1));
+    return;
+  }
+  if (!soft && vk < 256 && MenuKey(vk)) {
+    f.menu_took_key[vk] = true;
+    return;
+  }
+  OnCanvasKeyDown(hwnd, vk, lparam);
+}
+
+void OnCanvasKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
   Frame& f = g_frame;
   if (vk == platform::kVkAction) return;
   int32_t code = MapFormKey(vk);
@@ -437,6 +632,10 @@ void OnKeyUp(Hwnd hwnd, uint32_t vk, LParam lparam) {
   platform::KillTimer(hwnd, kSoftKeyRepeatTimer);
   f.soft_key_held = false;
   if (!IsCanvasKind(f.shown.kind) || vk == platform::kVkAction) return;
+  if (vk < 256 && f.menu_took_key[vk]) {
+    f.menu_took_key[vk] = false;
+    return;
+  }
   int32_t code = MapFormKey(vk);
   if (code == 0) {
     auto first = std::find_if(f.key_chars.begin(), f.key_chars.end(), [vk](const Frame::KeyChar& k) { return k.vk == vk; });
@@ -454,6 +653,10 @@ void OnKeyUp(Hwnd hwnd, uint32_t vk, LParam lparam) {
 void OnChar(WParam c, LParam lparam) {
   Frame& f = g_frame;
   if (c == 8 || c == 13 || c == platform::kVkAction) return;
+  if (f.keys.menu_open()) {
+    f.pending_vk = 0;  // the menu took the key
+    return;
+  }
   if (((lparam >> 16) & 0xFFFF) == 0 && f.pending_vk != 0) {
     f.key_chars.push_back({f.pending_vk, int32_t(c & 0xFFFF)});
     f.pending_vk = 0;
@@ -465,7 +668,10 @@ void OnSetFullScreen(int32_t handle, bool flag) {
   Frame& f = g_frame;
   if (flag == f.shown.full_screen) return;
   Update([flag](FormState& s) { s.full_screen = flag; });
+  f.keys.SetBarHidden(flag);
+  f.canvas_menu_drawn = false;  // the whole frame is painted again
   PaintFrame();
+  PublishScreenState();
   if (handle == 0) return;
   int32_t height = flag ? f.screen_height : f.screen_height - 2 * f.bar_height;
   OPL_ui_postSizeChanged(handle, f.screen_width, height);
@@ -490,11 +696,15 @@ LResult OnFlush(const FlushRecord* r) {
   const auto* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(r->image.pixels) +
                                                       ptrdiff_t(y0) * r->image.stride) + x0;
   platform::BlitToScreen(src, r->image.stride, x1 - x0, y1 - y0, ax + x0, ay + y0 + shift);
+  if (f.canvas_menu_drawn) PaintMenu();  // the menu stays above the canvas until it closes
   return 0;
 }
 
 void OnReset() {
   Frame& f = g_frame;
+  KeepTickerPosition();
+  platform::KillTimer(f.hwnd, kTickerTimer);
+  f.ticker_id = 0;
   Update([](FormState& s) {
     s.commands.clear();
     s.owner = 0;
@@ -506,8 +716,41 @@ void OnReset() {
   f.pending_vk = 0;
   f.screen.reset();
   f.keys = SoftKeys();
+  f.canvas_menu_drawn = false;
   PublishScreenState();
   PaintFrame();
+}
+
+// A tap on a Canvas: on the soft-key bar it is a soft key, while the menu is open it closes it;
+// either way that stroke stays away from the Canvas.
+void OnCanvasPenDown(LParam lparam) {
+  Frame& f = g_frame;
+  int32_t x = int16_t(lparam & 0xFFFF), y = int16_t((lparam >> 16) & 0xFFFF);
+  f.pen_taken = false;
+  if (!f.shown.full_screen && y >= f.screen_height - f.bar_height) {
+    f.pen_taken = true;
+    Act(f.keys.PressSoftKey(x < f.screen_width / 2 ? 0 : 1));
+    return;
+  }
+  if (f.keys.menu_open()) {
+    f.pen_taken = true;
+    Act(f.keys.CloseMenu());
+    return;
+  }
+  PostPointer(lparam, host::kUiPressed);
+}
+
+// The command list was handed over (rebuild flag): the soft keys follow it.
+void CommandsChanged() {
+  Frame& f = g_frame;
+  f.keys.SetScreenCommands(f.shown.commands);
+  if (f.screen) {
+    f.screen->SetIconRows(IconRowsFor(f.shown.commands));
+    ScreenChanged();
+    PaintBars();
+  } else {
+    CanvasMenuChanged();
+  }
 }
 
 LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
@@ -537,14 +780,17 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
         s.kind = int32_t(lparam);
       });
       f.screen.reset();
+      f.keys.SetScreenCommands(f.shown.commands);
       if (IsScreenKind(int32_t(lparam))) {
         f.screen = std::make_unique<FormScreen>(int32_t(lparam), int32_t(wparam), &f.events);
         f.screen->SetNow(&OPL_time_getMillis);
+        f.screen->SetIconRows(IconRowsFor(f.shown.commands));
         int32_t y, h;
         ContentArea(&y, &h);
         f.screen->SetViewport(f.screen_width, h);
-        f.keys.SetScreenCommands(f.shown.commands);
         ScreenChanged();
+      } else {
+        PublishScreenState();
       }
       return 1;
     }
@@ -569,6 +815,14 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       }
       return 0;
     case kWmFormItemCaret: return f.screen ? f.screen->Caret(int32_t(wparam)) : 0;
+    case kWmFormCustomItem: {
+      const auto* r = reinterpret_cast<const CustomItemRecord*>(lparam);
+      if (f.screen && r != nullptr && r->op == kCustomTraverseAnswer &&
+          f.screen->TraverseAnswer(int32_t(wparam), r->result, r->direction)) {
+        ScreenChanged();
+      }
+      return 1;
+    }
     case kWmFormRepaint:
       f.repaint_posted = false;
       if (f.screen) PaintFrame();
@@ -578,14 +832,10 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       // The table holds kMaxCommands entries: further commands are not shown on the soft keys.
       if (c != nullptr && int32_t(f.shown.commands.size()) < kMaxCommands) {
         CommandInfo kept = *c;
-        if (int32_t(kept.label.size()) > kMaxLabelUnits) kept.label.resize(kMaxLabelUnits);
+        ClampLabel(&kept.label);
         Update([&kept](FormState& s) { s.commands.push_back(kept); });
       }
-      if (wparam != 0 && f.screen) {
-        f.keys.SetScreenCommands(f.shown.commands);
-        ScreenChanged();
-      }
-      if (wparam != 0) PaintBars();
+      if (wparam != 0) CommandsChanged();
       return 1;
     }
     case kWmFormRemoveCommand: {
@@ -598,11 +848,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
         auto it = std::find_if(s.commands.begin(), s.commands.end(), [id](const CommandInfo& c) { return c.id == id; });
         if (it != s.commands.end()) s.commands.erase(it);
       });
-      if (wparam != 0 && f.screen) {
-        f.keys.SetScreenCommands(f.shown.commands);
-        ScreenChanged();
-      }
-      if (wparam != 0) PaintBars();
+      if (wparam != 0) CommandsChanged();
       return 1;
     }
     case kWmFormReset: OnReset(); return 1;
@@ -614,14 +860,10 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       return 1;
     }
     case kWmFormSetTicker: {
-      const auto* t = reinterpret_cast<const TextRecord*>(lparam);
-      bool has = t->chars != nullptr;
-      std::u16string text = Cut(t->chars, t->length, INT32_MAX);
-      Update([has, &text](FormState& s) {
-        s.has_ticker = has;
-        s.ticker = text;
-      });
-      if (f.screen) {
+      bool had = f.shown.has_ticker;
+      SetTicker(*reinterpret_cast<const TickerRecord*>(lparam));
+      bool has = f.shown.has_ticker;
+      if (f.screen && has != had) {
         int32_t y, h;
         ContentArea(&y, &h);
         f.screen->SetViewport(f.screen_width, h);
@@ -639,20 +881,26 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       if (IsCanvasKind(f.shown.kind)) OnKeyDown(hwnd, uint32_t(wparam), lparam);
       if (f.screen) OnScreenKeyDown(uint32_t(wparam), lparam);
       return 0;
-    case platform::kWmKeyUp: OnKeyUp(hwnd, uint32_t(wparam), lparam); return 0;
+    case platform::kWmKeyUp:
+      OnKeyUp(hwnd, uint32_t(wparam), lparam);
+      if (f.screen && !f.keys.menu_open()) f.screen->OnKeyUp(uint32_t(wparam));
+      return 0;
     case platform::kWmChar:
       if (IsCanvasKind(f.shown.kind)) OnChar(wparam, lparam);
       if (f.screen && !f.keys.menu_open() && f.screen->OnChar(char16_t(wparam & 0xFFFF))) ScreenChanged();
       return 0;
     case platform::kWmLButtonDown:
-      if (IsCanvasKind(f.shown.kind)) PostPointer(lparam, host::kUiPressed);
+      if (IsCanvasKind(f.shown.kind)) OnCanvasPenDown(lparam);
       if (f.screen) OnScreenPen(int16_t(lparam & 0xFFFF), int16_t((lparam >> 16) & 0xFFFF));
       return 0;
     case platform::kWmLButtonUp:
-      if (IsCanvasKind(f.shown.kind)) PostPointer(lparam, host::kUiReleased);
+      if (IsCanvasKind(f.shown.kind) && !f.pen_taken) PostPointer(lparam, host::kUiReleased);
+      if (f.screen) OnScreenPenUp(lparam, false);
+      f.pen_taken = false;
       return 0;
     case platform::kWmMouseMove:
-      if (IsCanvasKind(f.shown.kind)) {
+      if (f.screen) OnScreenPenUp(lparam, true);
+      if (IsCanvasKind(f.shown.kind) && !f.pen_taken) {
         int64_t now = Now();
         if (now - f.last_pen_move > kPenMoveIntervalMillis) {
           f.last_pen_move = now;
@@ -664,6 +912,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       if (IsCanvasKind(f.shown.kind) && OPL_ui_postRepaint(f.shown.owner) != 0) WakeMainWindow();
       return 0;
     case platform::kWmTimer:
+      if (wparam == kTickerTimer && StepTicker()) PaintTicker();
       if (wparam == kSoftKeyRepeatTimer && IsCanvasKind(f.shown.kind) && f.soft_key_held) {
         PostKey(f.held_soft_key, host::kUiRepeated);
       }
@@ -701,6 +950,7 @@ LResult Send(uint32_t message, WParam wparam, LParam lparam) {
 }  // namespace
 
 void SetFormClock(MillisClock clock) { g_clock = clock; }
+void SetWidgetClock(MillisClock clock) { g_widget_clock = clock; }
 
 bool CreateFormWindow() {
   if (g_form_wnd.load() != 0) return true;
@@ -736,6 +986,16 @@ FormState CurrentFormState() {
   return g_frame.shown;
 }
 
+bool PostPeerDump(const std::string& what) {
+  FormState s = CurrentFormState();
+  int32_t posted = 0;
+  if (what == "maps") posted = OPL_ui_postDump(host::kUiDumpMaps, 0);
+  if (what == "screen") posted = OPL_ui_postDump(host::kUiDumpScreen, s.owner);
+  if (what == "item") posted = OPL_ui_postDump(host::kUiDumpItem, s.focused_item);
+  if (posted != 0) WakeMainWindow();
+  return posted != 0;
+}
+
 }  // namespace mivo::graphics
 
 using namespace mivo::graphics;
@@ -755,9 +1015,9 @@ int32_t FormDlg_setTitle(const uint16_t* chars, int32_t length) {
   TextRecord r{chars, length};
   return int32_t(Send(kWmFormSetTitle, 0, LParam(&r)));
 }
-int32_t FormDlg_setTicker(const uint16_t* chars, int32_t length) {
+int32_t FormDlg_setTicker(const uint16_t* chars, int32_t length, int32_t ticker_id) {
   static const uint16_t kEmpty = 0;
-  TextRecord r{chars == nullptr ? nullptr : length > 0 ? chars : &kEmpty, length};
+  TickerRecord r{{chars == nullptr ? nullptr : length > 0 ? chars : &kEmpty, length}, ticker_id};
   return int32_t(Send(kWmFormSetTicker, 0, LParam(&r)));
 }
 int32_t FormDlg_setFullScreen(int32_t handle, int32_t flag) {
@@ -793,6 +1053,10 @@ int32_t FormDlg_putItem(const ItemDesc* desc, int32_t index, int32_t insert) {
 int32_t FormDlg_deleteItems(int32_t index, int32_t count) { return int32_t(Send(kWmFormDeleteItems, WParam(index), count)); }
 int32_t FormDlg_focusItem(int32_t handle) { return int32_t(Send(kWmFormScrollToItem, WParam(handle), 0)); }
 int32_t FormDlg_itemCaret(int32_t handle) { return int32_t(Send(kWmFormItemCaret, WParam(handle), 0)); }
+int32_t FormDlg_customItemTraverse(int32_t handle, int32_t result, int32_t direction) {
+  CustomItemRecord r{kCustomTraverseAnswer, result, direction};
+  return int32_t(Send(kWmFormCustomItem, WParam(handle), LParam(&r)));
+}
 int32_t FormDlg_contentWidth() { return FormLayoutWidth(mivo::platform::ScreenWidth()); }
 int32_t FormDlg_contentHeight(int32_t ticker) {
   return FormDlg_displayableHeight(0) - (ticker != 0 ? kTickerBandHeight : 0);

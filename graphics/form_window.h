@@ -36,6 +36,7 @@ enum : uint32_t {
   kWmFormInsertItem = platform::kWmApp + 0x6f,     // puts an item: inserted or in place of its old description
   kWmFormScrollToItem = platform::kWmApp + 0x70,   // focuses an item and brings it into view
   kWmFormSetTicker = platform::kWmApp + 0x74,
+  kWmFormCustomItem = platform::kWmApp + 0x7a,     // a CustomItem's operation (traversal answer)
   kWmFormSetFullScreen = platform::kWmApp + 0x7d,
   kWmFormFlush = platform::kWmApp + 0x7e,
   kWmFormSetItemLayout = platform::kWmApp + 0x81,
@@ -62,15 +63,26 @@ constexpr int32_t kPenMoveIntervalMillis = 40;    // pen moves forwarded at most
 constexpr uint32_t kSoftKeyRepeatTimer = 5000;
 constexpr uint32_t kSoftKeyRepeatMillis = 150;
 constexpr int32_t kTickerBandHeight = 35;
-// The soft-key command table: at most this many entries, labels cut to this many UTF-16 units
-// (the native label buffers hold 260 units with the terminator).
+// The ticker's text moves left by kTickerStepPixels every kTickerStepMillis and enters again from
+// the right edge once it has left the band.
+constexpr uint32_t kTickerTimer = 713;
+constexpr int32_t kTickerStepMillis = 100;
+constexpr int32_t kTickerStepPixels = 2;
+// Tickers whose scroll position the frame keeps for the next screen that shows them.
+constexpr size_t kKeptTickerPositions = 16;
+// The soft-key command table: at most this many entries (labels cut by ClampLabel).
 constexpr int32_t kMaxCommands = 20;
-constexpr int32_t kMaxLabelUnits = 259;
+// The height of the title bar and of the soft-key bar alike on a screen of the given width.
+constexpr int32_t BarHeight(int32_t screen_width) { return screen_width <= 320 ? 26 : 52; }
 
 // The clock of the flush throttle and the pen-move filter, in milliseconds (null: the host's
 // OPL_time_getMillis). Tests set a fake one.
 using MillisClock = int64_t (*)();
 void SetFormClock(MillisClock clock);
+// The clock of the widgets' animations (the ticker); null: the form clock. A scripted headless
+// run sets one that advances only with the script's waits, so its pictures are the same on
+// every run.
+void SetWidgetClock(MillisClock clock);
 
 // The pixels of an image to flush (read from the Java Image on the VM thread; the pixel block
 // lives outside the Java heap, and the VM thread waits in the send while the frame copies).
@@ -93,7 +105,8 @@ struct FormState {
   bool full_screen = false;
   std::u16string title;
   bool has_ticker = false;
-  std::u16string ticker;
+  std::u16string ticker;     // as shown: line feeds as spaces
+  int32_t ticker_offset = 0;  // the text's left edge from the band's left
   std::vector<CommandInfo> commands;
   // A high-level screen: the soft keys as shown, the open menu's entries, the focused item.
   std::u16string left_key;
@@ -103,6 +116,10 @@ struct FormState {
   int32_t scroll = 0;
 };
 FormState CurrentFormState();
+
+// Posts the VM's debug dump of the peer maps ("maps"), of the shown screen ("screen") or of the
+// focused item ("item"); false when no display takes UI events. Any thread.
+bool PostPeerDump(const std::string& what);
 
 }  // namespace mivo::graphics
 
@@ -116,8 +133,10 @@ int32_t FormDlg_removeCommand(int32_t id, int32_t rebuild);
 int32_t FormDlg_removeAllCommands();
 // A null title shows "Java".
 int32_t FormDlg_setTitle(const uint16_t* chars, int32_t length);
-// A null text removes the ticker band.
-int32_t FormDlg_setTicker(const uint16_t* chars, int32_t length);
+// The ticker band's text and the id of the Ticker that shows it; a null text removes the band. A
+// new band continues the Ticker's kept position (or starts at the right edge); a new text on a
+// band starts again at the right edge.
+int32_t FormDlg_setTicker(const uint16_t* chars, int32_t length, int32_t ticker_id);
 int32_t FormDlg_setFullScreen(int32_t handle, int32_t flag);
 // Throttled: at most one flush reaches the frame every 40 ms; a flush within that time is
 // dropped and the main window's wake timer armed for the end of the interval.
@@ -131,6 +150,8 @@ int32_t FormDlg_putItem(const mivo::graphics::ItemDesc* desc, int32_t index, int
 int32_t FormDlg_deleteItems(int32_t index, int32_t count);
 int32_t FormDlg_focusItem(int32_t handle);
 int32_t FormDlg_itemCaret(int32_t handle);
+// A CustomItem's answer to the traversal the frame posted (result 0: the focus moves on).
+int32_t FormDlg_customItemTraverse(int32_t handle, int32_t result, int32_t direction);
 int32_t FormDlg_contentWidth();
 int32_t FormDlg_contentHeight(int32_t ticker);
 // The last time a flush was sent, -1 before the first (tests).

@@ -44,6 +44,12 @@ struct HeadlessRun {
 };
 HeadlessRun g_run;
 
+// Script time: the milliseconds the script's waits have asked for. The widgets' animations run
+// on it in a scripted run, so that a picture saved after the same lines is the same every time.
+// (32 bits: the target has no 64-bit atomics, and a script waits far less than 24 days.)
+std::atomic<int32_t> g_script_millis{0};
+int64_t ScriptMillis() { return g_script_millis.load(); }
+
 const char* Env(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0' ? v : nullptr;
@@ -80,13 +86,24 @@ void RunnerMain() {
   platform::ScriptedInput input(FormWindow());
   input.SetTranslateKeys(true);
   platform::ScriptHooks hooks;
-  hooks.wait = [](int32_t ms) { SleepUnlessStopping(ms); };
+  hooks.wait = [](int32_t ms) {
+    SleepUnlessStopping(ms);
+    g_script_millis += ms;
+    // The animations catch up with the new script time before the next line runs.
+    platform::PostMessage(FormWindow(), platform::kWmTimer, kTickerTimer, 0);
+  };
   hooks.until_idle = &WaitUntilIdle;
   hooks.save = [](const std::string& name, std::string* error) {
     SyncWithFormWindow();
     return platform::SaveScreenPng(g_run.shot_dir + "/" + name, error);
   };
   hooks.rotate = [](int32_t degrees, std::string*) { return RotateDisplay(degrees, true); };
+  hooks.dump = [](const std::string& what, std::string* error) {
+    SyncWithFormWindow();
+    if (PostPeerDump(what)) return true;
+    *error = "no display to dump";
+    return false;
+  };
   input.SetHooks(hooks);
   if (g_run.has_script) {
     std::string error;
@@ -168,6 +185,8 @@ void StartHeadlessFrontEnd() {
       g_run.has_script = true;
     }
   }
+  g_script_millis = 0;
+  SetWidgetClock(g_run.has_script ? &ScriptMillis : nullptr);
   if (g_run.has_script || g_run.seconds >= 0) g_run.runner = std::thread(&RunnerMain);
   if (const char* path = Env("MIVO_WINDOW")) StartWindowFrontEnd(path);
 }
@@ -178,6 +197,7 @@ void EndHeadlessFrontEnd() {
   EndWindowFrontEnd();
   TakeShot();
   DestroyFormWindow();
+  SetWidgetClock(nullptr);
 }
 
 }  // namespace mivo::graphics

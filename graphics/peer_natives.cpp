@@ -8,6 +8,7 @@
 #include "graphics/form_window.h"
 #include "graphics/headless.h"
 #include "graphics/java_access.h"
+#include "graphics/palette.h"
 #include "graphics/native_prototypes.h"
 #include "host/host_queues.h"
 #include "host/device.h"
@@ -67,9 +68,6 @@ int32_t WithText(Ref string, int32_t (*send)(const uint16_t*, int32_t)) {
   return send(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()));
 }
 
-// The system colours of the headless screen (window, window text, highlight, highlight text,
-// inactive border, active border).
-constexpr int32_t kSystemColours[6] = {0xFFFFFF, 0x000000, 0x1F3F7F, 0xFFFFFF, 0xC0C0C0, 0x1F3F7F};
 
 }  // namespace
 
@@ -92,8 +90,11 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_setTitle__Ljava_lang_Stri
   return WithText(title, &FormDlg_setTitle);
 }
 
-int32_t Java_javax_microedition_lcdui_NativePeerBridge_setTicker__Ljava_lang_String_2(Ref text) {
-  return WithText(text, &FormDlg_setTicker);
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_setTicker__Ljava_lang_String_2I(Ref text, int32_t id) {
+  if (text == 0) return FormDlg_setTicker(nullptr, 0, id);
+  mivo::native::LocalRefs refs;
+  std::u16string t = mivo::native::StringView(refs.Keep(text)).Utf16();
+  return FormDlg_setTicker(reinterpret_cast<const uint16_t*>(t.data()), int32_t(t.size()), id);
 }
 
 int32_t Java_javax_microedition_lcdui_NativePeerBridge_addCommand__IIILjava_lang_String_2Z(
@@ -149,7 +150,7 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_displayInfo__I(int32_t n)
   switch (n) {
     case 0:
     case 2: return w;
-    case 1: return h - (w <= 320 ? 52 : 104);
+    case 1: return h - 2 * g::BarHeight(w);  // under the title bar, above the soft-key bar
     case 3: return h;
     case 4: return 0xFFFFFF;
     case 5: return 16;
@@ -159,7 +160,7 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_displayInfo__I(int32_t n)
 }
 
 int32_t Java_javax_microedition_lcdui_NativePeerBridge_displayGetColor__I(int32_t spec) {
-  return spec >= 0 && spec < 6 ? kSystemColours[spec] : 0;
+  return spec >= 0 && spec < 6 ? int32_t(g::kUiDisplayColours[spec]) : 0;
 }
 
 int32_t Java_javax_microedition_lcdui_NativePeerBridge_newItemHandle__() { return NextHandle(); }
@@ -194,7 +195,7 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_putItem__IIZILjava_lang_S
       c.priority = v.at(i + 2);
       size_t at = size_t(i / 3);
       if (at < labels.size()) c.label = labels[at];
-      if (int32_t(c.label.size()) > g::kMaxLabelUnits) c.label.resize(g::kMaxLabelUnits);
+      g::ClampLabel(&c.label);
       d.commands.push_back(std::move(c));
     }
   }
@@ -211,6 +212,11 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_focusNativeItem__I(int32_
 
 int32_t Java_javax_microedition_lcdui_NativePeerBridge_caretPosition__I(int32_t handle) {
   return FormDlg_itemCaret(handle);
+}
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_customItemTraverse__III(int32_t handle, int32_t result,
+                                                                              int32_t direction) {
+  return FormDlg_customItemTraverse(handle, result, direction);
 }
 
 int32_t Java_javax_microedition_lcdui_NativePeerBridge_contentWidth__() { return FormDlg_contentWidth(); }

@@ -19,6 +19,10 @@ bool SameIds(const std::vector<CommandInfo>& a, const std::vector<CommandInfo>& 
 
 }  // namespace
 
+void ClampLabel(std::u16string* label) {
+  if (int32_t(label->size()) > kMaxLabelUnits) label->resize(kMaxLabelUnits);
+}
+
 int32_t SoftKeys::TypeRank(int32_t type) {
   switch (type) {
     case 4: return 1;  // OK
@@ -49,6 +53,13 @@ bool SoftKeys::SetItemCommands(int32_t item, const std::vector<CommandInfo>& com
   return true;
 }
 
+void SoftKeys::SetBarHidden(bool hidden) {
+  if (hidden == bar_hidden_) return;
+  bar_hidden_ = hidden;
+  menu_open_ = false;
+  menu_row_ = 0;
+}
+
 void SoftKeys::Rebuild() {
   merged_ = screen_;
   merged_.insert(merged_.end(), item_commands_.begin(), item_commands_.end());
@@ -71,17 +82,18 @@ void SoftKeys::Rebuild() {
   menu_row_ = 0;
 }
 
-std::u16string SoftKeys::LeftLabel() const { return merged_.empty() ? u"" : merged_[0].label; }
+std::u16string SoftKeys::LeftLabel() const { return merged_.empty() || bar_hidden_ ? u"" : merged_[0].label; }
 
 std::u16string SoftKeys::RightLabel() const {
+  if (bar_hidden_) return merged_.empty() ? u"" : kMenuLabel;
   if (merged_.size() == 2) return merged_[1].label;
   if (merged_.size() > 2) return kMenuLabel;
   return u"";
 }
 
 std::vector<CommandInfo> SoftKeys::MenuEntries() const {
-  if (merged_.size() < 3) return {};
-  return std::vector<CommandInfo>(merged_.begin() + 1, merged_.end());
+  if (!bar_hidden_ && merged_.size() < 3) return {};
+  return std::vector<CommandInfo>(merged_.begin() + std::ptrdiff_t(MenuFirst()), merged_.end());
 }
 
 SoftKeyAction SoftKeys::Fire(int32_t id) {
@@ -101,8 +113,8 @@ SoftKeyAction SoftKeys::PressSoftKey(int key) {
     if (merged_.empty()) return {};
     return Fire(merged_[0].id);
   }
-  if (merged_.size() == 2) return Fire(merged_[1].id);
-  if (merged_.size() > 2) {
+  if (!bar_hidden_ && merged_.size() == 2) return Fire(merged_[1].id);
+  if (merged_.size() > 2 || (bar_hidden_ && !merged_.empty())) {
     menu_open_ = true;
     menu_row_ = 0;
     return {SoftKeyAction::kMenuOpened, 0};
@@ -117,7 +129,7 @@ SoftKeyAction SoftKeys::MenuUp() {
 }
 
 SoftKeyAction SoftKeys::MenuDown() {
-  if (!menu_open_ || menu_row_ + 2 >= int32_t(merged_.size())) return {};
+  if (!menu_open_ || size_t(menu_row_) + MenuFirst() + 1 >= merged_.size()) return {};
   ++menu_row_;
   return {SoftKeyAction::kMenuMoved, 0};
 }
@@ -125,7 +137,7 @@ SoftKeyAction SoftKeys::MenuDown() {
 SoftKeyAction SoftKeys::MenuSelect() {
   if (!menu_open_) return {};
   menu_open_ = false;
-  int32_t id = merged_[size_t(menu_row_) + 1].id;
+  int32_t id = merged_[size_t(menu_row_) + MenuFirst()].id;
   SoftKeyAction a = Fire(id);
   if (a.kind == SoftKeyAction::kNone) a.kind = SoftKeyAction::kMenuClosed;
   return a;

@@ -39,6 +39,11 @@ int32_t OPL_ui_postCovered(int32_t a) { return PostInts(kUiCovered, {a}); }
 int32_t OPL_ui_postCommand(int32_t screen, int32_t id) { return PostInts(kUiCommand, {screen, id}); }
 int32_t OPL_ui_postItemCommand(int32_t item, int32_t id) { return PostInts(kUiItemCommand, {item, id}); }
 int32_t OPL_ui_postFocus(int32_t form, int32_t item) { return PostInts(kUiFocus, {form, item}); }
+int32_t OPL_ui_postDump(int32_t kind, int32_t handle) {
+  if (kind == kUiDumpMaps) return PostInts(kind, {});
+  if (kind != kUiDumpScreen && kind != kUiDumpItem) return 0;
+  return PostInts(kind, {handle});
+}
 int32_t OPL_ui_postRepaint(int32_t canvas) { return PostInts(kUiRepaint, {canvas}); }
 int32_t OPL_ui_postSizeChanged(int32_t screen, int32_t w, int32_t h) { return PostInts(kUiSizeChanged, {screen, w, h}); }
 int32_t OPL_ui_postCustomPaint(int32_t item, int32_t w, int32_t h) { return PostInts(kUiCustomPaint, {item, w, h}); }

@@ -34,6 +34,9 @@ enum UiUpcallKind : int32_t {
   kUiCustomSize = 31,
   kUiCustomTraverse = 32,
   kUiCustomTraverseOut = 33,
+  kUiDumpMaps = 34,
+  kUiDumpScreen = 36,
+  kUiDumpItem = 37,
 };
 
 // Key and pointer actions of kinds 20, 21, 27 and 28.
@@ -66,4 +69,7 @@ int32_t OPL_ui_postKey(int32_t canvas, int32_t key_code, int32_t action);
 int32_t OPL_ui_postCustomKey(int32_t item, int32_t key_code, int32_t action);
 int32_t OPL_ui_postPointer(int32_t canvas, int32_t x, int32_t y, int32_t action);
 int32_t OPL_ui_postCustomPointer(int32_t item, int32_t x, int32_t y, int32_t action);
+// The debug dumps (kinds 34, 36 and 37; the handle is not written for 34). Only the developer's
+// tools post them.
+int32_t OPL_ui_postDump(int32_t kind, int32_t handle);
 }

@@ -219,6 +219,17 @@ bool ScriptedInput::RunFrontEndLine(const std::string& command, const std::strin
     }
     return hooks_.rotate(int32_t(degrees), error);
   }
+  if (command == "dump") {
+    if ((a != "maps" && a != "screen" && a != "item") || !b.empty()) {
+      *error = "bad dump \"" + a + "\"";
+      return false;
+    }
+    if (!hooks_.dump) {
+      *error = "no front end to dump";
+      return false;
+    }
+    return hooks_.dump(a, error);
+  }
   *handled = false;
   return true;
 }

@@ -13,6 +13,8 @@
 //   until idle             waits until the front end reports that everything settled
 //   save NAME.png          saves the screen (NAME may not hold a '/' or start with '.')
 //   rotate DEGREES         the user turns the phone to 0, 90, 180 or 270 degrees
+//   dump maps|screen|item  asks the VM for its debug dump of the peer maps, the shown screen or
+//                          the focused item (printed on the VM's console)
 // The last four need the front end's hooks; without them they are refused.
 // KEY is a virtual-key name (UP DOWN LEFT RIGHT RETURN ACTION BACK ESCAPE SHIFT F1..F12), a
 // digit or capital letter (its own key code), or a number (0x26, 38).
@@ -33,6 +35,7 @@ struct ScriptHooks {
   std::function<bool(std::string* error)> until_idle;
   std::function<bool(const std::string& name, std::string* error)> save;
   std::function<bool(int32_t degrees, std::string* error)> rotate;
+  std::function<bool(const std::string& what, std::string* error)> dump;
 };
 
 class ScriptedInput {

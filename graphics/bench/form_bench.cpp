@@ -26,6 +26,9 @@ class NoEvents : public g::FormEvents {
   void GaugeValue(int32_t, int32_t) override {}
   void ChoiceSelect(int32_t, int32_t, bool) override {}
   void CustomKey(int32_t, int32_t, int32_t) override {}
+  void CustomPointer(int32_t, int32_t, int32_t, int32_t) override {}
+  void CustomTraverse(int32_t, const int32_t*) override {}
+  void CustomTraverseOut(int32_t) override {}
 };
 
 constexpr int32_t kWidth = 240;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/date_picker.h"
 #include "graphics/form_items.h"
 #include "graphics/raster.h"
 #include "graphics/soft_keys.h"
@@ -38,7 +39,18 @@ class Recorder : public FormEvents {
   void ChoiceSelect(int32_t item, int32_t index, bool selected) override {
     Add("choice " + std::to_string(item) + " " + std::to_string(index) + " " + std::to_string(selected));
   }
-  void CustomKey(int32_t item, int32_t code, int32_t action) override { Add("custom-key " + std::to_string(code)); }
+  void CustomKey(int32_t item, int32_t code, int32_t action) override {
+    Add("custom-key " + std::to_string(code) + " " + std::to_string(action));
+  }
+  void CustomPointer(int32_t item, int32_t x, int32_t y, int32_t action) override {
+    Add("custom-pointer " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(action));
+  }
+  void CustomTraverse(int32_t item, const int32_t v[7]) override {
+    std::string t = "traverse " + std::to_string(item);
+    for (int i = 0; i < 7; ++i) t += " " + std::to_string(v[i]);
+    Add(t);
+  }
+  void CustomTraverseOut(int32_t item) override { Add("traverse-out " + std::to_string(item)); }
   std::string Take() {
     std::string all;
     for (const std::string& s : log) all += (all.empty() ? "" : "; ") + s;
@@ -167,13 +179,16 @@ TEST(FormNavigationTest, PartlyHiddenItemsScrollByAThird) {
   EXPECT_TRUE(s.form.OnKey(platform::kVkDown));
   EXPECT_EQ(s.form.FocusedHandle(), 12);
   EXPECT_EQ(s.form.scroll(), std::min(tall.y, 30));
-  // Its bottom is hidden: Down scrolls by a third and keeps the focus.
+  // Its bottom is hidden: Down (once the item let the traversal go) scrolls by a third and keeps
+  // the focus.
   int32_t before = s.form.scroll();
-  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));
+  EXPECT_FALSE(s.form.OnKey(platform::kVkDown));  // a CustomItem is asked first
+  EXPECT_TRUE(s.form.TraverseAnswer(12, 0, kTraverseDown));
   EXPECT_EQ(s.form.FocusedHandle(), 12);
   EXPECT_EQ(s.form.scroll(), before + 30);
   // Up while its top is hidden scrolls back by a third, the focus staying.
-  EXPECT_TRUE(s.form.OnKey(platform::kVkUp));
+  EXPECT_FALSE(s.form.OnKey(platform::kVkUp));
+  EXPECT_TRUE(s.form.TraverseAnswer(12, 0, kTraverseUp));
   EXPECT_EQ(s.form.FocusedHandle(), 12);
   EXPECT_EQ(s.form.scroll(), before);
 }
@@ -262,6 +277,92 @@ TEST(FormPenTest, ATapFocusesTheItemAndChoosesTheRow) {
 }
 
 // A row label "\u0007" n "text" shows "text" n pixels further right: the same pixels, shifted.
+// A long element text wraps inside its row (the mark and the rows below move down with it)
+// unless the fit policy is TEXT_WRAP_OFF; a closed pop-up keeps one line; a long label wraps
+// above its control.
+TEST(FormChoiceTest, LongElementsAndLabelsWrap) {
+  const std::u16string long_text = u"Show the interaction modes of a suite with a long name";
+  auto rows = [&](int32_t type, int32_t fit) {
+    Screen s;
+    ItemDesc d = Choice(20, type, {long_text, u"Short"}, 0);
+    d.words[kWordOwn + 1] = fit;
+    s.form.Put(d, 0, true);
+    const Widget& w = s.form.widgets()[0];
+    return std::to_string(w.rows.size()) + ": " + std::to_string(w.rows[0].h) + " " +
+           (w.rows.size() > 1 ? std::to_string(w.rows[1].h) : std::string("-"));
+  };
+  Screen one;
+  one.form.Put(Choice(20, kChoiceMultiple, {u"Short"}, 0), 0, true);
+  const int32_t row = one.form.widgets()[0].rows[0].h;
+  const int32_t line = row - 4;  // two pixels above and below
+  EXPECT_EQ(rows(kChoiceMultiple, 0), "2: " + std::to_string(row + line) + " " + std::to_string(row));
+  EXPECT_EQ(rows(kChoiceExclusive, 1), "2: " + std::to_string(row + line) + " " + std::to_string(row));
+  EXPECT_EQ(rows(kChoiceMultiple, 2), "2: " + std::to_string(row) + " " + std::to_string(row));
+  EXPECT_EQ(rows(kChoicePopup, 0), "1: " + std::to_string(row) + " -");
+
+  Screen labelled;
+  ItemDesc d = Choice(21, kChoiceExclusive, {u"Short"}, 0);
+  labelled.form.Put(d, 0, true);
+  const Widget& shortw = labelled.form.widgets()[0];
+  int32_t short_label = shortw.body.y - shortw.bounds.y;
+  d.handle = 22;
+  d.texts[0] = long_text + u" " + long_text;
+  labelled.form.Put(d, 1, true);
+  const Widget& longw = labelled.form.widgets()[1];
+  EXPECT_GT(longw.body.y - longw.bounds.y, short_label);
+  EXPECT_LE(longw.bounds.w, FormLayoutWidth(240));
+}
+
+// The icon size of the application manager's lists: the property held to 32..48.
+TEST(ListScreenTest, ManagerIconRows) {
+  const struct {
+    const char* value;
+    int32_t rows;
+  } cases[] = {{nullptr, 32}, {"40", 40}, {"20", 32}, {"32", 32}, {"48", 48}, {"49", 48}, {"100", 48},
+               {"-1", 48}, {"x", 48}, {"", 48}};
+  for (const auto& c : cases) EXPECT_EQ(AmsIconRowHeight(c.value), c.rows) << (c.value ? c.value : "none");
+
+  // With icon rows an IMPLICIT list's rows are that high and its 8 x 4 image is stretched into
+  // the square, shrunk in height to keep its proportions: 40 x 20, centred; other lists keep
+  // rows as their text and image need.
+  auto image = std::make_shared<RetainedImage>();
+  image->pixels.assign(8 * 4, 0xF800);
+  image->record.width = 8;
+  image->record.height = 4;
+  image->record.stride = 16;
+  image->record.handle = 1;  // a live pixel block
+  image->record.pixels = image->pixels.data();
+  ItemDesc d = Choice(1, kChoiceImplicit, {u"Suite"}, 0);
+  d.kind = kItemList;
+  d.images = {image};
+  Screen s(kList, 240, 100);
+  s.form.Put(d, 0, true);
+  const int32_t plain = s.form.widgets()[0].rows[0].h;
+  s.form.SetIconRows(40);
+  EXPECT_EQ(s.form.widgets()[0].rows[0].h, 40);
+  testing::Canvas out(240, 100);
+  GraphicsState g = out.State(0);
+  RenderContext c = RenderContext::For(g, &out.image);
+  s.form.Paint(c);
+  int32_t red_left = 240, red_right = -1, red_top = 100, red_bottom = -1;
+  for (int32_t y = 0; y < 100; ++y) {
+    for (int32_t x = 0; x < 240; ++x) {
+      if (PixelRow(out.image, y)[x] != 0xF800) continue;
+      red_left = std::min(red_left, x), red_right = std::max(red_right, x);
+      red_top = std::min(red_top, y), red_bottom = std::max(red_bottom, y);
+    }
+  }
+  EXPECT_EQ(red_right - red_left + 1, 40);
+  EXPECT_EQ(red_bottom - red_top + 1, 20);
+  EXPECT_EQ(red_top, 10);
+  ItemDesc e = Choice(2, kChoiceExclusive, {u"Suite"}, 0);
+  e.kind = kItemList;
+  Screen other(kList, 240, 100);
+  other.form.Put(e, 0, true);
+  other.form.SetIconRows(40);
+  EXPECT_EQ(other.form.widgets()[0].rows[0].h, plain);
+}
+
 TEST(ListScreenTest, BellAndACountIndentTheRow) {
   auto paint = [](const std::u16string& label, testing::Canvas* out) {
     Screen s(kList, 240, 40);
@@ -354,15 +455,107 @@ TEST(GaugeTest, LeftAndRightStepWithinTheRange) {
 }
 
 TEST(DateTest, FormatsAndSteps) {
-  EXPECT_EQ(FormatDate(1, 0), u"1970-01-01");
-  EXPECT_EQ(FormatDate(3, 951782400000 + 3600000 * 13 + 60000 * 5), u"2000-02-29 13:05");
-  EXPECT_EQ(FormatDate(2, 86400000 - 60000), u"23:59");
-  EXPECT_EQ(FormatDate(1, -86400000), u"1969-12-31");
+  EXPECT_EQ(FormatDate(1, 0), u"1-1-1970");
+  EXPECT_EQ(FormatDate(3, 951782400000 + 3600000 * 13 + 60000 * 5 + 7000), u"29-2-2000 13:05:07");
+  EXPECT_EQ(FormatDate(2, 86400000 - 60000), u"23:59:00");
+  EXPECT_EQ(FormatDate(1, -86400000), u"31-12-1969");
+  EXPECT_EQ(FormatNoDate(1).text, u"?-?-?");
+  EXPECT_EQ(FormatNoDate(2).text, u"0:00:00");  // a time field shows its format without a date
   Screen s;
   s.form.Put(Desc(50, kItemDate, {1, 1, 0, 86400000, 0}, {u"D"}), 0, true);
   s.events.Take();
   s.form.OnKey(platform::kVkRight);
   EXPECT_EQ(s.events.Take(), "date 172800000");
+}
+
+// A part stepped in the picker wraps inside its own range and leaves the others alone; a day
+// that the new month lacks becomes its last.
+TEST(DateTest, PickerPartsWrapAndKeepTheOthers) {
+  constexpr int64_t kDay = 86400000;
+  constexpr int64_t k2000Feb29 = 951782400000;  // 29-2-2000 0:00
+  struct Case {
+    int64_t at;
+    int32_t part, delta;
+    const char16_t* expected;
+  } cases[] = {
+      {k2000Feb29 - 29 * kDay, kPartMonth, 1, u"29-2-2000 0:00:00"},  // 31-1 into February
+      {k2000Feb29, kPartYear, 1, u"28-2-2001 0:00:00"},
+      {k2000Feb29 + kDay, kPartDay, -1, u"31-3-2000 0:00:00"},  // 1-3 back wraps inside March
+      {k2000Feb29, kPartMonth, -2, u"29-12-2000 0:00:00"},
+      {k2000Feb29 + 23 * 3600000, kPartHour, 1, u"29-2-2000 0:00:00"},
+      {k2000Feb29 + 59 * 60000, kPartMinute, 1, u"29-2-2000 0:00:00"},
+      {k2000Feb29 + 5000, kPartSecond, -6, u"29-2-2000 0:00:59"},
+      {-kDay, kPartDay, 1, u"1-12-1969 0:00:00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatDate(3, StepDatePart(c.at, c.part, c.delta)), c.expected) << c.at << " part " << c.part;
+  }
+}
+
+// Select opens the picker on the first part; Left and Right choose, Up and Down change, Select
+// posts the date once, Back puts the old one back and posts nothing.
+TEST(DateTest, PickerKeys) {
+  Screen s;
+  constexpr int64_t k2000Feb29 = 951782400000;
+  auto date = [](int64_t ms) { return std::vector<int32_t>{1, 1, int32_t(uint64_t(ms) >> 32), int32_t(uint32_t(ms)), 0}; };
+  s.form.Put(Desc(60, kItemDate, date(k2000Feb29), {u"D"}), 0, true);
+  s.form.Put(Str(61, u"below"), 1, true);
+  s.events.Take();
+  EXPECT_TRUE(s.form.OnKey(platform::kVkAction));
+  EXPECT_EQ(s.form.widgets()[0].date_part, kPartDay);
+  EXPECT_FALSE(s.form.OnKey(platform::kVkLeft));  // no part before the day
+  EXPECT_TRUE(s.form.OnKey(platform::kVkRight));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkUp));     // March
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));   // the open picker keeps the focus
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));   // January
+  EXPECT_EQ(s.form.focus(), 0);
+  EXPECT_EQ(s.events.Take(), "");
+  EXPECT_TRUE(s.form.OnKey(platform::kVkAction));
+  EXPECT_EQ(s.events.Take(), "date " + std::to_string(k2000Feb29 - 31LL * 86400000));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkAction));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkUp));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkBack));
+  EXPECT_EQ(s.form.widgets()[0].date, k2000Feb29 - 31LL * 86400000);
+  EXPECT_EQ(s.form.widgets()[0].date_part, -1);
+  EXPECT_EQ(s.events.Take(), "");
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown));  // closed again: Down moves on
+  EXPECT_EQ(s.form.focus(), 1);
+}
+
+// A CustomItem hears from which side the focus came, asks before the arrows take the focus away
+// (its answer, which comes later, decides), pairs each key press with its release and gets the
+// whole pen stroke that began on it in its own coordinates.
+TEST(CustomItemTest, TraversalKeysAndPen) {
+  Screen s;
+  s.form.Put(Str(1, u"above"), 0, true);
+  s.form.Put(Desc(2, kItemCustom, {50, 30}, {u""}, kLayoutNewlineBefore), 1, true);
+  s.form.Put(Str(3, u"below", kLayoutNewlineBefore), 2, true);
+  s.events.Take();
+  const Box body = s.form.widgets()[1].body;
+  const std::string viewport = " 240 268 0 0 " + std::to_string(body.w) + " " + std::to_string(body.h);
+  s.form.OnKey(platform::kVkDown);
+  EXPECT_EQ(s.events.Take(), "focus 2; traverse 2 6" + viewport);
+  s.form.OnKey(platform::kVkDown);  // asks; the focus stays until the answer
+  EXPECT_EQ(s.form.focus(), 1);
+  EXPECT_FALSE(s.form.TraverseAnswer(2, 1, 6));  // it keeps the focus
+  EXPECT_FALSE(s.form.TraverseAnswer(3, 0, 6));  // not the focused item
+  EXPECT_EQ(s.form.focus(), 1);
+  EXPECT_TRUE(s.form.TraverseAnswer(2, 0, 6));
+  EXPECT_EQ(s.form.focus(), 2);
+  EXPECT_EQ(s.events.Take(), "traverse 2 6" + viewport + "; traverse-out 2; focus 3");
+  s.form.OnKey(platform::kVkUp);
+  EXPECT_EQ(s.events.Take(), "focus 2; traverse 2 1" + viewport);
+  s.form.OnKey(platform::kVkAction);
+  s.form.OnKeyUp(platform::kVkAction);
+  s.form.OnChar(u'a');
+  s.form.OnKeyUp('A');
+  s.form.OnKeyUp('A');  // no press left to release
+  EXPECT_EQ(s.events.Take(), "custom-key -5 0; custom-key -5 2; custom-key 97 0; custom-key 97 2");
+  s.form.OnPen(body.x + 5, body.y + 7 - s.form.scroll());
+  s.form.OnPenMove(body.x + 9, body.y + 8 - s.form.scroll());
+  s.form.OnPenUp(body.x + 60, body.y + 8 - s.form.scroll());  // outside: still the item's
+  s.form.OnPenMove(body.x + 9, body.y + 8 - s.form.scroll());  // after the stroke: nobody's
+  EXPECT_EQ(s.events.Take(), "custom-pointer 5 7 0; custom-pointer 9 8 1; custom-pointer 60 8 2");
 }
 
 TEST(SoftKeysTest, PlacementFor1And2And3Commands) {
@@ -406,6 +599,22 @@ TEST(SoftKeysTest, PlacementFor1And2And3Commands) {
   EXPECT_EQ(a.kind, SoftKeyAction::kScreenCommand);
   EXPECT_EQ(a.id, 1);
   EXPECT_FALSE(three.menu_open());
+
+  // With the bar hidden (full screen) the keys show nothing, and the right key opens a menu of
+  // every command, even of one.
+  SoftKeys hidden;
+  hidden.SetScreenCommands({cmd(1, 7, 1, u"Exit")});
+  hidden.SetBarHidden(true);
+  EXPECT_EQ(hidden.LeftLabel(), u"");
+  EXPECT_EQ(hidden.RightLabel(), u"Menu");
+  EXPECT_EQ(hidden.PressSoftKey(1).kind, SoftKeyAction::kMenuOpened);
+  ASSERT_EQ(hidden.MenuEntries().size(), 1u);
+  EXPECT_EQ(hidden.MenuDown().kind, SoftKeyAction::kNone);
+  EXPECT_EQ(hidden.MenuSelect().id, 1);
+  SoftKeys none;
+  none.SetBarHidden(true);
+  EXPECT_EQ(none.RightLabel(), u"");
+  EXPECT_EQ(none.PressSoftKey(1).kind, SoftKeyAction::kNone);
 }
 
 TEST(SoftKeysTest, ItemCommandsMergeAndEqualListsDoNotRebuild) {

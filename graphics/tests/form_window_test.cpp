@@ -1,6 +1,7 @@
 // The form window on a user-interface thread of the test: the UI posters' events, the flush
-// throttle on a fake clock, full-screen switching, Canvas key and pen input, the soft-key table's
-// bounds and the nudge that only wakes the VM; and the screen's PNG encoding.
+// throttle on a fake clock, full-screen switching, Canvas key and pen input, a Canvas's soft keys
+// and menu, the soft-key table's bounds, the ticker's marquee on a fake clock and the nudge that
+// only wakes the VM; and the screen's PNG encoding.
 #include <zlib.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/form_window.h"
+#include "graphics/text.h"
 #include "host/event_sink.h"
 #include "host/event_word.h"
 #include "host/host_queues.h"
@@ -300,6 +302,118 @@ TEST_F(FormWindowTest, SoftKeyTableIsBounded) {
   EXPECT_TRUE(CurrentFormState().commands.empty());
   FormDlg_setTitle(nullptr, 0);
   EXPECT_EQ(CurrentFormState().title, u"Java");
+}
+
+std::vector<std::vector<int32_t>> TakeInts() {
+  std::vector<std::vector<int32_t>> got;
+  for (const Decoded& d : TakeEvents()) got.push_back(Ints(d));
+  return got;
+}
+
+std::vector<std::u16string> Labels(const std::vector<CommandInfo>& commands) {
+  std::vector<std::u16string> out;
+  for (const CommandInfo& c : commands) out.push_back(c.label);
+  return out;
+}
+
+// On a Canvas the soft keys are keys first and then commands: the left key's command, the right
+// key's menu of the others, whose keys and the tap that closes it never reach the Canvas; when the
+// menu goes, the Canvas is asked to paint again. In full-screen mode the menu holds every command.
+TEST_F(FormWindowTest, CanvasSoftKeysChooseCommandsAndOpenTheMenu) {
+  using platform::KeyLParam;
+  const CommandInfo commands[] = {{113, 6, 1, u"Stop"}, {114, 5, 1, u"Help"}, {115, 4, 1, u"Ok"}};
+  for (int i = 0; i < 3; ++i) FormDlg_addCommand(&commands[i], i == 2);
+  FormDlg_setCurrent(3, kKindCanvas);
+  FormState s = CurrentFormState();
+  EXPECT_EQ(s.left_key, u"Ok");
+  EXPECT_EQ(s.right_key, u"Menu");
+  Post(platform::kWmKeyDown, platform::kVkF1, KeyLParam(1, false, false));
+  Post(platform::kWmKeyUp, platform::kVkF1, KeyLParam(0, true, true));
+  Post(platform::kWmKeyDown, platform::kVkF2, KeyLParam(1, false, false));
+  Post(platform::kWmKeyUp, platform::kVkF2, KeyLParam(0, true, true));
+  Sync();
+  EXPECT_EQ(Labels(CurrentFormState().menu), (std::vector<std::u16string>{u"Stop", u"Help"}));
+  Post(platform::kWmKeyDown, platform::kVkDown, KeyLParam(1, false, false));
+  Post(platform::kWmKeyUp, platform::kVkDown, KeyLParam(1, true, true));
+  Post(platform::kWmKeyDown, platform::kVkAction, KeyLParam(1, false, false));
+  Post(platform::kWmKeyUp, platform::kVkAction, KeyLParam(1, true, true));
+  Sync();
+  std::vector<std::vector<int32_t>> want = {
+      {20, 3, -6, 0}, {1, 3, 115}, {20, 3, -6, 2}, {20, 3, -7, 0}, {20, 3, -7, 2}, {1, 3, 114}, {18, 3},
+  };
+  EXPECT_EQ(TakeInts(), want);
+  EXPECT_TRUE(CurrentFormState().menu.empty());
+
+  FormDlg_setFullScreen(3, 1);
+  TakeEvents();
+  s = CurrentFormState();
+  EXPECT_EQ(s.left_key, u"");
+  EXPECT_EQ(s.right_key, u"Menu");
+  Post(platform::kWmKeyDown, platform::kVkF2, KeyLParam(1, false, false));
+  Post(platform::kWmKeyUp, platform::kVkF2, KeyLParam(0, true, true));
+  Sync();
+  EXPECT_EQ(Labels(CurrentFormState().menu), (std::vector<std::u16string>{u"Ok", u"Stop", u"Help"}));
+  Post(platform::kWmLButtonDown, 0, platform::PointLParam(20, 20));  // closes the menu
+  Post(platform::kWmLButtonUp, 0, platform::PointLParam(20, 20));
+  Post(platform::kWmLButtonDown, 0, platform::PointLParam(30, 40));
+  Sync();
+  want = {{20, 3, -7, 0}, {20, 3, -7, 2}, {18, 3}, {21, 3, 30, 40, 0}};
+  EXPECT_EQ(TakeInts(), want);
+
+  FormDlg_setFullScreen(3, 0);
+  TakeEvents();
+  Post(platform::kWmLButtonDown, 0, platform::PointLParam(10, 310));  // the left half of the soft-key bar
+  Post(platform::kWmLButtonUp, 0, platform::PointLParam(10, 310));
+  Sync();
+  want = {{1, 3, 115}};
+  EXPECT_EQ(TakeInts(), want);
+}
+
+int64_t g_widget_now = 0;
+
+// The ticker's text moves two pixels left every 100 ms of the widget clock, comes back at the
+// right edge once it has left, and a Ticker shown again continues where it stopped; a new text
+// starts at the right edge.
+TEST_F(FormWindowTest, TickerMarqueeOnTheWidgetClock) {
+  SetWidgetClock([] { return g_widget_now; });
+  g_widget_now = 0;
+  const std::u16string text = u"News\nflash";
+  auto set = [](const std::u16string& t, int32_t id) {
+    FormDlg_setTicker(reinterpret_cast<const uint16_t*>(t.data()), int32_t(t.size()), id);
+  };
+  auto tick = [this](int64_t now) {
+    g_widget_now = now;
+    Post(platform::kWmTimer, kTickerTimer, 0);
+    Sync();
+    return CurrentFormState().ticker_offset;
+  };
+  set(text, 1);
+  EXPECT_EQ(CurrentFormState().ticker, u"News flash");  // line feeds show as spaces
+  EXPECT_EQ(CurrentFormState().ticker_offset, 240);
+  EXPECT_EQ(tick(99), 240);
+  EXPECT_EQ(tick(250), 236);
+  int32_t extent = 0, advances = 0;
+  GlyphCache glyphs;
+  const std::u16string shown = u"News flash";
+  glyphs.TextWidth(FontSpec(), reinterpret_cast<const uint16_t*>(shown.data()), int32_t(shown.size()), &extent,
+                   &advances);
+  int32_t width = std::max(extent, advances);
+  // From 236 the text has left once the offset is below -width: then it is back at 240.
+  int32_t steps_out = (236 + width) / 2 + 1;
+  EXPECT_EQ(tick(200 + 100 * steps_out), 240);
+  EXPECT_EQ(tick(200 + 100 * (steps_out + 5)), 230);
+
+  FormDlg_reset();  // the band goes; Ticker 1 keeps its place
+  set(u"Other", 2);
+  EXPECT_EQ(CurrentFormState().ticker_offset, 240);
+  FormDlg_reset();
+  set(text, 1);
+  EXPECT_EQ(CurrentFormState().ticker_offset, 230);
+  set(u"New text", 1);  // a new text on the band starts again
+  EXPECT_EQ(CurrentFormState().ticker_offset, 240);
+  FormDlg_setTicker(nullptr, 0, 0);
+  EXPECT_FALSE(CurrentFormState().has_ticker);
+  SetWidgetClock(nullptr);
 }
 
 TEST(ScreenPngTest, EncodesRgb565AsEightBitRgb) {

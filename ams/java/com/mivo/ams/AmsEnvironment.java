@@ -1,10 +1,14 @@
 package com.mivo.ams;
 
+import com.mivo.midp.lcdui.DisplayListener;
+
 /**
  * The application manager's environment: platform notifications and requests (one native of
- * the host), the splash choices, and the singleton other parts use as a monitor barrier.
+ * the host), the splash choices, and the singleton other parts use as a monitor barrier. The
+ * singleton listens to both lists of DisplayListeners: a failure of application code waits at
+ * the barrier and is dropped.
  */
-public class AmsEnvironment {
+public class AmsEnvironment implements DisplayListener {
     private static AmsEnvironment instance;
 
     protected AmsEnvironment() {
@@ -19,6 +23,10 @@ public class AmsEnvironment {
 
     /** Waits until no other thread holds the singleton's monitor; the argument is dropped. */
     public synchronized void syncBarrier(Object ignored) {
+    }
+
+    public void displayEvent(Object o) {
+        syncBarrier(o);
     }
 
     /** A platform notification (code, value); the answer is not needed. */

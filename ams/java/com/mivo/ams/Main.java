@@ -3,6 +3,7 @@ package com.mivo.ams;
 import com.mivo.compiler.CompilationException;
 import com.mivo.compiler.CompileDriver;
 import com.mivo.midp.lcdui.DisplayAccess;
+import com.mivo.midp.lcdui.DisplayListeners;
 import java.io.IOException;
 import java.util.Vector;
 
@@ -95,8 +96,10 @@ public final class Main {
         MIDletMap ams = new MIDletMap(true);
         MIDletMap.setAmsMap(ams);
         MIDletMap.setCurrent(ams);
-        AmsEnvironment.getInstance();
+        AmsEnvironment env = AmsEnvironment.getInstance();
         SelectorStream.init();
+        DisplayListeners.addFirst(env);
+        DisplayListeners.addSecond(env);
         Installer.startUp();
         IconLoader.addSource(new IconLoader.FileSource());
         com.mivo.push.PushService.setLauncher(new PushLaunch());

@@ -38,7 +38,7 @@ public class Alert extends Screen {
         super(title);
         text = alertText;
         image = alertImage;
-        imageSnapshot = alertImage == null ? null : Image.createImage(alertImage);
+        imageSnapshot = Image.snapshot(alertImage);
         type = alertType;
         timeout = getDefaultTimeout();
         commands.addElement(DISMISS_COMMAND);
@@ -103,7 +103,7 @@ public class Alert extends Screen {
 
     public void setImage(Image img) {
         synchronized (Display.lcduiLock) {
-            Image snap = img == null ? null : Image.createImage(img);
+            Image snap = Image.snapshot(img);
             if (snap == imageSnapshot && img == image) {
                 return;
             }

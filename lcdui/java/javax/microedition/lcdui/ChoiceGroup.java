@@ -6,6 +6,7 @@ package javax.microedition.lcdui;
  */
 public class ChoiceGroup extends Item implements Choice {
     ChoiceModel model;
+    private final ChoiceElements elements;
 
     public ChoiceGroup(String label, int choiceType) {
         this(label, choiceType, new String[0], null);
@@ -19,136 +20,89 @@ public class ChoiceGroup extends Item implements Choice {
         if (stringElements == null) {
             throw new NullPointerException();
         }
-        model = ChoiceModel.create(choiceType);
-        model.init(stringElements, imageElements);
+        elements = new ChoiceElements(choiceType, stringElements, imageElements, new ChoiceElements.Owner() {
+            void changed() {
+                valueChanged();
+            }
+        });
+        model = elements.model;
     }
 
     public int append(String stringPart, Image imagePart) {
-        synchronized (Display.lcduiLock) {
-            int i = model.append(stringPart, imagePart);
-            valueChanged();
-            return i;
-        }
+        return elements.append(stringPart, imagePart);
     }
 
     public void insert(int elementNum, String stringPart, Image imagePart) {
-        synchronized (Display.lcduiLock) {
-            model.insert(elementNum, stringPart, imagePart);
-            valueChanged();
-        }
+        elements.insert(elementNum, stringPart, imagePart);
     }
 
     public void set(int elementNum, String stringPart, Image imagePart) {
-        synchronized (Display.lcduiLock) {
-            model.set(elementNum, stringPart, imagePart);
-            valueChanged();
-        }
+        elements.set(elementNum, stringPart, imagePart);
     }
 
     public void delete(int elementNum) {
-        synchronized (Display.lcduiLock) {
-            model.delete(elementNum);
-            valueChanged();
-        }
+        elements.delete(elementNum);
     }
 
     public void deleteAll() {
-        synchronized (Display.lcduiLock) {
-            model.deleteAll();
-            valueChanged();
-        }
+        elements.deleteAll();
     }
 
     public void setFitPolicy(int fitPolicy) {
-        synchronized (Display.lcduiLock) {
-            model.setFitPolicy(fitPolicy);
-            valueChanged();
-        }
+        elements.setFitPolicy(fitPolicy);
     }
 
     public int getFitPolicy() {
-        synchronized (Display.lcduiLock) {
-            return model.getFitPolicy();
-        }
+        return elements.getFitPolicy();
     }
 
     public void setFont(int elementNum, Font font) {
-        synchronized (Display.lcduiLock) {
-            model.setFont(elementNum, font);
-            valueChanged();
-        }
+        elements.setFont(elementNum, font);
     }
 
     public Font getFont(int elementNum) {
-        synchronized (Display.lcduiLock) {
-            Font f = model.getFont(elementNum);
-            return f != null ? f : Font.getFont(0, 0, 0);
-        }
+        return elements.getFont(elementNum);
     }
 
     public String getString(int elementNum) {
-        synchronized (Display.lcduiLock) {
-            return model.getString(elementNum);
-        }
+        return elements.getString(elementNum);
     }
 
     public Image getImage(int elementNum) {
-        synchronized (Display.lcduiLock) {
-            return model.getImage(elementNum);
-        }
+        return elements.getImage(elementNum);
     }
 
     public int getSelectedFlags(boolean[] selectedArray_return) {
-        synchronized (Display.lcduiLock) {
-            return model.getSelectedFlags(selectedArray_return);
-        }
+        return elements.getSelectedFlags(selectedArray_return);
     }
 
     public int getSelectedIndex() {
-        synchronized (Display.lcduiLock) {
-            return model.getSelectedIndex();
-        }
+        return elements.getSelectedIndex();
     }
 
     public boolean isSelected(int elementNum) {
-        synchronized (Display.lcduiLock) {
-            return model.isSelected(elementNum);
-        }
+        return elements.isSelected(elementNum);
     }
 
     public void setSelectedFlags(boolean[] selectedArray) {
-        synchronized (Display.lcduiLock) {
-            model.setSelectedFlags(selectedArray);
-            valueChanged();
-        }
+        elements.setSelectedFlags(selectedArray);
     }
 
     public void setSelectedIndex(int elementNum, boolean selected) {
-        synchronized (Display.lcduiLock) {
-            model.setSelectedIndex(elementNum, selected);
-            valueChanged();
-        }
+        elements.setSelectedIndex(elementNum, selected);
     }
 
     public int size() {
-        synchronized (Display.lcduiLock) {
-            return model.size();
-        }
+        return elements.size();
     }
 
     void setSelectedFlagsInternal(boolean[] flags, int offset, int count) {
-        synchronized (Display.lcduiLock) {
-            model.setSelectedFlagsImpl(flags, offset, count);
-        }
+        elements.setSelectedFlagsInternal(flags, offset, count);
         fireItemStateChanged();
     }
 
     void setSelectedIndexInternal(int i, boolean selected) {
-        synchronized (Display.lcduiLock) {
-            if (i < 0 || i >= model.size()) {
-                return;
-            }
-            model.setSelectedIndexImpl(i, selected);
+        if (elements.setSelectedIndexInternal(i, selected)) {
             fireItemStateChanged();
         }
     }

@@ -41,17 +41,13 @@ abstract class ChoiceModel {
         }
     }
 
-    static Image snapshot(Image img) {
-        return img == null ? null : Image.createImage(img);
-    }
-
     int append(String s, Image img) {
         if (s == null) {
             throw new NullPointerException();
         }
         strings.addElement(s);
         images.addElement(img);
-        imageSnapshots.addElement(snapshot(img));
+        imageSnapshots.addElement(Image.snapshot(img));
         return strings.size() - 1;
     }
 
@@ -64,7 +60,7 @@ abstract class ChoiceModel {
         }
         strings.insertElementAt(s, i);
         images.insertElementAt(img, i);
-        imageSnapshots.insertElementAt(snapshot(img), i);
+        imageSnapshots.insertElementAt(Image.snapshot(img), i);
         if (fonts != null && i < fonts.length) {
             // The array grows by one: the last element keeps its font.
             Font[] grown = new Font[fonts.length + 1];
@@ -81,7 +77,7 @@ abstract class ChoiceModel {
         checkIndex(i);
         strings.setElementAt(s, i);
         images.setElementAt(img, i);
-        imageSnapshots.setElementAt(snapshot(img), i);
+        imageSnapshots.setElementAt(Image.snapshot(img), i);
     }
 
     void deleteStorage(int i) {

@@ -197,6 +197,24 @@ public abstract class CustomItem extends Item {
         }
     }
 
+    /** The item's traverse inside the catch: false when it throws. */
+    boolean fireTraverse(int dir, int viewportWidth, int viewportHeight, int[] rect) {
+        try {
+            return traverse(dir, viewportWidth, viewportHeight, rect);
+        } catch (Throwable t) {
+            DisplayListeners.notifyFirst(t);
+            return false;
+        }
+    }
+
+    void fireTraverseOut() {
+        try {
+            traverseOut();
+        } catch (Throwable t) {
+            DisplayListeners.notifyFirst(t);
+        }
+    }
+
     void fireShowNotify() {
         try {
             showNotify();

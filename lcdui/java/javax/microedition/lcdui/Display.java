@@ -1,5 +1,6 @@
 package javax.microedition.lcdui;
 
+import com.mivo.midp.lcdui.DeviceControlNatives;
 import com.mivo.midp.lcdui.DisplayAccess;
 import com.mivo.midp.lcdui.DisplayListeners;
 import com.mivo.vm.EventLoop;
@@ -234,6 +235,10 @@ public class Display {
 
     static Display createDisplay(String owner, int flags) {
         synchronized (lcduiLock) {
+            if (sharedDisplay == null) {
+                // From the first display on, System.getProperty asks the device for its identity.
+                DeviceControlNatives.newLock();
+            }
             Display d = new Display(new NativePeerBridge());
             sharedDisplay = d;
             d.created = true;

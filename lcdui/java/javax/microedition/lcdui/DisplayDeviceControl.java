@@ -1,65 +1,66 @@
 package javax.microedition.lcdui;
 
 import com.mivo.midp.lcdui.DeviceControlNatives;
+import com.mivo.vm.Cancellable;
 import com.mivo.vm.EventLoop;
 import com.mivo.vm.EventLoopTask;
-import com.mivo.vm.EventLoopTimerHandle;
 
 /**
  * Backlight flashes and vibration of one peer bridge. A flash switches the light on and blinks it
  * every 100 ms until its deadline (at least 200 ms ahead), unless the host times the backlight
  * itself; a vibration runs until its one-shot stop task. A new request replaces the running one.
- * The Display calls in under lcduiLock; the tasks run on the bridge's event loop.
+ * The Display calls in under lcduiLock; the tasks run on the bridge's event loop (or on the
+ * timers of the DeviceControlHost a test gives).
  */
 final class DisplayDeviceControl {
     static final int BLINK_PERIOD = 100;
     static final int MIN_FLASH = 200;
 
-    private final EventLoop eventLoop;
+    private final DeviceControlHost host;
     final boolean backlightSupported;
     final boolean timedBacklightSupported;
     final boolean vibratorSupported;
     boolean restoreBacklight;
-    EventLoopTimerHandle flashHandle;
-    EventLoopTimerHandle vibrationHandle;
+    Cancellable flashHandle;
+    Cancellable vibrationHandle;
 
     DisplayDeviceControl(EventLoop eventLoop) {
-        if (eventLoop == null) {
-            throw new NullPointerException();
-        }
-        this.eventLoop = eventLoop;
-        backlightSupported = DeviceControlNatives.isSupported(DeviceControlNatives.BACKLIGHT);
-        timedBacklightSupported = DeviceControlNatives.isSupported(DeviceControlNatives.TIMED_BACKLIGHT);
-        vibratorSupported = DeviceControlNatives.isSupported(DeviceControlNatives.VIBRATOR);
+        this(new NativeHost(eventLoop));
+    }
+
+    DisplayDeviceControl(DeviceControlHost host) {
+        this.host = host;
+        backlightSupported = host.isSupported(DeviceControlNatives.BACKLIGHT);
+        timedBacklightSupported = host.isSupported(DeviceControlNatives.TIMED_BACKLIGHT);
+        vibratorSupported = host.isSupported(DeviceControlNatives.VIBRATOR);
     }
 
     boolean flashBacklight(int duration) {
         try {
             restoreBacklight = true;
-            if (DeviceControlNatives.setState(DeviceControlNatives.BACKLIGHT, true) == 0) {
+            if (host.setState(DeviceControlNatives.BACKLIGHT, true) == 0) {
                 return false;
             }
             if (timedBacklightSupported) {
-                return DeviceControlNatives.setTimed(DeviceControlNatives.TIMED_BACKLIGHT, duration) != 0;
+                return host.setTimed(DeviceControlNatives.TIMED_BACKLIGHT, duration) != 0;
             }
-            BacklightBlinkTask task = new BacklightBlinkTask(this,
-                    System.currentTimeMillis() + Math.max(duration, MIN_FLASH));
+            BacklightBlinkTask task = new BacklightBlinkTask(this, host.now() + Math.max(duration, MIN_FLASH));
             if (flashHandle != null) {
                 flashHandle.cancel();
             }
-            flashHandle = eventLoop.scheduleTimer(task, BLINK_PERIOD, true);
+            flashHandle = host.schedule(task, BLINK_PERIOD, true);
             return true;
         } catch (RuntimeException e) {
-            DeviceControlNatives.setState(DeviceControlNatives.BACKLIGHT, restoreBacklight);
+            host.setState(DeviceControlNatives.BACKLIGHT, restoreBacklight);
             return false;
         }
     }
 
     void stopFlash() {
         if (flashHandle == null) {
-            DeviceControlNatives.setState(DeviceControlNatives.BACKLIGHT, restoreBacklight);
+            host.setState(DeviceControlNatives.BACKLIGHT, restoreBacklight);
         } else {
-            EventLoopTimerHandle h = flashHandle;
+            Cancellable h = flashHandle;
             flashHandle = null;
             h.cancel();
         }
@@ -67,15 +68,15 @@ final class DisplayDeviceControl {
 
     boolean vibrate(int duration) {
         try {
-            if (DeviceControlNatives.setTimed(DeviceControlNatives.VIBRATOR, duration) == 0) {
+            if (host.setTimed(DeviceControlNatives.VIBRATOR, duration) == 0) {
                 return false;
             }
             cancelVibration();
-            DeviceControlNatives.setState(DeviceControlNatives.VIBRATOR, true);
-            vibrationHandle = eventLoop.scheduleTimer(new VibrationStopTask(this), duration, false);
+            host.setState(DeviceControlNatives.VIBRATOR, true);
+            vibrationHandle = host.schedule(new VibrationStopTask(this), duration, false);
             return true;
         } catch (RuntimeException e) {
-            DeviceControlNatives.setState(DeviceControlNatives.VIBRATOR, false);
+            host.setState(DeviceControlNatives.VIBRATOR, false);
             return false;
         }
     }
@@ -98,16 +99,16 @@ final class DisplayDeviceControl {
         }
 
         public void run() {
-            if (System.currentTimeMillis() >= deadline) {
+            if (owner.host.now() >= deadline) {
                 owner.stopFlash();
             } else {
-                DeviceControlNatives.setState(DeviceControlNatives.BACKLIGHT, phase);
+                owner.host.setState(DeviceControlNatives.BACKLIGHT, phase);
                 phase = !phase;
             }
         }
 
         public void cancelled() {
-            DeviceControlNatives.setState(DeviceControlNatives.BACKLIGHT, owner.restoreBacklight);
+            owner.host.setState(DeviceControlNatives.BACKLIGHT, owner.restoreBacklight);
         }
     }
 
@@ -128,8 +129,40 @@ final class DisplayDeviceControl {
         }
 
         private void stop() {
-            DeviceControlNatives.setState(DeviceControlNatives.VIBRATOR, false);
+            owner.host.setState(DeviceControlNatives.VIBRATOR, false);
             owner.vibrationHandle = null;
+        }
+    }
+
+    /** The host's device natives, the wall clock and the bridge's event loop. */
+    static final class NativeHost implements DeviceControlHost {
+        private final EventLoop eventLoop;
+
+        NativeHost(EventLoop eventLoop) {
+            if (eventLoop == null) {
+                throw new NullPointerException();
+            }
+            this.eventLoop = eventLoop;
+        }
+
+        public boolean isSupported(int kind) {
+            return DeviceControlNatives.isSupported(kind);
+        }
+
+        public int setState(int kind, boolean on) {
+            return DeviceControlNatives.setState(kind, on);
+        }
+
+        public int setTimed(int kind, int millis) {
+            return DeviceControlNatives.setTimed(kind, millis);
+        }
+
+        public long now() {
+            return System.currentTimeMillis();
+        }
+
+        public Cancellable schedule(EventLoopTask task, int delay, boolean periodic) {
+            return eventLoop.scheduleTimer(task, delay, periodic);
         }
     }
 }

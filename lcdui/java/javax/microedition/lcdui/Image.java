@@ -36,6 +36,14 @@ public class Image {
         return image;
     }
 
+    /**
+     * What the native side is shown of an image the application handed over: the image itself
+     * when immutable, an immutable copy when mutable; null for none.
+     */
+    static Image snapshot(Image img) {
+        return img == null ? null : createImage(img);
+    }
+
     public static Image createImage(Image source) {
         if (source == null) {
             throw new NullPointerException();

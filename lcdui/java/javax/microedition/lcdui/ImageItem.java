@@ -28,7 +28,7 @@ public class ImageItem extends Item {
             throw new IllegalArgumentException();
         }
         this.image = image;
-        imageSnapshot = image == null ? null : Image.createImage(image);
+        imageSnapshot = Image.snapshot(image);
         this.layout = layout;
         this.altText = altText;
         this.appearanceMode = appearanceMode;
@@ -41,7 +41,7 @@ public class ImageItem extends Item {
 
     public void setImage(Image img) {
         synchronized (Display.lcduiLock) {
-            Image snap = img == null ? null : Image.createImage(img);
+            Image snap = Image.snapshot(img);
             if (snap == imageSnapshot && img == image) {
                 return;
             }

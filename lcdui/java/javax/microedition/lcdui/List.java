@@ -15,6 +15,7 @@ public class List extends Screen implements Choice {
     }
 
     ChoiceModel model;
+    private final ChoiceElements elements;
     Command selectCommand;
     FormPeer listPeer;
     ListFocusListener listFocusListener;
@@ -31,8 +32,15 @@ public class List extends Screen implements Choice {
         if (stringElements == null) {
             throw new NullPointerException();
         }
-        model = ChoiceModel.create(listType);
-        model.init(stringElements, imageElements);
+        elements = new ChoiceElements(listType, stringElements, imageElements, new ChoiceElements.Owner() {
+            void changed() {
+                FormPeer peer = listPeer;
+                if (peer != null) {
+                    peer.contentChanged(List.this);
+                }
+            }
+        });
+        model = elements.model;
         synchronized (Display.lcduiLock) {
             setSelectCommandImpl(SELECT_COMMAND);
         }
@@ -85,138 +93,80 @@ public class List extends Screen implements Choice {
         super.fireCommandAction(c);
     }
 
-    private void changed() {
-        FormPeer peer = listPeer;
-        if (peer != null) {
-            peer.contentChanged(this);
-        }
-    }
-
     public int append(String stringPart, Image imagePart) {
-        synchronized (Display.lcduiLock) {
-            int i = model.append(stringPart, imagePart);
-            changed();
-            return i;
-        }
+        return elements.append(stringPart, imagePart);
     }
 
     public void insert(int elementNum, String stringPart, Image imagePart) {
-        synchronized (Display.lcduiLock) {
-            model.insert(elementNum, stringPart, imagePart);
-            changed();
-        }
+        elements.insert(elementNum, stringPart, imagePart);
     }
 
     public void set(int elementNum, String stringPart, Image imagePart) {
-        synchronized (Display.lcduiLock) {
-            model.set(elementNum, stringPart, imagePart);
-            changed();
-        }
+        elements.set(elementNum, stringPart, imagePart);
     }
 
     public void delete(int elementNum) {
-        synchronized (Display.lcduiLock) {
-            model.delete(elementNum);
-            changed();
-        }
+        elements.delete(elementNum);
     }
 
     public void deleteAll() {
-        synchronized (Display.lcduiLock) {
-            model.deleteAll();
-            changed();
-        }
+        elements.deleteAll();
     }
 
     public void setFitPolicy(int fitPolicy) {
-        synchronized (Display.lcduiLock) {
-            model.setFitPolicy(fitPolicy);
-            changed();
-        }
+        elements.setFitPolicy(fitPolicy);
     }
 
     public int getFitPolicy() {
-        synchronized (Display.lcduiLock) {
-            return model.getFitPolicy();
-        }
+        return elements.getFitPolicy();
     }
 
     public void setFont(int elementNum, Font font) {
-        synchronized (Display.lcduiLock) {
-            model.setFont(elementNum, font);
-            changed();
-        }
+        elements.setFont(elementNum, font);
     }
 
     public Font getFont(int elementNum) {
-        synchronized (Display.lcduiLock) {
-            Font f = model.getFont(elementNum);
-            return f != null ? f : Font.getFont(0, 0, 0);
-        }
+        return elements.getFont(elementNum);
     }
 
     public Image getImage(int elementNum) {
-        synchronized (Display.lcduiLock) {
-            return model.getImage(elementNum);
-        }
+        return elements.getImage(elementNum);
     }
 
     public String getString(int elementNum) {
-        synchronized (Display.lcduiLock) {
-            return model.getString(elementNum);
-        }
+        return elements.getString(elementNum);
     }
 
     public int size() {
-        synchronized (Display.lcduiLock) {
-            return model.size();
-        }
+        return elements.size();
     }
 
     public int getSelectedFlags(boolean[] selectedArray_return) {
-        synchronized (Display.lcduiLock) {
-            return model.getSelectedFlags(selectedArray_return);
-        }
+        return elements.getSelectedFlags(selectedArray_return);
     }
 
     public int getSelectedIndex() {
-        synchronized (Display.lcduiLock) {
-            return model.getSelectedIndex();
-        }
+        return elements.getSelectedIndex();
     }
 
     public boolean isSelected(int elementNum) {
-        synchronized (Display.lcduiLock) {
-            return model.isSelected(elementNum);
-        }
+        return elements.isSelected(elementNum);
     }
 
     public void setSelectedFlags(boolean[] selectedArray) {
-        synchronized (Display.lcduiLock) {
-            model.setSelectedFlags(selectedArray);
-            changed();
-        }
+        elements.setSelectedFlags(selectedArray);
     }
 
     public void setSelectedIndex(int elementNum, boolean selected) {
-        synchronized (Display.lcduiLock) {
-            model.setSelectedIndex(elementNum, selected);
-            changed();
-        }
+        elements.setSelectedIndex(elementNum, selected);
     }
 
     void setSelectedFlagsInternal(boolean[] flags, int offset, int count) {
-        synchronized (Display.lcduiLock) {
-            model.setSelectedFlagsImpl(flags, offset, count);
-        }
+        elements.setSelectedFlagsInternal(flags, offset, count);
     }
 
     void setSelectedIndexInternal(int i, boolean selected) {
-        synchronized (Display.lcduiLock) {
-            if (i >= 0 && i < model.size()) {
-                model.setSelectedIndexImpl(i, selected);
-            }
-        }
+        elements.setSelectedIndexInternal(i, selected);
     }
 
     void setListListener(FormPeer peer) {

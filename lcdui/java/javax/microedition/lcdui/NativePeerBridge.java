@@ -48,6 +48,8 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
     static UiUpcallListener upcallListener;
     static Graphics backBuffer;
     static Image backImage;
+    /** The last id tickerId gave a Ticker. */
+    static int tickerIds;
 
     // The screen description of the native graphics layer.
     static int screenWidth;
@@ -94,8 +96,10 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
 
     // --- lookups for the upcall events
 
+    /** Screens and items share the map: a handle that names an item is no screen. */
     Displayable lookupDisplayable(int handle) {
-        return handle == 0 ? null : (Displayable) screenMap.get(handle);
+        Object o = handle == 0 ? null : screenMap.get(handle);
+        return o instanceof Displayable ? (Displayable) o : null;
     }
 
     Item lookupItem(int handle) {
@@ -172,6 +176,11 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         if (shown != null) {
             setPeers(shown, null);
         }
+        if (traversingItem != null) {
+            CustomItem left = traversingItem;
+            traversingItem = null;
+            left.fireTraverseOut();
+        }
         displayReset();
         clearMaps();
         backBuffer = null;
@@ -189,7 +198,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         }
         setTitle(d.title);
         if (d.ticker != null) {
-            setTicker(d.ticker.text);
+            setTicker(d.ticker.text, tickerId(d.ticker));
         }
         int n = d.commands.size();
         for (int i = 0; i < n; i++) {
@@ -374,6 +383,38 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         }
     }
 
+    /** The CustomItem that accepted the last traversal, or null. */
+    CustomItem traversingItem;
+
+    /**
+     * A traversal into or inside a CustomItem (upcall kind 32): the item keeps the focus while its
+     * traverse answers true; the native form hears the answer and moves the focus on otherwise.
+     */
+    void traverse(CustomItem item, int dir, int viewportWidth, int viewportHeight, int[] rect) {
+        boolean keep = item.fireTraverse(dir, viewportWidth, viewportHeight, rect);
+        if (keep) {
+            traversingItem = item;
+        } else {
+            if (traversingItem == item) {
+                traversingItem = null;
+            }
+            item.fireTraverseOut();
+        }
+        synchronized (Display.lcduiLock) {
+            if (item.data != 0) {
+                customItemTraverse(item.data, keep ? 1 : 0, dir);
+            }
+        }
+    }
+
+    /** The focus left a CustomItem (upcall kind 33). */
+    void traverseOut(CustomItem item) {
+        if (traversingItem == item) {
+            traversingItem = null;
+        }
+        item.fireTraverseOut();
+    }
+
     /** CustomItems waiting for a paint; each is painted once however often it asked. */
     final UnsyncVector paintRequests = new UnsyncVector(4, 0);
 
@@ -437,7 +478,19 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
 
     public void setTicker(Displayable s, Ticker t, String text) {
         shownTicker = t;
-        setTicker(t == null ? null : text);
+        setTicker(t == null ? null : text, t == null ? 0 : tickerId(t));
+    }
+
+    /**
+     * The number by which the native band knows a Ticker, given on its first show: the band keeps
+     * each Ticker's scroll position under it, so another screen with the same Ticker continues
+     * where the last one stopped.
+     */
+    static int tickerId(Ticker t) {
+        if (t.id <= 0) {
+            t.id = ++tickerIds;
+        }
+        return t.id;
     }
 
     public void addCommand(Displayable s, Command c) {
@@ -669,7 +722,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         list.removeAllElements();
     }
 
-    // --- peer dump (upcall kinds 34 and 36)
+    // --- peer dump (upcall kinds 34, 36 and 37), a developer's view of the tables on System.err
 
     void dumpMaps() {
         System.err.println("Displayable/Item Map:");
@@ -678,6 +731,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         dumpMap(commandMap);
     }
 
+    /** One line per entry, the keys in ascending order. */
     private static void dumpMap(IntHashtable map) {
         int[] keys = map.keyArray();
         for (int i = 1; i < keys.length; i++) {
@@ -701,6 +755,9 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         if (o instanceof Displayable) {
             return o.toString() + ":\"" + ((Displayable) o).title + "\"";
         }
+        if (o instanceof Item) {
+            return o.toString() + ":\"" + ((Item) o).label + "\"";
+        }
         return String.valueOf(o);
     }
 
@@ -715,9 +772,42 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         if (d instanceof Canvas) {
             System.err.println("  fullscreen = " + ((Canvas) d).fullScreen);
         } else if (d instanceof Form) {
-            System.err.println("  items = " + ((Form) d).size());
-        } else if (!(d instanceof Screen)) {
+            System.err.println("  size = " + ((Form) d).size());
+        } else if (d instanceof List) {
+            List l = (List) d;
+            for (int i = 0; i < l.size(); i++) {
+                System.err.println("  item[" + i + "] = [" + (l.isSelected(i) ? "X" : "_") + "] " + l.getString(i));
+            }
+        } else if (d instanceof TextBox) {
+            System.err.println("  string = " + ((TextBox) d).getString());
+        } else if (d instanceof Alert) {
+            System.err.println("  string = " + ((Alert) d).text);
+            System.err.println("  timeout = " + ((Alert) d).timeout);
+        } else {
             System.err.println("Unknown Displayable " + d.getClass().getName());
+        }
+    }
+
+    void dumpItem(Item item) {
+        if (item == null) {
+            System.err.println("Item null");
+            return;
+        }
+        System.err.println(item.getClass().getName());
+        System.err.println("  label = " + item.label);
+        if (item instanceof DateField) {
+            java.util.Date date = ((DateField) item).getDate();
+            System.err.println("  date = " + (date == null ? "null" : String.valueOf(date.getTime())));
+        } else if (item instanceof Gauge) {
+            System.err.println("  value = " + ((Gauge) item).value);
+            System.err.println("  maxValue = " + ((Gauge) item).maxValue);
+        } else if (item instanceof StringItem) {
+            System.err.println("  appearance = " + ((StringItem) item).currentAppearance);
+        } else if (item instanceof ImageItem) {
+            System.err.println("  appearance = " + ((ImageItem) item).currentAppearance);
+        } else if (!(item instanceof ChoiceGroup || item instanceof CustomItem || item instanceof Spacer
+                || item instanceof TextField)) {
+            System.err.println("Unknown Item " + item.getClass().getName());
         }
     }
 
@@ -748,7 +838,8 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
 
     static native int setTitle(String title);
 
-    static native int setTicker(String text);
+    /** The ticker band's text (null: no band) and the Ticker's id (tickerId). */
+    static native int setTicker(String text, int tickerId);
 
     static native int addCommand(int id, int type, int priority, String label, boolean rebuild);
 
@@ -791,6 +882,9 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
     static native int focusNativeItem(int handle);
 
     static native int caretPosition(int handle);
+
+    /** A CustomItem's answer to a traversal; with result 0 the native form moves the focus on. */
+    static native int customItemTraverse(int handle, int result, int direction);
 
     /** The width items are laid out in, and the height of a screen's content area. */
     static native int contentWidth();

@@ -7,92 +7,54 @@ public class TextBox extends Screen {
 
     public TextBox(String title, String text, int maxSize, int constraints) {
         super(title);
-        state = new TextState(text, maxSize, constraints);
-    }
-
-    private void changed() {
-        FormPeer peer = textBoxPeer;
-        if (peer != null) {
-            peer.contentChanged(this);
-        }
+        state = new TextState(text, maxSize, constraints) {
+            void changed() {
+                FormPeer peer = textBoxPeer;
+                if (peer != null) {
+                    peer.contentChanged(TextBox.this);
+                }
+            }
+        };
     }
 
     public String getString() {
-        synchronized (Display.lcduiLock) {
-            return state.text.toString();
-        }
+        return state.getString();
     }
 
     public void setString(String text) {
-        synchronized (Display.lcduiLock) {
-            state.prepare().setString(text);
-            state.commit();
-            changed();
-        }
+        state.setString(text);
     }
 
     public int getChars(char[] data) {
-        synchronized (Display.lcduiLock) {
-            return state.text.getChars(data);
-        }
+        return state.getChars(data);
     }
 
     public void setChars(char[] data, int offset, int length) {
-        synchronized (Display.lcduiLock) {
-            state.prepare().setChars(data, offset, length);
-            state.commit();
-            changed();
-        }
+        state.setChars(data, offset, length);
     }
 
     public void insert(String src, int position) {
-        synchronized (Display.lcduiLock) {
-            state.prepare().insert(src, position);
-            state.commit();
-            changed();
-        }
+        state.insert(src, position);
     }
 
     public void insert(char[] data, int offset, int length, int position) {
-        synchronized (Display.lcduiLock) {
-            state.prepare().insert(data, offset, length, position);
-            state.commit();
-            changed();
-        }
+        state.insert(data, offset, length, position);
     }
 
     public void delete(int offset, int length) {
-        synchronized (Display.lcduiLock) {
-            state.prepare().delete(offset, length);
-            state.commit();
-            changed();
-        }
+        state.delete(offset, length);
     }
 
     public int getMaxSize() {
-        synchronized (Display.lcduiLock) {
-            return state.text.capacity();
-        }
+        return state.getMaxSize();
     }
 
     public int setMaxSize(int maxSize) {
-        if (maxSize < 1) {
-            throw new IllegalArgumentException();
-        }
-        synchronized (Display.lcduiLock) {
-            int before = state.text.capacity();
-            int c = state.setMaxSize(maxSize);
-            if (c != before) {
-                changed();
-            }
-            return c;
-        }
+        return state.changeMaxSize(maxSize);
     }
 
     public int size() {
-        synchronized (Display.lcduiLock) {
-            return state.text.length;
-        }
+        return state.size();
     }
 
     public int getCaretPosition() {
@@ -103,22 +65,15 @@ public class TextBox extends Screen {
     }
 
     public void setConstraints(int constraints) {
-        TextState.checkConstraints(constraints);
-        synchronized (Display.lcduiLock) {
-            if (state.setConstraints(constraints)) {
-                changed();
-            }
-        }
+        state.changeConstraints(constraints);
     }
 
     public int getConstraints() {
-        return state.constraints;
+        return state.getConstraints();
     }
 
     public void setInitialInputMode(String characterSubset) {
-        synchronized (Display.lcduiLock) {
-            state.inputMode = characterSubset;
-        }
+        state.setInitialInputMode(characterSubset);
     }
 
     public void setTitle(String s) {
@@ -130,9 +85,7 @@ public class TextBox extends Screen {
     }
 
     void setTextInternal(String s) {
-        synchronized (Display.lcduiLock) {
-            state.setFromUser(s);
-        }
+        state.setTextInternal(s);
     }
 
     void setTextBoxListener(FormPeer peer) {

@@ -20,85 +20,51 @@ public class TextField extends Item {
 
     public TextField(String label, String text, int maxSize, int constraints) {
         super(label);
-        state = new TextState(text, maxSize, constraints);
+        state = new TextState(text, maxSize, constraints) {
+            void changed() {
+                valueChanged();
+            }
+        };
     }
 
     public String getString() {
-        synchronized (Display.lcduiLock) {
-            return state.text.toString();
-        }
+        return state.getString();
     }
 
     public void setString(String text) {
-        synchronized (Display.lcduiLock) {
-            state.prepare().setString(text);
-            state.commit();
-            valueChanged();
-        }
+        state.setString(text);
     }
 
     public int getChars(char[] data) {
-        synchronized (Display.lcduiLock) {
-            return state.text.getChars(data);
-        }
+        return state.getChars(data);
     }
 
     public void setChars(char[] data, int offset, int length) {
-        synchronized (Display.lcduiLock) {
-            state.prepare().setChars(data, offset, length);
-            state.commit();
-            valueChanged();
-        }
+        state.setChars(data, offset, length);
     }
 
     public void insert(String src, int position) {
-        synchronized (Display.lcduiLock) {
-            state.prepare().insert(src, position);
-            state.commit();
-            valueChanged();
-        }
+        state.insert(src, position);
     }
 
     public void insert(char[] data, int offset, int length, int position) {
-        synchronized (Display.lcduiLock) {
-            state.prepare().insert(data, offset, length, position);
-            state.commit();
-            valueChanged();
-        }
+        state.insert(data, offset, length, position);
     }
 
     public void delete(int offset, int length) {
-        synchronized (Display.lcduiLock) {
-            state.prepare().delete(offset, length);
-            state.commit();
-            valueChanged();
-        }
+        state.delete(offset, length);
     }
 
     public int getMaxSize() {
-        synchronized (Display.lcduiLock) {
-            return state.text.capacity();
-        }
+        return state.getMaxSize();
     }
 
     public int setMaxSize(int maxSize) {
-        if (maxSize < 1) {
-            throw new IllegalArgumentException();
-        }
-        synchronized (Display.lcduiLock) {
-            int before = state.text.capacity();
-            int c = state.setMaxSize(maxSize);
-            if (c != before) {
-                valueChanged();
-            }
-            return c;
-        }
+        return state.changeMaxSize(maxSize);
     }
 
     public int size() {
-        synchronized (Display.lcduiLock) {
-            return state.text.length;
-        }
+        return state.size();
     }
 
     public int getCaretPosition() {
@@ -109,30 +75,19 @@ public class TextField extends Item {
     }
 
     public void setConstraints(int constraints) {
-        TextState.checkConstraints(constraints);
-        synchronized (Display.lcduiLock) {
-            if (state.setConstraints(constraints)) {
-                valueChanged();
-            }
-        }
+        state.changeConstraints(constraints);
     }
 
     public int getConstraints() {
-        return state.constraints;
+        return state.getConstraints();
     }
 
     public void setInitialInputMode(String characterSubset) {
-        synchronized (Display.lcduiLock) {
-            state.inputMode = characterSubset;
-        }
+        state.setInitialInputMode(characterSubset);
     }
 
     void setTextInternal(String s) {
-        boolean changed;
-        synchronized (Display.lcduiLock) {
-            changed = state.setFromUser(s);
-        }
-        if (changed) {
+        if (state.setTextInternal(s)) {
             fireItemStateChanged();
         }
     }

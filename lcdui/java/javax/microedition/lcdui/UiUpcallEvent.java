@@ -18,6 +18,8 @@ final class UiUpcallEvent implements Runnable {
     static final int CHOICE_SELECT = 17;
     static final int CUSTOM_KEY = 27;
     static final int CUSTOM_POINTER = 28;
+    static final int CUSTOM_TRAVERSE = 32;
+    static final int CUSTOM_TRAVERSE_OUT = 33;
     static final int REPAINT = 18;
     static final int REPAINT_REGION = 19;
     static final int KEY = 20;
@@ -27,6 +29,7 @@ final class UiUpcallEvent implements Runnable {
     static final int SIZE_CHANGED = 24;
     static final int DUMP_MAPS = 34;
     static final int DUMP_SCREEN = 36;
+    static final int DUMP_ITEM = 37;
 
     NativePeerBridge bridge;
     Object[] items;
@@ -161,6 +164,24 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
+            case CUSTOM_TRAVERSE: {
+                Item item = bridge.lookupItem(nextInt());
+                int dir = nextInt();
+                int vw = nextInt();
+                int vh = nextInt();
+                int[] rect = {nextInt(), nextInt(), nextInt(), nextInt()};
+                if (item instanceof CustomItem) {
+                    bridge.traverse((CustomItem) item, dir, vw, vh, rect);
+                }
+                break;
+            }
+            case CUSTOM_TRAVERSE_OUT: {
+                Item item = bridge.lookupItem(nextInt());
+                if (item instanceof CustomItem) {
+                    bridge.traverseOut((CustomItem) item);
+                }
+                break;
+            }
             case REPAINT: {
                 Displayable d = bridge.lookupDisplayable(nextInt());
                 if (d instanceof Canvas) {
@@ -248,6 +269,9 @@ final class UiUpcallEvent implements Runnable {
                 break;
             case DUMP_SCREEN:
                 bridge.dumpDisplayable(bridge.lookupDisplayable(nextInt()));
+                break;
+            case DUMP_ITEM:
+                bridge.dumpItem(bridge.lookupItem(nextInt()));
                 break;
             default:
                 break;  // the item kinds come with the forms; others are dropped

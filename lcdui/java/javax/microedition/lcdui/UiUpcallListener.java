@@ -29,7 +29,8 @@ final class UiUpcallListener implements EventListener {
     }
 
     public void handleEvent(int id, int handle, Object payload, Object extra) {
-        Object[] items = (Object[]) payload;
+        // An event of one item (the kind alone, as the maps' dump) arrives as that item.
+        Object[] items = payload instanceof Object[] ? (Object[]) payload : new Object[] {payload};
         try {
             new UiUpcallEvent(lookup(handle), items).post();
         } catch (Throwable t) {

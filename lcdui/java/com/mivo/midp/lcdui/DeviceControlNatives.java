@@ -1,5 +1,8 @@
 package com.mivo.midp.lcdui;
 
+import com.mivo.vm.PropertyProvider;
+import com.mivo.vm.VmRuntime;
+
 /**
  * The gateway to the host's device controls: the class lock is held around every native call.
  * Kinds: 1 vibrator, 6 backlight, 14 device identity, 15 timed backlight.
@@ -26,6 +29,46 @@ public final class DeviceControlNatives {
     /** A timed request; non-zero when done. Other kinds: IllegalArgumentException. */
     public static synchronized int setTimed(int kind, int millis) {
         return setTimedNative(kind, millis);
+    }
+
+    /** The device's value of the kind; no kind has one on this device (IllegalArgumentException). */
+    public static synchronized Object getValue(int kind) {
+        throw new IllegalArgumentException();
+    }
+
+    /**
+     * The system property of the device identity: for a key that names it (isImeiKey) on a
+     * device that has one, its value; otherwise null.
+     */
+    public static String getImeiProperty(String key) {
+        if (!isImeiKey(key) || !isSupported(IMEI)) {
+            return null;
+        }
+        return String.valueOf(getValue(IMEI));
+    }
+
+    /** "imei" itself, or a longer key ending in ".imei"; case is ignored. */
+    public static boolean isImeiKey(String key) {
+        if (key == null) {
+            return false;
+        }
+        int n = key.length();
+        return n == 4 ? key.equalsIgnoreCase("imei") : n > 5 && key.regionMatches(true, n - 5, ".imei", 0, 5);
+    }
+
+    /**
+     * Installs a new device-state object, through which System.getProperty asks the device for
+     * the properties it answers (the identity), and answers the one it replaced.
+     */
+    public static Object newLock() {
+        return VmRuntime.swapDeviceState(new DeviceProperties());
+    }
+
+    /** The device-state object: it keeps nothing and answers through getImeiProperty. */
+    static final class DeviceProperties implements PropertyProvider {
+        public String getDeviceProperty(String key) {
+            return getImeiProperty(key);
+        }
     }
 
     private static native int supported(int kind);
