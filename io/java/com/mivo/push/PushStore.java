@@ -216,6 +216,7 @@ public final class PushStore {
                 continue;
             }
             e.mark = PushEntry.MARK_NONE;
+            changed = true;
             if (mark == PushEntry.MARK_API || mark == PushEntry.MARK_INSTALLER) {
                 if (accept) {
                     listen(e);
@@ -228,7 +229,7 @@ public final class PushStore {
                 i--;
             }
         }
-        changed = true;
+        // Only a change reaches the file: a suite without push entries leaves none behind.
         saveIfChanged();
     }
 
