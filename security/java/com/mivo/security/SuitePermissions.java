@@ -292,9 +292,9 @@ public class SuitePermissions extends SecurityPolicy {
 
     /**
      * The exclusivity test for giving group the mode against the other groups' markers. The mode
-     * counts with its own letter: folding "yes, always" into 'S' (as "yes" modes once were) never
-     * met the tables, whose sides count only 'A', so two groups could both be always allowed
-     * without a warning. A denial ('N') clashes with nothing.
+     * counts with its own letter: were "yes, always" folded into 'S' with the other "yes" modes,
+     * it would never meet the tables, whose sides count only 'A', and two groups could both be
+     * always allowed without a warning. A denial ('N') clashes with nothing.
      */
     public long checkExclusiveForMode(int group, int mode, StringBuffer buffer) {
         if (mode <= MODE_NO_NEVER || mode > MODE_YES_ALWAYS) {
