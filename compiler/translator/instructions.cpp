@@ -748,7 +748,10 @@ Status Translator::Invoke(int op, uint16_t index) {
   int live = 0;
   COMPILER_TRY(PrepareCall(callee.arg_words, &live));
   if (check_receiver) {
+    // The null check's own map takes the outgoing words along; the call's map needs them too.
+    const auto outgoing = outgoing_references_;
     COMPILER_TRY(emitter_.NullCheck(r0));
+    outgoing_references_ = outgoing;
     NoteNonNull(receiver_tag);
   }
   if (callee.slot_offset >= 0 && (op == 0xB6 || op == 0xB9)) {
@@ -773,7 +776,9 @@ Status Translator::VirtualCall(const Callee& callee, int live) {
   if (callee.interface_class != 0) {
     COMPILER_TRY(emitter_.EnsureRoom(12));
     COMPILER_TRY(emitter_.LoadLiteral(ip, callee.interface_class, LiteralKind::kObject));
+    const auto outgoing = outgoing_references_;  // the lookup's map must not use them up
     COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+    outgoing_references_ = outgoing;
     COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.lookup_interface));
   } else {
     COMPILER_TRY(emitter_.Load(kTypeInt, ip, 0, MemOperand{r0, true, 0}));

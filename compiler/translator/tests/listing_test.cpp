@@ -256,6 +256,65 @@ TEST(CallSiteMaps, ReferenceArgumentWordsBeyondThree) {
 }
 
 
+// Pool index 1: a direct instance method of five words; 2: the same through an interface.
+class ReceiverCall : public NoEnvironment {
+ public:
+  Status ResolveCall(int, uint16_t index, Callee* out) override {
+    static uint32_t callee = 0x40300000;
+    out->arg_words = 5;
+    out->code_word = &callee;
+    if (index == 2) {
+      out->slot_offset = 12;
+      out->interface_class = 0x55000400;
+    }
+    return Status::Ok();
+  }
+};
+
+// static void f(Object r, int b, int c, int d, Object e) { r.g(b, c, d, e); }, g direct or
+// through an interface: the receiver's null check, and the interface lookup, record maps of their
+// own between the placing of e in sp + 0 and the call. Every one of them, the call's last, must
+// still name that word: the callee may collect, and nothing else holds e for it.
+TEST(CallSiteMaps, ReferenceArgumentWordsSurviveTheChecksBeforeTheCall) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> call;
+    size_t maps;  // the stack check, the null check, (the lookup,) the call
+  };
+  const Case cases[] = {
+      {"direct", {0xB7, 0x00, 0x01}, 3},
+      {"interface", {0xB9, 0x00, 0x02, 0x05, 0x00}, 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> code = {0x2A, 0x1B, 0x1C, 0x1D, 0x19, 0x04};
+    code.insert(code.end(), c.call.begin(), c.call.end());
+    code.push_back(0xB1);
+    std::vector<loader::ExceptionHandler> handlers;
+    loader::StackMap map;
+    std::vector<uint8_t> memory(1 << 16);
+    MapWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+    uint32_t code_word = 0;
+    ReceiverCall env;
+    Translator t(&writer, Routines(), &env);
+    MethodSource m;
+    m.flags = kMethodStatic | kMethodMakesCalls;
+    m.arg_types = {kSlotReference, kSlotInt, kSlotInt, kSlotInt, kSlotReference};
+    m.max_locals = 5;
+    m.max_stack = 5;
+    m.owner = kClass;
+    m.code = &code;
+    m.handlers = &handlers;
+    m.stack_map = &map;
+    m.code_word = &code_word;
+    ASSERT_TRUE(t.CompileMethod(m).ok()) << c.name;
+    ASSERT_EQ(writer.maps_by_site.size(), c.maps) << c.name;
+    for (size_t i = 1; i < c.maps; ++i) {
+      EXPECT_NE(writer.maps_by_site[i].second & (1u << 6), 0u) << c.name << ", map " << i;
+    }
+  }
+}
+
+
 // Fields by constant-pool index: offsets inside and beyond each transfer family's reach.
 class Fields : public NoEnvironment {
  public:

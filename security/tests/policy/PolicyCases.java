@@ -216,8 +216,18 @@ public class PolicyCases {
         mask = p.checkExclusiveGroups(SecurityPolicy.NET_ACCESS, 'S', markers, b);
         System.out.println("net access S: " + mask + " [" + b + "]");
         b.setLength(0);
-        System.out.println("for mode bits 1: " + p.checkExclusiveForMode(SecurityPolicy.NET_ACCESS, 1, b)
-            + ", 0: " + p.checkExclusiveForMode(SecurityPolicy.NET_ACCESS, 0, b));
+        // Against the suite's own group markers: automatic start and messaging always allowed.
+        SuitePermissions q = new SuitePermissions("trusted", null, "ADADDDD");
+        int[][] modes = { { SecurityPolicy.NET_ACCESS, 5 }, { SecurityPolicy.NET_ACCESS, 4 },
+            { SecurityPolicy.NET_ACCESS, 3 }, { SecurityPolicy.NET_ACCESS, 0 },
+            { SecurityPolicy.MULTIMEDIA_RECORDING, 5 }, { SecurityPolicy.MULTIMEDIA_RECORDING, 4 },
+            { SecurityPolicy.APP_AUTO_INVOCATION, 5 }, { SecurityPolicy.READ_USER_DATA, 5 } };
+        for (int i = 0; i < modes.length; i++) {
+            b.setLength(0);
+            long m = q.checkExclusiveForMode(modes[i][0], modes[i][1], b);
+            System.out.println("group " + modes[i][0] + " mode " + modes[i][1] + ": " + Long.toString(m, 16)
+                + (b.length() == 0 ? "" : " " + b));
+        }
     }
 
     static void names() {

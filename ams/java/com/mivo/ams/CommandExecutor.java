@@ -138,5 +138,6 @@ final class CommandExecutor {
                 FileUtil.delete(path);
             }
         }
+        InstallSecurity.removePush(suite.storageName);
     }
 }

@@ -12,9 +12,9 @@ import java.util.Vector;
  * asks for (states 10 and 17), verify a signed suite's certificates and archive signature
  * (states 8 and 14) and register its push connections (state 17).
  *
- * Push registration belongs to the push registry; until it provides its service (PushHook) the
- * installer registers nothing and a suite's "MIDlet-Push-" entries are only checked against its
- * MIDlets.
+ * Push registration belongs to the push registry (PushHook, installed with the application
+ * manager); without it the installer registers nothing and a suite's "MIDlet-Push-" entries are
+ * only checked against its MIDlets.
  */
 public final class InstallSecurity {
     private static final String CERTIFICATE = "MIDlet-Certificate-";
@@ -290,6 +290,15 @@ public final class InstallSecurity {
                 throw new InstallException(49, value);
             }
             String permission = p.permissionFor(connection);
+            try {
+                if (permission != null) {
+                    permissions.check(permission);
+                }
+                permissions.check(PUSH_PERMISSION);
+            } catch (SecurityException e) {
+                installer.report(10);
+                throw new InstallException(52, e.getMessage());
+            }
             if (permission != null && wasEmpty) {
                 String display = permissions.displayName(permission);
                 if (summary.toString().indexOf(display) < 0) {

@@ -103,6 +103,7 @@ public final class Main {
         Installer.startUp();
         IconLoader.addSource(new IconLoader.FileSource());
         com.mivo.push.PushService.setLauncher(new PushLaunch());
+        InstallerHooks.install();
         CommandState state = new CommandState();
         synchronized (Main.class) {
             commandState = state;

@@ -14,7 +14,8 @@ import com.mivo.security.SuiteRecord;
  *
  *     PermissionSettings s = new PermissionSettings(suiteNode);
  *     for (int g = 0; g < s.groupCount(); g++) { s.groupName(g); s.currentMode(g); s.allowedModes(g); }
- *     String warning = s.clashWarning(group, mode);  // show it first when not null
+ *     String warning = s.clashWarning(group, mode);  // show it first when not null; on "yes",
+ *     int other = s.clashingGroup(group, mode);       // offer this group's modes as well
  *     s.setMode(group, mode);
  *     s.save();
  */
@@ -59,13 +60,34 @@ public final class PermissionSettings {
 
     /**
      * The warning to show before giving the group the mode, when that mode would allow it
-     * together with a group it must not be allowed with unseen; null when there is none.
+     * together with a group it must not be allowed with unseen; null when there is none. It ends
+     * with the offer to change the first such group as well (clashingGroup).
      */
     public String clashWarning(int group, int mode) {
         StringBuffer text = new StringBuffer();
-        long mask = permissions.checkExclusiveGroups(group, SecurityPolicy.modeLetter(mode),
-                                                      permissions.groupMarkerString().toCharArray(), text);
-        return mask == 0 ? null : text.toString();
+        int other = clashingGroup(permissions.checkExclusiveForMode(group, mode, text));
+        if (other < 0) {
+            return null;
+        }
+        return text.append(com.mivo.i18n.I18N.getString(296, SecurityPolicy.getGroupName(other))).toString();
+    }
+
+    /** The first group the mode would clash with, or -1. */
+    public int clashingGroup(int group, int mode) {
+        return clashingGroup(permissions.checkExclusiveForMode(group, mode, new StringBuffer()));
+    }
+
+    // The lowest group among the clash bits (0..29) of a mask that carries a warning (bit 30 or 31).
+    private static int clashingGroup(long mask) {
+        if ((mask & 0xC0000000L) == 0) {
+            return -1;
+        }
+        for (int g = 0; g < 30; g++) {
+            if ((mask & (1L << g)) != 0) {
+                return g;
+            }
+        }
+        return -1;
     }
 
     /** Gives the group the mode (one the group allows; others are ignored). */

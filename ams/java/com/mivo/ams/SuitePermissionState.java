@@ -32,7 +32,7 @@ public abstract class SuitePermissionState {
     /** DENIED: the domain does not allow it; ASK: the user must agree; else allowed. */
     public abstract int markRequested(String permission);
 
-    /** The current level of every function group, one character each, as stored with the suite. */
+    /** The permission markers, one character each, as stored with the suite. */
     public abstract String levels();
 
     /** For a signed suite: levels with what was not requested taken away. */
@@ -40,6 +40,10 @@ public abstract class SuitePermissionState {
 
     /** The name the user sees for a permission. */
     public abstract String displayName(String permission);
+
+    /** SecurityException when the suite's level denies the permission outright (asking is no denial). */
+    public void check(String permission) {
+    }
 
     private static final class Default extends SuitePermissionState {
         private final boolean trusted;

@@ -53,9 +53,20 @@ public final class PushEntry {
     int listening = -1;
     /** A connection accepted and kept for the MIDlet, -1 when none. */
     int accepted = -1;
+    /** The entry that took this deleted entry's listening socket over (an update), or null. */
+    PushEntry successor;
 
     private PushEntry(String[] fields) {
         this.fields = fields;
+    }
+
+    /** The entry that holds this one's listening socket now: itself, or its last successor. */
+    PushEntry current() {
+        PushEntry e = this;
+        while (e.successor != null) {
+            e = e.successor;
+        }
+        return e;
     }
 
     public String field(int n) {

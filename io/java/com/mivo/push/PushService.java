@@ -140,6 +140,11 @@ public final class PushService implements Runnable {
         PushStore.get().commit(suiteId, accept, false);
     }
 
+    /** The installer replaces the suite (its entries become old ones until the commit) or removes it. */
+    public static void markSuiteEntries(String suiteId, boolean reinstall) {
+        PushStore.get().markSuiteEntries(suiteId, reinstall);
+    }
+
     /** The suite's MIDlets have ended: the connections kept for them are closed, listening goes on. */
     public static void suiteEnded(String suiteId) {
         PushStore.get().releaseSuite(suiteId);

@@ -206,6 +206,8 @@ public final class PushStore {
      * entries go when accepted, since the new ones replace them).
      */
     public synchronized void commit(String suiteId, boolean accept, boolean fromApi) {
+        Vector accepted = new Vector(4);
+        Vector replaced = new Vector(4);
         for (int i = 0; i < entries.size(); i++) {
             PushEntry e = (PushEntry) entries.elementAt(i);
             if (e.mark == PushEntry.MARK_NONE || !e.fields[3].equals(suiteId)) {
@@ -216,20 +218,53 @@ public final class PushStore {
                 continue;
             }
             e.mark = PushEntry.MARK_NONE;
+            changed = true;
             if (mark == PushEntry.MARK_API || mark == PushEntry.MARK_INSTALLER) {
                 if (accept) {
-                    listen(e);
+                    accepted.addElement(e);
                 } else {
                     delete(e);
                     i--;
                 }
             } else if (mark == PushEntry.MARK_OLD && accept) {
-                delete(e);
-                i--;
+                replaced.addElement(e);
             }
         }
-        changed = true;
+        for (int i = 0; i < replaced.size(); i++) {
+            PushEntry old = (PushEntry) replaced.elementAt(i);
+            handOver(old, accepted);
+            delete(old);
+        }
+        for (int i = 0; i < accepted.size(); i++) {
+            listen((PushEntry) accepted.elementAt(i));
+        }
+        // Only a change reaches the file: a suite without push entries leaves none behind.
         saveIfChanged();
+    }
+
+    /**
+     * An update that keeps a socket port but changes its filter or MIDlet: the new entry takes
+     * the old one's listening socket (and a connection waiting there) over, with its listener.
+     * Closing the socket and listening anew could fail while the closed socket still holds the
+     * port.
+     */
+    private static void handOver(PushEntry old, Vector replacements) {
+        if (old.kind != PushEntry.KIND_SOCKET || old.listening < 0) {
+            return;
+        }
+        for (int i = 0; i < replacements.size(); i++) {
+            PushEntry e = (PushEntry) replacements.elementAt(i);
+            if (e.kind == PushEntry.KIND_SOCKET && e.port == old.port && e.state == PushEntry.STATE_CLOSED) {
+                e.listening = old.listening;
+                e.accepted = old.accepted;
+                e.state = old.state;
+                e.launchState = old.launchState;
+                old.listening = -1;
+                old.accepted = -1;
+                old.successor = e;
+                return;
+            }
+        }
     }
 
     /** The installer is about to replace the suite (reinstall: its entries become old ones) or remove it. */
@@ -300,7 +335,7 @@ public final class PushStore {
 
     // ---------------------------------------------------------------- queries
 
-    private PushEntry find(String connection) {
+    PushEntry find(String connection) {
         for (int i = 0; i < entries.size(); i++) {
             PushEntry e = (PushEntry) entries.elementAt(i);
             if (e.kind != PushEntry.KIND_DELETED && e.kind != PushEntry.KIND_ALARM && e.fields[0].equals(connection)) {
@@ -406,13 +441,18 @@ public final class PushStore {
         }
     }
 
-    /** The listener of a socket entry: keeps the first connection its filter lets through. */
+    /**
+     * The listener of a socket entry: keeps the first connection its filter lets through. It
+     * follows the entry's successor when an update hands the socket over.
+     */
     private void acceptLoop(PushEntry e) {
         while (true) {
             int listening;
             synchronized (this) {
+                e = e.current();
                 while (e.state == PushEntry.STATE_INPUT_WAITING) {
                     waitQuietly(0);
+                    e = e.current();
                 }
                 if (e.kind == PushEntry.KIND_DELETED || e.listening < 0) {
                     return;
@@ -421,6 +461,7 @@ public final class PushStore {
             }
             int s = ListeningSocket.accept(listening);
             synchronized (this) {
+                e = e.current();
                 if (s < 0) {
                     if (e.listening == listening) {
                         ListeningSocket.close(listening);

@@ -290,17 +290,17 @@ public class SuitePermissions extends SecurityPolicy {
         return 0;
     }
 
-    /** The exclusivity test for the modes a choice offers: 'S' for bit 2, 'O' for bits 0 or 1, else none. */
-    public long checkExclusiveForMode(int group, int modeBits, StringBuffer buffer) {
-        char letter;
-        if ((modeBits & 4) != 0) {
-            letter = 'S';
-        } else if ((modeBits & 3) != 0) {
-            letter = 'O';
-        } else {
+    /**
+     * The exclusivity test for giving group the mode against the other groups' markers. The mode
+     * counts with its own letter: were "yes, always" folded into 'S' with the other "yes" modes,
+     * it would never meet the tables, whose sides count only 'A', and two groups could both be
+     * always allowed without a warning. A denial ('N') clashes with nothing.
+     */
+    public long checkExclusiveForMode(int group, int mode, StringBuffer buffer) {
+        if (mode <= MODE_NO_NEVER || mode > MODE_YES_ALWAYS) {
             return 0;
         }
-        return checkExclusiveGroups(group, letter, groupMarkers, buffer);
+        return checkExclusiveGroups(group, modeLetter(mode), groupMarkers, buffer);
     }
 
     // ---------------------------------------------------------------- the policy file

@@ -24,6 +24,7 @@ public class PermissionSettingsTest {
             s.setMode(0, 5);  // automatic start "yes, always"
             System.out.println("NetAccess 'A' with automatic start 'A': " + s.clashWarning(4, 5));
             System.out.println("NetAccess 'S': " + s.clashWarning(4, 4));
+            System.out.println("group to change as well: " + s.clashingGroup(4, 5) + ", for 'S' " + s.clashingGroup(4, 4));
             System.out.println("changed: " + s.isChanged());
             s.save();
             System.out.println("changed after save: " + s.isChanged());

@@ -21,6 +21,7 @@ public class PushCases {
             lines();
             matching();
             loaded();
+            update();
             // The loaded socket entry's listener would keep the VM alive.
             System.exit(0);
         } else {
@@ -126,6 +127,31 @@ public class PushCases {
         for (int i = 0; i < conns.length; i++) {
             System.out.println(conns[i] + " " + midlets[i] + " " + suites[i]);
         }
+    }
+
+    /**
+     * The installer replaces suite1 with a version whose entry on the loaded port has another
+     * filter: the new entry takes over the port's listening socket, and dropping the old entry
+     * must not close it under the new one.
+     */
+    static void update() throws IOException {
+        System.out.println("-- an update that changes the filter of a listening port");
+        PushStore store = PushStore.get();
+        String[] conns = store.list(SUITE, false, false, 0);
+        String connection = null;
+        for (int i = 0; i < conns.length; i++) {
+            if (conns[i].startsWith("socket://")) {
+                connection = conns[i];
+            }
+        }
+        store.markSuiteEntries(SUITE, true);
+        store.register(connection, "127.0.0.1", "push.Echo", SUITE, "0000", false);
+        store.commit(SUITE, true, false);
+        PushEntry e = store.find(connection);
+        com.mivo.net.ListeningSocket.markLaunched(e.listening, true);
+        System.out.println("filter " + e.fields[1] + ", listening " + (e.state == PushEntry.STATE_LISTENING)
+            + ", socket still the port's " + com.mivo.net.ListeningSocket.wasLaunched(e.listening));
+        com.mivo.net.ListeningSocket.markLaunched(e.listening, false);
     }
 
     /** The application manager as the session needs it: suite1 runs, launches are printed. */
