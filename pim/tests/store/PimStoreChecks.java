@@ -463,6 +463,13 @@ public class PimStoreChecks {
         search(list, "Saturday 13 January", EventList.STARTING, local(2024, 1, 13, 0, 0), local(2024, 1, 13, 23, 59));
         search(list, "31 March", EventList.STARTING, local(2024, 3, 31, 0, 0), local(2024, 3, 31, 23, 59));
         search(list, "1 March", EventList.STARTING, local(2024, 3, 1, 0, 0), local(2024, 3, 1, 23, 59));
+        // Boundaries, in local time: an occurrence ending just as the window opens, one ending or
+        // starting just as it closes; an event whose own start is the window's end is not taken.
+        search(list, "ENDING 15 January 22:30", EventList.ENDING, local(2024, 1, 15, 22, 30), local(2024, 1, 15, 22, 30));
+        search(list, "OCCURRING from 15 January 22:30", EventList.OCCURRING, local(2024, 1, 15, 22, 30), local(2024, 1, 15, 23, 0));
+        search(list, "STARTING until 15 January 22:00", EventList.STARTING, local(2024, 1, 15, 21, 0), local(2024, 1, 15, 22, 0));
+        search(list, "STARTING until 8 January 22:00", EventList.STARTING, local(2024, 1, 8, 21, 0), local(2024, 1, 8, 22, 0));
+        search(list, "OCCURRING 11-12 January", EventList.OCCURRING, local(2024, 1, 11, 0, 0), local(2024, 1, 12, 23, 59));
         RepeatRule r = new RepeatRule();
         r.setInt(RepeatRule.FREQUENCY, RepeatRule.WEEKLY);
         r.setInt(RepeatRule.DAY_IN_WEEK, RepeatRule.MONDAY);
@@ -473,6 +480,24 @@ public class PimStoreChecks {
         }
         System.out.println(sb.toString());
         list.close();
+        // A birthday at local midnight comes back the same through vCard 2.1 and 3.0 and through
+        // the store, whatever the zone.
+        ContactList contacts = (ContactList) pim.openPIMList(PIM.CONTACT_LIST, PIM.READ_WRITE);
+        Contact c = contacts.createContact();
+        long birthday = local(1980, 5, 21, 0, 0);
+        c.addDate(Contact.BIRTHDAY, 0, birthday);
+        c.addString(Contact.FORMATTED_NAME, 0, "born");
+        String[] formats = {"VCARD/2.1", "VCARD/3.0"};
+        for (int i = 0; i < formats.length; i++) {
+            ByteArrayOutputStream out = new ByteArrayOutputStream();
+            pim.toSerialFormat(c, out, "UTF-8", formats[i]);
+            PIMItem back = pim.fromSerialFormat(new ByteArrayInputStream(out.toByteArray()), "UTF-8")[0];
+            System.out.println("birthday through " + formats[i] + ": " + localText(back.getDate(Contact.BIRTHDAY, 0)));
+        }
+        c.commit();
+        Contact stored = (Contact) contacts.items().nextElement();
+        System.out.println("birthday through the store: " + localText(stored.getDate(Contact.BIRTHDAY, 0)));
+        contacts.close();
     }
 
     // --- the revision: the store's time of the last commit, kept and read back
@@ -495,69 +520,6 @@ public class PimStoreChecks {
         list.close();
     }
 
-    // --- permissions: the read and write permissions of each list type, asked of the suite
-
-    static final class AskingSuite implements com.mivo.security.SuiteContext {
-        final com.mivo.security.SuitePermissions permissions = new com.mivo.security.SuitePermissions(null, null, null);
-        int answer;
-
-        public com.mivo.security.SuitePermissions getPermissions() {
-            return permissions;
-        }
-
-        public boolean isSigned() {
-            return false;
-        }
-
-        public String getDisplayName() {
-            return "Asking";
-        }
-
-        public String getSigner() {
-            return "";
-        }
-
-        public int askUser(int level, String question, com.mivo.security.SuitePermissions p, int group) {
-            System.out.println("  asked: " + question + " -> " + answer);
-            return answer;
-        }
-
-        public void setGroupLevel(int group, int mode) {
-        }
-    }
-
-    static void tryOpen(int type, int mode) {
-        try {
-            PIMList list = pim.openPIMList(type, mode);
-            System.out.println("  open " + type + "/" + mode + ": " + list.getName());
-        } catch (SecurityException e) {
-            System.out.println("  open " + type + "/" + mode + ": SecurityException");
-        } catch (Exception e) {
-            System.out.println("  open " + type + "/" + mode + ": " + e);
-        }
-    }
-
-    static void permissions() throws Exception {
-        AskingSuite suite = new AskingSuite();
-        com.mivo.security.PermissionCheck.setSuite(suite);
-        suite.answer = 0; // refused
-        System.out.println("refused:");
-        tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
-        tryOpen(PIM.EVENT_LIST, PIM.WRITE_ONLY);
-        try {
-            pim.listPIMLists(PIM.TODO_LIST);
-        } catch (SecurityException e) {
-            System.out.println("  list names of to-dos: SecurityException");
-        }
-        System.out.println("allowed once:");
-        suite.answer = 3;
-        tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
-        suite.answer = 0;
-        System.out.println("cached, not asked again:");
-        tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
-        com.mivo.security.PermissionCheck.setSuite(null);
-    }
-
     public static void main(String[] args) throws Exception {
         // A VM restarted by exit status 1 runs again without arguments: the second life.
         String group = args.length > 0 ? args[0] : "persist";
@@ -576,7 +538,7 @@ public class PimStoreChecks {
         } else if (group.equals("zone")) {
             zone();
         } else if (group.equals("permissions")) {
-            permissions();
+            PimPermissionChecks.run(); // not in the MIDlet's JAR: it reaches the VM's own classes
         } else if (group.equals("waits")) {
             waits();
         } else {
