@@ -482,7 +482,30 @@ public class Serial {
         } catch (IllegalArgumentException x) {
             System.out.println("frequency 15: " + failure(x));
         }
+        // Removed values leave the store too.
+        Event alarmed = events.createEvent();
+        alarmed.addString(Event.SUMMARY, 0, "alarm to remove");
+        alarmed.addDate(Event.START, 0, 1704960000000L);
+        alarmed.addInt(Event.ALARM, 0, 600);
+        alarmed.addInt(Event.CLASS, 0, Event.CLASS_PRIVATE);
+        alarmed.commit();
+        alarmed.removeValue(Event.ALARM, 0);
+        alarmed.removeValue(Event.CLASS, 0);
+        alarmed.commit();
+        Event reread = (Event) events.items("alarm to remove").nextElement();
+        System.out.println("ALARM and CLASS removed and committed: " + reread.countValues(Event.ALARM) + " "
+            + reread.countValues(Event.CLASS) + " values left");
         events.close();
+        // A repeat rule asks the event list which fields it keeps, opening and closing it itself:
+        // a read-only list the program holds stays open.
+        EventList held = (EventList) pim.openPIMList(PIM.EVENT_LIST, PIM.READ_ONLY);
+        new RepeatRule().setInt(RepeatRule.DAY_IN_WEEK, RepeatRule.MONDAY);
+        try {
+            System.out.println("held list after a rule's own open and close: " + count(held.items()) + " events");
+        } catch (PIMException x) {
+            System.out.println("held list after a rule's own open and close: " + failure(x));
+        }
+        held.close();
 
         ToDoList todos = (ToDoList) pim.openPIMList(PIM.TODO_LIST, PIM.READ_WRITE);
         ToDo t = todos.importToDo((ToDo) cal[1]);
