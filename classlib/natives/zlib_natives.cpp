@@ -12,6 +12,9 @@
 #include <cstdlib>
 
 #include "classlib/native_prototypes.h"
+#include "classlib/natives/zlib_streams.h"
+#include "host/console.h"
+#include "runtime/native/native_cleanup.h"
 #include "runtime/native_interface.h"
 #include "runtime/object.h"
 
@@ -30,6 +33,8 @@ namespace {
 
 constexpr uint32_t kInflaterConsumedOffset = 56;  // InflatingInputStream.consumed, then produced
 constexpr uint32_t kDeflaterConsumedOffset = 36;  // DeflatingOutputStream.consumed, then produced
+constexpr uint32_t kInflaterHandleOffset = 52;    // InflatingInputStream.inflater
+constexpr uint32_t kDeflaterHandleOffset = 32;    // DeflatingOutputStream.deflater
 // Compression of stored code images: raw deflate, level 3, a 16 KB window, memory level 7.
 constexpr int kDeflateLevel = 3;
 constexpr int kDeflateWindowBits = -14;
@@ -55,6 +60,30 @@ uint8_t* Range(Ref array, int32_t off, int32_t len) {
   return At<uint8_t>(array + mivo::kArrayElementsOffset) + off;
 }
 
+int32_t g_live_streams = 0;  // made by newInflater/newDeflater and not yet ended; VM thread only
+
+// The collector's releases of an unclosed stream's z_stream (runtime/native/native_cleanup.h):
+// they run inside the collector, so they only give native memory back.
+void ReleaseInflater(int32_t stream) {
+  if (stream == 0) return;
+  OPL_zip_endInflate(At<z_stream>(stream));
+  std::free(At<z_stream>(stream));
+  --g_live_streams;
+}
+
+void ReleaseDeflater(int32_t stream) {
+  if (stream == 0) return;
+  deflateEnd(At<z_stream>(stream));
+  std::free(At<z_stream>(stream));
+  --g_live_streams;
+}
+
+void Watch(uint32_t object, uint32_t offset, int32_t stream, mivo::native::ReleaseRoutine release) {
+  if (!mivo::native::WatchNativeHandleAt(object, offset, stream, release)) {
+    mivo::host::DebugLog("zlib: an unclosed stream's native state cannot be released by the collector");
+  }
+}
+
 void StoreCounts(uint32_t self, uint32_t offset, int32_t consumed, int32_t produced) {
   At<int32_t>(self + offset)[0] = consumed;
   At<int32_t>(self + offset)[1] = produced;
@@ -71,6 +100,8 @@ void MakeCrcTable() {
 }
 
 }  // namespace
+
+int32_t mivo::classlib::LiveZlibStreams() { return g_live_streams; }
 
 extern "C" {
 
@@ -128,6 +159,7 @@ int32_t Java_com_mivo_io_InflatingInputStream_newInflater__() {
     std::free(stream);
     return 0;
   }
+  ++g_live_streams;
   return static_cast<int32_t>(reinterpret_cast<uintptr_t>(stream));
 }
 
@@ -144,10 +176,10 @@ int32_t Java_com_mivo_io_InflatingInputStream_inflate__I_3BII_3BII(Ref self, int
   return result;
 }
 
-void Java_com_mivo_io_InflatingInputStream_endInflater__I(int32_t stream) {
-  if (stream == 0) return;
-  OPL_zip_endInflate(At<z_stream>(stream));
-  std::free(At<z_stream>(stream));
+void Java_com_mivo_io_InflatingInputStream_endInflater__I(int32_t stream) { ReleaseInflater(stream); }
+
+void Java_com_mivo_io_InflatingInputStream_watch__Ljava_lang_Object_2I(Ref stream, int32_t inflater) {
+  Watch(stream, kInflaterHandleOffset, inflater, &ReleaseInflater);
 }
 
 int32_t Java_com_mivo_io_DeflatingOutputStream_newDeflater__() {
@@ -160,6 +192,7 @@ int32_t Java_com_mivo_io_DeflatingOutputStream_newDeflater__() {
     std::free(stream);
     return 0;
   }
+  ++g_live_streams;
   return static_cast<int32_t>(reinterpret_cast<uintptr_t>(stream));
 }
 
@@ -181,10 +214,10 @@ int32_t Java_com_mivo_io_DeflatingOutputStream_deflate__I_3BII_3BI(Ref self, int
   return result == Z_OK ? 0 : -1;
 }
 
-void Java_com_mivo_io_DeflatingOutputStream_endDeflater__I(int32_t stream) {
-  if (stream == 0) return;
-  deflateEnd(At<z_stream>(stream));
-  std::free(At<z_stream>(stream));
+void Java_com_mivo_io_DeflatingOutputStream_endDeflater__I(int32_t stream) { ReleaseDeflater(stream); }
+
+void Java_com_mivo_io_DeflatingOutputStream_watch__Ljava_lang_Object_2I(Ref stream, int32_t deflater) {
+  Watch(stream, kDeflaterHandleOffset, deflater, &ReleaseDeflater);
 }
 
 int32_t Java_com_mivo_zip_ZipArchive_crc32___3BII(Ref array, int32_t off, int32_t len) {

@@ -200,13 +200,17 @@ MIVO_PINNED_SIZE(java_io_ByteArrayInputStream, 28);
 MIVO_PINNED(java_io_ByteArrayOutputStream, buf, 12);
 MIVO_PINNED(java_io_ByteArrayOutputStream, count, 16);
 MIVO_PINNED_SIZE(java_io_ByteArrayOutputStream, 20);
-// The zlib natives store each call's byte counts at these offsets (classlib/natives/zlib_natives.cpp).
+// The zlib natives store each call's byte counts at these offsets and have the collector release
+// the z_stream held at the handle's (classlib/natives/zlib_natives.cpp). Both classes are
+// finalisable: the last word links them on the heap's finalizable list.
+MIVO_PINNED(com_mivo_io_InflatingInputStream, inflater, 52);
 MIVO_PINNED(com_mivo_io_InflatingInputStream, consumed, 56);
 MIVO_PINNED(com_mivo_io_InflatingInputStream, produced, 60);
-MIVO_PINNED_SIZE(com_mivo_io_InflatingInputStream, 64);
+MIVO_PINNED_SIZE(com_mivo_io_InflatingInputStream, 68);
+MIVO_PINNED(com_mivo_io_DeflatingOutputStream, deflater, 32);
 MIVO_PINNED(com_mivo_io_DeflatingOutputStream, consumed, 36);
 MIVO_PINNED(com_mivo_io_DeflatingOutputStream, produced, 40);
-MIVO_PINNED_SIZE(com_mivo_io_DeflatingOutputStream, 48);
+MIVO_PINNED_SIZE(com_mivo_io_DeflatingOutputStream, 52);
 MIVO_PINNED(com_mivo_vm_VmStartup, thread, 16);
 MIVO_PINNED(com_mivo_vm_VmStartup, hostEvent, 20);
 MIVO_PINNED(com_mivo_vm_VmStartup, allowedState, 24);

@@ -115,6 +115,11 @@ uint32_t FirstDeclaredIntFieldId(uint32_t cls) {
   return 0;
 }
 
+bool IsIntInstanceField(uint32_t cls, uint32_t field_id) {
+  const FieldEntry* f = FindInstanceField(cls, field_id);
+  return f != nullptr && f->type == kTypeInt;
+}
+
 uint32_t VerifyField(uint32_t object, uint32_t field_id, int32_t type_code, uint32_t value) {
   if (field_id == 0) Fatal("Attempt to access field with a NULL KNI jfieldID", object);
   // An id that names no field of the object (or no static slot) would let the native write

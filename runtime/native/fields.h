@@ -35,6 +35,9 @@ uint32_t GetFieldId(uint32_t cls, const uint8_t* name, const uint8_t* descriptor
 // the fields of hidden classes have no names to be found by.
 uint32_t FirstDeclaredIntFieldId(uint32_t cls);
 
+// Whether `field_id` is an int instance field of `cls` or of a superclass.
+bool IsIntInstanceField(uint32_t cls, uint32_t field_id);
+
 // Checks an access to the field `field_id` of `object` (0: a static field) with a value of
 // `type_code` (kReferenceTypeCode with `value` for references); answers the field's address.
 uint32_t VerifyField(uint32_t object, uint32_t field_id, int32_t type_code, uint32_t value);

@@ -33,9 +33,13 @@ const CleanupEntry* EntryOf(uint32_t cls) {
 
 bool WatchNativeHandle(uint32_t object, int32_t handle, ReleaseRoutine release) {
   if (object == 0) return false;
+  return WatchNativeHandleAt(object, FirstDeclaredIntFieldId(Word(Word(object))), handle, release);
+}
+
+bool WatchNativeHandleAt(uint32_t object, uint32_t offset, int32_t handle, ReleaseRoutine release) {
+  if (object == 0 || offset == 0) return false;
   uint32_t cls = Word(Word(object));
-  uint32_t offset = FirstDeclaredIntFieldId(cls);
-  if (offset == 0 || static_cast<int32_t>(Word(object + offset)) != handle) return false;
+  if (!IsIntInstanceField(cls, offset) || static_cast<int32_t>(Word(object + offset)) != handle) return false;
   for (int i = 0; i < g_cleanup_count; ++i) {
     if (g_cleanups[i].cls == cls) {
       g_cleanups[i] = CleanupEntry{cls, offset, release};

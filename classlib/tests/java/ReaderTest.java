@@ -1,10 +1,17 @@
 import java.io.ByteArrayInputStream;
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStreamReader;
+import java.io.OutputStreamWriter;
 import java.io.Reader;
 import java.io.UnsupportedEncodingException;
+import java.io.Writer;
 
-/** Reader's defaults and InputStreamReader over ISO-8859-1: reads, skips, marks and close. */
+/**
+ * Reader's defaults and InputStreamReader over ISO-8859-1: reads, skips, marks and close; Writer's
+ * defaults (one character, strings longer than its 1024-unit buffer) and OutputStreamWriter's
+ * ranges and close.
+ */
 public class ReaderTest {
     static ByteArrayInputStream stream(String latin1) {
         byte[] b = new byte[latin1.length()];
@@ -76,5 +83,61 @@ public class ReaderTest {
             marked.reset();
         }
         System.out.println("mark over a byte-array stream: supported " + supported + ", next " + (char) marked.read());
+        writers();
+    }
+
+    /** A Writer with only write(char[], int, int): collects what it is given. */
+    static class Collect extends Writer {
+        final StringBuffer text = new StringBuffer();
+
+        public void write(char[] cbuf, int off, int len) {
+            text.append(cbuf, off, len);
+        }
+
+        public void flush() {
+        }
+
+        public void close() {
+        }
+    }
+
+    static void writers() throws IOException {
+        StringBuffer sb = new StringBuffer();
+        for (int i = 0; i < 1500; i++) {
+            sb.append((char) ('a' + i % 26));
+        }
+        final String letters = sb.toString();
+        Collect collect = new Collect();
+        collect.write('x');
+        collect.write(letters, 100, 1200);
+        collect.write(letters.substring(0, 5));
+        System.out.println("Writer: write(int), 1200 of 1500 from 100, 5: " + collect.text.length() + " units, same "
+                + collect.text.toString().equals("x" + letters.substring(100, 1300) + letters.substring(0, 5)));
+        ByteArrayOutputStream sink = new ByteArrayOutputStream();
+        final OutputStreamWriter w = new OutputStreamWriter(sink, "ISO-8859-1");
+        w.write(letters, 1490, 10);
+        w.write(new char[] {'\u00e9', '\u20ac'}, 0, 2);
+        w.write(letters, 0, 0);
+        w.close();
+        w.close();
+        byte[] b = sink.toByteArray();
+        System.out.println("OutputStreamWriter: " + b.length + " bytes, last two " + Integer.toHexString(b[10] & 0xFF) + " "
+                + Integer.toHexString(b[11] & 0xFF));
+        Check[] cases = {
+            new Check("write(s, 1495, 10) of 1500") { Object run() throws Exception {
+                new OutputStreamWriter(new ByteArrayOutputStream()).write(letters, 1495, 10); return "done"; } },
+            new Check("write(c, -1, 1)") { Object run() throws Exception {
+                new OutputStreamWriter(new ByteArrayOutputStream()).write(new char[2], -1, 1); return "done"; } },
+            new Check("Writer(null)") { Object run() throws Exception { return new Writer(null) {
+                public void write(char[] c, int o, int l) { }
+                public void flush() { }
+                public void close() { } }; } },
+            new Check("write after close") { Object run() throws Exception { w.write('x'); return "done"; } },
+            new Check("flush after close") { Object run() throws Exception { w.flush(); return "done"; } },
+        };
+        for (int i = 0; i < cases.length; i++) {
+            cases[i].show();
+        }
+        cases[3].showMessage();
     }
 }

@@ -482,7 +482,30 @@ public class Serial {
         } catch (IllegalArgumentException x) {
             System.out.println("frequency 15: " + failure(x));
         }
+        // Removed values leave the store too.
+        Event alarmed = events.createEvent();
+        alarmed.addString(Event.SUMMARY, 0, "alarm to remove");
+        alarmed.addDate(Event.START, 0, 1704960000000L);
+        alarmed.addInt(Event.ALARM, 0, 600);
+        alarmed.addInt(Event.CLASS, 0, Event.CLASS_PRIVATE);
+        alarmed.commit();
+        alarmed.removeValue(Event.ALARM, 0);
+        alarmed.removeValue(Event.CLASS, 0);
+        alarmed.commit();
+        Event reread = (Event) events.items("alarm to remove").nextElement();
+        System.out.println("ALARM and CLASS removed and committed: " + reread.countValues(Event.ALARM) + " "
+            + reread.countValues(Event.CLASS) + " values left");
         events.close();
+        // A repeat rule asks the event list which fields it keeps, opening and closing it itself:
+        // a read-only list the program holds stays open.
+        EventList held = (EventList) pim.openPIMList(PIM.EVENT_LIST, PIM.READ_ONLY);
+        new RepeatRule().setInt(RepeatRule.DAY_IN_WEEK, RepeatRule.MONDAY);
+        try {
+            System.out.println("held list after a rule's own open and close: " + count(held.items()) + " events");
+        } catch (PIMException x) {
+            System.out.println("held list after a rule's own open and close: " + failure(x));
+        }
+        held.close();
 
         ToDoList todos = (ToDoList) pim.openPIMList(PIM.TODO_LIST, PIM.READ_WRITE);
         ToDo t = todos.importToDo((ToDo) cal[1]);
@@ -535,7 +558,54 @@ public class Serial {
         }
     }
 
+    // Each type's checks in their order: an invalid field fails before an unsupported one, and
+    // an unsupported one before a wrong data type; then the item's own rules.
+    static void checkOrders() throws Exception {
+        System.out.println("== check orders");
+        EventList events = (EventList) pim.openPIMList(PIM.EVENT_LIST, PIM.READ_WRITE);
+        ToDoList todos = (ToDoList) pim.openPIMList(PIM.TODO_LIST, PIM.READ_WRITE);
+        final Event e = events.createEvent();
+        final ToDo t = todos.createToDo();
+        Runnable[] calls = {
+            new Runnable() { public void run() { e.addInt(99, 0, 1); } },
+            new Runnable() { public void run() { e.addString(Event.REVISION, 0, "x"); } },
+            new Runnable() { public void run() { e.addInt(Event.SUMMARY, 0, 1); } },
+            new Runnable() { public void run() { e.addDate(Event.START, 0, 1); e.addDate(Event.START, 0, 2); } },
+            new Runnable() { public void run() { e.getString(Event.LOCATION, 0); } },
+            new Runnable() { public void run() { t.addBoolean(99, 0, true); } },
+            new Runnable() { public void run() { t.addDate(ToDo.REVISION, 0, 1); } },
+            new Runnable() { public void run() { t.addString(ToDo.PRIORITY, 0, "1"); } },
+            new Runnable() { public void run() { t.addInt(ToDo.PRIORITY, 0, 0); } },
+            new Runnable() { public void run() { t.addBoolean(ToDo.COMPLETED, 0, true); t.addBoolean(ToDo.COMPLETED, 0, false); } },
+        };
+        String[] names = {"event int 99", "event string REVISION", "event int SUMMARY", "event two STARTs",
+            "event LOCATION 0 of none", "to-do boolean 99", "to-do date REVISION", "to-do string PRIORITY",
+            "to-do PRIORITY 0", "to-do two COMPLETED"};
+        for (int i = 0; i < calls.length; i++) {
+            try {
+                calls[i].run();
+                System.out.println(names[i] + ": no exception");
+            } catch (RuntimeException x) {
+                System.out.println(names[i] + ": " + failure(x));
+            }
+        }
+        try {
+            events.removeEvent(null);
+        } catch (NullPointerException x) {
+            System.out.println("removeEvent(null): " + failure(x));
+        }
+        try {
+            todos.removeToDo(todos.createToDo());
+        } catch (PIMException x) {
+            System.out.println("removeToDo of an item never committed: " + failure(x));
+        }
+        events.close();
+        todos.close();
+    }
+
     public static void main(String[] args) throws Exception {
+        com.mivo.pim.ContainerChecks.run();
+        checkOrders();
         serial();
         writerEdges();
         lists();

@@ -1,5 +1,6 @@
 import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
+import java.util.Calendar;
 import java.util.Enumeration;
 import java.util.Vector;
 
@@ -20,7 +21,8 @@ import javax.microedition.pim.ToDoList;
  * exported, deleted, imported back and found the same. "persist write": a first life writes and
  * ends with status 1 (the VM restarts without arguments: "persist" checks in the second life);
  * "persist check" in a new process. "crash-loop SEED" and "crash-dump" serve the kill test.
- * "waits": a list open on one thread makes another thread's open of it wait.
+ * "waits": a list open on one thread makes another thread's open of it wait. "zone": the event
+ * search of repeating events in the device's zone (run under UTC and two other zones).
  */
 public class PimStoreChecks {
     static final PIM pim = PIM.getInstance();
@@ -391,67 +393,131 @@ public class PimStoreChecks {
         check("the event list is called " + names[0], names.length == 1 && names[0].equals("Events"));
     }
 
-    // --- permissions: the read and write permissions of each list type, asked of the suite
+    // --- the event search in the device's zone: rules recur on local days
 
-    static final class AskingSuite implements com.mivo.security.SuiteContext {
-        final com.mivo.security.SuitePermissions permissions = new com.mivo.security.SuitePermissions(null, null, null);
-        int answer;
-
-        public com.mivo.security.SuitePermissions getPermissions() {
-            return permissions;
-        }
-
-        public boolean isSigned() {
-            return false;
-        }
-
-        public String getDisplayName() {
-            return "Asking";
-        }
-
-        public String getSigner() {
-            return "";
-        }
-
-        public int askUser(int level, String question, com.mivo.security.SuitePermissions p, int group) {
-            System.out.println("  asked: " + question + " -> " + answer);
-            return answer;
-        }
-
-        public void setGroupLevel(int group, int mode) {
-        }
+    static long local(int year, int month, int day, int hour, int minute) {
+        Calendar c = Calendar.getInstance(); // the default zone, "com.mivo.system.timezone"
+        c.set(Calendar.YEAR, year);
+        c.set(Calendar.MONTH, month - 1);
+        c.set(Calendar.DAY_OF_MONTH, day);
+        c.set(Calendar.HOUR_OF_DAY, hour);
+        c.set(Calendar.MINUTE, minute);
+        c.set(Calendar.SECOND, 0);
+        c.set(Calendar.MILLISECOND, 0);
+        return c.getTime().getTime();
     }
 
-    static void tryOpen(int type, int mode) {
-        try {
-            PIMList list = pim.openPIMList(type, mode);
-            System.out.println("  open " + type + "/" + mode + ": " + list.getName());
-        } catch (SecurityException e) {
-            System.out.println("  open " + type + "/" + mode + ": SecurityException");
-        } catch (Exception e) {
-            System.out.println("  open " + type + "/" + mode + ": " + e);
+    static String localText(long t) {
+        Calendar c = Calendar.getInstance();
+        c.setTime(new java.util.Date(t));
+        int[] v = {c.get(Calendar.YEAR), c.get(Calendar.MONTH) + 1, c.get(Calendar.DAY_OF_MONTH),
+            c.get(Calendar.HOUR_OF_DAY), c.get(Calendar.MINUTE)};
+        StringBuffer sb = new StringBuffer();
+        for (int i = 0; i < v.length; i++) {
+            sb.append(i == 0 ? "" : i < 3 ? "-" : i == 3 ? " " : ":");
+            sb.append(v[i] < 10 ? "0" : "").append(v[i]);
         }
+        return sb.toString();
     }
 
-    static void permissions() throws Exception {
-        AskingSuite suite = new AskingSuite();
-        com.mivo.security.PermissionCheck.setSuite(suite);
-        suite.answer = 0; // refused
-        System.out.println("refused:");
-        tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
-        tryOpen(PIM.EVENT_LIST, PIM.WRITE_ONLY);
-        try {
-            pim.listPIMLists(PIM.TODO_LIST);
-        } catch (SecurityException e) {
-            System.out.println("  list names of to-dos: SecurityException");
+    static Event zoneEvent(EventList list, String summary, long start, RepeatRule rule) throws Exception {
+        Event e = list.createEvent();
+        e.addString(Event.SUMMARY, 0, summary);
+        e.addDate(Event.START, 0, start);
+        e.addDate(Event.END, 0, start + 1800000L);
+        e.setRepeat(rule);
+        e.commit();
+        return e;
+    }
+
+    static void search(EventList list, String what, int type, long from, long to) throws Exception {
+        StringBuffer sb = new StringBuffer(what + ":");
+        for (Enumeration e = list.items(type, from, to, false); e.hasMoreElements();) {
+            Event ev = (Event) e.nextElement();
+            sb.append(' ').append(ev.getString(Event.SUMMARY, 0));
         }
-        System.out.println("allowed once:");
-        suite.answer = 3;
-        tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
-        suite.answer = 0;
-        System.out.println("cached, not asked again:");
-        tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
-        com.mivo.security.PermissionCheck.setSuite(null);
+        System.out.println(sb.toString());
+    }
+
+    static void zone() throws Exception {
+        EventList list = (EventList) pim.openPIMList(PIM.EVENT_LIST, PIM.READ_WRITE);
+        RepeatRule mondays = new RepeatRule();
+        mondays.setInt(RepeatRule.FREQUENCY, RepeatRule.WEEKLY);
+        mondays.setInt(RepeatRule.DAY_IN_WEEK, RepeatRule.MONDAY);
+        zoneEvent(list, "monday-22:00", local(2024, 1, 8, 22, 0), mondays);
+        RepeatRule three = new RepeatRule();
+        three.setInt(RepeatRule.FREQUENCY, RepeatRule.DAILY);
+        three.setInt(RepeatRule.COUNT, 3);
+        zoneEvent(list, "three-nights-23:30", local(2024, 1, 10, 23, 30), three);
+        RepeatRule last = new RepeatRule();
+        last.setInt(RepeatRule.FREQUENCY, RepeatRule.MONTHLY);
+        last.setInt(RepeatRule.DAY_IN_MONTH, 31);
+        zoneEvent(list, "31st-01:00", local(2024, 1, 31, 1, 0), last);
+        for (Enumeration e = list.items(); e.hasMoreElements();) {
+            Event ev = (Event) e.nextElement();
+            System.out.println("stored " + ev.getString(Event.SUMMARY, 0) + " starts " + localText(ev.getDate(Event.START, 0)));
+        }
+        search(list, "Monday 15 January", EventList.OCCURRING, local(2024, 1, 15, 0, 0), local(2024, 1, 15, 23, 59));
+        search(list, "Sunday 14 January", EventList.OCCURRING, local(2024, 1, 14, 0, 0), local(2024, 1, 14, 23, 59));
+        search(list, "Friday 12 January", EventList.STARTING, local(2024, 1, 12, 0, 0), local(2024, 1, 12, 23, 59));
+        search(list, "Saturday 13 January", EventList.STARTING, local(2024, 1, 13, 0, 0), local(2024, 1, 13, 23, 59));
+        search(list, "31 March", EventList.STARTING, local(2024, 3, 31, 0, 0), local(2024, 3, 31, 23, 59));
+        search(list, "1 March", EventList.STARTING, local(2024, 3, 1, 0, 0), local(2024, 3, 1, 23, 59));
+        // Boundaries, in local time: an occurrence ending just as the window opens, one ending or
+        // starting just as it closes; an event whose own start is the window's end is not taken.
+        search(list, "ENDING 15 January 22:30", EventList.ENDING, local(2024, 1, 15, 22, 30), local(2024, 1, 15, 22, 30));
+        search(list, "OCCURRING from 15 January 22:30", EventList.OCCURRING, local(2024, 1, 15, 22, 30), local(2024, 1, 15, 23, 0));
+        search(list, "STARTING until 15 January 22:00", EventList.STARTING, local(2024, 1, 15, 21, 0), local(2024, 1, 15, 22, 0));
+        search(list, "STARTING until 8 January 22:00", EventList.STARTING, local(2024, 1, 8, 21, 0), local(2024, 1, 8, 22, 0));
+        search(list, "OCCURRING 11-12 January", EventList.OCCURRING, local(2024, 1, 11, 0, 0), local(2024, 1, 12, 23, 59));
+        RepeatRule r = new RepeatRule();
+        r.setInt(RepeatRule.FREQUENCY, RepeatRule.WEEKLY);
+        r.setInt(RepeatRule.DAY_IN_WEEK, RepeatRule.MONDAY);
+        Enumeration dates = r.dates(local(2024, 1, 8, 22, 0), local(2024, 1, 20, 0, 0), local(2024, 2, 1, 0, 0));
+        StringBuffer sb = new StringBuffer("Mondays at 22:00:");
+        while (dates.hasMoreElements()) {
+            sb.append(' ').append(localText(((java.util.Date) dates.nextElement()).getTime()));
+        }
+        System.out.println(sb.toString());
+        list.close();
+        // A birthday at local midnight comes back the same through vCard 2.1 and 3.0 and through
+        // the store, whatever the zone.
+        ContactList contacts = (ContactList) pim.openPIMList(PIM.CONTACT_LIST, PIM.READ_WRITE);
+        Contact c = contacts.createContact();
+        long birthday = local(1980, 5, 21, 0, 0);
+        c.addDate(Contact.BIRTHDAY, 0, birthday);
+        c.addString(Contact.FORMATTED_NAME, 0, "born");
+        String[] formats = {"VCARD/2.1", "VCARD/3.0"};
+        for (int i = 0; i < formats.length; i++) {
+            ByteArrayOutputStream out = new ByteArrayOutputStream();
+            pim.toSerialFormat(c, out, "UTF-8", formats[i]);
+            PIMItem back = pim.fromSerialFormat(new ByteArrayInputStream(out.toByteArray()), "UTF-8")[0];
+            System.out.println("birthday through " + formats[i] + ": " + localText(back.getDate(Contact.BIRTHDAY, 0)));
+        }
+        c.commit();
+        Contact stored = (Contact) contacts.items().nextElement();
+        System.out.println("birthday through the store: " + localText(stored.getDate(Contact.BIRTHDAY, 0)));
+        contacts.close();
+    }
+
+    // --- the revision: the store's time of the last commit, kept and read back
+
+    static String revisionOf(PIMItem item) {
+        String s = item.toString();
+        return s.substring(s.indexOf("revision=") + 9, s.indexOf(", categ="));
+    }
+
+    static void revision() throws Exception {
+        ToDoList list = (ToDoList) pim.openPIMList(PIM.TODO_LIST, PIM.READ_WRITE);
+        ToDo t = list.createToDo();
+        t.addString(ToDo.SUMMARY, 0, "revised");
+        String before = revisionOf(t);
+        t.commit();
+        String committed = revisionOf(t);
+        ToDo read = (ToDo) list.items().nextElement();
+        check("a commit sets the revision (not " + before + ")", !committed.equals(before));
+        check("the revision comes back from the store", committed.equals(revisionOf(read)));
+        list.close();
     }
 
     public static void main(String[] args) throws Exception {
@@ -467,8 +533,12 @@ public class PimStoreChecks {
             crashDump();
         } else if (group.equals("fuzz")) {
             PimFuzz.run(Integer.parseInt(args[1]));
+        } else if (group.equals("revision")) {
+            revision();
+        } else if (group.equals("zone")) {
+            zone();
         } else if (group.equals("permissions")) {
-            permissions();
+            PimPermissionChecks.run(); // not in the MIDlet's JAR: it reaches the VM's own classes
         } else if (group.equals("waits")) {
             waits();
         } else {

@@ -5,6 +5,10 @@ contact list. It must hold every change that finished (its "D" line was printed)
 short (a "B" line without its "D") whole or not at all, no damaged contact, and UIDs that only
 grow. The script keeps the model: the contacts' names in store order.
 
+The checks run as a program (--vm, its image's entry takes them as arguments) or from the test
+MIDlet suite (--midlet JAR with --vm the default `mivo`, which compiles the JAR and starts
+PimMIDlet with the checks in the property "mivo.pimtest").
+
 10 kills; 200 with MIVO_STRESS=1 (or --kills N). Every run uses one fresh device root."""
 import argparse
 import os
@@ -49,7 +53,10 @@ def dump(command, env):
     proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=300)
     text = proc.stdout.decode("utf-8", "replace")
     lines = console(text.splitlines())
-    if proc.returncode != 0 or not lines or not lines[0].startswith("N "):
+    # The MIDlet's run may print lines of its own around the dump.
+    while lines and not lines[0].startswith("N "):
+        lines = lines[1:]
+    if proc.returncode != 0 or not lines:
         raise RuntimeError("crash-dump failed (status %d):\n%s" % (proc.returncode, text))
     contacts = []
     for line in lines[1:]:
@@ -78,28 +85,38 @@ def main():
     parser.add_argument("--emulator", default="")
     parser.add_argument("--kills", type=int, default=0)
     parser.add_argument("--seed", type=int, default=0)
+    parser.add_argument("--midlet", help="the test MIDlet suite's JAR; --vm is then the default mivo")
     args = parser.parse_args()
     kills = args.kills or (200 if os.environ.get("MIVO_STRESS", "0") not in ("", "0") else 10)
     seed = args.seed or random.randrange(1, 1 << 30)
     print("seed %d, %d kills" % (seed, kills))
     rng = random.Random(seed)
     vm = ([args.emulator] if args.emulator else []) + [args.vm]
+
+    def checks(*words):
+        if args.midlet:
+            return vm + ["-Dmivo.pimtest=" + " ".join(words), "-midlet", args.midlet, "PimMIDlet"]
+        return vm + list(words)
+
     names = []
     whole = absent = 0
     with tempfile.TemporaryDirectory(prefix="mivo-pim-crash-") as root:
         env = dict(os.environ, MIVO_DEVICE_ROOT=root)
         for kill in range(kills):
             delay = rng.choice([0.0, 0.005, 0.02]) if kill % 3 == 0 else rng.uniform(0.0, 0.5)
-            lines = run_loop(vm + ["crash-loop", str(rng.randrange(1, 1 << 30))], env, delay)
+            lines = run_loop(checks("crash-loop", str(rng.randrange(1, 1 << 30))), env, delay)
+            if not any(line.startswith("B ") for line in lines):
+                print("kill %d: the loop made no change before it ended:\n%s" % (kill, "\n".join(lines)))
+                return 1
             done = list(names)
             pending = None
             for line in lines:
                 if line.startswith("B "):
                     pending = line[2:]
-                elif line.startswith("D"):
+                elif line == "D" or line.startswith("D "):
                     done = apply(done, pending)
                     pending = None
-            contacts = dump(vm + ["crash-dump"], env)
+            contacts = dump(checks("crash-dump"), env)
             found = [name for _, name in contacts]
             uids = [uid for uid, _ in contacts]
             if uids != sorted(uids) or len(set(uids)) != len(uids):

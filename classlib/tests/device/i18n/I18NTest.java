@@ -32,6 +32,11 @@ public class I18NTest {
         System.out.println("4/999 (no text): " + I18N.getString(999));
         System.out.println("6/1: " + I18N.getSuiteName(1));
         System.out.println("7/1: " + I18N.getPimText(1));
+        javax.microedition.lcdui.Command same = I18N.newCommand(4, 4, javax.microedition.lcdui.Command.OK, 1);
+        javax.microedition.lcdui.Command two = I18N.newCommand(1, 3, javax.microedition.lcdui.Command.SCREEN, 2);
+        String newCommand = "newCommand (4, 4): one String for both labels " + (same.getLabel() == same.getLongLabel())
+            + "; (1, 3): short 4/1 " + two.getLabel().equals(I18N.getString(1)) + ", long 4/3 "
+            + two.getLongLabel().equals(I18N.getString(3));
         I18N i18n = I18N.getInstance();
         System.out.println("category 5: " + i18n.getText(5, 9, null) + ", category 8: " + i18n.getText(8, 9, null));
         System.out.println("category 40, id 1 (the program's own 40001): [" + i18n.getText(40, 1, null) + "]");
@@ -44,5 +49,6 @@ public class I18NTest {
             System.out.println("format [" + cases[i] + "] {} -> [" + i18n.format(cases[i], none) + "], {Game} -> ["
                     + i18n.format(cases[i], game) + "]");
         }
+        System.out.println(newCommand);
     }
 }

@@ -1,5 +1,6 @@
 package com.mivo.io;
 
+import com.mivo.vm.NativeCleanup;
 import java.io.IOException;
 import java.io.OutputStream;
 
@@ -8,9 +9,10 @@ import java.io.OutputStream;
  * a target stream, through the native zlib stream whose handle it holds. The natives write the
  * byte counts of each call into consumed and produced: the field order below is the layout they
  * rely on (deflater at byte 32, consumed 36, produced 40). close() writes the final block and
- * leaves the target open; writes after close() fail with IOException.
+ * leaves the target open; writes after close() fail with IOException. A stream dropped unclosed
+ * is finalisable: the collector ends and frees its zlib stream without writing anything.
  */
-public class DeflatingOutputStream extends BinaryOutputStream {
+public class DeflatingOutputStream extends BinaryOutputStream implements NativeCleanup {
     private static final int BUFFER_SIZE = 256;
     private static final int NO_FLUSH = 0;
     private static final int FULL_FLUSH = 3;
@@ -34,6 +36,7 @@ public class DeflatingOutputStream extends BinaryOutputStream {
         if (deflater == 0) {
             throw new IOException();
         }
+        watch(this, deflater);
     }
 
     public void write(byte[] b, int off, int len) throws IOException {
@@ -52,6 +55,13 @@ public class DeflatingOutputStream extends BinaryOutputStream {
     public void close() throws IOException {
         if (deflater != 0) {
             deflateStep(FINISH, output, 0, 0);
+            cleanup();
+        }
+    }
+
+    /** Ends and frees the zlib stream once, writing nothing; close() and the collector come here. */
+    public void cleanup() {
+        if (deflater != 0) {
             int stream = deflater;
             deflater = 0;
             endDeflater(stream);
@@ -91,4 +101,7 @@ public class DeflatingOutputStream extends BinaryOutputStream {
     private native int deflate(int stream, byte[] in, int off, int len, byte[] out, int flushMode);
 
     private static native void endDeflater(int stream);
+
+    /** Has the collector end the zlib stream held in the deflater field when stream is dropped. */
+    private static native void watch(Object stream, int deflater);
 }

@@ -1,5 +1,6 @@
 package com.mivo.io;
 
+import com.mivo.vm.NativeCleanup;
 import java.io.IOException;
 import java.io.InputStream;
 
@@ -7,9 +8,11 @@ import java.io.InputStream;
  * Decompresses raw deflate data (no zlib header, no checksum) read from a source stream, through
  * the native zlib stream whose handle it holds. The natives write the byte counts of each call
  * into consumed and produced: the field order below is the layout they rely on (inflater at byte
- * 52, consumed 56, produced 60). Reads after close() fail with IOException.
+ * 52, consumed 56, produced 60). Reads after close() fail with IOException. A stream dropped
+ * unclosed is finalisable: the collector ends and frees its zlib stream (and the end of a VM life
+ * does so for every one still open).
  */
-public class InflatingInputStream extends BinaryInputStream {
+public class InflatingInputStream extends BinaryInputStream implements NativeCleanup {
     private static final int BUFFER_SIZE = 256;
 
     private final byte[] input = new byte[BUFFER_SIZE];
@@ -32,6 +35,7 @@ public class InflatingInputStream extends BinaryInputStream {
         if (inflater == 0) {
             throw new IOException();
         }
+        watch(this, inflater);
     }
 
     public int read() throws IOException {
@@ -71,6 +75,11 @@ public class InflatingInputStream extends BinaryInputStream {
         if (source != null) {
             source.close();
         }
+        cleanup();
+    }
+
+    /** Ends and frees the zlib stream once; close() and the collector come here. */
+    public void cleanup() {
         if (inflater != 0) {
             int stream = inflater;
             inflater = 0;
@@ -157,4 +166,7 @@ public class InflatingInputStream extends BinaryInputStream {
     private native int inflate(int stream, byte[] in, int inOff, int inLen, byte[] out, int outOff, int outLen);
 
     private static native void endInflater(int stream);
+
+    /** Has the collector end the zlib stream held in the inflater field when stream is dropped. */
+    private static native void watch(Object stream, int inflater);
 }

@@ -29,7 +29,8 @@ final class BooleanValues extends FieldValues {
     }
 
     void add(int attrs, boolean value) {
-        values[reserve()] = value;
+        int at = reserve(); // first: it may replace the value array
+        values[at] = value;
         added(attrs);
     }
 

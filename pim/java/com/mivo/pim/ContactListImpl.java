@@ -5,28 +5,27 @@ import javax.microedition.pim.ContactList;
 import javax.microedition.pim.PIMException;
 import javax.microedition.pim.UnsupportedFieldException;
 
+import com.mivo.i18n.I18N;
+
 /** The contact list: its fields, attributes and the two string arrays NAME and ADDR. */
 public final class ContactListImpl extends PIMListImpl implements ContactList {
-    // Field id, data type, label; in the order the labels are put into the table.
+    // Field id, data type, label (a personal-data text); in the order the labels are put into the
+    // table.
     private static final int[] FIELDS = {
         106, 100, 103, 105, 104, 107, 108, 109, 115, 116, 117, 118, 101, 114, 110, 112, 111, 113, 102};
     private static final int[] TYPES = {
         5, 5, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 2, 2, 0, 0, 4, 4, 3};
-    private static final String[] LABELS = {
-        "Name", "Address", "E-mail", "Formatted name", "Formatted address", "Nickname", "Note",
-        "Organisation", "Telephone", "Title", "UID", "URL", "Birthday", "Revision", "Photo",
-        "Public key", "Photo URL", "Public key string", "Class"};
+    private static final int[] LABELS = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 12, 13, 1, 14, 15, 16, 17, 18};
     private static final int[] ATTRIBUTES = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
-    private static final String[] ATTRIBUTE_LABELS = {
-        "Assistant", "Car", "Fax", "Home", "Mobile", "Other", "Pager", "Preferred", "SMS", "Work"};
-    private static final String[] ADDR_LABELS = {
-        "PO box", "Extra", "Street", "Locality", "Region", "Postal code", "Country"};
-    private static final String[] NAME_LABELS = {"Family", "Given", "Other", "Prefix", "Suffix"};
+    private static final int[] ATTRIBUTE_LABELS = {19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+    // By element index: ADDR_POBOX .. ADDR_COUNTRY, NAME_FAMILY .. NAME_SUFFIX.
+    private static final int[] ADDR_LABELS = {33, 31, 36, 32, 35, 34, 30};
+    private static final int[] NAME_LABELS = {37, 38, 39, 40, 41};
 
     public ContactListImpl(String name) {
         super(name, 1);
         for (int i = 0; i < FIELDS.length; i++) {
-            fieldLabels.put(new Integer(FIELDS[i]), LABELS[i]);
+            fieldLabels.put(new Integer(FIELDS[i]), I18N.getPimText(LABELS[i]));
         }
     }
 
@@ -74,14 +73,14 @@ public final class ContactListImpl extends PIMListImpl implements ContactList {
         }
         for (int i = 0; i < supportedFields.length; i++) {
             if (isSupportedAttribute(supportedFields[i], attribute)) {
-                return ATTRIBUTE_LABELS[at];
+                return I18N.getPimText(ATTRIBUTE_LABELS[at]);
             }
         }
         throw new UnsupportedFieldException("Attribute is not supported");
     }
 
     public String getArrayElementLabel(int field, int element) {
-        String[] labels;
+        int[] labels;
         if (field == Contact.NAME) {
             labels = NAME_LABELS;
         } else if (field == Contact.ADDR) {
@@ -98,7 +97,7 @@ public final class ContactListImpl extends PIMListImpl implements ContactList {
         if (!isSupportedArrayElement(field, element)) {
             throw new UnsupportedFieldException("Unsupported Array element");
         }
-        return labels[element];
+        return I18N.getPimText(labels[element]);
     }
 
     public int stringArraySize(int field) {

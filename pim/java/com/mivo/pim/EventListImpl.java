@@ -9,17 +9,18 @@ import javax.microedition.pim.EventList;
 import javax.microedition.pim.PIMException;
 import javax.microedition.pim.RepeatRule;
 
+import com.mivo.i18n.I18N;
+
 /** The event list and its search by date, repeat rules expanded. */
 public final class EventListImpl extends PIMListImpl implements EventList {
     private static final int[] FIELDS = {103, 104, 107, 108, 102, 105, 106, 100, 101};
     private static final int[] TYPES = {4, 4, 4, 4, 2, 2, 2, 3, 3};
-    private static final String[] LABELS = {
-        "Location", "Note", "Summary", "UID", "End", "Revision", "Start", "Alarm", "Class"};
+    private static final int[] LABELS = {43, 44, 45, 0, 46, 1, 47, 48, 49}; // personal-data texts
 
     public EventListImpl(String name) {
         super(name, 2);
         for (int i = 0; i < FIELDS.length; i++) {
-            fieldLabels.put(new Integer(FIELDS[i]), LABELS[i]);
+            fieldLabels.put(new Integer(FIELDS[i]), I18N.getPimText(LABELS[i]));
         }
     }
 

@@ -47,7 +47,10 @@ abstract class FieldValues {
         return attributes[index];
     }
 
-    /** Checks for room and grows both arrays; answers the index the new value goes to. */
+    /**
+     * Checks for room and grows both arrays; answers the index the new value goes to. Call it
+     * before naming the value array: it may replace it.
+     */
     final int reserve() {
         if (count >= maxValues) {
             throw new FieldFullException();

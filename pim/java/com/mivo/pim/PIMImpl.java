@@ -60,22 +60,22 @@ public final class PIMImpl extends PIM {
         if (name == null) {
             throw new NullPointerException("The name is null");
         }
-        synchronized (PIMListImpl.class) {
-            PIMListImpl list = PIMListImpl.lookupOpenList(name, type, mode);
-            if (list == null) {
-                if (checked) {
-                    checkPermissions(type, mode);
-                }
-                switch (type) {
-                case 1: list = new ContactListImpl(name); break;
-                case 2: list = new EventListImpl(name); break;
-                default: list = new ToDoListImpl(name); break;
-                }
+        PIMListImpl list = PIMListImpl.lookupOpenList(name, type, mode);
+        if (list == null) {
+            if (checked) {
+                checkPermissions(type, mode);
             }
-            // Every hand-out counts as an open, so each close() matches one openPIMList.
-            list.open(mode);
-            return list;
+            switch (type) {
+            case 1: list = new ContactListImpl(name); break;
+            case 2: list = new EventListImpl(name); break;
+            default: list = new ToDoListImpl(name); break;
+            }
         }
+        // Every hand-out counts as an open, so each close() matches one openPIMList. No lock is
+        // held here: a permission question or an open that waits for another thread's close of
+        // the same list must not stop other threads' opens (or that close).
+        list.open(mode);
+        return list;
     }
 
     private static final String[][] PERMISSIONS = {

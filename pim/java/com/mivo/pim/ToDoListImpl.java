@@ -7,18 +7,18 @@ import javax.microedition.pim.PIMItem;
 import javax.microedition.pim.ToDo;
 import javax.microedition.pim.ToDoList;
 
+import com.mivo.i18n.I18N;
+
 /** The to-do list and its search by a date field. */
 public final class ToDoListImpl extends PIMListImpl implements ToDoList {
     private static final int[] FIELDS = {104, 107, 108, 100, 105, 102, 103, 106, 101};
     private static final int[] TYPES = {4, 4, 4, 3, 3, 2, 2, 2, 1};
-    private static final String[] LABELS = {
-        "Note", "Summary", "UID", "Class", "Priority", "Completion date", "Due", "Revision",
-        "Completed"};
+    private static final int[] LABELS = {50, 51, 0, 52, 53, 54, 55, 1, 56}; // personal-data texts
 
     public ToDoListImpl(String name) {
         super(name, 3);
         for (int i = 0; i < FIELDS.length; i++) {
-            fieldLabels.put(new Integer(FIELDS[i]), LABELS[i]);
+            fieldLabels.put(new Integer(FIELDS[i]), I18N.getPimText(LABELS[i]));
         }
     }
 

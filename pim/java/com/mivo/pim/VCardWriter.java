@@ -106,9 +106,9 @@ final class VCardWriter {
         switch (field) {
         case Contact.ADDR: case Contact.NAME:
             return out.structured(item.getStringArray(field, index));
-        case Contact.BIRTHDAY:
-            return PimDates.dateText(item.getDate(field, index));
-        case Contact.REVISION:
+        case Contact.BIRTHDAY: case Contact.REVISION:
+            // UTC with its "Z": a date alone would be read back in the local zone, a day early
+            // east of UTC.
             return PimDates.dateTimeText(item.getDate(field, index));
         case Contact.CLASS:
             return VCalendarWriter.classText(item.getInt(field, index));
