@@ -113,6 +113,7 @@ Status ClassEnvironment::ResolveCall(int opcode, uint16_t index, Callee* out) {
     // The call links to the failure entry and throws only when it runs.
     out->code_word = m.code == no_class_def_word_ ? &no_class_def_word_ : &error_word_;
     out->in_unit = false;
+    if (m.code != no_class_def_word_) out->failure = m.error.message();
     return Status::Ok();
   }
   loader::RuntimeClass* owner = m.method.cls;

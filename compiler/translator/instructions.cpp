@@ -740,6 +740,17 @@ Status Translator::Invoke(int op, uint16_t index) {
   // A native callee's code word is its stub, which records the transition itself: the call is
   // an ordinary one.
   if ((callee.flags & kMethodMakesCalls) && callee.in_unit) ++unit_calls_with_calls_;
+  if (!callee.failure.empty()) {
+    // A callee that does not link: the call throws an Error naming it (the resolver's text)
+    // rather than a bare one from the failure entry, where a String can be made for it.
+    uint32_t text = 0;
+    Status made = routines_.method_not_compiled != 0 ? env_->MessageString(callee.failure, &text)
+                                                     : Status::Error("no routine");
+    if (made.fault() != Fault::kError) {
+      COMPILER_TRY(made);
+      return CallNotLinked(callee, text);
+    }
+  }
   if (op == 0xB8 && callee.init_check != nullptr) COMPILER_TRY(InitCheck(callee.init_check));
   // Every call but a static one or a constructor's checks its receiver, which ends up in r0.
   const int receiver = depth_ - callee.arg_words;
@@ -767,6 +778,22 @@ Status Translator::Invoke(int op, uint16_t index) {
   if (callee.return_type == kSlotReference && (callee.flags & kMethodReturnsNonNull)) {
     slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
   }
+  return Status::Ok();
+}
+
+// The call of a method that does not link: the arguments are set up as for any call (the
+// stack model and the call-site map stay as they would be), then the message goes to r0 and the
+// run-time routine throws java.lang.Error with it, seeing this call site as its caller.
+Status Translator::CallNotLinked(const Callee& callee, uint32_t text) {
+  int live = 0;
+  COMPILER_TRY(PrepareCall(callee.arg_words, &live));
+  COMPILER_TRY(emitter_.EnsureRoom(12));
+  COMPILER_TRY(emitter_.LoadLiteral(r0, text, LiteralKind::kObject));
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+  COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.method_not_compiled));
+  ForgetFieldFacts();
+  depth_ = live;
+  BindResult(callee.return_type);
   return Status::Ok();
 }
 

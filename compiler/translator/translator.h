@@ -106,6 +106,9 @@ struct Callee {
   // java.lang.Class.newInstance(): the call is rewritten into one of the callee that
   // TranslationEnvironment::NewInstanceChecked names, with the calling class as extra argument.
   bool class_new_instance = false;
+  // Why the callee does not link (empty when it does): the call throws java.lang.Error with
+  // this text, which names the missing method, when it runs.
+  std::string failure;
 };
 
 // A loadable constant: int, float bits, a long or double as two words.
@@ -310,6 +313,7 @@ class Translator : public EmitterClient {
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
   Status VirtualCall(const Callee& callee, int live);
+  Status CallNotLinked(const Callee& callee, uint32_t text);
   Status FieldOp(int op, uint16_t index);
   Status InitCheck(uint32_t* entry);
   Status ArrayOp(int op);

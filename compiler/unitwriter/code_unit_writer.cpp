@@ -263,9 +263,9 @@ Status CodeUnitWriter::DescribeTail(stored::UnitTail* tail) {
 Status CodeUnitWriter::Area(AreaKind kind, uint32_t* data) {
   if (area_array_[kind] == 0) {
     uint32_t size = kind == kSecond ? writer_->second_area_size() : area_size_[kind];
-    bool made = kind == kReference ? runtime_->NewPinnedReferences(size / 4, &area_array_[kind], &area_data_[kind])
-                                   : runtime_->NewPinnedBytes(size, &area_array_[kind], &area_data_[kind]);
-    if (!made) return Status::CompilerOutOfMemory("data area");
+    if (!runtime_->NewDataArea(size, kind == kReference, &area_array_[kind], &area_data_[kind])) {
+      return Status::CompilerOutOfMemory("data area");
+    }
   }
   *data = area_data_[kind];
   return Status::Ok();

@@ -49,6 +49,14 @@ LoadStatus StoredUnit::NewBytes(const uint8_t* bytes, uint32_t size, uint32_t* d
   return LoadStatus::Ok();
 }
 
+LoadStatus StoredUnit::NewArea(uint32_t size, bool references, uint32_t* data) {
+  uint32_t array = 0;
+  if (!runtime_->NewDataArea(size, references, &array, data)) return OutOfMemory();
+  if (size != 0) std::memset(runtime_->Bytes(*data, size), 0, size);
+  tables_.keep_alive.push_back(array);
+  return LoadStatus::Ok();
+}
+
 LoadStatus StoredUnit::Build(const stored::UnitTail& tail, stored::ImageAddressResolver& resolver, Areas* areas) {
   tables_ = UnitTables{};
   patched_words_.clear();
@@ -61,11 +69,9 @@ LoadStatus StoredUnit::Build(const stored::UnitTail& tail, stored::ImageAddressR
       return LoadStatus::Fail(LoadFailure::kMalformed, "character record index out of range");
     }
   }
-  STORED_TRY(NewBytes(nullptr, tail.first_byte_area_size, &areas->first_bytes));
-  uint32_t references = 0;
-  if (!runtime_->NewPinnedReferences(tail.reference_area_size / 4, &references, &areas->reference)) return OutOfMemory();
-  tables_.keep_alive.push_back(references);
-  STORED_TRY(NewBytes(nullptr, tail.second_area_size, &areas->second_bytes));
+  STORED_TRY(NewArea(tail.first_byte_area_size, false, &areas->first_bytes));
+  STORED_TRY(NewArea(tail.reference_area_size, true, &areas->reference));
+  STORED_TRY(NewArea(tail.second_area_size, false, &areas->second_bytes));
 
   tables_.lock_slot_count = tail.lock_slot_count;
   for (uint32_t index : tail.string_table) tables_.strings.push_back(index == 0 ? 0 : resolver.PatchValue(index));

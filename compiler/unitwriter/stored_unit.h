@@ -38,6 +38,7 @@ class StoredUnit : public stored::StoredUnitBuilder {
     uint32_t size;
   };
   stored::LoadStatus NewBytes(const uint8_t* bytes, uint32_t size, uint32_t* data);
+  stored::LoadStatus NewArea(uint32_t size, bool references, uint32_t* data);
   uint32_t PageWord(uint32_t real);
   void SetPageWord(uint32_t real, uint32_t value);
   bool Inside(const std::vector<Region>& regions, uint32_t address, uint32_t size) const;

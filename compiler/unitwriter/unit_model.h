@@ -68,6 +68,13 @@ class UnitRuntime : public CodeBlockMemory {
   // false when the heap cannot give it.
   virtual bool NewPinnedReferences(uint32_t count, uint32_t* array, uint32_t* data) = 0;
 
+  // One of the unit's data areas (statics, class states): size bytes, zeroed, as a pinned byte
+  // array or (references) an Object[size / 4]. Compiled code writes them, so a runtime may keep
+  // them off the memory pages that hold code. May collect; false when the heap cannot give it.
+  virtual bool NewDataArea(uint32_t size, bool references, uint32_t* array, uint32_t* data) {
+    return references ? NewPinnedReferences(size / 4, array, data) : NewPinnedBytes(size, array, data);
+  }
+
   // Makes freshly written code visible to instruction fetch.
   virtual void FlushInstructionCache(uint32_t address, uint32_t size) = 0;
 

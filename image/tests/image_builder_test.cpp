@@ -488,6 +488,37 @@ TEST(ImageBuilder, EveryMethodCompilesAndStrictBuildsTheImage) {
   EXPECT_TRUE(status.ok()) << status.message();
 }
 
+// A method that cannot be compiled (it reads a field its class no longer has: code compiled
+// against an older class) is a warning that names it, and --strict refuses the image for it.
+TEST(ImageBuilder, StrictRefusesAMethodBoundToItsErrorEntry) {
+  std::vector<loader::ClassBytes> classes = TestClasses(), newer;
+  ASSERT_TRUE(ReadClassDirectory(IMAGE_STALE_DIR, &classes).ok());
+  ASSERT_TRUE(ReadClassDirectory(IMAGE_STALE_NEWER_DIR, &newer).ok());
+  ASSERT_EQ(newer.size(), 1u);
+  for (loader::ClassBytes& c : classes) {
+    if (c.name == newer[0].name) c.bytes = newer[0].bytes;
+  }
+  const std::string warning = "method not compiled, bound to its error entry: stale.Reader.read()I: "
+                              "field not found: stale.Other.value";
+  for (bool strict : {false, true}) {
+    BuilderOptions options;
+    options.classes = classes;
+    options.natives = TestNatives();
+    options.strict = strict;
+    BuiltImage out;
+    loader::Status status = BuildImage(options, &out);
+    if (strict) {
+      EXPECT_FALSE(status.ok());
+      EXPECT_NE(status.message().find(warning), std::string::npos) << status.message();
+      EXPECT_NE(status.message().find("(--strict)"), std::string::npos) << status.message();
+    } else {
+      ASSERT_TRUE(status.ok()) << status.message();
+      ASSERT_EQ(out.warnings.size(), 1u);
+      EXPECT_NE(out.warnings[0].find(warning), std::string::npos) << out.warnings[0];
+    }
+  }
+}
+
 TEST(ImageBuilder, BadInputIsRefusedWithItsReason) {
   std::vector<loader::ClassBytes> all = TestClasses();
   auto without = [&](const std::string& name) {

@@ -51,8 +51,6 @@ uint32_t mivo_arith_fsub(uint32_t a, uint32_t b) { return FSub(a, b); }
 uint32_t mivo_arith_fmul(uint32_t a, uint32_t b) { return FMul(a, b); }
 uint32_t mivo_arith_fdiv(uint32_t a, uint32_t b) { return FDiv(a, b); }
 uint32_t mivo_arith_frem(uint32_t a, uint32_t b) { return FRem(a, b); }
-int32_t mivo_arith_fcmpl(uint32_t a, uint32_t b) { return FCmpL(a, b); }
-int32_t mivo_arith_fcmpg(uint32_t a, uint32_t b) { return FCmpG(a, b); }
 
 uint64_t mivo_arith_dadd(uint32_t alo, uint32_t ahi, uint32_t blo, uint32_t bhi) {
   return DAdd(Pair(alo, ahi), Pair(blo, bhi));
@@ -68,12 +66,6 @@ uint64_t mivo_arith_ddiv(uint32_t alo, uint32_t ahi, uint32_t blo, uint32_t bhi)
 }
 uint64_t mivo_arith_drem(uint32_t alo, uint32_t ahi, uint32_t blo, uint32_t bhi) {
   return DRem(Pair(alo, ahi), Pair(blo, bhi));
-}
-int32_t mivo_arith_dcmpl(uint32_t alo, uint32_t ahi, uint32_t blo, uint32_t bhi) {
-  return DCmpL(Pair(alo, ahi), Pair(blo, bhi));
-}
-int32_t mivo_arith_dcmpg(uint32_t alo, uint32_t ahi, uint32_t blo, uint32_t bhi) {
-  return DCmpG(Pair(alo, ahi), Pair(blo, bhi));
 }
 
 uint32_t mivo_arith_i2f(int32_t a) { return I2F(a); }

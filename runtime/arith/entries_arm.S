@@ -42,6 +42,18 @@
         .size \name, . - \name
 .endm
 
+@ Sets LO when the exponent field of the double whose high word is \high_a is that of \high_b
+@ plus 33: (high_a << 1) - ((exponent_b + 33) << 21), unsigned, is then below 1 << 21 (a
+@ borrow leaves it at 1 << 21 or more; an exponent_b + 33 past the field only sends more
+@ pairs the slow way).
+.macro EXPONENTS_33_APART high_a, high_b
+        mov     r12, \high_b, lsr #20
+        mov     r12, r12, lsl #21
+        add     r12, r12, #0x04200000
+        rsb     r12, r12, \high_a, lsl #1
+        cmp     r12, #0x00200000
+.endm
+
 @ Float and double add, subtract, multiply and divide of two finite operands: the toolchain's
 @ soft-float routine. On finite operands IEEE 754 round-to-nearest fixes every bit of the
 @ result (signed zeros and subnormals included), so it is Java's result; only the NaN bits are
@@ -49,7 +61,13 @@
 @ operands, and (\zero_test setting Z) a zero divisor, take our own routine \impl, which fixes
 @ the NaN bits (soft_float.h). The exponent field is all ones exactly when the word shifted
 @ left by one, plus the lowest unit of that field, carries out.
-.macro FINITE_CALL name, fast, impl, unit, high_a, high_b, zero_test:vararg
+@ The toolchain's routines are register-only assembly (no stack alignment needed, r4-r11 kept),
+@ so the fast path is a tail branch with compiled code's sp as it is.
+@ \gate "apart33": the toolchain's double add and subtract round wrongly when the exponents are
+@ exactly 33 apart (the reference vectors show it: a power of two minus a number 33 binary
+@ orders smaller comes out one unit too large), so those pairs take our routine too; every
+@ other pair of finite operands is exact there.
+.macro FINITE_CALL name, fast, impl, unit, high_a, high_b, gate, zero_test:vararg
         .global \name
         .type \name, %function
         .balign 4
@@ -58,16 +76,17 @@
         cmn     r12, \high_a, lsl #1
         cmncc   r12, \high_b, lsl #1
         bcs     1f
+.ifc \gate,apart33
+        EXPONENTS_33_APART \high_a, \high_b
+        blo     1f
+        EXPONENTS_33_APART \high_b, \high_a
+        blo     1f
+.endif
 .ifnb \zero_test
         \zero_test
         beq     1f
 .endif
-        push    {r4, lr}
-        mov     r4, sp
-        bic     sp, sp, #7
-        bl      \fast
-        mov     sp, r4
-        pop     {r4, pc}
+        b       \fast
 1:      push    {r4, lr}
         mov     r4, sp
         bic     sp, sp, #7
@@ -78,11 +97,15 @@
 .endm
 
 .macro FINITE_FLOAT name, fast, impl, zero_test:vararg
-        FINITE_CALL \name, \fast, \impl, 0x01000000, r0, r1, \zero_test
+        FINITE_CALL \name, \fast, \impl, 0x01000000, r0, r1, all, \zero_test
 .endm
 
 .macro FINITE_DOUBLE name, fast, impl, zero_test:vararg
-        FINITE_CALL \name, \fast, \impl, 0x00200000, r1, r3, \zero_test
+        FINITE_CALL \name, \fast, \impl, 0x00200000, r1, r3, all, \zero_test
+.endm
+
+.macro FINITE_DOUBLE_ADD name, fast, impl
+        FINITE_CALL \name, \fast, \impl, 0x00200000, r1, r3, apart33
 .endm
 
 @ Not a call: lr still holds the return address into compiled code, and fp and sp are the
@@ -140,17 +163,11 @@ mivo_arith_default_fault_entry:
         FINITE_FLOAT SoftFloat_fmul, __aeabi_fmul, mivo_arith_fmul
         FINITE_FLOAT SoftFloat_fdiv, __aeabi_fdiv, mivo_arith_fdiv, movs r12, r1, lsl #1
         ALIGNED_CALL SoftFloat_frem, mivo_arith_frem
-        ALIGNED_CALL SoftFloat_fcmpl, mivo_arith_fcmpl
-        ALIGNED_CALL SoftFloat_fcmpg, mivo_arith_fcmpg
-        @ Not the toolchain's double add and subtract: they round some differences wrongly
-        @ (operands 33 binary orders of magnitude apart), which the reference vectors show.
-        ALIGNED_CALL SoftFloat_dadd, mivo_arith_dadd
-        ALIGNED_CALL SoftFloat_dsub, mivo_arith_dsub
+        FINITE_DOUBLE_ADD SoftFloat_dadd, __aeabi_dadd, mivo_arith_dadd
+        FINITE_DOUBLE_ADD SoftFloat_dsub, __aeabi_dsub, mivo_arith_dsub
         FINITE_DOUBLE SoftFloat_dmul, __aeabi_dmul, mivo_arith_dmul
         FINITE_DOUBLE SoftFloat_ddiv, __aeabi_ddiv, mivo_arith_ddiv, orrs r12, r2, r3, lsl #1
         ALIGNED_CALL SoftFloat_drem, mivo_arith_drem
-        ALIGNED_CALL SoftFloat_dcmpl, mivo_arith_dcmpl
-        ALIGNED_CALL SoftFloat_dcmpg, mivo_arith_dcmpg
 
         ALIGNED_CALL SoftFloat_i2f, mivo_arith_i2f
         ALIGNED_CALL SoftFloat_l2f, mivo_arith_l2f
@@ -217,5 +234,83 @@ mivo_arith_default_fault_entry:
         eor     r1, r1, #0x80000000
         bx      lr
         .size SoftFloat_dneg, . - SoftFloat_dneg
+
+@ Comparisons answer -1, 0 or 1, and \nan when either operand is a NaN (-1 for fcmpl and dcmpl,
+@ 1 for fcmpg and dcmpg). Apart from NaNs and the two zeros, which are equal, IEEE order is the
+@ order of sign and magnitude: operands of different signs order by sign, operands of one sign
+@ by their magnitude as an unsigned integer, reversed for negative ones.
+.macro FLOAT_COMPARE name, nan
+        LEAF \name
+        mov     r12, r0, lsl #1
+        cmp     r12, #0xFF000000
+        bhi     1f                      @ a NaN: its magnitude is above the infinity's
+        mov     r12, r1, lsl #1
+        cmp     r12, #0xFF000000
+        bhi     1f
+        orr     r12, r0, r1
+        movs    r12, r12, lsl #1
+        beq     2f                      @ both zero, whatever their signs
+        teq     r0, r1
+        bmi     3f
+        cmp     r0, r1
+        beq     2f
+        movhi   r0, #1
+        mvnls   r0, #0
+        cmp     r1, #0
+        rsblt   r0, r0, #0
+        bx      lr
+1:      mov     r0, #\nan
+        bx      lr
+2:      mov     r0, #0
+        bx      lr
+3:      mov     r0, r0, asr #31         @ different signs: the first operand's sign decides
+        orr     r0, r0, #1
+        bx      lr
+        .size \name, . - \name
+.endm
+
+@ A double's exponent field is all ones when its high word shifted left by one carries out with
+@ 0x00200000 added; it is a NaN when the fraction (the high word's low 20 bits and the low word)
+@ is then not zero.
+.macro DOUBLE_COMPARE name, nan
+        LEAF \name
+        mov     r12, r1, lsl #1
+        cmn     r12, #0x00200000
+        bcc     4f
+        orrs    r12, r0, r1, lsl #12
+        bne     1f
+4:      mov     r12, r3, lsl #1
+        cmn     r12, #0x00200000
+        bcc     5f
+        orrs    r12, r2, r3, lsl #12
+        bne     1f
+5:      orr     r12, r0, r2
+        orr     r12, r12, r1, lsl #1
+        orrs    r12, r12, r3, lsl #1
+        beq     2f                      @ both zero, whatever their signs
+        teq     r1, r3
+        bmi     3f
+        cmp     r1, r3
+        cmpeq   r0, r2
+        beq     2f
+        movhi   r0, #1
+        mvnls   r0, #0
+        cmp     r1, #0
+        rsblt   r0, r0, #0
+        bx      lr
+1:      mov     r0, #\nan
+        bx      lr
+2:      mov     r0, #0
+        bx      lr
+3:      mov     r0, r1, asr #31         @ different signs: the first operand's sign decides
+        orr     r0, r0, #1
+        bx      lr
+        .size \name, . - \name
+.endm
+
+        FLOAT_COMPARE SoftFloat_fcmpl, -1
+        FLOAT_COMPARE SoftFloat_fcmpg, 1
+        DOUBLE_COMPARE SoftFloat_dcmpl, -1
+        DOUBLE_COMPARE SoftFloat_dcmpg, 1
 
         .section .note.GNU-stack, "", %progbits

@@ -170,6 +170,22 @@ bool VmUnitRuntime::NewPinnedReferences(uint32_t count, uint32_t* array, uint32_
   return true;
 }
 
+// qemu retranslates the code of a 4 KB page after every store into that page, and the code
+// cache's pages are pinned arrays beside the unit's other pinned arrays: a static written in a
+// loop cost a retranslation per iteration (about 0.1 ms). So each data area sits inside a
+// guard of one such page on either side, and no page that holds its words holds anything else.
+constexpr uint32_t kAreaGuard = 4096;
+
+bool VmUnitRuntime::NewDataArea(uint32_t size, bool references, uint32_t* array, uint32_t* data) {
+  uint32_t padded = size + 2 * kAreaGuard;
+  if (padded < size) return false;
+  bool made = references ? NewPinnedArray(threads::g_types.object_array, padded / 4, &lists_->pass, array)
+                         : NewPinnedArray(threads::g_types.byte_array, padded, &lists_->pass, array);
+  if (!made) return false;
+  *data = *array + kArrayElementsOffset + kAreaGuard;
+  return true;
+}
+
 void VmUnitRuntime::FlushInstructionCache(uint32_t address, uint32_t size) {
   char* begin = At<char>(address);
   __builtin___clear_cache(begin, begin + size);

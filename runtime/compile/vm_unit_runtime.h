@@ -98,6 +98,7 @@ class VmUnitRuntime : public compiler::unit::UnitRuntime {
   bool NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* data) override;
   uint8_t* Bytes(uint32_t data, uint32_t size) override;
   bool NewPinnedReferences(uint32_t count, uint32_t* array, uint32_t* data) override;
+  bool NewDataArea(uint32_t size, bool references, uint32_t* array, uint32_t* data) override;
   void FlushInstructionCache(uint32_t address, uint32_t size) override;
   uint32_t InternedAtRunTime(const std::u16string& text) override;
   compiler::Status ResizeLockTable(uint32_t slots) override;

@@ -34,9 +34,24 @@ public class StringBufferTest {
         }
         Check.p("1000 appends length", many.length());
         Check.p("1000 appends hash", many.toString().hashCode());
+        // append(int) writes its digits in place: every digit count, both signs, the extremes,
+        // growing the buffer on the way.
+        int[] ints = {0, 7, 9, 10, -1, -9, -10, 99, 100, -100, 99999, 123456789, 999999999, 1000000000,
+                      -999999999, -1000000000, Integer.MAX_VALUE, Integer.MIN_VALUE};
+        StringBuffer digits = new StringBuffer(1);
+        for (int i = 0; i < ints.length; i++) {
+            digits.append(ints[i]).append(',');
+        }
+        Check.p("append(int) table", digits);
+        Check.p("append(int) table capacity", digits.capacity());
     }
 
     static void sharing() {
+        StringBuffer ints = new StringBuffer("abc");
+        String before = ints.toString();
+        ints.append(-2147483648);
+        Check.p("append(int) after toString", before + " " + ints);
+
         StringBuffer sb = new StringBuffer("abc");
         String s = sb.toString();
         sb.setCharAt(0, 'x');

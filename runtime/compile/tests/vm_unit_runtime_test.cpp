@@ -3,6 +3,7 @@
 // is reclaimed, and the RomLockTable grows with the image's slots kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "runtime/compile/vm_unit_runtime.h"
@@ -137,6 +138,30 @@ TEST_F(UnitRuntimeTest, CodeCacheArraysStayForTheLife) {
   Collect();
   EXPECT_TRUE(IsLiveObject(array));
   EXPECT_EQ(Word(data), 7u);
+}
+
+// The data areas (statics) share no 4 KB page with any other object, code pages included: under
+// qemu a store into a page that holds code retranslates that code. Placed between other pinned
+// arrays, of both kinds and of sizes around a page.
+TEST_F(UnitRuntimeTest, DataAreasShareNoPageWithOtherObjects) {
+  constexpr uint32_t kPage = 4096;
+  for (uint32_t size : {0u, 4u, 4092u, 4096u, 9000u}) {
+    for (bool references : {false, true}) {
+      uint32_t before = 0, after = 0, area = 0, data = 0, ignored = 0;
+      ASSERT_TRUE(runtime_->NewPinnedBytes(64, &before, &ignored));
+      ASSERT_TRUE(runtime_->NewDataArea(size, references, &area, &data)) << size;
+      ASSERT_TRUE(runtime_->NewPinnedBytes(64, &after, &ignored));
+      uint32_t first_page = data & ~(kPage - 1);
+      uint32_t end_page = (data + std::max(size, 1u) + kPage - 1) & ~(kPage - 1);
+      uint32_t area_end = area + kArrayElementsOffset + static_cast<uint32_t>(At<int32_t>(area + 12)[0]) *
+                                                           (references ? 4u : 1u);
+      EXPECT_GT(first_page, area) << size;
+      EXPECT_LE(end_page, area_end) << size;
+      for (uint32_t k = 0; k < size; ++k) EXPECT_EQ(At<uint8_t>(data)[k], 0) << size;
+      runtime_->EndOfCall();
+      Collect();
+    }
+  }
 }
 
 TEST_F(UnitRuntimeTest, TheLockTableGrowsKeepingTheImagesSlotsAndNeverShrinksBelowThem) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The default image's developer modes refuse what they cannot run with one clear line and a
-status that neither succeeds nor restarts the VM (4).
+status that neither succeeds nor restarts the VM (4). A main class without main(String[]) is
+found only when the launcher calls it: the call throws java.lang.Error naming the method.
 
 usage: launcher_errors.py EMULATOR MIVO JAR    (JAR: a suite whose main class is failed.Main)
 """
@@ -23,7 +24,7 @@ def cases(jar):
     missing = jar + ".missing"
     obj = jar + ".missing.obj"  # never made: the compile fails first
     return [
-        # (what, arguments, console lines)
+        # (what, arguments, console lines ("..." any run of lines)[, status when not 4])
         ("no such JAR", ["-jar", missing, "failed.Main"],
          ["mivo: %s: cannot compile: java.io.IOException: %s" % (missing, missing)]),
         ("no such JAR to compile", ["-compile", missing, obj, "failed.Main"],
@@ -35,6 +36,9 @@ def cases(jar):
         ("not a stored image", ["-load", jar, jar, "failed.Main"], ["mivo: %s: not a stored image of this VM" % jar]),
         ("a mode without its arguments", ["-jar", jar], [USAGE]),
         ("a stored image without its main class", ["-load", jar, obj], [USAGE]),
+        ("a main class without main", ["-jar", jar, "failed.Good"],
+         [WARNING, "java.lang.Error: method not found: failed.Good.main([Ljava.lang.String;)V"
+          " (used in failed.mivo$Launch.run)", "...", "\tat com.mivo.ams.Main.main", "..."], 0),
     ]
 
 
@@ -43,10 +47,12 @@ def main():
         sys.exit(__doc__)
     emulator, mivo, jar = sys.argv[1:]
     failures = 0
-    for what, args, expected in cases(jar):
+    for case in cases(jar):
+        what, args, expected = case[:3]
+        wanted = case[3] if len(case) > 3 else 4
         command = ([emulator] if emulator else []) + [mivo] + args
         console, log, status = check.run_vm(command, 100)
-        if console != expected or status != 4:
+        if not check.matches(expected, console) or status != wanted:
             failures += 1
             print("FAIL %s: status %d, console %r, expected %r" % (what, status, console, expected))
             print("\n".join(log))

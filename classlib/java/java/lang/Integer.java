@@ -46,24 +46,45 @@ public final class Integer {
 
     /**
      * The decimal text, the most common conversion: the digits are counted first so that the
-     * String takes an array of exactly their size, filled in place (no copy), and the constant
-     * divisor compiles to a multiplication.
+     * String takes an array of exactly their size, filled in place (no copy).
      */
     private static String decimal(int i) {
+        int n = decimalLength(i);
+        char[] digits = new char[n];
+        putDecimal(i, digits, n);
+        return String.fromOwnedChars(digits);
+    }
+
+    /** The number of units of i's decimal text, the sign included. */
+    static int decimalLength(int i) {
         int v = i < 0 ? i : -i;  // negated, as above
         int n = i < 0 ? 2 : 1;
-        for (int rest = v / 10; rest != 0; rest /= 10) {
+        // Compared with -10, -100, ... rather than divided: the last bound, -10^9, stops the
+        // loop before the next one would overflow.
+        for (int bound = -10; v <= bound; bound *= 10) {
             n++;
+            if (bound == -1000000000) {
+                break;
+            }
         }
-        char[] digits = new char[n];
+        return n;
+    }
+
+    /**
+     * Writes i's decimal text into buf so that it ends before end (decimalLength(i) units). The
+     * constant divisor compiles to a multiplication; the digit comes from the quotient, so each
+     * step divides once.
+     */
+    static void putDecimal(int i, char[] buf, int end) {
+        int v = i < 0 ? i : -i;  // negated, as above
         do {
-            digits[--n] = (char) ('0' - v % 10);
-            v /= 10;
+            int q = v / 10;
+            buf[--end] = (char) ('0' + q * 10 - v);
+            v = q;
         } while (v != 0);
         if (i < 0) {
-            digits[0] = '-';
+            buf[end - 1] = '-';
         }
-        return String.fromOwnedChars(digits);
     }
 
     public static String toHexString(int i) {

@@ -198,8 +198,15 @@ public final class StringBuffer {
         return this;
     }
 
+    /** The digits go straight into the buffer: no String and no array of their own. */
     public StringBuffer append(int i) {
-        return append(Integer.toString(i, 10));
+        int newCount = count + Integer.decimalLength(i);
+        if (newCount > value.length) {
+            expand(newCount);
+        }
+        Integer.putDecimal(i, value, newCount);
+        count = newCount;
+        return this;
     }
 
     public StringBuffer append(long l) {

@@ -1,0 +1,5 @@
+package stale;
+
+public class Other {
+    public static int value = 42;
+}
