@@ -28,7 +28,7 @@ constexpr int32_t kIdleProbeMillis = 25;
 constexpr int32_t kIdleProbesNeeded = 3;
 constexpr uint32_t kBusySliceMillis = 5;
 constexpr int32_t kIdleLimitMillis = 20000;
-constexpr int32_t kManagerExit = 2;  // the manager request that ends the run (word 0x2039)
+constexpr int32_t kManagerEndSession = 3;  // the manager request that ends the run (word 0x3039)
 
 struct HeadlessRun {
   std::string script;
@@ -85,6 +85,11 @@ void RunnerMain() {
     SyncWithFormWindow();
     return platform::SaveScreenPng(g_run.shot_dir + "/" + name, error);
   };
+  hooks.system_event = [](uint32_t variant, std::string* error) {
+    if (platform::PostMessage(host::MainWindow(), host::kWmHostSystemEvent, variant, 0)) return true;
+    *error = "no main window";
+    return false;
+  };
   input.SetHooks(hooks);
   if (g_run.has_script) {
     std::string error;
@@ -111,7 +116,7 @@ void RunnerMain() {
 }  // namespace
 
 void PostSessionEndRequest() {
-  OPL_event_postEventWord(host::SystemWord(host::kSystemManagerRequest + 256 * kManagerExit));
+  OPL_event_postEventWord(host::SystemWord(host::kSystemManagerRequest + 256 * kManagerEndSession));
 }
 
 bool WaitUntilIdle(std::string* error) {

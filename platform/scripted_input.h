@@ -12,7 +12,9 @@
 //   wait MS                waits that many milliseconds of wall time
 //   until idle             waits until the front end reports that everything settled
 //   save NAME.png          saves the screen (NAME may not hold a '/' or start with '.')
-// The last three need the front end's hooks; without them they are refused.
+//   system-event N         the host's system event of variant N (0 switch, 1 background,
+//                          2 foreground), as the phone's shell would send it
+// The last four need the front end's hooks; without them they are refused.
 // KEY is a virtual-key name (UP DOWN LEFT RIGHT RETURN ACTION BACK ESCAPE SHIFT F1..F12), a
 // digit or capital letter (its own key code), or a number (0x26, 38).
 #pragma once
@@ -31,6 +33,7 @@ struct ScriptHooks {
   std::function<void(int32_t ms)> wait;
   std::function<bool(std::string* error)> until_idle;
   std::function<bool(const std::string& name, std::string* error)> save;
+  std::function<bool(uint32_t variant, std::string* error)> system_event;
 };
 
 class ScriptedInput {
