@@ -29,7 +29,7 @@ constexpr int32_t kIdleProbeMillis = 25;
 constexpr int32_t kIdleProbesNeeded = 3;
 constexpr uint32_t kBusySliceMillis = 5;
 constexpr int32_t kIdleLimitMillis = 20000;
-constexpr int32_t kManagerExit = 2;  // the manager request that ends the run (word 0x2039)
+constexpr int32_t kManagerEndSession = 3;  // the manager request that ends the run (word 0x3039)
 
 struct HeadlessRun {
   std::string script;
@@ -104,6 +104,11 @@ void RunnerMain() {
     *error = "no display to dump";
     return false;
   };
+  hooks.system_event = [](uint32_t variant, std::string* error) {
+    if (platform::PostMessage(host::MainWindow(), host::kWmHostSystemEvent, variant, 0)) return true;
+    *error = "no main window";
+    return false;
+  };
   input.SetHooks(hooks);
   if (g_run.has_script) {
     std::string error;
@@ -130,7 +135,7 @@ void RunnerMain() {
 }  // namespace
 
 void PostSessionEndRequest() {
-  OPL_event_postEventWord(host::SystemWord(host::kSystemManagerRequest + 256 * kManagerExit));
+  OPL_event_postEventWord(host::SystemWord(host::kSystemManagerRequest + 256 * kManagerEndSession));
 }
 
 bool WaitUntilIdle(std::string* error) {

@@ -23,7 +23,7 @@ void EndHeadlessFrontEnd();
 // waits for nothing due soon and no flush is held back. False after 20 s, with the reason.
 bool WaitUntilIdle(std::string* error);
 
-// Asks the application manager to end the session (word 0x2039): its MIDlets are destroyed, so
+// Asks the application manager to end the session (word 0x3039): its MIDlets are destroyed, so
 // their record stores are written, and the VM ends. The caller follows up with the host's own
 // exit request should the VM still run a while later.
 void PostSessionEndRequest();

@@ -123,6 +123,17 @@ void OnFileChange(platform::FileChangeNotice* notice) {
   platform::FreeFileChangeNotice(notice);
 }
 
+// The phone's call keys (SEND and END) belong to the host whichever window of this thread has
+// the focus: their key messages for another window go to the main window, which posts them as
+// key words (the END key's release is the application manager's switch event), and no further.
+bool ForwardedCallKey(const platform::Message& msg, Hwnd main_window) {
+  bool key = msg.message == platform::kWmKeyDown || msg.message == platform::kWmKeyUp;
+  bool call_key = msg.wparam == platform::kVkF3 || msg.wparam == platform::kVkF4;
+  if (msg.hwnd == main_window || !key || !call_key) return false;
+  platform::SendMessage(main_window, msg.message, msg.wparam, msg.lparam);
+  return true;
+}
+
 void* UiThreadMain(void* ready_arg) {
   auto* ready = static_cast<platform::Event*>(ready_arg);
   g_state.destroyed = false;
@@ -132,7 +143,9 @@ void* UiThreadMain(void* ready_arg) {
   ready->Set();
   if (hwnd != 0) {
     platform::Message msg;
-    while (platform::GetMessage(&msg)) platform::DispatchMessage(msg);
+    while (platform::GetMessage(&msg)) {
+      if (!ForwardedCallKey(msg, hwnd)) platform::DispatchMessage(msg);
+    }
   }
   if (hwnd != 0 && g_ui_hooks.end != nullptr) g_ui_hooks.end();
   g_ui_ended->Set();
@@ -259,7 +272,9 @@ LResult OPL_os_mainWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lp
       if (g_hooks.wave_out != nullptr) g_hooks.wave_out(message, wparam, lparam);
       return 0;
     case kWmHostSourceEvent: Post(SourceWord(int32_t(wparam & 15), 0, int32_t(lparam & 0xFFFFF))); return 0;
-    case kWmHostSystemEvent: Post(SystemWord(kSystemManagerRequest)); return 0;
+    case kWmHostSystemEvent:  // wParam: the variant, 0 switch, 1 background, 2 foreground
+      if (wparam <= 2) Post(SystemWord(kSystemManagerRequest + 256 * int32_t(wparam)));
+      return 0;
     case kWmHostWake: Post(SystemWord(kSystemWakeOnly)); return 0;
     case kWmHostPlatformRequest: OnPlatformRequest(reinterpret_cast<std::u16string*>(lparam)); break;
     case kWmHostSocketNotify:

@@ -8,6 +8,8 @@
 namespace mivo::platform {
 namespace {
 
+constexpr uint32_t kMaxSystemEventVariant = 2;  // switch, background, foreground
+
 struct KeyName {
   const char* name;
   uint32_t vk;
@@ -229,6 +231,18 @@ bool ScriptedInput::RunFrontEndLine(const std::string& command, const std::strin
       return false;
     }
     return hooks_.dump(a, error);
+  }
+  if (command == "system-event") {
+    uint32_t variant;
+    if (!b.empty() || !ParseNumber(a, &variant) || variant > kMaxSystemEventVariant) {
+      *error = "bad system event \"" + a + "\"";
+      return false;
+    }
+    if (!hooks_.system_event) {
+      *error = "no host to send a system event to";
+      return false;
+    }
+    return hooks_.system_event(variant, error);
   }
   *handled = false;
   return true;

@@ -15,7 +15,9 @@
 //   rotate DEGREES         the user turns the phone to 0, 90, 180 or 270 degrees
 //   dump maps|screen|item  asks the VM for its debug dump of the peer maps, the shown screen or
 //                          the focused item (printed on the VM's console)
-// The last four need the front end's hooks; without them they are refused.
+//   system-event N         the host's system event of variant N (0 switch, 1 background,
+//                          2 foreground), as the phone's shell would send it
+// The front-end commands (from "until idle" on) need its hooks; without them they are refused.
 // KEY is a virtual-key name (UP DOWN LEFT RIGHT RETURN ACTION BACK ESCAPE SHIFT F1..F12), a
 // digit or capital letter (its own key code), or a number (0x26, 38).
 #pragma once
@@ -36,6 +38,7 @@ struct ScriptHooks {
   std::function<bool(const std::string& name, std::string* error)> save;
   std::function<bool(int32_t degrees, std::string* error)> rotate;
   std::function<bool(const std::string& what, std::string* error)> dump;
+  std::function<bool(uint32_t variant, std::string* error)> system_event;
 };
 
 class ScriptedInput {

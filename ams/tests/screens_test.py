@@ -6,7 +6,10 @@
   height with its proportions kept; after the splash the suite's Canvas comes forward;
 - the error dialogue: a MIDlet whose startApp throws (its description, a manifest value wrapped
   onto a continuation line, read whole) shows an error Alert; a MIDlet class that does not exist
-  gives the "could not be started" text.
+  gives the "could not be started" text;
+- the task manager's screens: the end key's question (yes ends the suite), the host's system
+  events (the switch screen, whose OK sends the suite to the background behind a notice until
+  its OK; the background and foreground events pause and restart the suite).
 
 Goldens are compared pixel for pixel; --update writes them instead (look at them before
 committing).
@@ -75,6 +78,27 @@ def splashes(args):
         dev.close()
 
 
+def task_manager(args):
+    dev = Device(args)
+    env = {"MIVO_SCREEN": "176x208", "MIVO_SHOT_DIR": dev.root}
+    # The end key (F4) asks; yes (the left soft key) ends the suite, and so the schedule.
+    out, status, log = dev.run("-run", "1", env=env, script="until idle\nwait 3000\nuntil idle\n"
+                               "key F4\nuntil idle\nsave end-question.png\nkey F1\nwait 3000\n")
+    check("the end key, then yes", (out, status), (["Hello from Hello 1.0"], 3), log)
+    golden(args, os.path.join(dev.root, "end-question.png"), "end-question.png", log)
+    # The switch screen: OK pauses the suite behind the background notice, whose OK restarts it
+    # (startApp says hello again); then the host's background and foreground events.
+    out, status, log = dev.run("-run", "1", env=env, script="until idle\nwait 3000\nuntil idle\n"
+                               "system-event 0\nuntil idle\nsave switch.png\nkey F1\nuntil idle\n"
+                               "save background.png\nkey F1\nuntil idle\n"
+                               "system-event 1\nuntil idle\nsystem-event 2\nuntil idle\n")
+    check("the switch screen, the background notice, background and foreground", (out, status),
+          (["Hello from Hello 1.0"] * 3, 3), log)
+    golden(args, os.path.join(dev.root, "switch.png"), "switch.png", log)
+    golden(args, os.path.join(dev.root, "background.png"), "background.png", log)
+    dev.close()
+
+
 def dialogue(args):
     dev = DeviceRoot(args, "mivo-screens-")
     shot = os.path.join(dev.root, "screen.png")
@@ -101,6 +125,7 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.goldens, exist_ok=True)
     splashes(args)
+    task_manager(args)
     dialogue(args)
     print("%d failed" % len(FAILURES))
     return 1 if FAILURES else 0

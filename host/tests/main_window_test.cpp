@@ -183,6 +183,40 @@ TEST_F(MainWindowTest, ScriptedSessionPostsTheExpectedWords) {
   EXPECT_EQ(Drain(), want);
 }
 
+// A window of the user-interface thread besides the main window (the form window's place); it
+// records the key messages it is given.
+std::vector<uint32_t> g_other_keys;
+Hwnd g_other = 0;
+
+LResult OtherWindowProc(Hwnd, uint32_t message, WParam wparam, LParam) {
+  if (message == kWmKeyDown || message == kWmKeyUp) g_other_keys.push_back(uint32_t(wparam));
+  return 0;
+}
+
+void CreateOtherWindow() {
+  RegisterWindowClass("MainWindowTestOther", &OtherWindowProc);
+  g_other = CreateWindow("MainWindowTestOther", "other");
+}
+
+TEST_F(MainWindowTest, CallKeysOfAnotherWindowReachTheMainWindow) {
+  OPL_os_stopUi();
+  ResetMainWindowForTest();
+  UiThreadHooks hooks;
+  hooks.start = &CreateOtherWindow;
+  SetUiThreadHooks(hooks);
+  g_other_keys.clear();
+  OPL_os_startUiThread();
+  SetUiThreadHooks(UiThreadHooks{});
+  ASSERT_NE(g_other, 0u);
+  ScriptedInput input(g_other);
+  std::string error;
+  ASSERT_TRUE(input.Run("key F4\nkey F3\nkey 5\n", &error)) << error;
+  // END and SEND become the main window's key words; other keys stay with their window.
+  EXPECT_EQ(Drain(), (std::vector<int32_t>{KeyPressWord(kKeyEnd), KeyReleaseWord(kKeyEnd), KeyPressWord(kKeySend),
+                                           KeyReleaseWord(kKeySend)}));
+  EXPECT_EQ(g_other_keys, (std::vector<uint32_t>{'5', '5'}));
+}
+
 TEST_F(MainWindowTest, ActivationPausesAndResumesUnlessKeptRunning) {
   ScriptedInput input(MainWindow());
   input.Activate(false);
@@ -216,7 +250,11 @@ TEST_F(MainWindowTest, HostTimerRotationAndSourceMessagesBecomeTheirWords) {
   OPL_os_setDisplayOrientation(270);
   OPL_os_setDisplayOrientation(45);  // not an orientation: ignored
   PostMessage(MainWindow(), kWmSize, 0, 0);
-  EXPECT_EQ(Drain(), (std::vector<int32_t>{SourceWord(3, 0, 0x23456), RotationWord(3)}));  // timer fired once
+  // The system event's variant (switch, background, foreground) rides in wParam; others are none.
+  PostMessage(MainWindow(), kWmHostSystemEvent, 1, 0);
+  PostMessage(MainWindow(), kWmHostSystemEvent, 2, 0);
+  PostMessage(MainWindow(), kWmHostSystemEvent, 3, 0);
+  EXPECT_EQ(Drain(), (std::vector<int32_t>{SourceWord(3, 0, 0x23456), RotationWord(3), 0x1039, 0x2039}));  // timer fired once
   EXPECT_EQ(OPL_os_postOrientationEvent(4), 0);
   EXPECT_EQ(OPL_os_postOrientationEvent(-1), 0);
   EXPECT_EQ(OPL_os_postOrientationEvent(1), 1);

@@ -6,13 +6,16 @@ import com.mivo.vm.NativeEventQueueHandle;
 
 /**
  * The application manager's end of the host's event queue: the dispatcher and listener threads
- * start with the first schedule, the end key reaches the scheduler, the front end's exit request
- * stops the running suite (its MIDlets are destroyed, so their record stores are written) and the
- * host's wake timer repaints the foreground Display.
+ * start with the first schedule, the end key and the host's system events reach the scheduler,
+ * the front end's end of the session stops the running suite (its MIDlets are destroyed, so
+ * their record stores are written) and the host's wake timer repaints the foreground Display.
  */
 final class AmsEventHandle extends NativeEventQueueHandle {
+    private static final int REQUEST_SWITCH = 0;
+    private static final int REQUEST_BACKGROUND = 1;
+    private static final int REQUEST_FOREGROUND = 2;
     /** The front end asks the VM to end (its window was closed, the script ended). */
-    private static final int REQUEST_EXIT = 2;
+    private static final int REQUEST_END_SESSION = 3;
     /** The game action FIRE's key code. */
     private static final int GAME_ACTION_FIRE = 107;
     private static final int KEY_SELECT = -11;
@@ -51,10 +54,31 @@ final class AmsEventHandle extends NativeEventQueueHandle {
     protected void shutdownMedia() {
     }
 
+    /**
+     * The host's system events 0x39, 0x1039 and 0x2039 (request 0, 1, 2) go to the scheduler;
+     * 0x3039 (request 3) is the front end's end of the session.
+     */
     protected void managerRequest(int request) {
-        if (request != REQUEST_EXIT) {
-            return;
+        switch (request) {
+        case REQUEST_SWITCH:
+            Scheduler.requestManagerForeground();
+            break;
+        case REQUEST_BACKGROUND:
+            Scheduler.requestBackground();
+            break;
+        case REQUEST_FOREGROUND:
+            Scheduler.requestExit();
+            break;
+        case REQUEST_END_SESSION:
+            endSession();
+            break;
+        default:
+            break;
         }
+    }
+
+    /** The front end ends the session: the suite is destroyed, the VM ends. */
+    private static void endSession() {
         if (Scheduler.isVmStopping()) {
             // The schedule is ending (its exit splash may still show): its next command stands,
             // and the manager's main thread ends the VM. Only a suite that runs once is still

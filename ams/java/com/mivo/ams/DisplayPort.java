@@ -46,14 +46,6 @@ public class DisplayPort {
     }
 
     /**
-     * Shows one of the task manager's screens (TaskManager.LEVEL_...) with its title and text;
-     * false when it cannot be shown (no user interface).
-     */
-    public boolean showManagerScreen(TaskManager manager, int level, String title, String text) {
-        return false;
-    }
-
-    /**
      * Shows an error alert that the user dismisses with its command, which ends the dialogue;
      * false when it cannot be shown (no user interface: the dialogue then ends at once).
      */

@@ -624,7 +624,14 @@ public final class Main {
         for (int i = from; i < args.length; i++) {
             arguments.addElement(args[i]);
         }
-        ((Runnable) bridge).run();
+        try {
+            ((Runnable) bridge).run();
+        } catch (Throwable t) {
+            // A main that ends with an exception failed: its trace, and not a success (the VM
+            // would otherwise end with status 0).
+            t.printStackTrace();
+            System.exit(STATUS_FAILED);
+        }
     }
 
     private static byte[] bridgeClass(String mainClass) {

@@ -7,6 +7,8 @@ import com.mivo.push.PushService;
 import com.mivo.rms.SuiteStorage;
 import com.mivo.security.PermissionCheck;
 import javax.microedition.io.ConnectionNotFoundException;
+import javax.microedition.lcdui.Alert;
+import javax.microedition.lcdui.AlertType;
 import javax.microedition.midlet.MIDlet;
 
 /**
@@ -42,7 +44,6 @@ public final class Scheduler {
     static TaskManager taskManager;
     static String pendingInstallUrl;
     static Object pendingPermissionPrompt;
-    static String suiteStorageName;
     static int taskCount;
     static int spawnCount;
     static int vmState = 1;
@@ -84,7 +85,6 @@ public final class Scheduler {
             }
             manager.showSplash(code, false);
         }
-        suiteStorageName = suite.storageName;
         if (RunState.hostState() == MODE_STOPPED) {
             return;
         }
@@ -125,7 +125,6 @@ public final class Scheduler {
             PermissionCheck.setSuite(null);
             PushService.suiteEnded(suite.storageName);
             currentSuite = null;
-            suiteStorageName = null;
             tasks[0] = null;
             taskCount = 0;
             foregroundTask = null;
@@ -677,6 +676,36 @@ public final class Scheduler {
         }
     }
 
+    // ---------------------------------------------------------------- the host's system events
+
+    /** System event 0x39: the task manager asks whether to switch away from the application. */
+    public static void requestManagerForeground() {
+        synchronized (amsLock) {
+            if (taskManager != null) {
+                taskManager.showSwitchScreen();
+                showTaskManager();
+            }
+        }
+    }
+
+    /** System event 0x1039: the VM goes to the background; its tasks pause. */
+    public static void requestBackground() {
+        synchronized (amsLock) {
+            if (taskManager != null) {
+                taskManager.goBackground();
+            }
+        }
+    }
+
+    /** System event 0x2039: the VM comes back from the background. */
+    public static void requestExit() {
+        synchronized (amsLock) {
+            if (taskManager != null) {
+                taskManager.resumeForeground();
+            }
+        }
+    }
+
     // ---------------------------------------------------------------- queries
 
     public static boolean isVmRunning() {
@@ -770,6 +799,21 @@ public final class Scheduler {
      */
     public static int checkMidletPermission(String permission) {
         return currentSuite == null ? 0 : PermissionCheck.probe(permission);
+    }
+
+    /** An alert of the manager's own (no time-out) through the task manager. */
+    public static void showAlert(String text, AlertType type) {
+        synchronized (amsLock) {
+            if (taskManager == null) {
+                return;
+            }
+            int title = type == AlertType.ALARM ? 643 : type == AlertType.CONFIRMATION ? 644
+                : type == AlertType.ERROR ? 49 : type == AlertType.INFO ? 50 : type == AlertType.WARNING ? 48 : 0;
+            Alert alert = new Alert(I18N.getString(title), text, null, type);
+            alert.setTimeout(Alert.FOREVER);
+            taskManager.showAlert(alert);
+            showTaskManager();
+        }
     }
 
     /** Starts an installation through the task manager. */

@@ -2,9 +2,13 @@ package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
 import com.mivo.util.UnsyncVector;
+import javax.microedition.lcdui.Alert;
 import javax.microedition.lcdui.Command;
 import javax.microedition.lcdui.CommandListener;
+import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Displayable;
+import javax.microedition.lcdui.Form;
+import javax.microedition.lcdui.List;
 import javax.microedition.midlet.MIDlet;
 
 /**
@@ -13,7 +17,9 @@ import javax.microedition.midlet.MIDlet;
  * level replaces one of a lower level. When nothing is left to show, the task manager pauses
  * itself so that the scheduler brings a suite task forward.
  *
- * Every operation runs under Scheduler.amsLock, taken by the caller or by the operation.
+ * Every operation runs under Scheduler.amsLock, taken by the caller or by the operation. The
+ * screens are the user-interface library's, on the task manager's own Display; without a user
+ * interface (no Display) only the levels change, so a schedule runs the same either way.
  */
 public final class TaskManager extends MIDlet implements CommandListener {
     public static final int LEVEL_NONE = 0;
@@ -44,6 +50,13 @@ public final class TaskManager extends MIDlet implements CommandListener {
     static final String SPLASH_KEYS = "159";
 
     private final Object display;
+    private final Command endCommand = AmsCommands.of(243, 26, Command.STOP, 1);
+    private final Command pauseCommand = AmsCommands.of(244, 27, Command.ITEM, 1);
+    private final Command okCommand = AmsCommands.of(227, 9, Command.OK, 1);
+    private final Command cancelCommand = AmsCommands.of(222, 4, Command.CANCEL, 1);
+    private final Command yesCommand = AmsCommands.of(221, 3, Command.OK, 1);
+    private final Command noCommand = AmsCommands.of(510, 509, Command.CANCEL, 1);
+    private final Command installCommand = AmsCommands.of(236, 19, Command.SCREEN, 1);
     private int screenLevel;
     private Object installNotify;
     private String installUrl;
@@ -52,7 +65,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
     private String installPassword;
     private boolean terminateNotice;
     private MIDletProxy terminateTask;
-    private Object currentAlert;
+    private Alert currentAlert;
     private final UnsyncVector alertQueue = new UnsyncVector(10, 0);
     /** The splash shown (DisplayPort's), or null. */
     private Object splash;
@@ -87,9 +100,29 @@ public final class TaskManager extends MIDlet implements CommandListener {
         }
     }
 
-    private void show(int level, String title, String text) {
-        DisplayPort.get().showManagerScreen(this, level, title, text);
+    /** Shows a screen of the task manager with its commands; the level changes either way. */
+    private void show(int level, Displayable screen, Command first, Command second) {
+        if (display != null) {
+            if (first != null) {
+                screen.addCommand(first);
+            }
+            if (second != null) {
+                screen.addCommand(second);
+            }
+            screen.setCommandListener(this);
+            ((Display) display).setCurrent(screen);
+        }
         setLevel(level);
+    }
+
+    /** A Form of one text (or null while there is no user interface: nothing is shown). */
+    private Form textForm(int title, String text) {
+        if (display == null) {
+            return null;
+        }
+        Form form = new Form(I18N.getString(title));
+        form.append(text);
+        return form;
     }
 
     public void refresh() {
@@ -106,12 +139,15 @@ public final class TaskManager extends MIDlet implements CommandListener {
             if (screenLevel >= LEVEL_SPLASH) {
                 return;
             }
-            StringBuffer entries = new StringBuffer();
-            for (int i = 1; i < Scheduler.taskCount; i++) {
-                MIDletProxy t = Scheduler.tasks[i];
-                entries.append('[').append(t.state).append("] ").append(t.getClassName()).append('\n');
+            List list = null;
+            if (display != null) {
+                list = new List(I18N.getString(130), List.IMPLICIT);
+                for (int i = 1; i < Scheduler.taskCount; i++) {
+                    MIDletProxy t = Scheduler.tasks[i];
+                    list.append("[" + t.state + "] " + t.getClassName(), null);
+                }
             }
-            show(LEVEL_TASK_LIST, I18N.getString(130), entries.toString());
+            show(LEVEL_TASK_LIST, list, pauseCommand, endCommand);
         }
     }
 
@@ -172,21 +208,8 @@ public final class TaskManager extends MIDlet implements CommandListener {
         timeout.start();
     }
 
-    /** The splash ended: the next screen (its listener is this task manager). */
-    public void commandAction(Command c, Displayable d) {
-        synchronized (Scheduler.amsLock) {
-            if (c == SplashCanvas.DONE_COMMAND) {
-                if (screenLevel == LEVEL_SPLASH) {
-                    splash = null;
-                    showNextScreen(false);
-                }
-                Scheduler.amsLock.notifyAll();
-            }
-        }
-    }
-
-    /** An AMS alert; queued while a screen of a higher level is shown. */
-    public void showAlert(Object alert) {
+    /** An AMS alert (OK ends it); queued while a screen of a higher level is shown. */
+    public void showAlert(Alert alert) {
         synchronized (Scheduler.amsLock) {
             if (screenLevel >= LEVEL_ALERT) {
                 if (!alertQueue.contains(alert)) {
@@ -196,21 +219,13 @@ public final class TaskManager extends MIDlet implements CommandListener {
             }
             alertQueue.removeElement(alert);
             currentAlert = alert;
-            show(LEVEL_ALERT, null, String.valueOf(alert));
-        }
-    }
-
-    /** The alert's OK command. */
-    public void alertDismissed() {
-        synchronized (Scheduler.amsLock) {
-            currentAlert = null;
-            showNextScreen(false);
+            show(LEVEL_ALERT, alert, okCommand, null);
         }
     }
 
     void showTerminateNotice() {
         if (screenLevel < LEVEL_TERMINATE_NOTICE) {
-            show(LEVEL_TERMINATE_NOTICE, I18N.getString(309), I18N.getString(310));
+            show(LEVEL_TERMINATE_NOTICE, textForm(309, I18N.getString(310)), null, null);
         }
     }
 
@@ -267,25 +282,127 @@ public final class TaskManager extends MIDlet implements CommandListener {
             terminateTask = null;
             showNextScreen(false);
         } else if (screenLevel < LEVEL_END_QUESTION) {
-            show(LEVEL_END_QUESTION, I18N.getString(431), I18N.getString(432, task.getDisplayName()));
+            show(LEVEL_END_QUESTION, textForm(431, I18N.getString(432, task.getDisplayName())), yesCommand, noCommand);
         }
     }
 
     /** The answer to the end question. */
-    public void answerTerminate(boolean yes) {
+    void answerTerminate(boolean yes) {
+        MIDletProxy task = terminateTask;
+        if (task == null) {
+            return;
+        }
+        if (yes) {
+            Scheduler.destroyTask(task);
+            terminateNotice = true;
+        }
+        task.killCounter[0] = 0;
+        terminateTask = null;
+        Scheduler.amsLock.notifyAll();
+        showNextScreen(false);
+    }
+
+    /** The host asks to switch away from the running application (system event 0x39). */
+    void showSwitchScreen() {
         synchronized (Scheduler.amsLock) {
-            MIDletProxy task = terminateTask;
-            if (task == null) {
+            if (screenLevel < LEVEL_SWITCH) {
+                show(LEVEL_SWITCH, textForm(138, I18N.getString(139)), okCommand, cancelCommand);
+            }
+        }
+    }
+
+    /** The host sends the VM to the background (system event 0x1039): the tasks pause. */
+    void goBackground() {
+        if (screenLevel < LEVEL_SWITCH) {
+            Scheduler.requestedMode = Scheduler.MODE_PAUSED;
+            Scheduler.amsLock.notifyAll();
+            setLevel(LEVEL_BACKGROUND);
+        }
+    }
+
+    /** The user chose to switch: the applications go on in the background until OK. */
+    void showBackgroundNotice() {
+        show(LEVEL_BACKGROUND, textForm(50, I18N.getString(140)), okCommand, null);
+        Scheduler.suspendAll();
+    }
+
+    /** The host brings the VM back to the foreground (system event 0x2039). */
+    void resumeForeground() {
+        showNextScreen(false);
+        Scheduler.requestedMode = Scheduler.MODE_FOREGROUND;
+        Scheduler.amsLock.notifyAll();
+    }
+
+    /** The commands of the task manager's screens, by the level shown. */
+    public void commandAction(Command c, Displayable d) {
+        synchronized (Scheduler.amsLock) {
+            if (c == SplashCanvas.DONE_COMMAND) {
+                if (screenLevel == LEVEL_SPLASH) {
+                    splash = null;
+                    showNextScreen(false);
+                }
+                Scheduler.amsLock.notifyAll();
                 return;
             }
-            if (yes) {
-                Scheduler.destroyTask(task);
-                terminateNotice = true;
+            switch (screenLevel) {
+            case LEVEL_TASK_LIST:
+                taskListCommand(c, d);
+                break;
+            case LEVEL_ALERT:
+                if (c == okCommand) {
+                    currentAlert = null;
+                    showNextScreen(false);
+                }
+                break;
+            case LEVEL_INSTALL:
+                if (c == installCommand || c == cancelCommand) {
+                    answerInstall(c == installCommand);
+                }
+                break;
+            case LEVEL_END_QUESTION:
+                if (c == yesCommand || c == noCommand) {
+                    answerTerminate(c == yesCommand);
+                }
+                break;
+            case LEVEL_SWITCH:
+                if (c == okCommand) {
+                    showBackgroundNotice();
+                } else if (c == cancelCommand) {
+                    showNextScreen(false);
+                }
+                break;
+            case LEVEL_BACKGROUND:
+                if (c == okCommand) {
+                    Scheduler.resumeAll();
+                    showNextScreen(false);
+                }
+                break;
+            default:
+                break;
             }
-            task.killCounter[0] = 0;
-            terminateTask = null;
-            Scheduler.amsLock.notifyAll();
-            showNextScreen(false);
+        }
+    }
+
+    /** The task list's commands act on the selected entry i, task i + 1. */
+    private void taskListCommand(Command c, Displayable d) {
+        int i = d instanceof List ? ((List) d).getSelectedIndex() : -1;
+        if (i < 0 || i + 1 >= Scheduler.taskCount) {
+            return;
+        }
+        MIDletProxy task = Scheduler.tasks[i + 1];
+        if (c == endCommand) {
+            if (task.state == MIDletProxy.DESTROY_REQUESTED) {
+                task.setStateDirect(MIDletProxy.DESTROYED);
+            } else {
+                task.setState(MIDletProxy.DESTROY_REQUESTED);
+            }
+        } else if (c == pauseCommand) {
+            task.setState(MIDletProxy.PAUSE_REQUESTED);
+        } else if (c == List.SELECT_COMMAND) {
+            task.setState(MIDletProxy.START_REQUESTED);
+            Scheduler.lastSuiteTask = task;
+            setLevel(LEVEL_NONE);
+            notifyPaused();
         }
     }
 
@@ -299,9 +416,9 @@ public final class TaskManager extends MIDlet implements CommandListener {
         } else if (terminateNotice) {
             showTerminateNotice();
         } else if (currentAlert != null) {
-            show(LEVEL_ALERT, null, String.valueOf(currentAlert));
+            show(LEVEL_ALERT, currentAlert, null, null);
         } else if (alertQueue.size() > 0) {
-            showAlert(alertQueue.elementAt(0));
+            showAlert((Alert) alertQueue.elementAt(0));
         } else if (showList) {
             showTaskList();
         } else {

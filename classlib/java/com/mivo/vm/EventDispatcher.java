@@ -2,8 +2,9 @@ package com.mivo.vm;
 
 /**
  * The Java thread that drains the VM's event queue, into which every native EventWord goes. It
- * handles the release of the task-switch key, screen modes and media source events itself and
- * forwards every other word to the queue of the connected event loop (dropped while none is).
+ * handles the release of the task-switch key, screen modes, the application manager's requests
+ * and media source events itself and forwards every other word to the queue of the connected
+ * event loop (dropped while none is).
  *
  * The native path is open between start and stop: the host writes into vmEventQueue through the
  * raw address of its pinned ring. The word 6 (the whole word) ends the thread.
@@ -111,10 +112,16 @@ public final class EventDispatcher implements Runnable {
     }
 
     private boolean handleSystemEvent(int word) {
-        if (word != 0x69 && word != 0x1069 && word != 0x2069 && word != 0x3069) {
-            return false;
+        if (word == 0x69 || word == 0x1069 || word == 0x2069 || word == 0x3069) {
+            handle.setScreenMode(word >> 12);
+            return true;
         }
-        handle.setScreenMode(word >> 12);
-        return true;
+        // The application manager's requests (0x3039 is the front end's end of the session):
+        // here rather than in an event loop, so they arrive also while no Display is in front.
+        if (word == 0x39 || word == 0x1039 || word == 0x2039 || word == 0x3039) {
+            handle.managerRequest(word >> 12);
+            return true;
+        }
+        return false;
     }
 }

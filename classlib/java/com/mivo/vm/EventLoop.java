@@ -119,11 +119,6 @@ public class EventLoop extends EventLoopBase {
 
     private void handleSystemEvent(int word) {
         switch (word & 0xFFF) {
-            case 0x39:  // application-manager requests, by the whole word
-                if (word == 0x39 || word == 0x1039 || word == 0x2039) {
-                    handle.managerRequest(word >> 12);
-                }
-                break;
             case 0x59:  // the host's timer: the foreground display refreshes the whole screen
                 handle.refreshForeground();
                 break;

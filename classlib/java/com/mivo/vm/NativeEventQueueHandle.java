@@ -57,7 +57,10 @@ public abstract class NativeEventQueueHandle {
 
     protected abstract void shutdownMedia();
 
-    /** 0 manager to the foreground, 1 to the background, 2 exit. */
+    /**
+     * The host's system events for the application manager: 0 the switch screen, 1 to the
+     * background, 2 back to the foreground; 3 the front end ends the session.
+     */
     protected abstract void managerRequest(int request);
 
     /** The foreground display refreshes the whole screen; NullPointerException without one. */

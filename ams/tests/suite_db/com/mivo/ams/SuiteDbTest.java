@@ -11,10 +11,13 @@ import java.util.Vector;
  *   grow N      loads, then adds suites until there are N, saving after each ("committed n")
  *   check       loads and prints how many suites there are and whether they are s1_.. in order
  *   handover    the host's hand-over buffer and the command state through it
+ *   restart     the command state handed to the next VM life (which starts without arguments)
+ *   options     the option table: command lines and the states they give
  */
 public class SuiteDbTest {
     public static void main(String[] args) {
-        String mode = args[0];
+        // The host restarts the VM without arguments: that life takes the handed-over state.
+        String mode = args.length == 0 ? "restarted" : args[0];
         SelectorStream.init();
         try {
             if (mode.equals("load")) {
@@ -28,6 +31,12 @@ public class SuiteDbTest {
                 check();
             } else if (mode.equals("handover")) {
                 handOver();
+            } else if (mode.equals("restart")) {
+                handOverRestart();
+            } else if (mode.equals("restarted")) {
+                handOverBack();
+            } else if (mode.equals("options")) {
+                options();
             }
         } catch (Exception e) {
             System.out.println("failed: " + e);
@@ -95,6 +104,19 @@ public class SuiteDbTest {
             byte[] back = Main.takeHandOverBuffer();
             System.out.println(data.length + " bytes back: " + same(data, back) + ", again: " + Main.takeHandOverBuffer());
         }
+        CommandState s = sampleState();
+        byte[] bytes = CommandStateFile.write(s);
+        Main.saveCommandState(s);
+        CommandState t = new CommandState();
+        Main.restoreCommandState(t);
+        System.out.println("command " + t.commandType + ", suite " + t.storageName + ", MIDlet " + t.midletNumber
+            + ", user " + t.userName + ", bytes " + bytes.length);
+        t.nextCommand = t.commandType;
+        System.out.println("state back byte for byte: " + same(bytes, CommandStateFile.write(t)));
+    }
+
+    /** A command state with a value in most fields, non-ASCII text among them. */
+    static CommandState sampleState() {
         CommandState s = new CommandState();
         s.result = -7;
         s.nextCommand = CommandState.RUN;
@@ -111,14 +133,134 @@ public class SuiteDbTest {
         s.message = "back";
         s.memExec = true;
         s.userName = "not carried";
-        byte[] bytes = CommandStateFile.write(s);
+        return s;
+    }
+
+    /**
+     * The command state across a real restart of the VM: this life saves it and ends with status
+     * 1; the host starts the next life without arguments, which takes the state back. Both print
+     * the state's bytes (the next life writes what it read, its command as the next command).
+     */
+    static void handOverRestart() {
+        CommandState s = sampleState();
+        System.out.println("saved    " + hex(CommandStateFile.write(s)));
         Main.saveCommandState(s);
+        System.exit(1);
+    }
+
+    static void handOverBack() {
         CommandState t = new CommandState();
         Main.restoreCommandState(t);
-        System.out.println("command " + t.commandType + ", suite " + t.storageName + ", MIDlet " + t.midletNumber
-            + ", user " + t.userName + ", bytes " + bytes.length);
         t.nextCommand = t.commandType;
-        System.out.println("state back byte for byte: " + same(bytes, CommandStateFile.write(t)));
+        System.out.println("restored " + hex(CommandStateFile.write(t)));
+        System.out.println("user " + t.userName + ", kept again: " + Main.takeHandOverBuffer());
+    }
+
+    static String hex(byte[] bytes) {
+        StringBuffer b = new StringBuffer();
+        for (int i = 0; i < bytes.length; i++) {
+            b.append("0123456789abcdef".charAt((bytes[i] >> 4) & 15)).append("0123456789abcdef".charAt(bytes[i] & 15));
+        }
+        return b.toString();
+    }
+
+    /**
+     * The option table: each command line's state after the options and the start's defaults,
+     * written as its non-default fields, over a database of a suite of one MIDlet (s1_, "Hello" by
+     * "mivo") and one of two (s2_) in a folder numbered 7.
+     */
+    static void options() {
+        SelectorNode root = SelectorStream.getFirstRoot();
+        SelectorNode folder = new SelectorNode(SelectorNode.FOLDER, "Games");
+        folder.i18nId = 7;
+        SelectorStream.appendChild(folder, root);
+        optionSuite(folder, 1, "Hello", 1);
+        optionSuite(root, 2, "Twins", 2);
+        String[][] table = {
+            {"-run", "1"}, {"-run", "2"}, {"-run", "2", "-midletNum", "2"}, {"-run", "3"}, {"-run", "s2_"},
+            {"-run"}, {"-run", "-midletNum", "x"}, {"-run", "123456"},
+            {"-install", "http://h/a.jad", "-force", "-hidden", "-username", "u", "-password", "p"},
+            {"-install"}, {"-install", "-force"}, {"-installrun", "file:///a.jar", "-original-jad-url", "http://h/a.jad"},
+            {"-transient", "http://h/t.jad"}, {"-ginstall", "http://h/g.jad"}, {"-ginstallrun", "http://h/g.jad"},
+            {"-preinstall", "file:///Windows/JPreinstall", "-ginstall", "http://h/g.jad", "-dontdelete"},
+            {"-preinstall", "\\Pre"}, {"-select"}, {"-linstall", "\\card\\a.jar", "-jar", "later.jar"},
+            {"-descriptor", "a.jad"}, {"-remove", "2"}, {"-remove", "all"}, {"-remove"}, {"-list"}, {"-storageNames"},
+            {"-rename", "2.1", "Eins"}, {"-rename", "2"}, {"-domain", "trusted", "-manage", "-memInstall", "-memExec"},
+            {"-idle"}, {"-viewFolder", "7"}, {"-viewFolder", "Games"}, {"-viewFolder", "8"}, {"-viewPreinstalled"},
+            {"-suiteName", "Hello", "-vendor", "mivo"}, {"-vendor", "nobody"}, {"-bogus", "-list", "extra"},
+        };
+        for (int i = 0; i < table.length; i++) {
+            CommandState s = new CommandState();
+            StringBuffer line = new StringBuffer();
+            for (int j = 0; j < table[i].length; j++) {
+                line.append(j == 0 ? "" : " ").append(table[i][j]);
+            }
+            Main.parseOptions(s, table[i]);
+            Main.adjust(s);
+            System.out.println(line + " ->" + describe(s));
+        }
+    }
+
+    static void optionSuite(SelectorNode parent, int n, String name, int midlets) {
+        SelectorNode suite = new SelectorNode(SelectorNode.SUITE, name);
+        suite.realName = name;
+        suite.vendor = "mivo";
+        suite.storageName = SelectorStream.storageNameOf(n);
+        for (int i = 1; i <= midlets; i++) {
+            SelectorNode midlet = new SelectorNode(SelectorNode.MIDLET, name + " " + i);
+            midlet.className = "p.M" + i;
+            SelectorStream.appendChild(midlet, suite);
+            midlet.midletIndex = i;
+        }
+        SelectorStream.appendChild(suite, parent);
+    }
+
+    /** The fields that differ from a fresh state's (commandType and nextCommand always). */
+    static String describe(CommandState s) {
+        StringBuffer b = new StringBuffer();
+        b.append(" type ").append(s.commandType).append(" next ").append(s.nextCommand);
+        field(b, "result", s.result, 0);
+        field(b, "url", s.installUrl);
+        field(b, "jad", s.sourceJadUrl);
+        field(b, "user", s.userName);
+        field(b, "password", s.password);
+        field(b, "suite", s.storageName);
+        field(b, "descriptor", s.descriptorFile);
+        field(b, "name", s.midletName);
+        field(b, "midlet", s.midletNumber, 0);
+        field(b, "jar", s.jarUrl);
+        field(b, "preinstall", s.preinstallFolder);
+        field(b, "folder", s.viewFolder == null ? null : s.viewFolder.displayName);
+        field(b, "domain", s.domain);
+        field(b, "target", s.renameTarget);
+        flag(b, "force", s.force);
+        flag(b, "hidden", s.hidden);
+        flag(b, "transient", s.transientSuite);
+        flag(b, "splashShown", s.splashShown);
+        flag(b, "viewPreinstalled", s.viewPreinstalled);
+        flag(b, "manage", s.manage);
+        flag(b, "dontDelete", s.dontDelete);
+        flag(b, "memInstall", s.memInstall);
+        flag(b, "memExec", s.memExec);
+        return b.toString();
+    }
+
+    static void field(StringBuffer b, String name, String value) {
+        if (value != null) {
+            b.append(", ").append(name).append(" [").append(value).append(']');
+        }
+    }
+
+    static void field(StringBuffer b, String name, int value, int none) {
+        if (value != none) {
+            b.append(", ").append(name).append(' ').append(value);
+        }
+    }
+
+    static void flag(StringBuffer b, String name, boolean on) {
+        if (on) {
+            b.append(", ").append(name);
+        }
     }
 
     static boolean same(byte[] a, byte[] b) {
