@@ -3,10 +3,12 @@
 #   mivo_test(NAME SOURCES... [HOST] [TARGET] [LIBS libs...] [ARGS args...] [LABELS l...])
 #       A GoogleTest executable, built in the host tree (HOST), the target tree (TARGET) or both.
 #       Target tests run under qemu-arm through CMAKE_CROSSCOMPILING_EMULATOR.
-#   mivo_java_classes(NAME SRC_DIR [BOOTCLASSPATH dir...] [CLASSPATH dir...])
-#       Compiles every .java file under SRC_DIR with ecj (source 1.3, target cldc1.1: class files
-#       45.3 with StackMap attributes) into ${CMAKE_CURRENT_BINARY_DIR}/NAME. Defines the target
-#       NAME and sets ${NAME}_DIR in the caller's scope. BOOTCLASSPATH defaults to the API stubs.
+#   mivo_java_classes(NAME SRC_DIR [ALSO dir...] [BOOTCLASSPATH dir...] [CLASSPATH dir...])
+#       Compiles every .java file under SRC_DIR (and under each ALSO dir, in one compilation:
+#       for packages of two components that refer to each other) with ecj (source 1.3, target
+#       cldc1.1: class files 45.3 with StackMap attributes) into ${CMAKE_CURRENT_BINARY_DIR}/NAME.
+#       Defines the target NAME and sets ${NAME}_DIR in the caller's scope. BOOTCLASSPATH
+#       defaults to the API stubs.
 #   mivo_python_test(NAME SCRIPT [ARGS...])
 #       A test run by python3.
 #   mivo_vm_executable(NAME [IMAGE image_library] [NATIVES libraries...])
@@ -110,9 +112,15 @@ add_custom_command(
 add_custom_target(mivo_api_stubs DEPENDS "${MIVO_API_STUBS_DIR}.stamp")
 
 function(mivo_java_classes name src_dir)
-  cmake_parse_arguments(J "" "" "BOOTCLASSPATH;CLASSPATH;DEPENDS" ${ARGN})
-  get_filename_component(src_dir "${src_dir}" ABSOLUTE)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${src_dir}/*.java")
+  cmake_parse_arguments(J "" "" "ALSO;BOOTCLASSPATH;CLASSPATH;DEPENDS" ${ARGN})
+  set(src_dirs)
+  set(sources)
+  foreach(dir "${src_dir}" ${J_ALSO})
+    get_filename_component(dir "${dir}" ABSOLUTE)
+    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS "${dir}/*.java")
+    list(APPEND src_dirs "${dir}")
+    list(APPEND sources ${dir_sources})
+  endforeach()
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(deps ${J_DEPENDS})
   if(NOT J_BOOTCLASSPATH)
@@ -128,7 +136,7 @@ function(mivo_java_classes name src_dir)
   add_custom_command(
     OUTPUT "${out}.stamp"
     COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/ecj-build.py" --ecj "${MIVO_ECJ}"
-            --out "${out}" --bootclasspath "${bcp}" ${cp_args} "${src_dir}"
+            --out "${out}" --bootclasspath "${bcp}" ${cp_args} ${src_dirs}
     COMMAND ${CMAKE_COMMAND} -E touch "${out}.stamp"
     DEPENDS ${sources} ${deps} "${MIVO_ROOT}/scripts/ecj-build.py"
     COMMENT "ecj ${name}"
