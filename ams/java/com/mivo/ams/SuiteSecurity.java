@@ -85,6 +85,13 @@ final class SuiteSecurity implements SuiteContext {
         }
         synchronized (Scheduler.amsLock) {
             MIDletProxy task = Scheduler.foregroundTask;
+            // A question asked while a run's splash is in front goes on the suite's screen, which
+            // comes forward when the splash ends: over the splash it would hide the suite's
+            // screen, and answering it would bring back the splash that had ended meanwhile.
+            if (task == Scheduler.tasks[0] && Scheduler.taskManager != null && !Scheduler.taskManager.splashEnded()
+                    && Scheduler.lastSuiteTask != null && Scheduler.lastSuiteTask.getDisplay() != null) {
+                task = Scheduler.lastSuiteTask;
+            }
             return task == null ? null : task.getDisplay();
         }
     }
