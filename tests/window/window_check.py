@@ -315,7 +315,8 @@ def main():
     ap.add_argument("--form-jar", default="")
     ap.add_argument("--case", choices=sorted(CASES), required=True)
     a = ap.parse_args()
-    work = os.path.join(a.work, a.case)
+    # The garbage-collector stress twin of a case runs beside it: each needs a folder of its own.
+    work = os.path.join(a.work, a.case + ("-gcstress" if os.environ.get("MIVO_GC_STRESS") else ""))
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     failures = CASES[a.case](a, work)
