@@ -146,13 +146,14 @@ void Update(F change) {
 
 std::atomic<MillisClock> g_clock{nullptr};
 std::atomic<MillisClock> g_widget_clock{nullptr};
+// WM_FORM_WIDGET_CLOCK's record (owned by the message): the new clock and its time when it was set.
+struct WidgetClockChange {
+  MillisClock clock;
+  int64_t base;
+};
 int64_t Now() {
   MillisClock c = g_clock.load();
   return c != nullptr ? c() : OPL_time_getMillis();
-}
-int64_t WidgetNow() {
-  MillisClock c = g_widget_clock.load();
-  return c != nullptr ? c() : Now();
 }
 
 // VM thread only.
@@ -877,6 +878,12 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
     case kWmFormFlush: return OnFlush(reinterpret_cast<const FlushRecord*>(lparam));
     case kWmFormCreate: return 0;  // the native screens and items come with the forms
     case kWmFormSync: static_cast<platform::Event*>(reinterpret_cast<void*>(lparam))->Set(); return 0;
+    case kWmFormWidgetClock: {
+      std::unique_ptr<WidgetClockChange> change(reinterpret_cast<WidgetClockChange*>(lparam));
+      g_widget_clock = change->clock;
+      f.ticker_stepped = change->base;
+      return 0;
+    }
     case platform::kWmKeyDown:
       if (IsCanvasKind(f.shown.kind)) OnKeyDown(hwnd, uint32_t(wparam), lparam);
       if (f.screen) OnScreenKeyDown(uint32_t(wparam), lparam);
@@ -950,7 +957,24 @@ LResult Send(uint32_t message, WParam wparam, LParam lparam) {
 }  // namespace
 
 void SetFormClock(MillisClock clock) { g_clock = clock; }
-void SetWidgetClock(MillisClock clock) { g_widget_clock = clock; }
+
+int64_t WidgetNow() {
+  MillisClock c = g_widget_clock.load();
+  return c != nullptr ? c() : Now();
+}
+
+void SetWidgetClock(MillisClock clock) {
+  // A running frame switches on its own thread and re-bases the ticker there in the same step: a
+  // ticker step measured between the switch and the re-base would stall the text or jump it. The
+  // base is the new clock's time now, so what it gains before the frame takes it still counts.
+  Hwnd hwnd = g_form_wnd.load();
+  if (hwnd != 0) {
+    auto* change = new WidgetClockChange{clock, clock != nullptr ? clock() : Now()};
+    if (platform::PostMessage(hwnd, kWmFormWidgetClock, 0, reinterpret_cast<LParam>(change))) return;
+    delete change;
+  }
+  g_widget_clock = clock;
+}
 
 bool CreateFormWindow() {
   if (g_form_wnd.load() != 0) return true;

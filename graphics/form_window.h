@@ -45,6 +45,7 @@ enum : uint32_t {
   kWmFormDeleteItems = platform::kWmApp + 0x92,  // index, count
   kWmFormItemCaret = platform::kWmApp + 0x93,    // an editor's caret
   kWmFormRepaint = platform::kWmApp + 0x94,      // posted by the frame to itself: draws a changed screen once
+  kWmFormWidgetClock = platform::kWmApp + 0x95,  // posted by SetWidgetClock: the new clock and its base
 };
 
 // Displayable kinds of WM_FORM_SET_CURRENT.
@@ -79,10 +80,14 @@ constexpr int32_t BarHeight(int32_t screen_width) { return screen_width <= 320 ?
 // OPL_time_getMillis). Tests set a fake one.
 using MillisClock = int64_t (*)();
 void SetFormClock(MillisClock clock);
-// The clock of the widgets' animations (the ticker); null: the form clock. A scripted headless
-// run sets one that advances only with the script's waits, so its pictures are the same on
-// every run.
+// The clock of the widgets' animations (the ticker); null: the form clock. A scripted run
+// (headless, or a companion playing a script) sets one that advances only with the script's
+// waits, so its pictures are the same on every run. Any thread; while the frame exists the clock
+// changes on its thread, in order with the messages posted before, and a shown ticker's steps are
+// counted on the new clock from its time at this call.
 void SetWidgetClock(MillisClock clock);
+// The widget clock's time now.
+int64_t WidgetNow();
 
 // The pixels of an image to flush (read from the Java Image on the VM thread; the pixel block
 // lives outside the Java heap, and the VM thread waits in the send while the frame copies).

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,16 @@ HeadlessRun g_run;
 std::atomic<int32_t> g_script_millis{0};
 int64_t ScriptMillis() { return g_script_millis.load(); }
 
+// A wait of the script ended: script time moves on (stopping at its top rather than wrapping),
+// and the animations catch up with it before the next line runs.
+void AdvanceScriptClock(int32_t ms) {
+  if (ms < 0) ms = 0;
+  int32_t now = g_script_millis.load();
+  while (!g_script_millis.compare_exchange_weak(now, now > INT32_MAX - ms ? INT32_MAX : now + ms)) {
+  }
+  platform::PostMessage(FormWindow(), platform::kWmTimer, kTickerTimer, 0);
+}
+
 const char* Env(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0' ? v : nullptr;
@@ -88,9 +99,7 @@ void RunnerMain() {
   platform::ScriptHooks hooks;
   hooks.wait = [](int32_t ms) {
     SleepUnlessStopping(ms);
-    g_script_millis += ms;
-    // The animations catch up with the new script time before the next line runs.
-    platform::PostMessage(FormWindow(), platform::kWmTimer, kTickerTimer, 0);
+    AdvanceScriptClock(ms);
   };
   hooks.until_idle = &WaitUntilIdle;
   hooks.save = [](const std::string& name, std::string* error) {
@@ -133,6 +142,16 @@ void RunnerMain() {
 }
 
 }  // namespace
+
+void FollowCompanionScript(bool on) {
+  if (g_run.has_script) return;
+  g_script_millis = 0;
+  SetWidgetClock(on ? &ScriptMillis : nullptr);
+}
+
+void CompanionWaited(int32_t ms) {
+  if (!g_run.has_script) AdvanceScriptClock(ms);
+}
 
 void PostSessionEndRequest() {
   OPL_event_postEventWord(host::SystemWord(host::kSystemManagerRequest + 256 * kManagerEndSession));

@@ -11,6 +11,7 @@
 // exit. Without either, the run lasts until the VM ends, and the shot is taken then.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace mivo::graphics {
@@ -22,6 +23,14 @@ void EndHeadlessFrontEnd();
 // Waits until the VM and the form window settled: no upcall or window message waits, the VM
 // waits for nothing due soon and no flush is held back. False after 20 s, with the reason.
 bool WaitUntilIdle(std::string* error);
+
+// A companion playing a script (graphics/window_front_end.h) connected (on) or left (off). While
+// one plays, the widgets' animations run on script time from 0, moved only by the waits it
+// reports (CompanionWaited, after each wait), as in a scripted headless run, so the same script
+// gives the same pictures either way; once it left they run on the wall clock again. A run with
+// its own script keeps its own script time: then both do nothing.
+void FollowCompanionScript(bool on);
+void CompanionWaited(int32_t ms);
 
 // Asks the application manager to end the session (word 0x3039): its MIDlets are destroyed, so
 // their record stores are written, and the VM ends. The caller follows up with the host's own

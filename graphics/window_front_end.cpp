@@ -154,6 +154,7 @@ class Session {
   Session(Link* link, int fd) : link_(link), fd_(fd), input_(FormWindow()) { input_.SetTranslateKeys(true); }
   ~Session() {
     SetSoundConnected(false);
+    if (scripted_) FollowCompanionScript(false);
     // Whatever the companion held down comes up, so no key stays pressed on the phone.
     for (uint32_t vk : held_keys_) input_.KeyUp(vk);
     if (pen_down_) input_.PenUp(pen_x_, pen_y_);
@@ -279,7 +280,14 @@ class Session {
         *error = "protocol version " + std::to_string(w[1]) + ", this VM speaks " + std::to_string(wire::kVersion);
         return false;
       }
+      if ((w[2] & ~wire::kHelloFlags) != 0) {
+        *error = "HELLO_BACK with unknown flags " + std::to_string(w[2]);
+        return false;
+      }
       greeted_ = true;
+      // Before the first frame goes: the companion's script starts once it has the screen.
+      scripted_ = (w[2] & wire::kHelloScripted) != 0;
+      if (scripted_) FollowCompanionScript(true);
       int32_t width, height;
       std::vector<uint16_t> pixels;
       TakeDirty(link_);  // the whole screen goes now; later changes mark it again
@@ -326,6 +334,14 @@ class Session {
         if (w[0] != 0 && w[0] != 90 && w[0] != 180 && w[0] != 270) break;
         RotateDisplay(int32_t(w[0]), true);
         return true;
+      case wire::Type::kWaited:
+        if (!scripted_) {
+          *error = "WAITED from a companion that plays no script";
+          return false;
+        }
+        if (w[0] > wire::kMaxWaitMillis) break;
+        CompanionWaited(int32_t(w[0]));
+        return true;
       case wire::Type::kClose:
         if (close_deadline_ == Clock::time_point{}) {
           Log("the window was closed; ending the session");
@@ -345,6 +361,7 @@ class Session {
   platform::ScriptedInput input_;
   wire::Reader reader_{wire::Direction::kToVm};
   bool greeted_ = false;
+  bool scripted_ = false;  // the companion plays a script: the animations follow its waits
   int32_t sent_width_ = 0, sent_height_ = 0;
   std::set<uint32_t> held_keys_;
   bool pen_down_ = false;

@@ -6,7 +6,9 @@
 // companion every change of the screen (a SIZE when the screen changes size, as on rotation) and
 // posts the keys, characters and pen the companion sends to the form window exactly as the
 // headless front end's input script does, so a script played through the companion gives the
-// screens it gives headless. The companion's CLOSE ends the session through the application
+// screens it gives headless; a companion that plays a script reports its waits, and the widgets'
+// animations then run on that script's time (graphics/headless.h's FollowCompanionScript) just as
+// in a scripted headless run. The companion's CLOSE ends the session through the application
 // manager's exit request. A companion that leaves, is killed or sends a malformed message is
 // dropped (keys it held are released); the VM goes on headless and the socket waits for the next.
 //

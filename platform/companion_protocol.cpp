@@ -19,13 +19,14 @@ constexpr TypeInfo kTypes[] = {
     {Type::kSize, Direction::kToCompanion, 2, Tail::kNone, "SIZE"},
     {Type::kIdle, Direction::kToCompanion, 2, Tail::kNone, "IDLE"},
     {Type::kPcm, Direction::kToCompanion, 3, Tail::kPcm, "PCM"},
-    {Type::kHelloBack, Direction::kToVm, 2, Tail::kNone, "HELLO_BACK"},
+    {Type::kHelloBack, Direction::kToVm, 3, Tail::kNone, "HELLO_BACK"},
     {Type::kKey, Direction::kToVm, 2, Tail::kNone, "KEY"},
     {Type::kChar, Direction::kToVm, 1, Tail::kNone, "CHAR"},
     {Type::kPen, Direction::kToVm, 3, Tail::kNone, "PEN"},
     {Type::kIdleRequest, Direction::kToVm, 1, Tail::kNone, "IDLE_REQUEST"},
     {Type::kClose, Direction::kToVm, 0, Tail::kNone, "CLOSE"},
     {Type::kRotate, Direction::kToVm, 1, Tail::kNone, "ROTATE"},
+    {Type::kWaited, Direction::kToVm, 1, Tail::kNone, "WAITED"},
 };
 
 // The largest payload of any message: a full frame of the largest screen.

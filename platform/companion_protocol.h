@@ -18,7 +18,7 @@
 namespace mivo::platform::companion {
 
 constexpr uint32_t kMagic = 0x5756494D;  // "MIVW" as little-endian bytes
-constexpr uint32_t kVersion = 2;  // 2: ROTATE
+constexpr uint32_t kVersion = 3;  // 2: ROTATE; 3: HELLO_BACK's flags, WAITED
 constexpr size_t kHeaderBytes = 8;
 // A side of the screen: the framebuffer's own bound (platform/screen.h's kMaxScreenSide).
 constexpr uint32_t kMaxSide = 2048;
@@ -26,6 +26,13 @@ constexpr uint32_t kMaxSide = 2048;
 constexpr uint32_t kMaxPcmBytes = 256 * 1024;
 // Sample rates a PCM message may carry (the media layer plays 8 kHz to 48 kHz).
 constexpr uint32_t kMaxPcmRate = 192000;
+// HELLO_BACK's flags. kHelloScripted: the companion plays a script, and the VM's animations move
+// only by the waits it reports in WAITED (as in a scripted headless run), so its pictures are
+// reproducible.
+constexpr uint32_t kHelloScripted = 1;
+constexpr uint32_t kHelloFlags = kHelloScripted;  // every flag this version knows
+// The longest wait a script line may ask for, and so a WAITED (about four and a half hours).
+constexpr uint32_t kMaxWaitMillis = 0xFFFFFF;
 
 enum class Type : uint16_t {
   // VM -> companion.
@@ -35,13 +42,14 @@ enum class Type : uint16_t {
   kIdle = 4,        // {token, settled}: answers IDLE_REQUEST once every earlier frame was sent
   kPcm = 5,         // {sample rate, channels, bits per sample} + samples: the media layer's sound
   // Companion -> VM.
-  kHelloBack = 16,  // {magic, version}
+  kHelloBack = 16,  // {magic, version, flags (kHelloFlags)}
   kKey = 17,        // {virtual key (Windows code, below 256), action: 1 down, 0 up}
   kChar = 18,       // {UTF-16 code unit}
   kPen = 19,        // {action: 0 move, 1 down, 2 up, x, y} in screen pixels
   kIdleRequest = 20,  // {token}
   kClose = 21,      // {}: the window was closed; the VM ends the session
   kRotate = 22,     // {degrees: 0, 90, 180 or 270}: the user turned the phone
+  kWaited = 23,     // {milliseconds, at most kMaxWaitMillis}: a scripted companion's wait ended
 };
 
 enum class Direction { kToCompanion, kToVm };

@@ -375,8 +375,8 @@ int64_t g_widget_now = 0;
 // right edge once it has left, and a Ticker shown again continues where it stopped; a new text
 // starts at the right edge.
 TEST_F(FormWindowTest, TickerMarqueeOnTheWidgetClock) {
-  SetWidgetClock([] { return g_widget_now; });
   g_widget_now = 0;
+  SetWidgetClock([] { return g_widget_now; });
   const std::u16string text = u"News\nflash";
   auto set = [](const std::u16string& t, int32_t id) {
     FormDlg_setTicker(reinterpret_cast<const uint16_t*>(t.data()), int32_t(t.size()), id);
@@ -414,6 +414,35 @@ TEST_F(FormWindowTest, TickerMarqueeOnTheWidgetClock) {
   FormDlg_setTicker(nullptr, 0, 0);
   EXPECT_FALSE(CurrentFormState().has_ticker);
   SetWidgetClock(nullptr);
+}
+
+int64_t g_script_now = 0;
+
+// A shown ticker carries on across a change of the widget clock (a scripted companion connects or
+// leaves): its next step is due a step after the change on the new clock, so the text neither
+// stalls on a clock that starts far behind nor leaps on one far ahead.
+TEST_F(FormWindowTest, TickerStepsOnAcrossAWidgetClockChange) {
+  g_widget_now = 1000000;
+  SetWidgetClock([] { return g_widget_now; });
+  const std::u16string text = u"News";
+  FormDlg_setTicker(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()), 1);
+  auto tick = [this](int64_t* clock, int64_t now) {
+    *clock = now;
+    Post(platform::kWmTimer, kTickerTimer, 0);
+    Sync();
+    return CurrentFormState().ticker_offset;
+  };
+  EXPECT_EQ(tick(&g_widget_now, 1000250), 236);
+  g_script_now = 0;
+  SetWidgetClock([] { return g_script_now; });
+  EXPECT_EQ(tick(&g_script_now, 99), 236);
+  EXPECT_EQ(tick(&g_script_now, 250), 232);
+  g_widget_now = 5000000;
+  SetWidgetClock([] { return g_widget_now; });
+  EXPECT_EQ(tick(&g_widget_now, 5000050), 232);
+  EXPECT_EQ(tick(&g_widget_now, 5000100), 230);
+  SetWidgetClock(nullptr);
+  Sync();
 }
 
 TEST(ScreenPngTest, EncodesRgb565AsEightBitRgb) {

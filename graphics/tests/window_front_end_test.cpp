@@ -1,17 +1,20 @@
 // The window companion's link on the VM side, with the test as the companion: the greeting, the
 // screen's changes as frames, a size change (rotation) as SIZE and a whole frame, the user
 // turning the phone, the refusal of another protocol version and of an odd angle, and the end of
-// the link.
+// the link; a scripted companion's waits as the animations' clock.
 #include "graphics/window_front_end.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "graphics/form_window.h"
+#include "host/clock.h"
 #include "host/main_window.h"
 #include "platform/companion_protocol.h"
 #include "platform/local_socket.h"
@@ -74,7 +77,7 @@ TEST(WindowFrontEnd, SendsTheScreenAndItsChanges) {
   {
     Companion c(path);
     ASSERT_TRUE(c.connected());
-    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion}));
+    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion, 0}));
     wire::Message m;
     ASSERT_TRUE(c.Next(&m));
     EXPECT_EQ(m.type, wire::Type::kHello);
@@ -115,7 +118,7 @@ TEST(WindowFrontEnd, SendsTheScreenAndItsChanges) {
     // An angle that is not an orientation drops the companion; the display stays as it was.
     Companion c(path);
     ASSERT_TRUE(c.connected());
-    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion}));
+    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion, 0}));
     wire::Message m;
     ASSERT_TRUE(c.Next(&m));
     ASSERT_TRUE(c.Next(&m));
@@ -128,19 +131,69 @@ TEST(WindowFrontEnd, SendsTheScreenAndItsChanges) {
     // The companion above left; the next one speaks another version and is refused.
     Companion c(path);
     ASSERT_TRUE(c.connected());
-    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion + 1}));
+    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion + 1, 0}));
     wire::Message m;
     EXPECT_FALSE(c.Next(&m));
   }
   Companion last(path);
   ASSERT_TRUE(last.connected());
-  last.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion}));
+  last.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion, 0}));
   wire::Message m;
   ASSERT_TRUE(last.Next(&m));
   ASSERT_TRUE(last.Next(&m));
   EndWindowFrontEnd();
   EXPECT_FALSE(last.Next(&m));  // the link's end closes the connection
   EXPECT_NE(access(path.c_str(), F_OK), 0);
+  rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
+// The widget clock is near the wall clock (the host's milliseconds), far from any script time.
+bool OnTheWallClock() { return std::abs(WidgetNow() - OPL_time_getMillis()) < 60000; }
+
+// A companion that plays a script sets the pace of the animations: the widget clock starts at 0
+// and moves only by its WAITED messages, as in a scripted headless run; once it has left, the wall
+// clock runs them again. A companion without a script changes nothing, and what does not belong
+// to the version (a WAITED from it, an overlong wait, unknown flags) is refused.
+TEST(WindowFrontEnd, ScriptedCompanionsWaitsMoveTheWidgetClock) {
+  ASSERT_TRUE(platform::ConfigureScreen(8, 6));
+  std::string path = SocketPath();
+  ASSERT_TRUE(StartWindowFrontEnd(path));
+  wire::Message m;
+  ASSERT_TRUE(OnTheWallClock());
+  {
+    Companion c(path);
+    ASSERT_TRUE(c.connected());
+    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion, wire::kHelloScripted}));
+    ASSERT_TRUE(c.Next(&m));
+    ASSERT_TRUE(c.Next(&m));
+    EXPECT_EQ(WidgetNow(), 0);
+    for (uint32_t ms : {250u, 0u, 40u, wire::kMaxWaitMillis}) c.Send(wire::Encode(wire::Type::kWaited, {ms}));
+    int64_t expected = 290 + int64_t(wire::kMaxWaitMillis);
+    for (int i = 0; i < 500 && WidgetNow() != expected; ++i) usleep(10000);
+    EXPECT_EQ(WidgetNow(), expected);
+    c.Send(wire::Encode(wire::Type::kWaited, {wire::kMaxWaitMillis + 1}));
+    EXPECT_FALSE(c.Next(&m));  // dropped, and the wall clock is back
+    EXPECT_TRUE(OnTheWallClock());
+  }
+  {
+    Companion c(path);
+    ASSERT_TRUE(c.connected());
+    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion, 0}));
+    ASSERT_TRUE(c.Next(&m));
+    ASSERT_TRUE(c.Next(&m));
+    EXPECT_TRUE(OnTheWallClock());
+    c.Send(wire::Encode(wire::Type::kWaited, {100}));
+    EXPECT_FALSE(c.Next(&m));
+    EXPECT_TRUE(OnTheWallClock());
+  }
+  {
+    Companion c(path);
+    ASSERT_TRUE(c.connected());
+    c.Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion, 2}));
+    EXPECT_FALSE(c.Next(&m));
+    EXPECT_TRUE(OnTheWallClock());
+  }
+  EndWindowFrontEnd();
   rmdir(path.substr(0, path.rfind('/')).c_str());
 }
 

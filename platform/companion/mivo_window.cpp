@@ -183,7 +183,9 @@ class Companion {
 
   void Greet() {
     if (greeted_) return;
-    Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion}));
+    // A script's waits set the pace of the VM's animations, so its pictures match a headless run.
+    uint32_t flags = script_.empty() ? 0 : wire::kHelloScripted;
+    Send(wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion, flags}));
     wire::Message m;
     while (!Receive(&m, -1)) {
     }
@@ -492,6 +494,12 @@ class Companion {
   // before the next line runs.
   void StepScript() {
     if (waiting_idle_ || SDL_GetTicks() < wait_until_) return;
+    if (wait_running_) {
+      // Reported once the wait is over, before the next line: the headless front end moves its
+      // script time after sleeping, too.
+      wait_running_ = false;
+      Send(wire::Encode(wire::Type::kWaited, {wait_millis_}));
+    }
     while (next_ < script_.size()) {
       line_ = int(next_ + 1);
       std::istringstream words(script_[next_++]);
@@ -525,8 +533,10 @@ class Companion {
       }
       if (command == "wait") {
         uint32_t ms;
-        if (!b.empty() || !Number(a, 0xFFFFFF, &ms)) ScriptError("bad wait \"" + a + "\"");
+        if (!b.empty() || !Number(a, wire::kMaxWaitMillis, &ms)) ScriptError("bad wait \"" + a + "\"");
         wait_until_ = SDL_GetTicks() + ms;
+        wait_millis_ = ms;
+        wait_running_ = true;
         return;
       }
       if (command == "until") {
@@ -583,6 +593,8 @@ class Companion {
   size_t next_ = 0;
   int line_ = 0;
   Uint32 wait_until_ = 0;
+  uint32_t wait_millis_ = 0;   // the script's wait under way, reported as WAITED once it ends
+  bool wait_running_ = false;
   bool waiting_idle_ = false;
   uint32_t idle_token_ = 0;
   Sound sound_;

@@ -62,8 +62,11 @@ TEST(CompanionProtocol, RoundTripsInAnyPieces) {
   }
   // The other direction's messages.
   Reader vm(Direction::kToVm);
-  for (Type t : {Type::kHelloBack, Type::kKey, Type::kChar, Type::kPen, Type::kIdleRequest, Type::kClose}) {
-    std::vector<uint32_t> words(t == Type::kClose ? 0 : t == Type::kChar || t == Type::kIdleRequest ? 1 : t == Type::kPen ? 3 : 2, 7);
+  const std::pair<Type, size_t> to_vm[] = {{Type::kHelloBack, 3}, {Type::kKey, 2},         {Type::kChar, 1},
+                                           {Type::kPen, 3},       {Type::kIdleRequest, 1}, {Type::kClose, 0},
+                                           {Type::kRotate, 1},    {Type::kWaited, 1}};
+  for (const auto& [t, count] : to_vm) {
+    std::vector<uint32_t> words(count, 7);
     std::vector<uint8_t> bytes = Encode(t, words);
     ASSERT_FALSE(bytes.empty()) << TypeName(uint16_t(t));
     vm.Append(bytes.data(), bytes.size());
@@ -101,6 +104,9 @@ TEST(CompanionProtocol, RefusesMalformedMessages) {
       {"long fixed payload", Direction::kToVm, Words(Header(17, 0, 12), {1, 1, 1}), "KEY of 12 bytes"},
       {"ROTATE without its angle", Direction::kToVm, Header(22, 0, 0), "ROTATE of 0 bytes"},
       {"ROTATE sent to the companion", Direction::kToCompanion, Words(Header(22, 0, 4), {90}), "unexpected message ROTATE"},
+      {"HELLO_BACK without flags (version 2)", Direction::kToVm, Words(Header(16, 0, 8), {kMagic, 2}), "HELLO_BACK of 8 bytes"},
+      {"WAITED without its time", Direction::kToVm, Header(23, 0, 0), "WAITED of 0 bytes"},
+      {"WAITED sent to the companion", Direction::kToCompanion, Words(Header(23, 0, 4), {10}), "unexpected message WAITED"},
       // Judged from the header alone: no payload needs to arrive.
       {"frame longer than any screen", Direction::kToCompanion, Header(2, 0, 0xFFFFFFF0u), "FRAME of 4294967280 bytes"},
       {"frame tail short", Direction::kToCompanion, Pad(Words(Header(2, 0, 16 + 6), {0, 0, 2, 2}), 6), "FRAME of 22 bytes"},

@@ -27,7 +27,7 @@ import tempfile
 import time
 
 MAGIC = 0x5756494D
-VERSION = 2
+VERSION = 3
 HELLO, FRAME = 1, 2
 HELLO_BACK, KEY = 16, 17
 TIMEOUT = 240
@@ -232,7 +232,7 @@ def misbehaving_companion(path, failures):
     """Greets the VM, checks its screen, then sends a key no phone has: the VM must drop it."""
     s = connect(path)
     try:
-        s.sendall(message(HELLO_BACK, [MAGIC, VERSION]))
+        s.sendall(message(HELLO_BACK, [MAGIC, VERSION, 0]))
         kind, _, length = struct.unpack("<HHI", read_exactly(s, 8))
         words = struct.unpack("<4I", read_exactly(s, length))
         if (kind, words) != (HELLO, (MAGIC, VERSION, 240, 320)):
@@ -315,7 +315,8 @@ def main():
     ap.add_argument("--form-jar", default="")
     ap.add_argument("--case", choices=sorted(CASES), required=True)
     a = ap.parse_args()
-    work = os.path.join(a.work, a.case)
+    # The garbage-collector stress twin of a case runs beside it: each needs a folder of its own.
+    work = os.path.join(a.work, a.case + ("-gcstress" if os.environ.get("MIVO_GC_STRESS") else ""))
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     failures = CASES[a.case](a, work)

@@ -4,8 +4,8 @@
 usage: smoke.py --window MIVO_WINDOW
 
 The test plays the VM's end of the socket: it greets the companion, sends frames, answers its
-IDLE_REQUESTs and records what it sends. The companion plays a script of keys, a character and
-pen strokes, saves the screen as received and its scaled window, sees the screen rotate and is
+IDLE_REQUESTs and records what it sends. The companion plays a script of keys, a character, pen
+strokes and a wait (announced in its HELLO_BACK, reported as WAITED once over), saves the screen as received and its scaled window, sees the screen rotate and is
 closed. Then each malformed VM message of a table must end the companion with status 1 and its
 reason, without a crash.
 """
@@ -19,9 +19,10 @@ import tempfile
 import zlib
 
 MAGIC = 0x5756494D
-VERSION = 2
+VERSION = 3
 HELLO, FRAME, SIZE, IDLE, PCM = 1, 2, 3, 4, 5
-HELLO_BACK, KEY, CHAR, PEN, IDLE_REQUEST, CLOSE, ROTATE = 16, 17, 18, 19, 20, 21, 22
+HELLO_BACK, KEY, CHAR, PEN, IDLE_REQUEST, CLOSE, ROTATE, WAITED = 16, 17, 18, 19, 20, 21, 22, 23
+SCRIPTED = 1  # HELLO_BACK's flag: the companion plays a script and reports its waits
 
 
 def message(kind, words, tail=b"", reserved=0):
@@ -103,7 +104,7 @@ def start(window, work, script=None):
     server.close()
     peer = Peer(conn)
     hello = peer.read()
-    if hello != (HELLO_BACK, [MAGIC, VERSION]):
+    if hello != (HELLO_BACK, [MAGIC, VERSION, SCRIPTED if script else 0]):
         raise AssertionError("first message %r, expected HELLO_BACK" % (hello,))
     return proc, peer
 
@@ -130,7 +131,7 @@ close
 
 EXPECTED_INPUT = [
     (KEY, [0x35, 1]), (KEY, [0x35, 0]), (KEY, [0x77, 1]), (KEY, [0x77, 0]), (KEY, [0x26, 1]), (KEY, [0x26, 0]),
-    (CHAR, [0xE9]), (PEN, [1, 1, 2]), (PEN, [0, 3, 2]), (PEN, [2, 5, 3]), (ROTATE, [90]),
+    (CHAR, [0xE9]), (PEN, [1, 1, 2]), (WAITED, [20]), (PEN, [0, 3, 2]), (PEN, [2, 5, 3]), (ROTATE, [90]),
 ]
 
 
@@ -187,7 +188,7 @@ def session(window, work):
 
 HELLO_OK = message(HELLO, [MAGIC, VERSION, 6, 4]) + frame(0, 0, 6, 4, [0] * 24)
 REFUSALS = [
-    ("another version", message(HELLO, [MAGIC, 3, 6, 4]), "the VM speaks protocol version 3"),
+    ("another version", message(HELLO, [MAGIC, 4, 6, 4]), "the VM speaks protocol version 4"),
     ("frame outside the screen", HELLO_OK + frame(5, 0, 2, 1, [1, 2]), "outside the screen"),
     ("unknown type", HELLO_OK + message(99, []), "unexpected message type 99"),
     ("companion's own type", HELLO_OK + message(KEY, [1, 1]), "unexpected message KEY"),
