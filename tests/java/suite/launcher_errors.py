@@ -38,7 +38,7 @@ def cases(jar):
         ("a stored image without its main class", ["-load", jar, obj], [USAGE]),
         ("a main class without main", ["-jar", jar, "failed.Good"],
          [WARNING, "java.lang.Error: method not found: failed.Good.main([Ljava.lang.String;)V"
-          " (used in failed.mivo$Launch.run)", "...", "\tat com.mivo.ams.Main.main", "..."], 0),
+          " (used in failed.mivo$Launch.run)", "...", "\tat com.mivo.ams.Main.main", "..."]),
     ]
 
 
