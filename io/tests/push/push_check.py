@@ -15,14 +15,14 @@ import argparse
 import difflib
 import os
 import socket
-import subprocess
 import sys
 import tempfile
-import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from vm_console import stream_vm  # noqa: E402
+
 EXPECTED = os.path.join(HERE, "expected.txt")
-CONSOLE = "[JAVA]"
 PUSHLIST = "Windows/appdb/pushlist.txt"
 
 
@@ -57,23 +57,7 @@ def run(command, files, timeout, on_line=None):
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "wb") as f:
                 f.write(data)
-        env = dict(os.environ, MIVO_DEVICE_ROOT=root)
-        proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
-        timer = threading.Timer(timeout, proc.kill)
-        timer.start()
-        console, log = [], []
-        try:
-            for raw in proc.stdout:
-                line = raw.decode("utf-8", "replace").rstrip("\n")
-                log.append(line)
-                if line.startswith(CONSOLE):
-                    console.append(line[len(CONSOLE):])
-                    if on_line:
-                        console += on_line(line[len(CONSOLE):])
-        finally:
-            proc.wait()
-            timer.cancel()
-        return console, log, proc.returncode
+        return stream_vm(command, dict(os.environ, MIVO_DEVICE_ROOT=root), on_line, timeout)
 
 
 class Client:

@@ -12,16 +12,16 @@ import argparse
 import os
 import shutil
 import socket
-import subprocess
 import sys
 import tempfile
-import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "ams", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "security", "tests", "policy"))
 from ota_server import OtaServer  # noqa: E402
 import make_policy  # noqa: E402
+from vm_console import stream_vm  # noqa: E402
 
 JAD_TYPE = "text/vnd.sun.j2me.app-descriptor"
 JAR_TYPE = "application/java-archive"
@@ -62,22 +62,8 @@ class Device:
 
     def run(self, args, on_line=lambda line: [], timeout=300):
         cmd = ([self.a.emulator] if self.a.emulator else []) + [self.a.mivo] + args
-        proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                env=dict(os.environ, MIVO_DEVICE_ROOT=self.root))
-        timer = threading.Timer(timeout, proc.kill)
-        timer.start()
-        console, log = [], []
-        try:
-            for raw in proc.stdout:
-                line = raw.decode("utf-8", "replace").rstrip("\n")
-                log.append(line)
-                if line.startswith("[JAVA]"):
-                    console.append(line[len("[JAVA]"):])
-                    console += on_line(line[len("[JAVA]"):])
-        finally:
-            proc.wait()
-            timer.cancel()
-        return console + ["exit status: %d" % proc.returncode], log
+        console, log, status = stream_vm(cmd, dict(os.environ, MIVO_DEVICE_ROOT=self.root), on_line, timeout)
+        return console + ["exit status: %d" % status], log
 
     def pushlist(self):
         path = os.path.join(self.root, PUSHLIST)

@@ -15,12 +15,12 @@ import os
 import shutil
 import socket
 import struct
-import subprocess
 import sys
 import tempfile
-import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from vm_console import stream_vm  # noqa: E402
 
 SEP = ", \\\n\t"
 DATABASE = ("nextroot=3\n"
@@ -57,21 +57,8 @@ def drop_sms(root, name, text):
 
 
 def run(cmd, env, on_line, timeout=300):
-    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
-    timer = threading.Timer(timeout, proc.kill)
-    timer.start()
-    console, log = [], []
-    try:
-        for raw in proc.stdout:
-            line = raw.decode("utf-8", "replace").rstrip("\n")
-            log.append(line)
-            if line.startswith("[JAVA]"):
-                console.append(line[len("[JAVA]"):])
-                console += on_line(line[len("[JAVA]"):])
-    finally:
-        proc.wait()
-        timer.cancel()
-    return console, proc.returncode, log
+    console, log, status = stream_vm(cmd, env, on_line, timeout)
+    return console, status, log
 
 
 def main():
