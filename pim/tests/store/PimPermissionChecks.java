@@ -37,15 +37,18 @@ final class PimPermissionChecks {
         }
     }
 
-    static void tryOpen(int type, int mode) {
+    /** The list opened, or null. */
+    static PIMList tryOpen(int type, int mode) {
         try {
             PIMList list = PimStoreChecks.pim.openPIMList(type, mode);
             System.out.println("  open " + type + "/" + mode + ": " + list.getName());
+            return list;
         } catch (SecurityException e) {
             System.out.println("  open " + type + "/" + mode + ": SecurityException");
         } catch (Exception e) {
             System.out.println("  open " + type + "/" + mode + ": " + e);
         }
+        return null;
     }
 
     static void run() throws Exception {
@@ -62,10 +65,14 @@ final class PimPermissionChecks {
         }
         System.out.println("allowed once:");
         suite.answer = 3;
-        tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
+        // Held while it is opened again: the cache keeps only the lists a program still holds.
+        PIMList held = tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
         suite.answer = 0;
         System.out.println("cached, not asked again:");
         tryOpen(PIM.CONTACT_LIST, PIM.READ_WRITE);
+        if (held != null) {
+            held.close();
+        }
         com.mivo.security.PermissionCheck.setSuite(null);
     }
 }
