@@ -13,6 +13,8 @@ public final class VmStartup implements Runnable {
     private static final int STATUS_INITIALISER_FAILED = -1;
     /** System.exit status when the image names no entry. */
     private static final int STATUS_NO_ENTRY = 3;
+    /** System.exit status when the entry main ends with an exception, as in the launcher's modes. */
+    private static final int STATUS_MAIN_FAILED = 4;
     private static final int ARRAY_ELEMENTS_OFFSET = 16;
 
     String[] args;        // 12 the argument vector (never null once run starts)
@@ -48,7 +50,14 @@ public final class VmStartup implements Runnable {
             System.out.println("mivo: the run-time image names no entry class; nothing to run.");
             System.exit(STATUS_NO_ENTRY);
         }
-        VmRuntime.callAddress(entry, args);
+        try {
+            VmRuntime.callAddress(entry, args);
+        } catch (Throwable t) {
+            // A main that ends with an exception failed: its trace, and not the status 0 of a
+            // thread that merely ended.
+            t.printStackTrace();
+            System.exit(STATUS_MAIN_FAILED);
+        }
     }
 
     /**
