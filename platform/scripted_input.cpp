@@ -1,8 +1,10 @@
 #include "platform/scripted_input.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/companion_protocol.h"
 #include "platform/storage_cards.h"
 
 namespace mivo::platform {
@@ -51,6 +53,23 @@ bool ParseChar(const std::string& word, char16_t* out) {
 }
 
 }  // namespace
+
+bool ParseWaitMillis(const std::string& word, uint32_t* out, std::string* error) {
+  // Read as 64 bits and refused past the limit, so that no wait wraps into a short or negative one.
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long v = word.empty() || word[0] == '-' ? 0 : std::strtoull(word.c_str(), &end, 0);
+  if (end == nullptr || *end != '\0') {
+    *error = "bad wait \"" + word + "\"";
+    return false;
+  }
+  if (errno == ERANGE || v > companion::kMaxWaitMillis) {
+    *error = "wait " + word + " is longer than the longest, " + std::to_string(companion::kMaxWaitMillis) + " ms";
+    return false;
+  }
+  *out = uint32_t(v);
+  return true;
+}
 
 int32_t ParseVirtualKey(const std::string& word) {
   for (const KeyName& k : kKeyNames) {
@@ -175,10 +194,11 @@ bool ScriptedInput::RunFrontEndLine(const std::string& command, const std::strin
   *handled = true;
   if (command == "wait") {
     uint32_t ms;
-    if (!b.empty() || !ParseNumber(a, &ms)) {
+    if (!b.empty()) {
       *error = "bad wait \"" + a + "\"";
       return false;
     }
+    if (!ParseWaitMillis(a, &ms, error)) return false;
     if (!hooks_.wait) {
       *error = "no front end to wait for";
       return false;

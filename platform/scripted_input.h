@@ -9,7 +9,7 @@
 //   pen-down X Y | pen-move X Y | pen-up X Y
 //   activate | deactivate  WM_ACTIVATE
 //   card-insert NAME | card-remove NAME   a storage card comes or goes (NAME runs to the line end)
-//   wait MS                waits that many milliseconds of wall time
+//   wait MS                waits that many milliseconds of wall time (about 4.6 hours at most)
 //   until idle             waits until the front end reports that everything settled
 //   save NAME.png          saves the screen (NAME may not hold a '/' or start with '.')
 //   rotate DEGREES         the user turns the phone to 0, 90, 180 or 270 degrees
@@ -74,6 +74,11 @@ class ScriptedInput {
   bool translate_ = false;
   ScriptHooks hooks_;
 };
+
+// The milliseconds of a wait line's word; false with *error for what is not a number from 0 to
+// the longest wait the window companion's protocol carries (companion::kMaxWaitMillis, about four
+// and a half hours), which headless scripts share.
+bool ParseWaitMillis(const std::string& word, uint32_t* out, std::string* error);
 
 // Virtual-key code of a KEY word of a script; -1 when it names none.
 int32_t ParseVirtualKey(const std::string& word);

@@ -398,6 +398,7 @@ def over_the_air(args):
     dev.close()
 
 
+
 # Broken suites: (name, descriptor changes, manifest changes, expected status report, expected
 # probe line). Changes map an attribute to its new value (None drops it); "+NAME" adds a line
 # as it stands ("+" alone: a raw line). The probe line is reason, extra1 and English text.
@@ -452,6 +453,31 @@ BROKEN = [
 ]
 
 
+def deletion_notice(args):
+    """-remove is the manager's removal: the suite's files and entry go, its deletion notice is kept
+    (no key, 1 retry) and the next install's flush sends it (it used to be dropped)."""
+    server = OtaServer()
+    jar = open(args.hello, "rb").read()
+    deleted = server.url("/deleted")
+    jad = descriptor(len(jar), extra=["MIDlet-Install-Notify: " + server.url("/notify"), "MIDlet-Delete-Notify: " + deleted])
+    server.route("/s/hello.jad", Reply(200, jad, [("Content-Type", JAD_TYPE)]))
+    server.route("/s/hello.jar", Reply(200, jar, [("Content-Type", JAR_TYPE)]))
+    dev = Device(args)
+    dev.run("-install", server.url("/s/hello.jad"))
+    out, status, log = dev.run("-remove", "1")
+    kept = open(os.path.join(dev.base, "notify.data"), "rb").read() if "notify.data" in dev.files() else b""
+    text = b"912 Deletion Notification"
+    check("-remove keeps the deletion notice",
+          (out, status, [f for f in dev.files() if f.startswith("s1_")], kept),
+          ([], 3, [], b"\x00\x00\x00\x01\x00" + struct.pack(">H", len(text)) + text
+           + struct.pack(">H", len(deleted)) + deleted.encode()), log)
+    out, status, log = dev.run("-install", server.url("/s/hello.jad"))
+    check("deletion notice sent by the next install", (server.reports(), "notify.data" in dev.files()),
+          ([("/notify", "900 Success"), ("/deleted", "912 Deletion Notification"), ("/notify", "900 Success")],
+           False), log)
+    dev.close()
+
+
 def broken_suites(args):
     server = OtaServer()
     dev = Device(args)
@@ -497,7 +523,8 @@ def main():
     parser.add_argument("--requester", required=True)
     parser.add_argument("--only", default="")
     args = parser.parse_args()
-    for part in (local_install, updates, failed_commits, preinstallation, broken_suites, over_the_air):
+    for part in (local_install, updates, failed_commits, preinstallation, broken_suites, over_the_air,
+                 deletion_notice):
         if args.only in part.__name__:
             part(args)
     print("%d failed" % len(FAILURES))

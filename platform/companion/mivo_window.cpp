@@ -533,7 +533,9 @@ class Companion {
       }
       if (command == "wait") {
         uint32_t ms;
-        if (!b.empty() || !Number(a, wire::kMaxWaitMillis, &ms)) ScriptError("bad wait \"" + a + "\"");
+        std::string why;
+        if (!b.empty()) ScriptError("bad wait \"" + a + "\"");
+        if (!pf::ParseWaitMillis(a, &ms, &why)) ScriptError(why);
         wait_until_ = SDL_GetTicks() + ms;
         wait_millis_ = ms;
         wait_running_ = true;

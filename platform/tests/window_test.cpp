@@ -214,6 +214,37 @@ TEST_F(WindowTest, BadScriptLinesAreReportedWithTheirNumber) {
   EXPECT_EQ(ParseVirtualKey("F13"), -1);
 }
 
+// A wait is read as a 64-bit number up to the longest the companion's protocol carries: longer
+// ones (past 2^31 and 2^32 too) are refused by name, never wrapped into a short or negative wait.
+TEST(ScriptWait, WaitsUpToTheLongestAndRefusesLongerOnes) {
+  std::vector<int32_t> waited;
+  ScriptHooks hooks;
+  hooks.wait = [&waited](int32_t ms) { waited.push_back(ms); };
+  ScriptedInput input(0);
+  input.SetHooks(hooks);
+  std::string error;
+  ASSERT_TRUE(input.Run("wait 0\nwait 70000\nwait 0x10\nwait 16777215\n", &error)) << error;
+  EXPECT_EQ(waited, (std::vector<int32_t>{0, 70000, 16, 16777215}));
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"wait 16777216", "line 1: wait 16777216 is longer than the longest, 16777215 ms"},
+      {"wait 2147483648", "line 1: wait 2147483648 is longer than the longest, 16777215 ms"},
+      {"wait 4294967306", "line 1: wait 4294967306 is longer than the longest, 16777215 ms"},
+      {"wait 99999999999999999999999", "line 1: wait 99999999999999999999999 is longer than the longest, 16777215 ms"},
+      {"wait -1", "line 1: bad wait \"-1\""},
+      {"wait 10s", "line 1: bad wait \"10s\""},
+      {"wait", "line 1: bad wait \"\""},
+  };
+  waited.clear();
+  for (const Case& c : cases) {
+    EXPECT_FALSE(input.Run(c.line, &error)) << c.line;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_TRUE(waited.empty());
+}
+
 struct Resize {
   int32_t w, h;
   bool operator==(const Resize& o) const { return w == o.w && h == o.h; }

@@ -1,6 +1,5 @@
 package com.mivo.ams;
 
-import com.mivo.io.FileUtil;
 import java.util.Vector;
 
 /** Performs the install, run and remove commands of the command line. */
@@ -110,7 +109,7 @@ final class CommandExecutor {
         if (state.storageName.equals("all")) {
             Vector suites = SelectorStream.listSuites(null);
             for (int i = 0; i < suites.size(); i++) {
-                removeSuite((SelectorNode) suites.elementAt(i));
+                SuiteCommit.removeSuite(((SelectorNode) suites.elementAt(i)).storageName);
             }
         } else {
             SelectorNode suite = SelectorStream.findSuite(state.storageName);
@@ -118,26 +117,10 @@ final class CommandExecutor {
                 state.result = -3;
                 return;
             }
-            removeSuite(suite);
+            SuiteCommit.removeSuite(suite.storageName);
         }
         state.result = 0;
         state.midletNumber = 0;
         state.midletName = null;
-    }
-
-    /** Drops the suite from the database first, then its files. */
-    private static void removeSuite(SelectorNode suite) throws Exception {
-        SelectorNode parent = suite.parent;
-        SelectorStream.unlink(suite);
-        SelectorStream.save(parent != null ? parent : SelectorStream.getFirstRoot());
-        String prefix = FileUtil.absolutePath(suite.storageName);
-        Vector files = FileUtil.list(FileUtil.dirName(prefix) + "/");
-        for (int i = 0; i < files.size(); i++) {
-            String path = (String) files.elementAt(i);
-            if (path.startsWith(prefix)) {
-                FileUtil.delete(path);
-            }
-        }
-        InstallSecurity.removePush(suite.storageName);
     }
 }
