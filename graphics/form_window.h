@@ -71,7 +71,7 @@ constexpr int32_t kTickerStepMillis = 100;
 constexpr int32_t kTickerStepPixels = 2;
 // Tickers whose scroll position the frame keeps for the next screen that shows them.
 constexpr size_t kKeptTickerPositions = 16;
-// The soft-key command table: at most this many entries (labels cut by ClampLabel).
+// The soft-key command list: at most this many entries (labels cut by ClampLabel).
 constexpr int32_t kMaxCommands = 20;
 // The height of the title bar and of the soft-key bar alike on a screen of the given width.
 constexpr int32_t BarHeight(int32_t screen_width) { return screen_width <= 320 ? 26 : 52; }
@@ -113,10 +113,14 @@ struct FormState {
   std::u16string ticker;     // as shown: line feeds as spaces
   int32_t ticker_offset = 0;  // the text's left edge from the band's left
   std::vector<CommandInfo> commands;
-  // A high-level screen: the soft keys as shown, the open menu's entries, the focused item.
+  // The soft keys as shown; the innermost open menu's items, its highlighted row and how many
+  // levels are open (0: no menu); on a high-level screen the focused item.
   std::u16string left_key;
+  bool left_greyed = false;
   std::u16string right_key;
-  std::vector<CommandInfo> menu;
+  std::vector<MenuItem> menu;
+  int32_t menu_row = -1;
+  int32_t menu_depth = 0;
   int32_t focused_item = 0;
   int32_t scroll = 0;
 };
