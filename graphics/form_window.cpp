@@ -130,6 +130,7 @@ struct Frame {
   // The context menu's point (screen coordinates) and each open menu level's first row shown.
   int32_t context_x = 0;
   int32_t context_y = 0;
+  bool hold_pending = false;  // a press on a manager's screen that may become a tap-and-hold
   std::vector<int32_t> menu_scroll;
   bool menu_took_key[256] = {};
   bool pen_taken = false;
@@ -632,7 +633,27 @@ void OnScreenPen(int32_t x, int32_t y) {
   }
   int32_t top, h;
   ContentArea(&top, &h);
-  if (y >= top && y < top + h && f.screen->OnPen(x, y - top)) ScreenChanged();
+  if (y < top || y >= top + h) return;
+  if (f.keys.table_mode()) {
+    // The manager's screens: a press only highlights; the lift chooses, unless the pen was held
+    // long enough to open the context menu first.
+    if (f.screen->OnPen(x, y - top, false)) ScreenChanged();
+    f.hold_pending = true;
+    f.context_x = x;
+    f.context_y = y;
+    platform::SetTimer(f.hwnd, kContextHoldTimer, kContextHoldMillis);
+    return;
+  }
+  if (f.screen->OnPen(x, y - top)) ScreenChanged();
+}
+
+// The pen held on a manager's screen: the context menu of the highlighted entry at the pen.
+void OnContextHold() {
+  Frame& f = g_frame;
+  platform::KillTimer(f.hwnd, kContextHoldTimer);
+  if (!f.hold_pending || !f.screen) return;
+  f.hold_pending = false;
+  Act(f.keys.OpenContextMenu());
 }
 
 // The rest of a stroke on a high-level screen: moves (at most one every 40 ms) and the lift go
@@ -643,6 +664,11 @@ void OnScreenPenUp(LParam lparam, bool move) {
   int32_t top, h;
   ContentArea(&top, &h);
   if (!move) {
+    if (f.hold_pending) {  // lifted before the hold: a tap on the place it was pressed
+      f.hold_pending = false;
+      platform::KillTimer(f.hwnd, kContextHoldTimer);
+      if (f.screen->OnPen(f.context_x, f.context_y - top)) ScreenChanged();
+    }
     f.screen->OnPenUp(x, y - top);
     return;
   }
@@ -811,6 +837,8 @@ void OnReset() {
   f.screen.reset();
   f.keys = SoftKeys();
   f.canvas_menu_drawn = false;
+  f.hold_pending = false;
+  platform::KillTimer(f.hwnd, kContextHoldTimer);
   PublishScreenState();
   PaintFrame();
 }
@@ -874,6 +902,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
         s.kind = int32_t(lparam);
       });
       f.screen.reset();
+      f.hold_pending = false;
       f.keys.SetScreenCommands(f.shown.commands);
       if (IsScreenKind(int32_t(lparam))) {
         f.screen = std::make_unique<FormScreen>(int32_t(lparam), int32_t(wparam), &f.events);
@@ -1013,6 +1042,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     case platform::kWmTimer:
       if (wparam == kTickerTimer && StepTicker()) PaintTicker();
+      if (wparam == kContextHoldTimer) OnContextHold();
       if (wparam == kSoftKeyRepeatTimer && IsCanvasKind(f.shown.kind) && f.soft_key_held) {
         PostKey(f.held_soft_key, host::kUiRepeated);
       }

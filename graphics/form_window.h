@@ -64,6 +64,9 @@ constexpr int32_t kPenMoveIntervalMillis = 40;    // pen moves forwarded at most
 constexpr uint32_t kSoftKeyRepeatTimer = 5000;
 constexpr uint32_t kSoftKeyRepeatMillis = 150;
 constexpr int32_t kTickerBandHeight = 35;
+// On the application manager's screens a press held this long opens the context menu.
+constexpr uint32_t kContextHoldTimer = 4370;
+constexpr uint32_t kContextHoldMillis = 600;
 // The ticker's text moves left by kTickerStepPixels every kTickerStepMillis and enters again from
 // the right edge once it has left the band.
 constexpr uint32_t kTickerTimer = 713;
