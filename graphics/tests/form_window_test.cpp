@@ -432,6 +432,53 @@ TEST_F(FormWindowTest, ManagerMenuNestsSubMenusAndSwitchesKeepRunning) {
   SetMenuTableCount(0, 0, 0);
 }
 
+// On a manager's list a tap chooses the row when the pen lifts; a press held past the hold time
+// opens the row's context menu instead, and its lift chooses nothing.
+TEST_F(FormWindowTest, ManagerListTapChoosesOnLiftAndAHeldPressOpensTheContextMenu) {
+  ASSERT_TRUE(SetMenuTableCount(3, 1, 0));
+  SetMenuTableEntry(0, u"", 0, 3, false);
+  SetMenuTableEntry(0, u"Delete", 30, 1, false);
+  SetMenuTableEntry(1, u"Open", 10, 3, false);
+  SetMenuTableEntry(2, u"Browser", 666666, 0, false);
+  const CommandInfo commands[] = {{113, 8, 30, u"Delete"}, {114, 1, 666666, u"Browser"}, {115, 7, 990, u"Exit"}};
+  for (int i = 0; i < 3; ++i) FormDlg_addCommand(&commands[i], i == 2);
+  FormDlg_setCurrent(7, kKindList);
+  ItemDesc list;
+  list.handle = 21;
+  list.kind = kItemList;
+  list.words = {0, -1, -1, 0, kChoiceImplicit, 0, 0, 1, 0, 0};
+  list.texts = {u"", u"a", u"b", u"c"};
+  FormDlg_putItem(&list, 0, 1);
+  Sync();
+  TakeEvents();
+  // Rows as high as the icon size (32) below the title bar (26): row 1 at y 58..89.
+  Post(platform::kWmLButtonDown, 0, platform::PointLParam(40, 70));
+  Sync();
+  std::vector<std::vector<int32_t>> want = {{12, 7, 1}};  // highlighted only
+  EXPECT_EQ(TakeInts(), want);
+  Post(platform::kWmLButtonUp, 0, platform::PointLParam(40, 70));
+  Sync();
+  want = {{11, 7, 1, 1}};
+  EXPECT_EQ(TakeInts(), want);
+  EXPECT_EQ(CurrentFormState().menu_depth, 0);
+
+  Post(platform::kWmLButtonDown, 0, platform::PointLParam(40, 100));
+  platform::Event never(platform::Event::Mode::kManualReset);
+  never.Wait(kContextHoldMillis + 1200);  // well past the hold, also on a loaded machine
+  Post(platform::kWmLButtonUp, 0, platform::PointLParam(40, 100));
+  Sync();
+  want = {{12, 7, 2}};
+  EXPECT_EQ(TakeInts(), want);
+  FormState s = CurrentFormState();
+  EXPECT_EQ(s.menu_depth, 1);
+  EXPECT_EQ(Labels(s.menu), (std::vector<std::u16string>{u"Delete"}));
+  Post(platform::kWmKeyDown, platform::kVkReturn, platform::KeyLParam(1, false, false));
+  Sync();
+  want = {{1, 7, 113}};  // the screen command of the context menu
+  EXPECT_EQ(TakeInts(), want);
+  SetMenuTableCount(0, 0, 0);
+}
+
 int64_t g_widget_now = 0;
 
 // The ticker's text moves two pixels left every 100 ms of the widget clock, comes back at the
