@@ -917,7 +917,7 @@ bool FormScreen::DateKey(Widget& w, uint32_t vk) {
   }
 }
 
-bool FormScreen::OnPen(int32_t x, int32_t y) {
+bool FormScreen::OnPen(int32_t x, int32_t y, bool activate) {
   if (kind_ == 3) return false;
   int32_t cy = y + scroll_;
   for (size_t i = 0; i < widgets_.size(); ++i) {
@@ -938,13 +938,13 @@ bool FormScreen::OnPen(int32_t x, int32_t y) {
         w.row = int32_t(r);
         if (w.desc.kind == kItemList) {
           if (moved && events_ != nullptr) events_->ListFocus(owner_, w.row);
-          ListKey(w, platform::kVkAction);
-        } else {
+          if (activate) ListKey(w, platform::kVkAction);
+        } else if (activate) {
           ChoiceKey(w, platform::kVkAction);
         }
         break;
       }
-    } else if (popup_closed) {
+    } else if (popup_closed && activate) {
       ChoiceKey(w, platform::kVkAction);
     }
     return true;

@@ -203,8 +203,9 @@ class FormScreen {
   // then moves on in the direction of the arrow key that asked).
   bool TraverseAnswer(int32_t handle, int32_t result, int32_t direction);
   // A tap at (x, y) of the viewport: the item there takes the focus; a tap on a row of a list
-  // or choice chooses that row as Select would.
-  bool OnPen(int32_t x, int32_t y);
+  // or choice chooses that row as Select would (with activate clear the row is only highlighted:
+  // a press that may still become a tap-and-hold).
+  bool OnPen(int32_t x, int32_t y, bool activate = true);
   // The rest of a stroke that began on a CustomItem goes to it (item coordinates).
   void OnPenMove(int32_t x, int32_t y);
   void OnPenUp(int32_t x, int32_t y);

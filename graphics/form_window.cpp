@@ -32,6 +32,8 @@ constexpr Pixel kCanvasPixel = ToRgb565(kUiPaper);
 constexpr Pixel kTitleTextPixel = ToRgb565(kUiHighlightInk);
 constexpr Pixel kSoftKeyTextPixel = ToRgb565(kUiInk);
 constexpr Pixel kTickerPixel = ToRgb565(kUiTicker);
+constexpr Pixel kGreyedTextPixel = ToRgb565(kUiFrame);
+constexpr Pixel kGreyedLitTextPixel = ToRgb565(kUiBorder);
 
 // The records that FormDlg_ senders build on their stack; the frame reads them during the send.
 struct FlushRecord {
@@ -124,6 +126,12 @@ struct Frame {
   // A Canvas's menu: drawn over the canvas (a repaint is asked for when it goes), and the keys
   // and the pen stroke it took, whose releases stay away from the Canvas too.
   bool canvas_menu_drawn = false;
+  size_t canvas_menu_depth = 0;  // the levels drawn over the canvas
+  // The context menu's point (screen coordinates) and each open menu level's first row shown.
+  int32_t context_x = 0;
+  int32_t context_y = 0;
+  bool hold_pending = false;  // a press on a manager's screen that may become a tap-and-hold
+  std::vector<int32_t> menu_scroll;
   bool menu_took_key[256] = {};
   bool pen_taken = false;
   // The ticker band: the Ticker shown, the text's width, the clock time of its last step, and the
@@ -163,10 +171,8 @@ bool g_flushed_once = false;
 bool IsCanvasKind(int32_t kind) { return kind == kKindCanvas || kind == kKindGameCanvas; }
 bool IsScreenKind(int32_t kind) { return kind >= kKindList && kind <= kKindForm; }
 
-// The application manager marks its own screens with a command of this priority; their
-// IMPLICIT lists then have rows of the icon size.
-constexpr int32_t kManagerMarkerPriority = 666666;
-
+// The application manager's screens (marked by a command of kManagerMarkerPriority) show their
+// IMPLICIT lists with rows of the icon size.
 int32_t IconRowsFor(const std::vector<CommandInfo>& commands) {
   static const int32_t size = AmsIconRowHeight(host::GetProperty("microedition.ams.iconsize"));
   for (const CommandInfo& c : commands) {
@@ -228,7 +234,7 @@ GlyphCache& Glyphs() {
 // Text into the screen: a band of the screen's width, the left text at the left edge and the
 // right text at the right edge.
 void DrawBand(int32_t bar_y, int32_t h, Pixel background, Pixel ink, const std::u16string& left,
-              const std::u16string& right) {
+              const std::u16string& right, Pixel left_ink) {
   Frame& f = g_frame;
   int32_t w = f.screen_width;
   if (w <= 0 || h <= 0) return;
@@ -240,8 +246,10 @@ void DrawBand(int32_t bar_y, int32_t h, Pixel background, Pixel ink, const std::
   FontMetrics m = f.glyphs->Metrics(spec);
   int32_t text_y = (h - (m.ascent + m.descent)) / 2;
   if (!left.empty()) {
+    c.pixel = left_ink;
     f.glyphs->DrawText(c, spec, 4, text_y, kTop | kLeft, reinterpret_cast<const uint16_t*>(left.data()),
                        int32_t(left.size()));
+    c.pixel = ink;
   }
   if (!right.empty()) {
     f.glyphs->DrawText(c, spec, w - 4, text_y, kTop | kRight, reinterpret_cast<const uint16_t*>(right.data()),
@@ -250,17 +258,18 @@ void DrawBand(int32_t bar_y, int32_t h, Pixel background, Pixel ink, const std::
   band.BlitTo(0, bar_y);
 }
 
-void DrawBarText(int32_t bar_y, Pixel background, Pixel ink, const std::u16string& left, const std::u16string& right) {
-  DrawBand(bar_y, g_frame.bar_height, background, ink, left, right);
+void DrawBarText(int32_t bar_y, Pixel background, Pixel ink, const std::u16string& left, const std::u16string& right,
+                 Pixel left_ink) {
+  DrawBand(bar_y, g_frame.bar_height, background, ink, left, right, left_ink);
 }
 
 // The title bar and soft-key bar (hidden in full-screen mode).
 void PaintBars() {
   const Frame& f = g_frame;
   if (f.shown.full_screen) return;
-  DrawBarText(0, kTitleBarPixel, kTitleTextPixel, f.shown.title, u"");
+  DrawBarText(0, kTitleBarPixel, kTitleTextPixel, f.shown.title, u"", kTitleTextPixel);
   DrawBarText(f.screen_height - f.bar_height, kSoftKeyBarPixel, kSoftKeyTextPixel, f.keys.LeftLabel(),
-              f.keys.RightLabel());
+              f.keys.RightLabel(), f.keys.LeftGreyed() ? kGreyedTextPixel : kSoftKeyTextPixel);
 }
 
 // The ticker band above the content, its text at the scroll position.
@@ -368,36 +377,110 @@ void MenuArea(int32_t* y, int32_t* h) {
   CanvasArea(&x, y, &w, h);
 }
 
-// The open menu: a box of the entries at the bottom right of its area, over what is there.
+// The open menu's boxes. The pop-up stands at the bottom right of its area (the context menu at
+// the point it was opened at); each open sub-menu is drawn over its parent, a third of a box to
+// the left, its top at the row that opened it. A box taller than the area shows the rows around
+// the highlighted one. Greyed rows are drawn in grey, checked ones with a tick at the right, rows
+// of a sub-menu with an arrow there.
+struct MenuMetrics {
+  FontSpec spec;
+  int32_t row_h;
+  int32_t separator_h;
+  int32_t RowHeight(const MenuItem& m) const { return m.kind == MenuItem::kSeparator ? separator_h : row_h; }
+  int32_t Height(const Menu& m) const {
+    int32_t h = 2;
+    for (const MenuItem& item : m.items()) h += RowHeight(item);
+    return h;
+  }
+  int32_t RowTop(const Menu& m, int32_t row) const {
+    int32_t y = 1;
+    for (int32_t i = 0; i < row && size_t(i) < m.size(); ++i) y += RowHeight(m.at(size_t(i)));
+    return y;
+  }
+};
+
+void DrawMenuMark(RenderContext& c, const MenuItem& item, int32_t right, int32_t ry, int32_t row_h) {
+  int32_t mid = ry + row_h / 2;
+  if (item.kind == MenuItem::kSubMenu) {
+    FillTriangle(c, right - 8, mid - 4, right - 8, mid + 4, right - 4, mid);
+  } else if (item.checked) {
+    for (int32_t t = 0; t < 2; ++t) {  // a tick two pixels thick
+      Line(c, right - 12, mid - 1 + t, right - 9, mid + 2 + t);
+      Line(c, right - 9, mid + 2 + t, right - 3, mid - 4 + t);
+    }
+  }
+}
+
+// One box: the menu's rows from `scroll` down, the row `lit` highlighted.
+void PaintMenuBox(const Menu& menu, int32_t lit, int32_t x, int32_t y, int32_t w, int32_t h, int32_t scroll,
+                  const MenuMetrics& mm) {
+  Frame& f = g_frame;
+  Scratch box(w, h, kSoftKeyBarPixel);
+  RenderContext& c = box.context();
+  int32_t ry = 1 - scroll;
+  for (size_t i = 0; i < menu.size(); ++i) {
+    const MenuItem& item = menu.at(i);
+    int32_t row_h = mm.RowHeight(item);
+    if (item.kind == MenuItem::kSeparator) {
+      c.pixel = kGreyedTextPixel;
+      Span(c, 4, w - 5, ry + row_h / 2);
+    } else {
+      bool is_lit = int32_t(i) == lit;
+      if (is_lit) {
+        c.pixel = kTitleBarPixel;
+        FillRect(c, 1, ry, w - 2, row_h);
+      }
+      c.pixel = item.greyed ? (is_lit ? kGreyedLitTextPixel : kGreyedTextPixel)
+                            : (is_lit ? kTitleTextPixel : kSoftKeyTextPixel);
+      f.glyphs->DrawText(c, mm.spec, 6, ry + 3, kTop | kLeft, reinterpret_cast<const uint16_t*>(item.text.data()),
+                         int32_t(item.text.size()));
+      DrawMenuMark(c, item, w - 1, ry, row_h);
+    }
+    ry += row_h;
+  }
+  c.pixel = kSoftKeyTextPixel;
+  DrawRect(c, 0, 0, w - 1, h - 1);
+  box.BlitTo(x, y);
+}
+
 void PaintMenu() {
   Frame& f = g_frame;
-  if (!f.keys.menu_open()) return;
-  std::vector<CommandInfo> entries = f.keys.MenuEntries();
+  const MenuPath& path = f.keys.open_menu();
+  if (!path.open()) return;
   int32_t area_y, area_h;
   MenuArea(&area_y, &area_h);
-  FontSpec spec;
-  FontMetrics m = Glyphs().Metrics(spec);
-  int32_t row_h = m.ascent + m.descent + 6;
+  MenuMetrics mm;
+  FontMetrics m = Glyphs().Metrics(mm.spec);
+  mm.row_h = m.ascent + m.descent + 6;
+  mm.separator_h = 5;
   int32_t menu_w = f.screen_width * 2 / 3;
-  int32_t menu_h = std::min(row_h * int32_t(entries.size()) + 2, area_h);
-  if (menu_w <= 0 || menu_h <= 0) return;
-  Scratch box(menu_w, menu_h, kSoftKeyBarPixel);
-  RenderContext& c = box.context();
-  c.pixel = kSoftKeyTextPixel;
-  DrawRect(c, 0, 0, menu_w - 1, menu_h - 1);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    int32_t ry = 1 + int32_t(i) * row_h;
-    bool lit = int32_t(i) == f.keys.menu_row();
-    if (lit) {
-      c.pixel = kTitleBarPixel;
-      FillRect(c, 1, ry, menu_w - 2, row_h);
+  if (menu_w <= 0 || area_h <= 2) return;
+  int32_t x = 0, y = 0;
+  f.menu_scroll.assign(path.depth(), 0);
+  for (size_t level = 0; level < path.depth(); ++level) {
+    const Menu& menu = path.MenuAt(level);
+    int32_t full_h = mm.Height(menu);
+    int32_t menu_h = std::min(full_h, area_h);
+    if (level == 0) {
+      x = f.screen_width - menu_w;
+      y = area_y + area_h - menu_h;
+      if (f.keys.context_menu_open()) {
+        x = std::clamp(f.context_x, 0, f.screen_width - menu_w);
+        y = std::clamp(f.context_y, area_y, area_y + area_h - menu_h);
+      }
+    } else {
+      const Menu& parent = path.MenuAt(level - 1);
+      x = std::max(0, x - menu_w / 3);
+      y = std::clamp(y + mm.RowTop(parent, path.RowAt(level - 1)) - f.menu_scroll[level - 1], area_y,
+                     area_y + area_h - menu_h);
     }
-    c.pixel = lit ? kTitleTextPixel : kSoftKeyTextPixel;
-    const std::u16string& label = entries[i].label;
-    f.glyphs->DrawText(c, spec, 6, ry + 3, kTop | kLeft, reinterpret_cast<const uint16_t*>(label.data()),
-                       int32_t(label.size()));
+    // The rows around the highlighted one, when the box cannot show them all.
+    int32_t lit = path.RowAt(level);
+    int32_t lit_top = mm.RowTop(menu, lit);
+    int32_t scroll = std::clamp(lit_top + mm.row_h + 1 - menu_h, 0, full_h - menu_h);
+    f.menu_scroll[level] = scroll;
+    PaintMenuBox(menu, lit, x, y, menu_w, menu_h, scroll, mm);
   }
-  box.BlitTo(f.screen_width - menu_w, area_y + area_h - menu_h);
 }
 
 // The high-level screen's content, then the open menu over it.
@@ -432,7 +515,11 @@ void PublishScreenState() {
   Update([&f](FormState& s) {
     s.left_key = f.keys.LeftLabel();
     s.right_key = f.keys.RightLabel();
-    s.menu = f.keys.menu_open() ? f.keys.MenuEntries() : std::vector<CommandInfo>{};
+    const MenuPath& open = f.keys.open_menu();
+    s.menu = open.open() ? open.MenuAt(open.depth() - 1).items() : std::vector<MenuItem>{};
+    s.menu_depth = int32_t(open.depth());
+    s.menu_row = open.open() ? open.RowAt(open.depth() - 1) : -1;
+    s.left_greyed = f.keys.LeftGreyed();
     s.focused_item = f.screen ? f.screen->FocusedHandle() : 0;
     s.scroll = f.screen ? f.screen->scroll() : 0;
   });
@@ -471,13 +558,18 @@ void PostingEvents::Wake(int32_t posted) {
 void CanvasMenuChanged() {
   Frame& f = g_frame;
   if (f.screen) return;
+  size_t depth = f.keys.open_menu().depth();
   if (f.keys.menu_open()) {
+    // A sub-menu that closed leaves its box on the canvas: the Canvas paints again, and the menu
+    // is drawn over its flush.
+    if (depth < f.canvas_menu_depth && OPL_ui_postRepaint(f.shown.owner) != 0) WakeMainWindow();
     PaintMenu();
     f.canvas_menu_drawn = true;
   } else if (f.canvas_menu_drawn) {
     f.canvas_menu_drawn = false;
     if (OPL_ui_postRepaint(f.shown.owner) != 0) WakeMainWindow();
   }
+  f.canvas_menu_depth = depth;
   PaintBars();
   PublishScreenState();
 }
@@ -505,10 +597,12 @@ bool MenuKey(uint32_t vk) {
   switch (vk) {
     case platform::kVkUp: Act(f.keys.MenuUp()); break;
     case platform::kVkDown: Act(f.keys.MenuDown()); break;
+    case platform::kVkRight: Act(f.keys.MenuRight()); break;
+    case platform::kVkLeft: Act(f.keys.MenuLeft()); break;
     case platform::kVkReturn:
     case platform::kVkAction: Act(f.keys.MenuSelect()); break;
     case platform::kVkEscape:
-    case platform::kVkBack: Act(f.keys.CloseMenu()); break;
+    case platform::kVkBack: Act(f.keys.MenuBack()); break;
     default: break;
   }
   return true;
@@ -539,7 +633,27 @@ void OnScreenPen(int32_t x, int32_t y) {
   }
   int32_t top, h;
   ContentArea(&top, &h);
-  if (y >= top && y < top + h && f.screen->OnPen(x, y - top)) ScreenChanged();
+  if (y < top || y >= top + h) return;
+  if (f.keys.table_mode()) {
+    // The manager's screens: a press only highlights; the lift chooses, unless the pen was held
+    // long enough to open the context menu first.
+    if (f.screen->OnPen(x, y - top, false)) ScreenChanged();
+    f.hold_pending = true;
+    f.context_x = x;
+    f.context_y = y;
+    platform::SetTimer(f.hwnd, kContextHoldTimer, kContextHoldMillis);
+    return;
+  }
+  if (f.screen->OnPen(x, y - top)) ScreenChanged();
+}
+
+// The pen held on a manager's screen: the context menu of the highlighted entry at the pen.
+void OnContextHold() {
+  Frame& f = g_frame;
+  platform::KillTimer(f.hwnd, kContextHoldTimer);
+  if (!f.hold_pending || !f.screen) return;
+  f.hold_pending = false;
+  Act(f.keys.OpenContextMenu());
 }
 
 // The rest of a stroke on a high-level screen: moves (at most one every 40 ms) and the lift go
@@ -550,6 +664,11 @@ void OnScreenPenUp(LParam lparam, bool move) {
   int32_t top, h;
   ContentArea(&top, &h);
   if (!move) {
+    if (f.hold_pending) {  // lifted before the hold: a tap on the place it was pressed
+      f.hold_pending = false;
+      platform::KillTimer(f.hwnd, kContextHoldTimer);
+      if (f.screen->OnPen(f.context_x, f.context_y - top)) ScreenChanged();
+    }
     f.screen->OnPenUp(x, y - top);
     return;
   }
@@ -718,6 +837,8 @@ void OnReset() {
   f.screen.reset();
   f.keys = SoftKeys();
   f.canvas_menu_drawn = false;
+  f.hold_pending = false;
+  platform::KillTimer(f.hwnd, kContextHoldTimer);
   PublishScreenState();
   PaintFrame();
 }
@@ -781,6 +902,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
         s.kind = int32_t(lparam);
       });
       f.screen.reset();
+      f.hold_pending = false;
       f.keys.SetScreenCommands(f.shown.commands);
       if (IsScreenKind(int32_t(lparam))) {
         f.screen = std::make_unique<FormScreen>(int32_t(lparam), int32_t(wparam), &f.events);
@@ -920,6 +1042,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     case platform::kWmTimer:
       if (wparam == kTickerTimer && StepTicker()) PaintTicker();
+      if (wparam == kContextHoldTimer) OnContextHold();
       if (wparam == kSoftKeyRepeatTimer && IsCanvasKind(f.shown.kind) && f.soft_key_held) {
         PostKey(f.held_soft_key, host::kUiRepeated);
       }

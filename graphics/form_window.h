@@ -64,6 +64,9 @@ constexpr int32_t kPenMoveIntervalMillis = 40;    // pen moves forwarded at most
 constexpr uint32_t kSoftKeyRepeatTimer = 5000;
 constexpr uint32_t kSoftKeyRepeatMillis = 150;
 constexpr int32_t kTickerBandHeight = 35;
+// On the application manager's screens a press held this long opens the context menu.
+constexpr uint32_t kContextHoldTimer = 4370;
+constexpr uint32_t kContextHoldMillis = 600;
 // The ticker's text moves left by kTickerStepPixels every kTickerStepMillis and enters again from
 // the right edge once it has left the band.
 constexpr uint32_t kTickerTimer = 713;
@@ -71,7 +74,7 @@ constexpr int32_t kTickerStepMillis = 100;
 constexpr int32_t kTickerStepPixels = 2;
 // Tickers whose scroll position the frame keeps for the next screen that shows them.
 constexpr size_t kKeptTickerPositions = 16;
-// The soft-key command table: at most this many entries (labels cut by ClampLabel).
+// The soft-key command list: at most this many entries (labels cut by ClampLabel).
 constexpr int32_t kMaxCommands = 20;
 // The height of the title bar and of the soft-key bar alike on a screen of the given width.
 constexpr int32_t BarHeight(int32_t screen_width) { return screen_width <= 320 ? 26 : 52; }
@@ -113,10 +116,14 @@ struct FormState {
   std::u16string ticker;     // as shown: line feeds as spaces
   int32_t ticker_offset = 0;  // the text's left edge from the band's left
   std::vector<CommandInfo> commands;
-  // A high-level screen: the soft keys as shown, the open menu's entries, the focused item.
+  // The soft keys as shown; the innermost open menu's items, its highlighted row and how many
+  // levels are open (0: no menu); on a high-level screen the focused item.
   std::u16string left_key;
+  bool left_greyed = false;
   std::u16string right_key;
-  std::vector<CommandInfo> menu;
+  std::vector<MenuItem> menu;
+  int32_t menu_row = -1;
+  int32_t menu_depth = 0;
   int32_t focused_item = 0;
   int32_t scroll = 0;
 };

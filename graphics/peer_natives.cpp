@@ -110,6 +110,21 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_addCommand__IIILjava_lang
   return FormDlg_addCommand(&c, int32_t(rebuild));
 }
 
+int32_t Java_com_mivo_ams_MenuTable_setMenuCommandCount__III(int32_t count, int32_t group1, int32_t group2) {
+  return g::SetMenuTableCount(count, group1, group2) ? 1 : 0;
+}
+
+int32_t Java_com_mivo_ams_MenuTable_setMenuCommand__ILjava_lang_String_2III(int32_t index, Ref label,
+                                                                           int32_t priority, int32_t placement,
+                                                                           int32_t separator) {
+  std::u16string text;
+  if (label != 0) {
+    mivo::native::LocalRefs refs;
+    text = mivo::native::StringView(refs.Keep(label)).Utf16();
+  }
+  return g::SetMenuTableEntry(index, std::move(text), priority, placement, separator == 1);
+}
+
 int32_t Java_javax_microedition_lcdui_NativePeerBridge_removeCommand__IZ(int32_t id, uint32_t rebuild) {
   return FormDlg_removeCommand(id, int32_t(rebuild));
 }

@@ -8,7 +8,8 @@ usage: manager_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR --g
                        [--update-goldens] [--keep DIR] [--only NAME]
 
 Sessions: the empty list; three suites in a folder; starting a MIDlet and coming back to its row;
-creating, renaming, moving and deleting folders (kept across restarts); installing from an
+creating, renaming, moving and deleting folders (kept across restarts); the list's menu with its
+sub-menus and a row's context menu (pen held); installing from an
 address typed into the install screen with a pending warning answered; a suite's permission
 settings saved into the database; the discovery of the suites a web page links to; the test
 runner's loop against a server that hands out a queue of suites.
@@ -112,6 +113,11 @@ def launch_and_return(args):
     dev.close()
 
 
+# The install from a typed address: the last row of the list's menu (after the table's rows and
+# the keep-running switch), then its box.
+ADDRESS_COMMAND = ["key F2"] + ["key DOWN"] * 8 + ["key ACTION", "until idle"]
+
+
 def typing(text):
     return ["char " + c for c in text]
 
@@ -126,14 +132,14 @@ def folders(args):
     dev = Device(args, GAMES)
     out, status, log = dev.session("folders", [
         "until idle",
-        # the menu's "New folder"
-        "key F2", "until idle", "save menu.png", "key DOWN", "key ACTION", "until idle",
+        # the menu's "New folder" (after the two sub-menus)
+        "key F2", "until idle", "save menu.png", "key DOWN", "key DOWN", "key ACTION", "until idle",
     ] + erase(10) + typing("Tools") + ["until idle", "save name.png", "key F1", "until idle", "save created.png",
-        # rename the selected folder Tools: the menu's "Rename"
-        "key F2"] + ["key DOWN"] * 9 + ["key ACTION", "until idle"] + erase(5) + typing("Utils") + [
+        # rename the selected folder Tools: "Rename" in the menu's first sub-menu
+        "key F2", "key ACTION"] + ["key DOWN"] * 3 + ["key ACTION", "until idle"] + erase(5) + typing("Utils") + [
         "key F1", "until idle",
-        # Games (the first row) into Utils: the menu's "Move to folder", then the chooser
-        "key UP", "key F2", "key DOWN", "key DOWN", "key ACTION", "until idle", "save chooser.png", "key F1",
+        # Games (the first row) into Utils: "Move to folder" in the first sub-menu, then the chooser
+        "key UP", "key F2", "key ACTION"] + ["key DOWN"] * 4 + ["key ACTION", "until idle", "save chooser.png", "key F1",
         "until idle", "save moved.png"])
     check("folders: created, renamed, moved", (out, status, dev.tree()),
           ([], 3, [["folder:Utils", ["folder:Games", "suite:Hello(s1_)", "suite:Notes(s3_)", "suite:Twins(s2_)"]]]),
@@ -141,11 +147,29 @@ def folders(args):
     screens(args, dev, "folders", ["menu.png", "name.png", "created.png", "chooser.png", "moved.png"], log)
     # The next process starts at the root: Utils; inside it Games, deleted with its suites.
     out, status, log = dev.session("folders2", [
-        "until idle", "save root.png", "key ACTION", "until idle", "key F2", "until idle", "save menu.png"] + [
-        "key DOWN"] * 9 + ["key ACTION", "until idle", "save confirm.png", "key F1", "until idle", "save deleted.png"])
+        "until idle", "save root.png", "key ACTION", "until idle", "key F2", "until idle", "save menu.png",
+        # "Delete" in the first sub-menu
+        "key ACTION", "key DOWN", "key ACTION", "until idle", "save confirm.png", "key F1", "until idle",
+        "save deleted.png"])
     check("folders: Games deleted with its suites in the next process", (out, status, dev.tree(), dev.files()),
           ([], 3, [["folder:Utils"]], ["selector.utf"]), log)
     screens(args, dev, "folders2", ["root.png", "menu.png", "confirm.png", "deleted.png"], log)
+    dev.close()
+
+
+def menu(args):
+    # The list's menu in the Games folder with Notes highlighted: the pen held on the row opens its
+    # context menu (the first group's commands); the soft key's menu leads into the first sub-menu,
+    # whose Delete removes Notes once confirmed.
+    dev = Device(args, GAMES)
+    out, status, log = dev.session("menu", [
+        "until idle", "key ACTION", "until idle", "key DOWN", "until idle",
+        "pen-down 60 73", "wait 1000", "pen-up 60 73", "until idle", "save context.png", "key ESCAPE",
+        "key F2", "key ACTION", "until idle", "save submenu.png", "key DOWN", "key ACTION", "until idle",
+        "key F1", "until idle", "save deleted.png"])
+    check("menu: Delete from the first sub-menu removed Notes", (out, status, dev.tree()),
+          ([], 3, [["folder:Games", "suite:Hello(s1_)", "suite:Twins(s2_)"]]), log)
+    screens(args, dev, "menu", ["context.png", "submenu.png", "deleted.png"], log)
     dev.close()
 
 
@@ -166,7 +190,7 @@ def install_typed(args):
     dev = Device(args, GAMES)
     address = server.url("/apps/hello.jad")[len("http://"):]
     out, status, log = dev.session("install", [
-        "until idle", "key F1", "until idle"] + typing(address) + [
+        "until idle"] + ADDRESS_COMMAND + typing(address) + [
         "until idle", "save address.png", "key F1", "until idle", "save warning.png", "key F1", "until idle",
         "save details.png", "key F1", "until idle", "save unsigned.png", "key F1", "until idle",
         "save keep.png", "key F1", "until idle", "save installed.png", "key F2", "until idle", "save list.png"])
@@ -184,8 +208,9 @@ def permissions(args):
     # and saved as the group's marker in the suite's record.
     dev = Device(args, GAMES)
     out, status, log = dev.session("permissions", [
-        "until idle", "key ACTION", "until idle", "key DOWN", "key F2", "until idle", "save menu.png"] + [
-        "key DOWN"] * 12 + ["key ACTION", "until idle", "save form.png", "key DOWN", "key DOWN", "key DOWN", "key DOWN", "key DOWN",
+        "until idle", "key ACTION", "until idle", "key DOWN", "key F2", "until idle", "save menu.png",
+        # "Permissions" in the first sub-menu
+        "key ACTION"] + ["key DOWN"] * 5 + ["key ACTION", "until idle", "save form.png", "key DOWN", "key DOWN", "key DOWN", "key DOWN", "key DOWN",
         "key ACTION", "until idle", "key DOWN", "key ACTION", "until idle", "save changed.png", "key F1",
         "until idle", "save list.png"])
     notes = re.search(r"suite=Notes[^\n]*", dev.database().replace(SEP, ",")).group(0)
@@ -208,7 +233,7 @@ def discovery(args):
                 "text/vnd.sun.j2me.app-descriptor")
     address = server.url("/shop/index.html")[len("http://"):]
     out, status, log = dev.session("discovery", [
-        "until idle", "key F1", "until idle"] + typing(address) + [
+        "until idle"] + ADDRESS_COMMAND + typing(address) + [
         "key F1", "until idle", "save links.png", "key ACTION", "until idle", "key F1", "until idle",
         "key F1", "until idle", "key F1", "until idle", "key F2", "until idle", "save list.png"])
     check("discovery: the chosen link installed", (out, status, dev.tree()), ([], 3, ["suite:Found(s1_)"]), log)
@@ -249,6 +274,7 @@ SESSIONS = {
     "games": folder_with_suites,
     "launch": launch_and_return,
     "folders": folders,
+    "menu": menu,
     "install": install_typed,
     "permissions": permissions,
     "discovery": discovery,

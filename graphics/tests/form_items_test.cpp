@@ -588,10 +588,10 @@ TEST(SoftKeysTest, PlacementFor1And2And3Commands) {
   EXPECT_EQ(three.LeftLabel(), u"OK");
   EXPECT_EQ(three.RightLabel(), u"Menu");
   EXPECT_EQ(three.PressSoftKey(1).kind, SoftKeyAction::kMenuOpened);
-  std::vector<CommandInfo> menu = three.MenuEntries();
+  const Menu& menu = three.popup();
   ASSERT_EQ(menu.size(), 2u);
-  EXPECT_EQ(menu[0].label, u"Help");
-  EXPECT_EQ(menu[1].label, u"Exit");
+  EXPECT_EQ(menu.at(0).text, u"Help");
+  EXPECT_EQ(menu.at(1).text, u"Exit");
   EXPECT_EQ(three.MenuUp().kind, SoftKeyAction::kNone);  // no wrap in the menu either
   EXPECT_EQ(three.MenuDown().kind, SoftKeyAction::kMenuMoved);
   EXPECT_EQ(three.MenuDown().kind, SoftKeyAction::kNone);
@@ -608,7 +608,7 @@ TEST(SoftKeysTest, PlacementFor1And2And3Commands) {
   EXPECT_EQ(hidden.LeftLabel(), u"");
   EXPECT_EQ(hidden.RightLabel(), u"Menu");
   EXPECT_EQ(hidden.PressSoftKey(1).kind, SoftKeyAction::kMenuOpened);
-  ASSERT_EQ(hidden.MenuEntries().size(), 1u);
+  ASSERT_EQ(hidden.popup().size(), 1u);
   EXPECT_EQ(hidden.MenuDown().kind, SoftKeyAction::kNone);
   EXPECT_EQ(hidden.MenuSelect().id, 1);
   SoftKeys none;

@@ -310,9 +310,9 @@ std::vector<std::vector<int32_t>> TakeInts() {
   return got;
 }
 
-std::vector<std::u16string> Labels(const std::vector<CommandInfo>& commands) {
+std::vector<std::u16string> Labels(const std::vector<MenuItem>& items) {
   std::vector<std::u16string> out;
-  for (const CommandInfo& c : commands) out.push_back(c.label);
+  for (const MenuItem& m : items) out.push_back(m.text);
   return out;
 }
 
@@ -367,6 +367,116 @@ TEST_F(FormWindowTest, CanvasSoftKeysChooseCommandsAndOpenTheMenu) {
   Sync();
   want = {{1, 3, 115}};
   EXPECT_EQ(TakeInts(), want);
+}
+
+// The manager's screens (marked by a command of priority 666666, with a published table): the
+// pop-up leads into sub-menus by keys, Back closes one level at a time, the chosen command goes
+// to the VM, the greyed left key sends nothing, and the keep-running item switches the host's
+// flag and shows its check mark.
+TEST_F(FormWindowTest, ManagerMenuNestsSubMenusAndSwitchesKeepRunning) {
+  using platform::KeyLParam;
+  OPL_os_setKeepRunning(0);
+  ASSERT_TRUE(SetMenuTableCount(4, 1, 1));
+  SetMenuTableEntry(0, u"", 0, 3, false);
+  SetMenuTableEntry(0, u"Delete", 30, 1, false);
+  SetMenuTableEntry(1, u"Browser", 666666, 2, false);
+  SetMenuTableEntry(2, u"Open", 10, 3, false);
+  SetMenuTableEntry(3, u"Exit", 990, 0, false);
+  const CommandInfo commands[] = {{113, 8, 30, u"Delete"}, {114, 1, 666666, u"Browser"}, {115, 7, 990, u"Exit"}};
+  for (int i = 0; i < 3; ++i) FormDlg_addCommand(&commands[i], i == 2);
+  FormDlg_setCurrent(7, kKindList);
+  FormState s = CurrentFormState();
+  EXPECT_EQ(s.left_key, u"Open");
+  EXPECT_TRUE(s.left_greyed);
+  EXPECT_EQ(s.right_key, u"Menu");
+  auto key = [this](uint32_t vk) {
+    Post(platform::kWmKeyDown, vk, KeyLParam(1, false, false));
+    Post(platform::kWmKeyUp, vk, KeyLParam(1, true, true));
+  };
+  key(platform::kVkF1);  // greyed: nothing
+  key(platform::kVkF2);
+  Sync();
+  s = CurrentFormState();
+  EXPECT_EQ(s.menu_depth, 1);
+  EXPECT_EQ(Labels(s.menu), (std::vector<std::u16string>{u"Manage", u"", u"Keep running", u"Get applications", u"Exit"}));
+  key(platform::kVkReturn);  // into the first sub-menu
+  Sync();
+  s = CurrentFormState();
+  EXPECT_EQ(s.menu_depth, 2);
+  EXPECT_EQ(Labels(s.menu), (std::vector<std::u16string>{u"Delete"}));
+  key(platform::kVkEscape);  // back to the pop-up, then out
+  Sync();
+  EXPECT_EQ(CurrentFormState().menu_depth, 1);
+  key(platform::kVkRight);
+  key(platform::kVkReturn);
+  Sync();
+  std::vector<std::vector<int32_t>> want = {{1, 7, 113}};
+  EXPECT_EQ(TakeInts(), want);
+  EXPECT_EQ(CurrentFormState().menu_depth, 0);
+
+  key(platform::kVkF2);
+  key(platform::kVkDown);
+  key(platform::kVkReturn);  // the keep-running item
+  Sync();
+  EXPECT_EQ(OPL_os_isKeepRunning(), 1);
+  EXPECT_TRUE(TakeInts().empty());
+  key(platform::kVkF2);
+  Sync();
+  s = CurrentFormState();
+  ASSERT_EQ(s.menu.size(), 5u);
+  EXPECT_TRUE(s.menu[2].checked);
+  key(platform::kVkEscape);
+  Sync();
+  EXPECT_EQ(CurrentFormState().menu_depth, 0);
+  OPL_os_setKeepRunning(0);
+  SetMenuTableCount(0, 0, 0);
+}
+
+// On a manager's list a tap chooses the row when the pen lifts; a press held past the hold time
+// opens the row's context menu instead, and its lift chooses nothing.
+TEST_F(FormWindowTest, ManagerListTapChoosesOnLiftAndAHeldPressOpensTheContextMenu) {
+  ASSERT_TRUE(SetMenuTableCount(3, 1, 0));
+  SetMenuTableEntry(0, u"", 0, 3, false);
+  SetMenuTableEntry(0, u"Delete", 30, 1, false);
+  SetMenuTableEntry(1, u"Open", 10, 3, false);
+  SetMenuTableEntry(2, u"Browser", 666666, 0, false);
+  const CommandInfo commands[] = {{113, 8, 30, u"Delete"}, {114, 1, 666666, u"Browser"}, {115, 7, 990, u"Exit"}};
+  for (int i = 0; i < 3; ++i) FormDlg_addCommand(&commands[i], i == 2);
+  FormDlg_setCurrent(7, kKindList);
+  ItemDesc list;
+  list.handle = 21;
+  list.kind = kItemList;
+  list.words = {0, -1, -1, 0, kChoiceImplicit, 0, 0, 1, 0, 0};
+  list.texts = {u"", u"a", u"b", u"c"};
+  FormDlg_putItem(&list, 0, 1);
+  Sync();
+  TakeEvents();
+  // Rows as high as the icon size (32) below the title bar (26): row 1 at y 58..89.
+  Post(platform::kWmLButtonDown, 0, platform::PointLParam(40, 70));
+  Sync();
+  std::vector<std::vector<int32_t>> want = {{12, 7, 1}};  // highlighted only
+  EXPECT_EQ(TakeInts(), want);
+  Post(platform::kWmLButtonUp, 0, platform::PointLParam(40, 70));
+  Sync();
+  want = {{11, 7, 1, 1}};
+  EXPECT_EQ(TakeInts(), want);
+  EXPECT_EQ(CurrentFormState().menu_depth, 0);
+
+  Post(platform::kWmLButtonDown, 0, platform::PointLParam(40, 100));
+  platform::Event never(platform::Event::Mode::kManualReset);
+  never.Wait(kContextHoldMillis + 1200);  // well past the hold, also on a loaded machine
+  Post(platform::kWmLButtonUp, 0, platform::PointLParam(40, 100));
+  Sync();
+  want = {{12, 7, 2}};
+  EXPECT_EQ(TakeInts(), want);
+  FormState s = CurrentFormState();
+  EXPECT_EQ(s.menu_depth, 1);
+  EXPECT_EQ(Labels(s.menu), (std::vector<std::u16string>{u"Delete"}));
+  Post(platform::kWmKeyDown, platform::kVkReturn, platform::KeyLParam(1, false, false));
+  Sync();
+  want = {{1, 7, 113}};  // the screen command of the context menu
+  EXPECT_EQ(TakeInts(), want);
+  SetMenuTableCount(0, 0, 0);
 }
 
 int64_t g_widget_now = 0;

@@ -125,4 +125,10 @@ const char* OPL_i18n_fetch(int32_t category, int32_t id) {
   return text != nullptr ? text : kUnknown;
 }
 
+const char* OPL_os_loadString(int32_t number) {
+  using namespace mivo::texts;
+  const char* text = Find(*OPL_os_getResourceModule(), number);
+  return text != nullptr ? text : Find(English(), number);
+}
+
 }  // extern "C"

@@ -47,5 +47,9 @@ const mivo::texts::LanguageTexts* OPL_os_getResourceModule();
 // The text of a category (2, 3, 4, 6 or 7) and id in the chosen language, falling back to
 // English; "<unknown>" for another category or a number without a text.
 const char* OPL_i18n_fetch(int32_t category, int32_t id);
+// The text of a resource number as the native window code loads it (the soft keys' menu texts,
+// whose numbers lie outside the categories): the chosen language's, else English; null when
+// neither has one.
+const char* OPL_os_loadString(int32_t number);
 
 }  // extern "C"

@@ -48,8 +48,8 @@ def main():
             f.write("until idle\n")
         settings = os.path.join(root, "settings.input")
         with open(settings, "w") as f:
-            # The suite's row, its menu, the permissions command, the form.
-            f.write("until idle\nkey F2\nuntil idle\n" + "key DOWN\n" * 11 + "key ACTION\nuntil idle\nsave settings.png\n")
+            # The suite's row, its menu, the first sub-menu's permissions command, the form.
+            f.write("until idle\nkey F2\nkey ACTION\n" + "key DOWN\n" * 5 + "key ACTION\nuntil idle\nsave settings.png\n")
 
         def run(args, script):
             env = dict(os.environ, MIVO_DEVICE_ROOT=root, MIVO_INPUT=script, MIVO_SHOT_DIR=a.work)

@@ -96,6 +96,17 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     final Command installCommand = AmsCommands.of(900, 901, Command.SCREEN, 10);
     private final Command installAddressCommand = AmsCommands.of(227, 9, Command.OK, 1);
 
+    /**
+     * The native menu's table (MenuTable): the entry commands in the first sub-menu, the browser
+     * and the local install in the second, open on the left soft key, the rest in the menu.
+     */
+    private final Command[] menuCommands = {openFolderCommand, deleteCommand, updateCommand, renameCommand,
+        moveCommand, permissionsCommand, detailsCommand, browserCommand, localInstallCommand, openCommand,
+        newFolderCommand, deleteAllCommand, certificatesCommand, aboutCommand, exitCommand};
+    static final int[] menuGroups = {1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 0, 0, 0, 0, 0};
+    static final boolean[] menuSeparators = {true, false, false, false, true, false, false, false, false, false,
+        false, false, false, true, false};
+
     private static boolean iconsRegistered;
 
     public Manager() {
@@ -244,6 +255,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         currentFolder = node;
         iconsPending = false;
         entryCount = 0;
+        MenuTable.publish(menuCommands, menuGroups, menuSeparators, 7, 2);
         String title = I18N.getString(92);
         if (node.isSuite() || (node.isFolder() && node.parent != null)) {
             title = nameOf(node);
