@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/color.h"
 #include "graphics/form_window.h"
+#include "graphics/palette.h"
 #include "graphics/text.h"
 #include "host/event_sink.h"
 #include "host/event_word.h"
@@ -430,6 +432,27 @@ TEST_F(FormWindowTest, ManagerMenuNestsSubMenusAndSwitchesKeepRunning) {
   EXPECT_EQ(CurrentFormState().menu_depth, 0);
   OPL_os_setKeepRunning(0);
   SetMenuTableCount(0, 0, 0);
+}
+
+// A menu taller than its area shows the rows around the highlighted one: with the last of 15
+// rows highlighted, the box's bottom row is lit (it lay below the screen's edge before).
+TEST_F(FormWindowTest, ATallMenuScrollsToTheHighlightedRow) {
+  for (int32_t i = 0; i < 16; ++i) {
+    CommandInfo c{113 + i, 1, i, u"Command"};
+    FormDlg_addCommand(&c, i == 15);
+  }
+  FormDlg_setCurrent(3, kKindCanvas);
+  auto key = [this](uint32_t vk) {
+    Post(platform::kWmKeyDown, vk, platform::KeyLParam(1, false, false));
+    Post(platform::kWmKeyUp, vk, platform::KeyLParam(1, true, true));
+  };
+  key(platform::kVkF2);
+  for (int i = 0; i < 14; ++i) key(platform::kVkDown);
+  Sync();
+  ASSERT_EQ(CurrentFormState().menu_row, 14);
+  std::vector<uint16_t> screen = platform::ScreenPixels();
+  int32_t bottom_row_y = 320 - 26 - 4;  // just above the box's frame, which sits on the soft-key bar
+  EXPECT_EQ(screen[size_t(bottom_row_y * 240 + 236)], ToRgb565(kUiHighlight));
 }
 
 // On a manager's list a tap chooses the row when the pen lifts; a press held past the hold time
