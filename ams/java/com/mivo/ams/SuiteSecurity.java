@@ -78,8 +78,13 @@ final class SuiteSecurity implements SuiteContext {
         } catch (RuntimeException e) {
             // A question that cannot be shown is a denial, never a guarded operation let through.
             System.out.println("Permission question failed, denied: " + e);
-            prompt.dismiss();
             answer = -1;
+            try {
+                // Ended, so that the task manager goes on past it.
+                prompt.dismiss();
+            } catch (RuntimeException again) {
+                // denied all the same
+            }
         }
         synchronized (Scheduler.amsLock) {
             if (Scheduler.pendingPermissionPrompt == prompt) {
