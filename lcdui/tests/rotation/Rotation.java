@@ -116,11 +116,12 @@ public class Rotation {
             kept[i] = pair.getGraphics();
         }
         System.out.println("128 held: tracked " + pair.trackedGraphics() + ", threshold " + pair.purgeThreshold());
-        // Dropped and collected: they go when the list next reaches its threshold (the newest of
-        // them stays: the pair keeps its last Graphics).
+        // Dropped and collected (once the pair's last Graphics is a new one): they go when the
+        // list next reaches its threshold.
         kept = new Graphics[128];
+        kept[0] = pair.getGraphics();
         System.gc();
-        for (int i = 0; i < 128; i++) {
+        for (int i = 1; i < 128; i++) {
             kept[i] = pair.getGraphics();
         }
         System.out.println("128 dropped and collected, 128 more held: tracked " + pair.trackedGraphics() + ", threshold "
