@@ -17,6 +17,7 @@
 #include "host/event_sink.h"
 #include "host/event_word.h"
 #include "host/main_window.h"
+#include "host/manager_screen.h"
 #include "host/upcall_queue.h"
 #include "host/vm_loop.h"
 #include "platform/screen.h"
@@ -102,6 +103,7 @@ void RunnerMain() {
     AdvanceScriptClock(ms);
   };
   hooks.until_idle = &WaitUntilIdle;
+  hooks.until_splash_ended = &WaitUntilSplashEnded;
   hooks.save = [](const std::string& name, std::string* error) {
     SyncWithFormWindow();
     return platform::SaveScreenPng(g_run.shot_dir + "/" + name, error);
@@ -175,6 +177,19 @@ bool WaitUntilIdle(std::string* error) {
     settled = idle ? settled + 1 : 0;
   }
   return true;
+}
+
+bool WaitUntilSplashEnded(std::string* error) {
+  auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleLimitMillis);
+  for (;;) {
+    if (!WaitUntilIdle(error)) return false;
+    if (g_run.stopping || !host::SplashShown()) return true;
+    if (std::chrono::steady_clock::now() > limit) {
+      *error = "the splash is still up after " + std::to_string(kIdleLimitMillis / 1000) + " s";
+      return false;
+    }
+    SleepMillis(kIdleProbeMillis);
+  }
 }
 
 void StartHeadlessFrontEnd() {

@@ -23,6 +23,9 @@ void EndHeadlessFrontEnd();
 // Waits until the VM and the form window settled: no upcall or window message waits, the VM
 // waits for nothing due soon and no flush is held back. False after 20 s, with the reason.
 bool WaitUntilIdle(std::string* error);
+// WaitUntilIdle, and no splash of the application manager is up: a run's first screen is shown.
+// False after 20 s, with the reason.
+bool WaitUntilSplashEnded(std::string* error);
 
 // A companion playing a script (graphics/window_front_end.h) connected (on) or left (off). While
 // one plays, the widgets' animations run on script time from 0, moved only by the waits it

@@ -1,10 +1,12 @@
-// The application manager's natives of the host: platform requests and the hand-over buffer.
+// The application manager's natives of the host: platform requests, the hand-over buffer and
+// the splash's state.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/device.h"
 #include "host/hand_over.h"
+#include "host/manager_screen.h"
 #include "host/native_prototypes.h"
 #include "platform/device_root.h"
 #include "runtime/native_interface.h"
@@ -42,6 +44,8 @@ int32_t Java_com_mivo_ams_AmsEnvironment_platformRequest__Ljava_lang_String_2(Re
   }
   return 0;
 }
+
+void Java_com_mivo_ams_SplashCanvas_reportShown__Z(uint32_t shown) { mivo::host::SetSplashShown(shown != 0); }
 
 int32_t Java_com_mivo_ams_Main_keepHandOverBuffer___3B(Ref data) {
   if (data == 0) {

@@ -207,15 +207,16 @@ bool ScriptedInput::RunFrontEndLine(const std::string& command, const std::strin
     return true;
   }
   if (command == "until") {
-    if (a != "idle" || !b.empty()) {
+    if ((a != "idle" && a != "splash-ended") || !b.empty()) {
       *error = "bad until \"" + a + "\"";
       return false;
     }
-    if (!hooks_.until_idle) {
+    const auto& hook = a == "idle" ? hooks_.until_idle : hooks_.until_splash_ended;
+    if (!hook) {
       *error = "no front end to wait for";
       return false;
     }
-    return hooks_.until_idle(error);
+    return hook(error);
   }
   if (command == "save") {
     bool png = a.size() > 4 && a.compare(a.size() - 4, 4, ".png") == 0;

@@ -11,6 +11,9 @@
 //   card-insert NAME | card-remove NAME   a storage card comes or goes (NAME runs to the line end)
 //   wait MS                waits that many milliseconds of wall time (about 4.6 hours at most)
 //   until idle             waits until the front end reports that everything settled
+//   until splash-ended     the same, and no splash of the application manager is up: the run's
+//                          first screen is shown (a splash's time-out is a sleeping thread,
+//                          which "until idle" takes for settled)
 //   save NAME.png          saves the screen (NAME may not hold a '/' or start with '.')
 //   rotate DEGREES         the user turns the phone to 0, 90, 180 or 270 degrees
 //   dump maps|screen|item  asks the VM for its debug dump of the peer maps, the shown screen or
@@ -35,6 +38,7 @@ namespace mivo::platform {
 struct ScriptHooks {
   std::function<void(int32_t ms)> wait;
   std::function<bool(std::string* error)> until_idle;
+  std::function<bool(std::string* error)> until_splash_ended;
   std::function<bool(const std::string& name, std::string* error)> save;
   std::function<bool(int32_t degrees, std::string* error)> rotate;
   std::function<bool(const std::string& what, std::string* error)> dump;

@@ -14,8 +14,8 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "lcdui", "tests", "canvas"))
 from midlet_check import compare, png_pixels  # noqa: E402,F401
 
-# The splash lasts 1.5 s from its first paint; the script waits longer, then until all settled.
-PAST_SPLASH = "until idle\nwait 3000\nuntil idle\n"
+# Until the run's splash has ended and everything settled (the suite's first screen is up).
+PAST_SPLASH = "until splash-ended\n"
 
 FAILURES = []
 

@@ -9,7 +9,8 @@
   gives the "could not be started" text;
 - the task manager's screens: the end key's question (yes ends the suite), the host's system
   events (the switch screen, whose OK sends the suite to the background behind a notice until
-  its OK; the background and foreground events pause and restart the suite).
+  its OK; the background and foreground events pause and restart the suite), and the task list
+  of a suite that paused itself (select starts it again, end ends it).
 
 Goldens are compared pixel for pixel; --update writes them instead (look at them before
 committing).
@@ -22,7 +23,7 @@ import sys
 import zlib
 
 import ams_device
-from ams_device import FAILURES, HELLO, DeviceRoot, check, png_pixels
+from ams_device import FAILURES, HELLO, PAST_SPLASH, DeviceRoot, check, png_pixels
 
 
 def png(width, height, pixel):
@@ -63,12 +64,12 @@ def splashes(args):
              ("splash-tall.png", png(24, 400, stripes))]
     for name, logo in cases:
         dev = Device(args, logo)
-        shot = os.path.join(dev.root, "screen.png")
+        shot = os.path.join(dev.root, "after.png")
         # The splash stays 1.5 s from its first paint: everything settles meanwhile (the suite's
-        # MIDlet starts behind it), then the suite's screen comes forward.
-        out, status, log = dev.run("-run", "1", env={"MIVO_SCREEN": "176x208", "MIVO_SHOT": shot,
-                                                     "MIVO_SHOT_DIR": dev.root},
-                                   script="until idle\nsave splash.png\nwait 3000\nuntil idle\n")
+        # MIDlet starts behind it), then the suite's screen comes forward ("until splash-ended"
+        # waits for it).
+        out, status, log = dev.run("-run", "1", env={"MIVO_SCREEN": "176x208", "MIVO_SHOT_DIR": dev.root},
+                                   script="until idle\nsave splash.png\nuntil splash-ended\nsave after.png\n")
         check("-run 1 with " + name, (out, status), (["Hello from Hello 1.0"], 3), log)
         golden(args, os.path.join(dev.root, "splash.png"), name, log)
         width, height, rows = png_pixels(shot) if os.path.exists(shot) else (0, 0, [])
@@ -82,13 +83,13 @@ def task_manager(args):
     dev = Device(args)
     env = {"MIVO_SCREEN": "176x208", "MIVO_SHOT_DIR": dev.root}
     # The end key (F4) asks; yes (the left soft key) ends the suite, and so the schedule.
-    out, status, log = dev.run("-run", "1", env=env, script="until idle\nwait 3000\nuntil idle\n"
+    out, status, log = dev.run("-run", "1", env=env, script=PAST_SPLASH +
                                "key F4\nuntil idle\nsave end-question.png\nkey F1\nwait 3000\n")
     check("the end key, then yes", (out, status), (["Hello from Hello 1.0"], 3), log)
     golden(args, os.path.join(dev.root, "end-question.png"), "end-question.png", log)
     # The switch screen: OK pauses the suite behind the background notice, whose OK restarts it
     # (startApp says hello again); then the host's background and foreground events.
-    out, status, log = dev.run("-run", "1", env=env, script="until idle\nwait 3000\nuntil idle\n"
+    out, status, log = dev.run("-run", "1", env=env, script=PAST_SPLASH +
                                "system-event 0\nuntil idle\nsave switch.png\nkey F1\nuntil idle\n"
                                "save background.png\nkey F1\nuntil idle\n"
                                "system-event 1\nuntil idle\nsystem-event 2\nuntil idle\n")
@@ -96,6 +97,14 @@ def task_manager(args):
           (["Hello from Hello 1.0"] * 3, 3), log)
     golden(args, os.path.join(dev.root, "switch.png"), "switch.png", log)
     golden(args, os.path.join(dev.root, "background.png"), "background.png", log)
+    # A suite whose one MIDlet paused itself: the task list ("[state] class" per task, Pause and
+    # End); its entry selected starts the MIDlet again (hello once more); End ends it, so the
+    # entry selected after it starts nothing.
+    out, status, log = dev.run("-run", "1", env=env, script=PAST_SPLASH +
+                               "key 0\nuntil idle\nsave task-list.png\nkey ACTION\nuntil idle\n"
+                               "key 0\nuntil idle\nkey F2\nuntil idle\nkey ACTION\nuntil idle\n")
+    check("the task list: select, then end", (out, status), (["Hello from Hello 1.0"] * 2, 3), log)
+    golden(args, os.path.join(dev.root, "task-list.png"), "task-list.png", log)
     dev.close()
 
 

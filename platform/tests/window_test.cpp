@@ -202,6 +202,8 @@ TEST_F(WindowTest, BadScriptLinesAreReportedWithTheirNumber) {
       {"rotate 45", "line 2: bad rotation \"45\""},
       {"rotate 90 180", "line 2: bad rotation \"90\""},
       {"rotate 90", "line 2: no screen to rotate"},
+      {"until splash", "line 2: bad until \"splash\""},
+      {"until splash-ended", "line 2: no front end to wait for"},
   };
   ScriptedInput input(0);
   for (const Case& c : cases) {

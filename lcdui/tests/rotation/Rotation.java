@@ -1,4 +1,5 @@
 import com.mivo.midp.lcdui.RotatingImagePair;
+import java.lang.ref.WeakReference;
 import com.mivo.midp.lcdui.ScreenRotation;
 import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
@@ -115,12 +116,28 @@ public class Rotation {
             kept[i] = pair.getGraphics();
         }
         System.out.println("128 held: tracked " + pair.trackedGraphics() + ", threshold " + pair.purgeThreshold());
-        kept = null;
-        for (int i = 0; i < 128; i++) {
+        // Dropped and collected (once the pair's last Graphics is a new one): they go when the
+        // list next reaches its threshold.
+        kept = new Graphics[128];
+        kept[0] = pair.getGraphics();
+        System.gc();
+        for (int i = 1; i < 128; i++) {
+            kept[i] = pair.getGraphics();
+        }
+        System.out.println("128 dropped and collected, 128 more held: tracked " + pair.trackedGraphics() + ", threshold "
+                + pair.purgeThreshold());
+        // Asking for a Graphics never forces a collection (a game asking every frame collected
+        // every 128 frames): an unreachable object outlives 1000 calls, unless the VM collects at
+        // every allocation anyway (the GC stress switch).
+        WeakReference probe = new WeakReference(new Object());
+        Object allocated = new Object();
+        boolean collectsAlways = probe.get() == null && allocated != null;
+        System.gc();
+        WeakReference canary = new WeakReference(new Object());
+        for (int i = 0; i < 1000; i++) {
             pair.getGraphics();
         }
-        System.out.println("128 more dropped: tracked below 10 " + (pair.trackedGraphics() < 10) + ", threshold "
-                + pair.purgeThreshold());
+        System.out.println("1000 more, no collection: " + (collectsAlways || canary.get() != null));
 
         // Two dead entries in a row are removed on a turn; the live Graphics after them turns too.
         RotatingImagePair other = new RotatingImagePair(24, 32);

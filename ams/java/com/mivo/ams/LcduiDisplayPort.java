@@ -60,6 +60,7 @@ final class LcduiDisplayPort extends DisplayPort {
             display, null, AmsEnvironment.splashFlagB(code), SPLASH_BACKGROUND, waiter == null ? manager : null,
             waiter);
         splash.setKeySequence(TaskManager.SPLASH_KEYS, new SettingsSaver());
+        SplashCanvas.reportShown(true);
         display.setCurrent(splash);
         return splash;
     }

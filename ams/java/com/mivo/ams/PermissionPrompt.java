@@ -16,7 +16,9 @@ import com.mivo.security.SecurityPolicy;
 /**
  * A permission question, shown modally on the asking MIDlet's Display: first the question with
  * "yes" and "no", then the answers of that side that the level offers (PromptChoices); a side
- * offering one answer gives it at once. The screen the MIDlet showed before comes back afterwards.
+ * offering one answer gives it at once. The screen the MIDlet showed before comes back afterwards,
+ * unless the Display's owner decides what follows (whenAnswered: the task manager, whose screen
+ * before may be a splash that ended meanwhile).
  *
  * The asking thread blocks in waitForAnswer on the prompt's monitor; the Display's event thread
  * runs commandAction and sets the answer under the same monitor. The answer is -1 until then.
@@ -34,6 +36,7 @@ public final class PermissionPrompt implements CommandListener {
     private List choices;
     private Display display;
     private Displayable previous;
+    private Runnable answered;
 
     public PermissionPrompt(int level, String question, int group) {
         this.level = level;
@@ -41,10 +44,20 @@ public final class PermissionPrompt implements CommandListener {
         this.group = group;
     }
 
-    /** Shows the question on the display in place of its current screen. */
+    /**
+     * Runs action once the question is answered (or dismissed), on the answering thread, in place
+     * of going back to the screen shown before. Before show.
+     */
+    void whenAnswered(Runnable action) {
+        answered = action;
+    }
+
+    /** Shows the question on the display in place of its current screen (again: from its start). */
     public void show(Display d) {
         display = d;
-        previous = d.getCurrent();
+        if (answered == null) {
+            previous = d.getCurrent();
+        }
         showQuestion();
     }
 
@@ -118,7 +131,9 @@ public final class PermissionPrompt implements CommandListener {
             answer = mode;
             notifyAll();
         }
-        if (display != null && previous != null) {
+        if (answered != null) {
+            answered.run();
+        } else if (display != null && previous != null) {
             display.setCurrent(previous);
         }
     }

@@ -68,6 +68,9 @@ public final class SplashCanvas extends Canvas {
         height = getHeight();
     }
 
+    /** The splash went up (true) or ended (false): the host tells its front ends. */
+    static native void reportShown(boolean shown);
+
     /** Gives the splash a hidden sequence of keys; typed whole, it runs the action. */
     void setKeySequence(String keys, Runnable action) {
         keySequence = keys;
@@ -193,6 +196,7 @@ public final class SplashCanvas extends Canvas {
                 return;
             }
             dismissed = true;
+            reportShown(false);
             image = null;
             fitted = null;
             if (timer != null) {

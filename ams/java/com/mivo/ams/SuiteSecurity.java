@@ -11,7 +11,8 @@ import com.mivo.security.SuiteRecord;
  * The scheduled suite as the security policy sees it (installed with PermissionCheck.setSuite
  * for the length of a schedule): its permissions (none for the manager's own suite), its name in
  * questions, and the questions themselves, shown as a PermissionPrompt on the asking MIDlet's
- * Display (the foreground one when the asking thread belongs to no MIDlet).
+ * Display (the foreground one when the asking thread belongs to no MIDlet; the task manager's
+ * screens take it in turn with theirs).
  */
 final class SuiteSecurity implements SuiteContext {
     private final MIDletSuite suite;
@@ -55,20 +56,35 @@ final class SuiteSecurity implements SuiteContext {
             return -1;
         }
         PermissionPrompt prompt = new PermissionPrompt(level, question, group);
+        TaskManager manager;
         synchronized (Scheduler.amsLock) {
             if (Scheduler.isVmStopping()) {
                 return -1;
             }
             Scheduler.pendingPermissionPrompt = prompt;
+            manager = Scheduler.taskManager;
         }
         int answer;
         try {
-            prompt.show((Display) display);
+            if (manager != null && display == manager.getManagerDisplay()) {
+                // The task manager's own screen: it decides what follows the answer.
+                synchronized (Scheduler.amsLock) {
+                    manager.showPermissionPrompt(prompt);
+                }
+            } else {
+                prompt.show((Display) display);
+            }
             answer = prompt.waitForAnswer();
         } catch (RuntimeException e) {
             // A question that cannot be shown is a denial, never a guarded operation let through.
             System.out.println("Permission question failed, denied: " + e);
             answer = -1;
+            try {
+                // Ended, so that the task manager goes on past it.
+                prompt.dismiss();
+            } catch (RuntimeException again) {
+                // denied all the same
+            }
         }
         synchronized (Scheduler.amsLock) {
             if (Scheduler.pendingPermissionPrompt == prompt) {
@@ -85,13 +101,6 @@ final class SuiteSecurity implements SuiteContext {
         }
         synchronized (Scheduler.amsLock) {
             MIDletProxy task = Scheduler.foregroundTask;
-            // A question asked while a run's splash is in front goes on the suite's screen, which
-            // comes forward when the splash ends: over the splash it would hide the suite's
-            // screen, and answering it would bring back the splash that had ended meanwhile.
-            if (task == Scheduler.tasks[0] && Scheduler.taskManager != null && !Scheduler.taskManager.splashEnded()
-                    && Scheduler.lastSuiteTask != null && Scheduler.lastSuiteTask.getDisplay() != null) {
-                task = Scheduler.lastSuiteTask;
-            }
             return task == null ? null : task.getDisplay();
         }
     }

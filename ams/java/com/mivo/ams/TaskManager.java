@@ -69,6 +69,11 @@ public final class TaskManager extends MIDlet implements CommandListener {
     private final UnsyncVector alertQueue = new UnsyncVector(10, 0);
     /** The splash shown (DisplayPort's), or null. */
     private Object splash;
+    /**
+     * Permission questions asked while the task manager is in front, oldest first: the first is
+     * shown at level 5 or waits for a screen of a higher level to end.
+     */
+    private final UnsyncVector permissionPrompts = new UnsyncVector(2, 0);
 
     TaskManager(Object display) {
         this.display = display;
@@ -220,6 +225,42 @@ public final class TaskManager extends MIDlet implements CommandListener {
             alertQueue.removeElement(alert);
             currentAlert = alert;
             show(LEVEL_ALERT, alert, okCommand, null);
+        }
+    }
+
+    /**
+     * A permission question asked while the task manager is in front (a run's splash, its list or
+     * a notice): it replaces a screen of a lower level (a splash it replaces no longer matters:
+     * its end is ignored), else waits for the higher one to end. Its answer leads to the next
+     * screen, so the suite comes forward when nothing else waits. Under amsLock.
+     */
+    void showPermissionPrompt(final PermissionPrompt prompt) {
+        if (!permissionPrompts.contains(prompt)) {
+            permissionPrompts.addElement(prompt);
+            prompt.whenAnswered(new Runnable() {
+                public void run() {
+                    permissionAnswered(prompt);
+                }
+            });
+        }
+        if (screenLevel >= LEVEL_PERMISSION || permissionPrompts.elementAt(0) != prompt) {
+            return;
+        }
+        setLevel(LEVEL_PERMISSION);
+        if (display != null) {
+            prompt.show((Display) display);
+        }
+        Scheduler.showTaskManager();
+    }
+
+    private void permissionAnswered(PermissionPrompt prompt) {
+        synchronized (Scheduler.amsLock) {
+            boolean shown = screenLevel == LEVEL_PERMISSION && permissionPrompts.size() > 0
+                && permissionPrompts.elementAt(0) == prompt;
+            permissionPrompts.removeElement(prompt);
+            if (shown) {
+                showNextScreen(false);
+            }
         }
     }
 
@@ -415,6 +456,8 @@ public final class TaskManager extends MIDlet implements CommandListener {
             startInstall(Scheduler.pendingInstallUrl, installNotify, 1, null, null);
         } else if (terminateNotice) {
             showTerminateNotice();
+        } else if (permissionPrompts.size() > 0) {
+            showPermissionPrompt((PermissionPrompt) permissionPrompts.elementAt(0));
         } else if (currentAlert != null) {
             show(LEVEL_ALERT, currentAlert, null, null);
         } else if (alertQueue.size() > 0) {

@@ -7,7 +7,8 @@ import javax.microedition.midlet.MIDlet;
 
 /**
  * The smallest suite: says hello with its suite's name and shows a green screen until the front
- * end ends the run (headless: once everything settled).
+ * end ends the run (headless: once everything settled). The key 0 pauses it (the task manager
+ * then shows its task list).
  */
 public class HelloMIDlet extends MIDlet {
     protected void startApp() {
@@ -17,6 +18,12 @@ public class HelloMIDlet extends MIDlet {
             protected void paint(Graphics g) {
                 g.setColor(0x00A000);
                 g.fillRect(0, 0, getWidth(), getHeight());
+            }
+
+            protected void keyPressed(int keyCode) {
+                if (keyCode == KEY_NUM0) {
+                    notifyPaused();
+                }
             }
         };
         display.setCurrent(screen);

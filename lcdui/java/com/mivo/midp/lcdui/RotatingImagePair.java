@@ -9,9 +9,9 @@ import javax.microedition.lcdui.Image;
  * picture is stretched into the other image, which becomes current, and every Graphics handed out
  * for the buffer that is still alive draws into it from then on (the game keeps its Graphics).
  *
- * The Graphics are kept through weak references, so a game that asks for a new Graphics every
- * frame does not fill memory: once the list reaches its threshold the collector runs and the
- * dead entries go; a list still that long doubles the threshold. All methods lock the pair.
+ * The Graphics are kept through weak references (WeakGraphicsList), so a game that asks for a new
+ * Graphics every frame does not fill memory: the entries the collector cleared go as the list
+ * grows. All methods lock the pair.
  */
 public final class RotatingImagePair {
     private final Image imageA;
@@ -20,7 +20,6 @@ public final class RotatingImagePair {
     /** The newest Graphics handed out, kept alive while the game may still be drawing with it. */
     Graphics lastGraphics;
     private final WeakGraphicsList graphics = new WeakGraphicsList();
-    private int purgeThreshold = 128;
     private int width;
     private int height;
 
@@ -46,19 +45,6 @@ public final class RotatingImagePair {
         Graphics g = current.getGraphics();
         lastGraphics = g;
         graphics.add(g);
-        if (graphics.size() >= purgeThreshold) {
-            System.gc();
-            for (int i = 0; i < graphics.size();) {
-                if (graphics.get(i) == null) {
-                    graphics.remove(i);
-                } else {
-                    i++;
-                }
-            }
-            if (graphics.size() >= purgeThreshold) {
-                purgeThreshold *= 2;
-            }
-        }
         return g;
     }
 
@@ -87,7 +73,7 @@ public final class RotatingImagePair {
 
     /** The purge threshold now (tests watch it grow). */
     public synchronized int purgeThreshold() {
-        return purgeThreshold;
+        return graphics.threshold();
     }
 
     /** The number of Graphics the pair still tracks (tests). */

@@ -1,0 +1,23 @@
+#include "host/manager_screen.h"
+
+#include <atomic>
+#include <cstdint>
+
+#include "host/vm_loop.h"
+
+namespace mivo::host {
+namespace {
+
+// The life whose splash is up (lives count from 1), 0 for none.
+std::atomic<uint32_t> g_splash_life{0};
+
+}  // namespace
+
+void SetSplashShown(bool shown) { g_splash_life = shown ? OPL_event_lifeCount() : 0; }
+
+bool SplashShown() {
+  uint32_t life = g_splash_life.load();
+  return life != 0 && life == OPL_event_lifeCount();
+}
+
+}  // namespace mivo::host
