@@ -12,9 +12,9 @@ public class FullHeap {
 
     static int bad;
 
-    static void expectZero(boolean zero, String what) {
+    static void expectZero(boolean zero, String kind, int length) {
         if (!zero && bad++ < 5) {
-            System.out.println("not zero: " + what);
+            System.out.println("not zero: " + kind + " of length " + length);
         }
     }
 
@@ -24,10 +24,10 @@ public class FullHeap {
         long total = 0;
         for (int i = 0; i < 20000; i++) {
             S1 s1 = new S1();
-            expectZero(s1.a == 0, "S1");
+            expectZero(s1.a == 0, "S1", -1);
             s1.a = i;
             S4 s4 = new S4();
-            expectZero(s4.a == 0 && s4.e == 0 && s4.h == 0 && s4.o == null && s4.v == 0, "S4");
+            expectZero(s4.a == 0 && s4.e == 0 && s4.h == 0 && s4.o == null && s4.v == 0, "S4", -1);
             s4.e = i;
             s4.h = i;
             s4.o = s1;
@@ -41,7 +41,7 @@ public class FullHeap {
                 case 0: {
                     byte[] b = new byte[length];
                     for (int k = 0; k < b.length; k++) {
-                        expectZero(b[k] == 0, "byte[" + length + "]");
+                        expectZero(b[k] == 0, "byte[]", length);
                         b[k] = (byte) (i + k);
                         sum += b[k];
                     }
@@ -51,7 +51,7 @@ public class FullHeap {
                 case 1: {
                     char[] c = new char[length];
                     for (int k = 0; k < c.length; k++) {
-                        expectZero(c[k] == 0, "char[" + length + "]");
+                        expectZero(c[k] == 0, "char[]", length);
                         c[k] = (char) (i + k);
                         sum += c[k];
                     }
@@ -61,7 +61,7 @@ public class FullHeap {
                 case 2: {
                     int[] n = new int[length];
                     for (int k = 0; k < n.length; k++) {
-                        expectZero(n[k] == 0, "int[" + length + "]");
+                        expectZero(n[k] == 0, "int[]", length);
                         n[k] = i * k;
                         sum += n[k];
                     }
@@ -71,7 +71,7 @@ public class FullHeap {
                 case 3: {
                     long[] l = new long[length];
                     for (int k = 0; k < l.length; k++) {
-                        expectZero(l[k] == 0, "long[" + length + "]");
+                        expectZero(l[k] == 0, "long[]", length);
                         l[k] = ((long) i << 32) | k;
                         sum += (int) (l[k] ^ (l[k] >>> 32));
                     }
@@ -81,7 +81,7 @@ public class FullHeap {
                 default: {
                     Object[] o = new Object[length];
                     for (int k = 0; k < o.length; k++) {
-                        expectZero(o[k] == null, "Object[" + length + "]");
+                        expectZero(o[k] == null, "Object[]", length);
                         o[k] = (k & 1) == 0 ? (Object) s4 : s1;
                         sum += k & 1;
                     }
