@@ -8,7 +8,18 @@
 #define CLASS_FLAGS 12
 #define CLASS_SUPER_CLASS 20
 #define CLASS_INSTANCE_SIZE 28
+#define CLASS_TYPE_RECORD 36
 #define CLASS_STATIC_INIT 44
+/* Class flags that send new to the full entry: interface and abstract (Error), throwable (stack
+   trace) and finalisable (the finalization list). */
+#define CLASS_NEW_FULL_ACCESS_FLAGS 0x600
+#define CLASS_NEW_FULL_IMAGE_FLAGS 0x18000000
+
+/* FreeBlock and the allocation window compiled code carves through (runtime/heap/heap.h) */
+#define FREE_BLOCK_NEXT 8
+#define FREE_BLOCK_SIZE 12
+#define WINDOW_LINK 0
+#define WINDOW_BYTES_USED 4
 
 /* VmThread */
 #define VT_STACK_TOP 12

@@ -172,6 +172,8 @@ static_assert(flag_check::Union({MIVO_CLASS_FLAGS(MIVO_FLAG_OF_KIND_IMAGE)}) == 
 constexpr uint32_t kClassImageStateBits = kClassVerified | kClassPrepared | kClassLinked | kClassInitStarted |
                                          kClassInitialized | kClassInitByStartup | kClassTypeRecordBuilt;
 static_assert(kClassImageStateBits == 0x603D0000);
+static_assert(CLASS_NEW_FULL_ACCESS_FLAGS == (kClassInterface | kClassAbstract));
+static_assert(CLASS_NEW_FULL_IMAGE_FLAGS == (kClassThrowable | kClassFinalizable));
 constexpr uint32_t kPrimitiveClassFlags = 0xE13D0001;
 constexpr uint32_t kImageArrayClassFlags = 0x623D0018;
 static_assert(kPrimitiveClassFlags == (kClassImageStateBits | kClassVisible | kClassPrimitive | kClassPublic));
@@ -218,6 +220,7 @@ static_assert(sizeof(ClassObject) == 60);
 static_assert(offsetof(ClassObject, flags) == CLASS_FLAGS);
 static_assert(offsetof(ClassObject, super_class) == CLASS_SUPER_CLASS);
 static_assert(offsetof(ClassObject, instance_size) == CLASS_INSTANCE_SIZE);
+static_assert(offsetof(ClassObject, type_record) == CLASS_TYPE_RECORD);
 static_assert(offsetof(ClassObject, static_init) == CLASS_STATIC_INIT);
 constexpr uint32_t kImageClassMembersOffset = 60;
 constexpr uint32_t kLoaderClassObjectSize = 84;  // a class made by the definer during compilation

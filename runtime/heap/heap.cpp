@@ -26,13 +26,26 @@ void UnmapLowMemory(void* memory, uint32_t size) {
 
 HeapAllocator::HeapAllocator(const HeapConfig& config) : config_(config) {
   if (config_.hooks == nullptr) config_.hooks = &AbortingRuntimeHooks();
-  free_list_ = config_.sentinel;
   roots_ = static_cast<HeapRootBlock*>(MapLowMemory(sizeof(HeapRootBlock), false));
   if (roots_ == nullptr) config_.hooks->Fatal("HeapRoots");
+  window_ = config_.window;
+  if (window_ == nullptr) {
+    window_ = static_cast<AllocationWindow*>(MapLowMemory(sizeof(AllocationWindow), false));
+    if (window_ == nullptr) config_.hooks->Fatal("AllocationWindow");
+    own_window_ = true;
+  }
+  *window_ = AllocationWindow{};
+  window_->closed = AddressOf(&window_->empty);
   stress_ = SwitchOn("MIVO_GC_STRESS");
+  setFreeList(config_.sentinel);
 }
 
-HeapAllocator::~HeapAllocator() { UnmapLowMemory(roots_, sizeof(HeapRootBlock)); }
+HeapAllocator::~HeapAllocator() {
+  // Compiled code must not carve from a heap that is gone.
+  window_->link = AddressOf(&window_->closed);
+  if (own_window_) UnmapLowMemory(window_, sizeof(AllocationWindow));
+  UnmapLowMemory(roots_, sizeof(HeapRootBlock));
+}
 
 bool HeapAllocator::initialize() {
   chunk_list_ = 0;
@@ -49,21 +62,38 @@ bool HeapAllocator::initialize() {
 // --- Free list -------------------------------------------------------------------------------
 
 Address HeapAllocator::LinkOf(Address block) const {
-  return block == 0 ? free_list_ : LoadWord(block + offsetof(FreeBlock, next));
+  return block == 0 ? window_->free_list : LoadWord(block + offsetof(FreeBlock, next));
 }
 
 void HeapAllocator::SetLinkOf(Address block, Address next) {
   if (block == 0) {
-    free_list_ = next;
+    window_->free_list = next;
   } else {
     StoreWord(block + offsetof(FreeBlock, next), next);
   }
 }
 
 void HeapAllocator::setFreeList(Address block) {
-  free_list_ = block;
+  window_->free_list = block;
   rover_block_ = 0;
   rover_size_ = kRoverUnusable;
+  SyncWindow();
+}
+
+// Compiled code carves at the rover, where the next first-fit search of a size at least
+// roverSize would begin; a smaller request may so take a later block than first fit would, which
+// leaves the rover's invariant (every block before it is smaller than roverSize) as it was. A
+// rover that is not usable may name a block no longer free: carving then begins at the head.
+// The window never names the sentinel (which is never written); a carve leaves a real block
+// behind, so only the heap's own changes, which all end here, can bring it there.
+void HeapAllocator::SyncWindow() {
+  Address link = AddressOf(&window_->closed);
+  if (FastPathOpen() && allocation_cap_ == kNoAllocationCap) {
+    bool at_head = rover_size_ == kRoverUnusable || rover_block_ == 0;
+    Address rover_link = at_head ? AddressOf(&window_->free_list) : rover_block_ + offsetof(FreeBlock, next);
+    if (LoadWord(rover_link) != config_.sentinel) link = rover_link;
+  }
+  window_->link = link;
 }
 
 // A pinned or high-mode block sits at the end of a pinned-home chunk or right before a pinned
@@ -102,9 +132,10 @@ Address HeapAllocator::allocBlock(uint32_t size) {
     rover_size_ = kRoverUnusable;
   }
   uint32_t block_size = LoadWord(current + offsetof(FreeBlock, size));
-  if (block_size == kFreeListSentinelSize || bytes_used_ + n > allocation_cap_) {
+  if (block_size == kFreeListSentinelSize || window_->bytes_used + n > allocation_cap_) {
     rover_size_ = kRoverUnusable;
     failed_size_ = n;
+    SyncWindow();
     return 0;
   }
   Address result;
@@ -125,7 +156,7 @@ Address HeapAllocator::allocBlock(uint32_t size) {
     rover_block_ = prev;
     result = current;
   }
-  bytes_used_ += n;
+  window_->bytes_used += n;
   ++allocation_count_;
   ZeroMemory(result + 4, n - 4);
   if (mode_ == AllocationMode::kPinnedOnce) {
@@ -133,6 +164,7 @@ Address HeapAllocator::allocBlock(uint32_t size) {
     SetStatus(result, kStatusPinOne);
   }
   if (collecting_) SetStatus(result, StatusOf(result) | kStatusMark);
+  SyncWindow();
   return result;
 }
 
@@ -141,7 +173,7 @@ Address HeapAllocator::allocSlow() {
   const AllocationMode saved = mode_;
   int step = 0;
   for (;;) {
-    mode_ = AllocationMode::kNormal;
+    SetMode(AllocationMode::kNormal);
     bool attempt = false;
     switch (step) {
       case 0:  // collect
@@ -153,7 +185,7 @@ Address HeapAllocator::allocSlow() {
         break;
       case 1:  // compact
         step = saved != AllocationMode::kNormal ? 2 : 3;
-        if (compactor_ != nullptr && !collecting_ && bytes_used_ + n < bytes_total_) {
+        if (compactor_ != nullptr && !collecting_ && window_->bytes_used + n < bytes_total_) {
           compactor_->Run();
           attempt = true;
         }
@@ -169,12 +201,12 @@ Address HeapAllocator::allocSlow() {
         }
         break;
       default:  // fail
-        mode_ = AllocationMode::kNormal;
+        SetMode(AllocationMode::kNormal);
         return 0;
     }
     if (attempt) {
-      mode_ = saved;
-      if (bytes_used_ + n < bytes_total_) {
+      SetMode(saved);
+      if (window_->bytes_used + n < bytes_total_) {
         Address block = allocBlock(n);
         if (block != 0) return block;
       }
@@ -185,7 +217,7 @@ Address HeapAllocator::allocSlow() {
 // --- Allocation entries ------------------------------------------------------------------------
 
 void HeapAllocator::ThrowNew(JavaThrowable kind, const char* message) {
-  mode_ = AllocationMode::kNormal;
+  SetMode(AllocationMode::kNormal);
   config_.hooks->ThrowNew(kind, message);
 }
 
@@ -200,7 +232,7 @@ Address HeapAllocator::AllocateOrThrow(uint32_t size) {
   Address block = allocBlock(size);
   if (block == 0) block = allocSlow();
   if (block == 0) {
-    mode_ = AllocationMode::kNormal;
+    SetMode(AllocationMode::kNormal);
     config_.hooks->Throw(roots_->out_of_memory);
   }
   return block;
@@ -354,7 +386,7 @@ Address HeapAllocator::shrinkArray(Address array, int32_t new_length) {
 
 bool HeapAllocator::setHighMode(bool on) {
   bool was = mode_ == AllocationMode::kHigh;
-  mode_ = on ? AllocationMode::kHigh : AllocationMode::kNormal;
+  SetMode(on ? AllocationMode::kHigh : AllocationMode::kNormal);
   return was;
 }
 

@@ -12,6 +12,9 @@
 //   (dead objects count until a sweep finds them).
 // - Pinned objects (pin count > 0) never move; nothing lowers a pin count. Pins do not keep an
 //   object alive.
+// - The allocation window (AllocationWindow) names either its closed block or a link word of the
+//   free list whose block is not the sentinel, and it is closed whenever allocBlock would not
+//   hand out a plain first-fit block; compiled code may carve from it at any call.
 // Only the VM thread touches the heap; nothing in here yields. The collector breaks the object
 // headers while marking and restores them before it returns; the compactor likewise.
 //
@@ -88,6 +91,29 @@ class HeapService {
   virtual void RunFinalization() {}
 };
 
+// The words through which compiled code's allocation entries (runtime/vm/entries.S) carve a new
+// object from the low end of the free block the rover names, without calling into C++: they
+// split the block in place exactly as allocBlock does (the rest becomes a FreeBlock in the
+// block's place in the list) and add the rounded size to bytes_used, so the heap is well formed
+// after every allocation and nothing has to be handed back before a collection or a walk.
+// `link` is the rover's link word (the free_list word when the rover is not usable) while
+// carving is allowed, and `closed` (which names the size-0 `empty` block that fits nothing)
+// whenever allocBlock's own rules would not give a plain first-fit block (GC stress, a
+// collection running, pinned or high mode, an allocation cap) or the link word names the
+// sentinel. The heap keeps it so after every change of the list, the rover or those states
+// (SyncWindow). The words sit at a 32-bit address.
+struct AllocationWindow {
+  uint32_t link;        // address of the link word that names the block to carve from
+  uint32_t bytes_used;  // the heap's bytesUsed
+  uint32_t free_list;   // head of the free list; a link word like a FreeBlock's +8
+  uint32_t closed;      // = &empty
+  FreeBlock empty;      // size 0
+};
+static_assert(offsetof(AllocationWindow, link) == WINDOW_LINK);
+static_assert(offsetof(AllocationWindow, bytes_used) == WINDOW_BYTES_USED);
+static_assert(offsetof(FreeBlock, next) == FREE_BLOCK_NEXT);
+static_assert(offsetof(FreeBlock, size) == FREE_BLOCK_SIZE);
+
 // Records the image and the VM supply to the heap.
 struct HeapConfig {
   Address sentinel = 0;                 // FreeBlock-shaped record whose size word is 0x7fffffff
@@ -96,9 +122,13 @@ struct HeapConfig {
   HostHeapMemory* host = nullptr;
   RuntimeHooks* hooks = nullptr;
   uint32_t page_size = 4096;
+  // The window compiled code carves through (the VM's, which its entries know); null: the heap
+  // maps one of its own (tests).
+  AllocationWindow* window = nullptr;
 };
 
 constexpr uint32_t kRoverUnusable = 0x7FFFFFFF;
+constexpr uint32_t kNoAllocationCap = 0xFFFFFFFF;
 constexpr uint32_t kMaxArrayBytesLimit = 0x7FFF0000;  // length >= limit >> shift is impossible
 constexpr uint32_t kMaxLocalRoots = 256;  // nested LocalRoots (deep copies recurse)
 
@@ -150,7 +180,7 @@ class HeapAllocator {
   Address allocSlow();                // slow path for failedSize
 
   // --- Modes and pins
-  void setPinnedMode() { mode_ = AllocationMode::kPinnedOnce; }
+  void setPinnedMode() { SetMode(AllocationMode::kPinnedOnce); }
   bool setHighMode(bool on);
   AllocationMode mode() const { return mode_; }
   void pinObject(Address object);
@@ -159,9 +189,9 @@ class HeapAllocator {
   static bool isSharedImageObject(Address object) { return (StatusOf(object) & 7) == 3; }
 
   // --- Accounting and services
-  uint32_t freeMemory() const { return bytes_total_ - bytes_used_; }
+  uint32_t freeMemory() const { return bytes_total_ - window_->bytes_used; }
   uint32_t totalMemory() const { return bytes_total_; }
-  uint32_t bytesUsed() const { return bytes_used_; }
+  uint32_t bytesUsed() const { return window_->bytes_used; }
   void addTotal(int32_t delta) { bytes_total_ += static_cast<uint32_t>(delta); }
   void registerCollector(HeapService* service);
   void registerCompactor(HeapService* service);
@@ -188,13 +218,13 @@ class HeapAllocator {
   void releaseAll();
 
   // --- State the collector, the compactor and the probe read and rewrite
-  Address freeList() const { return free_list_; }
+  Address freeList() const { return window_->free_list; }
   Address sentinel() const { return config_.sentinel; }
   Address chunkList() const { return chunk_list_; }
   Address roverBlock() const { return rover_block_; }  // 0: the freeList word itself
   uint32_t roverSize() const { return rover_size_; }
   uint32_t failedSize() const { return failed_size_; }
-  void setBytesUsed(uint32_t bytes) { bytes_used_ = bytes; }
+  void setBytesUsed(uint32_t bytes) { window_->bytes_used = bytes; }
   Address finalizableList() const { return roots_->finalizable_list; }
   Address preallocatedOutOfMemory() const { return roots_->out_of_memory; }
   HeapRootBlock& rootBlock() const { return *roots_; }
@@ -208,7 +238,10 @@ class HeapAllocator {
   // The collection in progress: objects allocated meanwhile (by finalizers) are born marked so
   // that the sweep of the same collection keeps them, and the slow path neither collects nor
   // compacts.
-  void setCollecting(bool on) { collecting_ = on; }
+  void setCollecting(bool on) {
+    collecting_ = on;
+    SyncWindow();
+  }
   bool collecting() const { return collecting_; }
 
   // References C++ code inside the heap keeps across an allocation (see LocalRoot).
@@ -216,8 +249,12 @@ class HeapAllocator {
   void popLocalRoot() { --roots_->local_count; }
 
   // Test back door (see heap_probe.h): allocations beyond the cap fail as if the heap were full.
-  void setAllocationCap(uint32_t bytes) { allocation_cap_ = bytes; }
-  uint32_t allocationCount() const { return allocation_count_; }
+  void setAllocationCap(uint32_t bytes) {
+    allocation_cap_ = bytes;
+    SyncWindow();
+  }
+  uint32_t allocationCount() const { return allocation_count_; }  // C++ allocations only
+  const AllocationWindow& window() const { return *window_; }
 
  private:
   Address LinkOf(Address block) const;  // block 0: the freeList word
@@ -225,6 +262,11 @@ class HeapAllocator {
   bool IsPinnedPlacement(Address block, uint32_t size) const;
   Address Finish(Address block, Address type_record);
   bool FastPathOpen() const { return !stress_ && !collecting_ && mode_ == AllocationMode::kNormal; }
+  void SetMode(AllocationMode mode) {
+    mode_ = mode;
+    SyncWindow();
+  }
+  void SyncWindow();
   // MIVO_GC_STRESS: a collection and a compaction before every allocation, whether compiled
   // code or C++ asked for it (the OrNull entries too), so that every reference held across
   // an allocation is seen moving.
@@ -235,8 +277,8 @@ class HeapAllocator {
   void RegisterService(HeapService** slot, HeapService* service, const char* message);
 
   HeapConfig config_;
-  Address free_list_ = 0;
-  uint32_t bytes_used_ = 0;
+  AllocationWindow* window_ = nullptr;  // free list head and bytesUsed live here
+  bool own_window_ = false;
   uint32_t bytes_total_ = 0;
   AllocationMode mode_ = AllocationMode::kNormal;
   Address rover_block_ = 0;
@@ -249,7 +291,7 @@ class HeapAllocator {
   HeapService* compactor_ = nullptr;
   bool collecting_ = false;
   bool stress_ = false;  // MIVO_GC_STRESS: collect and compact before every allocation
-  uint32_t allocation_cap_ = 0xFFFFFFFF;
+  uint32_t allocation_cap_ = kNoAllocationCap;
   uint32_t allocation_count_ = 0;
 };
 

@@ -29,6 +29,7 @@ bool MappedHeapMemory::GetHeapArea(uint32_t request, Address* base, uint32_t* si
 Address HeapAllocator::createChunk(Address base, uint32_t size, bool pinnable) {
   if (base == 0) {
     rover_size_ = kRoverUnusable;
+    SyncWindow();
     return 0;
   }
   Address descriptor = (base + 3) & ~3u;
@@ -49,11 +50,12 @@ Address HeapAllocator::createChunk(Address base, uint32_t size, bool pinnable) {
   bytes_total_ += usable;
   StoreWord(start, start + 16);
   StoreWord(start + 4, 0);
-  StoreWord(start + offsetof(FreeBlock, next), free_list_);
+  StoreWord(start + offsetof(FreeBlock, next), window_->free_list);
   StoreWord(start + offsetof(FreeBlock, size), usable);
-  free_list_ = start;
+  window_->free_list = start;
   chunk_added_ = true;
   rover_size_ = kRoverUnusable;
+  SyncWindow();
   return descriptor;
 }
 
@@ -81,13 +83,13 @@ void HeapAllocator::moveChunkToEnd(Address chunk) {
   *link = chunk;
 
   const Address sentinel = config_.sentinel;
-  if (free_list_ != sentinel) {
+  if (window_->free_list != sentinel) {
     Address start = ChunkAt(chunk)->start;
     uint32_t size = ChunkAt(chunk)->size;
     auto inside = [&](Address b) { return b != sentinel && b - start < size; };
     // Find the chunk's run of free blocks and cut it out.
     Address before = 0;  // 0: the freeList word
-    Address b = free_list_;
+    Address b = window_->free_list;
     while (b != sentinel && !inside(b)) {
       before = b;
       b = LinkOf(b);
@@ -99,17 +101,18 @@ void HeapAllocator::moveChunkToEnd(Address chunk) {
       SetLinkOf(before, LinkOf(last));
       // Append before the sentinel.
       Address tail = 0;
-      for (Address t = free_list_; t != sentinel; t = LinkOf(t)) tail = t;
+      for (Address t = window_->free_list; t != sentinel; t = LinkOf(t)) tail = t;
       SetLinkOf(tail, first);
       SetLinkOf(last, sentinel);
     }
   }
   rover_block_ = 0;
   rover_size_ = kRoverUnusable;
+  SyncWindow();
 }
 
 bool HeapAllocator::dedicateToPinned(uint32_t bytes) {
-  for (Address b = free_list_; b != config_.sentinel; b = LinkOf(b)) {
+  for (Address b = window_->free_list; b != config_.sentinel; b = LinkOf(b)) {
     if (LoadWord(b + offsetof(FreeBlock, size)) < bytes) continue;
     Address chunk = findChunk(b);
     if (chunk == 0 || !ChunkAt(chunk)->pinnable || ChunkAt(chunk)->pinned_home) continue;
@@ -129,7 +132,7 @@ uint32_t HeapAllocator::chunkUsedBytes(Address chunk) const {
   Address start = ChunkAt(chunk)->start;
   uint32_t size = ChunkAt(chunk)->size;
   uint32_t used = size;
-  for (Address b = free_list_; b != config_.sentinel; b = LinkOf(b)) {
+  for (Address b = window_->free_list; b != config_.sentinel; b = LinkOf(b)) {
     if (b - start <= size) used -= LoadWord(b + offsetof(FreeBlock, size));
   }
   return used;
@@ -152,7 +155,7 @@ bool HeapAllocator::releaseChunk(Address chunk, bool evacuate) {
   if (evacuate && !isChunkEmpty(chunk) && !evacuateChunk(chunk)) return false;
   Address start = ChunkAt(chunk)->start;
   Address before = 0;
-  Address b = free_list_;
+  Address b = window_->free_list;
   while (b != config_.sentinel && b != start) {
     before = b;
     b = LinkOf(b);
@@ -161,6 +164,7 @@ bool HeapAllocator::releaseChunk(Address chunk, bool evacuate) {
   SetLinkOf(before, LinkOf(b));
   rover_block_ = 0;
   rover_size_ = kRoverUnusable;
+  SyncWindow();
   bytes_total_ -= ChunkAt(chunk)->size;
   Address* link = &chunk_list_;
   while (*link != chunk) link = &ChunkAt(*link)->next;
@@ -239,7 +243,7 @@ void HeapAllocator::releaseAll() {
   for (Address c = chunk_list_; c != 0; c = ChunkAt(c)->next) config_.host->PassThrough(ChunkAt(c)->base);
   chunk_list_ = 0;
   bytes_total_ = 0;
-  bytes_used_ = 0;
+  window_->bytes_used = 0;
   setFreeList(config_.sentinel);
 }
 

@@ -116,6 +116,21 @@ std::string HeapProbe::Verify(bool sorted) const {
   if (listed.size() != free_blocks.size()) return "a free block is missing from the free list";
   if (!rover_seen && heap_.roverSize() != kRoverUnusable) return "rover names a block outside the free list";
 
+  // The allocation window: closed, or the free-list word, or a listed block's link word (compiled
+  // code carves from the block that word names). Closed whenever the heap's own fast path would
+  // not hand out a plain block.
+  const AllocationWindow& window = heap_.window();
+  const Address closed = AddressOf(&window.closed);
+  if (window.closed != AddressOf(&window.empty) || window.empty.size != 0) return "window's closed block damaged";
+  if (window.link != closed && window.link != AddressOf(&window.free_list) &&
+      listed.count(window.link - offsetof(FreeBlock, next)) == 0) {
+    return Describe("window names no link word of the free list", window.link);
+  }
+  if (LoadWord(window.link) == sentinel) return "window names the sentinel";
+  if (window.link != closed && (heap_.mode() != AllocationMode::kNormal || heap_.collecting())) {
+    return "window open in pinned or high mode or during a collection";
+  }
+
   // References.
   std::string bad;
   for (Address o : objects) {

@@ -11,15 +11,61 @@
 #include "runtime/asm_offsets.h"
 #include "runtime/threads/rt_entry.inc"
 
-@ new, newarray and anewarray: the heap's fast path first (entries.cpp), called as a leaf on
-@ the caller's stack with sp aligned to 8. It neither collects nor throws, so it needs no
-@ transition record; only when it answers 0 (a collection, an exception, a finalizable or
-@ throwable class, GC stress) does the allocation take the full entry through the glue, with
-@ the arguments as they came.
-        .macro ALLOC_ENTRY name, fast, body
-        .global \name
-        .type \name, %function
-\name:
+@ new, newarray and anewarray. Most allocations carve the object right here from the low end of
+@ the free block that the heap's allocation window names (runtime/heap/heap.h): the rest of the
+@ block becomes a FreeBlock in its place in the list and bytesUsed grows, exactly as the heap's
+@ own first-fit split does, so the heap is well formed after every allocation. The heap closes
+@ the window (it then names a block of size 0) while carving must not happen: GC stress, a
+@ collection running, pinned or high mode. When the block is too small, the size large or
+@ negative, or the class needs more (interface or abstract: Error; throwable: a stack trace;
+@ finalisable: the finalization list), the heap's first-fit fast path in C++ (entries.cpp) is
+@ called as a leaf on the caller's stack with sp aligned to 8: it neither collects nor throws,
+@ so it needs no transition record; only when it answers 0 does the allocation take the full
+@ entry through the glue, with the arguments as they came. r1-r3 and ip are scratch here, as
+@ for every call of compiled code.
+
+@ Carves r2 bytes (a multiple of 32) with type record r3; answers the object in r0. With
+@ array = 1, r0 is the length and goes to +12. r0 and r1 are kept for \fail when the block is
+@ too small. (The heap never lets the window name the free list's sentinel.)
+        .macro CARVE array, fail
+        push    {r4-r7, lr}
+        ldr     ip, =mivo_alloc_window
+        ldr     r4, [ip, #WINDOW_LINK]      @ the link word
+        ldr     r5, [r4]                    @ the block it names
+        ldr     r6, [r5, #FREE_BLOCK_SIZE]
+        subs    r6, r6, r2                  @ what stays free (a whole block goes to C++)
+        popls   {r4-r7, lr}
+        bls     \fail
+        ldr     r7, [ip, #WINDOW_BYTES_USED]
+        add     r7, r7, r2
+        str     r7, [ip, #WINDOW_BYTES_USED]
+        ldr     r7, [r5, #FREE_BLOCK_NEXT]
+        add     ip, r5, r2                  @ the rest, a FreeBlock in the block's place
+        str     ip, [r4]
+        add     lr, ip, #16
+        str     lr, [ip]                    @ its "type record": its own address + 16
+        mov     lr, #0
+        str     lr, [ip, #4]
+        str     r7, [ip, #FREE_BLOCK_NEXT]
+        str     r6, [ip, #FREE_BLOCK_SIZE]
+        mov     r4, #0                      @ zero the object, 32 bytes a step
+        mov     r6, #0
+        mov     r7, #0
+        mov     r2, r5
+1:      stmia   r2!, {r4, r6, r7, lr}
+        stmia   r2!, {r4, r6, r7, lr}
+        cmp     r2, ip
+        blo     1b
+        str     r3, [r5]
+        .if \array
+        str     r0, [r5, #12]
+        .endif
+        mov     r0, r5
+        pop     {r4-r7, pc}
+        .endm
+
+@ The heap's fast path in C++, then the full entry.
+        .macro ALLOC_LEAF fast, body
         push    {r0, r1, r4, lr}
         mov     r4, sp
         bic     sp, sp, #7
@@ -31,11 +77,46 @@
         pop     {r0, r1, r4, lr}
         ldr     r12, =\body
         b       mivo_rt_call
-        .size \name, .-\name
         .endm
 
-        ALLOC_ENTRY VmRuntime_allocObject, mivo_alloc_object_fast, mivo_alloc_object_body
-        ALLOC_ENTRY VmRuntime_allocArray, mivo_alloc_array_fast, mivo_alloc_array_body
+@ Objects and arrays larger than this take the C++ path (keeps the size arithmetic in 32 bits).
+#define CARVE_OBJECT_LIMIT 0x10000
+#define CARVE_LENGTH_LIMIT 0x100000
+
+@ allocObject(class) -> object
+        .global VmRuntime_allocObject
+        .type VmRuntime_allocObject, %function
+VmRuntime_allocObject:
+        ldr     r3, [r0, #CLASS_FLAGS]
+        ldr     r2, [r0, #CLASS_INSTANCE_SIZE]
+        tst     r3, #CLASS_NEW_FULL_ACCESS_FLAGS
+        tsteq   r3, #CLASS_NEW_FULL_IMAGE_FLAGS
+        bne     2f
+        cmp     r2, #CARVE_OBJECT_LIMIT     @ also a negative load state
+        bhs     2f
+        add     r2, r2, #31
+        bic     r2, r2, #31
+        ldr     r3, [r0, #CLASS_TYPE_RECORD]
+        CARVE   0, 2f
+2:      ALLOC_LEAF mivo_alloc_object_fast, mivo_alloc_object_body
+        .size VmRuntime_allocObject, .-VmRuntime_allocObject
+
+@ allocArray(length, array class) -> array
+        .global VmRuntime_allocArray
+        .type VmRuntime_allocArray, %function
+VmRuntime_allocArray:
+        cmp     r0, #CARVE_LENGTH_LIMIT     @ also a negative length
+        bhs     2f
+        ldr     r3, [r1, #CLASS_TYPE_RECORD]
+        ldr     r2, [r3, #-4]               @ the element descriptor: log2 of the size in bits 0-1
+        and     r2, r2, #3
+        mov     r2, r0, lsl r2
+        add     r2, r2, #(16 + 31)
+        bic     r2, r2, #31
+        CARVE   1, 2f
+2:      ALLOC_LEAF mivo_alloc_array_fast, mivo_alloc_array_body
+        .size VmRuntime_allocArray, .-VmRuntime_allocArray
+
         RT_ENTRY VmRuntime_checkCast, mivo_check_cast_body
         RT_ENTRY VmRuntime_instanceOf, mivo_instance_of_body
         RT_ENTRY VmRuntime_storeArrayElement, mivo_store_array_element_body

@@ -16,6 +16,9 @@ extern "C" {
 
 extern uint32_t mivo_lookup_interface_class;
 
+// The allocation window through which entries.S carves new objects; the VM's heap keeps it.
+runtime::AllocationWindow mivo_alloc_window;
+
 // Leaf fast paths (entries.S calls them on the compiled caller's stack): 0 sends the caller to
 // the body below.
 uint32_t mivo_alloc_object_fast(uint32_t cls) { return vm::Heap().allocObjectFast(cls); }

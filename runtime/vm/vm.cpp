@@ -35,6 +35,7 @@ extern const uint32_t mivo_thread_entry_code_map[];
 extern const uint32_t mivo_class_init_code_map[];
 extern uint32_t mivo_uncaught_print_slot;
 extern uint32_t mivo_runnable_class;
+extern mivo::runtime::AllocationWindow mivo_alloc_window;
 void mivo_run_thread();
 }
 
@@ -385,6 +386,7 @@ void SetUpHeap(const ImageView& image) {
   heap_config.chunk_type_record = threads::g_types.heap_chunk;
   heap_config.out_of_memory_class = image.FindClass(well_known::kOutOfMemoryError);
   heap_config.hooks = &g_hooks;
+  heap_config.window = &mivo_alloc_window;
   heap_config.host = g_host_services.heap_memory;
   if (heap_config.host == nullptr) {
     g_life.own_memory = std::make_unique<runtime::MappedHeapMemory>();

@@ -166,12 +166,13 @@ FakeImage::FakeImage() {
   AddArrayClass("[B", kElementDescriptorByte, byte_class);
   AddArrayClass("[C", kElementDescriptorChar, char_class);
   uint32_t int_array = AddArrayClass("[I", kElementDescriptorInt, int_class);
+  AddArrayClass("[J", kElementDescriptorLong, AddClass("long", 0, 8, {}, kPrimitiveClassFlags));
   AddArrayClass("[[I", kElementDescriptorObject, int_array);
   AddArrayClass("[Ljava.lang.Object;", kElementDescriptorObject, object);
   AddArrayClass("[Ljava.lang.String;", kElementDescriptorObject, string);
 }
 
-void FakeImage::Install(uint32_t startup_class, uint32_t static_bytes) {
+void FakeImage::Install(uint32_t startup_class, uint32_t static_bytes, uint32_t reference_static_bytes) {
   static_area_ = Allocate(static_bytes);
   uint32_t table = Allocate(16 + 4 * static_cast<uint32_t>(class_count_) + 4);
   At<ArrayHeader>(table)->header = {At<ClassObject>(Class("[Ljava.lang.Object;"))->type_record, kStatusImageBits, 1};
@@ -208,6 +209,7 @@ void FakeImage::Install(uint32_t startup_class, uint32_t static_bytes) {
   Word(p + kParamStackBudget) = 22000;
   Word(p + kParamStackMax) = 32768;
   Word(p + kParamReferenceStatics) = static_area_;
+  if (reference_static_bytes != 0) Word(p + kParamReferenceStaticsEnd) = static_area_ + reference_static_bytes;
   Word(p + kParamRomLockCount) = 64;
   Word(p + kParamStackExtra) = 12500;
   Word(p + kParamThreadTableLength) = 64;

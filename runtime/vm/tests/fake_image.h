@@ -30,7 +30,8 @@ class FakeImage {
   uint32_t TypeRecord(const char* name) const;
 
   // Writes the start-up block and the class table; installs the image for the next VM start.
-  void Install(uint32_t startup_class, uint32_t static_bytes = 256);
+  // The first `reference_static_bytes` of the static area are reference statics (roots).
+  void Install(uint32_t startup_class, uint32_t static_bytes = 256, uint32_t reference_static_bytes = 0);
   uint32_t static_area() const { return static_area_; }
 
  private:

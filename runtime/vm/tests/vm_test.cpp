@@ -5,11 +5,14 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/exceptions/throw.h"
+#include "runtime/heap/heap_probe.h"
 #include "runtime/native/services.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/vm_thread.h"
@@ -263,6 +266,126 @@ TEST_F(VmTest, ObjectModelEntries) {
   counts[1] = static_cast<uint32_t>(-1);
   EXPECT_FALSE(Call(VmRuntime_multiANewArray, matrix_class, 2, Addr(counts)));
   EXPECT_EQ(Thrown(), Tr("java.lang.NegativeArraySizeException"));
+}
+
+// new, newarray and anewarray carve most objects in assembly from the block the heap's window
+// names. Every object must come out with its header and zeroed body (the free memory is dirtied
+// first), the heap must stay walkable through collections that the allocations bring on, the
+// states that need the heap's own path (pinned and high mode, finalisable classes, sizes past
+// the carving limits, GC stress) must still get it, and a full heap must end in the preallocated
+// OutOfMemoryError, never in a carve past the free list's end.
+TEST_F(VmTest, AllocationEntriesCarveWalkableObjectsThroughCollectionsToAFullHeap) {
+  g_ctor_mode = CtorMode::kNothing;
+  uint32_t object = image_->Class("java.lang.Object");
+  std::vector<uint32_t> sized_classes;
+  for (int32_t size : {12, 16, 20, 28, 32, 44, 60, 64, 100, 300, 1000}) {
+    sized_classes.push_back(image_->AddClass(("Sized" + std::to_string(size)).c_str(), object, size));
+  }
+  uint32_t finalizable = image_->AddClass("Finalizable", object, 20, {}, kClassFinalizable);
+  image_->Install(startup_, 256, 4);
+  ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
+  runtime::HeapAllocator& heap = Heap();
+  runtime::HeapProbe probe(heap);
+  const bool stress = std::getenv("MIVO_GC_STRESS") != nullptr;
+  uint32_t& root = Word(image_->static_area());  // a reference static: the holder of live objects
+  constexpr int32_t kHeld = 512;
+  ASSERT_TRUE(Call(VmRuntime_allocArray, kHeld, image_->Class("[Ljava.lang.Object;")));
+  root = result_;
+
+  struct ArrayKind {
+    const char* name;
+    uint32_t shift;
+  };
+  const ArrayKind arrays[] = {{"[B", 0}, {"[C", 1}, {"[I", 2}, {"[J", 3}, {"[Ljava.lang.Object;", 2}};
+  const int32_t lengths[] = {0, 1, 3, 4, 7, 16, 34, 70, 142, 1000, 20000};
+  // Checks a new object's words and dirties its body, so that a later object carved from the
+  // same memory shows a missing zero fill (reference arrays stay zero: they are walked).
+  auto check_and_dirty = [&](uint32_t o, uint32_t type_record, uint32_t bytes, int32_t length, bool refs) {
+    EXPECT_EQ(Word(o), type_record);
+    EXPECT_EQ(Word(o + 4), 0u) << "status";
+    EXPECT_EQ(Word(o + 8), 0u) << "lock";
+    uint32_t first = 12;
+    if (length >= 0) {
+      EXPECT_EQ(Word(o + 12), static_cast<uint32_t>(length));
+      first = 16;
+    }
+    for (uint32_t at = first; at < bytes; at += 4) {
+      if (Word(o + at) != 0) {
+        ADD_FAILURE() << "word " << at << " of a new object of " << bytes << " bytes is not zero";
+        break;
+      }
+    }
+    if (!refs) std::memset(At<uint8_t>(o + first), 0xA5, bytes - first);
+  };
+
+  const uint32_t cxx_allocations = heap.allocationCount();
+  uint32_t collections = 0;
+  uint32_t used_before = heap.bytesUsed();
+  int32_t made = 0;  // held ones
+  uint32_t all = 0;
+  for (int32_t round = 0; round < 40; ++round) {
+    for (uint32_t cls : sized_classes) {
+      ASSERT_TRUE(Call(VmRuntime_allocObject, cls));
+      ++all;
+      uint32_t bytes = static_cast<uint32_t>(At<ClassObject>(cls)->instance_size);
+      check_and_dirty(result_, At<ClassObject>(cls)->type_record, bytes, -1, false);
+      Word(Word(image_->static_area()) + 16 + 4 * static_cast<uint32_t>(made++ % kHeld)) = result_;
+    }
+    for (const ArrayKind& kind : arrays) {
+      for (int32_t length : lengths) {
+        uint32_t cls = image_->Class(kind.name);
+        ASSERT_TRUE(Call(VmRuntime_allocArray, static_cast<uint32_t>(length), cls)) << kind.name << " " << length;
+        ++all;
+        uint32_t bytes = 16 + (static_cast<uint32_t>(length) << kind.shift);
+        check_and_dirty(result_, At<ClassObject>(cls)->type_record, bytes, length, kind.shift == 2 && kind.name[1] == 'L');
+        if (length % 2 == 0 && length <= 1000) Word(Word(image_->static_area()) + 16 + 4 * static_cast<uint32_t>(made++ % kHeld)) = result_;
+      }
+    }
+    if (heap.bytesUsed() < used_before) ++collections;
+    used_before = heap.bytesUsed();
+    if (round % 8 == 7) ASSERT_EQ(probe.Verify(), "") << "round " << round;
+  }
+  if (!stress) EXPECT_GE(collections, 3u) << "the rounds should fill the heap several times";
+  if (!stress) {
+    EXPECT_LT(heap.allocationCount() - cxx_allocations, all / 4) << "most allocations carve in assembly";
+  }
+
+  // The heap's own path: pinned and high mode, a finalisable class, lengths past the carving
+  // limit and negative ones.
+  heap.setPinnedMode();
+  ASSERT_TRUE(Call(VmRuntime_allocObject, sized_classes[0]));
+  EXPECT_EQ(Word(result_ + 4), kStatusPinOne);
+  EXPECT_EQ(heap.mode(), runtime::AllocationMode::kNormal);
+  heap.setHighMode(true);
+  ASSERT_TRUE(Call(VmRuntime_allocObject, sized_classes[0]));
+  uint32_t high = result_;
+  heap.setHighMode(false);
+  ASSERT_TRUE(Call(VmRuntime_allocObject, sized_classes[0]));
+  EXPECT_LT(result_, high) << "high mode places at the high end of a pinned-home block";
+  ASSERT_TRUE(Call(VmRuntime_allocObject, finalizable));
+  EXPECT_EQ(heap.finalizableList(), result_);
+  ASSERT_TRUE(Call(VmRuntime_allocArray, 0x100000, image_->Class("[B")));
+  EXPECT_EQ(At<ArrayHeader>(result_)->length, 0x100000);
+  EXPECT_FALSE(Call(VmRuntime_allocArray, static_cast<uint32_t>(-1), image_->Class("[B")));
+  EXPECT_EQ(Thrown(), Tr("java.lang.NegativeArraySizeException"));
+  ASSERT_EQ(probe.Verify(), "");
+
+  // Fill the heap with held arrays until it is full: the preallocated OutOfMemoryError.
+  bool full = false;
+  for (int32_t i = 0; i < kHeld && !full; ++i) {
+    full = !Call(VmRuntime_allocArray, 30000, image_->Class("[I"));
+    if (!full) Word(Word(image_->static_area()) + 16 + 4 * static_cast<uint32_t>(i)) = result_;
+  }
+  ASSERT_TRUE(full);
+  EXPECT_EQ(exceptions::g_core.caught_throwable, heap.preallocatedOutOfMemory());
+  for (int32_t i = 0; !stress && i < 2000; ++i) {  // small ones carve up the rest, up to the end
+    if (!Call(VmRuntime_allocObject, sized_classes[1])) break;
+  }
+  EXPECT_EQ(probe.Verify(), "");
+  EXPECT_EQ(Word(heap.sentinel() + offsetof(FreeBlock, size)), kFreeListSentinelSize);
+  root = 0;
+  ASSERT_TRUE(Call(VmRuntime_allocArray, 30000, image_->Class("[I"))) << "a collection frees the held arrays";
+  EXPECT_EQ(probe.Verify(), "");
 }
 
 TEST_F(VmTest, InterfaceLookupAnswersInIpAndKeepsTheArguments) {
