@@ -1370,11 +1370,15 @@ Status Translator::PlaceLookup(int first, int count, int32_t previous, int r) {
   int32_t split = keys[static_cast<size_t>(i)];
   if (i == first) return PlaceLookup(first + 1, count - 1, split, r);
   if (i == last) return PlaceLookup(first, count - 1, split, r);
+  // A page flush while the lower half is placed may settle the label: it is open till bound.
   uint32_t above = 0;
   COMPILER_TRY(emitter_.Branch(kGt, false, above, &above));
-  COMPILER_TRY(PlaceLookup(first, i - first, split, r));
+  open_labels_.push_back(&above);
+  Status lower = PlaceLookup(first, i - first, split, r);
   uint32_t bound = 0;
-  COMPILER_TRY(emitter_.BindHere(above, &bound));
+  if (lower.ok()) lower = BindLabel(&above, &bound);
+  open_labels_.pop_back();
+  COMPILER_TRY(lower);
   return PlaceLookup(i + 1, last - i, split, r);
 }
 

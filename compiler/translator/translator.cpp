@@ -91,6 +91,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
       failure_ = status.message().empty() ? "internal error" : status.message();
       if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
       emitter_.DropPool();  // the failed code is dead: its literals need no place
+      DropDeferredLabels();
       COMPILER_TRY(FailureStub(&entry));
       code_length_ = length_word_ = 0;
       split_ = false;
@@ -139,10 +140,40 @@ Status Translator::SettleCodeWord(uint32_t* code_word, uint32_t limit) {
 Status Translator::SettleOwnChains(uint32_t limit) {
   COMPILER_TRY(emitter_.SettleFarChains(limit));
   if (method_ == nullptr) return Status::Ok();
-  if (code_start_ != 0 && code_start_ < limit) return Status::Error("method too long for a stored image");
+  for (size_t f = next_frame_; f < frame_chains_.size(); ++f) COMPILER_TRY(SettleLabel(&frame_chains_[f], limit));
+  COMPILER_TRY(SettleLabel(&return_chain_, limit));
+  for (uint32_t* home : open_labels_) COMPILER_TRY(SettleLabel(home, limit));
+  if (handler_literal_ != 0 && handler_literal_ < limit && handler_patch_ == 0) {
+    COMPILER_TRY(writer_->NewPatch(handler_literal_, 0, &handler_patch_));
+  }
   if ((waiting_ & 1) == 0) return Status::Ok();
   uint32_t& handle = deferred_calls_[method_->code_word];
   return emitter_.SettleChain(waiting_, limit, &handle, &waiting_);
+}
+
+Status Translator::SettleLabel(uint32_t* home, uint32_t limit) {
+  if ((*home & 1) == 0) return Status::Ok();
+  uint32_t& handle = deferred_labels_[home];
+  return emitter_.SettleChain(*home, limit, &handle, home);
+}
+
+Status Translator::BindLabel(uint32_t* home, uint32_t* bound) {
+  COMPILER_TRY(emitter_.BindHere(*home, bound));
+  auto deferred = deferred_labels_.find(home);
+  if (deferred != deferred_labels_.end()) {
+    writer_->SetPatchValue(deferred->second, *bound);
+    deferred_labels_.erase(deferred);
+  }
+  return Status::Ok();
+}
+
+void Translator::DropDeferredLabels() {
+  // The failed code is dead: any address in it completes what was handed over.
+  for (const auto& deferred : deferred_labels_) writer_->SetPatchValue(deferred.second, code_start_);
+  if (handler_patch_ != 0) writer_->SetPatchValue(handler_patch_, code_start_);
+  deferred_labels_.clear();
+  open_labels_.clear();
+  handler_patch_ = 0;
 }
 
 Status Translator::Translate() {
@@ -162,6 +193,9 @@ Status Translator::Translate() {
   store_target_ = -1;
   return_chain_ = 0;
   handler_literal_ = handler_addend_ = handler_table_ = 0;
+  handler_patch_ = 0;
+  deferred_labels_.clear();
+  open_labels_.clear();
   ranges_.clear();
   size_t handlers = m.handlers ? m.handlers->size() : 0;
   open_range_.assign(handlers, -1);
@@ -215,7 +249,7 @@ Status Translator::Translate() {
     if (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_) {
       if (falls_in) COMPILER_TRY(Canonicalise(depth_, 0));
       uint32_t bound = 0;
-      COMPILER_TRY(emitter_.BindHere(frame_chains_[next_frame_], &bound));
+      COMPILER_TRY(BindLabel(&frame_chains_[next_frame_], &bound));
       frame_chains_[next_frame_] = bound;
       EnterFrame(static_cast<int>(next_frame_));
       ++next_frame_;
@@ -233,7 +267,8 @@ Status Translator::Translate() {
   start_pc_ = pc_;
   RangeEvents(pc_);
   uint32_t bound = 0;
-  COMPILER_TRY(emitter_.BindHere(return_chain_, &bound));
+  COMPILER_TRY(BindLabel(&return_chain_, &bound));
+  return_chain_ = 0;
   COMPILER_TRY(Epilogue());
   code_length_ = emitter_.position() - code_start_;
   COMPILER_TRY(emitter_.FlushPool());
@@ -757,8 +792,14 @@ Status Translator::EmitHandlerTable() {
   uint32_t table = 0;
   COMPILER_TRY(writer_->ReserveData(method_->owner, static_cast<uint32_t>(ranges_.size()) * 16 + 4, &table));
   if (table == 0) return Status::CompilerOutOfMemory();
-  if (handler_literal_ == 0) return Status::Error();
-  COMPILER_TRY(writer_->WriteCodeAddressWord(handler_literal_, table + handler_addend_, CodeAddressKind::kUnitCode));
+  if (handler_patch_ != 0) {
+    writer_->SetPatchValue(handler_patch_, table + handler_addend_);
+    handler_patch_ = 0;
+  } else if (handler_literal_ == 0) {
+    return Status::Error();
+  } else {
+    COMPILER_TRY(writer_->WriteCodeAddressWord(handler_literal_, table + handler_addend_, CodeAddressKind::kUnitCode));
+  }
   handler_table_ = table;
   uint32_t at = table;
   const auto& handlers = *method_->handlers;

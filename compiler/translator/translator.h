@@ -216,9 +216,10 @@ class Translator : public EmitterClient {
   // waiting calls below limit of a method's code word (code_word: its home) go to the writer
   // as deferred call sites, completed once the method's code is installed.
   Status SettleCodeWord(uint32_t* code_word, uint32_t limit);
-  // The same for the translator's own chains: the far-branch stubs' and the calls that waited
-  // for the method being compiled. A method whose own code reaches below limit (longer than
-  // the writer's half ring) cannot be handed over and is bound to its error entry.
+  // The same for the translator's own chains: the far-branch stubs', the calls that waited for
+  // the method being compiled, and the method's labels still waiting (branches to stack-map
+  // frames, the return point, a lookupswitch's upper half), so a method may be longer than the
+  // writer's ring. The handler-list literal, once below limit, is completed through a patch.
   Status SettleOwnChains(uint32_t limit);
 
   // Start and length of the last compiled method's code, its frame plan and handler list.
@@ -331,6 +332,13 @@ class Translator : public EmitterClient {
   Status ReturnValue(int op);
   Status FinishLength();
   Status CallTarget(uint32_t* home);  // BL joining a chain home
+  // Labels: a chain home of branches waiting for a place in this method. BindLabel binds the
+  // waiting branches here, those handed to the writer at a page flush included; SettleLabel
+  // hands over those below limit.
+  Status BindLabel(uint32_t* home, uint32_t* bound);
+  Status SettleLabel(uint32_t* home, uint32_t limit);
+  // A method that failed after a page flush: the sites handed over still need a value.
+  void DropDeferredLabels();
 
   // Stack-map frames.
   int FrameIndex(uint32_t pc) const;
@@ -389,6 +397,11 @@ class Translator : public EmitterClient {
   uint32_t waiting_ = 0;
   // Writer handles of code words whose calls were handed over at a page flush.
   std::map<const uint32_t*, uint32_t> deferred_calls_;
+  // The same for the method's own labels (by home), the labels of lookupswitch halves being
+  // placed, and the patch of a handler-list literal handed over (0 none).
+  std::map<const uint32_t*, uint32_t> deferred_labels_;
+  std::vector<uint32_t*> open_labels_;
+  uint32_t handler_patch_ = 0;
   uint32_t handler_addend_ = 0;
   uint32_t handler_table_ = 0;
   // The lookupswitch being placed: keys, their target offsets and the default's pc.
