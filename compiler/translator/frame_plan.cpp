@@ -7,6 +7,27 @@ namespace mivo::compiler {
 namespace {
 constexpr int kFirstHome = 4;
 constexpr int kSp = 13, kFp = 11, kIp = 12, kLr = 14;
+
+// A candidate for a home register: local word `index`, or operand-stack slot `index`.
+struct Candidate {
+  bool slot;
+  int index;
+};
+
+// The candidates in the order they get registers when no loop says otherwise.
+std::vector<Candidate> PlainOrder(const FrameShape& s, int A, int L, int S, int budget) {
+  std::vector<Candidate> order;
+  order.reserve(static_cast<size_t>(L + S));
+  // An instance method keeps one register for this while the locals take theirs.
+  const int for_locals = std::max(0, budget - (s.is_static ? 0 : 1));
+  const int first_locals = std::min(L - A, for_locals);
+  for (int j = A; j < A + first_locals; ++j) order.push_back({false, j});
+  for (int i = 0; i < std::min(A, 4); ++i) order.push_back({false, i});
+  for (int k = 0; k < S; ++k) order.push_back({true, k});
+  for (int i = 4; i < A; ++i) order.push_back({false, i});
+  for (int j = A + first_locals; j < L; ++j) order.push_back({false, j});
+  return order;
+}
 }  // namespace
 
 FramePlan PlanFrame(const FrameShape& s) {
@@ -14,20 +35,30 @@ FramePlan PlanFrame(const FrameShape& s) {
   p.shape = s;
   p.sync = s.synchronized ? 1 : 0;
   const int A = s.arg_words, L = std::max(s.max_locals, A), S = s.max_stack;
-  int budget = s.callee_saved - p.sync;
-  // An instance method keeps one register for this while the locals take theirs.
-  int for_locals = std::max(0, budget - (s.is_static ? 0 : 1));
-  p.locals_in_registers = std::min(L - A, for_locals);
-  int left = budget - p.locals_in_registers;
-  p.args_in_registers = std::min(std::min(A, 4), left);
-  left -= p.args_in_registers;
-  p.slots_in_registers = std::min(S, left);
-  left -= p.slots_in_registers;
-  // Registers still free go to arguments, those beyond word 3 included.
-  int more = std::min(A, p.args_in_registers + left) - p.args_in_registers;
-  p.args_in_registers += more;
+  const int budget = std::max(0, s.callee_saved - p.sync);
 
-  p.saved = p.sync + p.args_in_registers + p.locals_in_registers + p.slots_in_registers;
+  // Choose: locals used in loops by weight (the plain order breaks ties), then the plain order.
+  std::vector<Candidate> order = PlainOrder(s, A, L, S, budget);
+  auto weight = [&s](const Candidate& c) -> uint32_t {
+    if (c.slot || static_cast<size_t>(c.index) >= s.loop_weights.size()) return 0;
+    return s.loop_weights[static_cast<size_t>(c.index)];
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](const Candidate& a, const Candidate& b) { return weight(a) > weight(b); });
+  std::vector<uint8_t> local_home(static_cast<size_t>(L), 0);
+  int taken = 0;
+  for (const Candidate& c : order) {
+    if (taken == budget) break;
+    if (c.slot) {
+      ++p.slots_in_registers;  // slots come in index order: always 0 .. Sr-1
+    } else {
+      local_home[static_cast<size_t>(c.index)] = 1;
+      ++(c.index < A ? p.args_in_registers : p.locals_in_registers);
+    }
+    ++taken;
+  }
+
+  p.saved = p.sync + taken;
   if (s.synchronized && s.return_words > 0) p.saved = std::max(p.saved, 1 + s.return_words);
   if (s.has_calls && s.returns_reference) p.saved = std::max(p.saved, 1);
 
@@ -36,18 +67,41 @@ FramePlan PlanFrame(const FrameShape& s) {
   p.operand_area = static_cast<uint32_t>(operand_words * 4);
   p.local_area = static_cast<uint32_t>((L - A - p.locals_in_registers) * 4);
   p.frame_area = p.operand_area + p.local_area;
-  p.spilled_args = std::max(0, std::min(A, 4) - p.args_in_registers);
+  for (int i = 0; i < std::min(A, 4); ++i) p.spilled_args += local_home[static_cast<size_t>(i)] ? 0 : 1;
   if (p.frame_area + 4u * p.spilled_args > 0) p.saved = s.callee_saved;
   if (p.frame_area == 4 && p.spilled_args == 0) {
     p.dummy_word = true;
     p.frame_area = 0;
+  }
+
+  // Homes: registers upwards from r4 (after the lock) for the arguments, then the locals, each
+  // by index; memory words of spilled arguments (pushed below the saved registers, lowest
+  // register lowest) and of locals (upwards from the operand area) likewise by index.
+  p.local_homes.assign(static_cast<size_t>(L), Location());
+  int next_reg = kFirstHome + p.sync;
+  int spilled = 0, in_memory = 0;
+  const int32_t spill_base = static_cast<int32_t>(p.frame_area + (p.dummy_word ? 4 : 0));
+  for (int i = 0; i < L; ++i) {
+    Location& at = p.local_homes[static_cast<size_t>(i)];
+    if (local_home[static_cast<size_t>(i)]) {
+      at.reg = next_reg++;
+    } else if (i < std::min(A, 4)) {
+      at.offset = spill_base + 4 * spilled++;
+    } else if (i < A) {
+      at.base = kFp;
+      at.offset = 4 * (i - 4);
+    } else {
+      at.offset = static_cast<int32_t>(p.operand_area) + 4 * in_memory++;
+    }
   }
   return p;
 }
 
 uint32_t FramePlan::PushList(bool frame_word) const {
   uint32_t list = 0;
-  for (int i = args_in_registers; i < args_in_registers + spilled_args; ++i) list |= 1u << i;
+  for (int i = 0; i < std::min(shape.arg_words, 4); ++i) {
+    if (!local_homes[static_cast<size_t>(i)].in_register()) list |= 1u << i;
+  }
   if (dummy_word) list |= 1u;
   for (int r = kFirstHome; r < kFirstHome + saved; ++r) list |= 1u << r;
   return list | 1u << kFp | 1u << (frame_word ? kIp : kSp) | 1u << kLr;
@@ -60,26 +114,8 @@ uint32_t FramePlan::PushBytes() const {
 uint32_t FramePlan::ReleaseBytes() const { return frame_area + (dummy_word ? 4u : 0u) + 4u * spilled_args; }
 
 Location FramePlan::Local(int index) const {
-  const int A = shape.arg_words;
-  Location at;
-  if (index < A) {
-    if (index < args_in_registers) {
-      at.reg = kFirstHome + sync + index;
-    } else if (index < 4) {
-      at.offset = static_cast<int32_t>(frame_area + (dummy_word ? 4 : 0)) + 4 * (index - args_in_registers);
-    } else {
-      at.base = kFp;
-      at.offset = 4 * (index - 4);
-    }
-    return at;
-  }
-  int j = index - A;
-  if (j < locals_in_registers) {
-    at.reg = kFirstHome + sync + args_in_registers + j;
-  } else {
-    at.offset = static_cast<int32_t>(operand_area) + 4 * (j - locals_in_registers);
-  }
-  return at;
+  if (index < 0 || static_cast<size_t>(index) >= local_homes.size()) return Location();
+  return local_homes[static_cast<size_t>(index)];
 }
 
 Location FramePlan::Slot(int slot) const {

@@ -12,9 +12,18 @@
 //   sp + 0 ...         outgoing argument words 4, 5, ... of calls made by this method
 // where F = local area + operand area. Any memory slot makes the method save all of r4-r9, so
 // the unwinder can tell from the frame alone where each saved register lies.
+//
+// Who gets the registers: the locals (arguments included) used inside loops first, the heaviest
+// first (FrameShape::loop_weights); then, in this order, the other locals that are no arguments
+// (as many as leave one register for this in an instance method), argument words 0-3, the
+// operand-stack slots from slot 0, argument words 4 and up, the remaining locals. A method
+// without loops thus keeps its locals in index order. Whatever the order of choice, homes are
+// numbered upwards from r4 (after the lock) as arguments, then locals, then slots, each by index;
+// stack slots in registers are always slots 0 .. Sr-1.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace mivo::compiler {
 
@@ -31,6 +40,9 @@ struct FrameShape {
   // The most dimension counts a multianewarray of the method passes in memory: they go to
   // sp + 0 ... below the homes of every operand-stack slot, which the operand area grows for.
   int count_words = 0;
+  // Per local word (arguments included): its use inside loops, each load and store weighted by
+  // the loop depth (0: not used in any loop). Empty: no loops.
+  std::vector<uint32_t> loop_weights;
 };
 
 // Where a value lives: a register, or a word at base + offset (base sp or fp).
@@ -44,11 +56,11 @@ struct Location {
 struct FramePlan {
   FrameShape shape;
   int sync = 0;           // 1: r4 holds the lock object
-  int args_in_registers = 0;    // Ar
-  int locals_in_registers = 0;  // Lr (non-argument locals)
+  int args_in_registers = 0;    // Ar: argument words with a home register
+  int locals_in_registers = 0;  // Lr: non-argument locals with a home register
   int slots_in_registers = 0;   // Sr
   int saved = 0;                // N: r4 .. r(3 + N) are pushed
-  int spilled_args = 0;         // words Ar .. min(A, 4) - 1, pushed from r0-r3
+  int spilled_args = 0;         // words below 4 without a home register, pushed from r0-r3
   uint32_t operand_area = 0;
   uint32_t local_area = 0;
   uint32_t frame_area = 0;      // F, allocated after the push (0 when the dummy r0 covers it)
@@ -63,6 +75,8 @@ struct FramePlan {
 
   Location Local(int index) const;  // argument words and locals
   Location Slot(int slot) const;    // operand-stack slots
+
+  std::vector<Location> local_homes;  // by local index (arguments first); Local() reads it
 };
 
 FramePlan PlanFrame(const FrameShape& shape);

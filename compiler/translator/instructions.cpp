@@ -1204,9 +1204,24 @@ Status Translator::MultiNewArray(uint16_t index, int dimensions) {
 
 // --- branches
 
+namespace {
+// Comparison index (0-5: EQ, NE, LT, GE, GT, LE) of a conditional branch opcode.
+int ComparisonOf(int op) {
+  if (op == 0xC6) return 0;  // ifnull
+  if (op == 0xC7) return 1;  // ifnonnull
+  if (op <= 0x9E) return op - 0x99;
+  if (op <= 0xA4) return op - 0x9F;
+  return op - 0xA5;
+}
+constexpr Condition kByComparison[] = {kEq, kNe, kLt, kGe, kGt, kLe};
+}  // namespace
+
 Status Translator::BranchOp(int op, int32_t offset) {
   uint32_t target = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + offset);
   int operands = op == 0xA7 || op == 0xC8 ? 0 : (op >= 0x9F && op <= 0xA6) ? 2 : 1;
+  // A loop's branch with nothing on the stack below its operands (every loop javac and ecj
+  // make) folds the yield check into its condition.
+  if (offset <= 0 && depth_ == operands) return LoopBranch(operands == 0 ? -1 : ComparisonOf(op), target);
   if (offset <= 0) {
     // The scheduler's yield keeps r0-r3 only.
     for (int i = 0; i < depth_; ++i) {
@@ -1223,12 +1238,7 @@ Status Translator::BranchOp(int op, int32_t offset) {
     COMPILER_TRY(BranchToFrame(kAl, target));
     return emitter_.FlushPoolAfterJump();
   }
-  int comparison = 0;
-  if (op == 0xC6) comparison = 0;
-  else if (op == 0xC7) comparison = 1;
-  else if (op <= 0x9E) comparison = op - 0x99;
-  else if (op <= 0xA4) comparison = op - 0x9F;
-  else comparison = op - 0xA5;
+  int comparison = ComparisonOf(op);
   int xs = depth_ - operands;
   int x = 0;
   bool y_constant = operands == 1 || slots_[static_cast<size_t>(xs + 1)].kind == kConstant;
@@ -1261,8 +1271,119 @@ Status Translator::BranchOp(int op, int32_t offset) {
     COMPILER_TRY(emitter_.Op(kCmp, 0, x, RegisterOperand(y)));
   }
   depth_ -= operands;
-  static constexpr Condition kByComparison[] = {kEq, kNe, kLt, kGe, kGt, kLe};
   return BranchToFrame(kByComparison[comparison], target);
+}
+
+// The backward branch of a loop, its yield check folded in: one conditional branch on the hot
+// path instead of a conditional call and a branch.
+//   check: LDR ip, =request word; LDR ip, [ip]
+//          <ip op>; CMP<gate> x, y; B<cond> target     (taken: no request, the condition holds)
+//          <test ip>; BEQ exit                          (no request: the condition failed)
+//          BL yield; B check
+//   exit:
+// The request word is 0 or 1. The ip op sets the flags so that the gate lets the compare run
+// when the word is 0, and leaves flags under which cond fails when it is 1 (for each cond one
+// of three forms does). A goto is CMP ip, #0; BEQ target; BL yield; B target.
+Status Translator::LoopBranch(int comparison, uint32_t target) {
+  const int operands = depth_;
+  COMPILER_TRY(Canonicalise(0, operands));
+  int x = kNoRegister, y = kNoRegister;
+  bool y_constant = false;
+  uint32_t c = 0;
+  if (operands > 0) {
+    const Slot& first = slots_[0];
+    y_constant = operands == 1 || slots_[1].kind == kConstant;
+    c = operands == 1 ? 0 : static_cast<uint32_t>(slots_[1].value);
+    if (operands == 2 && !y_constant && first.kind == kConstant) {
+      static constexpr int kMirror[] = {0, 1, 4, 5, 2, 3};
+      comparison = kMirror[comparison];
+      c = static_cast<uint32_t>(first.value);
+      COMPILER_TRY(Register(1, &x));
+      y_constant = true;
+    } else {
+      COMPILER_TRY(Register(0, &x));
+      if (!y_constant) COMPILER_TRY(Register(1, &y));
+    }
+    // The operands must outlive the yield call (r0-r3 and the homes do) and leave ip free.
+    auto low_free = [&]() {
+      for (int r : {r0, r1, r2, r3}) {
+        if (r != x && r != y) return r;
+      }
+      return static_cast<int>(r0);
+    };
+    if (x == ip || x == lr) {
+      int to = low_free();
+      COMPILER_TRY(emitter_.Move(to, x));
+      x = to;
+    }
+    if (!y_constant && (y == ip || y == lr)) {
+      int to = low_free();
+      COMPILER_TRY(emitter_.Move(to, y));
+      y = to;
+    }
+    if (y_constant && !IsImmediate(c) && !IsImmediate(0u - c)) {
+      y = low_free();
+      COMPILER_TRY(emitter_.LoadConstant(y, c));
+      y_constant = false;
+    }
+  }
+  // ip op, gate and the test of ip on the way out, by condition (goto: the first form).
+  enum Form { kFlagZero, kFlagMinusOne, kFlagNegated };
+  Form form = kFlagZero;
+  if (comparison == 1 || comparison == 4) form = kFlagMinusOne;  // NE, GT
+  if (comparison == 3) form = kFlagNegated;                      // GE
+  COMPILER_TRY(emitter_.EnsureRoom(40));
+  const uint32_t check = emitter_.position();
+  COMPILER_TRY(emitter_.LoadLiteral(ip, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
+  COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, ip, ip, 0, true)));
+  Condition gate = kEq;
+  switch (form) {
+    case kFlagZero:  // ip = word: 0 gives EQ
+      COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, ip, 0));
+      break;
+    case kFlagMinusOne:  // ip = word - 1: -1 (borrow) gives LO, 0 fails NE and GT
+      COMPILER_TRY(emitter_.OpImmediate(WithFlags(kSub), ip, ip, 1));
+      gate = kLo;
+      break;
+    case kFlagNegated:  // ip = -word: 0 gives EQ, -1 fails GE
+      COMPILER_TRY(emitter_.OpImmediate(WithFlags(kRsb), ip, ip, 0));
+      break;
+  }
+  Condition cond = kEq;
+  if (operands > 0) {
+    cond = kByComparison[comparison];
+    if (!y_constant) {
+      COMPILER_TRY(emitter_.Op(kCmp, 0, x, RegisterOperand(y), gate));
+    } else if (IsImmediate(c)) {
+      COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, x, c, gate));
+    } else {
+      COMPILER_TRY(emitter_.OpImmediate(kCmn, 0, x, 0u - c, gate));
+    }
+  }
+  COMPILER_TRY(BranchToFrame(cond, target));
+  uint32_t exit = 0;
+  if (operands > 0) {
+    if (form == kFlagMinusOne) {
+      COMPILER_TRY(emitter_.OpImmediate(kCmn, 0, ip, 1));
+    } else {
+      COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, ip, 0));
+    }
+    COMPILER_TRY(emitter_.Branch(kEq, false, 0, &exit));
+  }
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, depth_));
+  COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.emitter.yield));
+  depth_ = 0;
+  depth_before_ = 0;
+  if (operands == 0) {
+    COMPILER_TRY(BranchToFrame(kAl, target));
+    return emitter_.FlushPoolAfterJump();
+  }
+  uint32_t ignored = 0;
+  COMPILER_TRY(emitter_.Branch(kAl, false, check, &ignored));
+  uint32_t bound = 0;
+  COMPILER_TRY(emitter_.BindHere(exit, &bound));
+  ForgetFieldFacts();  // another thread may have run
+  return Status::Ok();
 }
 
 Status Translator::TableSwitch(const loader::SwitchTable& table) {

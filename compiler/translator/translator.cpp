@@ -32,33 +32,75 @@ int ItemType(uint16_t item) {
 struct CodeScan {
   std::vector<uint8_t> stores;  // per local: how many instructions store into it (at most 2)
   int count_words = 0;          // the most dimensions of a multianewarray
+  std::vector<uint32_t> loop_weights;  // per local: FrameShape::loop_weights (empty: no loops)
 };
+
+// Loads and stores weigh 8 per loop level they sit in, up to this depth.
+constexpr int kWeightedDepth = 5;
 
 CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
   CodeScan scan;
   scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
+  // Every load and store: its pc, the first local word and the number of words.
+  struct Access {
+    uint32_t pc;
+    uint32_t local;
+    uint32_t words;
+  };
+  std::vector<Access> accesses;
+  // Backward branches: [target, branch pc] is a loop's extent.
+  std::vector<std::pair<uint32_t, uint32_t>> loops;
   // A store of `words` words into local n (an index past the locals: the verifier refused it).
   auto store = [&scan](size_t n, int words) {
     for (size_t w = n; w < n + static_cast<size_t>(words) && w < scan.stores.size(); ++w) {
       scan.stores[w] = static_cast<uint8_t>(std::min(scan.stores[w] + 1, 2));
     }
   };
-  // xstore n: istore, lstore, fstore, dstore, astore; the long and double ones take two words.
-  auto store_words = [](int family) { return family == 1 || family == 3 ? 2 : 1; };
+  // xload n, xstore n: the families i, l, f, d, a; the long and double ones take two words.
+  auto family_words = [](int family) { return family == 1 || family == 3 ? 2 : 1; };
   loader::BytecodeDecoder decoder(code);
   loader::BytecodeInstruction in;
   // A decode error ends the scan: the verifier refused the method anyway.
   while (!decoder.done() && decoder.Next(&in) == loader::DecodeError::kNone) {
     int op = in.opcode;
-    if (op >= 0x36 && op <= 0x3A) {
-      store(in.local, store_words(op - 0x36));
+    if (op >= 0x15 && op <= 0x19) {
+      accesses.push_back({in.pc, in.local, static_cast<uint32_t>(family_words(op - 0x15))});
+    } else if (op >= 0x1A && op <= 0x2D) {
+      accesses.push_back({in.pc, in.local, static_cast<uint32_t>(family_words((op - 0x1A) / 4))});
+    } else if (op >= 0x36 && op <= 0x3A) {
+      store(in.local, family_words(op - 0x36));
+      accesses.push_back({in.pc, in.local, static_cast<uint32_t>(family_words(op - 0x36))});
     } else if (op >= 0x3B && op <= 0x4E) {
-      store(in.local, store_words((op - 0x3B) / 4));
-    } else if (op == 0x84) {  // iinc
+      store(in.local, family_words((op - 0x3B) / 4));
+      accesses.push_back({in.pc, in.local, static_cast<uint32_t>(family_words((op - 0x3B) / 4))});
+    } else if (op == 0x84) {  // iinc: a load and a store
       store(in.local, 1);
+      accesses.push_back({in.pc, in.local, 1});
+      accesses.push_back({in.pc, in.local, 1});
     } else if (op == 0xC5) {
       scan.count_words = std::max<int>(scan.count_words, in.dimensions);
+    } else if (((op >= 0x99 && op <= 0xA7) || op == 0xC6 || op == 0xC7 || op == 0xC8) && in.branch <= 0 &&
+               static_cast<int64_t>(in.pc) + in.branch >= 0) {
+      loops.push_back({in.pc + static_cast<uint32_t>(in.branch), in.pc});
     }
+  }
+  if (loops.empty() || scan.stores.empty()) return scan;
+  // Loop depth at every pc: +1 from each loop's target, -1 after its backward branch.
+  std::vector<int32_t> depth(code.size() + 1, 0);
+  for (auto [target, end] : loops) {
+    ++depth[target];
+    --depth[end + 1];
+  }
+  for (size_t pc = 1; pc < depth.size(); ++pc) depth[pc] += depth[pc - 1];
+  std::vector<uint64_t> weights(scan.stores.size(), 0);
+  for (const Access& a : accesses) {
+    int d = std::min(depth[a.pc], kWeightedDepth);
+    if (d <= 0) continue;
+    for (uint32_t w = a.local; w < a.local + a.words && w < weights.size(); ++w) weights[w] += uint64_t{1} << (3 * d);
+  }
+  scan.loop_weights.resize(weights.size());
+  for (size_t i = 0; i < weights.size(); ++i) {
+    scan.loop_weights[i] = static_cast<uint32_t>(std::min<uint64_t>(weights[i], UINT32_MAX));
   }
   return scan;
 }
@@ -212,6 +254,7 @@ Status Translator::Translate() {
   shape.has_calls = has_calls_;
   shape.callee_saved = callee_saved_;
   shape.count_words = scan.count_words;
+  shape.loop_weights = scan.loop_weights;
   plan_ = PlanFrame(shape);
 
   slots_.assign(static_cast<size_t>(m.max_stack) + 3, Slot());
@@ -339,8 +382,9 @@ Status Translator::Prologue() {
   uint32_t push = plan_.PushBytes();
 
   // Arguments to their home registers; word i >= 4 from the caller's outgoing area.
-  for (int i = 0; i < plan_.args_in_registers; ++i) {
+  for (int i = 0; i < static_cast<int>(m.arg_types.size()); ++i) {
     int home = plan_.Local(i).reg;
+    if (home < 0) continue;
     if (i < 4) {
       COMPILER_TRY(emitter_.Move(home, i));
     } else {

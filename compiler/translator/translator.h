@@ -325,6 +325,7 @@ class Translator : public EmitterClient {
   Status FieldAccessOp(int op, const FieldAccess& field);
   Status PoolCheckAfterJump();
   Status BranchOp(int op, int32_t offset);
+  Status LoopBranch(int comparison, uint32_t target);  // comparison -1: goto
   Status TableSwitch(const loader::SwitchTable& table);
   Status LookupSwitch(const loader::SwitchTable& table);
   Status PlaceLookup(int first, int count, int32_t previous, int key);

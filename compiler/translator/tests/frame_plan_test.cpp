@@ -76,5 +76,54 @@ TEST(FramePlan, Locations) {
   EXPECT_EQ(deep.Local(7).offset, 36 + 4);
 }
 
+
+// Locals used in loops take the registers first, the heaviest first; the rest keep the plain
+// order. Arguments that lose their register are spilled, each below the saved registers in
+// index order, even when the spilled words are not adjacent.
+TEST(FramePlan, LoopWeightsChooseTheHomes) {
+  // An instance method shaped like a sieve: this (unused), a bound, five locals of the outer
+  // loops and the innermost index (local 7), which used to be the one left in memory.
+  FrameShape sieve = Shape(2, 8, 3, false);
+  sieve.loop_weights = {0, 8, 16, 4096, 16, 64, 4096, 32768};
+  FramePlan p = PlanFrame(sieve);
+  EXPECT_TRUE(p.Local(7).in_register());
+  EXPECT_TRUE(p.Local(3).in_register());
+  EXPECT_FALSE(p.Local(1).in_register()) << "the lightest loop local loses";
+  EXPECT_FALSE(p.Local(0).in_register()) << "this is not used in a loop";
+  EXPECT_EQ(p.args_in_registers, 0);
+  EXPECT_EQ(p.locals_in_registers, 6);
+  EXPECT_EQ(p.spilled_args, 2);
+  // Homes are numbered by index whatever the order of choice: locals 2..7 in r4..r9.
+  for (int i = 2; i < 8; ++i) EXPECT_EQ(p.Local(i).reg, 2 + i) << i;
+  EXPECT_EQ(p.Local(0).offset, static_cast<int32_t>(p.frame_area));
+  EXPECT_EQ(p.Local(1).offset, static_cast<int32_t>(p.frame_area) + 4);
+  EXPECT_EQ(p.PushList(false) & 0xF, 0x3u);
+
+  // Words 1 and 3 are used in the loop, 0 and 2 are not: r0 and r2 are pushed, in that order.
+  FrameShape spread = Shape(4, 9, 0, true);
+  spread.loop_weights = {0, 8, 0, 8, 64, 64, 512, 0, 0};
+  FramePlan q = PlanFrame(spread);
+  EXPECT_EQ(q.PushList(false) & 0xF, 0x5u);
+  EXPECT_EQ(q.spilled_args, 2);
+  EXPECT_EQ(q.Local(0).offset, static_cast<int32_t>(q.frame_area));
+  EXPECT_EQ(q.Local(2).offset, static_cast<int32_t>(q.frame_area) + 4);
+  EXPECT_EQ(q.Local(1).reg, 4);
+  EXPECT_EQ(q.Local(3).reg, 5);
+  // Local 4..6 in r6..r8, then the first local without loop use takes the last register; the
+  // others count up from the operand area.
+  EXPECT_EQ(q.Local(6).reg, 8);
+  EXPECT_EQ(q.Local(7).reg, 9);
+  EXPECT_EQ(q.Local(8).offset, static_cast<int32_t>(q.operand_area));
+  EXPECT_EQ(q.ReleaseBytes(), q.frame_area + 8);
+
+  // Weights without any loop use leave the plain plan.
+  FrameShape flat = Shape(5, 5, 2, false);
+  flat.loop_weights.assign(5, 0);
+  FramePlan r = PlanFrame(flat);
+  EXPECT_EQ(r.args_in_registers, 4);
+  EXPECT_EQ(r.slots_in_registers, 2);
+  EXPECT_EQ(r.Local(4).base, 11);
+}
+
 }  // namespace
 }  // namespace mivo::compiler

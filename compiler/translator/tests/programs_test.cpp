@@ -23,6 +23,7 @@
 
 #include "runtime/arith/entries.h"
 extern "C" uint64_t mivo_call_compiled(uint32_t entry, const uint32_t* words, uint32_t count);
+extern "C" void mivo_test_yield();
 #endif
 
 
@@ -34,6 +35,11 @@ extern "C" void MivoTranslatorUnexpectedEntry() {
   std::abort();
 }
 static uint32_t g_reschedule_word = 0;
+static int g_yields = 0;
+extern "C" void MivoTestYield() {
+  ++g_yields;
+  g_reschedule_word = 0;
+}
 
 #if defined(__arm__)
 // A bump allocator for the fixtures' arrays: the array class's low two bits give the element
@@ -301,6 +307,9 @@ TranslatorRoutines Routines() {
   r.emitter.throw_null_pointer = r.emitter.throw_array_index = r.emitter.throw_error = unexpected;
   r.emitter.throw_no_class_def = unexpected + 4;  // another entry: the two get separate stubs
   r.emitter.yield = unexpected;
+#if defined(__arm__)
+  r.emitter.yield = Address(reinterpret_cast<const void*>(&mivo_test_yield));
+#endif
   r.emitter.reschedule_word = reschedule_word;
   r.check_stack = r.check_stack_large = r.monitor_enter = r.monitor_exit = unexpected;
   r.initialize_class = r.athrow = r.store_array_element = unexpected;
@@ -385,15 +394,17 @@ TEST(TranslatedPrograms, EveryStaticMethodTranslates) {
 }
 
 #if defined(MIVO_ARM_OBJDUMP)
-// The code of the int idioms, the switch layouts, a loop's yield check, and field accesses
-// with their null checks around a private call (none for this).
+// The code of the int idioms, the switch layouts, a loop's yield check, the homes of loops' locals
+// (sieveCount, spreadArgs), and field accesses with their null checks around a private call (none
+// for this).
 TEST(TranslatedPrograms, IdiomListings) {
   Compiled c;
   ASSERT_NO_FATAL_FAILURE(c.Build());
   const char* methods[] = {"mulZero(I)I", "mulEight(I)I", "mulNine(I)I", "mulTen(I)I", "divFour(I)I",
                            "divSeven(I)I", "remSeven(I)I", "divMinusFour(I)I", "remFour(I)I", "remFiveTwelve(I)I", "shlThirtyTwo(I)I", "shl(II)I",
                            "fiveMinus(I)I", "andHigh(I)I", "offsetDense(I)I", "sparse(I)I", "runs(I)I",
-                           "sum(I)I", "words6(IJIJ)J", "instanceNarrow(I)I", "weighted(I)I"};
+                           "sum(I)I", "sieveCount(I)I", "spreadArgs(IIII)I", "loopConditions(I)I", "words6(IJIJ)J",
+                           "instanceNarrow(I)I", "weighted(I)I"};
   std::string listing;
   for (const char* key : methods) {
     int method = c.program.Find(key);
@@ -421,14 +432,20 @@ TEST(TranslatedPrograms, ResultsMatchTheReferenceJvm) {
     uint32_t count = static_cast<uint32_t>(call.args.size());
     while (call.args.size() < 4) call.args.push_back(0);
     g_running = line.c_str();
-    uint64_t got = mivo_call_compiled(c.program.entry(static_cast<size_t>(method)), call.args.data(), count);
-    ++calls;
-    if (!testing::MatchesReference(call, got) && ++failures <= 40) {
-      ADD_FAILURE() << line << "  got " << std::hex << static_cast<uint32_t>(got) << " "
-                    << static_cast<uint32_t>(got >> 32);
+    // Twice: without a reschedule request, and with one waiting, so that the first backward
+    // branch of the call takes the way through the yield and comes back into its loop.
+    for (uint32_t requested : {0u, 1u}) {
+      g_reschedule_word = requested;
+      uint64_t got = mivo_call_compiled(c.program.entry(static_cast<size_t>(method)), call.args.data(), count);
+      ++calls;
+      if (!testing::MatchesReference(call, got) && ++failures <= 40) {
+        ADD_FAILURE() << line << (requested ? " (yield requested)" : "") << "  got " << std::hex
+                      << static_cast<uint32_t>(got) << " " << static_cast<uint32_t>(got >> 32);
+      }
     }
   }
-  EXPECT_GT(calls, 1000);
+  EXPECT_GT(calls, 2000);
+  EXPECT_GT(g_yields, 100) << "the loops took the way through the yield";
   EXPECT_EQ(failures, 0);
 }
 #endif
