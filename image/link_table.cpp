@@ -29,6 +29,7 @@ constexpr DirectNative kDirectNatives[] = {
     {"com/mivo/vm/RawMemory", "loadInt", "(Ljava/lang/Object;I)I", "RawMemory_loadInt"},
     // copyBackward shares copy's routine (memmove serves both directions) and its link entry.
     {"com/mivo/vm/RawMemory", "copy", "(Ljava/lang/Object;ILjava/lang/Object;II)V", "RawMemory_copy"},
+    {"com/mivo/vm/HeapAllocator", "growArray", "(Ljava/lang/Object;I)Z", "HeapAllocator_growArray"},
 };
 
 }  // namespace

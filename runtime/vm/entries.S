@@ -83,6 +83,71 @@
 #define CARVE_OBJECT_LIMIT 0x10000
 #define CARVE_LENGTH_LIMIT 0x100000
 
+@ HeapAllocator.growArray(array, new length) -> 1 when the array grew where it lies: its new
+@ elements are carved from the block right after it when that is the block the allocation window
+@ names (the rest of the block stays a FreeBlock in its place, as for new), or lie in its last
+@ granule's slack. The bytes from the old end on are zeroed (the slack may hold old bytes).
+@ A direct native: no allocation, no collection.
+        .global HeapAllocator_growArray
+        .type HeapAllocator_growArray, %function
+HeapAllocator_growArray:
+        cmp     r1, #CARVE_LENGTH_LIMIT     @ also a negative length
+        bhs     8f
+        ldr     r2, [r0, #12]               @ the length now
+        cmp     r1, r2
+        ble     8f
+        push    {r4-r7, lr}
+        ldr     r3, [r0]
+        ldr     r3, [r3, #-4]               @ the element descriptor: log2 of the size in bits 0-1
+        and     r3, r3, #3
+        mov     r4, r2, lsl r3
+        add     r4, r4, #16                 @ the bytes in use now
+        add     r5, r4, #31
+        bic     r5, r5, #31                 @ ... rounded: the array's end
+        mov     r6, r1, lsl r3
+        add     r6, r6, #(16 + 31)
+        bic     r6, r6, #31
+        subs    r6, r6, r5                  @ the bytes to add
+        addeq   ip, r0, r5                  @ none: the slack of the last granule suffices
+        beq     2f
+        ldr     ip, =mivo_alloc_window
+        ldr     r7, [ip, #WINDOW_LINK]
+        ldr     lr, [r7]                    @ the block the window names
+        add     r5, r0, r5
+        cmp     lr, r5                      @ right after the array?
+        popne   {r4-r7, lr}
+        bne     8f
+        ldr     r2, [lr, #FREE_BLOCK_SIZE]
+        subs    r2, r2, r6                  @ what stays free (a whole block: not here)
+        popls   {r4-r7, lr}
+        bls     8f
+        ldr     r3, [ip, #WINDOW_BYTES_USED]
+        add     r3, r3, r6
+        str     r3, [ip, #WINDOW_BYTES_USED]
+        ldr     r3, [lr, #FREE_BLOCK_NEXT]
+        add     ip, lr, r6                  @ the rest, a FreeBlock in the block's place
+        str     ip, [r7]
+        add     r7, ip, #16
+        str     r7, [ip]
+        mov     r7, #0
+        str     r7, [ip, #4]
+        str     r3, [ip, #FREE_BLOCK_NEXT]
+        str     r2, [ip, #FREE_BLOCK_SIZE]
+2:      add     r2, r0, r4                  @ zero from the old end to ip, the new end
+        mov     r3, #0
+3:      tst     r2, #3
+        strbne  r3, [r2], #1
+        bne     3b
+4:      cmp     r2, ip
+        strlo   r3, [r2], #4
+        blo     4b
+        str     r1, [r0, #12]
+        mov     r0, #1
+        pop     {r4-r7, pc}
+8:      mov     r0, #0
+        bx      lr
+        .size HeapAllocator_growArray, .-HeapAllocator_growArray
+
 @ allocObject(class) -> object
         .global VmRuntime_allocObject
         .type VmRuntime_allocObject, %function

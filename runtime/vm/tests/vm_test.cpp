@@ -25,6 +25,7 @@ extern uint32_t test_entry_regs[6];
 void test_call_entry();
 void VmRuntime_allocObject();
 void VmRuntime_allocArray();
+void HeapAllocator_growArray();
 void VmRuntime_checkCast();
 void VmRuntime_instanceOf();
 void VmRuntime_storeArrayElement();
@@ -385,6 +386,63 @@ TEST_F(VmTest, AllocationEntriesCarveWalkableObjectsThroughCollectionsToAFullHea
   EXPECT_EQ(Word(heap.sentinel() + offsetof(FreeBlock, size)), kFreeListSentinelSize);
   root = 0;
   ASSERT_TRUE(Call(VmRuntime_allocArray, 30000, image_->Class("[I"))) << "a collection frees the held arrays";
+  EXPECT_EQ(probe.Verify(), "");
+}
+
+// growArray lengthens an array where it lies when the window's block follows it (or the new
+// length fits its last granule): old elements kept, new ones zero even over dirty memory and
+// slack, the heap walkable; anything else answers 0 and changes nothing.
+TEST_F(VmTest, GrowArrayInPlaceOnlyIntoTheWindowsBlock) {
+  g_ctor_mode = CtorMode::kNothing;
+  image_->Install(startup_, 256, 4);
+  ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
+  uint32_t& root = Word(image_->static_area());  // keeps `a` through GC stress
+  runtime::HeapAllocator& heap = Heap();
+  runtime::HeapProbe probe(heap);
+  const bool stress = std::getenv("MIVO_GC_STRESS") != nullptr;
+  uint32_t bytes_class = image_->Class("[B");
+  // Dirty memory right after the array to be: a dead array whose bytes are all 0xA5.
+  ASSERT_TRUE(Call(VmRuntime_allocArray, 3, bytes_class));
+  root = result_;
+  ASSERT_TRUE(Call(VmRuntime_allocArray, 400, bytes_class));
+  uint32_t a = root;
+  std::memset(At<uint8_t>(result_ + 16), 0xA5, 400);
+  std::memset(At<uint8_t>(a + 16), 0x5A, 3);
+  std::memset(At<uint8_t>(a + 19), 0xEE, 13);  // the slack of a's granule
+  // Neither a nor its neighbour is followed by the window's block now.
+  EXPECT_TRUE(Call(HeapAllocator_growArray, a, 10));  // fits in a's 32-byte granule: slack zeroed
+  EXPECT_EQ(result_, 1u);
+  EXPECT_EQ(At<ArrayHeader>(a)->length, 10);
+  EXPECT_EQ(At<uint8_t>(a + 18)[0], 0x5A);
+  for (uint32_t i = 3; i < 10; ++i) EXPECT_EQ(At<uint8_t>(a + 16)[i], 0) << i;
+  EXPECT_TRUE(Call(HeapAllocator_growArray, a, 100));
+  EXPECT_EQ(result_, 0u) << "the next block is not free";
+  EXPECT_EQ(At<ArrayHeader>(a)->length, 10);
+  for (uint32_t bad : {10u, 9u, 0u, 0x100000u, 0xFFFFFFFFu}) {
+    EXPECT_TRUE(Call(HeapAllocator_growArray, a, bad));
+    EXPECT_EQ(result_, 0u) << bad;
+  }
+  // A fresh array is followed by the window's block (unless GC stress closes the window): it
+  // grows over memory that held the dead 0xA5 array after a collection.
+  ASSERT_TRUE(Call(VmRuntime_allocArray, 5, image_->Class("[C")));
+  uint32_t c = result_;
+  At<uint16_t>(c + 16)[4] = 0x1234;
+  uint32_t used = heap.bytesUsed();
+  EXPECT_TRUE(Call(HeapAllocator_growArray, c, 142));
+  if (!stress) {
+    ASSERT_EQ(result_, 1u);
+    EXPECT_EQ(At<ArrayHeader>(c)->length, 142);
+    EXPECT_EQ(At<uint16_t>(c + 16)[4], 0x1234);
+    for (uint32_t i = 5; i < 142; ++i) EXPECT_EQ(At<uint16_t>(c + 16)[i], 0) << i;
+    EXPECT_EQ(heap.bytesUsed(), used + 320 - 32);
+  }
+  EXPECT_EQ(probe.Verify(), "");
+  heap.setPinnedMode();  // a closed window: no growth into the block
+  ASSERT_TRUE(Call(VmRuntime_allocArray, 5, image_->Class("[C")));
+  heap.setHighMode(true);
+  EXPECT_TRUE(Call(HeapAllocator_growArray, c, 300));
+  EXPECT_EQ(result_, 0u);
+  heap.setHighMode(false);
   EXPECT_EQ(probe.Verify(), "");
 }
 

@@ -42,11 +42,18 @@ public final class StringBuffer {
     // ---------------------------------------------------------------------------------------
     // The three operations every mutator goes through
 
-    /** Moves to a new array of max(2 x (capacity + 1), min) units; the old one stays as it is. */
+    /**
+     * Grows to max(2 x (capacity + 1), min) units: in place when the heap has the room right
+     * after the array (Strings sharing its first units keep them), else in a new array; the old
+     * one stays as it is.
+     */
     private void expand(int min) {
         int capacity = 2 * (value.length + 1);
         if (capacity <= min) {
             capacity = min;
+        }
+        if (HeapAllocator.growArray(value, capacity)) {
+            return;
         }
         char[] grown = new char[capacity];
         System.arraycopy(value, 0, grown, 0, count);

@@ -20,6 +20,13 @@ public final class HeapAllocator {
      */
     public static native Object shrinkArray(Object array, int newLength);
 
+    /**
+     * Lengthens the array in place to newLength elements, the new ones zero, when the memory right
+     * after it is free and next in line for allocation (as the last object allocated usually
+     * is); false, with nothing changed, otherwise. Never collects.
+     */
+    public static native boolean growArray(Object array, int newLength);
+
     /** Makes the next allocation come out pinned: that object never moves. */
     public static native void setPinnedMode();
 
