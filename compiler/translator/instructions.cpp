@@ -252,6 +252,9 @@ Status Translator::LoadLocal(int type, int n) {
     for (const auto& [tag, length] : known_lengths_) {
       if (tag == s.tag) s.length = length;
     }
+    if (static_cast<size_t>(n) < always_length_.size() && always_length_[static_cast<size_t>(n)] >= 0) {
+      s.length = always_length_[static_cast<size_t>(n)];
+    }
   }
   return Status::Ok();
 }
@@ -282,9 +285,10 @@ Status Translator::StoreLocal(int type, int n) {
   // The stored value's facts become the local's: known non-null, known length.
   const bool non_null = type == kSlotReference && KnownNonNull(base);
   const int32_t length = type == kSlotReference ? KnownLength(base) : -1;
-  if (non_null && n >= static_cast<int>(method_->arg_types.size()) && static_cast<size_t>(n) < local_stores_.size() &&
+  if (n >= static_cast<int>(method_->arg_types.size()) && static_cast<size_t>(n) < local_stores_.size() &&
       local_stores_[static_cast<size_t>(n)] == 1) {
-    always_non_null_[static_cast<size_t>(n)] = 1;
+    if (non_null) always_non_null_[static_cast<size_t>(n)] = 1;
+    if (length >= 0) always_length_[static_cast<size_t>(n)] = length;
   }
   for (int w = 0; w < words; ++w) ForgetLocal(n + w);
   if (non_null) NoteNonNull(LocalTag(n));
@@ -904,6 +908,18 @@ bool Translator::BoundsKnown(int64_t array_tag, int64_t index_tag) {
   return false;
 }
 
+bool Translator::IndexInLoopBounds(int array_slot, int index_slot) const {
+  const int64_t index_tag = slots_[static_cast<size_t>(index_slot)].tag;
+  const int64_t array_tag = slots_[static_cast<size_t>(array_slot)].tag;
+  if (!IsLocalTag(index_tag)) return false;
+  const int n = static_cast<int>(index_tag - 1);
+  for (const LoopRange& r : loop_ranges_) {
+    if (r.local != n || start_pc_ < r.body || start_pc_ >= r.inc || r.lo < 0) continue;
+    if (r.array >= 0 ? array_tag == LocalTag(r.array) : KnownLength(array_slot) > r.hi) return true;
+  }
+  return false;
+}
+
 namespace {
 
 int SlotTypeOfField(int type) {
@@ -1080,7 +1096,8 @@ Status Translator::ArrayOp(int op) {
   facts.known_length = KnownLength(array_slot);
   const int64_t index_tag = i.kind == kConstant ? (Fits16(i.value) ? kTagConstant + OffsetTag(i.value, 0) : 0)
                                                 : slots_[static_cast<size_t>(index_slot)].tag;
-  facts.check_removed = BoundsKnown(slots_[static_cast<size_t>(array_slot)].tag, index_tag);
+  facts.check_removed = BoundsKnown(slots_[static_cast<size_t>(array_slot)].tag, index_tag) ||
+                        IndexInLoopBounds(array_slot, index_slot);
   NoteChecked(array_slot);
   MemOperand at;
   if (store) {

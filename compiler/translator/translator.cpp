@@ -227,6 +227,9 @@ Status Translator::Translate() {
   this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
   local_stores_ = scan.stores;
   always_non_null_.assign(local_stores_.size(), 0);
+  always_length_.assign(local_stores_.size(), -1);
+  loop_ranges_.clear();
+  if (!scan.loop_weights.empty()) loop_ranges_ = ProveLoopRanges(*m.code, m.handlers);
   ClearFacts();
   first_range_ = -1;
   ranges_size_ = 0;

@@ -20,6 +20,7 @@
 
 #include "compiler/emitter/arm_emitter.h"
 #include "compiler/translator/frame_plan.h"
+#include "compiler/translator/loop_ranges.h"
 #include "loader/bytecode/bytecode_decoder.h"
 #include "loader/classfile/class_file.h"
 
@@ -295,6 +296,9 @@ class Translator : public EmitterClient {
   void ForgetField(int32_t offset);  // a reference field at this offset changes
   void ForgetFieldFacts();     // after a call: any field may have changed
   bool BoundsKnown(int64_t array_tag, int64_t index_tag);
+  // The index slot holds the index of a proven counted loop, inside its body, and the bound
+  // the loop checks keeps it below the array's length.
+  bool IndexInLoopBounds(int array_slot, int index_slot) const;
   int32_t KnownLength(int slot) const;
 
   // Bytecode families.
@@ -381,6 +385,10 @@ class Translator : public EmitterClient {
   // see the local unassigned, so such a local is non-null wherever it is read, across frames too.
   std::vector<uint8_t> local_stores_;
   std::vector<uint8_t> always_non_null_;
+  // Per local: the array length its one store always puts there (-1 unknown), as above.
+  std::vector<int32_t> always_length_;
+  // Counted loops whose index stays inside [lo, hi] in their bodies (loop_ranges.h).
+  std::vector<LoopRange> loop_ranges_;
   std::vector<int64_t> null_checked_;
   std::vector<std::pair<int64_t, int64_t>> bounds_checked_;
   std::vector<std::pair<int64_t, int32_t>> known_lengths_;

@@ -394,16 +394,17 @@ TEST(TranslatedPrograms, EveryStaticMethodTranslates) {
 }
 
 #if defined(MIVO_ARM_OBJDUMP)
-// The code of the int idioms, the switch layouts, a loop's yield check, the homes of loops' locals
-// (sieveCount, spreadArgs), and field accesses with their null checks around a private call (none
-// for this).
+// The code of the int idioms, the switch layouts, loops (the yield check in their condition, the
+// homes of their locals, counted loops without bounds checks), and field accesses with their null
+// checks around a private call (none for this).
 TEST(TranslatedPrograms, IdiomListings) {
   Compiled c;
   ASSERT_NO_FATAL_FAILURE(c.Build());
   const char* methods[] = {"mulZero(I)I", "mulEight(I)I", "mulNine(I)I", "mulTen(I)I", "divFour(I)I",
                            "divSeven(I)I", "remSeven(I)I", "divMinusFour(I)I", "remFour(I)I", "remFiveTwelve(I)I", "shlThirtyTwo(I)I", "shl(II)I",
                            "fiveMinus(I)I", "andHigh(I)I", "offsetDense(I)I", "sparse(I)I", "runs(I)I",
-                           "sum(I)I", "sieveCount(I)I", "spreadArgs(IIII)I", "loopConditions(I)I", "words6(IJIJ)J",
+                           "sum(I)I", "sieveCount(I)I", "spreadArgs(IIII)I", "loopConditions(I)I", "countedBounds(I)I",
+                           "words6(IJIJ)J",
                            "instanceNarrow(I)I", "weighted(I)I"};
   std::string listing;
   for (const char* key : methods) {

@@ -3,7 +3,7 @@
 // others lie in memory. Exceptions thrown inside the loops reach handlers that read both kinds,
 // calls in the loops clobber every callee-saved register, the collector moves the objects that
 // register locals point to, and two threads spin in loops without calls until each has seen the
-// other run.
+// other run. Counted loops lose their bounds checks only where the loop proves the index in range.
 public class Loops {
     // A sieve with three locals used only outside the loops and a bound that is an argument.
     int sieve(int n, int rounds) {
@@ -163,6 +163,65 @@ public class Loops {
         return "spinning " + (counted >= 1000) + " " + (spins >= 0);
     }
 
+    // Counted loops whose bound the compiler may prove, and their near misses: the bound is one
+    // past the array, the loop writes another (shorter) array, the array local is replaced or
+    // the index changed inside the loop, the start is an argument that may be negative.
+    static String bounds(int start) {
+        StringBuffer out = new StringBuffer("bounds");
+        boolean[] flags = new boolean[10];
+        int[] data = new int[12];
+        int[] shorter = new int[5];
+        int[] alias = data;
+        int sum = 0, i = 0;
+        for (i = 0; i <= 9; i++) flags[i] = (i & 1) == 0;
+        for (i = 0; i < data.length; i++) data[i] = i * 7;
+        for (i = 2; i <= 9; i++) {
+            if (flags[i]) {
+                for (int k = i + i; k <= 9; k += i) sum += data[k] + (flags[k] ? 1 : 0);
+            }
+        }
+        out.append(" sum=").append(sum);
+        try {
+            for (i = 0; i <= 10; i++) flags[i] = true;
+        } catch (ArrayIndexOutOfBoundsException e) {
+            out.append(" past-end i=").append(i);
+        }
+        try {
+            for (i = 0; i < data.length; i++) shorter[i] = data[i];
+        } catch (ArrayIndexOutOfBoundsException e) {
+            out.append(" other-array i=").append(i);
+        }
+        try {
+            for (i = 0; i < alias.length; i++) {
+                if (i == 7) alias = shorter;
+                sum += alias[i];
+            }
+        } catch (ArrayIndexOutOfBoundsException e) {
+            out.append(" replaced i=").append(i);
+        }
+        try {
+            for (i = 0; i < data.length; i++) {
+                if (i == 8) i += 5;
+                sum += data[i];
+            }
+        } catch (ArrayIndexOutOfBoundsException e) {
+            out.append(" index-changed i=").append(i);
+        }
+        try {
+            for (i = start; i < data.length; i++) sum += data[i];
+        } catch (ArrayIndexOutOfBoundsException e) {
+            out.append(" start i=").append(i);
+        }
+        try {
+            for (i = 2; i <= 9; i++) {
+                for (int k = i + i; k <= 12; k += i) sum += data[k];
+            }
+        } catch (ArrayIndexOutOfBoundsException e) {
+            out.append(" inner i=").append(i);
+        }
+        return out.append(" end=").append(sum).toString();
+    }
+
     public static void main(String[] args) throws InterruptedException {
         Loops l = new Loops();
         int[] sizes = {2, 3, 10, 97, 1000};
@@ -177,6 +236,8 @@ public class Loops {
         System.out.println(calleeThrows(37));
         System.out.println(calleeThrows(1000));
         Out.p("cells", cells(3000));
+        System.out.println(bounds(-3));
+        System.out.println(bounds(0));
         System.out.println(spinning());
     }
 }

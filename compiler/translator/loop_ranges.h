@@ -1,0 +1,39 @@
+// Counted loops whose index provably stays inside an array's bounds.
+//
+// The prover reads the shape javac and ecj give a counted loop:
+//     <init>; istore n; goto COND
+//   BODY: ...                              (no store into n)
+//   INC:  iinc n, c  |  iload n; iload q; iadd; istore n
+//   COND: iload n; <bound>; if_icmplt BODY | if_icmple BODY
+// where <bound> is an int constant or `aload m; arraylength`. Inside [BODY, INC) local n then lies
+// in [lo, hi]: lo from the init (a constant, or a sum of constants and locals that enclosing
+// proven loops bound), hi from the bound. The loop is refused when anything could break that:
+// a store into n (or m, or q) inside the loop, a branch or handler entering it from outside, an
+// increment that could go below zero or overflow.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "loader/classfile/class_file.h"
+
+namespace mivo::compiler {
+
+// The most elements an array can have: the heap is 4 MB, so a length stays below this.
+constexpr int64_t kArrayLengthLimit = int64_t{1} << 24;
+
+struct LoopRange {
+  uint32_t body = 0;        // [body, inc): where the range holds
+  uint32_t inc = 0;
+  int local = -1;           // n
+  int64_t lo = 0;           // n >= lo there
+  int64_t hi = 0;           // n <= hi there (for an array bound: below the length of `array`)
+  int array = -1;           // m of `n < m.length`, or -1 when hi is a constant
+};
+
+// The proven ranges of a method's counted loops, outer loops before the loops inside them.
+// handlers: the method's exception table (may be null).
+std::vector<LoopRange> ProveLoopRanges(const std::vector<uint8_t>& code,
+                                       const std::vector<loader::ExceptionHandler>* handlers);
+
+}  // namespace mivo::compiler

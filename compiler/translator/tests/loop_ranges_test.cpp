@@ -1,0 +1,141 @@
+// Counted loops whose index is proven to stay inside the bounds, on hand-assembled bytecode: the
+// shapes ecj gives, and each way such a loop can lose its proof.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "compiler/translator/loop_ranges.h"
+
+namespace mivo::compiler {
+namespace {
+
+// Bytecode with labels for the branches (two-byte offsets).
+class Asm {
+ public:
+  Asm& op(std::initializer_list<int> bytes) {
+    for (int b : bytes) code.push_back(static_cast<uint8_t>(b));
+    return *this;
+  }
+  Asm& label(const std::string& name) {
+    labels_[name] = code.size();
+    return *this;
+  }
+  Asm& branch(int opcode, const std::string& target) {
+    fixups_.push_back({code.size(), target});
+    return op({opcode, 0, 0});
+  }
+  std::vector<uint8_t> Done() {
+    for (auto [at, target] : fixups_) {
+      int offset = static_cast<int>(labels_.at(target)) - static_cast<int>(at);
+      code[at + 1] = static_cast<uint8_t>(offset >> 8);
+      code[at + 2] = static_cast<uint8_t>(offset);
+    }
+    return code;
+  }
+  std::vector<uint8_t> code;
+
+ private:
+  std::map<std::string, size_t> labels_;
+  std::vector<std::pair<size_t, std::string>> fixups_;
+};
+
+constexpr int kIconstM1 = 0x02, kIconst0 = 0x03, kIconst2 = 0x05, kBipush = 0x10, kIload1 = 0x1B, kIload2 = 0x1C,
+              kAload1 = 0x2B, kIstore1 = 0x3C, kIstore2 = 0x3D, kAstore1 = 0x4C, kIadd = 0x60, kIinc = 0x84,
+              kIfIcmplt = 0xA1, kIfIcmple = 0xA4, kGoto = 0xA7, kArraylength = 0xBE, kReturn = 0xB1,
+              kAconstNull = 0x01, kNop = 0x00;
+
+// for (i = <init>; i <= 100; i += <step>) { <body> }, i in local 1.
+std::vector<uint8_t> Counted(std::initializer_list<int> init, int step, std::initializer_list<int> body = {kNop}) {
+  Asm a;
+  a.op(init).op({kIstore1}).branch(kGoto, "cond").label("body").op(body);
+  a.label("inc").op({kIinc, 1, step}).label("cond").op({kIload1, kBipush, 100}).branch(kIfIcmple, "body");
+  return a.op({kReturn}).Done();
+}
+
+TEST(LoopRanges, ConstantBoundFromConstantStart) {
+  std::vector<uint8_t> code = Counted({kIconst2}, 1);
+  std::vector<LoopRange> r = ProveLoopRanges(code, nullptr);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].local, 1);
+  EXPECT_EQ(r[0].lo, 2);
+  EXPECT_EQ(r[0].hi, 100);
+  EXPECT_EQ(r[0].array, -1);
+  EXPECT_EQ(r[0].body, 5u);   // after iconst_2, istore_1, goto
+  EXPECT_EQ(r[0].inc, 6u);    // the iinc after the one-byte body
+}
+
+TEST(LoopRanges, ArrayLengthBound) {
+  // for (i = 0; i < a.length; i++), a in local 1, i in local 2.
+  Asm a;
+  a.op({kIconst0, kIstore2}).branch(kGoto, "cond").label("body").op({kNop}).op({kIinc, 2, 1});
+  a.label("cond").op({kIload2, kAload1, kArraylength}).branch(kIfIcmplt, "body").op({kReturn});
+  std::vector<LoopRange> r = ProveLoopRanges(a.Done(), nullptr);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].local, 2);
+  EXPECT_EQ(r[0].lo, 0);
+  EXPECT_EQ(r[0].array, 1);
+}
+
+// The sieve's inner loop: k = i + i; k <= 100; k += i, inside i's loop from 2 to 100.
+TEST(LoopRanges, InnerLoopStartsAndStepsByTheOuterIndex) {
+  Asm a;
+  a.op({kIconst2, kIstore1}).branch(kGoto, "outer_cond").label("outer");
+  a.op({kIload1, kIload1, kIadd, kIstore2}).branch(kGoto, "inner_cond").label("inner").op({kNop});
+  a.op({kIload2, kIload1, kIadd, kIstore2}).label("inner_cond").op({kIload2, kBipush, 100});
+  a.branch(kIfIcmple, "inner").op({kIinc, 1, 1}).label("outer_cond").op({kIload1, kBipush, 100});
+  a.branch(kIfIcmple, "outer").op({kReturn});
+  std::vector<LoopRange> r = ProveLoopRanges(a.Done(), nullptr);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].local, 1);
+  EXPECT_EQ(r[1].local, 2);
+  EXPECT_EQ(r[1].lo, 4);
+  EXPECT_EQ(r[1].hi, 100);
+}
+
+TEST(LoopRanges, RefusedWhenTheProofBreaks) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> code;
+    std::vector<loader::ExceptionHandler> handlers;
+  };
+  // Entered from outside: a second way into the body.
+  Asm side;
+  side.op({kIconst2, kIstore1, kIload1}).branch(0x99, "body");  // ifeq body
+  side.branch(kGoto, "cond").label("body").op({kNop}).op({kIinc, 1, 1});
+  side.label("cond").op({kIload1, kBipush, 100}).branch(kIfIcmple, "body").op({kReturn});
+  // The array local changes inside the loop.
+  Asm swap;
+  swap.op({kIconst0, kIstore2}).branch(kGoto, "cond").label("body").op({kAconstNull, kAstore1}).op({kIinc, 2, 1});
+  swap.label("cond").op({kIload2, kAload1, kArraylength}).branch(kIfIcmplt, "body").op({kReturn});
+  // A join at the goto before the body brings any value of i to the condition.
+  Asm join;
+  join.op({kIload1}).branch(0x99, "jump").op({kIconst2, kIstore1}).label("jump").branch(kGoto, "cond");
+  join.label("body").op({kNop}).op({kIinc, 1, 1}).label("cond").op({kIload1, kBipush, 100});
+  join.branch(kIfIcmple, "body").op({kReturn});
+  // The step reads a local no loop bounds.
+  Asm free_step;
+  free_step.op({kIconst2, kIstore1}).branch(kGoto, "cond").label("body").op({kNop});
+  free_step.op({kIload1, kIload2, kIadd, kIstore1}).label("cond").op({kIload1, kBipush, 100});
+  free_step.branch(kIfIcmple, "body").op({kReturn});
+  std::vector<uint8_t> counted = Counted({kIconst2}, 1);
+  const Case cases[] = {
+      {"negative start", Counted({kIconstM1}, 1), {}},
+      {"start from an unbounded local", Counted({kIload2}, 1), {}},
+      {"index stored in the body", Counted({kIconst2}, 1, {kIconst0, kIstore1}), {}},
+      {"negative step", Counted({kIconst2}, 0xFF), {}},
+      {"entered from outside", side.Done(), {}},
+      {"array local stored in the loop", swap.Done(), {}},
+      {"join before the condition", join.Done(), {}},
+      {"step by an unbounded local", free_step.Done(), {}},
+      // A handler inside the body whose range starts before the loop.
+      {"handler entered from outside", counted, {{0, 6, 5, 0}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(ProveLoopRanges(c.code, &c.handlers).empty()) << c.name;
+  }
+  EXPECT_EQ(ProveLoopRanges(counted, nullptr).size(), 1u) << "the base of the handler case";
+}
+
+}  // namespace
+}  // namespace mivo::compiler
