@@ -45,6 +45,13 @@ FramePlan PlanFrame(const FrameShape& s) {
   return p;
 }
 
+FramePlan PlanLeafFrame(const FrameShape& s) {
+  FramePlan p;
+  p.shape = s;
+  p.leaf = true;
+  return p;
+}
+
 uint32_t FramePlan::PushList(bool frame_word) const {
   uint32_t list = 0;
   for (int i = args_in_registers; i < args_in_registers + spilled_args; ++i) list |= 1u << i;
@@ -62,6 +69,10 @@ uint32_t FramePlan::ReleaseBytes() const { return frame_area + (dummy_word ? 4u 
 Location FramePlan::Local(int index) const {
   const int A = shape.arg_words;
   Location at;
+  if (leaf) {
+    at.reg = index;
+    return at;
+  }
   if (index < A) {
     if (index < args_in_registers) {
       at.reg = kFirstHome + sync + index;
