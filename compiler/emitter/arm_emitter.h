@@ -135,6 +135,13 @@ class ArmEmitter {
   uint32_t pending_literals() const { return static_cast<uint32_t>(literals_.size()); }
   // Forgets the waiting literals (their loads lie in code that was abandoned).
   void DropPool() { literals_.clear(); }
+  // Takes back the words emitted since `position` in the open piece, which started at or before
+  // it. Only for code that gave the writer nothing to remember: no branch, code address, call
+  // site or placed literal (the waiting literals are dropped).
+  void Rewind(uint32_t position) {
+    position_ = position;
+    literals_.clear();
+  }
 
   // --- data processing
   // Rd := Rn op operand (operand built with arm::RegisterOperand / ShiftedBy*).

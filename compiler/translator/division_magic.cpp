@@ -1,18 +1,23 @@
 #include "compiler/translator/division_magic.h"
 
 namespace mivo::compiler {
+namespace {
 
-// The smallest p >= 32 for which 2^p / |d| rounded up gives a multiplier exact over the whole
-// int range (Granlund and Montgomery's bound, checked step by step in unsigned arithmetic).
-DivisionMagic SignedDivisionMagic(int32_t divisor) {
-  const uint32_t two31 = 0x80000000u;
-  uint32_t ad = divisor < 0 ? 0u - static_cast<uint32_t>(divisor) : static_cast<uint32_t>(divisor);
-  uint32_t t = two31 + (static_cast<uint32_t>(divisor) >> 31);
-  uint32_t anc = t - 1 - t % ad;  // |nc|: the largest dividend whose remainder is |d| - 1
-  int p = 31;
-  uint32_t q1 = two31 / anc, r1 = two31 - q1 * anc;
-  uint32_t q2 = two31 / ad, r2 = two31 - q2 * ad;
-  uint32_t delta = 0;
+// The smallest p >= W for which 2^p / |d| rounded up gives a multiplier exact over the whole
+// range of a W-bit type (Granlund and Montgomery's bound, checked step by step in unsigned
+// arithmetic of that width). *shift = p - W.
+template <typename U>
+U Magic(U divisor_bits, int* shift) {
+  constexpr int kWidth = 8 * sizeof(U);
+  const U top = U{1} << (kWidth - 1);
+  const bool negative = (divisor_bits & top) != 0;
+  U ad = negative ? U{0} - divisor_bits : divisor_bits;
+  U t = top + (divisor_bits >> (kWidth - 1));
+  U anc = t - 1 - t % ad;  // |nc|: the largest dividend whose remainder is |d| - 1
+  int p = kWidth - 1;
+  U q1 = top / anc, r1 = top - q1 * anc;
+  U q2 = top / ad, r2 = top - q2 * ad;
+  U delta = 0;
   do {
     ++p;
     q1 *= 2;
@@ -29,10 +34,34 @@ DivisionMagic SignedDivisionMagic(int32_t divisor) {
     }
     delta = ad - r2;
   } while (q1 < delta || (q1 == delta && r1 == 0));
+  *shift = p - kWidth;
+  U m = q2 + 1;
+  return negative ? U{0} - m : m;
+}
+
+// The high 64 bits of the signed 128-bit product, from 32-bit pieces as the routine forms it.
+uint64_t MulHighSigned(int64_t a, int64_t b) {
+  const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+  const uint64_t al = ua & 0xFFFFFFFFu, ah = ua >> 32, bl = ub & 0xFFFFFFFFu, bh = ub >> 32;
+  const uint64_t t = ((al * bl) >> 32) + al * bh;
+  const uint64_t u = (t & 0xFFFFFFFFu) + ah * bl;
+  uint64_t high = ah * bh + (t >> 32) + (u >> 32);
+  if (a < 0) high -= ub;
+  if (b < 0) high -= ua;
+  return high;
+}
+
+}  // namespace
+
+DivisionMagic SignedDivisionMagic(int32_t divisor) {
   DivisionMagic magic;
-  uint32_t m = q2 + 1;
-  magic.multiplier = static_cast<int32_t>(divisor < 0 ? 0u - m : m);
-  magic.shift = p - 32;
+  magic.multiplier = static_cast<int32_t>(Magic<uint32_t>(static_cast<uint32_t>(divisor), &magic.shift));
+  return magic;
+}
+
+LongDivisionMagic SignedLongDivisionMagic(int64_t divisor) {
+  LongDivisionMagic magic;
+  magic.multiplier = static_cast<int64_t>(Magic<uint64_t>(static_cast<uint64_t>(divisor), &magic.shift));
   return magic;
 }
 
@@ -43,6 +72,22 @@ int32_t DivideByMagic(int32_t x, int32_t divisor, DivisionMagic magic) {
   if (divisor < 0 && magic.multiplier > 0) q -= static_cast<uint32_t>(x);
   int32_t shifted = static_cast<int32_t>(q) >> magic.shift;
   return static_cast<int32_t>(static_cast<uint32_t>(shifted) + (static_cast<uint32_t>(shifted) >> 31));
+}
+
+int64_t DivideLongByMagic(int64_t x, int64_t divisor, LongDivisionMagic magic) {
+  uint64_t q = MulHighSigned(magic.multiplier, x);
+  uint32_t control = LongDivisionControl(divisor, magic);
+  if (control & kLongDivisionAdd) q += static_cast<uint64_t>(x);
+  if (control & kLongDivisionSubtract) q -= static_cast<uint64_t>(x);
+  int64_t shifted = static_cast<int64_t>(q) >> magic.shift;
+  return static_cast<int64_t>(static_cast<uint64_t>(shifted) + (static_cast<uint64_t>(shifted) >> 63));
+}
+
+uint32_t LongDivisionControl(int64_t divisor, LongDivisionMagic magic) {
+  uint32_t control = static_cast<uint32_t>(magic.shift);
+  if (divisor > 0 && magic.multiplier < 0) control |= kLongDivisionAdd;
+  if (divisor < 0 && magic.multiplier > 0) control |= kLongDivisionSubtract;
+  return control;
 }
 
 }  // namespace mivo::compiler

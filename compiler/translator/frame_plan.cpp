@@ -97,6 +97,16 @@ FramePlan PlanFrame(const FrameShape& s) {
   return p;
 }
 
+FramePlan PlanLeafFrame(const FrameShape& s) {
+  FramePlan p;
+  p.shape = s;
+  p.leaf = true;
+  // Argument words and locals stay where the caller put them: local i in ri.
+  p.local_homes.resize(static_cast<size_t>(std::max(s.max_locals, s.arg_words)));
+  for (size_t i = 0; i < p.local_homes.size(); ++i) p.local_homes[i].reg = static_cast<int>(i);
+  return p;
+}
+
 uint32_t FramePlan::PushList(bool frame_word) const {
   uint32_t list = 0;
   for (int i = 0; i < std::min(shape.arg_words, 4); ++i) {

@@ -65,6 +65,9 @@ struct FramePlan {
   uint32_t local_area = 0;
   uint32_t frame_area = 0;      // F, allocated after the push (0 when the dummy r0 covers it)
   bool dummy_word = false;      // the 4-byte area is pushed as r0 and popped as r3
+  // A leaf without a frame: nothing is pushed, argument words and locals stay in r0 ..
+  // r(max_locals - 1), operand-stack slots have no home, and the return is MOV pc, lr.
+  bool leaf = false;
 
   // Bytes of the prologue's push.
   uint32_t PushBytes() const;
@@ -80,5 +83,13 @@ struct FramePlan {
 };
 
 FramePlan PlanFrame(const FrameShape& shape);
+
+// The most locals (arguments included) a leaf without a frame keeps in r0-r3: the rest of r0-r3
+// and ip are its scratch registers.
+constexpr int kMaxLeafLocals = 3;
+// The frameless plan of a method that makes no call, needs no check that can throw and keeps
+// every value in scratch registers (the translator tries it and falls back to PlanFrame).
+// Its shape: not synchronized, at most kMaxLeafLocals locals.
+FramePlan PlanLeafFrame(const FrameShape& shape);
 
 }  // namespace mivo::compiler

@@ -228,6 +228,7 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
   if (op >= 0x1A && op <= 0x2D) return LoadLocal(kFamilyType[(op - 0x1A) / 4], static_cast<int>(in.local));
   if (op >= 0x3B && op <= 0x4E) return StoreLocal(kFamilyType[(op - 0x3B) / 4], static_cast<int>(in.local));
   int routine = RoutineOf(op);
+  if ((op == 0x6D || op == 0x71) && LongConstant(depth_ - 2)) return LongDivideByConstant(op);
   if (routine >= 0) {
     int words = 0, result = 0;
     RoutineShape(op, &words, &result);
@@ -581,6 +582,39 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
   return Status::Ok();
 }
 
+bool Translator::LongConstant(int slot) const {
+  const Slot& low = slots_[static_cast<size_t>(slot)];
+  const Slot& high = slots_[static_cast<size_t>(slot + 1)];
+  if (low.kind != kConstant || high.kind != kConstant) return false;
+  int64_t c = static_cast<int64_t>(uint64_t{static_cast<uint32_t>(high.value)} << 32 | static_cast<uint32_t>(low.value));
+  return c < -1 || c > 1;
+}
+
+// n / c and n % c for a long constant c other than 0, 1 and -1: a call of the run-time's
+// multiply-high routine, the divisor's magic number, control word (and for the remainder the
+// divisor) in the words after the call. The routine neither throws nor allocates nor switches
+// threads, so the call needs no map.
+Status Translator::LongDivideByConstant(int op) {
+  const Slot& low = slots_[static_cast<size_t>(depth_ - 2)];
+  const Slot& high = slots_[static_cast<size_t>(depth_ - 1)];
+  const uint32_t lo = static_cast<uint32_t>(low.value), hi = static_cast<uint32_t>(high.value);
+  const int64_t divisor = static_cast<int64_t>(uint64_t{hi} << 32 | lo);
+  const LongDivisionMagic magic = SignedLongDivisionMagic(divisor);
+  const uint64_t m = static_cast<uint64_t>(magic.multiplier);
+  std::vector<uint32_t> words = {static_cast<uint32_t>(m), static_cast<uint32_t>(m >> 32),
+                                 LongDivisionControl(divisor, magic)};
+  if (op == 0x71) words.insert(words.end(), {lo, hi});
+  depth_ -= 2;
+  int live = 0;
+  COMPILER_TRY(PrepareCall(2, &live));
+  COMPILER_TRY(emitter_.EnsureRoom(4 + 4 * static_cast<uint32_t>(words.size())));
+  COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.arith[op == 0x6D ? kLongDivConst : kLongRemConst]));
+  for (uint32_t w : words) COMPILER_TRY(emitter_.Emit(w));
+  depth_ = live;
+  BindResult(kSlotLong);
+  return Status::Ok();
+}
+
 Status Translator::Unary(int op) {
   int xs = depth_ - 1;
   if (op == 0x88) {  // l2i: the high word is dropped
@@ -804,7 +838,24 @@ Status Translator::CallNotLinked(const Callee& callee, uint32_t text) {
 // Dispatch through the receiver's method slots: its type record's for a virtual method, the
 // slots the run-time lookup returns for an interface method. The arguments are in place.
 Status Translator::VirtualCall(const Callee& callee, int live) {
-  if (callee.interface_class != 0) {
+  if (callee.interface_class != 0 && callee.arg_words < 4) {
+    // The receiver's first interface table is tried right here (a class implementing one
+    // interface always hits); any other case takes the run-time lookup, which walks them all.
+    // r(arg_words) is free: the arguments fill r0 .. r(arg_words - 1).
+    const int iface = callee.arg_words;
+    COMPILER_TRY(emitter_.EnsureRoom(40));
+    COMPILER_TRY(emitter_.Load(kTypeInt, ip, 0, MemOperand{r0, true, 0}));  // the type record
+    COMPILER_TRY(emitter_.Load(kTypeInt, ip, 0, MemOperand{ip, true, 4}));  // its first table, or 0
+    COMPILER_TRY(emitter_.LoadLiteral(iface, callee.interface_class, LiteralKind::kObject));
+    COMPILER_TRY(emitter_.Emit(Word(kAl, WithFlags(kMov), 0, lr, RegisterOperand(ip))));
+    COMPILER_TRY(emitter_.Emit(Transfer(kNe, kLdr, ip, lr, 0, true)));  // the table's interface
+    COMPILER_TRY(emitter_.Emit(Word(kAl, kCmp, lr, 0, RegisterOperand(iface))));
+    COMPILER_TRY(emitter_.Emit(Word(kNe, kMov, 0, ip, RegisterOperand(iface))));
+    const auto outgoing = outgoing_references_;  // the lookup's map must not use them up
+    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+    outgoing_references_ = outgoing;
+    COMPILER_TRY(emitter_.CallRuntime(kNe, routines_.lookup_interface));
+  } else if (callee.interface_class != 0) {
     COMPILER_TRY(emitter_.EnsureRoom(12));
     COMPILER_TRY(emitter_.LoadLiteral(ip, callee.interface_class, LiteralKind::kObject));
     const auto outgoing = outgoing_references_;  // the lookup's map must not use them up

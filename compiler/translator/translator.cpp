@@ -33,10 +33,27 @@ struct CodeScan {
   std::vector<uint8_t> stores;  // per local: how many instructions store into it (at most 2)
   int count_words = 0;          // the most dimensions of a multianewarray
   std::vector<uint32_t> loop_weights;  // per local: FrameShape::loop_weights (empty: no loops)
+  bool straight_line = true;    // only instructions a leaf without a frame may hold (below)
 };
 
 // Loads and stores weigh 8 per loop level they sit in, up to this depth.
 constexpr int kWeightedDepth = 5;
+
+// Bytecode of at most this many bytes may be tried as a leaf without a frame: its code then
+// fits the piece reserved for it and places no literal pool before it ends.
+constexpr size_t kMaxLeafBytecode = 64;
+
+// Instructions that neither call nor branch: constants, locals (not array elements, which
+// always need a bounds check), stack shuffles, int arithmetic and conversions, field access,
+// arraylength and returns. Field access, arraylength and a division may still need a check or
+// a call, which ends the leaf try.
+bool LeafInstruction(int op) {
+  return op <= 0x2D || (op >= 0x36 && op <= 0x4E) || (op >= 0x57 && op <= 0x5F) ||
+         op == 0x60 || op == 0x64 || op == 0x68 || op == 0x6C || op == 0x70 || op == 0x74 ||
+         op == 0x78 || op == 0x7A || op == 0x7C || op == 0x7E || op == 0x80 || op == 0x82 ||
+         op == 0x84 || op == 0x85 || op == 0x88 || (op >= 0x91 && op <= 0x93) ||
+         (op >= 0xAC && op <= 0xB5) || op == 0xBE;
+}
 
 CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
   CodeScan scan;
@@ -63,6 +80,7 @@ CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
   // A decode error ends the scan: the verifier refused the method anyway.
   while (!decoder.done() && decoder.Next(&in) == loader::DecodeError::kNone) {
     int op = in.opcode;
+    if (!LeafInstruction(op) || in.wide) scan.straight_line = false;
     if (op >= 0x15 && op <= 0x19) {
       accesses.push_back({in.pc, in.local, static_cast<uint32_t>(family_words(op - 0x15))});
     } else if (op >= 0x1A && op <= 0x2D) {
@@ -123,7 +141,24 @@ Status Translator::CompileMethod(const MethodSource& method) {
   split_ = false;
   failure_.clear();
   if (method.code != nullptr) {
+    leaf_allowed_ = true;
+    keep_piece_ = false;
     Status status = Translate();
+    if (!status.ok() && status.fault() == Fault::kError && plan_.leaf) {
+      // The try without a frame met a call, a check or a spill, or ran out of registers: the
+      // method gets its frame. Its code gave the writer nothing to remember, so it is taken
+      // back while its piece (reserved for the method as a whole) is still the open one.
+      leaf_allowed_ = false;
+      keep_piece_ = emitter_.piece_open() && emitter_.piece_start() == code_start_;
+      if (keep_piece_) {
+        emitter_.Rewind(code_start_);
+      } else {
+        if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
+        emitter_.DropPool();
+      }
+      status = Translate();
+      keep_piece_ = false;
+    }
     if (status.ok()) {
       entry = code_start_;
     } else if (status.fault() != Fault::kError) {
@@ -152,6 +187,8 @@ Status Translator::CompileMethod(const MethodSource& method) {
   }
   return emitter_.InstallMethod(waiting, entry);
 }
+
+Status Translator::LeafNeedsFrame() { return Status::Error("a leaf without a frame cannot hold this method"); }
 
 Status Translator::FailureStub(uint32_t* entry) {
   const MethodSource& m = *method_;
@@ -259,6 +296,16 @@ Status Translator::Translate() {
   shape.count_words = scan.count_words;
   shape.loop_weights = scan.loop_weights;
   plan_ = PlanFrame(shape);
+  const int locals = std::max(m.max_locals, shape.arg_words);
+  const bool leaf = leaf_allowed_ && scan.straight_line && m.code->size() <= kMaxLeafBytecode &&
+                    !shape.synchronized && !(m.flags & kMethodStaticInitialiser) && handlers == 0 &&
+                    locals <= kMaxLeafLocals;
+  reserved_scratch_ = 0;
+  if (leaf) {
+    plan_ = PlanLeafFrame(shape);
+    // Its locals' registers and the return address are no scratch registers.
+    reserved_scratch_ = ((1u << locals) - 1) | 1u << lr;
+  }
 
   slots_.assign(static_cast<size_t>(m.max_stack) + 3, Slot());
   depth_ = depth_before_ = 0;
@@ -276,7 +323,7 @@ Status Translator::Translate() {
   std::vector<StaticConstant> constants;
   const bool static_initialiser = (m.flags & kMethodStaticInitialiser) != 0;
   if (static_initialiser) COMPILER_TRY(env_->StaticConstants(m.owner, &constants));
-  COMPILER_TRY(emitter_.ReservePiece(
+  if (!keep_piece_) COMPILER_TRY(emitter_.ReservePiece(
       m.owner,
       emitter_.PieceEstimate(static_cast<uint32_t>(code_->size()),
                              static_initialiser ? static_cast<int>(constants.size()) : -1,
@@ -365,6 +412,7 @@ bool Translator::FallsThrough(int op) const {
 Status Translator::Prologue() {
   const MethodSource& m = *method_;
   code_start_ = emitter_.position();
+  if (plan_.leaf) return Status::Ok();
   if (m.flags & kMethodStaticInitialiser) {
     COMPILER_TRY(emitter_.EnsureRoom(12));
     COMPILER_TRY(emitter_.LoadLiteral(r0, m.owner, LiteralKind::kObject));
@@ -434,6 +482,10 @@ Status Translator::Prologue() {
 
 Status Translator::Epilogue() {
   const MethodSource& m = *method_;
+  if (plan_.leaf) {
+    COMPILER_TRY(emitter_.EnsureRoom(4));
+    return emitter_.Move(pc, lr);
+  }
   if (plan_.sync) {
     COMPILER_TRY(emitter_.EnsureRoom(16));
     COMPILER_TRY(emitter_.Move(r0, r4));
@@ -472,7 +524,7 @@ void Translator::Push(int kind, int32_t value, int type) {
 
 // Scratch registers held by slots below `below`, and those the instruction took.
 uint32_t Translator::HeldRegisters(int below) const {
-  uint32_t held = temp_registers_;
+  uint32_t held = temp_registers_ | reserved_scratch_;
   for (int i = 0; i < below; ++i) {
     if (slots_[static_cast<size_t>(i)].kind == kInScratch) held |= 1u << slots_[static_cast<size_t>(i)].value;
   }
@@ -563,6 +615,7 @@ Status Translator::StoreHome(int reg, const Location& at) {
 Status Translator::Spill(int slot) {
   Slot& s = slots_[static_cast<size_t>(slot)];
   if (s.kind == kInHome) return Status::Ok();
+  if (plan_.leaf) return LeafNeedsFrame();
   Location home = plan_.Slot(slot);
   if (home.in_register() && s.kind != kInScratch) {
     COMPILER_TRY(LoadInto(home.reg, slot));
@@ -747,6 +800,7 @@ Status Translator::BranchToFrame(Condition cond, uint32_t pc) {
 // --- call-site maps
 
 Status Translator::RecordCallSite(uint32_t return_address, int depth) {
+  if (plan_.leaf) return LeafNeedsFrame();
   std::vector<uint32_t> words(1, 0);
   auto set = [&](int bit) {
     if (bit < 0) return;

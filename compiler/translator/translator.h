@@ -261,6 +261,9 @@ class Translator : public EmitterClient {
   };
 
   Status Translate();
+  // Ends the try of a leaf without a frame: the method is translated again with its frame (as
+  // after any Error of the try).
+  Status LeafNeedsFrame();
   // The entry of a method that could not be translated: LDR r0, =message; B to the run-time's
   // method-not-compiled entry. *entry is left alone when no message String can be made.
   Status FailureStub(uint32_t* entry);
@@ -310,6 +313,8 @@ class Translator : public EmitterClient {
   Status KeepOperand(int operand);
   Status RemainderByPowerOfTwo(int x, uint32_t c);
   Status DivideByConstant(int op, int operand, int x, uint32_t c);
+  bool LongConstant(int slot) const;  // slot and slot + 1 hold a long constant other than -1..1
+  Status LongDivideByConstant(int op);
   Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
   Status Unary(int op);
@@ -380,6 +385,12 @@ class Translator : public EmitterClient {
   int unit_calls_with_calls_ = 0;
   bool has_calls_ = false;
   bool this_non_null_ = false;  // local 0 holds this throughout the method
+  // Leaves without a frame: a straight-line method is first tried without one (plan_.leaf);
+  // a call site or a spill ends the try and the method is translated again with its frame, in
+  // the same piece when the try did not leave it.
+  bool leaf_allowed_ = true;
+  bool keep_piece_ = false;
+  uint32_t reserved_scratch_ = 0;  // registers no scratch value may take (a leaf's locals, lr)
   // Per local: how many instructions store into it (at most 2), and whether it is a local
   // (no argument) whose only store put a known non-null value there. The verifier lets no load
   // see the local unassigned, so such a local is non-null wherever it is read, across frames too.

@@ -144,6 +144,80 @@ mivo_arith_default_fault_entry:
         DIVISION LongMath_div, mivo_arith_ldiv, orrs r12, r2, r3
         DIVISION LongMath_rem, mivo_arith_lrem, orrs r12, r2, r3
 
+@ Long division and remainder by a constant (compiler/translator/division_magic.h): n in r0
+@ (low) and r1 (high); the three words after the caller's BL hold the divisor's magic
+@ multiplier (low, high) and its control word (the shift in bits 0-5, n added (bit 8) or
+@ subtracted (bit 9) after the multiply-high); the remainder's entry finds the divisor (low,
+@ high) in two more words. They return past those words with the result in r0 and r1, change
+@ r2, r3 and ip only, and neither throw nor allocate: a constant divisor is never 0.
+@ The quotient into r5:r4 (high:low); r6 and r7 are used.
+.macro LONG_QUOTIENT_BY_MAGIC
+        ldmia   lr, {r2, r3, r6}        @ multiplier low, high; control
+        umull   ip, r4, r0, r2          @ r4: the high word of nl x ml
+        mov     r5, #0
+        umlal   r4, r5, r0, r3          @ r5:r4 = that + nl x mh
+        mov     ip, #0
+        umlal   r4, ip, r1, r2          @ ip: the carry word of r4 + nh x ml
+        adds    r4, r5, ip
+        mov     r5, #0
+        adc     r5, r5, #0
+        umlal   r4, r5, r1, r3          @ r5:r4: the high half of n x m, unsigned
+        cmp     r1, #0                  @ signed: minus m when n < 0 ...
+        bge     1f
+        subs    r4, r4, r2
+        sbc     r5, r5, r3
+1:      cmp     r3, #0                  @ ... and minus n when m < 0
+        bge     2f
+        subs    r4, r4, r0
+        sbc     r5, r5, r1
+2:      tst     r6, #0x100
+        beq     3f
+        adds    r4, r4, r0
+        adc     r5, r5, r1
+3:      tst     r6, #0x200
+        beq     4f
+        subs    r4, r4, r0
+        sbc     r5, r5, r1
+4:      and     r6, r6, #63             @ shifted right arithmetically by s (0..63)
+        rsb     r7, r6, #32
+        mov     r4, r4, lsr r6
+        orr     r4, r4, r5, lsl r7      @ a shift count of 32 or more gives 0
+        subs    r7, r6, #32
+        movge   r4, r5, asr r7
+        mov     r5, r5, asr r6
+        adds    r4, r4, r5, lsr #31     @ truncation: one more for a negative quotient
+        adc     r5, r5, #0
+.endm
+
+        .global LongMath_divConst
+        .type LongMath_divConst, %function
+        .balign 4
+LongMath_divConst:
+        push    {r4-r7}
+        LONG_QUOTIENT_BY_MAGIC
+        mov     r0, r4
+        mov     r1, r5
+        pop     {r4-r7}
+        add     pc, lr, #12
+        .size LongMath_divConst, . - LongMath_divConst
+
+        .global LongMath_remConst
+        .type LongMath_remConst, %function
+        .balign 4
+LongMath_remConst:
+        push    {r4-r7}
+        LONG_QUOTIENT_BY_MAGIC
+        ldr     r2, [lr, #12]           @ the divisor, low and high
+        ldr     r3, [lr, #16]
+        umull   r6, r7, r4, r2          @ n - q x d
+        mla     r7, r4, r3, r7
+        mla     r7, r5, r2, r7
+        subs    r0, r0, r6
+        sbc     r1, r1, r7
+        pop     {r4-r7}
+        add     pc, lr, #20
+        .size LongMath_remConst, . - LongMath_remConst
+
         ALIGNED_CALL IntMath_udiv, mivo_arith_udiv
         ALIGNED_CALL IntMath_udiv64by32, mivo_arith_udiv64by32
         ALIGNED_CALL IntMath_mulWide, mivo_arith_mulwide

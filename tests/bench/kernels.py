@@ -13,9 +13,10 @@ KERNELS = [
     ("calls", "Calls", "calls", 5000),
     ("alloc", "Alloc", "alloc", 70000),
     ("divide", "Divide", "divide", 20000),
+    ("longdivide", "LongDivide", "longdivide", 2000),
 ]
 
-INTEGER_KERNELS = {"sieve", "intloops", "bitops", "calls", "divide"}
+INTEGER_KERNELS = {"sieve", "intloops", "bitops", "calls", "divide", "longdivide"}
 
 
 def parse_runs(output):

@@ -74,5 +74,61 @@ TEST(DivisionMagicTest, KnownMagicNumbers) {
   }
 }
 
+std::vector<int64_t> LongDivisors() {
+  std::vector<int64_t> out;
+  for (int64_t d = -1000; d <= 1000; ++d) {
+    if (d < -1 || d > 1) out.push_back(d);
+  }
+  for (int k = 10; k <= 63; ++k) {
+    uint64_t p = uint64_t{1} << k;
+    for (uint64_t v : {p - 1, p, p + 1, 0 - p + 1, 0 - p, 0 - p - 1}) out.push_back(static_cast<int64_t>(v));
+  }
+  for (int64_t v : std::initializer_list<int64_t>{LLONG_MAX, LLONG_MIN, LLONG_MIN + 1, 1000000007, -1000000007,
+                    10000000000, INT_MAX, INT_MIN, 6700417}) {
+    out.push_back(v);
+  }
+  std::mt19937_64 random(20261213);
+  for (int i = 0; i < 2000; ++i) {
+    int64_t v = static_cast<int64_t>(random()) >> (random() % 60);
+    if (v < -1 || v > 1) out.push_back(v);
+  }
+  return out;
+}
+
+std::vector<int64_t> LongDividends(int64_t d, std::mt19937_64& random) {
+  std::vector<int64_t> out = {0, 1, -1, 2, -2, LLONG_MAX, LLONG_MIN, LLONG_MAX - 1, LLONG_MIN + 1, d,
+                              static_cast<int64_t>(0 - static_cast<uint64_t>(d)), INT_MAX, INT_MIN};
+  uint64_t ad = d < 0 ? 0 - static_cast<uint64_t>(d) : static_cast<uint64_t>(d);
+  for (uint64_t q : {uint64_t{1}, uint64_t{2}, uint64_t{7}, uint64_t{LLONG_MAX} / ad, uint64_t{LLONG_MAX} / ad - 1}) {
+    for (uint64_t base : {q * ad, 0 - q * ad}) {
+      for (int64_t delta = -1; delta <= 1; ++delta) out.push_back(static_cast<int64_t>(base + static_cast<uint64_t>(delta)));
+    }
+  }
+  for (int i = 0; i < 64; ++i) out.push_back(static_cast<int64_t>(random()) >> (random() % 64));
+  return out;
+}
+
+TEST(DivisionMagicTest, LongQuotientEqualsTruncatingDivisionForEveryDivisorOfInterest) {
+  std::mt19937_64 random(7);
+  for (int64_t d : LongDivisors()) {
+    LongDivisionMagic magic = SignedLongDivisionMagic(d);
+    ASSERT_GE(magic.shift, 0) << d;
+    ASSERT_LT(magic.shift, 64) << d;
+    for (int64_t x : LongDividends(d, random)) {
+      ASSERT_EQ(DivideLongByMagic(x, d, magic), x / d) << x << " / " << d;
+    }
+  }
+}
+
+TEST(DivisionMagicTest, KnownLongMagicNumbers) {
+  struct Case { int64_t d; uint64_t m; int s; };
+  for (Case c : {Case{3, 0x5555555555555556u, 0}, Case{5, 0x6666666666666667u, 1}, Case{7, 0x4924924924924925u, 1},
+                 Case{10, 0x6666666666666667u, 2}}) {
+    LongDivisionMagic magic = SignedLongDivisionMagic(c.d);
+    EXPECT_EQ(static_cast<uint64_t>(magic.multiplier), c.m) << c.d;
+    EXPECT_EQ(magic.shift, c.s) << c.d;
+  }
+}
+
 }  // namespace
 }  // namespace mivo::compiler
