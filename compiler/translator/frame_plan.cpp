@@ -43,8 +43,10 @@ FramePlan PlanFrame(const FrameShape& s) {
     if (c.slot || static_cast<size_t>(c.index) >= s.loop_weights.size()) return 0;
     return s.loop_weights[static_cast<size_t>(c.index)];
   };
-  std::stable_sort(order.begin(), order.end(),
-                   [&](const Candidate& a, const Candidate& b) { return weight(a) > weight(b); });
+  if (!s.loop_weights.empty()) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Candidate& a, const Candidate& b) { return weight(a) > weight(b); });
+  }
   std::vector<uint8_t> local_home(static_cast<size_t>(L), 0);
   int taken = 0;
   for (const Candidate& c : order) {

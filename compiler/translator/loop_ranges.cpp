@@ -74,7 +74,8 @@ bool StoresInto(const Instr& in, int x) {
 class Prover {
  public:
   Prover(const std::vector<uint8_t>& code, const std::vector<loader::ExceptionHandler>* handlers)
-      : handlers_(handlers), at_pc_(code.size() + 1, -1) {
+      : handlers_(handlers) {
+    instrs_.reserve(code.size() / 2 + 4);
     loader::BytecodeDecoder decoder(code);
     loader::BytecodeInstruction in;
     while (!decoder.done()) {
@@ -82,7 +83,6 @@ class Prover {
         ok_ = false;
         return;
       }
-      at_pc_[in.pc] = static_cast<int>(instrs_.size());
       instrs_.push_back({in.pc, in.opcode, static_cast<int>(in.local), in.value, in.branch});
       int op = in.opcode;
       if ((op >= 0x99 && op <= 0xA8) || (op >= 0xC6 && op <= 0xC9)) {
@@ -99,6 +99,8 @@ class Prover {
   std::vector<LoopRange> Prove() {
     std::vector<LoopRange> proven;
     if (!ok_) return proven;
+    // By target, so that a loop looks only at the branches into its own pcs.
+    std::sort(edges_.begin(), edges_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     // Outer loops first: an inner loop's init and step may read their indices.
     std::vector<size_t> branches;
     for (size_t i = 0; i < instrs_.size(); ++i) {
@@ -115,6 +117,12 @@ class Prover {
   }
 
  private:
+  // The index of the instruction at pc, or -1.
+  int At(uint32_t pc) const {
+    auto it = std::lower_bound(instrs_.begin(), instrs_.end(), pc, [](const Instr& in, uint32_t p) { return in.pc < p; });
+    return it != instrs_.end() && it->pc == pc ? static_cast<int>(it - instrs_.begin()) : -1;
+  }
+
   // n's range at pc from the loops proven so far.
   bool RangeAt(const std::vector<LoopRange>& proven, int n, uint32_t pc, Interval* out) const {
     for (const LoopRange& r : proven) {
@@ -167,8 +175,9 @@ class Prover {
   bool Loop(size_t xi, const std::vector<LoopRange>& proven, LoopRange* out) const {
     const Instr& x = instrs_[xi];
     const uint32_t body = static_cast<uint32_t>(static_cast<int64_t>(x.pc) + x.branch);
-    if (body >= at_pc_.size() || at_pc_[body] < 2) return false;
-    const size_t bi = static_cast<size_t>(at_pc_[body]);
+    const int body_at = At(body);
+    if (body_at < 2) return false;
+    const size_t bi = static_cast<size_t>(body_at);
     // COND: iload n; <bound>; the branch.
     if (xi < 2) return false;
     int32_t bound = 0;
@@ -215,12 +224,16 @@ class Prover {
     const int init_first = InitStart(static_cast<int>(bi) - 3);
     if (init_first < 0) return false;
     auto join_refused = [&](uint32_t to) {
-      int at = to < at_pc_.size() ? at_pc_[to] : -1;
+      int at = At(to);
       if (at < 0) return false;
       size_t k = static_cast<size_t>(at);
       return (k > ii && k <= xi && k != ci) || (static_cast<int>(k) > init_first && k <= bi - 1);
     };
-    for (const auto& [from, to] : edges_) {
+    const uint32_t first_join = instrs_[static_cast<size_t>(init_first)].pc + 1;
+    auto edge = std::lower_bound(edges_.begin(), edges_.end(), first_join,
+                                 [](const auto& e, uint32_t pc) { return e.second < pc; });
+    for (; edge != edges_.end() && edge->second <= x.pc; ++edge) {
+      const auto [from, to] = *edge;
       bool inside_to = to >= body && to <= x.pc, inside_from = from >= body && from <= x.pc;
       if (inside_to && !inside_from && !(from == jump.pc && to == cond)) return false;
       if (join_refused(to)) return false;
@@ -251,7 +264,6 @@ class Prover {
 
   const std::vector<loader::ExceptionHandler>* handlers_;
   std::vector<Instr> instrs_;
-  std::vector<int> at_pc_;
   std::vector<std::pair<uint32_t, uint32_t>> edges_;
   bool ok_ = true;
 };

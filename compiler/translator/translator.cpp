@@ -34,6 +34,7 @@ struct CodeScan {
   int count_words = 0;          // the most dimensions of a multianewarray
   std::vector<uint32_t> loop_weights;  // per local: FrameShape::loop_weights (empty: no loops)
   bool straight_line = true;    // only instructions a leaf without a frame may hold (below)
+  bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
 };
 
 // Loads and stores weigh 8 per loop level they sit in, up to this depth.
@@ -58,13 +59,6 @@ bool LeafInstruction(int op) {
 CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
   CodeScan scan;
   scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
-  // Every load and store: its pc, the first local word and the number of words.
-  struct Access {
-    uint32_t pc;
-    uint32_t local;
-    uint32_t words;
-  };
-  std::vector<Access> accesses;
   // Backward branches: [target, branch pc] is a loop's extent.
   std::vector<std::pair<uint32_t, uint32_t>> loops;
   // A store of `words` words into local n (an index past the locals: the verifier refused it).
@@ -75,31 +69,40 @@ CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
   };
   // xload n, xstore n: the families i, l, f, d, a; the long and double ones take two words.
   auto family_words = [](int family) { return family == 1 || family == 3 ? 2 : 1; };
+  // The local an instruction loads or stores (-1 none), its words and whether it is a store.
+  auto access = [&family_words](const loader::BytecodeInstruction& in, int* words, bool* stores) {
+    const int op = in.opcode;
+    *stores = (op >= 0x36 && op <= 0x4E) || op == 0x84;
+    *words = 1;
+    if (op >= 0x15 && op <= 0x19) {
+      *words = family_words(op - 0x15);
+    } else if (op >= 0x1A && op <= 0x2D) {
+      *words = family_words((op - 0x1A) / 4);
+    } else if (op >= 0x36 && op <= 0x3A) {
+      *words = family_words(op - 0x36);
+    } else if (op >= 0x3B && op <= 0x4E) {
+      *words = family_words((op - 0x3B) / 4);
+    } else if (op != 0x84) {
+      return -1;
+    }
+    return static_cast<int>(in.local);
+  };
   loader::BytecodeDecoder decoder(code);
   loader::BytecodeInstruction in;
   // A decode error ends the scan: the verifier refused the method anyway.
   while (!decoder.done() && decoder.Next(&in) == loader::DecodeError::kNone) {
-    int op = in.opcode;
+    int op = in.opcode, words = 0;
     if (!LeafInstruction(op) || in.wide) scan.straight_line = false;
-    if (op >= 0x15 && op <= 0x19) {
-      accesses.push_back({in.pc, in.local, static_cast<uint32_t>(family_words(op - 0x15))});
-    } else if (op >= 0x1A && op <= 0x2D) {
-      accesses.push_back({in.pc, in.local, static_cast<uint32_t>(family_words((op - 0x1A) / 4))});
-    } else if (op >= 0x36 && op <= 0x3A) {
-      store(in.local, family_words(op - 0x36));
-      accesses.push_back({in.pc, in.local, static_cast<uint32_t>(family_words(op - 0x36))});
-    } else if (op >= 0x3B && op <= 0x4E) {
-      store(in.local, family_words((op - 0x3B) / 4));
-      accesses.push_back({in.pc, in.local, static_cast<uint32_t>(family_words((op - 0x3B) / 4))});
-    } else if (op == 0x84) {  // iinc: a load and a store
-      store(in.local, 1);
-      accesses.push_back({in.pc, in.local, 1});
-      accesses.push_back({in.pc, in.local, 1});
+    bool stores = false;
+    int local = access(in, &words, &stores);
+    if (local >= 0 && stores) {
+      store(static_cast<size_t>(local), words);
     } else if (op == 0xC5) {
       scan.count_words = std::max<int>(scan.count_words, in.dimensions);
     } else if (((op >= 0x99 && op <= 0xA7) || op == 0xC6 || op == 0xC7 || op == 0xC8) && in.branch <= 0 &&
                static_cast<int64_t>(in.pc) + in.branch >= 0) {
       loops.push_back({in.pc + static_cast<uint32_t>(in.branch), in.pc});
+      if (op == 0xA1 || op == 0xA4) scan.counted_loops = true;
     }
   }
   if (loops.empty() || scan.stores.empty()) return scan;
@@ -110,15 +113,19 @@ CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
     --depth[end + 1];
   }
   for (size_t pc = 1; pc < depth.size(); ++pc) depth[pc] += depth[pc - 1];
-  std::vector<uint64_t> weights(scan.stores.size(), 0);
-  for (const Access& a : accesses) {
-    int d = std::min(depth[a.pc], kWeightedDepth);
-    if (d <= 0) continue;
-    for (uint32_t w = a.local; w < a.local + a.words && w < weights.size(); ++w) weights[w] += uint64_t{1} << (3 * d);
-  }
-  scan.loop_weights.resize(weights.size());
-  for (size_t i = 0; i < weights.size(); ++i) {
-    scan.loop_weights[i] = static_cast<uint32_t>(std::min<uint64_t>(weights[i], UINT32_MAX));
+  // Second pass, loops only: every load and store weighs 8 per loop level (iinc counts twice).
+  scan.loop_weights.assign(scan.stores.size(), 0);
+  loader::BytecodeDecoder again(code);
+  while (!again.done() && again.Next(&in) == loader::DecodeError::kNone) {
+    int words = 0;
+    bool stores = false;
+    int local = access(in, &words, &stores);
+    int d = std::min(depth[in.pc], kWeightedDepth);
+    if (local < 0 || d <= 0) continue;
+    uint32_t weight = (in.opcode == 0x84 ? 2u : 1u) << (3 * d);
+    for (size_t w = static_cast<size_t>(local); w < static_cast<size_t>(local + words) && w < scan.loop_weights.size(); ++w) {
+      scan.loop_weights[w] = scan.loop_weights[w] > UINT32_MAX - weight ? UINT32_MAX : scan.loop_weights[w] + weight;
+    }
   }
   return scan;
 }
@@ -259,14 +266,14 @@ Status Translator::Translate() {
   const MethodSource& m = *method_;
   code_ = m.code;
   has_calls_ = (m.flags & kMethodMakesCalls) != 0;
-  const CodeScan scan = ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())));
+  CodeScan scan = ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())));
   // this stays non-null unless the method stores into local 0.
   this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
   local_stores_ = scan.stores;
   always_non_null_.assign(local_stores_.size(), 0);
   always_length_.assign(local_stores_.size(), -1);
   loop_ranges_.clear();
-  if (!scan.loop_weights.empty()) loop_ranges_ = ProveLoopRanges(*m.code, m.handlers);
+  if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(*m.code, m.handlers);
   ClearFacts();
   first_range_ = -1;
   ranges_size_ = 0;
@@ -294,7 +301,7 @@ Status Translator::Translate() {
   shape.has_calls = has_calls_;
   shape.callee_saved = callee_saved_;
   shape.count_words = scan.count_words;
-  shape.loop_weights = scan.loop_weights;
+  shape.loop_weights = std::move(scan.loop_weights);
   plan_ = PlanFrame(shape);
   const int locals = std::max(m.max_locals, shape.arg_words);
   const bool leaf = leaf_allowed_ && scan.straight_line && m.code->size() <= kMaxLeafBytecode &&
