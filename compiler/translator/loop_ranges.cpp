@@ -13,13 +13,7 @@ constexpr int64_t kIntMax = 0x7FFFFFFF;
 // overflow than loops ever need).
 constexpr int32_t kStepLimit = 1024;
 
-struct Instr {
-  uint32_t pc;
-  int op;
-  int local;
-  int32_t value;   // bipush, sipush, iconst: the constant; iinc: the increment
-  int32_t branch;  // if*, goto
-};
+using Instr = ScannedInstr;
 
 struct Interval {
   int64_t lo, hi;
@@ -73,28 +67,8 @@ bool StoresInto(const Instr& in, int x) {
 
 class Prover {
  public:
-  Prover(const std::vector<uint8_t>& code, const std::vector<loader::ExceptionHandler>* handlers)
-      : handlers_(handlers) {
-    instrs_.reserve(code.size() / 2 + 4);
-    loader::BytecodeDecoder decoder(code);
-    loader::BytecodeInstruction in;
-    while (!decoder.done()) {
-      if (decoder.Next(&in) != loader::DecodeError::kNone) {
-        ok_ = false;
-        return;
-      }
-      instrs_.push_back({in.pc, in.opcode, static_cast<int>(in.local), in.value, in.branch});
-      int op = in.opcode;
-      if ((op >= 0x99 && op <= 0xA8) || (op >= 0xC6 && op <= 0xC9)) {
-        edges_.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.branch)});
-      } else if (op == 0xAA || op == 0xAB) {
-        edges_.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.table.default_offset())});
-        for (uint32_t i = 0; i < in.table.count(); ++i) {
-          edges_.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.table.offset(i))});
-        }
-      }
-    }
-  }
+  Prover(const ScannedCode& code, const std::vector<loader::ExceptionHandler>* handlers)
+      : handlers_(handlers), instrs_(code.instrs), edges_(code.edges), ok_(code.complete) {}
 
   std::vector<LoopRange> Prove() {
     std::vector<LoopRange> proven;
@@ -263,16 +237,49 @@ class Prover {
   }
 
   const std::vector<loader::ExceptionHandler>* handlers_;
-  std::vector<Instr> instrs_;
-  std::vector<std::pair<uint32_t, uint32_t>> edges_;
+  const std::vector<Instr>& instrs_;
+  std::vector<std::pair<uint32_t, uint32_t>> edges_;  // sorted by target (a copy)
   bool ok_ = true;
 };
 
 }  // namespace
 
-std::vector<LoopRange> ProveLoopRanges(const std::vector<uint8_t>& code,
+void AddScanned(const loader::BytecodeInstruction& in, ScannedCode* out) {
+  out->instrs.push_back({in.pc, in.opcode, static_cast<int>(in.local), in.value, in.branch});
+  const int op = in.opcode;
+  if ((op >= 0x99 && op <= 0xA8) || (op >= 0xC6 && op <= 0xC9)) {
+    out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.branch)});
+  } else if (op == 0xAA || op == 0xAB) {
+    out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.table.default_offset())});
+    for (uint32_t i = 0; i < in.table.count(); ++i) {
+      out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.table.offset(i))});
+    }
+  }
+}
+
+ScannedCode ScanInstructions(const std::vector<uint8_t>& code) {
+  ScannedCode out;
+  out.instrs.reserve(code.size() / 2 + 4);
+  loader::BytecodeDecoder decoder(code);
+  loader::BytecodeInstruction in;
+  while (!decoder.done()) {
+    if (decoder.Next(&in) != loader::DecodeError::kNone) {
+      out.complete = false;
+      break;
+    }
+    AddScanned(in, &out);
+  }
+  return out;
+}
+
+std::vector<LoopRange> ProveLoopRanges(const ScannedCode& code,
                                        const std::vector<loader::ExceptionHandler>* handlers) {
   return Prover(code, handlers).Prove();
+}
+
+std::vector<LoopRange> ProveLoopRanges(const std::vector<uint8_t>& code,
+                                       const std::vector<loader::ExceptionHandler>* handlers) {
+  return ProveLoopRanges(ScanInstructions(code), handlers);
 }
 
 }  // namespace mivo::compiler

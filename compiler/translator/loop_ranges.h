@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "loader/bytecode/bytecode_decoder.h"
 #include "loader/classfile/class_file.h"
 
 namespace mivo::compiler {
@@ -31,8 +33,30 @@ struct LoopRange {
   int array = -1;           // m of `n < m.length`, or -1 when hi is a constant
 };
 
+// One instruction as the loop analyses read it (decoded once, by the translator's scan).
+struct ScannedInstr {
+  uint32_t pc;
+  int op;
+  int local;
+  int32_t value;   // bipush, sipush: the constant; iinc: the increment
+  int32_t branch;  // if*, goto
+};
+
+struct ScannedCode {
+  std::vector<ScannedInstr> instrs;
+  std::vector<std::pair<uint32_t, uint32_t>> edges;  // (from, to) of every branch and switch case
+  bool complete = true;                              // false: a decode error ended the scan
+};
+
+// Decodes the method for the analyses.
+ScannedCode ScanInstructions(const std::vector<uint8_t>& code);
+// Adds one decoded instruction (its branch edges too).
+void AddScanned(const loader::BytecodeInstruction& in, ScannedCode* out);
+
 // The proven ranges of a method's counted loops, outer loops before the loops inside them.
 // handlers: the method's exception table (may be null).
+std::vector<LoopRange> ProveLoopRanges(const ScannedCode& code,
+                                       const std::vector<loader::ExceptionHandler>* handlers);
 std::vector<LoopRange> ProveLoopRanges(const std::vector<uint8_t>& code,
                                        const std::vector<loader::ExceptionHandler>* handlers);
 

@@ -35,6 +35,7 @@ struct CodeScan {
   std::vector<uint32_t> loop_weights;  // per local: FrameShape::loop_weights (empty: no loops)
   bool straight_line = true;    // only instructions a leaf without a frame may hold (below)
   bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
+  ScannedCode code;             // the decoded instructions, for the loop analyses
 };
 
 // Loads and stores weigh 8 per loop level they sit in, up to this depth.
@@ -70,8 +71,7 @@ CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
   // xload n, xstore n: the families i, l, f, d, a; the long and double ones take two words.
   auto family_words = [](int family) { return family == 1 || family == 3 ? 2 : 1; };
   // The local an instruction loads or stores (-1 none), its words and whether it is a store.
-  auto access = [&family_words](const loader::BytecodeInstruction& in, int* words, bool* stores) {
-    const int op = in.opcode;
+  auto access = [&family_words](int op, int local, int* words, bool* stores) {
     *stores = (op >= 0x36 && op <= 0x4E) || op == 0x84;
     *words = 1;
     if (op >= 0x15 && op <= 0x19) {
@@ -85,16 +85,22 @@ CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
     } else if (op != 0x84) {
       return -1;
     }
-    return static_cast<int>(in.local);
+    return local;
   };
   loader::BytecodeDecoder decoder(code);
   loader::BytecodeInstruction in;
+  scan.code.instrs.reserve(code.size() / 2 + 4);
   // A decode error ends the scan: the verifier refused the method anyway.
-  while (!decoder.done() && decoder.Next(&in) == loader::DecodeError::kNone) {
+  while (!decoder.done()) {
+    if (decoder.Next(&in) != loader::DecodeError::kNone) {
+      scan.code.complete = false;
+      break;
+    }
+    AddScanned(in, &scan.code);
     int op = in.opcode, words = 0;
     if (!LeafInstruction(op) || in.wide) scan.straight_line = false;
     bool stores = false;
-    int local = access(in, &words, &stores);
+    int local = access(op, static_cast<int>(in.local), &words, &stores);
     if (local >= 0 && stores) {
       store(static_cast<size_t>(local), words);
     } else if (op == 0xC5) {
@@ -115,14 +121,13 @@ CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
   for (size_t pc = 1; pc < depth.size(); ++pc) depth[pc] += depth[pc - 1];
   // Second pass, loops only: every load and store weighs 8 per loop level (iinc counts twice).
   scan.loop_weights.assign(scan.stores.size(), 0);
-  loader::BytecodeDecoder again(code);
-  while (!again.done() && again.Next(&in) == loader::DecodeError::kNone) {
+  for (const ScannedInstr& x : scan.code.instrs) {
     int words = 0;
     bool stores = false;
-    int local = access(in, &words, &stores);
-    int d = std::min(depth[in.pc], kWeightedDepth);
+    int local = access(x.op, x.local, &words, &stores);
+    int d = std::min(depth[x.pc], kWeightedDepth);
     if (local < 0 || d <= 0) continue;
-    uint32_t weight = (in.opcode == 0x84 ? 2u : 1u) << (3 * d);
+    uint32_t weight = (x.op == 0x84 ? 2u : 1u) << (3 * d);
     for (size_t w = static_cast<size_t>(local); w < static_cast<size_t>(local + words) && w < scan.loop_weights.size(); ++w) {
       scan.loop_weights[w] = scan.loop_weights[w] > UINT32_MAX - weight ? UINT32_MAX : scan.loop_weights[w] + weight;
     }
@@ -273,7 +278,7 @@ Status Translator::Translate() {
   always_non_null_.assign(local_stores_.size(), 0);
   always_length_.assign(local_stores_.size(), -1);
   loop_ranges_.clear();
-  if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(*m.code, m.handlers);
+  if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
   ClearFacts();
   first_range_ = -1;
   ranges_size_ = 0;
