@@ -6,6 +6,7 @@
 
 #include "classlib/natives/texts/texts.h"
 #include "host/main_window.h"
+#include "host/text.h"
 
 namespace mivo::graphics {
 namespace {
@@ -21,21 +22,7 @@ constexpr int32_t kKeepRunningText = kKeepRunningItemId;
 std::u16string ResourceText(int32_t number) {
   const char* utf8 = OPL_os_loadString(number);
   if (utf8 == nullptr) return u"Menu";
-  std::u16string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p != 0) {
-    uint32_t c = *p++;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra) c = (c << 6) | (*p++ & 0x3F);
-    if (c >= 0x10000) {
-      out.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
-      out.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(char16_t(c));
-    }
-  }
-  return out;
+  return host::Utf8ToUtf16String(utf8);
 }
 
 bool SameIds(const std::vector<CommandInfo>& a, const std::vector<CommandInfo>& b) {

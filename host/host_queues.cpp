@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "host/text.h"
+
 namespace mivo::host {
 namespace {
 
@@ -16,39 +18,6 @@ int32_t g_ui_refs = 0;
 UpcallQueue* g_ams_queue = nullptr;
 int32_t g_ams_key = -1;
 std::atomic<int32_t> g_ui_key{-1};
-
-// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
-std::u16string DecodeUtf8(const char* s) {
-  std::u16string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  while (*p != 0) {
-    uint32_t c = *p++;
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0) {
-      out += u'\uFFFD';
-      continue;
-    }
-    c &= 0x7Fu >> extra;
-    bool ok = true;
-    for (int i = 0; i < extra; ++i) {
-      if ((*p & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = c << 6 | (*p++ & 0x3Fu);
-    }
-    if (!ok) {
-      out += u'\uFFFD';
-    } else if (c >= 0x10000) {
-      c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10));
-      out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
-  }
-  return out;
-}
 
 bool EndsWithJad(const std::u16string& url) {
   if (url.size() < 4) return false;
@@ -119,7 +88,7 @@ UpcallQueue* OPL_ams_getQueue() {
 
 void OPL_ams_postInstallRequest(const char* url_utf8) {
   if (url_utf8 == nullptr) return;
-  std::u16string url = DecodeUtf8(url_utf8);
+  std::u16string url = Utf8ToUtf16String(url_utf8);
   // A descriptor address goes first with an empty archive address; anything else is an archive.
   UpcallItem address{'s', 0, nullptr, reinterpret_cast<const uint16_t*>(url.data()), nullptr, int32_t(url.size())};
   UpcallItem empty{'a', 0, nullptr, nullptr, "", 0};

@@ -77,4 +77,36 @@ std::string Utf16ToUtf8String(const std::u16string& s) {
   return out;
 }
 
+std::u16string Utf8ToUtf16String(const char* s) {
+  std::u16string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(s);
+  while (*p != 0) {
+    uint32_t c = *p++;
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0) {
+      out += u'\uFFFD';
+      continue;
+    }
+    c &= 0x7Fu >> extra;
+    bool ok = true;
+    for (int i = 0; i < extra; ++i) {
+      if ((*p & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      c = c << 6 | (*p++ & 0x3Fu);
+    }
+    if (!ok) {
+      out += u'\uFFFD';
+    } else if (c >= 0x10000) {
+      c -= 0x10000;
+      out += char16_t(0xD800 + (c >> 10));
+      out += char16_t(0xDC00 + (c & 0x3FF));
+    } else {
+      out += char16_t(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace mivo::host

@@ -23,4 +23,8 @@ int32_t Utf16ToUtf8(const uint16_t* chars, int32_t n, char* buffer, int32_t size
 // A new modified-UTF-8 copy of a UTF-16 string.
 std::string Utf16ToUtf8String(const std::u16string& s);
 
+// UTF-8 (up to a NUL) to UTF-16: four-byte forms become surrogate pairs, a malformed sequence
+// becomes U+FFFD.
+std::u16string Utf8ToUtf16String(const char* utf8);
+
 }  // namespace mivo::host
