@@ -24,26 +24,32 @@ void DefinerObjectModel::AddImageString(uint32_t address, std::u16string text) {
   by_text_.emplace(std::move(text), address);
 }
 
+// A lookup that misses (an object of another kind) comes here too, so it must be cheap when
+// nothing changed: after one full scan per definer reset, only the classes the definer placed
+// since are added.
 void DefinerObjectModel::IndexClasses() {
-  classes_.clear();
+  const std::vector<loader::ClassId>& placed = definer_->placed_classes();
   loader::ClassTable& table = definer_->classes();
-  for (size_t k = 0; k < table.image_count(); ++k) {
-    const loader::RuntimeClass* cls = table.image_at(k);
-    if (cls->address != 0) classes_[cls->address] = cls->index;
-  }
-  for (size_t e = 0; e < table.dynamic_count(); ++e) {
-    const loader::RuntimeClass* cls = table.dynamic_at(e);
+  auto add = [this](const loader::RuntimeClass* cls) {
     if (cls != nullptr && cls->address != 0) classes_[cls->address] = cls->index;
+  };
+  if (indexed_ && indexed_resets_ == definer_->reset_count() && indexed_placed_ <= placed.size()) {
+    for (size_t k = indexed_placed_; k < placed.size(); ++k) add(table.Get(placed[k]));
+    indexed_placed_ = placed.size();
+    return;
   }
+  classes_.clear();
+  for (size_t k = 0; k < table.image_count(); ++k) add(table.image_at(k));
+  for (size_t e = 0; e < table.dynamic_count(); ++e) add(table.dynamic_at(e));
   // Primitive and array classes sit at indices 0..15 and after the image's.
   for (loader::ClassId index = 0; index < loader::ClassId(16 + table.image_count() + 4096); ++index) {
     const loader::RuntimeClass* cls = table.Get(index);
-    if (cls == nullptr) {
-      if (index >= loader::ClassId(16 + table.image_count())) break;
-      continue;
-    }
-    if (cls->address != 0) classes_[cls->address] = cls->index;
+    if (cls == nullptr && index >= loader::ClassId(16 + table.image_count())) break;
+    add(cls);
   }
+  indexed_ = true;
+  indexed_resets_ = definer_->reset_count();
+  indexed_placed_ = placed.size();
 }
 
 const loader::RuntimeClass* DefinerObjectModel::ClassAt(uint32_t object) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/unitwriter/unit_model.h"
@@ -43,7 +44,10 @@ class DefinerObjectModel : public unit::UnitObjectModel, public loader::StringCo
   NewString new_string_;
   std::map<std::u16string, uint32_t, std::less<>> by_text_;
   std::map<uint32_t, unit::StringFacts> strings_;
-  std::map<uint32_t, loader::ClassId> classes_;  // by address
+  std::unordered_map<uint32_t, loader::ClassId> classes_;  // by address
+  bool indexed_ = false;
+  uint32_t indexed_resets_ = 0;  // the definer's reset count when classes_ was built
+  size_t indexed_placed_ = 0;    // how many of its placed classes classes_ holds
 };
 
 }  // namespace mivo::compiler::suite

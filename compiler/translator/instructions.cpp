@@ -698,7 +698,7 @@ Status Translator::PrepareCall(int arg_words, int* live) {
     s.value = 0;
     release(reg);
   };
-  std::vector<uint8_t> done(static_cast<size_t>(std::max(arg_words, 4)), 0);
+  std::bitset<kMaxArgumentWords> done;  // argument words already in place
   // Arguments in scratch registers: home when their word holds another argument's value, else
   // straight out.
   for (int k = 4; k < arg_words; ++k) {
@@ -737,8 +737,8 @@ Status Translator::PrepareCall(int arg_words, int* live) {
     release(a);
     release(b);
   }
-  std::vector<std::pair<int, int>> moves;
-  for (int i = 0; i < std::min(arg_words, 4); ++i) moves.push_back({i, base + i});
+  RegisterMoves moves;
+  for (int i = 0; i < std::min(arg_words, 4); ++i) moves.Add(i, base + i);
   COMPILER_TRY(MoveSlotsTo(moves, 0));
   *live = base;
   return Status::Ok();
@@ -1577,9 +1577,9 @@ Status Translator::ReturnValue(int op) {
   int type = op == 0xB1 ? 0 : kFamilyType[op - 0xAC];
   int words = type == 0 ? 0 : IsWide(type) ? 2 : 1;
   int base = depth_ - words;
-  std::vector<std::pair<int, int>> moves;
+  RegisterMoves moves;
   int first = plan_.sync ? r5 : r0;
-  for (int w = 0; w < words; ++w) moves.push_back({first + w, base + w});
+  for (int w = 0; w < words; ++w) moves.Add(first + w, base + w);
   COMPILER_TRY(MoveSlotsTo(moves, 0));
   depth_ = base;
   if (pc_ >= code_->size()) return Status::Ok();

@@ -646,12 +646,13 @@ Status Translator::Spill(int slot) {
 
 // Moves slots into given registers as one parallel move: register sources first (a free
 // scratch register breaks cycles), then constants and memory loaded straight into place.
-Status Translator::MoveSlotsTo(const std::vector<std::pair<int, int>>& moves, uint32_t avoid) {
+Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
   struct Pending {
     int dst, src, slot;
   };
-  std::vector<Pending> regs;
-  std::vector<std::pair<int, int>> loads;
+  Pending regs[RegisterMoves::kMax];
+  RegisterMoves loads;
+  int reg_count = 0;
   for (auto [dst, slot] : moves) {
     const Slot& s = slots_[static_cast<size_t>(slot)];
     int src = -1;
@@ -661,24 +662,25 @@ Status Translator::MoveSlotsTo(const std::vector<std::pair<int, int>>& moves, ui
       if (at.in_register()) src = at.reg;
     }
     if (src >= 0) {
-      regs.push_back({dst, src, slot});
+      regs[reg_count++] = {dst, src, slot};
     } else {
-      loads.push_back({dst, slot});
+      loads.Add(dst, slot);
     }
   }
   uint32_t involved = avoid;
-  for (const Pending& p : regs) involved |= 1u << p.dst | 1u << p.src;
+  for (int i = 0; i < reg_count; ++i) involved |= 1u << regs[i].dst | 1u << regs[i].src;
   for (auto& l : loads) involved |= 1u << l.first;
-  while (!regs.empty()) {
+  while (reg_count > 0) {
     bool progressed = false;
-    for (size_t i = 0; i < regs.size(); ++i) {
+    for (int i = 0; i < reg_count; ++i) {
       bool blocked = false;
-      for (size_t j = 0; j < regs.size(); ++j) {
+      for (int j = 0; j < reg_count; ++j) {
         if (j != i && regs[j].src == regs[i].dst) blocked = true;
       }
       if (blocked) continue;
       COMPILER_TRY(emitter_.Move(regs[i].dst, regs[i].src));
-      regs.erase(regs.begin() + static_cast<long>(i));
+      std::copy(regs + i + 1, regs + reg_count, regs + i);
+      --reg_count;
       progressed = true;
       break;
     }
@@ -694,8 +696,8 @@ Status Translator::MoveSlotsTo(const std::vector<std::pair<int, int>>& moves, ui
     if (temp < 0) return Status::Error("no register for a parallel move");
     int src = regs[0].src;
     COMPILER_TRY(emitter_.Move(temp, src));
-    for (Pending& p : regs) {
-      if (p.src == src) p.src = temp;
+    for (int i = 0; i < reg_count; ++i) {
+      if (regs[i].src == src) regs[i].src = temp;
     }
   }
   for (auto [dst, slot] : loads) COMPILER_TRY(LoadInto(dst, slot));
@@ -743,8 +745,8 @@ Status Translator::Canonicalise(int below, int kept) {
     kept_regs |= 1u << s.value;
     temp_registers_ |= 1u << s.value;
   }
-  std::vector<std::pair<int, int>> moves;
-  for (int i = 0; i < std::min(below, 2); ++i) moves.push_back({i, i});
+  RegisterMoves moves;
+  for (int i = 0; i < std::min(below, 2); ++i) moves.Add(i, i);
   return MoveSlotsTo(moves, kept_regs | 1u << ip);
 }
 
@@ -813,7 +815,9 @@ Status Translator::BranchToFrame(Condition cond, uint32_t pc) {
 
 Status Translator::RecordCallSite(uint32_t return_address, int depth) {
   if (plan_.leaf) return LeafNeedsFrame();
-  std::vector<uint32_t> words(1, 0);
+  // The map is built in last_map_ itself: a piece switch records it again.
+  std::vector<uint32_t>& words = last_map_;
+  words.assign(1, 0);
   auto set = [&](int bit) {
     if (bit < 0) return;
     size_t w = static_cast<size_t>(bit) / 31;
@@ -840,12 +844,11 @@ Status Translator::RecordCallSite(uint32_t return_address, int depth) {
       const Slot& s = slots_[static_cast<size_t>(i)];
       if (s.type == kSlotReference && s.kind == kInHome) set_location(plan_.Slot(i));
     }
-    for (size_t k = 0; k < outgoing_references_.size(); ++k) {
-      if (outgoing_references_.test(k)) set(6 + static_cast<int>(k));
+    for (size_t k = 0; k < outgoing_references_.end; ++k) {
+      if (outgoing_references_.bits.test(k)) set(6 + static_cast<int>(k));
     }
     outgoing_references_.reset();
   }
-  last_map_ = words;
   if (words.size() > 1 || words[0] >= 1024) {
     return writer_->RecordCallSiteMapWords(return_address, words.data(), static_cast<uint32_t>(words.size()));
   }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <bitset>
+#include <cassert>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -284,7 +285,20 @@ class Translator : public EmitterClient {
   Status StoreHome(int reg, const Location& at);
   Status LoadInto(int reg, int slot);
   Status Canonicalise(int below, int kept);
-  Status MoveSlotsTo(const std::vector<std::pair<int, int>>& moves, uint32_t avoid);
+  // A parallel move into registers: (destination register, slot) pairs, at most the four
+  // argument registers, kept in place because every call and branch target makes one.
+  struct RegisterMoves {
+    static constexpr int kMax = 4;
+    std::pair<int, int> items[kMax];
+    int count = 0;
+    void Add(int dst, int slot) {
+      assert(count < kMax);
+      items[count++] = {dst, slot};
+    }
+    const std::pair<int, int>* begin() const { return items; }
+    const std::pair<int, int>* end() const { return items + count; }
+  };
+  Status MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid);
   Status MaterialiseReferents(int local);
   // A reference slot that cannot be null: an object constant, this while it is unchanged, a
   // new object, or a value whose origin is in the null-checked list.
@@ -430,7 +444,21 @@ class Translator : public EmitterClient {
   uint32_t switch_default_ = 0;
   int store_target_ = -1;  // the local the current int result is computed into, -1 none
   // Reference argument words 4 and up of the next call (bit k - 4 for word k), for its map.
-  std::bitset<kMaxArgumentWords> outgoing_references_;
+  // `end` bounds the bits set, so that a call site's map looks at none of them for the usual
+  // call with its arguments in registers.
+  struct OutgoingReferences {
+    std::bitset<kMaxArgumentWords> bits;
+    size_t end = 0;
+    void set(size_t k) {
+      bits.set(k);
+      if (k >= end) end = k + 1;
+    }
+    void reset() {
+      if (end != 0) bits.reset();
+      end = 0;
+    }
+  };
+  OutgoingReferences outgoing_references_;
   std::string failure_;
   // The latest map, recorded again at a piece switch.
   std::vector<uint32_t> last_map_;

@@ -70,6 +70,7 @@ class StandInImageHost : public ImageClassHost {
 Status ClassDefiner::PlaceImageClass(RuntimeClass* cls) {
   cls->address = image_host_->PlaceClass(*cls);
   if (cls->address == 0) return Status::Error("no place for the class object of " + cls->name);
+  placed_.push_back(cls->index);
   return Status::Ok();
 }
 
@@ -284,6 +285,7 @@ Status ClassDefiner::EnsureAddress(RuntimeClass* cls) {
   if (cls->address != 0) return Status::Ok();
   LOADER_TRY(config_.writer->ReserveData(kKeepOwner, kLoaderClassObjectSize, &cls->address));
   if (cls->address == 0) return Status::CompilerOutOfMemory("");
+  placed_.push_back(cls->index);
   return Status::Ok();
 }
 
@@ -469,6 +471,8 @@ Status ClassDefiner::WriteClassObject(const RuntimeClass& cls) {
 
 void ClassDefiner::ResetAll() {
   classes_.ResetDynamic();
+  placed_.clear();
+  ++reset_count_;
   config_.symbols->method_names.ClearDynamic();
   config_.symbols->field_names.ClearDynamic();
   config_.symbols->signatures.ClearDynamic();

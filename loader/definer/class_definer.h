@@ -175,6 +175,10 @@ class ClassDefiner : public ClassHierarchy {
 
   // --- parts, for the translator and tests
   ClassTable& classes() { return classes_; }
+  // The classes this definer gave a class object since its last ResetAll, in order, and how
+  // many resets there were: an index of classes by address follows them without a rescan.
+  const std::vector<ClassId>& placed_classes() const { return placed_; }
+  uint32_t reset_count() const { return reset_count_; }
   ClassWriter* writer() const { return config_.writer; }
   Linker& linker() { return linker_; }
   MemberLookup& lookup() { return lookup_; }
@@ -217,6 +221,8 @@ class ClassDefiner : public ClassHierarchy {
   StringConstants* strings_ = nullptr;
   std::unique_ptr<ImageClassHost> stand_in_host_;
   WellKnown well_known_;
+  std::vector<ClassId> placed_;
+  uint32_t reset_count_ = 0;
 
   ProgressListener* listener_ = nullptr;
   int64_t total_weight_ = 0;
