@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -43,18 +44,18 @@ using namespace mivo;
 class BenchRuntime : public compiler::unit::UnitRuntime {
  public:
   static constexpr uint32_t kBase = image::kImageBase + (16u << 20);
-  BenchRuntime() : memory_(32u << 20) {}
+  static constexpr uint32_t kMemoryBytes = 32u << 20;
   bool NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* data) override {
     uint32_t need = (size + kArrayElementsOffset + 7) & ~7u;
-    if (need > memory_.size() - used_) return false;
+    if (memory_ == nullptr || need > kMemoryBytes - used_) return false;
     *array = kBase + used_;
     *data = *array + kArrayElementsOffset;
     used_ += need;
     return true;
   }
   uint8_t* Bytes(uint32_t address, uint32_t size) override {
-    if (address < kBase || address - kBase + uint64_t{size} > memory_.size()) std::abort();
-    return memory_.data() + (address - kBase);
+    if (address < kBase || address - kBase + uint64_t{size} > kMemoryBytes) std::abort();
+    return memory_.get() + (address - kBase);
   }
   bool NewPinnedReferences(uint32_t count, uint32_t* array, uint32_t* data) override {
     return NewPinnedBytes(4 * count, array, data);
@@ -70,7 +71,9 @@ class BenchRuntime : public compiler::unit::UnitRuntime {
   }
 
  private:
-  std::vector<uint8_t> memory_;
+  // calloc: fresh zero pages from the system rather than 32 MB of stores in every repetition,
+  // which --count would count as the compiler's
+  std::unique_ptr<uint8_t, decltype(&std::free)> memory_{static_cast<uint8_t*>(std::calloc(kMemoryBytes, 1)), &std::free};
   uint32_t used_ = 0;
   uint32_t contexts_ = 0;
 };
