@@ -122,6 +122,7 @@ Status CodeBuffer::NewPage(uint32_t* block) {
   std::memset(bytes, 0, kBlockSize);  // a reused page still holds its last owner's code
   *block = AddBlock(bytes);
   pages_.push_back(real);
+  page_bytes_.push_back(bytes);
   return Status::Ok();
 }
 
@@ -187,7 +188,9 @@ uint8_t* CodeBuffer::HostBytes(uint32_t address, uint32_t size) {
     real = DataAddress(address);
   } else if (address >= kCodeSpaceBase && address < kReferenceAreaBase) {
     if ((address & kBlockOffsetMask) + size > kBlockSize) CompilerFault("access across a page end at", address);
-    real = Translate(address);
+    uint32_t block = (address - kCodeSpaceBase) >> kBlockShift;
+    if (block >= page_bytes_.size()) CompilerFault("no unit memory at", address);
+    return page_bytes_[block] + (address & kBlockOffsetMask);
   } else {
     for (const LargeObject& o : large_) {
       if (address >= o.start && address - o.start < o.size) {

@@ -102,6 +102,9 @@ class CodeBuffer : public CodeImageWriter {
   std::unique_ptr<CodeCache> owner_;
   unit::CodeUnitWriter unit_;
   std::vector<uint32_t> pages_;  // real address by block
+  // Host view of each block, taken once: the blocks are pinned, and every emitted word goes
+  // through HostBytes.
+  std::vector<uint8_t*> page_bytes_;
   std::vector<LargeObject> large_;
   uint32_t large_total_ = 0;
   uint32_t area_data_[3] = {0, 0, 0};  // reference area, first byte area (second: asked lazily)

@@ -41,24 +41,42 @@ int SlotTypeOfElement(int32_t element) {
   }
 }
 
-void MethodShape(loader::SignatureCodec& codec, uint16_t signature, std::vector<int>* args, int* result) {
-  std::vector<int32_t> elements;
+namespace {
+
+// Walks a method signature: hands each argument's slot type to `argument` and answers the
+// result's (0: void). The codec gives the result as the last element, so each element is
+// handed on only once the next one shows it was not the last.
+template <typename ArgumentFn>
+int WalkSignature(loader::SignatureCodec& codec, uint16_t signature, ArgumentFn argument) {
   codec.Begin(signature);
-  int32_t e;
+  bool held = false;
+  int32_t last = 0, e;
   while ((e = codec.Next()) != loader::kSignatureElementEnd && e != loader::kSignatureElementVoid) {
-    elements.push_back(e);
+    if (held) argument(SlotTypeOfElement(last));
+    last = e;
+    held = true;
   }
-  *result = 0;
-  if (e == loader::kSignatureElementEnd && !elements.empty()) {
-    *result = SlotTypeOfElement(elements.back());
-    elements.pop_back();
-  }
-  for (int32_t element : elements) {
-    int type = SlotTypeOfElement(element);
+  if (!held) return 0;
+  if (e == loader::kSignatureElementEnd) return SlotTypeOfElement(last);
+  argument(SlotTypeOfElement(last));
+  return 0;
+}
+
+}  // namespace
+
+void MethodShape(loader::SignatureCodec& codec, uint16_t signature, std::vector<int>* args, int* result) {
+  *result = WalkSignature(codec, signature, [args](int type) {
     args->push_back(type);
     if (type == kSlotLong) args->push_back(kSlotLongHigh);
     if (type == kSlotDouble) args->push_back(kSlotDoubleHigh);
-  }
+  });
+}
+
+int MethodArgumentWords(loader::SignatureCodec& codec, uint16_t signature, int* result) {
+  int words = 0;
+  *result = WalkSignature(codec, signature,
+                          [&words](int type) { words += type == kSlotLong || type == kSlotDouble ? 2 : 1; });
+  return words;
 }
 
 Status FromLoader(const loader::Status& status) {
@@ -103,10 +121,8 @@ uint32_t* ClassEnvironment::InitCheckFor(loader::RuntimeClass* cls) const {
 Status ClassEnvironment::ResolveCall(int opcode, uint16_t index, Callee* out) {
   loader::ResolvedMethod m;
   COMPILER_TRY(FromLoader(definer_->resolver().ResolveMethod(class_, index, InvokeKind(opcode), &m)));
-  std::vector<int> args;
-  MethodShape(definer_->codec(), m.signature, &args, &out->return_type);
   bool is_static = (m.flags & kMethodStatic) != 0;
-  out->arg_words = int(args.size()) + (is_static ? 0 : 1);
+  out->arg_words = MethodArgumentWords(definer_->codec(), m.signature, &out->return_type) + (is_static ? 0 : 1);
   out->flags = m.flags;
   out->constructor = (m.flags & kMethodConstructor) != 0;
   if (m.substitute()) {

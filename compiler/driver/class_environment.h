@@ -29,6 +29,8 @@ int SlotTypeOfElement(int32_t element);
 // Argument slot types (one per word: long and double add their high word's type; without
 // this) and the result slot type (0 void) of a packed signature.
 void MethodShape(loader::SignatureCodec& codec, uint16_t signature, std::vector<int>* args, int* result);
+// The argument words of a signature (this not counted); *result as MethodShape's.
+int MethodArgumentWords(loader::SignatureCodec& codec, uint16_t signature, int* result);
 
 // The compiler status of a loader failure: out-of-memory kinds stop the compilation, every
 // other failure is an Error carrying the message.

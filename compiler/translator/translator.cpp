@@ -347,6 +347,7 @@ Status Translator::Translate() {
 
   bool falls_in = true;
   loader::BytecodeDecoder decoder(*code_);
+  loader::BytecodeInstruction in;  // the decoder fills it whole for every instruction
   for (pc_ = 0; !decoder.done();) {
     start_pc_ = pc_;
     temp_registers_ = 0;
@@ -362,7 +363,6 @@ Status Translator::Translate() {
       temp_registers_ = 0;  // what the fall-in layout took is free again
     }
     RangeEvents(pc_);
-    loader::BytecodeInstruction in;
     loader::DecodeError error = decoder.Next(&in);
     if (error != loader::DecodeError::kNone) return Status::Error(loader::DecodeErrorText(error));
     pc_ = in.next();
@@ -669,7 +669,7 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
   }
   uint32_t involved = avoid;
   for (int i = 0; i < reg_count; ++i) involved |= 1u << regs[i].dst | 1u << regs[i].src;
-  for (auto& l : loads) involved |= 1u << l.first;
+  for (const auto& l : loads) involved |= 1u << l.dst;
   while (reg_count > 0) {
     bool progressed = false;
     for (int i = 0; i < reg_count; ++i) {

@@ -289,14 +289,17 @@ class Translator : public EmitterClient {
   // argument registers, kept in place because every call and branch target makes one.
   struct RegisterMoves {
     static constexpr int kMax = 4;
-    std::pair<int, int> items[kMax];
+    struct Move {
+      int dst, slot;
+    };
+    Move items[kMax];  // the first `count` are set
     int count = 0;
     void Add(int dst, int slot) {
       assert(count < kMax);
       items[count++] = {dst, slot};
     }
-    const std::pair<int, int>* begin() const { return items; }
-    const std::pair<int, int>* end() const { return items + count; }
+    const Move* begin() const { return items; }
+    const Move* end() const { return items + count; }
   };
   Status MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid);
   Status MaterialiseReferents(int local);
