@@ -81,6 +81,24 @@ Status DefinerObjectModel::DescribeString(uint32_t object, unit::StringFacts* ou
   return Status::Ok();
 }
 
+// The unit writer describes a class at every reference to it: its name's String is looked up
+// once per class (by text, the lookup compares long common prefixes such as "java.lang.").
+Status DefinerObjectModel::NameString(const loader::RuntimeClass& cls, uint32_t* address) {
+  if (names_resets_ != definer_->reset_count()) {
+    name_strings_.clear();
+    names_resets_ = definer_->reset_count();
+  }
+  auto known = name_strings_.find(cls.index);
+  if (known != name_strings_.end()) {
+    *address = known->second;
+    return Status::Ok();
+  }
+  loader::Status s = StringConstant(loader::zip::DecodeUtf8(cls.name), address);
+  if (!s.ok()) return Status::CompilerOutOfMemory(CodeBuffer::kHeapRefused);
+  name_strings_.emplace(cls.index, *address);
+  return Status::Ok();
+}
+
 Status DefinerObjectModel::DescribeClass(uint32_t object, unit::ClassFacts* out) {
   const loader::RuntimeClass* cls = ClassAt(object);
   if (cls == nullptr) return Status::Error("not a class of the compilation");
@@ -92,9 +110,7 @@ Status DefinerObjectModel::DescribeClass(uint32_t object, unit::ClassFacts* out)
   unit::ClassFacts facts;
   facts.flags = cls->flags;
   facts.size_or_state = cls->size_or_state;
-  std::u16string name = loader::zip::DecodeUtf8(cls->name);
-  loader::Status s = StringConstant(name, &facts.name);
-  if (!s.ok()) return Status::CompilerOutOfMemory(CodeBuffer::kHeapRefused);
+  COMPILER_TRY(NameString(*cls, &facts.name));
   facts.super_class = address_of(cls->is_array() ? cls->component : cls->super_class);
   for (loader::ClassId i : cls->interfaces) facts.interfaces.push_back(address_of(i));
   facts.depth = cls->depth;
