@@ -77,6 +77,35 @@ TEST(InMemorySuite, ClassesRunUnderTheirIndicesAndASecondCompilationReleasesTheF
   EXPECT_EQ(vm.cache.in_use(), 0u);
 }
 
+// The model indexes classes by address at its first miss; classes the definer places later and
+// the classes of a pass after a reset must still be found, and a stale address must not be.
+TEST(DefinerObjectModelIndex, FollowsClassesPlacedAfterTheIndexAndAcrossAReset) {
+  loader::testing::DefinerEnv env;
+  DefinerObjectModel model{&env.definer, unit::testing::kImageFacts, [](std::u16string_view) { return 0x7A000040u; }};
+  EXPECT_EQ(model.KindOf(0x7F000000u), unit::ObjectKind::kOther);  // builds the index
+  env.Batch({"app.Helper"});
+  loader::RuntimeClass* helper = env.Class("app.Helper");
+  ASSERT_NE(helper, nullptr);
+  ASSERT_NE(helper->address, 0u);
+  const uint32_t old_address = helper->address;
+  EXPECT_EQ(model.KindOf(old_address), unit::ObjectKind::kClass);
+  unit::ClassFacts facts;
+  ASSERT_TRUE(model.DescribeClass(old_address, &facts).ok());
+  EXPECT_EQ(facts.class_index, int16_t(helper->index));
+  EXPECT_EQ(facts.name, 0x7A000040u);
+
+  env.definer.ResetAll();
+  env.Batch({"app.Main"});
+  loader::RuntimeClass* main_class = env.Class("app.Main");
+  ASSERT_NE(main_class, nullptr);
+  EXPECT_EQ(model.KindOf(main_class->address), unit::ObjectKind::kClass);
+  ASSERT_TRUE(model.DescribeClass(main_class->address, &facts).ok());
+  EXPECT_EQ(facts.class_index, int16_t(main_class->index));
+  if (main_class->address != old_address) {
+    EXPECT_EQ(model.KindOf(old_address), unit::ObjectKind::kOther);  // app.Helper is gone
+  }
+}
+
 // --stored: compiled into a file in one VM life, loaded in a fresh one.
 TEST(StoredSuite, ASuiteCompiledToAFileLoadsInAFreshLifeUnderItsClassIndices) {
   std::string path = ::testing::TempDir() + "/in_memory_suite_test.obj";
