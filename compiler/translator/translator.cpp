@@ -57,8 +57,10 @@ bool LeafInstruction(int op) {
          (op >= 0xAC && op <= 0xB5) || op == 0xBE;
 }
 
-CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
+// `decoded` receives every instruction, so that the translation need not decode them again.
+CodeScan ScanCode(const std::vector<uint8_t>& code, int locals, std::vector<loader::BytecodeInstruction>* decoded) {
   CodeScan scan;
+  decoded->clear();
   scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
   // Backward branches: [target, branch pc] is a loop's extent.
   std::vector<std::pair<uint32_t, uint32_t>> loops;
@@ -97,6 +99,7 @@ CodeScan ScanCode(const std::vector<uint8_t>& code, int locals) {
       break;
     }
     AddScanned(in, &scan.code);
+    decoded->push_back(in);
     int op = in.opcode, words = 0;
     if (!LeafInstruction(op) || in.wide) scan.straight_line = false;
     bool stores = false;
@@ -271,7 +274,7 @@ Status Translator::Translate() {
   const MethodSource& m = *method_;
   code_ = m.code;
   has_calls_ = (m.flags & kMethodMakesCalls) != 0;
-  CodeScan scan = ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())));
+  CodeScan scan = ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())), &decoded_);
   // this stays non-null unless the method stores into local 0.
   this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
   local_stores_ = scan.stores;
@@ -346,9 +349,13 @@ Status Translator::Translate() {
   COMPILER_TRY(StoreStaticConstants(constants));
 
   bool falls_in = true;
+  // The scan decoded the method; a method it could not decode whole is decoded again here, to
+  // meet its error where it is.
+  const bool decoded = scan.code.complete;
+  size_t next = 0;
   loader::BytecodeDecoder decoder(*code_);
   loader::BytecodeInstruction in;  // the decoder fills it whole for every instruction
-  for (pc_ = 0; !decoder.done();) {
+  for (pc_ = 0; decoded ? next < decoded_.size() : !decoder.done();) {
     start_pc_ = pc_;
     temp_registers_ = 0;
     depth_before_ = depth_;
@@ -363,11 +370,16 @@ Status Translator::Translate() {
       temp_registers_ = 0;  // what the fall-in layout took is free again
     }
     RangeEvents(pc_);
-    loader::DecodeError error = decoder.Next(&in);
-    if (error != loader::DecodeError::kNone) return Status::Error(loader::DecodeErrorText(error));
-    pc_ = in.next();
-    COMPILER_TRY(Instruction(in));
-    falls_in = FallsThrough(in.opcode);
+    const loader::BytecodeInstruction* current = &in;
+    if (decoded) {
+      current = &decoded_[next++];
+    } else {
+      loader::DecodeError error = decoder.Next(&in);
+      if (error != loader::DecodeError::kNone) return Status::Error(loader::DecodeErrorText(error));
+    }
+    pc_ = current->next();
+    COMPILER_TRY(Instruction(*current));
+    falls_in = FallsThrough(current->opcode);
   }
   start_pc_ = pc_;
   RangeEvents(pc_);

@@ -465,6 +465,7 @@ class Translator : public EmitterClient {
   std::string failure_;
   // The latest map, recorded again at a piece switch.
   std::vector<uint32_t> last_map_;
+  std::vector<loader::BytecodeInstruction> decoded_;  // the method's instructions, from its scan
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)
 };
 
