@@ -134,9 +134,13 @@ Status ArmEmitter::WritePoolWord(const Literal& literal, uint32_t at) {
 }
 
 Status ArmEmitter::FlushPool() {
+  // The literals being placed leave literals_ (placing one may add others). The two lists trade
+  // storage through spare_literals_, so that a flush allocates nothing once they have grown.
   std::vector<Literal> pending;
+  pending.swap(spare_literals_);
   pending.swap(literals_);
-  std::vector<uint32_t> placed(pending.size());
+  std::vector<uint32_t>& placed = placed_literals_;
+  placed.assign(pending.size(), 0);
   for (size_t i = 0; i < pending.size(); ++i) {
     size_t j = 0;
     while (j < i && !(pending[j].value == pending[i].value && pending[j].kind == pending[i].kind)) ++j;
@@ -158,6 +162,8 @@ Status ArmEmitter::FlushPool() {
     if (offset < 0) ldr &= ~(kAddOffsetBit << 20);
     writer_->WriteWord(pending[i].ldr_position, ldr | static_cast<uint32_t>(offset < 0 ? -offset : offset));
   }
+  pending.clear();
+  spare_literals_.swap(pending);
   return Status::Ok();
 }
 

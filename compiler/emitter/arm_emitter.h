@@ -242,6 +242,8 @@ class ArmEmitter {
   EmitterClient* client_;
   uint32_t position_ = 0;
   std::vector<Literal> literals_;
+  std::vector<Literal> spare_literals_;    // empty; its storage is the next flush's
+  std::vector<uint32_t> placed_literals_;  // FlushPool's: where each literal went
   uint32_t handler_addend_ = 0;
   std::vector<uint32_t> far_;
   size_t far_due_ = 0;

@@ -28,16 +28,6 @@ int ItemType(uint16_t item) {
   }
 }
 
-// What the frame plan and the facts need to know of the code before translating it.
-struct CodeScan {
-  std::vector<uint8_t> stores;  // per local: how many instructions store into it (at most 2)
-  int count_words = 0;          // the most dimensions of a multianewarray
-  std::vector<uint32_t> loop_weights;  // per local: FrameShape::loop_weights (empty: no loops)
-  bool straight_line = true;    // only instructions a leaf without a frame may hold (below)
-  bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
-  ScannedCode code;             // the decoded instructions, for the loop analyses
-};
-
 // Loads and stores weigh 8 per loop level they sit in, up to this depth.
 constexpr int kWeightedDepth = 5;
 
@@ -57,10 +47,20 @@ bool LeafInstruction(int op) {
          (op >= 0xAC && op <= 0xB5) || op == 0xBE;
 }
 
-// `decoded` receives every instruction, so that the translation need not decode them again.
-CodeScan ScanCode(const std::vector<uint8_t>& code, int locals, std::vector<loader::BytecodeInstruction>* decoded) {
-  CodeScan scan;
-  decoded->clear();
+}  // namespace
+
+// The scan is the translator's own, so that its lists keep their storage from one method to
+// the next.
+void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out) {
+  CodeScan& scan = *out;
+  scan.decoded.clear();
+  scan.code.instrs.clear();
+  scan.code.edges.clear();
+  scan.code.complete = true;
+  scan.loop_weights.clear();
+  scan.count_words = 0;
+  scan.straight_line = true;
+  scan.counted_loops = false;
   scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
   // Backward branches: [target, branch pc] is a loop's extent.
   std::vector<std::pair<uint32_t, uint32_t>> loops;
@@ -99,7 +99,7 @@ CodeScan ScanCode(const std::vector<uint8_t>& code, int locals, std::vector<load
       break;
     }
     AddScanned(in, &scan.code);
-    decoded->push_back(in);
+    scan.decoded.push_back(in);
     int op = in.opcode, words = 0;
     if (!LeafInstruction(op) || in.wide) scan.straight_line = false;
     bool stores = false;
@@ -114,7 +114,7 @@ CodeScan ScanCode(const std::vector<uint8_t>& code, int locals, std::vector<load
       if (op == 0xA1 || op == 0xA4) scan.counted_loops = true;
     }
   }
-  if (loops.empty() || scan.stores.empty()) return scan;
+  if (loops.empty() || scan.stores.empty()) return;
   // Loop depth at every pc: +1 from each loop's target, -1 after its backward branch.
   std::vector<int32_t> depth(code.size() + 1, 0);
   for (auto [target, end] : loops) {
@@ -135,10 +135,7 @@ CodeScan ScanCode(const std::vector<uint8_t>& code, int locals, std::vector<load
       scan.loop_weights[w] = scan.loop_weights[w] > UINT32_MAX - weight ? UINT32_MAX : scan.loop_weights[w] + weight;
     }
   }
-  return scan;
 }
-
-}  // namespace
 
 Translator::Translator(ImageWriter* writer, const TranslatorRoutines& routines, TranslationEnvironment* env,
                        int callee_saved, uint32_t options)
@@ -274,7 +271,8 @@ Status Translator::Translate() {
   const MethodSource& m = *method_;
   code_ = m.code;
   has_calls_ = (m.flags & kMethodMakesCalls) != 0;
-  CodeScan scan = ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())), &decoded_);
+  CodeScan& scan = scan_;
+  ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())), &scan);
   // this stays non-null unless the method stores into local 0.
   this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
   local_stores_ = scan.stores;
@@ -355,7 +353,7 @@ Status Translator::Translate() {
   size_t next = 0;
   loader::BytecodeDecoder decoder(*code_);
   loader::BytecodeInstruction in;  // the decoder fills it whole for every instruction
-  for (pc_ = 0; decoded ? next < decoded_.size() : !decoder.done();) {
+  for (pc_ = 0; decoded ? next < scan.decoded.size() : !decoder.done();) {
     start_pc_ = pc_;
     temp_registers_ = 0;
     depth_before_ = depth_;
@@ -372,7 +370,7 @@ Status Translator::Translate() {
     RangeEvents(pc_);
     const loader::BytecodeInstruction* current = &in;
     if (decoded) {
-      current = &decoded_[next++];
+      current = &scan.decoded[next++];
     } else {
       loader::DecodeError error = decoder.Next(&in);
       if (error != loader::DecodeError::kNone) return Status::Error(loader::DecodeErrorText(error));

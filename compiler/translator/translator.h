@@ -465,7 +465,18 @@ class Translator : public EmitterClient {
   std::string failure_;
   // The latest map, recorded again at a piece switch.
   std::vector<uint32_t> last_map_;
-  std::vector<loader::BytecodeInstruction> decoded_;  // the method's instructions, from its scan
+  // What the frame plan and the facts need to know of the code before translating it.
+  struct CodeScan {
+    std::vector<uint8_t> stores;  // per local: how many instructions store into it (at most 2)
+    int count_words = 0;          // the most dimensions of a multianewarray
+    std::vector<uint32_t> loop_weights;  // per local: FrameShape::loop_weights (empty: no loops)
+    bool straight_line = true;    // only instructions a leaf without a frame may hold
+    bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
+    ScannedCode code;             // the instructions as the loop analyses read them
+    std::vector<loader::BytecodeInstruction> decoded;  // every instruction, for the translation
+  };
+  static void ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out);
+  CodeScan scan_;
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)
 };
 

@@ -44,12 +44,15 @@ uint32_t CodeUnitWriter::ObjectIndex(uint32_t object, bool is_class) {
 }
 
 Status CodeUnitWriter::RegisterClass(uint32_t cls) {
-  if (cls == 0 || position_of_.count(cls) != 0 || registering_.count(cls) != 0) return Status::Ok();
+  if (cls == 0 || position_of_.count(cls) != 0 ||
+      std::find(registering_.begin(), registering_.end(), cls) != registering_.end()) {
+    return Status::Ok();
+  }
   if (model_->KindOf(cls) != ObjectKind::kClass) return Status::Ok();
   ClassFacts facts;
   COMPILER_TRY(model_->DescribeClass(cls, &facts));
   if (facts.size_or_state == kLoadStateNotLoaded || !IsUnitClass(facts)) return Status::Ok();
-  registering_.insert(cls);
+  registering_.push_back(cls);
   Status status = [&]() -> Status {
     if (facts.name != 0) {
       uint32_t ignored = 0;
@@ -59,7 +62,7 @@ Status CodeUnitWriter::RegisterClass(uint32_t cls) {
     for (uint32_t i : facts.interfaces) COMPILER_TRY(RegisterClass(i));
     return Status::Ok();
   }();
-  registering_.erase(cls);
+  registering_.pop_back();
   COMPILER_TRY(status);
   ObjectIndex(cls, true);
   return Status::Ok();

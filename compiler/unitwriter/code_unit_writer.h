@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "compiler/storedimage/stored_image_writer.h"
@@ -104,7 +103,7 @@ class CodeUnitWriter : public CodeUnitSink, public stored::UnitTailSource {
 
   std::vector<Entry> objects_;
   std::unordered_map<uint32_t, uint32_t> position_of_;  // object -> entry
-  std::unordered_set<uint32_t> registering_;            // classes whose supertypes are being entered
+  std::vector<uint32_t> registering_;  // classes whose supertypes are being entered, innermost last
   uint32_t class_count_ = 0;
   uint32_t lock_counter_ = 0;
   std::vector<uint32_t> string_table_;
