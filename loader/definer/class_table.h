@@ -10,10 +10,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "loader/classfile/class_file.h"
@@ -106,8 +106,9 @@ class ClassTable {
   std::vector<std::unique_ptr<RuntimeClass>> image_;
   std::vector<std::unique_ptr<RuntimeClass>> primitives_;  // by type code - 4
   std::vector<std::unique_ptr<RuntimeClass>> dynamic_;     // entry ~index (empty entries null)
-  std::map<std::string, ClassId, std::less<>> image_names_;
-  std::map<std::string, ClassId, std::less<>> dynamic_names_;
+  // Keys view the names of the records themselves, which never move or change.
+  std::unordered_map<std::string_view, ClassId> image_names_;
+  std::unordered_map<std::string_view, ClassId> dynamic_names_;
   int32_t next_dynamic_ = -1;
 };
 
