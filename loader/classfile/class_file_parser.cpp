@@ -1,5 +1,6 @@
 #include "loader/classfile/class_file_parser.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,6 +35,7 @@ constexpr uint32_t kAbstractForbidden = 0x93A;     // private static final synch
 constexpr uint32_t kConstructorForbidden = 0x538;  // static final synchronized native abstract
 constexpr uint32_t kClinitKeptAccess = 0xFFFFFAC0;  // drops the access, kind and synchronized bits
 constexpr uint8_t kReturnOpcode = 0xB1;
+constexpr int64_t kMinMemberBytes = 8;  // a field or method: access, name, descriptor, attribute count
 
 enum NameAndTypeUse : uint8_t { kUnused, kUsedByField, kUsedByMethod };
 
@@ -73,6 +75,10 @@ class Parser {
     return dotted_;
   }
 
+  // Room to reserve for count fields or methods: no more than the bytes left can hold.
+  size_t MembersThatFit(uint32_t count) const {
+    return size_t(std::clamp<int64_t>(in_.remaining() / kMinMemberBytes, 0, count));
+  }
   Status ReadConstantPool();
   Status ReadUtf8(uint32_t i);
   Status ResolveConstantPool();
@@ -281,6 +287,7 @@ Status Parser::ResolveConstantPool() {
 
 Status Parser::ReadFields() {
   uint32_t count = in_.ReadU2();
+  out_->fields.reserve(MembersThatFit(count));
   std::unordered_set<uint32_t> seen;
   for (uint32_t k = 0; k < count; k++) {
     FieldInfo f;
@@ -303,6 +310,7 @@ Status Parser::ReadFields() {
 
 Status Parser::ReadMethods() {
   uint32_t count = in_.ReadU2();
+  out_->methods.reserve(MembersThatFit(count));
   std::unordered_set<uint32_t> seen;
   for (uint32_t k = 0; k < count; k++) LOADER_TRY(ReadMethod(&seen));
   return Status::Ok();
