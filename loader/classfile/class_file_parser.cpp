@@ -1,5 +1,6 @@
 #include "loader/classfile/class_file_parser.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,14 +35,17 @@ constexpr uint32_t kAbstractForbidden = 0x93A;     // private static final synch
 constexpr uint32_t kConstructorForbidden = 0x538;  // static final synchronized native abstract
 constexpr uint32_t kClinitKeptAccess = 0xFFFFFAC0;  // drops the access, kind and synchronized bits
 constexpr uint8_t kReturnOpcode = 0xB1;
+constexpr int64_t kMinMemberBytes = 8;  // a field or method: access, name, descriptor, attribute count
 
 enum NameAndTypeUse : uint8_t { kUnused, kUsedByField, kUsedByMethod };
 
-std::u16string Dotted(std::u16string s) {
-  for (char16_t& c : s) {
+// A name or descriptor of the file with '/' between packages, as the loader keeps it: dotted.
+// The separator is ASCII, so the modified UTF-8 of the dotted text is the dotted modified UTF-8.
+void DottedInto(std::string_view utf8, std::string* out) {
+  out->assign(utf8);
+  for (char& c : *out) {
     if (c == '/') c = '.';
   }
-  return s;
 }
 
 // Conflicting access pairs shared by fields and methods (the class file gives both the same bits).
@@ -65,7 +69,16 @@ class Parser {
   // The codec refuses a descriptor with an unnamed format error: name the class.
   Status Named(Status s) const { return s.kind() == ErrorKind::kClassFormatError ? Fail() : s; }
   bool IsUtf8(uint32_t i) const { return cp_.tag(i) == kConstantUtf8; }
+  // The dotted modified UTF-8 of Utf8 entry i, valid until the next call.
+  const std::string& Dotted(uint32_t i) {
+    DottedInto(cp_.utf8[i], &dotted_);
+    return dotted_;
+  }
 
+  // Room to reserve for count fields or methods: no more than the bytes left can hold.
+  size_t MembersThatFit(uint32_t count) const {
+    return size_t(std::clamp<int64_t>(in_.remaining() / kMinMemberBytes, 0, count));
+  }
   Status ReadConstantPool();
   Status ReadUtf8(uint32_t i);
   Status ResolveConstantPool();
@@ -87,6 +100,8 @@ class Parser {
   ParsedClass* out_;
   ConstantPool& cp_;
   std::vector<uint8_t> nat_use_;
+  std::string dotted_;  // the text Dotted returns, its buffer kept from one call to the next
+  std::u16string list_;  // the type list being read, its buffer kept from one list to the next
   // Non-final static fields with a ConstantValue, negated, until a class initialiser takes them.
   int32_t pending_initialisations_ = 0;
 };
@@ -186,24 +201,37 @@ Status Parser::ReadUtf8(uint32_t i) {
   if (in_.remaining() < int64_t(length)) return Fail();
   const uint8_t* b = in_.Here();
   in_.Skip(length);
+  // Every form takes at least one byte per unit: length units are room enough.
   std::u16string& units = cp_.utf16[i];
+  units.resize(length);
+  size_t n = 0;
+  bool ascii = true;
   for (uint32_t k = 0; k < length;) {
     uint32_t c = b[k];
     if (c == 0) return Fail();
     if (c >= 0xE0) {
       if (k + 3 > length) return Fail();
-      units.push_back(char16_t((c & 0xF) << 12 | (b[k + 1] & 0x3F) << 6 | (b[k + 2] & 0x3F)));
+      units[n++] = char16_t((c & 0xF) << 12 | (b[k + 1] & 0x3F) << 6 | (b[k + 2] & 0x3F));
       k += 3;
+      ascii = false;
     } else if (c >= 0x80) {
       if (k + 2 > length) return Fail();
-      units.push_back(char16_t((c & 0x1F) << 6 | (b[k + 1] & 0x3F)));
+      units[n++] = char16_t((c & 0x1F) << 6 | (b[k + 1] & 0x3F));
       k += 2;
+      ascii = false;
     } else {
-      units.push_back(char16_t(c));
+      units[n++] = char16_t(c);
       k++;
     }
   }
-  cp_.utf8[i] = ToModifiedUtf8(units);
+  units.resize(n);
+  // Names are nearly always ASCII, which is its own modified UTF-8; other texts are re-encoded,
+  // as a form the device accepts need not be the shortest one.
+  if (ascii) {
+    cp_.utf8[i].assign(reinterpret_cast<const char*>(b), length);
+  } else {
+    cp_.utf8[i] = ToModifiedUtf8(units);
+  }
   return Status::Ok();
 }
 
@@ -216,9 +244,9 @@ Status Parser::ResolveConstantPool() {
     if (cp_.tags[i] != kConstantClass) continue;
     uint32_t name = cp_.values[i] >> 2;
     if (!IsUtf8(name)) return Fail();
-    std::u16string dotted = Dotted(cp_.utf16[name]);
-    if (!CheckNameAndType(dotted, u"", NameMode::kClass)) return Fail();
-    cp_.class_names[i] = ToModifiedUtf8(dotted);
+    // The checks take '/' and '.' alike: the file's own text is checked.
+    if (!CheckNameAndType(cp_.utf16[name], u"", NameMode::kClass)) return Fail();
+    DottedInto(cp_.utf8[name], &cp_.class_names[i]);
   }
   for (uint32_t i = 1; i < count; i++) {
     uint8_t tag = cp_.tags[i];
@@ -240,7 +268,7 @@ Status Parser::ResolveConstantPool() {
     uint32_t name = cp_.values[i] >> 16, descriptor = cp_.values[i] & 0xFFFF;
     if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
     uint16_t name_id = 0, type = 0;
-    std::string dotted = ToModifiedUtf8(Dotted(cp_.utf16[descriptor]));
+    const std::string& dotted = Dotted(descriptor);
     if (nat_use_[i] == kUsedByField) {
       LOADER_TRY(s_.field_names->Intern(cp_.utf8[name], true, &name_id));
       int32_t type_id;
@@ -259,6 +287,7 @@ Status Parser::ResolveConstantPool() {
 
 Status Parser::ReadFields() {
   uint32_t count = in_.ReadU2();
+  out_->fields.reserve(MembersThatFit(count));
   std::unordered_set<uint32_t> seen;
   for (uint32_t k = 0; k < count; k++) {
     FieldInfo f;
@@ -267,7 +296,7 @@ Status Parser::ReadFields() {
     if (!CheckNameAndType(cp_.utf16[name], cp_.utf16[descriptor], NameMode::kField)) return Fail();
     LOADER_TRY(s_.field_names->Intern(cp_.utf8[name], true, &f.name));
     int32_t type;
-    LOADER_TRY(FieldTypeId(ToModifiedUtf8(Dotted(cp_.utf16[descriptor])), s_.resolver, &type));
+    LOADER_TRY(FieldTypeId(Dotted(descriptor), s_.resolver, &type));
     f.type = int16_t(type);
     if (!seen.insert(uint32_t(f.name) << 16 | uint16_t(f.type)).second) return Fail();
     if ((out_->flags & kClassInterface) && (access & 0xFF) != kInterfaceFieldAccess) return Fail();
@@ -281,6 +310,7 @@ Status Parser::ReadFields() {
 
 Status Parser::ReadMethods() {
   uint32_t count = in_.ReadU2();
+  out_->methods.reserve(MembersThatFit(count));
   std::unordered_set<uint32_t> seen;
   for (uint32_t k = 0; k < count; k++) LOADER_TRY(ReadMethod(&seen));
   return Status::Ok();
@@ -291,14 +321,15 @@ Status Parser::ReadMethod(std::unordered_set<uint32_t>* seen) {
   uint32_t access = in_.ReadU2(), name = in_.ReadU2(), descriptor = in_.ReadU2();
   if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
   const std::u16string& name_text = cp_.utf16[name];
-  std::u16string dotted = Dotted(cp_.utf16[descriptor]);
+  const std::u16string& descriptor_text = cp_.utf16[descriptor];
   bool clinit_name = name_text == u"<clinit>";
-  // Every method but a "<clinit>" (whatever its descriptor) passes the name checks.
-  if (!clinit_name && !CheckNameAndType(name_text, dotted, NameMode::kMethod)) return Fail();
+  // Every method but a "<clinit>" (whatever its descriptor) passes the name checks, which take
+  // '/' and '.' alike in the descriptor's class names.
+  if (!clinit_name && !CheckNameAndType(name_text, descriptor_text, NameMode::kMethod)) return Fail();
   LOADER_TRY(s_.method_names->Intern(cp_.utf8[name], true, &m.name));
-  LOADER_TRY(Named(s_.codec->Encode(ToModifiedUtf8(dotted), &m.signature)));
+  LOADER_TRY(Named(s_.codec->Encode(Dotted(descriptor), &m.signature)));
   m.flags = access;
-  if (clinit_name && dotted == u"()V") {
+  if (clinit_name && descriptor_text == u"()V") {
     m.flags = (access & kClinitKeptAccess) | kSynthesisedClinitFlags;
     m.slot = int16_t(pending_initialisations_);
     pending_initialisations_ = 0;
@@ -325,8 +356,9 @@ Status Parser::ReadAttributes(FieldInfo* field, MethodInfo* method, MethodInfo* 
   for (uint32_t k = 0; k < count; k++) {
     uint32_t name_index = in_.ReadU2();
     if (name_index >= cp_.count()) return Fail();
-    // A name that is no Utf8 entry names no attribute this parser knows: skipped.
-    const std::string& name = cp_.utf8[name_index];
+    // A name that is no Utf8 entry names no attribute this parser knows: skipped. As a view,
+    // the name is compared by length before its bytes.
+    std::string_view name = cp_.utf8[name_index];
     int64_t length = in_.ReadU4();
     int64_t end = in_.position() + length;
     if (name == "Code" && method) {
@@ -441,7 +473,7 @@ Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit,
     return Status::Ok();
   }
   if (int64_t(count) > in_.remaining()) return Fail();
-  std::u16string list(1, char16_t(count));
+  list_.assign(1, char16_t(count));
   uint32_t slots = 0;
   for (uint32_t k = 0; k < count; k++) {
     uint32_t tag = in_.ReadU1();
@@ -458,19 +490,19 @@ Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit,
       return Fail();
     }
     slots += (tag == 3 || tag == 4) ? 2 : 1;
-    list.push_back(char16_t(item));
+    list_.push_back(char16_t(item));
   }
   if (slots > limit) return Fail();
-  auto earlier = stored->find(list);
+  auto earlier = stored->find(list_);
   if (earlier != stored->end()) {
     (*map)[slot] = earlier->second;
     return Status::Ok();
   }
   uint32_t position = uint32_t(map->size());
-  if (position + list.size() > kMaxStackMapUnits) return Fail();
-  map->insert(map->end(), list.begin(), list.end());
+  if (position + list_.size() > kMaxStackMapUnits) return Fail();
+  map->insert(map->end(), list_.begin(), list_.end());
   (*map)[slot] = uint16_t(position);
-  stored->emplace(std::move(list), uint16_t(position));
+  stored->emplace(list_, uint16_t(position));
   return Status::Ok();
 }
 

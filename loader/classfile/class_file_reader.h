@@ -21,11 +21,23 @@ class ClassFileReader {
     remaining_--;
     return b;
   }
+  // Whole values in one step while the bytes are there; byte by byte only near the end.
   uint32_t ReadU2() {
+    if (remaining_ >= 2) {
+      uint32_t value = uint32_t(data_[position_]) << 8 | data_[position_ + 1];
+      Advance(2);
+      return value;
+    }
     uint32_t hi = ReadU1();
     return hi << 8 | ReadU1();
   }
   uint32_t ReadU4() {
+    if (remaining_ >= 4) {
+      const uint8_t* p = data_ + position_;
+      uint32_t value = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+      Advance(4);
+      return value;
+    }
     uint32_t hi = ReadU2();
     return hi << 16 | ReadU2();
   }
@@ -46,6 +58,11 @@ class ClassFileReader {
   int64_t remaining() const { return remaining_; }
 
  private:
+  void Advance(int64_t n) {
+    position_ += n;
+    remaining_ -= n;
+  }
+
   const uint8_t* data_;
   int64_t position_ = 0;
   int64_t remaining_;

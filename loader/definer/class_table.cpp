@@ -51,23 +51,6 @@ void ClassTable::ResetDynamic() {
   next_dynamic_ = -1;
 }
 
-RuntimeClass* ClassTable::Get(ClassId index) {
-  return const_cast<RuntimeClass*>(static_cast<const ClassTable*>(this)->Get(index));
-}
-
-const RuntimeClass* ClassTable::Get(ClassId index) const {
-  if (index >= kFirstTableClassIndex) {
-    size_t position = size_t(index - kFirstTableClassIndex);
-    return position < image_.size() ? image_[position].get() : nullptr;
-  }
-  if (index >= kTypeBoolean && index <= kTypeLong) return primitives_[size_t(index - kTypeBoolean)].get();
-  if (index < 0 && index != kNoClass) {
-    size_t entry = DynamicEntry(index);
-    return entry < dynamic_.size() ? dynamic_[entry].get() : nullptr;
-  }
-  return nullptr;
-}
-
 RuntimeClass* ClassTable::Lookup(std::string_view name, bool include_hidden) {
   auto it = image_names_.find(name);
   if (it != image_names_.end()) {

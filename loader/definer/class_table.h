@@ -10,10 +10,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "loader/classfile/class_file.h"
@@ -81,6 +81,7 @@ class ClassTable {
   // Drops every class made at run time (the index counter starts again at -1).
   void ResetDynamic();
 
+  // Defined below: the verifier and the translator ask for classes by index all the time.
   RuntimeClass* Get(ClassId index);
   const RuntimeClass* Get(ClassId index) const;
   // Class.lookup: the image classes first (hidden ones only with include_hidden), then the
@@ -106,12 +107,30 @@ class ClassTable {
   std::vector<std::unique_ptr<RuntimeClass>> image_;
   std::vector<std::unique_ptr<RuntimeClass>> primitives_;  // by type code - 4
   std::vector<std::unique_ptr<RuntimeClass>> dynamic_;     // entry ~index (empty entries null)
-  std::map<std::string, ClassId, std::less<>> image_names_;
-  std::map<std::string, ClassId, std::less<>> dynamic_names_;
+  // Keys view the names of the records themselves, which never move or change.
+  std::unordered_map<std::string_view, ClassId> image_names_;
+  std::unordered_map<std::string_view, ClassId> dynamic_names_;
   int32_t next_dynamic_ = -1;
 };
 
 // Index of the dynamic-table entry of a negative class index.
 constexpr size_t DynamicEntry(ClassId index) { return size_t(~index); }
+
+inline const RuntimeClass* ClassTable::Get(ClassId index) const {
+  if (index >= kFirstTableClassIndex) {
+    size_t position = size_t(index - kFirstTableClassIndex);
+    return position < image_.size() ? image_[position].get() : nullptr;
+  }
+  if (index >= kTypeBoolean && index <= kTypeLong) return primitives_[size_t(index - kTypeBoolean)].get();
+  if (index < 0 && index != kNoClass) {
+    size_t entry = DynamicEntry(index);
+    return entry < dynamic_.size() ? dynamic_[entry].get() : nullptr;
+  }
+  return nullptr;
+}
+
+inline RuntimeClass* ClassTable::Get(ClassId index) {
+  return const_cast<RuntimeClass*>(static_cast<const ClassTable*>(this)->Get(index));
+}
 
 }  // namespace mivo::loader

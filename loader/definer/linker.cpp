@@ -93,6 +93,13 @@ std::string Linker::MethodName(uint16_t id) const {
   return s;
 }
 
+bool Linker::IsConstructorName(uint16_t id) const {
+  uint16_t init = 0;
+  // Without create the lookup cannot fail; a table without the name gives 0, which no id is.
+  (void)t_.method_names->Intern("<init>", false, &init);
+  return id != 0 && id == init;
+}
+
 std::string Linker::FieldName(uint16_t id) const {
   std::string s;
   t_.field_names->GetBytes(id, &s);

@@ -83,6 +83,8 @@ class Linker : public ClassResolver {
   }
 
   std::string MethodName(uint16_t id) const;
+  // The id names "<init>" (compared by id: nothing is copied out of the table).
+  bool IsConstructorName(uint16_t id) const;
   std::string FieldName(uint16_t id) const;
   std::string Descriptor(uint16_t signature) const;
   const LinkerTables& tables() const { return t_; }

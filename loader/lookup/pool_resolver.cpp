@@ -72,7 +72,7 @@ Status PoolResolver::LinkMethod(RuntimeClass* from, uint32_t index, uint32_t kin
   LOADER_TRY(ResolveClass(from, ref >> 16, false, &cls));
   out->declaring_class = cls->index;
   if (cls->is_interface() != ((kind & kInvokeInterface) != 0)) return linker_->IncompatibleClassChange(cls->name);
-  bool constructor = linker_->MethodName(out->name) == "<init>";
+  bool constructor = linker_->IsConstructorName(out->name);
   RuntimeClass* start = cls;
   if ((kind & kInvokeSpecial) && !constructor && cls != from &&
       linker_->tables().classes->IsAssignableFrom(cls->index, from->index) && !cls->is_interface()) {
@@ -107,7 +107,7 @@ Status PoolResolver::ResolveMethod(RuntimeClass* from, uint32_t index, uint32_t 
   // Defer the failure to the call: a substitute whose code is the failure entry.
   out->method = {};
   out->flags = (kind & kInvokeStatic) | kMethodPublic;
-  if (linker_->MethodName(out->name) == "<init>") out->flags |= kMethodConstructor;
+  if (linker_->IsConstructorName(out->name)) out->flags |= kMethodConstructor;
   out->slot = kNoVirtualSlot;
   out->code = linker_->FailureStub(status);
   out->error = status;

@@ -174,35 +174,41 @@ int32_t SignatureCodec::Next() {
   return int32_t(value);
 }
 
+// Appends the descriptor text of one decoded element other than a void return.
+void SignatureCodec::AppendElement(int32_t e, std::string* text) const {
+  std::string name;
+  if (IsPrimitive(e)) {
+    text->push_back(kPrimitiveLetters[e]);
+  } else if (e == kBadClassIndex) {
+    text->append("Lcom.mivo.BAD_CLASS;");
+  } else if (!resolver_->ClassName(e, &name)) {
+    text->append("Lcom.mivo.UNKNOWN_CLASS;");
+  } else if (!name.empty() && name[0] == '[') {
+    text->append(name);
+  } else {
+    text->append("L").append(name).append(";");
+  }
+}
+
 bool SignatureCodec::Decode(uint16_t id, std::string* descriptor) {
   if (!Begin(id)) return false;
-  std::vector<std::string> elements;
+  std::string text = "(";
+  // The elements are written as they come; the last one is the return type, so the ')' goes
+  // in front of it once the end shows which one that is.
+  size_t last = std::string::npos;
   // Each element takes at least one code; the bound only stops a corrupt table entry.
   for (uint32_t n = 0; n <= 2 * kSignatureBufferBytes; n++) {
     int32_t e = Next();
     if (e == kSignatureElementEnd) break;
+    last = text.size();
     if (e == kSignatureElementVoid) {
-      elements.push_back("V");
+      text.push_back('V');
       break;
     }
-    std::string name;
-    if (IsPrimitive(e)) {
-      elements.push_back(std::string(1, kPrimitiveLetters[e]));
-    } else if (e == kBadClassIndex) {
-      elements.push_back("Lcom.mivo.BAD_CLASS;");
-    } else if (!resolver_->ClassName(e, &name)) {
-      elements.push_back("Lcom.mivo.UNKNOWN_CLASS;");
-    } else if (!name.empty() && name[0] == '[') {
-      elements.push_back(name);
-    } else {
-      elements.push_back("L" + name + ";");
-    }
+    AppendElement(e, &text);
   }
-  std::string text = "(";
-  for (size_t k = 0; k + 1 < elements.size(); k++) text += elements[k];
-  text += ")";
-  if (!elements.empty()) text += elements.back();
-  *descriptor = text;
+  text.insert(last == std::string::npos ? text.size() : last, 1, ')');
+  *descriptor = std::move(text);
   return true;
 }
 

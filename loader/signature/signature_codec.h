@@ -77,6 +77,7 @@ class SignatureCodec {
   void PutCode(uint32_t code);
   void PutClassIndex(int32_t index);
   uint32_t CodeAt(uint32_t k) const;
+  void AppendElement(int32_t e, std::string* text) const;
 
   SymbolTable* signatures_;
   ClassResolver* resolver_;
