@@ -18,6 +18,24 @@ bool HasWideForm(uint32_t op) {
          op == kOp_iinc;
 }
 
+// Sets every field to what a fresh instruction at pc holds. Field by field: assigning a whole
+// BytecodeInstruction() compiles to a call of memset for every instruction decoded.
+void Clear(uint32_t pc, BytecodeInstruction* out) {
+  out->pc = pc;
+  out->opcode = 0;
+  out->wide = false;
+  out->length = 0;
+  out->local = 0;
+  out->value = 0;
+  out->index = 0;
+  out->branch = 0;
+  out->element_type = 0;
+  out->count = 0;
+  out->zero = 0;
+  out->dimensions = 0;
+  out->table = SwitchTable();
+}
+
 }  // namespace
 
 const char* DecodeErrorText(DecodeError error) {
@@ -45,15 +63,8 @@ int32_t SwitchTable::offset(uint32_t i) const {
 
 int32_t BytecodeDecoder::S4(uint32_t at) const { return ReadS4(code_ + at); }
 
-DecodeError BytecodeDecoder::Next(BytecodeInstruction* out) {
-  DecodeError error = DecodeAt(pc_, out);
-  if (error == DecodeError::kNone) pc_ = out->next();
-  return error;
-}
-
 DecodeError BytecodeDecoder::DecodeAt(uint32_t pc, BytecodeInstruction* out) const {
-  *out = BytecodeInstruction();
-  out->pc = pc;
+  Clear(pc, out);
   if (pc >= length_) return DecodeError::kTruncated;
   uint32_t op = U1(pc);
   out->opcode = uint8_t(op);

@@ -52,6 +52,8 @@ class SwitchTable {
   bool lookup_ = false;
 };
 
+// The decoder sets every field of it (Clear in bytecode_decoder.cpp names them all), so one
+// instruction may be reused from decode to decode.
 struct BytecodeInstruction {
   uint32_t pc = 0;
   uint8_t opcode = 0;    // after wide, the widened opcode; on a decode error the byte at pc
@@ -83,7 +85,11 @@ class BytecodeDecoder {
 
   // Decodes the instruction at pc() into *out and moves past it. On an error out->pc and
   // out->opcode are set (the opcode only when pc() is inside the code) and the cursor stays.
-  DecodeError Next(BytecodeInstruction* out);
+  DecodeError Next(BytecodeInstruction* out) {
+    DecodeError error = DecodeAt(pc_, out);
+    if (error == DecodeError::kNone) pc_ = out->next();
+    return error;
+  }
 
   // Decodes the instruction at pc without moving the cursor (any pc; past the end: kTruncated).
   DecodeError DecodeAt(uint32_t pc, BytecodeInstruction* out) const;

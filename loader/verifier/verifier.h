@@ -110,7 +110,11 @@ class Verifier : public ClassVerifier {
   int32_t FindFrame(uint32_t pc) const;
   Status ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
                        uint32_t flags, int code, uint32_t* slots);
+  Status DecodeFrameItem(uint32_t item, VerificationType* out);
+  bool ApplyFrameWord(VerificationType* target, uint32_t capacity, uint32_t slot, VerificationType w,
+                      uint32_t flags);
   Status MatchFrame(uint32_t pc, uint32_t flags, int code);
+  Status MatchFrameAt(int32_t frame, uint32_t flags, int code);
   Status CheckBranch(uint32_t pc, int64_t target);
   Status CheckHandlers(uint32_t pc);
 
@@ -148,6 +152,19 @@ class Verifier : public ClassVerifier {
   uint32_t frame_count_ = 0;
   VerificationType return_type_ = kVtTop;
   std::vector<VerificationType> handler_types_;
+
+  // The frame lists of the method read so far, by stack-map position. A list is decoded item by
+  // item the first time a frame uses it, in step with its checks, and read from its words here
+  // after that: lists are shared between frames, and a handler's frame is matched at every
+  // instruction its range covers.
+  struct DecodedList {
+    uint32_t first = 0;  // its words in list_words_
+    uint32_t words = 0;
+    bool this_uninitialized = false;  // it holds the uninitialised this
+  };
+  std::vector<uint32_t> list_at_;  // by position: 1 + its index in decoded_lists_; 0 not yet
+  std::vector<DecodedList> decoded_lists_;
+  std::vector<VerificationType> list_words_;
 
   // The state.
   std::vector<VerificationType> stack_;

@@ -219,45 +219,79 @@ int32_t Verifier::FindFrame(uint32_t pc) const {
   return at != end && *at == pc ? int32_t(at - pcs) : -1;
 }
 
-// Walks the list at position against target[0 .. capacity): each item's type is checked
+// Walks the list at position against target[0 .. capacity): each word's type is checked
 // against (kCheck) and/or stored into (kLoad) the next slot; a long or double covers two.
+// The first walk decodes the list, resolving its classes one item at a time between the checks
+// (a failed check leaves the items after it unresolved); the walks after it read the words kept.
 Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
                                uint32_t flags, int code, uint32_t* slots) {
   *slots = 0;
   if (position == 0) return Status::Ok();
   const StackMap& map = *map_;
   if (position >= map.size() || map[position] > map.size() - position - 1) return Fail(33);
+  if (list_at_[position] != 0) {
+    const DecodedList& list = decoded_lists_[list_at_[position] - 1];
+    const VerificationType* words = list_words_.data() + list.first;
+    for (uint32_t slot = 0; slot < list.words; slot++) {
+      if (!ApplyFrameWord(target, capacity, slot, words[slot], flags)) return Fail(code);
+    }
+    if (list.this_uninitialized) frame_this_uninitialized_ = true;
+    *slots = list.words;
+    return Status::Ok();
+  }
+  DecodedList list;
+  list.first = uint32_t(list_words_.size());
   uint32_t count = map[position];
   uint32_t slot = 0;
   for (uint32_t k = 1; k <= count; k++) {
-    uint32_t item = map[position + k];
     VerificationType t;
-    if (item >= kStackMapUninitialisedBase) {
-      t = UninitializedNew(item - kStackMapUninitialisedBase);
-    } else if (item >= kStackMapObjectBase) {
-      uint32_t constant = item - kStackMapObjectBase;
-      int32_t index;
-      LOADER_TRY(CheckClassConstant(constant));
-      LOADER_TRY(ResolveClassConstant(constant, &index));
-      t = TypeOf(index);
-    } else {
-      t = item;
-      if (t == kVtUninitializedThis) frame_this_uninitialized_ = true;
-    }
+    LOADER_TRY(DecodeFrameItem(map[position + k], &t));
+    if (t == kVtUninitializedThis) list.this_uninitialized = frame_this_uninitialized_ = true;
     for (uint32_t word = 0; word < (IsFirstWordOfPair(t) ? 2u : 1u); word++) {
       VerificationType w = word ? SecondWordOf(t) : t;
-      if (slot >= capacity) return Fail(code);
-      if ((flags & kCheck) && !IsAssignable(target[slot], w)) return Fail(code);
-      if (flags & kLoad) target[slot] = w;
+      if (!ApplyFrameWord(target, capacity, slot, w, flags)) return Fail(code);
+      list_words_.push_back(w);
       slot++;
     }
   }
+  list.words = slot;
+  decoded_lists_.push_back(list);
+  list_at_[position] = uint32_t(decoded_lists_.size());
   *slots = slot;
   return Status::Ok();
 }
 
+// The type of one item of a frame list.
+Status Verifier::DecodeFrameItem(uint32_t item, VerificationType* out) {
+  if (item >= kStackMapUninitialisedBase) {
+    *out = UninitializedNew(item - kStackMapUninitialisedBase);
+  } else if (item >= kStackMapObjectBase) {
+    uint32_t constant = item - kStackMapObjectBase;
+    int32_t index;
+    LOADER_TRY(CheckClassConstant(constant));
+    LOADER_TRY(ResolveClassConstant(constant, &index));
+    *out = TypeOf(index);
+  } else {
+    *out = item;
+  }
+  return Status::Ok();
+}
+
+// One word of a frame list at target[slot]; false when it does not fit there.
+bool Verifier::ApplyFrameWord(VerificationType* target, uint32_t capacity, uint32_t slot,
+                              VerificationType w, uint32_t flags) {
+  if (slot >= capacity) return false;
+  if ((flags & kCheck) && !IsAssignable(target[slot], w)) return false;
+  if (flags & kLoad) target[slot] = w;
+  return true;
+}
+
 Status Verifier::MatchFrame(uint32_t pc, uint32_t flags, int code) {
-  int32_t frame = FindFrame(pc);
+  return MatchFrameAt(FindFrame(pc), flags, code);
+}
+
+// frame: the index of the frame at the instruction, -1 when it has none.
+Status Verifier::MatchFrameAt(int32_t frame, uint32_t flags, int code) {
   if (frame < 0) return (flags & kMustExist) ? Fail(code) : Status::Ok();
   frame_this_uninitialized_ = false;
   uint32_t locals, stack;
@@ -366,6 +400,9 @@ Status Verifier::PrepareMethod(MethodInfo* m) {
   if (stack_.size() < max_stack_) stack_.assign(max_stack_, kVtTop);
   if (locals_.size() < max_locals_) locals_.assign(max_locals_, kVtTop);
   new_bitmap_.assign((code_length_ + 31) / 32, 0);
+  list_at_.assign(map_->size(), 0);
+  decoded_lists_.clear();
+  list_words_.clear();
   return InitialFrame();
 }
 

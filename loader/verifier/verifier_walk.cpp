@@ -1,4 +1,6 @@
 // The verifier's walk over a method and the typing rule of each instruction.
+#include <algorithm>
+
 #include "loader/bytecode/bytecode_decoder.h"
 #include "loader/bytecode/bytecodes.h"
 #include "loader/verifier/verifier.h"
@@ -35,20 +37,28 @@ Status Verifier::VerifyMethod() {
   }
 
   const uint16_t* frame_pcs = map_->data() + 1;
+  // Where the frame pcs ascend (as compilers write them) the cursor finds each instruction's
+  // frame; where they do not, the search of a branch target's frame does, as it always did.
+  bool frames_ascend = std::is_sorted(frame_pcs, frame_pcs + frame_count_);
   uint32_t cursor = 0;
   BytecodeDecoder decoder(code_, code_length_);
+  BytecodeInstruction in;
   bool ends_flow = false;
   while (!decoder.done()) {
     uint32_t pc = decoder.pc();
     uint32_t f = cursor < frame_count_ ? frame_pcs[cursor] : 0x10000;
+    int32_t frame = -1;
     if (f == pc) {
-      cursor++;
+      frame = int32_t(cursor++);
     } else if (f < pc) {
       return Fail(33);  // a frame that lies inside an instruction, or out of order
     }
-    LOADER_TRY(MatchFrame(pc, ends_flow ? (kLoad | kMustExist) : (kCheck | kLoad), 10));
-    LOADER_TRY(CheckHandlers(pc));
-    BytecodeInstruction in;
+    if (!frames_ascend) frame = FindFrame(pc);
+    // Without a frame there is nothing to match, unless the flow cannot reach here.
+    if (frame >= 0 || ends_flow) {
+      LOADER_TRY(MatchFrameAt(frame, ends_flow ? (kLoad | kMustExist) : (kCheck | kLoad), 10));
+    }
+    if (!method_->handlers.empty()) LOADER_TRY(CheckHandlers(pc));
     DecodeError error = decoder.Next(&in);
     LOADER_TRY(Execute(in, error, &ends_flow));
     uint32_t next = in.next();

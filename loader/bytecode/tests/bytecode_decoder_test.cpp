@@ -254,5 +254,39 @@ TEST(BytecodeDecoder, WalksAndStopsOnAnError) {
   EXPECT_STREQ(DecodeErrorText(DecodeError::kTruncated), "instruction past the end of the code");
 }
 
+// Walkers decode into one instruction again and again: nothing of the one before may stay
+// behind (a switch table, invokeinterface's bytes, a wide flag, an error's opcode).
+TEST(BytecodeDecoder, ReusedInstructionKeepsNothingOfThePreviousOne) {
+  Code code = SwitchAt(0, kOp_tableswitch, 8, {1, 2, 12, 16});
+  code.insert(code.end(), {kOp_invokeinterface, 0, 9, 3, 1, kOp_wide, kOp_iinc, 1, 0, 0xFF, 0xFE, kOp_newarray, 10,
+                           kOp_multianewarray, 0, 2, 3, kOp_goto_w, 0x80, 0, 0, 0, kOp_sipush, 0x80, 0, kOp_nop,
+                           kOp_iload_3, 0xCA});
+  BytecodeDecoder decoder(code);
+  BytecodeInstruction reused;
+  for (uint32_t pc = 0; pc < code.size(); pc = reused.next()) {
+    BytecodeInstruction fresh;
+    DecodeError error = decoder.DecodeAt(pc, &fresh);
+    ASSERT_EQ(decoder.DecodeAt(pc, &reused), error);
+    SCOPED_TRACE("pc " + std::to_string(pc));
+    EXPECT_EQ(reused.pc, fresh.pc);
+    EXPECT_EQ(reused.opcode, fresh.opcode);
+    EXPECT_EQ(reused.wide, fresh.wide);
+    EXPECT_EQ(reused.length, fresh.length);
+    EXPECT_EQ(reused.local, fresh.local);
+    EXPECT_EQ(reused.value, fresh.value);
+    EXPECT_EQ(reused.index, fresh.index);
+    EXPECT_EQ(reused.branch, fresh.branch);
+    EXPECT_EQ(reused.element_type, fresh.element_type);
+    EXPECT_EQ(reused.count, fresh.count);
+    EXPECT_EQ(reused.zero, fresh.zero);
+    EXPECT_EQ(reused.dimensions, fresh.dimensions);
+    EXPECT_EQ(reused.table.is_lookup(), fresh.table.is_lookup());
+    EXPECT_EQ(reused.table.count(), fresh.table.count());
+    EXPECT_EQ(reused.table.low(), fresh.table.low());
+    EXPECT_EQ(reused.table.high(), fresh.table.high());
+    if (error != DecodeError::kNone) break;  // the unknown opcode at the end
+  }
+}
+
 }  // namespace
 }  // namespace mivo::loader
