@@ -72,14 +72,16 @@ Status PoolResolver::LinkMethod(RuntimeClass* from, uint32_t index, uint32_t kin
   LOADER_TRY(ResolveClass(from, ref >> 16, false, &cls));
   out->declaring_class = cls->index;
   if (cls->is_interface() != ((kind & kInvokeInterface) != 0)) return linker_->IncompatibleClassChange(cls->name);
-  bool constructor = linker_->IsConstructorName(out->name);
+  // Whether the name is "<init>" is asked only where the answer decides something: most calls
+  // are neither special nor to an inherited method.
   RuntimeClass* start = cls;
-  if ((kind & kInvokeSpecial) && !constructor && cls != from &&
+  if ((kind & kInvokeSpecial) && cls != from && !linker_->IsConstructorName(out->name) &&
       linker_->tables().classes->IsAssignableFrom(cls->index, from->index) && !cls->is_interface()) {
     start = lookup_->SuperOf(from);  // super.m(): the search starts above the calling class
   }
   MethodHandle m = start ? lookup_->FindMethod(start, out->name, out->signature) : MethodHandle{};
-  if (!m || !IsVisibleMember(*m.cls, m.info().flags) || (constructor && m.cls != cls)) {
+  bool inherited_constructor = m && m.cls != cls && linker_->IsConstructorName(out->name);
+  if (!m || !IsVisibleMember(*m.cls, m.info().flags) || inherited_constructor) {
     return linker_->MethodNotFound(cls->name, out->name, out->signature);
   }
   if (((m.info().flags & kMethodStatic) != 0) != ((kind & kInvokeStatic) != 0)) {
