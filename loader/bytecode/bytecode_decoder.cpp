@@ -18,24 +18,6 @@ bool HasWideForm(uint32_t op) {
          op == kOp_iinc;
 }
 
-// Sets every field to what a fresh instruction at pc holds. Field by field: assigning a whole
-// BytecodeInstruction() compiles to a call of memset for every instruction decoded.
-void Clear(uint32_t pc, BytecodeInstruction* out) {
-  out->pc = pc;
-  out->opcode = 0;
-  out->wide = false;
-  out->length = 0;
-  out->local = 0;
-  out->value = 0;
-  out->index = 0;
-  out->branch = 0;
-  out->element_type = 0;
-  out->count = 0;
-  out->zero = 0;
-  out->dimensions = 0;
-  out->table = SwitchTable();
-}
-
 }  // namespace
 
 const char* DecodeErrorText(DecodeError error) {
@@ -62,6 +44,30 @@ int32_t SwitchTable::offset(uint32_t i) const {
 }
 
 int32_t BytecodeDecoder::S4(uint32_t at) const { return ReadS4(code_ + at); }
+
+// Sets every field to what a fresh instruction at pc holds. Field by field: assigning a whole
+// BytecodeInstruction() or SwitchTable() compiles to a memset call or to byte stores.
+void BytecodeDecoder::Clear(uint32_t pc, BytecodeInstruction* out) {
+  out->pc = pc;
+  out->opcode = 0;
+  out->wide = false;
+  out->length = 0;
+  out->local = 0;
+  out->value = 0;
+  out->index = 0;
+  out->branch = 0;
+  out->element_type = 0;
+  out->count = 0;
+  out->zero = 0;
+  out->dimensions = 0;
+  SwitchTable& t = out->table;
+  t.default_ = nullptr;
+  t.entries_ = nullptr;
+  t.count_ = 0;
+  t.low_ = 0;
+  t.high_ = 0;
+  t.lookup_ = false;
+}
 
 DecodeError BytecodeDecoder::DecodeAt(uint32_t pc, BytecodeInstruction* out) const {
   Clear(pc, out);

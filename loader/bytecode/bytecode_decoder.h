@@ -52,7 +52,7 @@ class SwitchTable {
   bool lookup_ = false;
 };
 
-// The decoder sets every field of it (Clear in bytecode_decoder.cpp names them all), so one
+// The decoder sets every field of it (BytecodeDecoder::Clear names them all), so one
 // instruction may be reused from decode to decode.
 struct BytecodeInstruction {
   uint32_t pc = 0;
@@ -95,6 +95,7 @@ class BytecodeDecoder {
   DecodeError DecodeAt(uint32_t pc, BytecodeInstruction* out) const;
 
  private:
+  static void Clear(uint32_t pc, BytecodeInstruction* out);
   DecodeError DecodeSwitch(uint32_t pc, BytecodeInstruction* out) const;
   DecodeError DecodeWide(uint32_t pc, BytecodeInstruction* out) const;
   bool Fits(uint64_t at, uint64_t bytes) const { return at + bytes <= length_; }

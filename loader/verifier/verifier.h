@@ -79,6 +79,7 @@ class Verifier : public ClassVerifier {
 
   // Types.
   bool IsAssignable(VerificationType actual, VerificationType expected);
+  bool IsAssignableReference(VerificationType actual, VerificationType expected);
   VerificationType TypeOf(int32_t element);
   VerificationType ComponentType(VerificationType t);
   VerificationType ArrayTypeOf(int32_t class_index);
@@ -179,5 +180,43 @@ class Verifier : public ClassVerifier {
   std::vector<int32_t> elements_;
   VerificationType returned_ = kVtTop;
 };
+
+// The checks the walk makes several times per instruction, inline so that their Ok status folds
+// away; the rest of the state operations are in verifier_state.cpp.
+
+inline bool Verifier::IsAssignable(VerificationType actual, VerificationType expected) {
+  return actual == expected || expected == kVtTop || IsAssignableReference(actual, expected);
+}
+
+inline Status Verifier::Push(VerificationType t) {
+  if (depth_ >= max_stack_) return Fail(1);
+  stack_[depth_++] = t;
+  return Status::Ok();
+}
+
+inline Status Verifier::PushWide(VerificationType t) {
+  LOADER_TRY(Push(t));
+  return IsFirstWordOfPair(t) ? Push(SecondWordOf(t)) : Status::Ok();
+}
+
+inline Status Verifier::Pop(VerificationType expected, VerificationType* out) {
+  if (depth_ == 0) return Fail(2);
+  VerificationType t = stack_[--depth_];
+  if (!IsAssignable(t, expected)) return Fail(4);
+  if (out) *out = t;
+  return Status::Ok();
+}
+
+inline Status Verifier::PopWide(VerificationType expected) {
+  if (IsFirstWordOfPair(expected)) LOADER_TRY(Pop(SecondWordOf(expected)));
+  return Pop(expected);
+}
+
+inline Status Verifier::GetLocal(uint32_t i, VerificationType expected, VerificationType* out) {
+  if (i >= max_locals_) return Fail(5);
+  if (!IsAssignable(locals_[i], expected)) return Fail(6);
+  if (out) *out = locals_[i];
+  return Status::Ok();
+}
 
 }  // namespace mivo::loader

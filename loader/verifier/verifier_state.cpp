@@ -8,8 +8,8 @@ namespace mivo::loader {
 // ---------------------------------------------------------------------------------------------
 // Types
 
-bool Verifier::IsAssignable(VerificationType actual, VerificationType expected) {
-  if (actual == expected || expected == kVtTop) return true;
+// IsAssignable beyond equal types and top (verifier.h).
+bool Verifier::IsAssignableReference(VerificationType actual, VerificationType expected) {
   if (expected == kVtAnyReference) {
     return actual == kVtNull || actual == kVtUninitializedThis || IsReferenceLike(actual);
   }
@@ -70,30 +70,6 @@ bool Verifier::HasDimensions(int32_t class_index, uint32_t n) {
 // ---------------------------------------------------------------------------------------------
 // Stack and locals
 
-Status Verifier::Push(VerificationType t) {
-  if (depth_ >= max_stack_) return Fail(1);
-  stack_[depth_++] = t;
-  return Status::Ok();
-}
-
-Status Verifier::PushWide(VerificationType t) {
-  LOADER_TRY(Push(t));
-  return IsFirstWordOfPair(t) ? Push(SecondWordOf(t)) : Status::Ok();
-}
-
-Status Verifier::Pop(VerificationType expected, VerificationType* out) {
-  if (depth_ == 0) return Fail(2);
-  VerificationType t = stack_[--depth_];
-  if (!IsAssignable(t, expected)) return Fail(4);
-  if (out) *out = t;
-  return Status::Ok();
-}
-
-Status Verifier::PopWide(VerificationType expected) {
-  if (IsFirstWordOfPair(expected)) LOADER_TRY(Pop(SecondWordOf(expected)));
-  return Pop(expected);
-}
-
 Status Verifier::PopCategory1(VerificationType* out) {
   if (depth_ == 0) return Fail(2);
   VerificationType t = stack_[--depth_];
@@ -114,13 +90,6 @@ Status Verifier::PopPairBottom(VerificationType* out) {
   VerificationType t = stack_[--depth_];
   if (IsSecondWord(t)) return Fail(3);
   *out = t;
-  return Status::Ok();
-}
-
-Status Verifier::GetLocal(uint32_t i, VerificationType expected, VerificationType* out) {
-  if (i >= max_locals_) return Fail(5);
-  if (!IsAssignable(locals_[i], expected)) return Fail(6);
-  if (out) *out = locals_[i];
   return Status::Ok();
 }
 
