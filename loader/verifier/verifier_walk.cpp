@@ -105,7 +105,7 @@ Status Verifier::ExecuteTyped(const char* effect) {
 
 // Loads and stores: op is the wide or short form's base opcode (iload ... astore).
 Status Verifier::LoadStore(uint8_t op, uint32_t i) {
-  VerificationType t;
+  VerificationType t = kVtTop;  // set by Pop before any use; the compiler cannot see it
   switch (op) {
     case kOp_iload: LOADER_TRY(GetLocal(i, kVtInt)); return Push(kVtInt);
     case kOp_fload: LOADER_TRY(GetLocal(i, kVtFloat)); return Push(kVtFloat);
@@ -433,7 +433,7 @@ Status Verifier::ConstructorCall(uint32_t pc, int32_t invoked_class) {
 }
 
 Status Verifier::CheckReturnValue(VerificationType t) {
-  VerificationType value;
+  VerificationType value = kVtTop;  // set by Pop before any use
   LOADER_TRY(Pop(t, &value));
   if (return_type_ == kVtTop) return Fail(29);
   return IsAssignable(value, return_type_) ? Status::Ok() : Fail(30);
