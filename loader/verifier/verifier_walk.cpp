@@ -38,7 +38,8 @@ Status Verifier::VerifyMethod() {
 
   const uint16_t* frame_pcs = map_->data() + 1;
   // Where the frame pcs ascend (as compilers write them) the cursor finds each instruction's
-  // frame; where they do not, the search of a branch target's frame does, as it always did.
+  // frame. Where they do not, FindFrame's search decides, as for a branch target: the frames it
+  // misses in an unordered directory decide which error the method fails with.
   bool frames_ascend = std::is_sorted(frame_pcs, frame_pcs + frame_count_);
   uint32_t cursor = 0;
   BytecodeDecoder decoder(code_, code_length_);
