@@ -24,6 +24,25 @@
 @ entry through the glue, with the arguments as they came. r1-r3 and ip are scratch here, as
 @ for every call of compiled code.
 
+@ Takes `bytes` from the front of the free block `block` that the word at `link` names, ip being
+@ the allocation window: counts them as used and leaves the rest (`rest` bytes, more than none) a
+@ FreeBlock in the block's place, which the link then names. Answers the rest's address in ip;
+@ `next` and `scratch` are clobbered (neither may be `link`).
+        .macro TAKE_FROM_BLOCK link, block, bytes, rest, next, scratch
+        ldr     \scratch, [ip, #WINDOW_BYTES_USED]
+        add     \scratch, \scratch, \bytes
+        str     \scratch, [ip, #WINDOW_BYTES_USED]
+        ldr     \next, [\block, #FREE_BLOCK_NEXT]
+        add     ip, \block, \bytes
+        str     ip, [\link]
+        add     \scratch, ip, #16
+        str     \scratch, [ip]                @ its "type record": its own address + 16
+        mov     \scratch, #0
+        str     \scratch, [ip, #4]
+        str     \next, [ip, #FREE_BLOCK_NEXT]
+        str     \rest, [ip, #FREE_BLOCK_SIZE]
+        .endm
+
 @ Carves r2 bytes (a multiple of 32) with type record r3; answers the object in r0. With
 @ array = 1, r0 is the length and goes to +12. r0 and r1 are kept for \fail when the block is
 @ too small. (The heap never lets the window name the free list's sentinel.)
@@ -36,21 +55,11 @@
         subs    r6, r6, r2                  @ what stays free (a whole block goes to C++)
         popls   {r4-r7, lr}
         bls     \fail
-        ldr     r7, [ip, #WINDOW_BYTES_USED]
-        add     r7, r7, r2
-        str     r7, [ip, #WINDOW_BYTES_USED]
-        ldr     r7, [r5, #FREE_BLOCK_NEXT]
-        add     ip, r5, r2                  @ the rest, a FreeBlock in the block's place
-        str     ip, [r4]
-        add     lr, ip, #16
-        str     lr, [ip]                    @ its "type record": its own address + 16
-        mov     lr, #0
-        str     lr, [ip, #4]
-        str     r7, [ip, #FREE_BLOCK_NEXT]
-        str     r6, [ip, #FREE_BLOCK_SIZE]
+        TAKE_FROM_BLOCK r4, r5, r2, r6, r7, lr
         mov     r4, #0                      @ zero the object, 32 bytes a step
         mov     r6, #0
         mov     r7, #0
+        mov     lr, #0
         mov     r2, r5
 1:      stmia   r2!, {r4, r6, r7, lr}
         stmia   r2!, {r4, r6, r7, lr}
@@ -121,18 +130,7 @@ HeapAllocator_growArray:
         subs    r2, r2, r6                  @ what stays free (a whole block: not here)
         popls   {r4-r7, lr}
         bls     8f
-        ldr     r3, [ip, #WINDOW_BYTES_USED]
-        add     r3, r3, r6
-        str     r3, [ip, #WINDOW_BYTES_USED]
-        ldr     r3, [lr, #FREE_BLOCK_NEXT]
-        add     ip, lr, r6                  @ the rest, a FreeBlock in the block's place
-        str     ip, [r7]
-        add     r7, ip, #16
-        str     r7, [ip]
-        mov     r7, #0
-        str     r7, [ip, #4]
-        str     r3, [ip, #FREE_BLOCK_NEXT]
-        str     r2, [ip, #FREE_BLOCK_SIZE]
+        TAKE_FROM_BLOCK r7, lr, r6, r2, r3, r5
 2:      add     r2, r0, r4                  @ zero from the old end to ip, the new end
         mov     r3, #0
 3:      tst     r2, #3
