@@ -308,17 +308,13 @@ Status Translator::Translate() {
   shape.callee_saved = callee_saved_;
   shape.count_words = scan.count_words;
   shape.loop_weights = std::move(scan.loop_weights);
-  plan_ = PlanFrame(shape);
   const int locals = std::max(m.max_locals, shape.arg_words);
   const bool leaf = leaf_allowed_ && scan.straight_line && m.code->size() <= kMaxLeafBytecode &&
                     !shape.synchronized && !(m.flags & kMethodStaticInitialiser) && handlers == 0 &&
                     locals <= kMaxLeafLocals;
-  reserved_scratch_ = 0;
-  if (leaf) {
-    plan_ = PlanLeafFrame(shape);
-    // Its locals' registers and the return address are no scratch registers.
-    reserved_scratch_ = ((1u << locals) - 1) | 1u << lr;
-  }
+  plan_ = leaf ? PlanLeafFrame(shape) : PlanFrame(shape);
+  // A leaf's locals' registers and the return address are no scratch registers.
+  reserved_scratch_ = leaf ? ((1u << locals) - 1) | 1u << lr : 0;
 
   slots_.assign(static_cast<size_t>(m.max_stack) + 3, Slot());
   depth_ = depth_before_ = 0;
