@@ -66,6 +66,19 @@ if(MIVO_HOST AND MIVO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Debug info: line tables only, compressed. Every target test is a static executable with the
+# whole VM in it; with full, uncompressed debug info one build took over 6 GB of disk (30 MB of
+# its 35 MB per executable) and a build on a fuller disk failed for want of space. Line tables
+# keep backtraces and source lines in gdb; -DMIVO_FULL_DEBUG_INFO=ON adds types and locals.
+option(MIVO_FULL_DEBUG_INFO "Full debug info (types, locals) instead of line tables only" OFF)
+if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+  if(NOT MIVO_FULL_DEBUG_INFO)
+    add_compile_options(-g1)
+  endif()
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 # Dependencies: zlib and libjpeg. The target links the static libraries of the sysroot.
 if(MIVO_TARGET)
   set(_mivo_syslib "${MIVO_SYSROOT}/usr/lib/arm-linux-gnueabi")
