@@ -1290,15 +1290,7 @@ Status Translator::BranchOp(int op, int32_t offset) {
   // A loop's branch with nothing on the stack below its operands (every loop javac and ecj
   // make) folds the yield check into its condition.
   if (offset <= 0 && depth_ == operands) return LoopBranch(operands == 0 ? -1 : ComparisonOf(op), target);
-  if (offset <= 0) {
-    // The scheduler's yield keeps r0-r3 only.
-    for (int i = 0; i < depth_; ++i) {
-      const Slot& s = slots_[static_cast<size_t>(i)];
-      if (s.kind == kInScratch && (s.value == ip || s.value == lr)) COMPILER_TRY(Spill(i));
-    }
-    COMPILER_TRY(emitter_.YieldCheck(depth_));
-    ForgetFieldFacts();  // another thread may have run
-  }
+  if (offset <= 0) COMPILER_TRY(BackwardYieldCheck());
   COMPILER_TRY(Canonicalise(depth_ - operands, operands));
   if (operands == 0) {
     depth_before_ = depth_;
@@ -1454,7 +1446,27 @@ Status Translator::LoopBranch(int comparison, uint32_t target) {
   return Status::Ok();
 }
 
+Status Translator::BackwardYieldCheck() {
+  // The scheduler's yield keeps r0-r3 only.
+  for (int i = 0; i < depth_; ++i) {
+    const Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.kind == kInScratch && (s.value == ip || s.value == lr)) COMPILER_TRY(Spill(i));
+  }
+  COMPILER_TRY(emitter_.YieldCheck(depth_));
+  ForgetFieldFacts();  // another thread may have run
+  return Status::Ok();
+}
+
+// A switch with a target at or before itself closes a loop (javac and ecj make none; other
+// class-file tools can): it checks for a yield like any backward branch, its key still stacked.
+Status Translator::SwitchYieldCheck(const loader::SwitchTable& table) {
+  bool backward = table.default_offset() <= 0;
+  for (uint32_t i = 0; i < table.count() && !backward; ++i) backward = table.offset(i) <= 0;
+  return backward ? BackwardYieldCheck() : Status::Ok();
+}
+
 Status Translator::TableSwitch(const loader::SwitchTable& table) {
+  COMPILER_TRY(SwitchYieldCheck(table));
   uint32_t default_pc = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + table.default_offset());
   int32_t low = table.low();
   uint32_t count = table.count();
@@ -1486,6 +1498,7 @@ Status Translator::JumpTable(int t, uint32_t range, const std::vector<int>& targ
 }
 
 Status Translator::LookupSwitch(const loader::SwitchTable& table) {
+  COMPILER_TRY(SwitchYieldCheck(table));
   switch_default_ = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + table.default_offset());
   int32_t n = static_cast<int32_t>(table.count());
   switch_keys_.clear();

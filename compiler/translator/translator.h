@@ -352,6 +352,8 @@ class Translator : public EmitterClient {
   Status PoolCheckAfterJump();
   Status BranchOp(int op, int32_t offset);
   Status LoopBranch(int comparison, uint32_t target);  // comparison -1: goto
+  Status BackwardYieldCheck();  // before a backward branch the loop form does not fold it into
+  Status SwitchYieldCheck(const loader::SwitchTable& table);
   Status TableSwitch(const loader::SwitchTable& table);
   Status LookupSwitch(const loader::SwitchTable& table);
   Status PlaceLookup(int first, int count, int32_t previous, int key);
