@@ -1,5 +1,6 @@
 #include "runtime/vm/tests/fake_image.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "loader/symbols/symbol_table.h"
@@ -18,7 +19,10 @@ namespace {
 
 constexpr uint32_t kArenaBytes = 256 * 1024;
 alignas(4096) uint8_t g_arena[kArenaBytes];
-constexpr uint32_t kTypeRecordPrefix = 24;  // reference map word and the display below word 0
+// Below word 0 of a type record: the size word, the display (-8 to -20) and the reference map,
+// the fields' offsets as halves from -22 down, ended by -2 x their count.
+constexpr uint32_t kMaxReferenceFields = 32;
+constexpr uint32_t kTypeRecordPrefix = 24 + 2 * kMaxReferenceFields;
 constexpr uint32_t kInterfaceRoom = 64;
 constexpr uint32_t kMaxMethods = 4;
 
@@ -78,6 +82,7 @@ uint32_t FakeImage::AddClass(const char* name, uint32_t super_class, int32_t ins
   for (uint32_t code : slots) Word(tr + TypeRecordSlotOffset(static_cast<int32_t>(k++))) = code;
   if (super_class != 0 && At<ClassObject>(super_class)->type_record != 0) {
     uint32_t super_tr = At<ClassObject>(super_class)->type_record;
+    CopyReferenceMap(super_tr, tr);
     Word(tr + kTypeRecordInterfacesOffset) = Word(super_tr + kTypeRecordInterfacesOffset);
     for (uint32_t j = kObjectSlotCount; j < At<ClassObject>(super_class)->slot_count; ++j) {
       if (Word(tr + TypeRecordSlotOffset(static_cast<int32_t>(j))) == 0) {
@@ -97,6 +102,24 @@ uint32_t FakeImage::AddArrayClass(const char* name, uint32_t descriptor, uint32_
   Word(c->type_record - 4) = descriptor;
   for (int d = 1; d <= 4; ++d) Word(c->type_record + TypeRecordDisplayOffset(d)) = 0;
   return cls;
+}
+
+void FakeImage::SetReferenceFields(uint32_t cls, std::initializer_list<int16_t> offsets) {
+  if (offsets.size() > kMaxReferenceFields) __builtin_trap();
+  uint32_t cursor = At<ClassObject>(cls)->type_record + static_cast<uint32_t>(kTypeRecordRefMapStart);
+  for (int16_t offset : offsets) {
+    *At<int16_t>(cursor) = offset;
+    cursor -= 2;
+  }
+  *At<int16_t>(cursor) = static_cast<int16_t>(-2 * static_cast<int>(offsets.size()));  // the marker finds the record by it
+}
+
+void FakeImage::CopyReferenceMap(uint32_t from_tr, uint32_t to_tr) {
+  for (int32_t at = kTypeRecordRefMapStart;; at -= 2) {
+    int16_t offset = *At<int16_t>(from_tr + static_cast<uint32_t>(at));
+    *At<int16_t>(to_tr + static_cast<uint32_t>(at)) = offset;
+    if (offset <= 0) return;
+  }
 }
 
 void FakeImage::Implement(uint32_t cls, uint32_t iface, std::initializer_list<uint32_t> slots) {
@@ -147,10 +170,26 @@ FakeImage::FakeImage() {
     At<StringObject>(c->name)->header.type_record = g_string_type_record;
   }
   AddClass("java.lang.Runnable", object, 0, {}, kClassInterface);
-  AddClass("java.lang.Thread", object, 24);
-  AddClass("com.mivo.vm.VmThread", object, sizeof(threads::VmThread));
-  AddClass("com.mivo.vm.Monitor", object, sizeof(threads::Monitor));
+  SetReferenceFields(string, {static_cast<int16_t>(offsetof(StringObject, value)),
+                              static_cast<int16_t>(offsetof(StringObject, next_interned))});
+  // The run-time's records as their Java classes declare them: a collection (every allocation
+  // under MIVO_GC_STRESS=1) keeps and moves what they refer to.
+#define REF(record, field) static_cast<int16_t>(offsetof(threads::record, field))
+  SetReferenceFields(AddClass("java.lang.Thread", object, 24), {REF(ThreadObject, vm_thread), REF(ThreadObject, target)});
+  SetReferenceFields(AddClass("com.mivo.vm.VmThread", object, sizeof(threads::VmThread)),
+                     {REF(VmThread, stack), REF(VmThread, transition_frames), REF(VmThread, thread),
+                      REF(VmThread, target), REF(VmThread, reserved56), REF(VmThread, join_monitor),
+                      REF(VmThread, name), REF(VmThread, creator), REF(VmThread, timeout_next),
+                      REF(VmThread, timeout_prev), REF(VmThread, ready_next), REF(VmThread, ready_prev),
+                      REF(VmThread, reserved148), REF(VmThread, wait_next), REF(VmThread, entry_next),
+                      REF(VmThread, entering), REF(VmThread, waiting_on), REF(VmThread, owned_monitors),
+                      REF(VmThread, continuation_ref), REF(VmThread, reserved184), REF(VmThread, context),
+                      REF(VmThread, async_call)});
+  SetReferenceFields(AddClass("com.mivo.vm.Monitor", object, sizeof(threads::Monitor)),
+                     {REF(Monitor, owner), REF(Monitor, wait_set), REF(Monitor, entry_queue), REF(Monitor, next_owned)});
+#undef REF
   uint32_t throwable = AddClass("java.lang.Throwable", object, 24, {0, 0}, kClassThrowable);
+  SetReferenceFields(throwable, {int16_t{kThrowableTraceOffset}, int16_t{kThrowableMessageOffset}});
   uint32_t error = AddClass("java.lang.Error", throwable, 24, {}, kClassThrowable);
   uint32_t exception = AddClass("java.lang.Exception", throwable, 24, {}, kClassThrowable);
   uint32_t runtime = AddClass("java.lang.RuntimeException", exception, 24, {}, kClassThrowable);

@@ -19,6 +19,9 @@ class FakeImage {
   // A class of the class table; `slots` are its virtual slots after Object's three.
   uint32_t AddClass(const char* name, uint32_t super_class, int32_t instance_size,
                     std::initializer_list<uint32_t> slots = {}, uint32_t flags = 0);
+  // The offsets of the class's reference fields, inherited ones included (subclasses added
+  // later inherit them).
+  void SetReferenceFields(uint32_t cls, std::initializer_list<int16_t> offsets);
   uint32_t AddArrayClass(const char* name, uint32_t descriptor, uint32_t component);
   // Adds an InterfaceTable for `iface` with its slots to the class's type record.
   void Implement(uint32_t cls, uint32_t iface, std::initializer_list<uint32_t> slots);
@@ -37,6 +40,7 @@ class FakeImage {
  private:
   uint32_t Allocate(uint32_t bytes);
   uint32_t NewImageString(const char* text);
+  static void CopyReferenceMap(uint32_t from_tr, uint32_t to_tr);
 
   uint32_t start_ = 0;
   uint32_t next_ = 0;
