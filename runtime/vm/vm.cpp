@@ -508,7 +508,12 @@ runtime::RuntimeHooks& Hooks() { return g_hooks; }
 const loader::SymbolTable& MethodNames() { return g_life.method_names; }
 
 std::string QualifiedName(uint32_t pc) {
+  // The method whose code starts nearest below pc. A method entry's length stops at 0xFFFF: such
+  // a method's code may go on past it, up to the next method's start.
+  constexpr uint16_t kCappedLength = 0xFFFF;
   ImageView image(ImageStart());
+  const ClassObject* found_class = nullptr;
+  const MethodEntry* found = nullptr;
   for (int32_t i = 0, n = image.ClassCount(); i < n; ++i) {
     uint32_t cls = image.ClassAt(i);
     if (cls == 0) continue;
@@ -516,16 +521,18 @@ std::string QualifiedName(uint32_t pc) {
     const MethodEntry* methods = At<MethodEntry>(cls + kImageClassMembersOffset);
     for (uint32_t k = 0; k < c->method_count; ++k) {
       const MethodEntry& m = methods[k];
-      if (m.code == 0 || pc < m.code || pc >= m.code + m.code_length) continue;
-      char name[256];
-      StringToLatin1(c->name, name, sizeof(name));
-      std::string text = name[0] != 0 ? name : "SystemClass" + std::to_string(c->class_index);
-      std::string method;
-      if (g_life.method_names.GetBytes(m.name, &method) < 0) method = "m" + std::to_string(m.name);
-      return text + "." + method;
+      if (m.code == 0 || pc < m.code || (found != nullptr && m.code <= found->code)) continue;
+      found_class = c;
+      found = &m;
     }
   }
-  return "";
+  if (found == nullptr || (pc >= found->code + found->code_length && found->code_length != kCappedLength)) return "";
+  char name[256];
+  StringToLatin1(found_class->name, name, sizeof(name));
+  std::string text = name[0] != 0 ? name : "SystemClass" + std::to_string(found_class->class_index);
+  std::string method;
+  if (g_life.method_names.GetBytes(found->name, &method) < 0) method = "m" + std::to_string(found->name);
+  return text + "." + method;
 }
 
 void LogThrowable(const char* prefix, uint32_t throwable) {

@@ -476,6 +476,9 @@ TEST_F(VmTest, NativesThroughTheNativeCallGlue) {
   g_ctor_mode = CtorMode::kNothing;
   image_->AddMethod(image_->Class("java.lang.String"), "length", 0x9000, 0x40);
   image_->AddMethod(image_->Class("java.lang.String"), "charAt", 0x9040, 0x20);
+  // A method whose code is longer than its entry's 16-bit length can say.
+  image_->AddMethod(image_->Class("java.lang.Object"), "huge", 0x20000, 0xFFFF);
+  image_->AddMethod(image_->Class("java.lang.Object"), "after", 0x38000, 0x10);
   image_->Install(startup_);
   ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
   // A native the build lacks links as 0.
@@ -498,7 +501,9 @@ TEST_F(VmTest, NativesThroughTheNativeCallGlue) {
     uint32_t pc;
     const char* name;
   } traces[] = {{0x9000, "java.lang.String.length"}, {0x903C, "java.lang.String.length"},
-                {0x9040, "java.lang.String.charAt"}, {0x9060, nullptr}};
+                {0x9040, "java.lang.String.charAt"}, {0x9060, nullptr},
+                {0x2FFFC, "java.lang.Object.huge"}, {0x37FFC, "java.lang.Object.huge"},
+                {0x38000, "java.lang.Object.after"}, {0x38010, nullptr}, {0x8FFC, nullptr}};
   for (const auto& t : traces) {
     ASSERT_TRUE(Call(mivo_rt_call, t.pc, 0, 0, Code(Java_com_mivo_vm_MethodTable_qualifiedName__I)));
     if (t.name == nullptr) {
