@@ -59,7 +59,10 @@ public class Main {
         }
     }
 
-    /** Allocates garbage until the heap is nearly full (or has just been collected). */
+    /**
+     * Allocates garbage until the heap is nearly full (or has just been collected: free memory did
+     * not go down, as in every allocation when each one collects first).
+     */
     static void fillHeap() {
         Runtime runtime = Runtime.getRuntime();
         long last = runtime.freeMemory();
@@ -67,7 +70,7 @@ public class Main {
         for (;;) {
             junk = new byte[1000];
             long free = runtime.freeMemory();
-            if (free < 32 * 1024 || free > last) {
+            if (free < 32 * 1024 || free >= last) {
                 return;
             }
             last = free;
