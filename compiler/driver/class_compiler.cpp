@@ -26,7 +26,8 @@ bool IsCompiledOrStub(uint32_t word) { return word != 0 && (word & 1) == 0; }
 
 ClassCompiler::ClassCompiler(loader::ClassDefiner* definer, ImageWriter* writer, const TranslatorRoutines& routines,
                              int callee_saved)
-    : definer_(definer), routines_(routines), env_(definer), translator_(writer, routines, &env_, callee_saved) {
+    : definer_(definer), writer_(writer), routines_(routines), env_(definer),
+      translator_(writer, routines, &env_, callee_saved) {
   paged_ = dynamic_cast<PagedImageWriter*>(writer);
   if (paged_ != nullptr) paged_->SetPageFlushHook([this](uint32_t limit) { return SettleChains(limit); });
 }
@@ -75,12 +76,15 @@ Status ClassCompiler::CompileMethod(loader::RuntimeClass* cls, size_t k) {
   m.code = &info.code;
   m.handlers = &info.handlers;
   m.stack_map = &info.stack_map;
-  m.name = cls->name + "." + definer_->linker().MethodName(info.name) + definer_->linker().Descriptor(info.signature);
+  m.name = cls->name + "." + definer_->linker().MethodName(info.name);
+  m.signature = info.signature;
   definer_->linker().SetContext(cls->name, info.name);
   COMPILER_TRY(translator_.CompileMethod(m));
-  if (!translator_.failure().empty()) {
+  if (translator_.failure().empty()) {
+    for (const Translator::CodePiece& piece : translator_.pieces()) writer_->NameCode(piece.start, piece.end, m.name);
+  } else {
     // Calling it throws java.lang.Error with the same text (when a String could be made for it).
-    failed_.push_back(m.name + ": " + translator_.failure());
+    failed_.push_back(m.name + env_.Descriptor(info.signature) + ": " + translator_.failure());
     definer_->Print("ZUVU Warning: translate " + cls->name + ": method not compiled, bound to its error entry: " +
                     failed_.back());
   }

@@ -46,6 +46,7 @@ class ClassCompiler : public loader::ClassTranslator {
   Status SettleChains(uint32_t limit);
 
   loader::ClassDefiner* definer_;
+  ImageWriter* writer_;
   TranslatorRoutines routines_;
   ClassEnvironment env_;
   Translator translator_;

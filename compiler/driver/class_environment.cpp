@@ -177,6 +177,8 @@ Status ClassEnvironment::LoadableConstant(uint16_t index, PoolConstant* out) {
   }
 }
 
+std::string ClassEnvironment::Descriptor(uint16_t signature) { return definer_->linker().Descriptor(signature); }
+
 Status ClassEnvironment::MessageString(const std::string& text, uint32_t* out) {
   loader::StringConstants* strings = definer_->string_constants();
   if (strings == nullptr) return Status::Error("no String objects for messages");

@@ -63,6 +63,7 @@ class ClassEnvironment : public TranslationEnvironment {
   // The static fields of the current class whose ConstantValue its initialiser stores first.
   Status StaticConstants(uint32_t owner, std::vector<StaticConstant>* out) override;
   Status MessageString(const std::string& text, uint32_t* out) override;
+  std::string Descriptor(uint16_t signature) override;
 
  private:
   Status ResolvedClass(uint16_t index, loader::RuntimeClass** out) const;

@@ -113,6 +113,12 @@ LoadStatus StoredImageLoader::Load(ImageInput& in, uint32_t expected_value) {
     if (v == 0 || !in_code(v)) return Malformed("reference map outside the code pages");
   }
   if (!in_code(tail_.class_array)) return Malformed("class array outside the code pages");
+  for (const CodeNames::Range& r : tail_.code_names.ranges) {
+    // A piece of code never crosses a page: each page lands wherever the code cache puts it.
+    if (r.start == 0 || !in_code(r.start) || (r.end - 1) / kBlockSize != r.start / kBlockSize) {
+      return Malformed("named code outside a code page");
+    }
+  }
 
   page_table_.assign(page_count, 0);
   if (page_count != 0 && !pages_->AllocatePages(page_count, page_table_.data())) {

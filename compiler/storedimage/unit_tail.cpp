@@ -17,7 +17,16 @@ bool GetList(ByteCursor& in, std::vector<uint32_t>& list) {
   return !in.failed();
 }
 
+// A name is a class name, a dot and a method name: far below this.
+constexpr uint32_t kMaxNameBytes = 4096;
+
 }  // namespace
+
+void CodeNames::Add(uint32_t start, uint32_t end, const std::string& name) {
+  if (end <= start) return;
+  if (names.empty() || names.back() != name) names.push_back(name);
+  ranges.push_back({start, end, static_cast<uint32_t>(names.size() - 1)});
+}
 
 void UnitTail::Encode(std::vector<uint8_t>& out) const {
   PutBigEndian(out, static_cast<uint32_t>(characters.size()));
@@ -34,6 +43,17 @@ void UnitTail::Encode(std::vector<uint8_t>& out) const {
   PutList(out, code_maps);
   PutBigEndian(out, class_array);
   PutBigEndian(out, 0);
+  PutBigEndian(out, static_cast<uint32_t>(code_names.names.size()));
+  for (const std::string& name : code_names.names) {
+    PutBigEndian(out, static_cast<uint32_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+  }
+  PutBigEndian(out, static_cast<uint32_t>(code_names.ranges.size()));
+  for (const CodeNames::Range& r : code_names.ranges) {
+    PutBigEndian(out, r.start);
+    PutBigEndian(out, r.end);
+    PutBigEndian(out, r.name);
+  }
 }
 
 bool UnitTail::Decode(ByteCursor& in) {
@@ -58,7 +78,24 @@ bool UnitTail::Decode(ByteCursor& in) {
   if (!GetList(in, string_table) || !GetList(in, code_maps)) return false;
   class_array = in.Word();
   uint32_t end = in.Word();
-  return !in.failed() && end == 0;
+  if (in.failed() || end != 0) return false;
+  code_names.Clear();
+  if (in.left() == 0) return true;  // written before code was named
+  code_names.names.resize(in.Count(4));
+  for (std::string& name : code_names.names) {
+    uint32_t length = in.Word();
+    const uint8_t* bytes = length <= kMaxNameBytes ? in.Bytes(length) : nullptr;
+    if (bytes == nullptr) return false;
+    name.assign(reinterpret_cast<const char*>(bytes), length);
+  }
+  code_names.ranges.resize(in.Count(12));
+  for (CodeNames::Range& r : code_names.ranges) {
+    r.start = in.Word();
+    r.end = in.Word();
+    r.name = in.Word();
+    if (r.name >= code_names.names.size() || r.end <= r.start) return false;
+  }
+  return !in.failed();
 }
 
 }  // namespace mivo::compiler::stored

@@ -3,11 +3,29 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "compiler/storedimage/big_endian.h"
 
 namespace mivo::compiler::stored {
+
+// Names of a unit's compiled code for stack traces: every piece of a method's code, [start, end),
+// with the index of its method's "class.method" text. The ranges ascend.
+struct CodeNames {
+  struct Range {
+    uint32_t start = 0, end = 0, name = 0;
+  };
+  std::vector<std::string> names;
+  std::vector<Range> ranges;
+
+  // A piece of the method named `name`; consecutive pieces of one method share its text.
+  void Add(uint32_t start, uint32_t end, const std::string& name);
+  void Clear() {
+    names.clear();
+    ranges.clear();
+  }
+};
 
 struct UnitTail {
   // A String whose characters did not fit in a page: its patch index gets the address of a
@@ -24,6 +42,8 @@ struct UnitTail {
   std::vector<uint32_t> string_table;  // patch indices of the unit's Strings by bucket, 0 empty
   std::vector<uint32_t> code_maps;     // virtual addresses of the unit's reference maps
   uint32_t class_array = 0;            // virtual address of the unit's Class array
+  // After the closing 0, so that images written before names were kept still load (unnamed).
+  CodeNames code_names;                // virtual addresses
 
   void Encode(std::vector<uint8_t>& out) const;
   // False when the bytes end early, a size is out of range, or the closing 0 is missing.

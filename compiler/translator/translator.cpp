@@ -206,7 +206,7 @@ Status Translator::FailureStub(uint32_t* entry) {
   const MethodSource& m = *method_;
   uint32_t text = 0;
   if (routines_.method_not_compiled == 0 || m.name.empty()) return Status::Ok();
-  Status made = env_->MessageString("method not compiled: " + m.name + ": " + failure_, &text);
+  Status made = env_->MessageString("method not compiled: " + m.name + env_->Descriptor(m.signature) + ": " + failure_, &text);
   if (made.fault() == Fault::kError) return Status::Ok();
   COMPILER_TRY(made);
   COMPILER_TRY(emitter_.ReservePiece(m.owner, ArmEmitter::kMinimumPiece, ArmEmitter::kMinimumPiece));
@@ -283,6 +283,7 @@ Status Translator::Translate() {
   ClearFacts();
   first_range_ = -1;
   ranges_size_ = 0;
+  pieces_.clear();
   unit_calls_with_calls_ = 0;
   outgoing_references_.reset();
   store_target_ = -1;
@@ -394,6 +395,7 @@ Status Translator::Translate() {
 Status Translator::FinishLength() {
   const uint32_t last_start = emitter_.piece_start(), last_end = emitter_.position();
   COMPILER_TRY(emitter_.EndPiece());
+  pieces_.push_back({last_start, last_end});
   if (!(options_ & kOptionSplitRanges)) {
     length_word_ = std::min<uint32_t>(code_length_, 0xFFFF);
     return Status::Ok();
@@ -867,6 +869,7 @@ uint32_t Translator::ContinuationEstimate() {
 }
 
 Status Translator::PieceSwitched(uint32_t piece_start, uint32_t end, uint32_t next_start) {
+  pieces_.push_back({piece_start, end});
   if (options_ & kOptionSplitRanges) {
     int32_t id = 0;
     COMPILER_TRY(env_->RegisterCodeRange(piece_start, end, &id));

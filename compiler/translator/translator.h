@@ -87,7 +87,8 @@ struct MethodSource {
   const std::vector<loader::ExceptionHandler>* handlers = nullptr;
   const loader::StackMap* stack_map = nullptr;
   uint32_t* code_word = nullptr;   // the method's code word: a waiting-call chain, then the code
-  std::string name;                // "Class.method(descriptor)", for the failure message
+  std::string name;                // "Class.method", for the failure message
+  uint16_t signature = 0;          // the packed signature: the message's descriptor (Descriptor)
 };
 
 // A callee as the call site needs it.
@@ -187,6 +188,11 @@ class TranslationEnvironment {
     out->clear();
     return Status::Ok();
   }
+  // The descriptor text of a packed signature ("" when not known), asked only for a failure.
+  virtual std::string Descriptor(uint16_t signature) {
+    (void)signature;
+    return "";
+  }
   // A String object holding `text` (the message of a method that could not be translated).
   virtual Status MessageString(const std::string& text, uint32_t* out) {
     (void)text, (void)out;
@@ -227,6 +233,11 @@ class Translator : public EmitterClient {
   // Start and length of the last compiled method's code, its frame plan and handler list.
   uint32_t code_start() const { return code_start_; }
   uint32_t code_length() const { return code_length_; }
+  // The pieces the last compiled method's code lies in, in order: [start, end) each.
+  struct CodePiece {
+    uint32_t start, end;
+  };
+  const std::vector<CodePiece>& pieces() const { return pieces_; }
   const FramePlan& plan() const { return plan_; }
   uint32_t handler_table() const { return handler_table_; }
   // What the method's length word receives: min(code length, 0xFFFF), or in split mode the
@@ -423,6 +434,7 @@ class Translator : public EmitterClient {
   std::vector<std::pair<int64_t, int64_t>> bounds_checked_;
   std::vector<std::pair<int64_t, int32_t>> known_lengths_;
   // Split mode: the first registered code range (-1 none) and the bytes of the pieces so far.
+  std::vector<CodePiece> pieces_;
   int32_t first_range_ = -1;
   uint32_t ranges_size_ = 0;
   uint32_t length_word_ = 0;

@@ -9,6 +9,16 @@ int32_t NextDynamicIndex(uint32_t length) {
   return next == kSkippedDynamicIndex ? next - 1 : next;
 }
 
+void TranslateCodeNames(const stored::CodeNames& names, const stored::ImageAddressResolver& resolver,
+                        stored::CodeNames* out) {
+  out->names = names.names;
+  out->ranges.clear();
+  for (const stored::CodeNames::Range& r : names.ranges) {
+    uint32_t start = resolver.Translate(r.start);
+    if (start != 0) out->ranges.push_back({start, start + (r.end - r.start), r.name});
+  }
+}
+
 Status LoadingContexts::Activate(const UnitTables& unit, std::unique_ptr<CodeCache>& owner) {
   // The Class array's length fixes the next index: read it before anything is installed.
   const uint8_t* length_bytes = runtime_->Bytes(unit.class_array + kArrayLengthOffset, 4);
@@ -24,6 +34,7 @@ Status LoadingContexts::Activate(const UnitTables& unit, std::unique_ptr<CodeCac
     for (uint32_t map : unit.code_maps) COMPILER_TRY(runtime_->RegisterCodeMap(context, map));
     COMPILER_TRY(runtime_->InstallDynamicClasses(unit.class_array, NextDynamicIndex(length)));
     COMPILER_TRY(runtime_->InstallLoadingContext(context, unit.keep_alive));
+    runtime_->InstallCodeNames(unit.code_names);
     context_id_ = context;
     return Status::Ok();
   }();
@@ -34,6 +45,7 @@ Status LoadingContexts::Activate(const UnitTables& unit, std::unique_ptr<CodeCac
 }
 
 void LoadingContexts::ReleaseAtExit() {
+  runtime_->InstallCodeNames({});
   if (owner_) owner_->Release();
   owner_.reset();
   context_id_ = 0;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "compiler/codecache/code_cache.h"
+#include "compiler/storedimage/stored_image_loader.h"
+#include "compiler/storedimage/unit_tail.h"
 #include "compiler/unitwriter/unit_model.h"
 
 namespace mivo::compiler::unit {
@@ -24,7 +26,12 @@ struct UnitTables {
   std::vector<uint32_t> code_maps;
   uint32_t class_array = 0;        // the unit's Class[]
   std::vector<uint32_t> keep_alive;
+  stored::CodeNames code_names;    // for stack traces
 };
+
+// The names of a unit's code at the real addresses of its pages (a piece never crosses a page).
+void TranslateCodeNames(const stored::CodeNames& names, const stored::ImageAddressResolver& resolver,
+                        stored::CodeNames* out);
 
 // The next index of a class made at run time after a Class array of `length` entries
 // (-32 is never given to a class).

@@ -260,6 +260,7 @@ Status CodeUnitWriter::DescribeTail(stored::UnitTail* tail) {
   tail->string_table = string_table_;
   tail->code_maps = maps_;
   tail->class_array = class_array_;
+  tail->code_names = code_names_;
   return Status::Ok();
 }
 
@@ -281,6 +282,7 @@ Status CodeUnitWriter::InMemoryTables(const stored::ImageAddressResolver& resolv
   out->code_maps.clear();
   for (uint32_t map : maps_) out->code_maps.push_back(resolver.Translate(map));
   out->class_array = resolver.Translate(class_array_);
+  TranslateCodeNames(code_names_, resolver, &out->code_names);
   out->keep_alive.clear();
   for (uint32_t array : area_array_) {
     if (array != 0) out->keep_alive.push_back(array);

@@ -50,6 +50,7 @@ class CodeUnitWriter : public CodeUnitSink, public stored::UnitTailSource {
   Status RegisterClass(uint32_t cls) override;
   Status UnitObjectIndex(uint32_t object, uint32_t* index) override;
   void AddCodeMap(uint32_t address) override { maps_.push_back(address); }
+  void NameCode(uint32_t start, uint32_t end, const std::string& name) override { code_names_.Add(start, end, name); }
   Status Finish() override;
 
   // --- the stored image's tail
@@ -115,6 +116,7 @@ class CodeUnitWriter : public CodeUnitSink, public stored::UnitTailSource {
   uint32_t area_array_[kAreaKinds] = {0, 0, 0};
   uint32_t area_data_[kAreaKinds] = {0, 0, 0};
   std::vector<uint32_t> maps_;
+  stored::CodeNames code_names_;
 };
 
 }  // namespace mivo::compiler::unit

@@ -82,6 +82,7 @@ LoadStatus StoredUnit::Build(const stored::UnitTail& tail, stored::ImageAddressR
     tables_.code_maps.push_back(resolver.Translate(map));
   }
   tables_.class_array = resolver.Translate(tail.class_array);
+  TranslateCodeNames(tail.code_names, resolver, &tables_.code_names);
   if (tables_.class_array == 0) return Malformed("stored image without a Class array");
   if ((tail.class_array & kPageOffsetMask) > kBlockSize - kArrayElementsOffset) return Malformed("Class array across a page end");
   class_array_room_ = (kBlockSize - kArrayElementsOffset - (tail.class_array & kPageOffsetMask)) / 4;

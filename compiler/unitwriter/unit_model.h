@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "compiler/codecache/code_cache.h"
+#include "compiler/storedimage/unit_tail.h"
 #include "compiler/support/status.h"
 
 namespace mivo::compiler::unit {
@@ -99,6 +100,8 @@ class UnitRuntime : public CodeBlockMemory {
   virtual Status InstallDynamicClasses(uint32_t class_array, int32_t next_index) = 0;
   // keep_alive: the arrays the unit's code and objects live on (data areas, long Strings).
   virtual Status InstallLoadingContext(uint32_t context, const std::vector<uint32_t>& keep_alive) = 0;
+  // The names of the unit's code (real addresses) for stack traces; empty when the unit goes.
+  virtual void InstallCodeNames(const stored::CodeNames& names) { (void)names; }
 };
 
 }  // namespace mivo::compiler::unit

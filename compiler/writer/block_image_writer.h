@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "compiler/writer/image_writer.h"
@@ -26,6 +27,8 @@ class CodeUnitSink {
   // first), or 0 for an object written by its address (image Strings, classes of other units).
   virtual Status UnitObjectIndex(uint32_t object, uint32_t* index) = 0;
   virtual void AddCodeMap(uint32_t address) = 0;
+  // Names a piece of a method's code for stack traces (see ImageWriter::NameCode).
+  virtual void NameCode(uint32_t start, uint32_t end, const std::string& name) {}
   // Lays the unit's objects out through the writer.
   virtual Status Finish() = 0;
 };
@@ -49,6 +52,7 @@ class BlockImageWriter : public ImageWriter {
   Status AllocateStaticRefs(uint32_t cls, uint32_t n, uint32_t* address) override;
   Status ReserveSecondArea(uint32_t n, uint32_t* address) override;
   Status RegisterClass(uint32_t cls) override;
+  void NameCode(uint32_t start, uint32_t end, const std::string& name) override { unit_->NameCode(start, end, name); }
 
   // Validates an access of `size` bytes at address (paged writers: nothing to check).
   virtual void CheckAddress(uint32_t address, uint32_t size) {}

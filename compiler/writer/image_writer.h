@@ -125,6 +125,9 @@ class ImageWriter {
   // *address = the second byte area's start, 0 from writers without one.
   virtual Status ReserveSecondArea(uint32_t n, uint32_t* address);
   virtual Status RegisterClass(uint32_t cls) { return Status::Ok(); }
+  // Names the code [start, end) (a piece of a method's code) "class.method" for stack traces;
+  // writers whose classes carry method entries keep nothing.
+  virtual void NameCode(uint32_t start, uint32_t end, const std::string& name) {}
 
   // This writer as the class definer writes through it: every call goes to this writer's own
   // (so a subclass's overrides apply), its failures become the loader's. Lives as long as

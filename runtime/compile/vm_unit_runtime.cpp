@@ -28,6 +28,17 @@ uint32_t Length(uint32_t array) { return array == 0 ? 0 : static_cast<uint32_t>(
 uint32_t Element(uint32_t array, uint32_t k) { return Word(array + kArrayElementsOffset + 4 * k); }
 void SetElement(uint32_t array, uint32_t k, uint32_t value) { Word(array + kArrayElementsOffset + 4 * k) = value; }
 
+// The active unit's code names, the ranges by start (one unit is active at a time).
+compiler::stored::CodeNames g_code_names;
+
+std::string SuiteCodeName(uint32_t pc) {
+  const auto& ranges = g_code_names.ranges;
+  auto after = std::upper_bound(ranges.begin(), ranges.end(), pc,
+                                [](uint32_t p, const compiler::stored::CodeNames::Range& r) { return p < r.start; });
+  if (after == ranges.begin() || pc >= std::prev(after)->end) return "";
+  return g_code_names.names[std::prev(after)->name];
+}
+
 // The image's static fields of a class that are not constants, in class-file order (the order
 // the image keeps its field entries in), with their class-index types.
 std::vector<const FieldEntry*> StaticFields(uint32_t cls) {
@@ -146,6 +157,14 @@ uint8_t* CodeCacheMemory::Bytes(uint32_t data, uint32_t) { return At<uint8_t>(da
 
 VmUnitRuntime::~VmUnitRuntime() {
   for (const Map& m : maps_) vm::UnregisterCodeMap(At<uint32_t>(m.address));
+}
+
+void VmUnitRuntime::InstallCodeNames(const compiler::stored::CodeNames& names) {
+  g_code_names = names;
+  // Each page lands where the code cache put it: in memory the ranges ascend by page no more.
+  std::sort(g_code_names.ranges.begin(), g_code_names.ranges.end(),
+            [](const auto& a, const auto& b) { return a.start < b.start; });
+  vm::SetCodeNamer(g_code_names.ranges.empty() ? nullptr : &SuiteCodeName);
 }
 
 bool VmUnitRuntime::NewPinnedArray(uint32_t type_record, uint32_t length, RootList* list, uint32_t* array) {

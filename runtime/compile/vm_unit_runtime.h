@@ -107,6 +107,7 @@ class VmUnitRuntime : public compiler::unit::UnitRuntime {
   compiler::Status RegisterCodeMap(uint32_t context, uint32_t map) override;
   compiler::Status InstallDynamicClasses(uint32_t class_array, int32_t next_index) override;
   compiler::Status InstallLoadingContext(uint32_t context, const std::vector<uint32_t>& keep_alive) override;
+  void InstallCodeNames(const compiler::stored::CodeNames& names) override;
 
   // A new compilation pass: the arrays of a failed one are let go (a retry needs the room).
   void BeginPass() { lists_->pass.Clear(); }

@@ -507,9 +507,15 @@ runtime::HeapAllocator& Heap() { return *g_life.heap; }
 runtime::RuntimeHooks& Hooks() { return g_hooks; }
 const loader::SymbolTable& MethodNames() { return g_life.method_names; }
 
+namespace {
+CodeNamer g_code_namer = nullptr;
+}  // namespace
+
+void SetCodeNamer(CodeNamer namer) { g_code_namer = namer; }
+
 std::string QualifiedName(uint32_t pc) {
   // The method whose code starts nearest below pc. A method entry's length stops at 0xFFFF: such
-  // a method's code may go on past it, up to the next method's start.
+  // a method's code may go on past it, up to the next method's start or the image's end.
   constexpr uint16_t kCappedLength = 0xFFFF;
   ImageView image(ImageStart());
   const ClassObject* found_class = nullptr;
@@ -526,7 +532,10 @@ std::string QualifiedName(uint32_t pc) {
       found = &m;
     }
   }
-  if (found == nullptr || (pc >= found->code + found->code_length && found->code_length != kCappedLength)) return "";
+  const bool capped = found != nullptr && found->code_length == kCappedLength && (ImageEnd() == 0 || pc < ImageEnd());
+  if (found == nullptr || (pc >= found->code + found->code_length && !capped)) {
+    return g_code_namer != nullptr ? g_code_namer(pc) : "";
+  }
   char name[256];
   StringToLatin1(found_class->name, name, sizeof(name));
   std::string text = name[0] != 0 ? name : "SystemClass" + std::to_string(found_class->class_index);

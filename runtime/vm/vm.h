@@ -62,9 +62,12 @@ runtime::HeapAllocator& Heap();
 runtime::RuntimeHooks& Hooks();
 // The image's method-name symbols (empty when the image does not name its symbol areas).
 const loader::SymbolTable& MethodNames();
-// "ClassName.methodName" of the image method whose code holds pc (class names as Class.getName
-// gives them), or "" when no method does.
+// "ClassName.methodName" of the method whose code holds pc (class names as Class.getName gives
+// them), or "" when no method does: the image's methods, then the code namer's.
 std::string QualifiedName(uint32_t pc);
+// Names code outside the image (the compiled suite's), "" for an address it does not know.
+using CodeNamer = std::string (*)(uint32_t pc);
+void SetCodeNamer(CodeNamer namer);
 // Writes a throwable's class, message and recorded frames to the debug log.
 void LogThrowable(const char* prefix, uint32_t throwable);
 bool Running();

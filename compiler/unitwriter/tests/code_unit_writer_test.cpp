@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -159,6 +160,11 @@ TEST_P(CodeUnitTest, ObjectsComeOutInTheImageLayoutWithTheirIndices) {
   EXPECT_LT(d.Word(code + 8), FakeDevice::kBase + (8u << 20));
   ASSERT_EQ(d.maps.size(), 1u);
   EXPECT_EQ(d.Word(d.maps[0].address), c.real(c.sample.code + 28));
+  // The method's code is named for stack traces where it landed.
+  ASSERT_EQ(d.code_names.ranges.size(), 1u);
+  EXPECT_EQ(d.code_names.ranges[0].start, code);
+  EXPECT_EQ(d.code_names.ranges[0].end, code + 32);
+  EXPECT_EQ(d.code_names.names, std::vector<std::string>{SampleUnit::kCodeName});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRoads, CodeUnitTest, ::testing::Values(false, true),
@@ -232,9 +238,11 @@ TEST(StoredUnitTest, TablesReachingPastTheirPageAreRefused) {
       {"header beyond the page", kCodeSpaceBase + kBlockSize - 12},
       {"length beyond the page", code - kArrayLengthOffset},  // the length word reads an address
   };
+  // The tail ends with the class array, the closing 0 and the code names (one name, one range).
+  const size_t names_bytes = 4 + 4 + std::strlen(SampleUnit::kCodeName) + 4 + 12;
   for (const Case& k : cases) {
     std::vector<uint8_t> damaged = file;
-    stored::SetBigEndian(damaged.data() + damaged.size() - 8, k.class_array);
+    stored::SetBigEndian(damaged.data() + damaged.size() - names_bytes - 8, k.class_array);
     Vm vm;
     stored::MemoryInput in(damaged);
     stored::LoadStatus s = LoadStoredUnit(in, kIdentity, 0, &vm.cache, &vm.device, &vm.contexts);

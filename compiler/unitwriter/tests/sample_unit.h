@@ -42,6 +42,8 @@ struct SampleUnit {
     model.AddString(kSameBucket + 4, u"BC");
   }
 
+  static constexpr const char* kCodeName = "p.B.<init>";  // its one method
+
   void Compile(BlockImageWriter& w, FakeModel& model) {
     for (uint32_t cls : {kB, kA, kI}) ASSERT_TRUE(w.RegisterClass(cls).ok());
     ASSERT_TRUE(w.AllocateStaticBytes(kB, 8, &static_bytes).ok());
@@ -62,6 +64,7 @@ struct SampleUnit {
     ASSERT_TRUE(w.WriteObjectWord(code + 24, kSameBucket + 4).ok());
     ASSERT_TRUE(w.RecordCallSiteMap(code + 28, 5).ok());
     ASSERT_TRUE(w.EndPiece(kB, code + 32).ok());
+    w.NameCode(code, code + 32, kCodeName);
     model.classes[kB].default_ctor = code;
   }
 };

@@ -466,6 +466,30 @@ TEST(StoredUnitFuzz, EveryBaseImageLoads) {
   EXPECT_FALSE(EditedTail(suite.tail).unit.characters.empty()) << "and a String lies outside the pages";
 }
 
+// Stored images written before code was named end their tail at the closing 0: they still load,
+// their code unnamed. A names section whose name index is out of range is a damaged image.
+TEST(StoredUnitFuzz, TheCodeNamesSectionIsOptionalAndChecked) {
+  const BaseImage& base = BaseImages()[0];
+  ImageParts parts(base.file);
+  EditedTail tail(parts.tail);
+  EXPECT_FALSE(tail.unit.code_names.ranges.empty()) << "the compiled suite names its code";
+  stored::UnitTail unnamed = tail.unit;
+  unnamed.code_names.Clear();
+  std::vector<uint8_t> old_tail = stored::testing::EncodeTail(tail.pages, tail.patch_values, unnamed);
+  old_tail.resize(old_tail.size() - 8);  // no name count, no range count
+  parts.tail = old_tail;
+  {
+    Vm vm(base);
+    stored::LoadStatus s = vm.Load(parts.File());
+    EXPECT_TRUE(s.ok()) << s.text();
+  }
+  std::vector<uint8_t> bad = tail.Bytes();
+  bad[bad.size() - 1] = 0x7F;  // the last range's name index
+  parts.tail = bad;
+  Vm vm(base);
+  EXPECT_EQ(vm.Load(parts.File()).failure(), LoadFailure::kMalformed);
+}
+
 TEST(StoredUnitFuzz, MutatedImagesNeverCrashOrTouchMemoryOutsideTheirArrays) {
   const std::set<LoadFailure> reasons = {LoadFailure::kBadMagic,    LoadFailure::kOtherRuntimeImage,
                                          LoadFailure::kHeaderValue, LoadFailure::kTruncated,
@@ -517,6 +541,9 @@ TEST(StoredUnitFuzz, TailsTheRunTimeCannotInstallAreDamagedImages) {
        [](stored::UnitTail& t) { t.string_table.clear(); }},
       {"three string buckets", [](stored::UnitTail& t) { t.string_table.resize(3); }},
       {"fewer lock slots than the image's own", [](stored::UnitTail& t) { t.lock_slot_count = 1; }},
+      {"named code outside the code pages", [](stored::UnitTail& t) { t.code_names.Add(0x1000, 0x1010, "p.C.m"); }},
+      {"named code across a page end",
+       [](stored::UnitTail& t) { t.code_names.Add(kCodeSpaceBase + kBlockSize - 8, kCodeSpaceBase + kBlockSize + 8, "p.C.m"); }},
   };
   const std::vector<uint8_t>& good = BaseImages()[1].file;
   for (const Case& c : cases) {

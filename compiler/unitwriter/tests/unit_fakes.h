@@ -70,6 +70,7 @@ class FakeDevice : public UnitRuntime {
     next_index = next;
     return Status::Ok();
   }
+  void InstallCodeNames(const stored::CodeNames& names) override { code_names = names; }
   Status InstallLoadingContext(uint32_t context, const std::vector<uint32_t>& keep) override {
     if (fail_context) return Status::CompilerOutOfMemory("context");
     loading_context = context;
@@ -118,6 +119,7 @@ class FakeDevice : public UnitRuntime {
   int32_t next_index = 0;
   uint32_t loading_context = 0;
   std::vector<uint32_t> keep_alive;
+  stored::CodeNames code_names;
 
  private:
   bool NewArray(uint32_t bytes, uint32_t* array, uint32_t* data) {
