@@ -11,7 +11,7 @@
 namespace mivo::compiler::stored {
 
 // Names of a unit's compiled code for stack traces: every piece of a method's code, [start, end),
-// with the index of its method's "class.method" text. The ranges ascend.
+// with the index of its method's "class.method" text, in the order the methods were compiled.
 struct CodeNames {
   struct Range {
     uint32_t start = 0, end = 0, name = 0;

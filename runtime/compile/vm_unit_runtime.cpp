@@ -161,7 +161,8 @@ VmUnitRuntime::~VmUnitRuntime() {
 
 void VmUnitRuntime::InstallCodeNames(const compiler::stored::CodeNames& names) {
   g_code_names = names;
-  // Each page lands where the code cache put it: in memory the ranges ascend by page no more.
+  // Pieces are placed first-fit and each page lands wherever the code cache put it: sorted here
+  // for the lookup.
   std::sort(g_code_names.ranges.begin(), g_code_names.ranges.end(),
             [](const auto& a, const auto& b) { return a.start < b.start; });
   vm::SetCodeNamer(g_code_names.ranges.empty() ? nullptr : &SuiteCodeName);
