@@ -27,6 +27,9 @@ Opcode WithFlags(Opcode op) { return static_cast<Opcode>(op | kSetFlagsBit); }
 // A reference tag above 0xFFFF is a field tag; an int tag never is looked at as one.
 constexpr int64_t kTagConstant = int64_t{1} << 48;
 constexpr size_t kFactListLength = 16;
+// Branch words of one run of a switch's jump table: 4 KB, so a run and its few instructions fit
+// in a piece of code (a piece never crosses an 8 KB code page).
+constexpr uint32_t kJumpTableRun = 1024;
 int64_t LocalTag(int n) { return n + 1; }
 bool IsLocalTag(int64_t tag) { return tag > 0 && tag <= 0xFFFF; }
 bool NamesLocal(int64_t tag, int n) { return tag != 0 && (tag & 0xFFFF) == n + 1; }
@@ -1475,7 +1478,9 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
   COMPILER_TRY(Register(depth_ - 1, &key));
   --depth_;
   int t = key;
-  if (low != 0) {
+  // The index goes to a register of its own when it is moved or counted down (the key may be a
+  // local's register).
+  if (low != 0 || count > kJumpTableRun) {
     t = key == r2 ? r3 : r2;
     if (t == key || (HeldRegisters(depth_) & (1u << t))) t = lr;
     COMPILER_TRY(emitter_.AddConstant(t, key, 0u - static_cast<uint32_t>(low)));
@@ -1485,14 +1490,30 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
   return JumpTable(t, count - 1, targets, default_pc);
 }
 
-// t holds an index into the table of `range + 1` targets (offsets from the switch's pc).
+// t holds an index into the table of `range + 1` targets (offsets from the switch's pc). A table
+// is laid out in runs of at most kJumpTableRun branch words, each inside one piece of code (a
+// piece never crosses a code page); t counts down by a run between runs, so it must be a
+// register of its own when there is more than one.
 Status Translator::JumpTable(int t, uint32_t range, const std::vector<int>& targets, uint32_t default_pc) {
-  COMPILER_TRY(emitter_.EnsureRoom(4 * range + 32));
-  COMPILER_TRY(emitter_.CompareConstant(t, range, kNoRegister));
-  COMPILER_TRY(emitter_.Emit(Word(kLs, kAdd, pc, pc, ShiftedByConstant(t, kLsl, 2))));
-  COMPILER_TRY(BranchToFrame(kAl, default_pc));
-  for (int offset : targets) {
-    COMPILER_TRY(BranchToFrame(kAl, static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + offset)));
+  const uint64_t count = uint64_t{range} + 1;
+  for (uint64_t first = 0; first < count; first += kJumpTableRun) {
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kJumpTableRun, count - first));
+    const bool last = first + n == count;
+    // The bound before the room is made: a bound that is no immediate comes from the literal
+    // pool, which must not be placed inside the run (its words are found by position).
+    COMPILER_TRY(emitter_.CompareConstant(t, n - 1, kNoRegister));
+    COMPILER_TRY(emitter_.EnsureRoom(4 * n + 16));
+    COMPILER_TRY(emitter_.Emit(Word(kLs, kAdd, pc, pc, ShiftedByConstant(t, kLsl, 2))));
+    if (last) {
+      COMPILER_TRY(BranchToFrame(kAl, default_pc));
+    } else {
+      uint32_t next_run = emitter_.position() + 4 + 4 * n, ignored = 0;
+      COMPILER_TRY(emitter_.Branch(kAl, false, next_run, &ignored));
+    }
+    for (uint64_t i = first; i < first + n; ++i) {
+      COMPILER_TRY(BranchToFrame(kAl, static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + targets[i])));
+    }
+    if (!last) COMPILER_TRY(emitter_.OpImmediate(kSub, t, t, kJumpTableRun));
   }
   return emitter_.FlushPoolAfterJump();
 }

@@ -254,16 +254,20 @@ def shapes_program(full, rnd):
            "public class Shapes {",
            hash_lines()]
 
-    # tableswitch: dense keys from a negative low; lookupswitch: sparse keys with the extremes.
-    dense = 3000 if full else 600
+    # tableswitch: dense keys from a negative low, in more than two runs of the jump table (1024
+    # branch words each) and in one run of 1000 (4 KB of branch words, a bound that is no
+    # immediate); lookupswitch: sparse keys with the extremes.
+    dense = 3000 if full else 2100
     low = -dense // 3
-    out.append("    static int table(int k) {")
-    out.append("        switch (k) {")
-    for key in range(low, low + dense):
-        out.append("        case %d: return %d;" % (key, rnd.randint(-2**31, 2**31 - 1)))
-    out.append("        default: return -7;")
-    out.append("        }")
-    out.append("    }")
+    one_run = 1000
+    for name, cases in (("table", dense), ("oneRun", one_run)):
+        out.append("    static int %s(int k) {" % name)
+        out.append("        switch (k) {")
+        for key in range(low, low + cases):
+            out.append("        case %d: return %d;" % (key, rnd.randint(-2**31, 2**31 - 1)))
+        out.append("        default: return -7;")
+        out.append("        }")
+        out.append("    }")
     sparse_count = 2000 if full else 400
     keys = {-2**31, -2**31 + 1, 2**31 - 1, 2**31 - 2, 0, -1, 1}
     while len(keys) < sparse_count:
@@ -369,6 +373,7 @@ def shapes_program(full, rnd):
 
     out.append("    public static void main(String[] args) {")
     out.append("        for (int k = %d; k <= %d; k++) mix(table(k));" % (low - 3, low + dense + 2))
+    out.append("        for (int k = %d; k <= %d; k++) mix(oneRun(k));" % (low - 3, low + one_run + 2))
     out.append('        show("table");')
     out.append("        for (int i = 0; i < KEYS.length; i++) { mix(lookup(KEYS[i])); mix(lookup(KEYS[i] + 1)); }")
     out.append('        show("lookup");')
