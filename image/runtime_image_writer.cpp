@@ -48,12 +48,19 @@ uint32_t RuntimeImageWriter::AllocateData(uint32_t size, bool align8) {
   return start;
 }
 
+// The image has one reference-map table for all its code, whose entries reach 4 MB of code
+// (20-bit word offsets): past that the builder stops with a message that says so.
 Status RuntimeImageWriter::RecordCallSiteMapWords(uint32_t position, const uint32_t* words, uint32_t count) {
-  return RecordWordsInto(*maps_, position, words, count);
+  return MapRecorded(RecordWordsInto(*maps_, position, words, count));
 }
 
 Status RuntimeImageWriter::RecordCallSiteMap(uint32_t position, uint32_t map) {
-  return RecordInto(*maps_, position, map);
+  return MapRecorded(RecordInto(*maps_, position, map));
+}
+
+Status RuntimeImageWriter::MapRecorded(Status recorded) {
+  if (recorded.fault() != compiler::Fault::kCompilerOutOfMemory) return recorded;
+  return Status::Fatal("the image's reference-map table is full (its entries reach 4 MB of compiled code)");
 }
 
 // The code region has no pieces: a method's code runs on from wherever the previous one ended.

@@ -81,6 +81,7 @@ class RuntimeImageWriter : public compiler::ImageWriter {
   uint32_t Word(uint32_t address) const;
 
  private:
+  compiler::Status MapRecorded(compiler::Status recorded);
   uint8_t* At(uint32_t address, uint32_t size);
 
   ImagePlan plan_;
