@@ -6,9 +6,10 @@ methods computed, so that the VM's output can be compared with the reference JVM
     generate.py --out DIR [--full]
 
 writes DIR/<program>/<Main>.java for every program below. Without --full the programs are
-smaller versions of the same shapes (the normal test run); --full (MIVO_STRESS=1) writes them
-at the limits. The sources are a function of the arguments only. A program folder is rewritten
-only when its text changes, so the build does not redo unchanged programs.
+smaller versions of the same shapes (the normal test run); --full writes them at the limits, to
+run by hand on each road (scripts/run-java [--jar|--stored] DIR/<program> <Main>; see the
+README). The sources are a function of the arguments only. A program folder is rewritten only
+when its text changes, so the build does not redo unchanged programs.
 """
 import argparse
 import os
