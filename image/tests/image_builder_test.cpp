@@ -14,6 +14,7 @@
 #include "image/class_sources.h"
 #include "image/image_builder.h"
 #include "image/image_format.h"
+#include "image/runtime_image_writer.h"
 #include "loader/symbols/symbol_table.h"
 #include "runtime/object.h"
 
@@ -631,6 +632,22 @@ TEST(ImageBuilder, AssemblyHoldsTheImageWordForWord) {
   EXPECT_FALSE(weak.count("VmRuntime_callNative"));
   EXPECT_EQ(kImageBase + Image().bytes.size() + static_bytes, Image().static_end);
   EXPECT_NE(text.str().find(".section .mivo_image,\"awx\",%progbits"), std::string::npos);
+}
+
+// The image's one reference-map table reaches 4 MB of code (20-bit word offsets): a call site
+// beyond stops the build with a message that says so (it was an empty one).
+TEST(ImageBuilder, CodePastTheMapTablesReachStopsWithItsReason) {
+  ImagePlan plan;
+  plan.code_start = 0x01000400;
+  plan.code_limit = plan.data_start = 0x02000000;
+  plan.data_limit = plan.static_start = plan.static_bytes_start = 0x03000000;
+  RuntimeImageWriter writer(plan);
+  const uint32_t first = plan.code_start + 8;  // the table's offsets count from its first site
+  ASSERT_TRUE(writer.RecordCallSiteMap(first, 1).ok());
+  ASSERT_TRUE(writer.RecordCallSiteMap(first + 4 * 0xFFFFF, 1).ok());
+  compiler::Status past = writer.RecordCallSiteMap(first + 4 * 0x100000, 1);
+  EXPECT_EQ(past.fault(), compiler::Fault::kFatal);
+  EXPECT_NE(past.message().find("reference-map table is full"), std::string::npos) << past.message();
 }
 
 }  // namespace
