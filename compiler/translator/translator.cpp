@@ -281,8 +281,6 @@ Status Translator::Translate() {
   loop_ranges_.clear();
   if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
   ClearFacts();
-  first_range_ = -1;
-  ranges_size_ = 0;
   pieces_.clear();
   unit_calls_with_calls_ = 0;
   outgoing_references_.reset();
@@ -389,9 +387,9 @@ Status Translator::Translate() {
   return EmitHandlerTable();
 }
 
-// Ends the last piece and decides the method's length word. In split mode a method that already
-// left a piece, or whose code reaches 64 KB, has every piece in the code-range table: the last
-// one and the (0, 0) pair that ends the method's list are registered here.
+// Ends the last piece and decides the method's length word. In split mode a method that left a
+// piece, or whose code reaches 64 KB, has every piece in the code-range table, then the (0, 0)
+// pair that ends the method's list; its length word is the first one's position.
 Status Translator::FinishLength() {
   const uint32_t last_start = emitter_.piece_start(), last_end = emitter_.position();
   COMPILER_TRY(emitter_.EndPiece());
@@ -400,16 +398,17 @@ Status Translator::FinishLength() {
     length_word_ = std::min<uint32_t>(code_length_, 0xFFFF);
     return Status::Ok();
   }
-  uint32_t total = ranges_size_ + (last_end - last_start);
-  if (first_range_ < 0 && total < 0x10000) {
-    length_word_ = total;
+  if (pieces_.size() == 1 && last_end - last_start < 0x10000) {
+    length_word_ = last_end - last_start;
     return Status::Ok();
   }
-  int32_t id = 0, end_id = 0;
-  COMPILER_TRY(env_->RegisterCodeRange(last_start, last_end, &id));
-  if (first_range_ < 0) first_range_ = id;
-  COMPILER_TRY(env_->RegisterCodeRange(0, 0, &end_id));
-  length_word_ = static_cast<uint32_t>(first_range_);
+  int32_t first = -1, id = 0;
+  for (const CodePiece& piece : pieces_) {
+    COMPILER_TRY(env_->RegisterCodeRange(piece.start, piece.end, &id));
+    if (first < 0) first = id;
+  }
+  COMPILER_TRY(env_->RegisterCodeRange(0, 0, &id));
+  length_word_ = static_cast<uint32_t>(first);
   split_ = true;
   return Status::Ok();
 }
@@ -870,12 +869,6 @@ uint32_t Translator::ContinuationEstimate() {
 
 Status Translator::PieceSwitched(uint32_t piece_start, uint32_t end, uint32_t next_start) {
   pieces_.push_back({piece_start, end});
-  if (options_ & kOptionSplitRanges) {
-    int32_t id = 0;
-    COMPILER_TRY(env_->RegisterCodeRange(piece_start, end, &id));
-    if (first_range_ < 0) first_range_ = id;
-    ranges_size_ += end - piece_start;
-  }
   for (size_t e = 0; e < open_range_.size(); ++e) {
     if (open_range_[e] < 0) continue;
     ranges_[static_cast<size_t>(open_range_[e])].end = end - 1;

@@ -433,10 +433,9 @@ class Translator : public EmitterClient {
   std::vector<int64_t> null_checked_;
   std::vector<std::pair<int64_t, int64_t>> bounds_checked_;
   std::vector<std::pair<int64_t, int32_t>> known_lengths_;
-  // Split mode: the first registered code range (-1 none) and the bytes of the pieces so far.
+  // The pieces of the method's code so far (its names for stack traces; its code ranges in split
+  // mode, registered once the method is done).
   std::vector<CodePiece> pieces_;
-  int32_t first_range_ = -1;
-  uint32_t ranges_size_ = 0;
   uint32_t length_word_ = 0;
   bool split_ = false;
   // Exception ranges: per handler entry its open range (index into ranges_, or -1) and handler.
