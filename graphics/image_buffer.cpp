@@ -1,16 +1,63 @@
 #include "graphics/image_buffer.h"
 
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 namespace mivo::graphics {
 namespace {
 
-// Plain globals: images are made and freed on the VM thread only.
+// Plain globals: images are made and freed on the VM thread only (the collector's releases run
+// there too).
 uint32_t g_limit = 0;
 uint32_t g_in_use = 0;
 
+// The table of pixel blocks. A handle is the slot's index + 1 in its low bits and the slot's
+// generation above them, so a handle whose block was freed never names the block a later image
+// gets in the same slot. Free slots are chained through `next_free`: freeing never allocates.
+constexpr uint32_t kIndexBits = 20;                    // a million blocks alive at once
+constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr uint32_t kGenerationMask = (1u << 11) - 1;  // handles stay positive as Java ints
+constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+
+struct Slot {
+  Pixel* pixels = nullptr;
+  uint32_t bytes = 0;
+  uint32_t handle = 0;       // 0 while free
+  uint32_t generation = 0;
+  uint32_t next_free = kNoSlot;
+};
+std::vector<Slot> g_slots;
+uint32_t g_first_free = kNoSlot;
+uint32_t g_live_blocks = 0;
+
 bool OverLimit(uint32_t need) {
   return g_limit != 0 && static_cast<uint64_t>(g_in_use) + need > g_limit;
+}
+
+// A slot for a new block: its handle, or 0 when the table is full or cannot grow.
+uint32_t TakeSlot(Pixel* pixels, uint32_t bytes) {
+  uint32_t index = g_first_free;
+  if (index == kNoSlot) {
+    if (g_slots.size() > kIndexMask - 1) return 0;
+    try {
+      g_slots.emplace_back();
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    index = static_cast<uint32_t>(g_slots.size() - 1);
+  } else {
+    g_first_free = g_slots[index].next_free;
+  }
+  Slot& slot = g_slots[index];
+  slot.generation = (slot.generation + 1) & kGenerationMask;
+  if (slot.generation == 0) slot.generation = 1;
+  slot.pixels = pixels;
+  slot.bytes = bytes;
+  slot.handle = (slot.generation << kIndexBits) | (index + 1);
+  slot.next_free = kNoSlot;
+  ++g_live_blocks;
+  return slot.handle;
 }
 
 }  // namespace
@@ -48,9 +95,7 @@ uint32_t ParseImageBufferLimit(const char* text) {
 void SetImageBufferLimit(uint32_t bytes) { g_limit = bytes; }
 uint32_t ImageBytesInUse() { return g_in_use; }
 
-ImageStatus AllocatePixels(ImageBuffer* image, int32_t width, int32_t height, bool is_mutable,
-                           CollectHook collect, void* collect_context) {
-  FreePixels(image);
+ImageStatus MakeRoomForPixels(int32_t width, int32_t height, CollectHook collect, void* collect_context) {
   uint32_t stride = 0;
   uint32_t need = 0;
   ImageStatus size = CheckImageSize(width, height, &stride, &need);
@@ -59,11 +104,26 @@ ImageStatus AllocatePixels(ImageBuffer* image, int32_t width, int32_t height, bo
     if (kind == 2 || collect == nullptr) return ImageStatus::kOutOfMemory;
     collect(collect_context, kind);
   }
+  return ImageStatus::kOk;
+}
+
+ImageStatus AllocatePixels(ImageBuffer* image, int32_t width, int32_t height, bool is_mutable) {
+  FreePixels(image);
+  uint32_t stride = 0;
+  uint32_t need = 0;
+  ImageStatus size = CheckImageSize(width, height, &stride, &need);
+  if (size != ImageStatus::kOk) return size;
+  if (OverLimit(need)) return ImageStatus::kOutOfMemory;
   // At least one word, so that an empty image still has a block to name. Zeroed: a decoder that
   // gives up half way leaves black rows, never what the memory held before.
   void* block = std::calloc(need == 0 ? 4 : need, 1);
   if (block == nullptr) return ImageStatus::kOutOfMemory;
-  image->handle = 1;
+  uint32_t handle = TakeSlot(static_cast<Pixel*>(block), need);
+  if (handle == 0) {
+    std::free(block);
+    return ImageStatus::kOutOfMemory;
+  }
+  image->handle = handle;
   image->pixels = static_cast<Pixel*>(block);
   image->stride = static_cast<uint16_t>(stride);
   image->width = static_cast<uint16_t>(width);
@@ -83,10 +143,25 @@ ImageStatus AllocatePixels(ImageBuffer* image, int32_t width, int32_t height, bo
 
 void FreePixels(ImageBuffer* image) {
   if (image->handle == 0) return;
-  g_in_use -= static_cast<uint32_t>(image->stride) * image->height;
-  std::free(image->pixels);
+  ReleasePixelHandle(image->handle);
   image->handle = 0;
   image->pixels = nullptr;
 }
+
+void ReleasePixelHandle(uint32_t handle) {
+  uint32_t index = (handle & kIndexMask) - 1;
+  if (handle == 0 || index >= g_slots.size() || g_slots[index].handle != handle) return;
+  Slot& slot = g_slots[index];
+  std::free(slot.pixels);
+  g_in_use -= slot.bytes;
+  --g_live_blocks;
+  slot.pixels = nullptr;
+  slot.bytes = 0;
+  slot.handle = 0;
+  slot.next_free = g_first_free;
+  g_first_free = index;
+}
+
+uint32_t LivePixelBlocks() { return g_live_blocks; }
 
 }  // namespace mivo::graphics

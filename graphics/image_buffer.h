@@ -3,8 +3,11 @@
 // An ImageBuffer is the fixed record the Java side keeps at the start of an Image's buffer array.
 // It names a block of RGB565 pixels that lives outside the Java heap: the collector may move the
 // record with its array, but never the pixels, so a routine that resolved the pixel pointer at its
-// start can draw without racing a collection. A block exists from AllocatePixels until FreePixels;
-// `handle` is non-zero exactly while it exists.
+// start can draw without racing a collection. A block exists from AllocatePixels until FreePixels
+// or ReleasePixelHandle; `handle` is non-zero while it exists and names it in a table of blocks.
+// The handle, not the record, is what the Java side gives the collector to watch: the record
+// lies in a heap array that dies with its Image, so the collector's release of an unreachable
+// Image finds the block by its handle alone (ReleasePixelHandle) without touching the heap.
 //
 // Rows are `stride` bytes apart (a multiple of 4), top row first; pixel x of row y is the 16-bit
 // word at pixels + y * stride + 2x. Sizes are bounded by the 16-bit fields: a width or height that
@@ -28,7 +31,7 @@ enum ImageFlags : uint16_t {
 
 struct ImageBuffer {
   uint32_t owner;   // kept for the Java side; not used here
-  uint32_t handle;  // non-zero while the pixel block exists
+  uint32_t handle;  // the pixel block's handle, non-zero while the block exists
   Pixel* pixels;
   uint16_t stride;  // bytes per row: (width * 2 + 3) & ~3
   uint16_t width;
@@ -65,6 +68,7 @@ ImageStatus CheckImageSize(int64_t width, int64_t height, uint32_t* stride, uint
 
 // What the account asks of its owner before it refuses a request over the limit: a collection
 // (kind 0), then a collection with compaction (kind 1); finalized images give their bytes back.
+// A collection may move every heap object, the records among them.
 using CollectHook = void (*)(void* context, int kind);
 
 // The image-memory limit from the text of the system property: a decimal number with no suffix,
@@ -76,12 +80,21 @@ void SetImageBufferLimit(uint32_t bytes);
 // Pixel bytes of every live block.
 uint32_t ImageBytesInUse();
 
-// Sizes the record and attaches a new pixel block: kTooLarge for a refused size, kOutOfMemory
-// when the limit is still passed after both collections or the block cannot be had. A mutable
-// image starts white. A block the record had before is freed first.
-ImageStatus AllocatePixels(ImageBuffer* image, int32_t width, int32_t height, bool is_mutable,
-                           CollectHook collect = nullptr, void* collect_context = nullptr);
+// May collect. Makes room in the account for a width x height block: kTooLarge for a refused
+// size; over the limit, a collection of each kind in turn until the block fits, and kOutOfMemory
+// when it still does not. Call it before taking the address of the record the block goes to.
+ImageStatus MakeRoomForPixels(int32_t width, int32_t height, CollectHook collect, void* collect_context);
+// Sizes the record and attaches a new pixel block (never collects): kTooLarge for a refused size,
+// kOutOfMemory when the block would pass the limit or cannot be had. A mutable image starts
+// white. A block the record had before is freed first.
+ImageStatus AllocatePixels(ImageBuffer* image, int32_t width, int32_t height, bool is_mutable);
 // Frees the block and gives its bytes back to the account; nothing when there is none.
 void FreePixels(ImageBuffer* image);
+// Frees the block a handle names and gives its bytes back; nothing for 0 or a handle whose block
+// is gone (a slot's generation changes with each block it holds, so an old handle misses the new block). Touches no heap object, so the collector may
+// call it for an Image it found unreachable.
+void ReleasePixelHandle(uint32_t handle);
+// Blocks alive now.
+uint32_t LivePixelBlocks();
 
 }  // namespace mivo::graphics

@@ -18,7 +18,12 @@ ImageCreator::ImageCreator(ImageStore* store, bool is_mutable) : store_(store), 
 ImageCreator::~ImageCreator() { std::free(palette_); }
 
 ImageStatus ImageCreator::Allocate(int32_t width, int32_t height) {
-  return AllocatePixels(store_->Record(), width, height, mutable_, CollectThroughStore, store_);
+  // The collections come first: they may move the record, whose address is taken after them.
+  ImageStatus room = MakeRoomForPixels(width, height, CollectThroughStore, store_);
+  if (room != ImageStatus::kOk) return room;
+  ImageStatus status = AllocatePixels(store_->Record(), width, height, mutable_);
+  if (status == ImageStatus::kOk) store_->Attached(store_->Record()->handle);
+  return status;
 }
 
 ImageStatus ImageCreator::NewAlphaPlane() {

@@ -28,6 +28,9 @@ class ImageStore {
   virtual void DropAlpha() = 0;
   // Image memory is over its limit: collect (kind 0), then collect and compact (kind 1).
   virtual void Collect(int kind) = 0;
+  // A new pixel block is attached to the record; its owner must free it (by the handle) once
+  // the image is gone.
+  virtual void Attached(uint32_t handle) {}
 };
 
 class ImageCreator {

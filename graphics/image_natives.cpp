@@ -14,6 +14,9 @@
 #include "graphics/image_creator.h"
 #include "graphics/java_access.h"
 #include "graphics/native_prototypes.h"
+#include "host/console.h"
+#include "host/properties.h"
+#include "runtime/native/native_cleanup.h"
 #include "runtime/native/services.h"
 
 using mivo::native::Local;
@@ -22,6 +25,20 @@ using mivo::native::Ref;
 namespace g = mivo::graphics;
 
 namespace {
+
+constexpr char kLimitProperty[] = "com.mivo.imagebufferlimit";
+
+// The image-memory limit, read from its property when the first image is made.
+void ReadLimitOnce() {
+  static bool read = false;
+  if (read) return;
+  read = true;
+  g::SetImageBufferLimit(g::ParseImageBufferLimit(mivo::host::GetProperty(kLimitProperty)));
+}
+
+// The collector's release of an Image it found unreachable (runtime/native/native_cleanup.h): its
+// pixel block, by the handle alone.
+void ReleaseLostPixels(int32_t handle) { g::ReleasePixelHandle(static_cast<uint32_t>(handle)); }
 
 // May collect. A new zeroed byte[] of count elements in the scope; null with OutOfMemoryError
 // pending.
@@ -55,6 +72,15 @@ class JavaImageStore final : public g::ImageStore {
 
   void Collect(int kind) override { mivo::native::GarbageCollect(kind); }
 
+  // The Image keeps the block's handle where the collector watches it.
+  void Attached(uint32_t handle) override {
+    Object()->pixel_handle = static_cast<int32_t>(handle);
+    uint32_t offset = offsetof(g::ImageObject, pixel_handle);
+    if (!mivo::native::WatchNativeHandleAt(image_.get(), offset, static_cast<int32_t>(handle), &ReleaseLostPixels)) {
+      mivo::host::DebugLog("images: the pixels of an unreachable Image cannot be given back by the collector");
+    }
+  }
+
  private:
   g::ImageObject* Object() { return g::At<g::ImageObject>(image_.get()); }
   Local image_;
@@ -62,6 +88,7 @@ class JavaImageStore final : public g::ImageStore {
 
 // May collect. Gives the Image a zeroed record array; false with the failure pending.
 bool NewRecord(LocalRefs& scope, Local image) {
+  ReadLimitOnce();
   Local record = NewZeroedBytes(scope, static_cast<int32_t>(sizeof(g::ImageBuffer)));
   if (record.null()) return false;
   g::At<g::ImageObject>(image.get())->buffer = record.get();

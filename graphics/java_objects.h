@@ -57,11 +57,12 @@ struct ImageObject {
   int32_t width;                // +12
   int32_t height;               // +16
   uint32_t buffer;              // +20 R byte[] whose elements hold the ImageBuffer, or 0
-  int32_t reserved;             // +24
+  int32_t pixel_handle;         // +24 the pixel block's handle (image_buffer.h), 0 for none
   uint32_t alpha;               // +28 R byte[] of width * height, or 0
 };
 static_assert(offsetof(ImageObject, width) == 12);
 static_assert(offsetof(ImageObject, buffer) == 20);
+static_assert(offsetof(ImageObject, pixel_handle) == 24);
 static_assert(offsetof(ImageObject, alpha) == 28);
 
 struct FontObject {

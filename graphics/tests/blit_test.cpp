@@ -3,6 +3,8 @@
 // getRGB with alpha, and the range refusals of each entry.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "graphics/blit.h"
@@ -75,6 +77,68 @@ TEST(ImageMemory, LimitTextAndCollectionsBeforeRefusal) {
     EXPECT_EQ(cb.Allocate(30, 30), ImageStatus::kOk);
   }
   EXPECT_EQ(ImageBytesInUse(), before);
+  SetImageBufferLimit(0);
+}
+
+// The collector as image memory meets it: a collection gives back the block of an image found
+// unreachable, by its handle alone, and moves the record under construction.
+class CollectingStore final : public ImageStore {
+ public:
+  ~CollectingStore() override { FreePixels(record_.get()); }
+  ImageBuffer* Record() override { return record_.get(); }
+  uint8_t* Alpha() override { return nullptr; }
+  ImageStatus NewAlpha(uint32_t) override { return ImageStatus::kOutOfMemory; }
+  void DropAlpha() override {}
+  void Collect(int kind) override {
+    collections.push_back(kind);
+    ReleasePixelHandle(unreachable);
+    unreachable = 0;
+    auto moved = std::make_unique<ImageBuffer>(*record_);
+    std::memset(record_.get(), 0xA5, sizeof(ImageBuffer));  // the old place must not be written
+    left_behind = std::move(record_);
+    record_ = std::move(moved);
+  }
+  void Attached(uint32_t handle) override { attached = handle; }
+
+  uint32_t unreachable = 0;  // the handle of the image the next collection finds unreachable
+  uint32_t attached = 0;
+  std::vector<int> collections;
+  std::unique_ptr<ImageBuffer> left_behind;
+
+ private:
+  std::unique_ptr<ImageBuffer> record_ = std::make_unique<ImageBuffer>();
+};
+
+TEST(ImageMemory, ACollectionGivesBackUnreachableBlocksByHandle) {
+  uint32_t before = ImageBytesInUse();
+  uint32_t blocks = LivePixelBlocks();
+  SetImageBufferLimit(before + 2000);
+  auto dropped = std::make_unique<TestStore>();
+  ASSERT_EQ(ImageCreator(dropped.get(), false).Allocate(30, 30), ImageStatus::kOk);  // 1800 bytes
+  uint32_t old_handle = dropped->Record()->handle;
+  ASSERT_NE(old_handle, 0u);
+
+  CollectingStore next;
+  next.unreachable = old_handle;
+  ImageCreator creator(&next, true);
+  ASSERT_EQ(creator.Allocate(30, 30), ImageStatus::kOk);
+  EXPECT_EQ(next.collections, (std::vector<int>{0}));  // one collection made the room
+  EXPECT_NE(next.Record()->handle, 0u);
+  EXPECT_NE(next.Record()->handle, old_handle);  // the freed slot's next block has a new handle
+  EXPECT_EQ(next.attached, next.Record()->handle);
+  EXPECT_EQ(next.Record()->width, 30);  // written where the record moved, not where it was
+  EXPECT_EQ(next.left_behind->width, 0xA5A5);
+  EXPECT_EQ(ImageBytesInUse(), before + 1800);
+  EXPECT_EQ(LivePixelBlocks(), blocks + 1);
+
+  // The dropped image's own record still names the old handle: freeing by it now misses.
+  ReleasePixelHandle(old_handle);
+  dropped.reset();
+  ReleasePixelHandle(0);
+  EXPECT_EQ(ImageBytesInUse(), before + 1800);
+  ReleasePixelHandle(next.Record()->handle);
+  EXPECT_EQ(ImageBytesInUse(), before);
+  EXPECT_EQ(LivePixelBlocks(), blocks);
   SetImageBufferLimit(0);
 }
 

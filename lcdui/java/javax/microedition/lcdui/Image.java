@@ -9,6 +9,10 @@ import java.io.InputStream;
  * the two subclasses and hands it to one native, which makes the record and the pixels and sets
  * the size. The instance fields are the record the natives read (graphics/java_objects.h:
  * ImageObject): do not reorder them.
+ *
+ * Both subclasses are NativeCleanup classes: the natives have the collector watch pixelHandle,
+ * so the pixels of an Image nobody references any more go back (and count no longer against the
+ * image-memory limit) when the collector finds it, and at the end of the VM life at the latest.
  */
 public class Image {
     private static final String ICON_PREFIX = "icon:";
@@ -18,7 +22,8 @@ public class Image {
     int width;
     int height;
     byte[] buffer;
-    int reserved;
+    /** The pixel block's handle, watched by the collector: an unreachable Image frees its pixels. */
+    int pixelHandle;
     byte[] alpha;
     // --- end of the record
 
