@@ -34,6 +34,14 @@ public class MIDletMap implements MidletContext {
         return trustFlags;
     }
 
+    public Object getDisplay() {
+        return display;
+    }
+
+    public void setDisplay(Object display) {
+        this.display = display;
+    }
+
     /** The current thread's context, or null (a thread of the system's own). */
     public static MIDletMap current() {
         Object context = ThreadScheduler.getThreadContext();

@@ -4,7 +4,8 @@ import com.mivo.midp.lcdui.DeviceControlNatives;
 import com.mivo.midp.lcdui.DisplayAccess;
 import com.mivo.midp.lcdui.DisplayListeners;
 import com.mivo.vm.EventLoop;
-import java.util.Hashtable;
+import com.mivo.vm.MidletContext;
+import com.mivo.vm.ThreadScheduler;
 import javax.microedition.midlet.MIDlet;
 
 /**
@@ -31,8 +32,6 @@ public class Display {
     static final Object lcduiLock = new Object();
     static Display sharedDisplay;
     static Display foregroundDisplay;
-    /** The Display each MIDlet got from getDisplay. */
-    private static final Hashtable midletDisplays = new Hashtable();
 
     NativePeerBridge peer;
     boolean created;
@@ -71,12 +70,17 @@ public class Display {
             if (sharedDisplay == null) {
                 throw new IllegalStateException();
             }
-            Display d = (Display) midletDisplays.get(m);
-            if (d == null) {
-                d = sharedDisplay;
-                midletDisplays.put(m, d);
+            // Bound in the calling thread's MIDlet context (not in a table of this class, which
+            // would keep every MIDlet of the VM life alive): the context's MIDlets share it.
+            Object context = ThreadScheduler.getThreadContext();
+            if (!(context instanceof MidletContext)) {
+                return sharedDisplay;
             }
-            return d;
+            MidletContext midletContext = (MidletContext) context;
+            if (!(midletContext.getDisplay() instanceof Display)) {
+                midletContext.setDisplay(sharedDisplay);
+            }
+            return (Display) midletContext.getDisplay();
         }
     }
 

@@ -48,6 +48,8 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
     static UiUpcallListener upcallListener;
     static Graphics backBuffer;
     static Image backImage;
+    /** A new screen was shown since the buffer was last handed out: it starts white again. */
+    static boolean backBufferStale;
     /** The last id tickerId gave a Ticker. */
     static int tickerIds;
 
@@ -183,8 +185,10 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         }
         displayReset();
         clearMaps();
-        backBuffer = null;
-        backImage = null;
+        // The off-screen buffer stays for the next Canvas: getCanvasGraphics reuses it while it
+        // covers the canvas (white again, as a new one would be), so switching screens makes no
+        // new full-screen image each time.
+        backBufferStale = true;
         shown = d;
         shownTicker = d == null ? null : d.ticker;
         if (d == null) {
@@ -629,15 +633,26 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
     Graphics getCanvasGraphics(Canvas c) {
         int w = displayableWidth();
         int h = displayableHeight(c.fullScreen);
-        if (backBuffer == null || bufferWidth < w || bufferHeight < h) {
+        // The buffer is shared by every bridge: its own size says whether it covers the canvas.
+        if (backBuffer == null || backImage.getWidth() < w || backImage.getHeight() < h) {
+            // The old buffer goes first, so the collector can give its pixels back if the new
+            // one needs the room.
+            backBuffer = null;
+            backImage = null;
             backImage = Image.createImage(w, h);
             backBuffer = backImage.getGraphics();
             backBuffer.setScreenGraphicsBehavior(true);
-            bufferWidth = w;
-            bufferHeight = h;
         } else {
             backBuffer.reset();
+            if (backBufferStale) {
+                backBuffer.setColor(0xFFFFFF);
+                backBuffer.fillRect(0, 0, backImage.getWidth(), backImage.getHeight());
+                backBuffer.reset();
+            }
         }
+        backBufferStale = false;
+        bufferWidth = backImage.getWidth();
+        bufferHeight = backImage.getHeight();
         return backBuffer;
     }
 
@@ -673,7 +688,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
                 g.drawImage(image, 0, 0, 0);
             }
             if (c.data != 0) {
-                flush(backImage, 0, 0, bufferWidth, bufferHeight);
+                flush(backImage, 0, 0, backImage.getWidth(), backImage.getHeight());
             }
         } else {
             if (image != null) {
@@ -688,7 +703,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
     /** The host's wake timer: the whole buffer once more (a throttled flush may have been dropped). */
     void flushAll() {
         if (backImage != null && shown != null && shown.data != 0) {
-            flush(backImage, 0, 0, bufferWidth, bufferHeight);
+            flush(backImage, 0, 0, backImage.getWidth(), backImage.getHeight());
         }
     }
 
