@@ -65,7 +65,8 @@ struct VmThread {
   uint8_t in_timeout;          // +109
   uint8_t interrupted;         // +110
   uint8_t interruptible;       // +111
-  uint8_t reserved112[2];      // +112
+  uint8_t service;             // +112 a thread of the system's own: it keeps no VM life going
+  uint8_t reserved113;         // +113
   uint8_t inherited_byte;      // +114 copied from the creator
   uint8_t reserved115;
   uint32_t reserved116;        // +116

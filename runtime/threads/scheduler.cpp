@@ -192,12 +192,13 @@ void SetEffectivePriority(VmThread* t, int32_t p) {
   }
 }
 
+bool ThreadTableHasRoom() { return g_sched.next_free_slot < At<ArrayHeader>(g_sched.thread_table)->length; }
+
 bool RegisterThread(VmThread* t) {
   ArrayHeader* table = At<ArrayHeader>(g_sched.thread_table);
   if (g_sched.next_free_slot >= table->length) return false;
   uint32_t* slots = At<uint32_t>(g_sched.thread_table + kArrayElementsOffset);
-  t->number = ++g_sched.thread_counter;
-  g_sched.live_threads += 1;
+  if (!t->service) g_sched.live_threads += 1;
   t->table_index = g_sched.next_free_slot;
   slots[g_sched.next_free_slot] = Addr(t);
   int32_t i = g_sched.next_free_slot + 1;
@@ -212,8 +213,10 @@ void UnregisterThread(VmThread* t) {
   slots[t->table_index] = 0;
   if (t->table_index < g_sched.next_free_slot) g_sched.next_free_slot = t->table_index;
   t->table_index = -1;
-  g_sched.live_threads -= 1;
+  if (!t->service) g_sched.live_threads -= 1;
 }
+
+void NumberThread(VmThread* t) { t->number = ++g_sched.thread_counter; }
 
 int32_t CountAlive() {
   ArrayHeader* table = At<ArrayHeader>(g_sched.thread_table);

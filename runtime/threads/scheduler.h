@@ -54,7 +54,12 @@ void WakeAllWaiters(Monitor* m);
 void AbortWait(VmThread* t);
 void SetEffectivePriority(VmThread* t, int32_t p);
 
-// The thread table.
+// Thread numbers ("Thread-" names) count constructions; the table holds started threads only, so
+// a thread never started takes no slot and keeps no VM life going.
+void NumberThread(VmThread* t);
+// The thread table. live_threads counts the registered threads that are not service threads:
+// the VM life ends when it reaches 0.
+bool ThreadTableHasRoom();
 bool RegisterThread(VmThread* t);
 void UnregisterThread(VmThread* t);
 int32_t CountAlive();

@@ -52,9 +52,7 @@ uint32_t NewVmThread(uint32_t thread, uint32_t target) {
   return vm;
 }
 
-void RegisterVmThread(VmThread* t) {
-  if (t->thread != 0 && !RegisterThread(t)) exceptions::ThrowNew(g_types.error);
-}
+void RegisterVmThread(VmThread* t) { NumberThread(t); }
 
 void SetPriorities(VmThread* t, int32_t p) { t->base_priority = t->priority = t->java_priority = p; }
 
@@ -82,13 +80,17 @@ VmThread* NewThread(int32_t priority) {
 
 void StartThread(VmThread* t, bool yield) {
   if (t->state != kThreadNew) exceptions::ThrowNew(g_types.illegal_thread_state);
-  t->state = kThreadStarted;
-  // The stack's allocation may move the record: what joins the ready queue is where it is now.
+  bool enter = t->thread != 0 && t->table_index == -1;
+  if (enter && !ThreadTableHasRoom()) exceptions::ThrowNew(g_types.error);
+  // The stack's allocation may move the record: what joins the table and the ready queue is
+  // where it is now. A failed allocation leaves the thread new and outside the table.
   NativeRefs refs;
   uint32_t vm = Addr(t);
   refs.Push(&vm);
   AllocateStack(t);
   t = At<VmThread>(vm);
+  t->state = kThreadStarted;
+  if (enter) RegisterThread(t);
   MakeReady(t);
   if (yield) YieldCurrent();
 }

@@ -18,19 +18,20 @@ VmThread* CreateHostThread();
 // VmThread.<init>: a new record for `thread` (target: the Runnable, else the Thread), with its
 // join monitor, inheriting context and creator from the current thread. May collect.
 uint32_t NewVmThread(uint32_t thread, uint32_t target);
-// Registers t in the thread table; java.lang.Error when the table is full.
+// VmThread.assignNumber: t's number, in construction order. The table slot comes with the start.
 void RegisterVmThread(VmThread* t);
 void SetPriorities(VmThread* t, int32_t p);
 // ThreadScheduler.setPriority (the run-time's own threads): all three priorities become p (1..10,
 // else IllegalArgumentException); a ready thread is requeued and the current thread yields.
 void SetSchedulingPriority(uint32_t thread_object, int32_t p);
 
-// Creates a java.lang.Thread with its VmThread at priority p (1..10), registered. For the
+// Creates a java.lang.Thread with its VmThread at priority p (1..10), numbered. For the
 // run-time's own threads and tests; Java code uses the Thread constructors. May collect.
 VmThread* NewThread(int32_t priority);
 
-// VmThread.start: IllegalThreadStateException unless new; gives t its stack and makes it ready;
-// with `yield` the current thread yields at once. May collect.
+// VmThread.start: IllegalThreadStateException unless new; java.lang.Error when the thread table
+// is full (t stays new); enters t in the table, gives it its stack and makes it ready; with
+// `yield` the current thread yields at once. May collect.
 void StartThread(VmThread* t, bool yield);
 // VmThread.exit: wakes the joiners, drops the stack, leaves every list and the table. When t is
 // the current thread it switches away for good.

@@ -92,9 +92,14 @@ void Java_com_mivo_vm_Monitor_wait__Lcom_mivo_vm_Monitor_2JZ(Ref m, uint32_t lo,
 
 // --- VmThread
 void Java_com_mivo_vm_VmThread_current__() { SetResult(mivo_current_thread); }
-void Java_com_mivo_vm_VmThread_register__Lcom_mivo_vm_VmThread_2(Ref vm) {
+void Java_com_mivo_vm_VmThread_assignNumber__Lcom_mivo_vm_VmThread_2(Ref vm) {
   NullCheck(vm);
   RegisterVmThread(At<VmThread>(vm));
+}
+void Java_com_mivo_vm_VmThread_markService__Ljava_lang_Thread_2(Ref thread) {
+  NullCheck(thread);
+  VmThread* t = At<VmThread>(At<ThreadObject>(thread)->vm_thread);
+  if (t->state == kThreadNew && t->table_index == -1) t->service = 1;
 }
 void Java_com_mivo_vm_VmThread_start__Lcom_mivo_vm_VmThread_2Z(Ref vm, uint32_t yield) {
   NullCheck(vm);

@@ -142,17 +142,37 @@ TEST_F(SchedulerTest, ThreadNumbersTableLimitAndStartingTwice) {
   EXPECT_EQ(g_sched.host->number, 0);
   VmThread* first = NewThread(5, [] {});
   EXPECT_EQ(first->number, 1);
-  for (int i = 1; i < 64; ++i) NewThread(5, [] {});
-  EXPECT_EQ(CountAlive(), 0);  // constructed, never started
-  EXPECT_EQ(g_sched.live_threads, 64);
-  uint32_t thrown = CatchThrow([](uint32_t, uint32_t, uint32_t) { threads::NewThread(5); });
-  ASSERT_NE(thrown, 0u);
-  EXPECT_EQ(Word(thrown), g_types.error);
+  // Threads never started hold no slot and keep nothing alive; numbers count constructions.
+  for (int i = 1; i < 100; ++i) NewThread(5, [] {});
+  EXPECT_EQ(g_sched.live_threads, 0);
+  EXPECT_EQ(first->table_index, -1);
   Start(first);
   EXPECT_EQ(CountAlive(), 1);
+  for (int i = 1; i < 64; ++i) Start(NewThread(5, [] {}));
+  EXPECT_EQ(g_sched.live_threads, 64);
+  VmThread* late = NewThread(5, [] {});
+  EXPECT_EQ(late->number, 164);
+  uint32_t thrown = CatchThrow(mivo_start_body, Addr(late));  // the table is full
+  ASSERT_NE(thrown, 0u);
+  EXPECT_EQ(Word(thrown), g_types.error);
+  EXPECT_EQ(late->state, kThreadNew);
   thrown = CatchThrow(mivo_start_body, Addr(first));
   ASSERT_NE(thrown, 0u);
   EXPECT_EQ(Word(thrown), g_types.illegal_thread_state);
+  EXPECT_EQ(RunSlice(0), -3);  // every started thread ends; the unstarted ones keep nothing going
+}
+
+TEST_F(SchedulerTest, ServiceThreadsKeepNoVmLifeGoing) {
+  VmThread* service = NewThread(5, [] {
+    SleepMicros(1000000000);
+    Log("s");
+  });
+  service->service = 1;
+  Start(service);
+  Start(NewThread(5, [] { Log("m"); }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "m");
+  EXPECT_EQ(CountAlive(), 1);  // the service thread still sleeps; the life ends all the same
 }
 
 TEST_F(SchedulerTest, JoinWaitsForTheEndAndReturnsAtOnceForUnstartedThreads) {

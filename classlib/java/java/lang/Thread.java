@@ -4,8 +4,9 @@ import com.mivo.vm.ThreadScheduler;
 import com.mivo.vm.VmThread;
 
 /**
- * A thin shell over the run-time's VmThread record. A thread is entered in the thread table when
- * it is constructed, not when it starts, so threads never started count toward the table too.
+ * A thin shell over the run-time's VmThread record. A thread gets its number when it is
+ * constructed and enters the thread table when it starts: a Thread never started holds no slot
+ * and does not keep the VM running.
  *
  * The run-time reads vmThread at 12 and target at 16 (runtime/threads/records.h); the virtual
  * slots after Object's are run (3), start (4) and interrupt (5), in declaration order.
@@ -41,7 +42,7 @@ public class Thread implements Runnable {
         }
         vmThread = new VmThread(this, target != null ? target : this);
         VmThread.setPriorities(vmThread, p);
-        VmThread.register(vmThread);
+        VmThread.assignNumber(vmThread);
         if (name != null) {
             VmThread.setName(vmThread, name);
         }

@@ -75,12 +75,19 @@ public final class EventListenerRegistry implements Runnable {
         count--;
     }
 
-    /** Starts the delivery thread and the pump that feeds it from the host's upcall queues. */
+    /**
+     * Starts the delivery thread and the pump that feeds it from the host's upcall queues. Both
+     * are service threads: they wait for events for ever, and a program whose own threads have
+     * ended must still end.
+     */
     public synchronized void startThread() {
         if (thread == null) {
             thread = new Thread(this);
+            VmThread.markService(thread);
             thread.start();
-            new Thread(new UpcallPump()).start();
+            Thread pump = new Thread(new UpcallPump());
+            VmThread.markService(pump);
+            pump.start();
         }
     }
 

@@ -36,7 +36,7 @@ public final class VmThread {
     int basePriority;             // 68 priority without inheritance
     int priority;                 // 72 effective (scheduling) priority
     int javaPriority;             // 76 what Thread.getPriority reports
-    int number;                   // 80 0 for the host thread, then 1, 2, ... by registration
+    int number;                   // 80 0 for the host thread, then 1, 2, ... by construction
     int state;                    // 84 NEW .. READY
     long wakeUp;                  // 88 microseconds
     long cpuTime;                 // 96 microseconds
@@ -45,7 +45,7 @@ public final class VmThread {
     byte inTimeout;               // 109
     byte interruptFlag;           // 110
     byte interruptible;           // 111 set while in an interruptible sleep or wait
-    byte reserved112;             // 112
+    byte service;                 // 112 a thread of the system's own: keeps no VM life going
     byte reserved113;             // 113
     byte inheritedByte;           // 114 copied from the creator
     byte reserved115;             // 115
@@ -147,14 +147,21 @@ public final class VmThread {
     /** The record of the running thread, the host thread's while no green thread runs. */
     public static native VmThread current();
 
-    /** Enters vm into the thread table; java.lang.Error when the table is full. */
-    public static native void register(VmThread vm);
+    /** Gives vm the next thread number; it enters the thread table when it starts. */
+    public static native void assignNumber(VmThread vm);
 
     /**
-     * Gives vm its stack and makes it ready; IllegalThreadStateException unless it is new. With
+     * Enters vm into the thread table, gives it its stack and makes it ready;
+     * IllegalThreadStateException unless it is new, java.lang.Error when the table is full. With
      * yield set the caller gives way at once.
      */
     public static native void start(VmThread vm, boolean yield);
+
+    /**
+     * Makes t, not yet started, a service thread of the system's own: it keeps no VM life going,
+     * so a program ends when its own threads have (its service threads end with the VM).
+     */
+    public static native void markService(Thread t);
 
     /** Sets vm's interrupted flag and wakes it from an interruptible sleep or wait. */
     public static native void interrupt(VmThread vm);
