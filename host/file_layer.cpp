@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +30,22 @@ struct Search {
   size_t next = 0;
 };
 Search g_searches[kMaxSearches];
+
+}  // namespace
+
+void mivo::host::EndFileLife() {
+  for (int& fd : g_fds) {
+    if (fd != 0) close(fd - 1);
+    fd = 0;
+  }
+  for (Search& s : g_searches) s = Search{};
+}
+
+int32_t mivo::host::OpenFileHandles() {
+  return int32_t(std::count_if(std::begin(g_fds), std::end(g_fds), [](int fd) { return fd != 0; }));
+}
+
+namespace {
 
 std::u16string Chars(const uint16_t* p, int32_t n) {
   if (p == nullptr || n < 0) return std::u16string(1, u'\0');  // refused by the path check

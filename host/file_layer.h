@@ -14,10 +14,18 @@
 // write permission) refuse writers and deletion whatever the host user may do.
 //
 // Handles are small integers of a table owned by this layer (0 is none); all calls run on the VM
-// thread.
+// thread. Handles and listings belong to the VM life that opened them: EndFileLife closes what a
+// life left open, so the next one finds the whole table free.
 #pragma once
 
 #include <cstdint>
+
+namespace mivo::host {
+// The end of a VM life: every file handle and listing still open is closed.
+void EndFileLife();
+// Handles open now (tests).
+int32_t OpenFileHandles();
+}  // namespace mivo::host
 
 extern "C" {
 // Modes: bit 0 read, bit 1 write (an existing file is opened, a missing one created).

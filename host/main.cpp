@@ -14,6 +14,7 @@
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/event_natives.h"
+#include "host/file_layer.h"
 #include "host/launcher.h"
 #include "host/main_window.h"
 #include "host/native_waiters.h"
@@ -21,6 +22,7 @@
 #include "host/upcall_queue.h"
 #include "host/text.h"
 #include "host/vm_loop.h"
+#include "media/native/native_player.h"
 #include "platform/sms_spool.h"
 #include "runtime/monitor/signal_event.h"
 #include "runtime/native/async_call.h"
@@ -60,9 +62,20 @@ void UnavailableStop() {}
 int32_t UnavailableExitCode() { return kStatusEnd; }
 void NoReschedule() {}
 
+// What belongs to one VM life and has no owner left once it ends. A life begins without what an
+// earlier one (or a process that was killed) left in the media spool folder; at its end the
+// players it never closed stop and the files it left open close, so the next life finds the
+// player and file tables free.
+void BeginLifeServices() { mivo::media::ClearSpoolLeftovers(); }
+void EndLifeServices() {
+  mivo::media::EndLife();
+  mivo::host::EndFileLife();
+}
+
 // The real VM.
 int32_t StartLife(int32_t argc, char** argv) {
   ++g_lives;
+  BeginLifeServices();
   return Mivo_StartVm(argc, argv);
 }
 int32_t ExitCode() {
@@ -149,6 +162,7 @@ void PlugHostServices() {
     SetMessageCentreProperty();
   };
   services.loop_end = [] { OPL_os_stopUi(); };
+  services.life_end = &EndLifeServices;
   mivo::host::SetLoopServices(services);
   mivo::host::LauncherHooks hooks;
   hooks.install_request = [](const std::string& url) {

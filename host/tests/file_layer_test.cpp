@@ -107,6 +107,24 @@ TEST_F(FileLayerTest, ReadWriteSeekAndTruncateKeepWindowsPositions) {
   EXPECT_EQ(OPL_file_readHandle(12345, buffer, 1), -1);
 }
 
+// What a VM life left open closes with it: the whole table is free for the next life (256 handles,
+// so a few lives that leak would otherwise use it up).
+TEST_F(FileLayerTest, TheEndOfALifeClosesWhatItLeftOpen) {
+  Write("docs/a.bin", "a");
+  for (int i = 0; i < 256; ++i) Open(u"docs/a.bin", 1);
+  int32_t none = 0;
+  EXPECT_EQ(OPL_file_openHandle(P(u"docs/a.bin"), 1, &none), -1);  // the table is full
+  int32_t state[2];
+  OPL_file_openDirState(state);
+  uint16_t buffer[64];
+  EXPECT_GT(OPL_file_readDirEntry(P(u"docs/"), state, buffer, 64), 0);
+  EndFileLife();
+  EXPECT_EQ(OpenFileHandles(), 0);
+  int32_t h = Open(u"docs/a.bin", 1);
+  EXPECT_EQ(h, 1);
+  EXPECT_EQ(OPL_file_closeHandle(h), 0);
+}
+
 TEST_F(FileLayerTest, GrowthMustFitTheFreeSpaceOfTheVolume) {
   Write("f", std::string(100, 'x'));
   platform::SetDeviceVolumeLimit(109);  // 100 used: 9 bytes free

@@ -1,8 +1,12 @@
 #include "media/native/native_player.h"
 
-#include <cstdlib>
-#include <mutex>
+#include <dirent.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #include "host/native_waiters.h"
 #include "host/upcall_queue.h"
@@ -42,10 +46,21 @@ int32_t CompleteEndedWaits(host::NativeWaiter*, void*) {
 
 void DeleteAllPlayers() {
   for (int32_t id = 1; id <= kMaxPlayers; ++id) {
-    delete g_players[id];
+    delete g_players[id];  // stops its threads and removes its spool file
     g_players[id] = nullptr;
   }
 }
+
+void DestroyQueue() {
+  std::lock_guard<std::mutex> held(g_queue_lock);
+  if (g_queue != nullptr) OPL_event_destroyQueue(g_queue);
+  g_queue = nullptr;
+}
+
+constexpr char kSpoolPrefix[] = "mivo";
+constexpr size_t kSpoolUniqueChars = 6;  // the XXXXXX of NewSpoolPath
+
+std::string SpoolFolder() { return platform::DeviceRoot() + "/Temp"; }
 
 }  // namespace
 
@@ -61,11 +76,36 @@ int32_t MediaStop() {
   if (g_starts == 0) return 0;
   if (--g_starts == 0) {
     DeleteAllPlayers();
-    std::lock_guard<std::mutex> held(g_queue_lock);
-    if (g_queue != nullptr) OPL_event_destroyQueue(g_queue);
-    g_queue = nullptr;
+    DestroyQueue();
   }
   return 0;
+}
+
+void EndLife() {
+  DeleteAllPlayers();
+  DestroyQueue();
+  g_starts = 0;
+  // Tokens of waits the life's threads made: their call states died with the heap.
+  std::lock_guard<std::mutex> held(g_completed_lock);
+  g_completed.clear();
+}
+
+void ClearSpoolLeftovers() {
+  for (int32_t id = 1; id <= kMaxPlayers; ++id) {
+    if (g_players[id] != nullptr) return;
+  }
+  std::string folder = SpoolFolder();
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strncmp(name, kSpoolPrefix, sizeof(kSpoolPrefix) - 1) != 0) continue;
+    // "mivo", six characters of mkstemps, then the suffix (".mid"): nothing else is ours.
+    size_t stem = sizeof(kSpoolPrefix) - 1 + kSpoolUniqueChars;
+    if (std::strlen(name) < stem || std::strcmp(name + stem, ".mid") != 0) continue;
+    std::remove((folder + "/" + name).c_str());
+  }
+  closedir(dir);
 }
 
 int32_t CreatePlayer(int32_t type, const uint8_t* data, int32_t length) {
@@ -150,7 +190,7 @@ void CompleteWait(uint32_t token) {
 }
 
 std::string NewSpoolPath(const char* suffix) {
-  std::string dir = platform::DeviceRoot() + "/Temp";
+  std::string dir = SpoolFolder();
   if (!platform::MakeParentDirs(dir + "/x")) return "";
   std::string path = dir + "/mivoXXXXXX" + suffix;
   int fd = mkstemps(&path[0], static_cast<int>(std::char_traits<char>::length(suffix)));

@@ -90,8 +90,17 @@ class NativePlayer {
 };
 
 // The layer's life: the first start creates the event queue; the last stop deletes every player.
+// Players belong to the VM life that made them: the host's end of each life runs EndLife, so a
+// player the life never closed (a MIDlet destroyed while it plays) stops, frees its id and takes
+// its spool file with it, whatever the Java side did.
 int32_t MediaStart();
 int32_t MediaStop();
+// The end of a VM life: every player deleted, the event queue gone, the waits of the life
+// forgotten; the next start begins from nothing.
+void EndLife();
+// What an earlier VM life or process left in the spool folder (a process that was killed while a
+// player spooled): its "mivo" spool files are deleted. Only while no player exists.
+void ClearSpoolLeftovers();
 
 // A new player for the type, spooled and realized: its id, or 0 on failure.
 int32_t CreatePlayer(int32_t type, const uint8_t* data, int32_t length);

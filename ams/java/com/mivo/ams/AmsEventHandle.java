@@ -1,5 +1,6 @@
 package com.mivo.ams;
 
+import com.mivo.media.MediaManager;
 import com.mivo.midp.lcdui.DisplayAccess;
 import com.mivo.vm.EventListenerRegistry;
 import com.mivo.vm.NativeEventQueueHandle;
@@ -52,6 +53,20 @@ final class AmsEventHandle extends NativeEventQueueHandle {
     }
 
     protected void shutdownMedia() {
+        endMedia();
+    }
+
+    /**
+     * The suite's MIDlets have ended: every player they left stops now (a MIDI player spooled to
+     * a file takes the file with it), not when the VM life ends after the exit splash.
+     */
+    static void endMedia() {
+        MediaManager.shutdown();
+    }
+
+    /** A new schedule: players may attach again (an earlier schedule of the life ended them). */
+    static void startMedia() {
+        MediaManager.start();
     }
 
     /**

@@ -69,6 +69,7 @@ public final class Scheduler {
             }
             currentSuite = suite;
             tasks = new MIDletProxy[TABLE_GROWTH];
+            AmsEventHandle.startMedia();
             PermissionCheck.setSuite(new SuiteSecurity(suite));
             spawnCount = 0;
         }
@@ -109,6 +110,9 @@ public final class Scheduler {
                 }
             }
             vmState = 3;
+            // Sound outlives no MIDlet of the suite: players still playing stop before the exit
+            // splash.
+            AmsEventHandle.endMedia();
             if (reportedMode >= MODE_FOREGROUND) {
                 int code = 2;
                 if (isRunCommand(command.commandType)) {

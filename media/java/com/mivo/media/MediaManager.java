@@ -225,11 +225,19 @@ public final class MediaManager {
         return (NativePlayerPeer) players.get(new Integer(id));
     }
 
-    public static void start() {
-        ensureStarted();
+    /**
+     * A new run of MIDlets: players may attach again after a shutdown. The native layer starts
+     * with the first player (ensureStarted).
+     */
+    public static synchronized void start() {
+        enabled = true;
     }
 
-    /** Closes every native player; nothing new attaches afterwards. */
+    /**
+     * Closes every native player (they stop at once, their spool files go); nothing new attaches
+     * afterwards until start. The native layer stops and the media event listener goes, so a
+     * later start registers it once again.
+     */
     public static void shutdown() {
         Hashtable all;
         synchronized (MediaManager.class) {
@@ -250,6 +258,7 @@ public final class MediaManager {
         synchronized (MediaManager.class) {
             if (started) {
                 started = false;
+                EventListenerRegistry.getInstance().unregister(EVENT_ID);
                 MediaNatives.stop();
             }
         }
