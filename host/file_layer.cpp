@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/file_roots.h"
 #include "platform/device_root.h"
 
 namespace {
@@ -39,6 +40,7 @@ void mivo::host::EndFileLife() {
     fd = 0;
   }
   for (Search& s : g_searches) s = Search{};
+  UnloadAllRoots();
 }
 
 int32_t mivo::host::OpenFileHandles() {

@@ -21,7 +21,8 @@
 #include <cstdint>
 
 namespace mivo::host {
-// The end of a VM life: every file handle and listing still open is closed.
+// The end of a VM life: every file handle and listing still open is closed, and the roots'
+// references the life took are dropped.
 void EndFileLife();
 // Handles open now (tests).
 int32_t OpenFileHandles();

@@ -127,14 +127,29 @@ int32_t LoadRoots() {
   return 0;
 }
 
-void UnloadRoots() {
-  std::lock_guard<std::mutex> lock(g_mu);
-  g_roots.card_mapped = false;
-  if (g_roots.queue_refs == 0 || --g_roots.queue_refs > 0) return;
+namespace {
+// The last reference went: the queue and the table go. The lock is held.
+void DropRoots() {
   OPL_event_destroyQueue(g_roots.queue);
   g_roots.queue = nullptr;
   for (int32_t i = 0; i < kMaxRoots; ++i) g_roots.names[i].clear(), g_roots.paths[i].clear();
   g_roots.count = 0;
+}
+}  // namespace
+
+void UnloadRoots() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  g_roots.card_mapped = false;
+  if (g_roots.queue_refs == 0 || --g_roots.queue_refs > 0) return;
+  DropRoots();
+}
+
+void UnloadAllRoots() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  g_roots.card_mapped = false;
+  if (g_roots.queue_refs == 0) return;
+  g_roots.queue_refs = 0;
+  DropRoots();
 }
 
 void ResetRootsForTest() {

@@ -29,6 +29,9 @@ std::vector<std::pair<std::u16string, std::u16string>> RootTableUtf16();
 int32_t LoadRoots();
 // Drops the reference; the last one empties the table.
 void UnloadRoots();
+// Drops every reference (the end of a VM life, whose registry never unloads): the event queue
+// goes, so card notices are ignored until the next life loads the roots again.
+void UnloadAllRoots();
 
 void ResetRootsForTest();
 

@@ -369,6 +369,14 @@ TEST_F(FileLayerTest, CardsChangeTheRootsAndPostMirrorEvents) {
   EXPECT_TRUE(RootTable().empty());
   PostCard(0, u"\\C4");  // unloaded: ignored
   EXPECT_EQ(OPL_event_hasPending(), 0);
+
+  // A VM life loads the roots and never unloads them: its end drops every reference it took.
+  ASSERT_EQ(LoadRoots(), 0);
+  ASSERT_EQ(LoadRoots(), 0);
+  EndFileLife();
+  EXPECT_TRUE(RootTable().empty());
+  PostCard(0, u"\\C5");
+  EXPECT_EQ(OPL_event_hasPending(), 0);
 }
 
 // Mend: unloading the roots while the user-interface thread posts card notices neither frees
