@@ -76,9 +76,10 @@ struct PullRefs {
 };
 PullRefs g_pull;
 
+// Null when memory is short, never a throw: the reader holds the queue list's lock meanwhile.
 JavaRef NewString(const uint16_t* chars, int32_t count) {
   static const uint16_t kEmpty = 0;
-  return Mivo_NewStringUtf16(count > 0 ? chars : &kEmpty, count > 0 ? count : 0);
+  return Mivo_NewStringUtf16OrNull(count > 0 ? chars : &kEmpty, count > 0 ? count : 0);
 }
 
 JavaRef NewIntArray(const int32_t* values, int32_t count) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "host/console.h"
 #include "host/event_sink.h"
 #include "host/properties.h"
 #include "platform/sync.h"
@@ -54,6 +55,27 @@ void StartLife() {
   OPL_event_reportRunState(0, 1, kStateStop, kStatePaused, 0);
 }
 
+// The host's exit request is the VM's to carry out (its Java side ends the MIDlets and stops);
+// a VM that has not ended kExitGraceMillis after the request (its threads stuck, its heap too
+// full to run the shutdown) is ended from here between two slices, so an exit always ends.
+constexpr uint32_t kExitGraceMillis = 10000;
+uint32_t g_exit_grace_millis = kExitGraceMillis;
+// Monotonic ms (truncated, never 0) of the first exit request, 0: none (32 bits: the target has
+// no lock-free 64-bit atomics).
+std::atomic<uint32_t> g_exit_requested_at{0};
+
+uint32_t MonotonicMillisNonZero() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  uint32_t ms = uint32_t(ts.tv_sec) * 1000u + uint32_t(ts.tv_nsec / 1000000);
+  return ms == 0 ? 1 : ms;
+}
+
+bool ExitOverdue() {
+  uint32_t at = g_exit_requested_at.load();
+  return g_loop_flags.exit_requested && at != 0 && g_life_open && MonotonicMillisNonZero() - at >= g_exit_grace_millis;
+}
+
 void StopLife() {
   if (!g_life_open) return;
   g_life_open = false;
@@ -77,6 +99,7 @@ void SetVmThreadDoneHook(void (*done)()) { g_thread_done = done; }
 void VmMainLoop(int32_t argc, char** argv) {
   CreateWakeEvent();
   g_tick.enabled = false;
+  g_exit_requested_at = 0;
   g_loop_flags.exit_requested = 0;
   g_loop_flags.life_finished = 0;
   if (g_services.loop_start != nullptr) g_services.loop_start();
@@ -90,8 +113,17 @@ void VmMainLoop(int32_t argc, char** argv) {
       }
       // An exit request while no life runs has nobody left to confirm it: end here.
       if (g_loop_flags.exit_requested && !g_life_open && g_run_state.current_state == kStateStop) break;
+      if (ExitOverdue()) {
+        DebugLog("mivo: the VM did not end on the exit request; the host ends it");
+        int32_t current = g_run_state.current_state;
+        OPL_event_reportRunState(0, 0, current, kStateStop, 0);
+        StopLife();
+        OPL_event_reportRunState(0, 1, current, kStateStop, 0);
+        break;
+      }
       int32_t delay = OPL_event_runVmSlice(kSliceMillis);
-      if (delay > 0) WaitWake(delay);
+      // While an exit is pending the loop keeps looking at its grace, even over a VM asleep.
+      if (delay > 0) WaitWake(g_exit_requested_at.load() != 0 ? std::min(delay, kSliceMillis) : delay);
     }
     g_loop_flags.life_finished = 0;
     // A life that the VM ended itself (its done report of state 0) returned here without the -3
@@ -113,9 +145,13 @@ void* VmThreadMain(void* launch_args) {
   return nullptr;
 }
 
+void SetExitGraceForTest(int32_t ms) { g_exit_grace_millis = uint32_t(ms); }
+
 void ResetLoopForTest() {
   g_run_state = RunStateBlock{};
   g_loop_flags.exit_requested = g_loop_flags.life_finished = g_loop_flags.restart_wanted = 0;
+  g_exit_requested_at = 0;
+  g_exit_grace_millis = kExitGraceMillis;
   g_services = LoopServices{};
   g_thread_done = nullptr;
   g_life_open = false;
@@ -210,6 +246,8 @@ int32_t OPL_event_runVmSlice(int32_t ms) {
 }
 
 void OPL_event_requestExit() {
+  uint32_t none = 0;
+  g_exit_requested_at.compare_exchange_strong(none, MonotonicMillisNonZero());
   OPL_event_setRunState(kStateStop, 0, nullptr);
   g_loop_flags.exit_requested = 1;
   OPL_event_wakeVm();

@@ -94,6 +94,9 @@ void SetVmThreadDoneHook(void (*done)());
 
 // Tests: back to the state of a fresh process.
 void ResetLoopForTest();
+// How long the loop waits for a VM to end after the host's exit request before it ends the VM
+// itself (default 10 s; ResetLoopForTest restores it).
+void SetExitGraceForTest(int32_t ms);
 
 }  // namespace mivo::host
 

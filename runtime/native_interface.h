@@ -52,24 +52,34 @@ class Local {
   const Ref* slot_;
 };
 
-// A scope of local references on the native reference stack: the collector marks them and the
-// compactor rewrites them while the scope lives. Scopes nest; a native keeps at most kSlots in
-// one scope (open another for more).
+// A scope of local references: the collector marks them and the compactor rewrites them while
+// the scope lives. A scope holds any number: the first kSlots in the scope itself, the rest in
+// runs it allocates as it grows, all behind one entry of the native reference stack, so a native
+// can walk an array of any length in one scope. Scopes nest (LIFO).
 class LocalRefs {
  public:
   static constexpr int kSlots = 8;
 
-  LocalRefs() = default;
+  LocalRefs();
   LocalRefs(const LocalRefs&) = delete;
   LocalRefs& operator=(const LocalRefs&) = delete;
   ~LocalRefs();
 
-  // Keeps ref for the scope's life. More than kSlots is a fatal error.
+  // Keeps ref for the scope's life. Without memory for one more slot (or without room for the
+  // scope on the native reference stack) it leaves the OutOfMemoryError pending and answers a
+  // null Local.
   Local Keep(Ref ref);
+  // References kept so far.
+  int count() const { return count_; }
 
  private:
-  Ref slots_[kSlots] = {};
+  // A run: word 0 the slots in use, word 1 the next run (0: the last), then the slots.
+  static constexpr int kRunHeader = 2;
+  Ref first_[kRunHeader + kSlots] = {};
+  Ref* last_ = first_;
+  int last_capacity_ = kSlots;
   int count_ = 0;
+  bool registered_ = false;
 };
 
 // --- allocation: each answers a Local of the scope, so no raw address outlives a collection

@@ -111,6 +111,21 @@ TEST_F(VmLoopTest, HostExitRequestEndsTheLoopEvenWhenTheStatusAsksForRestart) {
   EXPECT_EQ(g_vm.events, (std::vector<std::string>{"start", "stop"}));
 }
 
+// A VM that never ends (its Java side stuck, its heap too full to shut down) is ended by the
+// host once the exit request's grace has passed: the loop stops it between two slices.
+TEST_F(VmLoopTest, AnExitRequestEndsAVmThatNeverEndsItself) {
+  g_vm.statuses = {2};  // a restart status: the forced end must not start another life
+  g_vm.slices_per_life = INT_MAX;
+  SetExitGraceForTest(0);
+  g_vm.on_slice = [](int32_t n) {
+    if (n == 3) OPL_event_requestExit();
+  };
+  Run();
+  EXPECT_EQ(g_vm.events, (std::vector<std::string>{"start", "stop"}));
+  EXPECT_EQ(g_vm.total_slices, 3);
+  EXPECT_FALSE(g_vm.open);
+}
+
 TEST_F(VmLoopTest, SliceDelayIsTheNearestOfWaitersVmAndUpcalls) {
   struct Script {
     int32_t waiters;

@@ -50,6 +50,8 @@ void ScanNativeReferences(const TransitionRecordView& record, FrameSlotVisitor* 
     if (*entry == kDerivedPointerEntry && entry + 2 < record.refs_end) {
       visitor->VisitDerived(WordPtr(entry[1]), entry + 2);
       entry += 2;
+    } else if (*entry & kSlotRunEntryTag) {
+      ForEachSlotOfRuns(*entry, [visitor](uint32_t* slot) { visitor->VisitNativeSlot(slot); });
     } else if (*entry != 0) {
       visitor->VisitNativeSlot(WordPtr(*entry));
     }

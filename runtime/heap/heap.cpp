@@ -252,12 +252,19 @@ uint32_t HeapAllocator::FinalizationLinkOffset(Address cls) {
 }
 
 Address HeapAllocator::allocObject(Address cls) {
-  uint32_t flags = ClassFlags(cls);
-  if (flags & (kClassInterface | kClassAbstract)) {
+  if (ClassFlags(cls) & (kClassInterface | kClassAbstract)) {
     ThrowNew(JavaThrowable::kError, nullptr);
     return 0;
   }
-  Address object = Finish(AllocateOrThrow(static_cast<uint32_t>(ClassInstanceSize(cls))), ClassTypeRecord(cls));
+  Address object = newInstanceOrNull(cls);
+  if (object == 0) throwOutOfMemory();
+  return object;
+}
+
+Address HeapAllocator::newInstanceOrNull(Address cls) {
+  uint32_t flags = ClassFlags(cls);
+  if (flags & (kClassInterface | kClassAbstract)) return 0;
+  Address object = allocObjectOrNull(cls);
   if (object == 0) return 0;
   if (flags & kClassFinalizable) {
     StoreWord(object + FinalizationLinkOffset(cls), roots_->finalizable_list);
@@ -269,6 +276,11 @@ Address HeapAllocator::allocObject(Address cls) {
     object = keep.get();
   }
   return object;
+}
+
+void HeapAllocator::throwOutOfMemory() {
+  SetMode(AllocationMode::kNormal);
+  config_.hooks->Throw(roots_->out_of_memory);
 }
 
 Address HeapAllocator::allocObjectFast(Address cls) {
@@ -331,17 +343,27 @@ Address HeapAllocator::allocArrayOrNull(int32_t length, Address array_class) {
   return AllocateArrayOf(length, array_class, true);
 }
 
+// The throwing entries below build through their OrNull twins and throw only once those have
+// returned: a throw never returns, so nothing may be held (a LocalRoot, a buffer) in a frame it
+// leaves.
 Address HeapAllocator::copyArrayShape(Address template_array) {
+  Address copy = copyArrayShapeOrNull(template_array);
+  if (copy == 0) throwOutOfMemory();
+  return copy;
+}
+
+Address HeapAllocator::copyArrayShapeOrNull(Address template_array) {
+  if (!hasLocalRootRoom(2)) return 0;
   LocalRoot keep_template(*this, template_array);
   Address cls = ClassOf(template_array);
   int32_t length = ArrayLength(template_array);
-  LocalRoot copy(*this, allocArray(length, cls));
+  LocalRoot copy(*this, allocArrayOrNull(length, cls));
   if (copy.get() == 0) return 0;
   uint32_t descriptor = static_cast<uint32_t>(SizeWord(TypeRecordOf(copy.get())));
   if (!HasReferenceElements(descriptor) || length == 0) return copy.get();
   if (LoadWord(keep_template.get() + kArrayElementsOffset) == 0) return copy.get();
   for (int32_t i = 0; i < length; ++i) {
-    Address inner = copyArrayShape(LoadWord(keep_template.get() + kArrayElementsOffset));
+    Address inner = copyArrayShapeOrNull(LoadWord(keep_template.get() + kArrayElementsOffset));
     if (inner == 0) return 0;
     StoreWord(copy.get() + kArrayElementsOffset + 4 * static_cast<uint32_t>(i), inner);
   }
@@ -349,13 +371,24 @@ Address HeapAllocator::copyArrayShape(Address template_array) {
 }
 
 Address HeapAllocator::allocMultiArray(int32_t count, Address first_element, Address array_class) {
+  if (count < 0) {
+    ThrowNew(JavaThrowable::kNegativeArraySizeException, nullptr);
+    return 0;
+  }
+  Address outer = allocMultiArrayOrNull(count, first_element, array_class);
+  if (outer == 0) throwOutOfMemory();
+  return outer;
+}
+
+Address HeapAllocator::allocMultiArrayOrNull(int32_t count, Address first_element, Address array_class) {
+  if (!hasLocalRootRoom(2)) return 0;
   LocalRoot first(*this, first_element);
-  LocalRoot outer(*this, allocArray(count, array_class));
+  LocalRoot outer(*this, allocArrayOrNull(count, array_class));
   if (outer.get() == 0) return 0;
   if (count == 0) return outer.get();
   StoreWord(outer.get() + kArrayElementsOffset, first.get());
   for (int32_t i = 1; i < count; ++i) {
-    Address inner = copyArrayShape(first.get());
+    Address inner = copyArrayShapeOrNull(first.get());
     if (inner == 0) return 0;
     StoreWord(outer.get() + kArrayElementsOffset + 4 * static_cast<uint32_t>(i), inner);
   }

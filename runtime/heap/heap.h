@@ -169,6 +169,14 @@ class HeapAllocator {
   Address allocArrayOrNull(int32_t length, Address array_class);
   Address allocMultiArray(int32_t count, Address first_element, Address array_class);
   Address copyArrayShape(Address template_array);
+  // Twins that answer 0 where the entries above throw for want of memory (or of LocalRoots),
+  // holding nothing afterwards; newInstanceOrNull does all allocObject does (finalization link,
+  // stack trace) but answers 0 for an abstract class or an interface too. May collect.
+  Address newInstanceOrNull(Address cls);
+  Address allocMultiArrayOrNull(int32_t count, Address first_element, Address array_class);
+  Address copyArrayShapeOrNull(Address template_array);
+  // Throws the preallocated OutOfMemoryError (returns only under a test hook).
+  void throwOutOfMemory();
   Address shrinkArray(Address array, int32_t new_length);
   Address allocBlock(uint32_t size);  // fast path, never collects; 0 when nothing fits
   // Compiled code's fast path for new, newarray and anewarray: the object (or array) when a free
@@ -247,6 +255,9 @@ class HeapAllocator {
   // References C++ code inside the heap keeps across an allocation (see LocalRoot).
   uint32_t pushLocalRoot(Address value);
   void popLocalRoot() { --roots_->local_count; }
+  uint32_t localRootCount() const { return roots_->local_count; }
+  // Recursive builders check before they go one level deeper, and fail as out of memory.
+  bool hasLocalRootRoom(uint32_t n) const { return roots_->local_count + n <= kMaxLocalRoots; }
 
   // Test back door (see heap_probe.h): allocations beyond the cap fail as if the heap were full.
   void setAllocationCap(uint32_t bytes) {

@@ -19,7 +19,9 @@
 // caller's S at F plus the word at F.
 //
 // Native reference stack entries: an entry is the address of a slot that holds a reference, or
-// -1 followed by the address of a derived-pointer variable and the object it points into.
+// -1 followed by the address of a derived-pointer variable and the object it points into, or the
+// address of a slot run with bit 0 set (a native scope of any size): a run is word 0 the number
+// of slots in use, word 1 the address of the next run (0: the last), then the slots.
 //
 // Everything here is read and rewritten in place: the compactor updates the saved register
 // words, stack words and native slots, so every pointer below must address the real storage.
@@ -38,6 +40,17 @@ constexpr uint32_t kTransitionFp = 6;
 constexpr uint32_t kTransitionSp = 7;
 constexpr uint32_t kTransitionReturnAddress = 8;
 constexpr uint32_t kDerivedPointerEntry = 0xFFFFFFFF;  // -1: a three-entry derived pointer
+constexpr uint32_t kSlotRunEntryTag = 1;               // bit 0: the entry names a slot run
+constexpr uint32_t kSlotRunHeaderWords = 2;
+
+// Calls visit(slot) for every slot of the runs a tagged entry names.
+template <typename Visit>
+void ForEachSlotOfRuns(uint32_t entry, Visit visit) {
+  for (uint32_t run = entry & ~kSlotRunEntryTag; run != 0; run = WordPtr(run)[1]) {
+    uint32_t* words = WordPtr(run);
+    for (uint32_t i = 0; i < words[0]; ++i) visit(&words[kSlotRunHeaderWords + i]);
+  }
+}
 
 struct TransitionRecordView {
   uint32_t* record;       // nine words

@@ -28,7 +28,7 @@ bool Fill(HeapAllocator& heap, const LocalRoot& top, const int32_t* counts, uint
   for (int32_t i = 0; i < counts[level]; ++i) {
     Address here = ArrayAt(top.get(), path, level);
     Address component = LoadWord(ClassOf(here) + offsetof(ClassObject, super_class));
-    Address inner = heap.allocArray(counts[level + 1], component);
+    Address inner = heap.allocArrayOrNull(counts[level + 1], component);
     if (inner == 0) return false;
     here = ArrayAt(top.get(), path, level);
     StoreWord(here + kArrayElementsOffset + 4 * static_cast<uint32_t>(i), inner);
@@ -36,6 +36,14 @@ bool Fill(HeapAllocator& heap, const LocalRoot& top, const int32_t* counts, uint
     if (!Fill(heap, top, counts, dims, level + 1, path)) return false;
   }
   return true;
+}
+
+// The whole array, or 0 when memory ran out; the root is gone either way.
+Address BuildOrNull(HeapAllocator& heap, Address array_class, const int32_t* counts, uint32_t dims) {
+  LocalRoot top(heap, heap.allocArrayOrNull(counts[0], array_class));
+  if (top.get() == 0) return 0;
+  int32_t path[kMaxArrayDimensions];
+  return Fill(heap, top, counts, dims, 0, path) ? top.get() : 0;
 }
 
 }  // namespace
@@ -51,10 +59,10 @@ Address AllocMultiArray(HeapAllocator& heap, Address array_class, const int32_t*
       return 0;
     }
   }
-  LocalRoot top(heap, heap.allocArray(counts[0], array_class));
-  if (top.get() == 0) return 0;
-  int32_t path[kMaxArrayDimensions];
-  return Fill(heap, top, counts, dims, 0, path) ? top.get() : 0;
+  // A throw never returns: it comes only after the build has let go of everything it held.
+  Address array = BuildOrNull(heap, array_class, counts, dims);
+  if (array == 0) heap.throwOutOfMemory();
+  return array;
 }
 
 }  // namespace mivo::runtime

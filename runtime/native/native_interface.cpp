@@ -1,8 +1,10 @@
 #include "runtime/native_interface.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/exceptions/throw.h"
+#include "runtime/heap/heap_roots.h"
 #include "runtime/native/mutf8.h"
 #include "runtime/native/pending.h"
 #include "runtime/native/services.h"
@@ -12,6 +14,7 @@ namespace mivo::native {
 
 using threads::At;
 using threads::Word;
+using runtime::kSlotRunEntryTag;
 
 namespace {
 
@@ -50,15 +53,50 @@ void FailOutOfMemory() {
   });
 }
 
-LocalRefs::~LocalRefs() { Mivo_nativeCallStateAdr -= 4 * static_cast<uint32_t>(count_); }
+// The scope's entry on the native reference stack is its first run's address with bit 0 set
+// (runtime/heap/heap_roots.h): the collector and the compactor follow it to every run. A scope
+// leaves room above its entry for the entering stub through which a failure is raised, so that
+// running out of room is an OutOfMemoryError and never the fatal overflow of the stack.
+LocalRefs::LocalRefs() {
+  constexpr uint32_t kRoomToFail = sizeof(threads::TransitionLink) + sizeof(threads::TransitionRecord);
+  if (Mivo_nativeCallStateAdr == 0 || Mivo_nativeCallStateAdr + 4 + kRoomToFail > Mivo_nativeCallStateLimit) return;
+  Word(Mivo_nativeCallStateAdr) = Address(first_) | kSlotRunEntryTag;
+  Mivo_nativeCallStateAdr += 4;
+  registered_ = true;
+}
+
+LocalRefs::~LocalRefs() {
+  if (registered_) Mivo_nativeCallStateAdr -= 4;
+  for (Ref run = first_[1]; run != 0;) {
+    Ref next = Word(run + 4);
+    std::free(At<void>(run));
+    run = next;
+  }
+}
 
 Local LocalRefs::Keep(Ref ref) {
-  if (count_ == kSlots) threads::Fatal("LocalRefs: more than kSlots references in one scope");
-  RequireNativeReferenceRoom(1);
-  slots_[count_] = ref;
-  Word(Mivo_nativeCallStateAdr) = Address(&slots_[count_]);
-  Mivo_nativeCallStateAdr += 4;
-  return Local(&slots_[count_++]);
+  static const Ref kNoSlot = 0;
+  if (!registered_) {
+    FailOutOfMemory();
+    return Local(&kNoSlot);
+  }
+  if (static_cast<int>(last_[0]) == last_capacity_) {
+    // Runs double, so 1000 references take seven allocations.
+    int capacity = last_capacity_ * 2;
+    auto* run = static_cast<Ref*>(std::calloc(kRunHeader + static_cast<size_t>(capacity), sizeof(Ref)));
+    if (run == nullptr) {
+      FailOutOfMemory();
+      return Local(&kNoSlot);
+    }
+    last_[1] = Address(run);
+    last_ = run;
+    last_capacity_ = capacity;
+  }
+  Ref* slot = &last_[kRunHeader + last_[0]];
+  *slot = ref;
+  last_[0] += 1;
+  ++count_;
+  return Local(slot);
 }
 
 Local NewString(LocalRefs& scope, std::string_view modified_utf8) {

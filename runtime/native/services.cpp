@@ -344,13 +344,27 @@ uint32_t Mivo_NewStringUtf16(const uint16_t* chars, int32_t n) {
   }, Addr(chars), static_cast<uint32_t>(n));
 }
 
-// The OrNull forms answer null for any failure: the entry stub's catch point stops the throwable
-// (an OutOfMemoryError, or the IllegalArgumentException of a negative length).
-uint32_t Mivo_NewStringOrNull(int32_t n) { return n < 0 ? 0 : Mivo_NewString(n); }
-uint32_t Mivo_NewStringUtf16OrNull(const uint16_t* chars, int32_t n) {
-  return n < 0 || chars == nullptr ? 0 : Mivo_NewStringUtf16(chars, n);
+// The OrNull forms answer null for any failure and throw nothing, whether or not compiled frames
+// lie below the native (the entry stub stops a throwable only when none do): their callers hold
+// locks and buffers that a throw would never give back.
+uint32_t Mivo_NewStringOrNull(int32_t n) {
+  if (n < 0) return 0;
+  return Enter([](uint32_t len, uint32_t, uint32_t) -> uint64_t {
+    return NewStringUtf16OrNull(nullptr, static_cast<int32_t>(len));
+  }, static_cast<uint32_t>(n));
 }
-uint32_t Mivo_NewStringUtf8OrNull(const uint8_t* bytes) { return bytes == nullptr ? 0 : Mivo_NewStringUtf8(bytes); }
+uint32_t Mivo_NewStringUtf16OrNull(const uint16_t* chars, int32_t n) {
+  if (n < 0 || chars == nullptr) return 0;
+  return Enter([](uint32_t c, uint32_t len, uint32_t) -> uint64_t {
+    return NewStringUtf16OrNull(At<uint16_t>(c), static_cast<int32_t>(len));
+  }, Addr(chars), static_cast<uint32_t>(n));
+}
+uint32_t Mivo_NewStringUtf8OrNull(const uint8_t* bytes) {
+  if (bytes == nullptr) return 0;
+  return Enter([](uint32_t b, uint32_t, uint32_t) -> uint64_t {
+    return NewStringUtf8OrNull(At<uint8_t>(b), -1, false);
+  }, Addr(bytes));
+}
 
 // Null bytes give null (the decoder would read through a null pointer).
 uint32_t Mivo_NewStringUtf8(const uint8_t* bytes) {
@@ -468,7 +482,12 @@ void Mivo_VerifyFieldSetObj(uint32_t object, uint32_t field_id, int32_t type_cod
   VerifyFieldSetObj(object, field_id, type_code, value);
 }
 
-uint32_t Mivo_NewStringUtf8NOrNull(const uint8_t* bytes, int32_t n) { return Mivo_NewStringUtf8N(bytes, n); }
+uint32_t Mivo_NewStringUtf8NOrNull(const uint8_t* bytes, int32_t n) {
+  if (bytes == nullptr) return 0;
+  return Enter([](uint32_t b, uint32_t len, uint32_t) -> uint64_t {
+    return NewStringUtf8OrNull(At<uint8_t>(b), static_cast<int32_t>(len), false);
+  }, Addr(bytes), static_cast<uint32_t>(n));
+}
 
 uint32_t Mivo_NewStringUtf16Pending(const uint16_t* chars, int32_t n) {
   return Enter([](uint32_t c, uint32_t len, uint32_t) -> uint64_t {

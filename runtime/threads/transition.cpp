@@ -1,5 +1,7 @@
 #include "runtime/threads/transition.h"
 
+#include "runtime/heap/heap_roots.h"
+
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/stacks.h"
 #include "runtime/threads/vm.h"
@@ -122,7 +124,11 @@ void ForEachNativeReference(void (*visit)(void* ctx, uint32_t* slot), void* ctx)
   for (uint32_t record = mivo_tf_current; record != 0; record = LinkOf(record)->previous) {
     for (uint32_t a = record + kRecordBytes; a < end; a += 4) {
       uint32_t slot = Word(a);
-      if (slot != 0) visit(ctx, At<uint32_t>(slot));
+      if (slot & runtime::kSlotRunEntryTag) {
+        runtime::ForEachSlotOfRuns(slot, [visit, ctx](uint32_t* run_slot) { visit(ctx, run_slot); });
+      } else if (slot != 0) {
+        visit(ctx, At<uint32_t>(slot));
+      }
     }
     end = record - kLinkBytes;
   }

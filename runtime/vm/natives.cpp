@@ -144,8 +144,18 @@ void Java_com_mivo_vm_AsyncNative_step__() { mivo_async_step_body(0, 0, 0); }
 
 // --- MethodTable
 void Java_com_mivo_vm_MethodTable_qualifiedName__I(int32_t pc) {
-  std::string name = vm::QualifiedName(pc);
-  SetResult(name.empty() ? 0 : native::ToString(reinterpret_cast<const uint8_t*>(name.c_str())));
+  uint32_t made = 0;
+  bool failed = false;
+  {
+    // The name's buffer is given back before a throw, which never returns.
+    std::string name = vm::QualifiedName(pc);
+    if (!name.empty()) {
+      made = native::NewStringUtf8OrNull(reinterpret_cast<const uint8_t*>(name.c_str()), -1, false);
+      failed = made == 0;
+    }
+  }
+  if (failed) exceptions::Throw(exceptions::g_core.out_of_memory);
+  SetResult(made);
 }
 
 }

@@ -47,8 +47,12 @@ class RecordingHooks : public RuntimeHooks {
  public:
   void ThrowNew(JavaThrowable kind, const char* message) override {
     thrown.push_back({kind, message != nullptr ? message : ""});
+    if (on_throw) on_throw();
   }
-  void Throw(Address throwable) override { thrown_objects.push_back(throwable); }
+  void Throw(Address throwable) override {
+    thrown_objects.push_back(throwable);
+    if (on_throw) on_throw();
+  }
   void CaptureStackTrace(Address throwable) override { captured.push_back(throwable); }
   void RunFinalizer(Address object) override {
     finalized.push_back(object);
@@ -61,6 +65,7 @@ class RecordingHooks : public RuntimeHooks {
   std::vector<Address> captured;
   std::vector<Address> finalized;
   std::function<void(Address)> on_finalize;
+  std::function<void()> on_throw;  // a VM's throw never returns: what is still held then leaks
 };
 
 // Hands out a first area of `first_size` bytes for request 0 and, for growth, one area per

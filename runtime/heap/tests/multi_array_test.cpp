@@ -1,6 +1,11 @@
 // multianewarray over the heap: shapes, the Java rules on counts, and arrays kept whole while
 // every allocation collects and compacts.
 #include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "runtime/heap/deep_copy.h"
+#include "runtime/heap/heap_probe.h"
 
 #include "runtime/heap/multi_array.h"
 #include "runtime/heap/tests/heap_fixture.h"
@@ -99,6 +104,61 @@ TEST_F(MultiArrayTest, OutOfMemoryHalfWay) {
   EXPECT_EQ(Make(classes.int_array_array, {4, 10}), 0u);
   probe.Uncap();
   EXPECT_EQ(hooks.thrown_objects, std::vector<Address>{heap->preallocatedOutOfMemory()});
+  EXPECT_EQ(Verify(), "");
+}
+
+// Every builder that throws for want of memory lets go of what it held before it throws: a VM's
+// throw never returns, so a LocalRoot still pushed then would stay for good (its array kept alive,
+// and after 256 of them the VM ended). Tried at every point of each build where memory runs out.
+TEST_F(MultiArrayTest, BuildersHoldNothingWhenTheyThrow) {
+  StartHeap();
+  HeapProbe probe(*heap);
+  Address int3 = builder.MakeArray(classes.int_array_array, kElementDescriptorObject);
+  std::vector<uint32_t> held_at_throw;
+  hooks.on_throw = [&] { held_at_throw.push_back(heap->localRootCount()); };
+  roots.statics[0] = Make(classes.int_array_array, {3, 2});
+  roots.statics[1] = heap->allocArray(2, classes.object_array);
+  SetElement(roots.statics[1], 0, NewString(u"abc"));
+  SetElement(roots.statics[1], 1, heap->allocArray(3, classes.int_array));
+  DeepCopyClasses k{classes.string, classes.char_array, 0};
+  struct Builder {
+    const char* name;
+    std::function<Address()> build;
+  } builders[] = {
+      {"multianewarray", [&] { return Make(int3, {3, 4, 5}); }},
+      {"allocMultiArray", [&] { return heap->allocMultiArray(3, roots.statics[0], int3); }},
+      {"copyArrayShape", [&] { return heap->copyArrayShape(roots.statics[0]); }},
+      {"DeepCopy", [&] { return DeepCopy(*heap, roots.statics[1], k); }},
+  };
+  for (const Builder& b : builders) {
+    heap->collectIfLow(100);  // what earlier builds left is garbage: the caps start at what lives
+    int failures = 0;
+    Address made = 0;
+    for (uint32_t cap = heap->bytesUsed(); made == 0; cap += 32) {
+      probe.CapAllocation(cap);
+      hooks.thrown_objects.clear();
+      held_at_throw.clear();
+      made = b.build();
+      if (made == 0) {
+        ++failures;
+        ASSERT_EQ(hooks.thrown_objects, std::vector<Address>{heap->preallocatedOutOfMemory()}) << b.name << " " << cap;
+        ASSERT_EQ(held_at_throw, std::vector<uint32_t>{0}) << b.name << " " << cap;
+      }
+      ASSERT_EQ(heap->localRootCount(), 0u) << b.name;
+    }
+    probe.Uncap();
+    EXPECT_GT(failures, 1) << b.name;
+    EXPECT_EQ(Verify(), "") << b.name;
+  }
+}
+
+// A graph deeper than the heap's LocalRoots is refused as out of memory, never a fatal error.
+TEST_F(MultiArrayTest, ADeepCopyDeeperThanTheRootsIsAnOutOfMemoryError) {
+  StartHeap();
+  for (int i = 0; i < 300; ++i) roots.statics[0] = NewNode(roots.statics[0], static_cast<uint32_t>(i));
+  EXPECT_EQ(DeepCopy(*heap, roots.statics[0], DeepCopyClasses{classes.string, classes.char_array, 0}), 0u);
+  EXPECT_EQ(hooks.thrown_objects, std::vector<Address>{heap->preallocatedOutOfMemory()});
+  EXPECT_EQ(heap->localRootCount(), 0u);
   EXPECT_EQ(Verify(), "");
 }
 

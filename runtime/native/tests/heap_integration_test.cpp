@@ -2,7 +2,10 @@
 // a collection with compaction requested through the entry stubs, and is rewritten when it moves.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "runtime/native/services.h"
+#include "runtime/native_interface.h"
 #include "runtime/threads/tests/real_heap_fixture.h"
 
 namespace mivo::threads {
@@ -60,6 +63,60 @@ TEST_F(NativeHeapTest, AFinalizerAskingForACollectionGetsNone) {
   EXPECT_EQ(collector_->collectionCount(), before);
   Mivo_GarbageCollect(0);  // afterwards collections run again
   EXPECT_EQ(collector_->collectionCount(), before + 1);
+}
+
+// A native walks an array of any length in one scope: every reference it keeps, in the scope's
+// own slots or in the runs it grows, is marked, and rewritten when the compactor moves it.
+TEST_F(NativeHeapTest, AScopeKeepsAnyNumberOfReferencesThroughACompaction) {
+  for (int count : {0, 1, 7, 8, 9, 64, 1000}) {
+    uint32_t stack_top = Mivo_nativeCallStateAdr;
+    {
+      native::LocalRefs scope;
+      std::vector<native::Local> kept;
+      std::vector<uint32_t> first_address;
+      for (int i = 0; i < count; ++i) {
+        ASSERT_NE(NewNode(0, 1), 0u);  // dead: what the scope holds slides down over it
+        uint32_t bytes = Mivo_NewByteArray(4);
+        ASSERT_NE(bytes, 0u) << count << " " << i;
+        At<int32_t>(bytes + kArrayElementsOffset)[0] = i;
+        kept.push_back(scope.Keep(bytes));
+        first_address.push_back(bytes);
+      }
+      EXPECT_EQ(scope.count(), count);
+      EXPECT_EQ(Mivo_nativeCallStateAdr, stack_top + 4) << "one entry for the whole scope";
+
+      Mivo_GarbageCollect(1);
+
+      for (int i = 0; i < count; ++i) {
+        ASSERT_FALSE(kept[size_t(i)].null()) << count << " " << i;
+        EXPECT_LT(kept[size_t(i)].get(), first_address[size_t(i)]) << count << " " << i;
+        EXPECT_EQ(At<int32_t>(kept[size_t(i)].get() + kArrayElementsOffset)[0], i) << count;
+      }
+      EXPECT_EQ(Verify(), "") << count;
+    }
+    EXPECT_EQ(Mivo_nativeCallStateAdr, stack_top) << count;
+    Mivo_GarbageCollect(1);  // what the scope held is garbage now
+    EXPECT_EQ(Verify(), "");
+  }
+}
+
+TEST_F(NativeHeapTest, NestedScopesGrowAndEndInAnyOrderOfGrowth) {
+  uint32_t stack_top = Mivo_nativeCallStateAdr;
+  native::LocalRefs outer;
+  native::Local first = outer.Keep(Mivo_NewByteArray(8));
+  {
+    native::LocalRefs inner;
+    for (int i = 0; i < 20; ++i) inner.Keep(Mivo_NewByteArray(8));
+    native::Local late = outer.Keep(Mivo_NewByteArray(16));  // the outer scope grows meanwhile
+    for (int i = 0; i < 20; ++i) outer.Keep(Mivo_NewByteArray(4));
+    Mivo_GarbageCollect(1);
+    EXPECT_EQ(runtime::ArrayLength(late.get()), 16);
+  }
+  EXPECT_EQ(Mivo_nativeCallStateAdr, stack_top + 4);
+  Mivo_GarbageCollect(1);
+  EXPECT_EQ(runtime::ArrayLength(first.get()), 8);
+  EXPECT_EQ(outer.count(), 22);
+  EXPECT_EQ(Verify(), "");
 }
 
 }  // namespace

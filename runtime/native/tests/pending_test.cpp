@@ -71,6 +71,17 @@ extern "C" uint32_t PendingWordIsARoot(uint32_t) {
   g_after.push_back(seen.found ? "root" : "not a root");
   return 0;
 }
+// The OrNull services throw nothing even with compiled frames below the native: a native may
+// hold a lock or a buffer around them.
+extern "C" uint32_t MakesStringsOrNullWithoutMemory(uint32_t) {
+  const uint16_t text[] = {'a', 'b'};
+  FailAllocationsAfter(0);
+  uint32_t made = Mivo_NewStringUtf16OrNull(text, 2) | Mivo_NewStringOrNull(2) |
+                  Mivo_NewStringUtf8OrNull(B("ab")) | Mivo_NewStringUtf8NOrNull(B("ab"), 2);
+  FailAllocationsAfter(-1);
+  g_after.push_back(made == 0 ? "all null, ran on" : "made one");
+  return 7;
+}
 extern "C" uint32_t ThrowsDirectly(uint32_t) {
   Mivo_ThrowByKind(kThrowIo);
   return 5;
@@ -122,6 +133,18 @@ extern "C" uint32_t KeepsALocal(uint32_t object) {
 extern "C" uint32_t FailsWithAMessage(uint32_t) {
   mivo::native::Fail("java/io/IOException", "no disk");
   g_after.push_back("ran on");
+  return 0;
+}
+// Scopes nested deeper than the native reference stack holds: the first scope without room
+// answers null Locals with the OutOfMemoryError pending; the VM goes on.
+int NestScopes(uint32_t object, int depth) {
+  mivo::native::LocalRefs scope;
+  if (scope.Keep(object).null()) return depth;
+  return depth == 1000 ? -1 : NestScopes(object, depth + 1);
+}
+extern "C" uint32_t NestsScopesPastTheStack(uint32_t object) {
+  int depth = NestScopes(object, 0);
+  g_after.push_back(depth > 8 ? "ran out deep" : "ran out at " + std::to_string(depth));
   return 0;
 }
 extern "C" uint32_t ViewsANull(uint32_t) {
@@ -251,6 +274,15 @@ TEST_F(PendingTest, NativeInterfaceViewsRefuseOutOfRangeAccessWithTheJavaExcepti
   EXPECT_EQ(Word(Pending(ViewsANull)), g_types.null_pointer);
   EXPECT_EQ(g_after, (std::vector<std::string>{"refused 98 0", "10 120"}));
   EXPECT_EQ(At<ArrayHeader>(bytes)->length, 3);
+
+  g_after.clear();
+  EXPECT_EQ(Call(VmRuntime_callNative, MakesStringsOrNullWithoutMemory), 7u);
+  EXPECT_EQ(g_after, std::vector<std::string>{"all null, ran on"});
+
+  g_after.clear();
+  EXPECT_EQ(Pending(NestsScopesPastTheStack, s), exceptions::g_core.out_of_memory);
+  EXPECT_EQ(g_after, std::vector<std::string>{"ran out deep"});
+  EXPECT_EQ(Mivo_nativeCallStateAdr, BaseRecord() + sizeof(TransitionRecord));
 
   g_after.clear();
   EXPECT_EQ(Pending(KeepsALocal, s), 0u);

@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import java.io.PrintStream;
 import javax.microedition.midlet.MIDlet;
 import javax.microedition.midlet.MIDletStateChangeException;
 
@@ -130,20 +131,36 @@ public final class MIDletProxy implements Runnable {
         }
     }
 
-    /** Starts a worker when the task waits for a call and none runs. Under Scheduler.amsLock. */
+    /**
+     * Starts a worker when the task waits for a call and none runs. Under Scheduler.amsLock.
+     * Without memory for a thread none starts (thread stays null): a worker that ends its call
+     * then serves the request itself.
+     */
     private void ensureWorker() {
         if (!isRequest(state) || thread != null) {
             return;
         }
         MIDletMap remembered = MIDletMap.current();
         MIDletMap.setCurrent(midletMap);
-        thread = new Thread(this);
-        MIDletMap.setCurrent(remembered);
-        thread.start();
+        try {
+            Thread worker = new Thread(this);
+            worker.start();
+            thread = worker;
+        } catch (OutOfMemoryError e) {
+            thread = null;
+        } finally {
+            MIDletMap.setCurrent(remembered);
+        }
     }
 
-    /** The worker: one life-cycle call, then the state it leads to. */
+    /** The worker: its life-cycle call, and any request no other worker could be started for. */
     public void run() {
+        while (serve()) {
+        }
+    }
+
+    /** One life-cycle call, then the state it leads to; true when this worker serves the next. */
+    private boolean serve() {
         int s;
         synchronized (Scheduler.amsLock) {
             if (state == START_REQUESTED) {
@@ -154,7 +171,7 @@ public final class MIDletProxy implements Runnable {
             s = state;
             if (s != STARTING && s != PAUSING && s != DESTROY_REQUESTED) {
                 thread = null;
-                return;
+                return false;
             }
         }
         MIDletMap remembered = MIDletMap.current();
@@ -183,8 +200,7 @@ public final class MIDletProxy implements Runnable {
                 forced = true;
                 if (!Scheduler.isManagerStorageName(suiteStorageName)) {
                     MIDletMap.setCurrent(remembered);
-                    Dialogue.show(I18N.getString(49),
-                        I18N.getString(146, new String[] {getDisplayName(), t.toString()}));
+                    report(t);
                 }
             }
         }
@@ -201,9 +217,42 @@ public final class MIDletProxy implements Runnable {
             }
             // A request made while the call ran, or one the forced change could not make (a
             // destroy already requested), is served by a new worker: no task waits for a call
-            // that nobody will make.
+            // that nobody will make. Without memory for one, this worker serves it.
             ensureWorker();
             Scheduler.amsLock.notifyAll();
+            if (thread == null && isRequest(state)) {
+                thread = Thread.currentThread();
+                return true;
+            }
+            return false;
+        }
+    }
+
+    /**
+     * The error dialogue of a MIDlet that failed. Without memory for it (the heap the MIDlet
+     * filled), the reason goes to the console through a path that allocates nothing, and the
+     * task goes on to its end.
+     */
+    private void report(Throwable t) {
+        try {
+            Dialogue.show(I18N.getString(49), I18N.getString(146, new String[] {getDisplayName(), t.toString()}));
+        } catch (Throwable e) {
+            PrintStream out = System.out;
+            writeQuietly(out, getDisplayName());
+            writeQuietly(out, " destroyed: ");
+            writeQuietly(out, t.getClass().getName());
+            if (t.getMessage() != null) {
+                writeQuietly(out, ": ");
+                writeQuietly(out, t.getMessage());
+            }
+            out.write('\n');
+        }
+    }
+
+    /** The characters of s, each as one byte (the console's names are ASCII); allocates nothing. */
+    private static void writeQuietly(PrintStream out, String s) {
+        for (int i = 0; s != null && i < s.length(); i++) {
+            out.write(s.charAt(i));
         }
     }
 
