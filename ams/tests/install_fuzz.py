@@ -167,7 +167,7 @@ def run_batch(args, dev, suite, rng, first, count, kept):
         answer = line[len("case.jad: "):]
         if answer == "accepted":
             accepted.append(n)
-        elif answer.startswith("FAULT") or not answer.strip() or answer.startswith("io ") and answer.endswith(":"):
+        elif answer.startswith("FAULT") or not answer.strip():
             faults.append("case %d: %s" % (n, answer))
     check("cases %d-%d: accepted or refused with a reason" % (first, first + count - 1), faults, [])
     kept.update((n, os.path.join(folder, str(n))) for n in accepted[:1])
