@@ -304,6 +304,19 @@ def over_the_air(args):
     capped_thread = threading.Thread(target=wait_capped)
     capped_thread.start()
 
+    # A server that takes the request and never answers: the read timeout (30 s) ends the install.
+    silent = OtaServer()
+    silent.route("/s/hello.jad", Reply(silent=True))
+    timed_out = {}
+
+    def wait_silent():
+        d = Device(args)
+        timed_out["run"] = d.run("-install", silent.url("/s/hello.jad"))
+        d.close()
+        silent.released.set()
+    silent_thread = threading.Thread(target=wait_silent)
+    silent_thread.start()
+
     start = time.time()
     install("503 with Retry-After 2, then the descriptor",
             {"/s/hello.jad": [Reply(503, b"", [("Retry-After", "2")], "Busy")] + ok_jad, "/s/hello.jar": ok_jar},
@@ -342,8 +355,24 @@ def over_the_air(args):
     for name, routes, expected, reports in errors:
         install(name, routes, "/s/hello.jad", expected, reports)
 
+    # Retry-After below 1 is no Retry-After (it was asked again without end), and a server that
+    # stays busy is asked six times in all.
+    for value in ("0", "-1"):
+        install("503 with Retry-After " + value, {"/s/hello.jad": [Reply(503, b"", [("Retry-After", value)], "Busy")]},
+                "/s/hello.jad", ["HTTP error"], [], ["/s/hello.jad"])
+    install("503 with Retry-After 1 for ever", {"/s/hello.jad": [Reply(503, b"", [("Retry-After", "1")], "Busy")]},
+            "/s/hello.jad", ["HTTP error"], [], ["/s/hello.jad"] * 6)
+    # Interim replies (102, 103) before the final one are skipped.
+    install("interim replies before the descriptor",
+            {"/s/hello.jad": [Reply(200, jad(), [("Content-Type", JAD_TYPE)], interim=(102, 103))],
+             "/s/hello.jar": [Reply(200, jar, [("Content-Type", JAR_TYPE)], interim=(103,))]},
+            "/s/hello.jad", [], ["900 Success"], ["/s/hello.jad", "/s/hello.jar"])
+
     capped_thread.join()
     check("OTA Retry-After 120 waits 60 s", waited.get("seconds") is not None and 60 <= waited["seconds"] < 75, True)
+    silent_thread.join()
+    out, status, log = timed_out["run"]
+    check("OTA a server that never answers ends the install", (out, status), (["Loss of service"], 4), log)
 
     # The states an install goes through.
     server.reset()
@@ -399,9 +428,45 @@ def over_the_air(args):
 
 
 
+def lie_about_size(entry, size=0x7FFFFFF0):
+    """An archive transform: the central directory declares `size` uncompressed bytes for entry."""
+    def transform(data):
+        name = entry.encode("utf-8")
+        at = data.find(b"PK\x01\x02")
+        while at >= 0:
+            length = struct.unpack_from("<H", data, at + 28)[0]
+            if data[at + 46:at + 46 + length] == name:
+                return data[:at + 24] + struct.pack("<I", size) + data[at + 28:]
+            at = data.find(b"PK\x01\x02", at + 4)
+        raise ValueError(entry + " not in the archive")
+    return transform
+
+
+def damage_entry(entry):
+    """An archive transform: the stored or deflated data of entry has its middle byte flipped."""
+    def transform(data):
+        name = entry.encode("utf-8")
+        at = data.find(b"PK\x03\x04")
+        while at >= 0:
+            n, extra = struct.unpack_from("<HH", data, at + 26)
+            if data[at + 30:at + 30 + n] == name:
+                size = struct.unpack_from("<I", data, at + 18)[0]
+                middle = at + 30 + n + extra + size // 2
+                return data[:middle] + bytes([data[middle] ^ 0x55]) + data[middle + 1:]
+            at = data.find(b"PK\x03\x04", at + 4)
+        raise ValueError(entry + " not in the archive")
+    return transform
+
+
+def attributes(count, prefix="X-Many-"):
+    """count extra attributes, as descriptor lines or manifest changes."""
+    return ["%s%d: v" % (prefix, i) for i in range(count)]
+
+
 # Broken suites: (name, descriptor changes, manifest changes, expected status report, expected
-# probe line). Changes map an attribute to its new value (None drops it); "+NAME" adds a line
-# as it stands ("+" alone: a raw line). The probe line is reason, extra1 and English text.
+# probe line[, archive transform]). Changes map an attribute to its new value (None drops it);
+# "+NAME" adds a line as it stands ("+" alone: a raw line, or a list of them). The probe line is
+# reason, extra1 and English text; the transform (bytes to bytes) changes the archive file.
 MISSING = "A required attribute is missing"
 MISMATCH = "An attribute in the JAR manifest does not match the one in the JAD"
 FORMAT = "A key or value is not in the proper format"
@@ -450,6 +515,31 @@ BROKEN = [
     ("other-attribute-differs", {"MIDlet-Description": "one"}, {"MIDlet-Description": "two"}, "900 Success",
      "installed"),
     ("configuration-1.0", {"MicroEdition-Configuration": "CLDC-1.0"}, {"MicroEdition-Configuration": "CLDC-1.0"}, "900 Success", "installed"),
+    # Hostile suites: each used to end as a success that installed nothing, or to install
+    # without the check that should have refused it.
+    ("jar-size-0", {"MIDlet-Jar-Size": "0"}, {}, "906 Invalid Descriptor", "29 null | " + FORMAT),
+    ("jar-size-minus-1", {"MIDlet-Jar-Size": "-1"}, {}, "906 Invalid Descriptor", "29 null | " + FORMAT),
+    ("jar-size-minus-5", {"MIDlet-Jar-Size": "-5"}, {}, "906 Invalid Descriptor", "29 null | " + FORMAT),
+    # A descriptor past the size the installer reads fails as it arrives (no attributes yet, so
+    # no report): a megabyte line, and 100000 attributes.
+    ("megabyte-descriptor-line", {"MIDlet-Description": "d" * 1100000}, {}, None, "28 null | " + FORMAT),
+    ("descriptor-100000-attributes", {"+": attributes(100000)}, {}, None, "28 null | " + FORMAT),
+    # Smaller ones fail at the reader's limits of a line and of the number of lines.
+    ("long-descriptor-line", {"MIDlet-Description": "d" * 40000}, {}, "906 Invalid Descriptor", "28 null | " + FORMAT),
+    ("descriptor-3000-attributes", {"+": attributes(3000)}, {}, "906 Invalid Descriptor", "28 null | " + FORMAT),
+    ("megabyte-manifest-line", {}, {"MIDlet-Description": "m" * 1100000}, "907 Invalid JAR", "36 null | JAR is corrupt"),
+    ("manifest-100000-attributes", {}, dict((k, "v") for k in ("X-Many-%d" % i for i in range(100000))),
+     "907 Invalid JAR", "36 null | JAR is corrupt"),
+    ("manifest-3000-attributes", {}, dict((k, "v") for k in ("X-Many-%d" % i for i in range(3000))),
+     "907 Invalid JAR", "36 null | JAR is corrupt"),
+    ("manifest-bomb-64mb", {}, {"MIDlet-Description": "b" * (64 << 20)}, "907 Invalid JAR", "36 null | JAR is corrupt"),
+    ("manifest-size-lie", {}, {}, "907 Invalid JAR", "36 null | JAR is corrupt", lie_about_size("META-INF/MANIFEST.MF")),
+    ("class-size-lie", {}, {}, "907 Invalid JAR", "36 null | JAR is corrupt", lie_about_size("hello/HelloMIDlet.class")),
+    ("midlet-class-missing", {"MIDlet-1": "Hello, , hello.Missing"}, {"MIDlet-1": "Hello, , hello.Missing"},
+     "907 Invalid JAR", "36 hello.Missing | JAR is corrupt"),
+    # A class the compiler cannot read (its CRC fails): the compilation fails with its reason.
+    ("class-damaged", {}, {}, "902 User Cancelled", "61 null | Reason = 61", damage_entry("hello/HelloMIDlet.class")),
+    ("after-the-hostile-ones", {}, {}, "900 Success", "installed"),
 ]
 
 
@@ -482,18 +572,24 @@ def broken_suites(args):
     server = OtaServer()
     dev = Device(args)
     addresses = []
-    for name, jad_changes, manifest_changes, _, _ in BROKEN:
+    for case in BROKEN:
+        name, jad_changes, manifest_changes = case[:3]
         jar = os.path.join(dev.inbox, name + ".jar")
         if manifest_changes is None:
             with open(jar, "wb") as f:
                 f.write(b"PK\x03\x04 not an archive")
         else:
             patched_jar(args.hello, jar, **dict((k.replace("-", "_"), v) for k, v in manifest_changes.items()))
+        if len(case) > 5:
+            with open(jar, "rb") as f:
+                data = case[5](f.read())
+            with open(jar, "wb") as f:
+                f.write(data)
         lines = descriptor(os.path.getsize(jar), jar_url=name + ".jar").decode("utf-8").splitlines()
         lines.append("MIDlet-Install-Notify: " + server.url("/notify/" + name))
         for key, value in jad_changes.items():
             if key == "+":
-                lines.append(value)
+                lines.extend(value if isinstance(value, list) else [value])
                 continue
             lines = [l for l in lines if not l.startswith(key + ":")]
             if value is not None:
@@ -506,7 +602,7 @@ def broken_suites(args):
         out += part
         log += part_log
     reports = dict((path[len("/notify/"):], text) for path, text in server.reports())
-    for i, (name, _, _, report, line) in enumerate(BROKEN):
+    for i, (name, _, _, report, line) in enumerate(case[:5] for case in BROKEN):
         check("broken suite " + name, (out[i] if i < len(out) else None, reports.get(name)),
               (name + ".jad: " + line, report), log if i >= len(out) else ())
     check("broken suites leave no temporary file", [f for f in dev.files() if f.startswith("t.p")], [])

@@ -15,10 +15,15 @@ import servers  # noqa: E402
 
 
 class Reply:
-    """One answer: status line code, headers (a list of pairs, in order) and body."""
+    """One answer: status line code, headers (a list of pairs, in order) and body; interim codes
+    (1xx) are sent before it, each as a head of its own. A silent reply sends nothing and holds
+    the connection until the server is released."""
 
-    def __init__(self, code=200, body=b"", headers=(), reason="OK", length=True, close=False):
+    def __init__(self, code=200, body=b"", headers=(), reason="OK", length=True, close=False, interim=(),
+                 silent=False):
         self.close = close
+        self.interim = interim
+        self.silent = silent
         self.code = code
         self.body = body
         self.headers = list(headers)
@@ -26,7 +31,8 @@ class Reply:
         self.length = length
 
     def encode(self):
-        head = "HTTP/1.1 %d %s\r\n" % (self.code, self.reason)
+        head = "".join("HTTP/1.1 %d Interim\r\nX-Interim: %d\r\n\r\n" % (c, c) for c in self.interim)
+        head += "HTTP/1.1 %d %s\r\n" % (self.code, self.reason)
         for k, v in self.headers:
             head += "%s: %s\r\n" % (k, v)
         if self.length and not any(k.lower() == "content-length" for k, _ in self.headers):
@@ -51,6 +57,7 @@ class OtaServer:
         self.routes = {}
         self.requests = []
         self.drop_posts = 0
+        self.released = threading.Event()
         self.lock = threading.Lock()
         self.port = servers.listen(self.serve)
         self.base = "http://127.0.0.1:%d" % self.port
@@ -118,6 +125,9 @@ class OtaServer:
                         return
                     self.requests.append(request)
                 reply = self.answer(request)
+                if reply.silent:
+                    self.released.wait(600)
+                    return
                 conn.sendall(reply.encode())
                 if reply.close or headers.get("connection", "").lower() == "close":
                     return

@@ -57,6 +57,10 @@ int32_t Java_com_mivo_zip_ZipArchive_entrySize__ILjava_lang_String_2(int32_t han
   std::shared_ptr<ZipArchive> archive;
   std::shared_ptr<ZipEntry> entry = FindEntry(handle, scope.Keep(name), &archive);
   if (!entry) return -1;
+  // The caller allocates this size: a directory that lies about it must fail here, not with an
+  // array the heap cannot give.
+  Status status = archive->CheckEntrySize(*entry);
+  if (!status.ok()) return FailWithStatus(status), -1;
   // A size past the array limit asks for an array the heap cannot give: OutOfMemoryError.
   return entry->size > uint32_t{INT_MAX} ? INT_MAX : static_cast<int32_t>(entry->size);
 }

@@ -35,6 +35,8 @@ SCRIPTS = {
     "empty-reason": b"HTTP/1.1 200 \r\nContent-Length: 2\r\n\r\nok",
     "continue": b"HTTP/1.1 100 Continue\r\nX-First: 1\r\n\r\n"
                 b"HTTP/1.1 200 OK\r\nX-Second: 2\r\nContent-Length: 3\r\n\r\nabc",
+    "interim": b"HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 103 Early Hints\r\nX-First: 1\r\n\r\n"
+               b"HTTP/1.1 199 Misc\r\n\r\nHTTP/1.1 200 OK\r\nX-Second: 2\r\nContent-Length: 3\r\n\r\nabc",
     "blank-first": b"\r\nHTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n",
     "short-body": b"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc",
     "chunk-extension": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n"

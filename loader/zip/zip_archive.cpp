@@ -187,22 +187,37 @@ Status ReadLocalHeader(const StreamLock& held, ByteSource& source, const ZipEntr
   return Status::Ok();
 }
 
-Status ReadData(const StreamLock& held, ByteSource& source, const ZipEntry& entry, bool check_crc,
-                std::vector<uint8_t>* out) {
-  LocalHeader local;
-  LOADER_TRY(ReadLocalHeader(held, source, entry, &local));
+// Sizes come from untrusted bytes: the declared size must be one the archive can hold (the
+// bytes after the local header, stored or inflated at most kMaxDeflateRatio times) before
+// anything of that size is allocated. *available: the data bytes there are to read.
+Status CheckDeclaredSize(const StreamLock& held, ByteSource& source, const ZipEntry& entry,
+                         const LocalHeader& local, uint64_t* available) {
   int64_t length = source.Length(held);
   uint64_t left = length > 0 && static_cast<uint64_t>(length) > local.data_position
                       ? static_cast<uint64_t>(length) - local.data_position
                       : 0;
-  // Sizes come from untrusted bytes: check what the archive can hold before allocating.
   if (entry.method == kMethodStored) {
     if (entry.size > left) return Status::EOFException();
+    *available = entry.size;
+  } else if (entry.method == kMethodDeflated) {
+    *available = std::min<uint64_t>(entry.compressed_size, left);
+    if (entry.size > *available * kMaxDeflateRatio) return Status::EOFException();
+  } else {
+    return Status::IOException("Unknown compression method " + std::to_string(entry.method));
+  }
+  return Status::Ok();
+}
+
+Status ReadData(const StreamLock& held, ByteSource& source, const ZipEntry& entry, bool check_crc,
+                std::vector<uint8_t>* out) {
+  LocalHeader local;
+  LOADER_TRY(ReadLocalHeader(held, source, entry, &local));
+  uint64_t available = 0;
+  LOADER_TRY(CheckDeclaredSize(held, source, entry, local, &available));
+  if (entry.method == kMethodStored) {
     out->assign(entry.size, 0);
     LOADER_TRY(source.ReadAt(held, local.data_position, out->data(), entry.size));
   } else if (entry.method == kMethodDeflated) {
-    uint64_t available = std::min<uint64_t>(entry.compressed_size, left);
-    if (entry.size > available * kMaxDeflateRatio) return Status::EOFException();
     out->assign(entry.size, 0);
     LOADER_TRY(Inflate(held, source, local.data_position, available, out));
   } else {
@@ -318,6 +333,16 @@ Status ZipArchive::CheckLocalHeader(const ZipEntry& entry, uint64_t* data_positi
   LOADER_TRY(ReadLocalHeader(held, *source, entry, &local));
   *data_position = local.data_position;
   return Status::Ok();
+}
+
+Status ZipArchive::CheckEntrySize(const ZipEntry& entry) {
+  std::shared_ptr<ByteSource> source = TakeSource();
+  if (!source) return Status::IOException(kClosedMessage);
+  StreamLock held(*source);
+  LocalHeader local;
+  LOADER_TRY(ReadLocalHeader(held, *source, entry, &local));
+  uint64_t available = 0;
+  return CheckDeclaredSize(held, *source, entry, local, &available);
 }
 
 Status ZipArchive::ReadEntryData(const ZipEntry& entry, bool check_crc, std::vector<uint8_t>* out) {

@@ -102,6 +102,10 @@ class ZipArchive {
   // Position of the entry's data, after checking its local header.
   Status CheckLocalHeader(const ZipEntry& entry, uint64_t* data_position);
 
+  // The entry's local header and declared size check out: the archive holds enough bytes for
+  // that size (what ReadEntryData checks first), so a caller may allocate it.
+  Status CheckEntrySize(const ZipEntry& entry);
+
   // The entry's data, exactly size bytes; with check_crc its CRC-32 must match the directory's.
   Status ReadEntryData(const ZipEntry& entry, bool check_crc, std::vector<uint8_t>* out);
   // FindEntry then ReadEntryData with the CRC check; *found is false (and the status ok) when no

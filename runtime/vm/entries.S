@@ -271,14 +271,43 @@ RawMemory_loadInt:
 
 @ copy and copyBackward (src, srcOffset, dst, dstOffset; n in the caller's outgoing word at
 @ sp + 0): memmove is right for every overlap, in either direction; n <= 0 copies nothing.
+@ The bytes copied must lie inside the elements of each array base, whatever the caller checked:
+@ a Java range test that overflowed must not become a write over the next object's header. A
+@ null source is an absolute address (an image String's units) and is not checked; a null
+@ destination throws NullPointerException, a range outside an array (or a base that is not an
+@ array) ArrayIndexOutOfBoundsException.
+        .macro ELEMENTS_CHECK base, offset
+        ldr     r4, [\base]                    @ type record
+        ldr     r4, [r4, #-4]                  @ element descriptor of an array class
+        tst     r4, #0x80000000
+        beq     9f
+        and     r4, r4, #3
+        ldr     lr, [\base, #12]               @ length
+        mov     lr, lr, lsl r4                 @ bytes (no wrap: a length is below 2^28)
+        add     lr, lr, #16                    @ end of the elements
+        cmp     \offset, #16                   @ unsigned: a negative offset is huge
+        blo     9f
+        cmp     \offset, lr
+        bhi     9f
+        sub     lr, lr, \offset
+        cmp     r12, lr
+        bhi     9f
+        .endm
+
         .global RawMemory_copy
         .type RawMemory_copy, %function
 RawMemory_copy:
         ldr     r12, [sp]
         cmp     r12, #0
         bxle    lr
+        cmp     r2, #0
+        beq     VmRuntime_throwNullPointer
         push    {r4, lr}
-        mov     r4, sp
+        ELEMENTS_CHECK r2, r3
+        cmp     r0, #0
+        beq     1f
+        ELEMENTS_CHECK r0, r1
+1:      mov     r4, sp
         bic     sp, sp, #7
         add     r1, r0, r1
         add     r0, r2, r3
@@ -286,6 +315,8 @@ RawMemory_copy:
         bl      memmove
         mov     sp, r4
         pop     {r4, pc}
+9:      pop     {r4, lr}
+        b       VmRuntime_throwArrayIndex
         .size RawMemory_copy, .-RawMemory_copy
 
 @ mivo_call_compiled(code, a0, a1) -> r0:r1, from C++ inside an entry stub (mivo_enter_vm): the

@@ -214,6 +214,12 @@ public class StringBufferTest {
                 return "done";
             }
         }.show();
+        new Check("getChars(0, 3, char[4], MAX_VALUE)") {
+            Object run() {
+                new StringBuffer("abc").getChars(0, 3, new char[4], Integer.MAX_VALUE);
+                return "done";
+            }
+        }.show();
         new Check("getChars(0, 1, null, 0)") {
             Object run() {
                 new StringBuffer("abc").getChars(0, 1, null, 0);

@@ -231,6 +231,15 @@ public class StringTest {
                 return "done";
             }
         }.show();
+        // dstBegin + n wraps past Integer.MAX_VALUE: a copy there would land on the array's header.
+        final char[] target = new char[4];
+        new Check("getChars(0, 3, char[4], MAX_VALUE)") {
+            Object run() {
+                ABC.getChars(0, 3, target, Integer.MAX_VALUE);
+                return "done";
+            }
+        }.show();
+        Check.p("char[4] after it", target.length + " " + (int) target[0]);
     }
 
     static void bytesAndInterning() {

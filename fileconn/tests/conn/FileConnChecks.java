@@ -89,6 +89,28 @@ public class FileConnChecks {
         }
     }
 
+    // --- names beyond ASCII: getURL escapes them as UTF-8, and opening that URL (or the name
+    // itself, or the UTF-8 escapes written by hand) finds the same file; a lone Latin-1 escape
+    // still reads as its character.
+    static void unicodeNames() throws IOException {
+        String[][] names = {
+            {"\u00e9.txt", "%C3%A9.txt"}, {"\u0109.txt", "%C4%89.txt"}, {"\u20ac.txt", "%E2%82%AC.txt"},
+            {"\ud83d\ude00.txt", "%F0%9F%98%80.txt"}, {"\u00e9-latin1.txt", "%E9-latin1.txt"},
+        };
+        for (int i = 0; i < names.length; i++) {
+            write(CARD + names[i][1], "n" + i);
+            FileConnection c = open(CARD + names[i][0], Connector.READ);
+            String url = c.getURL();
+            boolean named = c.getName().equals(names[i][0]);
+            c.close();
+            System.out.println("name " + names[i][1] + " -> url " + url + " same name " + named + " reads "
+                + read(url) + " " + read(CARD + names[i][0]));
+            c = open(url, Connector.READ_WRITE);
+            c.delete();
+            c.close();
+        }
+    }
+
     // --- the check order: every operation under each mode, open or closed, on a file, a
     // directory and a missing target; the first check that fails names the outcome.
     static final String[] OPS = {
@@ -509,6 +531,7 @@ public class FileConnChecks {
 
     public static void main(String[] args) throws IOException {
         urls();
+        unicodeNames();
         matrix();
         filters();
         retargeting();

@@ -142,7 +142,7 @@ public class Http {
     // ---- response forms
 
     static final String[] SCRIPTS = {
-        "no-reason", "empty-reason", "continue", "blank-first", "short-body", "chunk-extension", "empty-coding",
+        "no-reason", "empty-reason", "continue", "interim", "blank-first", "short-body", "chunk-extension", "empty-coding",
         "other-coding", "bad-terminator", "bad-chunk-size", "not-http", "no-space", "bad-code", "malformed-field",
         "empty-key", "empty", "long-line", "many-headers", "long-fold" };
 

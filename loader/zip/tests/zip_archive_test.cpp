@@ -224,6 +224,34 @@ TEST(ZipEntryData, FailuresOfDamagedEntries) {
   }
 }
 
+// The Java face allocates an entry's declared size before reading it: the size check answers
+// first, with the failure the read would give, for every size the archive's bytes cannot hold.
+TEST(ZipEntryData, DeclaredSizeCheckedBeforeAnyAllocation) {
+  struct Case {
+    const char* what;
+    int entry;
+    std::function<void(Layout&)> damage;
+    ErrorKind kind;
+  } cases[] = {
+      {"stored, honest", 0, [](Layout&) {}, ErrorKind::kNone},
+      {"deflated, honest", 1, [](Layout&) {}, ErrorKind::kNone},
+      {"stored size beyond the archive", 0, [](Layout& l) { l.Put32(l.Central(0) + 24, 0x7FFFFFF0); },
+       ErrorKind::kEOFException},
+      {"size beyond any deflate ratio", 1, [](Layout& l) { l.Put32(l.Central(1) + 24, 0x7FFFFFF0); },
+       ErrorKind::kEOFException},
+      {"compressed size 0", 1, [](Layout& l) { l.Put32(l.Central(1) + 20, 0); }, ErrorKind::kEOFException},
+      {"local signature", 0, [](Layout& l) { l.bytes[l.Local(0)] = 'X'; }, ErrorKind::kIOException},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout layout = Comment0();
+    c.damage(layout);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(Source(layout.bytes)).ok());
+    EXPECT_EQ(archive.CheckEntrySize(*(*archive.Entries())[c.entry]).kind(), c.kind);
+  }
+}
+
 TEST(ZipDirectory, DamagedHeaderLeavesNoEntries) {
   Layout layout = Comment0();
   layout.bytes[layout.Central(1)] = 'X';

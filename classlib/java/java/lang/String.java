@@ -200,7 +200,7 @@ public final class String {
             throw new NullPointerException();
         }
         int n = srcEnd - srcBegin;
-        if (dstBegin + n > dst.length) {
+        if (dstBegin > dst.length - n) {
             throw new ArrayIndexOutOfBoundsException();
         }
         copyUnits(srcBegin, dst, dstBegin, n);

@@ -140,7 +140,7 @@ public final class StringBuffer {
         if (dst == null) {
             throw new NullPointerException();
         }
-        if (dstBegin + (srcEnd - srcBegin) > dst.length) {
+        if (dstBegin > dst.length - (srcEnd - srcBegin)) {
             throw new StringIndexOutOfBoundsException();
         }
         System.arraycopy(value, srcBegin, dst, dstBegin, srcEnd - srcBegin);

@@ -25,10 +25,12 @@ public class ZipFace {
             System.out.println("damaged entry: " + e.getMessage());
         }
         System.out.println("next entry: " + text(zip.readEntryBytes("res/data.txt")));
+        // Its directory declares more bytes than the archive can hold: refused before anything of
+        // that size is allocated.
         try {
             zip.readEntryBytes("res/sub/deep.txt");
-        } catch (OutOfMemoryError e) {
-            System.out.println("an entry larger than the heap: " + e);
+        } catch (IOException e) {
+            System.out.println("an entry whose declared size the archive cannot hold: " + e);
         }
         SuiteClassLoader.install(jar);
         System.out.println("loader, damaged entry: " + text(SuiteClassLoader.current().getResourceAsStream("top.txt")));

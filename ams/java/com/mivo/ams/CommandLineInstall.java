@@ -34,6 +34,13 @@ final class CommandLineInstall extends CommandInstaller {
         } catch (IOException e) {
             Installer.cleanupTemp(r);
             throw new InstallFailure(e.toString());
+        } catch (RuntimeException e) {
+            // Whatever a step let escape, the install failed and the user hears why.
+            Installer.cleanupTemp(r);
+            throw new InstallFailure(e.toString());
+        } catch (Error e) {
+            Installer.cleanupTemp(r);
+            throw new InstallFailure(e.toString());
         }
     }
 }

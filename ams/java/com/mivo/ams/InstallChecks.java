@@ -3,6 +3,7 @@ package com.mivo.ams;
 import com.mivo.io.FileUtil;
 import java.io.ByteArrayInputStream;
 import java.io.IOException;
+import java.util.Vector;
 
 /**
  * The install steps that check a suite's attributes: the descriptor (state 5), the source of an
@@ -41,6 +42,9 @@ final class InstallChecks {
             int reason = e.reason;
             installer.report(reason == 13 || reason == 14 || reason == 15 || reason == 80 ? 26 : 6);
             throw e;
+        } catch (IOException e) {
+            // Text past the reader's limits (a line or a count of lines no suite needs).
+            throw fail(installer, 6, 28, null);
         }
         r.suiteName = a.get(JadProperties.NAME);
         checkEnvironment(installer, a);
@@ -61,6 +65,11 @@ final class InstallChecks {
             try {
                 r.jarSize = Integer.parseInt(size);
             } catch (NumberFormatException e) {
+                throw fail(installer, 22, 29, null);
+            }
+            if (r.jarSize <= 0) {
+                // An archive is never empty, and a size of 0 or less would skip the size checks
+                // of the download.
                 throw fail(installer, 22, 29, null);
             }
             String url = a.get("MIDlet-Jar-URL");
@@ -254,11 +263,29 @@ final class InstallChecks {
         }
         checkEnvironment(installer, a);
         checkProfileAndConfiguration(installer);
+        Vector classes = new Vector();
         for (int n = 1; a.get("MIDlet-" + n) != null; n++) {
             String[] f = Main.split(a.get("MIDlet-" + n), 3);
             if (f[0] == null || f[0].length() == 0 || f[2] == null || f[2].length() == 0) {
                 throw fail(installer, 30, 29, null);
             }
+            classes.addElement(f[2]);
+        }
+        checkMidletClasses(installer, classes);
+    }
+
+    /** Every MIDlet class named must be in the archive: a suite that cannot start is refused. */
+    private static void checkMidletClasses(Installer installer, Vector classes) throws InstallException {
+        String[] names = new String[classes.size()];
+        classes.copyInto(names);
+        String missing;
+        try {
+            missing = SuiteFiles.missingClass(installer.request.tempFile, names);
+        } catch (IOException e) {
+            throw fail(installer, 30, 36, null);
+        }
+        if (missing != null) {
+            throw fail(installer, 30, 36, missing);
         }
     }
 

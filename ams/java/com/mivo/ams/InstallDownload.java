@@ -22,6 +22,11 @@ final class InstallDownload {
     private static final String[] ARCHIVE_TYPES = {"application/java", "application/java-archive"};
     private static final int MAX_REDIRECTS = 5;
     private static final int MAX_RETRY_AFTER_SECONDS = 60;
+    /**
+     * Retries after "503" with Retry-After, per download: with the 60-second cap a busy server
+     * holds an install at most five minutes; the next 503 fails it like any server error.
+     */
+    private static final int MAX_RETRIES = 5;
     private static final int BUFFER = 1024;
     /** Below this many free bytes a failed write is taken for a full file system. */
     private static final int LOW_SPACE = 4096;
@@ -39,10 +44,14 @@ final class InstallDownload {
         String locale = System.getProperty("microedition.locale");
         String[] names = {"Accept-Charset", locale != null ? "Accept-Language" : null};
         String[] values = {"UTF-8, " + encoding, locale};
-        ByteArrayOutputStream out = new ByteArrayOutputStream(BUFFER);
+        ByteArrayOutputStream out = new DescriptorBuffer();
         String[] charset = new String[1];
-        download(installer, r.jadUrl, names, values, DESCRIPTOR_TYPES, false, out, charset, 1,
-            Installer.isLocalUrl(r.jadUrl) ? 76 : 2, 37, 0);
+        try {
+            download(installer, r.jadUrl, names, values, DESCRIPTOR_TYPES, false, out, charset, 1,
+                Installer.isLocalUrl(r.jadUrl) ? 76 : 2, 37, 0);
+        } catch (TooLarge e) {
+            throw new InstallException(28);
+        }
         r.descriptorEncoding = charset[0];
         return out.toByteArray();
     }
@@ -77,6 +86,7 @@ final class InstallDownload {
         }
         InstallRequest r = installer.request;
         int redirects = 0;
+        int retries = 0;
         while (true) {
             HttpConnection c;
             try {
@@ -85,6 +95,7 @@ final class InstallDownload {
                 throw new InstallException(serverReason);
             }
             installer.connection = c;
+            ReadTimeout timeout = ReadTimeout.start(installer);
             try {
                 c.setRequestProperty("User-Agent", UserAgent.getDefault());
                 for (int i = 0; names != null && i < names.length && names[i] != null; i++) {
@@ -99,6 +110,10 @@ final class InstallDownload {
                 try {
                     code = c.getResponseCode();
                 } catch (IOException e) {
+                    if (timeout.expired()) {
+                        installer.reportFull(3, null, true);
+                        throw new InstallException(92);
+                    }
                     throw new InstallException(serverReason);
                 }
                 if (code >= 300 && code <= 307) {
@@ -109,8 +124,9 @@ final class InstallDownload {
                         address = location;
                         continue;
                     }
-                } else if (code == 503 && c.getHeaderField("Retry-After") != null
+                } else if (code == 503 && c.getHeaderField("Retry-After") != null && retries < MAX_RETRIES
                         && waitRetryAfter(installer, c.getHeaderField("Retry-After"))) {
+                    retries++;
                     closeTransfer(installer);
                     if (r.cancelRequested) {
                         installer.report(2);
@@ -143,14 +159,18 @@ final class InstallDownload {
                 }
                 InputStream in = c.openInputStream();
                 installer.stream = in;
-                return copyRemote(installer, in, out, expected);
+                return copyRemote(installer, in, out, expected, timeout);
             } finally {
+                timeout.cancel();
                 closeTransfer(installer);
             }
         }
     }
 
-    /** Sleeps for the header's seconds (at most 60); false when it is no number or the wait broke. */
+    /**
+     * Sleeps for the header's seconds (at most 60); false when it is no number, not above 0 (a
+     * server asking for no wait at all would be asked again without end) or the wait broke.
+     */
     private static boolean waitRetryAfter(Installer installer, String header) {
         int seconds;
         try {
@@ -158,15 +178,16 @@ final class InstallDownload {
         } catch (NumberFormatException e) {
             return false;
         }
+        if (seconds < 1) {
+            return false;
+        }
         if (seconds > MAX_RETRY_AFTER_SECONDS) {
             seconds = MAX_RETRY_AFTER_SECONDS;
         }
-        if (seconds > 0) {
-            try {
-                Thread.sleep(seconds * 1000L);
-            } catch (InterruptedException e) {
-                return false;
-            }
+        try {
+            Thread.sleep(seconds * 1000L);
+        } catch (InterruptedException e) {
+            return false;
         }
         return true;
     }
@@ -270,7 +291,7 @@ final class InstallDownload {
             if (expected > 0 && file.length() != expected) {
                 throw new InstallException(31);
             }
-            return copy(installer, new FileInput(file), out, expected, false);
+            return copy(installer, new FileInput(file), out, expected, null);
         } catch (InstallException e) {
             throw e;
         } catch (IOException e) {
@@ -280,11 +301,11 @@ final class InstallDownload {
         }
     }
 
-    private static int copyRemote(Installer installer, InputStream in, OutputStream out, int expected)
-            throws IOException {
+    private static int copyRemote(Installer installer, InputStream in, OutputStream out, int expected,
+            ReadTimeout timeout) throws IOException {
         InstallRequest r = installer.request;
         try {
-            return copy(installer, in, out, expected, true);
+            return copy(installer, in, out, expected, timeout);
         } catch (InstallException e) {
             // A size mismatch is reported by the archive's fetch, once.
             if (e.reason == 101) {
@@ -304,8 +325,10 @@ final class InstallDownload {
         }
     }
 
-    private static int copy(Installer installer, InputStream in, OutputStream out, int expected, boolean remote)
+    /** timeout: the remote read's watch (it hears of every chunk), or null for a local file. */
+    private static int copy(Installer installer, InputStream in, OutputStream out, int expected, ReadTimeout timeout)
             throws IOException {
+        boolean remote = timeout != null;
         InstallRequest r = installer.request;
         byte[] buffer = new byte[BUFFER];
         int total = 0;
@@ -322,6 +345,9 @@ final class InstallDownload {
             }
             if (n < 0) {
                 break;
+            }
+            if (remote) {
+                timeout.progressed();
             }
             try {
                 out.write(buffer, 0, n);
@@ -384,6 +410,24 @@ final class InstallDownload {
         } catch (IOException e) {
             // the same
         }
+    }
+
+    /** The descriptor's bytes in memory, refused (reason 28) past SuiteFiles.MAX_ATTRIBUTE_BYTES. */
+    static final class DescriptorBuffer extends ByteArrayOutputStream {
+        DescriptorBuffer() {
+            super(BUFFER);
+        }
+
+        public synchronized void write(byte[] b, int off, int len) {
+            if (len > SuiteFiles.MAX_ATTRIBUTE_BYTES - size()) {
+                throw new TooLarge();
+            }
+            super.write(b, off, len);
+        }
+    }
+
+    /** A descriptor past the size the installer reads. */
+    static final class TooLarge extends RuntimeException {
     }
 
     /** A NativeFile as an input stream. */

@@ -269,6 +269,10 @@ public final class Installer {
             throw new InstallException(61);
         } catch (OutOfMemoryError e) {
             throw new InstallException(66);
+        } catch (Error e) {
+            // The compiler's own failures on a damaged archive (a class entry it cannot read)
+            // are a failed compilation, not a failure of the installer.
+            throw new InstallException(61);
         } finally {
             CompileDriver.releaseCompiledArchive();
         }

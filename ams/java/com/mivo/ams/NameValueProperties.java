@@ -19,6 +19,16 @@ import java.io.Reader;
 public class NameValueProperties extends KeyValueList {
     private static final int LINE_START = 512;
     private static final int LINE_GROWTH = 128;
+    /**
+     * The longest logical line read: a certificate's Base64 (the longest value a real suite
+     * carries) is a few kilobytes. A longer line stops reading with an IOException.
+     */
+    static final int MAX_LINE_LENGTH = 32 * 1024;
+    /**
+     * The most lines read at once: real suites carry tens of attributes. More stop reading with
+     * an IOException, before the pairs fill the heap.
+     */
+    static final int MAX_LINES = 2048;
     private static final int NONE = -2;
     /** A character some editors put at the end of a file; it is skipped. */
     private static final int SUBSTITUTE = 0x1A;
@@ -28,17 +38,22 @@ public class NameValueProperties extends KeyValueList {
 
     /**
      * Reads the text (encoding null: "UTF-8"); answers the first error reason met, 0 when none.
-     * Every line is still offered to checkEntry.
+     * Every line is still offered to checkEntry. IOException for a line longer than
+     * MAX_LINE_LENGTH or more than MAX_LINES lines.
      */
     public int load(InputStream in, String encoding) throws IOException {
         Reader reader = new InputStreamReader(in, encoding == null ? "UTF-8" : encoding);
         int error = 0;
+        int lines = 0;
         lineBuffer = new char[LINE_START];
         pushedBack = NONE;
         try {
             for (int length; (length = readLine(reader)) >= 0;) {
                 if (length == 0) {
                     continue;
+                }
+                if (++lines > MAX_LINES) {
+                    throw new IOException("more than " + MAX_LINES + " attribute lines");
                 }
                 String line = new String(lineBuffer, 0, length);
                 int colon = line.indexOf(':');
@@ -92,6 +107,9 @@ public class NameValueProperties extends KeyValueList {
                 }
                 pushedBack = d;
                 return length;
+            }
+            if (length == MAX_LINE_LENGTH) {
+                throw new IOException("attribute line longer than " + MAX_LINE_LENGTH + " characters");
             }
             if (length == lineBuffer.length) {
                 char[] grown = new char[length + LINE_GROWTH];

@@ -6,6 +6,12 @@ import java.io.IOException;
 /** The installer's file helpers over device paths (the archive reader opens host paths). */
 final class SuiteFiles {
     static final String MANIFEST = "META-INF/MANIFEST.MF";
+    /**
+     * The largest manifest or descriptor the installer reads: real ones are a few kilobytes (a
+     * certificate chain included), and the text is held several times over while it is checked
+     * in a heap of a few megabytes.
+     */
+    static final int MAX_ATTRIBUTE_BYTES = 256 * 1024;
 
     private SuiteFiles() {
     }
@@ -19,11 +25,29 @@ final class SuiteFiles {
         return host;
     }
 
-    /** The manifest of the archive at the device path, or null when it has none. */
+    /**
+     * The manifest of the archive at the device path, or null when it has none; IOException for
+     * one larger than MAX_ATTRIBUTE_BYTES.
+     */
     static byte[] readManifest(String devicePath) throws IOException {
         ZipArchive jar = ZipArchive.openFile(hostPath(devicePath));
         try {
-            return jar.readEntryBytes(MANIFEST);
+            return jar.readEntryBytes(MANIFEST, MAX_ATTRIBUTE_BYTES);
+        } finally {
+            jar.close();
+        }
+    }
+
+    /** The first of the dotted class names whose class file the archive lacks, or null. */
+    static String missingClass(String devicePath, String[] classNames) throws IOException {
+        ZipArchive jar = ZipArchive.openFile(hostPath(devicePath));
+        try {
+            for (int i = 0; i < classNames.length; i++) {
+                if (!jar.contains(classNames[i].replace('.', '/') + ".class")) {
+                    return classNames[i];
+                }
+            }
+            return null;
         } finally {
             jar.close();
         }

@@ -44,7 +44,7 @@ public class FastByteArrayInputStream extends BinaryInputStream {
     /** Refills the first n bytes of the stream from in and rewinds. */
     public void fill(InputStream in, int n) throws IOException {
         pos = offset;
-        if (offset + n > end) {
+        if (n > end - offset) {
             throw new ArrayIndexOutOfBoundsException();
         }
         int at = offset;

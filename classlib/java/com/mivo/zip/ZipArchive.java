@@ -31,10 +31,19 @@ public final class ZipArchive {
 
     /**
      * The data of the entry of exactly that name, or null when there is none (or the archive is
-     * closed). IOException for data that cannot be read or fails its CRC-32; OutOfMemoryError
-     * for an entry larger than the heap can hold.
+     * closed). IOException for data that cannot be read or fails its CRC-32, and for a declared
+     * size the archive's bytes cannot hold; OutOfMemoryError for an entry larger than the heap
+     * can hold.
      */
     public byte[] readEntryBytes(String name) throws IOException {
+        return readEntryBytes(name, Integer.MAX_VALUE);
+    }
+
+    /**
+     * The same for a reader that takes at most maxSize bytes: a larger entry fails with
+     * IOException before anything of its size is allocated.
+     */
+    public byte[] readEntryBytes(String name, int maxSize) throws IOException {
         if (name == null) {
             throw new NullPointerException();
         }
@@ -42,9 +51,20 @@ public final class ZipArchive {
         if (size < 0) {
             return null;
         }
+        if (size > maxSize) {
+            throw new IOException(name + " is larger than " + maxSize + " bytes");
+        }
         byte[] data = new byte[size];
         readEntry(handle, name, data);
         return data;
+    }
+
+    /** True when the archive has an entry of exactly that name. */
+    public boolean contains(String name) throws IOException {
+        if (name == null) {
+            throw new NullPointerException();
+        }
+        return entrySize(handle, name) >= 0;
     }
 
     /** A stream over the data of the entry of exactly that name, or null when there is none. */
@@ -64,8 +84,11 @@ public final class ZipArchive {
 
     private static native int open(String path) throws IOException;
 
-    /** The entry's uncompressed size (at most Integer.MAX_VALUE), -1 when there is no entry. */
-    private static native int entrySize(int handle, String name);
+    /**
+     * The entry's uncompressed size (at most Integer.MAX_VALUE), -1 when there is no entry;
+     * IOException for a size the archive cannot hold.
+     */
+    private static native int entrySize(int handle, String name) throws IOException;
 
     /** Fills data, exactly the entry's size, with the entry's checked data. */
     private static native void readEntry(int handle, String name, byte[] data) throws IOException;

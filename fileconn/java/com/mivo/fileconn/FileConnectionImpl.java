@@ -14,7 +14,6 @@ import javax.microedition.io.file.IllegalModeException;
 
 import com.mivo.io.NativeFile;
 import com.mivo.net.ProtocolHandler;
-import com.mivo.util.StringUtil;
 
 /**
  * The "file" scheme: a FileConnection over the native file layer. The URL side (host, URL path,
@@ -45,7 +44,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
 
     /** Opens the connection for the text after "file:"; the target may be missing. */
     public Connection openConnection(String text, int mode, boolean timeouts) throws IOException {
-        text = StringUtil.unescapeUri(text);
+        text = unescapeUtf8(text);
         splitHost(text);
         checkPath(urlPath);
         String nativePath = FileSystemRegistryImpl.getInstance().nativePathFor(urlPath);
@@ -120,21 +119,110 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
     private static final String URL_SAFE = "-_.!~*'()/:";
     private static final String HEX = "0123456789ABCDEF";
 
-    // Escapes every unit but letters, digits and URL_SAFE as %XX of its bytes in the default encoding.
+    private static boolean urlSafe(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || URL_SAFE.indexOf(c) >= 0;
+    }
+
+    // Escapes every unit but letters, digits and URL_SAFE as %XX of its UTF-8 bytes, so that the
+    // URL names the same file for every character (the default encoding has no byte for most of
+    // them) and unescapeUtf8 gives the name back. A run of such units is converted at once, so a
+    // surrogate pair becomes its one four-byte form.
     static String escapePath(String p) {
         StringBuffer out = new StringBuffer(p.length());
-        for (int i = 0; i < p.length(); i++) {
-            char c = p.charAt(i);
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || URL_SAFE.indexOf(c) >= 0) {
-                out.append(c);
+        for (int i = 0; i < p.length();) {
+            if (urlSafe(p.charAt(i))) {
+                out.append(p.charAt(i++));
                 continue;
             }
-            byte[] bytes = String.valueOf(c).getBytes();
+            int end = i;
+            while (end < p.length() && !urlSafe(p.charAt(end))) {
+                end++;
+            }
+            byte[] bytes;
+            try {
+                bytes = p.substring(i, end).getBytes("UTF-8");
+            } catch (java.io.UnsupportedEncodingException e) {
+                throw new RuntimeException(e.getMessage());
+            }
             for (int k = 0; k < bytes.length; k++) {
                 out.append('%').append(HEX.charAt((bytes[k] & 0xF0) >> 4)).append(HEX.charAt(bytes[k] & 0x0F));
             }
+            i = end;
         }
         return out.toString();
+    }
+
+    /**
+     * Decodes the %XX escapes of s: a run of escapes that is well-formed UTF-8 gives its
+     * characters (the form escapePath writes); any other run gives one character per byte, as
+     * escapes were read before. A '%' with fewer than two characters after it or a bad hex digit:
+     * IllegalArgumentException, as StringUtil.unescapeUri.
+     */
+    static String unescapeUtf8(String s) {
+        int length = s.length();
+        StringBuffer sb = new StringBuffer(length);
+        byte[] run = new byte[length / 3 + 1];
+        for (int i = 0; i < length;) {
+            if (s.charAt(i) != '%') {
+                sb.append(s.charAt(i++));
+                continue;
+            }
+            int n = 0;
+            while (i < length && s.charAt(i) == '%') {
+                if (i + 2 >= length) {
+                    throw new IllegalArgumentException("Incomplete URI escape sequence in " + s);
+                }
+                int d1 = Character.digit(s.charAt(i + 1), 16);
+                int d2 = Character.digit(s.charAt(i + 2), 16);
+                if (d1 < 0 || d2 < 0) {
+                    throw new IllegalArgumentException(s);
+                }
+                run[n++] = (byte) (16 * d1 + d2);
+                i += 3;
+            }
+            appendRun(sb, run, n);
+        }
+        return sb.toString();
+    }
+
+    // The bytes as strict UTF-8 (shortest forms, no surrogates, at most U+10FFFF), or one
+    // character per byte when they are not.
+    private static void appendRun(StringBuffer sb, byte[] b, int n) {
+        StringBuffer decoded = new StringBuffer(n);
+        for (int i = 0; i < n;) {
+            int b0 = b[i] & 0xFF;
+            int extra = b0 < 0x80 ? 0 : b0 >= 0xC2 && b0 <= 0xDF ? 1 : b0 >= 0xE0 && b0 <= 0xEF ? 2
+                : b0 >= 0xF0 && b0 <= 0xF4 ? 3 : -1;
+            if (extra < 0 || i + extra > n - 1) {
+                decoded = null;
+                break;
+            }
+            int c = extra == 0 ? b0 : b0 & (0x3F >> extra);
+            boolean bad = false;
+            for (int k = 1; !bad && k <= extra; k++) {
+                int bk = b[i + k] & 0xFF;
+                bad = (bk & 0xC0) != 0x80;
+                c = (c << 6) | (bk & 0x3F);
+            }
+            int smallest = extra == 1 ? 0x80 : extra == 2 ? 0x800 : extra == 3 ? 0x10000 : 0;
+            if (bad || c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+                decoded = null;
+                break;
+            }
+            if (c >= 0x10000) {
+                decoded.append((char) (0xD800 + ((c - 0x10000) >> 10))).append((char) (0xDC00 + ((c - 0x10000) & 0x3FF)));
+            } else {
+                decoded.append((char) c);
+            }
+            i += 1 + extra;
+        }
+        if (decoded != null) {
+            sb.append(decoded.toString());
+            return;
+        }
+        for (int i = 0; i < n; i++) {
+            sb.append((char) (b[i] & 0xFF));
+        }
     }
 
     // --- the checks, in the order the operations run them
@@ -329,7 +417,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
         if (filter == null) {
             throw new NullPointerException();
         }
-        filter = StringUtil.unescapeUri(filter);
+        filter = unescapeUtf8(filter);
         checkPath(filter);
         if (!isValidName(filter, 3) || filter.indexOf('/') >= 0) {
             throw new IllegalArgumentException();
@@ -455,7 +543,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
 
     public void rename(String newName) throws IOException {
         writeChecks();
-        newName = StringUtil.unescapeUri(newName);
+        newName = unescapeUtf8(newName);
         checkPath(newName);
         int t = type();
         if (!isValidName(newName, t)) {

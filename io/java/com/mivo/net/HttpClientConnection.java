@@ -443,10 +443,11 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
     // caller reads a code of -1 or the raw bytes after a broken head as if they were the answer.
     private void readResponseHead() throws IOException {
         try {
+            // Every interim (1xx) reply comes before the final one and is skipped, not only 100.
             do {
                 readStatusLine();
                 readHeaderFields();
-            } while (responseCode == 100);
+            } while (responseCode >= 100 && responseCode <= 199);
         } catch (IOException e) {
             responseFailure = e.getMessage();
             end = true;

@@ -205,7 +205,7 @@ public abstract class PIMItemImpl implements PIMItem {
         if (length < 1) {
             throw new IllegalArgumentException("Length must be at least 1");
         }
-        if (offset + length > value.length) {
+        if (offset > value.length - length) {
             throw new IllegalArgumentException("offset + length must be <= array length");
         }
     }

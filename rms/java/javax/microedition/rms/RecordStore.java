@@ -252,7 +252,7 @@ public class RecordStore {
         throws RecordStoreNotOpenException, RecordStoreException, RecordStoreFullException {
         if (numBytes != 0) {
             int length = data.length;  // null: NullPointerException
-            if (offset < 0 || numBytes < 0 || offset >= length || offset + numBytes > length) {
+            if (offset < 0 || numBytes < 0 || offset >= length || offset > length - numBytes) {
                 throw new ArrayIndexOutOfBoundsException();
             }
         }

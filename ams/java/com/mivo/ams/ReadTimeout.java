@@ -1,0 +1,75 @@
+package com.mivo.ams;
+
+import javax.microedition.io.HttpConnection;
+
+/**
+ * The read timeout of one download's connection: a server that accepts and then stays silent
+ * (no response head, or no body bytes) for SECONDS ends the download. When the time runs out
+ * the transfer is closed, as a cancellation would close it, so the blocked read fails and the
+ * download turns that into its reason. A thread of its own waits on this object and ends as soon
+ * as the download does (cancel).
+ */
+final class ReadTimeout implements Runnable {
+    /** Silence that ends a download, in seconds. */
+    static final int SECONDS = 30;
+
+    private final Installer installer;
+    private final HttpConnection connection;
+    private long deadline;
+    private boolean over;
+    private boolean expired;
+
+    private ReadTimeout(Installer installer) {
+        this.installer = installer;
+        this.connection = installer.connection;
+        this.deadline = System.currentTimeMillis() + SECONDS * 1000L;
+    }
+
+    /** Starts watching the installer's current connection. */
+    static ReadTimeout start(Installer installer) {
+        ReadTimeout t = new ReadTimeout(installer);
+        new Thread(t).start();
+        return t;
+    }
+
+    /** Bytes arrived: the silence starts again. */
+    synchronized void progressed() {
+        deadline = System.currentTimeMillis() + SECONDS * 1000L;
+    }
+
+    /** The download is over; the watching thread ends. */
+    synchronized void cancel() {
+        over = true;
+        notifyAll();
+    }
+
+    /** True once the silence closed the transfer. */
+    synchronized boolean expired() {
+        return expired;
+    }
+
+    public void run() {
+        synchronized (this) {
+            while (!over) {
+                long left = deadline - System.currentTimeMillis();
+                if (left <= 0) {
+                    expired = true;
+                    over = true;
+                    break;
+                }
+                try {
+                    wait(left);
+                } catch (InterruptedException e) {
+                    return;
+                }
+            }
+            if (!expired) {
+                return;
+            }
+        }
+        // Only this download's transfer: a later one (a retry) has a watch of its own.
+        if (installer.connection == connection) {
+            InstallDownload.closeTransfer(installer);
+        }
+    }
+}
