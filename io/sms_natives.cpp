@@ -1,9 +1,13 @@
 // The natives of com.mivo.sms.NativeSms: sending and receiving SMS through the spool message
 // centre (platform/sms_spool.h), with the segments and user-data headers of io/sms_pdu.h.
 //
+// WAP datagrams travel through the same spool, one file each (no segments, no header): sent
+// ones land in the outbox beside the SMS, received ones are taken before any SMS, as the
+// phone's WAP service is asked before its SMS service.
+//
 // Receiving: a port is open while a server connection holds it. The one receiver thread of the
 // Java side asks for the next message of any open port; the inbox is read in name order and
-// the first file for an open port is taken. Files for ports nobody holds stay in the inbox until
+// the first datagram file for an open port is taken, else the first SMS file for one. Files for ports nobody holds stay in the inbox until
 // a connection opens the port (this is what the push registry asks about, MessageWaiting);
 // files without a destination port are the phone's own messages and are left alone. A file that
 // is not one SMS is moved to sms/rejected/ with a line in the debug log. With nothing to take,
@@ -84,9 +88,14 @@ bool ReadIncoming(const std::string& name, Incoming* in) {
   in->name = name;
   if (!platform::SpoolReadInbox(name, &text)) {
     error = "unreadable or too large";
-  } else if (platform::ParseSpoolMessage(text, false, &in->message, &error) &&
-             !sms::ParseHeader(in->message.header.data(), in->message.header.size(), &in->header)) {
-    error = "bad user-data header";
+  } else if (platform::ParseSpoolMessage(text, false, &in->message, &error)) {
+    if (in->message.datagram) {
+      in->header = sms::HeaderInfo();  // one whole datagram
+      in->header.destination_port = in->message.destination_port;
+      in->header.source_port = in->message.source_port;
+    } else if (!sms::ParseHeader(in->message.header.data(), in->message.header.size(), &in->header)) {
+      error = "bad user-data header";
+    }
   }
   if (error.empty()) return true;
   mivo::host::DebugLog("sms: inbox file " + name + " refused: " + error);
@@ -94,15 +103,18 @@ bool ReadIncoming(const std::string& name, Incoming* in) {
   return false;
 }
 
-// The first inbox message whose destination port passes `wanted`.
+// The first inbox datagram whose destination port passes `wanted`, else the first such SMS.
 template <typename Wanted>
 bool FindIncoming(Incoming* in, Wanted wanted) {
-  for (const std::string& name : platform::SpoolInboxNames()) {
+  std::vector<std::string> names = platform::SpoolInboxNames();
+  std::string first_sms;
+  for (const std::string& name : names) {
     if (ReadIncoming(name, in) && in->header.destination_port != sms::kNoPort && wanted(in->header.destination_port)) {
-      return true;
+      if (in->message.datagram) return true;
+      if (first_sms.empty()) first_sms = name;
     }
   }
-  return false;
+  return !first_sms.empty() && ReadIncoming(first_sms, in);
 }
 
 std::string Ascii(Ref string) {
@@ -179,6 +191,25 @@ int32_t Java_com_mivo_sms_NativeSms_send__Ljava_lang_String_2III_3B(Ref number, 
   }
   g_reference.Advance();
   return result;
+}
+
+int32_t Java_com_mivo_sms_NativeSms_sendWdp__Ljava_lang_String_2II_3B(Ref number, int32_t destination_port,
+                                                                           int32_t source_port, Ref data) {
+  if (number == 0 || data == 0 || destination_port < 0 || destination_port > 65535) return kBadArgument;
+  platform::SpoolMessage message;
+  message.datagram = true;
+  message.address = Ascii(number);
+  message.destination_port = destination_port;
+  message.source_port = source_port < 0 || source_port > 65535 ? 0 : source_port;
+  message.time = static_cast<int64_t>(std::time(nullptr));
+  if (message.address.size() > platform::kSmsMaxAddressChars || !Payload(data, &message.data) ||
+      message.data.size() > platform::kWdpMaxDatagramBytes) {
+    return kBadArgument;
+  }
+  std::string name;
+  if (!platform::SpoolSendDatagram(message, &name)) return kIoError;
+  g_reference.Advance();  // one counter for SMS concatenation and datagrams
+  return 0;
 }
 
 int32_t Java_com_mivo_sms_NativeSms_segmentCount__IZ_3B(int32_t coding, uint32_t with_port, Ref payload) {

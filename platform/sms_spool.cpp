@@ -16,7 +16,7 @@
 namespace mivo::platform {
 namespace {
 
-constexpr size_t kMaxSpoolFileBytes = 4096;  // an SMS as text is well below this
+constexpr size_t kMaxSpoolFileBytes = 4096;  // an SMS or a datagram as text is well below this
 constexpr int32_t kMaxSequence = 99999999;   // eight digits in the outbox names
 
 const char* CodingName(int32_t coding) {
@@ -125,11 +125,63 @@ bool WriteWhole(const std::string& path, const std::string& text) {
   return close(fd) == 0 && done == text.size();
 }
 
+// A port number 0..65535, -1 when the text is not one.
+int32_t ParsePort(const std::string& text) {
+  if (text.empty() || text.size() > 5) return -1;
+  int32_t port = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    port = port * 10 + (c - '0');
+  }
+  return port <= 65535 ? port : -1;
+}
+
+// The rest of a datagram file's checks, once its keys are read.
+bool CheckDatagram(bool seen_party, bool seen_port, bool seen_data, bool seen_sms_keys, const std::string& party,
+                   SpoolMessage* m, std::string* error) {
+  if (!seen_party || !seen_port || !seen_data) {
+    *error = "missing " + (!seen_party ? party : !seen_port ? std::string("port") : std::string("data"));
+    return false;
+  }
+  if (seen_sms_keys) {
+    *error = "coding or header given for a datagram";
+    return false;
+  }
+  if (m->data.size() > kWdpMaxDatagramBytes) {
+    *error = "datagram longer than " + std::to_string(kWdpMaxDatagramBytes) + " bytes";
+    return false;
+  }
+  m->coding = kSmsEightBit;
+  if (m->source_port < 0) m->source_port = 0;
+  return true;
+}
+
+// Writes the text as the outbox file "<next sequence><suffix>", under a dot name first.
+bool WriteOutbox(const std::string& text, const std::string& suffix, std::string* name) {
+  std::string outbox = Dir("outbox");
+  if (!MakeDir(outbox)) return false;
+  char number[16];
+  std::snprintf(number, sizeof number, "%08d", static_cast<int>(NextSequence(outbox)));
+  *name = std::string(number) + suffix;
+  std::string temp = outbox + "/." + *name;
+  if (!WriteWhole(temp, text)) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return rename(temp.c_str(), (outbox + "/" + *name).c_str()) == 0;
+}
+
 }  // namespace
 
 std::string FormatSpoolMessage(const SpoolMessage& m, bool outgoing) {
   std::string text = outgoing ? "to: " : "from: ";
-  text += m.address + "\ncoding: " + CodingName(m.coding) + "\n";
+  text += m.address + "\n";
+  if (m.datagram) {
+    text += "bearer: wdp\nport: " + std::to_string(m.destination_port) + "\nsource-port: " +
+            std::to_string(m.source_port < 0 ? 0 : m.source_port) + "\n";
+  } else {
+    text += std::string("coding: ") + CodingName(m.coding) + "\n";
+  }
   if (!m.header.empty()) text += "header: " + Hex(m.header) + "\n";
   text += "data: " + Hex(m.data) + "\n";
   if (m.time != 0) text += "time: " + std::to_string(m.time) + "\n";
@@ -140,6 +192,7 @@ bool ParseSpoolMessage(const std::string& text, bool outgoing, SpoolMessage* m, 
   const std::string party = outgoing ? "to" : "from";
   *m = SpoolMessage();
   bool seen_party = false, seen_coding = false, seen_header = false, seen_data = false, seen_time = false;
+  bool seen_bearer = false, seen_port = false, seen_source_port = false;
   size_t pos = 0;
   int line_number = 0;
   while (pos < text.size()) {
@@ -157,7 +210,8 @@ bool ParseSpoolMessage(const std::string& text, bool outgoing, SpoolMessage* m, 
     }
     std::string key = Trim(line.substr(0, colon)), value = Trim(line.substr(colon + 1));
     bool* seen = key == party ? &seen_party : key == "coding" ? &seen_coding : key == "header" ? &seen_header
-               : key == "data" ? &seen_data : key == "time" ? &seen_time : nullptr;
+               : key == "data" ? &seen_data : key == "time" ? &seen_time : key == "bearer" ? &seen_bearer
+               : key == "port" ? &seen_port : key == "source-port" ? &seen_source_port : nullptr;
     if (seen == nullptr) {
       *error = where + "unknown key \"" + key + "\"";
       return false;
@@ -178,6 +232,13 @@ bool ParseSpoolMessage(const std::string& text, bool outgoing, SpoolMessage* m, 
       ok = ParseHex(value, &m->header) && !m->header.empty();
     } else if (key == "data") {
       ok = ParseHex(value, &m->data);
+    } else if (key == "bearer") {
+      m->datagram = value == "wdp";
+      ok = m->datagram;
+    } else if (key == "port" || key == "source-port") {
+      int32_t port = ParsePort(value);
+      (key == "port" ? m->destination_port : m->source_port) = port;
+      ok = port >= 0;
     } else {
       char* stop = nullptr;
       long long t = std::strtoll(value.c_str(), &stop, 10);
@@ -188,6 +249,13 @@ bool ParseSpoolMessage(const std::string& text, bool outgoing, SpoolMessage* m, 
       *error = where + "bad " + key;
       return false;
     }
+  }
+  if (m->datagram) {
+    return CheckDatagram(seen_party, seen_port, seen_data, seen_coding || seen_header, party, m, error);
+  }
+  if (seen_port || seen_source_port) {
+    *error = "ports given outside the header of an SMS";
+    return false;
   }
   if (!seen_party || !seen_coding || !seen_data) {
     *error = "missing " + (!seen_party ? party : !seen_coding ? std::string("coding") : std::string("data"));
@@ -213,17 +281,13 @@ bool ParseSpoolMessage(const std::string& text, bool outgoing, SpoolMessage* m, 
 }
 
 bool SpoolSend(const SpoolMessage& message, int32_t segment, int32_t count, std::string* name) {
-  std::string outbox = Dir("outbox");
-  if (!MakeDir(outbox)) return false;
-  char number[16];
-  std::snprintf(number, sizeof number, "%08d", static_cast<int>(NextSequence(outbox)));
-  *name = std::string(number) + "-" + std::to_string(segment) + "of" + std::to_string(count) + ".sms";
-  std::string temp = outbox + "/." + *name;
-  if (!WriteWhole(temp, FormatSpoolMessage(message, true))) {
-    unlink(temp.c_str());
-    return false;
-  }
-  return rename(temp.c_str(), (outbox + "/" + *name).c_str()) == 0;
+  return WriteOutbox(FormatSpoolMessage(message, true),
+                     "-" + std::to_string(segment) + "of" + std::to_string(count) + ".sms", name);
+}
+
+bool SpoolSendDatagram(const SpoolMessage& message, std::string* name) {
+  if (!message.datagram || message.data.size() > kWdpMaxDatagramBytes) return false;
+  return WriteOutbox(FormatSpoolMessage(message, true), "-wdp.sms", name);
 }
 
 bool SpoolCentreNumber(std::string* number) {

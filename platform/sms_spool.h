@@ -16,10 +16,21 @@
 // the file. The header and data together must fit one SMS: 140 bytes with the header's length
 // byte, or for gsm7 160 septets with the header counted in septets.
 //
+// A WAP datagram (WDP, the phone's WAP service) is a spool file too, marked by its bearer; it
+// has ports in place of coding and header, and its bytes are one datagram, never cut:
+//
+//   from: +15550001
+//   bearer: wdp
+//   port: 2948             the destination port, 0..65535
+//   source-port: 9200      optional, 0 when absent
+//   data: 0001ff           at most kWdpMaxDatagramBytes bytes
+//   time: 1765578000       optional in the inbox
+//
 // Inbox files are taken in name order; names starting with '.' are not looked at, so a writer
 // makes its file under such a name and renames it when whole. Refused files move to
 // sms/rejected/. Outbox files are named "<sequence, 8 digits>-<segment>of<count>.sms" in send
-// order, continuing after the highest sequence found in the outbox.
+// order (a datagram "<sequence>-wdp.sms"), continuing after the highest sequence found in the
+// outbox.
 //
 // The centre's own number (the service centre the phone sends through) is the first line of
 // sms/smsc: digits with an optional leading '+'.
@@ -41,6 +52,7 @@ constexpr int32_t kSmsUcs2 = 2;
 constexpr size_t kSmsUserDataBytes = 140;  // TP-User-Data of one SMS, header length byte included
 constexpr size_t kSmsUserDataSeptets = 160;
 constexpr size_t kSmsMaxAddressChars = 256;
+constexpr size_t kWdpMaxDatagramBytes = 1024;  // one datagram as the spool carries it
 
 struct SpoolMessage {
   std::string address;          // the other party: digits with an optional leading '+'
@@ -48,6 +60,10 @@ struct SpoolMessage {
   std::vector<uint8_t> header;  // the user-data header without its length byte
   std::vector<uint8_t> data;    // the user data after the header
   int64_t time = 0;             // seconds since 1970; 0 when unknown
+  // A WAP datagram: no header, coding 8-bit, the ports below.
+  bool datagram = false;
+  int32_t destination_port = -1;
+  int32_t source_port = -1;
 };
 
 // The text of a spool file; outgoing files name the party "to", incoming ones "from".
@@ -58,6 +74,8 @@ bool ParseSpoolMessage(const std::string& text, bool outgoing, SpoolMessage* mes
 // Writes the SMS, segment `segment` of `count` of its message, into the outbox (whole or not at
 // all); the file's name when done.
 bool SpoolSend(const SpoolMessage& message, int32_t segment, int32_t count, std::string* name);
+// Writes a WAP datagram (message.datagram set) into the outbox, whole or not at all.
+bool SpoolSendDatagram(const SpoolMessage& message, std::string* name);
 
 // The digits of the centre's number (without '+'); false when sms/smsc is missing or not a number.
 bool SpoolCentreNumber(std::string* number);

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Checks the public API of the classes the library provides.
 
-usage: api_check.py API_CHECK CLASSES_DIR SIGNATURE.xml
+usage: api_check.py API_CHECK CLASSES_DIR SIGNATURE.xml [--whole]
 
 Runs api-check with --missing and fails on every missing or mismatched member of a class that
 CLASSES_DIR holds. Classes the library does not provide yet (they come from the stubs) are
-ignored.
+ignored, unless --whole says that CLASSES_DIR provides the signature's whole API: then a missing
+class fails too.
 """
 import os
 import subprocess
@@ -24,6 +25,7 @@ def provided_classes(classes_dir):
 
 def main():
     tool, classes_dir, signature = sys.argv[1:4]
+    whole = "--whole" in sys.argv[4:]
     have = provided_classes(classes_dir)
     if not have:
         sys.exit("api_check: no classes under " + classes_dir)
@@ -35,6 +37,8 @@ def main():
             continue
         member = line.strip()[len("missing "):]
         if member.endswith(" (class)"):
+            if whole:
+                bad.append(member)
             continue  # not provided yet: its stub stands in
         owner = member.split(" ")[0]
         owner = owner[:owner.index("(")] if "(" in owner else owner

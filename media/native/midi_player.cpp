@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -95,7 +96,9 @@ class MidiPlayer : public NativePlayer {
 
   int32_t GetMediaTime() override {
     int64_t ms = sink_->FramesPlayed() * 1000 / sink_->format().rate;
-    return static_cast<int32_t>(duration_ >= 0 && ms > duration_ ? duration_ : ms);
+    // A file's time stops at its end; the live device's runs on with what it has played.
+    if (!path_.empty() && duration_ >= 0 && ms > duration_) ms = duration_;
+    return static_cast<int32_t>(ms > INT32_MAX ? INT32_MAX : ms);
   }
   int32_t SetMediaTime(int32_t ms) override {
     if (ms < 0) ms = 0;

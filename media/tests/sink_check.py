@@ -7,7 +7,8 @@ The VM runs over a fresh device root with MIVO_AUDIO_OUT naming a fresh folder, 
 stream it plays lands in NNNN.wav there. Checked: the console lines ("[JAVA]" prefix) against
 CONSOLE; the rendered tones against the SHA-1 sums in HASHES; the WAV played (0003) and looped
 (0005) byte for byte against the PCM the program wrote; the MIDI file (0004) as about a second of
-sound that is not silence; and the device's Temp folder empty (spool files removed on close).
+sound that is not silence, and the notes played live on the MIDI device (0006) as sound too; and
+the device's Temp folder empty (spool files removed on close).
 --record rewrites HASHES from this run.
 """
 import argparse
@@ -32,6 +33,14 @@ def read_wav(path):
     if size != len(pcm):
         raise ValueError("%s: header says %d bytes, file has %d" % (path, size, len(pcm)))
     return channels, rate, bits, pcm
+
+
+def loudness(path):
+    """Seconds and RMS of a 16-bit WAV file."""
+    channels, rate, bits, pcm = read_wav(path)
+    samples = struct.unpack("<%dh" % (len(pcm) // 2), pcm)
+    rms = math.sqrt(sum(s * s for s in samples) / max(1, len(samples)))
+    return len(pcm) // (2 * channels) / float(rate), rms
 
 
 def played_wav_pcm():
@@ -66,7 +75,7 @@ def main():
             failures.append("console (status %d):\n  got: %s\n  expected: %s\n  log:\n%s" % (
                 proc.returncode, console, expected, "\n".join(log[-40:])))
         files = sorted(os.listdir(out))
-        if files != ["%04d.wav" % i for i in range(1, 6)]:
+        if files != ["%04d.wav" % i for i in range(1, 7)]:
             failures.append("sink files: %s" % files)
         else:
             sums = {}
@@ -88,13 +97,12 @@ def main():
                 if (channels, rate, bits) != (1, 8000, 16) or got != want:
                     failures.append("%s: %d bytes at %dx%d/%d differ from the %d bytes played" % (
                         name, len(got), channels, bits, rate, len(want)))
-            channels, rate, bits, midi = read_wav(os.path.join(out, "0004.wav"))
-            frames = len(midi) // (2 * channels)
-            samples = struct.unpack("<%dh" % (len(midi) // 2), midi)
-            rms = math.sqrt(sum(s * s for s in samples) / max(1, len(samples)))
-            seconds = frames / float(rate)
+            seconds, rms = loudness(os.path.join(out, "0004.wav"))
             if not (0.9 <= seconds <= 1.6) or rms < 100:
                 failures.append("0004.wav: %.2f s of MIDI sound, RMS %.0f" % (seconds, rms))
+            seconds, rms = loudness(os.path.join(out, "0006.wav"))
+            if seconds < 0.5 or rms < 100:
+                failures.append("0006.wav: %.2f s of live MIDI sound, RMS %.0f" % (seconds, rms))
         temp = os.path.join(device, "Temp")
         left = os.listdir(temp) if os.path.isdir(temp) else []
         if left:

@@ -109,6 +109,65 @@ TEST_F(SmsSpoolTest, FilesThatAreNotOneSmsAreRefused) {
   EXPECT_FALSE(SpoolReadInbox("big.sms", &text));
 }
 
+TEST_F(SmsSpoolTest, DatagramsAreWholeFilesWithPortsInPlaceOfAHeader) {
+  SpoolMessage m;
+  m.datagram = true;
+  m.address = "+15550003";
+  m.destination_port = 2948;
+  m.source_port = -1;
+  m.data.assign(600, 0xab);  // more than any SMS: never cut
+  std::string sms_name, name;
+  SpoolMessage sms;
+  sms.address = "1";
+  sms.data = {1};
+  ASSERT_TRUE(SpoolSend(sms, 1, 1, &sms_name));
+  ASSERT_TRUE(SpoolSendDatagram(m, &name));
+  EXPECT_EQ(name, "00000002-wdp.sms");  // the outbox's one sequence
+  std::string hex;
+  for (int i = 0; i < 600; ++i) hex += "ab";
+  std::string text = Read("sms/outbox/" + name);
+  EXPECT_EQ(text, "to: +15550003\nbearer: wdp\nport: 2948\nsource-port: 0\ndata: " + hex + "\n");
+  SpoolMessage back;
+  std::string error;
+  ASSERT_TRUE(ParseSpoolMessage(text, true, &back, &error)) << error;
+  EXPECT_TRUE(back.datagram);
+  EXPECT_EQ(back.destination_port, 2948);
+  EXPECT_EQ(back.source_port, 0);
+  EXPECT_EQ(back.coding, kSmsEightBit);
+  EXPECT_EQ(back.data, m.data);
+  m.data.assign(kWdpMaxDatagramBytes + 1, 0);
+  EXPECT_FALSE(SpoolSendDatagram(m, &name));
+  m.datagram = false;  // an SMS never goes this way
+  m.data = {1};
+  EXPECT_FALSE(SpoolSendDatagram(m, &name));
+}
+
+TEST_F(SmsSpoolTest, DatagramFilesAreChecked) {
+  std::string most = "data: " + std::string(2 * kWdpMaxDatagramBytes, 'f') + "\n";
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"from: +1\nbearer: wdp\nport: 9200\nsource-port: 65535\n" + most + "time: 5\n", true},
+      {"from: 1\nbearer: wdp\nport: 0\ndata:\n", true},  // no source port: 0
+      {"from: 1\nbearer: wdp\nport: 1\n" + most.substr(0, most.size() - 1) + "ff\n", false},  // 1025 bytes
+      {"from: 1\nbearer: wdp\ndata: 00\n", false},              // no port
+      {"from: 1\nbearer: wdp\nport: 65536\ndata: 00\n", false},
+      {"from: 1\nbearer: wdp\nport: -1\ndata: 00\n", false},
+      {"from: 1\nbearer: wdp\nport: 1x\ndata: 00\n", false},
+      {"from: 1\nbearer: wdp\nport: 1\ncoding: 8bit\ndata: 00\n", false},
+      {"from: 1\nbearer: wdp\nport: 1\nheader: 0003010201\ndata: 00\n", false},
+      {"from: 1\nbearer: wap\nport: 1\ndata: 00\n", false},    // unknown bearer
+      {"from: 1\ncoding: 8bit\nport: 1\ndata: 00\n", false},   // an SMS's ports are in its header
+  };
+  for (const Case& c : cases) {
+    SpoolMessage m;
+    std::string error;
+    EXPECT_EQ(ParseSpoolMessage(c.text, false, &m, &error), c.ok) << c.text << error;
+    EXPECT_EQ(error.empty(), c.ok) << c.text;
+  }
+}
+
 TEST_F(SmsSpoolTest, CentreNumberIsTheFirstLineOfSmsc) {
   std::string number = "unchanged";
   EXPECT_FALSE(SpoolCentreNumber(&number));  // no file

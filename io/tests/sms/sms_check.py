@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the SMS test MIDlet headless and plays the other phones: reads its outbox, and after each
 "ready ..." line of its console drops messages into its inbox with scripts/sms (and malformed
-files by hand), the message centre's number in sms/smsc. Checks the console against --expected, the outbox files (without their time
+files by hand, a WAP datagram), the message centre's number in sms/smsc. Checks the console against --expected, the outbox files (without their time
 lines) against --outbox, the refusal log lines, the rejected files, and that a message for a
 port nobody opened is still waiting in the inbox.
 
@@ -19,6 +19,7 @@ import threading
 HERE = os.path.dirname(os.path.abspath(__file__))
 SMS = os.path.join(HERE, "..", "..", "..", "scripts", "sms")
 LONG_TEXT = "".join(chr(ord("A") + i % 26) for i in range(300))  # three segments to a port
+DATAGRAM = bytes(range(150))  # more than one SMS holds
 
 BAD_FILES = {
     "m2-badhex.sms": "from: +15556666\ncoding: 8bit\nheader: 050413890000\ndata: 0g\n",
@@ -53,6 +54,11 @@ def act(root, step):
         drop(root, "--from", "+15556666", "--port", "5003", "--text", "for nobody", "--name", "m5")
         drop(root, "--from", "+15556666", "--port", "5001", "--ucs2", "--text", "second \u00fc", "--name", "m6")
         drop(root, "--from", "+15550000", "--port", "5002", "--text", "go", "--name", "m7")
+    elif step == "ready wap":
+        drop(root, "--from", "+15553333", "--port", "5001", "--text", "sms waits", "--name", "w1")
+        drop(root, "--wap", "--from", "+15554444", "--port", "5001", "--source-port", "9200", "--hex", DATAGRAM.hex(),
+             "--name", "w2")
+        drop(root, "--from", "+15550000", "--port", "5002", "--text", "go", "--name", "w3")
 
 
 def outbox_listing(root):
@@ -96,7 +102,8 @@ def main():
         proc.kill()
         failures.append("no end after 240 s")
     expected = open(a.expected, encoding="utf-8").read().splitlines()
-    expected = [l.replace("@LONG@", LONG_TEXT) for l in expected]
+    expected = [l.replace("@LONG@", LONG_TEXT).replace("@DATAGRAM@", " ".join(str(b) for b in DATAGRAM))
+                for l in expected]
     if console != expected:
         failures.append("console differs:\n" + "\n".join(console))
     want_outbox = open(a.outbox, encoding="utf-8").read().splitlines()

@@ -5,11 +5,15 @@ import javax.microedition.media.Manager;
 import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
+import javax.microedition.media.control.MIDIControl;
 import javax.microedition.media.control.StopTimeControl;
 import javax.microedition.media.control.ToneControl;
 import javax.microedition.media.control.VolumeControl;
 
+import javax.microedition.media.protocol.SourceStream;
+
 import com.mivo.media.CoreBasicPlayer;
+import com.mivo.media.MultiStreamSource;
 
 /** Manager's tables and the player state machine over a scripted peer. */
 public class PlayerCheck {
@@ -350,7 +354,150 @@ public class PlayerCheck {
         }
     }
 
+    /** 8-bit mono PCM at 8000 Hz: n samples as a WAV file. */
+    static byte[] wavFile(int n) {
+        byte[] f = new byte[44 + n];
+        byte[] head = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
+            0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0, 'd', 'a', 't', 'a'};
+        System.arraycopy(head, 0, f, 0, head.length);
+        int riff = 36 + n;
+        for (int i = 0; i < 4; i++) {
+            f[4 + i] = (byte) (riff >> (8 * i));
+            f[40 + i] = (byte) (n >> (8 * i));
+        }
+        for (int i = 0; i < n; i++) {
+            f[44 + i] = (byte) (128 + (i % 16) * 4);
+        }
+        return f;
+    }
+
+    /** Players over an application's DataSource, and the byte source its one stream becomes. */
+    static void dataSources() throws Exception {
+        try {
+            Manager.createPlayer((javax.microedition.media.protocol.DataSource) null);
+        } catch (Throwable t) {
+            show("data source null", failure(t));
+        }
+        Object[][] refused = {{"audio/mpeg", new Integer(1)}, {null, new Integer(1)}, {"audio/x-wav", new Integer(2)}};
+        for (int i = 0; i < refused.length; i++) {
+            try {
+                Manager.createPlayer(new ByteDataSource((String) refused[i][0], wavFile(8),
+                    SourceStream.RANDOM_ACCESSIBLE, ((Integer) refused[i][1]).intValue()));
+                show("data source " + refused[i][0], "created");
+            } catch (Throwable t) {
+                show("data source " + refused[i][0] + " x" + refused[i][1], failure(t));
+            }
+        }
+        // 2400 samples: 300 ms, more than one window of the media source.
+        int[] seekTypes = {SourceStream.RANDOM_ACCESSIBLE, SourceStream.SEEKABLE_TO_START};
+        for (int i = 0; i < seekTypes.length; i++) {
+            ByteDataSource ds = new ByteDataSource("audio/x-wav", wavFile(2400), seekTypes[i], 1);
+            Player p = Manager.createPlayer(ds);
+            Recorder r = new Recorder();
+            p.addPlayerListener(r);
+            p.realize();
+            String line = "started " + ds.started + ", duration " + p.getDuration();
+            p.start();
+            show("data source wav seek type " + seekTypes[i], line + ", " + r.await("endOfMedia", 1));
+            p.close();
+        }
+        // The byte source itself: forward reads stand in for a seek the stream cannot make.
+        ByteDataSource ds = new ByteDataSource("audio/x-wav", wavFile(3000), SourceStream.SEEKABLE_TO_START, 1);
+        MultiStreamSource ms = new MultiStreamSource(ds);
+        byte[] one = new byte[1];
+        ms.seek(1500);
+        ms.read(one, 0, 1);
+        StringBuffer b = new StringBuffer("at 1500: " + one[0]);
+        ms.seek(100);
+        ms.read(one, 0, 1);
+        b.append(", back at 100: " + one[0] + ", block " + ms.blockSize());
+        try {
+            ms.seek(5000);
+        } catch (java.io.IOException e) {
+            b.append(", past the end: " + failure(e));
+        }
+        show("seekable to start", b.toString());
+        ds = new ByteDataSource("audio/x-wav", wavFile(100), SourceStream.NOT_SEEKABLE, 1);
+        ms = new MultiStreamSource(ds);
+        ms.reset();  // still at its start: nothing to do
+        ms.read(new byte[10], 0, 10);
+        String[] ops = {"reset", "seek"};
+        for (int i = 0; i < ops.length; i++) {
+            try {
+                if (i == 0) {
+                    ms.reset();
+                } else {
+                    ms.seek(0);
+                }
+                show("not seekable " + ops[i], "done");
+            } catch (java.io.IOException e) {
+                show("not seekable " + ops[i], failure(e));
+            }
+        }
+    }
+
+    /** A call of MIDIControl as a line: "a b c" numbers, the method chosen by its name. */
+    static String midiCall(MIDIControl mc, String method, int[] a) {
+        try {
+            if (method.equals("setProgram")) {
+                mc.setProgram(a[0], a[1], a[2]);
+            } else if (method.equals("setChannelVolume")) {
+                mc.setChannelVolume(a[0], a[1]);
+            } else if (method.equals("getChannelVolume")) {
+                mc.getChannelVolume(a[0]);
+            } else if (method.equals("shortMidiEvent")) {
+                mc.shortMidiEvent(a[0], a[1], a[2]);
+            } else if (method.equals("getProgram")) {
+                mc.getProgram(a[0]);
+            } else {
+                byte[] data = {(byte) 0x90, 64, 100, (byte) 0x80};
+                return "answer " + mc.longMidiEvent(a[0] < 0 ? null : data, a[1], a[2]);
+            }
+            return "ok";
+        } catch (Throwable t) {
+            return failure(t);
+        }
+    }
+
+    /** MIDIControl of the live MIDI device: range checks in their order, and the events sent. */
+    static void midiControl() throws Exception {
+        RecordingMidiPeer peer = new RecordingMidiPeer();
+        CoreBasicPlayer p = new CoreBasicPlayer(peer, 1026);
+        p.realize();
+        MIDIControl mc = (MIDIControl) p.getControl("MIDIControl");
+        show("midi before prefetch", midiCall(mc, "shortMidiEvent", new int[] {0x90, 60, 100}) + " / "
+            + midiCall(mc, "setProgram", new int[] {0, -1, 5}) + " / " + peer.take());
+        p.prefetch();
+        Object[][] calls = {
+            {"setProgram", new int[] {0, -1, 5}}, {"setProgram", new int[] {0, 200, 5}},
+            {"setProgram", new int[] {15, 16383, 127}}, {"setProgram", new int[] {16, 0, 0}},
+            {"setProgram", new int[] {0, -2, 0}}, {"setProgram", new int[] {0, 16384, 0}},
+            {"setProgram", new int[] {0, 0, 128}}, {"setChannelVolume", new int[] {9, 127}},
+            {"setChannelVolume", new int[] {16, 10}}, {"setChannelVolume", new int[] {-1, 10}},
+            {"setChannelVolume", new int[] {0, 128}}, {"getChannelVolume", new int[] {16}},
+            {"shortMidiEvent", new int[] {0x90, 60, 100}}, {"shortMidiEvent", new int[] {0xEF, 0, 127}},
+            {"shortMidiEvent", new int[] {0xF8, 0, 0}}, {"shortMidiEvent", new int[] {0xFF, 0, 0}},
+            {"shortMidiEvent", new int[] {0xF0, 0, 0}}, {"shortMidiEvent", new int[] {0x7F, 0, 0}},
+            {"shortMidiEvent", new int[] {0x100, 0, 0}}, {"shortMidiEvent", new int[] {0x80, 128, 0}},
+            {"shortMidiEvent", new int[] {0x80, 0, -1}}, {"getProgram", new int[] {0}},
+            {"longMidiEvent", new int[] {0, 1, 2}}, {"longMidiEvent", new int[] {0, 0, 0}},
+            {"longMidiEvent", new int[] {0, -1, 1}}, {"longMidiEvent", new int[] {0, 0, -1}},
+            {"longMidiEvent", new int[] {0, 2, 3}}, {"longMidiEvent", new int[] {-1, 0, 1}}};
+        for (int i = 0; i < calls.length; i++) {
+            int[] a = (int[]) calls[i][1];
+            StringBuffer args = new StringBuffer();
+            for (int j = 0; j < a.length; j++) {
+                args.append(j > 0 ? "," : "").append(a[j]);
+            }
+            String result = midiCall(mc, (String) calls[i][0], a);
+            show("midi " + calls[i][0] + "(" + args + ")", result + " / " + peer.take());
+        }
+        p.close();
+    }
+
     public static void main(String[] args) throws Exception {
+        midiControl();
+        dataSources();
         refusedFiles();
         locators();
         devicePlayers();

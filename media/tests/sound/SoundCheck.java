@@ -4,12 +4,16 @@ import java.io.ByteArrayOutputStream;
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
+import javax.microedition.media.control.MIDIControl;
 import javax.microedition.media.control.ToneControl;
+
+import com.mivo.media.CoreBasicPlayer;
 
 /**
  * Sound through the sinks: each player below writes its own WAV file (sink_check.py compares
  * them): 0001 playTone(69, 100, 100); 0002 a three-note sequence; 0003 a WAV file of several chunks; 0004 a
- * one-second MIDI file; 0005 the WAV file with loop count 2.
+ * one-second MIDI file; 0005 the WAV file with loop count 2; 0006 notes played live on the MIDI
+ * device through MIDIControl.
  */
 public class SoundCheck {
     static class Events implements PlayerListener {
@@ -101,6 +105,26 @@ public class SoundCheck {
         p.close();
     }
 
+    /** A chord held on the MIDI device until the synthesizer has played 500 ms of it. */
+    static void liveMidi() throws Exception {
+        Player p = Manager.createPlayer(Manager.MIDI_DEVICE_LOCATOR);
+        p.prefetch();
+        MIDIControl mc = (MIDIControl) p.getControl("MIDIControl");
+        mc.setProgram(0, -1, 0);
+        mc.setChannelVolume(0, 127);
+        mc.shortMidiEvent(MIDIControl.NOTE_ON, 60, 100);
+        int taken = mc.longMidiEvent(new byte[] {(byte) 0x90, 64, 100, (byte) 0x90, 67, 100}, 0, 6);
+        // The device's clock: what the native player has played so far, in ms.
+        com.mivo.media.NativePlayerPeer peer = ((CoreBasicPlayer) p).getPeer();
+        long end = System.currentTimeMillis() + 20000;
+        while (peer.command(7, 0, false) < 500 && System.currentTimeMillis() < end) {
+            Thread.sleep(20);
+        }
+        mc.shortMidiEvent(0x80, 60, 0);
+        System.out.println("live midi: long event took " + taken + ", played " + (peer.command(7, 0, false) >= 500));
+        p.close();
+    }
+
     public static void main(String[] args) throws Exception {
         Manager.playTone(69, 100, 100);
         Thread.sleep(600);
@@ -114,6 +138,7 @@ public class SoundCheck {
         play(Manager.createPlayer(new ByteArrayInputStream(wavFile()), "audio/x-wav"), "wav", 1);
         play(Manager.createPlayer(new ByteArrayInputStream(midiFile()), "audio/midi"), "midi", 1);
         play(Manager.createPlayer(new ByteArrayInputStream(wavFile()), "audio/x-wav"), "wav looped", 2);
+        liveMidi();
         System.out.println("done");
         System.exit(0);
     }

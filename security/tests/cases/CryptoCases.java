@@ -382,7 +382,59 @@ public class CryptoCases {
             && six[5] == (byte) v2));
     }
 
+    static String escaped(String s) {
+        if (s == null) {
+            return "null";
+        }
+        StringBuffer b = new StringBuffer("\"");
+        for (int i = 0; i < s.length(); i++) {
+            char c = s.charAt(i);
+            b.append(c == '\r' ? "\\r" : c == '\n' ? "\\n" : String.valueOf(c));
+        }
+        return b.append('"').toString();
+    }
+
+    /** The adapter's file and console helpers over real files of the device root. */
+    static void sysUtilFiles() throws Exception {
+        SysUtil u = SysUtil.getSysUtil();
+        String[] names = {"///Root/sysutil.txt", "///Root/other.txt"};
+        for (int i = 0; i < names.length; i++) {
+            javax.microedition.io.file.FileConnection fc = (javax.microedition.io.file.FileConnection)
+                javax.microedition.io.Connector.open("file:" + names[i]);
+            fc.create();
+            fc.close();
+        }
+        java.io.Writer w = new java.io.OutputStreamWriter(u.openOutputStream(names[0]));
+        u.writeLine(w, "first");
+        u.writeLine(w, "second");
+        w.close();
+        java.io.InputStream in = u.openInputStream(names[0]);
+        String lines = escaped(u.readLine(in)) + " " + escaped(u.readLine(in)) + " " + escaped(u.readLine(in));
+        in.close();
+        System.out.println("sysutil lines: " + lines);
+        java.io.OutputStream out = u.openOutputStreamURL("file:" + names[1]);
+        out.write("by url".getBytes());
+        out.close();
+        in = u.openInputStreamURL("file:" + names[1]);
+        System.out.println("sysutil by url: " + escaped(u.readLine(in)));
+        in.close();
+        String[] bad = {"///Root/missing.txt", "///Nowhere/a.txt"};
+        for (int i = 0; i < bad.length; i++) {
+            try {
+                u.openInputStream(bad[i]);
+                System.out.println("sysutil " + bad[i] + ": opened");
+            } catch (Exception e) {
+                System.out.println("sysutil " + bad[i] + ": " + e.getClass().getName());
+            }
+        }
+        Object o = new Object();
+        System.out.println("sysutil identity: " + (u.identity(o) == o) + " " + u.identity(-7) + " "
+            + u.isAvailable());
+        u.waitKey();
+    }
+
     public static void main(String[] args) throws Exception {
+        sysUtilFiles();
         digests();
         macs();
         ciphers();

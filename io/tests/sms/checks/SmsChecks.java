@@ -22,6 +22,46 @@ public class SmsChecks {
         segments();
         counts();
         deliveries();
+        datagrams();
+    }
+
+    /** WAP datagrams sent: the outbox file each becomes, and the refusals before any is written. */
+    static void datagrams() throws Exception {
+        byte[] big = new byte[300];  // more than one SMS holds: a datagram is never cut
+        for (int i = 0; i < big.length; i++) {
+            big[i] = (byte) i;
+        }
+        com.mivo.sms.NativeSms.sendDatagram("+15550003", 2948, 9200, new byte[] {1, 2, (byte) 0xff});
+        com.mivo.sms.NativeSms.sendDatagram("5550004", 80, -1, big);
+        Object[][] refused = {{null, new Integer(1), new byte[1]}, {"+1", new Integer(1), null},
+            {"12a", new Integer(1), new byte[1]}, {"+", new Integer(1), new byte[1]},
+            {"1", new Integer(65536), new byte[1]}, {"1", new Integer(-1), new byte[1]},
+            {"1", new Integer(1), new byte[1025]}};
+        for (int i = 0; i < refused.length; i++) {
+            try {
+                com.mivo.sms.NativeSms.sendDatagram((String) refused[i][0], ((Integer) refused[i][1]).intValue(), 0,
+                    (byte[]) refused[i][2]);
+                System.out.println("datagram refused " + i + ": sent");
+            } catch (IllegalArgumentException e) {
+                System.out.println("datagram refused " + i + ": " + e.getMessage());
+            }
+        }
+        javax.microedition.io.file.FileConnection dir = (javax.microedition.io.file.FileConnection)
+            Connector.open("file:///Root/sms/outbox/");
+        java.util.Enumeration names = dir.list();
+        while (names.hasMoreElements()) {
+            String name = (String) names.nextElement();
+            java.io.InputStream in = Connector.openInputStream("file:///Root/sms/outbox/" + name);
+            StringBuffer text = new StringBuffer();
+            for (int c; (c = in.read()) >= 0;) {
+                text.append((char) c);
+            }
+            in.close();
+            String t = text.toString();
+            int time = t.indexOf("time: ");
+            System.out.println("outbox " + name + ": " + (time >= 0 ? t.substring(0, time) : t).replace('\n', '|'));
+        }
+        dir.close();
     }
 
     static String hex(int v, int digits) {

@@ -1,5 +1,9 @@
 package com.mivo.sms;
 
+import java.io.IOException;
+
+import com.mivo.vm.AsyncNative;
+
 /**
  * The messaging layer's natives (io/natives.def) over the spool message centre. Codings: 0 GSM
  * 7-bit (a septet per byte), 1 8-bit, 2 UCS-2 (low byte first).
@@ -18,7 +22,9 @@ public final class NativeSms {
     static final int INFO_SLOTS = 9;
 
     static final int MAX_SENDER = 256;
-    static final int MAX_DATA = 160;  // septets of a GSM 7-bit SMS, one a byte
+    /** The largest user data receive hands over: a WAP datagram (an SMS is at most 160). */
+    static final int MAX_DATA = 1024;
+    public static final int MAX_DATAGRAM = 1024;
 
     private NativeSms() {
     }
@@ -26,6 +32,41 @@ public final class NativeSms {
     static native int send(String number, int sourcePort, int destinationPort, int coding, byte[] payload);
 
     static native int segmentCount(int coding, boolean withPort, byte[] payload);
+
+    private static native int sendWdp(String number, int destinationPort, int sourcePort, byte[] data);
+
+    /**
+     * Sends the data to the number (digits with an optional leading '+') as one WAP datagram
+     * from the source port to the destination port. A datagram received for a port reaches its
+     * server connection as a binary message, before any SMS waiting for the port.
+     */
+    public static void sendDatagram(String number, int destinationPort, int sourcePort, byte[] data)
+            throws IOException {
+        if (number == null || data == null) {
+            throw new IllegalArgumentException(number == null ? "number: null" : "data: null");
+        }
+        int start = number.startsWith("+") ? 1 : 0;
+        boolean digits = number.length() > start && number.length() <= MAX_SENDER;
+        for (int i = start; digits && i < number.length(); i++) {
+            digits = number.charAt(i) >= '0' && number.charAt(i) <= '9';
+        }
+        if (!digits) {
+            throw new IllegalArgumentException("bad number: " + number);
+        }
+        if (destinationPort < 0 || destinationPort > 65535 || sourcePort > 65535) {
+            throw new IllegalArgumentException("port out of range");
+        }
+        if (data.length > MAX_DATAGRAM) {
+            throw new IllegalArgumentException("datagram longer than " + MAX_DATAGRAM + " bytes");
+        }
+        int r = 0;
+        while (AsyncNative.step()) {
+            r = sendWdp(number, destinationPort, sourcePort, data);
+        }
+        if (r != 0) {
+            throw new IOException("datagram not sent");
+        }
+    }
 
     static native int openPort(int port);
 

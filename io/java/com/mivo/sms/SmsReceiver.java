@@ -18,10 +18,17 @@ final class SmsReceiver implements Runnable {
     /** Opens the port for the connection; false when it is open already. */
     static boolean register(int port, SmsMessageConnection c) {
         synchronized (PORTS) {
-            if (NativeSms.openPort(port) != 0) {
+            // The connection is known before the port opens: a message the receiver takes for
+            // the port at once must find it (else it would be taken and dropped).
+            Integer key = new Integer(port);
+            if (PORTS.containsKey(key)) {
                 return false;
             }
-            PORTS.put(new Integer(port), c);
+            PORTS.put(key, c);
+            if (NativeSms.openPort(port) != 0) {
+                PORTS.remove(key);
+                return false;
+            }
             if (thread == null) {
                 thread = new Thread(new SmsReceiver());
                 thread.start();
@@ -32,8 +39,8 @@ final class SmsReceiver implements Runnable {
 
     static void unregister(int port) {
         synchronized (PORTS) {
-            PORTS.remove(new Integer(port));
             NativeSms.closePort(port);
+            PORTS.remove(new Integer(port));
         }
     }
 

@@ -92,6 +92,15 @@ public class SmsMIDlet extends MIDlet implements MessageListener, Runnable {
         control.receive();
         print(server.receive());
         print(server.receive());
+
+        // An SMS and then a WAP datagram arrive for the port while it is closed: once it opens
+        // again, the datagram comes first.
+        server.close();
+        System.out.println("ready wap");
+        control.receive();
+        server = (MessageConnection) Connector.open("sms://:5001");
+        print(server.receive());
+        print(server.receive());
         control.close();
         server.close();
         System.out.println("done");

@@ -7,11 +7,13 @@ import javax.microedition.io.Connector;
 import javax.microedition.io.ContentConnection;
 import javax.microedition.io.HttpConnection;
 import javax.microedition.io.InputConnection;
+import javax.microedition.media.protocol.DataSource;
 
 import com.mivo.media.CoreBasicPlayer;
 import com.mivo.media.MediaLayerException;
 import com.mivo.media.MediaManager;
 import com.mivo.media.MediaSource;
+import com.mivo.media.MultiStreamSource;
 import com.mivo.media.NativePlayerPeer;
 import com.mivo.media.SystemTimeBase;
 import com.mivo.media.ToneSequence;
@@ -174,6 +176,29 @@ public final class Manager {
         }
         try {
             bind(player, stream, type, -1);
+        } catch (MediaLayerException e) {
+            throw new MediaException("type: unsupported");
+        }
+        return player;
+    }
+
+    /** A player over the one stream of an application's DataSource. */
+    public static Player createPlayer(DataSource source) throws IOException, MediaException {
+        if (source == null) {
+            throw new IllegalArgumentException("source: null");
+        }
+        String type = source.getContentType();
+        CoreBasicPlayer player = MediaManager.createPlayer(type, null, false);
+        if (player == null) {
+            throw new MediaException("type: unsupported");
+        }
+        try {
+            MediaSource media = MediaManager.createSource(type);
+            if (media == null) {
+                throw new MediaLayerException();
+            }
+            media.setByteSource(new MultiStreamSource(source), type);
+            player.getPeer().setSource(media);
         } catch (MediaLayerException e) {
             throw new MediaException("type: unsupported");
         }

@@ -19,6 +19,10 @@ public interface Player extends Controllable {
 
     void deallocate();
 
+    void setTimeBase(TimeBase master) throws MediaException;
+
+    TimeBase getTimeBase();
+
     void close();
 
     long setMediaTime(long now) throws MediaException;

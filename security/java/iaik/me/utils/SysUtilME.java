@@ -2,7 +2,11 @@ package iaik.me.utils;
 
 import java.io.IOException;
 import java.io.InputStream;
+import java.io.OutputStream;
+import java.io.Writer;
 import java.util.Random;
+
+import javax.microedition.io.Connector;
 
 /** The adapter for this platform. */
 public class SysUtilME extends SysUtil {
@@ -44,6 +48,36 @@ public class SysUtilME extends SysUtil {
             c = in.read();
         }
         return line.toString();
+    }
+
+    public InputStream openInputStream(String name) throws IOException {
+        return Connector.openInputStream("file:" + name);
+    }
+
+    public OutputStream openOutputStream(String name) throws IOException {
+        return Connector.openOutputStream("file:" + name);
+    }
+
+    public InputStream openInputStreamURL(String url) throws IOException {
+        return Connector.openInputStream(url);
+    }
+
+    public OutputStream openOutputStreamURL(String url) throws IOException {
+        return Connector.openOutputStream(url);
+    }
+
+    public void writeLine(Writer writer, String s) throws IOException {
+        writer.write(s);
+        writer.write(LINE_SEPARATOR);
+        writer.flush();
+    }
+
+    public Object identity(Object x) {
+        return x;
+    }
+
+    public int identity(int x) {
+        return x;
     }
 
     public void waitKey() {

@@ -1,0 +1,75 @@
+import java.io.IOException;
+
+import javax.microedition.media.Control;
+import javax.microedition.media.protocol.ContentDescriptor;
+import javax.microedition.media.protocol.DataSource;
+import javax.microedition.media.protocol.SourceStream;
+
+/**
+ * An application's DataSource over bytes in memory: streams of a chosen seek type, each
+ * counting its reads; start() is logged.
+ */
+public class ByteDataSource extends DataSource {
+    final String type;
+    final ByteStream[] streams;
+    boolean started;
+
+    ByteDataSource(String type, byte[] bytes, int seekType, int streamCount) {
+        super("mem://" + type);
+        this.type = type;
+        streams = new ByteStream[streamCount];
+        for (int i = 0; i < streamCount; i++) {
+            streams[i] = new ByteStream(type, bytes, seekType);
+        }
+    }
+
+    public String getContentType() { return type; }
+    public void connect() { }
+    public void disconnect() { }
+    public void start() throws IOException { started = true; }
+    public void stop() { }
+    public SourceStream[] getStreams() { return streams; }
+    public Control[] getControls() { return new Control[0]; }
+    public Control getControl(String name) { return null; }
+
+    static class ByteStream implements SourceStream {
+        final ContentDescriptor descriptor;
+        final byte[] bytes;
+        final int seekType;
+        int position;
+        int reads;
+
+        ByteStream(String type, byte[] bytes, int seekType) {
+            descriptor = new ContentDescriptor(type);
+            this.bytes = bytes;
+            this.seekType = seekType;
+        }
+
+        public ContentDescriptor getContentDescriptor() { return descriptor; }
+        public long getContentLength() { return bytes.length; }
+        public int getTransferSize() { return 256; }
+        public long tell() { return position; }
+        public int getSeekType() { return seekType; }
+        public Control[] getControls() { return new Control[0]; }
+        public Control getControl(String name) { return null; }
+
+        public int read(byte[] b, int off, int len) {
+            reads++;
+            if (position >= bytes.length) {
+                return -1;
+            }
+            int n = Math.min(len, bytes.length - position);
+            System.arraycopy(bytes, position, b, off, n);
+            position += n;
+            return n;
+        }
+
+        public long seek(long where) throws IOException {
+            if (seekType == NOT_SEEKABLE || (seekType == SEEKABLE_TO_START && where != 0)) {
+                throw new IOException("cannot seek to " + where);
+            }
+            position = (int) Math.min(where, bytes.length);
+            return position;
+        }
+    }
+}
