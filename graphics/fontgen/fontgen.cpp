@@ -1,7 +1,9 @@
 // Renders the bitmap fonts of graphics/font_data.h with FreeType: for each font file and pixel
 // size given, the glyphs of a fixed character set as one-bit bitmaps (FreeType's monochrome
 // rasteriser, no hinting choices left to the environment), written as a C++ source file.
-// Usage: mivo-fontgen OUT.cpp NAME=FILE:PIXELS ...  (in the order of kBitmapFonts)
+// Usage: mivo-fontgen OUT.cpp NAME=FILE[+FALLBACK]:PIXELS ...  (in the order of kBitmapFonts)
+// A code FILE lacks is rendered from FALLBACK when that face has it (the monospace faces borrow
+// the proportional faces' Vietnamese letters and symbols), at FILE's ascent and descent.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -12,13 +14,31 @@
 
 namespace {
 
-// Latin-1, Latin Extended-A and the punctuation MIDlets commonly use.
+// The letters of the languages MIDlets are written in and the symbols they draw with. A code the
+// face lacks is skipped (text falls back to '?'); the set costs about 580 KB of code size for the
+// twelve fonts, against 120 KB for Latin alone.
+struct CodeRange {
+  unsigned first, last;
+};
+constexpr CodeRange kRanges[] = {
+    {0x0020, 0x007E},  // Basic Latin
+    {0x00A0, 0x024F},  // Latin-1, Latin Extended-A and -B
+    {0x0370, 0x03FF},  // Greek
+    {0x0400, 0x04FF},  // Cyrillic
+    {0x1E00, 0x1EFF},  // Latin Extended Additional (Vietnamese)
+    {0x2010, 0x205E},  // General punctuation
+    {0x20A0, 0x20BF},  // Currency signs
+    {0x2100, 0x214F},  // Letterlike symbols
+    {0x2190, 0x21FF},  // Arrows
+    {0x2200, 0x22FF},  // Mathematical operators
+    {0x2500, 0x259F},  // Box drawing and block elements
+    {0x25A0, 0x25FF},  // Geometric shapes
+};
+
 std::vector<unsigned> CharacterSet() {
   std::vector<unsigned> set;
-  for (unsigned c = 0x20; c <= 0x7E; ++c) set.push_back(c);
-  for (unsigned c = 0xA0; c <= 0x17F; ++c) set.push_back(c);
-  for (unsigned c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2122u}) {
-    set.push_back(c);
+  for (const CodeRange& r : kRanges) {
+    for (unsigned c = r.first; c <= r.last; ++c) set.push_back(c);
   }
   return set;
 }
@@ -35,7 +55,7 @@ struct Glyph {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) Fail("usage: mivo-fontgen OUT.cpp NAME=FILE:PIXELS ...");
+  if (argc < 3) Fail("usage: mivo-fontgen OUT.cpp NAME=FILE[+FALLBACK]:PIXELS ...");
   FT_Library lib;
   if (FT_Init_FreeType(&lib) != 0) Fail("FreeType did not start");
   std::string out =
@@ -46,11 +66,19 @@ int main(int argc, char** argv) {
     std::string spec = argv[a];
     size_t eq = spec.find('='), colon = spec.rfind(':');
     if (eq == std::string::npos || colon == std::string::npos) Fail("bad font spec " + spec);
-    std::string name = spec.substr(0, eq), file = spec.substr(eq + 1, colon - eq - 1);
+    std::string name = spec.substr(0, eq), file = spec.substr(eq + 1, colon - eq - 1), fallback_file;
+    if (size_t plus = file.find('+'); plus != std::string::npos) {
+      fallback_file = file.substr(plus + 1);
+      file.resize(plus);
+    }
     int pixels = std::atoi(spec.c_str() + colon + 1);
-    FT_Face face;
+    FT_Face face, fallback = nullptr;
     if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) Fail("cannot open " + file);
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
+    if (!fallback_file.empty()) {
+      if (FT_New_Face(lib, fallback_file.c_str(), 0, &fallback) != 0) Fail("cannot open " + fallback_file);
+      FT_Set_Pixel_Sizes(fallback, 0, static_cast<FT_UInt>(pixels));
+    }
     int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
     int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
     int height = static_cast<int>((face->size->metrics.height + 63) >> 6);
@@ -59,10 +87,15 @@ int main(int argc, char** argv) {
     std::vector<Glyph> glyphs;
     std::vector<unsigned char> bits;
     for (unsigned code : CharacterSet()) {
+      FT_Face from = face;
       FT_UInt index = FT_Get_Char_Index(face, code);
+      if (index == 0 && fallback != nullptr) {
+        from = fallback;
+        index = FT_Get_Char_Index(fallback, code);
+      }
       if (index == 0) continue;
-      if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) continue;
-      FT_GlyphSlot g = face->glyph;
+      if (FT_Load_Glyph(from, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) continue;
+      FT_GlyphSlot g = from->glyph;
       unsigned advance = static_cast<unsigned>((g->advance.x + 32) >> 6);
       // The glyph drawn from pen x = 0, baseline at row `ascent`; ink left of 0 or outside the
       // rows is cut, as a one-character rendering into a cell would cut it.
@@ -104,6 +137,7 @@ int main(int argc, char** argv) {
              std::to_string(descent) + ", " + std::to_string(leading) + ", " + std::to_string(glyphs.size()) +
              ", kGlyphs_" + name + ", kBits_" + name + "},\n";
     FT_Done_Face(face);
+    if (fallback != nullptr) FT_Done_Face(fallback);
   }
   FT_Done_FreeType(lib);
   out += table + "};\n\n}  // namespace mivo::graphics\n";
