@@ -1201,10 +1201,15 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
         Fill(c, kBarFill, b.x + 2, b.y + 2, filled, b.h - 4);
         if (d.Word(kWordOwn) != 0) {
           // An interactive gauge shows its value over its maximum in the middle of the bar.
+          // Light over the filled part, dark over the rest.
           std::string digits = std::to_string(w.value) + "/" + std::to_string(max);
           std::u16string t(digits.begin(), digits.end());
-          int32_t tw = Width(g, plain, t, 0, t.size());
-          Text(c, g, plain, kInk, b.x + (b.w - tw) / 2, b.y + (b.h - line) / 2, t);
+          int32_t tx = b.x + (b.w - Width(g, plain, t, 0, t.size())) / 2, ty = b.y + (b.h - line) / 2;
+          RenderContext over = c, rest = c;
+          over.right = std::min(c.right, b.x + 2 + filled);
+          rest.left = std::max(c.left, b.x + 2 + filled);
+          Text(over, g, plain, kHighlightInk, tx, ty, t);
+          Text(rest, g, plain, kInk, tx, ty, t);
         }
       } else if (w.value == kGaugeContinuousRunning || w.value == kGaugeIncrementalUpdating) {
         // INDEFINITE and moving: stripes that advance a pixel a frame (idle: an empty bar).
