@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.midp.lcdui.DisplayAccess;
+import com.mivo.midp.lcdui.DisplayListeners;
 import com.mivo.vm.EventListenerRegistry;
 import com.mivo.vm.NativeEventQueueHandle;
 
@@ -102,6 +103,7 @@ final class AmsEventHandle extends NativeEventQueueHandle {
     }
 
     protected void notifyError(Throwable t) {
+        DisplayListeners.notifySecond(t);
         System.err.println("Display work failed: " + t);
         t.printStackTrace();
     }
