@@ -247,7 +247,14 @@ void FormScreen::Restate(Widget& w, const ItemDesc* old) {
       w.caret = t.size();
     }
   } else if (d.kind == kItemGauge) {
-    w.value = d.Word(kWordOwn + 2);
+    int32_t v = d.Word(kWordOwn + 2);
+    if (d.Word(kWordOwn + 1) < 0 && old != nullptr && v == w.value) {
+      // INCREMENTAL_UPDATING set again is the application's step of the animation.
+      if (v == kGaugeIncrementalUpdating) w.frame = (w.frame + 1) % kGaugeFrames;
+    } else {
+      w.frame = 0;
+    }
+    w.value = v;
   } else if (d.kind == kItemDate) {
     w.date_set = d.Word(kWordOwn + 1) != 0;
     w.date = int64_t(uint64_t(uint32_t(d.Word(kWordOwn + 2))) << 32 | uint32_t(d.Word(kWordOwn + 3)));
@@ -500,6 +507,20 @@ void FormScreen::Layout() {
   }
   content_height_ = y;
   scroll_ = std::clamp(scroll_, 0, std::max(0, content_height_ - height_));
+  ReportInView();
+}
+
+// Tells the VM which CustomItems came into the viewport or left it since the last report (the
+// item is shown or hidden to the application); an item counts while a row of its body shows.
+void FormScreen::ReportInView() {
+  if (events_ == nullptr || height_ <= 0) return;
+  for (Widget& w : widgets_) {
+    if (w.desc.kind != kItemCustom) continue;
+    bool in = w.body.bottom() > scroll_ && w.body.y < scroll_ + height_ && w.body.h > 0;
+    if (in == w.in_view) continue;
+    w.in_view = in;
+    events_->CustomInView(w.desc.handle, in);
+  }
 }
 
 int32_t FormScreen::NextFocusable(int32_t from, int32_t step) const {
@@ -577,8 +598,27 @@ bool FormScreen::OnKeyUp(uint32_t vk) {
   return false;
 }
 
+bool FormScreen::HasRunningGauge() const {
+  for (const Widget& w : widgets_) {
+    if (w.desc.kind == kItemGauge && w.desc.Word(kWordOwn + 1) < 0 && w.value == kGaugeContinuousRunning) return true;
+  }
+  return false;
+}
+
+bool FormScreen::AnimateGauges(int64_t steps) {
+  bool moved = false;
+  for (Widget& w : widgets_) {
+    if (w.desc.kind != kItemGauge || w.desc.Word(kWordOwn + 1) >= 0 || w.value != kGaugeContinuousRunning) continue;
+    int32_t frame = int32_t((w.frame + steps % kGaugeFrames) % kGaugeFrames);
+    moved |= frame != w.frame;
+    w.frame = frame;
+  }
+  return moved;
+}
+
 void FormScreen::ScrollBy(int32_t delta) {
   scroll_ = std::clamp(scroll_ + delta, 0, std::max(0, content_height_ - height_));
+  ReportInView();
 }
 
 void FormScreen::FocusItem(int32_t handle) {
@@ -694,6 +734,14 @@ bool FormScreen::ChoiceKey(Widget& w, uint32_t vk) {
     KeepRowVisible(w);
     return true;
   }
+  if (popup && w.popup_open && (vk == platform::kVkBack || vk == platform::kVkEscape)) {
+    // Back cancels the open popup: it closes with the selection it had.
+    w.popup_open = false;
+    w.row = std::clamp(w.desc.Word(kWordOwn + 2), 0, std::max(n - 1, 0));
+    w.measured_width = -1;
+    Layout();
+    return true;
+  }
   if (vk == platform::kVkLeft || vk == platform::kVkRight) {
     if (!popup || w.popup_open || n == 0) return false;
     int32_t next = w.row + (vk == platform::kVkRight ? 1 : -1);
@@ -800,7 +848,7 @@ bool FormScreen::EditorChar(Widget& w, char16_t c) {
   return true;
 }
 
-bool FormScreen::OnKey(uint32_t vk) {
+bool FormScreen::OnKey(uint32_t vk, int32_t repeat) {
   if (kind_ == 3) {  // an Alert scrolls when its content is taller than the screen
     if (vk == platform::kVkDown || vk == platform::kVkUp) {
       int32_t before = scroll_;
@@ -829,7 +877,8 @@ bool FormScreen::OnKey(uint32_t vk) {
     case kItemGauge:
       if (vk == platform::kVkLeft || vk == platform::kVkRight) {
         int32_t max = w.desc.Word(kWordOwn + 1);
-        int32_t v = std::clamp(w.value + (vk == platform::kVkRight ? 1 : -1), 0, std::max(max, 0));
+        int32_t step = std::max(repeat, 1);
+        int32_t v = std::clamp(w.value + (vk == platform::kVkRight ? step : -step), 0, std::max(max, 0));
         if (v == w.value) return false;
         w.value = v;
         if (events_ != nullptr) events_->GaugeValue(w.desc.handle, v);
@@ -917,8 +966,38 @@ bool FormScreen::DateKey(Widget& w, uint32_t vk) {
   }
 }
 
+namespace {
+enum PenStroke : int32_t { kPenNone = 0, kPenCustom = 1, kPenContent = 2, kPenThumb = 3 };
+}  // namespace
+
+bool FormScreen::Thumb(int32_t* at, int32_t* size) const {
+  if (content_height_ <= height_ || height_ <= 0) return false;
+  *size = std::max<int32_t>(8, int32_t(int64_t(height_) * height_ / content_height_));
+  int32_t range = content_height_ - height_;
+  *at = int32_t(int64_t(height_ - *size) * scroll_ / std::max(range, 1));
+  return true;
+}
+
 bool FormScreen::OnPen(int32_t x, int32_t y, bool activate) {
+  pen_stroke_ = kPenNone;
   if (kind_ == 3) return false;
+  int32_t at, size;
+  // The bar's strip, with the margin beside it on a Form (no item reaches into either).
+  const int32_t grab = kScrollBarWidth + (widgets_.size() == 1 && widgets_[0].FillsScreen() ? 0 : kFormMargin);
+  if (x >= width_ - grab && Thumb(&at, &size)) {
+    if (y >= at && y < at + size) {
+      pen_stroke_ = kPenThumb;
+      pen_y_ = y;
+      pen_scroll_ = scroll_;
+      return false;
+    }
+    int32_t before = scroll_;
+    ScrollBy(y < at ? -height_ : height_);
+    return scroll_ != before;
+  }
+  pen_stroke_ = kPenContent;
+  pen_y_ = y;
+  pen_scroll_ = scroll_;
   int32_t cy = y + scroll_;
   for (size_t i = 0; i < widgets_.size(); ++i) {
     Widget& w = widgets_[i];
@@ -926,8 +1005,21 @@ bool FormScreen::OnPen(int32_t x, int32_t y, bool activate) {
     if (x < b.x || x >= b.right() || cy < b.y || cy >= b.bottom() || !w.Focusable()) continue;
     SetFocus(int32_t(i));
     if (w.desc.kind == kItemCustom) {
+      pen_stroke_ = kPenCustom;
       pen_item_ = w.desc.handle;
       if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, cy - w.body.y, 0);
+      return true;
+    }
+    if (w.desc.kind == kItemGauge && activate) {
+      // An interactive gauge takes the value under the pen: the maximum in proportion.
+      int32_t max = w.desc.Word(kWordOwn + 1);
+      if (max > 0 && x >= w.body.x && x < w.body.right() && cy >= w.body.y && cy < w.body.bottom()) {
+        int32_t v = int32_t(int64_t(max) * (x - w.body.x) / std::max(w.body.w, 1));
+        if (v != w.value) {
+          w.value = v;
+          if (events_ != nullptr) events_->GaugeValue(w.desc.handle, v);
+        }
+      }
       return true;
     }
     bool popup_closed = w.desc.kind == kItemChoice && w.desc.Word(kWordOwn) == kChoicePopup && !w.popup_open;
@@ -952,19 +1044,37 @@ bool FormScreen::OnPen(int32_t x, int32_t y, bool activate) {
   return false;
 }
 
-void FormScreen::OnPenMove(int32_t x, int32_t y) {
+// Moves the content with a stroke on it or on the thumb to the pen's y; true when it scrolled.
+bool FormScreen::StrokeTo(int32_t y) {
+  int32_t before = scroll_;
+  int32_t at, size;
+  if (pen_stroke_ == kPenContent) {
+    ScrollBy(pen_scroll_ - (y - pen_y_) - scroll_);
+  } else if (pen_stroke_ == kPenThumb && Thumb(&at, &size) && height_ > size) {
+    int64_t range = content_height_ - height_;
+    ScrollBy(int32_t(pen_scroll_ + int64_t(y - pen_y_) * range / (height_ - size)) - scroll_);
+  }
+  return scroll_ != before;
+}
+
+bool FormScreen::OnPenMove(int32_t x, int32_t y) {
+  if (pen_stroke_ != kPenCustom) return StrokeTo(y);
   for (const Widget& w : widgets_) {
     if (w.desc.handle != pen_item_ || pen_item_ == 0) continue;
     if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, y + scroll_ - w.body.y, 1);
   }
+  return false;
 }
 
-void FormScreen::OnPenUp(int32_t x, int32_t y) {
+bool FormScreen::OnPenUp(int32_t x, int32_t y) {
+  bool scrolled = pen_stroke_ != kPenCustom && StrokeTo(y);
   for (const Widget& w : widgets_) {
     if (w.desc.handle != pen_item_ || pen_item_ == 0) continue;
     if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, y + scroll_ - w.body.y, 2);
   }
   pen_item_ = 0;
+  pen_stroke_ = kPenNone;
+  return scrolled;
 }
 
 bool FormScreen::OnChar(char16_t c) {
@@ -988,12 +1098,10 @@ void FormScreen::Paint(RenderContext& c) {
     if (w.bounds.bottom() < scroll_ || w.bounds.y > scroll_ + height_) continue;
     PaintWidget(c, w, int32_t(i) == focus_);
   }
-  if (content_height_ > height_ && height_ > 0) {
+  int32_t at, thumb;
+  if (Thumb(&at, &thumb)) {
     int32_t x = width_ - kScrollBarWidth;
     Fill(c, kLightGrey, x, 0, kScrollBarWidth, height_);
-    int32_t thumb = std::max<int32_t>(8, int32_t(int64_t(height_) * height_ / content_height_));
-    int32_t range = content_height_ - height_;
-    int32_t at = int32_t(int64_t(height_ - thumb) * scroll_ / std::max(range, 1));
     Fill(c, kFrameGrey, x, at, kScrollBarWidth, thumb);
   }
   (void)g;
@@ -1091,10 +1199,23 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
       if (max > 0) {
         filled = int32_t(int64_t(inner) * std::clamp(w.value, 0, max) / max);
         Fill(c, kBarFill, b.x + 2, b.y + 2, filled, b.h - 4);
-      } else {
-        // INDEFINITE: idle shows an empty bar, running and updating a striped one.
-        if (w.value >= 2) {
-          for (int32_t x = 0; x < inner; x += 8) Fill(c, kBarFill, b.x + 2 + x, b.y + 2, std::min(4, inner - x), b.h - 4);
+        if (d.Word(kWordOwn) != 0) {
+          // An interactive gauge shows its value over its maximum in the middle of the bar.
+          // Light over the filled part, dark over the rest.
+          std::string digits = std::to_string(w.value) + "/" + std::to_string(max);
+          std::u16string t(digits.begin(), digits.end());
+          int32_t tx = b.x + (b.w - Width(g, plain, t, 0, t.size())) / 2, ty = b.y + (b.h - line) / 2;
+          RenderContext over = c, rest = c;
+          over.right = std::min(c.right, b.x + 2 + filled);
+          rest.left = std::max(c.left, b.x + 2 + filled);
+          Text(over, g, plain, kHighlightInk, tx, ty, t);
+          Text(rest, g, plain, kInk, tx, ty, t);
+        }
+      } else if (w.value == kGaugeContinuousRunning || w.value == kGaugeIncrementalUpdating) {
+        // INDEFINITE and moving: stripes that advance a pixel a frame (idle: an empty bar).
+        for (int32_t x = w.frame - 8; x < inner; x += 8) {
+          int32_t from = std::max(x, 0), to = std::min(x + 4, inner);
+          if (to > from) Fill(c, kBarFill, b.x + 2 + from, b.y + 2, to - from, b.h - 4);
         }
       }
       box_focus = false;

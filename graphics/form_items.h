@@ -76,6 +76,11 @@ enum LayoutBits : int32_t {
   kLayoutVExpand = 0x2000,
 };
 
+// The states of an INDEFINITE gauge (its value), and the frames its animation goes round.
+enum GaugeState : int32_t { kGaugeContinuousIdle = 0, kGaugeIncrementalIdle = 1, kGaugeContinuousRunning = 2,
+                            kGaugeIncrementalUpdating = 3 };
+constexpr int32_t kGaugeFrames = 8;
+
 // Choice types and appearance modes.
 enum ChoiceType : int32_t { kChoiceExclusive = 1, kChoiceMultiple = 2, kChoiceImplicit = 3, kChoicePopup = 4 };
 enum Appearance : int32_t { kAppearancePlain = 0, kAppearanceHyperlink = 1, kAppearanceButton = 2 };
@@ -124,6 +129,8 @@ class FormEvents {
   // values: direction, viewport width and height, then the visible rectangle x, y, w, h.
   virtual void CustomTraverse(int32_t item, const int32_t values[7]) = 0;
   virtual void CustomTraverseOut(int32_t item) = 0;
+  // A CustomItem came into the viewport (in true) or left it.
+  virtual void CustomInView(int32_t item, bool in) = 0;
 };
 
 // Traversal directions of a CustomItem (MIDP Canvas game actions).
@@ -156,13 +163,15 @@ struct Widget {
   bool popup_open = false;
   size_t caret = 0;      // the editor's caret
   std::u16string text;   // the editor's text
-  int32_t value = 0;     // a gauge's value
+  int32_t value = 0;     // a gauge's value (an INDEFINITE one's: its GaugeState)
+  int32_t frame = 0;     // an INDEFINITE gauge's animation frame, 0..kGaugeFrames - 1
   int64_t date = 0;      // a date field's time (UTC milliseconds) and whether it is set
   bool date_set = false;
   int32_t date_part = -1;  // the part the open picker changes (DatePart), -1 while it is closed
   int64_t date_before = 0;  // the date when the picker opened, put back by Back
   bool date_set_before = false;
   int32_t pending_key = 0;  // a CustomItem's pressed key code, released with the next key up
+  bool in_view = false;     // a CustomItem inside the viewport, as last reported
   std::vector<uint8_t> selected;  // a choice's flags
   std::vector<Box> rows;          // a choice's rows, in content coordinates
   // The measured sizes (bounds and body), kept until the item changes or the width does, and
@@ -195,8 +204,9 @@ class FormScreen {
   int32_t Caret(int32_t handle) const;
 
   // Keys: a virtual key (Up, Down, Left, Right, Return, Action, Back), a character. True when
-  // the screen changed and must be drawn again.
-  bool OnKey(uint32_t vk);
+  // the screen changed and must be drawn again. repeat: the key's repeat count (an interactive
+  // gauge steps by it).
+  bool OnKey(uint32_t vk, int32_t repeat = 1);
   bool OnKeyUp(uint32_t vk);
   bool OnChar(char16_t c);
   // A CustomItem's answer to a traversal the screen posted (result 0: it let the focus go, which
@@ -204,11 +214,14 @@ class FormScreen {
   bool TraverseAnswer(int32_t handle, int32_t result, int32_t direction);
   // A tap at (x, y) of the viewport: the item there takes the focus; a tap on a row of a list
   // or choice chooses that row as Select would (with activate clear the row is only highlighted:
-  // a press that may still become a tap-and-hold).
+  // a press that may still become a tap-and-hold). On the scroll bar (when the content is taller
+  // than the viewport) the press grabs the thumb, or pages up or down above or below it.
   bool OnPen(int32_t x, int32_t y, bool activate = true);
-  // The rest of a stroke that began on a CustomItem goes to it (item coordinates).
-  void OnPenMove(int32_t x, int32_t y);
-  void OnPenUp(int32_t x, int32_t y);
+  // The rest of a stroke: one that began on a CustomItem goes to it (item coordinates); one on
+  // the thumb moves it with the pen; any other drags the content with the pen. True when the
+  // screen scrolled.
+  bool OnPenMove(int32_t x, int32_t y);
+  bool OnPenUp(int32_t x, int32_t y);
 
   // Draws the viewport into c (whose origin is the viewport's top left).
   void Paint(RenderContext& c);
@@ -222,6 +235,11 @@ class FormScreen {
   int32_t content_height() const { return content_height_; }
   int32_t viewport_height() const { return height_; }
   const std::vector<Widget>& widgets() const { return widgets_; }
+
+  // A CONTINUOUS_RUNNING gauge is on the screen (its animation wants the clock).
+  bool HasRunningGauge() const;
+  // Moves the running gauges' animation on by steps frames; true when one moved.
+  bool AnimateGauges(int64_t steps);
 
   // Scrolls by delta, held inside the content (form scroll of the arrow-key navigation).
   void ScrollBy(int32_t delta);
@@ -246,6 +264,10 @@ class FormScreen {
   bool DateKey(Widget& w, uint32_t vk);
   bool CustomKey(Widget& w, uint32_t vk);
   void PostTraverse(const Widget& w, int32_t direction);
+  void ReportInView();
+  // The scroll bar's thumb (viewport y and height); false when the content fits the viewport.
+  bool Thumb(int32_t* at, int32_t* size) const;
+  bool StrokeTo(int32_t y);
   void PostText(const Widget& w);
   void FireItem(Widget& w);
   void KeepRowVisible(const Widget& w);
@@ -264,6 +286,10 @@ class FormScreen {
   int32_t content_height_ = 0;
   int32_t focus_ = -1;
   int32_t pen_item_ = 0;  // the CustomItem a stroke began on
+  // The stroke under way (PenStroke), where it began (viewport y) and the scroll position then.
+  int32_t pen_stroke_ = 0;
+  int32_t pen_y_ = 0;
+  int32_t pen_scroll_ = 0;
   int32_t icon_rows_ = 0;
   std::vector<Widget> widgets_;
 };

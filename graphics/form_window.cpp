@@ -93,6 +93,9 @@ class PostingEvents : public FormEvents {
     Wake(OPL_ui_postCustomTraverse(item, values));
   }
   void CustomTraverseOut(int32_t item) override { Wake(OPL_ui_postCustomTraverseOut(item)); }
+  void CustomInView(int32_t item, bool in) override {
+    Wake(in ? OPL_ui_postCustomShow(item) : OPL_ui_postCustomHide(item));
+  }
 
  private:
   static const uint16_t* Units(const std::u16string& t) { return reinterpret_cast<const uint16_t*>(t.data()); }
@@ -139,6 +142,9 @@ struct Frame {
   int32_t ticker_id = 0;
   int32_t ticker_width = 0;
   int64_t ticker_stepped = 0;
+  // The gauge timer runs while the screen has a running gauge; the clock time of its last step.
+  bool gauge_timer = false;
+  int64_t gauge_stepped = 0;
   std::vector<std::pair<int32_t, int32_t>> kept_tickers;
 };
 Frame g_frame;
@@ -509,9 +515,24 @@ void PaintFrame() {
   PaintTicker();
 }
 
-// What the tests and the peer dump read of a high-level screen.
+// The gauge timer follows the screen: running while it shows a running INDEFINITE gauge.
+void FollowGauges() {
+  Frame& f = g_frame;
+  bool running = f.screen && f.screen->HasRunningGauge();
+  if (running == f.gauge_timer || f.hwnd == 0) return;
+  f.gauge_timer = running;
+  if (running) {
+    f.gauge_stepped = WidgetNow();
+    platform::SetTimer(f.hwnd, kGaugeTimer, kGaugeStepMillis);
+  } else {
+    platform::KillTimer(f.hwnd, kGaugeTimer);
+  }
+}
+
+// What the tests and the peer dump read of a high-level screen (the gauge timer follows it).
 void PublishScreenState() {
   Frame& f = g_frame;
+  FollowGauges();
   Update([&f](FormState& s) {
     s.left_key = f.keys.LeftLabel();
     s.right_key = f.keys.RightLabel();
@@ -523,6 +544,17 @@ void PublishScreenState() {
     s.focused_item = f.screen ? f.screen->FocusedHandle() : 0;
     s.scroll = f.screen ? f.screen->scroll() : 0;
   });
+}
+
+void ScreenChanged();
+
+// The gauge frames due by the widget clock (so a scripted run's pictures follow its waits).
+void StepGauges() {
+  Frame& f = g_frame;
+  int64_t steps = (WidgetNow() - f.gauge_stepped) / kGaugeStepMillis;
+  if (steps <= 0) return;
+  f.gauge_stepped += steps * kGaugeStepMillis;
+  if (f.screen && f.screen->AnimateGauges(steps)) ScreenChanged();
 }
 
 // A change of the high-level screen: its soft keys follow the focused item, and one repaint
@@ -615,7 +647,7 @@ void OnScreenKeyDown(uint32_t vk, LParam lparam) {
     return;
   }
   if (MenuKey(vk)) return;
-  if (f.screen->OnKey(vk)) ScreenChanged();
+  if (f.screen->OnKey(vk, std::max<int32_t>(int32_t(lparam & 0xFFFF), 1))) ScreenChanged();
   else PublishScreenState();
 }
 
@@ -657,7 +689,8 @@ void OnContextHold() {
 }
 
 // The rest of a stroke on a high-level screen: moves (at most one every 40 ms) and the lift go
-// to the CustomItem it began on.
+// to the CustomItem it began on, or scroll the content the pen drags (the lift puts it where the
+// pen left it, whatever moves were skipped).
 void OnScreenPenUp(LParam lparam, bool move) {
   Frame& f = g_frame;
   int32_t x = int16_t(lparam & 0xFFFF), y = int16_t((lparam >> 16) & 0xFFFF);
@@ -669,13 +702,13 @@ void OnScreenPenUp(LParam lparam, bool move) {
       platform::KillTimer(f.hwnd, kContextHoldTimer);
       if (f.screen->OnPen(f.context_x, f.context_y - top)) ScreenChanged();
     }
-    f.screen->OnPenUp(x, y - top);
+    if (f.screen->OnPenUp(x, y - top)) ScreenChanged();
     return;
   }
   int64_t now = Now();
   if (now - f.last_pen_move <= kPenMoveIntervalMillis) return;
   f.last_pen_move = now;
-  f.screen->OnPenMove(x, y - top);
+  if (f.screen->OnPenMove(x, y - top)) ScreenChanged();
 }
 
 void PostKey(int32_t code, int32_t action) {
@@ -1004,6 +1037,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       std::unique_ptr<WidgetClockChange> change(reinterpret_cast<WidgetClockChange*>(lparam));
       g_widget_clock = change->clock;
       f.ticker_stepped = change->base;
+      f.gauge_stepped = change->base;
       return 0;
     }
     case platform::kWmKeyDown:
@@ -1042,6 +1076,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     case platform::kWmTimer:
       if (wparam == kTickerTimer && StepTicker()) PaintTicker();
+      if (wparam == kGaugeTimer) StepGauges();
       if (wparam == kContextHoldTimer) OnContextHold();
       if (wparam == kSoftKeyRepeatTimer && IsCanvasKind(f.shown.kind) && f.soft_key_held) {
         PostKey(f.held_soft_key, host::kUiRepeated);

@@ -72,6 +72,10 @@ constexpr uint32_t kContextHoldMillis = 600;
 constexpr uint32_t kTickerTimer = 713;
 constexpr int32_t kTickerStepMillis = 100;
 constexpr int32_t kTickerStepPixels = 2;
+// A CONTINUOUS_RUNNING gauge on a high-level screen moves one animation frame every
+// kGaugeStepMillis of the widget clock.
+constexpr uint32_t kGaugeTimer = 714;
+constexpr int32_t kGaugeStepMillis = 200;
 // Tickers whose scroll position the frame keeps for the next screen that shows them.
 constexpr size_t kKeptTickerPositions = 16;
 // The soft-key command list: at most this many entries (labels cut by ClampLabel).

@@ -40,6 +40,10 @@ bool PolygonArgs(Ref xs, int32_t x_offset, Ref ys, int32_t y_offset, int32_t n) 
 
 bool Transparent(int32_t argb) { return (static_cast<uint32_t>(argb) >> 24) == 0; }
 
+// The key colour of images made transparent: the dark grey 0x080408, which a game hardly ever
+// draws exactly (drawing it would punch a hole).
+constexpr g::Pixel kTransparentKey = 0x0821;
+
 }  // namespace
 
 extern "C" {
@@ -48,6 +52,17 @@ void Java_com_mivo_nokia_NokiaGraphicsImpl_setAlpha__Ljavax_microedition_lcdui_G
                                                                                             int32_t alpha) {
   g::GraphicsObject* o = g::At<g::GraphicsObject>(graphics);
   o->argb = (o->argb & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+}
+
+void Java_com_mivo_nokia_NokiaGraphicsImpl_clearTransparent__Ljavax_microedition_lcdui_Image_2(Ref image) {
+  g::ImageBuffer* b = g::BufferOf(image);
+  if (b == nullptr || b->pixels == nullptr) return;
+  for (int32_t y = 0; y < b->height; ++y) {
+    g::Pixel* row = g::PixelRow(*b, y);
+    for (int32_t x = 0; x < b->width; ++x) row[x] = kTransparentKey;
+  }
+  b->flags |= g::kImageTransparent | g::kImageKeyColour;
+  b->key = kTransparentKey;
 }
 
 void Java_com_mivo_nokia_NokiaGraphicsImpl_drawTriangle__Ljavax_microedition_lcdui_Graphics_2IIIIIII(

@@ -47,6 +47,7 @@ int32_t OPL_ui_postDump(int32_t kind, int32_t handle) {
 int32_t OPL_ui_postRepaint(int32_t canvas) { return PostInts(kUiRepaint, {canvas}); }
 int32_t OPL_ui_postSizeChanged(int32_t screen, int32_t w, int32_t h) { return PostInts(kUiSizeChanged, {screen, w, h}); }
 int32_t OPL_ui_postCustomPaint(int32_t item, int32_t w, int32_t h) { return PostInts(kUiCustomPaint, {item, w, h}); }
+int32_t OPL_ui_postCustomHide(int32_t item) { return PostInts(kUiCustomHide, {item}); }
 int32_t OPL_ui_postCustomShow(int32_t item) { return PostInts(kUiCustomShow, {item}); }
 int32_t OPL_ui_postCustomSize(int32_t item, int32_t w, int32_t h) { return PostInts(kUiCustomSize, {item, w, h}); }
 int32_t OPL_ui_postCustomTraverse(int32_t item, const int32_t v[7]) {

@@ -30,6 +30,7 @@ enum UiUpcallKind : int32_t {
   kUiCustomPaint = 25,
   kUiCustomKey = 27,
   kUiCustomPointer = 28,
+  kUiCustomHide = 29,
   kUiCustomShow = 30,
   kUiCustomSize = 31,
   kUiCustomTraverse = 32,
@@ -53,6 +54,8 @@ int32_t OPL_ui_postFocus(int32_t form, int32_t item);
 int32_t OPL_ui_postRepaint(int32_t canvas);
 int32_t OPL_ui_postSizeChanged(int32_t screen, int32_t width, int32_t height);
 int32_t OPL_ui_postCustomPaint(int32_t item, int32_t width, int32_t height);
+// A CustomItem came into the form's viewport (show) or left it (hide).
+int32_t OPL_ui_postCustomHide(int32_t item);
 int32_t OPL_ui_postCustomShow(int32_t item);
 int32_t OPL_ui_postCustomSize(int32_t item, int32_t width, int32_t height);
 // values: direction, viewport width and height, then x, y, w, h.

@@ -51,6 +51,11 @@ class Recorder : public FormEvents {
     Add(t);
   }
   void CustomTraverseOut(int32_t item) override { Add("traverse-out " + std::to_string(item)); }
+  // Kept apart from the log: every layout may report them.
+  void CustomInView(int32_t item, bool in) override {
+    views += (views.empty() ? "" : "; ") + std::string(in ? "in " : "out ") + std::to_string(item);
+  }
+  std::string views;
   std::string Take() {
     std::string all;
     for (const std::string& s : log) all += (all.empty() ? "" : "; ") + s;
@@ -235,6 +240,86 @@ TEST(FormChoiceTest, PopupOpensSelectsAndCloses) {
   EXPECT_EQ(s.form.widgets()[0].rows.size(), 1u);
   s.form.OnKey(platform::kVkRight);  // closed: left and right step the choice
   EXPECT_EQ(s.events.Take(), "choice 20 2 1");
+}
+
+// Back on an open popup cancels it: closed with the selection it had, nothing reported, and the
+// highlight back on the selected element (the next open starts there).
+TEST(FormChoiceTest, PopupCancelledWithBack) {
+  for (uint32_t back : {platform::kVkBack, platform::kVkEscape}) {
+    Screen s;
+    s.form.Put(Choice(20, kChoicePopup, {u"One", u"Two", u"Three"}, 1), 0, true);
+    s.form.Put(Str(21, u"below"), 1, true);
+    s.events.Take();
+    s.form.OnKey(platform::kVkAction);
+    s.form.OnKey(platform::kVkDown);
+    EXPECT_TRUE(s.form.OnKey(back));
+    EXPECT_EQ(s.events.Take(), "");
+    EXPECT_EQ(s.form.widgets()[0].rows.size(), 1u);
+    EXPECT_EQ(s.form.widgets()[0].row, 1);
+    EXPECT_FALSE(s.form.OnKey(back));  // closed: Back is not the popup's
+    s.form.OnKey(platform::kVkAction);
+    s.form.OnKey(platform::kVkAction);
+    EXPECT_EQ(s.events.Take(), "choice 20 1 1");
+  }
+}
+
+// A long Form scrolled part way by the pen: the thumb a third of the way down the bar.
+TEST(Golden, ScrollBarPartWay) {
+  Screen s(kForm, 120, 90);
+  for (int32_t i = 0; i < 12; ++i) {
+    s.form.Put(Str(10 + i, u"Item " + std::u16string(1, char16_t(u'A' + i)), kLayoutNewlineBefore), i, true);
+  }
+  s.form.OnPen(60, 80);
+  s.form.OnPenUp(60, 80 - (s.form.content_height() - 90) / 3);
+  testing::Canvas out(120, 90);
+  GraphicsState g = out.State(0);
+  RenderContext c = RenderContext::For(g, &out.image);
+  s.form.Paint(c);
+  EXPECT_TRUE(testing::MatchesGolden("scroll_bar", out.image));
+}
+
+// A running INDEFINITE gauge in its first four frames, one above the other, then an interactive
+// gauge showing its value, 7 and then 20 (full).
+TEST(Golden, GaugeFramesAndValue) {
+  const int32_t w = 120, h = 24;
+  testing::Canvas sheet(w, 6 * h);
+  auto paint_into = [&](FormScreen& form, int32_t row) {
+    testing::Canvas out(w, h);
+    GraphicsState g = out.State(0);
+    RenderContext c = RenderContext::For(g, &out.image);
+    form.Paint(c);
+    for (int32_t y = 0; y < h; ++y) {
+      std::copy(PixelRow(out.image, y), PixelRow(out.image, y) + w, PixelRow(sheet.image, row * h + y));
+    }
+  };
+  Screen running(kForm, w, h);
+  running.form.Put(Desc(1, kItemGauge, {0, -1, kGaugeContinuousRunning}, {u""}), 0, true);
+  for (int32_t frame = 0; frame < 4; ++frame) {
+    paint_into(running.form, frame);
+    running.form.AnimateGauges(1);
+  }
+  Screen value(kForm, w, h);
+  value.form.Put(Desc(2, kItemGauge, {1, 20, 7}, {u""}), 0, true);
+  paint_into(value.form, 4);
+  value.form.OnKey(platform::kVkRight, 13);
+  paint_into(value.form, 5);
+  EXPECT_TRUE(testing::MatchesGolden("gauges", sheet.image));
+}
+
+// The same popup open with the highlight moved, then after Back.
+TEST(Golden, PopupBeforeAndAfterBack) {
+  Screen s(kForm, 120, 90);
+  s.form.Put(Choice(20, kChoicePopup, {u"One", u"Two", u"Three"}, 0), 0, true);
+  s.form.OnKey(platform::kVkAction);
+  s.form.OnKey(platform::kVkDown);
+  for (const char* name : {"popup_open", "popup_back"}) {
+    testing::Canvas out(120, 90);
+    GraphicsState g = out.State(0);
+    RenderContext c = RenderContext::For(g, &out.image);
+    s.form.Paint(c);
+    EXPECT_TRUE(testing::MatchesGolden(name, out.image));
+    s.form.OnKey(platform::kVkBack);
+  }
 }
 
 TEST(ListScreenTest, FocusSelectAndNoWrap) {
@@ -520,6 +605,101 @@ TEST(DateTest, PickerKeys) {
   EXPECT_EQ(s.events.Take(), "");
   EXPECT_TRUE(s.form.OnKey(platform::kVkDown));  // closed again: Down moves on
   EXPECT_EQ(s.form.focus(), 1);
+}
+
+// Gauges: an interactive one steps by the key's repeat count and takes the value under the pen;
+// a running INDEFINITE one animates by the clock, and INCREMENTAL_UPDATING set again steps it.
+TEST(FormGaugeTest, RepeatTapAndAnimation) {
+  Screen s;
+  s.form.Put(Desc(1, kItemGauge, {1, 10, 0}, {u"Level"}), 0, true);
+  s.events.Take();
+  EXPECT_FALSE(s.form.OnKey(platform::kVkLeft, 2));  // at 0: nothing
+  EXPECT_TRUE(s.form.OnKey(platform::kVkRight, 3));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkRight, 30));  // held at the maximum
+  EXPECT_EQ(s.events.Take(), "gauge 3; gauge 10");
+  const Box body = s.form.widgets()[0].body;
+  const int32_t y = body.y + 2 - s.form.scroll();
+  EXPECT_TRUE(s.form.OnPen(body.x + body.w / 2, y));
+  EXPECT_TRUE(s.form.OnPen(body.x + body.w / 2, y));  // the same value again: no event
+  EXPECT_TRUE(s.form.OnPen(body.x, y));
+  EXPECT_EQ(s.events.Take(), "gauge 5; gauge 0");
+  EXPECT_FALSE(s.form.HasRunningGauge());
+
+  Screen a;
+  a.form.Put(Desc(2, kItemGauge, {0, -1, kGaugeContinuousRunning}, {u""}), 0, true);
+  EXPECT_TRUE(a.form.HasRunningGauge());
+  EXPECT_TRUE(a.form.AnimateGauges(3));
+  EXPECT_EQ(a.form.widgets()[0].frame, 3);
+  EXPECT_FALSE(a.form.AnimateGauges(kGaugeFrames));  // a whole round
+  a.form.Put(Desc(2, kItemGauge, {0, -1, kGaugeIncrementalUpdating}, {u""}), 0, false);
+  EXPECT_FALSE(a.form.HasRunningGauge());
+  EXPECT_EQ(a.form.widgets()[0].frame, 0);
+  EXPECT_FALSE(a.form.AnimateGauges(1));  // only a running gauge follows the clock
+  a.form.Put(Desc(2, kItemGauge, {0, -1, kGaugeIncrementalUpdating}, {u""}), 0, false);
+  EXPECT_EQ(a.form.widgets()[0].frame, 1);
+}
+
+// A long Form under the pen: dragging the content moves it with the pen (held inside the
+// content), the thumb follows the pen along the bar, a tap on the bar above or below the thumb
+// pages; on a Form that fits, the bar's strip is no bar.
+TEST(FormScrollTest, PenDragsContentAndThumb) {
+  Screen s(kForm, 240, 100);
+  for (int32_t i = 0; i < 30; ++i) s.form.Put(Str(10 + i, u"line", kLayoutNewlineBefore), i, true);
+  const int32_t end = s.form.content_height() - 100;
+  ASSERT_GT(end, 200);
+  const int32_t bar = 240 - kScrollBarWidth;
+  s.form.OnPen(100, 90);
+  EXPECT_TRUE(s.form.OnPenMove(100, 50));
+  EXPECT_EQ(s.form.scroll(), 40);
+  EXPECT_FALSE(s.form.OnPenMove(100, 50));
+  EXPECT_TRUE(s.form.OnPenUp(100, 70));  // the lift puts it where the pen is
+  EXPECT_EQ(s.form.scroll(), 20);
+  s.form.OnPen(100, 10);
+  EXPECT_TRUE(s.form.OnPenUp(100, -5000));
+  EXPECT_EQ(s.form.scroll(), end);
+  s.form.OnPen(100, 10);
+  s.form.OnPenUp(100, 5000);
+  EXPECT_EQ(s.form.scroll(), 0);
+
+  // The thumb from the top to the bottom: the track is the bar less the thumb.
+  const int32_t track = 100 - std::max(8, 100 * 100 / s.form.content_height());
+  s.form.OnPen(bar + 1, 2);
+  EXPECT_FALSE(s.form.OnPenMove(bar + 1, 2));
+  EXPECT_TRUE(s.form.OnPenMove(bar + 1, 2 + 10));
+  EXPECT_EQ(s.form.scroll(), 10 * end / track);
+  s.form.OnPenUp(bar - 100, 2 + track);  // off the bar: still the thumb's stroke
+  EXPECT_EQ(s.form.scroll(), end);
+  EXPECT_TRUE(s.form.OnPen(bar + 1, 10));  // above the thumb: a page up
+  EXPECT_EQ(s.form.scroll(), end - 100);
+  EXPECT_TRUE(s.form.OnPen(240 - kScrollBarWidth - kFormMargin, 99));  // the margin beside the bar counts
+  EXPECT_EQ(s.form.scroll(), end);
+  s.form.OnPenUp(0, 0);
+
+  Screen fits(kForm, 240, 100);
+  fits.form.Put(Str(1, u"short"), 0, true);
+  fits.form.OnPen(bar + 1, 2);
+  EXPECT_FALSE(fits.form.OnPenUp(bar + 1, 90));
+  EXPECT_EQ(fits.form.scroll(), 0);
+}
+
+// CustomItems are reported as they come into the viewport and leave it, by scrolling or by a
+// layout that moves them; one that stays where it was is not reported again.
+TEST(CustomItemTest, InViewReports) {
+  Screen s(kForm, 240, 100);
+  s.form.Put(Desc(2, kItemCustom, {50, 30}, {u""}), 0, true);
+  s.form.Put(Spacer(3, 50, 150, kLayoutNewlineBefore), 1, true);
+  s.form.Put(Desc(4, kItemCustom, {50, 30}, {u""}, kLayoutNewlineBefore), 2, true);
+  EXPECT_EQ(s.events.views, "in 2");
+  s.events.views.clear();
+  s.form.ScrollBy(40);  // 2 (y 2..32) has left, 4 (y 186..216) is not yet in
+  s.form.ScrollBy(1);
+  EXPECT_EQ(s.events.views, "out 2");
+  s.events.views.clear();
+  s.form.ScrollBy(200);  // to the end: 4 comes in
+  EXPECT_EQ(s.events.views, "in 4");
+  s.events.views.clear();
+  s.form.Delete(1, 1);  // the spacer goes: 4 moves up, 2 comes back, both in view
+  EXPECT_EQ(s.events.views, "in 2");
 }
 
 // A CustomItem hears from which side the focus came, asks before the arrows take the focus away

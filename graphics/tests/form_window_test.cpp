@@ -167,6 +167,7 @@ TEST_F(FormWindowTest, PostersWriteTheirKindAndItemsUnderTheKeyWord) {
       {[] { return OPL_ui_postRepaint(3); }, {18, 3}},
       {[] { return OPL_ui_postSizeChanged(3, 240, 268); }, {24, 3, 240, 268}},
       {[] { return OPL_ui_postCustomPaint(5, 10, 20); }, {25, 5, 10, 20}},
+      {[] { return OPL_ui_postCustomHide(5); }, {29, 5}},
       {[] { return OPL_ui_postCustomShow(5); }, {30, 5}},
       {[] { return OPL_ui_postCustomSize(5, 10, 20); }, {31, 5, 10, 20}},
       {[] { return OPL_ui_postCustomTraverseOut(5); }, {33, 5}},

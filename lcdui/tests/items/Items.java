@@ -3,12 +3,15 @@ import java.util.Date;
 import java.util.TimeZone;
 import javax.microedition.lcdui.Alert;
 import javax.microedition.lcdui.AlertType;
+import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.ChoiceGroup;
 import javax.microedition.lcdui.Command;
+import javax.microedition.lcdui.CustomItem;
 import javax.microedition.lcdui.DateField;
 import javax.microedition.lcdui.Font;
 import javax.microedition.lcdui.Form;
 import javax.microedition.lcdui.Gauge;
+import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
 import javax.microedition.lcdui.ImageItem;
 import javax.microedition.lcdui.Item;
@@ -21,7 +24,8 @@ import javax.microedition.lcdui.TextField;
 /**
  * The Java side of forms and items without a screen: the argument checks and state rules of
  * Item, Form, the choice models, the text buffers, Gauge, DateField, StringItem, Spacer, Alert
- * and Command. One line per case: its name and what happened.
+ * and Command, and the key table as Canvas and CustomItem answer it. One line per case: its name
+ * and what happened.
  */
 public class Items {
     interface Case {
@@ -57,6 +61,78 @@ public class Items {
         simpleItems();
         alerts();
         commands();
+        keyTables();
+    }
+
+    static final Canvas CANVAS = new Canvas() {
+        protected void paint(Graphics g) {
+        }
+    };
+
+    static final CustomItem CUSTOM = new CustomItem(null) {
+        protected int getMinContentWidth() {
+            return 1;
+        }
+
+        protected int getMinContentHeight() {
+            return 1;
+        }
+
+        protected int getPrefContentWidth(int h) {
+            return 1;
+        }
+
+        protected int getPrefContentHeight(int w) {
+            return 1;
+        }
+
+        protected void paint(Graphics g, int w, int h) {
+        }
+
+        public int getGameAction(int keyCode) {
+            return super.getGameAction(keyCode);
+        }
+    };
+
+    /**
+     * The key table at its edges: code 0 is no key for either; Canvas refuses codes from 65536 on,
+     * CustomItem has no upper bound; a code without an entry answers -1; action numbers that name
+     * no game action have no key, and 13 is out of range.
+     */
+    static void keyTables() {
+        final int[] codes = {0, 65536, 70000, -9, 48, 53, -5};
+        for (int i = 0; i < codes.length; i++) {
+            final int code = codes[i];
+            check("Canvas.getGameAction(" + code + ")", new Case() {
+                public Object run() {
+                    return new Integer(CANVAS.getGameAction(code));
+                }
+            });
+            check("CustomItem.getGameAction(" + code + ")", new Case() {
+                public Object run() {
+                    return new Integer(CUSTOM.getGameAction(code));
+                }
+            });
+        }
+        final int[] actions = {Canvas.UP, 3, 4, Canvas.GAME_D, 13, 0};
+        for (int i = 0; i < actions.length; i++) {
+            final int action = actions[i];
+            check("getKeyCode(" + action + ")", new Case() {
+                public Object run() {
+                    return new Integer(CANVAS.getKeyCode(action));
+                }
+            });
+        }
+        final int[] named = {65, -9, 65536};
+        for (int i = 0; i < named.length; i++) {
+            final int code = named[i];
+            check("getKeyName(" + code + ")", new Case() {
+                public Object run() {
+                    String name = CANVAS.getKeyName(code);
+                    return name.length() == 1 ? "char " + Integer.toHexString(name.charAt(0)) : name;
+                }
+            });
+        }
     }
 
     static void items() {

@@ -389,9 +389,26 @@ public class Nokia {
     }
 
     static void factories() {
-        Image red = DirectUtils.createImage(10, 10, 0x00FF0000);
-        System.out.println("createImage(10, 10, 0x00FF0000): mutable " + red.isMutable() + ", " + hex(rgb(red)[0]) + " "
+        Image red = DirectUtils.createImage(10, 10, 0xFFFF0000);
+        System.out.println("createImage(10, 10, 0xFFFF0000): mutable " + red.isMutable() + ", " + hex(rgb(red)[0]) + " "
             + hex(rgb(red)[99]));
+        // A see-through image, as games make for sprites: a square drawn into it, then the image
+        // and a snapshot of it over white. Only the square covers the white.
+        Image sprite = DirectUtils.createImage(4, 3, 0x00FF0000);
+        Graphics sg = sprite.getGraphics();
+        sg.setColor(0x0000FF);
+        sg.fillRect(1, 1, 2, 1);
+        int[] spriteRgb = rgb(sprite);
+        System.out.println("createImage(4, 3, 0x00FF0000): mutable " + sprite.isMutable() + ", alpha of the corner "
+            + (spriteRgb[0] >>> 24) + ", of the square " + (spriteRgb[5] >>> 24));
+        Image[] sources = {sprite, Image.createImage(sprite)};
+        for (int i = 0; i < sources.length; i++) {
+            Image back = Image.createImage(4, 3);
+            back.getGraphics().drawImage(sources[i], 0, 0, Graphics.TOP | Graphics.LEFT);
+            System.out.println((i == 0 ? "sprite" : "snapshot") + " over white: " + pixels(back));
+        }
+        Image half = DirectUtils.createImage(2, 1, 0x80FF0000);
+        System.out.println("createImage(2, 1, 0x80FF0000): " + pixels(half));
         check("createImage(0, 5)", new Call() { public Object run() { return DirectUtils.createImage(0, 5, 0); } });
         check("createImage(5, -1)", new Call() { public Object run() { return DirectUtils.createImage(5, -1, 0); } });
         Image png = DirectUtils.createImage(PNG, 0, PNG.length);

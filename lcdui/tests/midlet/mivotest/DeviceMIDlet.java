@@ -7,7 +7,10 @@ import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Graphics;
 import javax.microedition.midlet.MIDlet;
 
-/** Backlight and vibration through Display and the Nokia DeviceControl, and FullCanvas's refusals. */
+/**
+ * The display's capabilities, backlight and vibration through Display and the Nokia DeviceControl,
+ * and FullCanvas's refusals.
+ */
 public class DeviceMIDlet extends MIDlet {
     protected void startApp() {
         Display d = Display.getDisplay(this);
@@ -21,6 +24,7 @@ public class DeviceMIDlet extends MIDlet {
             System.out.println("FullCanvas.addCommand: IllegalStateException");
         }
         d.setCurrent(full);
+        System.out.println("isColor " + d.isColor() + " numAlphaLevels " + d.numAlphaLevels());
         try {
             d.flashBacklight(-1);
         } catch (IllegalArgumentException e) {

@@ -2,6 +2,7 @@ package com.mivo.ams;
 
 import com.mivo.media.MediaManager;
 import com.mivo.midp.lcdui.DisplayAccess;
+import com.mivo.midp.lcdui.DisplayListeners;
 import com.mivo.vm.EventListenerRegistry;
 import com.mivo.vm.NativeEventQueueHandle;
 
@@ -117,6 +118,7 @@ final class AmsEventHandle extends NativeEventQueueHandle {
     }
 
     protected void notifyError(Throwable t) {
+        DisplayListeners.notifySecond(t);
         System.err.println("Display work failed: " + t);
         t.printStackTrace();
     }

@@ -4,6 +4,8 @@ import com.mivo.compiler.CompilationException;
 import com.mivo.compiler.CompileDriver;
 import com.mivo.midp.lcdui.DisplayAccess;
 import com.mivo.midp.lcdui.DisplayListeners;
+import com.mivo.midp.lcdui.ForegroundRequests;
+import com.mivo.midp.lcdui.NetworkIndicatorHandler;
 import java.io.IOException;
 import java.util.Vector;
 
@@ -525,6 +527,12 @@ public final class Main {
         }
         userInterfaceStarted = true;
         DisplayPort.install(new LcduiDisplayPort(DisplayAccess.get()));
+        DisplayAccess.setForegroundRequests(new ForegroundRequests() {
+            public void foregroundRequested(Object display, boolean wantsForeground) {
+                Scheduler.setForegroundRequest(display, wantsForeground);
+            }
+        });
+        NetworkIndicatorHandler.register();
         AmsEventHandle.start();
     }
 

@@ -241,7 +241,17 @@ public final class NokiaGraphicsImpl implements DirectGraphics {
         }
     }
 
+    /**
+     * Makes a new mutable image see-through: every pixel becomes the transparent key colour, so
+     * what is drawn into it later shows and the rest lets the background through.
+     */
+    public static void makeTransparent(Image image) {
+        clearTransparent(image);
+    }
+
     // --- natives (graphics/natives.def); each draws through g's state and translation
+
+    private static native void clearTransparent(Image image);
 
     private static native void setAlpha(Graphics g, int alpha);
 

@@ -1,12 +1,19 @@
 package javax.microedition.lcdui;
 
-/** The five kinds of alert, each with its system sound. */
+import javax.microedition.media.Manager;
+
+/** The five kinds of alert, each with its system sound: a tone of its own through the media player. */
 public class AlertType {
     public static final AlertType INFO = new AlertType();
     public static final AlertType WARNING = new AlertType();
     public static final AlertType ERROR = new AlertType();
     public static final AlertType ALARM = new AlertType();
     public static final AlertType CONFIRMATION = new AlertType();
+
+    /** The tone of each kind (index: its sound code 1..5): a MIDI note and its length in ms. */
+    private static final int[] NOTES = {0, 76, 69, 57, 81, 84};
+    private static final int[] LENGTHS = {0, 150, 250, 400, 600, 100};
+    private static final int VOLUME = 80;
 
     protected AlertType() {
     }
@@ -38,8 +45,17 @@ public class AlertType {
         if (display == null) {
             throw new NullPointerException();
         }
+        int code = soundCode(this);
         synchronized (Display.lcduiLock) {
-            NativePeerBridge.playSound(soundCode(this));
+            NativePeerBridge.playSound(code);
+        }
+        if (code < 1) {
+            return false;  // a type of the application's own has no sound
+        }
+        try {
+            Manager.playTone(NOTES[code], LENGTHS[code], VOLUME);
+        } catch (Throwable t) {
+            return false;  // no sound to be had: the user was not alerted
         }
         return true;
     }

@@ -36,7 +36,10 @@ public abstract class Canvas extends Displayable {
 
     boolean fullScreen;
     boolean suppressKeyEvents;
+    /** Game-action bits of the keys held down now. */
     int keyStates;
+    /** Game-action bits of the keys pressed since the last getKeyStates, even if released since. */
+    int keysPressedSince;
     int repaintState;
     int dirtyX;
     int dirtyY;
@@ -201,6 +204,7 @@ public abstract class Canvas extends Displayable {
         synchronized (Display.lcduiLock) {
             int bit = 1 << (KeyTables.gameActionOf(keyCode) & 31);
             keyStates |= bit;
+            keysPressedSince |= bit;
             if (suppressKeyEvents && bit != 1) {
                 return;
             }
@@ -329,8 +333,14 @@ public abstract class Canvas extends Displayable {
         }
     }
 
+    /**
+     * The keys held now and those pressed since the last call (a tap between two polls is not
+     * lost); the latch starts again. Called under lcduiLock.
+     */
     int getKeyStatesLatched() {
-        return keyStates;
+        int states = keyStates | keysPressedSince;
+        keysPressedSince = 0;
+        return states;
     }
 
     void setShown(Display d, Object item) {

@@ -23,17 +23,21 @@ public abstract class CustomItem extends Item {
     int contentHeight;
     /** The last painted content, which the native control shows; null before the first paint. */
     Image content;
+    /** showNotify came last (not hideNotify): the user can see the item. */
+    boolean visible;
+    /** The native form has the item inside its viewport (kinds 29 and 30); false with a new peer. */
+    boolean inView;
 
     protected CustomItem(String label) {
         super(label);
     }
 
+    /** No upper bound on the key code (unlike Canvas): a code the table lacks answers its default. */
     public int getGameAction(int keyCode) {
-        int a = KeyTables.gameActionOf(keyCode);
-        if (a == 0 && keyCode == 0) {
+        if (keyCode == 0) {
             throw new IllegalArgumentException();
         }
-        return a;
+        return KeyTables.gameActionOf(keyCode);
     }
 
     protected final int getInteractionModes() {
@@ -102,6 +106,9 @@ public abstract class CustomItem extends Item {
     protected void hideNotify() {
     }
 
+    /** What a size getter that throws is taken to have answered. */
+    static final int FALLBACK_SIZE = 10;
+
     int nativeMinimumWidth() {
         return Math.max(1, safeMinWidth());
     }
@@ -111,21 +118,25 @@ public abstract class CustomItem extends Item {
     }
 
     int nativePreferredWidth() {
+        int pref;
         try {
-            return Math.max(nativeMinimumWidth(), getPrefContentWidth(-1));
+            pref = getPrefContentWidth(-1);
         } catch (Throwable t) {
             DisplayListeners.notifyFirst(t);
-            return nativeMinimumWidth();
+            pref = FALLBACK_SIZE;
         }
+        return Math.max(nativeMinimumWidth(), pref);
     }
 
     int nativePreferredHeight() {
+        int pref;
         try {
-            return Math.max(nativeMinimumHeight(), getPrefContentHeight(-1));
+            pref = getPrefContentHeight(-1);
         } catch (Throwable t) {
             DisplayListeners.notifyFirst(t);
-            return nativeMinimumHeight();
+            pref = FALLBACK_SIZE;
         }
+        return Math.max(nativeMinimumHeight(), pref);
     }
 
     private int safeMinWidth() {
@@ -133,7 +144,7 @@ public abstract class CustomItem extends Item {
             return getMinContentWidth();
         } catch (Throwable t) {
             DisplayListeners.notifyFirst(t);
-            return 0;
+            return FALLBACK_SIZE;
         }
     }
 
@@ -142,7 +153,7 @@ public abstract class CustomItem extends Item {
             return getMinContentHeight();
         } catch (Throwable t) {
             DisplayListeners.notifyFirst(t);
-            return 0;
+            return FALLBACK_SIZE;
         }
     }
 
@@ -215,7 +226,26 @@ public abstract class CustomItem extends Item {
         }
     }
 
+    /** The native control has a new content size: sizeChanged when it differs (kind 31). */
+    void fireSizeChanged(int w, int h) {
+        if (w == contentWidth && h == contentHeight) {
+            return;
+        }
+        contentWidth = w;
+        contentHeight = h;
+        try {
+            sizeChanged(w, h);
+        } catch (Throwable t) {
+            DisplayListeners.notifyFirst(t);
+        }
+    }
+
+    /** showNotify unless the item is already visible. */
     void fireShowNotify() {
+        if (visible) {
+            return;
+        }
+        visible = true;
         try {
             showNotify();
         } catch (Throwable t) {
@@ -223,11 +253,30 @@ public abstract class CustomItem extends Item {
         }
     }
 
+    /** hideNotify when the item was visible. */
     void fireHideNotify() {
+        if (!visible) {
+            return;
+        }
+        visible = false;
         try {
             hideNotify();
         } catch (Throwable t) {
             DisplayListeners.notifyFirst(t);
+        }
+    }
+
+    /**
+     * The item scrolled into the form's viewport or out of it (upcall kinds 30 and 29): it is
+     * visible while it is in view and its Form is shown.
+     */
+    void setInView(boolean in) {
+        inView = in;
+        Form form = parent;
+        if (in && form != null && form.isShown()) {
+            fireShowNotify();
+        } else if (!in) {
+            fireHideNotify();
         }
     }
 }

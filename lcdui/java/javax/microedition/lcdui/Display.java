@@ -3,6 +3,7 @@ package javax.microedition.lcdui;
 import com.mivo.midp.lcdui.DeviceControlNatives;
 import com.mivo.midp.lcdui.DisplayAccess;
 import com.mivo.midp.lcdui.DisplayListeners;
+import com.mivo.midp.lcdui.NetworkIndicator;
 import com.mivo.vm.EventLoop;
 import com.mivo.vm.MidletContext;
 import com.mivo.vm.ThreadScheduler;
@@ -49,6 +50,16 @@ public class Display {
     Runnable[] runQueue;
     int runCount;
     final DisplayWorker worker;
+    /** This Display's network-activity hook, installed while it is in the foreground. */
+    final NetworkIndicator.Hook indicatorHook = new NetworkIndicator.Hook() {
+        public void networkActivity(int state, int detail) {
+            networkState = state;
+            networkDetail = detail;
+        }
+    };
+    /** The host's last network-activity report while this Display was in the foreground. */
+    volatile int networkState;
+    volatile int networkDetail;
 
     static {
         DisplayAccess.install(new Access());
@@ -348,11 +359,13 @@ public class Display {
         }
     }
 
+    /** The application manager decides (DisplayAccess's foreground requests). */
     void requestMIDletForeground() {
-        // The application manager decides; the harness keeps its one display in the foreground.
+        DisplayAccess.requestForeground(this, true);
     }
 
     void requestMIDletBackground() {
+        DisplayAccess.requestForeground(this, false);
     }
 
     private void setPending(Displayable d, Object item) {
@@ -454,6 +467,7 @@ public class Display {
             c.hide();
         }
         synchronized (lcduiLock) {
+            NetworkIndicator.clearTarget(indicatorHook);
             displayPeer.toBackground(this);
             foregroundDisplay = null;
             inBackground = true;
@@ -466,6 +480,7 @@ public class Display {
             sharedDisplay = this;
             inBackground = false;
             displayPeer.toForeground(this);
+            NetworkIndicator.setTarget(indicatorHook);
         }
         Displayable c = current;
         if (c != null && !inBackground) {

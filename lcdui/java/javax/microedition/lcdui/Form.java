@@ -262,10 +262,11 @@ public class Form extends Screen {
         for (int i = 0; i < n; i++) {
             Object o = items.elementAt(i);
             if (o instanceof CustomItem && ((CustomItem) o).getData() != 0) {
+                CustomItem c = (CustomItem) o;
                 if (d == null) {
-                    ((CustomItem) o).fireHideNotify();
-                } else {
-                    ((CustomItem) o).fireShowNotify();
+                    c.fireHideNotify();
+                } else if (c.inView) {
+                    c.fireShowNotify();  // the rest are shown when they scroll into view
                 }
             }
         }

@@ -93,7 +93,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         pointerFlag = (flags & 2) != 0;
         repeatFlag = (flags & 8) != 0;
         doubleBufferFlag = (flags & 16) != 0;
-        alphaLevels = 2;
+        alphaLevels = 256;  // the engine blends images with 8-bit alpha
     }
 
     // --- lookups for the upcall events
@@ -178,6 +178,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         if (shown != null) {
             setPeers(shown, null);
         }
+        focusedItem = null;
         if (traversingItem != null) {
             CustomItem left = traversingItem;
             traversingItem = null;
@@ -299,6 +300,10 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         if (s instanceof Canvas) {
             Canvas c = (Canvas) s;
             s.fireSizeChanged(displayableWidth(), displayableHeight(c.fullScreen));
+        } else if (s instanceof Form) {
+            s.fireSizeChanged(widthOf(s), heightOf(s));
+        } else if (s instanceof Alert && ((Alert) s).type != null) {
+            ((Alert) s).type.playSound(d);
         }
     }
 
@@ -345,6 +350,9 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
             int h = newItemHandle();
             item.data = h;
             screenMap.put(h, item);
+            if (item instanceof CustomItem) {
+                ((CustomItem) item).inView = false;  // the new control reports when it comes into view
+            }
         }
         return item.data;
     }
@@ -387,23 +395,26 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         }
     }
 
-    /** The CustomItem that accepted the last traversal, or null. */
+    /** The item of the shown Form that has the focus (upcall kind 4), or null. */
+    Item focusedItem;
+
+    void focusChanged(Item item) {
+        focusedItem = item;
+    }
+
+    /** The CustomItem that holds the focus (from the traversal into it until kind 33), or null. */
     CustomItem traversingItem;
 
     /**
-     * A traversal into or inside a CustomItem (upcall kind 32): the item keeps the focus while its
-     * traverse answers true; the native form hears the answer and moves the focus on otherwise.
+     * A traversal into or inside a CustomItem (upcall kind 32). The traversal that brings the focus
+     * in always keeps it: an item that answers false there has no internal traversal and is
+     * focused as a whole. Once inside, true keeps the focus and false lets the native form move it
+     * on; traverseOut then comes once, when the form reports that the focus left (kind 33).
      */
     void traverse(CustomItem item, int dir, int viewportWidth, int viewportHeight, int[] rect) {
-        boolean keep = item.fireTraverse(dir, viewportWidth, viewportHeight, rect);
-        if (keep) {
-            traversingItem = item;
-        } else {
-            if (traversingItem == item) {
-                traversingItem = null;
-            }
-            item.fireTraverseOut();
-        }
+        boolean entering = traversingItem != item;
+        boolean keep = item.fireTraverse(dir, viewportWidth, viewportHeight, rect) || entering;
+        traversingItem = item;
         synchronized (Display.lcduiLock) {
             if (item.data != 0) {
                 customItemTraverse(item.data, keep ? 1 : 0, dir);

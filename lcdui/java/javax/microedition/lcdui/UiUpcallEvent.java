@@ -8,16 +8,24 @@ package javax.microedition.lcdui;
 final class UiUpcallEvent implements Runnable {
     static final int COMMAND = 1;
     static final int ITEM_COMMAND = 2;
+    static final int ALERT_SCROLLS = 3;
     static final int FOCUS = 4;
     static final int TEXT_BOX_TEXT = 8;
+    static final int LIST_FLAGS = 10;
     static final int LIST_SELECT = 11;
     static final int LIST_FOCUS = 12;
     static final int TEXT_FIELD_TEXT = 13;
     static final int DATE = 14;
     static final int GAUGE_VALUE = 15;
+    static final int CHOICE_FLAGS = 16;
     static final int CHOICE_SELECT = 17;
+    static final int CUSTOM_PAINT = 25;
+    static final int CUSTOM_PAINT_REGION = 26;
     static final int CUSTOM_KEY = 27;
     static final int CUSTOM_POINTER = 28;
+    static final int CUSTOM_HIDE = 29;
+    static final int CUSTOM_SHOW = 30;
+    static final int CUSTOM_SIZE = 31;
     static final int CUSTOM_TRAVERSE = 32;
     static final int CUSTOM_TRAVERSE_OUT = 33;
     static final int REPAINT = 18;
@@ -56,6 +64,16 @@ final class UiUpcallEvent implements Runnable {
         return (String) items[cursor++];
     }
 
+    /** An item that is a whole int array of flags, as booleans. */
+    boolean[] nextFlags() {
+        int[] words = (int[]) items[cursor++];
+        boolean[] flags = new boolean[words.length];
+        for (int i = 0; i < words.length; i++) {
+            flags[i] = words[i] != 0;
+        }
+        return flags;
+    }
+
     public void run() {
         int kind = nextInt();
         switch (kind) {
@@ -75,8 +93,62 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case FOCUS:
-                break;  // the native side keeps the focus; Java has nothing to update
+            case ALERT_SCROLLS: {
+                Displayable d = bridge.lookupDisplayable(nextInt());
+                if (d instanceof Alert) {
+                    ((Alert) d).setContentScrolls();
+                }
+                break;
+            }
+            case FOCUS: {
+                Displayable d = bridge.lookupDisplayable(nextInt());
+                Item item = bridge.lookupItem(nextInt());
+                if (d instanceof Form) {
+                    bridge.focusChanged(item);
+                }
+                break;
+            }
+            case LIST_FLAGS: {
+                Displayable d = bridge.lookupDisplayable(nextInt());
+                boolean[] flags = nextFlags();
+                int offset = nextInt();
+                int count = nextInt();
+                if (d instanceof List) {
+                    ((List) d).setSelectedFlagsInternal(flags, offset, count);
+                }
+                break;
+            }
+            case CHOICE_FLAGS: {
+                Item item = bridge.lookupItem(nextInt());
+                boolean[] flags = nextFlags();
+                int offset = nextInt();
+                int count = nextInt();
+                if (item instanceof ChoiceGroup) {
+                    ((ChoiceGroup) item).setSelectedFlagsInternal(flags, offset, count);
+                }
+                break;
+            }
+            case CUSTOM_PAINT:
+            case CUSTOM_PAINT_REGION: {
+                // The size the native side names is not used: the item is painted whole at the
+                // size it asks for.
+                Item item = bridge.lookupItem(nextInt());
+                if (item instanceof CustomItem) {
+                    synchronized (Display.lcduiLock) {
+                        bridge.requestPaint((CustomItem) item);
+                    }
+                }
+                break;
+            }
+            case CUSTOM_SIZE: {
+                Item item = bridge.lookupItem(nextInt());
+                int w = nextInt();
+                int h = nextInt();
+                if (item instanceof CustomItem) {
+                    ((CustomItem) item).fireSizeChanged(w, h);
+                }
+                break;
+            }
             case TEXT_BOX_TEXT: {
                 Displayable d = bridge.lookupDisplayable(nextInt());
                 String text = nextString();
@@ -161,6 +233,14 @@ final class UiUpcallEvent implements Runnable {
                 int action = nextInt();
                 if (item instanceof CustomItem) {
                     ((CustomItem) item).firePointer(x, y, action);
+                }
+                break;
+            }
+            case CUSTOM_HIDE:
+            case CUSTOM_SHOW: {
+                Item item = bridge.lookupItem(nextInt());
+                if (item instanceof CustomItem) {
+                    ((CustomItem) item).setInView(kind == CUSTOM_SHOW);
                 }
                 break;
             }

@@ -1,5 +1,7 @@
 package com.mivo.ams;
 
+import com.mivo.midp.lcdui.DisplayAccess;
+import com.mivo.midp.lcdui.ForegroundRequests;
 import java.util.Vector;
 import javax.microedition.midlet.MIDlet;
 import javax.microedition.midlet.MIDletStateChangeException;
@@ -25,6 +27,7 @@ public class LifecycleTest {
         schedule(Spawner.class, false);
         schedule(Grower.class, true);
         splashesEndOnTheirOwn();
+        foregroundRequests();
         System.out.println("done");
         System.exit(0);
     }
@@ -116,6 +119,90 @@ public class LifecycleTest {
         }
         DisplayPort.install(new DisplayPort());
         System.out.println("  schedule ended");
+    }
+
+    /**
+     * Displays asking for the foreground and giving it up, through the hook a Display calls
+     * (setCurrent, setCurrent(null)) into the scheduler: each MIDlet has a Display of its own.
+     */
+    static void foregroundRequests() {
+        System.out.println("-- foreground requests");
+        DisplayPort.install(new DisplayPort() {
+            public Object displayOf(MIDlet m) {
+                return "display of " + m.getClass().getName();
+            }
+        });
+        DisplayAccess.setForegroundRequests(new ForegroundRequests() {
+            public void foregroundRequested(Object display, boolean wantsForeground) {
+                Scheduler.setForegroundRequest(display, wantsForeground);
+            }
+        });
+        Main.getCommandState().allowSpawn = true;
+        try {
+            Scheduler.schedule(new MIDletSuite(null, AsksForeground.class.getName(), "s1_"));
+        } catch (Exception e) {
+            System.out.println("schedule: " + e);
+        }
+        DisplayAccess.setForegroundRequests(null);
+        DisplayPort.install(new DisplayPort());
+        System.out.println("  schedule ended");
+    }
+
+    static void awaitForeground(MIDlet m) {
+        synchronized (Scheduler.amsLock) {
+            while (proxyOf(m).getState() != MIDletProxy.FOREGROUND) {
+                try {
+                    Scheduler.amsLock.wait();
+                } catch (InterruptedException e) {
+                    return;
+                }
+            }
+        }
+    }
+
+    static String frontName() {
+        synchronized (Scheduler.amsLock) {
+            MIDletProxy t = Scheduler.foregroundTask;
+            if (t == null) {
+                return "nobody";
+            }
+            String name = t.getMIDlet().getClass().getName();
+            return name.substring(name.lastIndexOf('$') + 1);
+        }
+    }
+
+    /**
+     * In front, it starts a second MIDlet that asks for the screen and gets it; its own request
+     * while the second still wants the screen changes nothing; when the second gives the screen
+     * up, it comes back to this one, which asked for it.
+     */
+    public static class AsksForeground extends Quiet {
+        protected void startApp() {
+            final MIDlet first = this;
+            new Thread() {
+                public void run() {
+                    awaitForeground(first);
+                    System.out.println("  in front: " + frontName());
+                    MIDlet second = new TakesForeground();
+                    awaitForeground(second);
+                    System.out.println("  the second asked: " + frontName() + " in front");
+                    DisplayAccess.requestForeground(proxyOf(first).display, true);
+                    System.out.println("  the first asked too: " + frontName() + " in front");
+                    DisplayAccess.requestForeground(proxyOf(second).display, false);
+                    awaitForeground(first);
+                    System.out.println("  the second gave it up: " + frontName() + " in front");
+                    second.notifyDestroyed();
+                    first.notifyDestroyed();
+                }
+            }.start();
+        }
+    }
+
+    /** Asks for the screen as it starts (as setCurrent does). */
+    public static class TakesForeground extends Quiet {
+        protected void startApp() {
+            DisplayAccess.requestForeground(proxyOf(this).display, true);
+        }
     }
 
     /** A splash that is never painted: only the task manager's own time-out ends it. */

@@ -7,6 +7,7 @@ package com.mivo.midp.lcdui;
  */
 public abstract class DisplayAccess {
     private static DisplayAccess instance;
+    private static ForegroundRequests foregroundRequests;
 
     protected DisplayAccess() {
     }
@@ -28,6 +29,19 @@ public abstract class DisplayAccess {
             }
         }
         return instance;
+    }
+
+    /** Installs who hears the Displays' foreground requests; null: nobody (they are dropped). */
+    public static void setForegroundRequests(ForegroundRequests requests) {
+        foregroundRequests = requests;
+    }
+
+    /** A Display asks for the foreground (true) or gives it up (false). */
+    public static void requestForeground(Object display, boolean wantsForeground) {
+        ForegroundRequests r = foregroundRequests;
+        if (r != null) {
+            r.foregroundRequested(display, wantsForeground);
+        }
     }
 
     /** A new Display with its own native peer bridge; it becomes the shared Display. */

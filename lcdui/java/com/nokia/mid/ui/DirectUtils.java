@@ -20,12 +20,20 @@ public class DirectUtils {
         return image;
     }
 
-    /** A mutable image filled with the colour; images hold no alpha, so the fill is opaque. */
+    /**
+     * A mutable image filled with the colour. Alpha 0 gives a transparent image (games draw
+     * sprites into it): what is drawn into it shows, the rest stays see-through. Other alphas give
+     * the colour opaque.
+     */
     public static Image createImage(int width, int height, int argbColor) {
         if (width < 1 || height < 1) {
             throw new IllegalArgumentException();
         }
         Image image = Image.createImage(width, height);
+        if ((argbColor >>> 24) == 0) {
+            NokiaGraphicsImpl.makeTransparent(image);
+            return image;
+        }
         Graphics g = image.getGraphics();
         g.setColor(argbColor);
         g.fillRect(0, 0, width, height);
