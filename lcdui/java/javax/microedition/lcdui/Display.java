@@ -388,6 +388,11 @@ public class Display {
                 pending = null;
                 pendingItem = null;
                 hasPending = false;
+                // Away and back before the switch ran (setCurrent(a), setCurrent(b), setCurrent(b)
+                // from b): nothing changes, so nothing is notified.
+                if (old == next) {
+                    fg = false;
+                }
                 if (fg) {
                     if (old != null && !inBackground) {
                         old.setShown(null, null);
