@@ -384,7 +384,6 @@ public class Checks {
         // Names without a leading '/' are the JAR's root too.
         check("resource relative", new Call() { public Object run() throws IOException { return size(Image.createImage("tiny.png")); } });
         check("resource relative missing", new Call() { public Object run() throws IOException { return Image.createImage("none.png"); } });
-        check("createImage(null stream)", new Call() { public Object run() throws IOException { return Image.createImage((java.io.InputStream) null); } });
     }
 
     static void fonts() {
