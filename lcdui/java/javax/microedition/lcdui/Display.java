@@ -388,8 +388,8 @@ public class Display {
                 pending = null;
                 pendingItem = null;
                 hasPending = false;
-                // Away and back before the switch ran (setCurrent(a), setCurrent(b), setCurrent(b)
-                // from b): nothing changes, so nothing is notified.
+                // Left and chosen again before the switch ran (setCurrent(other), then
+                // setCurrent(current)): the screen stays shown, so nothing is notified.
                 if (old == next) {
                     fg = false;
                 }
