@@ -763,7 +763,6 @@ void OnKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
 
 void OnCanvasKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
   Frame& f = g_frame;
-  if (vk == platform::kVkAction) return;
   int32_t code = MapFormKey(vk);
   if (code == 0) {
     f.pending_vk = vk;  // the WM_CHAR that follows carries the character
@@ -783,8 +782,9 @@ void OnCanvasKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
 void OnKeyUp(Hwnd hwnd, uint32_t vk, LParam lparam) {
   Frame& f = g_frame;
   platform::KillTimer(hwnd, kSoftKeyRepeatTimer);
+  bool was_held = f.soft_key_held;
   f.soft_key_held = false;
-  if (!IsCanvasKind(f.shown.kind) || vk == platform::kVkAction) return;
+  if (!IsCanvasKind(f.shown.kind)) return;
   if (vk < 256 && f.menu_took_key[vk]) {
     f.menu_took_key[vk] = false;
     return;
@@ -800,6 +800,8 @@ void OnKeyUp(Hwnd hwnd, uint32_t vk, LParam lparam) {
   }
   // Soft-key releases count only when the frame posted them itself (repeat count 0).
   if ((code == -6 || code == -7) && (lparam & 0xFFFF) != 0) return;
+  // A phone's centre key sends ACTION and RETURN together: one press, so one release.
+  if (code == -5 && !was_held) return;
   PostKey(code, host::kUiReleased);
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/text.h"
 #include "host/upcall_queue.h"
+#include "platform/device_root.h"
 #include "platform/storage_cards.h"
 
 namespace mivo::host {
@@ -66,7 +67,11 @@ void InitRootTable() {
   for (int32_t i = 0; i < kMaxRoots; ++i) g_roots.names[i].clear(), g_roots.paths[i].clear();
   g_roots.count = 0;
   g_roots.card_mapped = false;
-  for (const auto& pair : kDefaultRoots) AddRoot(pair[0], pair[1]);
+  for (const auto& pair : kDefaultRoots) {
+    AddRoot(pair[0], pair[1]);
+    // Every root listRoots names takes files: its folder exists from the first use of the table.
+    platform::MakeParentDirs(platform::ResolveDevicePath(pair[1]));
+  }
   for (const std::string& card : platform::InsertedCards()) {
     if (!g_roots.card_mapped) {
       AddRoot(kMemoryCardRoot, card);

@@ -98,7 +98,7 @@ def signed(args):
     install("signature not Base64", jar, "!!not base64!!",
             ["hello.jad: 8 null | Error authenticating the application suite"], failure, probe=True)
     # No signer path: the chain leads to no enabled root.
-    install("root disabled", jar, signature, ["hello.jad: 56  | Reason = 56"], failure, disabled=True, probe=True)
+    install("root disabled", jar, signature, ["hello.jad: 56  | No certificate chain of the suite leads to a trusted root certificate"], failure, disabled=True, probe=True)
 
 
 class TlsFront(threading.Thread):

@@ -288,6 +288,23 @@ TEST_F(FormWindowTest, CanvasKeysCharactersAndPen) {
   for (int32_t w : g_words) EXPECT_EQ(w, host::SystemWord(host::kSystemWakeOnly));
 }
 
+// ACTION alone (scripted input, the window companion), RETURN alone, and a phone's centre key,
+// which sends both at once: each is one select press and one release on a Canvas.
+TEST_F(FormWindowTest, CanvasActionKeyIsTheSelectKeyOnce) {
+  FormDlg_setCurrent(3, kKindCanvas);
+  using platform::KeyLParam;
+  const std::vector<std::vector<uint32_t>> strokes = {
+      {platform::kVkAction}, {platform::kVkReturn}, {platform::kVkAction, platform::kVkReturn}};
+  for (const auto& keys : strokes) {
+    for (uint32_t vk : keys) Post(platform::kWmKeyDown, vk, KeyLParam(1, false, false));
+    for (auto vk = keys.rbegin(); vk != keys.rend(); ++vk) Post(platform::kWmKeyUp, *vk, KeyLParam(1, true, true));
+    Sync();
+    std::vector<std::vector<int32_t>> got;
+    for (const Decoded& d : TakeEvents()) got.push_back(Ints(d));
+    EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{20, 3, -5, 0}, {20, 3, -5, 2}})) << keys.size() << " keys";
+  }
+}
+
 TEST_F(FormWindowTest, SoftKeyTableIsBounded) {
   std::u16string long_label(300, u'x');
   for (int32_t i = 0; i < 25; ++i) {

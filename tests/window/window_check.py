@@ -2,7 +2,7 @@
 """The window companion beside the VM: same screens as headless, companions that leave or misbehave.
 
 usage: window_check.py --emulator EMU --mivo MIVO --window MIVO_WINDOW --jar JAR --class CLASS --work DIR
-                       [--form-jar JAR]
+                       [--form-jar JAR] [--canvas-jar JAR --switch-script FILE]
 
 Runs the MIDlet under the real VM and the real companion (SDL's dummy video driver):
 - same-screens: one input script played headless and through the companion gives the same
@@ -10,6 +10,9 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
   the tone the MIDlet plays is played by the window;
 - form-same-screens: the same for a Form MIDlet (the forms test's Form of every item, edited
   with keys, characters and the pen, its menu opened);
+- switch-same-screens: the same for the lcdui tests' SwitchMIDlet, whose screens are left and
+  shown again while requests of theirs are pending (its script without the system events, which
+  only the headless front end plays, and the waits that show its tickers);
 - companions-come-and-go: a companion that sends a malformed message is dropped, one that is
   killed leaves the VM running headless, and the next one still drives it and closes the window;
 - close-ends-session: closing the window destroys the MIDlet, whose record store the next run
@@ -199,6 +202,19 @@ def form_same_screens(a, work):
     return failures
 
 
+def switch_same_screens(a, work):
+    if not a.canvas_jar or not a.switch_script:
+        return ["no --canvas-jar or --switch-script"]
+    with open(a.switch_script) as f:
+        script = "".join(l for l in f if not l.startswith(("system-event", "wait")))
+    # The menus' tickers move on the wall clock beside a window: their pictures are not compared.
+    failures, log, _ = compare_runs(a, work, script, ("start.png", "board-1.png", "board-2.png", "game.png"),
+                                    a.canvas_jar, "mivotest.SwitchMIDlet")
+    if "paint board colour 1 clip 0,0 240x268" not in log or "paint game colour 2" not in log:
+        failures.append("the screens were not painted on the way back:\n" + "\n".join(log))
+    return failures
+
+
 def connect(path):
     deadline = time.time() + TIMEOUT
     while True:
@@ -304,6 +320,7 @@ def close_ends_session(a, work):
 
 
 CASES = {"same-screens": same_screens, "form-same-screens": form_same_screens,
+         "switch-same-screens": switch_same_screens,
          "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session}
 
 
@@ -313,6 +330,8 @@ def main():
         ap.add_argument(name, required=True)
     ap.add_argument("--class", dest="cls", required=True)
     ap.add_argument("--form-jar", default="")
+    ap.add_argument("--canvas-jar", default="")
+    ap.add_argument("--switch-script", default="")
     ap.add_argument("--case", choices=sorted(CASES), required=True)
     a = ap.parse_args()
     # The garbage-collector stress twin of a case runs beside it: each needs a folder of its own.

@@ -520,6 +520,28 @@ public class FileConnChecks {
         root.close();
     }
 
+    /** Every root the registry names takes a file: created, written, read back, listed, deleted. */
+    static void everyRoot() throws IOException {
+        for (Enumeration e = FileSystemRegistry.listRoots(); e.hasMoreElements();) {
+            String root = (String) e.nextElement();
+            String url = "file:///" + root + "saved.txt";
+            String line = "root " + root + ":";
+            try {
+                write(url, "saved in " + root);
+                line += " reads '" + read(url) + "'";
+                FileConnection dir = open("file:///" + root, Connector.READ);
+                line += " listed " + contains(dir.list(), "saved.txt");
+                dir.close();
+                FileConnection c = open(url, Connector.READ_WRITE);
+                c.delete();
+                c.close();
+            } catch (IOException x) {
+                line += " " + outcome(x) + " " + x.getMessage();
+            }
+            System.out.println(line);
+        }
+    }
+
     static boolean contains(Enumeration e, String name) {
         while (e.hasMoreElements()) {
             if (name.equals(e.nextElement())) {
@@ -540,6 +562,7 @@ public class FileConnChecks {
         registry();
         hostile();
         dropped();
+        everyRoot();
         System.out.println("done");
     }
 }

@@ -381,6 +381,9 @@ public class Checks {
         });
         check("resource", new Call() { public Object run() throws IOException { return size(Image.createImage("/tiny.png")); } });
         check("resource missing", new Call() { public Object run() throws IOException { return Image.createImage("/none.png"); } });
+        // Names without a leading '/' are the JAR's root too.
+        check("resource relative", new Call() { public Object run() throws IOException { return size(Image.createImage("tiny.png")); } });
+        check("resource relative missing", new Call() { public Object run() throws IOException { return Image.createImage("none.png"); } });
     }
 
     static void fonts() {

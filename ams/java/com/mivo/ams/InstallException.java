@@ -57,6 +57,7 @@ public class InstallException extends IOException {
         english(new int[] {43}, "Missing JAD file URL.");
         english(new int[] {44, 60}, CONFIRM);
         english(new int[] {45}, "Unsupported content encoding.");
+        english(new int[] {56}, "No certificate chain of the suite leads to a trusted root certificate");
         english(new int[] {59}, "The application is not signed, so cannot replace the currently installed suite");
         english(new int[] {76}, "Local JAD file is not found");
         english(new int[] {77}, "Local JAR file is not found");

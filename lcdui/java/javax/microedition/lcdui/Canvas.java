@@ -343,8 +343,13 @@ public abstract class Canvas extends Displayable {
         return states;
     }
 
+    /**
+     * A request still pending when the canvas is hidden dies with its screen (the bridge drops the
+     * old screen's requests), so hiding forgets it; showing always asks for a whole paint.
+     */
     void setShown(Display d, Object item) {
         super.setShown(d, item);
+        repaintState = REPAINT_NONE;
         repaint();
     }
 

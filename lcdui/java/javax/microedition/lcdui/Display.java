@@ -405,6 +405,11 @@ public class Display {
                 pending = null;
                 pendingItem = null;
                 hasPending = false;
+                // Left and chosen again before the switch ran (setCurrent(other), then
+                // setCurrent(current)): the screen stays shown, so nothing is notified.
+                if (old == next) {
+                    fg = false;
+                }
                 if (fg) {
                     if (old != null && !inBackground) {
                         old.setShown(null, null);

@@ -72,7 +72,12 @@ public class Image {
             // has no pixels and stays 0 x 0.
             return new ImmutableImage();
         }
-        return createImage(Image.class.getResourceAsStream(name));
+        // A name without a leading '/' is the JAR's too: no suite keeps images in this package.
+        InputStream in = Image.class.getResourceAsStream(name.startsWith("/") ? name : "/" + name);
+        if (in == null) {
+            throw new IOException();
+        }
+        return createImage(in);
     }
 
     public static Image createImage(byte[] imageData, int imageOffset, int imageLength) {
@@ -112,7 +117,7 @@ public class Image {
 
     public static Image createImage(InputStream stream) throws IOException {
         if (stream == null) {
-            throw new IOException();
+            throw new NullPointerException();
         }
         byte[] data = new byte[stream.available() + 1];
         int pos = 0;

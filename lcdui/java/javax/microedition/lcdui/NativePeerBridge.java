@@ -172,7 +172,12 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
                 }
             }
             if (run != null) {
-                runParked(run);
+                // The Runnables waited for a paint that will not come; they join the display's
+                // queue, so they run after this switch and outside the library's lock.
+                for (int i = 0; i < run.size(); i++) {
+                    display.requestCallSerially((Runnable) run.elementAt(i));
+                }
+                run.removeAllElements();
             }
         }
         if (shown != null) {

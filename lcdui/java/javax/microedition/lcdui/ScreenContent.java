@@ -149,7 +149,9 @@ final class ScreenContent {
             w[W_FIRST_OWN + 1] = content == null ? ci.nativeMinimumHeight() : content.getHeight();
             texts = new String[] {item.label, null};
             images = new Image[] {content};
-            if (content == null) {
+            // An item put on a screen paints again: repaints it asked for while its Form was
+            // hidden went nowhere, so its last content may be stale.
+            if (content == null || insert) {
                 b.requestPaint(ci);
             }
         } else {

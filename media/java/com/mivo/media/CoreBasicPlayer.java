@@ -539,7 +539,6 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
     void stopTimeActioned() {
         long m = getMediaTime();
         long t0 = System.currentTimeMillis();
-        System.out.println("BEGIN: CoreBasicPlayer : stopTimeActioned state=" + state + " mt=" + m);
         if (stopTimer != null) {
             stopTimer.dispose();
         }
@@ -559,12 +558,10 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
             }
         }
         long dS = System.currentTimeMillis() - t0;
-        System.out.println("deltaS=" + dS);
         if (dS >= 1000) {
             System.out.println("WARNING: stopTimeControl [1]");
         }
         long dM = getMediaTime() - m;
-        System.out.println("deltaS=" + (System.currentTimeMillis() - t0) + " deltaM=" + dM);
         if (dM >= 1000000) {
             System.out.println("WARNING: stopTimeControl [2]");
         }

@@ -35,7 +35,6 @@ final class StopTimeThread implements Runnable, PlayerListener {
             return false;
         }
         long m = player.getMediaTime();
-        System.out.println("hasExpired? m=" + m);
         return stopTime - m < TOLERANCE_US;
     }
 
@@ -87,10 +86,8 @@ final class StopTimeThread implements Runnable, PlayerListener {
             try {
                 while (armed) {
                     long m = player.getMediaTime();
-                    System.out.println("run: m=" + m);
                     if (stopTime - m >= TOLERANCE_US) {
                         long w = (stopTime - m) / 1000;
-                        System.out.println("run: wait=" + w);
                         long t0 = System.currentTimeMillis();
                         try {
                             wait(w);

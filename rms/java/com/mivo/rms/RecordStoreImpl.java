@@ -407,7 +407,6 @@ public final class RecordStoreImpl {
     }
 
     public void setRecord(int id, byte[] data, int offset, int length) throws RecordStoreException {
-        System.out.println("setRecord: store=" + name + " id=" + id + " size=" + length);
         boolean moving = false;
         try {
             RecordHeader h = find(id, false);
