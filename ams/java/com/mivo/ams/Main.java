@@ -536,7 +536,7 @@ public final class Main {
         int status = STATUS_END;
         if (state.nextCommand != CommandState.NONE) {
             saveCommandState(state);
-            if (RunState.hostState() != Scheduler.MODE_STOPPED) {
+            if (HostRunState.wanted() != Scheduler.MODE_STOPPED) {
                 status = STATUS_NEXT_COMMAND;
             }
         } else if (CommandExecutor.installFailed) {
