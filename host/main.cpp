@@ -107,6 +107,9 @@ void PlugRealVm(mivo::host::VmInterface* vm) {
   host.fatal_report = &ReportFatal;
   host.set_run_state_listener = &SetRunStateListener;
   host.log = [](const char* line) { mivo::host::DebugLog(line); };
+  host.console = [](const char* text) {
+    for (const char* p = text; *p != 0; ++p) OPL_os_consoleWrite(uint8_t(*p));
+  };
   mivo::vm::SetHost(host);
 }
 
