@@ -249,9 +249,26 @@ public final class Installer {
             listener.showMessage(266, true);
         }
         String base = FileUtil.absolutePath(InstallRequest.TEMP_NAME);
-        String jar = SuiteFiles.hostPath(r.tempFile);
+        final String jar = SuiteFiles.hostPath(r.tempFile);
+        final String image = SuiteFiles.hostPath(base + ".obj");
+        if (r.measureMemory) {
+            MemoryMeasurement.run(new MemoryMeasurement.Trial() {
+                public boolean passes() {
+                    try {
+                        CompileDriver.compileToFile(jar, image, null, null);
+                        return true;
+                    } catch (Exception e) {
+                        return false;
+                    } catch (OutOfMemoryError e) {
+                        return false;
+                    } finally {
+                        CompileDriver.releaseCompiledArchive();
+                    }
+                }
+            });
+        }
         try {
-            CompileDriver.compileToFile(jar, SuiteFiles.hostPath(base + ".obj"), null, null);
+            CompileDriver.compileToFile(jar, image, null, null);
             if (!r.cancelRequested && listener != null) {
                 listener.showMessage(267, true);
             }
