@@ -260,6 +260,25 @@ def preinstallation(args):
     check("preinstallation of a folder already done", snapshot(dev) == before, True, log)
     dev.close()
 
+    # A descriptor whose archive is nowhere stops the preinstallation on the manager's screen: its
+    # message on the console and in an error alert (dismissed, it ends the manager); the suite
+    # installed before it stays.
+    dev = Device(args)
+    folder = os.path.join(dev.root, "pre")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "a.jad"), "wb") as f:
+        f.write(descriptor(1000, name="Missing", jar_url="http://127.0.0.1:9/x/missing.jar"))
+    shutil.copy(args.hello, os.path.join(folder, "hello.jar"))
+    with open(os.path.join(folder, "b.jad"), "wb") as f:
+        f.write(descriptor(os.path.getsize(args.hello), jar_url="hello.jar"))
+    out, status, log = dev.run("-preinstall", "/pre/", script=PAST_SPLASH + "dump screen\nkey F1\nuntil idle\n")
+    said = [l for l in out if l.startswith("/pre/a.jad: ")]
+    database = dev.database() if "selector.utf" in dev.files() else ""
+    check("a failing descriptor stops the preinstallation", (len(said), "javax.microedition.lcdui.Alert" in out,
+                                                             "suite=Hello" in database, "Missing" in database),
+          (1, True, True, False), log)
+    dev.close()
+
 
 def over_the_air(args):
     server = OtaServer()

@@ -12,7 +12,9 @@ creating, renaming, moving and deleting folders (kept across restarts); the list
 sub-menus and a row's context menu (pen held); installing from an
 address typed into the install screen with a pending warning answered; a suite's permission
 settings saved into the database; the discovery of the suites a web page links to; the test
-runner's loop against a server that hands out a queue of suites.
+runner's loop against a server that hands out a queue of suites; the local install screen (the
+files found on the device and a storage card, a file's details, its install; nothing found;
+-linstall).
 
 With --update-goldens the screens are written into the goldens folder instead of compared (look
 at them before committing)."""
@@ -269,6 +271,54 @@ def tck_runner(args):
     dev.close()
 
 
+# Install from local folders: the second row of the menu's "Get applications" sub-menu.
+LOCAL_INSTALL_COMMAND = ["key F2", "key DOWN", "key ACTION", "key DOWN", "key ACTION", "until idle"]
+
+
+def dumped(out):
+    """The console lines of the last "dump screen" (from the Displayable's class name on)."""
+    starts = [i for i, l in enumerate(out) if l.startswith("javax.microedition.lcdui.")]
+    return out[starts[-1]:] if starts else []
+
+
+def local_install(args):
+    # The device's object store holds Hello's descriptor and archive (one row, the descriptor's),
+    # a storage card an archive alone (listed first); the descriptor's details, then its install
+    # through the install screens (the details, the unsigned suite, the folder, not started).
+    dev = Device(args)
+    inbox = os.path.join(dev.root, "inbox")
+    card = os.path.join(dev.root, "Storage Card", "apps")
+    os.makedirs(inbox)
+    os.makedirs(card)
+    shutil.copy(args.hello, inbox)
+    with open(os.path.join(inbox, "hello.jad"), "wb") as f:
+        f.write(descriptor(os.path.getsize(args.hello)))
+    shutil.copy(args.twins, card)
+    out, status, log = dev.session("local", ["card-insert Storage Card", "until idle"] + LOCAL_INSTALL_COMMAND + [
+        "dump screen", "key DOWN", "key F2", "key ACTION", "until idle", "save details.png", "key F1", "until idle",
+        "key F1", "until idle", "key F1", "until idle", "key F1", "until idle", "key F1", "until idle",
+        "key F1", "until idle", "key F2", "until idle"])
+    check("local install: the files found, then Hello installed", (dumped(out)[3:], status, dev.tree()),
+          (["  item[0] = [X] twins", "  item[1] = [_] hello"], 3, ["suite:Hello(s1_)"]), log)
+    screens(args, dev, "local", ["details.png"], log)
+    dev.close()
+    # Nothing to install anywhere: the error alert, then the list again.
+    dev = Device(args)
+    out, status, log = dev.session("local-none", ["until idle"] + LOCAL_INSTALL_COMMAND + ["dump screen"])
+    check("local install: no file found", (dumped(out)[:1], [l for l in dumped(out) if "string" in l], status),
+          (["javax.microedition.lcdui.Alert"],
+           ["  string = No application files were found on the device or its storage cards."], 3), log)
+    dev.close()
+    # -linstall: the archive alone installed from the command line, without questions.
+    dev = Device(args)
+    os.makedirs(os.path.join(dev.root, "inbox"))
+    shutil.copy(args.hello, os.path.join(dev.root, "inbox"))
+    out, status, log = dev.session("linstall", ["until idle", "key F2", "until idle"],
+                                   vm_args=("-linstall", "file:////inbox/hello.jar", "-force"))
+    check("-linstall of an archive", (status, dev.tree()), (3, ["suite:Hello(s1_)"]), log)
+    dev.close()
+
+
 SESSIONS = {
     "empty": empty_list,
     "games": folder_with_suites,
@@ -279,6 +329,7 @@ SESSIONS = {
     "permissions": permissions,
     "discovery": discovery,
     "tck": tck_runner,
+    "local": local_install,
 }
 
 

@@ -157,9 +157,6 @@ public final class Main {
                 rename(state);
                 return 0;
             case CommandState.PREINSTALL:
-                // Headless until the manager's screens exist.
-                new Preinstaller().run(state);
-                return 0;
             case CommandState.SELECT:
             case CommandState.BROWSER_INSTALL:
             case CommandState.LOCAL_INSTALL:

@@ -139,6 +139,10 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
             state.message = null;
         }
         switch (state.commandType) {
+        case CommandState.PREINSTALL:
+            showFolder(currentFolder);
+            new Thread(new Preinstaller(this, display)).start();
+            return;
         case CommandState.CHOOSE:
             state.splashShown = true;
             SelectorNode suite = state.storageName == null ? null : SelectorStream.findSuite(state.storageName);
