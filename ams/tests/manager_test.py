@@ -14,7 +14,7 @@ address typed into the install screen with a pending warning answered; a suite's
 settings saved into the database; the discovery of the suites a web page links to; the test
 runner's loop against a server that hands out a queue of suites; the local install screen (the
 files found on the device and a storage card, a file's details, its install; nothing found;
--linstall).
+-linstall); a suite's details, its update from its address (and without one), the about box.
 
 With --update-goldens the screens are written into the goldens folder instead of compared (look
 at them before committing)."""
@@ -319,6 +319,41 @@ def local_install(args):
     dev.close()
 
 
+# Rows of the list's menu: "Manage" opens the row's sub-menu (Open, Delete, Update, Rename, Move,
+# Permissions, Details); the rest are the list's own commands.
+MANAGE_ROW = ["key F2", "key ACTION"]
+
+
+def suite_screens(args):
+    # Hello's details form; the about box; and Update: Hello placed by the fixture has no
+    # address to update from, Hello installed from the server updates to the version served now.
+    dev = Device(args, GAMES)
+    out, status, log = dev.session("suite", [
+        "until idle", "key ACTION", "until idle"] + MANAGE_ROW + ["key DOWN"] * 6 + [
+        "key ACTION", "until idle", "save details.png", "key F1", "until idle"] + MANAGE_ROW + ["key DOWN"] * 2 + [
+        "key ACTION", "until idle", "dump screen", "key F1", "until idle", "key F2"] + ["key DOWN"] * 6 + [
+        "key ACTION", "until idle", "dump screen"])
+    strings = [l for l in out if l.startswith("  string = ") or l.startswith("  title = ")]
+    check("details, no update address, about", (strings[:3], status), ([
+        "  title = Error", "  string = This application has no update address.", "  title = About"], 3), log)
+    screens(args, dev, "suite", ["details.png"], log)
+    dev.close()
+
+    server = serve_hello(args)
+    dev = Device(args)
+    dev.run("-install", server.url("/apps/hello.jad"), "-force")
+    newer = patched_jar(args.hello, os.path.join(dev.root, "newer.jar"), MIDlet_Version="1.1")
+    server.file("/apps/hello.jar", open(newer, "rb").read(), "application/java-archive")
+    server.file("/apps/hello.jad", descriptor(os.path.getsize(newer), version="1.1"), "text/vnd.sun.j2me.app-descriptor")
+    # Update: the newer version's warning, the suite's details and the unsigned suite accepted; not started.
+    out, status, log = dev.session("update", ["until idle"] + MANAGE_ROW + ["key DOWN"] * 2 + [
+        "key ACTION", "until idle", "key F1", "until idle", "key F1", "until idle", "key F1", "until idle",
+        "key F2", "until idle"])
+    check("update from the suite's address", (out, status, "version=1.1" in dev.database(),
+                                               server.gets().count("/apps/hello.jar")), ([], 3, True, 2), log)
+    dev.close()
+
+
 SESSIONS = {
     "empty": empty_list,
     "games": folder_with_suites,
@@ -330,6 +365,7 @@ SESSIONS = {
     "discovery": discovery,
     "tck": tck_runner,
     "local": local_install,
+    "suite": suite_screens,
 }
 
 
