@@ -14,7 +14,8 @@ address typed into the install screen with a pending warning answered; a suite's
 settings saved into the database; the discovery of the suites a web page links to; the test
 runner's loop against a server that hands out a queue of suites; the local install screen (the
 files found on the device and a storage card, a file's details, its install; nothing found;
--linstall); a suite's details, its update from its address (and without one), the about box.
+-linstall); a suite's details, its update from its address (and without one), the about box; the download
+bookmarks (read, copied, deleted, saved, opened).
 
 With --update-goldens the screens are written into the goldens folder instead of compared (look
 at them before committing)."""
@@ -22,6 +23,7 @@ import argparse
 import os
 import re
 import shutil
+import struct
 import sys
 import tempfile
 
@@ -354,6 +356,37 @@ def suite_screens(args):
     dev.close()
 
 
+# The bookmarks: the third row of the menu's "Get applications" sub-menu.
+BOOKMARKS_COMMAND = ["key F2", "key DOWN", "key ACTION", "key DOWN", "key DOWN", "key ACTION", "until idle"]
+
+
+def bookmarks(args):
+    # inst_loc.utf with two bookmarks (fields ended by ", " and by "," alone, a CR skipped): the
+    # second copied (its form saved as it is), the first deleted once confirmed; the file holds
+    # what the list shows. Then the copy is opened: the suites its page links to are listed.
+    server = OtaServer()
+    page = open(os.path.join(HERE, "manager", "page.html"), "rb").read().replace(b"PORT", str(server.port).encode())
+    server.file("/shop/index.html", page, "text/html")
+    dev = Device(args)
+    text = ("name=Shop, url=http://127.0.0.1:9/x/\r\nname=Games,url=" + server.url("/shop/index.html") + "\n").encode()
+    path = os.path.join(dev.base, "inst_loc.utf")
+    with open(path, "wb") as f:
+        f.write(struct.pack(">H", len(text)) + text)
+    out, status, log = dev.session("bookmarks", ["until idle"] + BOOKMARKS_COMMAND + [
+        "key DOWN", "key F2", "key DOWN", "key DOWN", "key ACTION", "until idle", "key F1", "until idle",
+        "key UP", "key F2", "key DOWN", "key DOWN", "key DOWN", "key ACTION", "until idle", "key F1", "until idle",
+        "dump screen", "key ACTION", "until idle", "dump screen"])
+    with open(path, "rb") as f:
+        saved = f.read()[2:].decode("utf-8")
+    games = "name=Games, url=" + server.url("/shop/index.html") + "\n"
+    lists = [i for i, l in enumerate(out) if l == "javax.microedition.lcdui.List"]
+    check("bookmarks: copied, deleted, saved", (out[lists[0] + 3:lists[0] + 5] if lists else None, saved, status),
+          (["  item[0] = [X] Games", "  item[1] = [_] Games"], games * 2, 3), log)
+    check("bookmarks: opening one lists its page's suites", len(lists) == 2 and out[lists[1] + 1] != out[lists[0] + 1],
+          True, log)
+    dev.close()
+
+
 SESSIONS = {
     "empty": empty_list,
     "games": folder_with_suites,
@@ -366,6 +399,7 @@ SESSIONS = {
     "tck": tck_runner,
     "local": local_install,
     "suite": suite_screens,
+    "bookmarks": bookmarks,
 }
 
 
