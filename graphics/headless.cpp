@@ -120,6 +120,7 @@ void RunnerMain() {
     *error = "no main window";
     return false;
   };
+  hooks.host_exit = [] { OPL_event_requestExit(); };
   input.SetHooks(hooks);
   if (g_run.has_script) {
     std::string error;

@@ -6,6 +6,7 @@
 
 #include "host/device.h"
 #include "host/hand_over.h"
+#include "host/installable_files.h"
 #include "host/manager_screen.h"
 #include "host/native_prototypes.h"
 #include "platform/device_root.h"
@@ -82,6 +83,11 @@ Ref Java_com_mivo_ams_InstalledSuite_hostPath__Ljava_lang_String_2(Ref path) {
   if (!mivo::platform::DevicePathToHost(StringView(scope.Keep(path)).Utf16(), &host)) return 0;
   // Host paths here are UTF-8 without NUL: valid modified UTF-8.
   return mivo::native::NewString(scope, host).get();
+}
+
+Ref Java_com_mivo_ams_Installer_findInstallableFiles__() {
+  LocalRefs scope;
+  return mivo::native::NewString(scope, OPL_os_findInstallableFiles()).get();
 }
 
 }  // extern "C"

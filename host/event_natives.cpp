@@ -6,6 +6,7 @@
 #include "host/event_sink.h"
 #include "host/native_prototypes.h"
 #include "host/upcall_queue.h"
+#include "host/vm_loop.h"
 #include "runtime/exceptions/throw.h"
 #include "runtime/monitor/signal_event.h"
 #include "runtime/native/services.h"
@@ -153,6 +154,16 @@ void Java_com_mivo_vm_NativeSignal_await__Ljava_lang_Object_2J(Ref event, uint32
 
 void Java_com_mivo_vm_NativeSignal_signal__Ljava_lang_Object_2(Ref event) {
   if (event != 0) Mivo_SignalEvent(event);
+}
+
+int32_t Java_com_mivo_vm_VmStartup_listenHost__Ljava_lang_Object_2(Ref event) {
+  return int32_t(reinterpret_cast<uintptr_t>(OPL_event_setRunStateListener(event)));
+}
+
+void Java_com_mivo_vm_VmStartup_reportState__IIII(int32_t done, int32_t current, int32_t new_state, int32_t value) {
+  int32_t answer = OPL_event_reportRunState(0, done, current, new_state, value);
+  threads::SetResult(uint32_t(answer));
+  if (done != 0 && answer != 0) threads::Pause();
 }
 
 int32_t Java_com_mivo_vm_EventLoop_nowTicks__() { return int32_t(uint32_t(OPL_time_currentTimeMicros() >> 16)); }

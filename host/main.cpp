@@ -49,7 +49,6 @@ void PrintUsage(FILE* out) {
 }
 
 int32_t g_lives = 0;
-int32_t g_last_exit_code = 0;
 
 int32_t UnavailableStart(int32_t, char**) {
   ++g_lives;
@@ -78,10 +77,7 @@ int32_t StartLife(int32_t argc, char** argv) {
   BeginLifeServices();
   return Mivo_StartVm(argc, argv);
 }
-int32_t ExitCode() {
-  g_last_exit_code = Mivo_GetExitCode();
-  return g_last_exit_code;
-}
+int32_t ExitCode() { return Mivo_GetExitCode(); }
 void SignalListener(uint32_t listener, int32_t value) { Mivo_SignalEventWithValue(listener, value); }
 uint64_t NowMicros() { return OPL_time_currentTimeMicros(); }
 void SetTimerPeriod(uint32_t micros) { OPL_time_setTimerPeriod(int32_t(micros)); }
@@ -124,6 +120,9 @@ void PlugRealVm(mivo::host::VmInterface* vm) {
   host.fatal_report = &ReportFatal;
   host.set_run_state_listener = &SetRunStateListener;
   host.log = [](const char* line) { mivo::host::DebugLog(line); };
+  host.console = [](const char* text) {
+    for (const char* p = text; *p != 0; ++p) OPL_os_consoleWrite(uint8_t(*p));
+  };
   mivo::vm::SetHost(host);
 }
 
@@ -156,7 +155,6 @@ void PlugHostServices() {
   // Java threads pull their events (the upcall pump, the dispatcher): the slice only wakes them.
   services.dispatch_upcalls = &mivo::host::SignalWaitingReaders;
   services.upcall_pending = &mivo::host::UpcallsWaitForPump;
-  services.window_paused = [] { return OPL_os_isPaused() != 0; };
   services.loop_start = [] {
     OPL_os_startUiThread();
     SetMessageCentreProperty();
@@ -205,5 +203,5 @@ int main(int argc, char** argv) {
   int32_t status = mivo::host::RunProcess(args);
   if (!real) return status != 0 ? 1 : g_lives > 0 ? 1 : 0;  // nothing could run: not a success
   if (status != 0 || g_lives == 0) return 1;
-  return g_last_exit_code & 0xFF;
+  return OPL_event_lastExitStatus() & 0xFF;
 }

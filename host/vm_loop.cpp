@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 
 #include "host/console.h"
 #include "host/event_sink.h"
@@ -38,6 +39,9 @@ struct TickState {
   std::atomic<bool> enabled{false};
 } g_tick;
 
+// The status of the last life that ended (its done report of state 0).
+std::atomic<int32_t> g_last_exit_status{0};
+
 // True between a VM start and its stop, whichever way the life ended.
 bool g_life_open = false;
 std::atomic<uint32_t> g_lives_started{0};
@@ -55,31 +59,30 @@ void StartLife() {
   OPL_event_reportRunState(0, 1, kStateStop, kStatePaused, 0);
 }
 
-// The host's exit request is the VM's to carry out (its Java side ends the MIDlets and stops);
-// a VM that has not ended kExitGraceMillis after the request (its threads stuck, its heap too
-// full to run the shutdown) is ended from here between two slices, so an exit always ends.
-constexpr uint32_t kExitGraceMillis = 10000;
-uint32_t g_exit_grace_millis = kExitGraceMillis;
-// Monotonic ms (truncated, never 0) of the first exit request, 0: none (32 bits: the target has
-// no lock-free 64-bit atomics).
-std::atomic<uint32_t> g_exit_requested_at{0};
+void StopLife() {
+  if (!g_life_open) return;
+  g_life_open = false;
+  g_vm.stop();
+}
 
-uint32_t MonotonicMillisNonZero() {
+// Monotonic milliseconds, cut to 32 bits, never 0.
+uint32_t MonotonicMillis() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   uint32_t ms = uint32_t(ts.tv_sec) * 1000u + uint32_t(ts.tv_nsec / 1000000);
   return ms == 0 ? 1 : ms;
 }
 
-bool ExitOverdue() {
-  uint32_t at = g_exit_requested_at.load();
-  return g_loop_flags.exit_requested && at != 0 && g_life_open && MonotonicMillisNonZero() - at >= g_exit_grace_millis;
-}
-
-void StopLife() {
-  if (!g_life_open) return;
-  g_life_open = false;
-  g_vm.stop();
+// The host asked to exit and the life did not end within the grace (a MIDlet's destroyApp that
+// never returns, a manager that does not follow): the host ends the life itself, as the VM would
+// have reported it, with a status that does not restart.
+void EndLifeForExit() {
+  DebugLog("mivo: the VM did not end within " + std::to_string(kExitGraceMillis / 1000) +
+           " s of the host's exit request; it is stopped");
+  int32_t current = g_run_state.current_state;
+  OPL_event_reportRunState(0, 0, current, kStateStop, kExitStatusForced);
+  StopLife();
+  OPL_event_reportRunState(0, 1, current, kStateStop, kExitStatusForced);
 }
 
 int32_t PollWaiters() { return g_services.poll_waiters != nullptr ? g_services.poll_waiters() : kNoWakeUp; }
@@ -99,31 +102,28 @@ void SetVmThreadDoneHook(void (*done)()) { g_thread_done = done; }
 void VmMainLoop(int32_t argc, char** argv) {
   CreateWakeEvent();
   g_tick.enabled = false;
-  g_exit_requested_at = 0;
   g_loop_flags.exit_requested = 0;
   g_loop_flags.life_finished = 0;
   if (g_services.loop_start != nullptr) g_services.loop_start();
   for (;;) {
     OPL_event_initRunState(argc, argv, &OPL_event_runStateCallback);
     OPL_event_setRunState(kStateRunning, 0, nullptr);
+    // A deactivated main window does not stop the slices: the host asks the VM for the paused
+    // state, and the application manager pauses its MIDlets; the VM's own threads and timers go on.
+    uint32_t exit_asked = 0;  // monotonic ms of the host's exit request seen during this life
     while (!g_loop_flags.life_finished) {
-      if (g_services.window_paused != nullptr && g_services.window_paused() && !g_loop_flags.exit_requested) {
-        WaitWake(kSliceMillis);
-        continue;
-      }
-      // An exit request while no life runs has nobody left to confirm it: end here.
-      if (g_loop_flags.exit_requested && !g_life_open && g_run_state.current_state == kStateStop) break;
-      if (ExitOverdue()) {
-        DebugLog("mivo: the VM did not end on the exit request; the host ends it");
-        int32_t current = g_run_state.current_state;
-        OPL_event_reportRunState(0, 0, current, kStateStop, 0);
-        StopLife();
-        OPL_event_reportRunState(0, 1, current, kStateStop, 0);
-        break;
+      if (g_loop_flags.exit_requested) {
+        // An exit request while no life runs has nobody left to confirm it: end here.
+        if (!g_life_open && g_run_state.current_state == kStateStop) break;
+        if (exit_asked == 0) exit_asked = MonotonicMillis();
+        if (MonotonicMillis() - exit_asked >= uint32_t(kExitGraceMillis)) {
+          EndLifeForExit();
+          break;
+        }
       }
       int32_t delay = OPL_event_runVmSlice(kSliceMillis);
-      // While an exit is pending the loop keeps looking at its grace, even over a VM asleep.
-      if (delay > 0) WaitWake(g_exit_requested_at.load() != 0 ? std::min(delay, kSliceMillis) : delay);
+      if (delay > 0 && exit_asked != 0) delay = std::min(delay, kSliceMillis);
+      if (delay > 0) WaitWake(delay);
     }
     g_loop_flags.life_finished = 0;
     // A life that the VM ended itself (its done report of state 0) returned here without the -3
@@ -145,16 +145,13 @@ void* VmThreadMain(void* launch_args) {
   return nullptr;
 }
 
-void SetExitGraceForTest(int32_t ms) { g_exit_grace_millis = uint32_t(ms); }
-
 void ResetLoopForTest() {
   g_run_state = RunStateBlock{};
   g_loop_flags.exit_requested = g_loop_flags.life_finished = g_loop_flags.restart_wanted = 0;
-  g_exit_requested_at = 0;
-  g_exit_grace_millis = kExitGraceMillis;
   g_services = LoopServices{};
   g_thread_done = nullptr;
   g_life_open = false;
+  g_last_exit_status = 0;
   g_tick.enabled = false;
   g_tick.period_ms = 0;
   delete g_wake.exchange(nullptr);
@@ -196,6 +193,7 @@ int32_t OPL_event_reportRunState(int32_t phase, int32_t done, int32_t current, i
   }
   g_run_state.last_reported = new_state;
   if (done != 0) g_run_state.current_state = new_state;
+  if (done != 0 && new_state == kStateStop) g_last_exit_status = status;
   return result;
 }
 
@@ -208,17 +206,11 @@ volatile int32_t* OPL_event_setRunStateListener(uint32_t listener) {
 namespace {
 std::atomic<int32_t> g_last_slice_result{0};
 std::atomic<uint32_t> g_slice_started{0};  // monotonic ms (truncated, never 0) of the running slice
-uint32_t MonotonicMillis32() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  uint32_t ms = uint32_t(ts.tv_sec) * 1000u + uint32_t(ts.tv_nsec / 1000000);
-  return ms == 0 ? 1 : ms;
-}
 }  // namespace
 
 uint32_t OPL_event_sliceRunningMillis() {
   uint32_t started = g_slice_started.load();
-  return started == 0 ? 0 : MonotonicMillis32() - started;
+  return started == 0 ? 0 : MonotonicMillis() - started;
 }
 
 int32_t OPL_event_lastSliceResult() { return g_last_slice_result.load(); }
@@ -228,7 +220,7 @@ int32_t OPL_event_runVmSlice(int32_t ms) {
   int32_t waiters = PollWaiters();
   if (g_run_state.current_state != kStateStop) {
     if (g_services.dispatch_upcalls != nullptr) g_services.dispatch_upcalls();
-    g_slice_started = MonotonicMillis32();
+    g_slice_started = MonotonicMillis();
     int32_t r = g_vm.run_slice(ms);
     g_slice_started = 0;
     if (r != kSliceFinished) {
@@ -246,14 +238,14 @@ int32_t OPL_event_runVmSlice(int32_t ms) {
 }
 
 void OPL_event_requestExit() {
-  uint32_t none = 0;
-  g_exit_requested_at.compare_exchange_strong(none, MonotonicMillisNonZero());
   OPL_event_setRunState(kStateStop, 0, nullptr);
   g_loop_flags.exit_requested = 1;
   OPL_event_wakeVm();
 }
 
 uint32_t OPL_event_lifeCount() { return g_lives_started.load(); }
+
+int32_t OPL_event_lastExitStatus() { return g_last_exit_status.load(); }
 
 int32_t OPL_event_runStateCallback(int32_t phase, int32_t done, int32_t current, int32_t new_state, int32_t status,
                                    int32_t value) {

@@ -10,7 +10,8 @@
 // VM reports the stopped state as done, either at slice result -3 (exit code read, VM stopped,
 // then reported) or from the VM itself (the application manager leaving its life). Either way the
 // VM is stopped before the loop decides on a restart: exit statuses 1, 2 and 5 restart unless the
-// host asked to exit; every other status ends the loop.
+// host asked to exit; every other status ends the loop. A life that has not ended
+// kExitGraceMillis after the host's exit request is stopped by the host.
 #pragma once
 
 #include <climits>
@@ -22,6 +23,10 @@ constexpr int32_t kSliceMillis = 50;            // VM work per slice; also the p
 constexpr uint32_t kJavaHeapBytes = 4194304;    // the heap the VM gets, whatever -heapsize said
 constexpr uint32_t kVmThreadStackBytes = 4259840;  // 4 MB + 64 KB
 constexpr int32_t kPageSize = 4096;
+// How long a life may take to end after the host's exit request before the host stops it, and
+// the status it then ends with (one that does not restart).
+constexpr int32_t kExitGraceMillis = 5000;
+constexpr int32_t kExitStatusForced = 3;
 
 // Slice results of the VM.
 constexpr int32_t kSliceFinished = -3;  // exit requested, or no thread left
@@ -49,7 +54,6 @@ struct LoopServices {
   int32_t (*poll_waiters)() = nullptr;   // ms to the next waiter deadline, 0 signalled, INT_MAX none
   void (*dispatch_upcalls)() = nullptr;  // hand every committed upcall to the VM
   bool (*upcall_pending)() = nullptr;    // a committed upcall is still unread
-  bool (*window_paused)() = nullptr;     // the main window is deactivated
   void (*post_run_state)(int32_t state) = nullptr;  // the application manager's run-state upcall
   void (*loop_start)() = nullptr;        // user interface, push registry, file layer up
   void (*life_end)() = nullptr;          // push re-arm and SMS shut-down after each life
@@ -94,9 +98,6 @@ void SetVmThreadDoneHook(void (*done)());
 
 // Tests: back to the state of a fresh process.
 void ResetLoopForTest();
-// How long the loop waits for a VM to end after the host's exit request before it ends the VM
-// itself (default 10 s; ResetLoopForTest restores it).
-void SetExitGraceForTest(int32_t ms);
 
 }  // namespace mivo::host
 
@@ -115,6 +116,9 @@ void OPL_event_requestExit();
 // How many VM lives have started in this process: a front end that asked a life to end checks
 // it before it follows up with the exit request, so that it never ends the next life.
 uint32_t OPL_event_lifeCount();
+// The status the last finished life ended with (System.exit's code, the application manager's
+// confirmed stop, or the status of a life the host stopped after its exit request).
+int32_t OPL_event_lastExitStatus();
 int32_t OPL_event_runStateCallback(int32_t phase, int32_t done, int32_t current, int32_t new_state,
                                    int32_t status, int32_t value);
 void OPL_event_wakeVm();

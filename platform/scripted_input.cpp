@@ -265,6 +265,14 @@ bool ScriptedInput::RunFrontEndLine(const std::string& command, const std::strin
     }
     return hooks_.system_event(variant, error);
   }
+  if (command == "host-exit" && a.empty()) {
+    if (!hooks_.host_exit) {
+      *error = "no host to ask to exit";
+      return false;
+    }
+    hooks_.host_exit();
+    return true;
+  }
   *handled = false;
   return true;
 }

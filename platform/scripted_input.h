@@ -20,6 +20,7 @@
 //                          the focused item (printed on the VM's console)
 //   system-event N         the host's system event of variant N (0 switch, 1 background,
 //                          2 foreground), as the phone's shell would send it
+//   host-exit              the host's own exit request (as when its main window is destroyed)
 // The front-end commands (from "until idle" on) need its hooks; without them they are refused.
 // KEY is a virtual-key name (UP DOWN LEFT RIGHT RETURN ACTION BACK ESCAPE SHIFT F1..F12), a
 // digit or capital letter (its own key code), or a number (0x26, 38).
@@ -43,6 +44,7 @@ struct ScriptHooks {
   std::function<bool(int32_t degrees, std::string* error)> rotate;
   std::function<bool(const std::string& what, std::string* error)> dump;
   std::function<bool(uint32_t variant, std::string* error)> system_event;
+  std::function<void()> host_exit;
 };
 
 class ScriptedInput {

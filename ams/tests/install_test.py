@@ -3,7 +3,8 @@
 local installs of a descriptor and archive ("file:////ABS/x.jad" with four slashes, and a plain
 absolute path), the files and database entry they leave (and no temporary file), -installrun,
 -list, -run and -remove of the installed suite, updates (the same version asks, -force
-updates, an older version is refused without -force), and the roll-back of failed commits.
+updates, an older version is refused without -force), the space "MIDlet-Data-Size" reserves, the
+memory measurement of -memInstall, and the roll-back of failed commits.
 
 usage: install_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR"""
 import argparse
@@ -153,6 +154,25 @@ def updates(args):
     dev.close()
 
 
+def data_size_and_memory(args):
+    """The space "MIDlet-Data-Size" reserves in the suite's first store file, at install and grown
+    by an update; -memInstall measures the compilation's memory before compiling."""
+    dev = Device(args)
+    store = os.path.join(dev.base, "s1__d0.db")
+    dev.put_suite(args.hello, extra=["MIDlet-Data-Size: 1000"])
+    out, status, log = dev.run("-install", "file:////inbox/hello.jad", "-memInstall")
+    estimated = [l for l in out if l.startswith("Estimated limited heap size: ") and l.endswith(" Kbytes.")]
+    check("-memInstall measures, then installs", (out[:1], out[-1:], len(estimated), status, os.path.exists(store)),
+          (["Preparing for memory efficiency measurements. Please wait."], ["Memory efficiency measurements done."],
+           1, 3, True), log)
+    check("the reserved space of a new suite", os.path.getsize(store) if os.path.exists(store) else None, 1072, log)
+    dev.put_suite(args.hello, version="1.1", manifest={"MIDlet_Version": "1.1"}, extra=["MIDlet-Data-Size: 5000"])
+    out, status, log = dev.run("-install", "file:////inbox/hello.jad", "-force")
+    check("an update reserves its larger space", (status, os.path.getsize(store) if os.path.exists(store) else None),
+          (3, 5072), log)
+    dev.close()
+
+
 def snapshot(dev):
     """Every file of the base directory with its bytes (directories as None)."""
     out = {}
@@ -238,6 +258,25 @@ def preinstallation(args):
     before = snapshot(dev)
     out, status, log = dev.run("-preinstall", "/Windows/JPreinstall/")
     check("preinstallation of a folder already done", snapshot(dev) == before, True, log)
+    dev.close()
+
+    # A descriptor whose archive is nowhere stops the preinstallation on the manager's screen: its
+    # message on the console and in an error alert (dismissed, it ends the manager); the suite
+    # installed before it stays.
+    dev = Device(args)
+    folder = os.path.join(dev.root, "pre")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "a.jad"), "wb") as f:
+        f.write(descriptor(1000, name="Missing", jar_url="http://127.0.0.1:9/x/missing.jar"))
+    shutil.copy(args.hello, os.path.join(folder, "hello.jar"))
+    with open(os.path.join(folder, "b.jad"), "wb") as f:
+        f.write(descriptor(os.path.getsize(args.hello), jar_url="hello.jar"))
+    out, status, log = dev.run("-preinstall", "/pre/", script=PAST_SPLASH + "dump screen\nkey F1\nuntil idle\n")
+    said = [l for l in out if l.startswith("/pre/a.jad: ")]
+    database = dev.database() if "selector.utf" in dev.files() else ""
+    check("a failing descriptor stops the preinstallation", (len(said), "javax.microedition.lcdui.Alert" in out,
+                                                             "suite=Hello" in database, "Missing" in database),
+          (1, True, True, False), log)
     dev.close()
 
 
@@ -619,7 +658,7 @@ def main():
     parser.add_argument("--requester", required=True)
     parser.add_argument("--only", default="")
     args = parser.parse_args()
-    for part in (local_install, updates, failed_commits, preinstallation, broken_suites, over_the_air,
+    for part in (local_install, updates, data_size_and_memory, failed_commits, preinstallation, broken_suites, over_the_air,
                  deletion_notice):
         if args.only in part.__name__:
             part(args)

@@ -12,7 +12,10 @@ creating, renaming, moving and deleting folders (kept across restarts); the list
 sub-menus and a row's context menu (pen held); installing from an
 address typed into the install screen with a pending warning answered; a suite's permission
 settings saved into the database; the discovery of the suites a web page links to; the test
-runner's loop against a server that hands out a queue of suites.
+runner's loop against a server that hands out a queue of suites; the local install screen (the
+files found on the device and a storage card, a file's details, its install; nothing found;
+-linstall); a suite's details, its update from its address (and without one), the about box; the download
+bookmarks (read, copied, deleted, saved, opened).
 
 With --update-goldens the screens are written into the goldens folder instead of compared (look
 at them before committing)."""
@@ -20,6 +23,7 @@ import argparse
 import os
 import re
 import shutil
+import struct
 import sys
 import tempfile
 
@@ -269,6 +273,120 @@ def tck_runner(args):
     dev.close()
 
 
+# Install from local folders: the second row of the menu's "Get applications" sub-menu.
+LOCAL_INSTALL_COMMAND = ["key F2", "key DOWN", "key ACTION", "key DOWN", "key ACTION", "until idle"]
+
+
+def dumped(out):
+    """The console lines of the last "dump screen" (from the Displayable's class name on)."""
+    starts = [i for i, l in enumerate(out) if l.startswith("javax.microedition.lcdui.")]
+    return out[starts[-1]:] if starts else []
+
+
+def local_install(args):
+    # The device's object store holds Hello's descriptor and archive (one row, the descriptor's),
+    # a storage card an archive alone (listed first); the descriptor's details, then its install
+    # through the install screens (the details, the unsigned suite, the folder, not started).
+    dev = Device(args)
+    inbox = os.path.join(dev.root, "inbox")
+    card = os.path.join(dev.root, "Storage Card", "apps")
+    os.makedirs(inbox)
+    os.makedirs(card)
+    shutil.copy(args.hello, inbox)
+    with open(os.path.join(inbox, "hello.jad"), "wb") as f:
+        f.write(descriptor(os.path.getsize(args.hello)))
+    shutil.copy(args.twins, card)
+    out, status, log = dev.session("local", ["card-insert Storage Card", "until idle"] + LOCAL_INSTALL_COMMAND + [
+        "dump screen", "key DOWN", "key F2", "key ACTION", "until idle", "save details.png", "key F1", "until idle",
+        "key F1", "until idle", "key F1", "until idle", "key F1", "until idle", "key F1", "until idle",
+        "key F1", "until idle", "key F2", "until idle"])
+    check("local install: the files found, then Hello installed", (dumped(out)[3:], status, dev.tree()),
+          (["  item[0] = [X] twins", "  item[1] = [_] hello"], 3, ["suite:Hello(s1_)"]), log)
+    screens(args, dev, "local", ["details.png"], log)
+    dev.close()
+    # Nothing to install anywhere: the error alert, then the list again.
+    dev = Device(args)
+    out, status, log = dev.session("local-none", ["until idle"] + LOCAL_INSTALL_COMMAND + ["dump screen"])
+    check("local install: no file found", (dumped(out)[:1], [l for l in dumped(out) if "string" in l], status),
+          (["javax.microedition.lcdui.Alert"],
+           ["  string = No application files were found on the device or its storage cards."], 3), log)
+    dev.close()
+    # -linstall: the archive alone installed from the command line, without questions.
+    dev = Device(args)
+    os.makedirs(os.path.join(dev.root, "inbox"))
+    shutil.copy(args.hello, os.path.join(dev.root, "inbox"))
+    out, status, log = dev.session("linstall", ["until idle", "key F2", "until idle"],
+                                   vm_args=("-linstall", "file:////inbox/hello.jar", "-force"))
+    check("-linstall of an archive", (status, dev.tree()), (3, ["suite:Hello(s1_)"]), log)
+    dev.close()
+
+
+# Rows of the list's menu: "Manage" opens the row's sub-menu (Open, Delete, Update, Rename, Move,
+# Permissions, Details); the rest are the list's own commands.
+MANAGE_ROW = ["key F2", "key ACTION"]
+
+
+def suite_screens(args):
+    # Hello's details form; the about box; and Update: Hello placed by the fixture has no
+    # address to update from, Hello installed from the server updates to the version served now.
+    dev = Device(args, GAMES)
+    out, status, log = dev.session("suite", [
+        "until idle", "key ACTION", "until idle"] + MANAGE_ROW + ["key DOWN"] * 6 + [
+        "key ACTION", "until idle", "save details.png", "key F1", "until idle"] + MANAGE_ROW + ["key DOWN"] * 2 + [
+        "key ACTION", "until idle", "dump screen", "key F1", "until idle", "key F2"] + ["key DOWN"] * 6 + [
+        "key ACTION", "until idle", "dump screen"])
+    strings = [l for l in out if l.startswith("  string = ") or l.startswith("  title = ")]
+    check("details, no update address, about", (strings[:3], status), ([
+        "  title = Error", "  string = This application has no update address.", "  title = About"], 3), log)
+    screens(args, dev, "suite", ["details.png"], log)
+    dev.close()
+
+    server = serve_hello(args)
+    dev = Device(args)
+    dev.run("-install", server.url("/apps/hello.jad"), "-force")
+    newer = patched_jar(args.hello, os.path.join(dev.root, "newer.jar"), MIDlet_Version="1.1")
+    server.file("/apps/hello.jar", open(newer, "rb").read(), "application/java-archive")
+    server.file("/apps/hello.jad", descriptor(os.path.getsize(newer), version="1.1"), "text/vnd.sun.j2me.app-descriptor")
+    # Update: the newer version's warning, the suite's details and the unsigned suite accepted; not started.
+    out, status, log = dev.session("update", ["until idle"] + MANAGE_ROW + ["key DOWN"] * 2 + [
+        "key ACTION", "until idle", "key F1", "until idle", "key F1", "until idle", "key F1", "until idle",
+        "key F2", "until idle"])
+    check("update from the suite's address", (out, status, "version=1.1" in dev.database(),
+                                               server.gets().count("/apps/hello.jar")), ([], 3, True, 2), log)
+    dev.close()
+
+
+# The bookmarks: the third row of the menu's "Get applications" sub-menu.
+BOOKMARKS_COMMAND = ["key F2", "key DOWN", "key ACTION", "key DOWN", "key DOWN", "key ACTION", "until idle"]
+
+
+def bookmarks(args):
+    # inst_loc.utf with two bookmarks (fields ended by ", " and by "," alone, a CR skipped): the
+    # second copied (its form saved as it is), the first deleted once confirmed; the file holds
+    # what the list shows. Then the copy is opened: the suites its page links to are listed.
+    server = OtaServer()
+    page = open(os.path.join(HERE, "manager", "page.html"), "rb").read().replace(b"PORT", str(server.port).encode())
+    server.file("/shop/index.html", page, "text/html")
+    dev = Device(args)
+    text = ("name=Shop, url=http://127.0.0.1:9/x/\r\nname=Games,url=" + server.url("/shop/index.html") + "\n").encode()
+    path = os.path.join(dev.base, "inst_loc.utf")
+    with open(path, "wb") as f:
+        f.write(struct.pack(">H", len(text)) + text)
+    out, status, log = dev.session("bookmarks", ["until idle"] + BOOKMARKS_COMMAND + [
+        "key DOWN", "key F2", "key DOWN", "key DOWN", "key ACTION", "until idle", "key F1", "until idle",
+        "key UP", "key F2", "key DOWN", "key DOWN", "key DOWN", "key ACTION", "until idle", "key F1", "until idle",
+        "dump screen", "key ACTION", "until idle", "dump screen"])
+    with open(path, "rb") as f:
+        saved = f.read()[2:].decode("utf-8")
+    games = "name=Games, url=" + server.url("/shop/index.html") + "\n"
+    lists = [i for i, l in enumerate(out) if l == "javax.microedition.lcdui.List"]
+    check("bookmarks: copied, deleted, saved", (out[lists[0] + 3:lists[0] + 5] if lists else None, saved, status),
+          (["  item[0] = [X] Games", "  item[1] = [_] Games"], games * 2, 3), log)
+    check("bookmarks: opening one lists its page's suites", len(lists) == 2 and out[lists[1] + 1] != out[lists[0] + 1],
+          True, log)
+    dev.close()
+
+
 SESSIONS = {
     "empty": empty_list,
     "games": folder_with_suites,
@@ -279,6 +397,9 @@ SESSIONS = {
     "permissions": permissions,
     "discovery": discovery,
     "tck": tck_runner,
+    "local": local_install,
+    "suite": suite_screens,
+    "bookmarks": bookmarks,
 }
 
 

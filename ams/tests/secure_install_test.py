@@ -7,7 +7,7 @@ root per case (the helpers of install_test.py):
   root, which lies in the device's root store; the same descriptor over an archive with one
   byte flipped, with a signature that is not Base64, and with the root disabled in certs.dat
   is refused with its reason and status report (through install_test.py's probe, which prints
-  the reason);
+  the reason), also once the root was disabled on the manager's certificate screen;
 - a suite installs from an https address: a TLS front (security/tests/ssl_ref.py's server:
   TLS 1.0, RC4-SHA, a localhost certificate of a test CA in the root store) carries the
   requests to the same local server.
@@ -29,7 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "security", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "io", "tests"))
 import install_test  # noqa: E402
-from install_test import FAILURES, JAD_TYPE, JAR_TYPE, Device, check, descriptor  # noqa: E402
+from install_test import FAILURES, JAD_TYPE, JAR_TYPE, PAST_SPLASH, Device, check, descriptor  # noqa: E402
 from ota_server import OtaServer, Reply  # noqa: E402
 from ssl_ref import FakeServer, rsa_private  # noqa: E402
 from tls_check import make_certificates  # noqa: E402
@@ -71,7 +71,8 @@ def signed(args):
     signature = base64.b64encode(sign(jar)).decode()
     chain = base64.b64encode(cert("signer")).decode()
 
-    def install(name, archive, signature_text, expected, report, disabled=False, domain=None, probe=False):
+    def install(name, archive, signature_text, expected, report, disabled=False, domain=None, probe=False,
+                screen=False):
         server.reset()
         extra = ["MIDlet-Install-Notify: " + server.url("/notify"), "MIDlet-Jar-RSA-SHA1: " + signature_text,
                  "MIDlet-Certificate-1-1: " + chain]
@@ -83,6 +84,15 @@ def signed(args):
             # certs.dat: the root's hash (Base64 of its SHA-1) and a disabled flag, as the store writes it.
             digest = base64.b64encode(hashlib.sha1(cert("signroot")).digest())
             put(dev, os.path.join("Windows", "appdb", "certs.dat"), struct.pack(">H", len(digest)) + digest + b"\x00")
+        if screen:
+            # The manager's certificate screen (the list menu's fifth row): the root, the first
+            # choice, unticked; the question confirmed; saved.
+            out, status, log = dev.run(script=PAST_SPLASH + "key F2\n" + "key DOWN\n" * 4 + "key ACTION\nuntil idle\n"
+                                       "key ACTION\nuntil idle\ndump screen\nkey F1\nuntil idle\nkey F1\nuntil idle\n")
+            check("certificate screen: the question before a root is disabled",
+                  [l for l in out if l.startswith("  string = ")],
+                  ["  string = Applications signed with this certificate will no longer install or run. Disable it?"],
+                  log)
         if probe:
             out, status, log = dev.run(server.url("/s/hello.jad"), vm=args.probe)
         else:
@@ -99,6 +109,9 @@ def signed(args):
             ["hello.jad: 8 null | Error authenticating the application suite"], failure, probe=True)
     # No signer path: the chain leads to no enabled root.
     install("root disabled", jar, signature, ["hello.jad: 56  | No certificate chain of the suite leads to a trusted root certificate"], failure, disabled=True, probe=True)
+    install("root disabled on the certificate screen", jar, signature,
+            ["hello.jad: 56  | No certificate chain of the suite leads to a trusted root certificate"], failure,
+            screen=True, probe=True)
 
 
 class TlsFront(threading.Thread):

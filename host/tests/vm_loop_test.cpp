@@ -111,21 +111,6 @@ TEST_F(VmLoopTest, HostExitRequestEndsTheLoopEvenWhenTheStatusAsksForRestart) {
   EXPECT_EQ(g_vm.events, (std::vector<std::string>{"start", "stop"}));
 }
 
-// A VM that never ends (its Java side stuck, its heap too full to shut down) is ended by the
-// host once the exit request's grace has passed: the loop stops it between two slices.
-TEST_F(VmLoopTest, AnExitRequestEndsAVmThatNeverEndsItself) {
-  g_vm.statuses = {2};  // a restart status: the forced end must not start another life
-  g_vm.slices_per_life = INT_MAX;
-  SetExitGraceForTest(0);
-  g_vm.on_slice = [](int32_t n) {
-    if (n == 3) OPL_event_requestExit();
-  };
-  Run();
-  EXPECT_EQ(g_vm.events, (std::vector<std::string>{"start", "stop"}));
-  EXPECT_EQ(g_vm.total_slices, 3);
-  EXPECT_FALSE(g_vm.open);
-}
-
 TEST_F(VmLoopTest, SliceDelayIsTheNearestOfWaitersVmAndUpcalls) {
   struct Script {
     int32_t waiters;
@@ -167,19 +152,39 @@ TEST_F(VmLoopTest, SliceDelayIsTheNearestOfWaitersVmAndUpcalls) {
   EXPECT_EQ(g_run_state.current_state, kStatePaused) << "a new life is paused until the VM moves on";
 }
 
-TEST_F(VmLoopTest, PausedWindowRunsNoSliceAndAnExitRequestStillEndsTheLoop) {
-  static int32_t paused_polls;
-  paused_polls = 0;
-  LoopServices services;
-  services.window_paused = [] {
-    EXPECT_EQ(g_vm.total_slices, 0);
-    if (++paused_polls == 3) OPL_event_requestExit();
-    return true;
+TEST_F(VmLoopTest, ALifeThatDoesNotFollowTheHostsExitRequestIsStoppedWithoutRestart) {
+  // The VM idles and never ends (a MIDlet's destroyApp that blocks): after the grace the host
+  // stops the life itself, reports it stopped with a status that does not restart, and the
+  // loop ends. A life that ends on the request ends the loop with its own status.
+  g_vm.statuses = {1};
+  g_vm.on_slice = [](int32_t n) {
+    if (n == 1) OPL_event_requestExit();
   };
-  SetLoopServices(services);
-  Run();  // ends although the window never came back and no life ever started
-  EXPECT_EQ(paused_polls, 3);
-  EXPECT_TRUE(g_vm.events.empty());
+  VmInterface vm;
+  vm.start = &FakeStart;
+  vm.stop = &FakeStop;
+  vm.exit_code = &FakeExitCode;
+  vm.run_slice = [](int32_t) {
+    ++g_vm.total_slices;
+    if (g_vm.on_slice != nullptr) g_vm.on_slice(g_vm.total_slices);
+    return INT_MAX;
+  };
+  SetVm(vm);
+  Run();
+  EXPECT_EQ(g_vm.events, (std::vector<std::string>{"start", "stop"}));
+  EXPECT_EQ(OPL_event_lastExitStatus(), kExitStatusForced);
+  EXPECT_EQ(g_run_state.current_state, kStateStop);
+  EXPECT_GT(g_vm.total_slices, 1) << "the life went on running slices until the grace ended";
+
+  SetUp();
+  g_vm.statuses = {4};
+  g_vm.end_by_report = true;
+  g_vm.on_slice = [](int32_t n) {
+    if (n == 1) OPL_event_requestExit();
+  };
+  Run();
+  EXPECT_EQ(g_vm.events, (std::vector<std::string>{"start", "stop"}));
+  EXPECT_EQ(OPL_event_lastExitStatus(), 4);
 }
 
 TEST_F(VmLoopTest, RunStateRequestsAndReports) {

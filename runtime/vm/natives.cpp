@@ -76,6 +76,9 @@ void Java_com_mivo_vm_VmRuntime_setRomLockTable___3Ljava_lang_Object_2(Ref table
 }
 void Java_com_mivo_vm_VmRuntime_setExceptionTrace__Z(uint32_t on) { vm::SetExceptionTrace(on != 0); }
 
+// --- VmStartup
+void Java_com_mivo_vm_VmStartup_current__() { SetResult(vm::g_vm.startup_object); }
+
 // --- Monitor
 void Java_com_mivo_vm_Monitor_notify__Lcom_mivo_vm_Monitor_2(Ref m) {
   CheckOwner(At<Monitor>(m));

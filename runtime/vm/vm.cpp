@@ -320,7 +320,35 @@ uint32_t NewArrayOnHeap(uint32_t type_record, int32_t length, bool pinned) {
   return g_life.heap->allocArrayOrNull(length, Word(type_record));
 }
 
-void ExceptTrace(uint32_t throwable) { LogThrowable("Exception thrown: ", throwable); }
+// "-Xexcept": the text Throwable.printStackTrace would print on System.err, after "\nThrowing ",
+// written to System.err's console (nothing while System.err is not set). Made here and not by
+// calling printStackTrace: the hook runs in the middle of a throw, where no Java code may run.
+void ExceptTrace(uint32_t throwable) {
+  if (g_vm.stderr_slot == 0 || Word(g_vm.stderr_slot) == 0) return;
+  char name[128];
+  StringToLatin1(At<ClassObject>(Word(Word(throwable)))->name, name, sizeof(name));
+  std::string text = std::string("\nThrowing ") + name;
+  uint32_t message = Word(throwable + kThrowableMessageOffset);
+  if (message != 0) {
+    char chars[256];
+    StringToLatin1(message, chars, sizeof(chars));
+    text += std::string(": ") + chars;
+  }
+  text += "\n";
+  for (uint32_t r = Word(throwable + kThrowableTraceOffset); r != 0; r = At<threads::StackTraceRecord>(r)->next) {
+    for (uint32_t pc : At<threads::StackTraceRecord>(r)->pcs) {
+      if (pc == 0) continue;
+      std::string where = QualifiedName(pc);
+      text += "\tat " + (where.empty() ? std::string("unknown") : where) + "\n";
+    }
+  }
+  if (g_host_services.console != nullptr) {
+    g_host_services.console(text.c_str());
+  } else {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+  }
+}
 
 void RegisterCodeMaps(const ImageView& image) {
   g_life.maps.Clear();

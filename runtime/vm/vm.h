@@ -30,6 +30,7 @@ struct VmHost {
   void (*fatal_report)(const char* message) = nullptr;  // the VM ends the process afterwards
   volatile int32_t* (*set_run_state_listener)(uint32_t listener) = nullptr;
   void (*log)(const char* line) = nullptr;  // the debug log (default: standard output)
+  void (*console)(const char* text) = nullptr;  // System.err's console, 8-bit text (default: stdout)
 };
 void SetHost(const VmHost& host);
 

@@ -1,6 +1,11 @@
+import com.mivo.io.CopyProgress;
 import com.mivo.io.FileUtil;
 import com.mivo.io.NativeFile;
+import java.io.ByteArrayOutputStream;
+import java.io.DataInputStream;
+import java.io.DataOutputStream;
 import java.io.IOException;
+import java.io.InputStream;
 import java.util.Vector;
 
 // The file layer from Java over a fresh device root (a volume of 4096 bytes): positions and the
@@ -259,6 +264,74 @@ public class NativeFileCheck {
         System.out.println("baseName " + FileUtil.baseName("x") + " " + FileUtil.baseName("a/b/c"));
     }
 
+    static String filled(int n) {
+        StringBuffer b = new StringBuffer(n);
+        for (int i = 0; i < n; i++) {
+            b.append((char) ('a' + i % 26));
+        }
+        return b.toString();
+    }
+
+    // The manager's streams and copies: a new output replaces the file, a missing input is an
+    // IOException, a copy reports its percentages and fails (its files closed) when the volume
+    // runs out.
+    static void fileUtilStreams() throws IOException {
+        writeFile("t/old.txt", "a longer old text");
+        DataOutputStream data = FileUtil.openDataOutput("t/old.txt");
+        data.writeUTF("new");
+        data.close();
+        DataInputStream back = FileUtil.openDataInput("t/old.txt");
+        check("openOutput starts the file empty", "new".equals(back.readUTF()) && back.read() == -1);
+        FileUtil.closeQuietly(back);
+        FileUtil.closeQuietly(null);
+        FileUtil.closeQuietlyOutput(null);
+        try {
+            FileUtil.openInput("t/none.txt");
+            check("a missing input opens", false);
+        } catch (IOException e) {
+            check("a missing input: message " + e.getMessage(), true);
+        }
+        try {
+            FileUtil.openInput("t/");
+            check("a directory opens as input", false);
+        } catch (IOException e) {
+            check("a directory as input: message " + e.getMessage(), true);
+        }
+
+        writeFile("t/src.bin", filled(1500));
+        final StringBuffer reports = new StringBuffer();
+        CopyProgress progress = new CopyProgress() {
+            public void copied(int percent) {
+                reports.append(' ').append(percent);
+            }
+        };
+        FileUtil.copyFile("t/src.bin", "t/copy.bin", progress);
+        check("copied 1500 bytes, reports" + reports, readFile("t/copy.bin").equals(filled(1500)));
+        reports.setLength(0);
+        writeFile("t/empty.bin", "");
+        FileUtil.copyFile("t/empty.bin", "t/copy.bin", progress);
+        check("copied an empty file, reports" + reports, readFile("t/copy.bin").length() == 0);
+        FileUtil.delete("t/copy.bin");
+        writeFile("t/big.bin", filled(2500));
+        FileUtil.delete("t/src.bin");
+        try {
+            FileUtil.copyFile("t/big.bin", "t/copy.bin", null);
+            check("a copy larger than the free space succeeds", false);
+        } catch (IOException e) {
+            FileUtil.delete("t/copy.bin");
+            check("a copy larger than the free space fails and its files are closed",
+                  !FileUtil.exists("t/copy.bin"));
+        }
+        ByteArrayOutputStream piped = new ByteArrayOutputStream();
+        InputStream in = FileUtil.openInput("t/big.bin");
+        FileUtil.copyStream(in, piped);
+        in.close();
+        check("copyStream copies the rest of the stream", new String(piped.toByteArray()).equals(filled(2500)));
+        FileUtil.delete("t/big.bin");
+        FileUtil.delete("t/empty.bin");
+        FileUtil.delete("t/old.txt");
+    }
+
     public static void main(String[] args) throws IOException {
         removeTree("t/");
         NativeFile.mkdir("t/");
@@ -269,6 +342,7 @@ public class NativeFileCheck {
         attributes();
         badPaths();
         fileUtilNames();
+        fileUtilStreams();
         removeTree("t/");
         check("the tree is gone", NativeFile.fileType("t/") == -1);
     }

@@ -36,6 +36,7 @@ final class AmsEventHandle extends NativeEventQueueHandle {
         NativeEventQueueHandle.install(started);
         EventListenerRegistry.getInstance().startThread();
         started.startDispatcher();
+        HostRunState.start();
     }
 
     protected int keyCodeOfGameAction(int gameAction) {
@@ -93,8 +94,8 @@ final class AmsEventHandle extends NativeEventQueueHandle {
         }
     }
 
-    /** The front end ends the session: the suite is destroyed, the VM ends. */
-    private static void endSession() {
+    /** The front end ends the session, or the host asks to exit: the suite is destroyed, the VM ends. */
+    static void endSession() {
         if (Scheduler.isVmStopping()) {
             // The schedule is ending (its exit splash may still show): its next command stands,
             // and the manager's main thread ends the VM. Only a suite that runs once is still

@@ -5,6 +5,7 @@ import com.mivo.compiler.CompileDriver;
 import com.mivo.io.FileUtil;
 import java.io.IOException;
 import java.io.InputStream;
+import java.util.Vector;
 import javax.microedition.io.HttpConnection;
 
 /**
@@ -249,9 +250,26 @@ public final class Installer {
             listener.showMessage(266, true);
         }
         String base = FileUtil.absolutePath(InstallRequest.TEMP_NAME);
-        String jar = SuiteFiles.hostPath(r.tempFile);
+        final String jar = SuiteFiles.hostPath(r.tempFile);
+        final String image = SuiteFiles.hostPath(base + ".obj");
+        if (r.measureMemory) {
+            MemoryMeasurement.run(new MemoryMeasurement.Trial() {
+                public boolean passes() {
+                    try {
+                        CompileDriver.compileToFile(jar, image, null, null);
+                        return true;
+                    } catch (Exception e) {
+                        return false;
+                    } catch (OutOfMemoryError e) {
+                        return false;
+                    } finally {
+                        CompileDriver.releaseCompiledArchive();
+                    }
+                }
+            });
+        }
         try {
-            CompileDriver.compileToFile(jar, SuiteFiles.hostPath(base + ".obj"), null, null);
+            CompileDriver.compileToFile(jar, image, null, null);
             if (!r.cancelRequested && listener != null) {
                 listener.showMessage(267, true);
             }
@@ -277,6 +295,36 @@ public final class Installer {
             CompileDriver.releaseCompiledArchive();
         }
     }
+
+    /**
+     * The descriptors and archives on the device, in the search's order, or null when there are
+     * none. A file that follows one of the same display name (a suite's descriptor next to its
+     * archive) is merged into it: a descriptor takes the place, an archive is dropped.
+     */
+    public Vector listInstallableFiles() {
+        String text = findInstallableFiles();
+        if (text == null || text.length() == 0) {
+            return null;
+        }
+        Vector files = new Vector();
+        InstallableFile last = null;
+        for (int start = 0, end = text.indexOf(';'); end >= 0; start = end + 1, end = text.indexOf(';', start)) {
+            InstallableFile f = new InstallableFile(text.substring(start, end));
+            if (last != null && last.displayName.equals(f.displayName)) {
+                if (f.isJad) {
+                    files.setElementAt(f, files.size() - 1);
+                    last = f;
+                }
+                continue;
+            }
+            files.addElement(f);
+            last = f;
+        }
+        return files;
+    }
+
+    /** The device paths of the installable files, each followed by ';'. */
+    private static native String findInstallableFiles();
 
     /** Marks the running request cancelled; false when none runs, a warning waits or it is committed. */
     public boolean cancel() {

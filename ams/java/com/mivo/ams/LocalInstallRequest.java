@@ -1,5 +1,7 @@
 package com.mivo.ams;
 
+import com.mivo.io.CopyProgress;
+import com.mivo.io.FileUtil;
 import com.mivo.io.NativeFile;
 import java.io.IOException;
 
@@ -66,9 +68,14 @@ public class LocalInstallRequest extends InstallRequest {
         }
     }
 
+    /** Copies the file in blocks (an archive need not fit in the heap), telling the listener. */
     private void copy(String from) throws IOException {
-        byte[] bytes = NameValueProperties.readAll(from);
-        NameValueProperties.writeAll(tempFile, bytes);
+        final InstallListener l = listener;
+        FileUtil.copyFile(from, tempFile, l == null ? null : new CopyProgress() {
+            public void copied(int percent) {
+                l.progress(percent);
+            }
+        });
         progress();
     }
 

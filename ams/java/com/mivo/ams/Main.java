@@ -159,9 +159,6 @@ public final class Main {
                 rename(state);
                 return 0;
             case CommandState.PREINSTALL:
-                // Headless until the manager's screens exist.
-                new Preinstaller().run(state);
-                return 0;
             case CommandState.SELECT:
             case CommandState.BROWSER_INSTALL:
             case CommandState.LOCAL_INSTALL:
@@ -544,7 +541,7 @@ public final class Main {
         int status = STATUS_END;
         if (state.nextCommand != CommandState.NONE) {
             saveCommandState(state);
-            if (RunState.hostState() != Scheduler.MODE_STOPPED) {
+            if (HostRunState.wanted() != Scheduler.MODE_STOPPED) {
                 status = STATUS_NEXT_COMMAND;
             }
         } else if (CommandExecutor.installFailed) {

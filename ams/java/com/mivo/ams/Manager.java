@@ -86,6 +86,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     final Command moveCommand = AmsCommands.of(248, 34, Command.SCREEN, 10);
     final Command newFolderCommand = AmsCommands.of(31, 30, Command.SCREEN, 10);
     final Command localInstallCommand = AmsCommands.of(249, 46, Command.SCREEN, 10);
+    final Command bookmarksCommand = AmsCommands.of(246, 246, Command.SCREEN, 10);
     final Command aboutCommand = AmsCommands.of(220, 2, Command.SCREEN, 666);
     final Command exitCommand = AmsCommands.of(221, 3, Command.EXIT, 990);
     final Command cancelCommand = AmsCommands.of(4, 4, Command.CANCEL, 10);
@@ -97,15 +98,15 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     private final Command installAddressCommand = AmsCommands.of(227, 9, Command.OK, 1);
 
     /**
-     * The native menu's table (MenuTable): the entry commands in the first sub-menu, the browser
-     * and the local install in the second, open on the left soft key, the rest in the menu.
+     * The native menu's table (MenuTable): the entry commands in the first sub-menu, the browser,
+     * the local install and the bookmarks in the second, open on the left soft key, the rest in the menu.
      */
     private final Command[] menuCommands = {openFolderCommand, deleteCommand, updateCommand, renameCommand,
-        moveCommand, permissionsCommand, detailsCommand, browserCommand, localInstallCommand, openCommand,
-        newFolderCommand, deleteAllCommand, certificatesCommand, aboutCommand, exitCommand};
-    static final int[] menuGroups = {1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 0, 0, 0, 0, 0};
+        moveCommand, permissionsCommand, detailsCommand, browserCommand, localInstallCommand, bookmarksCommand,
+        openCommand, newFolderCommand, deleteAllCommand, certificatesCommand, aboutCommand, exitCommand};
+    static final int[] menuGroups = {1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 0, 0, 0, 0, 0};
     static final boolean[] menuSeparators = {true, false, false, false, true, false, false, false, false, false,
-        false, false, false, true, false};
+        false, false, false, false, true, false};
 
     private static boolean iconsRegistered;
 
@@ -139,6 +140,10 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
             state.message = null;
         }
         switch (state.commandType) {
+        case CommandState.PREINSTALL:
+            showFolder(currentFolder);
+            new Thread(new Preinstaller(this, display)).start();
+            return;
         case CommandState.CHOOSE:
             state.splashShown = true;
             SelectorNode suite = state.storageName == null ? null : SelectorStream.findSuite(state.storageName);
@@ -255,7 +260,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         currentFolder = node;
         iconsPending = false;
         entryCount = 0;
-        MenuTable.publish(menuCommands, menuGroups, menuSeparators, 7, 2);
+        MenuTable.publish(menuCommands, menuGroups, menuSeparators, 7, 3);
         String title = I18N.getString(92);
         if (node.isSuite() || (node.isFolder() && node.parent != null)) {
             title = nameOf(node);
@@ -320,6 +325,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         listCommands.addElement(certificatesCommand);
         listCommands.addElement(installCommand);
         listCommands.addElement(localInstallCommand);
+        listCommands.addElement(bookmarksCommand);
         if (modifiable) {
             listCommands.addElement(newFolderCommand);
         }
@@ -818,6 +824,8 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
             new CertificateScreen(this).show();
         } else if (c == localInstallCommand) {
             new LocalInstallScreen(this).show();
+        } else if (c == bookmarksCommand) {
+            new BookmarkScreen(this).show();
         } else if (c == browserCommand) {
             AmsEnvironment.request(10, 0, BROWSER_HOME);
         } else if (c == tckCommand) {

@@ -1,6 +1,6 @@
 package com.mivo.ams;
 
-import com.mivo.io.NativeFile;
+import com.mivo.io.FileUtil;
 import com.mivo.util.KeyValueList;
 import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
@@ -9,6 +9,7 @@ import java.io.EOFException;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.InputStreamReader;
+import java.io.OutputStream;
 import java.io.Reader;
 
 /**
@@ -175,33 +176,26 @@ public class NameValueProperties extends KeyValueList {
     }
 
     static byte[] readAll(String path) throws IOException {
-        NativeFile file = NativeFile.open(path, NativeFile.MODE_READ);
+        InputStream in = FileUtil.openInput(path);
         try {
-            byte[] bytes = new byte[file.length()];
-            int n = 0;
-            while (n < bytes.length) {
-                int r = file.read(bytes, n, bytes.length - n);
-                if (r <= 0) {
-                    throw new EOFException(path);
-                }
-                n += r;
-            }
-            return bytes;
+            ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+            FileUtil.copyStream(in, bytes);
+            return bytes.toByteArray();
         } finally {
-            file.close();
+            FileUtil.closeQuietly(in);
         }
     }
 
+    /** Replaces the file at path by the bytes; a failure to write any of them is thrown. */
     static void writeAll(String path, byte[] bytes) throws IOException {
-        if (NativeFile.isFile(path)) {
-            NativeFile.delete(path);
-        }
-        NativeFile file = NativeFile.open(path, NativeFile.MODE_WRITE);
+        OutputStream out = FileUtil.openOutput(path);
         try {
-            file.write(bytes, 0, bytes.length);
-            file.flush();
+            out.write(bytes, 0, bytes.length);
+            OutputStream done = out;
+            out = null;
+            done.close();
         } finally {
-            file.close();
+            FileUtil.closeQuietlyOutput(out);
         }
     }
 }

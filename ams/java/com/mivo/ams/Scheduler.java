@@ -6,6 +6,7 @@ import com.mivo.rms.SuiteLocator;
 import com.mivo.push.PushService;
 import com.mivo.rms.SuiteStorage;
 import com.mivo.security.PermissionCheck;
+import com.mivo.vm.VmStartup;
 import javax.microedition.io.ConnectionNotFoundException;
 import javax.microedition.lcdui.Alert;
 import javax.microedition.lcdui.AlertType;
@@ -86,7 +87,7 @@ public final class Scheduler {
             }
             manager.showSplash(code, false);
         }
-        if (RunState.hostState() == MODE_STOPPED) {
+        if (HostRunState.wanted() == MODE_STOPPED) {
             return;
         }
         synchronized (amsLock) {
@@ -222,7 +223,7 @@ public final class Scheduler {
             requestedMode = MODE_STOPPED;
         }
         while (currentMode != requestedMode) {
-            int answer = RunState.requestState(requestedMode, modePending);
+            int answer = VmStartup.requestState(requestedMode, modePending);
             if (answer == 0) {
                 break;
             }
@@ -230,7 +231,7 @@ public final class Scheduler {
                 reportedMode = requestedMode;
                 break;
             }
-            requestedMode = RunState.hostState();
+            requestedMode = HostRunState.wanted();
             modePending = 1;
         }
         if (currentMode != requestedMode) {
@@ -293,7 +294,7 @@ public final class Scheduler {
         }
         if (reportedMode != currentMode && wanted == currentMode) {
             reportedMode = currentMode;
-            RunState.setState(currentMode, modePending);
+            VmStartup.setState(currentMode, modePending);
         }
         return again;
     }

@@ -8,6 +8,7 @@ import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.IOException;
+import java.io.OutputStream;
 import java.util.Vector;
 
 /**
@@ -337,10 +338,9 @@ public final class SelectorStream {
     }
 
     private static void writeFile(String temp, String file, byte[] bytes) throws IOException {
-        FileUtil.delete(temp);
-        NativeFile out;
+        OutputStream out;
         try {
-            out = NativeFile.open(temp, NativeFile.MODE_WRITE);
+            out = FileUtil.openOutput(temp);
         } catch (IOException e) {
             // The old file stays, and the caller learns that the change was not stored (an
             // installation then rolls back instead of counting as done).
@@ -348,9 +348,11 @@ public final class SelectorStream {
         }
         try {
             out.write(bytes, 0, bytes.length);
-            out.truncate(bytes.length);
+            OutputStream done = out;
+            out = null;
+            done.close();
         } finally {
-            out.close();
+            FileUtil.closeQuietlyOutput(out);
         }
         FileUtil.renameOver(temp, file);
     }

@@ -71,6 +71,8 @@ final class SuiteCommit {
         long installTime = System.currentTimeMillis();
         boolean dropUserData = r.existingSuite != null && !r.sameSource && installer.listener != null
             && !installer.listener.keepUserData();
+        String data = a.get("MIDlet-Data-Size");
+        int dataSize = data == null ? 0 : parsePositive(data);
         StringBuffer originals = new StringBuffer();
         for (int i = 0; i < SUFFIXES.length; i++) {
             if (FileUtil.exists(prefix + SUFFIXES[i])) {
@@ -94,9 +96,9 @@ final class SuiteCommit {
                 FileUtil.renameOver(base + ".obj", prefix + ".obj");
             }
             a.saveFile(prefix + "suite.utf");
-            String data = a.get("MIDlet-Data-Size");
-            int dataSize = data == null ? 0 : parsePositive(data);
-            if (dataSize > 0 && r.existingSuite == null) {
+            // An update reserves its size too: a store already there keeps its records and
+            // grows to the new size. Stores that are dropped below are reserved again after.
+            if (dataSize > 0 && !dropUserData) {
                 RecordStoreFile.createReserved(prefix, dataSize);
             }
             r.newSuite = registerSuite(installer, r.storageName, a, installTime);
@@ -113,8 +115,11 @@ final class SuiteCommit {
         if (dropUserData) {
             try {
                 RecordStoreFile.deleteAll(prefix);
+                if (dataSize > 0) {
+                    RecordStoreFile.createReserved(prefix, dataSize);
+                }
             } catch (IOException e) {
-                // the stores stay; the suite is installed
+                // the stores stay, or the space is not reserved; the suite is installed
             }
         }
         InstallSecurity.commitPush(r.storageName);

@@ -1,7 +1,6 @@
 package com.mivo.ams;
 
 import com.mivo.io.FileUtil;
-import com.mivo.io.NativeFile;
 import com.mivo.util.UnsyncVector;
 import java.io.IOException;
 import javax.microedition.lcdui.Alert;
@@ -262,7 +261,7 @@ public final class TCKRunner extends MIDlet implements Runnable, CommandListener
     /** Adds the settings file's addresses and domains to the choices; a missing file adds nothing. */
     void readSettings() {
         String path = settingsPath();
-        if (!NativeFile.isFile(path)) {
+        if (!FileUtil.exists(path)) {
             return;
         }
         try {
@@ -313,22 +312,11 @@ public final class TCKRunner extends MIDlet implements Runnable, CommandListener
             }
         }
         String path = settingsPath();
-        NativeFile file = null;
         try {
-            FileUtil.delete(path);
-            file = NativeFile.open(path, NativeFile.MODE_WRITE);
-            byte[] bytes = text.toString().getBytes();
-            file.write(bytes, 0, bytes.length);
+            // Written or not, the settings stay in memory.
+            NameValueProperties.writeAll(path, text.toString().getBytes());
         } catch (IOException e) {
             say("cannot write " + path + ": " + e.getMessage());
-        } finally {
-            if (file != null) {
-                try {
-                    file.close();
-                } catch (IOException e) {
-                    // written or not, the settings stay in memory
-                }
-            }
         }
     }
 

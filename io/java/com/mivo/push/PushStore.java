@@ -1,10 +1,13 @@
 package com.mivo.push;
 
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
+import java.io.InputStream;
 import java.util.Vector;
 
 import javax.microedition.io.ConnectionNotFoundException;
 
+import com.mivo.io.FileUtil;
 import com.mivo.io.NativeFile;
 import com.mivo.net.ListeningSocket;
 import com.mivo.sms.NativeSms;
@@ -57,23 +60,16 @@ public final class PushStore {
     synchronized void load() {
         entries.removeAllElements();
         byte[] data;
+        InputStream in = null;
         try {
-            NativeFile f = NativeFile.open(path, NativeFile.MODE_READ);
-            try {
-                data = new byte[f.length()];
-                int n = 0;
-                while (n < data.length) {
-                    int r = f.read(data, n, data.length - n);
-                    if (r < 0) {
-                        break;
-                    }
-                    n += r;
-                }
-            } finally {
-                f.close();
-            }
+            in = FileUtil.openInput(path);
+            ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+            FileUtil.copyStream(in, bytes);
+            data = bytes.toByteArray();
         } catch (IOException e) {
             return;
+        } finally {
+            FileUtil.closeQuietly(in);
         }
         int start = 0;
         // A last line without its line end was cut short by a failed write: it is dropped.

@@ -16,6 +16,10 @@ public final class VmStartup implements Runnable {
     /** System.exit status when the entry main ends with an exception, as in the launcher's modes. */
     private static final int STATUS_MAIN_FAILED = 4;
     private static final int ARRAY_ELEMENTS_OFFSET = 16;
+    /** Run states shared with the host: stopped, paused (right after start), running. */
+    public static final int STATE_STOP = 0;
+    public static final int STATE_PAUSED = 1;
+    public static final int STATE_RUNNING = 3;
 
     String[] args;        // 12 the argument vector (never null once run starts)
     Thread thread;        // 16 the first green thread
@@ -31,8 +35,93 @@ public final class VmStartup implements Runnable {
         VmRuntime.setRomLockTable(new Object[VmStartupParams.romLockCount()]);
         // The start-up thread has no priority of its own, so the new thread gets the normal one.
         thread = new Thread(this);
+        // The host made the new life's state "paused" before it constructed this object.
+        currentState = STATE_PAUSED;
+        requestedState = STATE_PAUSED;
+        // Pinned: the host keeps its address and signals it with the state it wants.
+        hostEvent = NativeSignal.create();
+        hostStateWord = listenHost(hostEvent);
+        allowedState = hostWantedState();
         thread.start();
     }
+
+    /**
+     * Asks the host for a change of run state. 1: the VM is in that state already (nothing is
+     * reported); 2: the state is above what the host allows now (nothing is reported); 0: the
+     * request is recorded and reported. A state below the current one is always accepted.
+     * NullPointerException when there is no start-up object.
+     */
+    public static int requestState(int state, int value) {
+        VmStartup s = current();
+        if (state == s.currentState) {
+            s.requestedState = state;
+            return 1;
+        }
+        if (state > s.currentState) {
+            s.allowedState = s.hostWantedState();
+            if (state > s.allowedState) {
+                return 2;
+            }
+        }
+        s.requestedState = state;
+        reportState(0, s.currentState, state, value);
+        return 0;
+    }
+
+    /**
+     * Confirms a run state to the host; nothing when the VM is in it already. Confirming 0 first
+     * stops listening to the host: the life is ending. When the host answers a confirmation
+     * with non-zero (it ends the life), the calling thread gives control back to the host at once.
+     */
+    public static void setState(int state, int value) {
+        VmStartup s = current();
+        if (state == s.currentState) {
+            return;
+        }
+        if (state == STATE_STOP) {
+            listenHost(null);
+        }
+        int previous = s.currentState;
+        // The state confirmed is the one asked for, whether or not it went through requestState
+        // (the host acts on a confirmed 0 only).
+        s.requestedState = state;
+        s.currentState = state;
+        reportState(1, previous, state, value);
+    }
+
+    /** The host's run-state event; its value is the state the host asks for. */
+    public static Object getHostEvent() {
+        return current().hostEvent;
+    }
+
+    /**
+     * The run state the host asks for now: its requested-state word, which the host writes before
+     * it signals the event (3 without a host).
+     */
+    public static int hostState() {
+        return current().hostWantedState();
+    }
+
+    private int hostWantedState() {
+        return hostStateWord == 0 ? STATE_RUNNING : RawMemory.loadInt(null, hostStateWord);
+    }
+
+    /** The start-up object of this VM life, or null when its construction failed. */
+    private static native VmStartup current();
+
+    /**
+     * Makes the event the host's run-state listener (null: none); the host signals a new
+     * listener at once with the state it asks for. The address of the host's requested-state
+     * word, 0 without a host.
+     */
+    private static native int listenHost(Object event);
+
+    /**
+     * Tells the host of a run-state change (done 0: asked for, 1: confirmed) with the current
+     * and the new state and the value; the host's answer. A confirmation the host answers with
+     * non-zero gives control back to the host before this returns.
+     */
+    private static native int reportState(int done, int current, int newState, int value);
 
     /** The first green thread: static initialisers in table order, then the entry main. */
     public void run() {
