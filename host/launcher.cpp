@@ -1,6 +1,7 @@
 #include "host/launcher.h"
 
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -8,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/ams_options.h"
 #include "host/console.h"
+#include "host/install_staging.h"
 #include "host/properties.h"
 #include "host/vm_loop.h"
 #include "platform/device_root.h"
@@ -67,6 +70,40 @@ void SetTestRunnerUrl(const std::string& url) {
 }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+// What the user is told about the launch itself: standard error, apart from the VM's log.
+void Notice(const std::string& text) { std::fprintf(stderr, "mivo: %s\n", text.c_str()); }
+
+void NoticeIgnored(const std::string& arg) { Notice(arg + " is not an option, ignored; --help prints the usage"); }
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+// The headless front end's settings as options (graphics/headless.h reads them from the
+// environment when the user-interface thread starts): --screen WxH, --input SCRIPT, --shot PNG
+// (its folder also takes the script's "save" pictures) and --seconds N.
+bool TakeFrontEndOption(const std::string& option, const std::string& value) {
+  if (option == "--screen") {
+    setenv("MIVO_SCREEN", value.c_str(), 1);
+  } else if (option == "--input") {
+    setenv("MIVO_INPUT", value.c_str(), 1);
+  } else if (option == "--shot") {
+    setenv("MIVO_SHOT", value.c_str(), 1);
+    size_t slash = value.rfind('/');
+    if (slash != std::string::npos) setenv("MIVO_SHOT_DIR", value.substr(0, slash + 1).c_str(), 0);
+  } else if (option == "--seconds") {
+    setenv("MIVO_SECONDS", value.c_str(), 1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool IsFrontEndOption(const std::string& a) {
+  return a == "--screen" || a == "--input" || a == "--shot" || a == "--seconds";
+}
 
 }  // namespace
 
@@ -153,7 +190,10 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& args) {
         g_heap_size_word = size < kMinHeapSize ? kMinHeapSize : size > kMaxHeapSize ? kMaxHeapSize : size;
       }
     } else if (a == "-help") {
-      // accepted and ignored
+      // accepted and ignored, but the user who typed it wanted the usage
+      NoticeIgnored(a);
+    } else if (IsFrontEndOption(a)) {
+      if (has_next) TakeFrontEndOption(a, args[++i]);
     } else if (a == "-orientation") {
       if (!has_next) continue;
       int32_t degrees = std::atoi(args[++i].c_str());
@@ -200,10 +240,18 @@ int32_t StartVm(const std::vector<std::string>& args) {
   if (claim == platform::InstanceChannel::Claim::kOtherInstance) {
     channel.Send(platform::kInstanceMessageActivate, "");
     if (install_index >= 0) channel.Send(platform::kInstanceMessageInstall, utf8[size_t(install_index)]);
+    std::string pid = channel.other_pid() > 0 ? " (pid " + std::to_string(channel.other_pid()) + ")" : "";
+    Notice("handed to the running instance" + pid +
+           (install_index >= 0 ? std::string()
+                               : "; a second start hands over only a -ginstall address, so this command did not run "
+                                 "(stop that instance to run it)"));
     return 0;
   }
+  // This process owns the device root: files a killed launch staged are left over.
+  RemoveInstallStaging();
 
   std::vector<std::string> kept = ParseOptions(utf8);
+  for (const std::string& arg : UnusedManagerArguments(kept)) NoticeIgnored(arg);
   int64_t available = g_hooks.available_memory();
   int64_t need = int64_t(g_heap_size_word) + kMemoryMargin;
   if (!(available > need)) {
@@ -212,6 +260,15 @@ int32_t StartVm(const std::vector<std::string>& args) {
                   static_cast<long long>(need));
     DebugLog(text);
     return 0;
+  }
+  std::string staging_error;
+  if (!StageHostInstallFiles(&kept, &staging_error)) {
+    Notice("cannot install: " + staging_error);
+    return 0;
+  }
+  if (RunsManager(kept) && !EnvSet("MIVO_WINDOW") && !EnvSet("MIVO_INPUT") && !EnvSet("MIVO_SECONDS")) {
+    Notice("the application manager runs headless, without a window, until it is stopped (Ctrl+C, or kill " +
+           std::to_string(getpid()) + "); ./mivo --window shows it in a window");
   }
 
   std::vector<char*> vector;
@@ -228,10 +285,12 @@ int32_t StartVm(const std::vector<std::string>& args) {
   if (!vm_thread.Start(&VmThreadMain, &launch, kVmThreadStackBytes)) {
     DebugLog("cannot create the VM thread");
     g_close_event = nullptr;
+    RemoveInstallStaging();
     return -1;
   }
   close_event.Wait(platform::kWaitForever);
   vm_thread.Join();
+  RemoveInstallStaging();
   SetVmThreadDoneHook(nullptr);
   g_close_event = nullptr;
   return 0;
