@@ -10,27 +10,26 @@ enum class Takes { kNothing, kOneValue, kTwoValues, kOptionalSuite };
 struct ManagerOption {
   const char* name;
   Takes takes;
-  bool command;  // names what the run does instead of the manager's list
 };
 
 // As com.mivo.ams.Main.parseOptions reads them.
 constexpr ManagerOption kOptions[] = {
-    {"-select", Takes::kNothing, false},          {"-dontdelete", Takes::kNothing, false},
-    {"-force", Takes::kNothing, false},           {"-viewPreinstalled", Takes::kNothing, false},
-    {"-list", Takes::kNothing, true},             {"-storageNames", Takes::kNothing, true},
-    {"-manage", Takes::kNothing, false},          {"-hidden", Takes::kNothing, false},
-    {"-idle", Takes::kNothing, true},             {"-memInstall", Takes::kNothing, false},
-    {"-memExec", Takes::kNothing, false},         {"-run", Takes::kOptionalSuite, true},
-    {"-rename", Takes::kTwoValues, true},         {"-transient", Takes::kOneValue, false},
-    {"-installrun", Takes::kOneValue, true},      {"-original-jad-url", Takes::kOneValue, false},
-    {"-jar", Takes::kOneValue, false},            {"-ginstall", Takes::kOneValue, false},
-    {"-ginstallrun", Takes::kOneValue, false},    {"-linstall", Takes::kOneValue, false},
-    {"-descriptor", Takes::kOneValue, false},     {"-install", Takes::kOneValue, true},
-    {"-username", Takes::kOneValue, false},       {"-password", Takes::kOneValue, false},
-    {"-preinstall", Takes::kOneValue, false},     {"-suiteName", Takes::kOneValue, false},
-    {"-vendor", Takes::kOneValue, false},         {"-midletNum", Takes::kOneValue, false},
-    {"-viewFolder", Takes::kOneValue, false},     {"-remove", Takes::kOneValue, true},
-    {"-domain", Takes::kOneValue, false},
+    {"-select", Takes::kNothing},          {"-dontdelete", Takes::kNothing},
+    {"-force", Takes::kNothing},           {"-viewPreinstalled", Takes::kNothing},
+    {"-list", Takes::kNothing},             {"-storageNames", Takes::kNothing},
+    {"-manage", Takes::kNothing},          {"-hidden", Takes::kNothing},
+    {"-idle", Takes::kNothing},             {"-memInstall", Takes::kNothing},
+    {"-memExec", Takes::kNothing},         {"-run", Takes::kOptionalSuite},
+    {"-rename", Takes::kTwoValues},         {"-transient", Takes::kOneValue},
+    {"-installrun", Takes::kOneValue},      {"-original-jad-url", Takes::kOneValue},
+    {"-jar", Takes::kOneValue},            {"-ginstall", Takes::kOneValue},
+    {"-ginstallrun", Takes::kOneValue},    {"-linstall", Takes::kOneValue},
+    {"-descriptor", Takes::kOneValue},     {"-install", Takes::kOneValue},
+    {"-username", Takes::kOneValue},       {"-password", Takes::kOneValue},
+    {"-preinstall", Takes::kOneValue},     {"-suiteName", Takes::kOneValue},
+    {"-vendor", Takes::kOneValue},         {"-midletNum", Takes::kOneValue},
+    {"-viewFolder", Takes::kOneValue},     {"-remove", Takes::kOneValue},
+    {"-domain", Takes::kOneValue},
 };
 
 constexpr const char* kDeveloperModes[] = {"-jar", "-compile", "-load", "-midlet"};
@@ -42,17 +41,17 @@ const ManagerOption* Find(const std::string& arg) {
   return nullptr;
 }
 
-// Walks the arguments as the manager does; unused collects those no option takes.
-void Walk(const std::vector<std::string>& args, std::vector<std::string>* unused, bool* command) {
-  *command = IsDeveloperMode(args);
-  if (*command) return;
+}  // namespace
+
+std::vector<std::string> UnusedManagerArguments(const std::vector<std::string>& args) {
+  std::vector<std::string> unused;
+  if (IsDeveloperMode(args)) return unused;
   for (size_t i = 0; i < args.size(); ++i) {
     const ManagerOption* o = Find(args[i]);
     if (o == nullptr) {
-      unused->push_back(args[i]);
+      unused.push_back(args[i]);
       continue;
     }
-    *command = *command || o->command;
     switch (o->takes) {
       case Takes::kNothing:
         break;
@@ -68,22 +67,7 @@ void Walk(const std::vector<std::string>& args, std::vector<std::string>* unused
         break;
     }
   }
-}
-
-}  // namespace
-
-std::vector<std::string> UnusedManagerArguments(const std::vector<std::string>& vm_args) {
-  std::vector<std::string> unused;
-  bool command;
-  Walk(vm_args, &unused, &command);
   return unused;
-}
-
-bool RunsManager(const std::vector<std::string>& vm_args) {
-  std::vector<std::string> unused;
-  bool command;
-  Walk(vm_args, &unused, &command);
-  return !command;
 }
 
 bool IsDeveloperMode(const std::vector<std::string>& args) {

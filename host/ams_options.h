@@ -1,8 +1,7 @@
 // The application manager's command line as the launcher sees it before the VM starts: which
 // arguments an option takes, so that the user hears at once about an argument that nothing takes
-// (the manager ignores those and starts), and whether the arguments name a command or leave the
-// manager to run. The manager's own parser (com.mivo.ams.Main) stays the one that acts on them;
-// ams_options_test.cpp checks that both know the same options.
+// (the manager ignores those and starts). The manager's own parser (com.mivo.ams.Main) stays the
+// one that acts on them; ams_options_test.cpp checks that both know the same options.
 #pragma once
 
 #include <string>
@@ -13,10 +12,6 @@ namespace mivo::host {
 // The arguments of vm_args (the launcher's own options already taken out) that no option of the
 // manager takes, in order. The developer modes (-jar, -compile, -load, -midlet first) take all.
 std::vector<std::string> UnusedManagerArguments(const std::vector<std::string>& vm_args);
-
-// True when the arguments leave the manager's list to run (no list, install, run, remove, rename,
-// idle or developer-mode command among them).
-bool RunsManager(const std::vector<std::string>& vm_args);
 
 // True when the arguments start with a developer mode (-jar, -compile, -load, -midlet).
 bool IsDeveloperMode(const std::vector<std::string>& vm_args);

@@ -3,6 +3,7 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -223,6 +224,13 @@ int64_t AvailablePhysicalMemory() {
   return int64_t(info.freeram) * info.mem_unit;
 }
 
+void AnnounceHeadlessManager() {
+  static std::atomic<bool> told{false};
+  if (EnvSet("MIVO_WINDOW") || EnvSet("MIVO_INPUT") || EnvSet("MIVO_SECONDS") || told.exchange(true)) return;
+  Notice("the application manager runs headless, without a window, until it is stopped (Ctrl+C, or kill " +
+         std::to_string(getpid()) + "); ./mivo --window shows it in a window");
+}
+
 int32_t StartVm(const std::vector<std::string>& args) {
   platform::InstanceChannel channel;
   platform::InstanceChannel::Claim claim = channel.ClaimOrFind(kInstanceName);
@@ -265,10 +273,6 @@ int32_t StartVm(const std::vector<std::string>& args) {
   if (!StageHostInstallFiles(&kept, &staging_error)) {
     Notice("cannot install: " + staging_error);
     return 0;
-  }
-  if (RunsManager(kept) && !EnvSet("MIVO_WINDOW") && !EnvSet("MIVO_INPUT") && !EnvSet("MIVO_SECONDS")) {
-    Notice("the application manager runs headless, without a window, until it is stopped (Ctrl+C, or kill " +
-           std::to_string(getpid()) + "); ./mivo --window shows it in a window");
   }
 
   std::vector<char*> vector;

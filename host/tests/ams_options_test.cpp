@@ -1,7 +1,7 @@
 #include "host/ams_options.h"
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,16 +35,6 @@ TEST(ManagerOptions, ArgumentsNoOptionTakesAreNamed) {
   }
 }
 
-TEST(ManagerOptions, OnlyCommandsKeepTheManagerFromRunning) {
-  for (const Args& args : {Args{}, Args{"-manage"}, Args{"-nosuch"}, Args{"-ginstall", "u"}, Args{"-domain", "-list"}}) {
-    EXPECT_TRUE(RunsManager(args)) << ::testing::PrintToString(args);
-  }
-  for (const Args& args : {Args{"-list"}, Args{"-run"}, Args{"-install", "x"}, Args{"-remove", "all"},
-                           Args{"-midlet", "a.jar", "C"}, Args{"-idle"}}) {
-    EXPECT_FALSE(RunsManager(args)) << ::testing::PrintToString(args);
-  }
-}
-
 // The launcher's table and the manager's parser must know the same options, each taking as many
 // values: an option added to one alone would be called unknown, or swallow the next argument.
 TEST(ManagerOptions, TableMatchesTheManagersParser) {
@@ -59,10 +49,12 @@ TEST(ManagerOptions, TableMatchesTheManagersParser) {
   ASSERT_NE(end, std::string::npos);
   std::string parser = source.substr(begin, end - begin);
 
+  // Every string literal of the parser that starts with '-' and a letter is an option's name.
   std::set<std::string> in_java;
-  std::regex option("\"(-[A-Za-z-]+)\"");
-  for (auto it = std::sregex_iterator(parser.begin(), parser.end(), option); it != std::sregex_iterator(); ++it) {
-    in_java.insert((*it)[1]);
+  for (size_t at = parser.find("\"-"); at != std::string::npos; at = parser.find("\"-", at + 1)) {
+    size_t close = parser.find('"', at + 1);
+    if (std::isalpha(static_cast<unsigned char>(parser[at + 2]))) in_java.insert(parser.substr(at + 1, close - at - 1));
+    at = close;
   }
   Args known = KnownManagerOptions();
   EXPECT_EQ(std::set<std::string>(known.begin(), known.end()), in_java);
