@@ -228,9 +228,21 @@ def window_shows_the_pictures(mivo, env, shots, work):
         xenv = dict(env, DISPLAY=":" + display, SDL_AUDIODRIVER="dummy", MIVO_WINDOW_SCALE="1")
         mivo_proc = subprocess.Popen([mivo, "--window"], env=xenv, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL, start_new_session=True)
-        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^mivo$"], env=xenv, stdout=subprocess.PIPE,
-                               text=True, timeout=TIMEOUT)
-        window = found.stdout.split()[0]
+        subprocess.run(["xdotool", "search", "--sync", "--name", "^mivo$"], env=xenv, stdout=subprocess.DEVNULL,
+                       timeout=TIMEOUT)
+
+        def window():
+            # Looked up afresh: the companion may make its window again when the screen's size arrives.
+            found = subprocess.run(["xdotool", "search", "--name", "^mivo$"], env=xenv, stdout=subprocess.PIPE,
+                                   text=True, timeout=TIMEOUT).stdout.split()
+            return found[-1] if found else None
+
+        def capture():
+            w = window()
+            if w is None:
+                return None
+            p = subprocess.run(["xwd", "-id", w, "-silent"], env=xenv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            return xwd_pixels(p.stdout) if p.returncode == 0 and len(p.stdout) > 100 else None
 
         def wait_for(name):
             # The window is read back until it shows the headless picture (or the time is up).
@@ -240,20 +252,21 @@ def window_shows_the_pictures(mivo, env, shots, work):
             timer.start()
             try:
                 while not deadline.is_set():
-                    data = subprocess.run(["xwd", "-id", window, "-silent"], env=xenv, stdout=subprocess.PIPE).stdout
-                    last = xwd_pixels(data)
-                    if difference(last, shots[name]) is None:
+                    last = capture() or last
+                    if last is not None and difference(last, shots[name]) is None:
                         write_png(os.path.join(work, name + "-window.png"), last)
                         return
                     deadline.wait(0.2)
             finally:
                 timer.cancel()
+            if last is None:
+                raise Failed("no picture of the window could be read back")
             write_png(os.path.join(work, name + "-window.png"), last)
             raise Failed("the window never showed the %s's headless picture: %s (see %s)"
                          % (name, difference(last, shots[name]), os.path.join(work, name + "-window.png")))
 
         wait_for("manager")
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=xenv, timeout=TIMEOUT)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window()], env=xenv, timeout=TIMEOUT)
         subprocess.run(["xdotool", "key", "F1"], env=xenv, timeout=TIMEOUT)
         wait_for("suite")
     finally:
