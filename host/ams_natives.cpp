@@ -7,6 +7,7 @@
 #include "host/device.h"
 #include "host/hand_over.h"
 #include "host/installable_files.h"
+#include "host/launcher.h"
 #include "host/manager_screen.h"
 #include "host/native_prototypes.h"
 #include "platform/device_root.h"
@@ -47,6 +48,8 @@ int32_t Java_com_mivo_ams_AmsEnvironment_platformRequest__Ljava_lang_String_2(Re
 }
 
 void Java_com_mivo_ams_SplashCanvas_reportShown__Z(uint32_t shown) { mivo::host::SetSplashShown(shown != 0); }
+
+void Java_com_mivo_ams_Main_reportManagerStart__() { mivo::host::AnnounceHeadlessManager(); }
 
 int32_t Java_com_mivo_ams_Main_keepHandOverBuffer___3B(Ref data) {
   if (data == 0) {

@@ -6,6 +6,7 @@
 #include "host/clock.h"
 #include "host/console.h"
 #include "platform/sync.h"
+#include "runtime/switches.h"
 
 namespace mivo::host {
 namespace {
@@ -21,6 +22,12 @@ struct Vibration {
   int32_t ms = 0;
 };
 Vibration* g_vibration = nullptr;  // VM thread only
+
+// The simulated device's own log (backlight, vibrator, browser, sound, calls): for the developer
+// who asks for it with MIVO_DEVICE_LOG=1; a user's terminal shows the MIDlet's console alone.
+void DeviceLog(const std::string& line) {
+  if (SwitchOn("MIVO_DEVICE_LOG")) DebugLog(line);
+}
 
 void SetLed(bool on) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -48,7 +55,7 @@ void StopVibration() {
 void ApplyBacklight() {
   std::lock_guard<std::mutex> lock(g_mutex);
   ++g_state.backlight_requests;
-  DebugLog(g_state.backlight_on ? "device: backlight on" : "device: backlight off");
+  DeviceLog(g_state.backlight_on ? "device: backlight on" : "device: backlight off");
 }
 
 }  // namespace
@@ -72,7 +79,7 @@ int32_t Vibrate(int32_t ms) {
     return 0;
   }
   g_vibration = v;
-  DebugLog("device: vibrate " + (ms == kVibrateForever ? std::string("until stopped") : std::to_string(ms) + " ms"));
+  DeviceLog("device: vibrate " + (ms == kVibrateForever ? std::string("until stopped") : std::to_string(ms) + " ms"));
   return 1;
 }
 
@@ -109,7 +116,7 @@ int32_t LaunchBrowserUrl(const std::string& url) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_state.last_browser_url = url;
   }
-  DebugLog("device: browser " + url);
+  DeviceLog("device: browser " + url);
   return 0;
 }
 
@@ -119,7 +126,7 @@ void PlaySystemSound(int32_t code) {
     ++g_state.sounds;
     g_state.last_sound = code;
   }
-  DebugLog("device: sound " + std::to_string(code));
+  DeviceLog("device: sound " + std::to_string(code));
 }
 
 int32_t MakeCall(const std::string& number) {
@@ -127,7 +134,7 @@ int32_t MakeCall(const std::string& number) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_state.last_call_number = number;
   }
-  DebugLog("device: call " + number);
+  DeviceLog("device: call " + number);
   return 0;
 }
 

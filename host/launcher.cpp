@@ -1,14 +1,18 @@
 #include "host/launcher.h"
 
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/ams_options.h"
 #include "host/console.h"
+#include "host/install_staging.h"
 #include "host/properties.h"
 #include "host/vm_loop.h"
 #include "platform/device_root.h"
@@ -67,6 +71,40 @@ void SetTestRunnerUrl(const std::string& url) {
 }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+// What the user is told about the launch itself: standard error, apart from the VM's log.
+void Notice(const std::string& text) { std::fprintf(stderr, "mivo: %s\n", text.c_str()); }
+
+void NoticeIgnored(const std::string& arg) { Notice(arg + " is not an option, ignored; --help prints the usage"); }
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+// The headless front end's settings as options (graphics/headless.h reads them from the
+// environment when the user-interface thread starts): --screen WxH, --input SCRIPT, --shot PNG
+// (its folder also takes the script's "save" pictures) and --seconds N.
+bool TakeFrontEndOption(const std::string& option, const std::string& value) {
+  if (option == "--screen") {
+    setenv("MIVO_SCREEN", value.c_str(), 1);
+  } else if (option == "--input") {
+    setenv("MIVO_INPUT", value.c_str(), 1);
+  } else if (option == "--shot") {
+    setenv("MIVO_SHOT", value.c_str(), 1);
+    size_t slash = value.rfind('/');
+    if (slash != std::string::npos) setenv("MIVO_SHOT_DIR", value.substr(0, slash + 1).c_str(), 0);
+  } else if (option == "--seconds") {
+    setenv("MIVO_SECONDS", value.c_str(), 1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool IsFrontEndOption(const std::string& a) {
+  return a == "--screen" || a == "--input" || a == "--shot" || a == "--seconds";
+}
 
 }  // namespace
 
@@ -153,7 +191,10 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& args) {
         g_heap_size_word = size < kMinHeapSize ? kMinHeapSize : size > kMaxHeapSize ? kMaxHeapSize : size;
       }
     } else if (a == "-help") {
-      // accepted and ignored
+      // accepted and ignored, but the user who typed it wanted the usage
+      NoticeIgnored(a);
+    } else if (IsFrontEndOption(a)) {
+      if (has_next) TakeFrontEndOption(a, args[++i]);
     } else if (a == "-orientation") {
       if (!has_next) continue;
       int32_t degrees = std::atoi(args[++i].c_str());
@@ -183,6 +224,13 @@ int64_t AvailablePhysicalMemory() {
   return int64_t(info.freeram) * info.mem_unit;
 }
 
+void AnnounceHeadlessManager() {
+  static std::atomic<bool> told{false};
+  if (EnvSet("MIVO_WINDOW") || EnvSet("MIVO_INPUT") || EnvSet("MIVO_SECONDS") || told.exchange(true)) return;
+  Notice("the application manager runs headless, without a window, until it is stopped (Ctrl+C, or kill " +
+         std::to_string(getpid()) + "); ./mivo --window shows it in a window");
+}
+
 int32_t StartVm(const std::vector<std::string>& args) {
   platform::InstanceChannel channel;
   platform::InstanceChannel::Claim claim = channel.ClaimOrFind(kInstanceName);
@@ -200,10 +248,18 @@ int32_t StartVm(const std::vector<std::string>& args) {
   if (claim == platform::InstanceChannel::Claim::kOtherInstance) {
     channel.Send(platform::kInstanceMessageActivate, "");
     if (install_index >= 0) channel.Send(platform::kInstanceMessageInstall, utf8[size_t(install_index)]);
+    std::string pid = channel.other_pid() > 0 ? " (pid " + std::to_string(channel.other_pid()) + ")" : "";
+    Notice("handed to the running instance" + pid +
+           (install_index >= 0 ? std::string()
+                               : "; a second start hands over only a -ginstall address, so this command did not run "
+                                 "(stop that instance to run it)"));
     return 0;
   }
+  // This process owns the device root: files a killed launch staged are left over.
+  RemoveInstallStaging();
 
   std::vector<std::string> kept = ParseOptions(utf8);
+  for (const std::string& arg : UnusedManagerArguments(kept)) NoticeIgnored(arg);
   int64_t available = g_hooks.available_memory();
   int64_t need = int64_t(g_heap_size_word) + kMemoryMargin;
   if (!(available > need)) {
@@ -211,6 +267,11 @@ int32_t StartVm(const std::vector<std::string>& args) {
     std::snprintf(text, sizeof text, "Memory not enough : avil %lld, need %lld", static_cast<long long>(available),
                   static_cast<long long>(need));
     DebugLog(text);
+    return 0;
+  }
+  std::string staging_error;
+  if (!StageHostInstallFiles(&kept, &staging_error)) {
+    Notice("cannot install: " + staging_error);
     return 0;
   }
 
@@ -228,10 +289,12 @@ int32_t StartVm(const std::vector<std::string>& args) {
   if (!vm_thread.Start(&VmThreadMain, &launch, kVmThreadStackBytes)) {
     DebugLog("cannot create the VM thread");
     g_close_event = nullptr;
+    RemoveInstallStaging();
     return -1;
   }
   close_event.Wait(platform::kWaitForever);
   vm_thread.Join();
+  RemoveInstallStaging();
   SetVmThreadDoneHook(nullptr);
   g_close_event = nullptr;
   return 0;

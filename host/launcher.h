@@ -51,6 +51,11 @@ struct LauncherHooks {
 };
 void SetLauncherHooks(const LauncherHooks& hooks);
 
+// The manager's list is about to show: unless a window shows it, or an input script or a
+// duration ends the run, says once a process (on standard error) that it runs headless and how
+// to see and stop it.
+void AnnounceHeadlessManager();
+
 // The launcher: answers the process exit code (0; -1 when memory for the arguments is missing).
 int32_t StartVm(const std::vector<std::string>& args);
 

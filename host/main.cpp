@@ -36,16 +36,31 @@ constexpr int32_t kStatusEnd = 3;  // an exit status that does not restart
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,
-               "usage: mivo [--version] [--help] [options] [arguments for the application manager]\n"
-               "  --version               print the name and version\n"
-               "  --help                  print this text\n"
+               "usage: mivo [--version] [--help] [options] [command]\n"
+               "Without a command the application manager shows the installed suites (headless\n"
+               "unless started as ./mivo --window).\n"
+               "Commands:\n"
+               "  -install FILE|URL       install a suite: a .jad (its .jar beside it) or a .jar,\n"
+               "                          from any folder, or an http(s) address\n"
+               "  -installrun FILE|URL    install a suite and run it\n"
+               "  -list                   list the installed suites (-storageNames: their storage names)\n"
+               "  -run N [-midletNum M]   run the N-th suite (its M-th MIDlet)\n"
+               "  -remove N|all           remove the N-th suite, or every suite\n"
+               "  -rename N[.M] NAME      rename a suite or one of its MIDlets\n"
+               "  -force                  install without questions\n"
+               "The screen when no window shows it:\n"
+               "  --screen WxH            its size (default 240x320)\n"
+               "  --input SCRIPT          keys and pen from a script; the run ends after it\n"
+               "  --shot OUT.png          the screen saved at the end of the run\n"
+               "  --seconds N             the run ends after N seconds\n"
+               "Options:\n"
                "  -Dkey=value             set a system property\n"
                "  -heapsize N[K|M]        memory that must be free before the VM starts\n"
                "  -ginstall URL           install a suite (handed to a running mivo if there is one)\n"
                "  -orientation 0|90|180|270\n"
                "The device root is MIVO_DEVICE_ROOT (default ~/.mivo/device); system properties may\n"
-               "also come from its Registry folder.\n"
-               "Without a run-time image in the build the virtual machine cannot run programs.\n");
+               "also come from its Registry folder. MIVO_DEVICE_LOG=1 shows the simulated device's\n"
+               "log (backlight, vibrator, calls, browser).\n");
 }
 
 int32_t g_lives = 0;

@@ -81,6 +81,9 @@ bool InstanceChannel::ConnectToOther() {
   sockaddr_un addr;
   socklen_t len = MakeAddress(address_, &addr);
   bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0;
+  ucred peer{};
+  socklen_t peer_len = sizeof peer;
+  if (ok && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peer_len) == 0) other_pid_ = int32_t(peer.pid);
   close(fd);
   return ok;
 }

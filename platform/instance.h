@@ -38,6 +38,9 @@ class InstanceChannel {
   // Second instance: sends one message and waits for its acknowledgement. False on failure.
   bool Send(uint32_t code, const std::string& payload);
 
+  // Second instance: the process id of the running instance (0 when unknown).
+  int32_t other_pid() const { return other_pid_; }
+
   // First instance: serves messages on a thread of its own until destruction. The handler runs
   // on that thread.
   bool Serve(InstanceHandler handler);
@@ -48,6 +51,7 @@ class InstanceChannel {
 
   std::string address_;
   int listen_fd_ = -1;
+  int32_t other_pid_ = 0;
   Event stop_{Event::Mode::kManualReset};
   InstanceHandler handler_ = nullptr;
   Thread server_;

@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,24 @@ TEST_F(DeviceTest, BrowserAndCallRequestsAreRecorded) {
   EXPECT_EQ(MakeCall("+441234"), 0);
   EXPECT_EQ(GetDeviceState().last_browser_url, "http://example.org/");
   EXPECT_EQ(GetDeviceState().last_call_number, "+441234");
+}
+
+std::vector<std::string> g_lines;
+
+// The device's own log stays off the user's terminal unless MIVO_DEVICE_LOG asks for it.
+TEST_F(DeviceTest, DeviceLogOnlyWhenSwitchedOn) {
+  SetDebugLogSink([](const std::string& line) { g_lines.push_back(line); });
+  for (const char* value : {"", "0", "1"}) {
+    setenv("MIVO_DEVICE_LOG", value, 1);
+    g_lines.clear();
+    DeviceSetState(kDeviceBacklight, 1);
+    MakeCall("+441234");
+    LaunchBrowserUrl("http://example.org/");
+    std::vector<std::string> want;
+    if (value[0] == '1') want = {"device: backlight on", "device: call +441234", "device: browser http://example.org/"};
+    EXPECT_EQ(g_lines, want) << "MIVO_DEVICE_LOG=" << value;
+  }
+  unsetenv("MIVO_DEVICE_LOG");
 }
 
 }  // namespace

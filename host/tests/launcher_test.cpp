@@ -74,6 +74,21 @@ TEST_F(LauncherTest, OptionsSetPropertiesAndKeepTheRestInOrder) {
   EXPECT_STREQ(GetProperty("TCKRunnerMIDP.single"), "1");
 }
 
+// The headless screen's settings as options: they reach the front end through its environment.
+TEST_F(LauncherTest, ScreenOptionsSetTheFrontEndsEnvironment) {
+  for (const char* name : {"MIVO_SCREEN", "MIVO_INPUT", "MIVO_SHOT", "MIVO_SHOT_DIR", "MIVO_SECONDS"}) unsetenv(name);
+  Args kept = ParseOptions({"mivo.exe", "-run", "--screen", "176x208", "1", "--input", "s.txt", "--shot",
+                            "/tmp/pics/first.png", "--seconds", "9", "--shot"});
+  EXPECT_EQ(kept, (Args{"-run", "1"})) << "a trailing option without its value is dropped";
+  const std::pair<const char*, const char*> want[] = {{"MIVO_SCREEN", "176x208"}, {"MIVO_INPUT", "s.txt"},
+                                                      {"MIVO_SHOT", "/tmp/pics/first.png"},
+                                                      {"MIVO_SHOT_DIR", "/tmp/pics/"}, {"MIVO_SECONDS", "9"}};
+  for (auto [name, value] : want) {
+    EXPECT_STREQ(std::getenv(name), value) << name;
+    unsetenv(name);
+  }
+}
+
 int32_t g_orientation = -1;
 
 TEST_F(LauncherTest, OrientationTakesOnlyRightAngles) {

@@ -3,6 +3,7 @@
 // socket of platform/companion_protocol.h (PROTOCOL.md beside this file).
 //
 //   mivo-window --socket PATH [--scale N] [--wait-seconds N] [--script FILE] [--shot-dir DIR]
+//   mivo-window --check-display    (status 0 when a window can open here, else 1 and the reason)
 //
 // The VM listens at PATH; the companion connects (trying again for up to --wait-seconds, default
 // 60, while the VM starts). Closing the window asks the VM to end the session; the companion ends
@@ -608,7 +609,43 @@ class Companion {
 
 }  // namespace
 
+// --check-display: whether a window can be opened here. Prints the reason on standard output
+// and answers 1 when not, before anything waits on the VM.
+int CheckDisplay() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    std::printf("no display: DISPLAY and WAYLAND_DISPLAY are unset\n");
+    return 1;
+  }
+  if (set("SDL_VIDEODRIVER")) {
+    // A driver chosen by hand (tests use the dummy one) is taken as it is.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      std::printf("cannot start the %s video driver: %s\n", std::getenv("SDL_VIDEODRIVER"), SDL_GetError());
+      return 1;
+    }
+    SDL_Quit();
+    return 0;
+  }
+  // Left to itself SDL falls back to drivers that show nothing on the desktop: only the
+  // display the environment names counts.
+  std::string why;
+  for (auto [driver, variable] : {std::pair{"x11", "DISPLAY"}, std::pair{"wayland", "WAYLAND_DISPLAY"}}) {
+    if (!set(variable)) continue;
+    if (SDL_VideoInit(driver) == 0) {
+      SDL_VideoQuit();
+      return 0;
+    }
+    why += std::string(why.empty() ? "" : "; ") + variable + "=" + std::getenv(variable) + ": " + SDL_GetError();
+  }
+  std::printf("cannot open the display (%s)\n", why.c_str());
+  return 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--check-display") == 0) return CheckDisplay();
   std::string socket_path, script, shot_dir = ".";
   int scale = 0, wait_seconds = 60;
   for (int i = 1; i < argc; ++i) {

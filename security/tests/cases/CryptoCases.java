@@ -7,6 +7,7 @@ import com.mivo.security.crypto.Hmac;
 import com.mivo.security.crypto.MessageDigest;
 import com.mivo.security.crypto.MimeBase64;
 import com.mivo.security.crypto.SecureRandom;
+import com.mivo.security.ssl.SslProvider;
 import iaik.me.security.PublicKey;
 import iaik.me.utils.SysUtil;
 import java.io.ByteArrayInputStream;
@@ -196,6 +197,13 @@ public class CryptoCases {
             }
         }
         System.out.println("RSA/NONE/NoPadding: " + CipherBase.getInstance("RSA/NONE/NoPadding"));
+        // The connection code asks this of every cipher suite: the answers alone, no exception's line.
+        String[] probed = { "RC2/CBC/NoPadding", "DESede/CBC/NoPadding", "DSA", "RC4/ECB/NoPadding", "RSA" };
+        StringBuffer answers = new StringBuffer("ssl availability:");
+        for (int i = 0; i < probed.length; i++) {
+            answers.append(' ').append(SslProvider.isAvailable(probed[i]));
+        }
+        System.out.println(answers.toString());
         // A 320-bit modulus: too small for PKCS#1 formatting, fine without padding.
         PublicKey small = PublicKey.rsaPublicKey(BigNum.ZERO.setBit(319).add(BigNum.ONE), BigNum.valueOf(3));
         try {

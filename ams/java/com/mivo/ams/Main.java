@@ -259,6 +259,7 @@ public final class Main {
         state.result = -1;
         try {
             startUserInterface();
+            reportManagerStart();
             Scheduler.schedule(suite);
             state.result = 0;
         } catch (Throwable t) {
@@ -568,6 +569,9 @@ public final class Main {
             state.commandType = CommandState.MANAGE;
         }
     }
+
+    /** The manager's list is about to show: the host tells a user who cannot see it. */
+    static native void reportManagerStart();
 
     /** Keeps bytes in the host across a restart of the VM in this process; 0 when it cannot. */
     static native int keepHandOverBuffer(byte[] data);

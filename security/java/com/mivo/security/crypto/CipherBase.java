@@ -26,6 +26,19 @@ public abstract class CipherBase {
         blockBuffer = new byte[blockSize];
     }
 
+    /**
+     * True when getInstance knows the transformation's algorithm: a question that, unlike a
+     * failed getInstance, prints nothing (the connection code asks it of every cipher suite).
+     */
+    public static boolean isAvailable(String transformation) {
+        String algorithm = new CharTokenizer(ObjectIdNames.nameForOid(transformation + ""), '/').nextToken().toUpperCase();
+        return isRc4(algorithm) || algorithm.equals("RSA");
+    }
+
+    private static boolean isRc4(String algorithm) {
+        return algorithm.equals("RC4") || algorithm.equals("ARCFOUR");
+    }
+
     public static CipherBase getInstance(String transformation) throws CryptoException {
         String text = ObjectIdNames.nameForOid(transformation + "");
         CharTokenizer parts = new CharTokenizer(text, '/');
@@ -33,7 +46,7 @@ public abstract class CipherBase {
         String mode = parts.hasMoreTokens() ? parts.nextToken().toUpperCase() : null;
         String padding = parts.hasMoreTokens() ? parts.nextToken().toUpperCase() : null;
         CipherBase cipher;
-        if (algorithm.equals("RC4") || algorithm.equals("ARCFOUR")) {
+        if (isRc4(algorithm)) {
             cipher = new Rc4Cipher();
         } else if (algorithm.equals("RSA")) {
             cipher = new RsaCipher();

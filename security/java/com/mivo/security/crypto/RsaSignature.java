@@ -23,9 +23,18 @@ public final class RsaSignature {
         this.algorithm = algorithm;
     }
 
+    /** True when getInstance knows the algorithm; unlike a failed getInstance it prints nothing. */
+    public static boolean isAvailable(String name) {
+        return isKnown(ObjectIdNames.nameForOid(name + "").toUpperCase());
+    }
+
+    private static boolean isKnown(String text) {
+        return text.equals("MD2WITHRSA") || text.equals("MD5WITHRSA") || text.equals("SHA1WITHRSA");
+    }
+
     public static RsaSignature getInstance(String name) throws CryptoException {
         String text = ObjectIdNames.nameForOid(name + "").toUpperCase();
-        if (!text.equals("MD2WITHRSA") && !text.equals("MD5WITHRSA") && !text.equals("SHA1WITHRSA")) {
+        if (!isKnown(text)) {
             throw new CryptoException("Signature algorithm " + text + " not available!", CryptoException.NOT_AVAILABLE);
         }
         return new RsaSignature(text);

@@ -52,10 +52,14 @@ public final class SslProvider {
             if (name.equals("RSA")) {
                 getInstance().getCipher("RSA/ECB/PKCS1Padding/Sign", 0, null, null, null);
             } else if (name.equals("DSAClient")) {
-                RsaSignature.getInstance("RawDSA");
+                return RsaSignature.isAvailable("RawDSA");
             } else if (name.equals("DSA")) {
-                RsaSignature.getInstance("SHA1withDSA");
+                return RsaSignature.isAvailable("SHA1withDSA");
             } else if (!name.equals("DH")) {
+                // Asked first: a failed getInstance prints its exception on the program's console.
+                if (!CipherBase.isAvailable(name)) {
+                    return false;
+                }
                 CipherBase.getInstance(name);
             }
             return true;
