@@ -293,7 +293,9 @@ def over_the_air(args):
         for path, replies in routes.items():
             server.route(path, *replies)
         dev = Device(args)
-        out, status, log = dev.run("-install", server.url(address), *options)
+        # No input script: the command ends the VM itself, and a script's end would be the user's
+        # exit request, which ends a VM that waits (a Retry-After, a slow server) a few seconds on.
+        out, status, log = dev.run("-install", server.url(address), *options, script=None)
         installed = "s1_.obj" in dev.files()
         actual = (out, status, installed, server.reports())
         want = (expected, 3 if not expected else 4, not expected, [("/notify", r) for r in reports])
@@ -336,7 +338,7 @@ def over_the_air(args):
 
     def wait_capped():
         d = Device(args)
-        d.run("-install", capped.url("/s/hello.jad"))
+        d.run("-install", capped.url("/s/hello.jad"), script=None)
         times = [r.when for r in capped.requests if r.method == "GET" and r.path == "/s/hello.jad"]
         waited["seconds"] = times[1] - times[0] if len(times) == 2 else None
         d.close()
@@ -350,7 +352,7 @@ def over_the_air(args):
 
     def wait_silent():
         d = Device(args)
-        timed_out["run"] = d.run("-install", silent.url("/s/hello.jad"))
+        timed_out["run"] = d.run("-install", silent.url("/s/hello.jad"), script=None)
         d.close()
         silent.released.set()
     silent_thread = threading.Thread(target=wait_silent)

@@ -58,13 +58,7 @@ mac_check 5 25 -1
 sequence_carry 00:00:00:00:00:00:01:00
 level5 a,13,16,d,10,5,7,66,4,9,12,15,c,f,62,63,64,65,8,11,14,b,e,3,6
 level4 35,38,39,36,37,a,13,16,d,10,5,7,66,2f,32,33,30,31,4,9,12,15,c,f,62,63,64,65,8,11,14,b,e,3,6,3a,1b,34,18,1a,19,17,2,1
-Algorithm RC2/CBC/NoPadding not available! 1
-Algorithm DES/CBC/NoPadding not available! 1
-Signature algorithm SHA1WITHDSA not available! 1
-Algorithm IDEA/CBC/NoPadding not available! 1
-Algorithm DESede/CBC/NoPadding not available! 1
 create2 5,4,64,3
-Algorithm AES/CBC/NoPadding not available! 1
 create3 5,4,64,3,18,17,2,1
 create4 45
 default 5,4
