@@ -183,8 +183,12 @@ bool WaitUntilIdle(std::string* error) {
 bool WaitUntilSplashEnded(std::string* error) {
   auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleLimitMillis);
   for (;;) {
+    // The splash must be down before the settled period starts, not only after it: its end
+    // (on the VM's event thread) brings the next screen forward, and that screen has painted
+    // only once everything settled after the end.
+    bool ended_before = !host::SplashShown();
     if (!WaitUntilIdle(error)) return false;
-    if (g_run.stopping || !host::SplashShown()) return true;
+    if (g_run.stopping || (ended_before && !host::SplashShown())) return true;
     if (std::chrono::steady_clock::now() > limit) {
       *error = "the splash is still up after " + std::to_string(kIdleLimitMillis / 1000) + " s";
       return false;

@@ -45,6 +45,9 @@ std::atomic<int32_t> g_last_exit_status{0};
 // True between a VM start and its stop, whichever way the life ended.
 bool g_life_open = false;
 std::atomic<uint32_t> g_lives_started{0};
+// What the last slice of the running life asked for (the front ends' "settled" probe); 0 while
+// no life runs, so the gap between two lives never looks settled.
+std::atomic<int32_t> g_last_slice_result{0};
 
 platform::OneShotTimer& TickTimer() {
   static platform::OneShotTimer timer(&OPL_time_timerCallback);
@@ -60,6 +63,7 @@ void StartLife() {
 }
 
 void StopLife() {
+  g_last_slice_result = 0;
   if (!g_life_open) return;
   g_life_open = false;
   g_vm.stop();
@@ -204,7 +208,6 @@ volatile int32_t* OPL_event_setRunStateListener(uint32_t listener) {
 }
 
 namespace {
-std::atomic<int32_t> g_last_slice_result{0};
 std::atomic<uint32_t> g_slice_started{0};  // monotonic ms (truncated, never 0) of the running slice
 }  // namespace
 

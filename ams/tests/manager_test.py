@@ -108,10 +108,11 @@ def folder_with_suites(args):
 
 def launch_and_return(args):
     # Notes is the second row of the folder; it runs in the next VM life (behind the splash of a
-    # run) and ends at once, and the manager comes back in the folder with that row selected.
+    # run) and ends at once, and the manager comes back in the folder with that row selected
+    # (past the splash, once everything settled in the manager's life).
     dev = Device(args, GAMES)
     out, status, log = dev.session("launch", ["until idle", "key RETURN", "until idle", "key DOWN", "key RETURN",
-                                              "wait 500", "until idle", "wait 3000", "until idle", "save back.png"])
+                                              "until idle", "until splash-ended", "save back.png"])
     check("launch: the MIDlet ran once and the manager came back", (out, status), (["Greeter 1.0 ran"], 3), log)
     screens(args, dev, "launch", ["back.png"], log)
     dev.close()

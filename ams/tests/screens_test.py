@@ -82,9 +82,10 @@ def splashes(args):
 def task_manager(args):
     dev = Device(args)
     env = {"MIVO_SCREEN": "176x208", "MIVO_SHOT_DIR": dev.root}
-    # The end key (F4) asks; yes (the left soft key) ends the suite, and so the schedule.
+    # The end key (F4) asks; yes (the left soft key) ends the suite, and so the schedule (the
+    # script lasts until any splash of its end is over).
     out, status, log = dev.run("-run", "1", env=env, script=PAST_SPLASH +
-                               "key F4\nuntil idle\nsave end-question.png\nkey F1\nwait 3000\n")
+                               "key F4\nuntil idle\nsave end-question.png\nkey F1\nuntil splash-ended\n")
     check("the end key, then yes", (out, status), (["Hello from Hello 1.0"], 3), log)
     golden(args, os.path.join(dev.root, "end-question.png"), "end-question.png", log)
     # The switch screen: OK pauses the suite behind the background notice, whose OK restarts it

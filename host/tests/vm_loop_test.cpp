@@ -111,6 +111,34 @@ TEST_F(VmLoopTest, HostExitRequestEndsTheLoopEvenWhenTheStatusAsksForRestart) {
   EXPECT_EQ(g_vm.events, (std::vector<std::string>{"start", "stop"}));
 }
 
+// The front ends take a long wait asked by the last slice for "settled"; a life that ended on
+// such a slice must not pass it on to the start of the next one (which takes a while).
+TEST_F(VmLoopTest, NoSliceResultCarriesOverToTheNextLife) {
+  static std::vector<int32_t> seen_at_start;
+  seen_at_start.clear();
+  VmInterface vm;
+  vm.start = [](int32_t argc, char** argv) {
+    seen_at_start.push_back(OPL_event_lastSliceResult());
+    return FakeStart(argc, argv);
+  };
+  vm.run_slice = [](int32_t ms) {
+    int32_t r = FakeSlice(ms);
+    return r == kSliceFinished ? r : 40;  // nothing runnable for 40 ms
+  };
+  vm.stop = &FakeStop;
+  vm.exit_code = &FakeExitCode;
+  SetVm(vm);
+  for (bool by_report : {false, true}) {
+    seen_at_start.clear();
+    g_vm = FakeVm{};
+    g_vm.end_by_report = by_report;
+    g_vm.statuses = {1, 3};
+    Run();
+    EXPECT_EQ(seen_at_start, (std::vector<int32_t>{0, 0})) << (by_report ? "ended by report" : "ended at -3");
+    EXPECT_EQ(OPL_event_lastSliceResult(), 0) << "after the last life";
+  }
+}
+
 TEST_F(VmLoopTest, SliceDelayIsTheNearestOfWaitersVmAndUpcalls) {
   struct Script {
     int32_t waiters;

@@ -10,6 +10,7 @@ public class NokiaCheck implements SoundListener {
         notifyAll();
     }
 
+    /** The events since the last await, once text is among them (ms is only a safety net). */
     synchronized String await(String text, long ms) throws InterruptedException {
         long end = System.currentTimeMillis() + ms;
         while (events.toString().indexOf(text) < 0 && System.currentTimeMillis() < end) {
@@ -108,20 +109,21 @@ public class NokiaCheck implements SoundListener {
         first = new Sound(880, 300);
         first.setSoundListener(this);
         first.play(1);
-        System.out.println("tone: " + await("first:1", 5000) + ", state " + first.getState());
+        System.out.println("tone: " + await("first:1", 60000) + ", state " + first.getState());
 
         // A second Sound stops and closes the first one's player.
         first.play(0);
-        await("first:0", 5000);
+        await("first:0", 60000);
         Sound second = new Sound(new byte[] {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, (byte) 0xF4, 'M', 'T',
             'r', 'k', 0, 0, 0, 12, 0, (byte) 0x90, 60, 100, (byte) 0x83, 0x74, 60, 0, 0, (byte) 0xFF, 0x2F, 0},
             Sound.FORMAT_WAV);
         second.setSoundListener(this);
         second.play(1);
-        System.out.println("second sound: " + await("second:1", 5000) + ", first's state " + first.getState());
+        System.out.println("second sound: " + await("second:1", 60000) + ", first's state " + first.getState());
         first.release();
         second.release();
-        System.out.println("released: " + await("xx", 300));
+        // Both releases are told; the second's comes last.
+        System.out.println("released: " + await("second:3", 60000));
     }
 
     public static void main(String[] args) throws Exception {

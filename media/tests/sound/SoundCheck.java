@@ -98,7 +98,7 @@ public class SoundCheck {
             p.setLoopCount(loops);
         }
         p.start();
-        e.await("endOfMedia", loops, 10000);
+        e.await("endOfMedia", loops, 60000);
         Thread.sleep(400);  // a second end of media would come within this
         System.out.println(what + ": " + e.count("started") + " started, " + e.count("endOfMedia")
                 + " endOfMedia, state " + p.getState());

@@ -5,10 +5,46 @@ import java.util.TimerTask;
 /**
  * Timer and TimerTask: argument and state errors, cancel results, fixed delay against fixed rate,
  * the timer thread ending when idle and starting again on demand, and a Timer whose task threw.
- * Times are checked against tolerances, so the output is stable.
+ * The program waits for what it checks (a run, a thread's end) and compares planned times, which
+ * the timer computes, rather than how late a run started: a loaded machine gives the same output.
  */
 public class TimerTest {
-    static final long SLACK = 200;
+    /** A safety net only: a wait that takes this long prints why, and the output differs. */
+    static final long GIVE_UP_MS = 60000;
+    /** The threads alive before any Timer (the idle and failing timers come back to it). */
+    static int baseThreads;
+
+    /** Something to wait for. */
+    abstract static class Condition {
+        abstract boolean holds();
+    }
+
+    static void await(String what, Condition c) throws InterruptedException {
+        long end = System.currentTimeMillis() + GIVE_UP_MS;
+        while (!c.holds()) {
+            if (System.currentTimeMillis() > end) {
+                System.out.println("gave up waiting for " + what);
+                return;
+            }
+            Thread.sleep(10);
+        }
+    }
+
+    static void awaitRuns(final Recorder task, final int runs) throws InterruptedException {
+        await(runs + " run(s)", new Condition() {
+            boolean holds() {
+                return task.runs() >= runs;
+            }
+        });
+    }
+
+    static void awaitThreads(final int count) throws InterruptedException {
+        await(count + " thread(s)", new Condition() {
+            boolean holds() {
+                return Thread.activeCount() == count;
+            }
+        });
+    }
 
     /** Records its start times; sleeps for work milliseconds each run. */
     static class Recorder extends TimerTask {
@@ -45,6 +81,7 @@ public class TimerTest {
     }
 
     public static void main(String[] args) throws Exception {
+        baseThreads = Thread.activeCount();
         errors();
         cancelResults();
         delayAgainstRate();
@@ -93,7 +130,7 @@ public class TimerTest {
                 timer.schedule(task, 10);
             }
         });
-        Thread.sleep(400);
+        awaitRuns(task, 1);
         boolean planned = task.scheduled[0] >= before + 50 && task.scheduled[0] <= task.starts[0];
         System.out.println("one-shot ran " + task.runs() + " time(s); scheduledExecutionTime is the planned time: " + planned);
         expectThrows("schedule after it ran", new Runnable() {
@@ -113,16 +150,24 @@ public class TimerTest {
         Timer timer = new Timer();
         Recorder once = new Recorder(0, 1);
         timer.schedule(once, 0);
-        Thread.sleep(200);
+        awaitRuns(once, 1);
         System.out.println("cancel after a one-shot ran -> " + once.cancel());
         Recorder never = new Recorder(0, 1);
         System.out.println("cancel of a task never scheduled -> " + never.cancel());
         Recorder periodic = new Recorder(0, 100);
         timer.schedule(periodic, 0, 100);
-        Thread.sleep(350);
+        awaitRuns(periodic, 3);
         System.out.println("cancel of a scheduled periodic task -> " + periodic.cancel() + ", again -> " + periodic.cancel());
+        // A run already under way when cancel came may still finish; the one thread runs tasks in
+        // turn, so once a marker scheduled now has run, it has. A marker due in 400 ms comes
+        // after four more periods: a periodic task still queued would run first.
+        Recorder marker = new Recorder(0, 1);
+        timer.schedule(marker, 0);
+        awaitRuns(marker, 1);
         int runs = periodic.runs();
-        Thread.sleep(400);
+        Recorder later = new Recorder(0, 1);
+        timer.schedule(later, 400);
+        awaitRuns(later, 1);
         System.out.println("no run after cancel: " + (periodic.runs() == runs) + " (ran " + (runs >= 3) + ")");
         Recorder cancelledFirst = new Recorder(0, 1);
         cancelledFirst.cancel();
@@ -138,9 +183,11 @@ public class TimerTest {
 
     /**
      * Fixed delay plans each run from the actual start of the one before, fixed rate from the
-     * planned time. A 300 ms task with a 1000 ms period starts 1000 ms apart either way; a first
-     * run that takes 1500 ms shows the difference: fixed delay then starts at 1500, 2500, 3500,
-     * fixed rate catches up at 1500, 2000, 3000.
+     * planned time; no run starts before its planned time. A 300 ms task with a 1000 ms period is
+     * planned 1000 ms after the run before either way; a first run that takes 1500 ms shows the
+     * difference: fixed delay then plans the next runs from the late starts (2500 ms after the
+     * first start at the earliest, then 1000 ms later still), fixed rate keeps 1000, 2000, 3000.
+     * The checks hold however late a loaded machine starts the runs.
      */
     static void delayAgainstRate() throws Exception {
         Recorder delay = new Recorder(300, 4);
@@ -149,23 +196,45 @@ public class TimerTest {
         boolean delayOk = true;
         boolean rateOk = true;
         for (int i = 1; i < 4; i++) {
-            delayOk &= near(delay.starts[i] - delay.starts[i - 1], 1000);
-            rateOk &= near(rate.starts[i] - rate.starts[i - 1], 1000) && rate.scheduled[i] - rate.scheduled[i - 1] == 1000;
+            delayOk &= fromStartBefore(delay, i);
+            rateOk &= rate.scheduled[i] - rate.scheduled[i - 1] == 1000;
         }
-        System.out.println("300 ms task, period 1000: fixed delay 1000 ms apart " + delayOk + ", fixed rate " + rateOk);
+        System.out.println("300 ms task, period 1000: fixed delay planned from the start before " + delayOk
+                + ", fixed rate 1000 ms apart " + rateOk + "; none early " + (neverEarly(delay) && neverEarly(rate)));
         Recorder lateDelay = new Recorder(1500, 4);
         Recorder lateRate = new Recorder(1500, 4);
         runBoth(lateDelay, lateRate);
-        long[] wantDelay = {1500, 2500, 3500};
-        long[] wantRate = {1500, 2000, 3000};
-        boolean lateDelayOk = true;
+        boolean lateDelayOk = lateDelay.scheduled[2] >= lateDelay.starts[0] + 2500
+                && lateDelay.scheduled[3] >= lateDelay.scheduled[2] + 1000;
         boolean lateRateOk = true;
         for (int i = 1; i < 4; i++) {
-            lateDelayOk &= near(lateDelay.starts[i] - lateDelay.starts[0], wantDelay[i - 1]);
-            lateRateOk &= near(lateRate.starts[i] - lateRate.starts[0], wantRate[i - 1]);
+            lateDelayOk &= fromStartBefore(lateDelay, i);
+            lateRateOk &= lateRate.scheduled[i] - lateRate.scheduled[0] == 1000 * i;
         }
-        System.out.println("first run 1500 ms: fixed delay starts at 1500, 2500, 3500 " + lateDelayOk
-                + "; fixed rate at 1500, 2000, 3000 " + lateRateOk);
+        System.out.println("first run 1500 ms: fixed delay planned from the late starts " + lateDelayOk
+                + "; fixed rate at 1000, 2000, 3000 " + lateRateOk + "; none early "
+                + (neverEarly(lateDelay) && neverEarly(lateRate)));
+    }
+
+    /** Run i is planned a period after run i-1 was taken up: after its plan, by its start. */
+    static boolean fromStartBefore(Recorder task, int i) {
+        long from = task.scheduled[i] - 1000;
+        boolean ok = from >= task.scheduled[i - 1] && from <= task.starts[i - 1];
+        if (!ok) {
+            System.out.println("  run " + i + " planned at " + task.scheduled[i] + ", run before planned at "
+                    + task.scheduled[i - 1] + " and started at " + task.starts[i - 1]);
+        }
+        return ok;
+    }
+
+    static boolean neverEarly(Recorder task) {
+        for (int i = 0; i < 4; i++) {
+            if (task.starts[i] < task.scheduled[i]) {
+                System.out.println("  run " + i + " started at " + task.starts[i] + ", planned at " + task.scheduled[i]);
+                return false;
+            }
+        }
+        return true;
     }
 
     /** Runs the two tasks four times each, delay at a fixed delay and rate at a fixed rate. */
@@ -174,48 +243,44 @@ public class TimerTest {
         Timer rateTimer = new Timer();
         delayTimer.schedule(delay, 0, 1000);
         rateTimer.scheduleAtFixedRate(rate, 0, 1000);
-        while (delay.runs() < 4 || rate.runs() < 4) {
-            Thread.sleep(100);
-        }
+        awaitRuns(delay, 4);
+        awaitRuns(rate, 4);
         delayTimer.cancel();
         rateTimer.cancel();
     }
 
-    static boolean near(long got, long want) {
-        boolean ok = got >= want - SLACK && got <= want + SLACK;
-        if (!ok) {
-            System.out.println("  " + got + " ms where about " + want + " was expected");
-        }
-        return ok;
-    }
-
-    /** The thread ends after 5000 ms without work; the next schedule starts a new one. */
+    /**
+     * The thread ends after 5000 ms without work; the next schedule starts a new one. Seen dead
+     * only after it could have ended, so a correct timer passes however late this thread looks.
+     */
     static void idleThread() throws Exception {
-        Thread.sleep(500);
-        int base = Thread.activeCount();
+        awaitThreads(baseThreads);
         Timer timer = new Timer();
-        System.out.println("a new Timer adds a thread: " + (Thread.activeCount() == base + 1));
+        System.out.println("a new Timer adds a thread: " + (Thread.activeCount() == baseThreads + 1));
         Recorder first = new Recorder(0, 1);
         timer.schedule(first, 0);
-        Thread.sleep(4000);
-        System.out.println("still alive after 4 s idle: " + (Thread.activeCount() == base + 1));
-        Thread.sleep(2000);
-        System.out.println("ended after 5 s idle: " + (Thread.activeCount() == base));
+        awaitRuns(first, 1);
+        awaitThreads(baseThreads);
+        long idle = System.currentTimeMillis() - first.starts[0];
+        System.out.println("ended after 5 s idle, not sooner: " + (idle >= 4900));
         Recorder second = new Recorder(0, 1);
         timer.schedule(second, 0);
-        Thread.sleep(200);
-        System.out.println("a new schedule starts a thread and runs: " + second.runs() + " " + (Thread.activeCount() == base + 1));
+        boolean started = Thread.activeCount() == baseThreads + 1;
+        awaitRuns(second, 1);
+        System.out.println("a new schedule starts a thread and runs: " + second.runs() + " " + started);
         timer.cancel();
     }
 
     static void taskThrows() throws Exception {
+        awaitThreads(baseThreads);
         final Timer timer = new Timer();
         timer.schedule(new TimerTask() {
             public void run() {
                 throw new RuntimeException("task failed");
             }
         }, 0);
-        Thread.sleep(300);
+        // The exception ends the timer's thread; from then on the Timer refuses tasks.
+        awaitThreads(baseThreads);
         expectThrows("schedule after a task threw", new Runnable() {
             public void run() {
                 timer.schedule(new Recorder(0, 1), 0);

@@ -83,14 +83,20 @@ public class MediaMIDlet extends MIDlet implements PlayerListener, Runnable {
             ends = 0;
         }
         p.start();
+        awaitEnds(loops);
+        p.close();
+        // "closed" is printed under this player's name before the next one starts.
+        awaitEnds(loops + 1);
+    }
+
+    /** Until n ends of media and closes were told (a minute at most, should one never come). */
+    void awaitEnds(int n) throws InterruptedException {
         synchronized (lock) {
-            long end = System.currentTimeMillis() + 10000;
-            while (ends < loops && System.currentTimeMillis() < end) {
+            long end = System.currentTimeMillis() + 60000;
+            while (ends < n && System.currentTimeMillis() < end) {
                 lock.wait(100);
             }
         }
-        p.close();
-        Thread.sleep(200);  // "closed" arrives
     }
 
     public void run() {
