@@ -14,10 +14,10 @@ file. The largest time a stream ran on after the end is printed.
 """
 import argparse
 import os
-import struct
 import subprocess
 import sys
-import tempfile
+
+from wav_sink import add_vm_arguments, console_lines, expected_lines, read_wav, sink_run, vm_command
 
 # How long a stream may run on after the MIDlet's end before it counts as not stopped. Sound that
 # is never stopped runs on for the rest of the ten-second media; a machine under load needs some
@@ -26,42 +26,22 @@ RUN_ON_BOUND_MS = 1000
 WAV_RATE = 8000
 
 
-def read_wav(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    channels, rate = struct.unpack("<HI", data[22:28])
-    bits = struct.unpack("<H", data[34:36])[0]
-    return channels, rate, bits, data[44:]
-
-
 def duration_ms(channels, rate, bits, pcm):
     return len(pcm) * 1000 // (rate * channels * (bits // 8))
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--emulator", default="")
-    ap.add_argument("--expected", required=True)
-    ap.add_argument("--timeout", type=int, default=560)
-    ap.add_argument("command", nargs=argparse.REMAINDER)
+    add_vm_arguments(ap, timeout=560)
     a = ap.parse_args()
-    command = a.command[1:] if a.command[:1] == ["--"] else a.command
-    if a.emulator:
-        command = [a.emulator] + command
     failures = []
-    with tempfile.TemporaryDirectory(prefix="mivo-ending-") as work:
-        device = os.path.join(work, "device")
-        out = os.path.join(work, "out")
-        os.makedirs(device)
-        os.makedirs(out)
-        env = dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_AUDIO_OUT=out)
-        proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=a.timeout)
+    with sink_run("mivo-ending-") as (work, device, out, env):
+        proc = subprocess.run(vm_command(a), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=a.timeout)
         log = proc.stdout.decode("utf-8", "replace").splitlines()
-        console = [l[len("[JAVA]"):] for l in log if l.startswith("[JAVA]")]
+        console = console_lines(log)
         times = [l.split()[2:] for l in console if l.startswith("media times ")]
         console = [l for l in console if not l.startswith("media times ")]
-        with open(a.expected, encoding="utf-8") as f:
-            expected = f.read().splitlines()
+        expected = expected_lines(a.expected)
         if console != expected:
             failures.append("console:\n  got: %s\n  expected: %s\n  log:\n%s" % (console, expected, "\n".join(log[-40:])))
         files = sorted(os.listdir(out))

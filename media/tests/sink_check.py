@@ -18,21 +18,8 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 
-
-def read_wav(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:4] != b"RIFF" or data[8:16] != b"WAVEfmt ":
-        raise ValueError(path + ": not a WAV file")
-    channels, rate = struct.unpack("<HI", data[22:28])
-    bits = struct.unpack("<H", data[34:36])[0]
-    size = struct.unpack("<I", data[40:44])[0]
-    pcm = data[44:]
-    if size != len(pcm):
-        raise ValueError("%s: header says %d bytes, file has %d" % (path, size, len(pcm)))
-    return channels, rate, bits, pcm
+from wav_sink import add_vm_arguments, console_lines, expected_lines, read_wav, sink_run, vm_command
 
 
 def loudness(path):
@@ -49,28 +36,16 @@ def played_wav_pcm():
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--emulator", default="")
-    ap.add_argument("--expected", required=True)
     ap.add_argument("--golden", required=True)
     ap.add_argument("--record", action="store_true")
-    ap.add_argument("--timeout", type=int, default=200)
-    ap.add_argument("command", nargs=argparse.REMAINDER)
+    add_vm_arguments(ap, timeout=200)
     a = ap.parse_args()
-    command = a.command[1:] if a.command[:1] == ["--"] else a.command
-    if a.emulator:
-        command = [a.emulator] + command
     failures = []
-    with tempfile.TemporaryDirectory(prefix="mivo-sound-") as work:
-        device = os.path.join(work, "device")
-        out = os.path.join(work, "out")
-        os.makedirs(device)
-        os.makedirs(out)
-        env = dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_AUDIO_OUT=out)
-        proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=a.timeout)
+    with sink_run("mivo-sound-") as (work, device, out, env):
+        proc = subprocess.run(vm_command(a), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=a.timeout)
         log = proc.stdout.decode("utf-8", "replace").splitlines()
-        console = [l[len("[JAVA]"):] for l in log if l.startswith("[JAVA]")]
-        with open(a.expected, encoding="utf-8") as f:
-            expected = f.read().splitlines()
+        console = console_lines(log)
+        expected = expected_lines(a.expected)
         if console != expected or proc.returncode != 0:
             failures.append("console (status %d):\n  got: %s\n  expected: %s\n  log:\n%s" % (
                 proc.returncode, console, expected, "\n".join(log[-40:])))

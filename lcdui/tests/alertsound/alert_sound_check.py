@@ -15,8 +15,10 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "media", "tests"))
+from wav_sink import add_vm_arguments, console_lines, expected_lines, parse_wav, sink_run, vm_command  # noqa: E402
 
 # (MIDI note, milliseconds) of INFO, WARNING, ERROR, ALARM, CONFIRMATION, then the ERROR Alert.
 TONES = [(76, 150), (69, 250), (57, 400), (81, 600), (84, 100), (57, 400)]
@@ -27,15 +29,12 @@ def read_wav(path):
     """(rate, 16-bit samples) of a mono WAV file as far as it is written, else None."""
     try:
         with open(path, "rb") as f:
-            data = f.read()
+            wav = parse_wav(f.read())
     except OSError:
         return None
-    if len(data) < 44 or data[:4] != b"RIFF" or data[8:16] != b"WAVEfmt ":
+    if wav is None:
         return None
-    channels, rate = struct.unpack("<HI", data[22:28])
-    bits = struct.unpack("<H", data[34:36])[0]
-    size = struct.unpack("<I", data[40:44])[0]
-    pcm = data[44:]
+    channels, rate, bits, size, pcm = wav
     if size == 0 or size != len(pcm) or channels != 1 or bits != 16:
         return None
     return rate, struct.unpack("<%dh" % (len(pcm) // 2), pcm)
@@ -57,21 +56,11 @@ def check_tone(name, rate, samples, note, millis):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--emulator", default="")
-    ap.add_argument("--expected", required=True)
-    ap.add_argument("--timeout", type=int, default=200)
-    ap.add_argument("command", nargs=argparse.REMAINDER)
+    add_vm_arguments(ap, timeout=200)
     a = ap.parse_args()
-    command = a.command[1:] if a.command[:1] == ["--"] else a.command
-    if a.emulator:
-        command = [a.emulator] + command
+    command = vm_command(a)
     failures = []
-    with tempfile.TemporaryDirectory(prefix="mivo-alert-sound-") as work:
-        device = os.path.join(work, "device")
-        out = os.path.join(work, "out")
-        os.makedirs(device)
-        os.makedirs(out)
-        env = dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_AUDIO_OUT=out)
+    with sink_run("mivo-alert-sound-") as (work, device, out, env):
         log_path = os.path.join(work, "log")
         names = ["%04d.wav" % (i + 1) for i in range(len(TONES))]
         with open(log_path, "wb") as log_file:
@@ -90,9 +79,8 @@ def main():
             proc.wait()
         with open(log_path, "rb") as f:
             log = f.read().decode("utf-8", "replace").splitlines()
-        console = [l[len("[JAVA]"):] for l in log if l.startswith("[JAVA]")]
-        with open(a.expected, encoding="utf-8") as f:
-            expected = f.read().splitlines()
+        console = console_lines(log)
+        expected = expected_lines(a.expected)
         if console != expected:
             failures.append("console:\n  got: %s\n  expected: %s\n  log:\n%s" % (console, expected, "\n".join(log[-40:])))
         files = sorted(os.listdir(out))
