@@ -55,8 +55,8 @@ def act(root, step):
         drop(root, "--from", "+15556666", "--port", "5001", "--ucs2", "--text", "second \u00fc", "--name", "m6")
         drop(root, "--from", "+15550000", "--port", "5002", "--text", "go", "--name", "m7")
     elif step == "ready wap":
-        drop(root, "--from", "+15553333", "--port", "5001", "--text", "sms waits", "--name", "w1")
-        drop(root, "--wap", "--from", "+15554444", "--port", "5001", "--source-port", "9200", "--hex", DATAGRAM.hex(),
+        drop(root, "--from", "+15553333", "--port", "5004", "--text", "sms waits", "--name", "w1")
+        drop(root, "--wap", "--from", "+15554444", "--port", "5004", "--source-port", "9200", "--hex", DATAGRAM.hex(),
              "--name", "w2")
         drop(root, "--from", "+15550000", "--port", "5002", "--text", "go", "--name", "w3")
 

@@ -93,12 +93,13 @@ public class SmsMIDlet extends MIDlet implements MessageListener, Runnable {
         print(server.receive());
         print(server.receive());
 
-        // An SMS and then a WAP datagram arrive for the port while it is closed: once it opens
-        // again, the datagram comes first.
+        // An SMS and then a WAP datagram arrive for a port nobody has opened yet: once it opens,
+        // the datagram comes first. (A port never opened, so no receiver of an earlier
+        // connection can have taken either message while it was being closed.)
         server.close();
         System.out.println("ready wap");
         control.receive();
-        server = (MessageConnection) Connector.open("sms://:5001");
+        server = (MessageConnection) Connector.open("sms://:5004");
         print(server.receive());
         print(server.receive());
         control.close();
