@@ -39,7 +39,8 @@ final class HostRunState implements Runnable {
             try {
                 follow(state);
             } catch (RuntimeException e) {
-                System.out.println("HostRunState: " + e);
+                // An error, not a trace: the state the host asked for was not reached.
+                System.err.println("mivo: run state " + state + " not followed: " + e);
             }
         }
     }

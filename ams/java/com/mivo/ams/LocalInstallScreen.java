@@ -77,7 +77,6 @@ final class LocalInstallScreen implements CommandListener {
                 if (files == null) {
                     files = manager.installer.listInstallableFiles();
                 }
-                System.err.println("setupListFromInstallFiles 1");
                 if (files != null) {
                     for (int i = 0; i < files.size(); i++) {
                         list.append(((InstallableFile) files.elementAt(i)).displayName, null);
