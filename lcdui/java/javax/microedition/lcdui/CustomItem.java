@@ -161,15 +161,7 @@ public abstract class CustomItem extends Item {
     Image paintContent(int width, int height) {
         int w = Math.max(1, width);
         int h = Math.max(1, height);
-        if (w != contentWidth || h != contentHeight) {
-            contentWidth = w;
-            contentHeight = h;
-            try {
-                sizeChanged(w, h);
-            } catch (Throwable t) {
-                DisplayListeners.notifyFirst(t);
-            }
-        }
+        fireSizeChanged(w, h);
         Image img = Image.createImage(w, h);
         Graphics g = img.getGraphics();
         try {
