@@ -31,6 +31,7 @@ constexpr int32_t kIdleProbeMillis = 25;
 constexpr int32_t kIdleProbesNeeded = 3;
 constexpr uint32_t kBusySliceMillis = 5;
 constexpr int32_t kIdleLimitMillis = 20000;
+constexpr int32_t kQuietLimitMillis = 60000;
 constexpr int32_t kManagerEndSession = 3;  // the manager request that ends the run (word 0x3039)
 
 struct HeadlessRun {
@@ -104,6 +105,7 @@ void RunnerMain() {
   };
   hooks.until_idle = &WaitUntilIdle;
   hooks.until_splash_ended = &WaitUntilSplashEnded;
+  hooks.until_quiet = &WaitUntilQuiet;
   hooks.save = [](const std::string& name, std::string* error) {
     SyncWithFormWindow();
     return platform::SaveScreenPng(g_run.shot_dir + "/" + name, error);
@@ -191,6 +193,20 @@ bool WaitUntilSplashEnded(std::string* error) {
     if (g_run.stopping || (ended_before && !host::SplashShown())) return true;
     if (std::chrono::steady_clock::now() > limit) {
       *error = "the splash is still up after " + std::to_string(kIdleLimitMillis / 1000) + " s";
+      return false;
+    }
+    SleepMillis(kIdleProbeMillis);
+  }
+}
+
+bool WaitUntilQuiet(std::string* error) {
+  auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuietLimitMillis);
+  for (;;) {
+    if (!WaitUntilIdle(error)) return false;
+    // Settled with nothing timed ahead: the last slice asked for no wake-up at all.
+    if (g_run.stopping || OPL_event_lastSliceResult() == host::kNoWakeUp) return true;
+    if (std::chrono::steady_clock::now() > limit) {
+      *error = "a thread still waits with a time-out after " + std::to_string(kQuietLimitMillis / 1000) + " s";
       return false;
     }
     SleepMillis(kIdleProbeMillis);

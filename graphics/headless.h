@@ -26,6 +26,9 @@ bool WaitUntilIdle(std::string* error);
 // WaitUntilIdle, and no splash of the application manager is up: a run's first screen is shown.
 // False after 20 s, with the reason.
 bool WaitUntilSplashEnded(std::string* error);
+// WaitUntilIdle, and no VM thread waits with a time-out (its sleep, timed wait or an Alert's
+// time-out has ended). False after a minute, with the reason.
+bool WaitUntilQuiet(std::string* error);
 
 // A companion playing a script (graphics/window_front_end.h) connected (on) or left (off). While
 // one plays, the widgets' animations run on script time from 0, moved only by the waits it

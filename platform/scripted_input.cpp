@@ -207,11 +207,11 @@ bool ScriptedInput::RunFrontEndLine(const std::string& command, const std::strin
     return true;
   }
   if (command == "until") {
-    if ((a != "idle" && a != "splash-ended") || !b.empty()) {
+    if ((a != "idle" && a != "splash-ended" && a != "quiet") || !b.empty()) {
       *error = "bad until \"" + a + "\"";
       return false;
     }
-    const auto& hook = a == "idle" ? hooks_.until_idle : hooks_.until_splash_ended;
+    const auto& hook = a == "idle" ? hooks_.until_idle : a == "quiet" ? hooks_.until_quiet : hooks_.until_splash_ended;
     if (!hook) {
       *error = "no front end to wait for";
       return false;

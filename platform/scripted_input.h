@@ -14,6 +14,9 @@
 //   until splash-ended     the same, and no splash of the application manager is up: the run's
 //                          first screen is shown (a splash's time-out is a sleeping thread,
 //                          which "until idle" takes for settled)
+//   until quiet            the same as "until idle", and no thread of the VM waits with a
+//                          time-out (a sleep, a timed wait, an Alert's time-out): what was timed
+//                          has happened
 //   save NAME.png          saves the screen (NAME may not hold a '/' or start with '.')
 //   rotate DEGREES         the user turns the phone to 0, 90, 180 or 270 degrees
 //   dump maps|screen|item  asks the VM for its debug dump of the peer maps, the shown screen or
@@ -40,6 +43,7 @@ struct ScriptHooks {
   std::function<void(int32_t ms)> wait;
   std::function<bool(std::string* error)> until_idle;
   std::function<bool(std::string* error)> until_splash_ended;
+  std::function<bool(std::string* error)> until_quiet;
   std::function<bool(const std::string& name, std::string* error)> save;
   std::function<bool(int32_t degrees, std::string* error)> rotate;
   std::function<bool(const std::string& what, std::string* error)> dump;

@@ -204,6 +204,7 @@ TEST_F(WindowTest, BadScriptLinesAreReportedWithTheirNumber) {
       {"rotate 90", "line 2: no screen to rotate"},
       {"until splash", "line 2: bad until \"splash\""},
       {"until splash-ended", "line 2: no front end to wait for"},
+      {"until quiet", "line 2: no front end to wait for"},
   };
   ScriptedInput input(0);
   for (const Case& c : cases) {

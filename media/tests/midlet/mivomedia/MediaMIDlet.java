@@ -14,11 +14,13 @@ import javax.microedition.midlet.MIDlet;
 
 /**
  * Plays a WAV file (looped twice), a tone sequence and a MIDI file one after the other while its
- * Canvas animates, and traces the players' events.
+ * Canvas animates, and traces the players' events; then loops the WAV file until the Canvas has
+ * painted ten frames during its play (the animation goes on while a player plays).
  */
 public class MediaMIDlet extends MIDlet implements PlayerListener, Runnable {
     final Object lock = new Object();
     int frames;
+    int painted;
     int ends;
     String current = "";
 
@@ -29,6 +31,10 @@ public class MediaMIDlet extends MIDlet implements PlayerListener, Runnable {
             g.setColor(0x00FF00);
             int x = (frames * 7) % Math.max(1, getWidth() - 20);
             g.fillRect(x, getHeight() / 2, 20, 20);
+            synchronized (lock) {
+                painted++;
+                lock.notifyAll();
+            }
         }
     }
 
@@ -101,10 +107,6 @@ public class MediaMIDlet extends MIDlet implements PlayerListener, Runnable {
 
     public void run() {
         try {
-            int before;
-            synchronized (lock) {
-                before = frames;
-            }
             play("wav", Manager.createPlayer(new ByteArrayInputStream(wav()), "audio/x-wav"), 2);
             Player tone = Manager.createPlayer(Manager.TONE_DEVICE_LOCATOR);
             tone.realize();
@@ -112,15 +114,31 @@ public class MediaMIDlet extends MIDlet implements PlayerListener, Runnable {
                 69, 8, 71, 8});
             play("tone", tone, 1);
             play("midi", Manager.createPlayer(new ByteArrayInputStream(midi()), "audio/midi"), 1);
-            int after;
-            synchronized (lock) {
-                after = frames;
-            }
-            System.out.println("animated while playing: " + (after - before > 20));
+            System.out.println("animated while playing: " + paintsWhilePlaying(10));
         } catch (Exception e) {
             System.out.println("failed: " + e);
         }
         notifyDestroyed();
+    }
+
+    /**
+     * Whether the Canvas painted n frames while a looping player kept playing: the wait is on the
+     * frames, however long they take, and the player plays until they came.
+     */
+    boolean paintsWhilePlaying(int n) throws Exception {
+        Player p = Manager.createPlayer(new ByteArrayInputStream(wav()), "audio/x-wav");
+        p.realize();
+        p.setLoopCount(-1);
+        p.start();
+        synchronized (lock) {
+            int start = painted;
+            while (painted - start < n) {
+                lock.wait();
+            }
+        }
+        boolean playing = p.getState() == Player.STARTED;
+        p.close();
+        return playing;
     }
 
     /** 0.5 s of a 16-bit mono 8000 Hz square wave. */

@@ -61,10 +61,16 @@ public final class SmsMessageConnection implements MessageConnection, ProtocolHa
                 throw new SecurityException("Illegal SMS destination");
             }
             port = p;
+            // Open before the port is: the receiver may take a message for the port and hand it
+            // over before register returns (a message waiting in the inbox, or one arriving the
+            // moment the port opens), and a connection not yet open would drop it.
+            server = true;
+            open = true;
             if (!SmsReceiver.register(port, this)) {
+                open = false;
+                server = false;
                 throw new IOException(name);
             }
-            server = true;
         } else {
             String n = name.substring(2);
             int colon = name.indexOf(':');
