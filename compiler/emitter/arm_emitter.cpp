@@ -441,10 +441,14 @@ Status ArmEmitter::NullCheck(int reg, bool record_map) {
   return CallRuntime(kEq, routines_.throw_null_pointer);
 }
 
-Status ArmEmitter::YieldCheck(int map_depth) {
+Status ArmEmitter::YieldCheck(int map_depth, int word_register) {
   COMPILER_TRY(EnsureRoom(20));
-  COMPILER_TRY(LoadLiteral(lr, routines_.reschedule_word, LiteralKind::kDataAddress));
-  COMPILER_TRY(Emit(Transfer(kAl, kLdr, lr, lr, 0, true)));
+  if (word_register >= 0) {
+    COMPILER_TRY(Emit(Transfer(kAl, kLdr, word_register, lr, 0, true)));
+  } else {
+    COMPILER_TRY(LoadLiteral(lr, routines_.reschedule_word, LiteralKind::kDataAddress));
+    COMPILER_TRY(Emit(Transfer(kAl, kLdr, lr, lr, 0, true)));
+  }
   COMPILER_TRY(Emit(DataImmediate(kAl, kCmp, lr, 0, 0)));
   COMPILER_TRY(RecordMap(position_ + 4, map_depth));
   return CallRuntime(kNe, routines_.yield);

@@ -193,7 +193,8 @@ class ArmEmitter {
   Status NullCheck(int reg, bool record_map = true);
   // The reschedule check: LDR lr, =request word; LDR lr, [lr]; CMP lr, #0; BLNE yield. The
   // caller first spills an operand-stack value held in lr.
-  Status YieldCheck(int map_depth);
+  // With `word_register` >= 0 (a register holding the word's address) the first LDR is left out.
+  Status YieldCheck(int map_depth, int word_register = -1);
 
   // --- branches
   // One B or BL to `target` (0: a new chain; odd: join that chain; even: a code address);

@@ -47,10 +47,20 @@ FramePlan PlanFrame(const FrameShape& s) {
     std::stable_sort(order.begin(), order.end(),
                      [&](const Candidate& a, const Candidate& b) { return weight(a) > weight(b); });
   }
+  // The reschedule word's register costs no local used in a loop its home, unless that local
+  // weighs less than the back-edges that would load the word's address.
+  int home_budget = budget;
+  if (s.flag_register && budget > 0) {
+    int weighted = 0;
+    for (const Candidate& c : order) weighted += weight(c) > 0 ? 1 : 0;
+    if (weighted < budget || weight(order[static_cast<size_t>(budget - 1)]) < s.back_edge_weight) {
+      home_budget = budget - 1;
+    }
+  }
   std::vector<uint8_t> local_home(static_cast<size_t>(L), 0);
   int taken = 0;
   for (const Candidate& c : order) {
-    if (taken == budget) break;
+    if (taken == home_budget) break;
     if (c.slot) {
       ++p.slots_in_registers;  // slots come in index order: always 0 .. Sr-1
     } else {
@@ -61,6 +71,10 @@ FramePlan PlanFrame(const FrameShape& s) {
   }
 
   p.saved = p.sync + taken;
+  if (s.flag_register && taken < budget) {
+    p.flag_register = kFirstHome + p.sync + taken;
+    p.saved = p.sync + taken + 1;
+  }
   if (s.synchronized && s.return_words > 0) p.saved = std::max(p.saved, 1 + s.return_words);
   if (s.has_calls && s.returns_reference) p.saved = std::max(p.saved, 1);
 

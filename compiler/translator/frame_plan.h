@@ -43,6 +43,12 @@ struct FrameShape {
   // Per local word (arguments included): its use inside loops, each load and store weighted by
   // the loop depth (0: not used in any loop). Empty: no loops.
   std::vector<uint32_t> loop_weights;
+  // The method has loops: a callee-saved register should hold the reschedule word's address,
+  // so that each back-edge checks for a yield with one load and one flag-setting op.
+  bool flag_register = false;
+  // The back-edges' weight (counted like loop_weights): the register goes to the flag rather
+  // than to a local used in loops that weighs less.
+  uint32_t back_edge_weight = 0;
 };
 
 // Where a value lives: a register, or a word at base + offset (base sp or fp).
@@ -68,6 +74,10 @@ struct FramePlan {
   // A leaf without a frame: nothing is pushed, argument words and locals stay in r0 ..
   // r(max_locals - 1), operand-stack slots have no home, and the return is MOV pc, lr.
   bool leaf = false;
+  // The register that holds the reschedule word's address from the prologue on (-1: none). It
+  // follows every home, so it is taken only where a register is left over, or where every
+  // local used in a loop still has its register without it.
+  int flag_register = -1;
 
   // Bytes of the prologue's push.
   uint32_t PushBytes() const;

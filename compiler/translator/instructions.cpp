@@ -576,9 +576,20 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
   if (magic.shift > 0) COMPILER_TRY(Shifted(d, d, kAsr, static_cast<unsigned>(magic.shift)));
   COMPILER_TRY(emitter_.Op(kAdd, d, d, ShiftedByConstant(d, kLsr, 31)));
   if (remainder) {
-    COMPILER_TRY(emitter_.LoadConstant(t, c));
-    COMPILER_TRY(emitter_.Multiply(t, d, t));
-    COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(t)));
+    // x - q * c; a c of the form (2^a +- 1) * 2^b (3, 5, 6, 7, 10, 12, ...) multiplies by shifts.
+    const unsigned b = divisor > 0 ? static_cast<unsigned>(__builtin_ctz(c)) : 0;
+    const uint32_t odd = divisor > 0 ? c >> b : 0;
+    const bool plus = odd > 1 && ((odd - 1) & (odd - 2)) == 0;   // 2^a + 1
+    const bool minus = odd > 1 && (odd & (odd + 1)) == 0;       // 2^a - 1
+    if (plus || minus) {
+      const unsigned a = static_cast<unsigned>(__builtin_ctz(plus ? odd - 1 : odd + 1));
+      COMPILER_TRY(emitter_.Op(plus ? kAdd : kRsb, t, d, ShiftedByConstant(d, kLsl, a)));
+      COMPILER_TRY(emitter_.Op(kSub, d, x, b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, b)));
+    } else {
+      COMPILER_TRY(emitter_.LoadConstant(t, c));
+      COMPILER_TRY(emitter_.Multiply(t, d, t));
+      COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(t)));
+    }
   }
   depth_ -= 2;
   PushIntResult(d);
@@ -1301,6 +1312,15 @@ Status Translator::BranchOp(int op, int32_t offset) {
     COMPILER_TRY(BranchToFrame(kAl, target));
     return emitter_.FlushPoolAfterJump();
   }
+  Condition cond = kAl;
+  COMPILER_TRY(Compare(op, operands, &cond));
+  depth_ -= operands;
+  return BranchToFrame(cond, target);
+}
+
+// Compares the top `operands` slots (1: with 0) as if<op> does, leaving them on the stack; *cond
+// holds when the branch is taken.
+Status Translator::Compare(int op, int operands, Condition* cond) {
   int comparison = ComparisonOf(op);
   int xs = depth_ - operands;
   int x = 0;
@@ -1333,13 +1353,54 @@ Status Translator::BranchOp(int op, int32_t offset) {
     COMPILER_TRY(Register(xs + 1, &y));
     COMPILER_TRY(emitter_.Op(kCmp, 0, x, RegisterOperand(y)));
   }
+  *cond = kByComparison[comparison];
+  return Status::Ok();
+}
+
+// if<cond> L1; iconst a; goto L2; L1: iconst b; L2: as MOV d, #a; MOV<cond> d, #b.
+Status Translator::BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true) {
+  int op = branch.opcode;
+  int operands = op >= 0x9F && op <= 0xA6 ? 2 : 1;
+  Condition cond = kAl;
+  COMPILER_TRY(Compare(op, operands, &cond));
   depth_ -= operands;
-  return BranchToFrame(kByComparison[comparison], target);
+  int d = 0;
+  COMPILER_TRY(ResultRegister(depth_, 0, true, &d));  // moves and spills leave the flags alone
+  COMPILER_TRY(emitter_.EnsureRoom(8));
+  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_false)));
+  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_true), cond));
+  PushIntResult(d);
+  return Status::Ok();
+}
+
+// iand or ixor, then ifeq or ifne: TST or TEQ sets the flags the branch needs.
+Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& branch) {
+  uint32_t target = branch.pc + static_cast<uint32_t>(branch.branch);
+  const Opcode test = op == 0x7E ? kTst : kTeq;
+  COMPILER_TRY(Canonicalise(depth_ - 2, 2));
+  int xs = depth_ - 2;
+  const Slot& a = slots_[static_cast<size_t>(xs)];
+  const Slot& b = slots_[static_cast<size_t>(xs + 1)];
+  int x = 0;
+  if (b.kind == kConstant && IsImmediate(static_cast<uint32_t>(b.value))) {
+    COMPILER_TRY(Register(xs, &x));
+    COMPILER_TRY(emitter_.OpImmediate(test, 0, x, static_cast<uint32_t>(b.value)));
+  } else if (a.kind == kConstant && IsImmediate(static_cast<uint32_t>(a.value))) {
+    COMPILER_TRY(Register(xs + 1, &x));
+    COMPILER_TRY(emitter_.OpImmediate(test, 0, x, static_cast<uint32_t>(a.value)));
+  } else {
+    int y = 0;
+    COMPILER_TRY(Register(xs, &x));
+    COMPILER_TRY(Register(xs + 1, &y));
+    COMPILER_TRY(emitter_.Op(test, 0, x, RegisterOperand(y)));
+  }
+  depth_ -= 2;
+  return BranchToFrame(branch.opcode == 0x99 ? kEq : kNe, target);
 }
 
 // The backward branch of a loop, its yield check folded in: one conditional branch on the hot
 // path instead of a conditional call and a branch.
-//   check: LDR ip, =request word; LDR ip, [ip]
+//   check: LDR ip, [rF]          (rF: the plan's flag register; else LDR ip, =word; LDR ip, [ip])
 //          <ip op>; CMP<gate> x, y; B<cond> target     (taken: no request, the condition holds)
 //          <test ip>; BEQ exit                          (no request: the condition failed)
 //          BL yield; B check
@@ -1397,8 +1458,12 @@ Status Translator::LoopBranch(int comparison, uint32_t target) {
   if (comparison == 3) form = kFlagNegated;                      // GE
   COMPILER_TRY(emitter_.EnsureRoom(40));
   const uint32_t check = emitter_.position();
-  COMPILER_TRY(emitter_.LoadLiteral(ip, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
-  COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, ip, ip, 0, true)));
+  if (plan_.flag_register >= 0) {
+    COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, plan_.flag_register, ip, 0, true)));
+  } else {
+    COMPILER_TRY(emitter_.LoadLiteral(ip, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
+    COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, ip, ip, 0, true)));
+  }
   Condition gate = kEq;
   switch (form) {
     case kFlagZero:  // ip = word: 0 gives EQ
@@ -1455,7 +1520,7 @@ Status Translator::BackwardYieldCheck() {
     const Slot& s = slots_[static_cast<size_t>(i)];
     if (s.kind == kInScratch && (s.value == ip || s.value == lr)) COMPILER_TRY(Spill(i));
   }
-  COMPILER_TRY(emitter_.YieldCheck(depth_));
+  COMPILER_TRY(emitter_.YieldCheck(depth_, plan_.flag_register));
   ForgetFieldFacts();  // another thread may have run
   return Status::Ok();
 }

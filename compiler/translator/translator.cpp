@@ -61,6 +61,8 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   scan.count_words = 0;
   scan.straight_line = true;
   scan.counted_loops = false;
+  scan.backward_branches = false;
+  scan.back_edge_weight = 0;
   scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
   // Backward branches: [target, branch pc] is a loop's extent.
   std::vector<std::pair<uint32_t, uint32_t>> loops;
@@ -114,6 +116,8 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
       if (op == 0xA1 || op == 0xA4) scan.counted_loops = true;
     }
   }
+  scan.backward_branches = !loops.empty();
+  FindFusedGroups(&scan);
   if (loops.empty() || scan.stores.empty()) return;
   // Loop depth at every pc: +1 from each loop's target, -1 after its backward branch.
   std::vector<int32_t> depth(code.size() + 1, 0);
@@ -122,6 +126,10 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
     --depth[end + 1];
   }
   for (size_t pc = 1; pc < depth.size(); ++pc) depth[pc] += depth[pc - 1];
+  for (auto [target, end] : loops) {
+    uint32_t weight = 1u << (3 * std::min(depth[end], kWeightedDepth));
+    scan.back_edge_weight = scan.back_edge_weight > UINT32_MAX - weight ? UINT32_MAX : scan.back_edge_weight + weight;
+  }
   // Second pass, loops only: every load and store weighs 8 per loop level (iinc counts twice).
   scan.loop_weights.assign(scan.stores.size(), 0);
   for (const ScannedInstr& x : scan.code.instrs) {
@@ -135,6 +143,67 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
       scan.loop_weights[w] = scan.loop_weights[w] > UINT32_MAX - weight ? UINT32_MAX : scan.loop_weights[w] + weight;
     }
   }
+}
+
+namespace {
+constexpr uint8_t kFusedBoolean = 1;  // if<cond> L1; iconst a; goto L2; L1: iconst b; L2:
+constexpr uint8_t kFusedTest = 2;     // iand or ixor; ifeq or ifne (forwards)
+
+bool ConditionalBranch(int op) { return (op >= 0x99 && op <= 0xA6) || op == 0xC6 || op == 0xC7; }
+bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
+}  // namespace
+
+// Groups of instructions that translate better together: a boolean made from a compare (what
+// javac and ecj make of `x < y` as a value) becomes CMP and two MOVs, and a test of an and or
+// eor result against 0 sets the flags with TST or TEQ. A group is fused only when no branch
+// other than its own enters it.
+void Translator::FindFusedGroups(CodeScan* scan) {
+  const std::vector<loader::BytecodeInstruction>& d = scan->decoded;
+  scan->fused.assign(d.size(), 0);
+  if (!scan->code.complete || d.size() < 2) return;
+  uint32_t end = d.back().next();
+  std::vector<uint8_t> entries(end + 1, 0);  // branches into each pc (at most 2 counted)
+  auto enter = [&](int64_t target) {
+    if (target >= 0 && target <= end && entries[target] < 2) ++entries[target];
+  };
+  for (const loader::BytecodeInstruction& in : d) {
+    int op = in.opcode;
+    if (ConditionalBranch(op) || op == 0xA7 || op == 0xC8 || op == 0xA8 || op == 0xC9) {
+      enter(int64_t{in.pc} + in.branch);
+    } else if (op == 0xAA || op == 0xAB) {
+      enter(int64_t{in.pc} + in.table.default_offset());
+      for (uint32_t i = 0; i < in.table.count(); ++i) enter(int64_t{in.pc} + in.table.offset(i));
+    }
+  }
+  for (size_t k = 0; k + 1 < d.size(); ++k) {
+    const loader::BytecodeInstruction& a = d[k];
+    const loader::BytecodeInstruction& b = d[k + 1];
+    if (k + 4 < d.size() && ConditionalBranch(a.opcode) && SmallIntConstant(b.opcode) && d[k + 2].opcode == 0xA7 &&
+        SmallIntConstant(d[k + 3].opcode) && int64_t{a.pc} + a.branch == d[k + 3].pc &&
+        int64_t{d[k + 2].pc} + d[k + 2].branch == d[k + 4].pc && entries[b.pc] == 0 && entries[d[k + 2].pc] == 0 &&
+        entries[d[k + 3].pc] == 1 && entries[d[k + 4].pc] == 1) {
+      scan->fused[k] = kFusedBoolean;
+      k += 3;
+    } else if ((a.opcode == 0x7E || a.opcode == 0x82) && (b.opcode == 0x99 || b.opcode == 0x9A) && b.branch > 0 &&
+               entries[b.pc] == 0) {
+      scan->fused[k] = kFusedTest;
+      k += 1;
+    }
+  }
+}
+
+size_t Translator::FusedLength(size_t k) const {
+  if (k >= scan_.fused.size() || scan_.fused[k] == 0) return 0;
+  size_t n = scan_.fused[k] == kFusedBoolean ? 4 : 2;
+  if (method_->handlers) {
+    for (const auto& h : *method_->handlers) {
+      for (size_t i = k + 1; i < k + n; ++i) {
+        uint32_t pc = scan_.decoded[i].pc;
+        if (h.start_pc == pc || h.end_pc == pc || h.handler_pc == pc) return 0;
+      }
+    }
+  }
+  return n;
 }
 
 Translator::Translator(ImageWriter* writer, const TranslatorRoutines& routines, TranslationEnvironment* env,
@@ -307,6 +376,8 @@ Status Translator::Translate() {
   shape.callee_saved = callee_saved_;
   shape.count_words = scan.count_words;
   shape.loop_weights = std::move(scan.loop_weights);
+  shape.flag_register = scan.backward_branches;
+  shape.back_edge_weight = scan.back_edge_weight;
   const int locals = std::max(m.max_locals, shape.arg_words);
   const bool leaf = leaf_allowed_ && scan.straight_line && m.code->size() <= kMaxLeafBytecode &&
                     !shape.synchronized && !(m.flags & kMethodStaticInitialiser) && handlers == 0 &&
@@ -365,6 +436,24 @@ Status Translator::Translate() {
     RangeEvents(pc_);
     const loader::BytecodeInstruction* current = &in;
     if (decoded) {
+      size_t group = FusedLength(next);
+      if (group != 0) {
+        const std::vector<loader::BytecodeInstruction>& d = scan.decoded;
+        const loader::BytecodeInstruction& first = d[next];
+        pc_ = d[next + group - 1].next();
+        // The group's inner frames (L1 and L2 of a boolean) see only its own paths, which no
+        // longer branch.
+        const uint32_t inner_end = group == 4 ? pc_ : d[next + group - 1].pc;
+        while (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] <= inner_end) ++next_frame_;
+        if (group == 4) {
+          COMPILER_TRY(BooleanFromCompare(first, d[next + 1].opcode - 0x03, d[next + 3].opcode - 0x03));
+        } else {
+          COMPILER_TRY(TestAndBranch(first.opcode, d[next + 1]));
+        }
+        next += group;
+        falls_in = true;
+        continue;
+      }
       current = &scan.decoded[next++];
     } else {
       loader::DecodeError error = decoder.Next(&in);
@@ -470,6 +559,10 @@ Status Translator::Prologue() {
     }
   }
   COMPILER_TRY(emitter_.OpImmediate(kAdd, fp, sp, push));
+  if (plan_.flag_register >= 0) {
+    COMPILER_TRY(emitter_.LoadLiteral(plan_.flag_register, routines_.emitter.reschedule_word,
+                                      LiteralKind::kDataAddress));
+  }
 
   uint32_t area = plan_.frame_area;
   if (area > kLargeFrame) {
@@ -516,7 +609,7 @@ Status Translator::Epilogue() {
   } else if (has_calls_ && unit_calls_with_calls_ >= 2) {
     bool park = m.return_type == kSlotReference;
     if (park) COMPILER_TRY(emitter_.Move(r4, r0));
-    COMPILER_TRY(emitter_.YieldCheck(-1));
+    COMPILER_TRY(emitter_.YieldCheck(-1, plan_.flag_register));
     if (park) COMPILER_TRY(emitter_.Move(r0, r4));
   }
   uint32_t release = plan_.ReleaseBytes();

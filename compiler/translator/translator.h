@@ -485,10 +485,21 @@ class Translator : public EmitterClient {
     std::vector<uint32_t> loop_weights;  // per local: FrameShape::loop_weights (empty: no loops)
     bool straight_line = true;    // only instructions a leaf without a frame may hold
     bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
+    bool backward_branches = false;  // a loop: its back-edges check for a yield
+    uint32_t back_edge_weight = 0;   // the back-edges weighed like the loads of locals
+    // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
+    std::vector<uint8_t> fused;
     ScannedCode code;             // the instructions as the loop analyses read them
     std::vector<loader::BytecodeInstruction> decoded;  // every instruction, for the translation
   };
   static void ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out);
+  static void FindFusedGroups(CodeScan* scan);
+  // The instructions a fused group at decoded index k spans (0: none there, or a handler
+  // boundary inside it).
+  size_t FusedLength(size_t k) const;
+  Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
+  Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
+  Status Compare(int op, int operands, arm::Condition* cond);
   CodeScan scan_;
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)
 };

@@ -14,9 +14,10 @@ KERNELS = [
     ("alloc", "Alloc", "alloc", 70000),
     ("divide", "Divide", "divide", 20000),
     ("longdivide", "LongDivide", "longdivide", 2000),
+    ("logic", "Logic", "logic", 20000),
 ]
 
-INTEGER_KERNELS = {"sieve", "intloops", "bitops", "calls", "divide", "longdivide"}
+INTEGER_KERNELS = {"sieve", "intloops", "bitops", "calls", "divide", "longdivide", "logic"}
 
 
 def parse_runs(output):

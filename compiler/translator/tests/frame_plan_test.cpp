@@ -125,5 +125,43 @@ TEST(FramePlan, LoopWeightsChooseTheHomes) {
   EXPECT_EQ(r.Local(4).base, 11);
 }
 
+// A method with loops keeps the reschedule word's address in the register after its homes: a
+// spare one, or the last home when the local it would hold weighs less than the back-edges.
+TEST(FramePlan, FlagRegisterForLoops) {
+  struct FlagCase {
+    const char* name;
+    std::vector<uint32_t> weights;
+    uint32_t back_edges;
+    bool sync;
+    int flag;             // expected register, -1: none
+    int lost_local;       // a local expected in memory, -1: none checked
+  } cases[] = {
+      {"registers to spare (after the slot)", {64, 64, 8}, 64, false, 8, -1},
+      {"synchronized: after the lock", {64, 64, 8}, 64, true, 9, -1},
+      {"six heavy loop locals keep theirs", {512, 512, 512, 512, 512, 512}, 64, false, -1, -1},
+      {"a light loop local gives way", {512, 512, 512, 512, 512, 8}, 64, false, 9, 5},
+      {"more locals than registers, none used in loops", {0, 0, 0, 0, 0, 0, 0}, 8, false, 9, 5},
+  };
+  for (const FlagCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int locals = static_cast<int>(c.weights.size());
+    FrameShape s = Shape(0, locals, 1, true, c.sync);
+    s.loop_weights = c.weights;
+    s.flag_register = true;
+    s.back_edge_weight = c.back_edges;
+    FramePlan p = PlanFrame(s);
+    EXPECT_EQ(p.flag_register, c.flag);
+    if (c.flag >= 0) {
+      EXPECT_GE(p.saved, c.flag - 3) << "the flag register is pushed like a home";
+      for (int i = 0; i < locals; ++i) EXPECT_NE(p.Local(i).reg, c.flag) << i;
+      for (int k = 0; k < p.slots_in_registers; ++k) EXPECT_NE(p.Slot(k).reg, c.flag) << k;
+    }
+    if (c.lost_local >= 0) EXPECT_FALSE(p.Local(c.lost_local).in_register());
+  }
+  // Without loops no register is taken.
+  FrameShape flat = Shape(0, 2, 1, true);
+  EXPECT_EQ(PlanFrame(flat).flag_register, -1);
+}
+
 }  // namespace
 }  // namespace mivo::compiler

@@ -113,7 +113,36 @@ public class ControlFlow {
         return r;
     }
 
+    // Booleans made from compares (every condition, constants on either side, null tests, one
+    // inside a protected range) and and/eor results tested against 0: each its own bit.
+    static int booleans(int x, int y, Object o) {
+        boolean[] b = {x < y, x <= y, x > y, x >= y, x == y, x != y, x < 0, x >= 0, x == 0, x != 0,
+            5 < x, x > 100000, x == -7, o == null, o != null, (x & y) != 0, (x ^ y) == 0};
+        int bits = 0;
+        for (int i = 0; i < b.length; i++) bits |= (b[i] ? 1 : 0) << i;
+        boolean c;
+        try {
+            c = x / y > 2;
+        } catch (ArithmeticException e) {
+            c = true;
+        }
+        if (c) bits |= 1 << 20;
+        if ((x & 6) != 0) bits |= 1 << 21;
+        if ((x & y & 12) == 0) bits |= 1 << 22;
+        if ((x ^ y) != 0) bits |= 1 << 23;
+        if (((x ^ 3) & 3) == 0) bits |= 1 << 24;
+        boolean d = x < y & y < 10 | x == y ^ o == null;
+        return d ? bits | 1 << 25 : bits;
+    }
+
     public static void main(String[] args) {
+        int[] values = {Integer.MIN_VALUE, -7, -1, 0, 1, 3, 5, 6, 12, 100001, Integer.MAX_VALUE};
+        for (int i = 0; i < values.length; i++) {
+            for (int j = 0; j < values.length; j += 3) {
+                Out.p("booleans " + Out.hex(values[i]) + " " + Out.hex(values[j]),
+                      booleans(values[i], values[j], (i & 1) == 0 ? null : values));
+            }
+        }
         for (int k = -4; k <= 6; k++) Out.p("table " + k, table(k));
         int[] keys = {Integer.MIN_VALUE, Integer.MIN_VALUE + 1, -1000000, -7, -6, 9, 10, 12, 14, 15, 100, 999, 1000,
             1002, 1004, 1005, 99999, Integer.MAX_VALUE - 1, Integer.MAX_VALUE, 0};
