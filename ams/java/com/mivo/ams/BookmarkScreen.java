@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.io.FileUtil;
 import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
@@ -48,7 +49,7 @@ final class BookmarkScreen implements CommandListener {
 
     BookmarkScreen(Manager manager) {
         this.manager = manager;
-        list = new List(I18N.getString(115), List.IMPLICIT);
+        list = new List(I18N.getString(TextIds.BROWSER_TITLE), List.IMPLICIT);
         list.setCommandListener(this);
         try {
             DataInputStream in = FileUtil.openDataInput(FileUtil.absolutePath(FILE));
@@ -153,7 +154,7 @@ final class BookmarkScreen implements CommandListener {
                 FileUtil.closeQuietlyOutput(out);
             }
         } catch (IOException e) {
-            manager.showMessage(I18N.getString(82, FILE), false, list);
+            manager.showMessage(I18N.getString(TextIds.UNEXPECTED_ERROR, FILE), false, list);
         }
     }
 
@@ -188,7 +189,7 @@ final class BookmarkScreen implements CommandListener {
             return;
         }
         if (c == newCommand) {
-            edit(-1, I18N.getString(57), "", "http://");
+            edit(-1, I18N.getString(TextIds.NEW_BOOKMARK), "", "http://");
             return;
         }
         int i = list.getSelectedIndex();
@@ -198,11 +199,12 @@ final class BookmarkScreen implements CommandListener {
         if (c == openCommand || c == List.SELECT_COMMAND) {
             manager.discoverFromPage(addresses[i]);
         } else if (c == editCommand) {
-            edit(i, I18N.getString(445), names[i], addresses[i]);
+            edit(i, I18N.getString(TextIds.EDIT_BOOKMARK), names[i], addresses[i]);
         } else if (c == copyCommand) {
-            edit(-1, I18N.getString(446), names[i], addresses[i]);
+            edit(-1, I18N.getString(TextIds.COPY_BOOKMARK), names[i], addresses[i]);
         } else if (c == deleteCommand) {
-            Alert a = new Alert(I18N.getString(239), I18N.getString(448, new String[] {names[i], addresses[i]}), null,
+            Alert a = new Alert(I18N.getString(TextIds.DELETE_LONG),
+                I18N.getString(TextIds.DELETE_BOOKMARK_QUESTION, new String[] {names[i], addresses[i]}), null,
                 AlertType.CONFIRMATION);
             a.setTimeout(Alert.FOREVER);
             a.addCommand(confirmDeleteCommand);
@@ -223,8 +225,8 @@ final class BookmarkScreen implements CommandListener {
     private void edit(int index, String title, String name, String address) {
         editing = index;
         editForm = new Form(title);
-        nameField = new TextField(I18N.getString(116), name, MAX_CHARS, TextField.ANY);
-        addressField = new TextField(I18N.getString(117), address, MAX_CHARS, TextField.URL);
+        nameField = new TextField(I18N.getString(TextIds.NAME_LABEL), name, MAX_CHARS, TextField.ANY);
+        addressField = new TextField(I18N.getString(TextIds.ADDRESS_LABEL), address, MAX_CHARS, TextField.URL);
         editForm.append(nameField);
         editForm.append(addressField);
         editForm.addCommand(backCommand);
@@ -236,7 +238,7 @@ final class BookmarkScreen implements CommandListener {
     private void saveEdit() {
         String name = nameField.getString().trim();
         if (name.length() == 0) {
-            manager.showMessage(I18N.getString(272), false, editForm);
+            manager.showMessage(I18N.getString(TextIds.ENTER_NAME), false, editForm);
             return;
         }
         String address = addressField.getString().trim();

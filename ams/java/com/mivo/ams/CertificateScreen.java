@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.security.pki.TrustedKeyEntry;
 import com.mivo.security.pki.TrustedKeyStore;
 import javax.microedition.lcdui.Alert;
@@ -33,19 +34,19 @@ final class CertificateScreen extends Form implements CommandListener, ItemState
     private boolean saveShown;
 
     CertificateScreen(Manager manager) {
-        super(I18N.getString(318));
+        super(I18N.getString(TextIds.CERTIFICATES_TITLE));
         this.manager = manager;
         store = TrustedKeyStore.getInstance();
         trusted = store.entriesOfDomain("trusted");
         enabled = new boolean[trusted.length];
-        trustedChoice = new ChoiceGroup(I18N.getString(319), ChoiceGroup.MULTIPLE);
+        trustedChoice = new ChoiceGroup(I18N.getString(TextIds.TRUSTED_ROOTS), ChoiceGroup.MULTIPLE);
         for (int i = 0; i < trusted.length; i++) {
             trustedChoice.append(store.describeEntry(trusted[i]), null);
             enabled[i] = store.isEnabled(trusted[i]);
             trustedChoice.setSelectedIndex(i, enabled[i]);
         }
         append(trustedChoice);
-        append(new StringItem(I18N.getString(362), ""));
+        append(new StringItem(I18N.getString(TextIds.OTHER_CERTIFICATES), ""));
         TrustedKeyEntry[] all = store.getEntries();
         for (int i = 0; i < all.length; i++) {
             if (!"trusted".equals(store.domainOfEntry(all[i]))) {
@@ -73,12 +74,14 @@ final class CertificateScreen extends Form implements CommandListener, ItemState
                 enabled[i] = on;
                 Alert a;
                 if (!on) {
-                    a = new Alert(I18N.getString(268), I18N.getString(327), null, AlertType.CONFIRMATION);
+                    a = new Alert(I18N.getString(TextIds.QUESTION_TITLE),
+                            I18N.getString(TextIds.DISABLE_CERTIFICATE_QUESTION), null, AlertType.CONFIRMATION);
                     a.addCommand(confirmCommand);
                     a.addCommand(keepCommand);
                     a.setCommandListener(this);
                 } else {
-                    a = new Alert(I18N.getString(50), I18N.getString(326), null, AlertType.INFO);
+                    a = new Alert(I18N.getString(TextIds.INFORMATION), I18N.getString(TextIds.CERTIFICATE_ENABLED),
+                            null, AlertType.INFO);
                 }
                 a.setTimeout(Alert.FOREVER);
                 manager.display.setCurrent(a, this);
@@ -106,7 +109,7 @@ final class CertificateScreen extends Form implements CommandListener, ItemState
                 }
             }
             if (any && !store.save()) {
-                manager.showMessage(I18N.getString(82, "certs"), false, null);
+                manager.showMessage(I18N.getString(TextIds.UNEXPECTED_ERROR, "certs"), false, null);
                 return;
             }
             manager.showFolder(manager.currentFolder);

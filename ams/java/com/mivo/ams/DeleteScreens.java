@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import java.io.IOException;
 import java.util.Vector;
 import javax.microedition.lcdui.Alert;
@@ -31,7 +32,7 @@ final class DeleteScreens implements CommandListener {
         }
         if (node.isFolder()) {
             if (!node.removable) {
-                manager.showMessage(I18N.getString(38), false, null);
+                manager.showMessage(I18N.getString(TextIds.FOLDER_NOT_REMOVABLE), false, null);
                 return;
             }
             manager.pendingNode = node;
@@ -39,7 +40,7 @@ final class DeleteScreens implements CommandListener {
             return;
         }
         if (!node.removable) {
-            manager.showMessage(I18N.getString(402), false, null);
+            manager.showMessage(I18N.getString(TextIds.SUITE_NOT_REMOVABLE), false, null);
             return;
         }
         manager.pendingNode = node;
@@ -57,20 +58,21 @@ final class DeleteScreens implements CommandListener {
     }
 
     private void confirmDelete(SelectorNode suite) {
-        StringBuffer text = new StringBuffer(I18N.getString(99, Manager.nameOf(suite))).append("\n\n");
+        StringBuffer text = new StringBuffer(I18N.getString(TextIds.DELETE_SUITE_QUESTION,
+                Manager.nameOf(suite))).append("\n\n");
         String confirm = deleteConfirmation(suite);
         if (confirm != null) {
             text.append(confirm).append("\n\n");
         }
         if (suite.childCount > 1) {
-            text.append(I18N.getString(100));
+            text.append(I18N.getString(TextIds.SUITE_CONTAINS));
             for (SelectorNode m = suite.firstChild; m != null; m = m.nextSibling) {
                 text.append("  ").append(m.displayName).append('\n');
             }
             text.append('\n');
         }
-        text.append(I18N.getString(101));
-        ask(I18N.getString(472), text.toString(), confirmDeleteCommand);
+        text.append(I18N.getString(TextIds.DATA_LOST_QUESTION));
+        ask(I18N.getString(TextIds.DELETE_TITLE), text.toString(), confirmDeleteCommand);
     }
 
     private void confirmFolderDelete(SelectorNode folder, Command confirm) {
@@ -83,9 +85,9 @@ final class DeleteScreens implements CommandListener {
             }
         }
         if (kept.length() > 0) {
-            text.append(I18N.getString(621)).append('\n').append(kept);
+            text.append(I18N.getString(TextIds.NOT_REMOVABLE_ENTRIES)).append('\n').append(kept);
         }
-        text.append(I18N.getString(101)).append('\n');
+        text.append(I18N.getString(TextIds.DATA_LOST_QUESTION)).append('\n');
         Vector suites = new Vector();
         collectRemovable(folder, suites);
         for (int i = 0; i < suites.size(); i++) {
@@ -96,7 +98,7 @@ final class DeleteScreens implements CommandListener {
                 text.append('\n').append(c).append("\n\n");
             }
         }
-        ask(I18N.getString(263), text.toString(), confirm);
+        ask(I18N.getString(TextIds.DELETE_FOLDER_TITLE), text.toString(), confirm);
     }
 
     private void ask(String title, String text, Command confirm) {

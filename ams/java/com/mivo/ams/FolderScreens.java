@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.util.UnsyncVector;
 import java.io.IOException;
 import java.util.Vector;
@@ -72,7 +73,8 @@ final class FolderScreens implements CommandListener {
     private void askFolderName(SelectorNode parent, int from) {
         newFolderParent = parent;
         nameBoxFrom = from;
-        nameBox = new TextBox(I18N.getString(261), I18N.getString(41), MAX_NAME, TextField.ANY);
+        nameBox = new TextBox(I18N.getString(TextIds.NEW_FOLDER_TITLE), I18N.getString(TextIds.NEW_FOLDER_NAME),
+                MAX_NAME, TextField.ANY);
         nameBox.addCommand(manager.cancelCommand);
         nameBox.addCommand(createCommand);
         nameBox.setCommandListener(this);
@@ -83,11 +85,11 @@ final class FolderScreens implements CommandListener {
         String name = cleanName(nameBox.getString());
         SelectorNode parent = newFolderParent;
         if (name.length() == 0) {
-            manager.showMessage(I18N.getString(272), false, nameBox);
+            manager.showMessage(I18N.getString(TextIds.ENTER_NAME), false, nameBox);
             return;
         }
         if (nameUsed(parent, name, null)) {
-            manager.showMessage(I18N.getString(273, name), false, nameBox);
+            manager.showMessage(I18N.getString(TextIds.NAME_IN_USE, name), false, nameBox);
             return;
         }
         SelectorNode folder = new SelectorNode(SelectorNode.FOLDER, name);
@@ -119,11 +121,11 @@ final class FolderScreens implements CommandListener {
             node = node.parent;
         }
         if (node.isFolder() && !node.modifiable) {
-            manager.showMessage(I18N.getString(40), false, null);
+            manager.showMessage(I18N.getString(TextIds.FOLDER_NOT_RENAMABLE), false, null);
             return;
         }
         renamed = node;
-        renameBox = new TextBox(I18N.getString(114), Manager.nameOf(node), MAX_NAME, TextField.ANY);
+        renameBox = new TextBox(I18N.getString(TextIds.RENAME_TITLE), Manager.nameOf(node), MAX_NAME, TextField.ANY);
         renameBox.addCommand(manager.cancelCommand);
         renameBox.addCommand(saveNameCommand);
         renameBox.setCommandListener(this);
@@ -134,11 +136,11 @@ final class FolderScreens implements CommandListener {
         String name = cleanName(renameBox.getString());
         SelectorNode node = renamed;
         if (name.length() == 0) {
-            manager.showMessage(I18N.getString(427), false, renameBox);
+            manager.showMessage(I18N.getString(TextIds.ENTER_NEW_NAME), false, renameBox);
             return;
         }
         if (node.parent != null && nameUsed(node.parent, name, node)) {
-            manager.showMessage(I18N.getString(273, name), false, renameBox);
+            manager.showMessage(I18N.getString(TextIds.NAME_IN_USE, name), false, renameBox);
             return;
         }
         String old = node.displayName;
@@ -161,7 +163,7 @@ final class FolderScreens implements CommandListener {
             node = node.parent;
         }
         if (node.isFolder() && !node.modifiable) {
-            manager.showMessage(I18N.getString(39), false, null);
+            manager.showMessage(I18N.getString(TextIds.FOLDER_NOT_MOVABLE), false, null);
             return;
         }
         moving = node;
@@ -206,7 +208,7 @@ final class FolderScreens implements CommandListener {
      * neither where it is nor into itself or a folder below it.
      */
     private void showChooser(SelectorNode select) {
-        List l = new List(I18N.getString(124), List.IMPLICIT);
+        List l = new List(I18N.getString(TextIds.CHOOSE_FOLDER), List.IMPLICIT);
         UnsyncVector choices = new UnsyncVector(10, 0);
         Vector folders = SelectorStream.listFolders(null);
         for (int i = 0; i < folders.size(); i++) {
@@ -277,7 +279,7 @@ final class FolderScreens implements CommandListener {
         }
         SelectorNode node = moving;
         if (nameUsed(target, node.displayName, node)) {
-            manager.showMessage(I18N.getString(273, node.displayName), false, chooser);
+            manager.showMessage(I18N.getString(TextIds.NAME_IN_USE, node.displayName), false, chooser);
             return;
         }
         String error = moveEntry(node, target);
@@ -308,7 +310,7 @@ final class FolderScreens implements CommandListener {
         } catch (IOException e) {
             SelectorStream.unlink(node);
             SelectorStream.appendChild(node, from);
-            return I18N.getString(82, e.toString());
+            return I18N.getString(TextIds.UNEXPECTED_ERROR, e.toString());
         }
     }
 
@@ -318,7 +320,7 @@ final class FolderScreens implements CommandListener {
             SelectorStream.save(node);
             return true;
         } catch (IOException e) {
-            manager.showMessage(I18N.getString(82, e.toString()), false, back);
+            manager.showMessage(I18N.getString(TextIds.UNEXPECTED_ERROR, e.toString()), false, back);
             return false;
         }
     }

@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.io.FileUtil;
 import java.io.IOException;
 import javax.microedition.lcdui.Alert;
@@ -83,9 +84,9 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
         this.display = display;
         this.installer = manager.installer;
         this.request = request;
-        String waitTitle = I18N.getString(update ? 108 : 112, title);
-        cancelledText = I18N.getString(update ? 106 : 110);
-        savingText = I18N.getString(update ? 107 : 111);
+        String waitTitle = I18N.getString(update ? TextIds.UPDATING_SUITE : TextIds.INSTALLING_SUITE, title);
+        cancelledText = I18N.getString(update ? TextIds.UPDATE_CANCELLED : TextIds.INSTALL_CANCELLED);
+        savingText = I18N.getString(update ? TextIds.SAVING_UPDATE : TextIds.SAVING_SUITE);
         gauge = new Gauge(null, false, 100, 0);
         String url = request.jadUrl == null ? "" : request.jadUrl;
         localFileSource = url.startsWith("file:////") && !url.toLowerCase().startsWith("file:////windows/appdb/");
@@ -227,7 +228,7 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
             return;
         }
         Form notice = new Form(Manager.nameOf(suite));
-        notice.append(I18N.getString(105) + "\n\n");
+        notice.append(I18N.getString(TextIds.INSTALLED_START_QUESTION) + "\n\n");
         notice.addCommand(runCommand);
         notice.addCommand(notNowCommand);
         notice.setCommandListener(this);
@@ -243,7 +244,7 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
             return;
         }
         choiceSuite = suite;
-        midletChoice = new List(I18N.getString(123), List.IMPLICIT);
+        midletChoice = new List(I18N.getString(TextIds.CHOOSE_APPLICATION), List.IMPLICIT);
         for (SelectorNode m = suite.firstChild; m != null; m = m.nextSibling) {
             midletChoice.append(m.displayName, null);
         }
@@ -265,8 +266,8 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
     /** A warning that needs consent: abort, or continue on a new install thread. */
     private void warn(InstallException warning) {
         String name = request.suiteName;
-        Alert a = new Alert(I18N.getString(48), warning.getLocalizedMessage(name, request.jadUrl, false), null,
-            AlertType.WARNING);
+        Alert a = new Alert(I18N.getString(TextIds.WARNING), warning.getLocalizedMessage(name, request.jadUrl, false),
+            null, AlertType.WARNING);
         a.setTimeout(Alert.FOREVER);
         a.addCommand(abortCommand);
         a.addCommand(continueWarningCommand);
@@ -277,7 +278,7 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
     /** Cancelled by the user: said when the manager has been shown, else the manager may end. */
     private void cancelled() {
         if (managerShown()) {
-            Alert a = new Alert(I18N.getString(417), cancelledText, null, AlertType.WARNING);
+            Alert a = new Alert(I18N.getString(TextIds.CANCELLED_TITLE), cancelledText, null, AlertType.WARNING);
             a.setTimeout(Alert.FOREVER);
             a.setCommandListener(this);
             infoAlert = a;
@@ -313,14 +314,14 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
             text = e.getLocalizedMessage(request.suiteName, request.jadUrl, false);
         } else if (t instanceof IOException) {
             String m = t.getMessage();
-            text = I18N.getString(642, m != null ? m : t.toString());
+            text = I18N.getString(TextIds.NETWORK_ERROR, m != null ? m : t.toString());
         } else {
             System.out.println(t.toString());
             t.printStackTrace();
-            text = t.getMessage() != null ? t.getMessage() : I18N.getString(82, t.toString());
+            text = t.getMessage() != null ? t.getMessage() : I18N.getString(TextIds.UNEXPECTED_ERROR, t.toString());
         }
         Installer.cleanupTemp(request);
-        Alert a = new Alert(I18N.getString(49), text, null, AlertType.ERROR);
+        Alert a = new Alert(I18N.getString(TextIds.ERROR), text, null, AlertType.ERROR);
         a.setTimeout(Alert.FOREVER);
         if (managerShown() || !fromCommandLine()) {
             manager.showAlert(a);
@@ -330,8 +331,9 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
 
     /** The question after a command-line install whose manager was never shown: leave or stay. */
     private void askAfterCommandLine(boolean installed, Alert failure) {
-        Form f = new Form(I18N.getString(268));
-        f.append(I18N.getString(localFileSource ? 724 : 104));
+        Form f = new Form(I18N.getString(TextIds.QUESTION_TITLE));
+        f.append(I18N.getString(localFileSource ? TextIds.DELETE_FILE_RETURN_QUESTION
+                : TextIds.RETURN_TO_SOURCE_QUESTION));
         localFileSource = false;
         f.addCommand(leaveCommand);
         f.addCommand(stayCommand);
@@ -348,8 +350,8 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
     private void askCredentials() {
         if (credentialsForm == null) {
             credentialsForm = new Form(request.suiteName);
-            userField = new TextField(I18N.getString(119), "", 40, TextField.ANY);
-            passwordField = new TextField(I18N.getString(120), "", 40, TextField.PASSWORD);
+            userField = new TextField(I18N.getString(TextIds.USER_NAME), "", 40, TextField.ANY);
+            passwordField = new TextField(I18N.getString(TextIds.PASSWORD), "", 40, TextField.PASSWORD);
             credentialsForm.append(userField);
             credentialsForm.append(passwordField);
             credentialsForm.addCommand(abortCommand);
@@ -364,7 +366,8 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
         String user = userField.getString();
         String password = passwordField.getString();
         if (user.length() == 0 || password.length() == 0) {
-            Alert a = new Alert(I18N.getString(49), I18N.getString(user.length() == 0 ? 121 : 122), null,
+            Alert a = new Alert(I18N.getString(TextIds.ERROR),
+                I18N.getString(user.length() == 0 ? TextIds.ENTER_USER_NAME : TextIds.ENTER_PASSWORD), null,
                 AlertType.ERROR);
             a.setTimeout(Manager.messageTimeout);
             display.setCurrent(a, credentialsForm);
@@ -415,8 +418,8 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
         }
         gauge.setValue(0);
         if (request.state == 6) {
-            Form info = new Form(I18N.getString(217));
-            info.append("\n" + I18N.getString(623, "") + "\n" + I18N.getString(283));
+            Form info = new Form(I18N.getString(TextIds.NO_PICTURE));
+            info.append("\n" + I18N.getString(TextIds.DOWNLOADING, "") + "\n" + I18N.getString(TextIds.PLEASE_WAIT));
             info.setCommandListener(this);
             show(info, null, manager.cancelCommand);
         } else {
@@ -428,14 +431,16 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
     public void reviewRequest(InstallRequest r) {
         Alert a;
         if (SelectorStream.domainCode(r.domain) == 0) {
-            a = new Alert(I18N.getString(279), I18N.getString(278, r.suiteName), null, AlertType.WARNING);
+            a = new Alert(I18N.getString(TextIds.UNSIGNED_TITLE), I18N.getString(TextIds.UNSIGNED_INSTALL_QUESTION,
+                    r.suiteName), null, AlertType.WARNING);
             a.addCommand(refuseCommand);
             a.addCommand(acceptCommand);
             a.setTimeout(Alert.FOREVER);
             a.setCommandListener(this);
             show(a, acceptCommand, refuseCommand);
         } else {
-            a = new Alert(I18N.getString(317), I18N.getString(316, new String[] {r.suiteName, r.authorisingRoot}),
+            a = new Alert(I18N.getString(TextIds.TRUSTED_TITLE),
+                I18N.getString(TextIds.TRUSTED_SIGNER_QUESTION, new String[] {r.suiteName, r.authorisingRoot}),
                 null, null);
             a.addCommand(trustCommand);
             a.setTimeout(Alert.FOREVER);
@@ -450,7 +455,8 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
     }
 
     public boolean keepUserData() {
-        Alert a = new Alert(I18N.getString(268), I18N.getString(589), null, AlertType.CONFIRMATION);
+        Alert a = new Alert(I18N.getString(TextIds.QUESTION_TITLE), I18N.getString(TextIds.KEEP_DATA_QUESTION), null,
+                AlertType.CONFIRMATION);
         a.setTimeout(Alert.FOREVER);
         a.addCommand(yesCommand);
         a.addCommand(noCommand);
@@ -461,7 +467,7 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
     }
 
     public void showInfo(String text, int timeout) {
-        Alert a = new Alert(I18N.getString(50), text, null, AlertType.INFO);
+        Alert a = new Alert(I18N.getString(TextIds.INFORMATION), text, null, AlertType.INFO);
         a.setCommandListener(this);
         infoAlert = a;
         if (timeout > 0) {
@@ -476,9 +482,9 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
     }
 
     public synchronized void installCancelled() {
-        Form f = new Form(I18N.getString(217));
-        f.append("\n" + I18N.getString(418));
-        f.append("\n" + I18N.getString(283));
+        Form f = new Form(I18N.getString(TextIds.NO_PICTURE));
+        f.append("\n" + I18N.getString(TextIds.CANCELLING));
+        f.append("\n" + I18N.getString(TextIds.PLEASE_WAIT));
         show(f, null, null);
         release();
     }
@@ -524,7 +530,7 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
     /** The progress form: the text, a gauge and the compiling picture when shown, a cancel when allowed. */
     private void showProgress(String text, boolean withText, boolean cancellable) {
         if (progressForm == null) {
-            progressForm = new Form(I18N.getString(217));
+            progressForm = new Form(I18N.getString(TextIds.NO_PICTURE));
             progressForm.setCommandListener(this);
             progressGauge = new Gauge("", false, 100, 0);
             progressGauge.setLayout(Item.LAYOUT_LEFT);

@@ -254,7 +254,7 @@ public final class InstallSecurity {
 
     private static void warnForConsent(InstallRequest r, StringBuffer summary) {
         if (summary.length() > 0 && !r.force) {
-            r.pendingWarning = new InstallException(60, com.mivo.i18n.I18N.getString(85, summary.toString()));
+            r.pendingWarning = new InstallException(60, summary.toString());
         }
     }
 

@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.midp.lcdui.DisplayAccess;
 import javax.microedition.lcdui.Alert;
 import javax.microedition.lcdui.AlertType;
@@ -45,7 +46,7 @@ final class LcduiDisplayPort extends DisplayPort {
     public boolean showErrorAlert(Dialogue dialogue, String title, String text) {
         Alert alert = new Alert(title, text, null, AlertType.ERROR);
         alert.setTimeout(Alert.FOREVER);
-        alert.addCommand(new Command(I18N.getString(227), I18N.getString(9), Command.OK, 1));
+        alert.addCommand(new Command(I18N.getString(TextIds.OK_LONG), I18N.getString(TextIds.OK), Command.OK, 1));
         alert.setCommandListener(dialogue);
         Display.getDisplay(dialogue).setCurrent(alert);
         return true;

@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.io.FileUtil;
 import com.mivo.io.NativeFile;
 import com.mivo.zip.ZipArchive;
@@ -46,18 +47,18 @@ final class LocalInstallScreen implements CommandListener {
         this.manager = manager;
         display = manager.display;
         previous = display.getCurrent();
-        list = new List(I18N.getString(723), List.IMPLICIT);
+        list = new List(I18N.getString(TextIds.LOCAL_APPLICATIONS), List.IMPLICIT);
     }
 
     /** Shows the wait form and builds the list on a thread of its own. */
     void show() {
-        Form wait = new Form(I18N.getString(721));
+        Form wait = new Form(I18N.getString(TextIds.SEARCHING_TITLE));
         wait.append(new ImageItem(null, IconLoader.getImage("_dt_8.png"),
             Item.LAYOUT_NEWLINE_BEFORE | Item.LAYOUT_NEWLINE_AFTER | Item.LAYOUT_CENTER, null));
         final Gauge busy = new Gauge(null, false, 100, 0);
         wait.append(busy);
         wait.append(new Spacer(0, 5));
-        wait.append(I18N.getString(722));
+        wait.append(I18N.getString(TextIds.SEARCHING_LOCAL));
         display.setCurrent(wait);
         new Thread() {
             public void run() {
@@ -90,7 +91,8 @@ final class LocalInstallScreen implements CommandListener {
 
     private void showList() {
         if (list.size() == 0) {
-            Alert a = new Alert(I18N.getString(49), I18N.getString(281), null, AlertType.ERROR);
+            Alert a = new Alert(I18N.getString(TextIds.ERROR), I18N.getString(TextIds.NO_LOCAL_APPLICATIONS), null,
+                    AlertType.ERROR);
             a.setTimeout(Alert.FOREVER);
             display.setCurrent(a, previous);
             return;
@@ -124,7 +126,7 @@ final class LocalInstallScreen implements CommandListener {
     /** The details of the file name in the current folder: its suite's attributes, or why not. */
     private void showDetails(String name) {
         String path = folder + name;
-        Form form = new Form(I18N.getString(50) + ": " + name);
+        Form form = new Form(I18N.getString(TextIds.INFORMATION) + ": " + name);
         try {
             JadProperties a = new JadProperties(true);
             String size;
@@ -146,17 +148,17 @@ final class LocalInstallScreen implements CommandListener {
                 size = String.valueOf((NativeFile.sizeOf(path) + 1023) / 1024);
             }
             // The labels end with their colon.
-            form.append(I18N.getString(282) + " " + a.get("MIDlet-Name") + "\n");
-            form.append(I18N.getString(51) + " " + size + "K\n");
-            form.append(I18N.getString(52) + " " + a.get("MIDlet-Version") + "\n");
-            form.append(I18N.getString(53) + " " + a.get("MIDlet-Vendor") + "\n");
+            form.append(I18N.getString(TextIds.LOCAL_NAME_LABEL) + " " + a.get("MIDlet-Name") + "\n");
+            form.append(I18N.getString(TextIds.SIZE_LABEL) + " " + size + "K\n");
+            form.append(I18N.getString(TextIds.VERSION_LABEL) + " " + a.get("MIDlet-Version") + "\n");
+            form.append(I18N.getString(TextIds.VENDOR_LABEL) + " " + a.get("MIDlet-Vendor") + "\n");
             String configuration = a.get("MicroEdition-Configuration");
             String profile = a.get("MicroEdition-Profile");
             if (configuration != null && profile != null) {
                 form.append(configuration + ", " + profile + "\n");
             }
             if (a.get("MIDlet-1") != null) {
-                form.append(I18N.getString(56) + ":\n");
+                form.append(I18N.getString(TextIds.MIDLETS_LABEL) + ":\n");
                 for (int n = 1; a.get("MIDlet-" + n) != null; n++) {
                     String value = a.get("MIDlet-" + n);
                     int comma = value.indexOf(',');
@@ -166,7 +168,8 @@ final class LocalInstallScreen implements CommandListener {
         } catch (IOException e) {
             String why = e instanceof InstallException
                 ? ((InstallException) e).getLocalizedMessage(name, null, true) : e.getMessage();
-            Alert alert = new Alert(I18N.getString(49), I18N.getString(21) + ": " + why, null, AlertType.ERROR);
+            Alert alert = new Alert(I18N.getString(TextIds.ERROR), I18N.getString(TextIds.DETAILS) + ": " + why, null,
+                    AlertType.ERROR);
             alert.setTimeout(Alert.FOREVER);
             display.setCurrent(alert, list);
             return;

@@ -235,7 +235,8 @@ public final class MIDletProxy implements Runnable {
      */
     private void report(Throwable t) {
         try {
-            Dialogue.show(I18N.getString(49), I18N.getString(146, new String[] {getDisplayName(), t.toString()}));
+            Dialogue.show(I18N.getString(com.mivo.i18n.TextIds.ERROR),
+                    I18N.getString(com.mivo.i18n.TextIds.SUITE_STOPPED, new String[] {getDisplayName(), t.toString()}));
         } catch (Throwable e) {
             PrintStream out = System.out;
             writeQuietly(out, getDisplayName());

@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.io.FileUtil;
 import com.mivo.midp.lcdui.ItemCommandsList;
 import com.mivo.util.Sorter;
@@ -152,7 +153,8 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
                 showList();
             } else {
                 showFolder(currentFolder);
-                Alert a = new Alert(I18N.getString(49), I18N.getString(264, state.storageName), image("_dukeok_8.png"),
+                Alert a = new Alert(I18N.getString(TextIds.ERROR),
+                    I18N.getString(TextIds.NOT_INSTALLED, state.storageName), image("_dukeok_8.png"),
                     AlertType.ERROR);
                 a.setTimeout(Alert.FOREVER);
                 display.setCurrent(a, list);
@@ -223,7 +225,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     /** Lists the descriptors and archives a web page links to (the wait screen shows meanwhile). */
     public void discoverFromPage(String address) {
         PageDiscovery discovery = new PageDiscovery(this, address);
-        Form wait = buildWaitForm(I18N.getString(118), address, null);
+        Form wait = buildWaitForm(I18N.getString(TextIds.SEARCHING_PAGE), address, null);
         wait.setCommandListener(discovery);
         display.setCurrent(wait);
         new Thread(discovery).start();
@@ -261,7 +263,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         iconsPending = false;
         entryCount = 0;
         MenuTable.publish(menuCommands, menuGroups, menuSeparators, 7, 3);
-        String title = I18N.getString(92);
+        String title = I18N.getString(TextIds.APPLICATIONS);
         if (node.isSuite() || (node.isFolder() && node.parent != null)) {
             title = nameOf(node);
         }
@@ -408,7 +410,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
 
     /** The name of a node; a folder without one is called as the root is. */
     static String nameOf(SelectorNode n) {
-        return n.displayName != null ? n.displayName : I18N.getString(92);
+        return n.displayName != null ? n.displayName : I18N.getString(TextIds.APPLICATIONS);
     }
 
     /** The image of a row, and whether the icon loader has one to read (iconsPending). */
@@ -583,7 +585,8 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
 
     /** An information (info) or error message, in front of returnTo or else as the manager's alert. */
     public void showMessage(String text, boolean info, Displayable returnTo) {
-        Alert a = new Alert(I18N.getString(info ? 424 : 49), text, null, info ? AlertType.INFO : AlertType.ERROR);
+        Alert a = new Alert(I18N.getString(info ? TextIds.INFORMATION_TITLE : TextIds.ERROR), text, null,
+            info ? AlertType.INFO : AlertType.ERROR);
         a.setTimeout(messageTimeout);
         if (returnTo != null) {
             display.setCurrent(a, returnTo);
@@ -594,11 +597,11 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
 
     /** The alert of a failure: printed with its stack trace, then shown in an ERROR alert. */
     public Alert errorAlert(Throwable e, String suiteName) {
-        String text = (suiteName == null ? "" : suiteName) + "\n" + I18N.getString(49) + ": "
-            + I18N.getString(82, e.toString());
+        String text = (suiteName == null ? "" : suiteName) + "\n" + I18N.getString(TextIds.ERROR) + ": "
+            + I18N.getString(TextIds.UNEXPECTED_ERROR, e.toString());
         System.out.println(text);
         e.printStackTrace();
-        Alert a = new Alert(I18N.getString(97), text, null, AlertType.ERROR);
+        Alert a = new Alert(I18N.getString(TextIds.EXCEPTION_TITLE), text, null, AlertType.ERROR);
         a.setTimeout(Alert.FOREVER);
         return a;
     }
@@ -623,7 +626,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     private void showAbout() {
         String build = System.getProperty("vm.buildID");
         String line = build != null ? "Brolland Mivo Build ID: " + build + "\n\n" : "";
-        Alert a = new Alert(I18N.getString(93), line + I18N.getString(63), null, null);
+        Alert a = new Alert(I18N.getString(TextIds.ABOUT_TITLE), line + I18N.getString(TextIds.ABOUT_TEXT), null, null);
         a.setTimeout(Alert.FOREVER);
         a.addCommand(cancelCommand);
         showAlert(a);
@@ -771,7 +774,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
 
     /** The install command: a box for the address of a descriptor, an archive or a page. */
     private void askAddress() {
-        addressBox = new TextBox(I18N.getString(902), "http://", 256, TextField.URL);
+        addressBox = new TextBox(I18N.getString(TextIds.APPLICATION_ADDRESS), "http://", 256, TextField.URL);
         addressBox.addCommand(cancelCommand);
         addressBox.addCommand(installAddressCommand);
         addressBox.setCommandListener(this);
@@ -792,7 +795,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         JadProperties a = SuiteCommit.installedAttributes(suite);
         String address = a == null ? null : a.get("MIDlet-Jad-URL");
         if (address == null) {
-            showMessage(I18N.getString(403), false, null);
+            showMessage(I18N.getString(TextIds.NO_UPDATE_ADDRESS), false, null);
             return;
         }
         InstallRequest r = new InstallRequest(address, false, InstallRequest.FROM_UPDATE);

@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import java.io.IOException;
 import java.io.InputStreamReader;
 import java.io.Reader;
@@ -44,7 +45,7 @@ final class PageDiscovery implements CommandListener, Runnable {
     public void run() {
         String message = null;
         Vector found = new Vector();
-        List shown = new List(I18N.getString(127), List.IMPLICIT);
+        List shown = new List(I18N.getString(TextIds.PAGE_APPLICATIONS), List.IMPLICIT);
         try {
             connection = (StreamConnection) Connector.open(address, Connector.READ);
             reader = new InputStreamReader(connection.openInputStream(), "ISO8859_1");
@@ -53,19 +54,19 @@ final class PageDiscovery implements CommandListener, Runnable {
                 shown.append((String) found.elementAt(i + 1), null);
             }
             if (found.size() == 0) {
-                message = I18N.getString(128);
+                message = I18N.getString(TextIds.PAGE_WITHOUT_APPLICATIONS);
             }
         } catch (IOException e) {
-            message = I18N.getString(129);
+            message = I18N.getString(TextIds.PAGE_UNREADABLE);
         } catch (IllegalArgumentException e) {
-            message = I18N.getString(129);
+            message = I18N.getString(TextIds.PAGE_UNREADABLE);
         } catch (Throwable t) {
-            message = I18N.getString(82, t.toString());
+            message = I18N.getString(TextIds.UNEXPECTED_ERROR, t.toString());
         } finally {
             close();
         }
         if (message != null) {
-            Alert a = new Alert(I18N.getString(49), message, null, AlertType.ERROR);
+            Alert a = new Alert(I18N.getString(TextIds.ERROR), message, null, AlertType.ERROR);
             a.setTimeout(Alert.FOREVER);
             manager.showAlert(a);
             return;

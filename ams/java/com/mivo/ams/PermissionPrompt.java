@@ -10,6 +10,7 @@ import javax.microedition.lcdui.StringItem;
 import javax.microedition.lcdui.Ticker;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.security.PromptChoices;
 import com.mivo.security.SecurityPolicy;
 
@@ -27,10 +28,10 @@ public final class PermissionPrompt implements CommandListener {
     private final int level;
     private final String question;
     private final int group;
-    private final Command yes = new Command(I18N.getString(13), Command.OK, 1);
-    private final Command no = new Command(I18N.getString(14), Command.CANCEL, 1);
-    private final Command back = new Command(I18N.getString(5), Command.CANCEL, 1);
-    private final Command confirm = new Command(I18N.getString(9), Command.OK, 1);
+    private final Command yes = new Command(I18N.getString(TextIds.YES), Command.OK, 1);
+    private final Command no = new Command(I18N.getString(TextIds.NO), Command.CANCEL, 1);
+    private final Command back = new Command(I18N.getString(TextIds.BACK), Command.CANCEL, 1);
+    private final Command confirm = new Command(I18N.getString(TextIds.OK), Command.OK, 1);
     private int answer = -1;
     private int[] rows;
     private List choices;

@@ -69,7 +69,8 @@ public final class PermissionSettings {
         if (other < 0) {
             return null;
         }
-        return text.append(com.mivo.i18n.I18N.getString(296, SecurityPolicy.getGroupName(other))).toString();
+        return text.append(com.mivo.i18n.I18N.getString(com.mivo.i18n.TextIds.CHANGE_AS_WELL_QUESTION,
+                SecurityPolicy.getGroupName(other))).toString();
     }
 
     /** The first group the mode would clash with, or -1. */

@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.security.SecurityPolicy;
 import com.mivo.security.SuitePermissions;
 import java.io.IOException;
@@ -82,9 +83,9 @@ final class PermissionSettingsForm implements CommandListener, ItemStateListener
     }
 
     private void build() {
-        Form f = new Form(I18N.getString(24));
+        Form f = new Form(I18N.getString(TextIds.PERMISSIONS));
         ChoiceGroup heading = new ChoiceGroup(null, ChoiceGroup.MULTIPLE);
-        heading.append(I18N.getString(148, Manager.nameOf(suite)), null);
+        heading.append(I18N.getString(TextIds.INTERACTION_MODES_OF, Manager.nameOf(suite)), null);
         heading.setSelectedIndex(0, showModes);
         choiceGroups[0] = heading;
         f.append(heading);
@@ -117,7 +118,7 @@ final class PermissionSettingsForm implements CommandListener, ItemStateListener
         char letter = levelLetters[g];
         choiceGroups[g + 1] = null;
         if (letter == 'X' || letter == 'M') {
-            f.append(name + " - " + I18N.getString(letter == 'X' ? 158 : 160) + "\n");
+            f.append(name + " - " + I18N.getString(letter == 'X' ? TextIds.NOT_ALLOWED : TextIds.ALLOWED) + "\n");
             return;
         }
         int[] offered = offers(permissions.getGroupLevel(g));
@@ -167,7 +168,8 @@ final class PermissionSettingsForm implements CommandListener, ItemStateListener
         }
         int i = popup.getSelectedIndex();
         String chosen = popup.getString(i);
-        char letter = chosen.equals(I18N.getString(158)) ? NEVER : chosen.equals(I18N.getString(160)) ? ALLOWED : ASK;
+        char letter = chosen.equals(I18N.getString(TextIds.NOT_ALLOWED)) ? NEVER
+                : chosen.equals(I18N.getString(TextIds.ALLOWED)) ? ALLOWED : ASK;
         message.setLength(0);
         long answer = permissions.checkExclusiveGroups(g, letter, levelLetters, message) & 0xC0000000L;
         if (answer == 0x80000000L) {

@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.io.FileUtil;
 import java.io.IOException;
 import java.io.InputStream;
@@ -75,8 +76,8 @@ public final class Preinstaller extends InstallListener implements CommandListen
     private void cancel() {
         cancelled = true;
         installer.cancel();
-        Form f = new Form(I18N.getString(42));
-        StringItem text = new StringItem(null, I18N.getString(408));
+        Form f = new Form(I18N.getString(TextIds.PREINSTALLATION));
+        StringItem text = new StringItem(null, I18N.getString(TextIds.STOPPING_INSTALLATION));
         text.setLayout(LAYOUT_CENTERED);
         f.append(text);
         display.setCurrent(f);
@@ -126,10 +127,10 @@ public final class Preinstaller extends InstallListener implements CommandListen
             end(state);
             return;
         }
-        Gauge overall = new Gauge(I18N.getString(274), false, descriptors.size(), 0);
-        Gauge file = new Gauge(I18N.getString(275), false, 100, 0);
-        StringItem current = new StringItem(I18N.getString(43), "");
-        Form form = new Form(I18N.getString(42));
+        Gauge overall = new Gauge(I18N.getString(TextIds.PREINSTALL_ALL), false, descriptors.size(), 0);
+        Gauge file = new Gauge(I18N.getString(TextIds.PREINSTALL_CURRENT), false, 100, 0);
+        StringItem current = new StringItem(I18N.getString(TextIds.INSTALLING), "");
+        Form form = new Form(I18N.getString(TextIds.PREINSTALLATION));
         current.setLayout(LAYOUT_LEFT_NEW_LINE);
         overall.setLayout(LAYOUT_LEFT_NEW_LINE);
         file.setLayout(LAYOUT_LEFT_NEW_LINE);
@@ -200,7 +201,7 @@ public final class Preinstaller extends InstallListener implements CommandListen
             manager.showFolder(SelectorStream.getFirstRoot());
             manager.showMessage(text, false, null);
         } else {
-            Alert a = new Alert(I18N.getString(49), text, null, AlertType.ERROR);
+            Alert a = new Alert(I18N.getString(TextIds.ERROR), text, null, AlertType.ERROR);
             a.setTimeout(Alert.FOREVER);
             a.setCommandListener(this);
             display.setCurrent(a);

@@ -196,13 +196,13 @@ public final class Scheduler {
             MIDletMap.setCurrent(remembered);
         } catch (Throwable t) {
             MIDletMap.setCurrent(remembered);
-            String text = I18N.getString(145, t.toString());
+            String text = I18N.getString(com.mivo.i18n.TextIds.START_FAILED, t.toString());
             synchronized (amsLock) {
                 if (taskCount > 1) {
                     tasks[1].setStateDirect(MIDletProxy.DESTROYED);
                 }
             }
-            Dialogue.show(I18N.getString(49), text);
+            Dialogue.show(I18N.getString(com.mivo.i18n.TextIds.ERROR), text);
         }
     }
 

@@ -55,7 +55,8 @@ public final class SelectorStream {
 
     /** Creates the first root and loads the file, recovering from an interrupted save. */
     public static void init() {
-        SelectorNode root = new SelectorNode(SelectorNode.FOLDER, I18N.getString(260));
+        SelectorNode root = new SelectorNode(SelectorNode.FOLDER,
+                I18N.getString(com.mivo.i18n.TextIds.APPLICATIONS_ROOT));
         root.removable = false;
         root.modifiable = true;
         firstRoot = root;
@@ -781,6 +782,7 @@ public final class SelectorStream {
         if (code == -6) {
             return null;
         }
-        return I18N.getString(code == -7 ? 322 : 323, name);
+        return I18N.getString(code == -7 ? com.mivo.i18n.TextIds.ALREADY_RUNNING
+                : com.mivo.i18n.TextIds.CANNOT_START_NOW, name);
     }
 }

@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import java.util.Timer;
 import java.util.TimerTask;
 import javax.microedition.lcdui.Canvas;
@@ -104,7 +105,7 @@ public final class SplashCanvas extends Canvas {
             Font font = Font.getDefaultFont();
             g.setFont(font);
             g.setColor(textColour);
-            g.drawString(I18N.getString(217), width / 2, (height - font.getHeight()) / 2,
+            g.drawString(I18N.getString(TextIds.NO_PICTURE), width / 2, (height - font.getHeight()) / 2,
                 Graphics.HCENTER | Graphics.TOP);
         }
         synchronized (this) {

@@ -1,6 +1,7 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.io.FileUtil;
 import com.mivo.io.NativeFile;
 import com.mivo.push.PushStore;
@@ -39,7 +40,7 @@ final class SuiteDetails {
             size = parse(attributes.get("MIDlet-Jar-Size"));
         }
         String name = suite != null ? Manager.nameOf(suite) : attributes.get("MIDlet-Name");
-        Form f = new Form(I18N.getString(50) + ": " + name);
+        Form f = new Form(I18N.getString(TextIds.INFORMATION) + ": " + name);
         if (suite != null) {
             Image icon = suite.childCount == 1 && suite.firstChild.iconImage != null
                 ? (Image) suite.firstChild.iconImage : (Image) suite.iconImage;
@@ -47,23 +48,24 @@ final class SuiteDetails {
                 f.append(new ImageItem(null, icon, 0x303, null));
             }
         }
-        f.append(new StringItem(I18N.getString(116), attributes.get("MIDlet-Name")));
-        f.append(new StringItem(I18N.getString(53), attributes.get("MIDlet-Vendor")));
-        f.append(new StringItem(I18N.getString(52), attributes.get("MIDlet-Version")));
-        f.append(new StringItem(I18N.getString(51), String.valueOf(size)));
+        f.append(new StringItem(I18N.getString(TextIds.NAME_LABEL), attributes.get("MIDlet-Name")));
+        f.append(new StringItem(I18N.getString(TextIds.VENDOR_LABEL), attributes.get("MIDlet-Vendor")));
+        f.append(new StringItem(I18N.getString(TextIds.VERSION_LABEL), attributes.get("MIDlet-Version")));
+        f.append(new StringItem(I18N.getString(TextIds.SIZE_LABEL), String.valueOf(size)));
         if (suite != null) {
             if (attributes.get("MIDlet-Jar-RSA-SHA1") != null) {
-                f.append(new StringItem(I18N.getString(284), suite.domain));
-                f.append(I18N.getString(312, attributes.get("::Signer")) + "\n");
-                f.append(I18N.getString(313, attributes.get("::SignerSerNo")) + "\n");
-                f.append(I18N.getString(314, attributes.get("::SignerIssuer")) + "\n");
-                f.append(I18N.getString(315, attributes.get("::AuthorisOr")) + "\n");
+                f.append(new StringItem(I18N.getString(TextIds.SIGNED_DOMAIN_LABEL), suite.domain));
+                f.append(I18N.getString(TextIds.SIGNED_BY, attributes.get("::Signer")) + "\n");
+                f.append(I18N.getString(TextIds.SERIAL_NUMBER, attributes.get("::SignerSerNo")) + "\n");
+                f.append(I18N.getString(TextIds.ISSUER, attributes.get("::SignerIssuer")) + "\n");
+                f.append(I18N.getString(TextIds.AUTHORITY, attributes.get("::AuthorisOr")) + "\n");
             } else {
-                f.append(new StringItem(I18N.getString(285), suite.domain != null ? suite.domain : "untrusted"));
+                f.append(new StringItem(I18N.getString(TextIds.UNSIGNED_DOMAIN_LABEL),
+                    suite.domain != null ? suite.domain : "untrusted"));
             }
         }
         if (attributes.get("MIDlet-2") != null) {
-            f.append(new StringItem(I18N.getString(56), ""));
+            f.append(new StringItem(I18N.getString(TextIds.MIDLETS_LABEL), ""));
             for (int n = 1; attributes.get("MIDlet-" + n) != null; n++) {
                 String value = attributes.get("MIDlet-" + n);
                 int comma = value.indexOf(',');
@@ -73,7 +75,7 @@ final class SuiteDetails {
         if (suite != null) {
             String[] push = PushStore.get().list(suite.storageName, false, false, 0);
             if (push.length > 0) {
-                f.append(new StringItem(I18N.getString(61), ""));
+                f.append(new StringItem(I18N.getString(TextIds.PUSH_CONNECTIONS_LABEL), ""));
                 for (int i = 0; i < push.length; i++) {
                     f.append("  " + push[i] + "\n");
                 }

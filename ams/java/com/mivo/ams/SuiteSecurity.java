@@ -33,7 +33,7 @@ final class SuiteSecurity implements SuiteContext {
         if (suite instanceof InstalledSuite) {
             return ((InstalledSuite) suite).node.displayName;
         }
-        return I18N.getString(152);
+        return I18N.getString(com.mivo.i18n.TextIds.UNKNOWN_APPLICATION);
     }
 
     public String getSigner() {

@@ -146,7 +146,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
             }
             List list = null;
             if (display != null) {
-                list = new List(I18N.getString(130), List.IMPLICIT);
+                list = new List(I18N.getString(com.mivo.i18n.TextIds.RUNNING_APPLICATIONS), List.IMPLICIT);
                 for (int i = 1; i < Scheduler.taskCount; i++) {
                     MIDletProxy t = Scheduler.tasks[i];
                     list.append("[" + t.state + "] " + t.getClassName(), null);
@@ -266,7 +266,8 @@ public final class TaskManager extends MIDlet implements CommandListener {
 
     void showTerminateNotice() {
         if (screenLevel < LEVEL_TERMINATE_NOTICE) {
-            show(LEVEL_TERMINATE_NOTICE, textForm(309, I18N.getString(310)), null, null);
+            show(LEVEL_TERMINATE_NOTICE, textForm(com.mivo.i18n.TextIds.CLOSING_TITLE,
+                    I18N.getString(com.mivo.i18n.TextIds.CLOSING_WAIT)), null, null);
         }
     }
 
@@ -323,7 +324,8 @@ public final class TaskManager extends MIDlet implements CommandListener {
             terminateTask = null;
             showNextScreen(false);
         } else if (screenLevel < LEVEL_END_QUESTION) {
-            show(LEVEL_END_QUESTION, textForm(431, I18N.getString(432, task.getDisplayName())), yesCommand, noCommand);
+            show(LEVEL_END_QUESTION, textForm(com.mivo.i18n.TextIds.END_APPLICATION_TITLE,
+                    I18N.getString(com.mivo.i18n.TextIds.END_QUESTION, task.getDisplayName())), yesCommand, noCommand);
         }
     }
 
@@ -347,7 +349,8 @@ public final class TaskManager extends MIDlet implements CommandListener {
     void showSwitchScreen() {
         synchronized (Scheduler.amsLock) {
             if (screenLevel < LEVEL_SWITCH) {
-                show(LEVEL_SWITCH, textForm(138, I18N.getString(139)), okCommand, cancelCommand);
+                show(LEVEL_SWITCH, textForm(com.mivo.i18n.TextIds.SWITCH_TITLE,
+                        I18N.getString(com.mivo.i18n.TextIds.SWITCH_QUESTION)), okCommand, cancelCommand);
             }
         }
     }
@@ -363,7 +366,8 @@ public final class TaskManager extends MIDlet implements CommandListener {
 
     /** The user chose to switch: the applications go on in the background until OK. */
     void showBackgroundNotice() {
-        show(LEVEL_BACKGROUND, textForm(50, I18N.getString(140)), okCommand, null);
+        show(LEVEL_BACKGROUND, textForm(com.mivo.i18n.TextIds.INFORMATION,
+                I18N.getString(com.mivo.i18n.TextIds.CONTINUES_IN_BACKGROUND)), okCommand, null);
         Scheduler.suspendAll();
     }
 

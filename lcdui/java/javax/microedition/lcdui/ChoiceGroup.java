@@ -15,10 +15,10 @@ public class ChoiceGroup extends Item implements Choice {
     public ChoiceGroup(String label, int choiceType, String[] stringElements, Image[] imageElements) {
         super(label);
         if (choiceType != EXCLUSIVE && choiceType != MULTIPLE && choiceType != POPUP) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("unknown choice type " + choiceType);
         }
         if (stringElements == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("string elements are null");
         }
         elements = new ChoiceElements(choiceType, stringElements, imageElements, new ChoiceElements.Owner() {
             void changed() {

@@ -29,11 +29,11 @@ abstract class ChoiceModel {
             return;
         }
         if (img != null && img.length != s.length) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException(img.length + " images for " + s.length + " strings");
         }
         for (int i = 0; i < s.length; i++) {
             if (s[i] == null) {
-                throw new NullPointerException();
+                throw new NullPointerException("string element " + i + " is null");
             }
         }
         for (int i = 0; i < s.length; i++) {
@@ -43,7 +43,7 @@ abstract class ChoiceModel {
 
     int append(String s, Image img) {
         if (s == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("string is null");
         }
         strings.addElement(s);
         images.addElement(img);
@@ -53,10 +53,10 @@ abstract class ChoiceModel {
 
     void insertStorage(int i, String s, Image img) {
         if (s == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("string is null");
         }
         if (i < 0 || i > strings.size()) {
-            throw new ArrayIndexOutOfBoundsException();
+            throw new ArrayIndexOutOfBoundsException("index " + i + " out of 0.." + strings.size());
         }
         strings.insertElementAt(s, i);
         images.insertElementAt(img, i);
@@ -72,7 +72,7 @@ abstract class ChoiceModel {
 
     void set(int i, String s, Image img) {
         if (s == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("string is null");
         }
         checkIndex(i);
         strings.setElementAt(s, i);
@@ -100,13 +100,13 @@ abstract class ChoiceModel {
 
     private void checkIndex(int i) {
         if (i < 0 || i >= strings.size()) {
-            throw new ArrayIndexOutOfBoundsException();
+            throw new ArrayIndexOutOfBoundsException("index " + i + " out of 0.." + (strings.size() - 1));
         }
     }
 
     private void checkRange(int i) {
         if (i < 0 || i >= strings.size()) {
-            throw new IndexOutOfBoundsException();
+            throw new IndexOutOfBoundsException("index " + i + " out of 0.." + (strings.size() - 1));
         }
     }
 
@@ -130,7 +130,7 @@ abstract class ChoiceModel {
 
     void setFitPolicy(int p) {
         if (p < Choice.TEXT_WRAP_DEFAULT || p > Choice.TEXT_WRAP_OFF) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("unknown fit policy " + p);
         }
         fitPolicy = p;
     }
@@ -161,10 +161,11 @@ abstract class ChoiceModel {
 
     int getSelectedFlags(boolean[] flags) {
         if (flags == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("flags array is null");
         }
         if (flags.length < size()) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("flags array of " + flags.length + " shorter than " + size()
+                    + " elements");
         }
         return getSelectedFlagsImpl(flags);
     }
@@ -176,10 +177,11 @@ abstract class ChoiceModel {
 
     void setSelectedFlags(boolean[] flags) {
         if (flags == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("flags array is null");
         }
         if (flags.length < size()) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("flags array of " + flags.length + " shorter than " + size()
+                    + " elements");
         }
         setSelectedFlagsImpl(flags, 0, size());
     }

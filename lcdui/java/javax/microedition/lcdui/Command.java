@@ -26,10 +26,10 @@ public class Command {
 
     public Command(String shortLabel, String longLabel, int commandType, int priority) {
         if (shortLabel == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("short label is null");
         }
         if (commandType < SCREEN || commandType > ITEM) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("unknown command type " + commandType);
         }
         this.label = shortLabel;
         this.longLabel = longLabel;

@@ -140,7 +140,7 @@ final class DisplayDeviceControl {
 
         NativeHost(EventLoop eventLoop) {
             if (eventLoop == null) {
-                throw new NullPointerException();
+                throw new NullPointerException("event loop is null");
             }
             this.eventLoop = eventLoop;
         }

@@ -35,7 +35,7 @@ public class Form extends Screen {
 
     public int append(Item item) {
         if (item == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("item is null");
         }
         synchronized (Display.lcduiLock) {
             item.checkSetParent(this);
@@ -47,14 +47,14 @@ public class Form extends Screen {
 
     public int append(String str) {
         if (str == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("string is null");
         }
         return append(new StringItem(null, str, Item.PLAIN));
     }
 
     public int append(Image img) {
         if (img == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("image is null");
         }
         return append(new ImageItem(null, img, Item.LAYOUT_DEFAULT, null));
     }
@@ -62,10 +62,10 @@ public class Form extends Screen {
     public void insert(int itemNum, Item item) {
         synchronized (Display.lcduiLock) {
             if (itemNum < 0 || itemNum > items.size()) {
-                throw new IndexOutOfBoundsException();
+                throw new IndexOutOfBoundsException("index " + itemNum + " out of 0.." + items.size());
             }
             if (item == null) {
-                throw new NullPointerException();
+                throw new NullPointerException("item is null");
             }
             item.checkSetParent(this);
             insertImpl(itemNum, item, item.hasExplicitAlignment());
@@ -129,10 +129,10 @@ public class Form extends Screen {
         synchronized (Display.lcduiLock) {
             Item old = get(itemNum);
             if (item == null) {
-                throw new NullPointerException();
+                throw new NullPointerException("item is null");
             }
             if (item.parent != null) {
-                throw new IllegalStateException();
+                throw new IllegalStateException("item is in a Form already");
             }
             item.checkSetParent(this);
             FormPeer peer = formPeer;
@@ -151,7 +151,7 @@ public class Form extends Screen {
 
     public Item get(int itemNum) {
         if (itemNum < 0 || itemNum >= items.size()) {
-            throw new ArrayIndexOutOfBoundsException();
+            throw new ArrayIndexOutOfBoundsException("index " + itemNum + " out of 0.." + (items.size() - 1));
         }
         return (Item) items.elementAt(itemNum);
     }

@@ -32,7 +32,7 @@ public class Image {
 
     public static Image createImage(int width, int height) {
         if (width < 1 || height < 1) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("image size " + width + "x" + height + " below 1x1");
         }
         Image image = new MutableImage();
         image.width = width;
@@ -51,7 +51,7 @@ public class Image {
 
     public static Image createImage(Image source) {
         if (source == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("image is null");
         }
         if (!source.isMutable()) {
             return source;
@@ -65,7 +65,7 @@ public class Image {
 
     public static Image createImage(String name) throws IOException {
         if (name == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("image name is null");
         }
         if (name.startsWith(ICON_PREFIX)) {
             // The icons of the application manager's store; none is installed yet, so the image
@@ -75,20 +75,21 @@ public class Image {
         // A name without a leading '/' is the JAR's too: no suite keeps images in this package.
         InputStream in = Image.class.getResourceAsStream(name.startsWith("/") ? name : "/" + name);
         if (in == null) {
-            throw new IOException();
+            throw new IOException("no resource: " + name);
         }
         return createImage(in);
     }
 
     public static Image createImage(byte[] imageData, int imageOffset, int imageLength) {
         if (imageOffset < 0) {
-            throw new ArrayIndexOutOfBoundsException();
+            throw new ArrayIndexOutOfBoundsException("negative offset " + imageOffset);
         }
         if (imageData == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("image data is null");
         }
         if (imageOffset >= imageData.length || imageLength < 0 || imageLength > imageData.length - imageOffset) {
-            throw new ArrayIndexOutOfBoundsException();
+            throw new ArrayIndexOutOfBoundsException("offset " + imageOffset + " and length " + imageLength
+                    + " out of 0.." + imageData.length);
         }
         Image image = new ImmutableImage();
         image.decode(imageData, imageOffset, imageLength, false);
@@ -99,7 +100,10 @@ public class Image {
         if (transform < Transforms.TRANS_NONE || transform > Transforms.TRANS_MIRROR_ROT90 || x < 0 || y < 0
                 || (long) x + width > image.width || (long) y + height > image.height || width < 1
                 || height < 1) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException(transform < Transforms.TRANS_NONE || transform > Transforms.TRANS_MIRROR_ROT90
+                    ? "unknown transform " + transform
+                    : "region " + x + "," + y + " " + width + "x" + height + " not within the " + image.width + "x"
+                        + image.height + " image");
         }
         if (x == 0 && y == 0 && width == image.width && height == image.height && transform == Transforms.TRANS_NONE) {
             return image;
@@ -117,7 +121,7 @@ public class Image {
 
     public static Image createImage(InputStream stream) throws IOException {
         if (stream == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("stream is null");
         }
         byte[] data = new byte[stream.available() + 1];
         int pos = 0;
@@ -141,14 +145,14 @@ public class Image {
 
     public static Image createRGBImage(int[] rgb, int width, int height, boolean processAlpha) {
         if (width < 1 || height < 1) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("image size " + width + "x" + height + " below 1x1");
         }
         if (rgb == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("pixel array is null");
         }
         // In long: width * height may pass the int range and wrap to a small count.
         if (rgb.length < (long) width * height) {
-            throw new ArrayIndexOutOfBoundsException();
+            throw new ArrayIndexOutOfBoundsException("pixel array of " + rgb.length + " for " + width + "x" + height);
         }
         Image image = new ImmutableImage();
         image.width = width;
@@ -159,7 +163,7 @@ public class Image {
 
     public Graphics getGraphics() {
         if (!isMutable()) {
-            throw new IllegalStateException();
+            throw new IllegalStateException("image is immutable");
         }
         return new ImageGraphics(this);
     }

@@ -27,10 +27,10 @@ public class List extends Screen implements Choice {
     public List(String title, int listType, String[] stringElements, Image[] imageElements) {
         super(title);
         if (listType != EXCLUSIVE && listType != MULTIPLE && listType != IMPLICIT) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("unknown list type " + listType);
         }
         if (stringElements == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("string elements are null");
         }
         elements = new ChoiceElements(listType, stringElements, imageElements, new ChoiceElements.Owner() {
             void changed() {

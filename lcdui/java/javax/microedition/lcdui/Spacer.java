@@ -8,14 +8,14 @@ public class Spacer extends Item {
     public Spacer(int minWidth, int minHeight) {
         super(null);
         if (minWidth < 0 || minHeight < 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("negative minimum size " + minWidth + "x" + minHeight);
         }
         setMinimumSizeImpl(minWidth, minHeight);
     }
 
     public void setMinimumSize(int minWidth, int minHeight) {
         if (minWidth < 0 || minHeight < 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("negative minimum size " + minWidth + "x" + minHeight);
         }
         synchronized (Display.lcduiLock) {
             setMinimumSizeImpl(minWidth, minHeight);
@@ -35,15 +35,15 @@ public class Spacer extends Item {
     }
 
     public void addCommand(Command cmd) {
-        throw new IllegalStateException();
+        throw new IllegalStateException("a Spacer has no commands");
     }
 
     public void setDefaultCommand(Command cmd) {
-        throw new IllegalStateException();
+        throw new IllegalStateException("a Spacer has no commands");
     }
 
     public void setLabel(String label) {
-        throw new IllegalStateException();
+        throw new IllegalStateException("a Spacer has no label");
     }
 
     int nativeMinimumWidth() {

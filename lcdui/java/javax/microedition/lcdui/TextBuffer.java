@@ -10,7 +10,7 @@ final class TextBuffer {
 
     TextBuffer(String text, int capacity) {
         if (capacity < 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("negative capacity " + capacity);
         }
         chars = new char[capacity];
         if (text != null) {
@@ -21,10 +21,10 @@ final class TextBuffer {
 
     TextBuffer(TextBuffer other, int capacity) {
         if (other == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("text buffer is null");
         }
         if (capacity < 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("negative capacity " + capacity);
         }
         chars = new char[capacity];
         copyFrom(other);
@@ -40,10 +40,10 @@ final class TextBuffer {
 
     int getChars(char[] data) {
         if (data == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("array is null");
         }
         if (data.length < length) {
-            throw new ArrayIndexOutOfBoundsException();
+            throw new ArrayIndexOutOfBoundsException("array of " + data.length + " chars too short for " + length);
         }
         System.arraycopy(chars, 0, data, 0, length);
         return length;
@@ -60,7 +60,7 @@ final class TextBuffer {
             return;
         }
         if (s.length() > chars.length) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("text of " + s.length() + " chars over the capacity " + chars.length);
         }
         length = s.length();
         s.getChars(0, length, chars, 0);
@@ -68,7 +68,8 @@ final class TextBuffer {
 
     private static void checkRange(char[] data, int offset, int len) {
         if (offset < 0 || len < 0 || offset > data.length || len > data.length - offset) {
-            throw new ArrayIndexOutOfBoundsException();
+            throw new ArrayIndexOutOfBoundsException("offset " + offset + " and length " + len + " out of 0.."
+                    + data.length);
         }
     }
 
@@ -79,7 +80,7 @@ final class TextBuffer {
         }
         checkRange(data, offset, len);
         if (len > chars.length) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("text of " + len + " chars over the capacity " + chars.length);
         }
         System.arraycopy(data, offset, chars, 0, len);
         length = len;
@@ -87,7 +88,8 @@ final class TextBuffer {
 
     void delete(int offset, int len) {
         if (offset < 0 || len < 0 || offset > length || len > length - offset) {
-            throw new StringIndexOutOfBoundsException();
+            throw new StringIndexOutOfBoundsException("offset " + offset + " and length " + len + " out of 0.."
+                    + length);
         }
         System.arraycopy(chars, offset + len, chars, offset, length - offset - len);
         length -= len;
@@ -99,11 +101,12 @@ final class TextBuffer {
 
     void insert(char[] data, int offset, int len, int position) {
         if (data == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("array is null");
         }
         checkRange(data, offset, len);
         if (len > chars.length - length) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("insert of " + len + " chars over the capacity " + chars.length + " ("
+                    + length + " used)");
         }
         int p = clamp(position, length);
         System.arraycopy(chars, p, chars, p + len, length - p);
@@ -113,10 +116,11 @@ final class TextBuffer {
 
     void insert(String s, int position) {
         if (s == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("text is null");
         }
         if (s.length() > chars.length - length) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("insert of " + s.length() + " chars over the capacity " + chars.length
+                    + " (" + length + " used)");
         }
         int p = clamp(position, length);
         int len = s.length();

@@ -14,10 +14,11 @@ abstract class TextState {
 
     TextState(String initial, int maxSize, int constraints) {
         if (maxSize < 1) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("maximum size " + maxSize + " below 1");
         }
         if (initial != null && initial.length() > maxSize) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("text of " + initial.length() + " chars over the maximum size "
+                    + maxSize);
         }
         checkConstraints(constraints);
         int capacity = Math.min(maxSize, TextBuffer.NATIVE_MAX_SIZE);
@@ -96,7 +97,7 @@ abstract class TextState {
     /** setMaxSize of the owners: the new capacity; the peer hears of a changed one. */
     int changeMaxSize(int maxSize) {
         if (maxSize < 1) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("maximum size " + maxSize + " below 1");
         }
         synchronized (Display.lcduiLock) {
             int before = text.capacity();
@@ -138,7 +139,7 @@ abstract class TextState {
 
     static void checkConstraints(int c) {
         if ((c & TextField.CONSTRAINT_MASK) > TextField.DECIMAL) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("unknown constraints " + (c & TextField.CONSTRAINT_MASK));
         }
     }
 
@@ -151,7 +152,7 @@ abstract class TextState {
     /** Makes the prepared text current, or throws IllegalArgumentException and keeps the old. */
     void commit() {
         if (!TextBuffer.isValid(constraints, scratch.chars, scratch.length)) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("text not valid under constraints " + constraints);
         }
         TextBuffer old = text;
         text = scratch;
@@ -161,7 +162,7 @@ abstract class TextState {
     /** The new capacity; the text cut to it must still be valid. */
     int setMaxSize(int maxSize) {
         if (maxSize < 1) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("maximum size " + maxSize + " below 1");
         }
         int capacity = Math.min(maxSize, TextBuffer.NATIVE_MAX_SIZE);
         if (capacity == text.capacity()) {

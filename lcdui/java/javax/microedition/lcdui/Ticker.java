@@ -7,7 +7,7 @@ public class Ticker {
 
     public Ticker(String str) {
         if (str == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("ticker text is null");
         }
         text = str;
         id = -1;
@@ -15,7 +15,7 @@ public class Ticker {
 
     public void setString(String str) {
         if (str == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("ticker text is null");
         }
         synchronized (Display.lcduiLock) {
             text = str;

@@ -96,7 +96,8 @@ public final class RecordStoreFile {
         int reserved = reusableSize;
         if (path == null) {
             if (availableSpace(prefix) < MIN_FREE_FOR_NEW_FILE) {
-                throw new RecordStoreFullException();
+                throw new RecordStoreFullException("less than " + MIN_FREE_FOR_NEW_FILE
+                        + " bytes free for a new record store: " + storeName);
             }
             path = unusedName(prefix, files.size());
             reserved = 0;

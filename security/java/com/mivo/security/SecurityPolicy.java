@@ -1,6 +1,7 @@
 package com.mivo.security;
 
 import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 
 /**
  * The permission model: the fixed list of permissions and their function groups, the protection
@@ -337,8 +338,8 @@ public class SecurityPolicy {
         int i = permissionIndex(permission);
         int g = PERMISSION_GROUPS[i];
         String intro = domainCode(permissions.domainName) == 0
-            ? I18N.getString(324, suiteName)
-            : I18N.getString(325, new String[] { suiteName, secondName });
+            ? I18N.getString(TextIds.SUITE_NOT_SIGNED, suiteName)
+            : I18N.getString(TextIds.SUITE_SIGNED_BY, new String[] { suiteName, secondName });
         int text = i == SMS_SEND ? SMS_SEND_QUESTION_TEXT : QUESTION_TEXTS[GROUP_QUESTION_KINDS[g]];
         return I18N.getString(text, new String[] { intro, getGroupName(g), resource });
     }

@@ -15,7 +15,7 @@ public abstract class DisplayAccess {
     /** Installs the implementation; a second installation is refused. */
     public static synchronized void install(DisplayAccess access) {
         if (instance != null) {
-            throw new IllegalStateException();
+            throw new IllegalStateException("display access installed already");
         }
         instance = access;
     }

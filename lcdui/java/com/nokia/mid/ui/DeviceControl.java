@@ -13,7 +13,8 @@ public class DeviceControl {
 
     public static void setLights(int num, int level) {
         if (level < 0 || level > 100 || num != 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException(num != 0 ? "no light number " + num : "light level " + level
+                    + " out of 0..100");
         }
         DeviceControlNatives.setState(DeviceControlNatives.BACKLIGHT, level != 0);
     }
@@ -27,7 +28,7 @@ public class DeviceControl {
 
     public static void startVibra(int freq, long duration) {
         if (freq < 0 || freq > 100) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("vibra frequency " + freq + " out of 0..100");
         }
         Display d = (Display) DisplayAccess.get().currentDisplay();
         if (d == null) {
@@ -35,7 +36,7 @@ public class DeviceControl {
         }
         int ms = freq == 0 ? 0 : (int) Math.min(duration, MAX_MILLIS);
         if (!d.vibrate(ms)) {
-            throw new IllegalStateException();
+            throw new IllegalStateException("the device cannot vibrate");
         }
     }
 

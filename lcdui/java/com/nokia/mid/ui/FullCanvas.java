@@ -21,10 +21,10 @@ public abstract class FullCanvas extends Canvas {
     }
 
     public void addCommand(Command cmd) {
-        throw new IllegalStateException();
+        throw new IllegalStateException("a FullCanvas has no commands");
     }
 
     public void setCommandListener(CommandListener l) {
-        throw new IllegalStateException();
+        throw new IllegalStateException("a FullCanvas has no commands");
     }
 }

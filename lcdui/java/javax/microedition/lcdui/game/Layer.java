@@ -27,14 +27,14 @@ public abstract class Layer {
 
     void setWidthImpl(int w) {
         if (w < 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("negative width " + w);
         }
         width = w;
     }
 
     void setHeightImpl(int h) {
         if (h < 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("negative height " + h);
         }
         height = h;
     }

@@ -85,10 +85,11 @@ public class Sprite extends Layer {
 
     private static void checkFrames(Image image, int fw, int fh) {
         if (image == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("image is null");
         }
         if (fw < 1 || fh < 1 || image.getWidth() % fw != 0 || image.getHeight() % fh != 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("image of " + image.getWidth() + "x" + image.getHeight()
+                    + " not a multiple of frames " + fw + "x" + fh);
         }
     }
 
@@ -142,7 +143,8 @@ public class Sprite extends Layer {
 
     public void setFrame(int sequenceIndex) {
         if (sequenceIndex < 0 || sequenceIndex >= sequence.length) {
-            throw new IndexOutOfBoundsException();
+            throw new IndexOutOfBoundsException("sequence index " + sequenceIndex + " out of 0.."
+                    + (sequence.length - 1));
         }
         index = sequenceIndex;
     }
@@ -169,7 +171,7 @@ public class Sprite extends Layer {
 
     public final void paint(Graphics g) {
         if (g == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("graphics is null");
         }
         if (visible) {
             int f = sequence[index];
@@ -186,11 +188,11 @@ public class Sprite extends Layer {
             return;
         }
         if (sequence.length < 1) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("empty frame sequence");
         }
         for (int i = 0; i < sequence.length; i++) {
             if (sequence[i] < 0 || sequence[i] >= rawFrames) {
-                throw new ArrayIndexOutOfBoundsException();
+                throw new ArrayIndexOutOfBoundsException("frame " + sequence[i] + " out of 0.." + (rawFrames - 1));
             }
         }
         this.sequence = new int[sequence.length];
@@ -228,7 +230,7 @@ public class Sprite extends Layer {
 
     public void defineCollisionRectangle(int x, int y, int width, int height) {
         if (width < 0 || height < 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("negative collision size " + width + "x" + height);
         }
         collX = x;
         collY = y;
@@ -239,7 +241,7 @@ public class Sprite extends Layer {
 
     public void setTransform(int transform) {
         if (transform < 0 || transform > 7) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("unknown transform " + transform);
         }
         x += getTransformedPtX(refX, refY, this.transform) - getTransformedPtX(refX, refY, transform);
         y += getTransformedPtY(refX, refY, this.transform) - getTransformedPtY(refX, refY, transform);
@@ -279,7 +281,7 @@ public class Sprite extends Layer {
             case TRANS_ROT270: return py;
             case TRANS_ROT90:
             case TRANS_MIRROR_ROT90: return frameHeight - py - 1;
-            default: throw new IllegalArgumentException();
+            default: throw new IllegalArgumentException("unknown transform " + t);
         }
     }
 
@@ -293,7 +295,7 @@ public class Sprite extends Layer {
             case TRANS_ROT90: return px;
             case TRANS_ROT270:
             case TRANS_MIRROR_ROT90: return frameWidth - px - 1;
-            default: throw new IllegalArgumentException();
+            default: throw new IllegalArgumentException("unknown transform " + t);
         }
     }
 
@@ -366,7 +368,7 @@ public class Sprite extends Layer {
 
     public final boolean collidesWith(Sprite s, boolean pixelLevel) {
         if (s == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("sprite is null");
         }
         if (!visible || !s.visible) {
             return false;
@@ -443,7 +445,7 @@ public class Sprite extends Layer {
 
     public final boolean collidesWith(Image image, int x, int y, boolean pixelLevel) {
         if (image == null) {
-            throw new NullPointerException();
+            throw new NullPointerException("image is null");
         }
         if (!visible) {
             return false;
