@@ -57,14 +57,14 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
             nativePath = nativePath.substring(0, nativePath.length() - 1);
         }
         if (!isValidName(nativePath, t)) {
-            throw new IllegalArgumentException("invalid file name: /" + urlPath);
+            throw new IllegalArgumentException();
         }
         urlParent = parentOf(urlPath);
         nativeParent = parentOf(nativePath);
         name = nameOf(urlPath);
         permitted = checkName(nativePath);
         if ((permitted & mode) == 0) {
-            throw new SecurityException("no access in this mode: /" + urlPath);
+            throw new SecurityException();
         }
         init(nativePath, mode);
         return this;
@@ -73,7 +73,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
     // "//" then the host (empty, localhost or 127.0.0.1), '/' and the path.
     private void splitHost(String text) throws IOException {
         if (!text.startsWith("//")) {
-            throw new IllegalArgumentException("file URL without '//': " + text);
+            throw new IllegalArgumentException();
         }
         if (text.length() == 2) {
             throw new IllegalArgumentException("file URL without a path");
@@ -88,7 +88,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
             host = "127.0.0.1";
             urlPath = text.substring(12);
         } else {
-            throw new IOException("file URL of another host: " + text);
+            throw new IOException();
         }
     }
 
@@ -96,7 +96,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
     static void checkPath(String p) {
         if (p.indexOf("/../") >= 0 || p.indexOf("/./") >= 0 || p.startsWith("../") || p.startsWith("./")
             || p.equals("..") || p.equals(".") || p.endsWith("/..") || p.endsWith("/.")) {
-            throw new IllegalArgumentException("'.' or '..' in path: " + p);
+            throw new IllegalArgumentException();
         }
     }
 
@@ -229,31 +229,31 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
 
     private void readAccess() {
         if ((permitted & READ) == 0) {
-            throw new SecurityException("no read access: /" + urlPath);
+            throw new SecurityException();
         }
     }
 
     private void writeAccess() {
         if ((permitted & WRITE) == 0) {
-            throw new SecurityException("no write access: /" + urlPath);
+            throw new SecurityException();
         }
     }
 
     private void ensureOpen() {
         if (!isOpen()) {
-            throw new ConnectionClosedException("connection closed: /" + urlPath);
+            throw new ConnectionClosedException();
         }
     }
 
     private void readMode() {
         if (getMode() == WRITE) {
-            throw new IllegalModeException("connection opened for writing only");
+            throw new IllegalModeException();
         }
     }
 
     private void writeMode() {
         if (getMode() == READ) {
-            throw new IllegalModeException("connection opened for reading only");
+            throw new IllegalModeException();
         }
     }
 
@@ -340,8 +340,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
     public void create() throws IOException {
         writeChecks();
         if (targetExists() || nativePath().endsWith("/") || fileType(nativeParent) != TYPE_DIRECTORY) {
-            throw new IOException((targetExists() ? "file exists: /" : nativePath().endsWith("/")
-                    ? "a directory name: /" : "no parent directory: /") + urlPath);
+            throw new IOException();
         }
         openNative();  // with the write bit: creates the empty file
         closeNative();
@@ -350,7 +349,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
     public void delete() throws IOException {
         writeChecks();
         if (!targetExists()) {
-            throw new IOException("no such file or directory: /" + urlPath);
+            throw new IOException();
         }
         delete(nativePath());
     }
@@ -360,7 +359,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
         ensureOpen();
         int t = type();
         if (t == TYPE_FILE) {
-            throw new IOException("not a directory: /" + urlPath);
+            throw new IOException();
         }
         if (t != TYPE_DIRECTORY) {
             return -1;
@@ -377,7 +376,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
         readAccess();
         ensureOpen();
         if (type() == TYPE_DIRECTORY) {
-            throw new IOException("a directory: /" + urlPath);
+            throw new IOException();
         }
         readMode();
         try {
@@ -403,7 +402,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
         readAccess();
         ensureOpen();
         if (type() != TYPE_DIRECTORY) {
-            throw new IOException("not a directory: /" + urlPath);
+            throw new IOException();
         }
         readMode();
     }
@@ -416,12 +415,12 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
     public Enumeration list(String filter, boolean includeHidden) throws IOException {
         directoryChecks();
         if (filter == null) {
-            throw new NullPointerException("filter is null");
+            throw new NullPointerException();
         }
         filter = unescapeUtf8(filter);
         checkPath(filter);
         if (!isValidName(filter, 3) || filter.indexOf('/') >= 0) {
-            throw new IllegalArgumentException("invalid filter: " + filter);
+            throw new IllegalArgumentException();
         }
         return listNames(filter, includeHidden).elements();
     }
@@ -498,11 +497,11 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
         writeAccess();
         ensureOpen();
         if (targetExists()) {
-            throw new IOException("exists: /" + urlPath);
+            throw new IOException();
         }
         writeMode();
         if (fileType(nativeParent) != TYPE_DIRECTORY) {
-            throw new IOException("no parent directory: /" + urlPath);
+            throw new IOException();
         }
         if (!urlPath.endsWith("/")) {
             urlPath = urlPath + "/";
@@ -515,7 +514,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
     public InputStream openInputStream() throws IOException {
         readAccess();
         if (!isOpen() || type() != TYPE_FILE) {
-            throw new IOException((isOpen() ? "not a file: /" : "connection closed: /") + urlPath);
+            throw new IOException();
         }
         readMode();
         return super.openInputStream();
@@ -524,7 +523,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
     public OutputStream openOutputStream() throws IOException {
         writeAccess();
         if (!isOpen() || type() != TYPE_FILE) {
-            throw new IOException((isOpen() ? "not a file: /" : "connection closed: /") + urlPath);
+            throw new IOException();
         }
         writeMode();
         return super.openOutputStream();
@@ -533,7 +532,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
     /** Writing starts at byteOffset, or at the end of a shorter file. */
     public OutputStream openOutputStream(long byteOffset) throws IOException {
         if (byteOffset < 0) {
-            throw new IllegalArgumentException("negative offset: " + byteOffset);
+            throw new IllegalArgumentException();
         }
         OutputStream out = openOutputStream();
         long length = getLength();
@@ -548,17 +547,17 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
         checkPath(newName);
         int t = type();
         if (!isValidName(newName, t)) {
-            throw new IOException("invalid name: " + newName);
+            throw new IOException();
         }
         int slash = newName.indexOf('/');
         if (slash >= 0 && slash != newName.length() - 1) {
-            throw new IllegalArgumentException("name with '/' inside: " + newName);
+            throw new IllegalArgumentException();
         }
         if (t != TYPE_FILE && t != TYPE_DIRECTORY) {
-            throw new IOException("no such file or directory: /" + urlPath);
+            throw new IOException();
         }
         if (t == TYPE_FILE && newName.endsWith("/")) {
-            throw new IOException("directory name for a file: " + newName);
+            throw new IOException();
         }
         if (t == TYPE_DIRECTORY && !newName.endsWith("/")) {
             newName = newName + "/";
@@ -566,7 +565,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
         String newUrl = urlParent + newName;
         String newNative = FileSystemRegistryImpl.getInstance().nativePathFor(newUrl);
         if ((checkName(newNative) & WRITE) == 0) {
-            throw new SecurityException("no write access: /" + newUrl);  // a name never moves a file into a folder of the system
+            throw new SecurityException();  // a name never moves a file into a folder of the system
         }
         rename(nativePath(), newNative);
         urlPath = newUrl;
@@ -577,22 +576,22 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
     public void setFileConnection(String fileName) throws IOException {
         ensureOpen();
         if (fileName == null) {
-            throw new NullPointerException("file name is null");
+            throw new NullPointerException();
         }
         if (type() != TYPE_DIRECTORY) {
-            throw new IOException("not a directory: /" + urlPath);
+            throw new IOException();
         }
         String target;
         if (fileName.equals("..")) {
             if (urlParent.length() == 0) {
-                throw new IOException("a root has no parent: /" + urlPath);  // a root has no parent to go to
+                throw new IOException();  // a root has no parent to go to
             }
             target = urlParent;
         } else {
             checkPath(fileName);
             // The empty name is no valid file name: IOException, like any other invalid name.
             if (!isValidName(fileName, fileName.endsWith("/") ? TYPE_DIRECTORY : TYPE_FILE)) {
-                throw new IOException("invalid name: " + fileName);
+                throw new IOException();
             }
             boolean found = false;
             for (Enumeration e = list(); e.hasMoreElements();) {
@@ -602,14 +601,14 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
                 }
             }
             if (!found) {
-                throw new IllegalArgumentException("not in /" + urlPath + ": " + fileName);
+                throw new IllegalArgumentException();
             }
             target = urlParent + name + fileName;
         }
         String nativePath = FileSystemRegistryImpl.getInstance().nativePathFor(target);
         int bits = checkName(nativePath);
         if ((bits & getMode()) == 0) {
-            throw new SecurityException("no access in this mode: /" + target);
+            throw new SecurityException();
         }
         permitted = bits;
         urlPath = target;
@@ -623,7 +622,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
         writeAccess();
         ensureOpen();
         if (!targetExists()) {
-            throw new IOException("no such file or directory: /" + urlPath);
+            throw new IOException();
         }
         writeMode();
     }
@@ -631,21 +630,21 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
     public void setHidden(boolean hidden) throws IOException {
         existingTargetChecks();
         if (setHidden(nativePath(), hidden) < 0) {
-            throw new IOException("could not set hidden: /" + urlPath);
+            throw new IOException();
         }
     }
 
     public void setReadable(boolean readable) throws IOException {
         existingTargetChecks();
         if (setReadable(nativePath(), readable) < 0) {
-            throw new IOException("could not set readable: /" + urlPath);
+            throw new IOException();
         }
     }
 
     public void setWritable(boolean writable) throws IOException {
         existingTargetChecks();
         if (setWritable(nativePath(), writable) < 0) {
-            throw new IOException("could not set writable: /" + urlPath);
+            throw new IOException();
         }
     }
 
@@ -654,10 +653,10 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
         writeChecks();
         int t = type();
         if (t != TYPE_FILE) {
-            throw new IOException("not a file: /" + urlPath);
+            throw new IOException();
         }
         if (byteOffset < 0) {
-            throw new IllegalArgumentException("negative offset: " + byteOffset);
+            throw new IllegalArgumentException();
         }
         openNative();
         if (byteOffset <= MAX_NATIVE_OFFSET) {

@@ -46,7 +46,7 @@ public final class FileSystemRegistryImpl implements EventListener {
         int count = loadRoots();
         if (count < 0) {
             EventListenerRegistry.getInstance().unregister(EVENT_FILE_ROOT);
-            throw new RuntimeException("the file system's root table could not be read");
+            throw new RuntimeException();
         }
         synchronized (rootNames) {
             for (int i = 0; i < count; i++) {
@@ -78,7 +78,7 @@ public final class FileSystemRegistryImpl implements EventListener {
     /** Adds the listener unless that object is registered already; true when it was added. */
     public boolean addListener(FileSystemListener listener) {
         if (listener == null) {
-            throw new NullPointerException("listener is null");
+            throw new NullPointerException();
         }
         synchronized (listeners) {
             if (indexOf(listener) >= 0) {
@@ -92,7 +92,7 @@ public final class FileSystemRegistryImpl implements EventListener {
     /** Removes the listener; true when it was registered. */
     public boolean removeListener(FileSystemListener listener) {
         if (listener == null) {
-            throw new NullPointerException("listener is null");
+            throw new NullPointerException();
         }
         synchronized (listeners) {
             int i = indexOf(listener);
@@ -139,7 +139,7 @@ public final class FileSystemRegistryImpl implements EventListener {
                 }
             }
         }
-        throw new SecurityException("no such root: /" + urlPath);
+        throw new SecurityException();
     }
 
     /** A root event: the table follows it, then every listener hears of it in registration order. */

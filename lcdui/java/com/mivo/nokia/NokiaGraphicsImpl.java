@@ -32,7 +32,7 @@ public final class NokiaGraphicsImpl implements DirectGraphics {
      */
     static int transformOf(int manipulation) {
         if ((manipulation & ~MANIPULATION_BITS) != 0) {
-            throw new IllegalArgumentException("unknown manipulation bits " + manipulation);
+            throw new IllegalArgumentException();
         }
         int t;
         switch (manipulation & ROTATION_BITS) {
@@ -49,7 +49,7 @@ public final class NokiaGraphicsImpl implements DirectGraphics {
                 t = 5;
                 break;
             default:
-                throw new IllegalArgumentException("unknown manipulation " + manipulation);
+                throw new IllegalArgumentException();
         }
         boolean horizontal = (manipulation & FLIP_HORIZONTAL) != 0;
         boolean vertical = (manipulation & FLIP_VERTICAL) != 0;
@@ -116,12 +116,11 @@ public final class NokiaGraphicsImpl implements DirectGraphics {
     public void drawPixels(short[] pixels, boolean transparency, int offset, int scanlength, int x, int y, int width,
                            int height, int manipulation, int format) {
         if (!isShortFormat(format) || width < 0 || height < 0) {
-            throw new IllegalArgumentException(!isShortFormat(format) ? "format " + format + " not a short format"
-                    : "negative size " + width + "x" + height);
+            throw new IllegalArgumentException();
         }
         int transform = transformOf(manipulation);
         if (pixels == null) {
-            throw new NullPointerException("pixels are null");
+            throw new NullPointerException();
         }
         drawPixels(g, pixels, transparency, offset, scanlength, x, y, width, height, transform, format);
     }
@@ -135,11 +134,10 @@ public final class NokiaGraphicsImpl implements DirectGraphics {
     public void getPixels(short[] pixels, int offset, int scanlength, int x, int y, int width, int height,
                           int format) {
         if (!isShortFormat(format) || x < 0 || y < 0 || width < 0 || height < 0) {
-            throw new IllegalArgumentException(!isShortFormat(format) ? "format " + format + " not a short format"
-                    : "negative position or size " + x + "," + y + " " + width + "x" + height);
+            throw new IllegalArgumentException();
         }
         if (pixels == null) {
-            throw new NullPointerException("pixels are null");
+            throw new NullPointerException();
         }
         getPixels(g, pixels, offset, scanlength, x, y, width, height, format);
     }
@@ -147,12 +145,10 @@ public final class NokiaGraphicsImpl implements DirectGraphics {
     public void getPixels(int[] pixels, int offset, int scanlength, int x, int y, int width, int height, int format) {
         if ((format != TYPE_INT_888_RGB && format != TYPE_INT_8888_ARGB) || x < 0 || y < 0 || width < 0
             || height < 0) {
-            throw new IllegalArgumentException((format != TYPE_INT_888_RGB && format != TYPE_INT_8888_ARGB)
-                    ? "format " + format + " not an int format" : "negative position or size " + x + "," + y + " "
-                            + width + "x" + height);
+            throw new IllegalArgumentException();
         }
         if (pixels == null) {
-            throw new NullPointerException("pixels are null");
+            throw new NullPointerException();
         }
         getPixels(g, pixels, offset, scanlength, x, y, width, height, format);
     }
@@ -169,13 +165,10 @@ public final class NokiaGraphicsImpl implements DirectGraphics {
         int lines = columns ? width : height;
         int along = columns ? height : width;
         if (offset < 0 || scan < 0 || offset + (long) scan * lines > 8L * bits.length) {
-            throw new ArrayIndexOutOfBoundsException("bit offset " + offset + " and scan length " + scan + " over "
-                    + lines + " lines past an array of " + bits.length + " bytes");
+            throw new ArrayIndexOutOfBoundsException();
         }
         if (!isMask && ((format != TYPE_BYTE_1_GRAY && !columns) || width < 0 || height < 0 || scan < along)) {
-            throw new IllegalArgumentException(format != TYPE_BYTE_1_GRAY && !columns ? "format " + format + " not 1-bit"
-                    : width < 0 || height < 0 ? "negative size " + width + "x" + height
-                    : "scan length " + scan + " below " + along);
+            throw new IllegalArgumentException();
         }
     }
 
@@ -199,7 +192,7 @@ public final class NokiaGraphicsImpl implements DirectGraphics {
     public void drawPixels(byte[] pixels, byte[] transparencyMask, int offset, int scanlength, int x, int y,
                            int width, int height, int manipulation, int format) {
         if (pixels == null) {
-            throw new NullPointerException("pixels are null");
+            throw new NullPointerException();
         }
         checkBits(pixels, offset, scanlength, width, height, format, false);
         if (transparencyMask != null) {
@@ -224,7 +217,7 @@ public final class NokiaGraphicsImpl implements DirectGraphics {
     public void getPixels(byte[] pixels, byte[] transparencyMask, int offset, int scanlength, int x, int y,
                           int width, int height, int format) {
         if (pixels == null) {
-            throw new NullPointerException("pixels are null");
+            throw new NullPointerException();
         }
         checkBits(pixels, offset, scanlength, width, height, format, false);
         if (transparencyMask != null) {

@@ -56,7 +56,7 @@ public class Alert extends Screen {
 
     public void setTimeout(int time) {
         if (time <= 0 && time != FOREVER) {
-            throw new IllegalArgumentException("timeout " + time + " neither positive nor FOREVER");
+            throw new IllegalArgumentException();
         }
         synchronized (Display.lcduiLock) {
             if (commands.size() >= 2 || contentScrolls) {
@@ -127,7 +127,7 @@ public class Alert extends Screen {
                 if (g.interactive || g.label != null || g.layout != 0 || g.parent != null || g.commands.size() != 0
                         || g.itemCommandListener != null || g.preferredWidth != -1 || g.preferredHeight != -1
                         || g.alert != null) {
-                    throw new IllegalArgumentException("gauge not fit for an alert's indicator");
+                    throw new IllegalArgumentException();
                 }
             }
             if (this.indicator != null) {
@@ -146,7 +146,7 @@ public class Alert extends Screen {
             return;
         }
         if (cmd == null) {
-            throw new NullPointerException("command is null");
+            throw new NullPointerException();
         }
         synchronized (Display.lcduiLock) {
             removeCommandImpl(DISMISS_COMMAND);

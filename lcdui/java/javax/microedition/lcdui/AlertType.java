@@ -43,7 +43,7 @@ public class AlertType {
 
     public boolean playSound(Display display) {
         if (display == null) {
-            throw new NullPointerException("display is null");
+            throw new NullPointerException();
         }
         int code = soundCode(this);
         synchronized (Display.lcduiLock) {

@@ -64,7 +64,7 @@ public abstract class Canvas extends Displayable {
 
     public int getKeyCode(int gameAction) {
         if (gameAction < UP || gameAction > GAME_D) {
-            throw new IllegalArgumentException("unknown game action " + gameAction);
+            throw new IllegalArgumentException();
         }
         return KeyTables.keyCodeOf(gameAction);
     }
@@ -77,7 +77,7 @@ public abstract class Canvas extends Displayable {
 
     private static void checkKeyCode(int keyCode) {
         if (keyCode == 0 || keyCode >= 65536) {
-            throw new IllegalArgumentException("invalid key code " + keyCode);
+            throw new IllegalArgumentException();
         }
     }
 

@@ -15,10 +15,10 @@ public class ChoiceGroup extends Item implements Choice {
     public ChoiceGroup(String label, int choiceType, String[] stringElements, Image[] imageElements) {
         super(label);
         if (choiceType != EXCLUSIVE && choiceType != MULTIPLE && choiceType != POPUP) {
-            throw new IllegalArgumentException("unknown choice type " + choiceType);
+            throw new IllegalArgumentException();
         }
         if (stringElements == null) {
-            throw new NullPointerException("string elements are null");
+            throw new NullPointerException();
         }
         elements = new ChoiceElements(choiceType, stringElements, imageElements, new ChoiceElements.Owner() {
             void changed() {

@@ -29,11 +29,11 @@ abstract class ChoiceModel {
             return;
         }
         if (img != null && img.length != s.length) {
-            throw new IllegalArgumentException(img.length + " images for " + s.length + " strings");
+            throw new IllegalArgumentException();
         }
         for (int i = 0; i < s.length; i++) {
             if (s[i] == null) {
-                throw new NullPointerException("string element " + i + " is null");
+                throw new NullPointerException();
             }
         }
         for (int i = 0; i < s.length; i++) {
@@ -43,7 +43,7 @@ abstract class ChoiceModel {
 
     int append(String s, Image img) {
         if (s == null) {
-            throw new NullPointerException("string is null");
+            throw new NullPointerException();
         }
         strings.addElement(s);
         images.addElement(img);
@@ -53,10 +53,10 @@ abstract class ChoiceModel {
 
     void insertStorage(int i, String s, Image img) {
         if (s == null) {
-            throw new NullPointerException("string is null");
+            throw new NullPointerException();
         }
         if (i < 0 || i > strings.size()) {
-            throw new ArrayIndexOutOfBoundsException("index " + i + " out of 0.." + strings.size());
+            throw new ArrayIndexOutOfBoundsException();
         }
         strings.insertElementAt(s, i);
         images.insertElementAt(img, i);
@@ -72,7 +72,7 @@ abstract class ChoiceModel {
 
     void set(int i, String s, Image img) {
         if (s == null) {
-            throw new NullPointerException("string is null");
+            throw new NullPointerException();
         }
         checkIndex(i);
         strings.setElementAt(s, i);
@@ -100,13 +100,13 @@ abstract class ChoiceModel {
 
     private void checkIndex(int i) {
         if (i < 0 || i >= strings.size()) {
-            throw new ArrayIndexOutOfBoundsException("index " + i + " out of 0.." + (strings.size() - 1));
+            throw new ArrayIndexOutOfBoundsException();
         }
     }
 
     private void checkRange(int i) {
         if (i < 0 || i >= strings.size()) {
-            throw new IndexOutOfBoundsException("index " + i + " out of 0.." + (strings.size() - 1));
+            throw new IndexOutOfBoundsException();
         }
     }
 
@@ -130,7 +130,7 @@ abstract class ChoiceModel {
 
     void setFitPolicy(int p) {
         if (p < Choice.TEXT_WRAP_DEFAULT || p > Choice.TEXT_WRAP_OFF) {
-            throw new IllegalArgumentException("unknown fit policy " + p);
+            throw new IllegalArgumentException();
         }
         fitPolicy = p;
     }
@@ -161,11 +161,10 @@ abstract class ChoiceModel {
 
     int getSelectedFlags(boolean[] flags) {
         if (flags == null) {
-            throw new NullPointerException("flags array is null");
+            throw new NullPointerException();
         }
         if (flags.length < size()) {
-            throw new IllegalArgumentException("flags array of " + flags.length + " shorter than " + size()
-                    + " elements");
+            throw new IllegalArgumentException();
         }
         return getSelectedFlagsImpl(flags);
     }
@@ -177,11 +176,10 @@ abstract class ChoiceModel {
 
     void setSelectedFlags(boolean[] flags) {
         if (flags == null) {
-            throw new NullPointerException("flags array is null");
+            throw new NullPointerException();
         }
         if (flags.length < size()) {
-            throw new IllegalArgumentException("flags array of " + flags.length + " shorter than " + size()
-                    + " elements");
+            throw new IllegalArgumentException();
         }
         setSelectedFlagsImpl(flags, 0, size());
     }

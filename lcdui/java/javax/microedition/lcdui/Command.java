@@ -26,10 +26,10 @@ public class Command {
 
     public Command(String shortLabel, String longLabel, int commandType, int priority) {
         if (shortLabel == null) {
-            throw new NullPointerException("short label is null");
+            throw new NullPointerException();
         }
         if (commandType < SCREEN || commandType > ITEM) {
-            throw new IllegalArgumentException("unknown command type " + commandType);
+            throw new IllegalArgumentException();
         }
         this.label = shortLabel;
         this.longLabel = longLabel;

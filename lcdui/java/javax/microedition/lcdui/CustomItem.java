@@ -35,7 +35,7 @@ public abstract class CustomItem extends Item {
     /** No upper bound on the key code (unlike Canvas): a code the table lacks answers its default. */
     public int getGameAction(int keyCode) {
         if (keyCode == 0) {
-            throw new IllegalArgumentException("key code 0");
+            throw new IllegalArgumentException();
         }
         return KeyTables.gameActionOf(keyCode);
     }

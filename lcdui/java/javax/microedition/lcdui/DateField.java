@@ -26,7 +26,7 @@ public class DateField extends Item {
     public DateField(String label, int mode, TimeZone timeZone) {
         super(label);
         if (mode < DATE || mode > DATE_TIME) {
-            throw new IllegalArgumentException("unknown input mode " + mode);
+            throw new IllegalArgumentException();
         }
         inputMode = mode;
         calendar = Calendar.getInstance(timeZone == null ? TimeZone.getDefault() : timeZone);
@@ -51,7 +51,7 @@ public class DateField extends Item {
 
     public void setInputMode(int mode) {
         if (mode < DATE || mode > DATE_TIME) {
-            throw new IllegalArgumentException("unknown input mode " + mode);
+            throw new IllegalArgumentException();
         }
         synchronized (Display.lcduiLock) {
             inputMode = mode;

@@ -75,11 +75,11 @@ public class Display {
 
     public static Display getDisplay(MIDlet m) {
         if (m == null) {
-            throw new NullPointerException("MIDlet is null");
+            throw new NullPointerException();
         }
         synchronized (lcduiLock) {
             if (sharedDisplay == null) {
-                throw new IllegalStateException("no display yet");
+                throw new IllegalStateException();
             }
             // Bound in the calling thread's MIDlet context (not in a table of this class, which
             // would keep every MIDlet of the VM life alive): the context's MIDlets share it.
@@ -121,10 +121,10 @@ public class Display {
 
     public void setCurrent(Alert alert, Displayable nextDisplayable) {
         if (alert == null || nextDisplayable == null) {
-            throw new NullPointerException(alert == null ? "alert is null" : "next displayable is null");
+            throw new NullPointerException();
         }
         if (nextDisplayable instanceof Alert) {
-            throw new IllegalArgumentException("next displayable is an Alert");
+            throw new IllegalArgumentException();
         }
         synchronized (lcduiLock) {
             alert.setNextScreen(this, nextDisplayable);
@@ -138,13 +138,13 @@ public class Display {
 
     public void setCurrentItem(Item item) {
         if (item == null) {
-            throw new NullPointerException("item is null");
+            throw new NullPointerException();
         }
         synchronized (lcduiLock) {
             Form f = item.parent;
             if (f == null) {
                 // An alert's indicator has no Form to show.
-                throw new IllegalStateException("item is in no Form");
+                throw new IllegalStateException();
             }
             Displayable effective = hasPending ? pending : current;
             if (f != effective) {
@@ -185,7 +185,7 @@ public class Display {
 
     public int getColor(int colorSpecifier) {
         if (colorSpecifier < COLOR_BACKGROUND || colorSpecifier > COLOR_HIGHLIGHTED_BORDER) {
-            throw new IllegalArgumentException("unknown color specifier " + colorSpecifier);
+            throw new IllegalArgumentException();
         }
         synchronized (lcduiLock) {
             return NativePeerBridge.displayGetColor(colorSpecifier);
@@ -208,13 +208,13 @@ public class Display {
 
     private static void checkImageType(int imageType) {
         if (imageType < LIST_ELEMENT || imageType > ALERT) {
-            throw new IllegalArgumentException("unknown image type " + imageType);
+            throw new IllegalArgumentException();
         }
     }
 
     public boolean flashBacklight(int duration) {
         if (duration < 0) {
-            throw new IllegalArgumentException("negative duration " + duration);
+            throw new IllegalArgumentException();
         }
         synchronized (lcduiLock) {
             DisplayDeviceControl dc = peer == null ? null : peer.deviceControl;
@@ -231,7 +231,7 @@ public class Display {
 
     public boolean vibrate(int duration) {
         if (duration < 0) {
-            throw new IllegalArgumentException("negative duration " + duration);
+            throw new IllegalArgumentException();
         }
         synchronized (lcduiLock) {
             DisplayDeviceControl dc = peer == null ? null : peer.deviceControl;
@@ -263,11 +263,11 @@ public class Display {
 
     void setPeer(NativePeerBridge bridge) {
         if (bridge == null) {
-            throw new NullPointerException("peer is null");
+            throw new NullPointerException();
         }
         if (peer != null) {
             NativePeerBridge.releaseUiQueue();
-            throw new IllegalStateException("display has a peer already");
+            throw new IllegalStateException();
         }
         peer = bridge;
         bridge.setDisplay(this);

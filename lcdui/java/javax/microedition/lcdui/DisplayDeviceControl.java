@@ -140,7 +140,7 @@ final class DisplayDeviceControl {
 
         NativeHost(EventLoop eventLoop) {
             if (eventLoop == null) {
-                throw new NullPointerException("event loop is null");
+                throw new NullPointerException();
             }
             this.eventLoop = eventLoop;
         }

@@ -26,7 +26,7 @@ public abstract class Displayable {
 
     public void addCommand(Command cmd) {
         if (cmd == null) {
-            throw new NullPointerException("command is null");
+            throw new NullPointerException();
         }
         synchronized (Display.lcduiLock) {
             if (commands.contains(cmd)) {
@@ -203,7 +203,7 @@ public abstract class Displayable {
             boolean added = false;
             for (int i = 0; i < cs.length; i++) {
                 if (cs[i] == null) {
-                    throw new NullPointerException("command " + i + " is null");
+                    throw new NullPointerException();
                 }
                 if (!commands.contains(cs[i])) {
                     commands.addElement(cs[i]);

@@ -44,7 +44,7 @@ public final class Font {
 
     public static Font getFont(int specifier) {
         if (specifier != FONT_STATIC_TEXT && specifier != FONT_INPUT_TEXT) {
-            throw new IllegalArgumentException("unknown font specifier " + specifier);
+            throw new IllegalArgumentException();
         }
         return DEFAULT;
     }
@@ -56,7 +56,7 @@ public final class Font {
     public static Font getFont(int face, int style, int size) {
         if ((face != FACE_SYSTEM && face != FACE_MONOSPACE && face != FACE_PROPORTIONAL) || (style & ~7) != 0
                 || (size != SIZE_MEDIUM && size != SIZE_SMALL && size != SIZE_LARGE)) {
-            throw new IllegalArgumentException("unknown font: face " + face + ", style " + style + ", size " + size);
+            throw new IllegalArgumentException();
         }
         synchronized (cache) {
             Integer key = new Integer(face | style | size);

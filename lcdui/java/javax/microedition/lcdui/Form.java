@@ -35,7 +35,7 @@ public class Form extends Screen {
 
     public int append(Item item) {
         if (item == null) {
-            throw new NullPointerException("item is null");
+            throw new NullPointerException();
         }
         synchronized (Display.lcduiLock) {
             item.checkSetParent(this);
@@ -47,14 +47,14 @@ public class Form extends Screen {
 
     public int append(String str) {
         if (str == null) {
-            throw new NullPointerException("string is null");
+            throw new NullPointerException();
         }
         return append(new StringItem(null, str, Item.PLAIN));
     }
 
     public int append(Image img) {
         if (img == null) {
-            throw new NullPointerException("image is null");
+            throw new NullPointerException();
         }
         return append(new ImageItem(null, img, Item.LAYOUT_DEFAULT, null));
     }
@@ -62,10 +62,10 @@ public class Form extends Screen {
     public void insert(int itemNum, Item item) {
         synchronized (Display.lcduiLock) {
             if (itemNum < 0 || itemNum > items.size()) {
-                throw new IndexOutOfBoundsException("index " + itemNum + " out of 0.." + items.size());
+                throw new IndexOutOfBoundsException();
             }
             if (item == null) {
-                throw new NullPointerException("item is null");
+                throw new NullPointerException();
             }
             item.checkSetParent(this);
             insertImpl(itemNum, item, item.hasExplicitAlignment());
@@ -129,10 +129,10 @@ public class Form extends Screen {
         synchronized (Display.lcduiLock) {
             Item old = get(itemNum);
             if (item == null) {
-                throw new NullPointerException("item is null");
+                throw new NullPointerException();
             }
             if (item.parent != null) {
-                throw new IllegalStateException("item is in a Form already");
+                throw new IllegalStateException();
             }
             item.checkSetParent(this);
             FormPeer peer = formPeer;
@@ -151,7 +151,7 @@ public class Form extends Screen {
 
     public Item get(int itemNum) {
         if (itemNum < 0 || itemNum >= items.size()) {
-            throw new ArrayIndexOutOfBoundsException("index " + itemNum + " out of 0.." + (items.size() - 1));
+            throw new ArrayIndexOutOfBoundsException();
         }
         return (Item) items.elementAt(itemNum);
     }

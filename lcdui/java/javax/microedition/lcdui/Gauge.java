@@ -32,13 +32,12 @@ public class Gauge extends Item {
         if (!interactive && max == INDEFINITE && value >= CONTINUOUS_IDLE && value <= INCREMENTAL_UPDATING) {
             return;
         }
-        throw new IllegalArgumentException(max != INDEFINITE ? "maximum " + max + " neither positive nor INDEFINITE"
-            : interactive ? "an interactive gauge cannot be INDEFINITE" : "value " + value + " is no indefinite state");
+        throw new IllegalArgumentException();
     }
 
     private void checkNotIndicator() {
         if (alert != null) {
-            throw new IllegalStateException("gauge is an alert's indicator");
+            throw new IllegalStateException();
         }
     }
 
@@ -102,7 +101,7 @@ public class Gauge extends Item {
     void setValueImpl(int v, boolean tellPeer) {
         if (maxValue == INDEFINITE) {
             if (v < CONTINUOUS_IDLE || v > INCREMENTAL_UPDATING) {
-                throw new IllegalArgumentException("value " + v + " is no state of an indefinite gauge");
+                throw new IllegalArgumentException();
             }
             if (v == value && v != INCREMENTAL_UPDATING) {
                 return;

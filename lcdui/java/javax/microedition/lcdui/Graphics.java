@@ -221,7 +221,7 @@ public class Graphics {
 
     public void setColor(int red, int green, int blue) {
         if (red < 0 || red > 255 || green < 0 || green > 255 || blue < 0 || blue > 255) {
-            throw new IllegalArgumentException("color (" + red + ", " + green + ", " + blue + ") out of 0..255");
+            throw new IllegalArgumentException();
         }
         setColor(red * 65536 + green * 256 + blue);
     }
@@ -236,7 +236,7 @@ public class Graphics {
 
     public void setGrayScale(int value) {
         if (value < 0 || value > 255) {
-            throw new IllegalArgumentException("gray " + value + " out of 0..255");
+            throw new IllegalArgumentException();
         }
         color = 0xFF000000 + value * 0x010101;
         greyColor = color;
@@ -258,7 +258,7 @@ public class Graphics {
 
     public void setStrokeStyle(int style) {
         if (style != SOLID && style != DOTTED) {
-            throw new IllegalArgumentException("unknown stroke style " + style);
+            throw new IllegalArgumentException();
         }
         stroke = style;
     }

@@ -32,7 +32,7 @@ public class Image {
 
     public static Image createImage(int width, int height) {
         if (width < 1 || height < 1) {
-            throw new IllegalArgumentException("image size " + width + "x" + height + " below 1x1");
+            throw new IllegalArgumentException();
         }
         Image image = new MutableImage();
         image.width = width;
@@ -51,7 +51,7 @@ public class Image {
 
     public static Image createImage(Image source) {
         if (source == null) {
-            throw new NullPointerException("image is null");
+            throw new NullPointerException();
         }
         if (!source.isMutable()) {
             return source;
@@ -65,7 +65,7 @@ public class Image {
 
     public static Image createImage(String name) throws IOException {
         if (name == null) {
-            throw new NullPointerException("image name is null");
+            throw new NullPointerException();
         }
         if (name.startsWith(ICON_PREFIX)) {
             // The icons of the application manager's store; none is installed yet, so the image
@@ -75,21 +75,20 @@ public class Image {
         // A name without a leading '/' is the JAR's too: no suite keeps images in this package.
         InputStream in = Image.class.getResourceAsStream(name.startsWith("/") ? name : "/" + name);
         if (in == null) {
-            throw new IOException("no resource: " + name);
+            throw new IOException();
         }
         return createImage(in);
     }
 
     public static Image createImage(byte[] imageData, int imageOffset, int imageLength) {
         if (imageOffset < 0) {
-            throw new ArrayIndexOutOfBoundsException("negative offset " + imageOffset);
+            throw new ArrayIndexOutOfBoundsException();
         }
         if (imageData == null) {
-            throw new NullPointerException("image data is null");
+            throw new NullPointerException();
         }
         if (imageOffset >= imageData.length || imageLength < 0 || imageLength > imageData.length - imageOffset) {
-            throw new ArrayIndexOutOfBoundsException("offset " + imageOffset + " and length " + imageLength
-                    + " out of 0.." + imageData.length);
+            throw new ArrayIndexOutOfBoundsException();
         }
         Image image = new ImmutableImage();
         image.decode(imageData, imageOffset, imageLength, false);
@@ -100,10 +99,7 @@ public class Image {
         if (transform < Transforms.TRANS_NONE || transform > Transforms.TRANS_MIRROR_ROT90 || x < 0 || y < 0
                 || (long) x + width > image.width || (long) y + height > image.height || width < 1
                 || height < 1) {
-            throw new IllegalArgumentException(transform < Transforms.TRANS_NONE || transform > Transforms.TRANS_MIRROR_ROT90
-                    ? "unknown transform " + transform
-                    : "region " + x + "," + y + " " + width + "x" + height + " not within the " + image.width + "x"
-                        + image.height + " image");
+            throw new IllegalArgumentException();
         }
         if (x == 0 && y == 0 && width == image.width && height == image.height && transform == Transforms.TRANS_NONE) {
             return image;
@@ -121,7 +117,7 @@ public class Image {
 
     public static Image createImage(InputStream stream) throws IOException {
         if (stream == null) {
-            throw new NullPointerException("stream is null");
+            throw new NullPointerException();
         }
         byte[] data = new byte[stream.available() + 1];
         int pos = 0;
@@ -145,14 +141,14 @@ public class Image {
 
     public static Image createRGBImage(int[] rgb, int width, int height, boolean processAlpha) {
         if (width < 1 || height < 1) {
-            throw new IllegalArgumentException("image size " + width + "x" + height + " below 1x1");
+            throw new IllegalArgumentException();
         }
         if (rgb == null) {
-            throw new NullPointerException("pixel array is null");
+            throw new NullPointerException();
         }
         // In long: width * height may pass the int range and wrap to a small count.
         if (rgb.length < (long) width * height) {
-            throw new ArrayIndexOutOfBoundsException("pixel array of " + rgb.length + " for " + width + "x" + height);
+            throw new ArrayIndexOutOfBoundsException();
         }
         Image image = new ImmutableImage();
         image.width = width;
@@ -163,7 +159,7 @@ public class Image {
 
     public Graphics getGraphics() {
         if (!isMutable()) {
-            throw new IllegalStateException("image is immutable");
+            throw new IllegalStateException();
         }
         return new ImageGraphics(this);
     }

@@ -22,10 +22,10 @@ public class ImageItem extends Item {
     public ImageItem(String label, Image image, int layout, String altText, int appearanceMode) {
         super(label);
         if ((layout & ~LAYOUT_MASK) != 0) {
-            throw new IllegalArgumentException("unknown layout bits " + layout);
+            throw new IllegalArgumentException();
         }
         if (appearanceMode < PLAIN || appearanceMode > BUTTON) {
-            throw new IllegalArgumentException("unknown appearance mode " + appearanceMode);
+            throw new IllegalArgumentException();
         }
         this.image = image;
         imageSnapshot = Image.snapshot(image);

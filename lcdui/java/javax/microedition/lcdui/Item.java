@@ -75,7 +75,7 @@ public abstract class Item {
 
     public void setLayout(int layout) {
         if ((layout & ~LAYOUT_MASK) != 0) {
-            throw new IllegalArgumentException("unknown layout bits " + layout);
+            throw new IllegalArgumentException();
         }
         synchronized (Display.lcduiLock) {
             if (layout == this.layout) {
@@ -106,10 +106,10 @@ public abstract class Item {
 
     public void setPreferredSize(int width, int height) {
         if (width < -1 || height < -1) {
-            throw new IllegalArgumentException("preferred size " + width + "x" + height + " below -1");
+            throw new IllegalArgumentException();
         }
         if (isInsideAlert()) {
-            throw new IllegalStateException("item is an alert's indicator");
+            throw new IllegalStateException();
         }
         synchronized (Display.lcduiLock) {
             setPreferredSizeImpl(width, height);
@@ -182,7 +182,7 @@ public abstract class Item {
 
     public void addCommand(Command cmd) {
         if (cmd == null) {
-            throw new NullPointerException("command is null");
+            throw new NullPointerException();
         }
         synchronized (Display.lcduiLock) {
             addCommandImpl(cmd);
@@ -220,7 +220,7 @@ public abstract class Item {
 
     Command getCommand(int i) {
         if (i < 0 || i >= commands.size()) {
-            throw new ArrayIndexOutOfBoundsException("command index " + i + " out of 0.." + (commands.size() - 1));
+            throw new ArrayIndexOutOfBoundsException();
         }
         return (Command) commands.elementAt(i);
     }
@@ -262,7 +262,7 @@ public abstract class Item {
 
     public void notifyStateChanged() {
         if (parent == null && !isInsideAlert()) {
-            throw new IllegalStateException("item is in no Form");
+            throw new IllegalStateException();
         }
         synchronized (Display.lcduiLock) {
             // An alert's indicator has no Form to tell.
@@ -275,8 +275,7 @@ public abstract class Item {
     void checkSetParent(Screen container) {
         if (parent != null || isInsideAlert()) {
             // An alert's indicator cannot join a Form either: it has one owner at a time.
-            throw new IllegalStateException(parent != null ? "item is in a Form already"
-                    : "item is an alert's indicator");
+            throw new IllegalStateException();
         }
     }
 

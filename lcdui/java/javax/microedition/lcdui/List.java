@@ -27,10 +27,10 @@ public class List extends Screen implements Choice {
     public List(String title, int listType, String[] stringElements, Image[] imageElements) {
         super(title);
         if (listType != EXCLUSIVE && listType != MULTIPLE && listType != IMPLICIT) {
-            throw new IllegalArgumentException("unknown list type " + listType);
+            throw new IllegalArgumentException();
         }
         if (stringElements == null) {
-            throw new NullPointerException("string elements are null");
+            throw new NullPointerException();
         }
         elements = new ChoiceElements(listType, stringElements, imageElements, new ChoiceElements.Owner() {
             void changed() {

@@ -8,14 +8,14 @@ public class Spacer extends Item {
     public Spacer(int minWidth, int minHeight) {
         super(null);
         if (minWidth < 0 || minHeight < 0) {
-            throw new IllegalArgumentException("negative minimum size " + minWidth + "x" + minHeight);
+            throw new IllegalArgumentException();
         }
         setMinimumSizeImpl(minWidth, minHeight);
     }
 
     public void setMinimumSize(int minWidth, int minHeight) {
         if (minWidth < 0 || minHeight < 0) {
-            throw new IllegalArgumentException("negative minimum size " + minWidth + "x" + minHeight);
+            throw new IllegalArgumentException();
         }
         synchronized (Display.lcduiLock) {
             setMinimumSizeImpl(minWidth, minHeight);
@@ -35,15 +35,15 @@ public class Spacer extends Item {
     }
 
     public void addCommand(Command cmd) {
-        throw new IllegalStateException("a Spacer has no commands");
+        throw new IllegalStateException();
     }
 
     public void setDefaultCommand(Command cmd) {
-        throw new IllegalStateException("a Spacer has no commands");
+        throw new IllegalStateException();
     }
 
     public void setLabel(String label) {
-        throw new IllegalStateException("a Spacer has no label");
+        throw new IllegalStateException();
     }
 
     int nativeMinimumWidth() {

@@ -14,7 +14,7 @@ public class StringItem extends Item {
     public StringItem(String label, String text, int appearanceMode) {
         super(label);
         if (appearanceMode < PLAIN || appearanceMode > BUTTON) {
-            throw new IllegalArgumentException("unknown appearance mode " + appearanceMode);
+            throw new IllegalArgumentException();
         }
         this.text = text;
         this.appearanceMode = appearanceMode;

@@ -10,7 +10,7 @@ final class TextBuffer {
 
     TextBuffer(String text, int capacity) {
         if (capacity < 0) {
-            throw new IllegalArgumentException("negative capacity " + capacity);
+            throw new IllegalArgumentException();
         }
         chars = new char[capacity];
         if (text != null) {
@@ -21,10 +21,10 @@ final class TextBuffer {
 
     TextBuffer(TextBuffer other, int capacity) {
         if (other == null) {
-            throw new NullPointerException("text buffer is null");
+            throw new NullPointerException();
         }
         if (capacity < 0) {
-            throw new IllegalArgumentException("negative capacity " + capacity);
+            throw new IllegalArgumentException();
         }
         chars = new char[capacity];
         copyFrom(other);
@@ -40,10 +40,10 @@ final class TextBuffer {
 
     int getChars(char[] data) {
         if (data == null) {
-            throw new NullPointerException("array is null");
+            throw new NullPointerException();
         }
         if (data.length < length) {
-            throw new ArrayIndexOutOfBoundsException("array of " + data.length + " chars too short for " + length);
+            throw new ArrayIndexOutOfBoundsException();
         }
         System.arraycopy(chars, 0, data, 0, length);
         return length;
@@ -60,7 +60,7 @@ final class TextBuffer {
             return;
         }
         if (s.length() > chars.length) {
-            throw new IllegalArgumentException("text of " + s.length() + " chars over the capacity " + chars.length);
+            throw new IllegalArgumentException();
         }
         length = s.length();
         s.getChars(0, length, chars, 0);
@@ -68,8 +68,7 @@ final class TextBuffer {
 
     private static void checkRange(char[] data, int offset, int len) {
         if (offset < 0 || len < 0 || offset > data.length || len > data.length - offset) {
-            throw new ArrayIndexOutOfBoundsException("offset " + offset + " and length " + len + " out of 0.."
-                    + data.length);
+            throw new ArrayIndexOutOfBoundsException();
         }
     }
 
@@ -80,7 +79,7 @@ final class TextBuffer {
         }
         checkRange(data, offset, len);
         if (len > chars.length) {
-            throw new IllegalArgumentException("text of " + len + " chars over the capacity " + chars.length);
+            throw new IllegalArgumentException();
         }
         System.arraycopy(data, offset, chars, 0, len);
         length = len;
@@ -88,8 +87,7 @@ final class TextBuffer {
 
     void delete(int offset, int len) {
         if (offset < 0 || len < 0 || offset > length || len > length - offset) {
-            throw new StringIndexOutOfBoundsException("offset " + offset + " and length " + len + " out of 0.."
-                    + length);
+            throw new StringIndexOutOfBoundsException();
         }
         System.arraycopy(chars, offset + len, chars, offset, length - offset - len);
         length -= len;
@@ -101,12 +99,11 @@ final class TextBuffer {
 
     void insert(char[] data, int offset, int len, int position) {
         if (data == null) {
-            throw new NullPointerException("array is null");
+            throw new NullPointerException();
         }
         checkRange(data, offset, len);
         if (len > chars.length - length) {
-            throw new IllegalArgumentException("insert of " + len + " chars over the capacity " + chars.length + " ("
-                    + length + " used)");
+            throw new IllegalArgumentException();
         }
         int p = clamp(position, length);
         System.arraycopy(chars, p, chars, p + len, length - p);
@@ -116,11 +113,10 @@ final class TextBuffer {
 
     void insert(String s, int position) {
         if (s == null) {
-            throw new NullPointerException("text is null");
+            throw new NullPointerException();
         }
         if (s.length() > chars.length - length) {
-            throw new IllegalArgumentException("insert of " + s.length() + " chars over the capacity " + chars.length
-                    + " (" + length + " used)");
+            throw new IllegalArgumentException();
         }
         int p = clamp(position, length);
         int len = s.length();

@@ -14,11 +14,10 @@ abstract class TextState {
 
     TextState(String initial, int maxSize, int constraints) {
         if (maxSize < 1) {
-            throw new IllegalArgumentException("maximum size " + maxSize + " below 1");
+            throw new IllegalArgumentException();
         }
         if (initial != null && initial.length() > maxSize) {
-            throw new IllegalArgumentException("text of " + initial.length() + " chars over the maximum size "
-                    + maxSize);
+            throw new IllegalArgumentException();
         }
         checkConstraints(constraints);
         int capacity = Math.min(maxSize, TextBuffer.NATIVE_MAX_SIZE);
@@ -97,7 +96,7 @@ abstract class TextState {
     /** setMaxSize of the owners: the new capacity; the peer hears of a changed one. */
     int changeMaxSize(int maxSize) {
         if (maxSize < 1) {
-            throw new IllegalArgumentException("maximum size " + maxSize + " below 1");
+            throw new IllegalArgumentException();
         }
         synchronized (Display.lcduiLock) {
             int before = text.capacity();
@@ -139,7 +138,7 @@ abstract class TextState {
 
     static void checkConstraints(int c) {
         if ((c & TextField.CONSTRAINT_MASK) > TextField.DECIMAL) {
-            throw new IllegalArgumentException("unknown constraints " + (c & TextField.CONSTRAINT_MASK));
+            throw new IllegalArgumentException();
         }
     }
 
@@ -152,7 +151,7 @@ abstract class TextState {
     /** Makes the prepared text current, or throws IllegalArgumentException and keeps the old. */
     void commit() {
         if (!TextBuffer.isValid(constraints, scratch.chars, scratch.length)) {
-            throw new IllegalArgumentException("text not valid under constraints " + constraints);
+            throw new IllegalArgumentException();
         }
         TextBuffer old = text;
         text = scratch;
@@ -162,7 +161,7 @@ abstract class TextState {
     /** The new capacity; the text cut to it must still be valid. */
     int setMaxSize(int maxSize) {
         if (maxSize < 1) {
-            throw new IllegalArgumentException("maximum size " + maxSize + " below 1");
+            throw new IllegalArgumentException();
         }
         int capacity = Math.min(maxSize, TextBuffer.NATIVE_MAX_SIZE);
         if (capacity == text.capacity()) {

@@ -7,7 +7,7 @@ public class Ticker {
 
     public Ticker(String str) {
         if (str == null) {
-            throw new NullPointerException("ticker text is null");
+            throw new NullPointerException();
         }
         text = str;
         id = -1;
@@ -15,7 +15,7 @@ public class Ticker {
 
     public void setString(String str) {
         if (str == null) {
-            throw new NullPointerException("ticker text is null");
+            throw new NullPointerException();
         }
         synchronized (Display.lcduiLock) {
             text = str;

@@ -96,8 +96,7 @@ public final class RecordStoreFile {
         int reserved = reusableSize;
         if (path == null) {
             if (availableSpace(prefix) < MIN_FREE_FOR_NEW_FILE) {
-                throw new RecordStoreFullException("less than " + MIN_FREE_FOR_NEW_FILE
-                        + " bytes free for a new record store: " + storeName);
+                throw new RecordStoreFullException();
             }
             path = unusedName(prefix, files.size());
             reserved = 0;

@@ -70,7 +70,7 @@ public final class RecordStoreImpl {
             throw new RecordStoreException(e.getMessage());
         }
         if (!file.wasFound() && !create) {
-            throw new RecordStoreNotFoundException("no record store: " + name);
+            throw new RecordStoreNotFoundException();
         }
         store.file = file;
         store.cache = new RecordHeaderCache();
@@ -92,7 +92,7 @@ public final class RecordStoreImpl {
         store.referenceCount = 1;
         if (store.mode == AUTHMODE_PRIVATE && !callerPrefix.equals(ownerPrefix)) {
             store.close();
-            throw new SecurityException("record store of another suite is private: " + name);
+            throw new SecurityException();
         }
         return store;
     }
@@ -102,7 +102,7 @@ public final class RecordStoreImpl {
     private void readStoreHeader() throws IOException, RecordStoreException {
         byte[] b = headerBuffer;
         if (file.read(0, b, 0, b.length) != b.length) {
-            throw new RecordStoreException("record store header cut short: " + name);
+            throw new RecordStoreException();
         }
         numRecords = StoreFormat.getInt(b, StoreFormat.NUM_RECORDS_AT);
         mode = StoreFormat.getInt(b, StoreFormat.MODE_AT);
@@ -116,7 +116,7 @@ public final class RecordStoreImpl {
         if (blocksStart != StoreFormat.BLOCKS_START || blocksEnd < blocksStart || !aligned(blocksEnd)
             || (chainEnd != 0 && !inBlocks(chainEnd)) || (freeHead != 0 && !inBlocks(freeHead))
             || numRecords < 0 || nextRecordId < 1) {
-            throw new RecordStoreException("record store header damaged: " + name);
+            throw new RecordStoreException();
         }
     }
 
@@ -169,12 +169,12 @@ public final class RecordStoreImpl {
     /** The header of the block at offset, checked against the data area. */
     private RecordHeader readHeader(int offset) throws IOException, RecordStoreException {
         if (!inBlocks(offset)) {
-            throw new RecordStoreException("block offset outside the data: " + offset);
+            throw new RecordStoreException();
         }
         RecordHeader h = RecordHeader.read(file, offset);
         if (h == null || h.size < StoreFormat.BLOCK_HEADER_SIZE || h.size % StoreFormat.BLOCK_ALIGNMENT != 0
             || h.size > blocksEnd - offset || h.previous < 0 || h.previous >= offset) {
-            throw new RecordStoreException("block header damaged at " + offset);
+            throw new RecordStoreException();
         }
         return h;
     }
@@ -187,7 +187,7 @@ public final class RecordStoreImpl {
     /** The block of record id, from the cache or through the index. */
     private RecordHeader find(int id, boolean keep) throws IOException, RecordStoreException {
         if (id < 1) {
-            throw new InvalidRecordIDException("record id " + id + " below 1");
+            throw new InvalidRecordIDException();
         }
         RecordHeader h = cache.get(id);
         if (h != null) {
@@ -195,12 +195,12 @@ public final class RecordStoreImpl {
         }
         int offset = index().get(id);
         if (offset == 0) {
-            throw new InvalidRecordIDException("no record " + id);
+            throw new InvalidRecordIDException();
         }
         h = readHeader(offset);
         if (h.id != id) {
             index = null;
-            throw new RecordStoreException("index names block of record " + h.id + " for record " + id);
+            throw new RecordStoreException();
         }
         if (keep) {
             cache.put(h);
@@ -218,7 +218,7 @@ public final class RecordStoreImpl {
             RecordHeader h;
             for (int offset = chainEnd; offset != 0; offset = h.previous) {
                 if (--steps < 0) {
-                    throw new RecordStoreException("record chain loops: " + name);
+                    throw new RecordStoreException();
                 }
                 h = readHeader(offset);
                 if (h.isFree()) {
@@ -248,12 +248,12 @@ public final class RecordStoreImpl {
         int steps = maxBlocks();
         for (int offset = freeHead; offset != 0;) {
             if (--steps < 0) {
-                throw new RecordStoreException("free list loops: " + name);
+                throw new RecordStoreException();
             }
             RecordHeader h = readHeader(offset);
             if (h.size >= size) {
                 if (!h.isFree()) {
-                    throw new RecordStoreException("used block in the free list at " + offset);
+                    throw new RecordStoreException();
                 }
                 if (before == null) {
                     freeHead = h.lengthOrNextFree;
@@ -273,7 +273,7 @@ public final class RecordStoreImpl {
             offset = h.lengthOrNextFree;
         }
         if (blocksEnd > Integer.MAX_VALUE - StoreFormat.FILE_HEADER_SIZE - size) {
-            throw new RecordStoreFullException("record store past 2 GB: " + name);
+            throw new RecordStoreFullException();
         }
         RecordHeader h = new RecordHeader(blocksEnd, id, chainEnd, size, n);
         h.write(file);
@@ -316,7 +316,7 @@ public final class RecordStoreImpl {
 
     public int addRecord(byte[] data, int offset, int length) throws RecordStoreException {
         if (nextRecordId == Integer.MAX_VALUE) {
-            throw new RecordStoreFullException("record ids used up: " + name);
+            throw new RecordStoreFullException();
         }
         int id = nextRecordId;
         try {
@@ -336,7 +336,7 @@ public final class RecordStoreImpl {
             return id;
         } catch (IOException e) {
             rollBack();
-            throw new RecordStoreFullException("write failed, rolled back: " + name);
+            throw new RecordStoreFullException();
         } catch (RecordStoreException e) {
             rollBack();
             throw e;
@@ -360,7 +360,7 @@ public final class RecordStoreImpl {
             }
         } catch (IOException e) {
             rollBack();
-            throw new RecordStoreException("delete of record " + id + " failed, rolled back: " + name);
+            throw new RecordStoreException();
         } catch (RecordStoreException e) {
             rollBack();
             throw e;
@@ -374,7 +374,7 @@ public final class RecordStoreImpl {
         try {
             return find(id, true).lengthOrNextFree;
         } catch (IOException e) {
-            throw new RecordStoreException("could not read record " + id + ": " + name);
+            throw new RecordStoreException();
         }
     }
 
@@ -384,15 +384,14 @@ public final class RecordStoreImpl {
             RecordHeader h = find(id, true);
             int length = h.lengthOrNextFree;
             if (offset < 0 || length > buffer.length - offset) {
-                throw new ArrayIndexOutOfBoundsException("buffer too short: record " + id + " of " + length
-                        + " bytes at offset " + offset + " of " + buffer.length);
+                throw new ArrayIndexOutOfBoundsException();
             }
             if (file.read(h.dataOffset(), buffer, offset, length) != length) {
-                throw new RecordStoreException("record " + id + " cut short: " + name);
+                throw new RecordStoreException();
             }
             return length;
         } catch (IOException e) {
-            throw new RecordStoreException("could not read record " + id + ": " + name);
+            throw new RecordStoreException();
         }
     }
 
@@ -444,9 +443,9 @@ public final class RecordStoreImpl {
         } catch (IOException e) {
             rollBack();
             if (moving) {
-                throw new RecordStoreFullException("no room to move record " + id + ", rolled back: " + name);
+                throw new RecordStoreFullException();
             }
-            throw new RecordStoreException("write of record " + id + " failed, rolled back: " + name);
+            throw new RecordStoreException();
         } catch (RecordStoreException e) {
             rollBack();
             throw e;
@@ -468,7 +467,7 @@ public final class RecordStoreImpl {
             RecordHeader h;
             for (int offset = chainEnd; offset != 0 && n < ids.length; offset = h.previous) {
                 if (--steps < 0) {
-                    throw new RecordStoreException("record chain loops: " + name);
+                    throw new RecordStoreException();
                 }
                 h = readHeader(offset);
                 if (!h.isFree()) {
@@ -476,7 +475,7 @@ public final class RecordStoreImpl {
                 }
             }
         } catch (IOException e) {
-            throw new RecordStoreException("could not read the record ids: " + name);
+            throw new RecordStoreException();
         }
         if (n < ids.length) {
             int[] shorter = new int[n];
@@ -495,7 +494,7 @@ public final class RecordStoreImpl {
         } catch (IOException e) {
             mode = oldMode;
             rollBack();
-            throw new RecordStoreException("could not change the mode, rolled back: " + name);
+            throw new RecordStoreException();
         }
     }
 
@@ -544,7 +543,7 @@ public final class RecordStoreImpl {
         RecordHeader h;
         for (int offset = blocksStart; offset < blocksEnd; offset += h.size) {
             if (--steps < 0) {
-                throw new RecordStoreException("record chain loops: " + name);
+                throw new RecordStoreException();
             }
             h = readHeader(offset);
             if (h.isFree()) {
@@ -598,7 +597,7 @@ public final class RecordStoreImpl {
             }
             return available > Integer.MAX_VALUE ? Integer.MAX_VALUE : (int) available;
         } catch (IOException e) {
-            throw new RecordStoreException("could not measure the free space: " + name);
+            throw new RecordStoreException();
         }
     }
 
@@ -641,7 +640,7 @@ public final class RecordStoreImpl {
         try {
             file.open(prefix, name, false);
             if (!file.wasFound()) {
-                throw new RecordStoreNotFoundException("no record store: " + name);
+                throw new RecordStoreNotFoundException();
             }
             file.delete();
         } catch (IOException e) {

@@ -26,8 +26,7 @@ public final class SuiteStorage {
     /** Makes the suite with this storage prefix, name and vendor the current one. */
     public static synchronized void setCurrent(String storagePrefix, String name, String vendor) {
         if (storagePrefix == null || name == null || vendor == null) {
-            throw new NullPointerException(storagePrefix == null ? "storage prefix is null" : name == null
-                    ? "suite name is null" : "vendor is null");
+            throw new NullPointerException();
         }
         prefix = storagePrefix;
         suiteName = name;

@@ -39,7 +39,7 @@ final class RecordEnumerationImpl implements RecordEnumeration, RecordListener {
 
     private void checkDestroyed() {
         if (store == null) {
-            throw new IllegalStateException("enumeration destroyed");
+            throw new IllegalStateException();
         }
     }
 
@@ -52,7 +52,7 @@ final class RecordEnumerationImpl implements RecordEnumeration, RecordListener {
         checkDestroyed();
         int i = Math.max(nextIndex, 0);
         if (i >= ids.length) {
-            throw new InvalidRecordIDException("no next record");
+            throw new InvalidRecordIDException();
         }
         nextIndex = i + 1;
         previousIndex = i - 1;
@@ -68,7 +68,7 @@ final class RecordEnumerationImpl implements RecordEnumeration, RecordListener {
         checkDestroyed();
         int i = nextIndex >= 0 ? previousIndex : ids.length - 1;
         if (i < 0) {
-            throw new InvalidRecordIDException("no previous record");
+            throw new InvalidRecordIDException();
         }
         previousIndex = i - 1;
         nextIndex = i + 1;

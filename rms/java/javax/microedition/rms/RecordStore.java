@@ -55,11 +55,11 @@ public class RecordStore {
     public static RecordStore openRecordStore(String recordStoreName, String vendorName, String suiteName)
         throws RecordStoreException, RecordStoreNotFoundException {
         if (vendorName == null || suiteName == null) {
-            throw new IllegalArgumentException(vendorName == null ? "vendor name is null" : "suite name is null");
+            throw new IllegalArgumentException();
         }
         String owner = SuiteStorage.prefixOf(suiteName, vendorName);
         if (owner == null) {
-            throw new RecordStoreNotFoundException("no suite " + suiteName + " of " + vendorName);
+            throw new RecordStoreNotFoundException();
         }
         return open(recordStoreName, owner, false, AUTHMODE_PRIVATE);
     }
@@ -82,7 +82,7 @@ public class RecordStore {
                     }
                 } else if (rs.owner.equals(owner) && rs.name.equals(name)) {
                     if (!opener.equals(owner) && rs.impl.getMode() == AUTHMODE_PRIVATE) {
-                        throw new SecurityException("record store of another suite is private: " + name);
+                        throw new SecurityException();
                     }
                     rs.openCount++;
                     return rs;
@@ -114,7 +114,7 @@ public class RecordStore {
             for (int i = 0; i < openStores.size(); i++) {
                 RecordStore rs = (RecordStore) openStores.elementAt(i);
                 if (rs != null && rs.owner.equals(prefix) && rs.name.equals(recordStoreName)) {
-                    throw new RecordStoreException("record store still open: " + recordStoreName);
+                    throw new RecordStoreException();
                 }
             }
         }
@@ -133,14 +133,13 @@ public class RecordStore {
     private static void checkName(String name) {
         int length = name.length();  // null: NullPointerException
         if (length == 0 || length > MAX_NAME_LENGTH) {
-            throw new IllegalArgumentException("record store name of " + length + " characters out of 1.."
-                    + MAX_NAME_LENGTH);
+            throw new IllegalArgumentException();
         }
     }
 
     private static void checkAuthmode(int authmode) {
         if (authmode != AUTHMODE_PRIVATE && authmode != AUTHMODE_ANY) {
-            throw new IllegalArgumentException("unknown authorization mode " + authmode);
+            throw new IllegalArgumentException();
         }
     }
 
@@ -170,7 +169,7 @@ public class RecordStore {
 
     public void setMode(int authmode, boolean writable) throws RecordStoreException {
         if (!isOwner()) {
-            throw new SecurityException("only the owner may change the mode: " + name);
+            throw new SecurityException();
         }
         checkAuthmode(authmode);
         synchronized (lock) {
@@ -254,8 +253,7 @@ public class RecordStore {
         if (numBytes != 0) {
             int length = data.length;  // null: NullPointerException
             if (offset < 0 || numBytes < 0 || offset >= length || offset > length - numBytes) {
-                throw new ArrayIndexOutOfBoundsException("offset " + offset + " and length " + numBytes
-                        + " out of 0.." + length);
+                throw new ArrayIndexOutOfBoundsException();
             }
         }
         synchronized (lock) {
@@ -309,14 +307,13 @@ public class RecordStore {
             checkWritable();
             if (newData == null) {
                 if (numBytes >= 1) {
-                    throw new NullPointerException("data is null, length " + numBytes);
+                    throw new NullPointerException();
                 }
             } else if (offset < 0 || numBytes < 0 || offset > newData.length - numBytes) {
-                throw new ArrayIndexOutOfBoundsException("offset " + offset + " and length " + numBytes
-                        + " out of 0.." + newData.length);
+                throw new ArrayIndexOutOfBoundsException();
             }
             if (numBytes < 0) {
-                throw new ArrayIndexOutOfBoundsException("negative length " + numBytes);
+                throw new ArrayIndexOutOfBoundsException();
             }
             impl.setRecord(recordId, newData, offset, numBytes);
             notifyListeners(CHANGED, recordId);
@@ -351,7 +348,7 @@ public class RecordStore {
 
     private void checkOpen() throws RecordStoreNotOpenException {
         if (openCount <= 0) {
-            throw new RecordStoreNotOpenException("record store not open: " + name);
+            throw new RecordStoreNotOpenException();
         }
     }
 
@@ -361,7 +358,7 @@ public class RecordStore {
 
     private void checkWritable() {
         if (writeMode != AUTHMODE_ANY && !isOwner()) {
-            throw new SecurityException("record store not writable by other suites: " + name);
+            throw new SecurityException();
         }
     }
 

@@ -33,7 +33,7 @@ public final class DeviceControlNatives {
 
     /** The device's value of the kind; no kind has one on this device (IllegalArgumentException). */
     public static synchronized Object getValue(int kind) {
-        throw new IllegalArgumentException("no device value of kind " + kind);
+        throw new IllegalArgumentException();
     }
 
     /**

@@ -15,7 +15,7 @@ public abstract class DisplayAccess {
     /** Installs the implementation; a second installation is refused. */
     public static synchronized void install(DisplayAccess access) {
         if (instance != null) {
-            throw new IllegalStateException("display access installed already");
+            throw new IllegalStateException();
         }
         instance = access;
     }

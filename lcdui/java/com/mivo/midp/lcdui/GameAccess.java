@@ -17,7 +17,7 @@ public abstract class GameAccess {
 
     public static synchronized void install(GameAccess access) {
         if (instance != null) {
-            throw new IllegalStateException("game access installed already");
+            throw new IllegalStateException();
         }
         instance = access;
     }

@@ -13,8 +13,7 @@ public class DeviceControl {
 
     public static void setLights(int num, int level) {
         if (level < 0 || level > 100 || num != 0) {
-            throw new IllegalArgumentException(num != 0 ? "no light number " + num : "light level " + level
-                    + " out of 0..100");
+            throw new IllegalArgumentException();
         }
         DeviceControlNatives.setState(DeviceControlNatives.BACKLIGHT, level != 0);
     }
@@ -28,7 +27,7 @@ public class DeviceControl {
 
     public static void startVibra(int freq, long duration) {
         if (freq < 0 || freq > 100) {
-            throw new IllegalArgumentException("vibra frequency " + freq + " out of 0..100");
+            throw new IllegalArgumentException();
         }
         Display d = (Display) DisplayAccess.get().currentDisplay();
         if (d == null) {
@@ -36,7 +35,7 @@ public class DeviceControl {
         }
         int ms = freq == 0 ? 0 : (int) Math.min(duration, MAX_MILLIS);
         if (!d.vibrate(ms)) {
-            throw new IllegalStateException("the device cannot vibrate");
+            throw new IllegalStateException();
         }
     }
 

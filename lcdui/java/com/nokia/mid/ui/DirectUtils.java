@@ -27,7 +27,7 @@ public class DirectUtils {
      */
     public static Image createImage(int width, int height, int argbColor) {
         if (width < 1 || height < 1) {
-            throw new IllegalArgumentException("image size " + width + "x" + height + " below 1x1");
+            throw new IllegalArgumentException();
         }
         Image image = Image.createImage(width, height);
         if ((argbColor >>> 24) == 0) {

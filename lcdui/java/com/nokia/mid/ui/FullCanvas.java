@@ -21,10 +21,10 @@ public abstract class FullCanvas extends Canvas {
     }
 
     public void addCommand(Command cmd) {
-        throw new IllegalStateException("a FullCanvas has no commands");
+        throw new IllegalStateException();
     }
 
     public void setCommandListener(CommandListener l) {
-        throw new IllegalStateException("a FullCanvas has no commands");
+        throw new IllegalStateException();
     }
 }

@@ -42,7 +42,7 @@ public abstract class GameCanvas extends Canvas {
 
     public void paint(Graphics g) {
         if (g == null) {
-            throw new NullPointerException("graphics is null");
+            throw new NullPointerException();
         }
         GameAccess.get().paint(this, g, buffer.getImage());
     }

@@ -27,14 +27,14 @@ public abstract class Layer {
 
     void setWidthImpl(int w) {
         if (w < 0) {
-            throw new IllegalArgumentException("negative width " + w);
+            throw new IllegalArgumentException();
         }
         width = w;
     }
 
     void setHeightImpl(int h) {
         if (h < 0) {
-            throw new IllegalArgumentException("negative height " + h);
+            throw new IllegalArgumentException();
         }
         height = h;
     }

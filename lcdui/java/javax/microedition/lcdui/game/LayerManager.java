@@ -23,12 +23,12 @@ public class LayerManager {
 
     public void insert(Layer l, int index) {
         if (l == null) {
-            throw new NullPointerException("layer is null");
+            throw new NullPointerException();
         }
         boolean present = indexOf(l) >= 0;
         int last = present ? count - 1 : count;
         if (index < 0 || index > last) {
-            throw new IndexOutOfBoundsException("index " + index + " out of 0.." + last);
+            throw new IndexOutOfBoundsException();
         }
         removeImpl(l);
         addImpl(l, index);
@@ -36,7 +36,7 @@ public class LayerManager {
 
     public Layer getLayerAt(int index) {
         if (index < 0 || index >= count) {
-            throw new IndexOutOfBoundsException("index " + index + " out of 0.." + (count - 1));
+            throw new IndexOutOfBoundsException();
         }
         return layers[index];
     }
@@ -51,7 +51,7 @@ public class LayerManager {
 
     public void paint(Graphics g, int x, int y) {
         if (g == null) {
-            throw new NullPointerException("graphics is null");
+            throw new NullPointerException();
         }
         int clipX = g.getClipX();
         int clipY = g.getClipY();
@@ -73,7 +73,7 @@ public class LayerManager {
 
     public void setViewWindow(int x, int y, int width, int height) {
         if (width < 0 || height < 0) {
-            throw new IllegalArgumentException("negative view size " + width + "x" + height);
+            throw new IllegalArgumentException();
         }
         viewX = x;
         viewY = y;
@@ -103,7 +103,7 @@ public class LayerManager {
 
     private void removeImpl(Layer l) {
         if (l == null) {
-            throw new NullPointerException("layer is null");
+            throw new NullPointerException();
         }
         int i = indexOf(l);
         if (i < 0) {

@@ -85,11 +85,10 @@ public class Sprite extends Layer {
 
     private static void checkFrames(Image image, int fw, int fh) {
         if (image == null) {
-            throw new NullPointerException("image is null");
+            throw new NullPointerException();
         }
         if (fw < 1 || fh < 1 || image.getWidth() % fw != 0 || image.getHeight() % fh != 0) {
-            throw new IllegalArgumentException("image of " + image.getWidth() + "x" + image.getHeight()
-                    + " not a multiple of frames " + fw + "x" + fh);
+            throw new IllegalArgumentException();
         }
     }
 
@@ -143,8 +142,7 @@ public class Sprite extends Layer {
 
     public void setFrame(int sequenceIndex) {
         if (sequenceIndex < 0 || sequenceIndex >= sequence.length) {
-            throw new IndexOutOfBoundsException("sequence index " + sequenceIndex + " out of 0.."
-                    + (sequence.length - 1));
+            throw new IndexOutOfBoundsException();
         }
         index = sequenceIndex;
     }
@@ -171,7 +169,7 @@ public class Sprite extends Layer {
 
     public final void paint(Graphics g) {
         if (g == null) {
-            throw new NullPointerException("graphics is null");
+            throw new NullPointerException();
         }
         if (visible) {
             int f = sequence[index];
@@ -188,11 +186,11 @@ public class Sprite extends Layer {
             return;
         }
         if (sequence.length < 1) {
-            throw new IllegalArgumentException("empty frame sequence");
+            throw new IllegalArgumentException();
         }
         for (int i = 0; i < sequence.length; i++) {
             if (sequence[i] < 0 || sequence[i] >= rawFrames) {
-                throw new ArrayIndexOutOfBoundsException("frame " + sequence[i] + " out of 0.." + (rawFrames - 1));
+                throw new ArrayIndexOutOfBoundsException();
             }
         }
         this.sequence = new int[sequence.length];
@@ -230,7 +228,7 @@ public class Sprite extends Layer {
 
     public void defineCollisionRectangle(int x, int y, int width, int height) {
         if (width < 0 || height < 0) {
-            throw new IllegalArgumentException("negative collision size " + width + "x" + height);
+            throw new IllegalArgumentException();
         }
         collX = x;
         collY = y;
@@ -241,7 +239,7 @@ public class Sprite extends Layer {
 
     public void setTransform(int transform) {
         if (transform < 0 || transform > 7) {
-            throw new IllegalArgumentException("unknown transform " + transform);
+            throw new IllegalArgumentException();
         }
         x += getTransformedPtX(refX, refY, this.transform) - getTransformedPtX(refX, refY, transform);
         y += getTransformedPtY(refX, refY, this.transform) - getTransformedPtY(refX, refY, transform);
@@ -281,7 +279,7 @@ public class Sprite extends Layer {
             case TRANS_ROT270: return py;
             case TRANS_ROT90:
             case TRANS_MIRROR_ROT90: return frameHeight - py - 1;
-            default: throw new IllegalArgumentException("unknown transform " + t);
+            default: throw new IllegalArgumentException();
         }
     }
 
@@ -295,7 +293,7 @@ public class Sprite extends Layer {
             case TRANS_ROT90: return px;
             case TRANS_ROT270:
             case TRANS_MIRROR_ROT90: return frameWidth - px - 1;
-            default: throw new IllegalArgumentException("unknown transform " + t);
+            default: throw new IllegalArgumentException();
         }
     }
 
@@ -368,7 +366,7 @@ public class Sprite extends Layer {
 
     public final boolean collidesWith(Sprite s, boolean pixelLevel) {
         if (s == null) {
-            throw new NullPointerException("sprite is null");
+            throw new NullPointerException();
         }
         if (!visible || !s.visible) {
             return false;
@@ -445,7 +443,7 @@ public class Sprite extends Layer {
 
     public final boolean collidesWith(Image image, int x, int y, boolean pixelLevel) {
         if (image == null) {
-            throw new NullPointerException("image is null");
+            throw new NullPointerException();
         }
         if (!visible) {
             return false;

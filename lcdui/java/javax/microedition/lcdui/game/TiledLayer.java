@@ -24,11 +24,10 @@ public class TiledLayer extends Layer {
     public TiledLayer(int columns, int rows, Image image, int tileWidth, int tileHeight) {
         super(sizeOf(columns, tileWidth), sizeOf(rows, tileHeight));
         if (image == null) {
-            throw new NullPointerException("image is null");
+            throw new NullPointerException();
         }
         if (image.getWidth() % tileWidth != 0 || image.getHeight() % tileHeight != 0) {
-            throw new IllegalArgumentException("image of " + image.getWidth() + "x" + image.getHeight()
-                    + " not a multiple of tiles " + tileWidth + "x" + tileHeight);
+            throw new IllegalArgumentException();
         }
         this.columns = columns;
         this.rows = rows;
@@ -91,11 +90,10 @@ public class TiledLayer extends Layer {
 
     public void fillCells(int col, int row, int numCols, int numRows, int tileIndex) {
         if (numCols < 0 || numRows < 0) {
-            throw new IllegalArgumentException("negative cell count " + numCols + "x" + numRows);
+            throw new IllegalArgumentException();
         }
         if (col < 0 || row < 0 || col > columns - numCols || row > rows - numRows) {
-            throw new IndexOutOfBoundsException("cells " + col + "," + row + " + " + numCols + "x" + numRows
-                    + " out of " + columns + "x" + rows);
+            throw new IndexOutOfBoundsException();
         }
         checkTile(tileIndex);
         for (int r = row; r < row + numRows; r++) {
@@ -123,12 +121,11 @@ public class TiledLayer extends Layer {
 
     public void setStaticTileSet(Image image, int tileWidth, int tileHeight) {
         if (image == null) {
-            throw new NullPointerException("image is null");
+            throw new NullPointerException();
         }
         if (tileWidth < 1 || tileHeight < 1 || image.getWidth() % tileWidth != 0
                 || image.getHeight() % tileHeight != 0) {
-            throw new IllegalArgumentException("image of " + image.getWidth() + "x" + image.getHeight()
-                    + " not a multiple of tiles " + tileWidth + "x" + tileHeight);
+            throw new IllegalArgumentException();
         }
         int w = sizeOf(columns, tileWidth);
         int h = sizeOf(rows, tileHeight);
@@ -151,7 +148,7 @@ public class TiledLayer extends Layer {
 
     public final void paint(Graphics g) {
         if (g == null) {
-            throw new NullPointerException("graphics is null");
+            throw new NullPointerException();
         }
         if (!visible) {
             return;
@@ -181,13 +178,13 @@ public class TiledLayer extends Layer {
 
     private void checkStatic(int index) {
         if (index < 0 || index >= tileLimit) {
-            throw new IndexOutOfBoundsException("static tile " + index + " out of 0.." + (tileLimit - 1));
+            throw new IndexOutOfBoundsException();
         }
     }
 
     private int checkAnimated(int index) {
         if (index >= 0 || index == Integer.MIN_VALUE || animated == null || -index >= nextAnimated) {
-            throw new IndexOutOfBoundsException("animated tile " + index + " not defined");
+            throw new IndexOutOfBoundsException();
         }
         return -index;
     }
@@ -196,13 +193,13 @@ public class TiledLayer extends Layer {
         if (index < 0) {
             checkAnimated(index);
         } else if (index >= tileLimit) {
-            throw new IndexOutOfBoundsException("tile " + index + " out of 0.." + (tileLimit - 1));
+            throw new IndexOutOfBoundsException();
         }
     }
 
     private void checkCell(int col, int row) {
         if (col < 0 || col >= columns || row < 0 || row >= rows) {
-            throw new IndexOutOfBoundsException("cell " + col + "," + row + " out of " + columns + "x" + rows);
+            throw new IndexOutOfBoundsException();
         }
     }
 }
