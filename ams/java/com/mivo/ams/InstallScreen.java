@@ -2,6 +2,7 @@ package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
 import com.mivo.io.FileUtil;
+import com.mivo.util.Log;
 import java.io.IOException;
 import javax.microedition.lcdui.Alert;
 import javax.microedition.lcdui.AlertType;
@@ -315,8 +316,8 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
             String m = t.getMessage();
             text = I18N.getString(642, m != null ? m : t.toString());
         } else {
-            System.out.println(t.toString());
-            t.printStackTrace();
+            Log.line(t.toString());
+            Log.trace(t);
             text = t.getMessage() != null ? t.getMessage() : I18N.getString(82, t.toString());
         }
         Installer.cleanupTemp(request);

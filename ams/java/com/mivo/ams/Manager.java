@@ -3,6 +3,7 @@ package com.mivo.ams;
 import com.mivo.i18n.I18N;
 import com.mivo.io.FileUtil;
 import com.mivo.midp.lcdui.ItemCommandsList;
+import com.mivo.util.Log;
 import com.mivo.util.Sorter;
 import com.mivo.util.UnsyncVector;
 import com.mivo.zip.ZipArchive;
@@ -596,8 +597,8 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     public Alert errorAlert(Throwable e, String suiteName) {
         String text = (suiteName == null ? "" : suiteName) + "\n" + I18N.getString(49) + ": "
             + I18N.getString(82, e.toString());
-        System.out.println(text);
-        e.printStackTrace();
+        Log.line(text);
+        Log.trace(e);
         Alert a = new Alert(I18N.getString(97), text, null, AlertType.ERROR);
         a.setTimeout(Alert.FOREVER);
         return a;

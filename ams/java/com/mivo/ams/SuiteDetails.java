@@ -4,6 +4,7 @@ import com.mivo.i18n.I18N;
 import com.mivo.io.FileUtil;
 import com.mivo.io.NativeFile;
 import com.mivo.push.PushStore;
+import com.mivo.util.Log;
 import java.io.IOException;
 import javax.microedition.lcdui.Form;
 import javax.microedition.lcdui.Image;
@@ -33,7 +34,7 @@ final class SuiteDetails {
             try {
                 size = NativeFile.sizeOf(FileUtil.absolutePath(suite.storageName + "suite.jar"));
             } catch (IOException e) {
-                e.printStackTrace();
+                Log.trace(e);
             }
         } else {
             size = parse(attributes.get("MIDlet-Jar-Size"));
