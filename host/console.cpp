@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/text.h"
+#include "runtime/switches.h"
 
 namespace mivo::host {
 namespace {
@@ -49,6 +50,8 @@ void FlushConsole(bool line_ends) {
 void SetDebugLogSink(DebugLogSink sink) { g_sink = sink != nullptr ? sink : &StdoutSink; }
 
 void DebugLog(const std::string& line) { g_sink(line); }
+
+bool LogSwitchOn() { return SwitchOn("MIVO_LOG") || SwitchOn("MIVO_DEVICE_LOG"); }
 
 void ConsoleWrite(uint16_t unit) {
   g_console.text.push_back(char16_t(unit));

@@ -20,6 +20,11 @@ using DebugLogSink = void (*)(const std::string& line);
 void SetDebugLogSink(DebugLogSink sink);  // null restores the default
 void DebugLog(const std::string& line);
 
+// The log switch: MIVO_LOG=1 (or its older name MIVO_DEVICE_LOG=1) shows the developer's log on
+// the console: the simulated device's lines and the class library's diagnostics (com.mivo.util.Log).
+// Off by default, so a user's terminal shows the MIDlet's console alone. Read on every call.
+bool LogSwitchOn();
+
 // One UTF-16 unit of console output.
 void ConsoleWrite(uint16_t unit);
 // Tests: drop a partial line.

@@ -6,7 +6,6 @@
 #include "host/clock.h"
 #include "host/console.h"
 #include "platform/sync.h"
-#include "runtime/switches.h"
 
 namespace mivo::host {
 namespace {
@@ -24,9 +23,9 @@ struct Vibration {
 Vibration* g_vibration = nullptr;  // VM thread only
 
 // The simulated device's own log (backlight, vibrator, browser, sound, calls): for the developer
-// who asks for it with MIVO_DEVICE_LOG=1; a user's terminal shows the MIDlet's console alone.
+// who turns the log switch on; a user's terminal shows the MIDlet's console alone.
 void DeviceLog(const std::string& line) {
-  if (SwitchOn("MIVO_DEVICE_LOG")) DebugLog(line);
+  if (LogSwitchOn()) DebugLog(line);
 }
 
 void SetLed(bool on) {

@@ -1,6 +1,7 @@
 // The natives of com.mivo.midp.lcdui.DeviceControlNatives (rows in host/natives.def): the host's
 // device controls (host/device.h); and of com.mivo.midp.lcdui.ScreenRotation: the display's
-// orientation (host/main_window.h).
+// orientation (host/main_window.h); and of com.mivo.util.Log: the host's log switch.
+#include "host/console.h"
 #include "host/device.h"
 #include "host/main_window.h"
 #include "host/native_prototypes.h"
@@ -28,5 +29,7 @@ int32_t Java_com_mivo_midp_lcdui_ScreenRotation_hostState__() { return OPL_os_ge
 int32_t Java_com_mivo_midp_lcdui_ScreenRotation_postOrientationEvent__I(int32_t state) {
   return OPL_os_postOrientationEvent(state);
 }
+
+uint32_t Java_com_mivo_util_Log_switchedOn__() { return LogSwitchOn() ? 1 : 0; }
 
 }  // extern "C"

@@ -59,8 +59,9 @@ void PrintUsage(FILE* out) {
                "  -ginstall URL           install a suite (handed to a running mivo if there is one)\n"
                "  -orientation 0|90|180|270\n"
                "The device root is MIVO_DEVICE_ROOT (default ~/.mivo/device); system properties may\n"
-               "also come from its Registry folder. MIVO_DEVICE_LOG=1 shows the simulated device's\n"
-               "log (backlight, vibrator, calls, browser).\n");
+               "also come from its Registry folder. MIVO_LOG=1 (or MIVO_DEVICE_LOG=1) shows the log:\n"
+               "the simulated device's (backlight, vibrator, calls, browser) and the library's\n"
+               "diagnostics.\n");
 }
 
 int32_t g_lives = 0;

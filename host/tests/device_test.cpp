@@ -84,5 +84,19 @@ TEST_F(DeviceTest, DeviceLogOnlyWhenSwitchedOn) {
   unsetenv("MIVO_DEVICE_LOG");
 }
 
+// MIVO_LOG is the same switch (the class library's log follows it too); either name turns it on.
+TEST_F(DeviceTest, DeviceLogFollowsTheLogSwitch) {
+  SetDebugLogSink([](const std::string& line) { g_lines.push_back(line); });
+  unsetenv("MIVO_DEVICE_LOG");
+  for (const char* value : {"0", "1"}) {
+    setenv("MIVO_LOG", value, 1);
+    g_lines.clear();
+    DeviceSetState(kDeviceBacklight, 1);
+    EXPECT_EQ(LogSwitchOn(), value[0] == '1');
+    EXPECT_EQ(g_lines.size(), value[0] == '1' ? 1u : 0u) << "MIVO_LOG=" << value;
+  }
+  unsetenv("MIVO_LOG");
+}
+
 }  // namespace
 }  // namespace mivo::host

@@ -71,6 +71,66 @@ class DependencyCheckTest(unittest.TestCase):
             self.assertIn(finding, result.stderr)
         self.assertIn('4 forbidden dependencies', result.stderr)
 
+    JAVA = {
+        'low/java/l/Low.java': 'package l;\npublic class Low {}\n',
+        'low/java/l/Helper.java': 'package l;\npublic class Helper {}\n',
+        'top/java/t/Top.java': 'package t;\npublic class Top { public static int X; }\n',
+        'top/java/m/Shared.java': 'package m;\npublic class Shared {}\n',  # mid's package, top's file
+    }
+
+    def test_java_names_of_lower_components_pass(self):
+        root = self.tree(dict(self.JAVA, **{
+            'mid/java/m/Mid.java': """\
+                package m;
+                import l.Low;
+                import l.*;
+                /* t.Top in a comment, Shared too */
+                public class Mid {
+                    Helper h;
+                    String s = "t.Top.X and Shared";
+                    Object o = new l.Low();
+                }
+                """,
+        }))
+        result = run(root)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_java_names_of_higher_components_fail(self):
+        root = self.tree(dict(self.JAVA, **{
+            'low/java/l/Up.java': 'package l;\n\nimport t.Top;\npublic class Up {}\n',
+            'mid/java/m/Mid.java': 'package m;\npublic class Mid {\n  int x = t.Top.X;\n  Shared s;\n}\n',
+            'mid/java/m/All.java': 'package m;\nimport t.*;\nclass All {\n\n  Top t;\n}\n',
+        }))
+        result = run(root)
+        self.assertEqual(result.returncode, 1)
+        for finding in ['low/java/l/Up.java:3: low -> top (t.Top)',   # an import
+                        'mid/java/m/Mid.java:3: mid -> top (t.Top)',  # a qualified name
+                        'mid/java/m/Mid.java:4: mid -> top (m.Shared)',  # its own package, in top
+                        'mid/java/m/All.java:5: mid -> top (t.Top)']:  # an on-demand import
+            self.assertIn(finding, result.stderr)
+        self.assertIn('4 forbidden dependencies', result.stderr)
+
+    def test_the_allowlist_lets_named_edges_pass_and_refuses_stale_ones(self):
+        files = dict(self.JAVA, **{'low/java/l/Up.java': 'package l;\nimport t.Top;\nclass Up {}\n'})
+        files['cmake/dependency-allowlist.txt'] = '# why\nlow/java/l/Up.java t.Top  # for a while\n'
+        self.assertEqual(run(self.tree(files)).returncode, 0)
+        files['low/java/l/Up.java'] = 'package l;\nclass Up {}\n'
+        result = run(self.tree(files))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn('low/java/l/Up.java: the allowlist lets it name t.Top', result.stderr)
+
+    def test_a_native_is_defined_where_its_java_class_may_reach(self):
+        files = dict(self.JAVA, **{
+            'mid/java/m/N.java': 'package m;\nclass N { static native int f(); static native int g(); }\n',
+            'mid/natives.def': '# f\nplain  static  m/N  f  ()I\n# g\nplain  static  m/N  g  ()I\n',
+            'low/n.cpp': 'extern "C" int32_t Java_m_N_f__() {\n  return 0;\n}\n',
+            'top/n.cpp': 'extern "C" int32_t Java_m_N_g__()\n{\n  return 0;\n}\n',
+        })
+        result = run(self.tree(files))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn('mid/natives.def:4: mid -> top (m.N.g in top/n.cpp)', result.stderr)
+        self.assertIn('1 forbidden dependencies', result.stderr)
+
     def test_a_source_outside_every_component_fails(self):
         result = run(self.tree({'stray/x.cpp': ''}))
         self.assertEqual(result.returncode, 1)

@@ -601,7 +601,7 @@ public class FormatCheck {
         };
         for (int i = 0; i < cases.length; i++) {
             try {
-                byte[] midi = new com.mivo.nokia.NokiaToneToMidi().convert(bits(cases[i][1]));
+                byte[] midi = new com.mivo.media.nokia.NokiaToneToMidi().convert(bits(cases[i][1]));
                 byte[] track = new byte[midi.length - 22 - 4];
                 System.arraycopy(midi, 22, track, 0, track.length);
                 System.out.println("ringtone " + cases[i][0] + ": " + hex(track));

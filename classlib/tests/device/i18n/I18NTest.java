@@ -19,6 +19,16 @@ public class I18NTest {
         return sb.toString();
     }
 
+    /**
+     * A command with localised labels of category 4: the long label is the text of longLabelId,
+     * or the short label's own String when the two ids are equal.
+     */
+    static javax.microedition.lcdui.Command newCommand(int shortLabelId, int longLabelId, int type, int priority) {
+        String shortLabel = I18N.getString(shortLabelId);
+        String longLabel = longLabelId == shortLabelId ? shortLabel : I18N.getString(longLabelId);
+        return new javax.microedition.lcdui.Command(shortLabel, longLabel, type, priority);
+    }
+
     public static void main(String[] args) {
         System.out.println("locale before the first fetch: " + System.getProperty("microedition.locale"));
         System.out.println("4/9: " + I18N.getString(9));
@@ -32,8 +42,8 @@ public class I18NTest {
         System.out.println("4/999 (no text): " + I18N.getString(999));
         System.out.println("6/1: " + I18N.getSuiteName(1));
         System.out.println("7/1: " + I18N.getPimText(1));
-        javax.microedition.lcdui.Command same = I18N.newCommand(4, 4, javax.microedition.lcdui.Command.OK, 1);
-        javax.microedition.lcdui.Command two = I18N.newCommand(1, 3, javax.microedition.lcdui.Command.SCREEN, 2);
+        javax.microedition.lcdui.Command same = newCommand(4, 4, javax.microedition.lcdui.Command.OK, 1);
+        javax.microedition.lcdui.Command two = newCommand(1, 3, javax.microedition.lcdui.Command.SCREEN, 2);
         String newCommand = "newCommand (4, 4): one String for both labels " + (same.getLabel() == same.getLongLabel())
             + "; (1, 3): short 4/1 " + two.getLabel().equals(I18N.getString(1)) + ", long 4/3 "
             + two.getLongLabel().equals(I18N.getString(3));

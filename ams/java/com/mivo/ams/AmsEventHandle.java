@@ -120,7 +120,7 @@ final class AmsEventHandle extends NativeEventQueueHandle {
 
     protected void notifyError(Throwable t) {
         DisplayListeners.notifySecond(t);
-        System.err.println("Display work failed: " + t);
-        t.printStackTrace();
+        com.mivo.util.Log.line("Display work failed: " + t);
+        com.mivo.util.Log.trace(t);
     }
 }

@@ -52,7 +52,7 @@ final class SuiteSecurity implements SuiteContext {
     static int ask(int level, String question, int group) {
         Object display = askingDisplay();
         if (!(display instanceof Display)) {
-            System.out.println("Permission question without a screen, denied: " + question);
+            com.mivo.util.Log.line("Permission question without a screen, denied: " + question);
             return -1;
         }
         PermissionPrompt prompt = new PermissionPrompt(level, question, group);
@@ -77,7 +77,7 @@ final class SuiteSecurity implements SuiteContext {
             answer = prompt.waitForAnswer();
         } catch (RuntimeException e) {
             // A question that cannot be shown is a denial, never a guarded operation let through.
-            System.out.println("Permission question failed, denied: " + e);
+            com.mivo.util.Log.line("Permission question failed, denied: " + e);
             answer = -1;
             try {
                 // Ended, so that the task manager goes on past it.

@@ -1,5 +1,6 @@
 package com.mivo.compiler;
 
+import com.mivo.util.Log;
 import com.mivo.zip.ZipArchive;
 import java.io.IOException;
 import java.io.InputStream;
@@ -69,7 +70,7 @@ public final class SuiteClassLoader {
         try {
             return archive.getInputStream(entry);
         } catch (IOException e) {
-            e.printStackTrace();
+            Log.trace(e);
             return null;
         }
     }

@@ -81,17 +81,6 @@ public abstract class I18N {
         return instance.getText(4, id, args);
     }
 
-    /**
-     * A command of the user-interface library with localised labels of category 4: the long label
-     * is the text of longLabelId, or the short label's own String when the two ids are equal.
-     */
-    public static javax.microedition.lcdui.Command newCommand(int shortLabelId, int longLabelId, int type,
-            int priority) {
-        String shortLabel = getString(shortLabelId);
-        String longLabel = longLabelId == shortLabelId ? shortLabel : getString(longLabelId);
-        return new javax.microedition.lcdui.Command(shortLabel, longLabel, type, priority);
-    }
-
     /** Category 2: labels of the user-interface peers. */
     public static String getUiText(int id) {
         return instance.getText(2, id, null);

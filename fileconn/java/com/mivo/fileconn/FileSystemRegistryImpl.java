@@ -180,7 +180,7 @@ public final class FileSystemRegistryImpl implements EventListener {
                 targets[i].rootChanged(state, name);
             } catch (Throwable t) {
                 // One listener's failure must not keep the others from hearing of the change.
-                System.out.println("FileSystemListener.rootChanged threw " + t);
+                com.mivo.util.Log.line("FileSystemListener.rootChanged threw " + t);
             }
         }
     }

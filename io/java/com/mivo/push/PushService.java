@@ -1,5 +1,6 @@
 package com.mivo.push;
 
+import com.mivo.util.Log;
 import java.io.IOException;
 
 import javax.microedition.io.ConnectionNotFoundException;
@@ -167,7 +168,7 @@ public final class PushService implements Runnable {
             try {
                 started = l != null && l.launch(e);
             } catch (RuntimeException x) {
-                System.out.println("push: launching " + e.getMIDlet() + " failed: " + x);
+                Log.line("push: launching " + e.getMIDlet() + " failed: " + x);
             }
             if (started) {
                 store.markLaunched(e);

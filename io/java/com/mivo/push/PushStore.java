@@ -128,7 +128,7 @@ public final class PushStore {
                 f.close();
             }
         } catch (IOException e) {
-            System.out.println("push: cannot write " + path + ": " + e.getMessage());
+            com.mivo.util.Log.line("push: cannot write " + path + ": " + e.getMessage());
         }
         notifyAll();
     }
@@ -381,7 +381,7 @@ public final class PushStore {
         try {
             e.listening = ListeningSocket.listen(e.port);
         } catch (IOException x) {
-            System.out.println("push: " + x.getMessage());
+            com.mivo.util.Log.line("push: " + x.getMessage());
             return;
         }
         e.state = PushEntry.STATE_LISTENING;

@@ -1,5 +1,6 @@
 package com.mivo.pim;
 
+import com.mivo.util.Log;
 import java.io.ByteArrayInputStream;
 import java.io.DataInputStream;
 import java.io.IOException;
@@ -126,7 +127,7 @@ public final class PIMImpl extends PIM {
             }
         } catch (IOException e) {
             if (data.length > 0) {
-                e.printStackTrace();
+                Log.trace(e);
             }
         }
         return names;

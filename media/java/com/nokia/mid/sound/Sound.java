@@ -7,8 +7,8 @@ import javax.microedition.media.Player;
 import javax.microedition.media.control.VolumeControl;
 
 import com.mivo.media.MidiFileWriter;
-import com.mivo.nokia.NokiaPlayerListener;
-import com.mivo.nokia.NokiaToneToMidi;
+import com.mivo.media.nokia.NokiaPlayerListener;
+import com.mivo.media.nokia.NokiaToneToMidi;
 
 /**
  * The Nokia UI sound: a tone (frequency and duration), a Smart Messaging ringing tone or WAV (or

@@ -1,6 +1,7 @@
 package com.mivo.security.pki;
 
 import com.mivo.io.NativeFile;
+import com.mivo.util.Log;
 import java.io.ByteArrayInputStream;
 import java.io.DataInputStream;
 import java.io.EOFException;
@@ -74,7 +75,7 @@ public final class CertificateSources {
             try {
                 out.addElement(new TrustedKeyEntry(readFileBytes(path), source, 0, path));
             } catch (IOException e) {
-                System.out.println("TrustedKeyStore: cannot read " + path + ": " + e.getMessage());
+                Log.line("TrustedKeyStore: cannot read " + path + ": " + e.getMessage());
             }
         }
     }

@@ -2,6 +2,7 @@ package com.mivo.security.pki;
 
 import com.mivo.io.NativeFile;
 import com.mivo.security.crypto.MimeBase64;
+import com.mivo.util.Log;
 import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
@@ -80,7 +81,7 @@ public final class TrustedKeyStore {
             try {
                 e.certificate = new X509Cert(e.encodedBytes);
             } catch (IOException bad) {
-                System.out.println("TrustedKeyStore: skipping " + e.origin + ": " + bad.getMessage());
+                Log.line("TrustedKeyStore: skipping " + e.origin + ": " + bad.getMessage());
                 continue;
             }
             e.certHash = hashText(X509Cert.sha1(e.encodedBytes));
@@ -136,7 +137,7 @@ public final class TrustedKeyStore {
         } catch (EOFException end) {
             // A truncated last record is dropped; the complete ones stand.
         } catch (IOException e) {
-            e.printStackTrace();
+            Log.trace(e);
         }
     }
 
@@ -263,7 +264,7 @@ public final class TrustedKeyStore {
             file.write(b, 0, b.length);
             return true;
         } catch (IOException e) {
-            e.printStackTrace();
+            Log.trace(e);
             return false;
         } finally {
             if (file != null) {

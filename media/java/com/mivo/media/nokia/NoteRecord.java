@@ -1,4 +1,4 @@
-package com.mivo.nokia;
+package com.mivo.media.nokia;
 
 /** One note of a converted ringing tone: the MIDI note (0 for a pause) and its length. */
 public final class NoteRecord {

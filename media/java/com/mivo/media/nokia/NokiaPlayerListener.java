@@ -1,4 +1,4 @@
-package com.mivo.nokia;
+package com.mivo.media.nokia;
 
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;

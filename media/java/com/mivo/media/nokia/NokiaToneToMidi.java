@@ -1,4 +1,4 @@
-package com.mivo.nokia;
+package com.mivo.media.nokia;
 
 import java.util.Vector;
 

@@ -1,0 +1,36 @@
+package com.mivo.util;
+
+/**
+ * The library's diagnostics: what a developer wants to see when something went wrong inside the
+ * system (a listener that threw, a file that could not be read, a failure the user also sees in an
+ * alert). Off by default, so the console shows the MIDlet's own output and the system's own texts
+ * alone; the host's log switch (MIVO_LOG=1, see host/console.h) puts them on the console, beside
+ * the simulated device's log. The switch is read once, when this class initialises.
+ */
+public final class Log {
+    private static final boolean ON = switchedOn();
+
+    private Log() {
+    }
+
+    /** Whether diagnostics reach the console (to skip building a costly text). */
+    public static boolean on() {
+        return ON;
+    }
+
+    /** One line of diagnostics. */
+    public static void line(String text) {
+        if (ON) {
+            System.out.println(text);
+        }
+    }
+
+    /** A failure's stack trace. */
+    public static void trace(Throwable t) {
+        if (ON) {
+            t.printStackTrace();
+        }
+    }
+
+    private static native boolean switchedOn();
+}
