@@ -389,7 +389,7 @@ public final class Scheduler {
 
     // ---------------------------------------------------------------- the task table
 
-    /** The task table (the life-cycle test reads it under amsLock). */
+    /** The task table (the task manager's list and the life-cycle test read it). */
     static TaskTable tasks() {
         return tasks;
     }
