@@ -84,7 +84,7 @@ final class AmsEventHandle extends NativeEventQueueHandle {
             Scheduler.requestBackground();
             break;
         case REQUEST_FOREGROUND:
-            Scheduler.requestExit();
+            Scheduler.requestForeground();
             break;
         case REQUEST_END_SESSION:
             endSession();

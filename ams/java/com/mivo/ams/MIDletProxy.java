@@ -1,6 +1,9 @@
 package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
+import com.mivo.midp.midlet.MIDletAccess;
+import com.mivo.midp.midlet.MIDletLifecycle;
+import com.mivo.midp.midlet.MIDletTask;
 import java.io.PrintStream;
 import javax.microedition.midlet.MIDlet;
 import javax.microedition.midlet.MIDletStateChangeException;
@@ -14,7 +17,7 @@ import javax.microedition.midlet.MIDletStateChangeException;
  * (thread is set while it runs), and a task left in a request state (PAUSE_REQUESTED,
  * START_REQUESTED, DESTROY_REQUESTED) always has one, so every request is served.
  */
-public final class MIDletProxy implements Runnable {
+public final class MIDletProxy implements MIDletTask, Runnable {
     public static final int PAUSED = 0;
     public static final int PAUSE_REQUESTED = 1;
     public static final int PAUSING = 2;
@@ -43,9 +46,6 @@ public final class MIDletProxy implements Runnable {
     /** When set, every state change is appended as "Class from->to" (tests read it). */
     static java.util.Vector trace;
 
-    /** The MIDlet package's caller of the protected life-cycle operations. */
-    private static MIDletLifecycle lifecycle;
-
     int state;
     int savedState;
     SelectorNode node;
@@ -59,18 +59,12 @@ public final class MIDletProxy implements Runnable {
     String suiteStorageName;
 
     /** Registers the new task with the scheduler in RESUME_REQUESTED. */
-    public MIDletProxy(MIDlet midlet, Object display) {
+    MIDletProxy(MIDlet midlet, Object display) {
         this.midlet = midlet;
         this.display = display;
         this.midletMap = MIDletMap.current();
         this.state = RESUME_REQUESTED;
         Scheduler.spawnMidlet(this);
-    }
-
-    public static void setLifecycle(MIDletLifecycle calls) {
-        if (lifecycle == null) {
-            lifecycle = calls;
-        }
     }
 
     /** 4 to 8: the task is started or on its way to be. */
@@ -178,6 +172,7 @@ public final class MIDletProxy implements Runnable {
         MIDletMap.setCurrent(midletMap);
         int next;
         boolean forced = false;
+        MIDletLifecycle lifecycle = MIDletAccess.lifecycle();
         try {
             if (s == PAUSING) {
                 next = PAUSED;
@@ -209,7 +204,7 @@ public final class MIDletProxy implements Runnable {
             thread = null;
             if (forced || state == s) {
                 setState(next);
-                MIDletProxy front = Scheduler.foregroundTask;
+                MIDletProxy front = Scheduler.foregroundTask();
                 if (next == ACTIVE && wantsForeground && front != null && front.state == FOREGROUND
                         && !front.wantsForeground) {
                     front.state = ACTIVE;  // the scheduler brings this task forward

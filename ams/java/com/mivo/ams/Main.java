@@ -265,7 +265,7 @@ public final class Main {
         } catch (Throwable t) {
             // result stays -1
         }
-        if (!Scheduler.suiteMidletCreated) {
+        if (!Scheduler.suiteMidletCreated()) {
             // The manager decides the next command when it ends; a manager that could not
             // start decides nothing, and returning to it would restart the VM for ever.
             state.nextCommand = CommandState.NONE;
@@ -485,7 +485,7 @@ public final class Main {
             }
         }
         if (vendor != null) {
-            state.storageName = Scheduler.findSuiteByNameAndVendor(vendor, suiteName);
+            state.storageName = MIDletServices.findSuiteByNameAndVendor(vendor, suiteName);
         }
         if (state.preinstallFolder != null && browserInstall) {
             state.commandType = CommandState.PREINSTALL;
@@ -610,7 +610,7 @@ public final class Main {
             fail(jar + ": " + e);
         }
         // A developer run that went as asked ends with 0, as a program's main that returns.
-        System.exit(Scheduler.suiteMidletCreated ? 0 : STATUS_FAILED);
+        System.exit(Scheduler.suiteMidletCreated() ? 0 : STATUS_FAILED);
     }
 
     /** Runs mainClass.main with args[from...] through its bridge, compiled with the suite. */

@@ -12,10 +12,7 @@ import com.mivo.security.SuitePermissions;
  */
 final class PushLaunch implements PushLauncher {
     public String suiteIdForMidlet(String midlet) {
-        MIDletSuite suite;
-        synchronized (Scheduler.amsLock) {
-            suite = Scheduler.currentSuite;
-        }
+        MIDletSuite suite = Scheduler.getCurrentSuite();
         if (!(suite instanceof InstalledSuite)) {
             return null;
         }
@@ -50,7 +47,6 @@ final class PushLaunch implements PushLauncher {
             command.midletNumber = 0;
             command.pushAcceptedNext = forSession;
             Scheduler.destroyAll();
-            Scheduler.amsLock.notifyAll();
         }
         return true;
     }

@@ -7,19 +7,18 @@ import com.mivo.push.PushService;
 import com.mivo.rms.SuiteStorage;
 import com.mivo.security.PermissionCheck;
 import com.mivo.vm.VmStartup;
-import javax.microedition.io.ConnectionNotFoundException;
 import javax.microedition.lcdui.Alert;
-import javax.microedition.lcdui.AlertType;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * Runs one MIDlet suite at a time as a table of tasks (MIDletProxy), in the calling thread,
- * until only the task manager's task (task 0) is left; decides which task starts, pauses, comes
- * to the foreground or ends. A class of statics only.
+ * Runs one MIDlet suite at a time as a table of tasks (MIDletProxy, held by TaskTable), in the
+ * calling thread, until only the task manager's task (task 0) is left; decides which task
+ * starts, pauses, comes to the foreground or ends. A class of statics only.
  *
- * Every change of the task table, the foreground or a mode happens under amsLock and notifies
- * it; the loop re-evaluates after each notification. MIDlet code never runs under amsLock. Lock
- * order: the Scheduler class monitor, then the suite database's lock, then amsLock.
+ * The state below is private: other classes change it only through the named methods here, each
+ * of which takes amsLock, changes and notifies it; the loop looks again after each notification.
+ * MIDlet code never runs under amsLock. Lock order: see TaskTable. ams/DESIGN.md draws the
+ * states and who notifies whom.
  */
 public final class Scheduler {
     public static final int MODE_STOPPED = 0;
@@ -31,31 +30,31 @@ public final class Scheduler {
     public static final String MANAGER_STORAGE_NAME = "manager_";
     /** The storage name of a class run from the command line (not installed). */
     public static final String RUN_CLASS_STORAGE_NAME = "runclass_";
-    static final int TABLE_GROWTH = 5;
 
+    /** The scheduler's one lock: the task table, the modes and the task manager's screens. */
     public static final Object amsLock = new Object();
 
-    static MIDletSuite currentSuite;
-    static MIDletProxy foregroundTask;
-    static MIDletProxy returnTask;
-    static MIDletProxy lastSuiteTask;
-    static MIDletProxy suspendedForegroundTask;
-    static MIDletProxy[] tasks = new MIDletProxy[TABLE_GROWTH];
-    static MIDletProxy endKeyTask;
-    static TaskManager taskManager;
-    static String pendingInstallUrl;
-    static Object pendingPermissionPrompt;
-    static int taskCount;
-    static int spawnCount;
-    static int vmState = 1;
-    static int currentMode;
-    static int requestedMode;
-    static int reportedMode;
-    static int modePending;
-    static boolean platformRequestResult;
-    static boolean suspended;
+    /** Before the first schedule's loop; in a schedule's loop; the schedule ends. */
+    private static final int VM_STARTING = 1;
+    private static final int VM_RUNNING = 2;
+    private static final int VM_STOPPING = 3;
+
+    private static final TaskTable tasks = new TaskTable();
+
+    private static MIDletSuite currentSuite;
+    private static TaskManager taskManager;
+    /** The permission question a suite's thread waits on; a destroy of every task ends it. */
+    private static PermissionPrompt pendingPermissionPrompt;
+    private static int vmState = VM_STARTING;
+    /** The run mode the tasks are in, the one asked for, and the one told to the host. */
+    private static int currentMode;
+    private static int requestedMode;
+    private static int reportedMode;
+    private static int modePending;
+    /** The tasks were suspended by the user's switch (resumeAll undoes it). */
+    private static boolean suspended;
     /** The last schedule created its suite's first MIDlet. */
-    static boolean suiteMidletCreated;
+    private static boolean suiteMidletCreated;
 
     private Scheduler() {
     }
@@ -65,14 +64,13 @@ public final class Scheduler {
     /** Runs the suite until all its tasks have ended. */
     public static void schedule(MIDletSuite suite) {
         synchronized (amsLock) {
-            if (currentSuite != null || taskCount >= 1) {
+            if (currentSuite != null || tasks.count() >= 1) {
                 throw new RuntimeException("Suite already scheduled");
             }
             currentSuite = suite;
-            tasks = new MIDletProxy[TABLE_GROWTH];
+            tasks.reset();
             AmsEventHandle.startMedia();
             PermissionCheck.setSuite(new SuiteSecurity(suite));
-            spawnCount = 0;
         }
         bindRecordStores(suite);
         CommandState command = Main.getCommandState();
@@ -80,7 +78,7 @@ public final class Scheduler {
         TaskManager manager = new TaskManager(managerDisplay);
         synchronized (amsLock) {
             taskManager = manager;
-            tasks[0].setStateDirect(MIDletProxy.PAUSED);
+            tasks.manager().setStateDirect(MIDletProxy.PAUSED);
             int code = 1;
             if (isRunCommand(command.commandType)) {
                 code = command.splashShown ? 4 : 8;
@@ -98,9 +96,9 @@ public final class Scheduler {
             reportedMode = MODE_PAUSED;
             currentMode = MODE_PAUSED;
             requestedMode = MODE_FOREGROUND;
-            lastSuiteTask = taskCount > 1 ? tasks[1] : null;
-            vmState = 2;
-            while (taskCount >= 2) {
+            tasks.setLastSuiteTask(tasks.count() > 1 ? tasks.get(1) : null);
+            vmState = VM_RUNNING;
+            while (tasks.count() >= 2) {
                 try {
                     if (!loopPass(command)) {
                         amsLock.wait();
@@ -110,7 +108,7 @@ public final class Scheduler {
                     e.printStackTrace();
                 }
             }
-            vmState = 3;
+            vmState = VM_STOPPING;
             // Sound outlives no MIDlet of the suite: players still playing stop before the exit
             // splash.
             AmsEventHandle.endMedia();
@@ -130,13 +128,10 @@ public final class Scheduler {
             PermissionCheck.setSuite(null);
             PushService.suiteEnded(suite.storageName);
             currentSuite = null;
-            tasks[0] = null;
-            taskCount = 0;
-            foregroundTask = null;
-            lastSuiteTask = null;
-            returnTask = null;
+            tasks.clear();
             taskManager = null;
             currentMode = MODE_STOPPED;
+            amsLock.notifyAll();
         }
     }
 
@@ -147,7 +142,7 @@ public final class Scheduler {
         SuiteStorage.setCurrent(suite.storagePrefix, name == null ? "" : name, vendor == null ? "" : vendor);
         SuiteStorage.setLocator(new SuiteLocator() {
             public String storagePrefixOf(String suiteName, String vendorName) {
-                return findSuiteDirectory(suiteName, vendorName);
+                return MIDletServices.findSuiteDirectory(suiteName, vendorName);
             }
         });
     }
@@ -198,8 +193,8 @@ public final class Scheduler {
             MIDletMap.setCurrent(remembered);
             String text = I18N.getString(com.mivo.i18n.TextIds.START_FAILED, t.toString());
             synchronized (amsLock) {
-                if (taskCount > 1) {
-                    tasks[1].setStateDirect(MIDletProxy.DESTROYED);
+                if (tasks.count() > 1) {
+                    tasks.get(1).setStateDirect(MIDletProxy.DESTROYED);
                 }
             }
             Dialogue.show(I18N.getString(com.mivo.i18n.TextIds.ERROR), text);
@@ -207,14 +202,11 @@ public final class Scheduler {
     }
 
     private static MIDletProxy suiteTask(MIDlet m) {
-        synchronized (amsLock) {
-            for (int i = 1; i < taskCount; i++) {
-                if (tasks[i].midlet == m) {
-                    return tasks[i];
-                }
-            }
+        MIDletProxy task = tasks.findSuiteTask(m);
+        if (task == null) {
+            throw new IllegalStateException();
         }
-        throw new IllegalStateException();
+        return task;
     }
 
     /** One pass of the loop (under amsLock); true when the next pass starts without waiting. */
@@ -248,7 +240,7 @@ public final class Scheduler {
         placeForeground();
         boolean again = false;
         int wanted = -1;
-        MIDletProxy t = findTaskWithHighestState();
+        MIDletProxy t = tasks.highestState();
         int state = t == null ? MIDletProxy.DESTROYED : t.state;
         switch (state) {
         case MIDletProxy.PAUSED:
@@ -264,8 +256,8 @@ public final class Scheduler {
             wanted = MODE_ACTIVE;
             break;
         case MIDletProxy.FOREGROUND:
-            if (endKeyTask != null) {
-                MIDletProxy ending = endKeyTask;
+            MIDletProxy ending = tasks.endKeyTask();
+            if (ending != null) {
                 if (ending.state == MIDletProxy.DESTROY_REQUESTED) {
                     destroyTask(ending);
                 } else if (ending.state != MIDletProxy.DESTROYED) {
@@ -289,7 +281,7 @@ public final class Scheduler {
         default:
             break;
         }
-        if (currentMode == MODE_PAUSED && t == tasks[0] && allSuiteTasksPaused()) {
+        if (currentMode == MODE_PAUSED && t == tasks.manager() && tasks.allSuiteTasksIn(MIDletProxy.PAUSED)) {
             wanted = MODE_PAUSED;
         }
         if (reportedMode != currentMode && wanted == currentMode) {
@@ -303,146 +295,116 @@ public final class Scheduler {
     private static void placeForeground() {
         if (currentMode == MODE_FOREGROUND
                 || (reportedMode == MODE_FOREGROUND && requestedMode != MODE_ACTIVE)) {
-            MIDletProxy manager = tasks[0];
-            if (foregroundTask == manager && taskManager.isShowingTaskList() && anySuiteTaskActive()) {
+            MIDletProxy manager = tasks.manager();
+            if (tasks.foreground() == manager && taskManager.isShowingTaskList()
+                    && tasks.anySuiteTaskIn(MIDletProxy.ACTIVE)) {
                 manager.setState(MIDletProxy.PAUSED);
             }
-            MIDletProxy front = foregroundTask;
-            if (front != null && (front.state == MIDletProxy.FOREGROUND || front == lastSuiteTask)) {
+            MIDletProxy front = tasks.foreground();
+            if (front != null && (front.state == MIDletProxy.FOREGROUND || front == tasks.lastSuiteTask())) {
                 if (front.state == MIDletProxy.ACTIVE) {
                     front.setStateDirect(MIDletProxy.FOREGROUND);
                 }
             } else {
                 setForeground(selectNextTask());
             }
-        } else if (foregroundTask != null) {
-            lastSuiteTask = foregroundTask == tasks[0] ? null : foregroundTask;
+        } else if (tasks.foreground() != null) {
+            MIDletProxy front = tasks.foreground();
+            tasks.setLastSuiteTask(front == tasks.manager() ? null : front);
             setForeground(null);
         }
     }
 
-    private static boolean anySuiteTaskActive() {
-        for (int i = 1; i < taskCount; i++) {
-            if (tasks[i].state == MIDletProxy.ACTIVE) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    private static boolean allSuiteTasksPaused() {
-        for (int i = 1; i < taskCount; i++) {
-            if (tasks[i].state != MIDletProxy.PAUSED) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     /** The task that should be in front; first match wins. Under amsLock. */
-    static MIDletProxy selectNextTask() {
-        MIDletProxy manager = tasks[0];
+    private static MIDletProxy selectNextTask() {
+        MIDletProxy manager = tasks.manager();
         if (manager != null && manager.state >= MIDletProxy.ACTIVE && manager.state <= MIDletProxy.FOREGROUND) {
             return manager;
         }
-        if (lastSuiteTask != null) {
-            return lastSuiteTask;
+        if (tasks.lastSuiteTask() != null) {
+            return tasks.lastSuiteTask();
         }
-        if (returnTask != null) {
-            MIDletProxy t = returnTask;
-            returnTask = null;
-            return t;
+        MIDletProxy back = tasks.returnTask();
+        if (back != null) {
+            tasks.setReturnTask(null);
+            return back;
         }
-        MIDletProxy front = foregroundTask;
+        MIDletProxy front = tasks.foreground();
         if (front != null && front.state == MIDletProxy.ACTIVE && front.wantsForeground) {
             return front;
         }
-        for (int i = taskCount - 1; i >= 1; i--) {
-            if (tasks[i].state == MIDletProxy.ACTIVE && tasks[i].wantsForeground) {
-                return tasks[i];
-            }
+        MIDletProxy asking = tasks.lastActiveAskingForeground();
+        if (asking != null) {
+            return asking;
         }
         if (front != null && front.state == MIDletProxy.ACTIVE) {
             return front;
         }
-        for (int i = 1; i < taskCount; i++) {
-            if (tasks[i].state == MIDletProxy.ACTIVE) {
-                return tasks[i];
-            }
-        }
-        return null;
+        return tasks.firstActiveSuiteTask();
     }
 
-    /** The first task (in table order) with the largest state; null for an empty table. */
-    static MIDletProxy findTaskWithHighestState() {
-        MIDletProxy best = null;
-        for (int i = 0; i < taskCount; i++) {
-            if (best == null || tasks[i].state > best.state) {
-                best = tasks[i];
+    /** Hands the foreground to t (null: nobody). */
+    private static void setForeground(MIDletProxy t) {
+        synchronized (amsLock) {
+            MIDletProxy old = tasks.foreground();
+            if (t != null && t != tasks.manager()) {
+                tasks.setLastSuiteTask(t);
             }
+            if (t != old) {
+                if (old != null && old.state == MIDletProxy.FOREGROUND) {
+                    old.setStateDirect(MIDletProxy.ACTIVE);
+                }
+                if (t == null) {
+                    AmsEnvironment.notifyPlatform(9, 2, null);
+                } else {
+                    boolean managerSuite = isManagerStorageName(t.suiteStorageName);
+                    AmsEnvironment.notifyPlatform(9, managerSuite ? 2 : 1, t.getClassName());
+                    int code = managerSuite ? 1 : t == tasks.manager() ? 3 : 5;
+                    AmsEnvironment.notifyPlatform(15, code, Boolean.TRUE);
+                }
+                DisplayPort.get().switchForeground(old == null ? null : old.display, t == null ? null : t.display);
+            }
+            tasks.setForeground(t);
+            if (t != null && t.state == MIDletProxy.ACTIVE) {
+                t.setStateDirect(MIDletProxy.FOREGROUND);
+            }
+            amsLock.notifyAll();
         }
-        return best;
     }
 
-    /** Hands the foreground to t (null: nobody). Under amsLock. */
-    static void setForeground(MIDletProxy t) {
-        MIDletProxy old = foregroundTask;
-        if (t != null && t != tasks[0]) {
-            lastSuiteTask = t;
-        }
-        if (t != old) {
-            if (old != null && old.state == MIDletProxy.FOREGROUND) {
-                old.setStateDirect(MIDletProxy.ACTIVE);
-            }
-            if (t == null) {
-                AmsEnvironment.notifyPlatform(9, 2, null);
-            } else {
-                boolean managerSuite = isManagerStorageName(t.suiteStorageName);
-                AmsEnvironment.notifyPlatform(9, managerSuite ? 2 : 1, t.getClassName());
-                int code = managerSuite ? 1 : t == tasks[0] ? 3 : 5;
-                AmsEnvironment.notifyPlatform(15, code, Boolean.TRUE);
-            }
-            DisplayPort.get().switchForeground(old == null ? null : old.display, t == null ? null : t.display);
-        }
-        foregroundTask = t;
-        if (t != null && t.state == MIDletProxy.ACTIVE) {
-            t.setStateDirect(MIDletProxy.FOREGROUND);
-        }
-        amsLock.notifyAll();
-    }
-
-    /** Brings the task manager's task to the front. Under amsLock. */
+    /** Brings the task manager's task to the front. */
     static void showTaskManager() {
-        MIDletProxy manager = tasks[0];
-        if (foregroundTask != manager) {
-            returnTask = foregroundTask;
+        synchronized (amsLock) {
+            MIDletProxy manager = tasks.manager();
+            if (tasks.foreground() != manager) {
+                tasks.setReturnTask(tasks.foreground());
+            }
+            taskManager.refresh();
+            if (manager.state < MIDletProxy.ACTIVE) {
+                manager.setStateDirect(MIDletProxy.ACTIVE);
+            }
+            setForeground(manager);
         }
-        taskManager.refresh();
-        if (manager.state < MIDletProxy.ACTIVE) {
-            manager.setStateDirect(MIDletProxy.ACTIVE);
-        }
-        setForeground(manager);
     }
 
     // ---------------------------------------------------------------- the task table
 
+    /** The task table (the task manager's list and the life-cycle test read it). */
+    static TaskTable tasks() {
+        return tasks;
+    }
+
     /** Registers a new task (the MIDletProxy constructor). */
     static void spawnMidlet(MIDletProxy task) {
         boolean dialogue = task.midlet instanceof Dialogue;
-        if (taskCount > 0 && !isSystemMidlet(task.midlet)) {
+        if (tasks.count() > 0 && !isSystemMidlet(task.midlet)) {
             AmsEnvironment.notifyPlatform(15, 7, Boolean.TRUE);
         }
         synchronized (amsLock) {
-            if (!dialogue && spawnCount > 1 && !Main.getCommandState().allowSpawn) {
+            if (!dialogue && tasks.spawnCount() > 1 && !Main.getCommandState().allowSpawn) {
                 throw new SecurityException("Spawning a MIDlet not permitted");
             }
-            spawnCount++;
-            if (taskCount == tasks.length) {
-                MIDletProxy[] grown = new MIDletProxy[taskCount + TABLE_GROWTH];
-                System.arraycopy(tasks, 0, grown, 0, taskCount);
-                tasks = grown;
-            }
-            tasks[taskCount++] = task;
+            tasks.add(task);
             if (task.display != null) {
                 DisplayPort.get().spawn(task.display, true);
             }
@@ -454,115 +416,114 @@ public final class Scheduler {
         return m instanceof Dialogue || m instanceof TaskManager || m instanceof SystemMidlet;
     }
 
-    /** True for the error dialogue's MIDlets, which always get a trusted context of their own. */
-    public static boolean isDialogue(MIDlet m) {
-        return m instanceof Dialogue;
-    }
-
-    /** Drops a task that reached DESTROYED. Under amsLock. */
+    /** Drops a task that reached DESTROYED; its Display leaves the screen first. */
     static void removeTask(MIDletProxy task) {
-        forgetTask(task);
-        for (int i = 0; i < taskCount; i++) {
-            if (tasks[i] == task) {
-                tasks[i] = tasks[taskCount - 1];
-                tasks[taskCount - 1] = null;
-                taskCount--;
-                break;
+        synchronized (amsLock) {
+            if (task == tasks.foreground()) {
+                DisplayPort.get().switchForeground(task.display, null);
             }
-        }
-        if (task.display != null) {
-            DisplayPort.get().spawn(task.display, false);
-        }
-        if (taskManager != null && taskCount > 0 && foregroundTask == tasks[0]) {
-            taskManager.showNextScreen(true);
-        }
-        amsLock.notifyAll();
-    }
-
-    private static void forgetTask(MIDletProxy task) {
-        if (task == foregroundTask) {
-            DisplayPort.get().switchForeground(task.display, null);
-            foregroundTask = null;
-        }
-        if (lastSuiteTask == task) {
-            lastSuiteTask = null;
-        }
-        if (returnTask == task) {
-            returnTask = null;
-        }
-        if (suspendedForegroundTask == task) {
-            suspendedForegroundTask = null;
-        }
-        if (endKeyTask == task) {
-            endKeyTask = null;
+            tasks.remove(task);
+            if (task.display != null) {
+                DisplayPort.get().spawn(task.display, false);
+            }
+            if (taskManager != null && tasks.count() > 0 && tasks.foreground() == tasks.manager()) {
+                taskManager.showNextScreen(true);
+            }
+            amsLock.notifyAll();
         }
     }
 
-    /** A task left the live states: it is no longer the one to show again. Under amsLock. */
+    /** A task left the live states: it is no longer the one to show again. */
     static void forgetShown(MIDletProxy task) {
-        if (lastSuiteTask == task) {
-            lastSuiteTask = null;
-        }
-        if (returnTask == task) {
-            returnTask = null;
-        }
+        tasks.forgetShown(task);
+    }
+
+    /** The task the user picked in the task list is the one to show. */
+    static void showSuiteTask(MIDletProxy task) {
+        tasks.setLastSuiteTask(task);
+    }
+
+    /** The task in front, or null. */
+    static MIDletProxy foregroundTask() {
+        return tasks.foreground();
+    }
+
+    /** The task manager's question for the end key's task is up: the request is taken. */
+    static void endKeyTaken(MIDletProxy task) {
+        tasks.takeEndKey(task);
     }
 
     // ---------------------------------------------------------------- modes
 
+    /** Every suite task pauses (the user's switch, the host's background). */
     static void suspendAll() {
-        if (suspended) {
-            return;
-        }
-        suspended = true;
-        for (int i = 1; i < taskCount; i++) {
-            MIDletProxy t = tasks[i];
-            t.savedState = t.state;
-            switch (t.state) {
-            case MIDletProxy.START_REQUESTED:
-            case MIDletProxy.RESUME_REQUESTED:
-                t.setState(MIDletProxy.PAUSED);
-                break;
-            case MIDletProxy.FOREGROUND:
-                suspendedForegroundTask = t;
-                t.setState(MIDletProxy.PAUSE_REQUESTED);
-                break;
-            case MIDletProxy.STARTING:
-            case MIDletProxy.ACTIVE:
-                t.setState(MIDletProxy.PAUSE_REQUESTED);
-                break;
-            default:
-                break;
+        synchronized (amsLock) {
+            if (suspended) {
+                return;
             }
-        }
-    }
-
-    static void resumeAll() {
-        suspended = false;
-        if (suspendedForegroundTask != null) {
-            lastSuiteTask = suspendedForegroundTask;
-            suspendedForegroundTask = null;
-        }
-        for (int i = 1; i < taskCount; i++) {
-            MIDletProxy t = tasks[i];
-            if (t.savedState >= MIDletProxy.START_REQUESTED && t.savedState <= MIDletProxy.RESUME_REQUESTED) {
-                if (t.state == MIDletProxy.PAUSE_REQUESTED) {
-                    t.setState(MIDletProxy.ACTIVE);
-                } else {
-                    t.setState(MIDletProxy.START_REQUESTED);
+            suspended = true;
+            MIDletProxy[] suite = tasks.suiteTasks();
+            for (int i = 0; i < suite.length; i++) {
+                MIDletProxy t = suite[i];
+                t.savedState = t.state;
+                switch (t.state) {
+                case MIDletProxy.START_REQUESTED:
+                case MIDletProxy.RESUME_REQUESTED:
+                    t.setState(MIDletProxy.PAUSED);
+                    break;
+                case MIDletProxy.FOREGROUND:
+                    tasks.setSuspendedForeground(t);
+                    t.setState(MIDletProxy.PAUSE_REQUESTED);
+                    break;
+                case MIDletProxy.STARTING:
+                case MIDletProxy.ACTIVE:
+                    t.setState(MIDletProxy.PAUSE_REQUESTED);
+                    break;
+                default:
+                    break;
                 }
             }
             amsLock.notifyAll();
         }
     }
 
-    static void destroyAll() {
-        if (pendingPermissionPrompt instanceof PermissionPrompt) {
-            ((PermissionPrompt) pendingPermissionPrompt).dismiss();
+    /** The suite tasks suspended by suspendAll start again; the one in front comes back. */
+    static void resumeAll() {
+        synchronized (amsLock) {
+            suspended = false;
+            MIDletProxy front = tasks.suspendedForeground();
+            if (front != null) {
+                tasks.setLastSuiteTask(front);
+                tasks.setSuspendedForeground(null);
+            }
+            // A copy: a task that ends in the loop leaves the table.
+            MIDletProxy[] suite = tasks.suiteTasks();
+            for (int i = 0; i < suite.length; i++) {
+                MIDletProxy t = suite[i];
+                if (t.savedState >= MIDletProxy.START_REQUESTED && t.savedState <= MIDletProxy.RESUME_REQUESTED) {
+                    if (t.state == MIDletProxy.PAUSE_REQUESTED) {
+                        t.setState(MIDletProxy.ACTIVE);
+                    } else {
+                        t.setState(MIDletProxy.START_REQUESTED);
+                    }
+                }
+            }
+            amsLock.notifyAll();
         }
-        pendingPermissionPrompt = null;
-        for (int i = taskCount - 1; i >= 1; i--) {
-            tasks[i].setState(MIDletProxy.DESTROY_REQUESTED);
+    }
+
+    /** Every suite task ends (last first); a permission question still open is dismissed. */
+    static void destroyAll() {
+        synchronized (amsLock) {
+            if (pendingPermissionPrompt != null) {
+                pendingPermissionPrompt.dismiss();
+            }
+            pendingPermissionPrompt = null;
+            MIDletProxy[] suite = tasks.suiteTasks();
+            for (int i = suite.length - 1; i >= 0; i--) {
+                suite[i].setState(MIDletProxy.DESTROY_REQUESTED);
+            }
+            amsLock.notifyAll();
         }
     }
 
@@ -577,6 +538,7 @@ public final class Scheduler {
             } else {
                 t.setState(MIDletProxy.DESTROY_REQUESTED);
             }
+            amsLock.notifyAll();
         }
     }
 
@@ -589,31 +551,40 @@ public final class Scheduler {
         }
     }
 
+    /** The task manager asks for a run mode (the background and back); the host's pending flag stays. */
+    static void requestMode(int mode) {
+        synchronized (amsLock) {
+            requestedMode = mode;
+            amsLock.notifyAll();
+        }
+    }
+
+    /** The task manager's own state changed (a splash ended, an answer given): the loop looks again. */
+    static void taskManagerChanged() {
+        synchronized (amsLock) {
+            amsLock.notifyAll();
+        }
+    }
+
     /** A Display asks for (or releases) the foreground. */
     public static void setForegroundRequest(Object display, boolean wantsForeground) {
         if (wantsForeground && display != null) {
             AmsEnvironment.notifyPlatform(15, 6, Boolean.TRUE);
         }
         synchronized (amsLock) {
-            MIDletProxy front = foregroundTask;
+            MIDletProxy front = tasks.foreground();
             if (front == null) {
                 return;
             }
-            MIDletProxy found = null;
-            for (int i = 0; i < taskCount; i++) {
-                if (tasks[i].display == display) {
-                    found = tasks[i];
-                    break;
-                }
-            }
+            MIDletProxy found = tasks.findByDisplay(display);
             if (found == null) {
                 return;
             }
             found.wantsForeground = wantsForeground;
             if (!front.wantsForeground && front.state == MIDletProxy.FOREGROUND
                     && (found == front || wantsForeground)) {
-                if (lastSuiteTask == front) {
-                    lastSuiteTask = null;
+                if (tasks.lastSuiteTask() == front) {
+                    tasks.setLastSuiteTask(null);
                 }
                 front.setStateDirect(MIDletProxy.ACTIVE);
                 amsLock.notifyAll();
@@ -639,10 +610,7 @@ public final class Scheduler {
             } catch (RuntimeException e) {
                 return false;
             }
-            displays = new Object[taskCount];
-            for (int i = 0; i < taskCount; i++) {
-                displays[i] = tasks[i].display;
-            }
+            displays = tasks.displays();
         }
         try {
             for (int i = 0; i < displays.length; i++) {
@@ -659,23 +627,25 @@ public final class Scheduler {
     /** The end key was released. */
     public static void handleSwitchEvent() {
         synchronized (amsLock) {
-            if (vmState == 1) {
+            if (vmState == VM_STARTING) {
                 Main.getCommandState().nextCommand = CommandState.NONE;
                 Main.shutdown();
                 return;
             }
-            if (vmState != 2 || foregroundTask == null) {
+            MIDletProxy front = tasks.foreground();
+            if (vmState != VM_RUNNING || front == null) {
                 return;
             }
-            MIDletProxy target = foregroundTask == tasks[0] && taskCount > 1 ? tasks[1] : foregroundTask;
-            if (target == tasks[0]) {
+            MIDletProxy manager = tasks.manager();
+            MIDletProxy target = front == manager && tasks.count() > 1 ? tasks.get(1) : front;
+            if (target == manager) {
                 return;
             }
             target.killCounter[0]++;
             if (target.killCounter[0] >= 2) {
                 destroyTask(target);
             } else {
-                endKeyTask = target;
+                tasks.setEndKeyTask(target);
             }
             amsLock.notifyAll();
         }
@@ -703,7 +673,7 @@ public final class Scheduler {
     }
 
     /** System event 0x2039: the VM comes back from the background. */
-    public static void requestExit() {
+    public static void requestForeground() {
         synchronized (amsLock) {
             if (taskManager != null) {
                 taskManager.resumeForeground();
@@ -711,14 +681,73 @@ public final class Scheduler {
         }
     }
 
+    // ---------------------------------------------------------------- the task manager's requests
+
+    /** An alert of the manager's own on the task manager's screen (nothing without a schedule). */
+    static void showManagerAlert(Alert alert) {
+        synchronized (amsLock) {
+            if (taskManager != null) {
+                taskManager.showAlert(alert);
+                showTaskManager();
+            }
+        }
+    }
+
+    /** An installation request through the task manager (nothing without a schedule). */
+    static void showInstallRequest(String url, Object notify, int flags, String user, String password) {
+        synchronized (amsLock) {
+            if (taskManager != null) {
+                taskManager.startInstall(url, notify, flags, user, password);
+                showTaskManager();
+            }
+        }
+    }
+
+    /**
+     * A suite's thread asks a permission question: it is the one a destroy of every task
+     * dismisses. False while the schedule ends: the question is then not asked.
+     */
+    static boolean beginPermissionPrompt(PermissionPrompt prompt) {
+        synchronized (amsLock) {
+            if (isVmStopping()) {
+                return false;
+            }
+            pendingPermissionPrompt = prompt;
+            amsLock.notifyAll();
+            return true;
+        }
+    }
+
+    /** The question prompt has its answer (or failed). */
+    static void endPermissionPrompt(PermissionPrompt prompt) {
+        synchronized (amsLock) {
+            if (pendingPermissionPrompt == prompt) {
+                pendingPermissionPrompt = null;
+                amsLock.notifyAll();
+            }
+        }
+    }
+
+    /** The task manager of the running schedule, or null. */
+    static TaskManager taskManager() {
+        synchronized (amsLock) {
+            return taskManager;
+        }
+    }
+
     // ---------------------------------------------------------------- queries
 
     public static boolean isVmRunning() {
-        return vmState == 2;
+        return vmState == VM_RUNNING;
     }
 
     public static boolean isVmStopping() {
-        return vmState == 3;
+        return vmState == VM_STOPPING;
+    }
+
+    /** The last schedule created its suite's first MIDlet. */
+    static boolean suiteMidletCreated() {
+        return suiteMidletCreated;
     }
 
     /** The scheduled suite is the manager's pseudo suite; NullPointerException without one. */
@@ -737,162 +766,16 @@ public final class Scheduler {
     /** The suite task on screen, or null (no schedule of a suite). */
     public static MIDletProxy getShownSuiteTask() {
         synchronized (amsLock) {
-            if (vmState != 2 || currentSuite == null || isManagerSuite()) {
+            if (vmState != VM_RUNNING || currentSuite == null || isManagerSuite()) {
                 return null;
             }
-            return foregroundTask == tasks[0] ? returnTask : foregroundTask;
+            MIDletProxy front = tasks.foreground();
+            return front == tasks.manager() ? tasks.returnTask() : front;
         }
     }
 
-    /** The scheduled suite, or null. */
+    /** The scheduled suite, or null. Not locked: MIDlets ask it from any thread and lock. */
     public static MIDletSuite getCurrentSuite() {
         return currentSuite;
-    }
-
-    // ---------------------------------------------------------------- services
-
-    /** The attribute of the scheduled suite, null when none is scheduled. */
-    public static String getAppProperty(String key) {
-        MIDletSuite suite = currentSuite;
-        return suite == null ? null : suite.getProperty(key);
-    }
-
-    /**
-     * The scheduled suite's storage prefix (base directory and storage name); null when no
-     * suite is scheduled. Record stores are named with it.
-     */
-    public static String getSuiteStorageName() {
-        MIDletSuite suite = currentSuite;
-        return suite == null ? null : suite.storagePrefix;
-    }
-
-    /** The storage name of a suite by vendor and name: the scheduled one first. */
-    public static String findSuiteByNameAndVendor(String vendor, String name) {
-        MIDletSuite suite = currentSuite;
-        if (suite != null && eq(vendor, suite.getProperty("MIDlet-Vendor"))
-                && eq(name, suite.getProperty("MIDlet-Name"))) {
-            return suite.storageName;
-        }
-        SelectorNode node = SelectorStream.findByNameAndVendor(vendor, name);
-        return node == null ? null : node.storageName;
-    }
-
-    /** The base directory and storage name of a suite found by name and vendor, or null. */
-    public static String findSuiteDirectory(String name, String vendor) {
-        SelectorNode node = SelectorStream.findByNameAndVendor(vendor, name);
-        return node == null ? null : com.mivo.io.FileUtil.absolutePath(node.storageName);
-    }
-
-    private static boolean eq(String a, String b) {
-        return a == null ? b == null : a.equals(b);
-    }
-
-    public static boolean isSignedSuite() {
-        MIDletSuite suite = currentSuite;
-        return suite != null && suite.isSigned();
-    }
-
-    public static boolean isTrustedSuite() {
-        MIDletSuite suite = currentSuite;
-        return suite != null && suite.isSigned();
-    }
-
-    /**
-     * MIDlet.checkPermission: 1 allowed, -1 the user would be asked, 0 denied. The manager's
-     * own suite is allowed everything; the permission levels of installed suites come with the
-     * security policy, until then every other suite is denied.
-     */
-    public static int checkMidletPermission(String permission) {
-        return currentSuite == null ? 0 : PermissionCheck.probe(permission);
-    }
-
-    /** An alert of the manager's own (no time-out) through the task manager. */
-    public static void showAlert(String text, AlertType type) {
-        synchronized (amsLock) {
-            if (taskManager == null) {
-                return;
-            }
-            int title = type == AlertType.ALARM ? 643 : type == AlertType.CONFIRMATION ? 644
-                : type == AlertType.ERROR ? 49 : type == AlertType.INFO ? 50 : type == AlertType.WARNING ? 48 : 0;
-            Alert alert = new Alert(I18N.getString(title), text, null, type);
-            alert.setTimeout(Alert.FOREVER);
-            taskManager.showAlert(alert);
-            showTaskManager();
-        }
-    }
-
-    /** Starts an installation through the task manager. */
-    public static void requestInstall(String jad, String jar, Object notify, int flag, String user, String password) {
-        synchronized (amsLock) {
-            pendingInstallUrl = jad != null ? jad : jar;
-            if (taskManager != null) {
-                taskManager.startInstall(pendingInstallUrl, notify, flag, user, password);
-                showTaskManager();
-            }
-        }
-    }
-
-    public static void requestInstall(String jad, String jar) {
-        requestInstall(jad, jar, null, 1, null, null);
-    }
-
-    public static void requestInstall(String jad, String jar, String user, String password) {
-        requestInstall(jad, jar, null, 1, user, password);
-    }
-
-    /** MIDlet.platformRequest: true when the MIDlet must exit before the request is served. */
-    public static boolean platformRequest(String url) throws ConnectionNotFoundException {
-        if (isVmStopping() || url == null) {
-            throw new ConnectionNotFoundException();
-        }
-        if (url.length() == 0) {
-            return false;
-        }
-        int rotation = ScreenRotation.parse(url);
-        if (rotation >= 0) {
-            return ScreenRotation.post(rotation);
-        }
-        schemeOf(url);
-        // A suite's address is installed here, also over http(s): the host's hand-off would
-        // give it to the browser first.
-        String lower = url.toLowerCase();
-        boolean suite = lower.endsWith(".jar") || lower.endsWith(".jad");
-        if (!suite && AmsEnvironment.request(10, 0, url) == 9) {
-            return false;
-        }
-        if (suite) {
-            Object answered = new Object();
-            synchronized (answered) {
-                requestInstall(url, null, answered, 1, null, null);
-                // The task manager answers at once when it asks nothing (then the notification
-                // came before this wait); its answer clears the pending address either way.
-                try {
-                    while (pendingInstallUrl != null) {
-                        answered.wait();
-                    }
-                } catch (InterruptedException e) {
-                    // answered as refused
-                }
-            }
-            return platformRequestResult;
-        }
-        throw new ConnectionNotFoundException();
-    }
-
-    /** The scheme of an address: the text before a ':' that precedes any '/', '?' or '#'. */
-    static String schemeOf(String url) {
-        for (int i = 0; i < url.length(); i++) {
-            char c = url.charAt(i);
-            if (c == ':') {
-                if (i == 0) {
-                    break;
-                }
-                return url.substring(0, i);
-            }
-            if (c == '/' || c == '?' || c == '#') {
-                break;
-            }
-        }
-        throw new IllegalArgumentException();
     }
 }

@@ -58,11 +58,10 @@ final class SuiteSecurity implements SuiteContext {
         PermissionPrompt prompt = new PermissionPrompt(level, question, group);
         TaskManager manager;
         synchronized (Scheduler.amsLock) {
-            if (Scheduler.isVmStopping()) {
+            if (!Scheduler.beginPermissionPrompt(prompt)) {
                 return -1;
             }
-            Scheduler.pendingPermissionPrompt = prompt;
-            manager = Scheduler.taskManager;
+            manager = Scheduler.taskManager();
         }
         int answer;
         try {
@@ -86,11 +85,7 @@ final class SuiteSecurity implements SuiteContext {
                 // denied all the same
             }
         }
-        synchronized (Scheduler.amsLock) {
-            if (Scheduler.pendingPermissionPrompt == prompt) {
-                Scheduler.pendingPermissionPrompt = null;
-            }
-        }
+        Scheduler.endPermissionPrompt(prompt);
         return answer;
     }
 
@@ -99,10 +94,8 @@ final class SuiteSecurity implements SuiteContext {
         if (map != null && map != MIDletMap.amsMap() && map.display != null) {
             return map.display;
         }
-        synchronized (Scheduler.amsLock) {
-            MIDletProxy task = Scheduler.foregroundTask;
-            return task == null ? null : task.getDisplay();
-        }
+        MIDletProxy task = Scheduler.foregroundTask();
+        return task == null ? null : task.getDisplay();
     }
 
     public void setGroupLevel(int group, int mode) {

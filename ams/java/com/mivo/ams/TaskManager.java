@@ -147,9 +147,9 @@ public final class TaskManager extends MIDlet implements CommandListener {
             List list = null;
             if (display != null) {
                 list = new List(I18N.getString(com.mivo.i18n.TextIds.RUNNING_APPLICATIONS), List.IMPLICIT);
-                for (int i = 1; i < Scheduler.taskCount; i++) {
-                    MIDletProxy t = Scheduler.tasks[i];
-                    list.append("[" + t.state + "] " + t.getClassName(), null);
+                MIDletProxy[] suite = Scheduler.tasks().suiteTasks();
+                for (int i = 0; i < suite.length; i++) {
+                    list.append("[" + suite[i].state + "] " + suite[i].getClassName(), null);
                 }
             }
             show(LEVEL_TASK_LIST, list, pauseCommand, endCommand);
@@ -286,23 +286,20 @@ public final class TaskManager extends MIDlet implements CommandListener {
 
     /** The install command (true) or cancel (false) of an installation request. */
     void answerInstall(boolean install) {
+        String url = MIDletServices.finishPendingInstall(install);
         if (install) {
             if ((installFlags & INSTALL_IN_RUN) == 0) {
                 CommandState command = Main.getCommandState();
-                command.installUrl = Scheduler.pendingInstallUrl;
+                command.installUrl = url;
                 command.nextCommand = CommandState.BROWSER_INSTALL;
             }
-            Scheduler.pendingInstallUrl = null;
             if (installNotify == null) {
                 Scheduler.destroyAll();
                 showNextScreen(true);
             } else {
-                Scheduler.platformRequestResult = true;
                 showNextScreen(false);
             }
         } else {
-            Scheduler.pendingInstallUrl = null;
-            Scheduler.platformRequestResult = false;
             showNextScreen(false);
         }
         Object notify = installNotify;
@@ -317,9 +314,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
     /** Asks whether to end a task (the end key). */
     void askTerminate(MIDletProxy task) {
         terminateTask = task;
-        if (Scheduler.endKeyTask == task) {
-            Scheduler.endKeyTask = null;
-        }
+        Scheduler.endKeyTaken(task);
         if (task.state == MIDletProxy.DESTROY_REQUESTED || task.state == MIDletProxy.DESTROYED) {
             terminateTask = null;
             showNextScreen(false);
@@ -341,7 +336,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
         }
         task.killCounter[0] = 0;
         terminateTask = null;
-        Scheduler.amsLock.notifyAll();
+        Scheduler.taskManagerChanged();
         showNextScreen(false);
     }
 
@@ -358,8 +353,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
     /** The host sends the VM to the background (system event 0x1039): the tasks pause. */
     void goBackground() {
         if (screenLevel < LEVEL_SWITCH) {
-            Scheduler.requestedMode = Scheduler.MODE_PAUSED;
-            Scheduler.amsLock.notifyAll();
+            Scheduler.requestMode(Scheduler.MODE_PAUSED);
             setLevel(LEVEL_BACKGROUND);
         }
     }
@@ -374,8 +368,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
     /** The host brings the VM back to the foreground (system event 0x2039). */
     void resumeForeground() {
         showNextScreen(false);
-        Scheduler.requestedMode = Scheduler.MODE_FOREGROUND;
-        Scheduler.amsLock.notifyAll();
+        Scheduler.requestMode(Scheduler.MODE_FOREGROUND);
     }
 
     /** The commands of the task manager's screens, by the level shown. */
@@ -386,7 +379,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
                     splash = null;
                     showNextScreen(false);
                 }
-                Scheduler.amsLock.notifyAll();
+                Scheduler.taskManagerChanged();
                 return;
             }
             switch (screenLevel) {
@@ -431,10 +424,11 @@ public final class TaskManager extends MIDlet implements CommandListener {
     /** The task list's commands act on the selected entry i, task i + 1. */
     private void taskListCommand(Command c, Displayable d) {
         int i = d instanceof List ? ((List) d).getSelectedIndex() : -1;
-        if (i < 0 || i + 1 >= Scheduler.taskCount) {
+        MIDletProxy[] suite = Scheduler.tasks().suiteTasks();
+        if (i < 0 || i >= suite.length) {
             return;
         }
-        MIDletProxy task = Scheduler.tasks[i + 1];
+        MIDletProxy task = suite[i];
         if (c == endCommand) {
             if (task.state == MIDletProxy.DESTROY_REQUESTED) {
                 task.setStateDirect(MIDletProxy.DESTROYED);
@@ -445,7 +439,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
             task.setState(MIDletProxy.PAUSE_REQUESTED);
         } else if (c == List.SELECT_COMMAND) {
             task.setState(MIDletProxy.START_REQUESTED);
-            Scheduler.lastSuiteTask = task;
+            Scheduler.showSuiteTask(task);
             setLevel(LEVEL_NONE);
             notifyPaused();
         }
@@ -454,10 +448,11 @@ public final class TaskManager extends MIDlet implements CommandListener {
     /** The next pending screen, else the task list (showList) or the task manager pauses. */
     void showNextScreen(boolean showList) {
         setLevel(LEVEL_NONE);
+        String pendingInstall = MIDletServices.pendingInstall();
         if (terminateTask != null) {
             askTerminate(terminateTask);
-        } else if (Scheduler.pendingInstallUrl != null) {
-            startInstall(Scheduler.pendingInstallUrl, installNotify, 1, null, null);
+        } else if (pendingInstall != null) {
+            startInstall(pendingInstall, installNotify, 1, null, null);
         } else if (terminateNotice) {
             showTerminateNotice();
         } else if (permissionPrompts.size() > 0) {

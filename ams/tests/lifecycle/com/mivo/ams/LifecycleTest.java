@@ -9,7 +9,8 @@ import javax.microedition.midlet.MIDletStateChangeException;
 /**
  * The MIDlet life cycle on the scheduler: the transition table over all 100 (from, to) pairs,
  * then schedules of MIDlets that pause, end, refuse or fail during startApp, spawn MIDlets, and
- * fail after a destroy was requested. Each schedule prints its suite MIDlet's state changes
+ * fail after a destroy was requested, and a MIDlet sent to the background, brought back and ended
+ * by the end key through the host's events. Each schedule prints its suite MIDlet's state changes
  * ("from->to") and calls in order, grouped by MIDlet class (the task manager's are left out:
  * they follow the timing of the loop).
  */
@@ -28,6 +29,7 @@ public class LifecycleTest {
         schedule(Grower.class, true);
         splashesEndOnTheirOwn();
         foregroundRequests();
+        backgroundForegroundEndKey();
         System.out.println("done");
         System.exit(0);
     }
@@ -55,8 +57,8 @@ public class LifecycleTest {
         }
         settle();
         synchronized (Scheduler.amsLock) {
-            while (Scheduler.taskCount > 0) {
-                Scheduler.tasks[0].setStateDirect(MIDletProxy.DESTROYED);
+            while (Scheduler.tasks().count() > 0) {
+                Scheduler.tasks().get(0).setStateDirect(MIDletProxy.DESTROYED);
             }
         }
     }
@@ -148,6 +150,83 @@ public class LifecycleTest {
         System.out.println("  schedule ended");
     }
 
+    /**
+     * The host's events in a row, as the event dispatcher calls them: to the background (the suite
+     * pauses, the task in front is remembered), back to the foreground (it starts again and comes
+     * to the front), then the end key (the task manager asks; yes ends the task).
+     */
+    static void backgroundForegroundEndKey() {
+        schedule(SwitchedAway.class, false);
+        System.out.println("  schedule ended");
+    }
+
+    /** Waits until m's task is in state s. */
+    static void awaitState(MIDlet m, int s) {
+        synchronized (Scheduler.amsLock) {
+            while (proxyOf(m).getState() != s) {
+                try {
+                    Scheduler.amsLock.wait();
+                } catch (InterruptedException e) {
+                    return;
+                }
+            }
+        }
+    }
+
+    /** Waits until the task manager shows a screen of the level. */
+    static TaskManager awaitManagerLevel(int level) {
+        synchronized (Scheduler.amsLock) {
+            while (Scheduler.taskManager().getScreenLevel() != level) {
+                try {
+                    Scheduler.amsLock.wait();
+                } catch (InterruptedException e) {
+                    break;
+                }
+            }
+            return Scheduler.taskManager();
+        }
+    }
+
+    /** Driven from a thread of its own once it is first in front. */
+    public static class SwitchedAway extends Quiet {
+        private boolean started;
+
+        protected void startApp() {
+            note(this, "startApp");
+            if (started) {
+                return;
+            }
+            started = true;
+            final MIDlet m = this;
+            new Thread() {
+                public void run() {
+                    awaitForeground(m);
+                    System.out.println("  in front: " + frontName());
+                    Scheduler.requestBackground();
+                    awaitState(m, MIDletProxy.PAUSED);
+                    System.out.println("  background: paused");
+                    Scheduler.requestForeground();
+                    awaitForeground(m);
+                    System.out.println("  foreground: in front again: " + frontName());
+                    Scheduler.handleSwitchEvent();
+                    TaskManager manager = awaitManagerLevel(TaskManager.LEVEL_END_QUESTION);
+                    System.out.println("  end key: the question, in front: " + frontName());
+                    synchronized (Scheduler.amsLock) {
+                        manager.answerTerminate(true);
+                    }
+                }
+            }.start();
+        }
+
+        protected void pauseApp() {
+            note(this, "pauseApp");
+        }
+
+        protected void destroyApp(boolean unconditional) {
+            note(this, "destroyApp(" + unconditional + ")");
+        }
+    }
+
     static void awaitForeground(MIDlet m) {
         synchronized (Scheduler.amsLock) {
             while (proxyOf(m).getState() != MIDletProxy.FOREGROUND) {
@@ -162,7 +241,7 @@ public class LifecycleTest {
 
     static String frontName() {
         synchronized (Scheduler.amsLock) {
-            MIDletProxy t = Scheduler.foregroundTask;
+            MIDletProxy t = Scheduler.foregroundTask();
             if (t == null) {
                 return "nobody";
             }
@@ -259,9 +338,9 @@ public class LifecycleTest {
 
     static MIDletProxy proxyOf(MIDlet m) {
         synchronized (Scheduler.amsLock) {
-            for (int i = 0; i < Scheduler.taskCount; i++) {
-                if (Scheduler.tasks[i].getMIDlet() == m) {
-                    return Scheduler.tasks[i];
+            for (int i = 0; i < Scheduler.tasks().count(); i++) {
+                if (Scheduler.tasks().get(i).getMIDlet() == m) {
+                    return Scheduler.tasks().get(i);
                 }
             }
         }
@@ -394,7 +473,7 @@ public class LifecycleTest {
                 more[i] = new Quiet();
             }
             synchronized (Scheduler.amsLock) {
-                note(this, "tasks " + Scheduler.taskCount + " in a table of " + Scheduler.tasks.length);
+                note(this, "tasks " + Scheduler.tasks().count() + " in a table of " + Scheduler.tasks().capacity());
             }
             for (int i = 0; i < more.length; i++) {
                 more[i].notifyDestroyed();

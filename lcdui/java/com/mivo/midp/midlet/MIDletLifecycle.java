@@ -1,4 +1,4 @@
-package com.mivo.ams;
+package com.mivo.midp.midlet;
 
 import javax.microedition.midlet.MIDlet;
 import javax.microedition.midlet.MIDletStateChangeException;

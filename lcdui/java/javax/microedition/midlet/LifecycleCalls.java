@@ -1,6 +1,6 @@
 package javax.microedition.midlet;
 
-import com.mivo.ams.MIDletLifecycle;
+import com.mivo.midp.midlet.MIDletLifecycle;
 
 /**
  * The application manager's way to the protected life-cycle operations of a MIDlet: the manager

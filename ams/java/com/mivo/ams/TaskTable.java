@@ -1,0 +1,339 @@
+package com.mivo.ams;
+
+import javax.microedition.midlet.MIDlet;
+
+/**
+ * The scheduler's task table: the tasks of the running schedule (task 0 the task manager, then
+ * the suite's MIDlets in the order they were made) and the tasks that hold one of the scheduler's
+ * roles: the one in front, the one to return to after the task manager, the suite task shown
+ * last, the one that was in front when the tasks were suspended, and the one the end key asked
+ * to end.
+ *
+ * Invariant: entries 0..count-1 are the tasks, each once, the rest null; every role is null or a
+ * task of the table. A task that leaves the table leaves its roles with it (remove), so no role
+ * outlives its task.
+ *
+ * Lock order: the suite database's lock (SelectorStream) and a permission question's lock
+ * (PermissionCheck) come before Scheduler.amsLock. A waiter's own monitor (a platform request's,
+ * a splash's) is taken under amsLock only to notify it; the waiter takes amsLock while holding
+ * it only to make its request, before anyone can answer. Every method here takes amsLock (most
+ * callers hold it already) and every change notifies it, so the scheduler's loop looks again; no
+ * MIDlet code and no Display call runs here.
+ */
+final class TaskTable {
+    /** The table's first size and its growth. */
+    static final int GROWTH = 5;
+
+    private MIDletProxy[] tasks = new MIDletProxy[GROWTH];
+    private int count;
+    /** MIDlets made in this schedule (a dialogue's too). */
+    private int spawnCount;
+    private MIDletProxy foreground;
+    private MIDletProxy returnTask;
+    private MIDletProxy lastSuiteTask;
+    private MIDletProxy suspendedForeground;
+    private MIDletProxy endKeyTask;
+
+    /** A new schedule: an empty table of the first size. */
+    void reset() {
+        synchronized (Scheduler.amsLock) {
+            tasks = new MIDletProxy[GROWTH];
+            count = 0;
+            spawnCount = 0;
+            clearRoles();
+            Scheduler.amsLock.notifyAll();
+        }
+    }
+
+    /** The end of a schedule: the task manager's entry goes too, and every role. */
+    void clear() {
+        synchronized (Scheduler.amsLock) {
+            for (int i = 0; i < count; i++) {
+                tasks[i] = null;
+            }
+            count = 0;
+            clearRoles();
+            Scheduler.amsLock.notifyAll();
+        }
+    }
+
+    private void clearRoles() {
+        foreground = null;
+        returnTask = null;
+        lastSuiteTask = null;
+        suspendedForeground = null;
+        endKeyTask = null;
+    }
+
+    // ---------------------------------------------------------------- entries
+
+    int count() {
+        synchronized (Scheduler.amsLock) {
+            return count;
+        }
+    }
+
+    /** Task i, 0 <= i < count. */
+    MIDletProxy get(int i) {
+        synchronized (Scheduler.amsLock) {
+            if (i < 0 || i >= count) {
+                throw new ArrayIndexOutOfBoundsException(i);
+            }
+            return tasks[i];
+        }
+    }
+
+    /** The entries the table has room for before it grows. */
+    int capacity() {
+        synchronized (Scheduler.amsLock) {
+            return tasks.length;
+        }
+    }
+
+    /** Task 0 (the task manager's), or null for an empty table. */
+    MIDletProxy manager() {
+        synchronized (Scheduler.amsLock) {
+            return tasks[0];
+        }
+    }
+
+    /** The suite's tasks (1..count-1) in table order, a copy. */
+    MIDletProxy[] suiteTasks() {
+        synchronized (Scheduler.amsLock) {
+            MIDletProxy[] copy = new MIDletProxy[count > 1 ? count - 1 : 0];
+            System.arraycopy(tasks, 1, copy, 0, copy.length);
+            return copy;
+        }
+    }
+
+    /** The displays of every task in table order (null where a task has none). */
+    Object[] displays() {
+        synchronized (Scheduler.amsLock) {
+            Object[] displays = new Object[count];
+            for (int i = 0; i < count; i++) {
+                displays[i] = tasks[i].display;
+            }
+            return displays;
+        }
+    }
+
+    int spawnCount() {
+        synchronized (Scheduler.amsLock) {
+            return spawnCount;
+        }
+    }
+
+    /** Appends a new task; the table grows by GROWTH when full. */
+    void add(MIDletProxy task) {
+        synchronized (Scheduler.amsLock) {
+            spawnCount++;
+            if (count == tasks.length) {
+                MIDletProxy[] grown = new MIDletProxy[count + GROWTH];
+                System.arraycopy(tasks, 0, grown, 0, count);
+                tasks = grown;
+            }
+            tasks[count++] = task;
+            Scheduler.amsLock.notifyAll();
+        }
+    }
+
+    /** Drops a task and its roles; the last entry takes its place. */
+    void remove(MIDletProxy task) {
+        synchronized (Scheduler.amsLock) {
+            forgetShown(task);
+            if (task == foreground) {
+                foreground = null;
+            }
+            if (task == suspendedForeground) {
+                suspendedForeground = null;
+            }
+            if (task == endKeyTask) {
+                endKeyTask = null;
+            }
+            for (int i = 0; i < count; i++) {
+                if (tasks[i] == task) {
+                    tasks[i] = tasks[count - 1];
+                    tasks[count - 1] = null;
+                    count--;
+                    break;
+                }
+            }
+            Scheduler.amsLock.notifyAll();
+        }
+    }
+
+    /** The task of a MIDlet among the suite's (1..count-1), or null. */
+    MIDletProxy findSuiteTask(MIDlet m) {
+        synchronized (Scheduler.amsLock) {
+            for (int i = 1; i < count; i++) {
+                if (tasks[i].midlet == m) {
+                    return tasks[i];
+                }
+            }
+            return null;
+        }
+    }
+
+    /** The first task (in table order) whose Display is display, or null. */
+    MIDletProxy findByDisplay(Object display) {
+        synchronized (Scheduler.amsLock) {
+            for (int i = 0; i < count; i++) {
+                if (tasks[i].display == display) {
+                    return tasks[i];
+                }
+            }
+            return null;
+        }
+    }
+
+    /** The first task (in table order) with the largest state; null for an empty table. */
+    MIDletProxy highestState() {
+        synchronized (Scheduler.amsLock) {
+            MIDletProxy best = null;
+            for (int i = 0; i < count; i++) {
+                if (best == null || tasks[i].state > best.state) {
+                    best = tasks[i];
+                }
+            }
+            return best;
+        }
+    }
+
+    /** Some suite task is in state s. */
+    boolean anySuiteTaskIn(int s) {
+        synchronized (Scheduler.amsLock) {
+            for (int i = 1; i < count; i++) {
+                if (tasks[i].state == s) {
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+
+    /** Every suite task is in state s (true without suite tasks). */
+    boolean allSuiteTasksIn(int s) {
+        synchronized (Scheduler.amsLock) {
+            for (int i = 1; i < count; i++) {
+                if (tasks[i].state != s) {
+                    return false;
+                }
+            }
+            return true;
+        }
+    }
+
+    /** The last suite task (from the end of the table) that is ACTIVE and asks for the screen. */
+    MIDletProxy lastActiveAskingForeground() {
+        synchronized (Scheduler.amsLock) {
+            for (int i = count - 1; i >= 1; i--) {
+                if (tasks[i].state == MIDletProxy.ACTIVE && tasks[i].wantsForeground) {
+                    return tasks[i];
+                }
+            }
+            return null;
+        }
+    }
+
+    /** The first suite task that is ACTIVE, or null. */
+    MIDletProxy firstActiveSuiteTask() {
+        synchronized (Scheduler.amsLock) {
+            for (int i = 1; i < count; i++) {
+                if (tasks[i].state == MIDletProxy.ACTIVE) {
+                    return tasks[i];
+                }
+            }
+            return null;
+        }
+    }
+
+    // ---------------------------------------------------------------- roles
+
+    MIDletProxy foreground() {
+        synchronized (Scheduler.amsLock) {
+            return foreground;
+        }
+    }
+
+    void setForeground(MIDletProxy task) {
+        synchronized (Scheduler.amsLock) {
+            foreground = task;
+            Scheduler.amsLock.notifyAll();
+        }
+    }
+
+    MIDletProxy returnTask() {
+        synchronized (Scheduler.amsLock) {
+            return returnTask;
+        }
+    }
+
+    void setReturnTask(MIDletProxy task) {
+        synchronized (Scheduler.amsLock) {
+            returnTask = task;
+            Scheduler.amsLock.notifyAll();
+        }
+    }
+
+    MIDletProxy lastSuiteTask() {
+        synchronized (Scheduler.amsLock) {
+            return lastSuiteTask;
+        }
+    }
+
+    void setLastSuiteTask(MIDletProxy task) {
+        synchronized (Scheduler.amsLock) {
+            lastSuiteTask = task;
+            Scheduler.amsLock.notifyAll();
+        }
+    }
+
+    MIDletProxy suspendedForeground() {
+        synchronized (Scheduler.amsLock) {
+            return suspendedForeground;
+        }
+    }
+
+    void setSuspendedForeground(MIDletProxy task) {
+        synchronized (Scheduler.amsLock) {
+            suspendedForeground = task;
+            Scheduler.amsLock.notifyAll();
+        }
+    }
+
+    MIDletProxy endKeyTask() {
+        synchronized (Scheduler.amsLock) {
+            return endKeyTask;
+        }
+    }
+
+    void setEndKeyTask(MIDletProxy task) {
+        synchronized (Scheduler.amsLock) {
+            endKeyTask = task;
+            Scheduler.amsLock.notifyAll();
+        }
+    }
+
+    /** The end key's request for task is being answered (its question is up): it is taken. */
+    void takeEndKey(MIDletProxy task) {
+        synchronized (Scheduler.amsLock) {
+            if (endKeyTask == task) {
+                endKeyTask = null;
+                Scheduler.amsLock.notifyAll();
+            }
+        }
+    }
+
+    /** A task left the live states: it is no longer the one to show again. */
+    void forgetShown(MIDletProxy task) {
+        synchronized (Scheduler.amsLock) {
+            if (lastSuiteTask == task) {
+                lastSuiteTask = null;
+            }
+            if (returnTask == task) {
+                returnTask = null;
+            }
+            Scheduler.amsLock.notifyAll();
+        }
+    }
+}
