@@ -17,13 +17,15 @@ import com.mivo.sms.NativeSms;
  * a line, newest first), listened on while the VM runs, and the watch that tells the push
  * watcher which entry's MIDlet to start.
  *
- * All state is guarded by the store's monitor; the watcher waits on it. A server-socket entry
- * has a listener thread of its own that accepts connections and keeps the first one its filter
- * lets through; an SMS entry's input is a message for its port waiting in the message centre
- * that no connection holds (the watch looks before each wait; a message whose sender the
- * filter refuses is set aside); alarms are due times the watch compares with the clock. Entries
- * that the API or the installer added but never committed are not written to the file, so a VM
- * that ends between the two leaves no registration behind.
+ * All state is guarded by the store's monitor. Threads: the watcher (PushService's, started
+ * with the first launcher, running for the VM life) waits on the monitor in watch(); a
+ * server-socket entry has a listener thread of its own (SocketListener, whose lifetime is
+ * stated there) that accepts connections and keeps the first one its filter lets through. An
+ * SMS entry's input is a message for its port waiting in the message centre that no connection
+ * holds (the watch looks before each wait; a message whose sender the filter refuses is set
+ * aside); alarms are due times the watch compares with the clock. Entries that the API or the
+ * installer added but never committed are not written to the file, so a VM that ends between
+ * the two leaves no registration behind.
  */
 public final class PushStore {
     public static final String FILE_NAME = "pushlist.txt";
@@ -370,7 +372,7 @@ public final class PushStore {
     // ---------------------------------------------------------------- listening
 
     /** Starts listening on a socket entry (once); alarms and SMS ports need nothing here. */
-    private void listen(final PushEntry e) {
+    private void listen(PushEntry e) {
         if (e.kind != PushEntry.KIND_SOCKET || e.state != PushEntry.STATE_CLOSED || e.mark == PushEntry.MARK_API
             || e.mark == PushEntry.MARK_INSTALLER) {
             if (e.kind == PushEntry.KIND_SMS && e.state == PushEntry.STATE_CLOSED) {
@@ -393,11 +395,7 @@ public final class PushStore {
             e.state = PushEntry.STATE_INPUT_WAITING;
             e.launchState = ListeningSocket.wasLaunched(e.listening) ? PushEntry.LAUNCH_KEPT : PushEntry.LAUNCH_IDLE;
         }
-        new Thread() {
-            public void run() {
-                acceptLoop(e);
-            }
-        }.start();
+        new SocketListener(this, e).start();
     }
 
     /**
@@ -433,47 +431,6 @@ public final class PushStore {
             }
             if (sender != null && PushEntry.senderMatches(e.fields[1], sender)) {
                 e.state = PushEntry.STATE_INPUT_WAITING;
-            }
-        }
-    }
-
-    /**
-     * The listener of a socket entry: keeps the first connection its filter lets through. It
-     * follows the entry's successor when an update hands the socket over.
-     */
-    private void acceptLoop(PushEntry e) {
-        while (true) {
-            int listening;
-            synchronized (this) {
-                e = e.current();
-                while (e.state == PushEntry.STATE_INPUT_WAITING) {
-                    waitQuietly(0);
-                    e = e.current();
-                }
-                if (e.kind == PushEntry.KIND_DELETED || e.listening < 0) {
-                    return;
-                }
-                listening = e.listening;
-            }
-            int s = ListeningSocket.accept(listening);
-            synchronized (this) {
-                e = e.current();
-                if (s < 0) {
-                    if (e.listening == listening) {
-                        ListeningSocket.close(listening);
-                        e.listening = -1;
-                        e.state = PushEntry.STATE_CLOSED;
-                    }
-                    return;
-                }
-                String peer = ListeningSocket.peerAddress(s);
-                if (e.kind == PushEntry.KIND_DELETED || peer == null || !PushEntry.addressMatches(e.fields[1], peer)) {
-                    ListeningSocket.close(s);
-                    continue;
-                }
-                e.accepted = s;
-                e.state = PushEntry.STATE_INPUT_WAITING;
-                notifyAll();
             }
         }
     }

@@ -5,33 +5,7 @@ import javax.microedition.pim.Contact;
 /** A contact: REVISION 114, UID 117, and one preferred value per field. */
 public final class ContactImpl extends PIMItemImpl implements Contact {
     ContactImpl(PIMListImpl list) {
-        super(list);
-    }
-
-    ContactImpl(PIMListImpl list, ContactImpl source) {
-        super(list, source);
-    }
-
-    boolean isRevisionField(int field) {
-        return field == REVISION;
-    }
-
-    boolean isUidField(int field) {
-        return field == UID;
-    }
-
-    int uidField() {
-        return UID;
-    }
-
-    int revisionField() {
-        return REVISION;
-    }
-
-    void checkInt(int field, int value) {
-        if (field == CLASS) {
-            checkClass(value);
-        }
+        super(list, UID, REVISION, CLASS);
     }
 
     int filterAttributes(int attributes, int field) {

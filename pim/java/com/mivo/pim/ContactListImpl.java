@@ -9,13 +9,6 @@ import com.mivo.i18n.I18N;
 
 /** The contact list: its fields, attributes and the two string arrays NAME and ADDR. */
 public final class ContactListImpl extends PIMListImpl implements ContactList {
-    // Field id, data type, label (a personal-data text); in the order the labels are put into the
-    // table.
-    private static final int[] FIELDS = {
-        106, 100, 103, 105, 104, 107, 108, 109, 115, 116, 117, 118, 101, 114, 110, 112, 111, 113, 102};
-    private static final int[] TYPES = {
-        5, 5, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 2, 2, 0, 0, 4, 4, 3};
-    private static final int[] LABELS = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 12, 13, 1, 14, 15, 16, 17, 18};
     private static final int[] ATTRIBUTES = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
     private static final int[] ATTRIBUTE_LABELS = {19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
     // By element index: ADDR_POBOX .. ADDR_COUNTRY, NAME_FAMILY .. NAME_SUFFIX.
@@ -24,41 +17,22 @@ public final class ContactListImpl extends PIMListImpl implements ContactList {
 
     public ContactListImpl(String name) {
         super(name, 1);
-        for (int i = 0; i < FIELDS.length; i++) {
-            fieldLabels.put(new Integer(FIELDS[i]), I18N.getPimText(LABELS[i]));
-        }
-    }
-
-    int standardDataType(int field) {
-        for (int i = 0; i < FIELDS.length; i++) {
-            if (FIELDS[i] == field) {
-                return TYPES[i];
-            }
-        }
-        return -1;
     }
 
     boolean isStringArrayField(int field) {
         return field == Contact.NAME || field == Contact.ADDR;
     }
 
-    PIMItemImpl newItem() {
-        return new ContactImpl(this);
+    public Contact importContact(Contact contact) {
+        return (Contact) importItem((ContactImpl) contact);
     }
 
     public Contact createContact() {
-        return new ContactImpl(this);
-    }
-
-    public Contact importContact(Contact contact) {
-        return new ContactImpl(this, (ContactImpl) contact);
+        return (Contact) newItem();
     }
 
     public void removeContact(Contact contact) throws PIMException {
-        if (contact == null) {
-            throw new NullPointerException("Item is null");
-        }
-        removeItem(contact);
+        removeItem(contact, "Item is null");
     }
 
     public String getAttributeLabel(int attribute) {
@@ -106,5 +80,9 @@ public final class ContactListImpl extends PIMListImpl implements ContactList {
         }
         checkFieldSupported(field);
         return field == Contact.ADDR ? 7 : 5;
+    }
+
+    PIMItemImpl newItem() {
+        return new ContactImpl(this);
     }
 }

@@ -11,35 +11,14 @@ public final class EventImpl extends PIMItemImpl implements Event {
     RepeatRule repeat;
 
     EventImpl(PIMListImpl list) {
-        super(list);
+        super(list, UID, REVISION, CLASS);
     }
 
-    EventImpl(PIMListImpl list, EventImpl source) {
-        super(list, source);
-        if (source.repeat != null) {
-            repeat = copy(source.repeat);
-        }
-    }
-
-    boolean isRevisionField(int field) {
-        return field == REVISION;
-    }
-
-    boolean isUidField(int field) {
-        return field == UID;
-    }
-
-    int uidField() {
-        return UID;
-    }
-
-    int revisionField() {
-        return REVISION;
-    }
-
-    void checkInt(int field, int value) {
-        if (field == CLASS) {
-            checkClass(value);
+    void copyFrom(PIMItemImpl source) {
+        super.copyFrom(source);
+        RepeatRule rule = ((EventImpl) source).repeat;
+        if (rule != null) {
+            repeat = copy(rule);
         }
     }
 

@@ -9,47 +9,22 @@ import javax.microedition.pim.EventList;
 import javax.microedition.pim.PIMException;
 import javax.microedition.pim.RepeatRule;
 
-import com.mivo.i18n.I18N;
-
 /** The event list and its search by date, repeat rules expanded. */
 public final class EventListImpl extends PIMListImpl implements EventList {
-    private static final int[] FIELDS = {103, 104, 107, 108, 102, 105, 106, 100, 101};
-    private static final int[] TYPES = {4, 4, 4, 4, 2, 2, 2, 3, 3};
-    private static final int[] LABELS = {43, 44, 45, 0, 46, 1, 47, 48, 49}; // personal-data texts
-
     public EventListImpl(String name) {
         super(name, 2);
-        for (int i = 0; i < FIELDS.length; i++) {
-            fieldLabels.put(new Integer(FIELDS[i]), I18N.getPimText(LABELS[i]));
-        }
-    }
-
-    int standardDataType(int field) {
-        for (int i = 0; i < FIELDS.length; i++) {
-            if (FIELDS[i] == field) {
-                return TYPES[i];
-            }
-        }
-        return -1;
-    }
-
-    PIMItemImpl newItem() {
-        return new EventImpl(this);
-    }
-
-    public Event createEvent() {
-        return new EventImpl(this);
     }
 
     public Event importEvent(Event item) {
-        return new EventImpl(this, (EventImpl) item);
+        return (Event) importItem((EventImpl) item);
+    }
+
+    public Event createEvent() {
+        return (Event) newItem();
     }
 
     public void removeEvent(Event item) throws PIMException {
-        if (item == null) {
-            throw new NullPointerException();
-        }
-        removeItem(item);
+        removeItem(item, null);
     }
 
     public int[] getSupportedRepeatRuleFields(int frequency) {
@@ -136,5 +111,9 @@ public final class EventListImpl extends PIMListImpl implements EventList {
             }
         }
         return Long.MIN_VALUE;
+    }
+
+    PIMItemImpl newItem() {
+        return new EventImpl(this);
     }
 }

@@ -26,10 +26,19 @@ public abstract class PIMItemImpl implements PIMItem {
     PIMListImpl list;
     // The list type whose fields this item holds (kept when the item leaves its list).
     private final PIMListImpl fieldsOf;
+    // The fields of the item's identity in the store, which the store fills at the first commit,
+    // and its CLASS field, whose values are the three CLASS_ constants.
+    private final int uidField;
+    private final int revisionField;
+    private final int classField;
 
-    PIMItemImpl(PIMListImpl list) {
+    /** An empty item of the list; the field ids are its type's UID, REVISION and CLASS. */
+    PIMItemImpl(PIMListImpl list, int uidField, int revisionField, int classField) {
         this.list = list;
         this.fieldsOf = list;
+        this.uidField = uidField;
+        this.revisionField = revisionField;
+        this.classField = classField;
         int[] fields = list.supportedFields;
         values = new FieldValues[fields.length];
         for (int i = 0; i < fields.length; i++) {
@@ -39,16 +48,15 @@ public abstract class PIMItemImpl implements PIMItem {
         }
     }
 
-    /** Import: a copy of source's values and categories in the given list. */
-    PIMItemImpl(PIMListImpl list, PIMItemImpl source) {
-        this(list);
+    /** Import into this new item: a copy of source's values and categories that its list has. */
+    void copyFrom(PIMItemImpl source) {
         if (source == null) {
             throw new NullPointerException("Item is null");
         }
         int[] fields = source.getFields();
         for (int f = 0; f < fields.length; f++) {
             int field = fields[f];
-            if (isUidField(field) || isRevisionField(field) || list.indexOfField(field) < 0) {
+            if (field == uidField || field == revisionField || list.indexOfField(field) < 0) {
                 continue; // the copy gets its own identity; fields the list lacks are dropped
             }
             int type = list.getFieldDataType(field);
@@ -101,10 +109,6 @@ public abstract class PIMItemImpl implements PIMItem {
         }
         return attributes & allowed;
     }
-
-    abstract boolean isRevisionField(int field);
-
-    abstract boolean isUidField(int field);
 
     final FieldValues container(int field) {
         for (int i = 0; i < values.length; i++) {
@@ -180,10 +184,10 @@ public abstract class PIMItemImpl implements PIMItem {
             throw new IndexOutOfBoundsException();
         }
         FieldValues v = container(field);
-        if (isUidField(field) && uid != null) {
+        if (field == uidField && uid != null) {
             throw new IllegalArgumentException("Cannot remove UID");
         }
-        if (isRevisionField(field) && revision > 0) {
+        if (field == revisionField && revision > 0) {
             throw new IllegalArgumentException("Revision is read-onlyafter the first commit");
         }
         v.remove(index);
@@ -258,7 +262,7 @@ public abstract class PIMItemImpl implements PIMItem {
 
     public void addDate(int field, int attributes, long value) {
         DateValues v = (DateValues) lookup(field, DATE);
-        if (isRevisionField(field) && revision > 0) {
+        if (field == revisionField && revision > 0) {
             if (v.count >= v.maxValues) {
                 throw new FieldFullException();
             }
@@ -270,7 +274,7 @@ public abstract class PIMItemImpl implements PIMItem {
 
     public void setDate(int field, int index, int attributes, long value) {
         DateValues v = (DateValues) lookup(field, DATE);
-        if (isRevisionField(field) && revision > 0) {
+        if (field == revisionField && revision > 0) {
             throw new IllegalArgumentException("Revision is read-onlyafter the first commit");
         }
         v.set(index, filterAttributes(attributes, field), value);
@@ -279,11 +283,9 @@ public abstract class PIMItemImpl implements PIMItem {
 
     // Int.
 
-    /** Type-specific value rules of int fields (CLASS, PRIORITY). */
-    abstract void checkInt(int field, int value);
-
-    static void checkClass(int value) {
-        if (value < 200 || value > 202) {
+    /** The value rules of int fields: CLASS here, a type's own rules in an override. */
+    void checkInt(int field, int value) {
+        if (field == classField && (value < 200 || value > 202)) {
             throw new IllegalArgumentException("Invalid CLASS value");
         }
     }
@@ -317,7 +319,7 @@ public abstract class PIMItemImpl implements PIMItem {
             throw new NullPointerException("value is null");
         }
         StringValues v = (StringValues) lookup(field, STRING, "STR Field is not supported");
-        if (isUidField(field) && uid != null) {
+        if (field == uidField && uid != null) {
             if (v.count >= v.maxValues) {
                 throw new FieldFullException();
             }
@@ -332,7 +334,7 @@ public abstract class PIMItemImpl implements PIMItem {
             throw new NullPointerException("value is null");
         }
         StringValues v = (StringValues) lookup(field, STRING);
-        if (isUidField(field) && uid != null) {
+        if (field == uidField && uid != null) {
             throw new IllegalArgumentException("Cannot set UID");
         }
         v.set(index, filterAttributes(attributes, field), value);
@@ -462,7 +464,7 @@ public abstract class PIMItemImpl implements PIMItem {
 
     /** An item just read from a store record: committed (its UID is the store's), unmodified. */
     final void stored() {
-        FieldValues v = container(uidField());
+        FieldValues v = container(uidField);
         if (v != null && v.count > 0) {
             uid = ((StringValues) v).get(0);
         }
@@ -473,10 +475,6 @@ public abstract class PIMItemImpl implements PIMItem {
     RepeatRule ruleToCommit() {
         return null;
     }
-
-    abstract int uidField();
-
-    abstract int revisionField();
 
     /** Writes a field's first value behind the user checks (UID and REVISION at commit). */
     private void putInternal(int field, long date, String text) {
@@ -521,9 +519,9 @@ public abstract class PIMItemImpl implements PIMItem {
         revision = ((Long) answer[0]).longValue(); // the store's time of this commit
         if (isNew) {
             uid = (String) answer[1];
-            putInternal(uidField(), 0, uid);
+            putInternal(uidField, 0, uid);
             if (revision > 0) {
-                putInternal(revisionField(), revision, null);
+                putInternal(revisionField, revision, null);
             }
         }
         addedCategories.removeAllElements();

@@ -31,15 +31,20 @@ public abstract class PIMListImpl implements PIMList {
     Hashtable supportedAttributes = new Hashtable(16);
     Hashtable supportedArrayElements = new Hashtable(16);
     final Hashtable fieldLabels = new Hashtable(16);
+    private final FieldTable standardFields;
 
     PIMListImpl(String name, int listType) {
         this.isDefault = name.length() == 0;
         this.name = isDefault ? null : name;
         this.listType = listType;
+        this.standardFields = FieldTable.of(listType);
+        standardFields.putLabels(fieldLabels);
     }
 
     /** The data type of a standard field of this list type, -1 for none. */
-    abstract int standardDataType(int field);
+    final int standardDataType(int field) {
+        return standardFields.dataType(field);
+    }
 
     /** Whether the field is a string-array field of this list type. */
     boolean isStringArrayField(int field) {
@@ -48,6 +53,13 @@ public abstract class PIMListImpl implements PIMList {
 
     /** A new item of this list's type. */
     abstract PIMItemImpl newItem();
+
+    /** Import: a new item of this list with source's values and categories (NPE for null). */
+    final PIMItemImpl importItem(PIMItem source) {
+        PIMItemImpl copy = newItem();
+        copy.copyFrom((PIMItemImpl) source);
+        return copy;
+    }
 
     static PIMListImpl lookupOpenList(String name, int type, int mode) {
         Hashtable table = openLists[type - 1];
@@ -388,8 +400,11 @@ public abstract class PIMListImpl implements PIMList {
         return item;
     }
 
-    /** Removes a committed item of this list from the store. */
-    final void removeItem(PIMItem item) throws PIMException {
+    /** Removes a committed item of this list from the store; a null item is refused first, with nullMessage. */
+    final void removeItem(PIMItem item, String nullMessage) throws PIMException {
+        if (item == null) {
+            throw new NullPointerException(nullMessage);
+        }
         checkWritable();
         checkOpen();
         PIMItemImpl impl = (PIMItemImpl) item;
