@@ -11,7 +11,8 @@
 //
 // Item descriptions: words 0..3 are the current layout, the locked preferred width and height
 // (-1 unlocked) and the default command id (0 none); the kind's own words follow, and texts[0] is
-// the label. Kind by kind (the Java side, lcdui's ScreenContent, writes the same layout):
+// the label. Kind by kind (the Java side, lcdui's ScreenContent, writes the same layout; the kind
+// numbers come from graphics/item_kinds.def):
 //   kString     words: appearance, font word (-1 default)       texts: label, text
 //   kImage      words: appearance                               texts: label, alternate text; images: the image
 //   kSpacer     words: minimum width, minimum height
@@ -32,24 +33,12 @@
 
 #include "graphics/blit.h"
 #include "graphics/image_buffer.h"
+#include "graphics/item_kinds.h"  // generated from graphics/item_kinds.def
 #include "graphics/render_context.h"
 #include "graphics/soft_keys.h"
 #include "graphics/text.h"
 
 namespace mivo::graphics {
-
-enum ItemKind : int32_t {
-  kItemString = 1,
-  kItemImage = 2,
-  kItemSpacer = 3,
-  kItemTextField = 4,
-  kItemGauge = 5,
-  kItemChoice = 6,
-  kItemDate = 7,
-  kItemCustom = 8,
-  kItemList = 9,
-  kItemTextBox = 10,
-};
 
 // Words of every description, then the first word of a kind's own.
 enum ItemWord : size_t {
