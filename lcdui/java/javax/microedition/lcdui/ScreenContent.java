@@ -61,14 +61,14 @@ final class ScreenContent {
 
     /** One Form item, inserted at index or in place of its old description (index -1). */
     static void putItem(NativePeerBridge b, Item item, int index, boolean insert) {
-        int handle = b.registerItem(item);
-        int defaultId = item.defaultCommand == null ? 0 : b.registerCommand(item.defaultCommand);
+        int handle = b.maps.registerItem(item);
+        int defaultId = item.defaultCommand == null ? 0 : b.maps.registerCommand(item.defaultCommand);
         int n = item.commands.size();
         int[] cmds = new int[3 * n];
         String[] labels = new String[n];
         for (int i = 0; i < n; i++) {
             Command c = (Command) item.commands.elementAt(i);
-            cmds[3 * i] = b.registerCommand(c);
+            cmds[3 * i] = b.maps.registerCommand(c);
             cmds[3 * i + 1] = c.type;
             cmds[3 * i + 2] = c.priority;
             labels[i] = NativePeerBridge.nativeLabel(c);
