@@ -162,7 +162,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
         if (d instanceof Alert) {
             return KIND_ALERT;
         }
-        throw new IllegalArgumentException(String.valueOf(d));
+        throw new IllegalArgumentException("no native screen for a Displayable of " + d.getClass().getName());
     }
 
     static boolean isGameCanvas(Object o) {
@@ -181,7 +181,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
         } else if (d instanceof Alert) {
             ((Alert) d).setAlertListener(peer, peer);
         } else {
-            throw new IllegalArgumentException(String.valueOf(d));
+            throw new IllegalArgumentException("no peer for a Displayable of " + d.getClass().getName());
         }
     }
 

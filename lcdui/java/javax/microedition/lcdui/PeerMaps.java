@@ -6,8 +6,9 @@ import com.mivo.util.IntHashtable;
  * The native handles and command ids of the screen that is up, mapped back to their Java objects
  * for the upcall events. Screens and items share one map (both take handles from the native
  * side's counter); an object mapped here has its handle (data) set, and clear() zeroes every one
- * of them, so an object's data is non-zero exactly while it is on the screen that is up. All of it
- * runs under Display.lcduiLock.
+ * of them, so an object's data is non-zero exactly while it is on the screen that is up. The
+ * bridge registers and clears under Display.lcduiLock; the upcall events look up on the Display's
+ * event thread.
  */
 final class PeerMaps {
     final IntHashtable screenMap = new IntHashtable(16);
