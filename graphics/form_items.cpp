@@ -1,3 +1,5 @@
+// The screen that holds the widgets: the item list, layout, focus, scrolling and the pen strokes.
+// What each kind of item measures, paints and does with a key is its family's (form_family.h).
 #include "graphics/form_items.h"
 
 #include <algorithm>
@@ -6,9 +8,6 @@
 #include "graphics/date_picker.h"
 #include "graphics/form_family.h"
 #include "platform/window.h"
-
-// The screen that holds the widgets: the item list, layout, focus, scrolling and the pen strokes.
-// What each kind of item measures, paints and does with a key is its family's (form_family.h).
 
 namespace mivo::graphics {
 namespace {
