@@ -1,80 +1,16 @@
+// The screen that holds the widgets: the item list, layout, focus, scrolling and the pen strokes.
+// What each kind of item measures, paints and does with a key is its family's (form_family.h).
 #include "graphics/form_items.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "graphics/color.h"
 #include "graphics/date_picker.h"
-#include "graphics/ellipse.h"
-#include "graphics/palette.h"
-#include "graphics/raster.h"
-#include "graphics/text_rules.h"
+#include "graphics/form_family.h"
 #include "platform/window.h"
 
 namespace mivo::graphics {
 namespace {
-
-constexpr uint32_t kInk = kUiInk;
-constexpr uint32_t kPaper = kUiPaper;
-constexpr uint32_t kHighlight = kUiHighlight;
-constexpr uint32_t kHighlightInk = kUiHighlightInk;
-constexpr uint32_t kFrameGrey = kUiFrame;
-constexpr uint32_t kLightGrey = kUiBar;
-constexpr uint32_t kLinkInk = kUiLinkInk;
-constexpr uint32_t kBarFill = kUiGaugeFill;
-constexpr int32_t kBoxPadding = 3;  // inside text, date and popup boxes
-constexpr int32_t kRowPadding = 2;  // above and below a choice row
-
-const std::u16string kNoText;
-
-FontSpec LabelFont() {
-  FontSpec f;
-  f.style = kStyleBold;
-  return f;
-}
-
-FontSpec FontOfWord(int32_t word) {
-  FontSpec f;
-  if (word < 0) return f;
-  f.face = word & (kFaceMonospace | kFaceProportional);
-  f.style = word & (kStyleBold | kStyleItalic | kStyleUnderlined);
-  f.size = word & (kSizeSmall | kSizeLarge);
-  return f;
-}
-
-int32_t LineHeight(GlyphCache& g, const FontSpec& f) {
-  FontMetrics m = g.Metrics(f);
-  return m.ascent + m.descent + 1;
-}
-
-int32_t Width(GlyphCache& g, const FontSpec& f, const std::u16string& s, size_t start, size_t n) {
-  int32_t extent = 0, advances = 0;
-  g.TextWidth(f, reinterpret_cast<const uint16_t*>(s.data()) + start, int32_t(n), &extent, &advances);
-  return std::max(extent, advances);
-}
-
-void SetColour(RenderContext& c, uint32_t rgb) { c.pixel = ToRgb565(rgb); }
-
-void Fill(RenderContext& c, uint32_t rgb, int32_t x, int32_t y, int32_t w, int32_t h) {
-  SetColour(c, rgb);
-  FillRect(c, x, y, w, h);
-}
-
-void Frame(RenderContext& c, uint32_t rgb, int32_t x, int32_t y, int32_t w, int32_t h) {
-  SetColour(c, rgb);
-  DrawRect(c, x, y, w - 1, h - 1);
-}
-
-void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int32_t x, int32_t y,
-          const std::u16string& s, size_t start = 0, size_t n = std::u16string::npos) {
-  if (n == std::u16string::npos) n = s.size() - std::min(start, s.size());
-  if (n == 0) return;
-  SetColour(c, rgb);
-  g.DrawText(c, f, x, y, kTop | kLeft, reinterpret_cast<const uint16_t*>(s.data()) + start, int32_t(n));
-}
-
-bool IsEditor(int32_t kind) { return kind == kItemTextField || kind == kItemTextBox; }
-bool IsChoice(int32_t kind) { return kind == kItemChoice || kind == kItemList; }
 
 // Items that take a row of their own and the whole width.
 bool IsFullWidth(int32_t kind) {
@@ -82,49 +18,20 @@ bool IsFullWidth(int32_t kind) {
          kind == kItemList || kind == kItemTextBox;
 }
 
-constexpr int64_t kDayMillis = 86400000;
-
-// The text of one choice row and where it starts, from the row's left edge: after the mark, the
-// indent of a label that starts with U+0007 and one character n (n pixels; the application
-// manager indents a suite's MIDlets so; both characters are not drawn) and the image.
-struct ChoiceRowText {
-  int32_t x;
-  std::u16string text;
-};
-
-// icon: the side of the square an image is stretched into (0: the image as it is).
-ChoiceRowText RowText(const ItemDesc& d, size_t element, int32_t icon) {
-  int32_t type = d.Word(kWordOwn);
-  ChoiceRowText r{2, d.Text(element + 1)};
-  if (type == kChoiceMultiple || type == kChoiceExclusive) r.x += kMarkSize + 4;
-  if (r.text.size() >= 2 && r.text[0] == u'\u0007') {
-    r.x += r.text[1];
-    r.text.erase(0, 2);
+const ItemFamily& FamilyOf(int32_t kind) {
+  switch (kind) {
+    case kItemTextField:
+    case kItemTextBox: return kEditorFamily;
+    case kItemChoice:
+    case kItemList: return kChoiceFamily;
+    case kItemGauge: return kGaugeFamily;
+    case kItemDate: return kDateFamily;
+    case kItemCustom: return kCustomFamily;
+    default: return kPlainFamily;
   }
-  ImageRef img = d.Image(element);
-  if (img) r.x += icon > 0 ? icon + 1 : img->record.width + 3;
-  return r;
 }
 
-// The side of a row's icon square, or 0 where images show as they are.
-int32_t IconSide(const ItemDesc& d, int32_t icon_rows) {
-  return d.kind == kItemList && d.Word(kWordOwn) == kChoiceImplicit ? icon_rows : 0;
-}
-
-constexpr int32_t kPopupArrowWidth = 12;  // the arrow at the right of a closed pop-up
-constexpr int32_t kFitWrapOff = 2;        // Choice.TEXT_WRAP_OFF
-
-// The lines of a row's text: wrapped to the row unless the fit policy says TEXT_WRAP_OFF or the
-// row is a closed pop-up, which show one line.
-std::vector<TextLine> RowLines(GlyphCache& g, const ItemDesc& d, const ChoiceRowText& t, int32_t row_width,
-                               bool closed_popup) {
-  if (closed_popup || d.Word(kWordOwn + 1) == kFitWrapOff) return {TextLine{0, t.text.size()}};
-  int32_t avail = row_width - t.x - 2;
-  FontSpec plain;
-  auto lines = WrapText(g, plain, t.text, std::max(avail, 1));
-  if (lines.empty()) lines.push_back(TextLine{0, 0});
-  return lines;
-}
+enum PenStroke : int32_t { kPenNone = 0, kPenCustom = 1, kPenContent = 2, kPenThumb = 3 };
 
 }  // namespace
 
@@ -147,7 +54,10 @@ ImageRef RetainImage(ImageView view) {
   return r;
 }
 
-const std::u16string& ItemDesc::Text(size_t i) const { return i < texts.size() ? texts[i] : kNoText; }
+const std::u16string& ItemDesc::Text(size_t i) const {
+  static const std::u16string kNoText;
+  return i < texts.size() ? texts[i] : kNoText;
+}
 
 bool Widget::Focusable() const {
   switch (desc.kind) {
@@ -219,6 +129,10 @@ ImageRef StretchImage(const RetainedImage& image, int32_t w, int32_t h) {
   return r;
 }
 
+ItemContext FormScreen::Context() const {
+  return ItemContext{*glyphs_, events_, owner_, width_, height_, icon_rows_, now_};
+}
+
 void FormScreen::SetIconRows(int32_t size) {
   if (size == icon_rows_) return;
   icon_rows_ = size;
@@ -237,44 +151,14 @@ void FormScreen::SetViewport(int32_t width, int32_t height) {
   Layout();
 }
 
-void FormScreen::Restate(Widget& w, const ItemDesc* old) {
-  const ItemDesc& d = w.desc;
-  w.measured_width = -1;
-  if (IsEditor(d.kind)) {
-    const std::u16string& t = d.Text(1);
-    if (old == nullptr || t != w.text) {
-      w.text = t;
-      w.caret = t.size();
-    }
-  } else if (d.kind == kItemGauge) {
-    int32_t v = d.Word(kWordOwn + 2);
-    if (d.Word(kWordOwn + 1) < 0 && old != nullptr && v == w.value) {
-      // INCREMENTAL_UPDATING set again is the application's step of the animation.
-      if (v == kGaugeIncrementalUpdating) w.frame = (w.frame + 1) % kGaugeFrames;
-    } else {
-      w.frame = 0;
-    }
-    w.value = v;
-  } else if (d.kind == kItemDate) {
-    w.date_set = d.Word(kWordOwn + 1) != 0;
-    w.date = int64_t(uint64_t(uint32_t(d.Word(kWordOwn + 2))) << 32 | uint32_t(d.Word(kWordOwn + 3)));
-  } else if (IsChoice(d.kind)) {
-    size_t n = d.texts.size() > 0 ? d.texts.size() - 1 : 0;
-    w.selected.assign(n, 0);
-    for (size_t i = 0; i < n; ++i) w.selected[i] = uint8_t(d.Word(kWordOwn + 3 + i) != 0);
-    int32_t type = d.Word(kWordOwn);
-    if (old == nullptr && type != kChoiceMultiple) w.row = std::max(0, d.Word(kWordOwn + 2));
-    w.row = std::min<int32_t>(w.row, std::max<int32_t>(0, int32_t(n) - 1));
-  }
-}
-
 void FormScreen::Put(ItemDesc desc, int32_t index, bool insert) {
   if (!insert) {
     for (Widget& w : widgets_) {
       if (w.desc.handle == desc.handle) {
         ItemDesc old = std::move(w.desc);
         w.desc = std::move(desc);
-        Restate(w, &old);
+        if (auto restate = FamilyOf(w.desc.kind).restate) restate(w, &old);
+        w.measured_width = -1;
         Layout();
         return;
       }
@@ -283,7 +167,7 @@ void FormScreen::Put(ItemDesc desc, int32_t index, bool insert) {
   }
   Widget w;
   w.desc = std::move(desc);
-  Restate(w, nullptr);
+  if (auto restate = FamilyOf(w.desc.kind).restate) restate(w, nullptr);
   index = std::clamp<int32_t>(index, 0, int32_t(widgets_.size()));
   widgets_.insert(widgets_.begin() + index, std::move(w));
   if (focus_ >= index) ++focus_;
@@ -310,7 +194,9 @@ void FormScreen::Delete(int32_t index, int32_t count) {
 
 int32_t FormScreen::Caret(int32_t handle) const {
   for (const Widget& w : widgets_) {
-    if (w.desc.handle == handle) return int32_t(w.caret & 0xFFFF);
+    if (w.desc.handle != handle) continue;
+    const auto* editor = std::get_if<Widget::Editor>(&w.state);
+    return editor != nullptr ? int32_t(editor->caret & 0xFFFF) : 0;
   }
   return 0;
 }
@@ -325,98 +211,19 @@ std::vector<CommandInfo> FormScreen::FocusedCommands() const {
 void FormScreen::Measure(Widget& w, int32_t width) const {
   GlyphCache& g = *glyphs_;
   const ItemDesc& d = w.desc;
-  FontSpec plain;
-  int32_t line = LineHeight(g, plain);
   const std::u16string& label = d.Text(0);
   // A label wider than the form wraps like a StringItem of its own, above its control.
   int32_t label_h = label.empty() ? 0 : int32_t(WrapText(g, LabelFont(), label, width).size()) * LineHeight(g, LabelFont());
   int32_t label_w = label.empty() ? 0 : std::min(width, Width(g, LabelFont(), label, 0, label.size()));
-  int32_t pw = d.Word(kWordPreferredWidth, -1), ph = d.Word(kWordPreferredHeight, -1);
-  int32_t bw = 0, bh = 0;
-  switch (d.kind) {
-    case kItemString: {
-      FontSpec f = FontOfWord(d.Word(kWordOwn + 1));
-      int32_t pad = d.Word(kWordOwn) == kAppearanceButton ? 2 * kBoxPadding : 0;
-      int32_t avail = (pw > 0 ? std::min(pw, width) : width) - pad;
-      const std::u16string& t = d.Text(1);
-      int32_t natural = Width(g, f, t, 0, t.size());
-      auto lines = WrapText(g, f, t, std::max(avail, 1));
-      bw = std::min(natural, avail) + pad;
-      if (pw > 0) bw = std::min(pw, width);
-      bh = int32_t(lines.size()) * LineHeight(g, f) + pad;
-      break;
-    }
-    case kItemImage: {
-      ImageRef img = d.Image(0);
-      if (img) {
-        bw = std::min<int32_t>(img->record.width, width);
-        bh = img->record.height;
-      } else {
-        const std::u16string& alt = d.Text(1);
-        bw = std::min(width, Width(g, plain, alt, 0, alt.size()));
-        bh = alt.empty() ? 0 : line;
-      }
-      break;
-    }
-    case kItemSpacer:
-      bw = std::min(d.Word(kWordOwn), width);
-      bh = d.Word(kWordOwn + 1);
-      break;
-    case kItemTextField: {
-      std::u16string shown = ShownText(d.Word(kWordOwn + 1), w.text);
-      auto lines = WrapText(g, plain, shown, width - 2 * kBoxPadding);
-      bw = width;
-      bh = int32_t(std::max<size_t>(lines.size(), 1)) * line + 2 * kBoxPadding;
-      break;
-    }
-    case kItemGauge:
-      bw = width;
-      bh = kGaugeHeight;
-      break;
-    case kItemDate:
-      bw = width;
-      bh = line + 2 * kBoxPadding;
-      break;
-    case kItemCustom:
-      bw = std::min(d.Word(kWordOwn), width);
-      bh = d.Word(kWordOwn + 1);
-      break;
-    case kItemChoice:
-      MeasureChoice(w, width);
-      bw = width;
-      bh = w.rows.empty() ? line : w.rows.back().bottom() - w.rows.front().y;
-      break;
-    default: break;
-  }
+  int32_t ph = d.Word(kWordPreferredHeight, -1);
+  w.rows.clear();
+  Box body = FamilyOf(d.kind).measure(Context(), w, width);
+  int32_t bw = body.w, bh = body.h;
   if (ph > 0 && d.kind != kItemChoice && d.kind != kItemTextField) bh = ph;
   w.natural_body = Box{0, 0, bw, bh};
   w.natural_bounds = Box{0, 0, std::max(bw, label_w), bh + label_h};
   w.natural_rows = w.rows;
   w.measured_width = width;
-}
-
-// Rows of a choice (relative to the body's top until the layout places them).
-void FormScreen::MeasureChoice(Widget& w, int32_t width) const {
-  GlyphCache& g = *glyphs_;
-  const ItemDesc& d = w.desc;
-  FontSpec plain;
-  int32_t line = LineHeight(g, plain);
-  size_t n = d.texts.size() > 0 ? d.texts.size() - 1 : 0;
-  bool popup = d.Word(kWordOwn) == kChoicePopup && d.kind == kItemChoice;
-  w.rows.clear();
-  int32_t y = 0;
-  size_t shown = popup && !w.popup_open ? std::min<size_t>(n, 1) : n;
-  for (size_t i = 0; i < shown; ++i) {
-    bool closed = popup && !w.popup_open;
-    size_t element = closed ? size_t(std::max(0, d.Word(kWordOwn + 2))) : i;
-    ImageRef img = d.Image(element);
-    const int32_t icon = IconSide(d, icon_rows_);
-    int32_t lines = int32_t(RowLines(g, d, RowText(d, element, icon), width, closed).size());
-    int32_t h = std::max(lines * line, img && icon == 0 ? int32_t(img->record.height) : 0) + 2 * kRowPadding;
-    h = std::max(h, icon);
-    w.rows.push_back(Box{0, y, width, h});
-    y += h;
-  }
 }
 
 void FormScreen::Layout() {
@@ -426,13 +233,10 @@ void FormScreen::Layout() {
     Widget& w = widgets_[0];
     w.bounds = w.body = Box{0, 0, width_ - kScrollBarWidth, height_};
     if (w.desc.kind == kItemList) {
-      MeasureChoice(w, width_ - kScrollBarWidth);
+      MeasureChoiceRows(Context(), w, width_ - kScrollBarWidth);
       content_height_ = w.rows.empty() ? 0 : w.rows.back().bottom();
     } else {
-      FontSpec plain;
-      auto lines = WrapText(*glyphs_, plain, ShownText(w.desc.Word(kWordOwn + 1), w.text),
-                            width_ - kScrollBarWidth - 2 * kBoxPadding);
-      content_height_ = int32_t(std::max<size_t>(lines.size(), 1)) * LineHeight(*glyphs_, plain) + 2 * kBoxPadding;
+      content_height_ = EditorContentHeight(Context(), w);
       w.bounds.h = w.body.h = std::max(height_, content_height_);
     }
     scroll_ = std::clamp(scroll_, 0, std::max(0, content_height_ - height_));
@@ -517,9 +321,7 @@ void FormScreen::ReportInView() {
   for (Widget& w : widgets_) {
     if (w.desc.kind != kItemCustom) continue;
     bool in = w.body.bottom() > scroll_ && w.body.y < scroll_ + height_ && w.body.h > 0;
-    if (in == w.in_view) continue;
-    w.in_view = in;
-    events_->CustomInView(w.desc.handle, in);
+    CustomInView(Context(), w, in);
   }
 }
 
@@ -535,13 +337,8 @@ void FormScreen::SetFocus(int32_t index) {
   int32_t from = focus_;
   if (from >= 0) {
     Widget& old = widgets_[size_t(from)];
-    if (old.date_part >= 0) {  // a picker left open is cancelled
-      old.date = old.date_before;
-      old.date_set = old.date_set_before;
-      old.date_part = -1;
-    }
-    old.pending_key = 0;
-    if (old.desc.kind == kItemCustom && events_ != nullptr) events_->CustomTraverseOut(old.desc.handle);
+    if (old.desc.kind == kItemDate) DateBlur(old);
+    if (old.desc.kind == kItemCustom) CustomBlur(Context(), old);
   }
   focus_ = index;
   if (index >= 0 && events_ != nullptr && !widgets_[size_t(index)].FillsScreen()) {
@@ -549,34 +346,9 @@ void FormScreen::SetFocus(int32_t index) {
   }
   // A CustomItem that takes the focus hears from which side it came.
   if (index >= 0 && widgets_[size_t(index)].desc.kind == kItemCustom) {
-    PostTraverse(widgets_[size_t(index)], from < 0 ? kTraverseNone : from < index ? kTraverseDown : kTraverseUp);
+    CustomFocus(Context(), widgets_[size_t(index)],
+                from < 0 ? kTraverseNone : from < index ? kTraverseDown : kTraverseUp);
   }
-}
-
-void FormScreen::PostTraverse(const Widget& w, int32_t direction) {
-  if (events_ == nullptr) return;
-  const int32_t values[7] = {direction, width_, height_, 0, 0, w.body.w, w.body.h};
-  events_->CustomTraverse(w.desc.handle, values);
-}
-
-// A CustomItem's keys: the arrows ask it to traverse (the answer comes later, TraverseAnswer);
-// the others are its own, each press paired with its release.
-bool FormScreen::CustomKey(Widget& w, uint32_t vk) {
-  int32_t direction = vk == platform::kVkUp     ? kTraverseUp
-                      : vk == platform::kVkDown  ? kTraverseDown
-                      : vk == platform::kVkLeft  ? kTraverseLeft
-                      : vk == platform::kVkRight ? kTraverseRight
-                                                 : kTraverseNone;
-  if (direction != kTraverseNone) {
-    PostTraverse(w, direction);
-    return true;
-  }
-  int32_t code = vk == platform::kVkReturn || vk == platform::kVkAction ? -5 : 0;
-  w.pending_key = 0;
-  if (code == 0) return false;  // keys with characters come through OnChar
-  w.pending_key = code;
-  if (events_ != nullptr) events_->CustomKey(w.desc.handle, code, 0);
-  return true;
 }
 
 bool FormScreen::TraverseAnswer(int32_t handle, int32_t result, int32_t direction) {
@@ -589,18 +361,13 @@ bool FormScreen::TraverseAnswer(int32_t handle, int32_t result, int32_t directio
 bool FormScreen::OnKeyUp(uint32_t vk) {
   if (focus_ < 0) return false;
   Widget& w = widgets_[size_t(focus_)];
-  if (w.desc.kind != kItemCustom || w.pending_key == 0 || vk == platform::kVkUp || vk == platform::kVkDown ||
-      vk == platform::kVkLeft || vk == platform::kVkRight) {
-    return false;
-  }
-  if (events_ != nullptr) events_->CustomKey(w.desc.handle, w.pending_key, 2);
-  w.pending_key = 0;
+  if (w.desc.kind == kItemCustom) CustomKeyUp(Context(), w, vk);
   return false;
 }
 
 bool FormScreen::HasRunningGauge() const {
   for (const Widget& w : widgets_) {
-    if (w.desc.kind == kItemGauge && w.desc.Word(kWordOwn + 1) < 0 && w.value == kGaugeContinuousRunning) return true;
+    if (w.desc.kind == kItemGauge && GaugeRunning(w)) return true;
   }
   return false;
 }
@@ -608,10 +375,7 @@ bool FormScreen::HasRunningGauge() const {
 bool FormScreen::AnimateGauges(int64_t steps) {
   bool moved = false;
   for (Widget& w : widgets_) {
-    if (w.desc.kind != kItemGauge || w.desc.Word(kWordOwn + 1) >= 0 || w.value != kGaugeContinuousRunning) continue;
-    int32_t frame = int32_t((w.frame + steps % kGaugeFrames) % kGaugeFrames);
-    moved |= frame != w.frame;
-    w.frame = frame;
+    if (w.desc.kind == kItemGauge) moved |= AnimateGauge(w, steps);
   }
   return moved;
 }
@@ -691,15 +455,8 @@ void FormScreen::KeepRowVisible(const Widget& w) {
 
 void FormScreen::KeepCaretVisible(const Widget& w) {
   if (!w.FillsScreen()) return;
-  FontSpec plain;
-  int32_t line = LineHeight(*glyphs_, plain);
-  auto lines = WrapText(*glyphs_, plain, ShownText(w.desc.Word(kWordOwn + 1), w.text),
-                        width_ - kScrollBarWidth - 2 * kBoxPadding);
-  int32_t at = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (w.caret >= lines[i].start) at = int32_t(i);
-  }
-  int32_t y = kBoxPadding + at * line;
+  int32_t line = LineHeight(*glyphs_, FontSpec());
+  int32_t y = EditorCaretY(Context(), w);
   if (y < scroll_) {
     ScrollBy(y - scroll_);
   } else if (y + line > scroll_ + height_) {
@@ -707,145 +464,20 @@ void FormScreen::KeepCaretVisible(const Widget& w) {
   }
 }
 
-void FormScreen::PostText(const Widget& w) {
-  if (events_ == nullptr) return;
-  if (w.desc.kind == kItemTextBox) {
-    events_->TextBoxText(owner_, w.text);
-  } else {
-    events_->TextFieldText(w.desc.handle, w.text);
-  }
-}
-
-// Enter on an item: its value goes to Java, then its default command runs.
-void FormScreen::FireItem(Widget& w) {
-  int32_t id = w.desc.Word(kWordDefaultCommand);
-  if (id != 0 && events_ != nullptr) events_->ItemCommand(w.desc.handle, id);
-}
-
-bool FormScreen::ChoiceKey(Widget& w, uint32_t vk) {
-  int32_t n = int32_t(w.selected.size());
-  int32_t type = w.desc.Word(kWordOwn);
-  bool popup = type == kChoicePopup;
-  if (vk == platform::kVkUp || vk == platform::kVkDown) {
-    if (popup && !w.popup_open) return false;
-    int32_t next = w.row + (vk == platform::kVkDown ? 1 : -1);
-    if (next < 0 || next >= n) return false;  // the edge: the form moves the focus on
-    w.row = next;
-    KeepRowVisible(w);
-    return true;
-  }
-  if (popup && w.popup_open && (vk == platform::kVkBack || vk == platform::kVkEscape)) {
-    // Back cancels the open popup: it closes with the selection it had.
-    w.popup_open = false;
-    w.row = std::clamp(w.desc.Word(kWordOwn + 2), 0, std::max(n - 1, 0));
-    w.measured_width = -1;
-    Layout();
-    return true;
-  }
-  if (vk == platform::kVkLeft || vk == platform::kVkRight) {
-    if (!popup || w.popup_open || n == 0) return false;
-    int32_t next = w.row + (vk == platform::kVkRight ? 1 : -1);
-    if (next < 0 || next >= n) return false;
-    w.row = next;
-    std::fill(w.selected.begin(), w.selected.end(), 0);
-    w.selected[size_t(next)] = 1;
-    w.desc.words[kWordOwn + 2] = next;
-    if (events_ != nullptr) events_->ChoiceSelect(w.desc.handle, next, true);
-    w.measured_width = -1;
-    Layout();
-    return true;
-  }
-  if (vk != platform::kVkReturn && vk != platform::kVkAction) return false;
-  if (popup && !w.popup_open) {
-    w.popup_open = true;
-    w.measured_width = -1;
-    Layout();
-    return true;
-  }
-  if (n == 0) {
-    FireItem(w);
-    return true;
-  }
-  size_t r = size_t(w.row);
-  if (type == kChoiceMultiple) {
-    w.selected[r] = uint8_t(!w.selected[r]);
-  } else {
-    std::fill(w.selected.begin(), w.selected.end(), 0);
-    w.selected[r] = 1;
-    w.desc.words[kWordOwn + 2] = int32_t(r);
-  }
-  if (events_ != nullptr) events_->ChoiceSelect(w.desc.handle, int32_t(r), w.selected[r] != 0);
-  if (popup) {
-    w.popup_open = false;
+bool FormScreen::Apply(Widget& w, const KeyOutcome& outcome) {
+  if (outcome.relayout) {
     w.measured_width = -1;
     Layout();
   }
-  FireItem(w);
-  return true;
-}
-
-bool FormScreen::ListKey(Widget& w, uint32_t vk) {
-  int32_t n = int32_t(w.selected.size());
-  int32_t type = w.desc.Word(kWordOwn);
-  if (vk == platform::kVkUp || vk == platform::kVkDown) {
-    int32_t next = w.row + (vk == platform::kVkDown ? 1 : -1);
-    if (next < 0 || next >= n) return false;
-    w.row = next;
-    KeepRowVisible(w);
-    if (events_ != nullptr) events_->ListFocus(owner_, next);
-    return true;
+  if (outcome.show_row) KeepRowVisible(w);
+  if (outcome.show_caret) KeepCaretVisible(w);
+  if (outcome.fire) FireItem(Context(), w);
+  if (outcome.scroll != 0) {
+    int32_t before = scroll_;
+    ScrollBy(outcome.scroll);
+    return scroll_ != before;
   }
-  if ((vk != platform::kVkReturn && vk != platform::kVkAction) || n == 0) return false;
-  size_t r = size_t(w.row);
-  if (type == kChoiceMultiple) {
-    w.selected[r] = uint8_t(!w.selected[r]);
-  } else {
-    std::fill(w.selected.begin(), w.selected.end(), 0);
-    w.selected[r] = 1;
-  }
-  if (events_ != nullptr) events_->ListSelect(owner_, int32_t(r), w.selected[r] != 0);
-  return true;
-}
-
-bool FormScreen::EditorKey(Widget& w, uint32_t vk) {
-  switch (vk) {
-    case platform::kVkLeft:
-      if (w.caret == 0) return false;
-      --w.caret;
-      return true;
-    case platform::kVkRight:
-      if (w.caret >= w.text.size()) return false;
-      ++w.caret;
-      return true;
-    case platform::kVkBack:
-      if (w.caret == 0 || (w.desc.Word(kWordOwn + 1) & kConstraintUneditable) != 0) return false;
-      w.text.erase(w.caret - 1, 1);
-      --w.caret;
-      PostText(w);
-      w.measured_width = -1;
-      Layout();
-      KeepCaretVisible(w);
-      return true;
-    case platform::kVkReturn:
-    case platform::kVkAction:
-      if (w.desc.kind == kItemTextBox) return EditorChar(w, u'\n');
-      FireItem(w);
-      return true;
-    default: return false;
-  }
-}
-
-bool FormScreen::EditorChar(Widget& w, char16_t c) {
-  int32_t constraints = w.desc.Word(kWordOwn + 1);
-  int32_t max = std::min(w.desc.Word(kWordOwn, kEditorMaxSize), kEditorMaxSize);
-  if (!EditorAccepts(constraints, max, w.text, w.caret, c)) return false;
-  w.text.insert(w.caret, 1, c);
-  ++w.caret;
-  PostText(w);
-  w.measured_width = -1;
-  Layout();
-  KeepCaretVisible(w);
-  return true;
+  return outcome.use == KeyOutcome::kUsed;
 }
 
 bool FormScreen::OnKey(uint32_t vk, int32_t repeat) {
@@ -859,116 +491,14 @@ bool FormScreen::OnKey(uint32_t vk, int32_t repeat) {
   }
   if (focus_ < 0) return (vk == platform::kVkDown || vk == platform::kVkUp) && Navigate(vk == platform::kVkDown);
   Widget& w = widgets_[size_t(focus_)];
-  switch (w.desc.kind) {
-    case kItemList: return ListKey(w, vk);
-    case kItemTextBox:
-      if (vk == platform::kVkUp || vk == platform::kVkDown) {
-        int32_t before = scroll_;
-        ScrollBy(vk == platform::kVkDown ? LineHeight(*glyphs_, FontSpec()) : -LineHeight(*glyphs_, FontSpec()));
-        return scroll_ != before;
-      }
-      return EditorKey(w, vk);
-    case kItemChoice:
-      if (ChoiceKey(w, vk)) return true;
-      break;
-    case kItemTextField:
-      if (EditorKey(w, vk)) return true;
-      break;
-    case kItemGauge:
-      if (vk == platform::kVkLeft || vk == platform::kVkRight) {
-        int32_t max = w.desc.Word(kWordOwn + 1);
-        int32_t step = std::max(repeat, 1);
-        int32_t v = std::clamp(w.value + (vk == platform::kVkRight ? step : -step), 0, std::max(max, 0));
-        if (v == w.value) return false;
-        w.value = v;
-        if (events_ != nullptr) events_->GaugeValue(w.desc.handle, v);
-        return true;
-      }
-      break;
-    case kItemDate:
-      if (DateKey(w, vk)) return true;
-      if (w.date_part >= 0) return false;  // the open picker takes every key
-      break;
-    case kItemCustom:
-      CustomKey(w, vk);
-      return false;  // the item paints itself
-    default: break;
+  if (auto key = FamilyOf(w.desc.kind).key) {
+    KeyOutcome outcome = key(Context(), w, vk, repeat);
+    if (outcome.use != KeyOutcome::kPass || outcome.scroll != 0) return Apply(w, outcome);
   }
   if (vk == platform::kVkUp || vk == platform::kVkDown) return Navigate(vk == platform::kVkDown);
-  if (vk == platform::kVkReturn || vk == platform::kVkAction) {
-    FireItem(w);
-    return false;
-  }
+  if (vk == platform::kVkReturn || vk == platform::kVkAction) FireItem(Context(), w);
   return false;
 }
-
-// A date field: Left and Right step the date by a day, or a time by a minute. Select opens the
-// picker, in which Left and Right choose a part, Up and Down change it, Select posts the date and
-// Back puts the one before the picker back.
-bool FormScreen::DateKey(Widget& w, uint32_t vk) {
-  int32_t mode = w.desc.Word(kWordOwn);
-  int32_t zone = w.desc.Word(kWordOwn + 4);
-  bool select = vk == platform::kVkReturn || vk == platform::kVkAction;
-  if (!w.date_set && (select || vk == platform::kVkLeft || vk == platform::kVkRight)) {
-    w.date_before = w.date;
-    w.date_set_before = false;
-    w.date = now_ != nullptr ? now_() : 0;
-    w.date_set = true;
-    if (!select) {
-      if (events_ != nullptr) events_->DateChanged(w.desc.handle, w.date);
-      return true;
-    }
-  } else if (w.date_part < 0) {
-    if (select) {
-      w.date_before = w.date;
-      w.date_set_before = true;
-    } else if (vk == platform::kVkLeft || vk == platform::kVkRight) {
-      int64_t step = mode == kDateModeTime ? 60000 : kDayMillis;
-      w.date += vk == platform::kVkRight ? step : -step;
-      if (events_ != nullptr) events_->DateChanged(w.desc.handle, w.date);
-      return true;
-    }
-  }
-  if (w.date_part < 0) {
-    if (!select) return false;
-    DateText parts = FormatDateParts(mode, w.date + zone);
-    w.date_part = parts.spans.empty() ? -1 : parts.spans[0].part;
-    return true;
-  }
-  DateText parts = FormatDateParts(mode, w.date + zone);
-  size_t at = 0;
-  while (at + 1 < parts.spans.size() && parts.spans[at].part != w.date_part) ++at;
-  switch (vk) {
-    case platform::kVkLeft:
-      if (at == 0) return false;
-      w.date_part = parts.spans[at - 1].part;
-      return true;
-    case platform::kVkRight:
-      if (at + 1 >= parts.spans.size()) return false;
-      w.date_part = parts.spans[at + 1].part;
-      return true;
-    case platform::kVkUp:
-    case platform::kVkDown:
-      w.date = StepDatePart(w.date + zone, w.date_part, vk == platform::kVkUp ? 1 : -1) - zone;
-      return true;
-    case platform::kVkReturn:
-    case platform::kVkAction:
-      w.date_part = -1;
-      if (events_ != nullptr) events_->DateChanged(w.desc.handle, w.date);
-      return true;
-    case platform::kVkBack:
-    case platform::kVkEscape:
-      w.date = w.date_before;
-      w.date_set = w.date_set_before;
-      w.date_part = -1;
-      return true;
-    default: return false;
-  }
-}
-
-namespace {
-enum PenStroke : int32_t { kPenNone = 0, kPenCustom = 1, kPenContent = 2, kPenThumb = 3 };
-}  // namespace
 
 bool FormScreen::Thumb(int32_t* at, int32_t* size) const {
   if (content_height_ <= height_ || height_ <= 0) return false;
@@ -1007,38 +537,14 @@ bool FormScreen::OnPen(int32_t x, int32_t y, bool activate) {
     if (w.desc.kind == kItemCustom) {
       pen_stroke_ = kPenCustom;
       pen_item_ = w.desc.handle;
-      if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, cy - w.body.y, 0);
+      CustomPointer(Context(), w, x - w.body.x, cy - w.body.y, 0);
       return true;
     }
     if (w.desc.kind == kItemGauge && activate) {
-      // An interactive gauge takes the value under the pen: the maximum in proportion.
-      int32_t max = w.desc.Word(kWordOwn + 1);
-      if (max > 0 && x >= w.body.x && x < w.body.right() && cy >= w.body.y && cy < w.body.bottom()) {
-        int32_t v = int32_t(int64_t(max) * (x - w.body.x) / std::max(w.body.w, 1));
-        if (v != w.value) {
-          w.value = v;
-          if (events_ != nullptr) events_->GaugeValue(w.desc.handle, v);
-        }
-      }
+      Apply(w, GaugePen(Context(), w, x, cy));
       return true;
     }
-    bool popup_closed = w.desc.kind == kItemChoice && w.desc.Word(kWordOwn) == kChoicePopup && !w.popup_open;
-    if (IsChoice(w.desc.kind) && !popup_closed) {
-      for (size_t r = 0; r < w.rows.size(); ++r) {
-        if (cy < w.rows[r].y || cy >= w.rows[r].bottom()) continue;
-        bool moved = w.row != int32_t(r);
-        w.row = int32_t(r);
-        if (w.desc.kind == kItemList) {
-          if (moved && events_ != nullptr) events_->ListFocus(owner_, w.row);
-          if (activate) ListKey(w, platform::kVkAction);
-        } else if (activate) {
-          ChoiceKey(w, platform::kVkAction);
-        }
-        break;
-      }
-    } else if (popup_closed && activate) {
-      ChoiceKey(w, platform::kVkAction);
-    }
+    if (w.desc.kind == kItemChoice || w.desc.kind == kItemList) Apply(w, ChoicePen(Context(), w, cy, activate));
     return true;
   }
   return false;
@@ -1061,7 +567,7 @@ bool FormScreen::OnPenMove(int32_t x, int32_t y) {
   if (pen_stroke_ != kPenCustom) return StrokeTo(y);
   for (const Widget& w : widgets_) {
     if (w.desc.handle != pen_item_ || pen_item_ == 0) continue;
-    if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, y + scroll_ - w.body.y, 1);
+    CustomPointer(Context(), w, x - w.body.x, y + scroll_ - w.body.y, 1);
   }
   return false;
 }
@@ -1070,7 +576,7 @@ bool FormScreen::OnPenUp(int32_t x, int32_t y) {
   bool scrolled = pen_stroke_ != kPenCustom && StrokeTo(y);
   for (const Widget& w : widgets_) {
     if (w.desc.handle != pen_item_ || pen_item_ == 0) continue;
-    if (events_ != nullptr) events_->CustomPointer(w.desc.handle, x - w.body.x, y + scroll_ - w.body.y, 2);
+    CustomPointer(Context(), w, x - w.body.x, y + scroll_ - w.body.y, 2);
   }
   pen_item_ = 0;
   pen_stroke_ = kPenNone;
@@ -1080,18 +586,12 @@ bool FormScreen::OnPenUp(int32_t x, int32_t y) {
 bool FormScreen::OnChar(char16_t c) {
   if (focus_ < 0 || c == 8 || c == 13) return false;
   Widget& w = widgets_[size_t(focus_)];
-  if (!IsEditor(w.desc.kind)) {
-    if (w.desc.kind == kItemCustom && events_ != nullptr) {
-      w.pending_key = c;
-      events_->CustomKey(w.desc.handle, c, 0);
-    }
-    return false;
-  }
-  return EditorChar(w, c);
+  if (w.desc.kind == kItemTextField || w.desc.kind == kItemTextBox) return Apply(w, EditorChar(Context(), w, c));
+  if (w.desc.kind == kItemCustom) CustomChar(Context(), w, c);
+  return false;
 }
 
 void FormScreen::Paint(RenderContext& c) {
-  GlyphCache& g = *glyphs_;
   Fill(c, kPaper, 0, 0, width_, height_);
   for (size_t i = 0; i < widgets_.size(); ++i) {
     const Widget& w = widgets_[i];
@@ -1104,17 +604,13 @@ void FormScreen::Paint(RenderContext& c) {
     Fill(c, kLightGrey, x, 0, kScrollBarWidth, height_);
     Fill(c, kFrameGrey, x, at, kScrollBarWidth, thumb);
   }
-  (void)g;
 }
 
 void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
   GlyphCache& g = *glyphs_;
-  const ItemDesc& d = w.desc;
-  FontSpec plain;
-  const int32_t line = LineHeight(g, plain);
   const int32_t dy = -scroll_;
   const Box b{w.body.x, w.body.y + dy, w.body.w, w.body.h};
-  const std::u16string& label = d.Text(0);
+  const std::u16string& label = w.desc.Text(0);
   if (!label.empty()) {
     const FontSpec bold = LabelFont();
     int32_t y = w.bounds.y + dy;
@@ -1123,191 +619,59 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
       y += LineHeight(g, bold);
     }
   }
-  bool box_focus = focused && !w.FillsScreen();
-  switch (d.kind) {
-    case kItemString: {
-      FontSpec f = FontOfWord(d.Word(kWordOwn + 1));
-      int32_t mode = d.Word(kWordOwn);
-      int32_t pad = mode == kAppearanceButton ? kBoxPadding : 0;
-      if (mode == kAppearanceButton) {
-        Fill(c, focused ? kHighlight : kLightGrey, b.x, b.y, b.w, b.h);
-        Frame(c, kFrameGrey, b.x, b.y, b.w, b.h);
-      } else if (focused) {
-        Fill(c, kHighlight, b.x, b.y, b.w, b.h);
-      }
-      uint32_t ink = focused ? kHighlightInk : mode == kAppearanceHyperlink ? kLinkInk : kInk;
-      const std::u16string& t = d.Text(1);
-      int32_t lh = LineHeight(g, f);
-      int32_t y = b.y + pad;
-      for (const TextLine& l : WrapText(g, f, t, std::max(b.w - 2 * pad, 1))) {
-        Text(c, g, f, ink, b.x + pad, y, t, l.start, l.length);
-        if (mode == kAppearanceHyperlink) {
-          SetColour(c, ink);
-          Span(c, b.x + pad, b.x + pad + Width(g, f, t, l.start, l.length) - 1, y + lh - 2);
-        }
-        y += lh;
-      }
-      box_focus = false;
-      break;
-    }
-    case kItemImage: {
-      ImageRef img = d.Image(0);
-      if (img) {
-        DrawImage(c, img->View(), b.x, b.y, kTop | kLeft);
-      } else {
-        Text(c, g, plain, kInk, b.x, b.y, d.Text(1));
-      }
-      break;
-    }
-    case kItemSpacer: box_focus = false; break;
-    case kItemTextField:
-    case kItemTextBox: {
-      bool box = d.kind == kItemTextField;
-      int32_t constraints = d.Word(kWordOwn + 1);
-      if (box) {
-        Fill(c, (constraints & kConstraintUneditable) != 0 ? kLightGrey : kPaper, b.x, b.y, b.w, b.h);
-        Frame(c, focused ? kHighlight : kFrameGrey, b.x, b.y, b.w, b.h);
-      }
-      std::u16string shown = ShownText(constraints, w.text);
-      int32_t inner = (box ? b.w : width_ - kScrollBarWidth) - 2 * kBoxPadding;
-      int32_t x0 = (box ? b.x : 0) + kBoxPadding;
-      int32_t y = (box ? b.y : dy) + kBoxPadding;
-      auto lines = WrapText(g, plain, shown, inner);
-      if (lines.empty()) lines.push_back({0, 0});
-      for (size_t i = 0; i < lines.size(); ++i) {
-        const TextLine& l = lines[i];
-        Text(c, g, plain, kInk, x0, y, shown, l.start, l.length);
-        bool last = i + 1 == lines.size();
-        if (focused && w.caret >= l.start && (w.caret < l.start + l.length || last ||
-                                              (w.caret == l.start + l.length && lines[i + 1].start > w.caret))) {
-          int32_t cx = x0 + Width(g, plain, shown, l.start, w.caret - l.start);
-          SetColour(c, kInk);
-          Line(c, cx, y, cx, y + line - 2);
-          focused = false;  // one caret
-        }
-        y += line;
-      }
-      box_focus = false;
-      break;
-    }
-    case kItemGauge: {
-      int32_t max = d.Word(kWordOwn + 1);
-      Fill(c, kPaper, b.x, b.y, b.w, b.h);
-      Frame(c, focused ? kHighlight : kFrameGrey, b.x, b.y, b.w, b.h);
-      int32_t inner = b.w - 4;
-      int32_t filled;
-      if (max > 0) {
-        filled = int32_t(int64_t(inner) * std::clamp(w.value, 0, max) / max);
-        Fill(c, kBarFill, b.x + 2, b.y + 2, filled, b.h - 4);
-        if (d.Word(kWordOwn) != 0) {
-          // An interactive gauge shows its value over its maximum in the middle of the bar.
-          // Light over the filled part, dark over the rest.
-          std::string digits = std::to_string(w.value) + "/" + std::to_string(max);
-          std::u16string t(digits.begin(), digits.end());
-          int32_t tx = b.x + (b.w - Width(g, plain, t, 0, t.size())) / 2, ty = b.y + (b.h - line) / 2;
-          RenderContext over = c, rest = c;
-          over.right = std::min(c.right, b.x + 2 + filled);
-          rest.left = std::max(c.left, b.x + 2 + filled);
-          Text(over, g, plain, kHighlightInk, tx, ty, t);
-          Text(rest, g, plain, kInk, tx, ty, t);
-        }
-      } else if (w.value == kGaugeContinuousRunning || w.value == kGaugeIncrementalUpdating) {
-        // INDEFINITE and moving: stripes that advance a pixel a frame (idle: an empty bar).
-        for (int32_t x = w.frame - 8; x < inner; x += 8) {
-          int32_t from = std::max(x, 0), to = std::min(x + 4, inner);
-          if (to > from) Fill(c, kBarFill, b.x + 2 + from, b.y + 2, to - from, b.h - 4);
-        }
-      }
-      box_focus = false;
-      break;
-    }
-    case kItemDate: {
-      Fill(c, kPaper, b.x, b.y, b.w, b.h);
-      Frame(c, focused ? kHighlight : kFrameGrey, b.x, b.y, b.w, b.h);
-      DateText t = w.date_set ? FormatDateParts(d.Word(kWordOwn), w.date + d.Word(kWordOwn + 4))
-                              : FormatNoDate(d.Word(kWordOwn));
-      int32_t tx = b.x + kBoxPadding, ty = b.y + kBoxPadding;
-      Text(c, g, plain, kInk, tx, ty, t.text);
-      for (const DateText::Span& span : t.spans) {
-        if (span.part != w.date_part) continue;  // the part the open picker changes
-        int32_t sx = tx + Width(g, plain, t.text, 0, span.start);
-        int32_t sw = Width(g, plain, t.text, span.start, span.length);
-        Fill(c, kHighlight, sx, ty, sw, LineHeight(g, plain));
-        Text(c, g, plain, kHighlightInk, sx, ty, t.text.substr(span.start, span.length));
-      }
-      box_focus = false;
-      break;
-    }
-    case kItemCustom: {
-      ImageRef img = d.Image(0);
-      if (img) DrawImage(c, img->View(), b.x, b.y, kTop | kLeft);
-      break;
-    }
-    case kItemChoice:
-    case kItemList: {
-      int32_t type = d.Word(kWordOwn);
-      bool popup = type == kChoicePopup && d.kind == kItemChoice;
-      size_t n = d.texts.size() > 0 ? d.texts.size() - 1 : 0;
-      const bool closed = popup && !w.popup_open;
-      for (size_t r = 0; r < w.rows.size(); ++r) {
-        size_t element = closed ? size_t(std::max(0, d.Word(kWordOwn + 2))) : r;
-        if (element >= n) break;
-        Box row = w.rows[r];
-        row.y += dy;
-        if (row.bottom() < 0 || row.y > height_) continue;
-        bool lit = focused && (closed ? true : int32_t(r) == w.row);
-        uint32_t ink = lit ? kHighlightInk : kInk;
-        if (lit) Fill(c, kHighlight, row.x, row.y, row.w, row.h);
-        const int32_t icon = IconSide(d, icon_rows_);
-        ChoiceRowText t = RowText(d, element, icon);
-        std::vector<TextLine> lines = RowLines(g, d, t, row.w, closed);
-        int32_t text_y = row.y + kRowPadding + (row.h - 2 * kRowPadding - int32_t(lines.size()) * line) / 2;
-        const int32_t x = row.x + 2;
-        // The mark sits by the first line of a wrapped text.
-        int32_t mark_y = lines.size() == 1 ? row.y + (row.h - kMarkSize) / 2 : text_y + (line - kMarkSize) / 2;
-        if (type == kChoiceMultiple) {
-          Fill(c, kPaper, x, mark_y, kMarkSize, kMarkSize);
-          Frame(c, kFrameGrey, x, mark_y, kMarkSize, kMarkSize);
-          if (w.selected[element]) Fill(c, kInk, x + 3, mark_y + 3, kMarkSize - 6, kMarkSize - 6);
-        } else if (type == kChoiceExclusive) {
-          SetColour(c, kPaper);
-          FillArc(c, x, mark_y, kMarkSize, kMarkSize, 0, 360);
-          SetColour(c, kFrameGrey);
-          DrawArc(c, x, mark_y, kMarkSize - 1, kMarkSize - 1, 0, 360);
-          if (w.selected[element]) {
-            SetColour(c, kInk);
-            FillArc(c, x + 3, mark_y + 3, kMarkSize - 6, kMarkSize - 6, 0, 360);
-          }
-        }
-        ImageRef img = d.Image(element);
-        if (img && icon > 0) {
-          // Stretched into the square, the shorter side shrunk to keep the image's proportions.
-          int32_t iw = img->record.width, ih = img->record.height, longer = std::max(iw, ih);
-          int32_t sw = std::max(1, icon * iw / longer), sh = std::max(1, icon * ih / longer);
-          ImageRef stretched = StretchImage(*img, sw, sh);
-          int32_t sx = row.x + t.x - icon - 1 + (icon - sw) / 2, sy = row.y + (row.h - icon) / 2 + (icon - sh) / 2;
-          if (stretched) DrawImage(c, stretched->View(), sx, sy, kTop | kLeft);
-        } else if (img) {
-          int32_t img_x = row.x + t.x - int32_t(img->record.width) - 3;
-          DrawImage(c, img->View(), img_x, row.y + kRowPadding, kTop | kLeft);
-        }
-        for (size_t l = 0; l < lines.size(); ++l) {
-          Text(c, g, plain, ink, row.x + t.x, text_y + int32_t(l) * line, t.text, lines[l].start, lines[l].length);
-        }
-        if (closed) {
-          // The arrow of a closed pop-up.
-          SetColour(c, ink);
-          int32_t ax = row.right() - kPopupArrowWidth, ay = row.y + row.h / 2 - 2;
-          FillTriangle(c, ax, ay, ax + 8, ay, ax + 4, ay + 4);
-          Frame(c, focused ? kHighlight : kFrameGrey, row.x, row.y, row.w, row.h);
-        }
-      }
-      box_focus = false;
-      break;
-    }
-    default: break;
-  }
+  bool box_focus = FamilyOf(w.desc.kind).paint(c, Context(), w, b, dy, focused) && focused && !w.FillsScreen();
   if (box_focus) Frame(c, kHighlight, w.bounds.x - 1, w.bounds.y + dy - 1, w.bounds.w + 2, w.bounds.h + 2);
+}
+
+// Drawing and measuring shared by the families.
+
+FontSpec LabelFont() {
+  FontSpec f;
+  f.style = kStyleBold;
+  return f;
+}
+
+FontSpec FontOfWord(int32_t word) {
+  FontSpec f;
+  if (word < 0) return f;
+  f.face = word & (kFaceMonospace | kFaceProportional);
+  f.style = word & (kStyleBold | kStyleItalic | kStyleUnderlined);
+  f.size = word & (kSizeSmall | kSizeLarge);
+  return f;
+}
+
+int32_t LineHeight(GlyphCache& g, const FontSpec& f) {
+  FontMetrics m = g.Metrics(f);
+  return m.ascent + m.descent + 1;
+}
+
+int32_t Width(GlyphCache& g, const FontSpec& f, const std::u16string& s, size_t start, size_t n) {
+  int32_t extent = 0, advances = 0;
+  g.TextWidth(f, reinterpret_cast<const uint16_t*>(s.data()) + start, int32_t(n), &extent, &advances);
+  return std::max(extent, advances);
+}
+
+void Fill(RenderContext& c, uint32_t rgb, int32_t x, int32_t y, int32_t w, int32_t h) {
+  SetColour(c, rgb);
+  FillRect(c, x, y, w, h);
+}
+
+void Frame(RenderContext& c, uint32_t rgb, int32_t x, int32_t y, int32_t w, int32_t h) {
+  SetColour(c, rgb);
+  DrawRect(c, x, y, w - 1, h - 1);
+}
+
+void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int32_t x, int32_t y,
+          const std::u16string& s, size_t start, size_t n) {
+  if (n == std::u16string::npos) n = s.size() - std::min(start, s.size());
+  if (n == 0) return;
+  SetColour(c, rgb);
+  g.DrawText(c, f, x, y, kTop | kLeft, reinterpret_cast<const uint16_t*>(s.data()) + start, int32_t(n));
+}
+
+void FireItem(const ItemContext& k, const Widget& w) {
+  int32_t id = w.desc.Word(kWordDefaultCommand);
+  if (id != 0 && k.events != nullptr) k.events->ItemCommand(w.desc.handle, id);
 }
 
 }  // namespace mivo::graphics

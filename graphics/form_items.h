@@ -7,11 +7,13 @@
 // during its send. A screen keeps the descriptions and the user's state (focus, caret, the
 // highlighted row) and reports the user's changes through FormEvents, which the form window
 // turns into UI upcall events. Only the user-interface thread touches a FormScreen; tests drive
-// one alone.
+// one alone. The screen (form_items.cpp) holds the list, the layout, the focus and the scrolling;
+// each family of items measures, paints and takes keys in a file of its own (form_family.h).
 //
 // Item descriptions: words 0..3 are the current layout, the locked preferred width and height
 // (-1 unlocked) and the default command id (0 none); the kind's own words follow, and texts[0] is
-// the label. Kind by kind (the Java side, lcdui's ScreenContent, writes the same layout):
+// the label. Kind by kind (the Java side, lcdui's ScreenContent, writes the same layout; the kind
+// numbers come from graphics/item_kinds.def):
 //   kString     words: appearance, font word (-1 default)       texts: label, text
 //   kImage      words: appearance                               texts: label, alternate text; images: the image
 //   kSpacer     words: minimum width, minimum height
@@ -28,28 +30,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "graphics/blit.h"
 #include "graphics/image_buffer.h"
+#include "graphics/item_kinds.h"  // generated from graphics/item_kinds.def
 #include "graphics/render_context.h"
 #include "graphics/soft_keys.h"
 #include "graphics/text.h"
 
 namespace mivo::graphics {
-
-enum ItemKind : int32_t {
-  kItemString = 1,
-  kItemImage = 2,
-  kItemSpacer = 3,
-  kItemTextField = 4,
-  kItemGauge = 5,
-  kItemChoice = 6,
-  kItemDate = 7,
-  kItemCustom = 8,
-  kItemList = 9,
-  kItemTextBox = 10,
-};
 
 // Words of every description, then the first word of a kind's own.
 enum ItemWord : size_t {
@@ -154,26 +145,49 @@ constexpr int32_t kMarkSize = 11;
 constexpr int32_t FormLayoutWidth(int32_t screen_width) { return screen_width - 2 * kFormMargin - kScrollBarWidth; }
 
 // One widget: the description, the user's state and where the layout put it (content
-// coordinates: y grows down the whole form, the viewport shows [scroll, scroll + height)).
+// coordinates: y grows down the whole form, the viewport shows [scroll, scroll + height)). The
+// user's state is the family's own (state holds the one of the widget's kind); the highlighted
+// row and the rows of a choice or list are the screen's too, which keeps the row in view and hits
+// the rows with the pen.
 struct Widget {
+  // TextField, TextBox: the text being edited and the caret in it.
+  struct Editor {
+    std::u16string text;
+    size_t caret = 0;
+  };
+  // Gauge: the value (an INDEFINITE one's: its GaugeState) and the animation frame of an
+  // INDEFINITE one, 0..kGaugeFrames - 1.
+  struct Gauge {
+    int32_t value = 0;
+    int32_t frame = 0;
+  };
+  // DateField: the time (UTC milliseconds) and whether it is set; the part the open picker
+  // changes (DatePart, -1 while it is closed) and the date when it opened, put back by Back.
+  struct Date {
+    int64_t date = 0;
+    bool set = false;
+    int32_t part = -1;
+    int64_t before = 0;
+    bool set_before = false;
+  };
+  // ChoiceGroup, List: the selected flags and whether a POPUP is open.
+  struct Choice {
+    std::vector<uint8_t> selected;
+    bool popup_open = false;
+  };
+  // CustomItem: the pressed key code, released with the next key up; inside the viewport, as
+  // last reported.
+  struct Custom {
+    int32_t pending_key = 0;
+    bool in_view = false;
+  };
+
   ItemDesc desc;
   Box bounds;            // the label and the body
   Box body;              // the control itself
   int32_t row = 0;       // the highlighted element (choices, lists)
-  bool popup_open = false;
-  size_t caret = 0;      // the editor's caret
-  std::u16string text;   // the editor's text
-  int32_t value = 0;     // a gauge's value (an INDEFINITE one's: its GaugeState)
-  int32_t frame = 0;     // an INDEFINITE gauge's animation frame, 0..kGaugeFrames - 1
-  int64_t date = 0;      // a date field's time (UTC milliseconds) and whether it is set
-  bool date_set = false;
-  int32_t date_part = -1;  // the part the open picker changes (DatePart), -1 while it is closed
-  int64_t date_before = 0;  // the date when the picker opened, put back by Back
-  bool date_set_before = false;
-  int32_t pending_key = 0;  // a CustomItem's pressed key code, released with the next key up
-  bool in_view = false;     // a CustomItem inside the viewport, as last reported
-  std::vector<uint8_t> selected;  // a choice's flags
-  std::vector<Box> rows;          // a choice's rows, in content coordinates
+  std::vector<Box> rows;  // a choice's rows, in content coordinates
+  std::variant<std::monostate, Editor, Gauge, Date, Choice, Custom> state;
   // The measured sizes (bounds and body), kept until the item changes or the width does, and
   // the rows relative to the body: a layout only places them.
   int32_t measured_width = -1;
@@ -182,7 +196,14 @@ struct Widget {
 
   bool Focusable() const;
   bool FillsScreen() const { return desc.kind == kItemList || desc.kind == kItemTextBox; }
+  // The family's state; only the family of the widget's kind asks for its own.
+  template <class S> S& As() { return std::get<S>(state); }
+  template <class S> const S& As() const { return std::get<S>(state); }
 };
+
+// The families' side of the screen (form_family.h).
+struct ItemContext;
+struct KeyOutcome;
 
 class FormScreen {
  public:
@@ -252,24 +273,17 @@ class FormScreen {
  private:
   void Layout();
   void Measure(Widget& w, int32_t width) const;
-  void MeasureChoice(Widget& w, int32_t width) const;
-  void Restate(Widget& w, const ItemDesc* old);
   int32_t NextFocusable(int32_t from, int32_t step) const;
   void SetFocus(int32_t index);
   bool Navigate(bool down);
-  bool ChoiceKey(Widget& w, uint32_t vk);
-  bool ListKey(Widget& w, uint32_t vk);
-  bool EditorKey(Widget& w, uint32_t vk);
-  bool EditorChar(Widget& w, char16_t c);
-  bool DateKey(Widget& w, uint32_t vk);
-  bool CustomKey(Widget& w, uint32_t vk);
-  void PostTraverse(const Widget& w, int32_t direction);
+  // Carries out what a family's key or pen handling asks of the screen; true when it changed.
+  bool Apply(Widget& w, const KeyOutcome& outcome);
+  // What the widget families see of the screen.
+  ItemContext Context() const;
   void ReportInView();
   // The scroll bar's thumb (viewport y and height); false when the content fits the viewport.
   bool Thumb(int32_t* at, int32_t* size) const;
   bool StrokeTo(int32_t y);
-  void PostText(const Widget& w);
-  void FireItem(Widget& w);
   void KeepRowVisible(const Widget& w);
   void KeepCaretVisible(const Widget& w);
   void PaintWidget(RenderContext& c, const Widget& w, bool focused);

@@ -587,7 +587,7 @@ TEST(DateTest, PickerKeys) {
   s.form.Put(Str(61, u"below"), 1, true);
   s.events.Take();
   EXPECT_TRUE(s.form.OnKey(platform::kVkAction));
-  EXPECT_EQ(s.form.widgets()[0].date_part, kPartDay);
+  EXPECT_EQ(s.form.widgets()[0].As<Widget::Date>().part, kPartDay);
   EXPECT_FALSE(s.form.OnKey(platform::kVkLeft));  // no part before the day
   EXPECT_TRUE(s.form.OnKey(platform::kVkRight));
   EXPECT_TRUE(s.form.OnKey(platform::kVkUp));     // March
@@ -600,8 +600,8 @@ TEST(DateTest, PickerKeys) {
   EXPECT_TRUE(s.form.OnKey(platform::kVkAction));
   EXPECT_TRUE(s.form.OnKey(platform::kVkUp));
   EXPECT_TRUE(s.form.OnKey(platform::kVkBack));
-  EXPECT_EQ(s.form.widgets()[0].date, k2000Feb29 - 31LL * 86400000);
-  EXPECT_EQ(s.form.widgets()[0].date_part, -1);
+  EXPECT_EQ(s.form.widgets()[0].As<Widget::Date>().date, k2000Feb29 - 31LL * 86400000);
+  EXPECT_EQ(s.form.widgets()[0].As<Widget::Date>().part, -1);
   EXPECT_EQ(s.events.Take(), "");
   EXPECT_TRUE(s.form.OnKey(platform::kVkDown));  // closed again: Down moves on
   EXPECT_EQ(s.form.focus(), 1);
@@ -629,14 +629,14 @@ TEST(FormGaugeTest, RepeatTapAndAnimation) {
   a.form.Put(Desc(2, kItemGauge, {0, -1, kGaugeContinuousRunning}, {u""}), 0, true);
   EXPECT_TRUE(a.form.HasRunningGauge());
   EXPECT_TRUE(a.form.AnimateGauges(3));
-  EXPECT_EQ(a.form.widgets()[0].frame, 3);
+  EXPECT_EQ(a.form.widgets()[0].As<Widget::Gauge>().frame, 3);
   EXPECT_FALSE(a.form.AnimateGauges(kGaugeFrames));  // a whole round
   a.form.Put(Desc(2, kItemGauge, {0, -1, kGaugeIncrementalUpdating}, {u""}), 0, false);
   EXPECT_FALSE(a.form.HasRunningGauge());
-  EXPECT_EQ(a.form.widgets()[0].frame, 0);
+  EXPECT_EQ(a.form.widgets()[0].As<Widget::Gauge>().frame, 0);
   EXPECT_FALSE(a.form.AnimateGauges(1));  // only a running gauge follows the clock
   a.form.Put(Desc(2, kItemGauge, {0, -1, kGaugeIncrementalUpdating}, {u""}), 0, false);
-  EXPECT_EQ(a.form.widgets()[0].frame, 1);
+  EXPECT_EQ(a.form.widgets()[0].As<Widget::Gauge>().frame, 1);
 }
 
 // A long Form under the pen: dragging the content moves it with the pen (held inside the

@@ -111,7 +111,7 @@ public abstract class Canvas extends Displayable {
                 return;
             }
             repaintState = REPAINT_ALL;
-            display.peer.requestRepaint(this);
+            display.peer.repaint.requestRepaint(this);
         }
     }
 
@@ -136,7 +136,7 @@ public abstract class Canvas extends Displayable {
             } else {
                 return;
             }
-            display.peer.requestRepaint(this);
+            display.peer.repaint.requestRepaint(this);
         }
     }
 
@@ -153,7 +153,7 @@ public abstract class Canvas extends Displayable {
                 }
                 bridge = display.peer;
             }
-            bridge.serviceRepaint(this);
+            bridge.repaint.serviceRepaint(this);
         }
     }
 
@@ -308,7 +308,7 @@ public abstract class Canvas extends Displayable {
 
     Object getGraphicsLock() {
         if (paintLock == null) {
-            paintLock = Display.currentBridge().paintLock;
+            paintLock = Display.currentBridge().repaint.paintLock;
         }
         return paintLock;
     }

@@ -158,7 +158,7 @@ public class Display {
 
     public void callSerially(Runnable r) {
         synchronized (lcduiLock) {
-            if (peer != null && peer.parkSerial(r)) {
+            if (peer != null && peer.repaint.parkSerial(r)) {
                 return;
             }
             requestCallSerially(r);
@@ -272,7 +272,7 @@ public class Display {
         peer = bridge;
         bridge.setDisplay(this);
         eventLoop = bridge.eventLoop;
-        deviceCaps = bridge;
+        deviceCaps = DeviceCaps.SHARED;
         peerStatics = bridge;
         displayPeer = bridge;
     }
@@ -348,7 +348,7 @@ public class Display {
         Display d = currentDisplay();
         if (d != null && d.peer != null) {
             synchronized (lcduiLock) {
-                d.peer.flushAll();
+                d.peer.repaint.flushAll();
             }
         }
     }

@@ -33,7 +33,7 @@ final class GameAccessImpl extends GameAccess {
                 if (c.display == null || c.display.peer == null) {
                     return;
                 }
-                c.display.peer.flushGraphics(c, image, x, y, w, h, whole);
+                c.display.peer.repaint.flushGraphics(c, image, x, y, w, h, whole);
             }
         }
     }

@@ -1,6 +1,5 @@
 package javax.microedition.lcdui;
 
-import com.mivo.midp.lcdui.DisplayListeners;
 import com.mivo.util.IntHashtable;
 import com.mivo.util.UnsyncVector;
 import com.mivo.vm.EventListenerRegistry;
@@ -8,16 +7,16 @@ import com.mivo.vm.EventLoop;
 
 /**
  * The one object per Display that joins the lcdui classes to the native form window: it is the
- * peer of the Display and of every shown Displayable, maps native handles and command ids back to
- * Java objects, builds the native screen of a Displayable in a fixed order of native calls,
- * queues repaint requests and keeps the off-screen buffer Canvases paint into.
+ * peer of the Display and of every shown Displayable and builds the native screen of a
+ * Displayable in a fixed order of native calls. Its parts: the handle and command-id maps
+ * (PeerMaps), the Canvas repaint path and off-screen buffer (CanvasRepaint); the device
+ * capabilities (DeviceCaps) and the debug dump (PeerDump) are shared by every bridge.
  *
- * Every call from the lcdui classes holds Display.lcduiLock; paints also hold paintLock (taken
- * first). requestLock and parkLock are short inner locks never held while application code runs.
- * The maps describe exactly the native screen that is up; a new show empties them and clears
- * every data field before it builds the next screen.
+ * Every call from the lcdui classes holds Display.lcduiLock; paints also hold the repaint's
+ * paintLock (taken first). The maps describe exactly the native screen that is up; a new show
+ * empties them and clears every data field before it builds the next screen.
  */
-final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer, FormPeer, ItemPeer {
+final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemPeer {
     // Displayable kinds of the native frame.
     static final int KIND_LIST = 1;
     static final int KIND_TEXT_BOX = 2;
@@ -31,40 +30,18 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
     EventLoop eventLoop;
     Displayable shown;
     Ticker shownTicker;
-    final Object paintLock = new Object();
-    int bufferWidth;
-    int bufferHeight;
     int upcallHandle;
-    final IntHashtable screenMap = new IntHashtable(16);
-    final IntHashtable commandMap = new IntHashtable(16);
-    final Object parkLock = new Object();
-    UnsyncVector parkedIn = new UnsyncVector(10, 0);
-    UnsyncVector parkedOut = new UnsyncVector(10, 0);
-    final UnsyncVector pendingRequests = new UnsyncVector(10, 0);
-    final Object requestLock = new Object();
-    final PeerRequestQueue requestQueue;
+    final PeerMaps maps = new PeerMaps();
+    /** The maps' screen table (tests map their handles through it). */
+    final IntHashtable screenMap = maps.screenMap;
+    final CanvasRepaint repaint = new CanvasRepaint(this);
 
     /** Made and registered (event 501) with the first bridge: image classes initialise at start-up. */
     static UiUpcallListener upcallListener;
-    static Graphics backBuffer;
-    static Image backImage;
-    /** A new screen was shown since the buffer was last handed out: it starts white again. */
-    static boolean backBufferStale;
     /** The last id tickerId gave a Ticker. */
     static int tickerIds;
 
-    // The screen description of the native graphics layer.
-    static int screenWidth;
-    static int screenHeight;
-    static int alphaLevels;
-    static int colorDepth;
-    static boolean colorFlag;
-    static boolean pointerFlag;
-    static boolean repeatFlag;
-    static boolean doubleBufferFlag;
-
     NativePeerBridge() {
-        requestQueue = new PeerRequestQueue(this);
         eventLoop = new EventLoop();
         deviceControl = new DisplayDeviceControl(eventLoop);
         createUiQueue();
@@ -75,42 +52,13 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         if (upcallListener == null) {
             upcallListener = new UiUpcallListener();
             EventListenerRegistry.getInstance().register(UiUpcallListener.EVENT_ID, upcallListener);
-            readDisplayInfo();
+            DeviceCaps.readDisplayInfo();
         }
         return upcallListener;
     }
 
     void setDisplay(Display d) {
         display = d;
-    }
-
-    static void readDisplayInfo() {
-        screenWidth = displayInfo(0);
-        screenHeight = displayInfo(1);
-        colorDepth = displayInfo(5);
-        int flags = displayInfo(6);
-        colorFlag = (flags & 1) != 0;
-        pointerFlag = (flags & 2) != 0;
-        repeatFlag = (flags & 8) != 0;
-        doubleBufferFlag = (flags & 16) != 0;
-        alphaLevels = 256;  // the engine blends images with 8-bit alpha
-    }
-
-    // --- lookups for the upcall events
-
-    /** Screens and items share the map: a handle that names an item is no screen. */
-    Displayable lookupDisplayable(int handle) {
-        Object o = handle == 0 ? null : screenMap.get(handle);
-        return o instanceof Displayable ? (Displayable) o : null;
-    }
-
-    Item lookupItem(int handle) {
-        Object o = handle == 0 ? null : screenMap.get(handle);
-        return o instanceof Item && ((Item) o).data == handle ? (Item) o : null;
-    }
-
-    Command lookupCommand(int id) {
-        return id == 0 ? null : (Command) commandMap.get(id);
     }
 
     // --- DisplayPeer
@@ -160,25 +108,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
     /** Builds the native screen of d (null: an empty screen). */
     void showDisplayable(Displayable d, boolean reset) {
         if (reset) {
-            UnsyncVector run = null;
-            synchronized (requestLock) {
-                if (!pendingRequests.isEmpty()) {
-                    synchronized (parkLock) {
-                        run = parkedIn;
-                        parkedIn = parkedOut;
-                        parkedOut = run;
-                    }
-                    pendingRequests.removeAllElements();
-                }
-            }
-            if (run != null) {
-                // The Runnables waited for a paint that will not come; they join the display's
-                // queue, so they run after this switch and outside the library's lock.
-                for (int i = 0; i < run.size(); i++) {
-                    display.requestCallSerially((Runnable) run.elementAt(i));
-                }
-                run.removeAllElements();
-            }
+            repaint.dropPending();
         }
         if (shown != null) {
             setPeers(shown, null);
@@ -190,11 +120,8 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
             left.fireTraverseOut();
         }
         displayReset();
-        clearMaps();
-        // The off-screen buffer stays for the next Canvas: getCanvasGraphics reuses it while it
-        // covers the canvas (white again, as a new one would be), so switching screens makes no
-        // new full-screen image each time.
-        backBufferStale = true;
+        maps.clear();
+        CanvasRepaint.screenChanged();
         shown = d;
         shownTicker = d == null ? null : d.ticker;
         if (d == null) {
@@ -215,9 +142,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
             Command c = (Command) d.commands.elementAt(i);
             addNativeCommand(c, i == n - 1);
         }
-        int h = showScreen(kind, d instanceof Canvas && ((Canvas) d).fullScreen);
-        d.setData(h);
-        screenMap.put(h, d);
+        maps.putDisplayable(showScreen(kind, d instanceof Canvas && ((Canvas) d).fullScreen), d);
         if (!(d instanceof Canvas)) {
             ScreenContent.build(this, (Screen) d);
         }
@@ -237,7 +162,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         if (d instanceof Alert) {
             return KIND_ALERT;
         }
-        throw new IllegalArgumentException(String.valueOf(d));
+        throw new IllegalArgumentException("no native screen for a Displayable of " + d.getClass().getName());
     }
 
     static boolean isGameCanvas(Object o) {
@@ -256,38 +181,12 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         } else if (d instanceof Alert) {
             ((Alert) d).setAlertListener(peer, peer);
         } else {
-            throw new IllegalArgumentException(String.valueOf(d));
+            throw new IllegalArgumentException("no peer for a Displayable of " + d.getClass().getName());
         }
-    }
-
-    private void clearMaps() {
-        for (java.util.Enumeration e = commandMap.elements(); e.hasMoreElements();) {
-            ((Command) e.nextElement()).data = null;
-        }
-        for (java.util.Enumeration e = screenMap.elements(); e.hasMoreElements();) {
-            Object o = e.nextElement();
-            if (o instanceof Displayable) {
-                ((Displayable) o).data = 0;
-            } else {
-                ((Item) o).data = 0;
-            }
-        }
-        commandMap.clear();
-        screenMap.clear();
-    }
-
-    /** The command's id, registered on first use while its screen is up. */
-    int registerCommand(Command c) {
-        if (c.data == null) {
-            int id = nextCommandId();
-            commandMap.put(id, c);
-            c.data = new Integer(id);
-        }
-        return ((Integer) c.data).intValue();
     }
 
     private void addNativeCommand(Command c, boolean rebuild) {
-        int id = registerCommand(c);
+        int id = maps.registerCommand(c);
         addCommand(id, c.type, c.priority, nativeLabel(c), rebuild);
     }
 
@@ -317,7 +216,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
     public void itemsChanging(Form form, Item item, int index, int count) {
         for (int i = 0; i < count; i++) {
             Item old = form.get(index + i);
-            forgetItem(old);
+            maps.forgetItem(old);
         }
         if (count > 0) {
             deleteItems(index, count);
@@ -343,23 +242,6 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         if (item.data != 0) {
             focusNativeItem(item.data);
         }
-    }
-
-    void forgetItem(Item item) {
-        // Its map entry stays until the next show; lookupItem no longer answers it.
-        item.data = 0;
-    }
-
-    int registerItem(Item item) {
-        if (item.data == 0) {
-            int h = newItemHandle();
-            item.data = h;
-            screenMap.put(h, item);
-            if (item instanceof CustomItem) {
-                ((CustomItem) item).inView = false;  // the new control reports when it comes into view
-            }
-        }
-        return item.data;
     }
 
     // --- ItemPeer: each change hands the control the item's whole description again
@@ -543,56 +425,6 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
         setFullScreen(c.data, mode);
     }
 
-    // --- DeviceCapsPeer
-
-    public int getWidth() {
-        return screenWidth;
-    }
-
-    public int getHeight() {
-        return screenHeight;
-    }
-
-    public boolean isColor() {
-        return colorFlag;
-    }
-
-    public int numColors() {
-        return 1 << (colorDepth & 31);
-    }
-
-    public int numAlphaLevels() {
-        return alphaLevels;
-    }
-
-    public boolean hasPointerEvents() {
-        return pointerFlag;
-    }
-
-    public boolean hasPointerMotionEvents() {
-        return pointerFlag;
-    }
-
-    public boolean hasRepeatEvents() {
-        return repeatFlag;
-    }
-
-    public boolean isDoubleBuffered() {
-        return doubleBufferFlag;
-    }
-
-    public boolean customItemPointerPress() {
-        return pointerFlag;
-    }
-
-    public boolean customItemPointerDrag() {
-        return pointerFlag;
-    }
-
-    public boolean customItemKeyRepeat() {
-        return repeatFlag;
-    }
-
     // --- sizes
 
     int widthOf(Displayable d) {
@@ -607,239 +439,6 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, DeviceCapsPeer,
             return displayableHeight(((Canvas) d).fullScreen);
         }
         return contentHeight(d.ticker != null);
-    }
-
-
-
-    // --- repaints and the off-screen buffer
-
-    void requestRepaint(Canvas c) {
-        synchronized (requestLock) {
-            for (int i = 0; i < pendingRequests.size(); i++) {
-                PeerRequest r = (PeerRequest) pendingRequests.elementAt(i);
-                if (r.type == PeerRequest.CANVAS_REPAINT && r.target == c) {
-                    return;
-                }
-            }
-            pendingRequests.addElement(new PeerRequest(c));
-        }
-        display.requestCallSerially(requestQueue);
-    }
-
-    /** Serves the first pending canvas repaint now (serviceRepaints, paint lock held). */
-    void serviceRepaint(Canvas c) {
-        synchronized (paintLock) {
-            PeerRequest found = null;
-            synchronized (requestLock) {
-                for (int i = 0; i < pendingRequests.size(); i++) {
-                    PeerRequest r = (PeerRequest) pendingRequests.elementAt(i);
-                    if (r.type == PeerRequest.CANVAS_REPAINT) {
-                        found = r;
-                        pendingRequests.removeElementAt(i);
-                        break;
-                    }
-                }
-            }
-            if (found != null) {
-                repaintAll((Canvas) found.target);
-            }
-        }
-    }
-
-    Graphics getCanvasGraphics(Canvas c) {
-        int w = displayableWidth();
-        int h = displayableHeight(c.fullScreen);
-        // The buffer is shared by every bridge: its own size says whether it covers the canvas.
-        if (backBuffer == null || backImage.getWidth() < w || backImage.getHeight() < h) {
-            // The old buffer goes first, so the collector can give its pixels back if the new
-            // one needs the room.
-            backBuffer = null;
-            backImage = null;
-            backImage = Image.createImage(w, h);
-            backBuffer = backImage.getGraphics();
-            backBuffer.setScreenGraphicsBehavior(true);
-        } else {
-            backBuffer.reset();
-            if (backBufferStale) {
-                backBuffer.setColor(0xFFFFFF);
-                backBuffer.fillRect(0, 0, backImage.getWidth(), backImage.getHeight());
-                backBuffer.reset();
-            }
-        }
-        backBufferStale = false;
-        bufferWidth = backImage.getWidth();
-        bufferHeight = backImage.getHeight();
-        return backBuffer;
-    }
-
-    /** Paints the whole canvas and puts it on the screen; then the Runnables parked behind it. */
-    void repaintAll(Canvas c) {
-        UnsyncVector out = swapParked();
-        Graphics g = getCanvasGraphics(c);
-        int w = displayableWidth();
-        int h = displayableHeight(c.fullScreen);
-        c.firePaint(g, 0, 0, w, h);
-        if (c.data != 0) {
-            flush(backImage, 0, 0, w, h);
-        }
-        runParked(out);
-    }
-
-    void repaintRegion(Canvas c, int x, int y, int w, int h) {
-        UnsyncVector out = swapParked();
-        Graphics g = getCanvasGraphics(c);
-        g.clipRect(x, y, w, h);
-        c.firePaint(g, x, y, w, h);
-        if (c.data != 0) {
-            flush(backImage, x, y, w, h);
-        }
-        runParked(out);
-    }
-
-    /** GameCanvas: its off-screen image drawn into the buffer and flushed (whole or a region). */
-    void flushGraphics(Canvas c, Image image, int x, int y, int w, int h, boolean whole) {
-        Graphics g = getCanvasGraphics(c);
-        if (whole) {
-            if (image != null) {
-                g.drawImage(image, 0, 0, 0);
-            }
-            if (c.data != 0) {
-                flush(backImage, 0, 0, backImage.getWidth(), backImage.getHeight());
-            }
-        } else {
-            if (image != null) {
-                g.drawRegion(image, x, y, w, h, 0, x, y, Graphics.TOP | Graphics.LEFT);
-            }
-            if (c.data != 0) {
-                flush(backImage, x, y, w, h);
-            }
-        }
-    }
-
-    /** The host's wake timer: the whole buffer once more (a throttled flush may have been dropped). */
-    void flushAll() {
-        if (backImage != null && shown != null && shown.data != 0) {
-            flush(backImage, 0, 0, backImage.getWidth(), backImage.getHeight());
-        }
-    }
-
-    boolean parkSerial(Runnable r) {
-        synchronized (parkLock) {
-            if (pendingRequests.isEmpty()) {
-                return false;
-            }
-            parkedIn.addElement(r);
-            return true;
-        }
-    }
-
-    private UnsyncVector swapParked() {
-        synchronized (parkLock) {
-            UnsyncVector in = parkedIn;
-            parkedIn = parkedOut;
-            parkedOut = in;
-            return in;
-        }
-    }
-
-    private static void runParked(UnsyncVector list) {
-        for (int i = 0; i < list.size(); i++) {
-            try {
-                ((Runnable) list.elementAt(i)).run();
-            } catch (Throwable t) {
-                DisplayListeners.notifyFirst(t);
-            }
-        }
-        list.removeAllElements();
-    }
-
-    // --- peer dump (upcall kinds 34, 36 and 37), a developer's view of the tables on System.err
-
-    void dumpMaps() {
-        System.err.println("Displayable/Item Map:");
-        dumpMap(screenMap);
-        System.err.println("Command Map:");
-        dumpMap(commandMap);
-    }
-
-    /** One line per entry, the keys in ascending order. */
-    private static void dumpMap(IntHashtable map) {
-        int[] keys = map.keyArray();
-        for (int i = 1; i < keys.length; i++) {
-            int k = keys[i];
-            int j = i - 1;
-            while (j >= 0 && keys[j] > k) {
-                keys[j + 1] = keys[j];
-                j--;
-            }
-            keys[j + 1] = k;
-        }
-        for (int i = 0; i < keys.length; i++) {
-            System.err.println("  " + keys[i] + " -> " + describe(map.get(keys[i])));
-        }
-    }
-
-    private static String describe(Object o) {
-        if (o instanceof Command) {
-            return o.toString() + ":\"" + ((Command) o).label + "\"";
-        }
-        if (o instanceof Displayable) {
-            return o.toString() + ":\"" + ((Displayable) o).title + "\"";
-        }
-        if (o instanceof Item) {
-            return o.toString() + ":\"" + ((Item) o).label + "\"";
-        }
-        return String.valueOf(o);
-    }
-
-    void dumpDisplayable(Displayable d) {
-        if (d == null) {
-            System.err.println("Displayable null");
-            return;
-        }
-        System.err.println(d.getClass().getName());
-        System.err.println("  title = " + d.title);
-        System.err.println("  ticker = " + (d.ticker == null ? null : d.ticker.text));
-        if (d instanceof Canvas) {
-            System.err.println("  fullscreen = " + ((Canvas) d).fullScreen);
-        } else if (d instanceof Form) {
-            System.err.println("  size = " + ((Form) d).size());
-        } else if (d instanceof List) {
-            List l = (List) d;
-            for (int i = 0; i < l.size(); i++) {
-                System.err.println("  item[" + i + "] = [" + (l.isSelected(i) ? "X" : "_") + "] " + l.getString(i));
-            }
-        } else if (d instanceof TextBox) {
-            System.err.println("  string = " + ((TextBox) d).getString());
-        } else if (d instanceof Alert) {
-            System.err.println("  string = " + ((Alert) d).text);
-            System.err.println("  timeout = " + ((Alert) d).timeout);
-        } else {
-            System.err.println("Unknown Displayable " + d.getClass().getName());
-        }
-    }
-
-    void dumpItem(Item item) {
-        if (item == null) {
-            System.err.println("Item null");
-            return;
-        }
-        System.err.println(item.getClass().getName());
-        System.err.println("  label = " + item.label);
-        if (item instanceof DateField) {
-            java.util.Date date = ((DateField) item).getDate();
-            System.err.println("  date = " + (date == null ? "null" : String.valueOf(date.getTime())));
-        } else if (item instanceof Gauge) {
-            System.err.println("  value = " + ((Gauge) item).value);
-            System.err.println("  maxValue = " + ((Gauge) item).maxValue);
-        } else if (item instanceof StringItem) {
-            System.err.println("  appearance = " + ((StringItem) item).currentAppearance);
-        } else if (item instanceof ImageItem) {
-            System.err.println("  appearance = " + ((ImageItem) item).currentAppearance);
-        } else if (!(item instanceof ChoiceGroup || item instanceof CustomItem || item instanceof Spacer
-                || item instanceof TextField)) {
-            System.err.println("Unknown Item " + item.getClass().getName());
-        }
     }
 
     // --- pass-throughs of the native side that do no work

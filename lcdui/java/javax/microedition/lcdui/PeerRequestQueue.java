@@ -4,16 +4,16 @@ import com.mivo.util.UnsyncVector;
 
 /** Serves the first pending paint request of its bridge, on the display's event thread. */
 final class PeerRequestQueue implements Runnable {
-    NativePeerBridge bridge;
+    CanvasRepaint repaint;
     UnsyncVector list;
     Object listLock;
     Object paintLock;
 
-    PeerRequestQueue(NativePeerBridge bridge) {
-        this.bridge = bridge;
-        this.list = bridge.pendingRequests;
-        this.listLock = bridge.requestLock;
-        this.paintLock = bridge.paintLock;
+    PeerRequestQueue(CanvasRepaint repaint) {
+        this.repaint = repaint;
+        this.list = repaint.pendingRequests;
+        this.listLock = repaint.requestLock;
+        this.paintLock = repaint.paintLock;
     }
 
     public void run() {
@@ -27,7 +27,7 @@ final class PeerRequestQueue implements Runnable {
                 list.removeElementAt(0);
             }
             if (r.type == PeerRequest.CANVAS_REPAINT) {
-                bridge.repaintAll((Canvas) r.target);
+                repaint.repaintAll((Canvas) r.target);
             }
         }
     }

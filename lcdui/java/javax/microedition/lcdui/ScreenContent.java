@@ -3,22 +3,11 @@ package javax.microedition.lcdui;
 /**
  * The descriptions of items the native screen is built from. Each item goes over whole, as plain
  * values: an int array, texts and images laid out per kind (the same layout as the native side's
- * graphics/form_items.h). The native side copies what it keeps, so nothing here must outlive the
- * call. All of it runs under the library's lock.
+ * graphics/form_items.h; the kind numbers are ItemKind's, written from graphics/item_kinds.def).
+ * The native side copies what it keeps, so nothing here must outlive the call. All of it runs
+ * under the library's lock.
  */
 final class ScreenContent {
-    // Item kinds of the native screen.
-    static final int STRING = 1;
-    static final int IMAGE = 2;
-    static final int SPACER = 3;
-    static final int TEXT_FIELD = 4;
-    static final int GAUGE = 5;
-    static final int CHOICE = 6;
-    static final int DATE = 7;
-    static final int CUSTOM = 8;
-    static final int LIST = 9;
-    static final int TEXT_BOX = 10;
-
     // Words of every description.
     static final int W_LAYOUT = 0;
     static final int W_PREFERRED_WIDTH = 1;
@@ -72,14 +61,14 @@ final class ScreenContent {
 
     /** One Form item, inserted at index or in place of its old description (index -1). */
     static void putItem(NativePeerBridge b, Item item, int index, boolean insert) {
-        int handle = b.registerItem(item);
-        int defaultId = item.defaultCommand == null ? 0 : b.registerCommand(item.defaultCommand);
+        int handle = b.maps.registerItem(item);
+        int defaultId = item.defaultCommand == null ? 0 : b.maps.registerCommand(item.defaultCommand);
         int n = item.commands.size();
         int[] cmds = new int[3 * n];
         String[] labels = new String[n];
         for (int i = 0; i < n; i++) {
             Command c = (Command) item.commands.elementAt(i);
-            cmds[3 * i] = b.registerCommand(c);
+            cmds[3 * i] = b.maps.registerCommand(c);
             cmds[3 * i + 1] = c.type;
             cmds[3 * i + 2] = c.priority;
             labels[i] = NativePeerBridge.nativeLabel(c);
@@ -93,45 +82,45 @@ final class ScreenContent {
         int ph = item.preferredHeight;
         if (item instanceof StringItem) {
             StringItem si = (StringItem) item;
-            kind = STRING;
+            kind = ItemKind.STRING;
             w = header(2, layout, pw, ph, defaultId);
             w[W_FIRST_OWN] = si.currentAppearance;
             w[W_FIRST_OWN + 1] = si.font == null ? -1 : fontWord(si.font);
             texts = new String[] {item.label, si.text};
         } else if (item instanceof ImageItem) {
             ImageItem ii = (ImageItem) item;
-            kind = IMAGE;
+            kind = ItemKind.IMAGE;
             w = header(1, layout, pw, ph, defaultId);
             w[W_FIRST_OWN] = ii.currentAppearance;
             texts = new String[] {item.label, ii.altText};
             images = new Image[] {ii.imageSnapshot};
         } else if (item instanceof Spacer) {
             Spacer sp = (Spacer) item;
-            kind = SPACER;
+            kind = ItemKind.SPACER;
             w = header(2, layout, pw, ph, defaultId);
             w[W_FIRST_OWN] = sp.minWidth;
             w[W_FIRST_OWN + 1] = sp.minHeight;
             texts = new String[] {null, null};
         } else if (item instanceof TextField) {
             TextState st = ((TextField) item).state;
-            kind = TEXT_FIELD;
+            kind = ItemKind.TEXT_FIELD;
             w = header(2, layout, pw, ph, defaultId);
             w[W_FIRST_OWN] = st.text.capacity();
             w[W_FIRST_OWN + 1] = st.constraints;
             texts = new String[] {item.label, st.text.toString()};
         } else if (item instanceof Gauge) {
-            kind = GAUGE;
+            kind = ItemKind.GAUGE;
             w = gaugeWords((Gauge) item, layout, pw, ph, defaultId);
             texts = new String[] {item.label, null};
         } else if (item instanceof ChoiceGroup) {
             ChoiceModel m = ((ChoiceGroup) item).model;
-            kind = CHOICE;
+            kind = ItemKind.CHOICE;
             w = choiceWords(m, layout, pw, ph, defaultId);
             texts = choiceTexts(item.label, m);
             images = choiceImages(m);
         } else if (item instanceof DateField) {
             DateField df = (DateField) item;
-            kind = DATE;
+            kind = ItemKind.DATE;
             w = header(5, layout, pw, ph, defaultId);
             long t = df.timeMillis();
             w[W_FIRST_OWN] = df.inputMode;
@@ -142,7 +131,7 @@ final class ScreenContent {
             texts = new String[] {item.label, null};
         } else if (item instanceof CustomItem) {
             CustomItem ci = (CustomItem) item;
-            kind = CUSTOM;
+            kind = ItemKind.CUSTOM;
             w = header(2, layout, pw, ph, defaultId);
             Image content = ci.content;
             w[W_FIRST_OWN] = content == null ? ci.nativeMinimumWidth() : content.getWidth();
@@ -206,16 +195,16 @@ final class ScreenContent {
     private static void putList(NativePeerBridge b, List l, boolean insert) {
         ChoiceModel m = l.model;
         int[] w = choiceWords(m, Item.LAYOUT_EXPAND, -1, -1, 0);
-        NativePeerBridge.putItem(l.data, 0, insert, LIST, null, w, choiceTexts(null, m), choiceImages(m), new int[0],
-                                 new String[0]);
+        NativePeerBridge.putItem(l.data, 0, insert, ItemKind.LIST, null, w, choiceTexts(null, m), choiceImages(m),
+                                 new int[0], new String[0]);
     }
 
     private static void putTextBox(NativePeerBridge b, TextBox t, boolean insert) {
         int[] w = header(2, Item.LAYOUT_EXPAND, -1, -1, 0);
         w[W_FIRST_OWN] = t.state.text.capacity();
         w[W_FIRST_OWN + 1] = t.state.constraints;
-        NativePeerBridge.putItem(t.data, 0, insert, TEXT_BOX, null, w, new String[] {null, t.state.text.toString()},
-                                 null, new int[0], new String[0]);
+        NativePeerBridge.putItem(t.data, 0, insert, ItemKind.TEXT_BOX, null, w,
+                                 new String[] {null, t.state.text.toString()}, null, new int[0], new String[0]);
     }
 
     /** An Alert's content: its image, its text and its indicator, each centred on a line. */
@@ -224,19 +213,19 @@ final class ScreenContent {
         int at = 0;
         if (a.imageSnapshot != null) {
             int[] w = header(1, line, -1, -1, 0);
-            NativePeerBridge.putItem(NativePeerBridge.newItemHandle(), at++, true, IMAGE, null, w,
+            NativePeerBridge.putItem(NativePeerBridge.newItemHandle(), at++, true, ItemKind.IMAGE, null, w,
                                      new String[] {null, null}, new Image[] {a.imageSnapshot}, new int[0],
                                      new String[0]);
         }
         if (a.text != null) {
             int[] w = header(2, line, -1, -1, 0);
             w[W_FIRST_OWN + 1] = -1;
-            NativePeerBridge.putItem(NativePeerBridge.newItemHandle(), at++, true, STRING, null, w,
+            NativePeerBridge.putItem(NativePeerBridge.newItemHandle(), at++, true, ItemKind.STRING, null, w,
                                      new String[] {null, a.text}, null, new int[0], new String[0]);
         }
         if (a.indicator != null) {
             int[] w = gaugeWords(a.indicator, line | Item.LAYOUT_EXPAND, -1, -1, 0);
-            NativePeerBridge.putItem(NativePeerBridge.newItemHandle(), at++, true, GAUGE, null, w,
+            NativePeerBridge.putItem(NativePeerBridge.newItemHandle(), at++, true, ItemKind.GAUGE, null, w,
                                      new String[] {null, null}, null, new int[0], new String[0]);
         }
     }

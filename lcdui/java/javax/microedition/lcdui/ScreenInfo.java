@@ -2,7 +2,7 @@ package javax.microedition.lcdui;
 
 /**
  * Turns the screen and re-reads its size into the device-capability values that the displays
- * report (NativePeerBridge's screen description, read once at start-up).
+ * report (DeviceCaps, read once at start-up).
  */
 final class ScreenInfo {
     private ScreenInfo() {
@@ -15,7 +15,7 @@ final class ScreenInfo {
         }
         screenRotate(s);
         synchronized (Display.lcduiLock) {
-            NativePeerBridge.readDisplayInfo();
+            DeviceCaps.readDisplayInfo();
         }
     }
 

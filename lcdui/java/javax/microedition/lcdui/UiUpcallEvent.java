@@ -78,38 +78,38 @@ final class UiUpcallEvent implements Runnable {
         int kind = nextInt();
         switch (kind) {
             case COMMAND: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
-                Command c = bridge.lookupCommand(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
+                Command c = bridge.maps.lookupCommand(nextInt());
                 if (d != null && c != null) {
                     d.fireCommandAction(c);
                 }
                 break;
             }
             case ITEM_COMMAND: {
-                Item item = bridge.lookupItem(nextInt());
-                Command c = bridge.lookupCommand(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
+                Command c = bridge.maps.lookupCommand(nextInt());
                 if (item != null && c != null) {
                     item.fireCommandAction(c);
                 }
                 break;
             }
             case ALERT_SCROLLS: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 if (d instanceof Alert) {
                     ((Alert) d).setContentScrolls();
                 }
                 break;
             }
             case FOCUS: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
-                Item item = bridge.lookupItem(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 if (d instanceof Form) {
                     bridge.focusChanged(item);
                 }
                 break;
             }
             case LIST_FLAGS: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 boolean[] flags = nextFlags();
                 int offset = nextInt();
                 int count = nextInt();
@@ -119,7 +119,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case CHOICE_FLAGS: {
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 boolean[] flags = nextFlags();
                 int offset = nextInt();
                 int count = nextInt();
@@ -132,7 +132,7 @@ final class UiUpcallEvent implements Runnable {
             case CUSTOM_PAINT_REGION: {
                 // The size the native side names is not used: the item is painted whole at the
                 // size it asks for.
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 if (item instanceof CustomItem) {
                     synchronized (Display.lcduiLock) {
                         bridge.requestPaint((CustomItem) item);
@@ -141,7 +141,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case CUSTOM_SIZE: {
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 int w = nextInt();
                 int h = nextInt();
                 if (item instanceof CustomItem) {
@@ -150,7 +150,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case TEXT_BOX_TEXT: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 String text = nextString();
                 if (d instanceof TextBox) {
                     ((TextBox) d).setTextInternal(text);
@@ -158,7 +158,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case LIST_SELECT: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 int index = nextInt();
                 boolean selected = nextBoolean();
                 if (d instanceof List) {
@@ -172,7 +172,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case LIST_FOCUS: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 int index = nextInt();
                 if (d instanceof List) {
                     List l = (List) d;
@@ -184,7 +184,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case TEXT_FIELD_TEXT: {
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 String text = nextString();
                 if (item instanceof TextField) {
                     ((TextField) item).setTextInternal(text);
@@ -192,7 +192,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case DATE: {
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 long high = nextInt();
                 long low = nextInt() & 0xFFFFFFFFL;
                 if (item instanceof DateField) {
@@ -201,7 +201,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case GAUGE_VALUE: {
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 int value = nextInt();
                 if (item instanceof Gauge) {
                     ((Gauge) item).setValueInternal(value);
@@ -209,7 +209,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case CHOICE_SELECT: {
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 int index = nextInt();
                 boolean selected = nextBoolean();
                 if (item instanceof ChoiceGroup) {
@@ -218,7 +218,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case CUSTOM_KEY: {
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 int code = nextInt();
                 int action = nextInt();
                 if (item instanceof CustomItem) {
@@ -227,7 +227,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case CUSTOM_POINTER: {
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 int x = nextInt();
                 int y = nextInt();
                 int action = nextInt();
@@ -238,14 +238,14 @@ final class UiUpcallEvent implements Runnable {
             }
             case CUSTOM_HIDE:
             case CUSTOM_SHOW: {
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 if (item instanceof CustomItem) {
                     ((CustomItem) item).setInView(kind == CUSTOM_SHOW);
                 }
                 break;
             }
             case CUSTOM_TRAVERSE: {
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 int dir = nextInt();
                 int vw = nextInt();
                 int vh = nextInt();
@@ -256,36 +256,36 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case CUSTOM_TRAVERSE_OUT: {
-                Item item = bridge.lookupItem(nextInt());
+                Item item = bridge.maps.lookupItem(nextInt());
                 if (item instanceof CustomItem) {
                     bridge.traverseOut((CustomItem) item);
                 }
                 break;
             }
             case REPAINT: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 if (d instanceof Canvas) {
-                    synchronized (bridge.paintLock) {
-                        bridge.repaintAll((Canvas) d);
+                    synchronized (bridge.repaint.paintLock) {
+                        bridge.repaint.repaintAll((Canvas) d);
                     }
                 }
                 break;
             }
             case REPAINT_REGION: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 int x = nextInt();
                 int y = nextInt();
                 int w = nextInt();
                 int h = nextInt();
                 if (d instanceof Canvas) {
-                    synchronized (bridge.paintLock) {
-                        bridge.repaintRegion((Canvas) d, x, y, w, h);
+                    synchronized (bridge.repaint.paintLock) {
+                        bridge.repaint.repaintRegion((Canvas) d, x, y, w, h);
                     }
                 }
                 break;
             }
             case KEY: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 int code = nextInt();
                 int action = nextInt();
                 if (d instanceof Canvas) {
@@ -301,7 +301,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case POINTER: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 int x = nextInt();
                 int y = nextInt();
                 int action = nextInt();
@@ -336,7 +336,7 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case SIZE_CHANGED: {
-                Displayable d = bridge.lookupDisplayable(nextInt());
+                Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 int w = nextInt();
                 int h = nextInt();
                 if (d != null) {
@@ -345,13 +345,13 @@ final class UiUpcallEvent implements Runnable {
                 break;
             }
             case DUMP_MAPS:
-                bridge.dumpMaps();
+                PeerDump.dumpMaps(bridge.maps);
                 break;
             case DUMP_SCREEN:
-                bridge.dumpDisplayable(bridge.lookupDisplayable(nextInt()));
+                PeerDump.dumpDisplayable(bridge.maps.lookupDisplayable(nextInt()));
                 break;
             case DUMP_ITEM:
-                bridge.dumpItem(bridge.lookupItem(nextInt()));
+                PeerDump.dumpItem(bridge.maps.lookupItem(nextInt()));
                 break;
             default:
                 break;  // the item kinds come with the forms; others are dropped

@@ -1,0 +1,82 @@
+// The items without state or keys of their own: StringItem (plain, hyperlink, button), ImageItem
+// (the image, or its alternate text) and Spacer.
+#include "graphics/form_family.h"
+
+namespace mivo::graphics {
+namespace {
+
+Box Measure(const ItemContext& k, Widget& w, int32_t width) {
+  GlyphCache& g = k.glyphs;
+  const ItemDesc& d = w.desc;
+  FontSpec plain;
+  switch (d.kind) {
+    case kItemString: {
+      int32_t pw = d.Word(kWordPreferredWidth, -1);
+      FontSpec f = FontOfWord(d.Word(kWordOwn + 1));
+      int32_t pad = d.Word(kWordOwn) == kAppearanceButton ? 2 * kBoxPadding : 0;
+      int32_t avail = (pw > 0 ? std::min(pw, width) : width) - pad;
+      const std::u16string& t = d.Text(1);
+      int32_t natural = Width(g, f, t, 0, t.size());
+      auto lines = WrapText(g, f, t, std::max(avail, 1));
+      int32_t bw = std::min(natural, avail) + pad;
+      if (pw > 0) bw = std::min(pw, width);
+      return Box{0, 0, bw, int32_t(lines.size()) * LineHeight(g, f) + pad};
+    }
+    case kItemImage: {
+      ImageRef img = d.Image(0);
+      if (img) return Box{0, 0, std::min<int32_t>(img->record.width, width), img->record.height};
+      const std::u16string& alt = d.Text(1);
+      return Box{0, 0, std::min(width, Width(g, plain, alt, 0, alt.size())), alt.empty() ? 0 : LineHeight(g, plain)};
+    }
+    case kItemSpacer: return Box{0, 0, std::min(d.Word(kWordOwn), width), d.Word(kWordOwn + 1)};
+    default: return Box{};
+  }
+}
+
+void PaintString(RenderContext& c, GlyphCache& g, const ItemDesc& d, const Box& b, bool focused) {
+  FontSpec f = FontOfWord(d.Word(kWordOwn + 1));
+  int32_t mode = d.Word(kWordOwn);
+  int32_t pad = mode == kAppearanceButton ? kBoxPadding : 0;
+  if (mode == kAppearanceButton) {
+    Fill(c, focused ? kHighlight : kLightGrey, b.x, b.y, b.w, b.h);
+    Frame(c, kFrameGrey, b.x, b.y, b.w, b.h);
+  } else if (focused) {
+    Fill(c, kHighlight, b.x, b.y, b.w, b.h);
+  }
+  uint32_t ink = focused ? kHighlightInk : mode == kAppearanceHyperlink ? kLinkInk : kInk;
+  const std::u16string& t = d.Text(1);
+  int32_t lh = LineHeight(g, f);
+  int32_t y = b.y + pad;
+  for (const TextLine& l : WrapText(g, f, t, std::max(b.w - 2 * pad, 1))) {
+    Text(c, g, f, ink, b.x + pad, y, t, l.start, l.length);
+    if (mode == kAppearanceHyperlink) {
+      SetColour(c, ink);
+      Span(c, b.x + pad, b.x + pad + Width(g, f, t, l.start, l.length) - 1, y + lh - 2);
+    }
+    y += lh;
+  }
+}
+
+bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b, int32_t dy, bool focused) {
+  const ItemDesc& d = w.desc;
+  switch (d.kind) {
+    case kItemString: PaintString(c, k.glyphs, d, b, focused); return false;
+    case kItemImage: {
+      ImageRef img = d.Image(0);
+      if (img) {
+        DrawImage(c, img->View(), b.x, b.y, kTop | kLeft);
+      } else {
+        Text(c, k.glyphs, FontSpec(), kInk, b.x, b.y, d.Text(1));
+      }
+      return true;
+    }
+    case kItemSpacer: return false;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+const ItemFamily kPlainFamily{Measure, Paint, nullptr, nullptr};
+
+}  // namespace mivo::graphics
