@@ -159,16 +159,52 @@ function(mivo_java_classes name src_dir)
   set(${name}_DIR "${out}" PARENT_SCOPE)
 endfunction()
 
+# The tests of one folder share one executable (one link instead of one per test): each
+# mivo_test is an object library NAME (callers set its compile definitions and include folders
+# as on an executable) linked into the folder's executable, and its ctest entry runs that
+# executable with a --mivo_file option for each of its sources (tests/gtest/file_filter_main.cpp), so it runs
+# its own tests only. Tests that cannot share a link (MIVO_OWN_TEST_EXECUTABLES: they link
+# libraries that clash with their neighbours') keep an executable of their own.
+set(MIVO_GTEST_MAIN "${MIVO_ROOT}/tests/gtest/file_filter_main.cpp")
+# arith_fault_integration_test: the exception core it links changes the default fault entry the
+# other arithmetic test checks; the heap integration tests run the heap fixture's collector
+# beside a folder whose other tests run the test VM's.
+set(MIVO_OWN_TEST_EXECUTABLES arith_fault_integration_test runtime_native_heap_test runtime_thread_roots_heap_test)
+
 function(mivo_test name)
   cmake_parse_arguments(T "HOST;TARGET" "" "SOURCES;LIBS;ARGS;LABELS;DEPENDS" ${ARGN})
   list(APPEND T_SOURCES ${T_UNPARSED_ARGUMENTS})
   if((T_HOST AND MIVO_HOST) OR (T_TARGET AND MIVO_TARGET))
-    add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    set(sources)
+    foreach(source ${T_SOURCES})
+      get_filename_component(source "${source}" ABSOLUTE)
+      list(APPEND sources "${source}")
+    endforeach()
+    add_library(${name} OBJECT ${sources})
+    target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gtest Threads::Threads)
     if(T_DEPENDS)
       add_dependencies(${name} ${T_DEPENDS})
     endif()
-    add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+    if(name IN_LIST MIVO_OWN_TEST_EXECUTABLES)
+      set(executable ${name}_gtest)
+    else()
+      file(RELATIVE_PATH folder "${MIVO_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
+      string(MAKE_C_IDENTIFIER "${folder}" executable)
+      set(executable ${executable}_gtest)
+    endif()
+    if(NOT TARGET mivo_gtest_main)
+      add_library(mivo_gtest_main OBJECT "${MIVO_GTEST_MAIN}")
+      target_link_libraries(mivo_gtest_main PUBLIC GTest::gtest Threads::Threads)
+    endif()
+    if(NOT TARGET ${executable})
+      add_executable(${executable} $<TARGET_OBJECTS:mivo_gtest_main>)
+      target_link_libraries(${executable} PRIVATE mivo_gtest_main)
+    endif()
+    # The libraries directly as well: object libraries among them (images) give their objects
+    # only to the target that links them itself.
+    target_link_libraries(${executable} PRIVATE ${name} ${T_LIBS})
+    list(TRANSFORM sources PREPEND "--mivo_file=" OUTPUT_VARIABLE file_options)
+    add_test(NAME ${name} COMMAND ${executable} ${T_ARGS} ${file_options})
     set(labels ${T_LABELS})
     if(MIVO_TARGET)
       list(APPEND labels target)

@@ -19,7 +19,8 @@
 # library (or the executable links them whole, or as object libraries).
 #
 # The builder is a host program: it comes from the host tree, which scripts/build builds first
-# (MIVO_HOST_BUILD_DIR). MIVO_IMAGE_BUILDER overrides its path.
+# (MIVO_HOST_BUILD_DIR). MIVO_IMAGE_BUILDER overrides its path: scripts/build names the tools
+# tree's builder (build/tools, without sanitizers), which builds the images five times faster.
 #
 # mivo_runtime_image() is defined unless -DMIVO_RUNTIME_IMAGE=OFF: defining it switches on the
 # Java program tests and the default image of `mivo`. mivo_image_object_library() (same
