@@ -96,7 +96,7 @@ public final class Scheduler {
             reportedMode = MODE_PAUSED;
             currentMode = MODE_PAUSED;
             requestedMode = MODE_FOREGROUND;
-            tasks.setLastSuiteTask(tasks.count() > 1 ? tasks.get(1) : null);
+            tasks.setRole(TaskTable.LAST_SUITE, tasks.count() > 1 ? tasks.get(1) : null);
             vmState = VM_RUNNING;
             while (tasks.count() >= 2) {
                 try {
@@ -256,7 +256,7 @@ public final class Scheduler {
             wanted = MODE_ACTIVE;
             break;
         case MIDletProxy.FOREGROUND:
-            MIDletProxy ending = tasks.endKeyTask();
+            MIDletProxy ending = tasks.role(TaskTable.END_KEY);
             if (ending != null) {
                 if (ending.state == MIDletProxy.DESTROY_REQUESTED) {
                     destroyTask(ending);
@@ -296,21 +296,21 @@ public final class Scheduler {
         if (currentMode == MODE_FOREGROUND
                 || (reportedMode == MODE_FOREGROUND && requestedMode != MODE_ACTIVE)) {
             MIDletProxy manager = tasks.manager();
-            if (tasks.foreground() == manager && taskManager.isShowingTaskList()
+            if (tasks.role(TaskTable.FOREGROUND) == manager && taskManager.isShowingTaskList()
                     && tasks.anySuiteTaskIn(MIDletProxy.ACTIVE)) {
                 manager.setState(MIDletProxy.PAUSED);
             }
-            MIDletProxy front = tasks.foreground();
-            if (front != null && (front.state == MIDletProxy.FOREGROUND || front == tasks.lastSuiteTask())) {
+            MIDletProxy front = tasks.role(TaskTable.FOREGROUND);
+            if (front != null && (front.state == MIDletProxy.FOREGROUND || front == tasks.role(TaskTable.LAST_SUITE))) {
                 if (front.state == MIDletProxy.ACTIVE) {
                     front.setStateDirect(MIDletProxy.FOREGROUND);
                 }
             } else {
                 setForeground(selectNextTask());
             }
-        } else if (tasks.foreground() != null) {
-            MIDletProxy front = tasks.foreground();
-            tasks.setLastSuiteTask(front == tasks.manager() ? null : front);
+        } else if (tasks.role(TaskTable.FOREGROUND) != null) {
+            MIDletProxy front = tasks.role(TaskTable.FOREGROUND);
+            tasks.setRole(TaskTable.LAST_SUITE, front == tasks.manager() ? null : front);
             setForeground(null);
         }
     }
@@ -321,15 +321,15 @@ public final class Scheduler {
         if (manager != null && manager.state >= MIDletProxy.ACTIVE && manager.state <= MIDletProxy.FOREGROUND) {
             return manager;
         }
-        if (tasks.lastSuiteTask() != null) {
-            return tasks.lastSuiteTask();
+        if (tasks.role(TaskTable.LAST_SUITE) != null) {
+            return tasks.role(TaskTable.LAST_SUITE);
         }
-        MIDletProxy back = tasks.returnTask();
+        MIDletProxy back = tasks.role(TaskTable.RETURN);
         if (back != null) {
-            tasks.setReturnTask(null);
+            tasks.setRole(TaskTable.RETURN, null);
             return back;
         }
-        MIDletProxy front = tasks.foreground();
+        MIDletProxy front = tasks.role(TaskTable.FOREGROUND);
         if (front != null && front.state == MIDletProxy.ACTIVE && front.wantsForeground) {
             return front;
         }
@@ -346,9 +346,9 @@ public final class Scheduler {
     /** Hands the foreground to t (null: nobody). */
     private static void setForeground(MIDletProxy t) {
         synchronized (amsLock) {
-            MIDletProxy old = tasks.foreground();
+            MIDletProxy old = tasks.role(TaskTable.FOREGROUND);
             if (t != null && t != tasks.manager()) {
-                tasks.setLastSuiteTask(t);
+                tasks.setRole(TaskTable.LAST_SUITE, t);
             }
             if (t != old) {
                 if (old != null && old.state == MIDletProxy.FOREGROUND) {
@@ -364,7 +364,7 @@ public final class Scheduler {
                 }
                 DisplayPort.get().switchForeground(old == null ? null : old.display, t == null ? null : t.display);
             }
-            tasks.setForeground(t);
+            tasks.setRole(TaskTable.FOREGROUND, t);
             if (t != null && t.state == MIDletProxy.ACTIVE) {
                 t.setStateDirect(MIDletProxy.FOREGROUND);
             }
@@ -376,8 +376,8 @@ public final class Scheduler {
     static void showTaskManager() {
         synchronized (amsLock) {
             MIDletProxy manager = tasks.manager();
-            if (tasks.foreground() != manager) {
-                tasks.setReturnTask(tasks.foreground());
+            if (tasks.role(TaskTable.FOREGROUND) != manager) {
+                tasks.setRole(TaskTable.RETURN, tasks.role(TaskTable.FOREGROUND));
             }
             taskManager.refresh();
             if (manager.state < MIDletProxy.ACTIVE) {
@@ -419,14 +419,14 @@ public final class Scheduler {
     /** Drops a task that reached DESTROYED; its Display leaves the screen first. */
     static void removeTask(MIDletProxy task) {
         synchronized (amsLock) {
-            if (task == tasks.foreground()) {
+            if (task == tasks.role(TaskTable.FOREGROUND)) {
                 DisplayPort.get().switchForeground(task.display, null);
             }
             tasks.remove(task);
             if (task.display != null) {
                 DisplayPort.get().spawn(task.display, false);
             }
-            if (taskManager != null && tasks.count() > 0 && tasks.foreground() == tasks.manager()) {
+            if (taskManager != null && tasks.count() > 0 && tasks.role(TaskTable.FOREGROUND) == tasks.manager()) {
                 taskManager.showNextScreen(true);
             }
             amsLock.notifyAll();
@@ -440,12 +440,12 @@ public final class Scheduler {
 
     /** The task the user picked in the task list is the one to show. */
     static void showSuiteTask(MIDletProxy task) {
-        tasks.setLastSuiteTask(task);
+        tasks.setRole(TaskTable.LAST_SUITE, task);
     }
 
     /** The task in front, or null. */
     static MIDletProxy foregroundTask() {
-        return tasks.foreground();
+        return tasks.role(TaskTable.FOREGROUND);
     }
 
     /** The task manager's question for the end key's task is up: the request is taken. */
@@ -472,7 +472,7 @@ public final class Scheduler {
                     t.setState(MIDletProxy.PAUSED);
                     break;
                 case MIDletProxy.FOREGROUND:
-                    tasks.setSuspendedForeground(t);
+                    tasks.setRole(TaskTable.SUSPENDED_FOREGROUND, t);
                     t.setState(MIDletProxy.PAUSE_REQUESTED);
                     break;
                 case MIDletProxy.STARTING:
@@ -491,10 +491,10 @@ public final class Scheduler {
     static void resumeAll() {
         synchronized (amsLock) {
             suspended = false;
-            MIDletProxy front = tasks.suspendedForeground();
+            MIDletProxy front = tasks.role(TaskTable.SUSPENDED_FOREGROUND);
             if (front != null) {
-                tasks.setLastSuiteTask(front);
-                tasks.setSuspendedForeground(null);
+                tasks.setRole(TaskTable.LAST_SUITE, front);
+                tasks.setRole(TaskTable.SUSPENDED_FOREGROUND, null);
             }
             // A copy: a task that ends in the loop leaves the table.
             MIDletProxy[] suite = tasks.suiteTasks();
@@ -572,7 +572,7 @@ public final class Scheduler {
             AmsEnvironment.notifyPlatform(15, 6, Boolean.TRUE);
         }
         synchronized (amsLock) {
-            MIDletProxy front = tasks.foreground();
+            MIDletProxy front = tasks.role(TaskTable.FOREGROUND);
             if (front == null) {
                 return;
             }
@@ -583,8 +583,8 @@ public final class Scheduler {
             found.wantsForeground = wantsForeground;
             if (!front.wantsForeground && front.state == MIDletProxy.FOREGROUND
                     && (found == front || wantsForeground)) {
-                if (tasks.lastSuiteTask() == front) {
-                    tasks.setLastSuiteTask(null);
+                if (tasks.role(TaskTable.LAST_SUITE) == front) {
+                    tasks.setRole(TaskTable.LAST_SUITE, null);
                 }
                 front.setStateDirect(MIDletProxy.ACTIVE);
                 amsLock.notifyAll();
@@ -632,7 +632,7 @@ public final class Scheduler {
                 Main.shutdown();
                 return;
             }
-            MIDletProxy front = tasks.foreground();
+            MIDletProxy front = tasks.role(TaskTable.FOREGROUND);
             if (vmState != VM_RUNNING || front == null) {
                 return;
             }
@@ -645,7 +645,7 @@ public final class Scheduler {
             if (target.killCounter[0] >= 2) {
                 destroyTask(target);
             } else {
-                tasks.setEndKeyTask(target);
+                tasks.setRole(TaskTable.END_KEY, target);
             }
             amsLock.notifyAll();
         }
@@ -769,8 +769,8 @@ public final class Scheduler {
             if (vmState != VM_RUNNING || currentSuite == null || isManagerSuite()) {
                 return null;
             }
-            MIDletProxy front = tasks.foreground();
-            return front == tasks.manager() ? tasks.returnTask() : front;
+            MIDletProxy front = tasks.role(TaskTable.FOREGROUND);
+            return front == tasks.manager() ? tasks.role(TaskTable.RETURN) : front;
         }
     }
 

@@ -28,11 +28,18 @@ final class TaskTable {
     private int count;
     /** MIDlets made in this schedule (a dialogue's too). */
     private int spawnCount;
-    private MIDletProxy foreground;
-    private MIDletProxy returnTask;
-    private MIDletProxy lastSuiteTask;
-    private MIDletProxy suspendedForeground;
-    private MIDletProxy endKeyTask;
+
+    /** The roles, indices of roles: the task in front. */
+    static final int FOREGROUND = 0;
+    /** The task to return to when the task manager, brought in front, goes back. */
+    static final int RETURN = 1;
+    /** The suite task shown last. */
+    static final int LAST_SUITE = 2;
+    /** The task that was in front when the tasks were suspended. */
+    static final int SUSPENDED_FOREGROUND = 3;
+    /** The task the end key asked to end. */
+    static final int END_KEY = 4;
+    private final MIDletProxy[] roles = new MIDletProxy[5];
 
     /** A new schedule: an empty table of the first size. */
     void reset() {
@@ -58,11 +65,16 @@ final class TaskTable {
     }
 
     private void clearRoles() {
-        foreground = null;
-        returnTask = null;
-        lastSuiteTask = null;
-        suspendedForeground = null;
-        endKeyTask = null;
+        for (int r = 0; r < roles.length; r++) {
+            roles[r] = null;
+        }
+    }
+
+    /** Takes role r from task, if task holds it. */
+    private void dropRole(int r, MIDletProxy task) {
+        if (roles[r] == task) {
+            roles[r] = null;
+        }
     }
 
     // ---------------------------------------------------------------- entries
@@ -141,15 +153,9 @@ final class TaskTable {
     void remove(MIDletProxy task) {
         synchronized (Scheduler.amsLock) {
             forgetShown(task);
-            if (task == foreground) {
-                foreground = null;
-            }
-            if (task == suspendedForeground) {
-                suspendedForeground = null;
-            }
-            if (task == endKeyTask) {
-                endKeyTask = null;
-            }
+            dropRole(FOREGROUND, task);
+            dropRole(SUSPENDED_FOREGROUND, task);
+            dropRole(END_KEY, task);
             for (int i = 0; i < count; i++) {
                 if (tasks[i] == task) {
                     tasks[i] = tasks[count - 1];
@@ -249,67 +255,17 @@ final class TaskTable {
 
     // ---------------------------------------------------------------- roles
 
-    MIDletProxy foreground() {
+    /** The task holding role r (FOREGROUND ... END_KEY), or null. */
+    MIDletProxy role(int r) {
         synchronized (Scheduler.amsLock) {
-            return foreground;
+            return roles[r];
         }
     }
 
-    void setForeground(MIDletProxy task) {
+    /** Gives role r to task (null: to none). */
+    void setRole(int r, MIDletProxy task) {
         synchronized (Scheduler.amsLock) {
-            foreground = task;
-            Scheduler.amsLock.notifyAll();
-        }
-    }
-
-    MIDletProxy returnTask() {
-        synchronized (Scheduler.amsLock) {
-            return returnTask;
-        }
-    }
-
-    void setReturnTask(MIDletProxy task) {
-        synchronized (Scheduler.amsLock) {
-            returnTask = task;
-            Scheduler.amsLock.notifyAll();
-        }
-    }
-
-    MIDletProxy lastSuiteTask() {
-        synchronized (Scheduler.amsLock) {
-            return lastSuiteTask;
-        }
-    }
-
-    void setLastSuiteTask(MIDletProxy task) {
-        synchronized (Scheduler.amsLock) {
-            lastSuiteTask = task;
-            Scheduler.amsLock.notifyAll();
-        }
-    }
-
-    MIDletProxy suspendedForeground() {
-        synchronized (Scheduler.amsLock) {
-            return suspendedForeground;
-        }
-    }
-
-    void setSuspendedForeground(MIDletProxy task) {
-        synchronized (Scheduler.amsLock) {
-            suspendedForeground = task;
-            Scheduler.amsLock.notifyAll();
-        }
-    }
-
-    MIDletProxy endKeyTask() {
-        synchronized (Scheduler.amsLock) {
-            return endKeyTask;
-        }
-    }
-
-    void setEndKeyTask(MIDletProxy task) {
-        synchronized (Scheduler.amsLock) {
-            endKeyTask = task;
+            roles[r] = task;
             Scheduler.amsLock.notifyAll();
         }
     }
@@ -317,8 +273,8 @@ final class TaskTable {
     /** The end key's request for task is being answered (its question is up): it is taken. */
     void takeEndKey(MIDletProxy task) {
         synchronized (Scheduler.amsLock) {
-            if (endKeyTask == task) {
-                endKeyTask = null;
+            if (roles[END_KEY] == task) {
+                roles[END_KEY] = null;
                 Scheduler.amsLock.notifyAll();
             }
         }
@@ -327,12 +283,8 @@ final class TaskTable {
     /** A task left the live states: it is no longer the one to show again. */
     void forgetShown(MIDletProxy task) {
         synchronized (Scheduler.amsLock) {
-            if (lastSuiteTask == task) {
-                lastSuiteTask = null;
-            }
-            if (returnTask == task) {
-                returnTask = null;
-            }
+            dropRole(LAST_SUITE, task);
+            dropRole(RETURN, task);
             Scheduler.amsLock.notifyAll();
         }
     }
