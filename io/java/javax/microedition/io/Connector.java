@@ -17,6 +17,19 @@ public class Connector {
     private Connector() {
     }
 
+    static {
+        // The crypto library, below the connections, opens its files and URLs through them.
+        com.mivo.security.ConnectorStreams.setOpener(new com.mivo.security.ConnectorStreams.Opener() {
+            public InputStream openInputStream(String url) throws IOException {
+                return Connector.openInputStream(url);
+            }
+
+            public OutputStream openOutputStream(String url) throws IOException {
+                return Connector.openOutputStream(url);
+            }
+        });
+    }
+
     public static Connection open(String name) throws IOException {
         return ConnectionOpener.open(name, READ_WRITE, false, false);
     }

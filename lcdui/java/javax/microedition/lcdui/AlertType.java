@@ -1,8 +1,8 @@
 package javax.microedition.lcdui;
 
-import javax.microedition.media.Manager;
+import com.mivo.midp.lcdui.AlertTones;
 
-/** The five kinds of alert, each with its system sound: a tone of its own through the media player. */
+/** The five kinds of alert, each with its system sound: a tone of its own (AlertTones, played by media). */
 public class AlertType {
     public static final AlertType INFO = new AlertType();
     public static final AlertType WARNING = new AlertType();
@@ -52,11 +52,6 @@ public class AlertType {
         if (code < 1) {
             return false;  // a type of the application's own has no sound
         }
-        try {
-            Manager.playTone(NOTES[code], LENGTHS[code], VOLUME);
-        } catch (Throwable t) {
-            return false;  // no sound to be had: the user was not alerted
-        }
-        return true;
+        return AlertTones.play(NOTES[code], LENGTHS[code], VOLUME);
     }
 }

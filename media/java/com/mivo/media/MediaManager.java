@@ -12,6 +12,15 @@ import com.mivo.vm.EventListenerRegistry;
  * (event 301) reach their peers.
  */
 public final class MediaManager {
+    static {
+        // An Alert's sound, asked for below the media component, is one of its tones.
+        com.mivo.midp.lcdui.AlertTones.setPlayer(new com.mivo.midp.lcdui.AlertTones.Player() {
+            public void playTone(int note, int durationMs, int volume) throws Exception {
+                javax.microedition.media.Manager.playTone(note, durationMs, volume);
+            }
+        });
+    }
+
     public static final int EVENT_ID = 301;
 
     public static final int TONE = 1;

@@ -6,7 +6,8 @@ import java.io.OutputStream;
 import java.io.Writer;
 import java.util.Random;
 
-import javax.microedition.io.Connector;
+import com.mivo.security.ConnectorStreams;
+
 
 /** The adapter for this platform. */
 public class SysUtilME extends SysUtil {
@@ -51,19 +52,19 @@ public class SysUtilME extends SysUtil {
     }
 
     public InputStream openInputStream(String name) throws IOException {
-        return Connector.openInputStream("file:" + name);
+        return ConnectorStreams.openInputStream("file:" + name);
     }
 
     public OutputStream openOutputStream(String name) throws IOException {
-        return Connector.openOutputStream("file:" + name);
+        return ConnectorStreams.openOutputStream("file:" + name);
     }
 
     public InputStream openInputStreamURL(String url) throws IOException {
-        return Connector.openInputStream(url);
+        return ConnectorStreams.openInputStream(url);
     }
 
     public OutputStream openOutputStreamURL(String url) throws IOException {
-        return Connector.openOutputStream(url);
+        return ConnectorStreams.openOutputStream(url);
     }
 
     public void writeLine(Writer writer, String s) throws IOException {
