@@ -12,7 +12,7 @@ struct ManagerOption {
   Takes takes;
 };
 
-// As com.mivo.ams.Main.parseOptions reads them.
+// As the manager reads them (com.mivo.ams.CommandOptions, its option table).
 constexpr ManagerOption kOptions[] = {
     {"-select", Takes::kNothing},          {"-dontdelete", Takes::kNothing},
     {"-force", Takes::kNothing},           {"-viewPreinstalled", Takes::kNothing},

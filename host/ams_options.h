@@ -1,7 +1,7 @@
 // The application manager's command line as the launcher sees it before the VM starts: which
 // arguments an option takes, so that the user hears at once about an argument that nothing takes
-// (the manager ignores those and starts). The manager's own parser (com.mivo.ams.Main) stays the
-// one that acts on them; ams_options_test.cpp checks that both know the same options.
+// (the manager ignores those and starts). The manager's own table (com.mivo.ams.CommandOptions)
+// stays the one that acts on them; ams_options_test.cpp checks that both know the same options.
 #pragma once
 
 #include <string>

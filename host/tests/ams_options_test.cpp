@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,38 +36,50 @@ TEST(ManagerOptions, ArgumentsNoOptionTakesAreNamed) {
   }
 }
 
-// The launcher's table and the manager's parser must know the same options, each taking as many
-// values: an option added to one alone would be called unknown, or swallow the next argument.
+// The launcher's table and the manager's option table (com.mivo.ams.CommandOptions) must know the
+// same options, each taking as many values: an option added to one alone would be called
+// unknown, or swallow the next argument.
 TEST(ManagerOptions, TableMatchesTheManagersParser) {
-  std::ifstream in(MIVO_AMS_MAIN_JAVA);
-  ASSERT_TRUE(in) << MIVO_AMS_MAIN_JAVA;
+  std::ifstream in(MIVO_AMS_OPTIONS_JAVA);
+  ASSERT_TRUE(in) << MIVO_AMS_OPTIONS_JAVA;
   std::stringstream text;
   text << in.rdbuf();
   std::string source = text.str();
-  size_t begin = source.find("public static void parseOptions");
-  size_t end = source.find("private static boolean takesValue");
-  ASSERT_NE(begin, std::string::npos);
-  ASSERT_NE(end, std::string::npos);
-  std::string parser = source.substr(begin, end - begin);
 
-  // Every string literal of the parser that starts with '-' and a letter is an option's name.
-  std::set<std::string> in_java;
-  for (size_t at = parser.find("\"-"); at != std::string::npos; at = parser.find("\"-", at + 1)) {
-    size_t close = parser.find('"', at + 1);
-    if (std::isalpha(static_cast<unsigned char>(parser[at + 2]))) in_java.insert(parser.substr(at + 1, close - at - 1));
-    at = close;
+  // Every row is `new Option("-name", VALUES, ...)`, VALUES a count or OPTIONAL.
+  std::map<std::string, std::string> in_java;
+  const std::string row = "new Option(\"";
+  for (size_t at = source.find(row); at != std::string::npos; at = source.find(row, at + 1)) {
+    size_t name_end = source.find('"', at + row.size());
+    size_t values_end = source.find(',', name_end + 2);
+    ASSERT_NE(values_end, std::string::npos);
+    std::string values = source.substr(name_end + 2, values_end - name_end - 2);
+    values.erase(0, values.find_first_not_of(' '));
+    in_java[source.substr(at + row.size(), name_end - at - row.size())] = values;
   }
+  ASSERT_FALSE(in_java.empty());
+  std::set<std::string> names;
+  for (const auto& [name, values] : in_java) names.insert(name);
   Args known = KnownManagerOptions();
-  EXPECT_EQ(std::set<std::string>(known.begin(), known.end()), in_java);
+  EXPECT_EQ(std::set<std::string>(known.begin(), known.end()), names);
 
-  size_t values_at = parser.find("VALUE_OPTIONS = {");
-  ASSERT_NE(values_at, std::string::npos);
-  std::string values = parser.substr(values_at, parser.find('}', values_at) - values_at);
-  for (const std::string& name : in_java) {
-    if (name == "-run" || name == "-rename") continue;
-    bool takes_value = values.find("\"" + name + "\"") != std::string::npos;
-    Args unused = UnusedManagerArguments({"-list", name, "v"});
-    EXPECT_EQ(unused, takes_value ? Args{} : Args{"v"}) << name;
+  // What the launcher leaves over after each option tells how many values it takes: an optional
+  // value is never one that starts with '-', a required one may.
+  for (const auto& [name, values] : in_java) {
+    Args after_three = UnusedManagerArguments({"-list", name, "v", "w", "x"});
+    Args after_dash = UnusedManagerArguments({"-list", name, "-y"});
+    if (values == "0") {
+      EXPECT_EQ(after_three, (Args{"v", "w", "x"})) << name;
+    } else if (values == "1") {
+      EXPECT_EQ(after_three, (Args{"w", "x"})) << name;
+      EXPECT_EQ(after_dash, Args{}) << name;
+    } else if (values == "2") {
+      EXPECT_EQ(after_three, Args{"x"}) << name;
+    } else {
+      EXPECT_EQ(values, "OPTIONAL") << name;
+      EXPECT_EQ(after_three, (Args{"w", "x"})) << name;
+      EXPECT_EQ(after_dash, Args{"-y"}) << name;
+    }
   }
 }
 
