@@ -1,6 +1,5 @@
 package com.mivo.compiler;
 
-import com.mivo.util.Log;
 import com.mivo.zip.ZipArchive;
 import java.io.IOException;
 import java.io.InputStream;
@@ -70,7 +69,7 @@ public final class SuiteClassLoader {
         try {
             return archive.getInputStream(entry);
         } catch (IOException e) {
-            Log.trace(e);
+            e.printStackTrace();
             return null;
         }
     }
