@@ -1,5 +1,6 @@
 package com.mivo.ams;
 
+import com.mivo.util.Log;
 import com.mivo.vm.NativeSignal;
 import com.mivo.vm.VmStartup;
 
@@ -39,8 +40,9 @@ final class HostRunState implements Runnable {
             try {
                 follow(state);
             } catch (RuntimeException e) {
-                // An error, not a trace: the state the host asked for was not reached.
-                System.err.println("mivo: run state " + state + " not followed: " + e);
+                // The state the host asked for was not reached; the host's own time-out ends a
+                // life that does not stop, so this is for the developer's log only.
+                Log.line("mivo: run state " + state + " not followed: " + e);
             }
         }
     }
