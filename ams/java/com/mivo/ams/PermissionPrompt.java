@@ -22,7 +22,8 @@ import com.mivo.security.SecurityPolicy;
  * before may be a splash that ended meanwhile).
  *
  * The asking thread blocks in waitForAnswer on the prompt's monitor; the Display's event thread
- * runs commandAction and sets the answer under the same monitor. The answer is -1 until then.
+ * runs commandAction and sets the answer under the same monitor. The answer is -1 until then,
+ * and is set only once the screen before is back.
  */
 public final class PermissionPrompt implements CommandListener {
     private final int level;
@@ -33,6 +34,7 @@ public final class PermissionPrompt implements CommandListener {
     private final Command back = new Command(I18N.getString(TextIds.BACK), Command.CANCEL, 1);
     private final Command confirm = new Command(I18N.getString(TextIds.OK), Command.OK, 1);
     private int answer = -1;
+    private boolean ending;  // the answer is given; the screen before is coming back
     private int[] rows;
     private List choices;
     private Display display;
@@ -121,21 +123,32 @@ public final class PermissionPrompt implements CommandListener {
     }
 
     private synchronized boolean answered() {
-        return answer >= 0;
+        return answer >= 0 || ending;
     }
 
+    /**
+     * The screen before comes back (or the owner's action runs) before the asking thread learns
+     * the answer: woken first, it could ask its next question at once, and the restore would then
+     * replace that question's screen, leaving the thread waiting on a question nobody sees.
+     */
     private void setAnswer(int mode) {
         synchronized (this) {
-            if (answer >= 0) {
+            if (answer >= 0 || ending) {
                 return;
             }
-            answer = mode;
-            notifyAll();
+            ending = true;
         }
-        if (answered != null) {
-            answered.run();
-        } else if (display != null && previous != null) {
-            display.setCurrent(previous);
+        try {
+            if (answered != null) {
+                answered.run();
+            } else if (display != null && previous != null) {
+                display.setCurrent(previous);
+            }
+        } finally {
+            synchronized (this) {
+                answer = mode;
+                notifyAll();
+            }
         }
     }
 
