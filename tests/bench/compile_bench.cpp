@@ -9,13 +9,17 @@
 // In memory by default (the code buffer in code-cache pages, the unit activated); --stored
 // writes the stored image JAR.obj the way `-compile JAR OBJ MAIN` does. Prints one line per
 // repetition: "compile ms M code-cache bytes B" (or "image bytes": the file's size), M being the
-// driver's call alone. A fresh definer over the image is made for every repetition, not timed.
+// driver's call alone, then "output crc C": the CRC-32 of what the compilation wrote (the
+// unit's code-cache pages and blocks in memory, the file when stored), so that two builds of
+// the compiler can be shown to give the same output (tests/bench/code_identity.py). A fresh
+// definer over the image is made for every repetition, not timed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "image/device/running_image.h"
 #include "compiler/driver/class_compiler.h"
@@ -61,6 +65,8 @@ class BenchRuntime : public compiler::unit::UnitRuntime {
     return NewPinnedBytes(4 * count, array, data);
   }
   void FlushInstructionCache(uint32_t, uint32_t) override {}
+  // The CRC-32 of every byte handed out so far (the unit's pages, blocks and areas).
+  uint32_t Crc() const { return uint32_t(crc32(0, memory_.get(), used_)); }
   compiler::Status ResizeLockTable(uint32_t) override { return compiler::Status::Ok(); }
   compiler::Status InstallInternTable(const std::vector<uint32_t>&) override { return compiler::Status::Ok(); }
   uint32_t NextContextId() override { return ++contexts_; }
@@ -85,8 +91,9 @@ int Fail(const std::string& what) {
 
 // One compilation of the suite, in memory or into `obj`; *ms = the driver's call, *bytes = the
 // code-cache bytes the unit took (in memory) or the stored image file's size.
+// *crc = the CRC-32 of the output (BenchRuntime::Crc in memory, the file when stored).
 int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar, const std::string& obj,
-                bool stored, double* ms, uint64_t* bytes) {
+                bool stored, double* ms, uint64_t* bytes, uint32_t* crc) {
   std::vector<std::string> console;
   image::device::ImageCompilerParts parts;
   loader::Status status = image::device::MakeImageCompilerParts(
@@ -121,11 +128,20 @@ int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar
       stored ? driver.CompileToFile(&source, obj, nullptr) : driver.CompileInMemory(&source, nullptr);
   *ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   *bytes = 0;
+  *crc = 0;
   if (stored) {
     struct stat st {};
     if (s.ok() && stat(obj.c_str(), &st) == 0) *bytes = uint64_t(st.st_size);
-  } else if (contexts.owner() != nullptr) {
-    for (const auto& [address, size] : contexts.owner()->Blocks()) *bytes += size;
+    if (FILE* f = std::fopen(obj.c_str(), "rb")) {
+      unsigned char buffer[8192];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) *crc = uint32_t(crc32(*crc, buffer, uInt(n)));
+      std::fclose(f);
+    }
+  } else {
+    if (contexts.owner() != nullptr) {
+      for (const auto& [address, size] : contexts.owner()->Blocks()) *bytes += size;
+    }
+    *crc = runtime.Crc();
   }
   for (const std::string& line : console) std::fprintf(stderr, "%s\n", line.c_str());
   // A class left out (its warning line) would make the figures those of another suite.
@@ -180,9 +196,10 @@ int main(int argc, char** argv) {
   for (int r = 0; r < reps; ++r) {
     double ms = 0;
     uint64_t bytes = 0;
-    if (CompileOnce(memory, args[0], obj, stored, &ms, &bytes) != 0) return 1;
-    std::printf("compile ms %.1f %s bytes %llu\n", ms, stored ? "image" : "code-cache",
-                static_cast<unsigned long long>(bytes));
+    uint32_t crc = 0;
+    if (CompileOnce(memory, args[0], obj, stored, &ms, &bytes, &crc) != 0) return 1;
+    std::printf("compile ms %.1f %s bytes %llu\noutput crc %08x\n", ms, stored ? "image" : "code-cache",
+                static_cast<unsigned long long>(bytes), static_cast<unsigned>(crc));
     std::fflush(stdout);
   }
   return 0;
