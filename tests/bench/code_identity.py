@@ -26,7 +26,7 @@ SUITE_CLASSES = 100
 
 
 def output_crc(tool, jar, stored):
-    command = ["qemu-arm", tool, "--reps", "1"] + (["--stored"] if stored else []) + [jar]
+    command = ["qemu-arm", tool, "--reps", "1", "--digest"] + (["--stored"] if stored else []) + [jar]
     result = subprocess.run(command, capture_output=True, text=True, timeout=900)
     crcs = [line.split()[2] for line in result.stdout.splitlines() if line.startswith("output crc ")]
     if result.returncode != 0 or len(crcs) != 1:

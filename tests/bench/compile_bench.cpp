@@ -3,16 +3,17 @@
 // tool) is read back as the running image, and a suite is compiled against it: definition,
 // verification, translation and the writers, without the VM around them.
 //
-//   mivo-compile-bench [--reps N] [--stored] JAR                          (target)
-//   mivo-compile-bench [--reps N] [--stored] CLASSLIB_DIR LIBRARY_DIR JAR (host)
+//   mivo-compile-bench [--reps N] [--stored] [--digest] JAR                          (target)
+//   mivo-compile-bench [--reps N] [--stored] [--digest] CLASSLIB_DIR LIBRARY_DIR JAR (host)
 //
 // In memory by default (the code buffer in code-cache pages, the unit activated); --stored
 // writes the stored image JAR.obj the way `-compile JAR OBJ MAIN` does. Prints one line per
 // repetition: "compile ms M code-cache bytes B" (or "image bytes": the file's size), M being the
-// driver's call alone, then "output crc C": the CRC-32 of what the compilation wrote (the
-// unit's code-cache pages and blocks in memory, the file when stored), so that two builds of
-// the compiler can be shown to give the same output (tests/bench/code_identity.py). A fresh
-// definer over the image is made for every repetition, not timed.
+// driver's call alone; with --digest then "output crc C": the CRC-32 of what the compilation
+// wrote (the unit's code-cache pages and blocks in memory, the file when stored), so that two
+// builds of the compiler can be shown to give the same output (tests/bench/code_identity.py;
+// left out by default, as scripts/bench --count would count it). A fresh definer over the image
+// is made for every repetition, not timed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -93,7 +94,7 @@ int Fail(const std::string& what) {
 // code-cache bytes the unit took (in memory) or the stored image file's size.
 // *crc = the CRC-32 of the output (BenchRuntime::Crc in memory, the file when stored).
 int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar, const std::string& obj,
-                bool stored, double* ms, uint64_t* bytes, uint32_t* crc) {
+                bool stored, bool digest, double* ms, uint64_t* bytes, uint32_t* crc) {
   std::vector<std::string> console;
   image::device::ImageCompilerParts parts;
   loader::Status status = image::device::MakeImageCompilerParts(
@@ -132,7 +133,7 @@ int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar
   if (stored) {
     struct stat st {};
     if (s.ok() && stat(obj.c_str(), &st) == 0) *bytes = uint64_t(st.st_size);
-    if (FILE* f = std::fopen(obj.c_str(), "rb")) {
+    if (FILE* f = digest ? std::fopen(obj.c_str(), "rb") : nullptr) {
       unsigned char buffer[8192];
       for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) *crc = uint32_t(crc32(*crc, buffer, uInt(n)));
       std::fclose(f);
@@ -141,7 +142,7 @@ int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar
     if (contexts.owner() != nullptr) {
       for (const auto& [address, size] : contexts.owner()->Blocks()) *bytes += size;
     }
-    *crc = runtime.Crc();
+    if (digest) *crc = runtime.Crc();
   }
   for (const std::string& line : console) std::fprintf(stderr, "%s\n", line.c_str());
   // A class left out (its warning line) would make the figures those of another suite.
@@ -158,6 +159,7 @@ int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar
 int main(int argc, char** argv) {
   int reps = 3;
   bool stored = false;
+  bool digest = false;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -165,13 +167,15 @@ int main(int argc, char** argv) {
       reps = std::atoi(argv[++i]);
     } else if (a == "--stored") {
       stored = true;
+    } else if (a == "--digest") {
+      digest = true;
     } else {
       args.push_back(a);
     }
   }
 #ifdef MIVO_BENCH_IMAGE_IN_PLACE
   if (args.size() != 1 || reps < 1) {
-    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] JAR\n");
+    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] [--digest] JAR\n");
     return 2;
   }
   const image::device::ImageMemory memory{mivo_image_start, image::kImageBase,
@@ -179,7 +183,7 @@ int main(int argc, char** argv) {
 #else
   // The host has no image linked in: it builds the class library's.
   if (args.size() != 3 || reps < 1) {
-    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] CLASSLIB_DIR LIBRARY_DIR JAR\n");
+    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] [--digest] CLASSLIB_DIR LIBRARY_DIR JAR\n");
     return 2;
   }
   image::BuilderOptions options;
@@ -197,9 +201,10 @@ int main(int argc, char** argv) {
     double ms = 0;
     uint64_t bytes = 0;
     uint32_t crc = 0;
-    if (CompileOnce(memory, args[0], obj, stored, &ms, &bytes, &crc) != 0) return 1;
-    std::printf("compile ms %.1f %s bytes %llu\noutput crc %08x\n", ms, stored ? "image" : "code-cache",
-                static_cast<unsigned long long>(bytes), static_cast<unsigned>(crc));
+    if (CompileOnce(memory, args[0], obj, stored, digest, &ms, &bytes, &crc) != 0) return 1;
+    std::printf("compile ms %.1f %s bytes %llu\n", ms, stored ? "image" : "code-cache",
+                static_cast<unsigned long long>(bytes));
+    if (digest) std::printf("output crc %08x\n", static_cast<unsigned>(crc));
     std::fflush(stdout);
   }
   return 0;
