@@ -205,6 +205,15 @@ uint8_t* CodeBuffer::HostBytes(uint32_t address, uint32_t size) {
 
 // --- words
 
+uint8_t* CodeBuffer::CodeWindow(uint32_t address, uint32_t* start, uint32_t* end) {
+  if (address < kCodeSpaceBase || address >= kReferenceAreaBase) return nullptr;
+  uint32_t block = (address - kCodeSpaceBase) >> kBlockShift;
+  if (block >= page_bytes_.size()) return nullptr;
+  *start = address & ~kBlockOffsetMask;
+  *end = *start + kBlockSize;
+  return page_bytes_[block];
+}
+
 void CodeBuffer::WriteWord(uint32_t address, uint32_t value) {
   PutLe(HostBytes(address, 4), value, 4);
 }

@@ -49,6 +49,7 @@ class CodeBuffer : public CodeImageWriter {
   Status ReserveCode(uint32_t owner, uint32_t size, int32_t minimum, uint32_t* start) override;
   Status ReserveData(uint32_t owner, uint32_t size, uint32_t* start) override;
   Status EndPiece(uint32_t owner, uint32_t position) override;
+  uint8_t* CodeWindow(uint32_t address, uint32_t* start, uint32_t* end) override;
   void WriteWord(uint32_t address, uint32_t value) override;
   void WriteHalf(uint32_t address, uint16_t value) override;
   void WriteByte(uint32_t address, uint8_t value) override;

@@ -59,6 +59,7 @@ Status ArmEmitter::ReservePiece(uint32_t owner, uint32_t estimate, uint32_t mini
   piece_limit_ = limit;
   piece_owner_ = owner;
   position_ = start;
+  TakeWindow();
   return Status::Ok();
 }
 
@@ -86,14 +87,17 @@ Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
 
 // --- room, pool and raw words
 
-Status ArmEmitter::Emit(uint32_t word) {
-  if (piece_open_ && position_ + 4 > piece_limit_) return Status::Error("code piece overrun");
-  writer_->WriteWord(position_, word);
-  position_ += 4;
-  return Status::Ok();
+Status ArmEmitter::PieceOverrun() { return Status::Error("code piece overrun"); }
+
+void ArmEmitter::TakeWindow() {
+  uint32_t start = 0;
+  uint32_t end = 0;
+  window_ = writer_->CodeWindow(position_, &start, &end);
+  window_start_ = start;
+  window_bytes_ = window_ != nullptr ? end - start : 0;
 }
 
-Status ArmEmitter::EnsureRoom(uint32_t bytes) {
+Status ArmEmitter::MakeRoom(uint32_t bytes) {
   uint32_t end = position_ + bytes;
   bool flush_due = !literals_.empty() && literals_.front().ldr_position + kPoolReach < end;
   if (flush_due) end += 4;

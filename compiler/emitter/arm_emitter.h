@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "compiler/arm/arm_encoding.h"
+#include "compiler/support/little_endian.h"
 #include "compiler/support/status.h"
 #include "compiler/writer/image_writer.h"
 
@@ -102,7 +103,10 @@ class ArmEmitter {
   // Borrows writer and client; both must outlive the emitter.
   ArmEmitter(ImageWriter* writer, const RuntimeRoutines& routines, EmitterClient* client);
 
-  void SetWriter(ImageWriter* writer) { writer_ = writer; }
+  void SetWriter(ImageWriter* writer) {
+    writer_ = writer;
+    window_bytes_ = 0;
+  }
   const RuntimeRoutines& routines() const { return routines_; }
   uint32_t position() const { return position_; }
 
@@ -125,13 +129,31 @@ class ArmEmitter {
   uint32_t piece_limit() const { return piece_limit_; }
 
   // --- room, pool and raw words
-  Status EnsureRoom(uint32_t bytes);
+  Status EnsureRoom(uint32_t bytes) {
+    // Most calls find room and no pool due: they return here without a call.
+    uint32_t end = position_ + bytes;
+    if (!literals_.empty() && literals_.front().ldr_position + kPoolReach < end) return MakeRoom(bytes);
+    if (piece_open_ && piece_limited_ && piece_limit_ < end + 4 * static_cast<uint32_t>(literals_.size()) + 4) {
+      return MakeRoom(bytes);
+    }
+    return Status::Ok();
+  }
   Status FlushPool();
   // Right after an unconditional jump: places the pool there (no branch around it is needed)
   // when its first waiting literal lies more than `age` bytes back.
   Status FlushPoolAfterJump(uint32_t age = kPoolAgeAfterJump);
   // One word at the position; an Error when it would reach the piece limit.
-  Status Emit(uint32_t word);
+  Status Emit(uint32_t word) {
+    if (piece_open_ && position_ + 4 > piece_limit_) return PieceOverrun();
+    uint32_t at = position_ - window_start_;
+    if (at < window_bytes_ && window_bytes_ - at >= 4) {
+      PutLe(window_ + at, word, 4);
+    } else {
+      writer_->WriteWord(position_, word);
+    }
+    position_ += 4;
+    return Status::Ok();
+  }
   uint32_t pending_literals() const { return static_cast<uint32_t>(literals_.size()); }
   // Forgets the waiting literals (their loads lie in code that was abandoned).
   void DropPool() { literals_.clear(); }
@@ -228,6 +250,10 @@ class ArmEmitter {
     LiteralKind kind;
   };
 
+  Status MakeRoom(uint32_t bytes);
+  static Status PieceOverrun();
+  // Asks the writer for the code block at the position (CodeWindow), for Emit.
+  void TakeWindow();
   Status SwitchPiece(uint32_t placeholder, uint32_t bytes);
   Status WritePoolWord(const Literal& literal, uint32_t at);
   Status TryTwoInstructions(arm::Opcode first, arm::Opcode second, int rd, int rn, uint32_t value, bool* done);
@@ -242,6 +268,11 @@ class ArmEmitter {
   RuntimeRoutines routines_;
   EmitterClient* client_;
   uint32_t position_ = 0;
+  // The writer's code block that Emit stores into directly: unit addresses
+  // [window_start_, window_start_ + window_bytes_) at host bytes window_.
+  uint8_t* window_ = nullptr;
+  uint32_t window_start_ = 0;
+  uint32_t window_bytes_ = 0;
   std::vector<Literal> literals_;
   std::vector<Literal> spare_literals_;    // empty; its storage is the next flush's
   std::vector<uint32_t> placed_literals_;  // FlushPool's: where each literal went

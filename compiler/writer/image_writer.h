@@ -104,6 +104,11 @@ class ImageWriter {
   virtual Status EndPiece(uint32_t owner, uint32_t position);
 
   // --- words
+  // The host bytes of the code block holding `address`, when the emitter may store plain code
+  // words there itself instead of calling WriteWord for each (the writer keeps nothing per
+  // word): *start and *end bound the block in unit addresses, and the bytes stay valid as long
+  // as the writer does. nullptr: every word goes through WriteWord.
+  virtual uint8_t* CodeWindow(uint32_t address, uint32_t* start, uint32_t* end) { return nullptr; }
   virtual void WriteWord(uint32_t address, uint32_t value);
   virtual void WriteHalf(uint32_t address, uint16_t value);
   virtual void WriteByte(uint32_t address, uint8_t value);

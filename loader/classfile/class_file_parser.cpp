@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "loader/classfile/class_file_reader.h"
 #include "loader/classfile/names.h"
@@ -48,6 +46,57 @@ void DottedInto(std::string_view utf8, std::string* out) {
   }
 }
 
+// A set of keys in one flat open-addressed table (no node or hash-bucket division per key, as
+// std::unordered_set has): the members of a class, the type lists of a method's stack map. A
+// key is a 32-bit value; `same` answers whether a stored key equals the one looked up when the
+// key is a reference to something longer (a type list's position).
+class FlatKeys {
+ public:
+  // Empties the set, with room for about `expected` keys before it grows.
+  void Reset(size_t expected) {
+    size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    slots_.assign(size, 0);
+    used_ = 0;
+  }
+  // True and *found = the stored key of this hash that `same` finds equal to the one looked
+  // up; else false, and `key` is added under this hash.
+  template <typename Same>
+  bool FindOrAdd(uint32_t hash, uint32_t key, Same same, uint32_t* found) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    size_t mask = slots_.size() - 1;
+    for (size_t i = Spread(hash) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == 0) {
+        slots_[i] = (uint64_t{hash} << 32 | key) + 1;  // never 0: hash and key fit 64 bits less one
+        ++used_;
+        return false;
+      }
+      uint64_t stored = slots_[i] - 1;
+      if (uint32_t(stored >> 32) == hash && same(uint32_t(stored))) {
+        *found = uint32_t(stored);
+        return true;
+      }
+    }
+  }
+
+ private:
+  static size_t Spread(uint32_t hash) { return (hash * 2654435761u) >> 8; }
+  void Grow() {
+    std::vector<uint64_t> old;
+    old.swap(slots_);
+    slots_.assign(2 * old.size(), 0);
+    size_t mask = slots_.size() - 1;
+    for (uint64_t slot : old) {
+      if (slot == 0) continue;
+      size_t i = Spread(uint32_t((slot - 1) >> 32)) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+  std::vector<uint64_t> slots_;  // (hash << 32 | key) + 1; 0 is free
+  size_t used_ = 0;
+};
+
 // Conflicting access pairs shared by fields and methods (the class file gives both the same bits).
 static_assert(uint32_t{kFieldPublic} == kMethodPublic && uint32_t{kFieldPrivate} == kMethodPrivate &&
               uint32_t{kFieldProtected} == kMethodProtected);
@@ -84,14 +133,18 @@ class Parser {
   Status ResolveConstantPool();
   Status ReadFields();
   Status ReadMethods();
-  Status ReadMethod(std::unordered_set<uint32_t>* seen);
+  Status ReadMethod();
+  // False when a member of this name and type came before.
+  bool FirstMember(uint32_t name_and_type) {
+    uint32_t found = 0;
+    return !members_.FindOrAdd(name_and_type, name_and_type, [](uint32_t) { return true; }, &found);
+  }
   Status ReadAttributes(FieldInfo* field, MethodInfo* method, MethodInfo* code_owner);
   Status ReadCode(MethodInfo* m);
   Status ReadConstantValue(FieldInfo* f);
   Status ReadExceptions(MethodInfo* m);
   Status ReadStackMap(MethodInfo* m);
-  Status ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit,
-                      std::unordered_map<std::u16string, uint16_t>* stored);
+  Status ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit);
   Status AddClassInitialiser();
 
   ClassFileReader in_;
@@ -102,6 +155,8 @@ class Parser {
   std::vector<uint8_t> nat_use_;
   std::string dotted_;  // the text Dotted returns, its buffer kept from one call to the next
   std::u16string list_;  // the type list being read, its buffer kept from one list to the next
+  FlatKeys members_;     // the fields' or methods' name and type pairs read so far
+  FlatKeys lists_;       // the type lists of the stack map being read: their positions in it
   // Non-final static fields with a ConstantValue, negated, until a class initialiser takes them.
   int32_t pending_initialisations_ = 0;
 };
@@ -288,7 +343,7 @@ Status Parser::ResolveConstantPool() {
 Status Parser::ReadFields() {
   uint32_t count = in_.ReadU2();
   out_->fields.reserve(MembersThatFit(count));
-  std::unordered_set<uint32_t> seen;
+  members_.Reset(MembersThatFit(count));
   for (uint32_t k = 0; k < count; k++) {
     FieldInfo f;
     uint32_t access = in_.ReadU2(), name = in_.ReadU2(), descriptor = in_.ReadU2();
@@ -298,7 +353,7 @@ Status Parser::ReadFields() {
     int32_t type;
     LOADER_TRY(FieldTypeId(Dotted(descriptor), s_.resolver, &type));
     f.type = int16_t(type);
-    if (!seen.insert(uint32_t(f.name) << 16 | uint16_t(f.type)).second) return Fail();
+    if (!FirstMember(uint32_t(f.name) << 16 | uint16_t(f.type))) return Fail();
     if ((out_->flags & kClassInterface) && (access & 0xFF) != kInterfaceFieldAccess) return Fail();
     if (HasAccessConflict(access) || ((access & kFieldFinal) && (access & kFieldVolatile))) return Fail();
     f.flags = access;
@@ -311,12 +366,12 @@ Status Parser::ReadFields() {
 Status Parser::ReadMethods() {
   uint32_t count = in_.ReadU2();
   out_->methods.reserve(MembersThatFit(count));
-  std::unordered_set<uint32_t> seen;
-  for (uint32_t k = 0; k < count; k++) LOADER_TRY(ReadMethod(&seen));
+  members_.Reset(MembersThatFit(count));
+  for (uint32_t k = 0; k < count; k++) LOADER_TRY(ReadMethod());
   return Status::Ok();
 }
 
-Status Parser::ReadMethod(std::unordered_set<uint32_t>* seen) {
+Status Parser::ReadMethod() {
   MethodInfo m;
   uint32_t access = in_.ReadU2(), name = in_.ReadU2(), descriptor = in_.ReadU2();
   if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
@@ -336,7 +391,7 @@ Status Parser::ReadMethod(std::unordered_set<uint32_t>* seen) {
   } else if (name_text == u"<init>") {
     m.flags |= kMethodConstructor;
   }
-  if (!seen->insert(uint32_t(m.name) << 16 | m.signature).second) return Fail();
+  if (!FirstMember(uint32_t(m.name) << 16 | m.signature)) return Fail();
   uint32_t f = m.flags;
   if ((out_->flags & kClassInterface) && !(f & kMethodStaticInitialiser) &&
       ((f & (kMethodPublic | kMethodAbstract)) != (kMethodPublic | kMethodAbstract))) {
@@ -454,19 +509,18 @@ Status Parser::ReadStackMap(MethodInfo* m) {
   StackMap& map = m->stack_map;
   map.assign(3 * frames + 1, 0);
   map[0] = uint16_t(frames);
-  std::unordered_map<std::u16string, uint16_t> stored;
+  lists_.Reset(std::min<size_t>(2 * size_t{frames}, 32));  // grows when a map has more distinct lists
   for (uint32_t i = 0; i < frames; i++) {
     map[1 + i] = uint16_t(in_.ReadU2());
-    LOADER_TRY(ReadTypeList(&map, frames + 1 + 2 * i, m->max_locals, &stored));
-    LOADER_TRY(ReadTypeList(&map, frames + 2 + 2 * i, m->max_stack, &stored));
+    LOADER_TRY(ReadTypeList(&map, frames + 1 + 2 * i, m->max_locals));
+    LOADER_TRY(ReadTypeList(&map, frames + 2 + 2 * i, m->max_stack));
   }
   map.shrink_to_fit();
   m->has_stack_map = true;
   return Status::Ok();
 }
 
-Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit,
-                            std::unordered_map<std::u16string, uint16_t>* stored) {
+Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit) {
   uint32_t count = in_.ReadU2();
   if (count == 0) {
     (*map)[slot] = 0;
@@ -493,16 +547,22 @@ Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit,
     list_.push_back(char16_t(item));
   }
   if (slots > limit) return Fail();
-  auto earlier = stored->find(list_);
-  if (earlier != stored->end()) {
-    (*map)[slot] = earlier->second;
+  // A list read before is shared: the earlier copy in the map. Each copy starts with its count
+  // unit, so a copy of another length differs at its first unit and the comparison stops there.
+  uint32_t hash = 2166136261u;
+  for (char16_t unit : list_) hash = (hash ^ unit) * 16777619u;
+  uint32_t position = uint32_t(map->size());
+  const std::u16string& list = list_;
+  auto same = [map, &list](uint32_t at) { return std::equal(list.begin(), list.end(), map->begin() + at); };
+  uint32_t earlier = 0;
+  if (lists_.FindOrAdd(hash, position, same, &earlier)) {
+    (*map)[slot] = uint16_t(earlier);
     return Status::Ok();
   }
-  uint32_t position = uint32_t(map->size());
+  // (a list too many for the map fails the class, so the position just added is never looked at)
   if (position + list_.size() > kMaxStackMapUnits) return Fail();
   map->insert(map->end(), list_.begin(), list_.end());
   (*map)[slot] = uint16_t(position);
-  stored->emplace(list_, uint16_t(position));
   return Status::Ok();
 }
 

@@ -3,19 +3,24 @@
 // tool) is read back as the running image, and a suite is compiled against it: definition,
 // verification, translation and the writers, without the VM around them.
 //
-//   mivo-compile-bench [--reps N] [--stored] JAR                          (target)
-//   mivo-compile-bench [--reps N] [--stored] CLASSLIB_DIR LIBRARY_DIR JAR (host)
+//   mivo-compile-bench [--reps N] [--stored] [--digest] JAR                          (target)
+//   mivo-compile-bench [--reps N] [--stored] [--digest] CLASSLIB_DIR LIBRARY_DIR JAR (host)
 //
 // In memory by default (the code buffer in code-cache pages, the unit activated); --stored
 // writes the stored image JAR.obj the way `-compile JAR OBJ MAIN` does. Prints one line per
 // repetition: "compile ms M code-cache bytes B" (or "image bytes": the file's size), M being the
-// driver's call alone. A fresh definer over the image is made for every repetition, not timed.
+// driver's call alone; with --digest then "output crc C": the CRC-32 of what the compilation
+// wrote (the unit's code-cache pages and blocks in memory, the file when stored), so that two
+// builds of the compiler can be shown to give the same output (tests/bench/code_identity.py;
+// left out by default, as scripts/bench --count would count it). A fresh definer over the image
+// is made for every repetition, not timed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "image/device/running_image.h"
 #include "compiler/driver/class_compiler.h"
@@ -61,6 +66,8 @@ class BenchRuntime : public compiler::unit::UnitRuntime {
     return NewPinnedBytes(4 * count, array, data);
   }
   void FlushInstructionCache(uint32_t, uint32_t) override {}
+  // The CRC-32 of every byte handed out so far (the unit's pages, blocks and areas).
+  uint32_t Crc() const { return uint32_t(crc32(0, memory_.get(), used_)); }
   compiler::Status ResizeLockTable(uint32_t) override { return compiler::Status::Ok(); }
   compiler::Status InstallInternTable(const std::vector<uint32_t>&) override { return compiler::Status::Ok(); }
   uint32_t NextContextId() override { return ++contexts_; }
@@ -85,8 +92,9 @@ int Fail(const std::string& what) {
 
 // One compilation of the suite, in memory or into `obj`; *ms = the driver's call, *bytes = the
 // code-cache bytes the unit took (in memory) or the stored image file's size.
+// *crc = the CRC-32 of the output (BenchRuntime::Crc in memory, the file when stored).
 int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar, const std::string& obj,
-                bool stored, double* ms, uint64_t* bytes) {
+                bool stored, bool digest, double* ms, uint64_t* bytes, uint32_t* crc) {
   std::vector<std::string> console;
   image::device::ImageCompilerParts parts;
   loader::Status status = image::device::MakeImageCompilerParts(
@@ -121,11 +129,20 @@ int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar
       stored ? driver.CompileToFile(&source, obj, nullptr) : driver.CompileInMemory(&source, nullptr);
   *ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   *bytes = 0;
+  *crc = 0;
   if (stored) {
     struct stat st {};
     if (s.ok() && stat(obj.c_str(), &st) == 0) *bytes = uint64_t(st.st_size);
-  } else if (contexts.owner() != nullptr) {
-    for (const auto& [address, size] : contexts.owner()->Blocks()) *bytes += size;
+    if (FILE* f = digest ? std::fopen(obj.c_str(), "rb") : nullptr) {
+      unsigned char buffer[8192];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) *crc = uint32_t(crc32(*crc, buffer, uInt(n)));
+      std::fclose(f);
+    }
+  } else {
+    if (contexts.owner() != nullptr) {
+      for (const auto& [address, size] : contexts.owner()->Blocks()) *bytes += size;
+    }
+    if (digest) *crc = runtime.Crc();
   }
   for (const std::string& line : console) std::fprintf(stderr, "%s\n", line.c_str());
   // A class left out (its warning line) would make the figures those of another suite.
@@ -142,6 +159,7 @@ int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar
 int main(int argc, char** argv) {
   int reps = 3;
   bool stored = false;
+  bool digest = false;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -149,13 +167,15 @@ int main(int argc, char** argv) {
       reps = std::atoi(argv[++i]);
     } else if (a == "--stored") {
       stored = true;
+    } else if (a == "--digest") {
+      digest = true;
     } else {
       args.push_back(a);
     }
   }
 #ifdef MIVO_BENCH_IMAGE_IN_PLACE
   if (args.size() != 1 || reps < 1) {
-    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] JAR\n");
+    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] [--digest] JAR\n");
     return 2;
   }
   const image::device::ImageMemory memory{mivo_image_start, image::kImageBase,
@@ -163,7 +183,7 @@ int main(int argc, char** argv) {
 #else
   // The host has no image linked in: it builds the class library's.
   if (args.size() != 3 || reps < 1) {
-    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] CLASSLIB_DIR LIBRARY_DIR JAR\n");
+    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] [--digest] CLASSLIB_DIR LIBRARY_DIR JAR\n");
     return 2;
   }
   image::BuilderOptions options;
@@ -180,9 +200,11 @@ int main(int argc, char** argv) {
   for (int r = 0; r < reps; ++r) {
     double ms = 0;
     uint64_t bytes = 0;
-    if (CompileOnce(memory, args[0], obj, stored, &ms, &bytes) != 0) return 1;
+    uint32_t crc = 0;
+    if (CompileOnce(memory, args[0], obj, stored, digest, &ms, &bytes, &crc) != 0) return 1;
     std::printf("compile ms %.1f %s bytes %llu\n", ms, stored ? "image" : "code-cache",
                 static_cast<unsigned long long>(bytes));
+    if (digest) std::printf("output crc %08x\n", static_cast<unsigned>(crc));
     std::fflush(stdout);
   }
   return 0;
