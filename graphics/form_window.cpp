@@ -134,6 +134,7 @@ struct Frame {
   int32_t context_x = 0;
   int32_t context_y = 0;
   bool hold_pending = false;  // a press on a manager's screen that may become a tap-and-hold
+  int64_t hold_since = 0;     // the press's time on the widget clock
   std::vector<int32_t> menu_scroll;
   bool menu_took_key[256] = {};
   bool pen_taken = false;
@@ -671,6 +672,7 @@ void OnScreenPen(int32_t x, int32_t y) {
     // long enough to open the context menu first.
     if (f.screen->OnPen(x, y - top, false)) ScreenChanged();
     f.hold_pending = true;
+    f.hold_since = WidgetNow();
     f.context_x = x;
     f.context_y = y;
     platform::SetTimer(f.hwnd, kContextHoldTimer, kContextHoldMillis);
@@ -679,11 +681,22 @@ void OnScreenPen(int32_t x, int32_t y) {
   if (f.screen->OnPen(x, y - top)) ScreenChanged();
 }
 
-// The pen held on a manager's screen: the context menu of the highlighted entry at the pen.
+// The pen held on a manager's screen: the context menu of the highlighted entry at the pen. The
+// hold is measured on the widget clock, so a scripted run holds the pen for the script's waits
+// (whose end sends this timer's message too), however late the frame takes the press or the
+// wall-clock timer fires; a timer that came early is set again for the rest.
 void OnContextHold() {
   Frame& f = g_frame;
+  if (!f.hold_pending || !f.screen) {
+    platform::KillTimer(f.hwnd, kContextHoldTimer);
+    return;
+  }
+  int64_t held = WidgetNow() - f.hold_since;
+  if (held < kContextHoldMillis) {
+    platform::SetTimer(f.hwnd, kContextHoldTimer, uint32_t(std::min<int64_t>(kContextHoldMillis - held, kContextHoldMillis)));
+    return;
+  }
   platform::KillTimer(f.hwnd, kContextHoldTimer);
-  if (!f.hold_pending || !f.screen) return;
   f.hold_pending = false;
   Act(f.keys.OpenContextMenu());
 }

@@ -53,14 +53,32 @@ HeadlessRun g_run;
 std::atomic<int32_t> g_script_millis{0};
 int64_t ScriptMillis() { return g_script_millis.load(); }
 
+// Every message posted to the form window before this call has been handled when it returns.
+// The event lives as long as the process: a sync that timed out may still be answered later.
+// A stopping front end does not wait (the form window's thread is the one ending it). The limit
+// only guards against a frame that never answers: a loaded machine may keep it waiting for
+// seconds (on the VM thread, in a send), and what follows a sync counts on its order.
+bool SyncWithFormWindow() {
+  static platform::Event* done = new platform::Event(platform::Event::Mode::kAutoReset);
+  if (!platform::PostMessage(FormWindow(), kWmFormSync, 0, platform::LParam(done))) return false;
+  for (int32_t waited = 0; waited < kIdleLimitMillis && !g_run.stopping; waited += 10) {
+    if (done->Wait(10)) return true;
+  }
+  return false;
+}
+
 // A wait of the script ended: script time moves on (stopping at its top rather than wrapping),
-// and the animations catch up with it before the next line runs.
+// and the animations and a held pen catch up with it before the next line runs. The frame first
+// takes what was posted before the wait, so that a press it takes late still began before the
+// wait on script time.
 void AdvanceScriptClock(int32_t ms) {
   if (ms < 0) ms = 0;
+  SyncWithFormWindow();
   int32_t now = g_script_millis.load();
   while (!g_script_millis.compare_exchange_weak(now, now > INT32_MAX - ms ? INT32_MAX : now + ms)) {
   }
   platform::PostMessage(FormWindow(), platform::kWmTimer, kTickerTimer, 0);
+  platform::PostMessage(FormWindow(), platform::kWmTimer, kContextHoldTimer, 0);
 }
 
 const char* Env(const char* name) {
@@ -75,18 +93,6 @@ void SleepMillis(int32_t ms) { std::this_thread::sleep_for(std::chrono::millisec
 // thread still running).
 void SleepUnlessStopping(int32_t ms) {
   for (int32_t left = ms; left > 0 && !g_run.stopping; left -= 10) SleepMillis(left < 10 ? left : 10);
-}
-
-// Every message posted to the form window before this call has been handled when it returns.
-// The event lives as long as the process: a sync that timed out may still be answered later.
-// A stopping front end does not wait (the form window's thread is the one ending it).
-bool SyncWithFormWindow() {
-  static platform::Event* done = new platform::Event(platform::Event::Mode::kAutoReset);
-  if (!platform::PostMessage(FormWindow(), kWmFormSync, 0, platform::LParam(done))) return false;
-  for (int32_t waited = 0; waited < 1000 && !g_run.stopping; waited += 10) {
-    if (done->Wait(10)) return true;
-  }
-  return false;
 }
 
 void TakeShot() {

@@ -473,8 +473,9 @@ TEST_F(FormWindowTest, ATallMenuScrollsToTheHighlightedRow) {
   EXPECT_EQ(screen[size_t(bottom_row_y * 240 + 236)], ToRgb565(kUiHighlight));
 }
 
-// On a manager's list a tap chooses the row when the pen lifts; a press held past the hold time
-// opens the row's context menu instead, and its lift chooses nothing.
+// On a manager's list a tap chooses the row when the pen lifts; a press held for the hold time on
+// the widget clock opens the row's context menu instead (a timer that comes earlier does not),
+// and its lift chooses nothing.
 TEST_F(FormWindowTest, ManagerListTapChoosesOnLiftAndAHeldPressOpensTheContextMenu) {
   ASSERT_TRUE(SetMenuTableCount(3, 1, 0));
   SetMenuTableEntry(0, u"", 0, 3, false);
@@ -503,9 +504,15 @@ TEST_F(FormWindowTest, ManagerListTapChoosesOnLiftAndAHeldPressOpensTheContextMe
   EXPECT_EQ(TakeInts(), want);
   EXPECT_EQ(CurrentFormState().menu_depth, 0);
 
+  g_now = 2000;
   Post(platform::kWmLButtonDown, 0, platform::PointLParam(40, 100));
-  platform::Event never(platform::Event::Mode::kManualReset);
-  never.Wait(kContextHoldMillis + 1200);  // well past the hold, also on a loaded machine
+  Sync();
+  g_now += kContextHoldMillis - 1;
+  Post(platform::kWmTimer, kContextHoldTimer, 0);
+  Sync();
+  EXPECT_EQ(CurrentFormState().menu_depth, 0);
+  g_now += 1;
+  Post(platform::kWmTimer, kContextHoldTimer, 0);
   Post(platform::kWmLButtonUp, 0, platform::PointLParam(40, 100));
   Sync();
   want = {{12, 7, 2}};

@@ -33,11 +33,16 @@ public class SwitchMIDlet extends MIDlet implements CommandListener {
     Dial dial;
     Ticker ticker;
     Displayable from;
+    boolean paused;  // between pauseApp and the next startApp
     final Command back = new Command("Back", Command.BACK, 1);
 
     protected void startApp() {
         if (display != null) {
             log("startApp again");  // back from the background: the screens stay
+            synchronized (this) {
+                paused = false;
+                notifyAll();
+            }
             return;
         }
         display = Display.getDisplay(this);
@@ -56,6 +61,29 @@ public class SwitchMIDlet extends MIDlet implements CommandListener {
 
     protected void pauseApp() {
         log("pauseApp");
+        synchronized (this) {
+            paused = true;
+        }
+    }
+
+    /**
+     * Back from the background the game is shown (and asked to paint) while the manager's worker
+     * calls startApp on a thread of its own: the game's paint waits for startApp (a minute at
+     * most), so the console shows the two in one order on every run.
+     */
+    synchronized void awaitStart() {
+        long end = System.currentTimeMillis() + 60000;
+        long left;
+        while (paused && (left = end - System.currentTimeMillis()) > 0) {
+            try {
+                wait(left);
+            } catch (InterruptedException e) {
+                return;
+            }
+        }
+        if (paused) {
+            log("startApp missing");
+        }
     }
 
     protected void destroyApp(boolean unconditional) {
@@ -174,6 +202,7 @@ public class SwitchMIDlet extends MIDlet implements CommandListener {
         }
 
         public void paint(Graphics g) {
+            awaitStart();
             log("paint game colour " + colour);
             super.paint(g);
         }

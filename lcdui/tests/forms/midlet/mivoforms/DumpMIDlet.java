@@ -10,15 +10,22 @@ import javax.microedition.lcdui.Gauge;
 import javax.microedition.lcdui.List;
 import javax.microedition.lcdui.StringItem;
 import javax.microedition.lcdui.Ticker;
+import javax.microedition.io.file.FileSystemListener;
+import javax.microedition.io.file.FileSystemRegistry;
 import javax.microedition.midlet.MIDlet;
 
 /**
  * The peer maps and screens as the debug dump prints them: a Form with a ticker, three items and
  * two commands, then an EXCLUSIVE List. Every object names itself (toString), so the dump is the
- * same on every run. Go switches to the List and then keeps the event thread busy for a while, so
- * that a dump the script asks for meanwhile carries the Form's handle, which the switch drops.
+ * same on every run. Go switches to the List and then keeps the event thread busy until a storage
+ * card comes, so that a dump the script asks for meanwhile carries the Form's handle, which the
+ * switch drops. (The card is the script's signal that it has asked: its notice reaches the MIDlet
+ * on another thread than the busy one, which the dump and the keys wait behind.)
  */
-public class DumpMIDlet extends MIDlet implements CommandListener {
+public class DumpMIDlet extends MIDlet implements CommandListener, FileSystemListener {
+    private final Object cardLock = new Object();
+    private boolean cardIn;
+
     private final Command go = new Command("Go", Command.SCREEN, 1) {
         public String toString() {
             return "go";
@@ -55,7 +62,15 @@ public class DumpMIDlet extends MIDlet implements CommandListener {
         form.addCommand(go);
         form.addCommand(quit);
         form.setCommandListener(this);
+        FileSystemRegistry.addFileSystemListener(this);
         Display.getDisplay(this).setCurrent(form);
+    }
+
+    public void rootChanged(int state, String rootName) {
+        synchronized (cardLock) {
+            cardIn = true;
+            cardLock.notifyAll();
+        }
     }
 
     public void commandAction(Command c, Displayable d) {
@@ -72,9 +87,13 @@ public class DumpMIDlet extends MIDlet implements CommandListener {
         list.addCommand(quit);
         list.setCommandListener(this);
         Display.getDisplay(this).setCurrent(list);
-        try {
-            Thread.sleep(2000);
-        } catch (InterruptedException e) {
+        synchronized (cardLock) {
+            while (!cardIn) {
+                try {
+                    cardLock.wait();
+                } catch (InterruptedException e) {
+                }
+            }
         }
         System.out.println("switching");
     }
