@@ -1373,29 +1373,109 @@ Status Translator::BooleanFromCompare(const loader::BytecodeInstruction& branch,
   return Status::Ok();
 }
 
-// iand or ixor, then ifeq or ifne: TST or TEQ sets the flags the branch needs.
+// iand, ixor, ior, iadd or isub, then ifeq or ifne: one instruction sets the flags the branch
+// needs (TST, TEQ, ORRS into a free register, CMN, CMP), with no result to move or compare.
 Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& branch) {
   uint32_t target = branch.pc + static_cast<uint32_t>(branch.branch);
-  const Opcode test = op == 0x7E ? kTst : kTeq;
   COMPILER_TRY(Canonicalise(depth_ - 2, 2));
   int xs = depth_ - 2;
   const Slot& a = slots_[static_cast<size_t>(xs)];
   const Slot& b = slots_[static_cast<size_t>(xs + 1)];
+  // One operand constant: x op c. Every operation here is commutative for the test (x - c is 0
+  // exactly when c - x is).
+  int constant_side = b.kind == kConstant ? 1 : a.kind == kConstant ? 0 : -1;
   int x = 0;
-  if (b.kind == kConstant && IsImmediate(static_cast<uint32_t>(b.value))) {
-    COMPILER_TRY(Register(xs, &x));
-    COMPILER_TRY(emitter_.OpImmediate(test, 0, x, static_cast<uint32_t>(b.value)));
-  } else if (a.kind == kConstant && IsImmediate(static_cast<uint32_t>(a.value))) {
-    COMPILER_TRY(Register(xs + 1, &x));
-    COMPILER_TRY(emitter_.OpImmediate(test, 0, x, static_cast<uint32_t>(a.value)));
+  if (constant_side >= 0 && (op == 0x60 || op == 0x64)) {
+    uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+    COMPILER_TRY(Register(xs + 1 - constant_side, &x));
+    int spare = kNoRegister;
+    uint32_t held = HeldRegisters(depth_) | 1u << x;
+    for (int r : {r2, r3, lr}) {
+      if (!(held & (1u << r))) {
+        spare = r;
+        break;
+      }
+    }
+    // x - c == 0 when x == c; x + c == 0 when x == -c.
+    COMPILER_TRY(emitter_.CompareConstant(x, op == 0x64 ? c : 0u - c, spare));
+  } else if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value))) {
+    uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+    COMPILER_TRY(Register(xs + 1 - constant_side, &x));
+    if (op == 0x80) {
+      int t = 0;
+      COMPILER_TRY(ChooseFree(1u << x, &t));
+      COMPILER_TRY(emitter_.OpImmediate(WithFlags(kOrr), t, x, c));
+    } else {
+      COMPILER_TRY(emitter_.OpImmediate(op == 0x7E ? kTst : kTeq, 0, x, c));
+    }
   } else {
     int y = 0;
     COMPILER_TRY(Register(xs, &x));
     COMPILER_TRY(Register(xs + 1, &y));
-    COMPILER_TRY(emitter_.Op(test, 0, x, RegisterOperand(y)));
+    if (op == 0x80) {
+      int t = 0;
+      COMPILER_TRY(ChooseFree(1u << x | 1u << y, &t));
+      COMPILER_TRY(emitter_.Op(WithFlags(kOrr), t, x, RegisterOperand(y)));
+    } else {
+      Opcode test = op == 0x7E ? kTst : op == 0x82 ? kTeq : op == 0x60 ? kCmn : kCmp;
+      COMPILER_TRY(emitter_.Op(test, 0, x, RegisterOperand(y)));
+    }
   }
   depth_ -= 2;
   return BranchToFrame(branch.opcode == 0x99 ? kEq : kNe, target);
+}
+
+// A shift by a constant whose result is an operand of the next int operation: the shift becomes
+// that operation's shifted register operand. group: the shift and the operation (a op (x shift
+// k)), or the shift, one push of y and the operation ((x shift k) op y: isub as RSB, ixor with
+// -1 as MVN). When the count is not a constant, or 0 mod 32, the instructions go one by one.
+Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count) {
+  const uint32_t end_pc = pc_;
+  const Slot& count_slot = slots_[static_cast<size_t>(depth_ - 1)];
+  const unsigned k = static_cast<unsigned>(count_slot.value) & 31;
+  if (count_slot.kind != kConstant || k == 0) {
+    for (size_t i = 0; i < count; ++i) {
+      start_pc_ = group[i].pc;
+      pc_ = group[i].next();
+      temp_registers_ = 0;
+      depth_before_ = depth_;
+      COMPILER_TRY(Instruction(group[i]));
+    }
+    return Status::Ok();
+  }
+  const int shift_op = group[0].opcode;
+  const int op = group[count - 1].opcode;
+  const Shift shift = shift_op == 0x78 ? kLsl : shift_op == 0x7A ? kAsr : kLsr;
+  if (count == 3) {
+    start_pc_ = group[1].pc;
+    pc_ = group[1].next();
+    COMPILER_TRY(Instruction(group[1]));
+    start_pc_ = group[2].pc;
+    pc_ = end_pc;
+  }
+  // Operand slots: the plain one (p) and the shifted one (x); the result replaces them and the
+  // count.
+  const int xs = count == 3 ? depth_ - 3 : depth_ - 2;
+  const int ps = count == 3 ? depth_ - 1 : depth_ - 3;
+  const int base = count == 3 ? xs : ps;
+  const Slot& p_slot = slots_[static_cast<size_t>(ps)];
+  int x = 0, d = 0;
+  if (count == 3 && op == 0x82 && p_slot.kind == kConstant && p_slot.value == -1) {
+    COMPILER_TRY(Register(xs, &x));
+    COMPILER_TRY(ResultRegister(base, 1u << x, true, &d));
+    COMPILER_TRY(emitter_.Op(kMvn, d, 0, ShiftedByConstant(x, shift, k)));
+  } else {
+    int p = 0;
+    COMPILER_TRY(Register(ps, &p));
+    COMPILER_TRY(Register(xs, &x));
+    COMPILER_TRY(ResultRegister(base, 1u << p | 1u << x, true, &d));
+    Opcode arith = op == 0x60 ? kAdd : op == 0x7E ? kAnd : op == 0x80 ? kOrr : op == 0x82 ? kEor
+                 : count == 3 ? kRsb : kSub;
+    COMPILER_TRY(emitter_.Op(arith, d, p, ShiftedByConstant(x, shift, k)));
+  }
+  depth_ = base;
+  PushIntResult(d);
+  return Status::Ok();
 }
 
 // The backward branch of a loop, its yield check folded in: one conditional branch on the hot

@@ -147,10 +147,25 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
 
 namespace {
 constexpr uint8_t kFusedBoolean = 1;  // if<cond> L1; iconst a; goto L2; L1: iconst b; L2:
-constexpr uint8_t kFusedTest = 2;     // iand or ixor; ifeq or ifne (forwards)
+constexpr uint8_t kFusedTest = 2;     // iand, ixor, ior, iadd or isub; ifeq or ifne (forwards)
+constexpr uint8_t kFusedShift = 3;    // ishl, ishr or iushr; iadd, isub, iand, ior or ixor
+constexpr uint8_t kFusedShiftFirst = 4;  // the same with one int pushed between them
 
 bool ConditionalBranch(int op) { return (op >= 0x99 && op <= 0xA6) || op == 0xC6 || op == 0xC7; }
 bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
+bool TestedAgainstZero(int op) { return op == 0x7E || op == 0x82 || op == 0x80 || op == 0x60 || op == 0x64; }
+bool ShiftByConstant(int op) { return op == 0x78 || op == 0x7A || op == 0x7C; }
+bool TakesShiftedOperand(int op) { return TestedAgainstZero(op); }
+// An instruction that pushes one int and nothing else: iload, iload_<n>, ldc (an int where an int
+// operation follows), or a constant that has no rotated-immediate form (the others fold into
+// the operation's immediate anyway, and iconst_m1 folds into MVN under ixor).
+bool PushesOneInt(const loader::BytecodeInstruction& in, int next_op) {
+  int op = in.opcode;
+  if (op == 0x15 || (op >= 0x1A && op <= 0x1D) || op == 0x12 || op == 0x13) return true;
+  if (op == 0x02) return next_op == 0x82;
+  if (op == 0x10 || op == 0x11) return !arm::IsImmediate(static_cast<uint32_t>(in.value));
+  return false;
+}
 }  // namespace
 
 // Groups of instructions that translate better together: a boolean made from a compare (what
@@ -184,17 +199,24 @@ void Translator::FindFusedGroups(CodeScan* scan) {
         entries[d[k + 3].pc] == 1 && entries[d[k + 4].pc] == 1) {
       scan->fused[k] = kFusedBoolean;
       k += 3;
-    } else if ((a.opcode == 0x7E || a.opcode == 0x82) && (b.opcode == 0x99 || b.opcode == 0x9A) && b.branch > 0 &&
+    } else if (TestedAgainstZero(a.opcode) && (b.opcode == 0x99 || b.opcode == 0x9A) && b.branch > 0 &&
                entries[b.pc] == 0) {
       scan->fused[k] = kFusedTest;
       k += 1;
+    } else if (ShiftByConstant(a.opcode) && TakesShiftedOperand(b.opcode) && entries[b.pc] == 0) {
+      scan->fused[k] = kFusedShift;
+      k += 1;
+    } else if (k + 2 < d.size() && ShiftByConstant(a.opcode) && TakesShiftedOperand(d[k + 2].opcode) &&
+               PushesOneInt(b, d[k + 2].opcode) && entries[b.pc] == 0 && entries[d[k + 2].pc] == 0) {
+      scan->fused[k] = kFusedShiftFirst;
+      k += 2;
     }
   }
 }
 
 size_t Translator::FusedLength(size_t k) const {
   if (k >= scan_.fused.size() || scan_.fused[k] == 0) return 0;
-  size_t n = scan_.fused[k] == kFusedBoolean ? 4 : 2;
+  size_t n = scan_.fused[k] == kFusedBoolean ? 4 : scan_.fused[k] == kFusedShiftFirst ? 3 : 2;
   if (method_->handlers) {
     for (const auto& h : *method_->handlers) {
       for (size_t i = k + 1; i < k + n; ++i) {
@@ -443,12 +465,15 @@ Status Translator::Translate() {
         pc_ = d[next + group - 1].next();
         // The group's inner frames (L1 and L2 of a boolean) see only its own paths, which no
         // longer branch.
-        const uint32_t inner_end = group == 4 ? pc_ : d[next + group - 1].pc;
+        const uint8_t kind = scan.fused[next];
+        const uint32_t inner_end = kind == kFusedBoolean ? pc_ : d[next + group - 1].pc;
         while (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] <= inner_end) ++next_frame_;
-        if (group == 4) {
+        if (kind == kFusedBoolean) {
           COMPILER_TRY(BooleanFromCompare(first, d[next + 1].opcode - 0x03, d[next + 3].opcode - 0x03));
-        } else {
+        } else if (kind == kFusedTest) {
           COMPILER_TRY(TestAndBranch(first.opcode, d[next + 1]));
+        } else {
+          COMPILER_TRY(ShiftIntoOperand(&d[next], group));
         }
         next += group;
         falls_in = true;

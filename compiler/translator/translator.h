@@ -499,6 +499,7 @@ class Translator : public EmitterClient {
   size_t FusedLength(size_t k) const;
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
+  Status ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count);
   Status Compare(int op, int operands, arm::Condition* cond);
   CodeScan scan_;
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)
