@@ -426,6 +426,22 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
     if (IsLocalTag(x_tag) && Fits16(added)) slots_[static_cast<size_t>(depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(added), x_tag);
     return Status::Ok();
   };
+  // A constant without an immediate form that a register holds: one register operation.
+  const int held = ConstantRegister(c);
+  const bool costly = !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c);
+  if (held != kNoRegister && ((costly && (op == 0x60 || op == 0x64 || op == 0x7E || op == 0x80 || op == 0x82)) ||
+                              (op == 0x68 && c > 1 && !PowerOfTwo(c) && !PowerOfTwo(c - 1)))) {
+    COMPILER_TRY(ResultRegister(xs, 1u << x, true, &d));
+    switch (op) {
+      case 0x60: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(held))); break;
+      case 0x64: COMPILER_TRY(emitter_.Op(reversed ? kRsb : kSub, d, x, RegisterOperand(held))); break;
+      case 0x68: COMPILER_TRY(emitter_.Multiply(d, held, x)); break;
+      case 0x7E: COMPILER_TRY(emitter_.Op(kAnd, d, x, RegisterOperand(held))); break;
+      case 0x80: COMPILER_TRY(emitter_.Op(kOrr, d, x, RegisterOperand(held))); break;
+      default: COMPILER_TRY(emitter_.Op(kEor, d, x, RegisterOperand(held))); break;
+    }
+    return result();
+  }
   switch (op) {
     case 0x60:
       if (c == 0) return keep_x();
@@ -569,8 +585,12 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
   int d = 0, t = 0;
   COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
   COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
-  COMPILER_TRY(emitter_.LoadConstant(t, static_cast<uint32_t>(magic.multiplier)));
-  COMPILER_TRY(emitter_.SignedMultiplyLong(t, d, x, t));
+  int m = ConstantRegister(static_cast<uint32_t>(magic.multiplier));
+  if (m == kNoRegister) {
+    COMPILER_TRY(emitter_.LoadConstant(t, static_cast<uint32_t>(magic.multiplier)));
+    m = t;
+  }
+  COMPILER_TRY(emitter_.SignedMultiplyLong(t, d, x, m));
   if (divisor > 0 && magic.multiplier < 0) COMPILER_TRY(emitter_.Op(kAdd, d, d, RegisterOperand(x)));
   if (divisor < 0 && magic.multiplier > 0) COMPILER_TRY(emitter_.Op(kSub, d, d, RegisterOperand(x)));
   if (magic.shift > 0) COMPILER_TRY(Shifted(d, d, kAsr, static_cast<unsigned>(magic.shift)));
@@ -585,6 +605,9 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
       const unsigned a = static_cast<unsigned>(__builtin_ctz(plus ? odd - 1 : odd + 1));
       COMPILER_TRY(emitter_.Op(plus ? kAdd : kRsb, t, d, ShiftedByConstant(d, kLsl, a)));
       COMPILER_TRY(emitter_.Op(kSub, d, x, b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, b)));
+    } else if (ConstantRegister(c) != kNoRegister) {
+      COMPILER_TRY(emitter_.Multiply(t, d, ConstantRegister(c)));
+      COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(t)));
     } else {
       COMPILER_TRY(emitter_.LoadConstant(t, c));
       COMPILER_TRY(emitter_.Multiply(t, d, t));
@@ -1347,7 +1370,12 @@ Status Translator::Compare(int op, int operands, Condition* cond) {
         }
       }
     }
-    COMPILER_TRY(emitter_.CompareConstant(x, c, spare));
+    const int held = ConstantRegister(c);
+    if (held != kNoRegister && !IsImmediate(c) && !IsImmediate(0u - c)) {
+      COMPILER_TRY(emitter_.Op(kCmp, 0, x, RegisterOperand(held)));
+    } else {
+      COMPILER_TRY(emitter_.CompareConstant(x, c, spare));
+    }
   } else {
     int y = 0;
     COMPILER_TRY(Register(xs + 1, &y));
@@ -1526,8 +1554,11 @@ Status Translator::LoopBranch(int comparison, uint32_t target) {
       y = to;
     }
     if (y_constant && !IsImmediate(c) && !IsImmediate(0u - c)) {
-      y = low_free();
-      COMPILER_TRY(emitter_.LoadConstant(y, c));
+      y = ConstantRegister(c);  // a home: it outlives the yield call too
+      if (y == kNoRegister) {
+        y = low_free();
+        COMPILER_TRY(emitter_.LoadConstant(y, c));
+      }
       y_constant = false;
     }
   }
