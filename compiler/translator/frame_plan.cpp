@@ -8,10 +8,12 @@ namespace {
 constexpr int kFirstHome = 4;
 constexpr int kSp = 13, kFp = 11, kIp = 12, kLr = 14;
 
-// A candidate for a home register: local word `index`, or operand-stack slot `index`.
+// A candidate for a home register: local word `index`, operand-stack slot `index`, or (constant)
+// the constant at `index` of FrameShape::constant_weights.
 struct Candidate {
   bool slot;
   int index;
+  bool constant = false;
 };
 
 // The candidates in the order they get registers when no loop says otherwise.
@@ -26,6 +28,7 @@ std::vector<Candidate> PlainOrder(const FrameShape& s, int A, int L, int S, int 
   for (int k = 0; k < S; ++k) order.push_back({true, k});
   for (int i = 4; i < A; ++i) order.push_back({false, i});
   for (int j = A + first_locals; j < L; ++j) order.push_back({false, j});
+  for (size_t c = 0; c < s.constant_weights.size(); ++c) order.push_back({false, static_cast<int>(c), true});
   return order;
 }
 }  // namespace
@@ -40,6 +43,7 @@ FramePlan PlanFrame(const FrameShape& s) {
   // Choose: locals used in loops by weight (the plain order breaks ties), then the plain order.
   std::vector<Candidate> order = PlainOrder(s, A, L, S, budget);
   auto weight = [&s](const Candidate& c) -> uint32_t {
+    if (c.constant) return s.constant_weights[static_cast<size_t>(c.index)].second;
     if (c.slot || static_cast<size_t>(c.index) >= s.loop_weights.size()) return 0;
     return s.loop_weights[static_cast<size_t>(c.index)];
   };
@@ -50,18 +54,27 @@ FramePlan PlanFrame(const FrameShape& s) {
   // The reschedule word's register costs no local used in a loop its home, unless that local
   // weighs less than the back-edges that would load the word's address.
   int home_budget = budget;
+  // The constants come after it: each saves no more than the flag's register at the same weight.
   if (s.flag_register && budget > 0) {
-    int weighted = 0;
-    for (const Candidate& c : order) weighted += weight(c) > 0 ? 1 : 0;
-    if (weighted < budget || weight(order[static_cast<size_t>(budget - 1)]) < s.back_edge_weight) {
+    std::vector<uint32_t> weights;  // of the locals and slots, heaviest first
+    for (const Candidate& c : order) {
+      if (!c.constant) weights.push_back(weight(c));
+    }
+    const size_t last = static_cast<size_t>(budget - 1);
+    if (last >= weights.size() || weights[last] == 0 || weights[last] < s.back_edge_weight) {
       home_budget = budget - 1;
     }
   }
   std::vector<uint8_t> local_home(static_cast<size_t>(L), 0);
+  std::vector<uint32_t> constants;
   int taken = 0;
   for (const Candidate& c : order) {
     if (taken == home_budget) break;
-    if (c.slot) {
+    if (c.constant) {
+      // A constant only ever saves instructions inside loops.
+      if (weight(c) == 0) continue;
+      constants.push_back(s.constant_weights[static_cast<size_t>(c.index)].first);
+    } else if (c.slot) {
       ++p.slots_in_registers;  // slots come in index order: always 0 .. Sr-1
     } else {
       local_home[static_cast<size_t>(c.index)] = 1;
@@ -71,6 +84,11 @@ FramePlan PlanFrame(const FrameShape& s) {
   }
 
   p.saved = p.sync + taken;
+  // The constants' registers follow the homes (the slots' last).
+  for (size_t j = 0; j < constants.size(); ++j) {
+    p.constant_registers.push_back({constants[j], kFirstHome + p.sync + taken - static_cast<int>(constants.size()) +
+                                                      static_cast<int>(j)});
+  }
   if (s.flag_register && taken < budget) {
     p.flag_register = kFirstHome + p.sync + taken;
     p.saved = p.sync + taken + 1;

@@ -13,8 +13,8 @@
 // where F = local area + operand area. Any memory slot makes the method save all of r4-r9, so
 // the unwinder can tell from the frame alone where each saved register lies.
 //
-// Who gets the registers: the locals (arguments included) used inside loops first, the heaviest
-// first (FrameShape::loop_weights); then, in this order, the other locals that are no arguments
+// Who gets the registers: the locals (arguments included) and the constants used inside loops
+// first, the heaviest first (FrameShape::loop_weights, constant_weights); then, in this order, the other locals that are no arguments
 // (as many as leave one register for this in an instance method), argument words 0-3, the
 // operand-stack slots from slot 0, argument words 4 and up, the remaining locals. A method
 // without loops thus keeps its locals in index order. Whatever the order of choice, homes are
@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace mivo::compiler {
@@ -49,6 +50,10 @@ struct FrameShape {
   // The back-edges' weight (counted like loop_weights): the register goes to the flag rather
   // than to a local used in loops that weighs less.
   uint32_t back_edge_weight = 0;
+  // Int constants that loops would build again at every use, with their weight (counted like
+  // loop_weights): a constant gets a register of its own, loaded once in the prologue, where it
+  // weighs more than the local or operand slot that register would hold.
+  std::vector<std::pair<uint32_t, uint32_t>> constant_weights;
 };
 
 // Where a value lives: a register, or a word at base + offset (base sp or fp).
@@ -78,6 +83,9 @@ struct FramePlan {
   // follows every home, so it is taken only where a register is left over, or where every
   // local used in a loop still has its register without it.
   int flag_register = -1;
+  // Constants held in registers from the prologue on (value, register): after the homes, before
+  // the flag register. Never written again, so calls and handlers find them unchanged.
+  std::vector<std::pair<uint32_t, int>> constant_registers;
 
   // Bytes of the prologue's push.
   uint32_t PushBytes() const;

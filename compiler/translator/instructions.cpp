@@ -426,6 +426,22 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
     if (IsLocalTag(x_tag) && Fits16(added)) slots_[static_cast<size_t>(depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(added), x_tag);
     return Status::Ok();
   };
+  // A constant without an immediate form that a register holds: one register operation.
+  const int held = ConstantRegister(c);
+  const bool costly = !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c);
+  if (held != kNoRegister && ((costly && (op == 0x60 || op == 0x64 || op == 0x7E || op == 0x80 || op == 0x82)) ||
+                              (op == 0x68 && c > 1 && !PowerOfTwo(c) && !PowerOfTwo(c - 1)))) {
+    COMPILER_TRY(ResultRegister(xs, 1u << x, true, &d));
+    switch (op) {
+      case 0x60: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(held))); break;
+      case 0x64: COMPILER_TRY(emitter_.Op(reversed ? kRsb : kSub, d, x, RegisterOperand(held))); break;
+      case 0x68: COMPILER_TRY(emitter_.Multiply(d, held, x)); break;
+      case 0x7E: COMPILER_TRY(emitter_.Op(kAnd, d, x, RegisterOperand(held))); break;
+      case 0x80: COMPILER_TRY(emitter_.Op(kOrr, d, x, RegisterOperand(held))); break;
+      default: COMPILER_TRY(emitter_.Op(kEor, d, x, RegisterOperand(held))); break;
+    }
+    return result();
+  }
   switch (op) {
     case 0x60:
       if (c == 0) return keep_x();
@@ -569,8 +585,12 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
   int d = 0, t = 0;
   COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
   COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
-  COMPILER_TRY(emitter_.LoadConstant(t, static_cast<uint32_t>(magic.multiplier)));
-  COMPILER_TRY(emitter_.SignedMultiplyLong(t, d, x, t));
+  int m = ConstantRegister(static_cast<uint32_t>(magic.multiplier));
+  if (m == kNoRegister) {
+    COMPILER_TRY(emitter_.LoadConstant(t, static_cast<uint32_t>(magic.multiplier)));
+    m = t;
+  }
+  COMPILER_TRY(emitter_.SignedMultiplyLong(t, d, x, m));
   if (divisor > 0 && magic.multiplier < 0) COMPILER_TRY(emitter_.Op(kAdd, d, d, RegisterOperand(x)));
   if (divisor < 0 && magic.multiplier > 0) COMPILER_TRY(emitter_.Op(kSub, d, d, RegisterOperand(x)));
   if (magic.shift > 0) COMPILER_TRY(Shifted(d, d, kAsr, static_cast<unsigned>(magic.shift)));
@@ -585,6 +605,9 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
       const unsigned a = static_cast<unsigned>(__builtin_ctz(plus ? odd - 1 : odd + 1));
       COMPILER_TRY(emitter_.Op(plus ? kAdd : kRsb, t, d, ShiftedByConstant(d, kLsl, a)));
       COMPILER_TRY(emitter_.Op(kSub, d, x, b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, b)));
+    } else if (ConstantRegister(c) != kNoRegister) {
+      COMPILER_TRY(emitter_.Multiply(t, d, ConstantRegister(c)));
+      COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(t)));
     } else {
       COMPILER_TRY(emitter_.LoadConstant(t, c));
       COMPILER_TRY(emitter_.Multiply(t, d, t));
@@ -1347,7 +1370,12 @@ Status Translator::Compare(int op, int operands, Condition* cond) {
         }
       }
     }
-    COMPILER_TRY(emitter_.CompareConstant(x, c, spare));
+    const int held = ConstantRegister(c);
+    if (held != kNoRegister && !IsImmediate(c) && !IsImmediate(0u - c)) {
+      COMPILER_TRY(emitter_.Op(kCmp, 0, x, RegisterOperand(held)));
+    } else {
+      COMPILER_TRY(emitter_.CompareConstant(x, c, spare));
+    }
   } else {
     int y = 0;
     COMPILER_TRY(Register(xs + 1, &y));
@@ -1373,29 +1401,109 @@ Status Translator::BooleanFromCompare(const loader::BytecodeInstruction& branch,
   return Status::Ok();
 }
 
-// iand or ixor, then ifeq or ifne: TST or TEQ sets the flags the branch needs.
+// iand, ixor, ior, iadd or isub, then ifeq or ifne: one instruction sets the flags the branch
+// needs (TST, TEQ, ORRS into a free register, CMN, CMP), with no result to move or compare.
 Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& branch) {
   uint32_t target = branch.pc + static_cast<uint32_t>(branch.branch);
-  const Opcode test = op == 0x7E ? kTst : kTeq;
   COMPILER_TRY(Canonicalise(depth_ - 2, 2));
   int xs = depth_ - 2;
   const Slot& a = slots_[static_cast<size_t>(xs)];
   const Slot& b = slots_[static_cast<size_t>(xs + 1)];
+  // One operand constant: x op c. Every operation here is commutative for the test (x - c is 0
+  // exactly when c - x is).
+  int constant_side = b.kind == kConstant ? 1 : a.kind == kConstant ? 0 : -1;
   int x = 0;
-  if (b.kind == kConstant && IsImmediate(static_cast<uint32_t>(b.value))) {
-    COMPILER_TRY(Register(xs, &x));
-    COMPILER_TRY(emitter_.OpImmediate(test, 0, x, static_cast<uint32_t>(b.value)));
-  } else if (a.kind == kConstant && IsImmediate(static_cast<uint32_t>(a.value))) {
-    COMPILER_TRY(Register(xs + 1, &x));
-    COMPILER_TRY(emitter_.OpImmediate(test, 0, x, static_cast<uint32_t>(a.value)));
+  if (constant_side >= 0 && (op == 0x60 || op == 0x64)) {
+    uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+    COMPILER_TRY(Register(xs + 1 - constant_side, &x));
+    int spare = kNoRegister;
+    uint32_t held = HeldRegisters(depth_) | 1u << x;
+    for (int r : {r2, r3, lr}) {
+      if (!(held & (1u << r))) {
+        spare = r;
+        break;
+      }
+    }
+    // x - c == 0 when x == c; x + c == 0 when x == -c.
+    COMPILER_TRY(emitter_.CompareConstant(x, op == 0x64 ? c : 0u - c, spare));
+  } else if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value))) {
+    uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+    COMPILER_TRY(Register(xs + 1 - constant_side, &x));
+    if (op == 0x80) {
+      int t = 0;
+      COMPILER_TRY(ChooseFree(1u << x, &t));
+      COMPILER_TRY(emitter_.OpImmediate(WithFlags(kOrr), t, x, c));
+    } else {
+      COMPILER_TRY(emitter_.OpImmediate(op == 0x7E ? kTst : kTeq, 0, x, c));
+    }
   } else {
     int y = 0;
     COMPILER_TRY(Register(xs, &x));
     COMPILER_TRY(Register(xs + 1, &y));
-    COMPILER_TRY(emitter_.Op(test, 0, x, RegisterOperand(y)));
+    if (op == 0x80) {
+      int t = 0;
+      COMPILER_TRY(ChooseFree(1u << x | 1u << y, &t));
+      COMPILER_TRY(emitter_.Op(WithFlags(kOrr), t, x, RegisterOperand(y)));
+    } else {
+      Opcode test = op == 0x7E ? kTst : op == 0x82 ? kTeq : op == 0x60 ? kCmn : kCmp;
+      COMPILER_TRY(emitter_.Op(test, 0, x, RegisterOperand(y)));
+    }
   }
   depth_ -= 2;
   return BranchToFrame(branch.opcode == 0x99 ? kEq : kNe, target);
+}
+
+// A shift by a constant whose result is an operand of the next int operation: the shift becomes
+// that operation's shifted register operand. group: the shift and the operation (a op (x shift
+// k)), or the shift, one push of y and the operation ((x shift k) op y: isub as RSB, ixor with
+// -1 as MVN). When the count is not a constant, or 0 mod 32, the instructions go one by one.
+Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count) {
+  const uint32_t end_pc = pc_;
+  const Slot& count_slot = slots_[static_cast<size_t>(depth_ - 1)];
+  const unsigned k = static_cast<unsigned>(count_slot.value) & 31;
+  if (count_slot.kind != kConstant || k == 0) {
+    for (size_t i = 0; i < count; ++i) {
+      start_pc_ = group[i].pc;
+      pc_ = group[i].next();
+      temp_registers_ = 0;
+      depth_before_ = depth_;
+      COMPILER_TRY(Instruction(group[i]));
+    }
+    return Status::Ok();
+  }
+  const int shift_op = group[0].opcode;
+  const int op = group[count - 1].opcode;
+  const Shift shift = shift_op == 0x78 ? kLsl : shift_op == 0x7A ? kAsr : kLsr;
+  if (count == 3) {
+    start_pc_ = group[1].pc;
+    pc_ = group[1].next();
+    COMPILER_TRY(Instruction(group[1]));
+    start_pc_ = group[2].pc;
+    pc_ = end_pc;
+  }
+  // Operand slots: the plain one (p) and the shifted one (x); the result replaces them and the
+  // count.
+  const int xs = count == 3 ? depth_ - 3 : depth_ - 2;
+  const int ps = count == 3 ? depth_ - 1 : depth_ - 3;
+  const int base = count == 3 ? xs : ps;
+  const Slot& p_slot = slots_[static_cast<size_t>(ps)];
+  int x = 0, d = 0;
+  if (count == 3 && op == 0x82 && p_slot.kind == kConstant && p_slot.value == -1) {
+    COMPILER_TRY(Register(xs, &x));
+    COMPILER_TRY(ResultRegister(base, 1u << x, true, &d));
+    COMPILER_TRY(emitter_.Op(kMvn, d, 0, ShiftedByConstant(x, shift, k)));
+  } else {
+    int p = 0;
+    COMPILER_TRY(Register(ps, &p));
+    COMPILER_TRY(Register(xs, &x));
+    COMPILER_TRY(ResultRegister(base, 1u << p | 1u << x, true, &d));
+    Opcode arith = op == 0x60 ? kAdd : op == 0x7E ? kAnd : op == 0x80 ? kOrr : op == 0x82 ? kEor
+                 : count == 3 ? kRsb : kSub;
+    COMPILER_TRY(emitter_.Op(arith, d, p, ShiftedByConstant(x, shift, k)));
+  }
+  depth_ = base;
+  PushIntResult(d);
+  return Status::Ok();
 }
 
 // The backward branch of a loop, its yield check folded in: one conditional branch on the hot
@@ -1446,8 +1554,11 @@ Status Translator::LoopBranch(int comparison, uint32_t target) {
       y = to;
     }
     if (y_constant && !IsImmediate(c) && !IsImmediate(0u - c)) {
-      y = low_free();
-      COMPILER_TRY(emitter_.LoadConstant(y, c));
+      y = ConstantRegister(c);  // a home: it outlives the yield call too
+      if (y == kNoRegister) {
+        y = low_free();
+        COMPILER_TRY(emitter_.LoadConstant(y, c));
+      }
       y_constant = false;
     }
   }

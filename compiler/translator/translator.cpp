@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "compiler/translator/division_magic.h"
+
 
 namespace mivo::compiler {
 
@@ -63,6 +65,7 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   scan.counted_loops = false;
   scan.backward_branches = false;
   scan.back_edge_weight = 0;
+  scan.constant_weights.clear();
   scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
   // Backward branches: [target, branch pc] is a loop's extent.
   std::vector<std::pair<uint32_t, uint32_t>> loops;
@@ -130,6 +133,7 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
     uint32_t weight = 1u << (3 * std::min(depth[end], kWeightedDepth));
     scan.back_edge_weight = scan.back_edge_weight > UINT32_MAX - weight ? UINT32_MAX : scan.back_edge_weight + weight;
   }
+  WeighLoopConstants(depth, &scan);
   // Second pass, loops only: every load and store weighs 8 per loop level (iinc counts twice).
   scan.loop_weights.assign(scan.stores.size(), 0);
   for (const ScannedInstr& x : scan.code.instrs) {
@@ -147,11 +151,79 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
 
 namespace {
 constexpr uint8_t kFusedBoolean = 1;  // if<cond> L1; iconst a; goto L2; L1: iconst b; L2:
-constexpr uint8_t kFusedTest = 2;     // iand or ixor; ifeq or ifne (forwards)
+constexpr uint8_t kFusedTest = 2;     // iand, ixor, ior, iadd or isub; ifeq or ifne (forwards)
+constexpr uint8_t kFusedShift = 3;    // ishl, ishr or iushr; iadd, isub, iand, ior or ixor
+constexpr uint8_t kFusedShiftFirst = 4;  // the same with one int pushed between them
 
 bool ConditionalBranch(int op) { return (op >= 0x99 && op <= 0xA6) || op == 0xC6 || op == 0xC7; }
 bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
+bool TestedAgainstZero(int op) { return op == 0x7E || op == 0x82 || op == 0x80 || op == 0x60 || op == 0x64; }
+bool ShiftByConstant(int op) { return op == 0x78 || op == 0x7A || op == 0x7C; }
+bool TakesShiftedOperand(int op) { return TestedAgainstZero(op); }
+// An instruction that pushes one int and nothing else: iload, iload_<n>, ldc (an int where an int
+// operation follows), or a constant that has no rotated-immediate form (the others fold into
+// the operation's immediate anyway, and iconst_m1 folds into MVN under ixor).
+bool PushesOneInt(const loader::BytecodeInstruction& in, int next_op) {
+  int op = in.opcode;
+  if (op == 0x15 || (op >= 0x1A && op <= 0x1D) || op == 0x12 || op == 0x13) return true;
+  if (op == 0x02) return next_op == 0x82;
+  if (op == 0x10 || op == 0x11) return !arm::IsImmediate(static_cast<uint32_t>(in.value));
+  return false;
+}
 }  // namespace
+
+// The int constants that a loop would build again at every use, weighed 8 per loop level like
+// the locals: a value stored (array element, field) or passed on, whatever its form; an operand
+// of add, sub, and, or, eor or a compare that has no immediate form (itself, negated or
+// inverted); a factor that is no power of two (or one more than one); and the magic number of
+// a division or remainder by a constant (and the divisor of a remainder that has no shifted
+// form). ldc constants are left out: the scan does not read the constant pool.
+void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan) {
+  const std::vector<loader::BytecodeInstruction>& d = scan->decoded;
+  auto costly = [](uint32_t c) { return !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c); };
+  auto add = [scan](uint32_t value, uint32_t weight) {
+    for (auto& [v, w] : scan->constant_weights) {
+      if (v == value) {
+        w = w > UINT32_MAX - weight ? UINT32_MAX : w + weight;
+        return;
+      }
+    }
+    scan->constant_weights.push_back({value, weight});
+  };
+  for (size_t k = 0; k + 1 < d.size(); ++k) {
+    const loader::BytecodeInstruction& in = d[k];
+    int op = in.opcode;
+    uint32_t c = 0;
+    if (op >= 0x02 && op <= 0x08) {
+      c = static_cast<uint32_t>(op - 0x03);
+    } else if (op == 0x10 || op == 0x11) {
+      c = static_cast<uint32_t>(in.value);
+    } else {
+      continue;
+    }
+    int level = std::min(depth[in.pc], kWeightedDepth);
+    if (level <= 0) continue;
+    const uint32_t weight = 1u << (3 * level);
+    const int next = d[k + 1].opcode;
+    const bool stored = (next >= 0x4F && next <= 0x56) || next == 0xB3 || next == 0xB5;
+    const bool operand = next == 0x60 || next == 0x64 || next == 0x7E || next == 0x80 || next == 0x82 ||
+                         (next >= 0x9F && next <= 0xA4);
+    const bool power = c != 0 && (c & (c - 1)) == 0;
+    const bool power_plus_one = c > 2 && ((c - 1) & (c - 2)) == 0;
+    if (stored || (operand && costly(c)) || (next == 0x68 && c > 1 && !power && !power_plus_one)) {
+      add(c, weight);
+    } else if ((next == 0x6C || next == 0x70) && static_cast<int32_t>(c) != 0 && c != 1 && c != 0xFFFFFFFFu &&
+               !(power && c <= 0x40000000u)) {
+      const uint32_t magic = static_cast<uint32_t>(SignedDivisionMagic(static_cast<int32_t>(c)).multiplier);
+      if (!IsImmediate(magic) && !IsImmediate(~magic)) add(magic, weight);
+      const uint32_t odd = static_cast<int32_t>(c) > 0 ? c >> __builtin_ctz(c) : 0;
+      const bool shifted_form = odd > 1 && (((odd - 1) & (odd - 2)) == 0 || (odd & (odd + 1)) == 0);
+      if (next == 0x70 && !shifted_form) add(c, weight);
+    }
+  }
+  std::stable_sort(scan->constant_weights.begin(), scan->constant_weights.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+}
 
 // Groups of instructions that translate better together: a boolean made from a compare (what
 // javac and ecj make of `x < y` as a value) becomes CMP and two MOVs, and a test of an and or
@@ -184,17 +256,24 @@ void Translator::FindFusedGroups(CodeScan* scan) {
         entries[d[k + 3].pc] == 1 && entries[d[k + 4].pc] == 1) {
       scan->fused[k] = kFusedBoolean;
       k += 3;
-    } else if ((a.opcode == 0x7E || a.opcode == 0x82) && (b.opcode == 0x99 || b.opcode == 0x9A) && b.branch > 0 &&
+    } else if (TestedAgainstZero(a.opcode) && (b.opcode == 0x99 || b.opcode == 0x9A) && b.branch > 0 &&
                entries[b.pc] == 0) {
       scan->fused[k] = kFusedTest;
       k += 1;
+    } else if (ShiftByConstant(a.opcode) && TakesShiftedOperand(b.opcode) && entries[b.pc] == 0) {
+      scan->fused[k] = kFusedShift;
+      k += 1;
+    } else if (k + 2 < d.size() && ShiftByConstant(a.opcode) && TakesShiftedOperand(d[k + 2].opcode) &&
+               PushesOneInt(b, d[k + 2].opcode) && entries[b.pc] == 0 && entries[d[k + 2].pc] == 0) {
+      scan->fused[k] = kFusedShiftFirst;
+      k += 2;
     }
   }
 }
 
 size_t Translator::FusedLength(size_t k) const {
   if (k >= scan_.fused.size() || scan_.fused[k] == 0) return 0;
-  size_t n = scan_.fused[k] == kFusedBoolean ? 4 : 2;
+  size_t n = scan_.fused[k] == kFusedBoolean ? 4 : scan_.fused[k] == kFusedShiftFirst ? 3 : 2;
   if (method_->handlers) {
     for (const auto& h : *method_->handlers) {
       for (size_t i = k + 1; i < k + n; ++i) {
@@ -378,6 +457,7 @@ Status Translator::Translate() {
   shape.loop_weights = std::move(scan.loop_weights);
   shape.flag_register = scan.backward_branches;
   shape.back_edge_weight = scan.back_edge_weight;
+  shape.constant_weights = std::move(scan.constant_weights);
   const int locals = std::max(m.max_locals, shape.arg_words);
   const bool leaf = leaf_allowed_ && scan.straight_line && m.code->size() <= kMaxLeafBytecode &&
                     !shape.synchronized && !(m.flags & kMethodStaticInitialiser) && handlers == 0 &&
@@ -443,12 +523,15 @@ Status Translator::Translate() {
         pc_ = d[next + group - 1].next();
         // The group's inner frames (L1 and L2 of a boolean) see only its own paths, which no
         // longer branch.
-        const uint32_t inner_end = group == 4 ? pc_ : d[next + group - 1].pc;
+        const uint8_t kind = scan.fused[next];
+        const uint32_t inner_end = kind == kFusedBoolean ? pc_ : d[next + group - 1].pc;
         while (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] <= inner_end) ++next_frame_;
-        if (group == 4) {
+        if (kind == kFusedBoolean) {
           COMPILER_TRY(BooleanFromCompare(first, d[next + 1].opcode - 0x03, d[next + 3].opcode - 0x03));
-        } else {
+        } else if (kind == kFusedTest) {
           COMPILER_TRY(TestAndBranch(first.opcode, d[next + 1]));
+        } else {
+          COMPILER_TRY(ShiftIntoOperand(&d[next], group));
         }
         next += group;
         falls_in = true;
@@ -563,6 +646,7 @@ Status Translator::Prologue() {
     COMPILER_TRY(emitter_.LoadLiteral(plan_.flag_register, routines_.emitter.reschedule_word,
                                       LiteralKind::kDataAddress));
   }
+  for (const auto& [value, reg] : plan_.constant_registers) COMPILER_TRY(emitter_.LoadConstant(reg, value));
 
   uint32_t area = plan_.frame_area;
   if (area > kLargeFrame) {
@@ -680,10 +764,21 @@ Status Translator::ChooseRegister(int slot, int* reg) {
   return ChooseFree(0, reg);
 }
 
+int Translator::ConstantRegister(uint32_t value) const {
+  for (const auto& [v, reg] : plan_.constant_registers) {
+    if (v == value) return reg;
+  }
+  return kNoRegister;
+}
+
 Status Translator::LoadInto(int reg, int slot) {
   Slot& s = slots_[static_cast<size_t>(slot)];
   switch (s.kind) {
-    case kConstant: return emitter_.LoadConstant(reg, static_cast<uint32_t>(s.value));
+    case kConstant: {
+      const int held = ConstantRegister(static_cast<uint32_t>(s.value));
+      if (held != kNoRegister) return emitter_.Move(reg, held);
+      return emitter_.LoadConstant(reg, static_cast<uint32_t>(s.value));
+    }
     case kObjectConstant: return emitter_.LoadLiteral(reg, static_cast<uint32_t>(s.value), LiteralKind::kObject);
     case kInScratch: return emitter_.Move(reg, s.value);
     default: break;
@@ -707,6 +802,14 @@ Status Translator::Register(int slot, int* reg) {
     Location at = s.kind == kInLocal ? plan_.Local(s.value) : plan_.Slot(slot);
     if (at.in_register()) {
       *reg = at.reg;
+      return Status::Ok();
+    }
+  }
+  // A constant held in a register since the prologue: read there, like a local's home.
+  if (s.kind == kConstant) {
+    const int held = ConstantRegister(static_cast<uint32_t>(s.value));
+    if (held != kNoRegister) {
+      *reg = held;
       return Status::Ok();
     }
   }

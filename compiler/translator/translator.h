@@ -295,6 +295,8 @@ class Translator : public EmitterClient {
   Status Spill(int slot);
   Status StoreHome(int reg, const Location& at);
   Status LoadInto(int reg, int slot);
+  // The register holding constant `value` since the prologue (kNoRegister: none).
+  int ConstantRegister(uint32_t value) const;
   Status Canonicalise(int below, int kept);
   // A parallel move into registers: (destination register, slot) pairs, at most the four
   // argument registers, kept in place because every call and branch target makes one.
@@ -487,6 +489,7 @@ class Translator : public EmitterClient {
     bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
     bool backward_branches = false;  // a loop: its back-edges check for a yield
     uint32_t back_edge_weight = 0;   // the back-edges weighed like the loads of locals
+    std::vector<std::pair<uint32_t, uint32_t>> constant_weights;  // FrameShape::constant_weights
     // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
     std::vector<uint8_t> fused;
     ScannedCode code;             // the instructions as the loop analyses read them
@@ -494,11 +497,14 @@ class Translator : public EmitterClient {
   };
   static void ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out);
   static void FindFusedGroups(CodeScan* scan);
+  // depth: the loop depth at every pc.
+  static void WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan);
   // The instructions a fused group at decoded index k spans (0: none there, or a handler
   // boundary inside it).
   size_t FusedLength(size_t k) const;
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
+  Status ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count);
   Status Compare(int op, int operands, arm::Condition* cond);
   CodeScan scan_;
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)

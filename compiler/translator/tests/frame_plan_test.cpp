@@ -163,5 +163,44 @@ TEST(FramePlan, FlagRegisterForLoops) {
   EXPECT_EQ(PlanFrame(flat).flag_register, -1);
 }
 
+// Constants used in loops take the registers the homes leave, heaviest first, between the
+// homes and the flag register; they win over lighter locals and slots, lose a tie to the flag
+// register and take nothing at weight 0.
+TEST(FramePlan, ConstantRegistersForLoops) {
+  struct ConstantCase {
+    const char* name;
+    std::vector<uint32_t> weights;  // of the locals
+    std::vector<std::pair<uint32_t, uint32_t>> constants;
+    std::vector<std::pair<uint32_t, int>> expected;
+    int flag;
+    int lost_local;  // a local expected in memory, -1: none checked
+  } cases[] = {
+      {"spare registers after the slot", {64, 64}, {{8191, 64}, {0x55555556, 8}},
+       {{8191, 7}, {0x55555556, 8}}, 9, -1},
+      {"the flag register first at a tie", {64, 64, 64, 64}, {{8191, 8}, {7, 8}}, {{8191, 8}}, 9, -1},
+      {"a heavier constant takes a light local's register", {512, 512, 512, 512, 8}, {{0, 512}},
+       {{0, 8}}, 9, 4},
+      {"weight 0 takes nothing", {64}, {{8191, 0}}, {}, 6, -1},
+  };
+  for (const ConstantCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int locals = static_cast<int>(c.weights.size());
+    FrameShape s = Shape(0, locals, 1, true);
+    s.loop_weights = c.weights;
+    s.flag_register = true;
+    s.back_edge_weight = 8;
+    s.constant_weights = c.constants;
+    FramePlan p = PlanFrame(s);
+    EXPECT_EQ(p.constant_registers, c.expected);
+    EXPECT_EQ(p.flag_register, c.flag);
+    for (const auto& [value, reg] : p.constant_registers) {
+      EXPECT_GE(p.saved, reg - 3) << "pushed like a home";
+      for (int i = 0; i < locals; ++i) EXPECT_NE(p.Local(i).reg, reg) << i;
+      for (int k = 0; k < p.slots_in_registers; ++k) EXPECT_NE(p.Slot(k).reg, reg) << k;
+    }
+    if (c.lost_local >= 0) EXPECT_FALSE(p.Local(c.lost_local).in_register());
+  }
+}
+
 }  // namespace
 }  // namespace mivo::compiler
