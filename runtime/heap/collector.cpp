@@ -231,7 +231,7 @@ void Collector::Sweep() {
   }
   if (tail != 0) StoreWord(tail + offsetof(FreeBlock, next), heap_.sentinel());
   heap_.setFreeList(head != 0 ? head : heap_.sentinel());
-  heap_.setBytesUsed(used);
+  heap_.freeListRebuilt(used);
 }
 
 void Collector::collect() {

@@ -275,7 +275,7 @@ void Compactor::compact() {
     SetStatus(b, 0);
   }
   heap_.setFreeList(heap_.freeList());
-  heap_.setBytesUsed(used_);
+  heap_.freeListRebuilt(used_);
   RestoreDerivedPointers();
   ++runs_;
 }

@@ -85,13 +85,15 @@ void HeapAllocator::setFreeList(Address block) {
 // leaves the rover's invariant (every block before it is smaller than roverSize) as it was. A
 // rover that is not usable may name a block no longer free: carving then begins at the head.
 // The window never names the sentinel (which is never written); a carve leaves a real block
-// behind, so only the heap's own changes, which all end here, can bring it there.
+// behind, so only the heap's own changes, which all end here, can bring it there. Nor does it
+// name a chunk's untouched block: whether to collect before carving there is allocBlock's choice.
 void HeapAllocator::SyncWindow() {
   Address link = AddressOf(&window_->closed);
   if (FastPathOpen() && allocation_cap_ == kNoAllocationCap) {
     bool at_head = rover_size_ == kRoverUnusable || rover_block_ == 0;
     Address rover_link = at_head ? AddressOf(&window_->free_list) : rover_block_ + offsetof(FreeBlock, next);
-    if (LoadWord(rover_link) != config_.sentinel) link = rover_link;
+    Address block = LoadWord(rover_link);
+    if (block != config_.sentinel && TailIndexAt(block) < 0) link = rover_link;
   }
   window_->link = link;
 }
@@ -106,8 +108,10 @@ bool HeapAllocator::IsPinnedPlacement(Address block, uint32_t size) const {
   return PinCount(StatusOf(end)) != 0;
 }
 
-Address HeapAllocator::allocBlock(uint32_t size) {
-  uint32_t n = RoundToGranule(size);
+// First fit (from the rover when n is at least roverSize) in normal mode; in pinned and high
+// mode the last block that fits where a pinned block belongs. *current is the sentinel when
+// nothing fits.
+void HeapAllocator::FindBlock(uint32_t n, Address* prev_out, Address* current_out) {
   Address prev = n >= rover_size_ ? rover_block_ : 0;
   Address current = LinkOf(prev);
   const Address sentinel = config_.sentinel;
@@ -131,13 +135,26 @@ Address HeapAllocator::allocBlock(uint32_t size) {
     prev = best_prev;
     rover_size_ = kRoverUnusable;
   }
+  *prev_out = prev;
+  *current_out = current;
+}
+
+Address HeapAllocator::allocBlock(uint32_t size) {
+  uint32_t n = RoundToGranule(size);
+  Address prev = 0;
+  Address current = 0;
+  FindBlock(n, &prev, &current);
+  if (current == config_.sentinel && mode_ == AllocationMode::kNormal && JoinAtMarks()) FindBlock(n, &prev, &current);
   uint32_t block_size = LoadWord(current + offsetof(FreeBlock, size));
-  if (block_size == kFreeListSentinelSize || window_->bytes_used + n > allocation_cap_) {
+  int tail = mode_ == AllocationMode::kNormal && block_size != kFreeListSentinelSize ? TailIndexAt(current) : -1;
+  if (block_size == kFreeListSentinelSize || window_->bytes_used + n > allocation_cap_ ||
+      (tail >= 0 && CollectBeforeTouching())) {
     rover_size_ = kRoverUnusable;
     failed_size_ = n;
     SyncWindow();
     return 0;
   }
+  if (tail >= 0) block_size = TouchFrom(tails_[tail], current, block_size, n);
   Address result;
   if (block_size == n) {
     SetLinkOf(prev, LinkOf(current));
@@ -169,6 +186,14 @@ Address HeapAllocator::allocBlock(uint32_t size) {
 }
 
 Address HeapAllocator::allocSlow() {
+  const bool was_in_slow_path = in_slow_path_;  // a finalizer may allocate within one
+  in_slow_path_ = true;
+  Address block = SlowAttempts();
+  in_slow_path_ = was_in_slow_path;
+  return block;
+}
+
+Address HeapAllocator::SlowAttempts() {
   const uint32_t n = failed_size_;
   const AllocationMode saved = mode_;
   int step = 0;

@@ -15,6 +15,8 @@
 // - The allocation window (AllocationWindow) names either its closed block or a link word of the
 //   free list whose block is not the sentinel, and it is closed whenever allocBlock would not
 //   hand out a plain first-fit block; compiled code may carve from it at any call.
+// - With a young budget (HeapConfig::young_bytes), no free block straddles a tracked chunk's
+//   touched end, and the window never names the untouched block that starts there.
 // Only the VM thread touches the heap; nothing in here yields. The collector breaks the object
 // headers while marking and restores them before it returns; the compactor likewise.
 //
@@ -125,6 +127,14 @@ struct HeapConfig {
   // The window compiled code carves through (the VM's, which its entries know); null: the heap
   // maps one of its own (tests).
   AllocationWindow* window = nullptr;
+  // Memory never written costs its first touch (a page fault: tens of microseconds a page under
+  // an emulator or a hypervisor, as long as allocating a few hundred objects takes). With a
+  // budget, allocation stays below each chunk's touched end and collects before it carves into
+  // the untouched rest once it has allocated this many bytes since the last collection, or as
+  // many as that collection left live if more (the touched part grows with the live set). A
+  // collection that frees too little lets allocation go on into untouched memory, so the budget
+  // never makes an allocation fail. 0: allocation runs into untouched memory at once.
+  uint32_t young_bytes = 0;
 };
 
 constexpr uint32_t kRoverUnusable = 0x7FFFFFFF;
@@ -233,6 +243,12 @@ class HeapAllocator {
   uint32_t roverSize() const { return rover_size_; }
   uint32_t failedSize() const { return failed_size_; }
   void setBytesUsed(uint32_t bytes) { window_->bytes_used = bytes; }
+  // The collector's sweep or the compactor rebuilt the free list and counted what is in use.
+  void freeListRebuilt(uint32_t bytes_used);
+  // Where a chunk's never-touched memory begins (the chunk's end when it is not tracked).
+  Address touchedEnd(Address chunk) const;
+  // The free block that starts at a chunk's touched end: compiled code must not carve from it.
+  bool isUntouchedBlock(Address block) const { return TailIndexAt(block) >= 0; }
   Address finalizableList() const { return roots_->finalizable_list; }
   Address preallocatedOutOfMemory() const { return roots_->out_of_memory; }
   HeapRootBlock& rootBlock() const { return *roots_; }
@@ -282,6 +298,25 @@ class HeapAllocator {
   // code or C++ asked for it (the OrNull entries too), so that every reference held across
   // an allocation is seen moving.
   void StressCollect();
+  // A chunk with memory never written: [mark, chunk end) was never handed out (the heap writes
+  // only the header of the untouched block at the mark).
+  struct UntouchedTail {
+    Address chunk = 0;
+    Address mark = 0;  // page-aligned
+  };
+  static constexpr uint32_t kMaxUntouchedTails = 4;  // further chunks count as touched
+  int TailIndexAt(Address block) const;  // -1: not a tail's untouched block
+  void TrackTail(Address chunk);
+  void ForgetTail(Address chunk);
+  uint32_t Budget() const;
+  uint32_t AllocatedSinceCollection() const;
+  bool CollectBeforeTouching() const;
+  uint32_t TouchFrom(UntouchedTail& tail, Address block, uint32_t block_size, uint32_t n);
+  void SplitFreeBlock(Address block, uint32_t first_size);
+  void SplitAtMarks();
+  bool JoinAtMarks();
+  void FindBlock(uint32_t n, Address* prev, Address* current);
+  Address SlowAttempts();
   Address AllocateOrThrow(uint32_t size);
   Address AllocateArrayOf(int32_t length, Address array_class, bool or_null);
   void ThrowNew(JavaThrowable kind, const char* message);
@@ -304,6 +339,9 @@ class HeapAllocator {
   bool stress_ = false;  // MIVO_GC_STRESS: collect and compact before every allocation
   uint32_t allocation_cap_ = kNoAllocationCap;
   uint32_t allocation_count_ = 0;
+  UntouchedTail tails_[kMaxUntouchedTails];
+  uint32_t used_after_collection_ = 0;  // what the last collection left in use
+  bool in_slow_path_ = false;           // allocSlow's attempts may touch new memory
 };
 
 // Keeps a C++ local reference visible to the collector and the compactor for its scope (the

@@ -53,6 +53,7 @@ Address HeapAllocator::createChunk(Address base, uint32_t size, bool pinnable) {
   StoreWord(start + offsetof(FreeBlock, next), window_->free_list);
   StoreWord(start + offsetof(FreeBlock, size), usable);
   window_->free_list = start;
+  TrackTail(descriptor);
   chunk_added_ = true;
   rover_size_ = kRoverUnusable;
   SyncWindow();
@@ -169,6 +170,7 @@ bool HeapAllocator::releaseChunk(Address chunk, bool evacuate) {
   Address* link = &chunk_list_;
   while (*link != chunk) link = &ChunkAt(*link)->next;
   *link = ChunkAt(chunk)->next;
+  ForgetTail(chunk);
   config_.host->PassThrough(ChunkAt(chunk)->base);
   return true;
 }
@@ -244,6 +246,8 @@ void HeapAllocator::releaseAll() {
   chunk_list_ = 0;
   bytes_total_ = 0;
   window_->bytes_used = 0;
+  used_after_collection_ = 0;
+  ForgetTail(0);
   setFreeList(config_.sentinel);
 }
 

@@ -104,6 +104,8 @@ std::string HeapProbe::Verify(bool sorted) const {
       return Describe("free list out of address order", b);
     }
     uint32_t size = LoadWord(b + offsetof(FreeBlock, size));
+    Address touched_end = heap_.touchedEnd(chunks[static_cast<size_t>(index)]);
+    if (b < touched_end && touched_end - b < size) return Describe("free block across the touched end", b);
     if (before_rover && heap_.roverSize() != kRoverUnusable && size >= heap_.roverSize()) {
       return Describe("free block before the rover not below roverSize", b);
     }
@@ -127,6 +129,7 @@ std::string HeapProbe::Verify(bool sorted) const {
     return Describe("window names no link word of the free list", window.link);
   }
   if (LoadWord(window.link) == sentinel) return "window names the sentinel";
+  if (heap_.isUntouchedBlock(LoadWord(window.link))) return "window names the untouched block";
   if (window.link != closed && (heap_.mode() != AllocationMode::kNormal || heap_.collecting())) {
     return "window open in pinned or high mode or during a collection";
   }

@@ -54,6 +54,10 @@ constexpr uint32_t kGlueCodeMapWords = 6;
 constexpr uint32_t kPrintStackTraceSlot = 4;
 constexpr int kFatalExitStatus = 70;
 constexpr int32_t kStartFailedStatus = -1;  // as a failed static initialiser: no restart
+// Allocation between collections while the live set is small (HeapConfig::young_bytes): a
+// quarter of the default heap. Smaller budgets touch less but collect more often (guest
+// instructions of the alloc kernel +3% at 512 KB against +1.7% at 1 MB).
+constexpr uint32_t kYoungHeapBytes = 1024 * 1024;
 
 VmHost g_host_services;
 uint32_t g_image_start = 0;
@@ -415,6 +419,7 @@ void SetUpHeap(const ImageView& image) {
   heap_config.out_of_memory_class = image.FindClass(well_known::kOutOfMemoryError);
   heap_config.hooks = &g_hooks;
   heap_config.window = &mivo_alloc_window;
+  heap_config.young_bytes = kYoungHeapBytes;
   heap_config.host = g_host_services.heap_memory;
   if (heap_config.host == nullptr) {
     g_life.own_memory = std::make_unique<runtime::MappedHeapMemory>();

@@ -241,6 +241,7 @@ void HeapTest::StartHeap(bool with_collector, bool with_compactor) {
   config.out_of_memory_class = classes.out_of_memory;
   config.host = host.get();
   config.hooks = &hooks;
+  config.young_bytes = young_bytes;
   heap = std::make_unique<HeapAllocator>(config);
   ASSERT_TRUE(heap->initialize());
   if (with_collector) {

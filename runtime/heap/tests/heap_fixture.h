@@ -163,6 +163,7 @@ class HeapTest : public ::testing::Test {
   }
   bool IsLiveObject(Address object);  // a block of the heap that is not free
 
+  uint32_t young_bytes = 0;  // HeapConfig::young_bytes of the next StartHeap
   Arena arena{4 * 1024 * 1024};
   ClassBuilder builder{arena};
   TestClasses classes{builder};

@@ -347,8 +347,10 @@ TEST_F(VmTest, AllocationEntriesCarveWalkableObjectsThroughCollectionsToAFullHea
     if (round % 8 == 7) ASSERT_EQ(probe.Verify(), "") << "round " << round;
   }
   if (!stress) EXPECT_GE(collections, 3u) << "the rounds should fill the heap several times";
+  // Requests past the carving limit, holes too small after each collection and the heap's touched
+  // end (C++ decides there whether to collect first) take the C++ path; nothing else does.
   if (!stress) {
-    EXPECT_LT(heap.allocationCount() - cxx_allocations, all / 4) << "most allocations carve in assembly";
+    EXPECT_LT(heap.allocationCount() - cxx_allocations, all / 3) << "most allocations carve in assembly";
   }
 
   // The heap's own path: pinned and high mode, a finalisable class, lengths past the carving

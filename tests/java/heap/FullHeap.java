@@ -1,8 +1,9 @@
 // Allocation as compiled code does it: objects of many sizes and arrays of every element type,
 // from length 0 to large, each checked zero when new and filled, kept in rings so that the
 // collections the churn brings move and free them while the kept ones must stay intact; then the
-// heap filled until OutOfMemoryError, which must be caught like any throwable, with everything
-// allocated before it intact, and the heap usable again once the filling is dropped.
+// heap filled until OutOfMemoryError, which must come only once the heap is really full and be
+// caught like any throwable, with everything allocated before it intact, and the heap usable
+// again once the filling is dropped.
 public class FullHeap {
     static class S1 { int a; }
     static class S2 { int a, b, c, d, e; }
@@ -119,6 +120,8 @@ public class FullHeap {
         } catch (OutOfMemoryError e) {
             caught = true;
         }
+        // Only a heap really full throws: what is left free is less than a few nodes.
+        long left = Runtime.getRuntime().freeMemory();
         int intact = 0;
         for (Node n = head; n != null; n = n.next) {
             if (n.payload[0] == count - 1 - intact && n.payload.length == 1000 + (n.payload[0] % 7) * 100) {
@@ -126,6 +129,7 @@ public class FullHeap {
             }
         }
         System.out.println("out of memory caught " + caught + ", chain intact " + (intact == count && count > 100));
+        System.out.println("out of memory only when full " + (left < 32768));
         head = null;
         int[][] again = new int[64][];
         for (int k = 0; k < again.length; k++) {
