@@ -11,17 +11,13 @@ loader::Status DefinerObjectModel::StringConstant(std::u16string_view text, uint
     *address = known->second;
     return loader::Status::Ok();
   }
-  uint32_t made = new_string_(text);
+  uint32_t existing = known_ ? known_(text) : 0;
+  uint32_t made = existing != 0 ? existing : new_string_(text);
   if (made == 0) return loader::Status::OutOfMemory();
   by_text_.emplace(std::u16string(text), made);
-  strings_[made] = {false, std::vector<uint16_t>(text.begin(), text.end())};
+  strings_[made] = {existing != 0, std::vector<uint16_t>(text.begin(), text.end())};
   *address = made;
   return loader::Status::Ok();
-}
-
-void DefinerObjectModel::AddImageString(uint32_t address, std::u16string text) {
-  strings_[address] = {true, std::vector<uint16_t>(text.begin(), text.end())};
-  by_text_.emplace(std::move(text), address);
 }
 
 // A lookup that misses (an object of another kind) comes here too, so it must be cheap when
