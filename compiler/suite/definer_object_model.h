@@ -56,6 +56,7 @@ class DefinerObjectModel : public unit::UnitObjectModel, public loader::StringCo
   bool indexed_ = false;
   uint32_t indexed_resets_ = 0;  // the definer's reset count when classes_ was built
   size_t indexed_placed_ = 0;    // how many of its placed classes classes_ holds
+  size_t indexed_image_ = 0;     // how many of the table's image records classes_ holds
   std::unordered_map<loader::ClassId, uint32_t> name_strings_;  // class name Strings by index
   uint32_t names_resets_ = 0;    // the definer's reset count when name_strings_ was begun
 };

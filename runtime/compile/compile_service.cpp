@@ -199,6 +199,10 @@ DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode,
   compiler::suite::CompileDriver driver(parts_.definer.get(), &passes, Print);
   DriverStatus status = mode == CompileMode::kInMemory ? driver.CompileInMemory(entries, nullptr)
                                                        : driver.CompileToFile(entries, path, nullptr);
+  // An image class read on demand that turned out malformed compiled as a failed class: the
+  // running image is damaged, and the compilation says so instead of passing for a success.
+  const loader::Status& image_error = parts_.definer->classes().image_error();
+  if (status.ok() && !image_error.ok()) status = DriverStatus::Throw(image_error);
   // The model goes with this call; a later pass starts by resetting the definer.
   parts_.definer->set_string_constants(nullptr);
   runtime_->EndOfCall();
