@@ -11,45 +11,42 @@ loader::Status DefinerObjectModel::StringConstant(std::u16string_view text, uint
     *address = known->second;
     return loader::Status::Ok();
   }
-  uint32_t made = new_string_(text);
+  uint32_t existing = known_ ? known_(text) : 0;
+  uint32_t made = existing != 0 ? existing : new_string_(text);
   if (made == 0) return loader::Status::OutOfMemory();
   by_text_.emplace(std::u16string(text), made);
-  strings_[made] = {false, std::vector<uint16_t>(text.begin(), text.end())};
+  strings_[made] = {existing != 0, std::vector<uint16_t>(text.begin(), text.end())};
   *address = made;
   return loader::Status::Ok();
 }
 
-void DefinerObjectModel::AddImageString(uint32_t address, std::u16string text) {
-  strings_[address] = {true, std::vector<uint16_t>(text.begin(), text.end())};
-  by_text_.emplace(std::move(text), address);
-}
-
 // A lookup that misses (an object of another kind) comes here too, so it must be cheap when
 // nothing changed: after one full scan per definer reset, only the classes the definer placed
-// since are added.
+// since and the image classes read since (a compilation on the device reads them on demand)
+// are added.
 void DefinerObjectModel::IndexClasses() {
   const std::vector<loader::ClassId>& placed = definer_->placed_classes();
   loader::ClassTable& table = definer_->classes();
+  const std::vector<loader::ClassId>& image = table.image_records();
   auto add = [this](const loader::RuntimeClass* cls) {
     if (cls != nullptr && cls->address != 0) classes_[cls->address] = cls->index;
   };
   if (indexed_ && indexed_resets_ == definer_->reset_count() && indexed_placed_ <= placed.size()) {
     for (size_t k = indexed_placed_; k < placed.size(); ++k) add(table.Get(placed[k]));
+    for (size_t k = indexed_image_; k < image.size(); ++k) add(table.Get(image[k]));
     indexed_placed_ = placed.size();
+    indexed_image_ = image.size();
     return;
   }
   classes_.clear();
-  for (size_t k = 0; k < table.image_count(); ++k) add(table.image_at(k));
+  // Only the image classes whose records exist: asking for the others would read them all.
+  for (loader::ClassId index : image) add(table.Get(index));
   for (size_t e = 0; e < table.dynamic_count(); ++e) add(table.dynamic_at(e));
-  // Primitive and array classes sit at indices 0..15 and after the image's.
-  for (loader::ClassId index = 0; index < loader::ClassId(16 + table.image_count() + 4096); ++index) {
-    const loader::RuntimeClass* cls = table.Get(index);
-    if (cls == nullptr && index >= loader::ClassId(16 + table.image_count())) break;
-    add(cls);
-  }
+  for (loader::ClassId code = kTypeBoolean; code <= kTypeLong; ++code) add(table.Get(code));
   indexed_ = true;
   indexed_resets_ = definer_->reset_count();
   indexed_placed_ = placed.size();
+  indexed_image_ = image.size();
 }
 
 const loader::RuntimeClass* DefinerObjectModel::ClassAt(uint32_t object) {

@@ -24,10 +24,16 @@ class DefinerObjectModel : public unit::UnitObjectModel, public loader::StringCo
   DefinerObjectModel(loader::ClassDefiner* definer, const unit::RuntimeImageFacts& image, NewString new_string)
       : definer_(definer), image_(image), new_string_(std::move(new_string)) {}
 
-  // --- StringConstants: one String per text, made on first use.
+  // Finds a String that already exists and must be the one of its text (0: none); such a
+  // String is referred to by its address, never laid out by the unit.
+  using KnownString = std::function<uint32_t(std::u16string_view text)>;
+
+  // --- StringConstants: one String per text: a known one, else one made on first use.
   loader::Status StringConstant(std::u16string_view text, uint32_t* address) override;
-  // A String of the run-time image, referred to by its address.
-  void AddImageString(uint32_t address, std::u16string text);
+  // Where known Strings are looked up (the run-time image's constant Strings, and Strings
+  // interned at run time for a unit compiled in memory). Asked once per text, when a
+  // constant of that text is first wanted: the image's Strings are never copied wholesale.
+  void set_known_strings(KnownString known) { known_ = std::move(known); }
 
   // --- UnitObjectModel
   unit::ObjectKind KindOf(uint32_t object) override;
@@ -43,12 +49,14 @@ class DefinerObjectModel : public unit::UnitObjectModel, public loader::StringCo
   loader::ClassDefiner* definer_;
   unit::RuntimeImageFacts image_;
   NewString new_string_;
+  KnownString known_;
   std::map<std::u16string, uint32_t, std::less<>> by_text_;
   std::map<uint32_t, unit::StringFacts> strings_;
   std::unordered_map<uint32_t, loader::ClassId> classes_;  // by address
   bool indexed_ = false;
   uint32_t indexed_resets_ = 0;  // the definer's reset count when classes_ was built
   size_t indexed_placed_ = 0;    // how many of its placed classes classes_ holds
+  size_t indexed_image_ = 0;     // how many of the table's image records classes_ holds
   std::unordered_map<loader::ClassId, uint32_t> name_strings_;  // class name Strings by index
   uint32_t names_resets_ = 0;    // the definer's reset count when name_strings_ was begun
 };

@@ -1,6 +1,8 @@
 #include "image/device/running_image.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "compiler/support/little_endian.h"
@@ -62,18 +64,47 @@ class ImageReader {
     *elements = array + kArrayElementsOffset;
     return *length <= m_.size / element_size && Inside(*elements, *length * element_size);
   }
-  // The text of a String object as the definer holds names: modified UTF-8.
-  [[nodiscard]] bool Text(uint32_t string, std::string* out) const {
-    uint32_t value = 0, offset = 0, count = 0;
+  // Where the UTF-16 units of a String object lie and how many there are.
+  [[nodiscard]] bool Units(uint32_t string, uint32_t* units, uint32_t* count) const {
+    uint32_t value = 0, offset = 0;
     if (!Word(string + offsetof(StringObject, value), &value) ||
         !Word(string + offsetof(StringObject, offset), &offset) ||
-        !Word(string + offsetof(StringObject, count), &count) || int32_t(count) < 0 ||
-        int32_t(count) > kMaxNameUnits) {
+        !Word(string + offsetof(StringObject, count), count) || int32_t(*count) < 0 ||
+        int32_t(*count) > kMaxNameUnits) {
       return false;
     }
     // Image Strings point into the UTF-16 pool; others into their char[].
-    uint32_t units = value == 0 ? offset : value + offset;
-    if (!Inside(units, 2 * count)) return false;
+    *units = value == 0 ? offset : value + offset;
+    return Inside(*units, 2 * *count);
+  }
+  // The text of a String object as the definer holds names: modified UTF-8. Names are nearly
+  // always ASCII, whose units are their own modified UTF-8 bytes.
+  [[nodiscard]] bool Text(uint32_t string, std::string* out) const {
+    uint32_t units = 0, count = 0;
+    if (!Units(string, &units, &count)) return false;
+    const uint8_t* p = At(units);
+    out->assign(count, '\0');
+    for (uint32_t i = 0; i < count; ++i, p += 2) {
+      if (p[1] != 0 || p[0] == 0 || p[0] >= 0x80) return WideText(units, count, out);
+      (*out)[i] = char(p[0]);
+    }
+    return true;
+  }
+  // Whether a String object holds exactly that ASCII text, without copying it.
+  [[nodiscard]] bool TextIs(uint32_t string, std::string_view ascii) const {
+    uint32_t units = 0, count = 0;
+    if (!Units(string, &units, &count) || count != ascii.size()) return false;
+    const uint8_t* p = At(units);
+    for (uint32_t i = 0; i < count; ++i, p += 2) {
+      if (p[1] != 0 || p[0] != uint8_t(ascii[i])) return false;
+    }
+    return true;
+  }
+  const uint8_t* At(uint32_t address) const { return m_.bytes + (address - m_.base); }
+  const ImageMemory& memory() const { return m_; }
+
+ private:
+  bool WideText(uint32_t units, uint32_t count, std::string* out) const {
     std::u16string text(count, u'\0');
     for (uint32_t i = 0; i < count; ++i) {
       const uint8_t* p = At(units + 2 * i);
@@ -82,10 +113,7 @@ class ImageReader {
     *out = loader::ToModifiedUtf8(text);
     return true;
   }
-  const uint8_t* At(uint32_t address) const { return m_.bytes + (address - m_.base); }
-  const ImageMemory& memory() const { return m_; }
 
- private:
   ImageMemory m_;
 };
 
@@ -112,16 +140,22 @@ bool ClassName(const ImageReader& r, uint32_t cls, int32_t index, std::string* o
   return r.Text(name, out);
 }
 
-// The type record of the image class of that name, 0 when there is none.
-uint32_t TypeRecordOf(const ImageReader& r, const char* wanted) {
-  uint32_t count = 0, elements = 0, cls = 0, type_record = 0;
-  if (!ReadClassTable(r, &count, &elements)) return 0;
+// The type records of the image classes of those names (ASCII, never "SystemClass" names) in
+// one pass over the class table; 0 for a name no class has.
+void TypeRecordsOf(const ImageReader& r, const std::string_view* wanted, uint32_t* out, size_t n) {
+  uint32_t count = 0, elements = 0, cls = 0, name = 0, length = 0;
+  std::fill(out, out + n, 0u);
+  if (!ReadClassTable(r, &count, &elements)) return;
   for (uint32_t k = 0; k < count; ++k) {
-    std::string name;
-    if (!r.Word(elements + 4 * k, &cls) || !ClassName(r, cls, int32_t(kFirstTableClassIndex + k), &name)) return 0;
-    if (name == wanted) return r.Word(cls + offsetof(ClassObject, type_record), &type_record) ? type_record : 0;
+    if (!r.Word(elements + 4 * k, &cls) || !r.Word(cls + offsetof(ClassObject, name), &name)) return;
+    if (name == 0 || !r.Word(name + offsetof(StringObject, count), &length)) continue;
+    for (size_t i = 0; i < n; ++i) {
+      if (out[i] == 0 && length == wanted[i].size() && r.TextIs(name, wanted[i]) &&
+          !r.Word(cls + offsetof(ClassObject, type_record), &out[i])) {
+        out[i] = 0;
+      }
+    }
   }
-  return 0;
 }
 
 uint32_t LinkEntry(uint32_t link_table, const char* routine) {
@@ -132,6 +166,7 @@ uint32_t LinkEntry(uint32_t link_table, const char* routine) {
 class ClassReader {
  public:
   ClassReader(const ImageReader& r, loader::ClassDefiner* definer) : r_(r), definer_(definer) {}
+  virtual ~ClassReader() = default;
 
   loader::Status Run() {
     loader::ClassTable& classes = definer_->classes();
@@ -172,7 +207,7 @@ class ClassReader {
     return definer_->AdoptImageClasses();
   }
 
- private:
+ protected:
   loader::Status ReadPrimitives() {
     uint32_t list = 0;
     if (!r_.Param(kParamPrimitiveClasses, &list)) return LoaderMalformed("start-up words");
@@ -211,7 +246,7 @@ class ClassReader {
     return type >= kFirstTableClassIndex && size_t(type - kFirstTableClassIndex) < definer_->classes().image_count();
   }
 
-  bool IndexOf(uint32_t address, ClassId* out) const {
+  virtual bool IndexOf(uint32_t address, ClassId* out) const {
     auto it = by_address_.find(address);
     if (it == by_address_.end()) return false;
     *out = it->second;
@@ -268,6 +303,8 @@ class ClassReader {
     uint16_t clinit = 0;
     (void)definer_->linker().tables().method_names->Intern("<clinit>", false, &clinit);
     cls->method_code.assign(methods, 0);
+    body->methods.reserve(methods);
+    body->fields.reserve(fields);
     for (uint32_t k = 0; k < methods; ++k, e += sizeof(MethodEntry)) {
       loader::MethodInfo m;
       uint16_t slot = 0;
@@ -308,9 +345,190 @@ class ClassReader {
     return true;
   }
 
-  const ImageReader& r_;
+  const ImageReader r_;
   loader::ClassDefiner* definer_;
   std::unordered_map<uint32_t, ClassId> by_address_;
+};
+
+// The modified UTF-8 bytes of one UTF-16 unit; answers how many (1 to 3).
+int EncodeUnit(uint16_t u, uint8_t out[3]) {
+  if (u != 0 && u < 0x80) {
+    out[0] = uint8_t(u);
+    return 1;
+  }
+  if (u < 0x800) {
+    out[0] = uint8_t(0xC0 | u >> 6);
+    out[1] = uint8_t(0x80 | (u & 0x3F));
+    return 2;
+  }
+  out[0] = uint8_t(0xE0 | u >> 12);
+  out[1] = uint8_t(0x80 | ((u >> 6) & 0x3F));
+  out[2] = uint8_t(0x80 | (u & 0x3F));
+  return 3;
+}
+
+// The hash of a class name over its UTF-16 units (FNV-1a), so that indexing the image's names
+// reads their units as they are; a modified UTF-8 name is decoded unit by unit to hash it.
+constexpr uint32_t kNameHashStart = 2166136261u;
+inline uint32_t NameHashStep(uint32_t h, uint16_t unit) { return (h ^ unit) * 16777619u; }
+
+uint32_t HashOfName(std::string_view name) {
+  uint32_t h = kNameHashStart;
+  for (size_t i = 0; i < name.size();) {
+    uint8_t b = uint8_t(name[i]);
+    uint16_t unit = b;
+    if (b >= 0xE0 && i + 2 < name.size()) {
+      unit = uint16_t((b & 0x0F) << 12 | (uint8_t(name[i + 1]) & 0x3F) << 6 | (uint8_t(name[i + 2]) & 0x3F));
+      i += 3;
+    } else if (b >= 0xC0 && i + 1 < name.size()) {
+      unit = uint16_t((b & 0x1F) << 6 | (uint8_t(name[i + 1]) & 0x3F));
+      i += 2;
+    } else {
+      i += 1;
+    }
+    h = NameHashStep(h, unit);
+  }
+  return h;
+}
+
+// The definer's image classes read on demand (ClassTable::AttachImageReader): only a hash
+// index of the class names is made up front, from the class table's name Strings; a class's
+// record, members and links are read the first time the compilation reaches it, checked as
+// ClassReader checks them, its links (superclass, interfaces, component) read before it.
+class LazyClassReader : public ClassReader, public loader::ImageClassReader {
+ public:
+  using ClassReader::ClassReader;
+
+  loader::Status Attach() {
+    loader::ClassTable& classes = definer_->classes();
+    if (classes.image_count() != 0 || classes.dynamic_count() != 0) {
+      return loader::Status::Error("the definer has classes already");
+    }
+    if (!ReadClassTable(r_, &count_, &elements_)) return LoaderMalformed("class table");
+    LOADER_TRY(ReadPrimitives());
+    LOADER_TRY(IndexNames());
+    classes.AttachImageReader(this, count_);
+    LOADER_TRY(definer_->AdoptImageClasses());
+    // Adopting reads java.lang.Object and the well-known classes; a malformed one refuses the
+    // image now, as the eager reading would.
+    return classes.image_error();
+  }
+
+  int32_t FindImageClass(std::string_view name) override {
+    uint32_t h = HashOfName(name);
+    for (uint32_t slot = h & mask_;; slot = (slot + 1) & mask_) {
+      int32_t k = slots_[slot];
+      if (k < 0) return -1;
+      if (hashes_[slot] == h && NameIs(uint32_t(k), name)) return k;
+    }
+  }
+
+  loader::Status ReadImageClass(loader::ClassTable* table, RuntimeClass* cls) override {
+    uint32_t k = uint32_t(cls->index - kFirstTableClassIndex);
+    uint32_t a = 0;
+    uint16_t stored_index = 0;
+    if (!r_.Word(elements_ + 4 * k, &a) || !r_.Inside(a, kImageClassMembersOffset) ||
+        !r_.Half(a + offsetof(ClassObject, class_index), &stored_index) || int16_t(stored_index) != cls->index ||
+        !ClassName(r_, a, cls->index, &cls->name)) {
+      return LoaderMalformed("class " + std::to_string(cls->index));
+    }
+    cls->address = a;
+    if (!ReadClass(cls)) return LoaderMalformed("class " + cls->name);
+    // The definer walks superclasses, components and interfaces without a bound: a link back
+    // to a class still being read closes a cycle.
+    std::vector<ClassId> links = cls->interfaces;
+    links.push_back(cls->is_array() ? cls->component : cls->super_class);
+    for (ClassId id : links) {
+      if (id == loader::kNoClass || id < kFirstTableClassIndex) continue;
+      if (table->ReadingImageClass(id)) return LoaderMalformed("circular class " + cls->name);
+      if (table->Get(id)->failed()) return LoaderMalformed("class " + cls->name + " links to a malformed class");
+    }
+    return loader::Status::Ok();
+  }
+
+ private:
+  // A link's class by the index its class object keeps, checked against the tables.
+  bool IndexOf(uint32_t address, ClassId* out) const override {
+    uint16_t index = 0;
+    if (!r_.Inside(address, kImageClassMembersOffset) || !r_.Half(address + offsetof(ClassObject, class_index), &index)) {
+      return false;
+    }
+    int32_t i = int16_t(index);
+    uint32_t listed = 0;
+    if (i >= kTypeBoolean && i <= kTypeLong) {
+      if (definer_->classes().Primitive(i)->address != address) return false;
+    } else if (i < kFirstTableClassIndex || uint32_t(i - kFirstTableClassIndex) >= count_ ||
+               !r_.Word(elements_ + 4 * uint32_t(i - kFirstTableClassIndex), &listed) || listed != address) {
+      return false;
+    }
+    *out = i;
+    return true;
+  }
+
+  // The name String of table class k: its units, or none (a class named by its index).
+  bool NameUnits(uint32_t k, uint32_t* units, uint32_t* count, bool* unnamed) const {
+    uint32_t a = 0, name = 0;
+    if (!r_.Word(elements_ + 4 * k, &a) || !r_.Word(a + offsetof(ClassObject, name), &name)) return false;
+    *unnamed = name == 0;
+    return *unnamed || r_.Units(name, units, count);
+  }
+
+  bool NameIs(uint32_t k, std::string_view wanted) const {
+    uint32_t units = 0, count = 0;
+    bool unnamed = false;
+    if (!NameUnits(k, &units, &count, &unnamed)) return false;
+    if (unnamed) return wanted == "SystemClass" + std::to_string(kFirstTableClassIndex + k);
+    if (count > wanted.size()) return false;
+    const uint8_t* p = r_.At(units);
+    size_t at = 0;
+    for (uint32_t i = 0; i < count; ++i, p += 2) {
+      uint8_t bytes[3];
+      for (int b = 0, n = EncodeUnit(uint16_t(p[0] | p[1] << 8), bytes); b < n; ++b) {
+        if (at >= wanted.size() || uint8_t(wanted[at++]) != bytes[b]) return false;
+      }
+    }
+    return at == wanted.size();
+  }
+
+  loader::Status IndexNames() {
+    uint32_t size = 16;
+    while (size < 2 * count_) size *= 2;
+    mask_ = size - 1;
+    slots_.assign(size, -1);
+    hashes_.assign(size, 0);
+    for (uint32_t k = 0; k < count_; ++k) {
+      uint32_t units = 0, count = 0;
+      bool unnamed = false;
+      if (!NameUnits(k, &units, &count, &unnamed)) return LoaderMalformed("class " + std::to_string(kFirstTableClassIndex + k));
+      uint32_t h = kNameHashStart;
+      if (unnamed) {
+        h = HashOfName("SystemClass" + std::to_string(kFirstTableClassIndex + k));
+      } else {
+        const uint8_t* p = r_.At(units);
+        for (uint32_t i = 0; i < count; ++i, p += 2) h = NameHashStep(h, uint16_t(p[0] | p[1] << 8));
+      }
+      uint32_t slot = h & mask_;
+      for (; slots_[slot] >= 0; slot = (slot + 1) & mask_) {
+        if (hashes_[slot] != h) continue;
+        std::string name;
+        if (!ClassName(r_, ElementAt(k), int32_t(kFirstTableClassIndex + k), &name)) return LoaderMalformed("class table");
+        if (NameIs(uint32_t(slots_[slot]), name)) return LoaderMalformed("class given twice: " + name);
+      }
+      slots_[slot] = int32_t(k);
+      hashes_[slot] = h;
+    }
+    return loader::Status::Ok();
+  }
+
+  uint32_t ElementAt(uint32_t k) const {
+    uint32_t a = 0;
+    return r_.Word(elements_ + 4 * k, &a) ? a : 0;
+  }
+
+  uint32_t count_ = 0, elements_ = 0;
+  uint32_t mask_ = 0;
+  std::vector<int32_t> slots_;   // table positions, -1 empty
+  std::vector<uint32_t> hashes_;  // the name hash of each slot's class
 };
 
 }  // namespace
@@ -336,9 +554,12 @@ Status ReadRunningImage(const ImageMemory& image, RunningImage* out) {
   }
   uint32_t count = 0, elements = 0;
   if (!ReadClassTable(r, &count, &elements)) return Malformed("class table");
-  facts.string_type_record = TypeRecordOf(r, well_known::kString);
-  facts.class_type_record = TypeRecordOf(r, well_known::kClass);
-  facts.class_array_type_record = TypeRecordOf(r, well_known::kClassArray);
+  const std::string_view names[] = {well_known::kString, well_known::kClass, well_known::kClassArray};
+  uint32_t records[3] = {};
+  TypeRecordsOf(r, names, records, 3);
+  facts.string_type_record = records[0];
+  facts.class_type_record = records[1];
+  facts.class_array_type_record = records[2];
   if (facts.string_type_record == 0 || facts.class_type_record == 0 || facts.class_array_type_record == 0) {
     return Malformed("no type record of java.lang.String, java.lang.Class or its array");
   }
@@ -374,6 +595,15 @@ loader::Status DefineRunningImageClasses(const ImageMemory& image, loader::Class
   return ClassReader(r, definer).Run();
 }
 
+loader::Status AttachRunningImageClasses(const ImageMemory& image, loader::ClassDefiner* definer,
+                                         std::unique_ptr<loader::ImageClassReader>* reader) {
+  auto lazy = std::make_unique<LazyClassReader>(ImageReader(image), definer);
+  LazyClassReader* attached = lazy.get();
+  // The table keeps the reader from Attach on: it lives as long as the definer does.
+  *reader = std::move(lazy);
+  return attached->Attach();
+}
+
 TranslatorRoutines RunningImageRoutines(const RunningImage& image, uint32_t reschedule_flag) {
   return image::RoutinesAt(image.link_table, reschedule_flag);
 }
@@ -386,7 +616,7 @@ loader::Status MakeImageCompilerParts(const ImageMemory& image, uint32_t resched
   if (out->symbols == nullptr) return loader::Status::Error("malformed run-time image: no symbol tables");
   out->definer = std::make_unique<loader::ClassDefiner>(
       loader::DefinerConfig{out->symbols.get(), nullptr, out->image.entries, std::move(console)});
-  LOADER_TRY(DefineRunningImageClasses(image, out->definer.get()));
+  LOADER_TRY(AttachRunningImageClasses(image, out->definer.get(), &out->class_reader));
   uint16_t init_name = 0;
   LOADER_TRY(out->symbols->method_names.Intern("<init>", true, &init_name));
   out->verifier = std::make_unique<loader::Verifier>(&out->definer->codec(), init_name);

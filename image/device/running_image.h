@@ -58,6 +58,16 @@ std::unique_ptr<loader::SymbolTables> ImageSymbolTables(const ImageMemory& image
 // as it does against image classes defined from class files; a hidden member stays unlinkable.
 loader::Status DefineRunningImageClasses(const ImageMemory& image, loader::ClassDefiner* definer);
 
+// The same classes read on demand: a fresh definer's class table gets the image's class count
+// and a reader (kept in *reader, which must outlive the definer) that reads a class's record the
+// first time the compilation reaches it by name or index, with the checks the eager reading
+// makes. Up front only the class table, the primitive classes and a hash index of the class
+// names are read (and the classes the definer adopts: java.lang.Object, the well-known ones).
+// A class found malformed later becomes a failed class and the table's image_error() says why.
+// Each class read this way equals DefineRunningImageClasses's record of it.
+loader::Status AttachRunningImageClasses(const ImageMemory& image, loader::ClassDefiner* definer,
+                                         std::unique_ptr<loader::ImageClassReader>* reader);
+
 // The translator's run-time routine addresses for this image; reschedule_flag is the address
 // of the VM's reschedule word (mivo_reschedule_flag on the target).
 compiler::TranslatorRoutines RunningImageRoutines(const RunningImage& image, uint32_t reschedule_flag);
@@ -68,6 +78,7 @@ compiler::TranslatorRoutines RunningImageRoutines(const RunningImage& image, uin
 struct ImageCompilerParts {
   RunningImage image;
   std::unique_ptr<loader::SymbolTables> symbols;
+  std::unique_ptr<loader::ImageClassReader> class_reader;  // reads the definer's image classes
   std::unique_ptr<loader::ClassDefiner> definer;
   std::unique_ptr<loader::Verifier> verifier;
   compiler::TranslatorRoutines routines;

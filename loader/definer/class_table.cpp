@@ -25,8 +25,49 @@ RuntimeClass* ClassTable::AddImageClass(std::string name) {
   cls->name = std::move(name);
   cls->image = true;
   image_names_.emplace(cls->name, cls->index);
+  image_records_.push_back(cls->index);
   image_.push_back(std::move(cls));
   return image_.back().get();
+}
+
+void ClassTable::AttachImageReader(ImageClassReader* reader, size_t count) {
+  reader_ = reader;
+  image_.resize(image_.size() + count);
+  reading_.resize(image_.size(), 0);
+}
+
+bool ClassTable::ReadingImageClass(ClassId index) const {
+  size_t position = size_t(index - kFirstTableClassIndex);
+  return index >= kFirstTableClassIndex && position < reading_.size() && reading_[position] != 0;
+}
+
+RuntimeClass* ClassTable::ReadOnDemand(size_t position) const {
+  if (reader_ == nullptr || position >= reading_.size()) return nullptr;
+  ClassTable* self = const_cast<ClassTable*>(this);
+  auto made = std::make_unique<RuntimeClass>();
+  RuntimeClass* cls = made.get();
+  cls->index = kFirstTableClassIndex + int32_t(position);
+  cls->image = true;
+  // In place before it is read: a link back to it (a malformed image's cycle) finds it being read.
+  self->image_[position] = std::move(made);
+  reading_[position] = 1;
+  Status read = reader_->ReadImageClass(self, cls);
+  reading_[position] = 0;
+  if (read.ok()) self->image_names_.emplace(cls->name, cls->index);
+  if (!read.ok()) {
+    if (image_error_.ok()) image_error_ = read;
+    std::string name = cls->name.empty() ? "SystemClass" + std::to_string(cls->index) : cls->name;
+    *cls = RuntimeClass();
+    cls->index = kFirstTableClassIndex + int32_t(position);
+    cls->image = true;
+    cls->name = std::move(name);
+    cls->size_or_state = kLoadStateFailed;
+    cls->error = read;
+    cls->body = std::make_unique<ParsedClass>();
+    cls->body->name = cls->name;
+  }
+  image_records_.push_back(cls->index);
+  return cls;
 }
 
 Status ClassTable::RegisterDynamic(std::string name, RuntimeClass** out) {
@@ -53,10 +94,16 @@ void ClassTable::ResetDynamic() {
 
 RuntimeClass* ClassTable::Lookup(std::string_view name, bool include_hidden) {
   auto it = image_names_.find(name);
+  RuntimeClass* cls = nullptr;
   if (it != image_names_.end()) {
-    RuntimeClass* cls = Get(it->second);
-    if (include_hidden || IsVisible(*cls)) return cls;
+    cls = Get(it->second);
+  } else if (reader_ != nullptr) {
+    int32_t position = reader_->FindImageClass(name);
+    if (position >= 0 && size_t(position) < reading_.size()) cls = Get(ClassId(kFirstTableClassIndex + position));
+    // Only a class read whole keeps its name (a failed one is named by its index).
+    if (cls != nullptr && cls->name != name) cls = nullptr;
   }
+  if (cls != nullptr && (include_hidden || IsVisible(*cls))) return cls;
   auto dyn = dynamic_names_.find(name);
   return dyn == dynamic_names_.end() ? nullptr : Get(dyn->second);
 }

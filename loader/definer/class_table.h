@@ -69,9 +69,38 @@ struct RuntimeClass {
   size_t field_count() const { return body ? body->fields.size() : 0; }
 };
 
+class ClassTable;
+
+// Reads image classes on demand: a compilation on the device reads the running image's class
+// records only for the classes it reaches, by name or by index.
+class ImageClassReader {
+ public:
+  virtual ~ImageClassReader() = default;
+  // The table position of the image class of that name (hidden ones too), or -1.
+  virtual int32_t FindImageClass(std::string_view name) = 0;
+  // Fills the record the table made for a position (index set, image true): name, address,
+  // flags, links, layout and body, as an image class defined from class files has them. The
+  // classes it links to are reached through table->Get, so they are read first; an error
+  // says the image is malformed.
+  virtual Status ReadImageClass(ClassTable* table, RuntimeClass* cls) = 0;
+};
+
 class ClassTable {
  public:
   ClassTable();
+
+  // The first `count` image classes are read by `reader` when first reached (Get, Lookup,
+  // image_at). A class the reader refuses becomes a failed record (load state -1, no members,
+  // the reader's error kept), so nothing that reaches it finds a null class, and image_error()
+  // answers the first such error. The reader must outlive the table.
+  void AttachImageReader(ImageClassReader* reader, size_t count);
+  const Status& image_error() const { return image_error_; }
+  // Whether a link from the class being read to that index closes a cycle (the class linked to
+  // is still being read).
+  bool ReadingImageClass(ClassId index) const;
+  // Image classes whose records exist, in the order they were made (reading one on demand may
+  // add others before it).
+  const std::vector<ClassId>& image_records() const { return image_records_; }
 
   // Image classes, in class-table order (the first is java.lang.Object, index 16).
   RuntimeClass* AddImageClass(std::string name);
@@ -101,9 +130,11 @@ class ClassTable {
   size_t dynamic_count() const { return dynamic_.size(); }
   RuntimeClass* dynamic_at(size_t entry) { return dynamic_[entry].get(); }
   size_t image_count() const { return image_.size(); }
-  RuntimeClass* image_at(size_t position) { return image_[position].get(); }
+  RuntimeClass* image_at(size_t position) { return Get(ClassId(kFirstTableClassIndex + position)); }
 
  private:
+  RuntimeClass* ReadOnDemand(size_t position) const;
+
   std::vector<std::unique_ptr<RuntimeClass>> image_;
   std::vector<std::unique_ptr<RuntimeClass>> primitives_;  // by type code - 4
   std::vector<std::unique_ptr<RuntimeClass>> dynamic_;     // entry ~index (empty entries null)
@@ -111,6 +142,11 @@ class ClassTable {
   std::unordered_map<std::string_view, ClassId> image_names_;
   std::unordered_map<std::string_view, ClassId> dynamic_names_;
   int32_t next_dynamic_ = -1;
+  // Reading on demand; Get is const, and reading a class changes no class already read.
+  ImageClassReader* reader_ = nullptr;
+  mutable std::vector<uint8_t> reading_;  // per position read by the reader: 1 while being read
+  mutable std::vector<ClassId> image_records_;
+  mutable Status image_error_;
 };
 
 // Index of the dynamic-table entry of a negative class index.
@@ -119,7 +155,9 @@ constexpr size_t DynamicEntry(ClassId index) { return size_t(~index); }
 inline const RuntimeClass* ClassTable::Get(ClassId index) const {
   if (index >= kFirstTableClassIndex) {
     size_t position = size_t(index - kFirstTableClassIndex);
-    return position < image_.size() ? image_[position].get() : nullptr;
+    if (position >= image_.size()) return nullptr;
+    const RuntimeClass* cls = image_[position].get();
+    return cls != nullptr ? cls : ReadOnDemand(position);
   }
   if (index >= kTypeBoolean && index <= kTypeLong) return primitives_[size_t(index - kTypeBoolean)].get();
   if (index < 0 && index != kNoClass) {

@@ -79,22 +79,15 @@ class FreshPassWriters : public compiler::suite::PassWriters {
   VmUnitRuntime* runtime_;
 };
 
-// Strings a suite constant of the same text must be, as Java's one-literal-per-text rule wants:
-// those of the image's constant-string table, and for a unit compiled in memory also those
-// interned at run time (pinned, and kept canonical by the unit's intern table). The unit refers
-// to them by address instead of making its own.
-void AddKnownStrings(compiler::suite::DefinerObjectModel* model, bool run_time_ones) {
-  auto add = [model](uint32_t s) {
-    const StringObject* string = threads::At<StringObject>(s);
-    const char16_t* units = threads::At<char16_t>(string->value + string->offset);
-    model->AddImageString(s, std::u16string(units, units + string->count));
-  };
-  ForEachInterned(native::g_intern.image_strings, add);
-  if (run_time_ones) {
-    ForEachInterned(native::g_intern.intern_table, [&add](uint32_t s) {
-      if (IsPinnedHeapString(s)) add(s);  // a replaced unit's Strings go with it
-    });
-  }
+// The String a suite constant of that text must be, as Java's one-literal-per-text rule wants:
+// the image's constant String of the text, and for a unit compiled in memory also one interned
+// at run time (pinned, and kept canonical by the unit's intern table). The unit refers to it by
+// address instead of making its own. Looked up per text through the intern tables' hash
+// buckets, so a compilation touches only the Strings its constants name.
+uint32_t KnownString(std::u16string_view text, bool run_time_ones) {
+  uint32_t s = FindInternedText(native::g_intern.image_strings, text, false);
+  if (s == 0 && run_time_ones) s = FindInternedText(native::g_intern.intern_table, text, true);
+  return s;
 }
 
 }  // namespace
@@ -119,9 +112,11 @@ uint32_t CompileService::CodeBlocksInUseOfLife() { return g_service == nullptr ?
 void CompileService::AfterFailure() {
   if (g_service == nullptr) return;
   compiler::ImageWriter::SetCurrent(nullptr);
-  g_service->parts_.definer->set_writer(nullptr);
-  g_service->parts_.definer->set_translator(nullptr);
-  g_service->parts_.definer->set_string_constants(nullptr);
+  if (loader::ClassDefiner* definer = g_service->parts_.definer.get()) {
+    definer->set_writer(nullptr);
+    definer->set_translator(nullptr);
+    definer->set_string_constants(nullptr);
+  }
   if (g_service->runtime_ != nullptr) g_service->runtime_->EndOfCall();
 }
 
@@ -140,8 +135,9 @@ loader::Status CompileService::Start() {
   vm::ImageView view(vm::ImageStart());
   uint32_t start = vm::ImageStart();
   if (vm::ImageEnd() <= start) return loader::Status::Error("the run-time image's end is unknown");
-  image::device::ImageMemory memory{threads::At<uint8_t>(start), start, vm::ImageEnd() - start};
-  LOADER_TRY(image::device::MakeImageCompilerParts(memory, threads::Addr(&mivo_reschedule_flag), Print, &parts_));
+  memory_ = image::device::ImageMemory{threads::At<uint8_t>(start), start, vm::ImageEnd() - start};
+  compiler::Status read = image::device::ReadRunningImage(memory_, &parts_.image);
+  if (!read.ok()) return loader::Status::Error(read.message());
   if (view.Param(kParamOptions) & kFiveCalleeSavedOptions) callee_saved_ = 5;
 
   ClassLibrarySlots slots;
@@ -154,8 +150,18 @@ loader::Status CompileService::Start() {
   return loader::Status::Ok();
 }
 
+loader::Status CompileService::EnsureDefiner() {
+  if (parts_.definer != nullptr) return loader::Status::Ok();
+  image::device::ImageCompilerParts parts;
+  LOADER_TRY(image::device::MakeImageCompilerParts(memory_, threads::Addr(&mivo_reschedule_flag), Print, &parts));
+  parts_ = std::move(parts);
+  return loader::Status::Ok();
+}
+
 DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode, const std::string& path,
                                      const ExtraEntry& extra) {
+  loader::Status ready = EnsureDefiner();
+  if (!ready.ok()) return DriverStatus::Throw(ready);
   std::unique_ptr<loader::zip::ZipArchive> archive;
   std::unique_ptr<compiler::suite::SuiteSource> source;
   if (IsFolder(suite)) {
@@ -182,7 +188,8 @@ DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode,
   compiler::suite::DefinerObjectModel model(parts_.definer.get(), facts, [runtime](std::u16string_view text) {
     return runtime->NewPinnedString(text);
   });
-  AddKnownStrings(&model, mode == CompileMode::kInMemory);
+  bool run_time_ones = mode == CompileMode::kInMemory;
+  model.set_known_strings([run_time_ones](std::u16string_view text) { return KnownString(text, run_time_ones); });
   parts_.definer->set_string_constants(&model);
   compiler::suite::DeviceContext context{&cache_, &model, runtime, contexts_.get(), parts_.image.identity};
   compiler::suite::DeviceWriters writers(context, parts_.definer.get(), [this](compiler::ImageWriter* writer) {
@@ -192,6 +199,10 @@ DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode,
   compiler::suite::CompileDriver driver(parts_.definer.get(), &passes, Print);
   DriverStatus status = mode == CompileMode::kInMemory ? driver.CompileInMemory(entries, nullptr)
                                                        : driver.CompileToFile(entries, path, nullptr);
+  // An image class read on demand that turned out malformed compiled as a failed class: the
+  // running image is damaged, and the compilation says so instead of passing for a success.
+  const loader::Status& image_error = parts_.definer->classes().image_error();
+  if (status.ok() && !image_error.ok()) status = DriverStatus::Throw(image_error);
   // The model goes with this call; a later pass starts by resetting the definer.
   parts_.definer->set_string_constants(nullptr);
   runtime_->EndOfCall();

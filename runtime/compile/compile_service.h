@@ -1,6 +1,7 @@
 // The compile service of a VM life: what every suite compilation and stored-image load of the
-// life shares. Made on the first call (reading the running image: its classes, symbol tables
-// and run-time routines), dropped when the life stops.
+// life shares. Made on the first call (reading the running image's facts), dropped when the life
+// stops. The definer over the image's classes, its symbol tables and the run-time routines are
+// made on the first compilation: loading a stored image needs none of them.
 //
 // Holds the class definer over the running image, the verifier and the translator factory, the
 // code cache over the VM heap with its root lists, and the loading contexts (the active unit).
@@ -65,9 +66,12 @@ class CompileService {
  private:
   CompileService() = default;
   loader::Status Start();
+  // The definer and the rest of the compiler's parts, made on first use.
+  loader::Status EnsureDefiner();
   static void Drop();
 
-  image::device::ImageCompilerParts parts_;
+  image::device::ImageMemory memory_;
+  image::device::ImageCompilerParts parts_;  // only image until the first compilation
   int callee_saved_ = 6;
   // Root lists: the code cache's arrays (the whole life) and the units'.
   RootList cache_roots_;

@@ -225,15 +225,18 @@ Status VmUnitRuntime::ResizeLockTable(uint32_t slots) {
   return Status::Ok();
 }
 
-uint32_t VmUnitRuntime::InternedAtRunTime(const std::u16string& text) {
-  uint32_t table = native::g_intern.intern_table;
+uint32_t FindInternedText(uint32_t table, std::u16string_view text, bool pinned_heap_only) {
   uint32_t buckets = Length(table);
   if (buckets == 0) return 0;
-  // Only heap Strings: a replaced unit's Strings go with its data areas.
   for (uint32_t s = Element(table, HashOf(text) & (buckets - 1)); s != 0; s = At<StringObject>(s)->next_interned) {
-    if (IsPinnedHeapString(s) && TextOf(s) == text) return s;
+    if ((!pinned_heap_only || IsPinnedHeapString(s)) && TextOf(s) == text) return s;
   }
   return 0;
+}
+
+uint32_t VmUnitRuntime::InternedAtRunTime(const std::u16string& text) {
+  // Only heap Strings: a replaced unit's Strings go with its data areas.
+  return FindInternedText(native::g_intern.intern_table, text, true);
 }
 
 uint32_t VmUnitRuntime::InternBuckets() const { return Length(native::g_intern.intern_table); }

@@ -75,6 +75,9 @@ struct UnitRootLists {
 void ForEachInterned(uint32_t table, const std::function<void(uint32_t)>& visit);
 // A String interned at run time: a pinned heap object (not one of an image or a unit).
 bool IsPinnedHeapString(uint32_t string);
+// The String of that text in an intern table, found through its hash bucket; with
+// pinned_heap_only only a String IsPinnedHeapString accepts. 0 when there is none.
+uint32_t FindInternedText(uint32_t table, std::u16string_view text, bool pinned_heap_only);
 
 // Pinned byte arrays of the code cache, alive for the whole life.
 class CodeCacheMemory : public compiler::CodeBlockMemory {

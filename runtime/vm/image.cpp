@@ -22,9 +22,20 @@ uint32_t ImageView::ClassAt(int32_t i) const {
 }
 
 uint32_t ImageView::FindClass(const char* dotted) const {
-  for (int32_t i = 0, n = ClassCount(); i < n; ++i) {
-    uint32_t cls = ClassAt(i);
-    if (cls != 0 && StringEquals(At<ClassObject>(cls)->name, dotted)) return cls;
+  // Start-up asks for a few dozen classes by name over a table of a thousand: the name's
+  // length is measured once and compared before any unit.
+  const size_t length = std::strlen(dotted);
+  uint32_t table = Param(kParamClassTable);
+  if (table == 0) return 0;
+  const uint32_t* classes = At<uint32_t>(table + kArrayElementsOffset);
+  for (int32_t i = 0, n = At<ArrayHeader>(table)->length; i < n; ++i) {
+    uint32_t cls = classes[i];
+    if (cls == 0) continue;
+    uint32_t name = At<ClassObject>(cls)->name;
+    if (name != 0 && static_cast<size_t>(At<StringObject>(name)->count) == length &&
+        StringEquals(name, dotted)) {
+      return cls;
+    }
   }
   return 0;
 }

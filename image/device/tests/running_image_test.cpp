@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "compiler/driver/class_compiler.h"
 #include "compiler/suite/definer_object_model.h"
@@ -281,6 +282,7 @@ TEST(RunningImage, FactsEntriesAndRoutinesComeFromTheHeaderAndLinkTable) {
 struct DeviceVm {
   ImageMemory memory = Memory();
   RunningImage running;
+  std::unique_ptr<loader::ImageClassReader> reader;
   std::unique_ptr<DeviceDefiner> d;
   std::unique_ptr<loader::Verifier> verifier;
   unit::testing::FakeDevice device;
@@ -294,7 +296,8 @@ struct DeviceVm {
   DeviceVm() {
     EXPECT_TRUE(ReadRunningImage(memory, &running).ok());
     d = std::make_unique<DeviceDefiner>(memory, running.entries);
-    loader::Status status = DefineRunningImageClasses(memory, &d->definer);
+    // The device's road: classes read when the compilation first reaches them.
+    loader::Status status = AttachRunningImageClasses(memory, &d->definer, &reader);
     EXPECT_TRUE(status.ok()) << status.message();
     uint16_t init = 0;
     EXPECT_TRUE(d->symbols->method_names.Intern("<init>", false, &init).ok());
@@ -426,6 +429,84 @@ TEST(RunningImage, HiddenMembersAndClassesStayUnlinkable) {
   }
 }
 
+// Reads every class of a definer attached to the image on demand; the first failure, as the
+// device would meet it (at attaching, or when a class is reached).
+loader::Status ReadEveryClassOnDemand(const ImageMemory& memory, DeviceDefiner* device) {
+  std::unique_ptr<loader::ImageClassReader> reader;
+  loader::Status status = AttachRunningImageClasses(memory, &device->definer, &reader);
+  if (!status.ok()) return status;
+  loader::ClassTable& table = device->definer.classes();
+  for (size_t k = 0; k < table.image_count(); ++k) (void)table.image_at(k);
+  return table.image_error();
+}
+
+// The classes read on demand are the classes read all at once: same records, members, links
+// and name lookups; and attaching reads only the few classes the definer adopts.
+TEST(RunningImage, ClassesReadOnDemandEqualTheClassesReadAtOnce) {
+  ImageMemory memory = Memory();
+  DeviceDefiner eager(memory);
+  ASSERT_TRUE(DefineRunningImageClasses(memory, &eager.definer).ok());
+  DeviceDefiner lazy(memory);
+  std::unique_ptr<loader::ImageClassReader> reader;
+  loader::Status status = AttachRunningImageClasses(memory, &lazy.definer, &reader);
+  ASSERT_TRUE(status.ok()) << status.message();
+  loader::ClassTable& want = eager.definer.classes();
+  loader::ClassTable& got = lazy.definer.classes();
+  ASSERT_EQ(got.image_count(), want.image_count());
+  EXPECT_LT(got.image_records().size(), want.image_count() / 4) << "attaching read most classes";
+  // By name first (the definer's usual way in), in reverse table order so that classes are
+  // reached before their superclasses; then every index.
+  for (size_t k = want.image_count(); k-- > 0;) {
+    const RuntimeClass* w = want.image_at(k);
+    const RuntimeClass* g = got.Lookup(w->name, true);
+    ASSERT_NE(g, nullptr) << w->name;
+    EXPECT_EQ(g->index, w->index) << w->name;
+  }
+  EXPECT_EQ(got.Lookup("java.lang.NoSuchClass", true), nullptr);
+  EXPECT_EQ(got.Lookup("java.lang.Objec", true), nullptr);
+  EXPECT_TRUE(got.image_error().ok());
+  for (size_t k = 0; k < want.image_count(); ++k) {
+    const RuntimeClass* w = want.image_at(k);
+    const RuntimeClass* g = got.image_at(k);
+    SCOPED_TRACE(w->name);
+    EXPECT_EQ(g->name, w->name);
+    EXPECT_EQ(g->index, w->index);
+    EXPECT_EQ(g->address, w->address);
+    EXPECT_EQ(g->flags, w->flags);
+    EXPECT_EQ(g->size_or_state, w->size_or_state);
+    EXPECT_EQ(g->super_class, w->super_class);
+    EXPECT_EQ(g->component, w->component);
+    EXPECT_EQ(g->interfaces, w->interfaces);
+    EXPECT_EQ(g->depth, w->depth);
+    EXPECT_EQ(g->slot_count, w->slot_count);
+    EXPECT_EQ(g->type_record, w->type_record);
+    EXPECT_EQ(g->default_ctor, w->default_ctor);
+    EXPECT_EQ(g->static_init, w->static_init);
+    EXPECT_EQ(g->method_code, w->method_code);
+    EXPECT_EQ(g->field_storage, w->field_storage);
+    ASSERT_EQ(g->method_count(), w->method_count());
+    ASSERT_EQ(g->field_count(), w->field_count());
+    for (size_t m = 0; m < w->method_count(); ++m) {
+      const loader::MethodInfo& a = g->body->methods[m];
+      const loader::MethodInfo& b = w->body->methods[m];
+      EXPECT_EQ(std::make_tuple(a.flags, a.name, a.signature, a.slot, a.has_code),
+                std::make_tuple(b.flags, b.name, b.signature, b.slot, b.has_code));
+    }
+    for (size_t f = 0; f < w->field_count(); ++f) {
+      const loader::FieldInfo& a = g->body->fields[f];
+      const loader::FieldInfo& b = w->body->fields[f];
+      EXPECT_EQ(std::make_tuple(a.flags, a.name, a.type, a.value, a.value_low),
+                std::make_tuple(b.flags, b.name, b.type, b.value, b.value_low));
+    }
+  }
+  for (int32_t code = kTypeBoolean; code <= kTypeLong; ++code) {
+    EXPECT_EQ(got.Primitive(code)->address, want.Primitive(code)->address);
+  }
+  EXPECT_EQ(lazy.definer.StringClass(), eager.definer.StringClass());
+  EXPECT_EQ(lazy.definer.ThrowableClass(), eager.definer.ThrowableClass());
+  EXPECT_EQ(lazy.definer.ClassClass(), eager.definer.ClassClass());
+}
+
 // Damaged images: each is refused with an error, and ASan sees no read outside the bytes.
 TEST(RunningImage, MalformedImagesAreRefused) {
   ImageMemory intact = Memory();
@@ -467,6 +548,22 @@ TEST(RunningImage, MalformedImagesAreRefused) {
     loader::Status status = DefineRunningImageClasses(memory, &device.definer);
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.message().find("malformed run-time image"), std::string::npos) << status.message();
+    // Read on demand: refused at attaching, or the damaged class (and what links to it) fails
+    // when reached, and the table says so.
+    DeviceDefiner on_demand(intact);
+    loader::Status lazy = ReadEveryClassOnDemand(memory, &on_demand);
+    EXPECT_FALSE(lazy.ok());
+    EXPECT_NE(lazy.message().find("malformed run-time image"), std::string::npos) << lazy.message();
+  }
+  // Two classes of one name: the name index refuses the image.
+  {
+    std::vector<uint8_t> bytes(intact.bytes, intact.bytes + intact.size);
+    uint32_t base_name = word(at(base.address, offsetof(ClassObject, name)));
+    PutLe(&bytes[at(hidden.address, offsetof(ClassObject, name)) - image::kImageBase], base_name, 4);
+    DeviceDefiner on_demand(intact);
+    loader::Status lazy = ReadEveryClassOnDemand({bytes.data(), image::kImageBase, intact.size}, &on_demand);
+    EXPECT_NE(lazy.message().find("malformed run-time image: class given twice: javax.mivotest.Base"),
+              std::string::npos) << lazy.message();
   }
   // The header's own words.
   std::vector<uint8_t> bytes(intact.bytes, intact.bytes + intact.size);
@@ -506,7 +603,11 @@ TEST(RunningImage, MutatedImagesNeverReadOutside) {
     RunningImage running;
     (void)ReadRunningImage(memory, &running);
     (void)ImageSymbolTables(memory);
-    refused += !DefineRunningImageClasses(memory, &device.definer).ok();
+    bool eager_refused = !DefineRunningImageClasses(memory, &device.definer).ok();
+    refused += eager_refused;
+    // Read on demand, every class reached: refused exactly when the eager reading refuses.
+    DeviceDefiner on_demand(intact);
+    EXPECT_EQ(!ReadEveryClassOnDemand(memory, &on_demand).ok(), eager_refused) << "round " << round;
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) PutLe(&bytes[it->first], it->second, 4);
   }
   EXPECT_GT(refused, 0);
