@@ -487,6 +487,7 @@ class Translator : public EmitterClient {
     bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
     bool backward_branches = false;  // a loop: its back-edges check for a yield
     uint32_t back_edge_weight = 0;   // the back-edges weighed like the loads of locals
+    uint32_t extra_code = 0;  // bytecode bytes added to the code estimate for the long inline sequences
     // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
     std::vector<uint8_t> fused;
     ScannedCode code;             // the instructions as the loop analyses read them
