@@ -332,6 +332,12 @@ Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruct
       *d = at.reg;
       return Status::Ok();
     }
+    // ireturn next: straight into the result register (no slot below is read again).
+    if (op == 0xAC && !plan_.sync && (one_instruction || !(operands & (1u << r0)))) {
+      temp_registers_ |= 1u << r0;
+      *d = r0;
+      return Status::Ok();
+    }
   }
   return ChooseRegister(base, d);
 }
@@ -701,12 +707,26 @@ Status Translator::LongDivideByConstant(int op) {
   return Status::Ok();
 }
 
+// i2b before bastore, i2c or i2s before castore or sastore (the next instruction, no branch
+// target): the store writes the low 8 or 16 bits, the same with or without the narrowing.
+bool Translator::NextStoresLowBits(int op) const {
+  loader::BytecodeInstruction next;
+  if (pc_ >= code_->size() || (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_) ||
+      loader::BytecodeDecoder(*code_).DecodeAt(pc_, &next) != loader::DecodeError::kNone) {
+    return false;
+  }
+  return op == 0x91 ? next.opcode == 0x54 : next.opcode == 0x55 || next.opcode == 0x56;
+}
+
 Status Translator::Unary(int op) {
   int xs = depth_ - 1;
   if (op == 0x88) {  // l2i: the high word is dropped
     --depth_;
     slots_[static_cast<size_t>(xs - 1)].type = kSlotInt;
     return Status::Ok();
+  }
+  if ((op >= 0x91 && op <= 0x93) && NextStoresLowBits(op)) {
+    return Status::Ok();  // the array store keeps only the low bits the narrowing would keep
   }
   int x = 0, d = 0;
   COMPILER_TRY(Register(xs, &x));

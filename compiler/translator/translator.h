@@ -346,6 +346,7 @@ class Translator : public EmitterClient {
   Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
   Status Unary(int op);
+  bool NextStoresLowBits(int op) const;  // a narrowing whose result only an array store takes
   Status CallRoutine(uint32_t address, int arg_words, int result_type);
   Status PrepareCall(int arg_words, int* live);
   void BindResult(int result_type);

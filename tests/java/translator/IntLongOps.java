@@ -70,6 +70,15 @@ public class IntLongOps {
         Out.p(" i2c", (char) x);
         Out.p(" i2s", (short) x);
         Out.p(" i2l", (long) x);
+        byte[] b = new byte[1];  // a narrowing right before an array store is the store's own
+        char[] c = new char[1];
+        short[] h = new short[1];
+        b[0] = (byte) (x + 1);
+        c[0] = (char) (x + 1);
+        h[0] = (short) (x + 1);
+        Out.p(" stored i2b", b[0]);
+        Out.p(" stored i2c", c[0]);
+        Out.p(" stored i2s", h[0]);
         int y = x;
         y += 100;
         y -= 3;
