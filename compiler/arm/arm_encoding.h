@@ -95,6 +95,26 @@ constexpr uint32_t SignedMultiplyLong(Condition cond, int rd_lo, int rd_hi, int 
          static_cast<uint32_t>(rm & 15);
 }
 
+// UMULL, UMLAL, SMULL and SMLAL RdLo, RdHi, Rm, Rs: the 64-bit product, unsigned or signed,
+// into RdHi:RdLo or added to it (before ARMv6 RdLo, RdHi and Rm must differ).
+enum class LongMultiply : uint32_t {
+  kUnsigned = 0x00800090u,
+  kUnsignedAccumulate = 0x00A00090u,
+  kSigned = 0x00C00090u,
+  kSignedAccumulate = 0x00E00090u,
+};
+constexpr uint32_t MultiplyLong(Condition cond, LongMultiply kind, int rd_lo, int rd_hi, int rm, int rs) {
+  return static_cast<uint32_t>(cond) << 28 | static_cast<uint32_t>(kind) | static_cast<uint32_t>(rd_hi & 15) << 16 |
+         static_cast<uint32_t>(rd_lo & 15) << 12 | static_cast<uint32_t>(rs & 15) << 8 |
+         static_cast<uint32_t>(rm & 15);
+}
+
+// MLA Rd, Rm, Rs, Rn: Rd := Rm * Rs + Rn (before ARMv6 Rd and Rm must differ).
+constexpr uint32_t MultiplyAccumulate(Condition cond, int rd, int rm, int rs, int rn) {
+  return static_cast<uint32_t>(cond) << 28 | 0x00200090u | static_cast<uint32_t>(rd & 15) << 16 |
+         static_cast<uint32_t>(rn & 15) << 12 | static_cast<uint32_t>(rs & 15) << 8 | static_cast<uint32_t>(rm & 15);
+}
+
 // LDR/STR/LDRB/STRB Rd, [Rn, #+-offset], offset 0..4095.
 constexpr uint32_t Transfer(Condition cond, Opcode op, int rn, int rd, uint32_t offset, bool add) {
   uint32_t field = add ? (op | kAddOffsetBit) : (op & ~kAddOffsetBit);

@@ -200,6 +200,18 @@ Status ArmEmitter::SignedMultiplyLong(int rd_lo, int rd_hi, int rm, int rs) {
   return Emit(arm::SignedMultiplyLong(kAl, rd_lo, rd_hi, rm, rs));
 }
 
+Status ArmEmitter::MultiplyLong(LongMultiply kind, int rd_lo, int rd_hi, int rm, int rs) {
+  if (rd_lo == rd_hi || rd_lo == rm || rd_hi == rm) return Status::Error("long multiply with overlapping registers");
+  COMPILER_TRY(EnsureRoom(4));
+  return Emit(arm::MultiplyLong(kAl, kind, rd_lo, rd_hi, rm, rs));
+}
+
+Status ArmEmitter::MultiplyAccumulate(int rd, int rm, int rs, int rn) {
+  if (rd == rm) return Status::Error("MLA with overlapping registers");
+  COMPILER_TRY(EnsureRoom(4));
+  return Emit(arm::MultiplyAccumulate(kAl, rd, rm, rs, rn));
+}
+
 Status ArmEmitter::LoadConstant(int rd, uint32_t value) {
   ConstantPlan plan = PlanConstant(value);
   switch (plan.form) {

@@ -175,6 +175,10 @@ class ArmEmitter {
   Status Multiply(int rd, int rm, int rs);
   // rd_hi:rd_lo = rm * rs, signed (rd_lo, rd_hi and rm distinct).
   Status SignedMultiplyLong(int rd_lo, int rd_hi, int rm, int rs);
+  // UMULL, UMLAL, SMULL or SMLAL (rd_lo, rd_hi and rm distinct).
+  Status MultiplyLong(arm::LongMultiply kind, int rd_lo, int rd_hi, int rm, int rs);
+  // MLA: rd = rm * rs + rn (rd and rm distinct).
+  Status MultiplyAccumulate(int rd, int rm, int rs, int rn);
   Status LoadConstant(int rd, uint32_t value);
   // Rd := Rn + value; `scratch` serves when Rd = Rn and the value needs the pool (lr when Rd is
   // sp).

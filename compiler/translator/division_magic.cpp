@@ -39,15 +39,22 @@ U Magic(U divisor_bits, int* shift) {
   return negative ? U{0} - m : m;
 }
 
-// The high 64 bits of the signed 128-bit product, from 32-bit pieces as the routine forms it.
-uint64_t MulHighSigned(int64_t a, int64_t b) {
-  const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
-  const uint64_t al = ua & 0xFFFFFFFFu, ah = ua >> 32, bl = ub & 0xFFFFFFFFu, bh = ub >> 32;
-  const uint64_t t = ((al * bl) >> 32) + al * bh;
-  const uint64_t u = (t & 0xFFFFFFFFu) + ah * bl;
-  uint64_t high = ah * bh + (t >> 32) + (u >> 32);
-  if (a < 0) high -= ub;
-  if (b < 0) high -= ua;
+// The high 64 bits of the signed 128-bit product of the magic number m and x, from 32-bit
+// pieces as the compiled sequence forms them (Translator::LongDivideByConstant): SMULL reads
+// m's low half as signed and UMLAL its high half as unsigned, and the sum is mended where
+// that was wrong.
+uint64_t MulHighSigned(int64_t m, int64_t x) {
+  const uint64_t um = static_cast<uint64_t>(m), ux = static_cast<uint64_t>(x);
+  const uint32_t ml = static_cast<uint32_t>(um), xl = static_cast<uint32_t>(ux);
+  const int32_t mh = static_cast<int32_t>(um >> 32), xh = static_cast<int32_t>(ux >> 32);
+  // UMULL, SMULL, ADDS, ADC: |w| < 2^63.
+  const int64_t w = static_cast<int64_t>((uint64_t{xl} * ml) >> 32) + int64_t{xh} * static_cast<int32_t>(ml);
+  // UMLAL: the carry word of w's low half plus xl x mh (unsigned).
+  const uint64_t t = ((static_cast<uint64_t>(w) & 0xFFFFFFFFu) + uint64_t{xl} * static_cast<uint32_t>(mh)) >> 32;
+  // ADDS, ADC, SMLAL.
+  uint64_t high = static_cast<uint64_t>(w >> 32) + t + static_cast<uint64_t>(int64_t{xh} * mh);
+  if (ml & 0x80000000u) high += static_cast<uint64_t>(int64_t{xh});
+  if (mh < 0) high -= xl;
   return high;
 }
 

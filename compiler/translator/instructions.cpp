@@ -332,6 +332,12 @@ Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruct
       *d = at.reg;
       return Status::Ok();
     }
+    // ireturn next: straight into the result register (no slot below is read again).
+    if (op == 0xAC && !plan_.sync && (one_instruction || !(operands & (1u << r0)))) {
+      temp_registers_ |= 1u << r0;
+      *d = r0;
+      return Status::Ok();
+    }
   }
   return ChooseRegister(base, d);
 }
@@ -627,10 +633,17 @@ bool Translator::LongConstant(int slot) const {
   return c < -1 || c > 1;
 }
 
-// n / c and n % c for a long constant c other than 0, 1 and -1: a call of the run-time's
-// multiply-high routine, the divisor's magic number, control word (and for the remainder the
-// divisor) in the words after the call. The routine neither throws nor allocates nor switches
-// threads, so the call needs no map.
+// n / c and n % c for a long constant c other than 0, 1 and -1, inline: n in r0 (low) and r1
+// (high) as for a call, r2, r3, ip and lr for the work. The quotient is the signed
+// multiply-high of n by the divisor's magic number M (division_magic.h) from four 32-bit
+// products, with M's halves as constants:
+//   W = hi32(nl x ml) + nh x ml          signed, |W| < 2^63          (UMULL, SMULL, ADDS, ADC)
+//   T = hi32(lo32(W) + nl x mh)          unsigned                     (UMLAL)
+//   mulhi = nh x mh + hi32(W) + T                                     (ADDS, ADC, SMLAL)
+// SMULL reads ml as signed and UMLAL reads mh as unsigned; where a half's top bit says
+// otherwise, adding nh or subtracting nl mends the sum. Then n is added or subtracted as the
+// magic number asks, the 64-bit value shifted right arithmetically and one added when it is
+// negative. The remainder is n - q x c. Nothing here throws, allocates or calls.
 Status Translator::LongDivideByConstant(int op) {
   const Slot& low = slots_[static_cast<size_t>(depth_ - 2)];
   const Slot& high = slots_[static_cast<size_t>(depth_ - 1)];
@@ -638,18 +651,94 @@ Status Translator::LongDivideByConstant(int op) {
   const int64_t divisor = static_cast<int64_t>(uint64_t{hi} << 32 | lo);
   const LongDivisionMagic magic = SignedLongDivisionMagic(divisor);
   const uint64_t m = static_cast<uint64_t>(magic.multiplier);
-  std::vector<uint32_t> words = {static_cast<uint32_t>(m), static_cast<uint32_t>(m >> 32),
-                                 LongDivisionControl(divisor, magic)};
-  if (op == 0x71) words.insert(words.end(), {lo, hi});
+  const uint32_t ml = static_cast<uint32_t>(m), mh = static_cast<uint32_t>(m >> 32);
+  const uint32_t control = LongDivisionControl(divisor, magic);
+  const bool remainder = op == 0x71;
   depth_ -= 2;
   int live = 0;
   COMPILER_TRY(PrepareCall(2, &live));
-  COMPILER_TRY(emitter_.EnsureRoom(4 + 4 * static_cast<uint32_t>(words.size())));
-  COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.arith[op == 0x6D ? kLongDivConst : kLongRemConst]));
-  for (uint32_t w : words) COMPILER_TRY(emitter_.Emit(w));
+  auto adds_then = [&](Opcode first, Opcode second, int lo_reg, int hi_reg, uint32_t lo_operand, uint32_t hi_operand) {
+    COMPILER_TRY(emitter_.Op(WithFlags(first), lo_reg, lo_reg, lo_operand));
+    return emitter_.Op(second, hi_reg, hi_reg, hi_operand);
+  };
+  // At most 34 instructions and 4 literals: in one piece, the pool after them.
+  COMPILER_TRY(emitter_.EnsureRoom(4 * 38));
+  // The multiply-high into r3:ip; n stays in r1:r0.
+  COMPILER_TRY(emitter_.LoadConstant(r2, ml));
+  COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsigned, ip, lr, r0, r2));
+  COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kSigned, r2, r3, r1, r2));
+  COMPILER_TRY(emitter_.Op(WithFlags(kAdd), lr, lr, RegisterOperand(r2)));
+  COMPILER_TRY(emitter_.OpImmediate(kAdc, r3, r3, 0));
+  COMPILER_TRY(emitter_.LoadConstant(r2, mh));
+  COMPILER_TRY(emitter_.OpImmediate(kMov, ip, 0, 0));
+  COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsignedAccumulate, lr, ip, r0, r2));
+  COMPILER_TRY(emitter_.Op(WithFlags(kAdd), ip, ip, RegisterOperand(r3)));
+  COMPILER_TRY(Shifted(r3, r3, kAsr, 31));
+  COMPILER_TRY(emitter_.OpImmediate(kAdc, r3, r3, 0));
+  COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kSignedAccumulate, ip, r3, r1, r2));
+  if (ml & 0x80000000u) {  // SMULL took ml - 2^32: plus nh
+    COMPILER_TRY(adds_then(kAdd, kAdc, ip, r3, RegisterOperand(r1), ShiftedByConstant(r1, kAsr, 31)));
+  }
+  const bool minus_low = (mh & 0x80000000u) != 0;  // UMLAL took mh + 2^32: minus nl
+  if (control & kLongDivisionAdd) {
+    if (minus_low) {
+      COMPILER_TRY(emitter_.Op(kAdd, r3, r3, RegisterOperand(r1)));  // + n - nl
+    } else {
+      COMPILER_TRY(adds_then(kAdd, kAdc, ip, r3, RegisterOperand(r0), RegisterOperand(r1)));
+    }
+  } else {
+    if (minus_low) COMPILER_TRY(emitter_.Op(WithFlags(kSub), ip, ip, RegisterOperand(r0)));
+    if (minus_low) COMPILER_TRY(emitter_.OpImmediate(kSbc, r3, r3, 0));
+    if (control & kLongDivisionSubtract) {
+      COMPILER_TRY(adds_then(kSub, kSbc, ip, r3, RegisterOperand(r0), RegisterOperand(r1)));
+    }
+  }
+  // Shifted right by s into the quotient's registers (r1:r0, or r3:ip for the remainder), one
+  // more when negative (the truncation).
+  const int q_lo = remainder ? ip : r0, q_hi = remainder ? r3 : r1;
+  const unsigned s = static_cast<unsigned>(magic.shift);
+  if (s == 0) {
+    COMPILER_TRY(emitter_.Move(q_lo, ip));
+    COMPILER_TRY(emitter_.Move(q_hi, r3));
+  } else if (s < 32) {
+    COMPILER_TRY(Shifted(q_lo, ip, kLsr, s));
+    COMPILER_TRY(emitter_.Op(kOrr, q_lo, q_lo, ShiftedByConstant(r3, kLsl, 32 - s)));
+    COMPILER_TRY(Shifted(q_hi, r3, kAsr, s));
+  } else {
+    if (s == 32) COMPILER_TRY(emitter_.Move(q_lo, r3));
+    if (s > 32) COMPILER_TRY(Shifted(q_lo, r3, kAsr, s - 32));
+    COMPILER_TRY(Shifted(q_hi, r3, kAsr, 31));
+  }
+  COMPILER_TRY(emitter_.Op(WithFlags(kAdd), q_lo, q_lo, ShiftedByConstant(q_hi, kLsr, 31)));
+  COMPILER_TRY(emitter_.OpImmediate(kAdc, q_hi, q_hi, 0));
+  if (remainder) {
+    // n - q x c, the product's low 64 bits: hi32 = qh x cl + ql x ch + hi32(ql x cl).
+    COMPILER_TRY(emitter_.LoadConstant(r2, lo));
+    COMPILER_TRY(emitter_.Multiply(r3, r2, r3));
+    if (hi == 0xFFFFFFFFu) {
+      COMPILER_TRY(emitter_.Op(kSub, r3, r3, RegisterOperand(ip)));
+    } else if (hi != 0) {
+      COMPILER_TRY(emitter_.LoadConstant(lr, hi));
+      COMPILER_TRY(emitter_.MultiplyAccumulate(r3, ip, lr, r3));
+    }
+    COMPILER_TRY(emitter_.OpImmediate(kMov, lr, 0, 0));
+    COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsignedAccumulate, lr, r3, ip, r2));
+    COMPILER_TRY(adds_then(kSub, kSbc, r0, r1, RegisterOperand(lr), RegisterOperand(r3)));
+  }
   depth_ = live;
   BindResult(kSlotLong);
   return Status::Ok();
+}
+
+// i2b before bastore, i2c or i2s before castore or sastore (the next instruction, no branch
+// target): the store writes the low 8 or 16 bits, the same with or without the narrowing.
+bool Translator::NextStoresLowBits(int op) const {
+  loader::BytecodeInstruction next;
+  if (pc_ >= code_->size() || (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_) ||
+      loader::BytecodeDecoder(*code_).DecodeAt(pc_, &next) != loader::DecodeError::kNone) {
+    return false;
+  }
+  return op == 0x91 ? next.opcode == 0x54 : next.opcode == 0x55 || next.opcode == 0x56;
 }
 
 Status Translator::Unary(int op) {
@@ -658,6 +747,9 @@ Status Translator::Unary(int op) {
     --depth_;
     slots_[static_cast<size_t>(xs - 1)].type = kSlotInt;
     return Status::Ok();
+  }
+  if ((op >= 0x91 && op <= 0x93) && NextStoresLowBits(op)) {
+    return Status::Ok();  // the array store keeps only the low bits the narrowing would keep
   }
   int x = 0, d = 0;
   COMPILER_TRY(Register(xs, &x));

@@ -66,6 +66,7 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   scan.backward_branches = false;
   scan.back_edge_weight = 0;
   scan.constant_weights.clear();
+  scan.extra_code = 0;
   scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
   // Backward branches: [target, branch pc] is a loop's extent.
   std::vector<std::pair<uint32_t, uint32_t>> loops;
@@ -107,6 +108,9 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
     scan.decoded.push_back(in);
     int op = in.opcode, words = 0;
     if (!LeafInstruction(op) || in.wide) scan.straight_line = false;
+    // A long division or remainder by a constant is about 120 bytes of code (10 a bytecode byte
+    // are reckoned): 12 more bytes each.
+    if (op == 0x6D || op == 0x71) scan.extra_code += 12;
     bool stores = false;
     int local = access(op, static_cast<int>(in.local), &words, &stores);
     if (local >= 0 && stores) {
@@ -484,7 +488,7 @@ Status Translator::Translate() {
   if (static_initialiser) COMPILER_TRY(env_->StaticConstants(m.owner, &constants));
   if (!keep_piece_) COMPILER_TRY(emitter_.ReservePiece(
       m.owner,
-      emitter_.PieceEstimate(static_cast<uint32_t>(code_->size()),
+      emitter_.PieceEstimate(static_cast<uint32_t>(code_->size()) + scan_.extra_code,
                              static_initialiser ? static_cast<int>(constants.size()) : -1,
                              static_cast<uint32_t>(m.max_stack)),
       ArmEmitter::kMinimumPiece));
@@ -1060,7 +1064,7 @@ Status Translator::RecordCallSite(uint32_t return_address, int depth) {
 
 uint32_t Translator::ContinuationEstimate() {
   uint32_t left = code_ ? static_cast<uint32_t>(code_->size()) - std::min<uint32_t>(pc_, code_->size()) : 0;
-  return emitter_.PieceEstimate(left, -1, static_cast<uint32_t>(method_ ? method_->max_stack : 0));
+  return emitter_.PieceEstimate(left + scan_.extra_code, -1, static_cast<uint32_t>(method_ ? method_->max_stack : 0));
 }
 
 Status Translator::PieceSwitched(uint32_t piece_start, uint32_t end, uint32_t next_start) {

@@ -348,6 +348,7 @@ class Translator : public EmitterClient {
   Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
   Status Unary(int op);
+  bool NextStoresLowBits(int op) const;  // a narrowing whose result only an array store takes
   Status CallRoutine(uint32_t address, int arg_words, int result_type);
   Status PrepareCall(int arg_words, int* live);
   void BindResult(int result_type);
@@ -490,6 +491,7 @@ class Translator : public EmitterClient {
     bool backward_branches = false;  // a loop: its back-edges check for a yield
     uint32_t back_edge_weight = 0;   // the back-edges weighed like the loads of locals
     std::vector<std::pair<uint32_t, uint32_t>> constant_weights;  // FrameShape::constant_weights
+    uint32_t extra_code = 0;  // bytecode bytes added to the code estimate for the long inline sequences
     // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
     std::vector<uint8_t> fused;
     ScannedCode code;             // the instructions as the loop analyses read them

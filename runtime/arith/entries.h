@@ -36,10 +36,6 @@ uint64_t LongMath_mul(uint32_t alo, uint32_t ahi, uint32_t blo, uint32_t bhi);
 int32_t LongMath_cmp(uint32_t alo, uint32_t ahi, uint32_t blo, uint32_t bhi);
 uint64_t LongMath_div(uint32_t alo, uint32_t ahi, uint32_t blo, uint32_t bhi);
 uint64_t LongMath_rem(uint32_t alo, uint32_t ahi, uint32_t blo, uint32_t bhi);
-// Division and remainder by a constant: called only from compiled code, which places the
-// divisor's parameter words right after its call (compiler/translator/division_magic.h).
-void LongMath_divConst();
-void LongMath_remConst();
 uint64_t LongMath_shl(uint32_t lo, uint32_t hi, int32_t count);
 uint64_t LongMath_shr(uint32_t lo, uint32_t hi, int32_t count);
 uint64_t LongMath_ushr(uint32_t lo, uint32_t hi, int32_t count);

@@ -70,6 +70,15 @@ public class IntLongOps {
         Out.p(" i2c", (char) x);
         Out.p(" i2s", (short) x);
         Out.p(" i2l", (long) x);
+        byte[] b = new byte[1];  // a narrowing right before an array store is the store's own
+        char[] c = new char[1];
+        short[] h = new short[1];
+        b[0] = (byte) (x + 1);
+        c[0] = (char) (x + 1);
+        h[0] = (short) (x + 1);
+        Out.p(" stored i2b", b[0]);
+        Out.p(" stored i2c", c[0]);
+        Out.p(" stored i2s", h[0]);
         int y = x;
         y += 100;
         y -= 3;
@@ -104,6 +113,56 @@ public class IntLongOps {
         Out.p(" l2i", (int) a);
     }
 
+    // Long division and remainder by constants (inline multiply-high sequences): powers of two,
+    // divisors around 2^32 and 2^63, negative ones, and the +-1 the general routine keeps.
+    static void longIdioms(long x) {
+        Out.p("long idioms " + Out.hex(x) + " /1", x / 1);
+        Out.p(" /-1", x / -1);
+        Out.p(" %1", x % 1);
+        Out.p(" %-1", x % -1);
+        Out.p(" /2", x / 2);
+        Out.p(" %2", x % 2);
+        Out.p(" /-2", x / -2);
+        Out.p(" %-2", x % -2);
+        Out.p(" /4096", x / 4096);
+        Out.p(" %4096", x % 4096);
+        Out.p(" /3", x / 3);
+        Out.p(" %3", x % 3);
+        Out.p(" /7", x / 7);
+        Out.p(" %7", x % 7);
+        Out.p(" /10", x / 10);
+        Out.p(" %10", x % 10);
+        Out.p(" /-10", x / -10);
+        Out.p(" %-10", x % -10);
+        Out.p(" /86400", x / 86400);
+        Out.p(" %3600", x % 3600);
+        Out.p(" /1000000007", x / 1000000007L);
+        Out.p(" %-1000000007", x % -1000000007L);
+        Out.p(" /0xFFFFFFFF", x / 0xFFFFFFFFL);
+        Out.p(" %0xFFFFFFFF", x % 0xFFFFFFFFL);
+        Out.p(" /0x100000000", x / 0x100000000L);
+        Out.p(" %0x100000000", x % 0x100000000L);
+        Out.p(" /0x100000001", x / 0x100000001L);
+        Out.p(" %0x100000001", x % 0x100000001L);
+        Out.p(" /-0x100000000", x / -0x100000000L);
+        Out.p(" %-0x100000001", x % -0x100000001L);
+        Out.p(" /10000000000", x / 10000000000L);
+        Out.p(" %-10000000000", x % -10000000000L);
+        Out.p(" /0x4000000000000000", x / 0x4000000000000000L);
+        Out.p(" %0x4000000000000001", x % 0x4000000000000001L);
+        Out.p(" /MAX", x / Long.MAX_VALUE);
+        Out.p(" %MAX", x % Long.MAX_VALUE);
+        Out.p(" /MAX-1", x / (Long.MAX_VALUE - 1));
+        Out.p(" /-MAX", x / -Long.MAX_VALUE);
+        Out.p(" %-MAX", x % -Long.MAX_VALUE);
+        Out.p(" /MIN", x / Long.MIN_VALUE);
+        Out.p(" %MIN", x % Long.MIN_VALUE);
+        Out.p(" /MIN+1", x / (Long.MIN_VALUE + 1));
+        long s = 0;  // a digit loop: both of the same operands, the local kept in registers
+        for (long y = x; y != 0; y /= 10) s = s * 31 + y % 10;
+        Out.p(" digits", s);
+    }
+
     public static void main(String[] args) {
         int[] v = Out.INTS;
         for (int i = 0; i < v.length; i++) {
@@ -121,5 +180,10 @@ public class IntLongOps {
         for (int i = 0; i < w.length; i++) {
             for (int j = 0; j < w.length; j++) longs(w[i], w[j]);
         }
+        long[] dividends = {Long.MIN_VALUE, Long.MIN_VALUE + 1, Long.MAX_VALUE, Long.MAX_VALUE - 1, -1L, 0L, 1L, 9L, -9L,
+                            10L, -10L, 4095L, -4097L, 0xFFFFFFFFL, 0x100000000L, -0x100000000L, 0x100000001L,
+                            0x7FFFFFFF80000000L, 0x8000000080000000L, 86399L, -86401L, 0x123456789ABCDEFL,
+                            -0x123456789ABCDEFL, 4000000000000000L, 0x4000000000000000L};
+        for (int i = 0; i < dividends.length; i++) longIdioms(dividends[i]);
     }
 }

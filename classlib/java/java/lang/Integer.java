@@ -58,16 +58,19 @@ public final class Integer {
     /** The number of units of i's decimal text, the sign included. */
     static int decimalLength(int i) {
         int v = i < 0 ? i : -i;  // negated, as above
-        int n = i < 0 ? 2 : 1;
-        // Compared with -10, -100, ... rather than divided: the last bound, -10^9, stops the
-        // loop before the next one would overflow.
-        for (int bound = -10; v <= bound; bound *= 10) {
-            n++;
-            if (bound == -1000000000) {
-                break;
+        int n = i < 0 ? 1 : 0;
+        // A halving search over the bounds -10, -100, ..., -10^9: at most four compares, where a
+        // loop over them made two branches and a multiply for every digit.
+        if (v > -100000) {
+            if (v > -100) {
+                return n + (v > -10 ? 1 : 2);
             }
+            return n + (v > -1000 ? 3 : v > -10000 ? 4 : 5);
         }
-        return n;
+        if (v > -10000000) {
+            return n + (v > -1000000 ? 6 : 7);
+        }
+        return n + (v > -100000000 ? 8 : v > -1000000000 ? 9 : 10);
     }
 
     /**
