@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "loader/heap_message.h"
 #include "runtime/well_known_classes.h"
 
 namespace mivo::loader {
@@ -36,23 +37,10 @@ constexpr const char* ThrowableClassName(ErrorKind kind) {
   return well_known::internal::kError.text;
 }
 
-// An ok Status is two zero words (no string is built or destroyed on the success path, which
-// the parser, verifier and resolvers take for every item); a failure owns its message on the heap.
+// An ok Status is two zero words (HeapMessage).
 class [[nodiscard]] Status {
  public:
   Status() = default;
-  Status(const Status& other) : kind_(other.kind_), message_(other.message_ ? new std::string(*other.message_) : nullptr) {}
-  Status(Status&& other) noexcept : kind_(other.kind_), message_(other.message_) { other.message_ = nullptr; }
-  Status& operator=(const Status& other) {
-    if (this != &other) *this = Status(other);
-    return *this;
-  }
-  Status& operator=(Status&& other) noexcept {
-    std::swap(kind_, other.kind_);
-    std::swap(message_, other.message_);
-    return *this;
-  }
-  ~Status() { delete message_; }
 
   static Status Ok() { return Status(); }
   static Status ClassFormatError(const std::string& class_name) {
@@ -79,17 +67,12 @@ class [[nodiscard]] Status {
 
   bool ok() const { return kind_ == ErrorKind::kNone; }
   ErrorKind kind() const { return kind_; }
-  const std::string& message() const { return message_ ? *message_ : Empty(); }
+  const std::string& message() const { return message_.text(); }
 
  private:
-  Status(ErrorKind kind, std::string message)
-      : kind_(kind), message_(message.empty() ? nullptr : new std::string(std::move(message))) {}
-  static const std::string& Empty() {
-    static const std::string empty;
-    return empty;
-  }
+  Status(ErrorKind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
   ErrorKind kind_ = ErrorKind::kNone;
-  std::string* message_ = nullptr;
+  HeapMessage message_;
 };
 
 }  // namespace mivo::loader

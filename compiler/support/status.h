@@ -12,27 +12,16 @@
 #include <string>
 #include <utility>
 
+#include "loader/heap_message.h"
+
 namespace mivo::compiler {
 
 enum class Fault { kNone, kCompilerOutOfMemory, kError, kFatal };
 
-// An ok Status is two zero words (no string is built or destroyed on the success path, which
-// every emitted instruction takes several times); a failure owns its message on the heap.
+// An ok Status is two zero words (HeapMessage).
 class [[nodiscard]] Status {
  public:
   Status() = default;
-  Status(const Status& other) : fault_(other.fault_), message_(other.message_ ? new std::string(*other.message_) : nullptr) {}
-  Status(Status&& other) noexcept : fault_(other.fault_), message_(other.message_) { other.message_ = nullptr; }
-  Status& operator=(const Status& other) {
-    if (this != &other) *this = Status(other);
-    return *this;
-  }
-  Status& operator=(Status&& other) noexcept {
-    std::swap(fault_, other.fault_);
-    std::swap(message_, other.message_);
-    return *this;
-  }
-  ~Status() { delete message_; }
 
   static Status Ok() { return Status(); }
   static Status CompilerOutOfMemory(std::string text = {}) {
@@ -43,17 +32,12 @@ class [[nodiscard]] Status {
 
   bool ok() const { return fault_ == Fault::kNone; }
   Fault fault() const { return fault_; }
-  const std::string& message() const { return message_ ? *message_ : Empty(); }
+  const std::string& message() const { return message_.text(); }
 
  private:
-  Status(Fault fault, std::string message)
-      : fault_(fault), message_(message.empty() ? nullptr : new std::string(std::move(message))) {}
-  static const std::string& Empty() {
-    static const std::string empty;
-    return empty;
-  }
+  Status(Fault fault, std::string message) : fault_(fault), message_(std::move(message)) {}
   Fault fault_ = Fault::kNone;
-  std::string* message_ = nullptr;
+  HeapMessage message_;
 };
 
 }  // namespace mivo::compiler

@@ -1,0 +1,32 @@
+// The message of a status: nothing is allocated while there is none, so a successful status stays
+// two words and the success path (taken for every parsed item and emitted instruction) builds and
+// destroys no string; a failure holds its text in one heap string.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace mivo {
+
+class HeapMessage {
+ public:
+  HeapMessage() = default;
+  explicit HeapMessage(std::string text) : text_(text.empty() ? nullptr : new std::string(std::move(text))) {}
+  HeapMessage(const HeapMessage& other) : text_(other.text_ != nullptr ? new std::string(*other.text_) : nullptr) {}
+  HeapMessage(HeapMessage&& other) noexcept : text_(std::exchange(other.text_, nullptr)) {}
+  HeapMessage& operator=(HeapMessage other) noexcept {
+    std::swap(text_, other.text_);
+    return *this;
+  }
+  ~HeapMessage() { delete text_; }
+
+  const std::string& text() const {
+    static const std::string empty;
+    return text_ != nullptr ? *text_ : empty;
+  }
+
+ private:
+  std::string* text_ = nullptr;
+};
+
+}  // namespace mivo
