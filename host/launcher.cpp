@@ -259,9 +259,7 @@ int32_t StartVm(const std::vector<std::string>& args) {
   RemoveInstallStaging();
 
   std::vector<std::string> kept = ParseOptions(utf8);
-  if (g_hooks.runs_manager == nullptr || g_hooks.runs_manager()) {
-    for (const std::string& arg : UnusedManagerArguments(kept)) NoticeIgnored(arg);
-  }
+  for (const std::string& arg : UnusedManagerArguments(kept)) NoticeIgnored(arg);
   int64_t available = g_hooks.available_memory();
   int64_t need = int64_t(g_heap_size_word) + kMemoryMargin;
   if (!(available > need)) {

@@ -28,7 +28,6 @@
 #include "runtime/native/async_call.h"
 #include "runtime/native/services.h"
 #include "runtime/threads/records.h"
-#include "runtime/vm/image.h"
 #include "runtime/vm/vm.h"
 
 namespace {
@@ -185,11 +184,6 @@ void PlugHostServices() {
   };
   // -orientation turns the display before the screen is set up, so the run starts turned.
   hooks.set_orientation = &OPL_os_setDisplayOrientation;
-  // An image built with an entry class runs that program's main, which reads the arguments.
-  hooks.runs_manager = [] {
-    if (!mivo::vm::HasLinkedImage()) return true;
-    return mivo::vm::ImageView(mivo::vm::ImageStart()).Param(mivo::kParamEntryAddress) == 0;
-  };
   mivo::host::SetLauncherHooks(hooks);
 }
 
