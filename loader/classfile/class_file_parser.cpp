@@ -67,7 +67,9 @@ class FlatKeys {
     size_t mask = slots_.size() - 1;
     for (size_t i = Spread(hash) & mask;; i = (i + 1) & mask) {
       if (slots_[i] == 0) {
-        slots_[i] = (uint64_t{hash} << 32 | key) + 1;  // never 0: hash and key fit 64 bits less one
+        // Never 0: the all-ones pair cannot occur (a member's key holds a constant-pool index,
+        // at most 0xFFFE, in its high half; a type list's key is its position in the map).
+        slots_[i] = (uint64_t{hash} << 32 | key) + 1;
         ++used_;
         return false;
       }
