@@ -361,7 +361,10 @@ public class Sockets {
         int got = 0;
         got += readSome(in, back, got, 10);
         System.out.println("first read of 10: " + got);
-        Thread.sleep(200);
+        // The echo may come in pieces: wait for the rest of it to arrive (not for a fixed time).
+        for (int waited = 0; waited < 10000 && in.available() == 0; waited += 20) {
+            Thread.sleep(20);
+        }
         System.out.println("available after a small read: " + (in.available() > 0));
         while (got < back.length) {
             int n = readSome(in, back, got, got < 1000 ? 1000 : 7);

@@ -353,20 +353,43 @@ public class LifecycleTest {
         MIDletProxy.trace.addElement(name.substring(cut + 1) + " " + what);
     }
 
-    /** Lets the workers started so far finish their calls. */
+    /** Waits until no task's worker is in a call (the workers started so far have ended). */
     static void settle() {
-        try {
-            Thread.sleep(300);
-        } catch (InterruptedException e) {
-            // go on
+        awaitWorkers(null);
+    }
+
+    /**
+     * Waits until the worker of m's task (of every task when m is null) has ended its call and,
+     * for m, the task is back to paused or gone; 20 s at most, so a fault shows in the trace
+     * instead of a hang.
+     */
+    static void awaitWorkers(MIDlet m) {
+        for (int waited = 0; waited < 20000; waited += 10) {
+            boolean busy = false;
+            synchronized (Scheduler.amsLock) {
+                for (int i = 0; i < Scheduler.tasks().count(); i++) {
+                    MIDletProxy p = Scheduler.tasks().get(i);
+                    if (m == null || p.getMIDlet() == m) {
+                        busy |= p.thread != null || (m != null && p.getState() != MIDletProxy.PAUSED);
+                    }
+                }
+            }
+            if (!busy) {
+                return;
+            }
+            try {
+                Thread.sleep(10);
+            } catch (InterruptedException e) {
+                return;
+            }
         }
     }
 
-    /** Ends the MIDlet a little later, from a thread of its own. */
+    /** Ends the MIDlet from a thread of its own once the manager has taken the call back. */
     static void endLater(final MIDlet m) {
         new Thread() {
             public void run() {
-                settle();
+                awaitWorkers(m);
                 m.notifyDestroyed();
             }
         }.start();
