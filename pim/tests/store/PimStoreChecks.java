@@ -376,6 +376,11 @@ public class PimStoreChecks {
             }
         };
         other.start();
+        // The other thread must have begun its open before the close (on a slow machine it may
+        // not have run at all yet); the nap then gives it time to block in the open.
+        for (int waited = 0; waited < 20000 && log.toString().indexOf("other opens") < 0; waited += 10) {
+            Thread.sleep(10);
+        }
         Thread.sleep(300);
         note("main closes");
         rw.close();
