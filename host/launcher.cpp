@@ -259,7 +259,10 @@ int32_t StartVm(const std::vector<std::string>& args) {
   RemoveInstallStaging();
 
   std::vector<std::string> kept = ParseOptions(utf8);
-  for (const std::string& arg : UnusedManagerArguments(kept)) NoticeIgnored(arg);
+  std::vector<std::string> unused = UnusedManagerArguments(kept);
+  if (!unused.empty() && (g_hooks.runs_manager == nullptr || g_hooks.runs_manager())) {
+    for (const std::string& arg : unused) NoticeIgnored(arg);
+  }
   int64_t available = g_hooks.available_memory();
   int64_t need = int64_t(g_heap_size_word) + kMemoryMargin;
   if (!(available > need)) {

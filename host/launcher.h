@@ -48,6 +48,9 @@ struct LauncherHooks {
   void (*install_request)(const std::string& url) = nullptr;
   void (*activate)() = nullptr;
   void (*set_orientation)(int32_t degrees) = nullptr;
+  // False when the linked image starts a program of its own (its arguments are the program's,
+  // not the manager's options); null: the manager runs.
+  bool (*runs_manager)() = nullptr;
 };
 void SetLauncherHooks(const LauncherHooks& hooks);
 

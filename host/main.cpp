@@ -28,9 +28,13 @@
 #include "runtime/native/async_call.h"
 #include "runtime/native/services.h"
 #include "runtime/threads/records.h"
+#include "runtime/vm/image.h"
 #include "runtime/vm/vm.h"
 
 namespace {
+
+// The default image's entry: the application manager, which takes the launcher's options.
+constexpr char kManagerMainClass[] = "com.mivo.ams.Main";
 
 constexpr int32_t kStatusEnd = 3;  // an exit status that does not restart
 
@@ -184,6 +188,14 @@ void PlugHostServices() {
   };
   // -orientation turns the display before the screen is set up, so the run starts turned.
   hooks.set_orientation = &OPL_os_setDisplayOrientation;
+  // An image whose entry is a program's own main (scripts/run-java, the test programs) hands the
+  // arguments to that program; the default image's entry is the manager's.
+  hooks.runs_manager = [] {
+    if (!mivo::vm::HasLinkedImage()) return true;
+    mivo::vm::ImageView image(mivo::vm::ImageStart());
+    uint32_t entry = image.EntryClass();
+    return entry == 0 || entry == image.FindClass(kManagerMainClass);
+  };
   mivo::host::SetLauncherHooks(hooks);
 }
 

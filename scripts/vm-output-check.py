@@ -91,8 +91,12 @@ def main():
     actual = console + ["exit status: %d" % status]
     with open(args.expected, encoding="utf-8") as f:
         expected = f.read().splitlines()
-    if matches(expected, actual):
+    # The program's arguments are its own: the launcher must not call them unknown options.
+    ignored = [line for line in log if "is not an option, ignored" in line]
+    if matches(expected, actual) and not ignored:
         return 0
+    if ignored:
+        sys.stdout.write("the launcher ignored arguments of the program:\n" + "\n".join(ignored) + "\n")
     sys.stdout.write("\n".join(difflib.unified_diff(expected, actual, "expected", "actual", lineterm="")) + "\n")
     sys.stdout.write("--- whole log:\n" + "\n".join(log) + "\n")
     return 1

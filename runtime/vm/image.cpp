@@ -21,6 +21,20 @@ uint32_t ImageView::ClassAt(int32_t i) const {
   return Word(Param(kParamClassTable) + kArrayElementsOffset + 4 * static_cast<uint32_t>(i));
 }
 
+uint32_t ImageView::EntryClass() const {
+  uint32_t entry = Param(kParamEntryAddress);
+  if (entry == 0) return 0;
+  for (int32_t i = 0, n = ClassCount(); i < n; ++i) {
+    uint32_t cls = ClassAt(i);
+    if (cls == 0) continue;
+    const MethodEntry* methods = At<MethodEntry>(cls + kImageClassMembersOffset);
+    for (uint32_t k = 0, count = At<ClassObject>(cls)->method_count; k < count; ++k) {
+      if (methods[k].code == entry) return cls;
+    }
+  }
+  return 0;
+}
+
 uint32_t ImageView::FindClass(const char* dotted) const {
   // Start-up asks for a few dozen classes by name over a table of a thousand: the name's
   // length is measured once and compared before any unit.

@@ -21,6 +21,9 @@ class ImageView {
   uint32_t FindClass(const char* dotted) const;
   // The type record of that class, or 0 when the class is absent or never instantiated.
   uint32_t FindTypeRecord(const char* dotted) const;
+  // The class one of whose methods is the entry code (kParamEntryAddress), or 0 when the image
+  // names no entry.
+  uint32_t EntryClass() const;
   // Number of entries of the class table and entry i.
   int32_t ClassCount() const;
   uint32_t ClassAt(int32_t i) const;
