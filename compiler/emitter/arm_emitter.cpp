@@ -63,6 +63,17 @@ Status ArmEmitter::ReservePiece(uint32_t owner, uint32_t estimate, uint32_t mini
   return Status::Ok();
 }
 
+Status ArmEmitter::StartOnOnePage(uint32_t bytes) {
+  if (!piece_open_ || position_ != piece_start_ || bytes > kPageBytes) return Status::Ok();
+  uint32_t offset = position_ % kPageBytes;
+  if (offset + bytes <= kPageBytes) return Status::Ok();
+  uint32_t boundary = position_ - offset + kPageBytes;
+  if (piece_limit_ < boundary + bytes) return Status::Ok();
+  while (position_ < boundary) COMPILER_TRY(Emit(0));
+  piece_start_ = boundary;
+  return Status::Ok();
+}
+
 Status ArmEmitter::EndPiece() {
   if (!piece_open_) return Status::Ok();
   piece_open_ = false;

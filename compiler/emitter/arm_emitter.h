@@ -121,6 +121,13 @@ class ArmEmitter {
   // Reserves a piece for `owner` (estimate bytes wanted, at least `minimum`) and moves the
   // position to its start.
   Status ReservePiece(uint32_t owner, uint32_t estimate, uint32_t minimum);
+  // In a fresh piece (nothing emitted yet): moves the position to the next 4 KB page when code
+  // of `bytes` would cross into it from here and fits before the piece's limit after it. qemu
+  // chains its translated blocks only within one page, so a small loop across a page boundary
+  // goes through the block lookup at every iteration (twice: in and out). The skipped words
+  // are zero and belong to no method.
+  Status StartOnOnePage(uint32_t bytes);
+  static constexpr uint32_t kPageBytes = 4096;
   // Ends the open piece at the position.
   Status EndPiece();
   bool piece_open() const { return piece_open_; }

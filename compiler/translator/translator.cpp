@@ -33,6 +33,11 @@ int ItemType(uint16_t item) {
 // Loads and stores weigh 8 per loop level they sit in, up to this depth.
 constexpr int kWeightedDepth = 5;
 
+// A method with loops whose code likely takes at most kOnePageMethodBytes (kLikelyCodePerBytecode
+// bytes per bytecode byte, plus its prologue and epilogue) is kept on one 4 KB page.
+constexpr uint32_t kLikelyCodePerBytecode = 4;
+constexpr uint32_t kOnePageMethodBytes = 1024;
+
 // Bytecode of at most this many bytes may be tried as a leaf without a frame: its code then
 // fits the piece reserved for it and places no literal pool before it ends.
 constexpr size_t kMaxLeafBytecode = 64;
@@ -486,12 +491,20 @@ Status Translator::Translate() {
   std::vector<StaticConstant> constants;
   const bool static_initialiser = (m.flags & kMethodStaticInitialiser) != 0;
   if (static_initialiser) COMPILER_TRY(env_->StaticConstants(m.owner, &constants));
-  if (!keep_piece_) COMPILER_TRY(emitter_.ReservePiece(
-      m.owner,
-      emitter_.PieceEstimate(static_cast<uint32_t>(code_->size()) + scan_.extra_code,
-                             static_initialiser ? static_cast<int>(constants.size()) : -1,
-                             static_cast<uint32_t>(m.max_stack)),
-      ArmEmitter::kMinimumPiece));
+  // A small method with loops starts on a fresh page when its code would cross a page boundary
+  // (the likely size: a few bytes of code per bytecode byte; the piece asks for the padding too).
+  const uint32_t likely_bytes = scan.backward_branches ? kLikelyCodePerBytecode * static_cast<uint32_t>(code_->size()) + 64 : 0;
+  const bool one_page = likely_bytes != 0 && likely_bytes <= kOnePageMethodBytes;
+  if (!keep_piece_) {
+    COMPILER_TRY(emitter_.ReservePiece(
+        m.owner,
+        emitter_.PieceEstimate(static_cast<uint32_t>(code_->size()) + scan_.extra_code,
+                               static_initialiser ? static_cast<int>(constants.size()) : -1,
+                               static_cast<uint32_t>(m.max_stack)) +
+            (one_page ? likely_bytes : 0),
+        ArmEmitter::kMinimumPiece));
+    if (one_page) COMPILER_TRY(emitter_.StartOnOnePage(likely_bytes));
+  }
   COMPILER_TRY(Prologue());
   if (m.code_word) *m.code_word = code_start_;  // recursive calls go straight to the entry
   COMPILER_TRY(StoreStaticConstants(constants));

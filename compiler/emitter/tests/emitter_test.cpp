@@ -179,6 +179,37 @@ TEST_F(EmitterTest, EmittingPastThePieceLimitIsAnError) {
   EXPECT_EQ(e.Emit(0xE1A00000).fault(), Fault::kError);
 }
 
+// A fresh piece that begins 40 bytes before a page boundary: code that would cross it starts
+// on the next page (the words skipped are zero); code that fits, code larger than a page, a
+// piece without room after the boundary and a piece already written to stay where they are.
+TEST_F(EmitterTest, SmallCodeStartsOnOnePage) {
+  constexpr uint32_t kBoundary = kBase + ArmEmitter::kPageBytes;
+  struct Case {
+    uint32_t bytes, piece;
+    bool written, moves;
+  } cases[] = {
+      {40, 512, false, false}, {41, 512, false, true}, {100, 120, false, false},
+      {5000, 8192, false, false}, {100, 512, true, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes(1 << 16, 0xA5);
+    FlatWriter w(kBase, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ArmEmitter em(&w, Routines(), &client);
+    OK(em.ReservePiece(kOwner, 8192, 128));
+    while (em.position() < kBoundary - 44) OK(em.Emit(0xE1A00000));
+    OK(em.EndPiece());  // the next piece starts one word later: 40 bytes before the boundary
+    OK(em.ReservePiece(kOwner, c.piece, 128));
+    ASSERT_EQ(em.position(), kBoundary - 40);
+    if (c.written) OK(em.Emit(0xE1A00000));
+    uint32_t before = em.position();
+    OK(em.StartOnOnePage(c.bytes));
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(em.position(), c.moves ? kBoundary : before);
+    EXPECT_EQ(em.piece_start(), c.moves ? kBoundary : kBoundary - 40);
+    for (uint32_t at = before; at < em.position(); at += 4) EXPECT_EQ(w.ReadWord(at), 0u);
+  }
+}
+
 TEST_F(EmitterTest, ThreeWaitingCallsBindNewestFirst) {
   Begin();
   uint32_t chain = 0;  // the callee's code word
