@@ -661,8 +661,9 @@ Status Translator::LongDivideByConstant(int op) {
     COMPILER_TRY(emitter_.Op(WithFlags(first), lo_reg, lo_reg, lo_operand));
     return emitter_.Op(second, hi_reg, hi_reg, hi_operand);
   };
-  // At most 34 instructions and 4 literals: in one piece, the pool after them.
-  COMPILER_TRY(emitter_.EnsureRoom(4 * 38));
+  // At most 34 instructions and 4 literals (one more of each to load lr again): in one piece,
+  // the pool after them.
+  COMPILER_TRY(emitter_.EnsureRoom(4 * (lr_flag_ ? 40 : 38)));
   // The multiply-high into r3:ip; n stays in r1:r0.
   COMPILER_TRY(emitter_.LoadConstant(r2, ml));
   COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsigned, ip, lr, r0, r2));
@@ -725,6 +726,7 @@ Status Translator::LongDivideByConstant(int op) {
     COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsignedAccumulate, lr, r3, ip, r2));
     COMPILER_TRY(adds_then(kSub, kSbc, r0, r1, RegisterOperand(lr), RegisterOperand(r3)));
   }
+  COMPILER_TRY(ReloadFlagRegister());
   depth_ = live;
   BindResult(kSlotLong);
   return Status::Ok();
@@ -885,6 +887,7 @@ Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type)
   COMPILER_TRY(emitter_.EnsureRoom(4));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
   COMPILER_TRY(emitter_.CallRuntime(kAl, address));
+  COMPILER_TRY(ReloadFlagRegister());
   ForgetFieldFacts();
   depth_ = live;
   BindResult(result_type);
@@ -939,6 +942,7 @@ Status Translator::Invoke(int op, uint16_t index) {
     COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
     COMPILER_TRY(CallTarget(callee.code_word));
   }
+  COMPILER_TRY(ReloadFlagRegister());
   ForgetFieldFacts();
   depth_ = live;
   BindResult(callee.return_type);
@@ -1134,6 +1138,7 @@ Status Translator::InitCheck(uint32_t* entry) {
   COMPILER_TRY(emitter_.EnsureRoom(4));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
   COMPILER_TRY(CallTarget(entry));
+  COMPILER_TRY(ReloadFlagRegister());
   ForgetFieldFacts();
   return Status::Ok();
 }
@@ -1393,6 +1398,7 @@ Status Translator::MultiNewArray(uint16_t index, int dimensions) {
   COMPILER_TRY(emitter_.EnsureRoom(4));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, base));
   COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.multi_new_array));
+  COMPILER_TRY(ReloadFlagRegister());
   ForgetFieldFacts();
   BindResult(kSlotReference);
   slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
@@ -1603,7 +1609,7 @@ Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, si
 //   check: LDR ip, [rF]          (rF: the plan's flag register; else LDR ip, =word; LDR ip, [ip])
 //          <ip op>; CMP<gate> x, y; B<cond> target     (taken: no request, the condition holds)
 //          <test ip>; BEQ exit                          (no request: the condition failed)
-//          BL yield; B check
+//          BL yield; [LDR lr, =word]; B check               (the load where rF is lr)
 //   exit:
 // The request word is 0 or 1. The ip op sets the flags so that the gate lets the compare run
 // when the word is 0, and leaves flags under which cond fails when it is 1 (for each cond one
@@ -1703,6 +1709,7 @@ Status Translator::LoopBranch(int comparison, uint32_t target) {
   }
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, depth_));
   COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.emitter.yield));
+  COMPILER_TRY(ReloadFlagRegister());
   depth_ = 0;
   depth_before_ = 0;
   if (operands == 0) {
@@ -1724,6 +1731,7 @@ Status Translator::BackwardYieldCheck() {
     if (s.kind == kInScratch && (s.value == ip || s.value == lr)) COMPILER_TRY(Spill(i));
   }
   COMPILER_TRY(emitter_.YieldCheck(depth_, plan_.flag_register));
+  COMPILER_TRY(ReloadFlagRegister());  // the check loaded the word into lr
   ForgetFieldFacts();  // another thread may have run
   return Status::Ok();
 }
@@ -1750,7 +1758,10 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
   // local's register).
   if (low != 0 || count > kJumpTableRun) {
     t = key == r2 ? r3 : r2;
-    if (t == key || (HeldRegisters(depth_) & (1u << t))) t = lr;
+    if (t == key || (HeldRegisters(depth_) & (1u << t))) {
+      if (lr_flag_) return Status::Error(kLrTaken);
+      t = lr;
+    }
     COMPILER_TRY(emitter_.AddConstant(t, key, 0u - static_cast<uint32_t>(low)));
   }
   std::vector<int> targets;
@@ -1805,6 +1816,7 @@ Status Translator::LookupSwitch(const loader::SwitchTable& table) {
   if (key != r2 && key != r3 && key != lr) {
     uint32_t held = HeldRegisters(depth_);
     r = !(held & (1u << r2)) ? r2 : !(held & (1u << r3)) ? r3 : lr;
+    if (r == lr && lr_flag_) return Status::Error(kLrTaken);
     COMPILER_TRY(emitter_.Move(r, key));
   }
   temp_registers_ |= 1u << r;

@@ -49,6 +49,25 @@ bool LeafInstruction(int op) {
          (op >= 0xAC && op <= 0xB5) || op == 0xBE;
 }
 
+// An instruction that may make a call that returns: invocations, allocation, class checks,
+// monitors, aastore, the long, float and double routines and an int division by anything but
+// a constant other than 0 that the instruction before pushes. Branches, switches, array
+// elements and athrow make none (their checks and athrow never return), nor do the leaves'
+// instructions; getstatic and putstatic may call a static initialiser, which the scan cannot
+// tell.
+bool MayCallAndReturn(const loader::BytecodeInstruction& in, const loader::BytecodeInstruction* before) {
+  const int op = in.opcode;
+  if (op == 0x6C || op == 0x70) {
+    if (before == nullptr) return true;
+    const int b = before->opcode;
+    const int32_t divisor = b >= 0x02 && b <= 0x08 ? b - 0x03 : b == 0x10 || b == 0x11 ? before->value : 0;
+    return divisor == 0;
+  }
+  if (LeafInstruction(op)) return false;
+  return !((op >= 0x99 && op <= 0xA7) || (op >= 0xC6 && op <= 0xC8) || op == 0xAA || op == 0xAB ||
+           (op >= 0x2E && op <= 0x35) || (op >= 0x4F && op <= 0x56 && op != 0x53) || op == 0xBF);
+}
+
 }  // namespace
 
 // The scan is the translator's own, so that its lists keep their storage from one method to
@@ -64,6 +83,7 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   scan.straight_line = true;
   scan.counted_loops = false;
   scan.backward_branches = false;
+  scan.calls_in_loops = false;
   scan.back_edge_weight = 0;
   scan.constant_weights.clear();
   scan.extra_code = 0;
@@ -133,6 +153,9 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
     --depth[end + 1];
   }
   for (size_t pc = 1; pc < depth.size(); ++pc) depth[pc] += depth[pc - 1];
+  for (size_t k = 0; k < scan.decoded.size() && !scan.calls_in_loops; ++k) {
+    scan.calls_in_loops = depth[scan.decoded[k].pc] > 0 && MayCallAndReturn(scan.decoded[k], k > 0 ? &scan.decoded[k - 1] : nullptr);
+  }
   for (auto [target, end] : loops) {
     uint32_t weight = 1u << (3 * std::min(depth[end], kWeightedDepth));
     scan.back_edge_weight = scan.back_edge_weight > UINT32_MAX - weight ? UINT32_MAX : scan.back_edge_weight + weight;
@@ -306,6 +329,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
   failure_.clear();
   if (method.code != nullptr) {
     leaf_allowed_ = true;
+    lr_flag_allowed_ = true;
     keep_piece_ = false;
     Status status = Translate();
     if (!status.ok() && status.fault() == Fault::kError && plan_.leaf) {
@@ -322,6 +346,14 @@ Status Translator::CompileMethod(const MethodSource& method) {
       }
       status = Translate();
       keep_piece_ = false;
+    }
+    if (!status.ok() && status.fault() == Fault::kError && lr_flag_ && status.message() == kLrTaken) {
+      // Its code stays behind, dead, as after any failure.
+      lr_flag_allowed_ = false;
+      if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
+      emitter_.DropPool();
+      DropDeferredLabels();
+      status = Translate();
     }
     if (status.ok()) {
       entry = code_start_;
@@ -467,8 +499,14 @@ Status Translator::Translate() {
                     !shape.synchronized && !(m.flags & kMethodStaticInitialiser) && handlers == 0 &&
                     locals <= kMaxLeafLocals;
   plan_ = leaf ? PlanLeafFrame(shape) : PlanFrame(shape);
-  // A leaf's locals' registers and the return address are no scratch registers.
-  reserved_scratch_ = leaf ? ((1u << locals) - 1) | 1u << lr : 0;
+  // No callee-saved register left for the reschedule word's address: lr keeps it where no call
+  // inside a loop would take lr (and no handler would enter with lr lost).
+  lr_flag_ = !leaf && lr_flag_allowed_ && plan_.flag_register < 0 && scan.backward_branches &&
+             !scan.calls_in_loops && handlers == 0;
+  if (lr_flag_) plan_.flag_register = lr;
+  // A leaf's locals' registers and the return address are no scratch registers, nor lr where
+  // it holds the word's address.
+  reserved_scratch_ = leaf ? ((1u << locals) - 1) | 1u << lr : lr_flag_ ? 1u << lr : 0;
 
   slots_.assign(static_cast<size_t>(m.max_stack) + 3, Slot());
   depth_ = depth_before_ = 0;
@@ -646,7 +684,7 @@ Status Translator::Prologue() {
     }
   }
   COMPILER_TRY(emitter_.OpImmediate(kAdd, fp, sp, push));
-  if (plan_.flag_register >= 0) {
+  if (plan_.flag_register >= 0 && !lr_flag_) {
     COMPILER_TRY(emitter_.LoadLiteral(plan_.flag_register, routines_.emitter.reschedule_word,
                                       LiteralKind::kDataAddress));
   }
@@ -677,7 +715,12 @@ Status Translator::Prologue() {
     COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
     COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.monitor_enter));
   }
-  return Status::Ok();
+  return ReloadFlagRegister();  // after the prologue's calls
+}
+
+Status Translator::ReloadFlagRegister() {
+  if (!lr_flag_) return Status::Ok();
+  return emitter_.LoadLiteral(lr, routines_.emitter.reschedule_word, LiteralKind::kDataAddress);
 }
 
 Status Translator::Epilogue() {
@@ -828,7 +871,8 @@ Status Translator::StoreHome(int reg, const Location& at) {
   if (at.in_register()) return emitter_.Move(at.reg, reg);
   MemOperand mem;
   COMPILER_TRY(emitter_.FormOperand(at.base, at.offset, TransferSize::kWord, ip == reg ? lr : ip, &mem));
-  return emitter_.Store(kSlotInt, reg, 0, mem);
+  COMPILER_TRY(emitter_.Store(kSlotInt, reg, 0, mem));
+  return mem.base == lr ? ReloadFlagRegister() : Status::Ok();
 }
 
 Status Translator::Spill(int slot) {
