@@ -570,7 +570,7 @@ Status Translator::RemainderByPowerOfTwo(int x, uint32_t c) {
 // x / c and x % c for a constant c other than 0 and 2^1..2^30: 1 and -1 directly, every other
 // divisor through the signed multiply-high by its magic number (division_magic.h), the
 // remainder as x - q * c. No routine call: a division by a constant costs a few cycles.
-Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
+Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c, int* kept) {
   int32_t divisor = static_cast<int32_t>(c);
   bool remainder = op == 0x70;
   if (divisor == 1 || divisor == -1) {
@@ -588,9 +588,18 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
     return Status::Ok();
   }
   DivisionMagic magic = SignedDivisionMagic(divisor);
-  int d = 0, t = 0;
-  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
-  COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
+  int d = 0, t = 0, r = 0;
+  if (kept != nullptr && remainder) {
+    // The quotient in d (r0-r3: ip and lr serve the emitter), the remainder in r.
+    COMPILER_TRY(ChooseFree(1u << x | 1u << ip | 1u << lr, &d));
+    COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
+    COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x | 1u << d | 1u << t, false, &r));
+    *kept = d;
+  } else {
+    COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+    COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
+    r = d;
+  }
   int m = ConstantRegister(static_cast<uint32_t>(magic.multiplier));
   if (m == kNoRegister) {
     COMPILER_TRY(emitter_.LoadConstant(t, static_cast<uint32_t>(magic.multiplier)));
@@ -610,18 +619,18 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
     if (plus || minus) {
       const unsigned a = static_cast<unsigned>(__builtin_ctz(plus ? odd - 1 : odd + 1));
       COMPILER_TRY(emitter_.Op(plus ? kAdd : kRsb, t, d, ShiftedByConstant(d, kLsl, a)));
-      COMPILER_TRY(emitter_.Op(kSub, d, x, b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, b)));
+      COMPILER_TRY(emitter_.Op(kSub, r, x, b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, b)));
     } else if (ConstantRegister(c) != kNoRegister) {
       COMPILER_TRY(emitter_.Multiply(t, d, ConstantRegister(c)));
-      COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(t)));
+      COMPILER_TRY(emitter_.Op(kSub, r, x, RegisterOperand(t)));
     } else {
       COMPILER_TRY(emitter_.LoadConstant(t, c));
       COMPILER_TRY(emitter_.Multiply(t, d, t));
-      COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(t)));
+      COMPILER_TRY(emitter_.Op(kSub, r, x, RegisterOperand(t)));
     }
   }
   depth_ -= 2;
-  PushIntResult(d);
+  PushIntResult(r);
   return Status::Ok();
 }
 
@@ -1601,6 +1610,38 @@ Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, si
   }
   depth_ = base;
   PushIntResult(d);
+  return Status::Ok();
+}
+
+// iload x; push c; irem; T; iload x; push c; idiv (FindFusedGroups: no branch enters it, T
+// does not store x): the remainder leaves its quotient in a scratch register that T may not
+// take, and the division is that register (`s += x % 10; x /= 10;` multiplies once).
+Status Translator::RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count) {
+  auto plain = [&](const loader::BytecodeInstruction& in) {
+    start_pc_ = in.pc;
+    pc_ = in.next();
+    temp_registers_ = 0;
+    depth_before_ = depth_;
+    return Instruction(in);
+  };
+  COMPILER_TRY(plain(group[0]));
+  COMPILER_TRY(plain(group[1]));
+  start_pc_ = group[2].pc;
+  pc_ = group[2].next();
+  temp_registers_ = 0;
+  depth_before_ = depth_;
+  int x = 0, q = 0;
+  COMPILER_TRY(Register(depth_ - 2, &x));
+  COMPILER_TRY(DivideByConstant(0x70, depth_ - 2, x, static_cast<uint32_t>(slots_[static_cast<size_t>(depth_ - 1)].value), &q));
+  const uint32_t reserved = reserved_scratch_;
+  reserved_scratch_ |= 1u << q;
+  Status between = Status::Ok();
+  for (size_t i = 3; i + 3 < count && between.ok(); ++i) between = plain(group[i]);
+  reserved_scratch_ = reserved;
+  COMPILER_TRY(between);
+  start_pc_ = group[count - 1].pc;
+  pc_ = group[count - 1].next();
+  PushScratch(q, kSlotInt);
   return Status::Ok();
 }
 

@@ -181,11 +181,43 @@ constexpr uint8_t kFusedBoolean = 1;  // if<cond> L1; iconst a; goto L2; L1: ico
 constexpr uint8_t kFusedTest = 2;     // iand, ixor, ior, iadd or isub; ifeq or ifne (forwards)
 constexpr uint8_t kFusedShift = 3;    // ishl, ishr or iushr; iadd, isub, iand, ior or ixor
 constexpr uint8_t kFusedShiftFirst = 4;  // the same with one int pushed between them
+// iload x; push c; irem; T; iload x; push c; idiv, for a c that divides by its magic number and
+// a short T of int loads, stores (not of x), constants and add, sub, mul, and, or and eor.
+constexpr uint8_t kFusedRemainderQuotient = 5;
+constexpr size_t kMostBetweenRemainderAndQuotient = 4;
 
 bool ConditionalBranch(int op) { return (op >= 0x99 && op <= 0xA6) || op == 0xC6 || op == 0xC7; }
 bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
 bool TestedAgainstZero(int op) { return op == 0x7E || op == 0x82 || op == 0x80 || op == 0x60 || op == 0x64; }
 bool ShiftByConstant(int op) { return op == 0x78 || op == 0x7A || op == 0x7C; }
+// iload or iload_<n> (not wide): the local, else -1.
+int IntLoad(const loader::BytecodeInstruction& in) {
+  return !in.wide && (in.opcode == 0x15 || (in.opcode >= 0x1A && in.opcode <= 0x1D)) ? static_cast<int>(in.local) : -1;
+}
+// iconst_<n>, bipush or sipush: true with the value.
+bool IntConstant(const loader::BytecodeInstruction& in, int32_t* value) {
+  if (in.opcode >= 0x02 && in.opcode <= 0x08) {
+    *value = in.opcode - 0x03;
+    return true;
+  }
+  *value = in.value;
+  return in.opcode == 0x10 || in.opcode == 0x11;
+}
+// A divisor that DivideByConstant divides by its magic number.
+bool MagicDivisor(int32_t c) {
+  const uint32_t u = static_cast<uint32_t>(c);
+  return c != 0 && c != 1 && c != -1 && !((u & (u - 1)) == 0 && u >= 2 && u <= 0x40000000u);
+}
+// An instruction that may stand between a remainder and the quotient of the same operands: it
+// neither branches nor calls nor throws, needs few registers and does not store local x.
+bool BetweenRemainderAndQuotient(const loader::BytecodeInstruction& in, int x) {
+  const int op = in.opcode;
+  if (in.wide) return false;
+  if (op == 0x36 || (op >= 0x3B && op <= 0x3E)) return static_cast<int>(in.local) != x;  // istore
+  int32_t ignored = 0;
+  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == 0x60 || op == 0x64 || op == 0x68 ||
+         op == 0x7E || op == 0x80 || op == 0x82;
+}
 bool TakesShiftedOperand(int op) { return TestedAgainstZero(op); }
 // An instruction that pushes one int and nothing else: iload, iload_<n>, ldc (an int where an int
 // operation follows), or a constant that has no rotated-immediate form (the others fold into
@@ -259,6 +291,7 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
 void Translator::FindFusedGroups(CodeScan* scan) {
   const std::vector<loader::BytecodeInstruction>& d = scan->decoded;
   scan->fused.assign(d.size(), 0);
+  scan->fused_length.assign(d.size(), 0);
   if (!scan->code.complete || d.size() < 2) return;
   uint32_t end = d.back().next();
   std::vector<uint8_t> entries(end + 1, 0);  // branches into each pc (at most 2 counted)
@@ -274,10 +307,32 @@ void Translator::FindFusedGroups(CodeScan* scan) {
       for (uint32_t i = 0; i < in.table.count(); ++i) enter(int64_t{in.pc} + in.table.offset(i));
     }
   }
+  // The remainder's group: k .. k + 2 the remainder, then T, then the division (end - 3 .. end - 1).
+  auto remainder_group = [&](size_t k) -> size_t {
+    int32_t c = 0, c2 = 0;
+    const int x = IntLoad(d[k]);
+    if (x < 0 || k + 6 >= d.size() || !IntConstant(d[k + 1], &c) || !MagicDivisor(c) || d[k + 2].opcode != 0x70) {
+      return 0;
+    }
+    for (size_t j = k + 3; j <= k + 3 + kMostBetweenRemainderAndQuotient && j + 2 < d.size(); ++j) {
+      if (IntLoad(d[j]) == x && IntConstant(d[j + 1], &c2) && c2 == c && d[j + 2].opcode == 0x6C) {
+        for (size_t i = k + 1; i <= j + 2; ++i) {
+          if (entries[d[i].pc] != 0) return 0;
+        }
+        return j + 3 - k;
+      }
+      if (!BetweenRemainderAndQuotient(d[j], x)) return 0;
+    }
+    return 0;
+  };
   for (size_t k = 0; k + 1 < d.size(); ++k) {
     const loader::BytecodeInstruction& a = d[k];
     const loader::BytecodeInstruction& b = d[k + 1];
-    if (k + 4 < d.size() && ConditionalBranch(a.opcode) && SmallIntConstant(b.opcode) && d[k + 2].opcode == 0xA7 &&
+    if (const size_t n = remainder_group(k); n != 0) {
+      scan->fused[k] = kFusedRemainderQuotient;
+      scan->fused_length[k] = static_cast<uint8_t>(n);
+      k += n - 1;
+    } else if (k + 4 < d.size() && ConditionalBranch(a.opcode) && SmallIntConstant(b.opcode) && d[k + 2].opcode == 0xA7 &&
         SmallIntConstant(d[k + 3].opcode) && int64_t{a.pc} + a.branch == d[k + 3].pc &&
         int64_t{d[k + 2].pc} + d[k + 2].branch == d[k + 4].pc && entries[b.pc] == 0 && entries[d[k + 2].pc] == 0 &&
         entries[d[k + 3].pc] == 1 && entries[d[k + 4].pc] == 1) {
@@ -301,6 +356,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
 size_t Translator::FusedLength(size_t k) const {
   if (k >= scan_.fused.size() || scan_.fused[k] == 0) return 0;
   size_t n = scan_.fused[k] == kFusedBoolean ? 4 : scan_.fused[k] == kFusedShiftFirst ? 3 : 2;
+  if (scan_.fused[k] == kFusedRemainderQuotient) n = scan_.fused_length[k];
   if (method_->handlers) {
     for (const auto& h : *method_->handlers) {
       for (size_t i = k + 1; i < k + n; ++i) {
@@ -572,6 +628,8 @@ Status Translator::Translate() {
           COMPILER_TRY(BooleanFromCompare(first, d[next + 1].opcode - 0x03, d[next + 3].opcode - 0x03));
         } else if (kind == kFusedTest) {
           COMPILER_TRY(TestAndBranch(first.opcode, d[next + 1]));
+        } else if (kind == kFusedRemainderQuotient) {
+          COMPILER_TRY(RemainderThenQuotient(&d[next], group));
         } else {
           COMPILER_TRY(ShiftIntoOperand(&d[next], group));
         }

@@ -342,7 +342,8 @@ class Translator : public EmitterClient {
   Status IntBinary(int op);
   Status KeepOperand(int operand);
   Status RemainderByPowerOfTwo(int x, uint32_t c);
-  Status DivideByConstant(int op, int operand, int x, uint32_t c);
+  // kept: a remainder leaves the quotient in a scratch register of r0-r3 and says which.
+  Status DivideByConstant(int op, int operand, int x, uint32_t c, int* kept = nullptr);
   bool LongConstant(int slot) const;  // slot and slot + 1 hold a long constant other than -1..1
   Status LongDivideByConstant(int op);
   Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
@@ -506,6 +507,7 @@ class Translator : public EmitterClient {
     uint32_t extra_code = 0;  // bytecode bytes added to the code estimate for the long inline sequences
     // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
     std::vector<uint8_t> fused;
+    std::vector<uint8_t> fused_length;  // the instructions of a group whose length varies
     ScannedCode code;             // the instructions as the loop analyses read them
     std::vector<loader::BytecodeInstruction> decoded;  // every instruction, for the translation
   };
@@ -519,6 +521,7 @@ class Translator : public EmitterClient {
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count);
+  Status RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count);
   Status Compare(int op, int operands, arm::Condition* cond);
   CodeScan scan_;
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)
