@@ -570,7 +570,7 @@ Status Translator::RemainderByPowerOfTwo(int x, uint32_t c) {
 // x / c and x % c for a constant c other than 0 and 2^1..2^30: 1 and -1 directly, every other
 // divisor through the signed multiply-high by its magic number (division_magic.h), the
 // remainder as x - q * c. No routine call: a division by a constant costs a few cycles.
-Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
+Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c, int* kept) {
   int32_t divisor = static_cast<int32_t>(c);
   bool remainder = op == 0x70;
   if (divisor == 1 || divisor == -1) {
@@ -588,9 +588,18 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
     return Status::Ok();
   }
   DivisionMagic magic = SignedDivisionMagic(divisor);
-  int d = 0, t = 0;
-  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
-  COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
+  int d = 0, t = 0, r = 0;
+  if (kept != nullptr && remainder) {
+    // The quotient in d (r0-r3: ip and lr serve the emitter), the remainder in r.
+    COMPILER_TRY(ChooseFree(1u << x | 1u << ip | 1u << lr, &d));
+    COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
+    COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x | 1u << d | 1u << t, false, &r));
+    *kept = d;
+  } else {
+    COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+    COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
+    r = d;
+  }
   int m = ConstantRegister(static_cast<uint32_t>(magic.multiplier));
   if (m == kNoRegister) {
     COMPILER_TRY(emitter_.LoadConstant(t, static_cast<uint32_t>(magic.multiplier)));
@@ -610,18 +619,18 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c) {
     if (plus || minus) {
       const unsigned a = static_cast<unsigned>(__builtin_ctz(plus ? odd - 1 : odd + 1));
       COMPILER_TRY(emitter_.Op(plus ? kAdd : kRsb, t, d, ShiftedByConstant(d, kLsl, a)));
-      COMPILER_TRY(emitter_.Op(kSub, d, x, b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, b)));
+      COMPILER_TRY(emitter_.Op(kSub, r, x, b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, b)));
     } else if (ConstantRegister(c) != kNoRegister) {
       COMPILER_TRY(emitter_.Multiply(t, d, ConstantRegister(c)));
-      COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(t)));
+      COMPILER_TRY(emitter_.Op(kSub, r, x, RegisterOperand(t)));
     } else {
       COMPILER_TRY(emitter_.LoadConstant(t, c));
       COMPILER_TRY(emitter_.Multiply(t, d, t));
-      COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(t)));
+      COMPILER_TRY(emitter_.Op(kSub, r, x, RegisterOperand(t)));
     }
   }
   depth_ -= 2;
-  PushIntResult(d);
+  PushIntResult(r);
   return Status::Ok();
 }
 
@@ -661,8 +670,9 @@ Status Translator::LongDivideByConstant(int op) {
     COMPILER_TRY(emitter_.Op(WithFlags(first), lo_reg, lo_reg, lo_operand));
     return emitter_.Op(second, hi_reg, hi_reg, hi_operand);
   };
-  // At most 34 instructions and 4 literals: in one piece, the pool after them.
-  COMPILER_TRY(emitter_.EnsureRoom(4 * 38));
+  // At most 34 instructions and 4 literals (one more of each to load lr again): in one piece,
+  // the pool after them.
+  COMPILER_TRY(emitter_.EnsureRoom(4 * (lr_flag_ ? 40 : 38)));
   // The multiply-high into r3:ip; n stays in r1:r0.
   COMPILER_TRY(emitter_.LoadConstant(r2, ml));
   COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsigned, ip, lr, r0, r2));
@@ -725,6 +735,7 @@ Status Translator::LongDivideByConstant(int op) {
     COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsignedAccumulate, lr, r3, ip, r2));
     COMPILER_TRY(adds_then(kSub, kSbc, r0, r1, RegisterOperand(lr), RegisterOperand(r3)));
   }
+  COMPILER_TRY(ReloadFlagRegister());
   depth_ = live;
   BindResult(kSlotLong);
   return Status::Ok();
@@ -885,6 +896,7 @@ Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type)
   COMPILER_TRY(emitter_.EnsureRoom(4));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
   COMPILER_TRY(emitter_.CallRuntime(kAl, address));
+  COMPILER_TRY(ReloadFlagRegister());
   ForgetFieldFacts();
   depth_ = live;
   BindResult(result_type);
@@ -939,6 +951,7 @@ Status Translator::Invoke(int op, uint16_t index) {
     COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
     COMPILER_TRY(CallTarget(callee.code_word));
   }
+  COMPILER_TRY(ReloadFlagRegister());
   ForgetFieldFacts();
   depth_ = live;
   BindResult(callee.return_type);
@@ -1134,6 +1147,7 @@ Status Translator::InitCheck(uint32_t* entry) {
   COMPILER_TRY(emitter_.EnsureRoom(4));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
   COMPILER_TRY(CallTarget(entry));
+  COMPILER_TRY(ReloadFlagRegister());
   ForgetFieldFacts();
   return Status::Ok();
 }
@@ -1393,6 +1407,7 @@ Status Translator::MultiNewArray(uint16_t index, int dimensions) {
   COMPILER_TRY(emitter_.EnsureRoom(4));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, base));
   COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.multi_new_array));
+  COMPILER_TRY(ReloadFlagRegister());
   ForgetFieldFacts();
   BindResult(kSlotReference);
   slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
@@ -1598,12 +1613,44 @@ Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, si
   return Status::Ok();
 }
 
+// iload x; push c; irem; T; iload x; push c; idiv (FindFusedGroups: no branch enters it, T
+// does not store x): the remainder leaves its quotient in a scratch register that T may not
+// take, and the division is that register (`s += x % 10; x /= 10;` multiplies once).
+Status Translator::RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count) {
+  auto plain = [&](const loader::BytecodeInstruction& in) {
+    start_pc_ = in.pc;
+    pc_ = in.next();
+    temp_registers_ = 0;
+    depth_before_ = depth_;
+    return Instruction(in);
+  };
+  COMPILER_TRY(plain(group[0]));
+  COMPILER_TRY(plain(group[1]));
+  start_pc_ = group[2].pc;
+  pc_ = group[2].next();
+  temp_registers_ = 0;
+  depth_before_ = depth_;
+  int x = 0, q = 0;
+  COMPILER_TRY(Register(depth_ - 2, &x));
+  COMPILER_TRY(DivideByConstant(0x70, depth_ - 2, x, static_cast<uint32_t>(slots_[static_cast<size_t>(depth_ - 1)].value), &q));
+  const uint32_t reserved = reserved_scratch_;
+  reserved_scratch_ |= 1u << q;
+  Status between = Status::Ok();
+  for (size_t i = 3; i + 3 < count && between.ok(); ++i) between = plain(group[i]);
+  reserved_scratch_ = reserved;
+  COMPILER_TRY(between);
+  start_pc_ = group[count - 1].pc;
+  pc_ = group[count - 1].next();
+  PushScratch(q, kSlotInt);
+  return Status::Ok();
+}
+
 // The backward branch of a loop, its yield check folded in: one conditional branch on the hot
 // path instead of a conditional call and a branch.
 //   check: LDR ip, [rF]          (rF: the plan's flag register; else LDR ip, =word; LDR ip, [ip])
 //          <ip op>; CMP<gate> x, y; B<cond> target     (taken: no request, the condition holds)
 //          <test ip>; BEQ exit                          (no request: the condition failed)
-//          BL yield; B check
+//          BL yield; [LDR lr, =word]; B check               (the load where rF is lr)
 //   exit:
 // The request word is 0 or 1. The ip op sets the flags so that the gate lets the compare run
 // when the word is 0, and leaves flags under which cond fails when it is 1 (for each cond one
@@ -1703,6 +1750,7 @@ Status Translator::LoopBranch(int comparison, uint32_t target) {
   }
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, depth_));
   COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.emitter.yield));
+  COMPILER_TRY(ReloadFlagRegister());
   depth_ = 0;
   depth_before_ = 0;
   if (operands == 0) {
@@ -1724,6 +1772,7 @@ Status Translator::BackwardYieldCheck() {
     if (s.kind == kInScratch && (s.value == ip || s.value == lr)) COMPILER_TRY(Spill(i));
   }
   COMPILER_TRY(emitter_.YieldCheck(depth_, plan_.flag_register));
+  COMPILER_TRY(ReloadFlagRegister());  // the check loaded the word into lr
   ForgetFieldFacts();  // another thread may have run
   return Status::Ok();
 }
@@ -1750,7 +1799,10 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
   // local's register).
   if (low != 0 || count > kJumpTableRun) {
     t = key == r2 ? r3 : r2;
-    if (t == key || (HeldRegisters(depth_) & (1u << t))) t = lr;
+    if (t == key || (HeldRegisters(depth_) & (1u << t))) {
+      if (lr_flag_) return Status::Error(kLrTaken);
+      t = lr;
+    }
     COMPILER_TRY(emitter_.AddConstant(t, key, 0u - static_cast<uint32_t>(low)));
   }
   std::vector<int> targets;
@@ -1805,6 +1857,7 @@ Status Translator::LookupSwitch(const loader::SwitchTable& table) {
   if (key != r2 && key != r3 && key != lr) {
     uint32_t held = HeldRegisters(depth_);
     r = !(held & (1u << r2)) ? r2 : !(held & (1u << r3)) ? r3 : lr;
+    if (r == lr && lr_flag_) return Status::Error(kLrTaken);
     COMPILER_TRY(emitter_.Move(r, key));
   }
   temp_registers_ |= 1u << r;

@@ -54,6 +54,25 @@ bool LeafInstruction(int op) {
          (op >= 0xAC && op <= 0xB5) || op == 0xBE;
 }
 
+// An instruction that may make a call that returns: invocations, allocation, class checks,
+// monitors, aastore, the long, float and double routines and an int division by anything but
+// a constant other than 0 that the instruction before pushes. Branches, switches, array
+// elements and athrow make none (their checks and athrow never return), nor do the leaves'
+// instructions; getstatic and putstatic may call a static initialiser, which the scan cannot
+// tell.
+bool MayCallAndReturn(const loader::BytecodeInstruction& in, const loader::BytecodeInstruction* before) {
+  const int op = in.opcode;
+  if (op == 0x6C || op == 0x70) {
+    if (before == nullptr) return true;
+    const int b = before->opcode;
+    const int32_t divisor = b >= 0x02 && b <= 0x08 ? b - 0x03 : b == 0x10 || b == 0x11 ? before->value : 0;
+    return divisor == 0;
+  }
+  if (LeafInstruction(op)) return false;
+  return !((op >= 0x99 && op <= 0xA7) || (op >= 0xC6 && op <= 0xC8) || op == 0xAA || op == 0xAB ||
+           (op >= 0x2E && op <= 0x35) || (op >= 0x4F && op <= 0x56 && op != 0x53) || op == 0xBF);
+}
+
 }  // namespace
 
 // The scan is the translator's own, so that its lists keep their storage from one method to
@@ -69,6 +88,7 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   scan.straight_line = true;
   scan.counted_loops = false;
   scan.backward_branches = false;
+  scan.calls_in_loops = false;
   scan.back_edge_weight = 0;
   scan.constant_weights.clear();
   scan.extra_code = 0;
@@ -138,6 +158,9 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
     --depth[end + 1];
   }
   for (size_t pc = 1; pc < depth.size(); ++pc) depth[pc] += depth[pc - 1];
+  for (size_t k = 0; k < scan.decoded.size() && !scan.calls_in_loops; ++k) {
+    scan.calls_in_loops = depth[scan.decoded[k].pc] > 0 && MayCallAndReturn(scan.decoded[k], k > 0 ? &scan.decoded[k - 1] : nullptr);
+  }
   for (auto [target, end] : loops) {
     uint32_t weight = 1u << (3 * std::min(depth[end], kWeightedDepth));
     scan.back_edge_weight = scan.back_edge_weight > UINT32_MAX - weight ? UINT32_MAX : scan.back_edge_weight + weight;
@@ -163,11 +186,43 @@ constexpr uint8_t kFusedBoolean = 1;  // if<cond> L1; iconst a; goto L2; L1: ico
 constexpr uint8_t kFusedTest = 2;     // iand, ixor, ior, iadd or isub; ifeq or ifne (forwards)
 constexpr uint8_t kFusedShift = 3;    // ishl, ishr or iushr; iadd, isub, iand, ior or ixor
 constexpr uint8_t kFusedShiftFirst = 4;  // the same with one int pushed between them
+// iload x; push c; irem; T; iload x; push c; idiv, for a c that divides by its magic number and
+// a short T of int loads, stores (not of x), constants and add, sub, mul, and, or and eor.
+constexpr uint8_t kFusedRemainderQuotient = 5;
+constexpr size_t kMostBetweenRemainderAndQuotient = 4;
 
 bool ConditionalBranch(int op) { return (op >= 0x99 && op <= 0xA6) || op == 0xC6 || op == 0xC7; }
 bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
 bool TestedAgainstZero(int op) { return op == 0x7E || op == 0x82 || op == 0x80 || op == 0x60 || op == 0x64; }
 bool ShiftByConstant(int op) { return op == 0x78 || op == 0x7A || op == 0x7C; }
+// iload or iload_<n> (not wide): the local, else -1.
+int IntLoad(const loader::BytecodeInstruction& in) {
+  return !in.wide && (in.opcode == 0x15 || (in.opcode >= 0x1A && in.opcode <= 0x1D)) ? static_cast<int>(in.local) : -1;
+}
+// iconst_<n>, bipush or sipush: true with the value.
+bool IntConstant(const loader::BytecodeInstruction& in, int32_t* value) {
+  if (in.opcode >= 0x02 && in.opcode <= 0x08) {
+    *value = in.opcode - 0x03;
+    return true;
+  }
+  *value = in.value;
+  return in.opcode == 0x10 || in.opcode == 0x11;
+}
+// A divisor that DivideByConstant divides by its magic number.
+bool MagicDivisor(int32_t c) {
+  const uint32_t u = static_cast<uint32_t>(c);
+  return c != 0 && c != 1 && c != -1 && !((u & (u - 1)) == 0 && u >= 2 && u <= 0x40000000u);
+}
+// An instruction that may stand between a remainder and the quotient of the same operands: it
+// neither branches nor calls nor throws, needs few registers and does not store local x.
+bool BetweenRemainderAndQuotient(const loader::BytecodeInstruction& in, int x) {
+  const int op = in.opcode;
+  if (in.wide) return false;
+  if (op == 0x36 || (op >= 0x3B && op <= 0x3E)) return static_cast<int>(in.local) != x;  // istore
+  int32_t ignored = 0;
+  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == 0x60 || op == 0x64 || op == 0x68 ||
+         op == 0x7E || op == 0x80 || op == 0x82;
+}
 bool TakesShiftedOperand(int op) { return TestedAgainstZero(op); }
 // An instruction that pushes one int and nothing else: iload, iload_<n>, ldc (an int where an int
 // operation follows), or a constant that has no rotated-immediate form (the others fold into
@@ -241,6 +296,7 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
 void Translator::FindFusedGroups(CodeScan* scan) {
   const std::vector<loader::BytecodeInstruction>& d = scan->decoded;
   scan->fused.assign(d.size(), 0);
+  scan->fused_length.assign(d.size(), 0);
   if (!scan->code.complete || d.size() < 2) return;
   uint32_t end = d.back().next();
   std::vector<uint8_t> entries(end + 1, 0);  // branches into each pc (at most 2 counted)
@@ -256,10 +312,32 @@ void Translator::FindFusedGroups(CodeScan* scan) {
       for (uint32_t i = 0; i < in.table.count(); ++i) enter(int64_t{in.pc} + in.table.offset(i));
     }
   }
+  // The remainder's group: k .. k + 2 the remainder, then T, then the division (end - 3 .. end - 1).
+  auto remainder_group = [&](size_t k) -> size_t {
+    int32_t c = 0, c2 = 0;
+    const int x = IntLoad(d[k]);
+    if (x < 0 || k + 6 >= d.size() || !IntConstant(d[k + 1], &c) || !MagicDivisor(c) || d[k + 2].opcode != 0x70) {
+      return 0;
+    }
+    for (size_t j = k + 3; j <= k + 3 + kMostBetweenRemainderAndQuotient && j + 2 < d.size(); ++j) {
+      if (IntLoad(d[j]) == x && IntConstant(d[j + 1], &c2) && c2 == c && d[j + 2].opcode == 0x6C) {
+        for (size_t i = k + 1; i <= j + 2; ++i) {
+          if (entries[d[i].pc] != 0) return 0;
+        }
+        return j + 3 - k;
+      }
+      if (!BetweenRemainderAndQuotient(d[j], x)) return 0;
+    }
+    return 0;
+  };
   for (size_t k = 0; k + 1 < d.size(); ++k) {
     const loader::BytecodeInstruction& a = d[k];
     const loader::BytecodeInstruction& b = d[k + 1];
-    if (k + 4 < d.size() && ConditionalBranch(a.opcode) && SmallIntConstant(b.opcode) && d[k + 2].opcode == 0xA7 &&
+    if (const size_t n = remainder_group(k); n != 0) {
+      scan->fused[k] = kFusedRemainderQuotient;
+      scan->fused_length[k] = static_cast<uint8_t>(n);
+      k += n - 1;
+    } else if (k + 4 < d.size() && ConditionalBranch(a.opcode) && SmallIntConstant(b.opcode) && d[k + 2].opcode == 0xA7 &&
         SmallIntConstant(d[k + 3].opcode) && int64_t{a.pc} + a.branch == d[k + 3].pc &&
         int64_t{d[k + 2].pc} + d[k + 2].branch == d[k + 4].pc && entries[b.pc] == 0 && entries[d[k + 2].pc] == 0 &&
         entries[d[k + 3].pc] == 1 && entries[d[k + 4].pc] == 1) {
@@ -283,6 +361,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
 size_t Translator::FusedLength(size_t k) const {
   if (k >= scan_.fused.size() || scan_.fused[k] == 0) return 0;
   size_t n = scan_.fused[k] == kFusedBoolean ? 4 : scan_.fused[k] == kFusedShiftFirst ? 3 : 2;
+  if (scan_.fused[k] == kFusedRemainderQuotient) n = scan_.fused_length[k];
   if (method_->handlers) {
     for (const auto& h : *method_->handlers) {
       for (size_t i = k + 1; i < k + n; ++i) {
@@ -311,6 +390,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
   failure_.clear();
   if (method.code != nullptr) {
     leaf_allowed_ = true;
+    lr_flag_allowed_ = true;
     keep_piece_ = false;
     Status status = Translate();
     if (!status.ok() && status.fault() == Fault::kError && plan_.leaf) {
@@ -327,6 +407,14 @@ Status Translator::CompileMethod(const MethodSource& method) {
       }
       status = Translate();
       keep_piece_ = false;
+    }
+    if (!status.ok() && status.fault() == Fault::kError && lr_flag_ && status.message() == kLrTaken) {
+      // Its code stays behind, dead, as after any failure.
+      lr_flag_allowed_ = false;
+      if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
+      emitter_.DropPool();
+      DropDeferredLabels();
+      status = Translate();
     }
     if (status.ok()) {
       entry = code_start_;
@@ -472,8 +560,14 @@ Status Translator::Translate() {
                     !shape.synchronized && !(m.flags & kMethodStaticInitialiser) && handlers == 0 &&
                     locals <= kMaxLeafLocals;
   plan_ = leaf ? PlanLeafFrame(shape) : PlanFrame(shape);
-  // A leaf's locals' registers and the return address are no scratch registers.
-  reserved_scratch_ = leaf ? ((1u << locals) - 1) | 1u << lr : 0;
+  // No callee-saved register left for the reschedule word's address: lr keeps it where no call
+  // inside a loop would take lr (and no handler would enter with lr lost).
+  lr_flag_ = !leaf && lr_flag_allowed_ && plan_.flag_register < 0 && scan.backward_branches &&
+             !scan.calls_in_loops && handlers == 0;
+  if (lr_flag_) plan_.flag_register = lr;
+  // A leaf's locals' registers and the return address are no scratch registers, nor lr where
+  // it holds the word's address.
+  reserved_scratch_ = leaf ? ((1u << locals) - 1) | 1u << lr : lr_flag_ ? 1u << lr : 0;
 
   slots_.assign(static_cast<size_t>(m.max_stack) + 3, Slot());
   depth_ = depth_before_ = 0;
@@ -547,6 +641,8 @@ Status Translator::Translate() {
           COMPILER_TRY(BooleanFromCompare(first, d[next + 1].opcode - 0x03, d[next + 3].opcode - 0x03));
         } else if (kind == kFusedTest) {
           COMPILER_TRY(TestAndBranch(first.opcode, d[next + 1]));
+        } else if (kind == kFusedRemainderQuotient) {
+          COMPILER_TRY(RemainderThenQuotient(&d[next], group));
         } else {
           COMPILER_TRY(ShiftIntoOperand(&d[next], group));
         }
@@ -659,7 +755,7 @@ Status Translator::Prologue() {
     }
   }
   COMPILER_TRY(emitter_.OpImmediate(kAdd, fp, sp, push));
-  if (plan_.flag_register >= 0) {
+  if (plan_.flag_register >= 0 && !lr_flag_) {
     COMPILER_TRY(emitter_.LoadLiteral(plan_.flag_register, routines_.emitter.reschedule_word,
                                       LiteralKind::kDataAddress));
   }
@@ -690,7 +786,12 @@ Status Translator::Prologue() {
     COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
     COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.monitor_enter));
   }
-  return Status::Ok();
+  return ReloadFlagRegister();  // after the prologue's calls
+}
+
+Status Translator::ReloadFlagRegister() {
+  if (!lr_flag_) return Status::Ok();
+  return emitter_.LoadLiteral(lr, routines_.emitter.reschedule_word, LiteralKind::kDataAddress);
 }
 
 Status Translator::Epilogue() {
@@ -841,7 +942,8 @@ Status Translator::StoreHome(int reg, const Location& at) {
   if (at.in_register()) return emitter_.Move(at.reg, reg);
   MemOperand mem;
   COMPILER_TRY(emitter_.FormOperand(at.base, at.offset, TransferSize::kWord, ip == reg ? lr : ip, &mem));
-  return emitter_.Store(kSlotInt, reg, 0, mem);
+  COMPILER_TRY(emitter_.Store(kSlotInt, reg, 0, mem));
+  return mem.base == lr ? ReloadFlagRegister() : Status::Ok();
 }
 
 Status Translator::Spill(int slot) {

@@ -342,7 +342,8 @@ class Translator : public EmitterClient {
   Status IntBinary(int op);
   Status KeepOperand(int operand);
   Status RemainderByPowerOfTwo(int x, uint32_t c);
-  Status DivideByConstant(int op, int operand, int x, uint32_t c);
+  // kept: a remainder leaves the quotient in a scratch register of r0-r3 and says which.
+  Status DivideByConstant(int op, int operand, int x, uint32_t c, int* kept = nullptr);
   bool LongConstant(int slot) const;  // slot and slot + 1 hold a long constant other than -1..1
   Status LongDivideByConstant(int op);
   Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
@@ -375,6 +376,9 @@ class Translator : public EmitterClient {
   Status ReturnValue(int op);
   Status FinishLength();
   Status CallTarget(uint32_t* home);  // BL joining a chain home
+  // Loads lr with the reschedule word's address again after a call or a use of lr, when lr
+  // holds it (lr_flag_).
+  Status ReloadFlagRegister();
   // Labels: a chain home of branches waiting for a place in this method. BindLabel binds the
   // waiting branches here, those handed to the writer at a page flush included; SettleLabel
   // hands over those below limit.
@@ -424,6 +428,14 @@ class Translator : public EmitterClient {
   bool leaf_allowed_ = true;
   bool keep_piece_ = false;
   uint32_t reserved_scratch_ = 0;  // registers no scratch value may take (a leaf's locals, lr)
+  // lr holds the reschedule word's address from the end of the prologue on (plan_.flag_register
+  // is lr): a method with loops whose locals take every callee-saved register, no returning
+  // call inside a loop and no exception handler. lr is then no scratch register, and each
+  // returning call or other use of lr is followed by ReloadFlagRegister. A translation that
+  // finds no way around lr is redone without (lr_flag_allowed_ false).
+  bool lr_flag_ = false;
+  bool lr_flag_allowed_ = true;
+  static constexpr char kLrTaken[] = "lr is taken";  // the failure that asks for the redo
   // Per local: how many instructions store into it (at most 2), and whether it is a local
   // (no argument) whose only store put a known non-null value there. The verifier lets no load
   // see the local unassigned, so such a local is non-null wherever it is read, across frames too.
@@ -489,11 +501,13 @@ class Translator : public EmitterClient {
     bool straight_line = true;    // only instructions a leaf without a frame may hold
     bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
     bool backward_branches = false;  // a loop: its back-edges check for a yield
+    bool calls_in_loops = false;     // an instruction inside a loop may make a call that returns
     uint32_t back_edge_weight = 0;   // the back-edges weighed like the loads of locals
     std::vector<std::pair<uint32_t, uint32_t>> constant_weights;  // FrameShape::constant_weights
     uint32_t extra_code = 0;  // bytecode bytes added to the code estimate for the long inline sequences
     // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
     std::vector<uint8_t> fused;
+    std::vector<uint8_t> fused_length;  // the instructions of a group whose length varies
     ScannedCode code;             // the instructions as the loop analyses read them
     std::vector<loader::BytecodeInstruction> decoded;  // every instruction, for the translation
   };
@@ -507,6 +521,7 @@ class Translator : public EmitterClient {
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count);
+  Status RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count);
   Status Compare(int op, int operands, arm::Condition* cond);
   CodeScan scan_;
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)

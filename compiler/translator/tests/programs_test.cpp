@@ -405,7 +405,8 @@ TEST(TranslatedPrograms, IdiomListings) {
                            "fiveMinus(I)I", "andHigh(I)I", "offsetDense(I)I", "sparse(I)I", "runs(I)I",
                            "sum(I)I", "sieveCount(I)I", "spreadArgs(IIII)I", "loopConditions(I)I", "countedBounds(I)I",
                            "words6(IJIJ)J",
-                           "instanceNarrow(I)I", "weighted(I)I", "shiftOps(II)I", "zeroTests(II)I", "loopConstants(I)I"};
+                           "instanceNarrow(I)I", "weighted(I)I", "shiftOps(II)I", "zeroTests(II)I", "loopConstants(I)I",
+                           "busyRegisters(I)I", "digitSums(I)I"};
   std::string listing;
   for (const char* key : methods) {
     int method = c.program.Find(key);

@@ -1,5 +1,6 @@
-// Ten threads update synchronized counters, hand items over with wait and notify, sleep and are
-// joined; the totals do not depend on the order in which the threads ran. Each update reads the
+// A thread spinning in a loop is preempted. Ten threads update synchronized counters, hand
+// items over with wait and notify, sleep and are joined; the totals do not depend on the order
+// in which the threads ran. Each update reads the
 // counter, gives the other threads every chance to run (Thread.yield, calls, a loop with its
 // yield checks) and only then writes: without the lock, updates would be lost.
 public class Threads {
@@ -52,7 +53,43 @@ public class Threads {
         }
     }
 
+    static volatile boolean spinning;
+    static volatile boolean stop;
+
+    // Spins until another thread sets stop, which it does only once this loop runs: only the
+    // loop's yield check lets that thread run. The loop's locals take every callee-saved
+    // register, so the check keeps the reschedule word's address in lr.
+    static int spinUntilStopped(int seed) {
+        int x = seed | 1, h = 0, a = 3, b = 5, c = 7, d = 11, turns = 0;
+        while (!stop) {
+            spinning = true;
+            x ^= x << 13;
+            x ^= x >>> 17;
+            x ^= x << 5;
+            a += x & 15;
+            b ^= a;
+            c += b >>> 3;
+            d -= c;
+            h = ((h << 5) | (h >>> 27)) ^ x ^ a ^ b ^ c ^ d;
+            turns++;
+        }
+        return h ^ turns;
+    }
+
     public static void main(String[] args) throws InterruptedException {
+        Thread stopper = new Thread() {
+            public void run() {
+                while (!spinning) {
+                    Thread.yield();
+                }
+                stop = true;
+            }
+        };
+        stopper.start();
+        spinUntilStopped(args.length + 7);
+        stopper.join();
+        System.out.println("stopped");
+
         final Counter counter = new Counter();
         Thread[] workers = new Thread[WORKERS];
         for (int i = 0; i < WORKERS; i++) {
