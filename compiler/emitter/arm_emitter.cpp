@@ -74,6 +74,24 @@ Status ArmEmitter::StartOnOnePage(uint32_t bytes) {
   return Status::Ok();
 }
 
+Status ArmEmitter::StartLoopOnOnePage(uint32_t bytes, bool falls_in) {
+  if (bytes > kPageBytes / 4) return Status::Ok();
+  const uint32_t offset = position_ % kPageBytes;
+  if (offset + bytes <= kPageBytes) return Status::Ok();
+  const uint32_t boundary = position_ - offset + kPageBytes;
+  const uint32_t pool = 4 * static_cast<uint32_t>(literals_.size());
+  if (piece_open_ && piece_limit_ < boundary + bytes + pool + 8) return Status::Ok();
+  uint32_t chain = 0;
+  if (falls_in) COMPILER_TRY(Branch(arm::kAl, false, 0, &chain));
+  if (!literals_.empty()) COMPILER_TRY(FlushPool());
+  while (position_ < boundary) COMPILER_TRY(Emit(0));
+  if (chain != 0) {
+    uint32_t bound = 0;
+    COMPILER_TRY(BindHere(chain, &bound));
+  }
+  return Status::Ok();
+}
+
 Status ArmEmitter::EndPiece() {
   if (!piece_open_) return Status::Ok();
   piece_open_ = false;

@@ -128,6 +128,10 @@ class ArmEmitter {
   // are zero and belong to no method.
   Status StartOnOnePage(uint32_t bytes);
   static constexpr uint32_t kPageBytes = 4096;
+  // Before a loop of `bytes` that would cross the next page boundary from here: places the
+  // waiting pool and moves on to that boundary (with `falls_in`, behind a B the code before
+  // takes). Nothing when the piece has no room for it or the loop is larger than a quarter page.
+  Status StartLoopOnOnePage(uint32_t bytes, bool falls_in);
   // Ends the open piece at the position.
   Status EndPiece();
   bool piece_open() const { return piece_open_; }

@@ -94,7 +94,8 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   scan.extra_code = 0;
   scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
   // Backward branches: [target, branch pc] is a loop's extent.
-  std::vector<std::pair<uint32_t, uint32_t>> loops;
+  std::vector<std::pair<uint32_t, uint32_t>>& loops = scan.loops;
+  loops.clear();
   // A store of `words` words into local n (an index past the locals: the verifier refused it).
   auto store = [&scan](size_t n, int words) {
     for (size_t w = n; w < n + static_cast<size_t>(words) && w < scan.stores.size(); ++w) {
@@ -616,6 +617,7 @@ Status Translator::Translate() {
     depth_before_ = depth_;
     if (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_) {
       if (falls_in) COMPILER_TRY(Canonicalise(depth_, 0));
+      COMPILER_TRY(StartLoopOnOnePage(falls_in));
       uint32_t bound = 0;
       COMPILER_TRY(BindLabel(&frame_chains_[next_frame_], &bound));
       frame_chains_[next_frame_] = bound;
@@ -709,6 +711,17 @@ bool Translator::FallsThrough(int op) const {
     default:
       return true;
   }
+}
+
+// A loop whose code would cross a page boundary starts on the next page when it is small (its
+// likely size from the bytecode it spans): see ArmEmitter::StartLoopOnOnePage.
+Status Translator::StartLoopOnOnePage(bool falls_in) {
+  uint32_t end = 0;
+  for (const auto& [target, back] : scan_.loops) {
+    if (target == pc_) end = std::max(end, back + 3);
+  }
+  if (end == 0) return Status::Ok();
+  return emitter_.StartLoopOnOnePage(kLikelyCodePerBytecode * (end - pc_) + 16, falls_in);
 }
 
 // --- prologue and epilogue

@@ -379,6 +379,8 @@ class Translator : public EmitterClient {
   // Loads lr with the reschedule word's address again after a call or a use of lr, when lr
   // holds it (lr_flag_).
   Status ReloadFlagRegister();
+  // Before the target of a loop's backward branch (a frame): see ArmEmitter::StartLoopOnOnePage.
+  Status StartLoopOnOnePage(bool falls_in);
   // Labels: a chain home of branches waiting for a place in this method. BindLabel binds the
   // waiting branches here, those handed to the writer at a page flush included; SettleLabel
   // hands over those below limit.
@@ -502,6 +504,7 @@ class Translator : public EmitterClient {
     bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
     bool backward_branches = false;  // a loop: its back-edges check for a yield
     bool calls_in_loops = false;     // an instruction inside a loop may make a call that returns
+    std::vector<std::pair<uint32_t, uint32_t>> loops;  // {target, backward branch's pc} of each loop
     uint32_t back_edge_weight = 0;   // the back-edges weighed like the loads of locals
     std::vector<std::pair<uint32_t, uint32_t>> constant_weights;  // FrameShape::constant_weights
     uint32_t extra_code = 0;  // bytecode bytes added to the code estimate for the long inline sequences

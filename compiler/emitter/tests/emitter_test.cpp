@@ -210,6 +210,46 @@ TEST_F(EmitterTest, SmallCodeStartsOnOnePage) {
   }
 }
 
+// A loop that would cross the next page boundary starts on it: the waiting pool goes into the
+// gap, and code that falls into the loop jumps over the gap. A loop larger than a quarter page,
+// or without room in the piece, stays where it is.
+TEST_F(EmitterTest, SmallLoopStartsOnOnePage) {
+  constexpr uint32_t kBoundary = kBase + ArmEmitter::kPageBytes;
+  struct Case {
+    uint32_t bytes, piece;
+    bool falls_in, moves;
+  } cases[] = {
+      {200, 8192, true, true}, {200, 8192, false, true}, {20, 8192, true, false},
+      {2000, 8192, true, false}, {200, 4096 + 100, true, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes(1 << 16, 0xA5);
+    FlatWriter w(kBase, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ArmEmitter em(&w, Routines(), &client);
+    OK(em.ReservePiece(kOwner, c.piece, 128));
+    while (em.position() < kBoundary - 68) OK(em.Emit(0xE1A00000));
+    OK(em.LoadLiteral(r0, 0x12345678, LiteralKind::kPlain));
+    const uint32_t before = em.position();
+    OK(em.StartLoopOnOnePage(c.bytes, c.falls_in));
+    SCOPED_TRACE(c.bytes);
+    if (!c.moves) {
+      EXPECT_EQ(em.position(), before);
+      EXPECT_EQ(em.pending_literals(), 1u);
+      continue;
+    }
+    EXPECT_EQ(em.position(), kBoundary);
+    EXPECT_EQ(em.pending_literals(), 0u);
+    uint32_t pool = before;
+    if (c.falls_in) {
+      EXPECT_EQ(w.ReadWord(before) >> 24, 0xEAu);  // B to the boundary
+      EXPECT_EQ(before + 8 + 4 * static_cast<uint32_t>(SignExtend24(w.ReadWord(before) & 0xFFFFFF)), kBoundary);
+      pool += 4;
+    }
+    EXPECT_EQ(w.ReadWord(pool), 0x12345678u);
+    for (uint32_t at = pool + 4; at < kBoundary; at += 4) EXPECT_EQ(w.ReadWord(at), 0u);
+  }
+}
+
 TEST_F(EmitterTest, ThreeWaitingCallsBindNewestFirst) {
   Begin();
   uint32_t chain = 0;  // the callee's code word
