@@ -97,14 +97,12 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   };
   loader::BytecodeDecoder decoder(code);
   loader::BytecodeInstruction in;
-  scan.code.instrs.reserve(code.size() / 2 + 4);
   // A decode error ends the scan: the verifier refused the method anyway.
   while (!decoder.done()) {
     if (decoder.Next(&in) != loader::DecodeError::kNone) {
       scan.code.complete = false;
       break;
     }
-    AddScanned(in, &scan.code);
     scan.decoded.push_back(in);
     int op = in.opcode, words = 0;
     if (!LeafInstruction(op) || in.wide) scan.straight_line = false;
@@ -125,7 +123,10 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   }
   scan.backward_branches = !loops.empty();
   FindFusedGroups(&scan);
-  if (loops.empty() || scan.stores.empty()) return;
+  if (loops.empty()) return;
+  // The loop analyses' list, for methods with loops alone.
+  for (const loader::BytecodeInstruction& x : scan.decoded) AddScanned(x, &scan.code);
+  if (scan.stores.empty()) return;
   // Loop depth at every pc: +1 from each loop's target, -1 after its backward branch.
   std::vector<int32_t> depth(code.size() + 1, 0);
   for (auto [target, end] : loops) {
@@ -238,7 +239,8 @@ void Translator::FindFusedGroups(CodeScan* scan) {
   scan->fused.assign(d.size(), 0);
   if (!scan->code.complete || d.size() < 2) return;
   uint32_t end = d.back().next();
-  std::vector<uint8_t> entries(end + 1, 0);  // branches into each pc (at most 2 counted)
+  std::vector<uint8_t>& entries = scan->entries;  // branches into each pc (at most 2 counted)
+  entries.assign(end + 1, 0);
   auto enter = [&](int64_t target) {
     if (target >= 0 && target <= end && entries[target] < 2) ++entries[target];
   };

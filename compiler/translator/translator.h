@@ -494,8 +494,9 @@ class Translator : public EmitterClient {
     uint32_t extra_code = 0;  // bytecode bytes added to the code estimate for the long inline sequences
     // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
     std::vector<uint8_t> fused;
-    ScannedCode code;             // the instructions as the loop analyses read them
+    ScannedCode code;             // the instructions as the loop analyses read them (methods with loops)
     std::vector<loader::BytecodeInstruction> decoded;  // every instruction, for the translation
+    std::vector<uint8_t> entries;  // FindFusedGroups: branches into each pc, kept from method to method
   };
   static void ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out);
   static void FindFusedGroups(CodeScan* scan);
