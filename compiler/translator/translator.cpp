@@ -448,6 +448,7 @@ Status Translator::Translate() {
   size_t handlers = m.handlers ? m.handlers->size() : 0;
   open_range_.assign(handlers, -1);
   handler_address_.assign(handlers, 0);
+  next_range_event_ = 0;
 
   FrameShape shape;
   shape.arg_words = static_cast<int>(m.arg_types.size());
@@ -1091,10 +1092,18 @@ void Translator::HandlerTableLiteralPlaced(uint32_t position, uint32_t addend) {
 // --- exception ranges
 
 void Translator::RangeEvents(uint32_t pc) {
-  if (!method_->handlers) return;
+  // The pcs come in ascending order: no handler boundary lies before the next one found.
+  if (!method_->handlers || pc < next_range_event_) return;
   const auto& handlers = *method_->handlers;
   uint32_t here = emitter_.position();
+  next_range_event_ = UINT32_MAX;
+  auto after = [this, pc](uint32_t boundary) {
+    if (boundary > pc) next_range_event_ = std::min(next_range_event_, boundary);
+  };
   for (size_t e = 0; e < handlers.size(); ++e) {
+    after(handlers[e].start_pc);
+    after(handlers[e].end_pc);
+    after(handlers[e].handler_pc);
     if (handlers[e].end_pc == pc && open_range_[e] >= 0) {
       ranges_[static_cast<size_t>(open_range_[e])].end = here;
       open_range_[e] = -1;

@@ -445,6 +445,7 @@ class Translator : public EmitterClient {
   std::vector<int> open_range_;
   std::vector<uint32_t> handler_address_;
   std::vector<Range> ranges_;
+  uint32_t next_range_event_ = 0;  // RangeEvents: no boundary of a handler lies below this pc
   uint32_t handler_literal_ = 0;
   // Calls waiting for the method being compiled (its code word's chain on entry).
   uint32_t waiting_ = 0;
