@@ -469,7 +469,14 @@ Status Translator::Translate() {
   const bool leaf = leaf_allowed_ && scan.straight_line && m.code->size() <= kMaxLeafBytecode &&
                     !shape.synchronized && !(m.flags & kMethodStaticInitialiser) && handlers == 0 &&
                     locals <= kMaxLeafLocals;
-  plan_ = leaf ? PlanLeafFrame(shape) : PlanFrame(shape);
+  if (leaf) {
+    PlanLeafFrame(shape, &plan_);
+  } else {
+    PlanFrame(shape, &plan_);
+  }
+  // The plan keeps its copy: the scan's lists get their storage back for the next method.
+  scan.loop_weights = std::move(shape.loop_weights);
+  scan.constant_weights = std::move(shape.constant_weights);
   // A leaf's locals' registers and the return address are no scratch registers.
   reserved_scratch_ = leaf ? ((1u << locals) - 1) | 1u << lr : 0;
 
