@@ -174,7 +174,7 @@ class ImagePass : public loader::ImageClassHost {
   void WriteClassObject(RuntimeClass& cls, const std::map<uint32_t, uint32_t>& code_lengths);
   uint32_t WriteCodeMap(uint32_t at, const compiler::WorkTable* table);
   uint32_t TypeRecordOf(const char* name) const;
-  RuntimeClass* Find(const std::string& name) { return definer_->classes().Lookup(name, true); }
+  RuntimeClass* Find(std::string_view name) { return definer_->classes().Lookup(name, true); }
 
   const BuilderOptions& options_;
   ImagePlan plan_;

@@ -59,7 +59,15 @@ constexpr int32_t EncodeImmediate(uint32_t value) {
   }
   return -1;
 }
-constexpr bool IsImmediate(uint32_t value) { return EncodeImmediate(value) >= 0; }
+// Whether value has a rotated-immediate form (EncodeImmediate(value) >= 0), without the search:
+// its set bits fit eight bits from an even position, either as they lie or, for a window that
+// wraps from bit 31 to bit 0, once turned left by 8 (an even turn keeps the form).
+constexpr bool FitsEvenWindow(uint32_t value) {
+  return value < 256 || (value >> (__builtin_ctz(value) & ~1u)) < 256;
+}
+constexpr bool IsImmediate(uint32_t value) {
+  return FitsEvenWindow(value) || FitsEvenWindow(RotateLeft(value, 8));
+}
 
 // The generic word: condition, opcode field, Rn, Rd, operand (bits 0-11).
 constexpr uint32_t Word(Condition cond, uint32_t opcode_field, int rn, int rd, uint32_t operand) {

@@ -58,7 +58,17 @@ loader::Status ClassCompiler::TranslateClass(loader::ClassDefiner&, loader::Runt
 Status ClassCompiler::CompileMethod(loader::RuntimeClass* cls, size_t k) {
   loader::MethodInfo& info = cls->body->methods[k];
   uint32_t* word = &cls->method_code[k];
-  MethodSource m;
+  // One record serves every method: a fresh one but for the storage of its vector and name.
+  MethodSource& m = source_;
+  {
+    std::vector<int> arg_types = std::move(m.arg_types);
+    std::string name = std::move(m.name);
+    m = MethodSource();
+    arg_types.clear();
+    name.clear();
+    m.arg_types = std::move(arg_types);
+    m.name = std::move(name);
+  }
   m.flags = info.flags;
   m.owner = cls->address;
   m.code_word = word;
@@ -76,7 +86,7 @@ Status ClassCompiler::CompileMethod(loader::RuntimeClass* cls, size_t k) {
   m.code = &info.code;
   m.handlers = &info.handlers;
   m.stack_map = &info.stack_map;
-  m.name = cls->name + "." + definer_->linker().MethodName(info.name);
+  m.name.append(cls->name).append(1, '.').append(definer_->linker().MethodName(info.name));
   m.signature = info.signature;
   definer_->linker().SetContext(cls->name, info.name);
   COMPILER_TRY(translator_.CompileMethod(m));

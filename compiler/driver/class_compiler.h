@@ -52,6 +52,7 @@ class ClassCompiler : public loader::ClassTranslator {
   Translator translator_;
   PagedImageWriter* paged_ = nullptr;
   std::vector<std::string> failed_;
+  MethodSource source_;  // the method being compiled (CompileMethod)
 };
 
 // The image builder's pass over the image classes once they are defined and every native

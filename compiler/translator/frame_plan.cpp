@@ -31,11 +31,31 @@ std::vector<Candidate> PlainOrder(const FrameShape& s, int A, int L, int S, int 
   for (size_t c = 0; c < s.constant_weights.size(); ++c) order.push_back({false, static_cast<int>(c), true});
   return order;
 }
+
+// *p made a fresh plan of shape s, its vectors keeping their storage.
+void Reset(const FrameShape& s, FramePlan* p) {
+  FrameShape shape = std::move(p->shape);
+  std::vector<std::pair<uint32_t, int>> constants = std::move(p->constant_registers);
+  std::vector<Location> homes = std::move(p->local_homes);
+  *p = FramePlan();
+  shape = s;
+  constants.clear();
+  homes.clear();
+  p->shape = std::move(shape);
+  p->constant_registers = std::move(constants);
+  p->local_homes = std::move(homes);
+}
 }  // namespace
 
 FramePlan PlanFrame(const FrameShape& s) {
   FramePlan p;
-  p.shape = s;
+  PlanFrame(s, &p);
+  return p;
+}
+
+void PlanFrame(const FrameShape& s, FramePlan* out) {
+  FramePlan& p = *out;
+  Reset(s, &p);
   p.sync = s.synchronized ? 1 : 0;
   const int A = s.arg_words, L = std::max(s.max_locals, A), S = s.max_stack;
   const int budget = std::max(0, s.callee_saved - p.sync);
@@ -128,17 +148,21 @@ FramePlan PlanFrame(const FrameShape& s) {
       at.offset = static_cast<int32_t>(p.operand_area) + 4 * in_memory++;
     }
   }
-  return p;
 }
 
 FramePlan PlanLeafFrame(const FrameShape& s) {
   FramePlan p;
-  p.shape = s;
+  PlanLeafFrame(s, &p);
+  return p;
+}
+
+void PlanLeafFrame(const FrameShape& s, FramePlan* out) {
+  FramePlan& p = *out;
+  Reset(s, &p);
   p.leaf = true;
   // Argument words and locals stay where the caller put them: local i in ri.
   p.local_homes.resize(static_cast<size_t>(std::max(s.max_locals, s.arg_words)));
   for (size_t i = 0; i < p.local_homes.size(); ++i) p.local_homes[i].reg = static_cast<int>(i);
-  return p;
 }
 
 uint32_t FramePlan::PushList(bool frame_word) const {

@@ -101,6 +101,9 @@ struct FramePlan {
 };
 
 FramePlan PlanFrame(const FrameShape& shape);
+// The same into *out, whose vectors keep their storage (the translator plans every method into
+// one plan).
+void PlanFrame(const FrameShape& shape, FramePlan* out);
 
 // The most locals (arguments included) a leaf without a frame keeps in r0-r3: the rest of r0-r3
 // and ip are its scratch registers.
@@ -109,5 +112,6 @@ constexpr int kMaxLeafLocals = 3;
 // every value in scratch registers (the translator tries it and falls back to PlanFrame).
 // Its shape: not synchronized, at most kMaxLeafLocals locals.
 FramePlan PlanLeafFrame(const FrameShape& shape);
+void PlanLeafFrame(const FrameShape& shape, FramePlan* out);
 
 }  // namespace mivo::compiler

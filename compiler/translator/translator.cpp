@@ -123,14 +123,12 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   };
   loader::BytecodeDecoder decoder(code);
   loader::BytecodeInstruction in;
-  scan.code.instrs.reserve(code.size() / 2 + 4);
   // A decode error ends the scan: the verifier refused the method anyway.
   while (!decoder.done()) {
     if (decoder.Next(&in) != loader::DecodeError::kNone) {
       scan.code.complete = false;
       break;
     }
-    AddScanned(in, &scan.code);
     scan.decoded.push_back(in);
     int op = in.opcode, words = 0;
     if (!LeafInstruction(op) || in.wide) scan.straight_line = false;
@@ -151,7 +149,10 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   }
   scan.backward_branches = !loops.empty();
   FindFusedGroups(&scan);
-  if (loops.empty() || scan.stores.empty()) return;
+  if (loops.empty()) return;
+  // The loop analyses' list, for methods with loops alone.
+  for (const loader::BytecodeInstruction& x : scan.decoded) AddScanned(x, &scan.code);
+  if (scan.stores.empty()) return;
   // Loop depth at every pc: +1 from each loop's target, -1 after its backward branch.
   std::vector<int32_t> depth(code.size() + 1, 0);
   for (auto [target, end] : loops) {
@@ -300,7 +301,8 @@ void Translator::FindFusedGroups(CodeScan* scan) {
   scan->fused_length.assign(d.size(), 0);
   if (!scan->code.complete || d.size() < 2) return;
   uint32_t end = d.back().next();
-  std::vector<uint8_t> entries(end + 1, 0);  // branches into each pc (at most 2 counted)
+  std::vector<uint8_t>& entries = scan->entries;  // branches into each pc (at most 2 counted)
+  entries.assign(end + 1, 0);
   auto enter = [&](int64_t target) {
     if (target >= 0 && target <= end && entries[target] < 2) ++entries[target];
   };
@@ -540,6 +542,7 @@ Status Translator::Translate() {
   size_t handlers = m.handlers ? m.handlers->size() : 0;
   open_range_.assign(handlers, -1);
   handler_address_.assign(handlers, 0);
+  next_range_event_ = 0;
 
   FrameShape shape;
   shape.arg_words = static_cast<int>(m.arg_types.size());
@@ -560,7 +563,14 @@ Status Translator::Translate() {
   const bool leaf = leaf_allowed_ && scan.straight_line && m.code->size() <= kMaxLeafBytecode &&
                     !shape.synchronized && !(m.flags & kMethodStaticInitialiser) && handlers == 0 &&
                     locals <= kMaxLeafLocals;
-  plan_ = leaf ? PlanLeafFrame(shape) : PlanFrame(shape);
+  if (leaf) {
+    PlanLeafFrame(shape, &plan_);
+  } else {
+    PlanFrame(shape, &plan_);
+  }
+  // The plan keeps its copy: the scan's lists get their storage back for the next method.
+  scan.loop_weights = std::move(shape.loop_weights);
+  scan.constant_weights = std::move(shape.constant_weights);
   // No callee-saved register left for the reschedule word's address: lr keeps it where no call
   // inside a loop would take lr (and no handler would enter with lr lost).
   lr_flag_ = !leaf && lr_flag_allowed_ && plan_.flag_register < 0 && scan.backward_branches &&
@@ -1217,10 +1227,18 @@ void Translator::HandlerTableLiteralPlaced(uint32_t position, uint32_t addend) {
 // --- exception ranges
 
 void Translator::RangeEvents(uint32_t pc) {
-  if (!method_->handlers) return;
+  // The pcs come in ascending order: no handler boundary lies before the next one found.
+  if (!method_->handlers || pc < next_range_event_) return;
   const auto& handlers = *method_->handlers;
   uint32_t here = emitter_.position();
+  next_range_event_ = UINT32_MAX;
+  auto after = [this, pc](uint32_t boundary) {
+    if (boundary > pc) next_range_event_ = std::min(next_range_event_, boundary);
+  };
   for (size_t e = 0; e < handlers.size(); ++e) {
+    after(handlers[e].start_pc);
+    after(handlers[e].end_pc);
+    after(handlers[e].handler_pc);
     if (handlers[e].end_pc == pc && open_range_[e] >= 0) {
       ranges_[static_cast<size_t>(open_range_[e])].end = here;
       open_range_[e] = -1;

@@ -459,6 +459,7 @@ class Translator : public EmitterClient {
   std::vector<int> open_range_;
   std::vector<uint32_t> handler_address_;
   std::vector<Range> ranges_;
+  uint32_t next_range_event_ = 0;  // RangeEvents: no boundary of a handler lies below this pc
   uint32_t handler_literal_ = 0;
   // Calls waiting for the method being compiled (its code word's chain on entry).
   uint32_t waiting_ = 0;
@@ -511,8 +512,9 @@ class Translator : public EmitterClient {
     // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
     std::vector<uint8_t> fused;
     std::vector<uint8_t> fused_length;  // the instructions of a group whose length varies
-    ScannedCode code;             // the instructions as the loop analyses read them
+    ScannedCode code;             // the instructions as the loop analyses read them (methods with loops)
     std::vector<loader::BytecodeInstruction> decoded;  // every instruction, for the translation
+    std::vector<uint8_t> entries;  // FindFusedGroups: branches into each pc, kept from method to method
   };
   static void ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out);
   static void FindFusedGroups(CodeScan* scan);

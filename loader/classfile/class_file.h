@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/object.h"
@@ -60,20 +61,31 @@ class ConstantPool {
   uint32_t word(uint32_t i) const { return i < values.size() ? values[i] : 0; }
   // Type code of a loadable constant: Integer 10, Float 6, Long 11, Double 7, String 2; else 0.
   int32_t ConstantKind(uint32_t i) const;
-  // Text of a Utf8 entry as UTF-16 units (String constants take it from here).
-  const std::u16string& Utf8Units(uint32_t i) const { return utf16[i]; }
-  // Text of a Utf8 entry as modified UTF-8.
-  const std::string& Utf8(uint32_t i) const { return utf8[i]; }
+  // Text of a Utf8 entry as UTF-16 units (String constants take it from here), decoded on
+  // each call: names, which are only ever needed as modified UTF-8, keep no UTF-16 copy.
+  std::u16string Utf8Units(uint32_t i) const;
+  // Text of a Utf8 entry as modified UTF-8 (empty for other entries).
+  std::string_view Utf8(uint32_t i) const { return Text(utf8[i]); }
   // Dotted name of a Class entry (for an array class its descriptor, "[Ljava.lang.String;").
-  const std::string& ClassName(uint32_t i) const { return class_names[i]; }
+  std::string_view ClassName(uint32_t i) const { return Text(class_names[i]); }
   // The Utf8 text of a String entry.
-  const std::u16string& StringConstant(uint32_t i) const { return utf16[values[i]]; }
+  std::u16string StringConstant(uint32_t i) const { return Utf8Units(values[i]); }
+
+  // Where an entry's text lies in `text` (0, 0: none).
+  struct TextSpan {
+    uint32_t at = 0;
+    uint32_t length = 0;
+  };
+  std::string_view Text(TextSpan span) const { return std::string_view(text).substr(span.at, span.length); }
 
   std::vector<uint8_t> tags;
   std::vector<uint32_t> values;
-  std::vector<std::u16string> utf16;      // by entry: text of Utf8 entries, else empty
-  std::vector<std::string> utf8;          // by entry: modified UTF-8 of Utf8 entries
-  std::vector<std::string> class_names;   // by entry: dotted name of Class entries
+  // The texts of the entries back to back, one buffer per class rather than a string or two
+  // per entry: the modified UTF-8 of every Utf8 entry, then the dotted names of Class entries
+  // whose name has a '/'.
+  std::string text;
+  std::vector<TextSpan> utf8;         // by entry: modified UTF-8 of Utf8 entries
+  std::vector<TextSpan> class_names;  // by entry: dotted name of Class entries
 };
 
 struct FieldInfo {

@@ -21,6 +21,8 @@ int32_t ConstantPool::ConstantKind(uint32_t i) const {
   }
 }
 
+std::u16string ConstantPool::Utf8Units(uint32_t i) const { return FromModifiedUtf8(Utf8(i)); }
+
 namespace {
 
 constexpr uint32_t kMagic = 0xCAFEBABE;
@@ -122,8 +124,22 @@ class Parser {
   bool IsUtf8(uint32_t i) const { return cp_.tag(i) == kConstantUtf8; }
   // The dotted modified UTF-8 of Utf8 entry i, valid until the next call.
   const std::string& Dotted(uint32_t i) {
-    DottedInto(cp_.utf8[i], &dotted_);
+    DottedInto(cp_.Utf8(i), &dotted_);
     return dotted_;
+  }
+  // The name checks of `mode` on Utf8 entries name and descriptor (descriptor 0 for a class
+  // name): on the bytes as read when both are ASCII, else on their units.
+  bool NamesPass(uint32_t name, uint32_t descriptor, NameMode mode) const {
+    if (ascii_[name] && ascii_[descriptor]) {
+      return CheckAsciiNameAndType(cp_.Utf8(name), cp_.Utf8(descriptor), mode);
+    }
+    return CheckNameAndType(cp_.Utf8Units(name), cp_.Utf8Units(descriptor), mode);
+  }
+  // Appends a text to the pool's buffer; its span there.
+  ConstantPool::TextSpan AddText(std::string_view text) {
+    ConstantPool::TextSpan span{uint32_t(cp_.text.size()), uint32_t(text.size())};
+    cp_.text.append(text);
+    return span;
   }
 
   // Room to reserve for count fields or methods: no more than the bytes left can hold.
@@ -155,6 +171,8 @@ class Parser {
   ParsedClass* out_;
   ConstantPool& cp_;
   std::vector<uint8_t> nat_use_;
+  std::vector<uint8_t> ascii_;  // per entry: 1 unless a Utf8 entry with a character above 0x7F
+  std::u16string units_;        // a non-ASCII text being read, its buffer kept
   std::string dotted_;  // the text Dotted returns, its buffer kept from one call to the next
   std::u16string list_;  // the type list being read, its buffer kept from one list to the next
   FlatKeys members_;     // the fields' or methods' name and type pairs read so far
@@ -181,20 +199,20 @@ Status Parser::Run() {
 
   uint32_t this_class = in_.ReadU2();
   if (cp_.tag(this_class) != kConstantClass) return Fail();
-  if (cp_.ClassName(this_class) != name_) {
+  if (cp_.ClassName(this_class) != std::string_view(name_)) {
     return Status::NoClassDefFound("class not found: " + name_ + " (used in " + name_ + ")");
   }
   uint32_t super_class = in_.ReadU2();
   if (super_class != 0) {
     if (cp_.tag(super_class) != kConstantClass) return Fail();
     out_->has_super = true;
-    out_->super_name = cp_.ClassName(super_class);
+    out_->super_name = std::string(cp_.ClassName(super_class));
   }
   uint32_t interfaces = in_.ReadU2();
   for (uint32_t k = 0; k < interfaces; k++) {
     uint32_t index = in_.ReadU2();
     if (cp_.tag(index) != kConstantClass) return Fail();
-    out_->interface_names.push_back(cp_.ClassName(index));
+    out_->interface_names.emplace_back(cp_.ClassName(index));
   }
   LOADER_TRY(ReadFields());
   LOADER_TRY(ReadMethods());
@@ -208,10 +226,13 @@ Status Parser::ReadConstantPool() {
   uint32_t count = in_.ReadU2();
   cp_.tags.assign(count, 0);
   cp_.values.assign(count, 0);
-  cp_.utf16.assign(count, {});
   cp_.utf8.assign(count, {});
   cp_.class_names.assign(count, {});
+  cp_.text.clear();
+  // The texts take at most the bytes of the file; the dotted class names may add a little more.
+  cp_.text.reserve(size_t(std::max<int64_t>(in_.remaining(), 0)));
   nat_use_.assign(count, kUnused);
+  ascii_.assign(count, 1);
   for (uint32_t i = 1; i < count; i++) {
     uint32_t tag = in_.ReadU1();
     cp_.tags[i] = uint8_t(tag);
@@ -258,37 +279,36 @@ Status Parser::ReadUtf8(uint32_t i) {
   if (in_.remaining() < int64_t(length)) return Fail();
   const uint8_t* b = in_.Here();
   in_.Skip(length);
+  // Names are nearly always ASCII, which is its own modified UTF-8 and is kept as read; other
+  // texts are decoded and re-encoded, as a form the device accepts need not be the shortest one.
+  uint32_t k = 0;
+  while (k < length && b[k] >= 1 && b[k] <= 0x7F) k++;
+  if (k == length) {
+    cp_.utf8[i] = AddText(std::string_view(reinterpret_cast<const char*>(b), length));
+    return Status::Ok();
+  }
+  ascii_[i] = 0;
   // Every form takes at least one byte per unit: length units are room enough.
-  std::u16string& units = cp_.utf16[i];
+  std::u16string& units = units_;
   units.resize(length);
   size_t n = 0;
-  bool ascii = true;
-  for (uint32_t k = 0; k < length;) {
+  for (k = 0; k < length;) {
     uint32_t c = b[k];
     if (c == 0) return Fail();
     if (c >= 0xE0) {
       if (k + 3 > length) return Fail();
       units[n++] = char16_t((c & 0xF) << 12 | (b[k + 1] & 0x3F) << 6 | (b[k + 2] & 0x3F));
       k += 3;
-      ascii = false;
     } else if (c >= 0x80) {
       if (k + 2 > length) return Fail();
       units[n++] = char16_t((c & 0x1F) << 6 | (b[k + 1] & 0x3F));
       k += 2;
-      ascii = false;
     } else {
       units[n++] = char16_t(c);
       k++;
     }
   }
-  units.resize(n);
-  // Names are nearly always ASCII, which is its own modified UTF-8; other texts are re-encoded,
-  // as a form the device accepts need not be the shortest one.
-  if (ascii) {
-    cp_.utf8[i].assign(reinterpret_cast<const char*>(b), length);
-  } else {
-    cp_.utf8[i] = ToModifiedUtf8(units);
-  }
+  cp_.utf8[i] = AddText(ToModifiedUtf8(std::u16string_view(units).substr(0, n)));
   return Status::Ok();
 }
 
@@ -302,8 +322,9 @@ Status Parser::ResolveConstantPool() {
     uint32_t name = cp_.values[i] >> 2;
     if (!IsUtf8(name)) return Fail();
     // The checks take '/' and '.' alike: the file's own text is checked.
-    if (!CheckNameAndType(cp_.utf16[name], u"", NameMode::kClass)) return Fail();
-    DottedInto(cp_.utf8[name], &cp_.class_names[i]);
+    if (!NamesPass(name, 0, NameMode::kClass)) return Fail();
+    std::string_view text = cp_.Utf8(name);
+    cp_.class_names[i] = text.find('/') == std::string_view::npos ? cp_.utf8[name] : AddText(Dotted(name));
   }
   for (uint32_t i = 1; i < count; i++) {
     uint8_t tag = cp_.tags[i];
@@ -318,7 +339,7 @@ Status Parser::ResolveConstantPool() {
     uint32_t name = cp_.values[nat] >> 16, descriptor = cp_.values[nat] & 0xFFFF;
     if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
     NameMode mode = use == kUsedByField ? NameMode::kField : NameMode::kMethod;
-    if (!CheckNameAndType(cp_.utf16[name], cp_.utf16[descriptor], mode)) return Fail();
+    if (!NamesPass(name, descriptor, mode)) return Fail();
   }
   for (uint32_t i = 1; i < count; i++) {
     if (cp_.tags[i] != kConstantNameAndType) continue;
@@ -327,12 +348,12 @@ Status Parser::ResolveConstantPool() {
     uint16_t name_id = 0, type = 0;
     const std::string& dotted = Dotted(descriptor);
     if (nat_use_[i] == kUsedByField) {
-      LOADER_TRY(s_.field_names->Intern(cp_.utf8[name], true, &name_id));
+      LOADER_TRY(s_.field_names->Intern(cp_.Utf8(name), true, &name_id));
       int32_t type_id;
       LOADER_TRY(FieldTypeId(dotted, s_.resolver, &type_id));
       type = uint16_t(type_id);
     } else if (nat_use_[i] == kUsedByMethod) {
-      LOADER_TRY(s_.method_names->Intern(cp_.utf8[name], true, &name_id));
+      LOADER_TRY(s_.method_names->Intern(cp_.Utf8(name), true, &name_id));
       LOADER_TRY(Named(s_.codec->Encode(dotted, &type)));
     } else {
       continue;
@@ -350,8 +371,8 @@ Status Parser::ReadFields() {
     FieldInfo f;
     uint32_t access = in_.ReadU2(), name = in_.ReadU2(), descriptor = in_.ReadU2();
     if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
-    if (!CheckNameAndType(cp_.utf16[name], cp_.utf16[descriptor], NameMode::kField)) return Fail();
-    LOADER_TRY(s_.field_names->Intern(cp_.utf8[name], true, &f.name));
+    if (!NamesPass(name, descriptor, NameMode::kField)) return Fail();
+    LOADER_TRY(s_.field_names->Intern(cp_.Utf8(name), true, &f.name));
     int32_t type;
     LOADER_TRY(FieldTypeId(Dotted(descriptor), s_.resolver, &type));
     f.type = int16_t(type);
@@ -377,20 +398,22 @@ Status Parser::ReadMethod() {
   MethodInfo m;
   uint32_t access = in_.ReadU2(), name = in_.ReadU2(), descriptor = in_.ReadU2();
   if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
-  const std::u16string& name_text = cp_.utf16[name];
-  const std::u16string& descriptor_text = cp_.utf16[descriptor];
-  bool clinit_name = name_text == u"<clinit>";
+  // The texts are the canonical modified UTF-8 of the units, so comparing them with ASCII
+  // names compares the units.
+  const std::string_view name_text = cp_.Utf8(name);
+  const std::string_view descriptor_text = cp_.Utf8(descriptor);
+  bool clinit_name = name_text == "<clinit>";
   // Every method but a "<clinit>" (whatever its descriptor) passes the name checks, which take
   // '/' and '.' alike in the descriptor's class names.
-  if (!clinit_name && !CheckNameAndType(name_text, descriptor_text, NameMode::kMethod)) return Fail();
-  LOADER_TRY(s_.method_names->Intern(cp_.utf8[name], true, &m.name));
+  if (!clinit_name && !NamesPass(name, descriptor, NameMode::kMethod)) return Fail();
+  LOADER_TRY(s_.method_names->Intern(name_text, true, &m.name));
   LOADER_TRY(Named(s_.codec->Encode(Dotted(descriptor), &m.signature)));
   m.flags = access;
-  if (clinit_name && descriptor_text == u"()V") {
+  if (clinit_name && descriptor_text == "()V") {
     m.flags = (access & kClinitKeptAccess) | kSynthesisedClinitFlags;
     m.slot = int16_t(pending_initialisations_);
     pending_initialisations_ = 0;
-  } else if (name_text == u"<init>") {
+  } else if (name_text == "<init>") {
     m.flags |= kMethodConstructor;
   }
   if (!FirstMember(uint32_t(m.name) << 16 | m.signature)) return Fail();
@@ -415,7 +438,7 @@ Status Parser::ReadAttributes(FieldInfo* field, MethodInfo* method, MethodInfo* 
     if (name_index >= cp_.count()) return Fail();
     // A name that is no Utf8 entry names no attribute this parser knows: skipped. As a view,
     // the name is compared by length before its bytes.
-    std::string_view name = cp_.utf8[name_index];
+    std::string_view name = cp_.Utf8(name_index);
     int64_t length = in_.ReadU4();
     int64_t end = in_.position() + length;
     if (name == "Code" && method) {

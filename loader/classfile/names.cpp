@@ -1,28 +1,35 @@
 #include "loader/classfile/names.h"
 
+#include <cstdint>
+
 namespace mivo::loader {
 namespace {
 
-bool IsIdentifierUnit(char16_t c, bool dots) {
+uint32_t UnitOf(char c) { return uint8_t(c); }
+uint32_t UnitOf(char16_t c) { return c; }
+
+bool IsIdentifierUnit(uint32_t c, bool dots) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '$' || c >= 0xC0 || (dots && (c == '.' || c == '/'));
 }
 
 // Moves i past a run of identifier units; the name may be empty.
-size_t ScanIdentifier(std::u16string_view s, size_t i, bool dots) {
-  while (i < s.size() && IsIdentifierUnit(s[i], dots)) i++;
+template <typename Text>
+size_t ScanIdentifier(Text s, size_t i, bool dots) {
+  while (i < s.size() && IsIdentifierUnit(UnitOf(s[i]), dots)) i++;
   return i;
 }
 
 // Moves *i past one field descriptor; false when there is none.
-bool ScanFieldDescriptor(std::u16string_view s, size_t* i) {
+template <typename Text>
+bool ScanFieldDescriptor(Text s, size_t* i) {
   size_t dims = 0;
   while (*i < s.size() && s[*i] == '[') {
     if (++dims > kMaxArrayDimensions) return false;
     ++*i;
   }
   if (*i >= s.size()) return false;
-  char16_t c = s[(*i)++];
+  auto c = s[(*i)++];
   switch (c) {
     case 'B': case 'C': case 'D': case 'F': case 'I': case 'J': case 'S': case 'Z':
       return true;
@@ -38,9 +45,11 @@ bool ScanFieldDescriptor(std::u16string_view s, size_t* i) {
   }
 }
 
-bool IsIdentifier(std::u16string_view s, bool dots) { return ScanIdentifier(s, 0, dots) == s.size(); }
+template <typename Text>
+bool IsIdentifier(Text s, bool dots) { return ScanIdentifier(s, 0, dots) == s.size(); }
 
-bool IsMethodDescriptor(std::u16string_view d) {
+template <typename Text>
+bool IsMethodDescriptor(Text d) {
   if (d.empty() || d[0] != '(') return false;
   size_t i = 1;
   while (i < d.size() && d[i] != ')') {
@@ -52,25 +61,39 @@ bool IsMethodDescriptor(std::u16string_view d) {
   return ScanFieldDescriptor(d, &i) && i == d.size();
 }
 
-}  // namespace
-
-bool IsFieldDescriptor(std::u16string_view d) {
+template <typename Text>
+bool FieldDescriptor(Text d) {
   size_t i = 0;
   return ScanFieldDescriptor(d, &i) && i == d.size();
 }
 
-bool CheckNameAndType(std::u16string_view name, std::u16string_view descriptor, NameMode mode) {
+template <typename Text>
+bool NameAndType(Text name, Text descriptor, NameMode mode) {
   switch (mode) {
     case NameMode::kClass:
-      return !name.empty() && name[0] == '[' ? IsFieldDescriptor(name) : IsIdentifier(name, true);
+      return !name.empty() && name[0] == '[' ? FieldDescriptor(name) : IsIdentifier(name, true);
     case NameMode::kField:
-      return IsIdentifier(name, false) && IsFieldDescriptor(descriptor);
+      return IsIdentifier(name, false) && FieldDescriptor(descriptor);
     case NameMode::kMethod: {
-      bool init_returning_void = name == u"<init>" && !descriptor.empty() && descriptor.back() == 'V';
+      static constexpr typename Text::value_type kInit[] = {'<', 'i', 'n', 'i', 't', '>'};
+      bool init_returning_void =
+          name == Text(kInit, 6) && !descriptor.empty() && descriptor.back() == 'V';
       return (init_returning_void || IsIdentifier(name, false)) && IsMethodDescriptor(descriptor);
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool IsFieldDescriptor(std::u16string_view d) { return FieldDescriptor(d); }
+
+bool CheckNameAndType(std::u16string_view name, std::u16string_view descriptor, NameMode mode) {
+  return NameAndType(name, descriptor, mode);
+}
+
+bool CheckAsciiNameAndType(std::string_view name, std::string_view descriptor, NameMode mode) {
+  return NameAndType(name, descriptor, mode);
 }
 
 }  // namespace mivo::loader

@@ -1,4 +1,5 @@
-// Checks of names and descriptors in a class file (all on UTF-16 units, as decoded).
+// Checks of names and descriptors in a class file (on UTF-16 units, as decoded; a text of ASCII
+// characters alone, which is its own UTF-16 unit by unit, may be checked as it is read).
 #pragma once
 
 #include <string_view>
@@ -16,5 +17,8 @@ constexpr size_t kMaxArrayDimensions = 255;
 // True when name and descriptor (descriptor unused for kClass) pass the checks of mode.
 bool CheckNameAndType(std::u16string_view name, std::u16string_view descriptor, NameMode mode);
 bool IsFieldDescriptor(std::u16string_view d);
+// The same checks for texts of ASCII characters only (bytes 1 to 0x7F): the results of
+// CheckNameAndType on their units.
+bool CheckAsciiNameAndType(std::string_view name, std::string_view descriptor, NameMode mode);
 
 }  // namespace mivo::loader

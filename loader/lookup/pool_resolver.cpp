@@ -32,8 +32,8 @@ Status PoolResolver::ResolveClass(RuntimeClass* from, uint32_t index, bool optio
 Status PoolResolver::ArrayClassOf(RuntimeClass* from, uint32_t index, RuntimeClass** out) {
   const ConstantPool& pool = from->body->pool;
   if (pool.tag(index) != kConstantClass) return linker_->ClassFormatError();
-  const std::string& element = pool.ClassName(index);
-  std::string name = element[0] == '[' ? "[" + element : "[L" + element + ";";
+  const std::string_view element = pool.ClassName(index);
+  std::string name = element[0] == '[' ? "[" + std::string(element) : "[L" + std::string(element) + ";";
   LOADER_TRY(linker_->FindClass(name, false, false, out));
   return CheckAccess(*from, **out, ((*out)->flags & kClassAccessMask) & ~uint32_t(kMethodPrivate));
 }

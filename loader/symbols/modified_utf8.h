@@ -8,5 +8,9 @@
 namespace mivo::loader {
 
 std::string ToModifiedUtf8(std::u16string_view units);
+// The units of a well-formed modified UTF-8 text (as ToModifiedUtf8 writes it): a lead byte of
+// 0xE0 and above takes three bytes, 0x80 to 0xDF two, the others one; a form cut short by the
+// end of the text takes what is there.
+std::u16string FromModifiedUtf8(std::string_view bytes);
 
 }  // namespace mivo::loader

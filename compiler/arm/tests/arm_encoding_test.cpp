@@ -19,6 +19,21 @@ TEST(RotatedImmediate, SmallestRotationWins) {
   for (const Case& c : cases) EXPECT_EQ(EncodeImmediate(c.value), c.operand) << std::hex << c.value;
 }
 
+// IsImmediate answers without EncodeImmediate's search: the same answer for every immediate at
+// every rotation, its neighbours and single bits moved around (the wrapping windows among them).
+TEST(RotatedImmediate, IsImmediateAgreesWithTheSearch) {
+  auto agree = [](uint32_t v) { EXPECT_EQ(IsImmediate(v), EncodeImmediate(v) >= 0) << std::hex << v; };
+  for (uint32_t imm = 0; imm < 256; ++imm) {
+    for (unsigned r = 0; r < 32; ++r) {
+      uint32_t v = RotateRight(imm, r);
+      agree(v);
+      agree(v + 1);
+      agree(v - 1);
+      agree(v | 0x100u << (r % 24));
+    }
+  }
+}
+
 TEST(ConstantPlan, PicksTheFirstFormThatFits) {
   struct Case {
     uint32_t value;

@@ -213,7 +213,7 @@ TEST_F(Corpus, EveryDescriptorRoundTrips) {
   for (const auto& [name, c] : *parsed_) {
     for (uint32_t i = 1; i < c.pool.count(); i++) {
       if (c.pool.tag(i) != kConstantUtf8) continue;
-      std::string d = c.pool.Utf8(i);
+      std::string d(c.pool.Utf8(i));
       for (char& ch : d) ch = ch == '/' ? '.' : ch;
       if (!d.empty() && d[0] == '(') {
         uint16_t id;

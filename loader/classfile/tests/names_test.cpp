@@ -44,6 +44,17 @@ TEST(NameChecks, ModesAcceptAndRefuse) {
   for (const Case& c : cases) {
     EXPECT_EQ(CheckNameAndType(c.name, c.descriptor, c.mode), c.ok)
         << std::string(c.name.begin(), c.name.end()) << " " << std::string(c.descriptor.begin(), c.descriptor.end());
+    // The parser checks ASCII texts as read: the same answers.
+    auto ascii = [](const std::u16string& t) {
+      for (char16_t u : t) {
+        if (u == 0 || u > 0x7F) return false;
+      }
+      return true;
+    };
+    if (ascii(c.name) && ascii(c.descriptor)) {
+      std::string name(c.name.begin(), c.name.end()), descriptor(c.descriptor.begin(), c.descriptor.end());
+      EXPECT_EQ(CheckAsciiNameAndType(name, descriptor, c.mode), c.ok) << name << " " << descriptor;
+    }
   }
 }
 
