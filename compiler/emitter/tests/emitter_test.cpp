@@ -179,6 +179,21 @@ TEST_F(EmitterTest, EmittingPastThePieceLimitIsAnError) {
   EXPECT_EQ(e.Emit(0xE1A00000).fault(), Fault::kError);
 }
 
+// An emitter over a code area of its own (filled with a marker), for cases that each need one.
+struct FreshEmitter {
+  explicit FreshEmitter(RecordingClient* client)
+      : bytes(1 << 16, 0xA5), writer(kBase, bytes.data(), static_cast<uint32_t>(bytes.size())),
+        em(&writer, Routines(), client) {}
+  // NOPs up to `address`.
+  Status FillTo(uint32_t address) {
+    while (em.position() < address) COMPILER_TRY(em.Emit(0xE1A00000));
+    return Status::Ok();
+  }
+  std::vector<uint8_t> bytes;
+  FlatWriter writer;
+  ArmEmitter em;
+};
+
 // A fresh piece that begins 40 bytes before a page boundary: code that would cross it starts
 // on the next page (the words skipped are zero); code that fits, code larger than a page, a
 // piece without room after the boundary and a piece already written to stay where they are.
@@ -192,11 +207,11 @@ TEST_F(EmitterTest, SmallCodeStartsOnOnePage) {
       {5000, 8192, false, false}, {100, 512, true, false},
   };
   for (const Case& c : cases) {
-    std::vector<uint8_t> bytes(1 << 16, 0xA5);
-    FlatWriter w(kBase, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ArmEmitter em(&w, Routines(), &client);
+    FreshEmitter f(&client);
+    ArmEmitter& em = f.em;
+    FlatWriter& w = f.writer;
     OK(em.ReservePiece(kOwner, 8192, 128));
-    while (em.position() < kBoundary - 44) OK(em.Emit(0xE1A00000));
+    OK(f.FillTo(kBoundary - 44));
     OK(em.EndPiece());  // the next piece starts one word later: 40 bytes before the boundary
     OK(em.ReservePiece(kOwner, c.piece, 128));
     ASSERT_EQ(em.position(), kBoundary - 40);
@@ -223,11 +238,11 @@ TEST_F(EmitterTest, SmallLoopStartsOnOnePage) {
       {2000, 8192, true, false}, {200, 4096 + 100, true, false},
   };
   for (const Case& c : cases) {
-    std::vector<uint8_t> bytes(1 << 16, 0xA5);
-    FlatWriter w(kBase, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ArmEmitter em(&w, Routines(), &client);
+    FreshEmitter f(&client);
+    ArmEmitter& em = f.em;
+    FlatWriter& w = f.writer;
     OK(em.ReservePiece(kOwner, c.piece, 128));
-    while (em.position() < kBoundary - 68) OK(em.Emit(0xE1A00000));
+    OK(f.FillTo(kBoundary - 68));
     OK(em.LoadLiteral(r0, 0x12345678, LiteralKind::kPlain));
     const uint32_t before = em.position();
     OK(em.StartLoopOnOnePage(c.bytes, c.falls_in));
