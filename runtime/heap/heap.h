@@ -242,7 +242,6 @@ class HeapAllocator {
   Address roverBlock() const { return rover_block_; }  // 0: the freeList word itself
   uint32_t roverSize() const { return rover_size_; }
   uint32_t failedSize() const { return failed_size_; }
-  void setBytesUsed(uint32_t bytes) { window_->bytes_used = bytes; }
   // The collector's sweep or the compactor rebuilt the free list and counted what is in use.
   void freeListRebuilt(uint32_t bytes_used);
   // Where a chunk's never-touched memory begins (the chunk's end when it is not tracked).
