@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,8 +20,12 @@ constexpr uint32_t kScanChunk = 1024;
 // The scan ends once it has looked this far back: the largest comment (65535 bytes) plus the
 // record itself lies within it.
 constexpr int64_t kScanReach = 65536;
-// Compressed data is fed to the inflater in pieces of this size.
-constexpr size_t kInflateInput = 4096;
+// Compressed data is fed to the inflater in pieces of up to this size: a class file's deflated
+// data fits in one, so it inflates in a single call that keeps no window.
+constexpr size_t kInflateInput = 65536;
+// Room past the entry's size: the inflater's fast loop runs only while this much output space is
+// left, so without it an entry's last bytes would all go through the slow one.
+constexpr uint32_t kInflateSlack = 258;
 
 const char kInvalidZipHeader[] = "Invalid ZIP header";
 const char kClosedMessage[] = "Stream closed";
@@ -136,35 +141,41 @@ class Inflater {
   bool ok_;
 };
 
-// Inflates the raw deflate data in [position, position + available) into out, which already has
-// the entry's size. Stops once out is full, as a full read of that many bytes would.
+// Inflates the raw deflate data in [position, position + available) into out, `size` bytes.
+// Stops once that many are there, as a full read of that many bytes would: what the data holds
+// past them (inflated into the slack, or damaged) does not count.
 Status Inflate(const StreamLock& held, ByteSource& source, uint64_t position, uint64_t available,
-               std::vector<uint8_t>* out) {
-  if (out->empty()) return Status::Ok();
+               uint32_t size, std::vector<uint8_t>* out) {
+  out->resize(size_t{size} + std::min<uint32_t>(kInflateSlack, UINT32_MAX - size));
+  if (size == 0) {
+    out->clear();
+    return Status::Ok();
+  }
   Inflater inflater;
   if (!inflater.ok()) return Status::IOException();
   z_stream& z = inflater.stream();
-  uint8_t input[kInflateInput];
+  std::vector<uint8_t> input(static_cast<size_t>(std::min<uint64_t>(available, kInflateInput)));
   z.next_out = out->data();
   z.avail_out = static_cast<uInt>(out->size());
-  while (z.avail_out > 0) {
+  auto inflated = [&]() { return out->size() - z.avail_out; };
+  while (inflated() < size) {
     if (z.avail_in == 0) {
       // The deflate data ends before the entry's size: the full read meets the end.
       if (available == 0) return Status::EOFException();
-      size_t n = static_cast<size_t>(std::min<uint64_t>(available, sizeof input));
-      LOADER_TRY(source.ReadAt(held, position, input, n));
+      size_t n = static_cast<size_t>(std::min<uint64_t>(available, input.size()));
+      LOADER_TRY(source.ReadAt(held, position, input.data(), n));
       position += n;
       available -= n;
-      z.next_in = input;
+      z.next_in = input.data();
       z.avail_in = static_cast<uInt>(n);
     }
-    int result = inflate(&z, Z_NO_FLUSH);
-    if (result == Z_STREAM_END) {
-      if (z.avail_out > 0) return Status::EOFException();
-      break;
-    }
+    // Z_FINISH: a stream that ends in this call needs no window kept for a next one.
+    int result = inflate(&z, Z_FINISH);
+    if (inflated() >= size) break;
+    if (result == Z_STREAM_END) return Status::EOFException();
     if (result != Z_OK && result != Z_BUF_ERROR) return Status::IOException("inflate failed");
   }
+  out->resize(size);
   return Status::Ok();
 }
 
@@ -218,8 +229,7 @@ Status ReadData(const StreamLock& held, ByteSource& source, const ZipEntry& entr
     out->assign(entry.size, 0);
     LOADER_TRY(source.ReadAt(held, local.data_position, out->data(), entry.size));
   } else if (entry.method == kMethodDeflated) {
-    out->assign(entry.size, 0);
-    LOADER_TRY(Inflate(held, source, local.data_position, available, out));
+    LOADER_TRY(Inflate(held, source, local.data_position, available, entry.size, out));
   } else {
     return Status::IOException("Unknown compression method " + std::to_string(entry.method));
   }

@@ -224,6 +224,28 @@ TEST(ZipEntryData, FailuresOfDamagedEntries) {
   }
 }
 
+// A declared size below the inflated data's reads that many bytes, the data's first ones: the
+// inflater runs on past the size into spare room, which must not show.
+TEST(ZipEntryData, DeclaredSizeShorterThanTheDataReadsItsPrefix) {
+  Layout whole = Comment0();
+  const uint32_t size = whole.U32(whole.Central(1) + 24);
+  ASSERT_EQ(size, 1560u);
+  for (uint32_t cut : {1u, 100u, 257u, 258u, 259u, 1000u, size - 1}) {
+    SCOPED_TRACE(cut);
+    Layout layout = Comment0();
+    layout.Put32(layout.Central(1) + 24, cut);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(Source(layout.bytes)).ok());
+    std::vector<uint8_t> data, expected;
+    bool found;
+    ASSERT_TRUE(archive.ReadEntryBytes("stored.txt", false, &expected, &found).ok());
+    expected.resize(cut);
+    ASSERT_TRUE(archive.ReadEntryData(*(*archive.Entries())[1], false, &data).ok());
+    EXPECT_EQ(data, expected);
+    EXPECT_EQ(archive.ReadEntryData(*(*archive.Entries())[1], true, &data).message(), "Bad File CRC");
+  }
+}
+
 // The Java face allocates an entry's declared size before reading it: the size check answers
 // first, with the failure the read would give, for every size the archive's bytes cannot hold.
 TEST(ZipEntryData, DeclaredSizeCheckedBeforeAnyAllocation) {
