@@ -119,6 +119,23 @@ uint32_t* ClassEnvironment::InitCheckFor(loader::RuntimeClass* cls) const {
 }
 
 Status ClassEnvironment::ResolveCall(int opcode, uint16_t index, Callee* out) {
+  if (class_ == nullptr) return LinkCall(opcode, index, out);
+  if (call_at_.empty()) call_at_.assign(class_->body->pool.count(), 0);
+  if (index >= call_at_.size()) return LinkCall(opcode, index, out);
+  uint16_t& at = call_at_[index];
+  if (at != 0 && calls_[at - 1u].opcode == opcode) {
+    *out = calls_[at - 1u].callee;
+    return Status::Ok();
+  }
+  COMPILER_TRY(LinkCall(opcode, index, out));
+  if (at == 0 && out->failure.empty() && calls_.size() < UINT16_MAX) {
+    calls_.push_back({opcode, *out});
+    at = static_cast<uint16_t>(calls_.size());
+  }
+  return Status::Ok();
+}
+
+Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
   loader::ResolvedMethod m;
   COMPILER_TRY(FromLoader(definer_->resolver().ResolveMethod(class_, index, InvokeKind(opcode), &m)));
   bool is_static = (m.flags & kMethodStatic) != 0;

@@ -42,7 +42,11 @@ class ClassEnvironment : public TranslationEnvironment {
   explicit ClassEnvironment(loader::ClassDefiner* definer);
 
   // The class whose methods are translated next.
-  void Begin(loader::RuntimeClass* cls) { class_ = cls; }
+  void Begin(loader::RuntimeClass* cls) {
+    class_ = cls;
+    call_at_.clear();
+    calls_.clear();
+  }
   loader::RuntimeClass* current() const { return class_; }
 
   // Of this compilation: an image class while the image is built, else a class made at run time.
@@ -70,8 +74,19 @@ class ClassEnvironment : public TranslationEnvironment {
   // java.lang.Class's method of that name and descriptor, or a null handle.
   loader::MethodHandle ClassMethod(const char* name, const char* descriptor) const;
 
+  Status LinkCall(int opcode, uint16_t index, Callee* out);
+
   loader::ClassDefiner* definer_;
   loader::RuntimeClass* class_ = nullptr;
+  // The calls of the current class that linked, by constant-pool index: the same method is
+  // called from many places, and nothing a call's linking depends on changes while one class
+  // is translated. A call that does not link is not kept: its text names the calling method.
+  struct LinkedCall {
+    int opcode = 0;
+    Callee callee;
+  };
+  std::vector<uint16_t> call_at_;  // by pool index: 1 + the index in calls_, 0 none yet
+  std::vector<LinkedCall> calls_;
   // Code words that hold the failure entries, for calls that cannot be linked. Their values are
   // final code addresses, so the translator only reads them.
   uint32_t no_class_def_word_;

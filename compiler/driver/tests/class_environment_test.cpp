@@ -134,5 +134,32 @@ TEST_F(ClassEnvironmentTest, CallsLinkOrCallTheirFailureEntry) {
   RunBatch();
 }
 
+// Calls are asked for again at every call site: a linked one gives the same answer, one asked
+// with another opcode is linked afresh, and one that does not link names the method asking.
+TEST_F(ClassEnvironmentTest, CallsAskedAgainAnswerAsTheFirstTime) {
+  WhileTranslating("envt.User", [this](ClassEnvironment& e, RuntimeClass* user) {
+    Callee first, again, as_virtual;
+    ASSERT_TRUE(e.ResolveCall(kInvokeStatic, Ref(user, "twice"), &first).ok());
+    ASSERT_TRUE(e.ResolveCall(kInvokeStatic, Ref(user, "twice"), &again).ok());
+    EXPECT_EQ(again.code_word, first.code_word);
+    EXPECT_EQ(again.init_check, first.init_check);
+    EXPECT_EQ(again.arg_words, first.arg_words);
+    EXPECT_EQ(again.return_type, first.return_type);
+    // invokevirtual of a static method does not link.
+    ASSERT_TRUE(e.ResolveCall(kInvokeVirtual, Ref(user, "twice"), &as_virtual).ok());
+    EXPECT_EQ(*as_virtual.code_word, loader::testing::kThrowError);
+    EXPECT_NE(as_virtual.failure, "");
+    for (const char* method : {"<init>", "main"}) {
+      uint16_t id = 0;
+      ASSERT_TRUE(env.definer.linker().tables().method_names->Intern(method, true, &id).ok());
+      env.definer.linker().SetContext(user->name, id);
+      Callee gone;
+      ASSERT_TRUE(e.ResolveCall(kInvokeVirtual, Ref(user, "gone"), &gone).ok());
+      EXPECT_NE(gone.failure.find(std::string("envt.User.") + method), std::string::npos) << gone.failure;
+    }
+  });
+  RunBatch();
+}
+
 }  // namespace
 }  // namespace mivo::compiler
