@@ -29,7 +29,7 @@ void DefinerObjectModel::IndexClasses() {
   loader::ClassTable& table = definer_->classes();
   const std::vector<loader::ClassId>& image = table.image_records();
   auto add = [this](const loader::RuntimeClass* cls) {
-    if (cls != nullptr && cls->address != 0) classes_[cls->address] = cls->index;
+    if (cls != nullptr && cls->address != 0) classes_.Set(cls->address, cls->index);
   };
   if (indexed_ && indexed_resets_ == definer_->reset_count() && indexed_placed_ <= placed.size()) {
     for (size_t k = indexed_placed_; k < placed.size(); ++k) add(table.Get(placed[k]));
@@ -38,7 +38,7 @@ void DefinerObjectModel::IndexClasses() {
     indexed_image_ = image.size();
     return;
   }
-  classes_.clear();
+  classes_.Clear();
   // Only the image classes whose records exist: asking for the others would read them all.
   for (loader::ClassId index : image) add(table.Get(index));
   for (size_t e = 0; e < table.dynamic_count(); ++e) add(table.dynamic_at(e));
@@ -53,9 +53,9 @@ const loader::RuntimeClass* DefinerObjectModel::ClassAt(uint32_t object) {
   // Classes are kept by index: a reset of the definer frees the records, and a later pass may
   // give another class the same index or address.
   auto current = [this, object]() -> const loader::RuntimeClass* {
-    auto found = classes_.find(object);
-    if (found == classes_.end()) return nullptr;
-    const loader::RuntimeClass* cls = definer_->classes().Get(found->second);
+    const loader::ClassId* found = classes_.Find(object);
+    if (found == nullptr) return nullptr;
+    const loader::RuntimeClass* cls = definer_->classes().Get(*found);
     return cls != nullptr && cls->address == object ? cls : nullptr;
   };
   const loader::RuntimeClass* cls = current();
@@ -82,17 +82,16 @@ Status DefinerObjectModel::DescribeString(uint32_t object, unit::StringFacts* ou
 // once per class (by text, the lookup compares long common prefixes such as "java.lang.").
 Status DefinerObjectModel::NameString(const loader::RuntimeClass& cls, uint32_t* address) {
   if (names_resets_ != definer_->reset_count()) {
-    name_strings_.clear();
+    name_strings_.Clear();
     names_resets_ = definer_->reset_count();
   }
-  auto known = name_strings_.find(cls.index);
-  if (known != name_strings_.end()) {
-    *address = known->second;
+  if (const uint32_t* known = name_strings_.Find(cls.index)) {
+    *address = *known;
     return Status::Ok();
   }
   loader::Status s = StringConstant(loader::zip::DecodeUtf8(cls.name), address);
   if (!s.ok()) return Status::CompilerOutOfMemory(CodeBuffer::kHeapRefused);
-  name_strings_.emplace(cls.index, *address);
+  name_strings_.Insert(cls.index, *address);
   return Status::Ok();
 }
 

@@ -7,11 +7,11 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "compiler/unitwriter/unit_model.h"
 #include "loader/definer/class_definer.h"
+#include "loader/symbols/flat_map.h"
 
 namespace mivo::compiler::suite {
 
@@ -52,12 +52,12 @@ class DefinerObjectModel : public unit::UnitObjectModel, public loader::StringCo
   KnownString known_;
   std::map<std::u16string, uint32_t, std::less<>> by_text_;
   std::map<uint32_t, unit::StringFacts> strings_;
-  std::unordered_map<uint32_t, loader::ClassId> classes_;  // by address
+  loader::FlatMap<uint32_t, loader::ClassId> classes_;  // by address
   bool indexed_ = false;
   uint32_t indexed_resets_ = 0;  // the definer's reset count when classes_ was built
   size_t indexed_placed_ = 0;    // how many of its placed classes classes_ holds
   size_t indexed_image_ = 0;     // how many of the table's image records classes_ holds
-  std::unordered_map<loader::ClassId, uint32_t> name_strings_;  // class name Strings by index
+  loader::FlatMap<loader::ClassId, uint32_t> name_strings_;  // class name Strings by index
   uint32_t names_resets_ = 0;    // the definer's reset count when name_strings_ was begun
 };
 

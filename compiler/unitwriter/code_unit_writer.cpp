@@ -34,17 +34,16 @@ bool CodeUnitWriter::IsUnitClass(const ClassFacts& facts) const {
 }
 
 uint32_t CodeUnitWriter::ObjectIndex(uint32_t object, bool is_class) {
-  auto it = position_of_.find(object);
-  if (it != position_of_.end()) return objects_[it->second].patch_index;
+  if (const uint32_t* at = position_of_.Find(object)) return objects_[*at].patch_index;
   uint32_t index = writer_->NextPatchIndex();
-  position_of_.emplace(object, static_cast<uint32_t>(objects_.size()));
+  position_of_.Insert(object, static_cast<uint32_t>(objects_.size()));
   objects_.push_back({object, index, is_class});
   if (is_class) ++class_count_;
   return index;
 }
 
 Status CodeUnitWriter::RegisterClass(uint32_t cls) {
-  if (cls == 0 || position_of_.count(cls) != 0 ||
+  if (cls == 0 || position_of_.Contains(cls) ||
       std::find(registering_.begin(), registering_.end(), cls) != registering_.end()) {
     return Status::Ok();
   }
@@ -71,8 +70,8 @@ Status CodeUnitWriter::RegisterClass(uint32_t cls) {
 Status CodeUnitWriter::UnitObjectIndex(uint32_t object, uint32_t* index) {
   *index = 0;
   if (object == 0) return Status::Ok();
-  if (auto it = position_of_.find(object); it != position_of_.end()) {
-    *index = objects_[it->second].patch_index;
+  if (const uint32_t* at = position_of_.Find(object)) {
+    *index = objects_[*at].patch_index;
     return Status::Ok();
   }
   switch (model_->KindOf(object)) {

@@ -20,13 +20,13 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "compiler/storedimage/stored_image_writer.h"
 #include "compiler/unitwriter/activation.h"
 #include "compiler/unitwriter/unit_model.h"
 #include "compiler/writer/block_image_writer.h"
+#include "loader/symbols/flat_map.h"
 
 namespace mivo::compiler::unit {
 
@@ -103,7 +103,7 @@ class CodeUnitWriter : public CodeUnitSink, public stored::UnitTailSource {
   BlockImageWriter* writer_ = nullptr;
 
   std::vector<Entry> objects_;
-  std::unordered_map<uint32_t, uint32_t> position_of_;  // object -> entry
+  loader::FlatMap<uint32_t, uint32_t> position_of_;  // object -> entry
   std::vector<uint32_t> registering_;  // classes whose supertypes are being entered, innermost last
   uint32_t class_count_ = 0;
   uint32_t lock_counter_ = 0;

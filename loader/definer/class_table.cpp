@@ -24,7 +24,7 @@ RuntimeClass* ClassTable::AddImageClass(std::string name) {
   cls->index = kFirstTableClassIndex + int32_t(image_.size());
   cls->name = std::move(name);
   cls->image = true;
-  image_names_.emplace(cls->name, cls->index);
+  image_names_.Insert(cls->name, cls->index);
   image_records_.push_back(cls->index);
   image_.push_back(std::move(cls));
   return image_.back().get();
@@ -53,7 +53,7 @@ RuntimeClass* ClassTable::ReadOnDemand(size_t position) const {
   reading_[position] = 1;
   Status read = reader_->ReadImageClass(self, cls);
   reading_[position] = 0;
-  if (read.ok()) self->image_names_.emplace(cls->name, cls->index);
+  if (read.ok()) self->image_names_.Insert(cls->name, cls->index);
   if (!read.ok()) {
     if (image_error_.ok()) image_error_ = read;
     std::string name = cls->name.empty() ? "SystemClass" + std::to_string(cls->index) : cls->name;
@@ -78,7 +78,7 @@ Status ClassTable::RegisterDynamic(std::string name, RuntimeClass** out) {
   cls->size_or_state = kLoadStateNotLoaded;
   size_t entry = DynamicEntry(next_dynamic_);
   if (dynamic_.size() <= entry) dynamic_.resize(entry + 1);
-  dynamic_names_.emplace(cls->name, cls->index);
+  dynamic_names_.Insert(cls->name, cls->index);
   dynamic_[entry] = std::move(cls);
   *out = dynamic_[entry].get();
   --next_dynamic_;
@@ -88,15 +88,15 @@ Status ClassTable::RegisterDynamic(std::string name, RuntimeClass** out) {
 
 void ClassTable::ResetDynamic() {
   dynamic_.clear();
-  dynamic_names_.clear();
+  dynamic_names_.Clear();
   next_dynamic_ = -1;
 }
 
 RuntimeClass* ClassTable::Lookup(std::string_view name, bool include_hidden) {
-  auto it = image_names_.find(name);
+  const ClassId* image = image_names_.Find(name);
   RuntimeClass* cls = nullptr;
-  if (it != image_names_.end()) {
-    cls = Get(it->second);
+  if (image != nullptr) {
+    cls = Get(*image);
   } else if (reader_ != nullptr) {
     int32_t position = reader_->FindImageClass(name);
     if (position >= 0 && size_t(position) < reading_.size()) cls = Get(ClassId(kFirstTableClassIndex + position));
@@ -104,8 +104,8 @@ RuntimeClass* ClassTable::Lookup(std::string_view name, bool include_hidden) {
     if (cls != nullptr && cls->name != name) cls = nullptr;
   }
   if (cls != nullptr && (include_hidden || IsVisible(*cls))) return cls;
-  auto dyn = dynamic_names_.find(name);
-  return dyn == dynamic_names_.end() ? nullptr : Get(dyn->second);
+  const ClassId* dynamic = dynamic_names_.Find(name);
+  return dynamic == nullptr ? nullptr : Get(*dynamic);
 }
 
 bool ClassTable::IsVisible(const RuntimeClass& cls) const {

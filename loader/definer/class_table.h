@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "loader/classfile/class_file.h"
 #include "loader/definer/class_hierarchy.h"
 #include "loader/status.h"
+#include "loader/symbols/flat_map.h"
 
 namespace mivo::loader {
 
@@ -139,8 +139,9 @@ class ClassTable {
   std::vector<std::unique_ptr<RuntimeClass>> primitives_;  // by type code - 4
   std::vector<std::unique_ptr<RuntimeClass>> dynamic_;     // entry ~index (empty entries null)
   // Keys view the names of the records themselves, which never move or change.
-  std::unordered_map<std::string_view, ClassId> image_names_;
-  std::unordered_map<std::string_view, ClassId> dynamic_names_;
+  // Keyed by views of the records' names.
+  FlatMap<std::string_view, ClassId> image_names_;
+  FlatMap<std::string_view, ClassId> dynamic_names_;
   int32_t next_dynamic_ = -1;
   // Reading on demand; Get is const, and reading a class changes no class already read.
   ImageClassReader* reader_ = nullptr;

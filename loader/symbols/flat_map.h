@@ -1,0 +1,106 @@
+// A map in one flat open-addressed table of a power-of-two size: a lookup is a multiply, a shift
+// and a short probe. std::unordered_map finds its bucket by a division, which the target does in
+// software, and allocates a node per entry. Entries are never removed one by one; Clear empties
+// the map and keeps its room.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace mivo::loader {
+
+// The 32-bit hashes the map spreads: a word is its own hash; texts are hashed by the library.
+struct FlatMapHash {
+  uint32_t operator()(uint32_t key) const { return key; }
+  uint32_t operator()(int32_t key) const { return static_cast<uint32_t>(key); }
+  uint32_t operator()(std::string_view key) const {
+    return static_cast<uint32_t>(std::hash<std::string_view>()(key));
+  }
+};
+
+template <typename Key, typename Value>
+class FlatMap {
+ public:
+  size_t size() const { return used_; }
+  bool empty() const { return used_ == 0; }
+
+  // The value stored under key, or null.
+  Value* Find(const Key& key) {
+    if (used_ == 0) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.used) return nullptr;
+      if (s.key == key) return &s.value;
+    }
+  }
+  const Value* Find(const Key& key) const { return const_cast<FlatMap*>(this)->Find(key); }
+  bool Contains(const Key& key) const { return Find(key) != nullptr; }
+
+  // Adds (key, value) when key is not there yet (true); an entry already there stays (false).
+  bool Insert(const Key& key, const Value& value) {
+    Slot* s = Place(key);
+    if (s->used) return false;
+    *s = Slot{key, value, true};
+    ++used_;
+    return true;
+  }
+  // Stores value under key, replacing what was there.
+  void Set(const Key& key, const Value& value) {
+    Slot* s = Place(key);
+    if (!s->used) ++used_;
+    *s = Slot{key, value, true};
+  }
+
+  void Clear() {
+    if (used_ == 0) return;
+    for (Slot& s : slots_) s.used = false;
+    used_ = 0;
+  }
+
+ private:
+  struct Slot {
+    Key key{};
+    Value value{};
+    bool used = false;
+  };
+  static constexpr size_t kFirstSize = 16;
+
+  // Fibonacci hashing: the multiply spreads the key's bits into the high ones, which pick the slot.
+  size_t Home(const Key& key) const { return (FlatMapHash()(key) * 2654435761u) >> shift_; }
+
+  // The slot holding key, or the free one where it goes (growing first when the table would
+  // become more than half full).
+  Slot* Place(const Key& key) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    for (size_t i = Home(key);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.used || s.key == key) return &s;
+    }
+  }
+
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    size_t size = old.empty() ? kFirstSize : 2 * old.size();
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    shift_ = 32;
+    for (size_t n = size; n > 1; n /= 2) --shift_;
+    for (Slot& s : old) {
+      if (!s.used) continue;
+      size_t i = Home(s.key);
+      while (slots_[i].used) i = (i + 1) & mask_;
+      slots_[i] = std::move(s);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+  size_t mask_ = 0;
+  uint32_t shift_ = 32;
+};
+
+}  // namespace mivo::loader
