@@ -5,7 +5,7 @@
 namespace mivo::compiler {
 
 namespace {
-constexpr int kFirstHome = 4;
+constexpr int kFirstHome = kFirstHomeRegister;
 constexpr int kSp = 13, kFp = 11, kIp = 12, kLr = 14;
 
 // A candidate for a home register: local word `index`, operand-stack slot `index`, or (constant)
@@ -181,19 +181,5 @@ uint32_t FramePlan::PushBytes() const {
 
 uint32_t FramePlan::ReleaseBytes() const { return frame_area + (dummy_word ? 4u : 0u) + 4u * spilled_args; }
 
-Location FramePlan::Local(int index) const {
-  if (index < 0 || static_cast<size_t>(index) >= local_homes.size()) return Location();
-  return local_homes[static_cast<size_t>(index)];
-}
-
-Location FramePlan::Slot(int slot) const {
-  Location at;
-  if (slot < slots_in_registers) {
-    at.reg = kFirstHome + sync + args_in_registers + locals_in_registers + slot;
-  } else {
-    at.offset = static_cast<int32_t>(operand_area) - 4 - 4 * (slot - slots_in_registers);
-  }
-  return at;
-}
 
 }  // namespace mivo::compiler

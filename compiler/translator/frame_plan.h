@@ -22,6 +22,7 @@
 // stack slots in registers are always slots 0 .. Sr-1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -64,6 +65,9 @@ struct Location {
   bool in_register() const { return reg >= 0; }
 };
 
+// The first register a home takes (r4).
+constexpr int kFirstHomeRegister = 4;
+
 struct FramePlan {
   FrameShape shape;
   int sync = 0;           // 1: r4 holds the lock object
@@ -94,8 +98,21 @@ struct FramePlan {
   // Bytes freed before the pop (frame area and spilled arguments).
   uint32_t ReleaseBytes() const;
 
-  Location Local(int index) const;  // argument words and locals
-  Location Slot(int slot) const;    // operand-stack slots
+  // Argument words and locals.
+  Location Local(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= local_homes.size()) return Location();
+    return local_homes[static_cast<size_t>(index)];
+  }
+  // Operand-stack slots.
+  Location Slot(int slot) const {
+    Location at;
+    if (slot < slots_in_registers) {
+      at.reg = kFirstHomeRegister + sync + args_in_registers + locals_in_registers + slot;
+    } else {
+      at.offset = static_cast<int32_t>(operand_area) - 4 - 4 * (slot - slots_in_registers);
+    }
+    return at;
+  }
 
   std::vector<Location> local_homes;  // by local index (arguments first); Local() reads it
 };

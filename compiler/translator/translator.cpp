@@ -46,13 +46,24 @@ constexpr size_t kMaxLeafBytecode = 64;
 // always need a bounds check), stack shuffles, int arithmetic and conversions, field access,
 // arraylength and returns. Field access, arraylength and a division may still need a check or
 // a call, which ends the leaf try.
-bool LeafInstruction(int op) {
+constexpr bool IsLeafOpcode(int op) {
   return op <= 0x2D || (op >= 0x36 && op <= 0x4E) || (op >= 0x57 && op <= 0x5F) ||
          op == 0x60 || op == 0x64 || op == 0x68 || op == 0x6C || op == 0x70 || op == 0x74 ||
          op == 0x78 || op == 0x7A || op == 0x7C || op == 0x7E || op == 0x80 || op == 0x82 ||
          op == 0x84 || op == 0x85 || op == 0x88 || (op >= 0x91 && op <= 0x93) ||
          (op >= 0xAC && op <= 0xB5) || op == 0xBE;
 }
+
+// The scan asks for every instruction: one lookup instead of the comparisons.
+struct LeafOpcodes {
+  bool is_leaf[256];
+  constexpr LeafOpcodes() : is_leaf() {
+    for (int op = 0; op < 256; ++op) is_leaf[op] = IsLeafOpcode(op);
+  }
+};
+constexpr LeafOpcodes kLeafOpcodes;
+
+bool LeafInstruction(int op) { return op >= 0 && op < 256 && kLeafOpcodes.is_leaf[op]; }
 
 // An instruction that may make a call that returns: invocations, allocation, class checks,
 // monitors, aastore, the long, float and double routines and an int division by anything but
