@@ -14,12 +14,23 @@ struct Candidate {
   bool slot;
   int index;
   bool constant = false;
+  int rank = 0;  // the place in the plain order
 };
 
-// The candidates in the order they get registers when no loop says otherwise.
-std::vector<Candidate> PlainOrder(const FrameShape& s, int A, int L, int S, int budget) {
+// The planner's lists, kept per thread: every method of a compilation is planned, most of
+// them with lists no longer than the method before.
+struct PlanLists {
   std::vector<Candidate> order;
-  order.reserve(static_cast<size_t>(L + S));
+  std::vector<uint32_t> weights;
+  std::vector<uint8_t> local_home;
+  std::vector<uint32_t> constants;
+};
+thread_local PlanLists plan_lists;
+
+// The candidates in the order they get registers when no loop says otherwise.
+void PlainOrder(const FrameShape& s, int A, int L, int S, int budget, std::vector<Candidate>* out) {
+  std::vector<Candidate>& order = *out;
+  order.clear();
   // An instance method keeps one register for this while the locals take theirs.
   const int for_locals = std::max(0, budget - (s.is_static ? 0 : 1));
   const int first_locals = std::min(L - A, for_locals);
@@ -29,7 +40,7 @@ std::vector<Candidate> PlainOrder(const FrameShape& s, int A, int L, int S, int 
   for (int i = 4; i < A; ++i) order.push_back({false, i});
   for (int j = A + first_locals; j < L; ++j) order.push_back({false, j});
   for (size_t c = 0; c < s.constant_weights.size(); ++c) order.push_back({false, static_cast<int>(c), true});
-  return order;
+  for (size_t k = 0; k < order.size(); ++k) order[k].rank = static_cast<int>(k);
 }
 
 // *p made a fresh plan of shape s, its vectors keeping their storage.
@@ -61,22 +72,27 @@ void PlanFrame(const FrameShape& s, FramePlan* out) {
   const int budget = std::max(0, s.callee_saved - p.sync);
 
   // Choose: locals used in loops by weight (the plain order breaks ties), then the plain order.
-  std::vector<Candidate> order = PlainOrder(s, A, L, S, budget);
+  std::vector<Candidate>& order = plan_lists.order;
+  PlainOrder(s, A, L, S, budget, &order);
   auto weight = [&s](const Candidate& c) -> uint32_t {
     if (c.constant) return s.constant_weights[static_cast<size_t>(c.index)].second;
     if (c.slot || static_cast<size_t>(c.index) >= s.loop_weights.size()) return 0;
     return s.loop_weights[static_cast<size_t>(c.index)];
   };
   if (!s.loop_weights.empty()) {
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const Candidate& a, const Candidate& b) { return weight(a) > weight(b); });
+    // Stable by the rank, without the buffer std::stable_sort allocates.
+    std::sort(order.begin(), order.end(), [&](const Candidate& a, const Candidate& b) {
+      uint32_t wa = weight(a), wb = weight(b);
+      return wa != wb ? wa > wb : a.rank < b.rank;
+    });
   }
   // The reschedule word's register costs no local used in a loop its home, unless that local
   // weighs less than the back-edges that would load the word's address.
   int home_budget = budget;
   // The constants come after it: each saves no more than the flag's register at the same weight.
   if (s.flag_register && budget > 0) {
-    std::vector<uint32_t> weights;  // of the locals and slots, heaviest first
+    std::vector<uint32_t>& weights = plan_lists.weights;  // of the locals and slots, heaviest first
+    weights.clear();
     for (const Candidate& c : order) {
       if (!c.constant) weights.push_back(weight(c));
     }
@@ -85,8 +101,10 @@ void PlanFrame(const FrameShape& s, FramePlan* out) {
       home_budget = budget - 1;
     }
   }
-  std::vector<uint8_t> local_home(static_cast<size_t>(L), 0);
-  std::vector<uint32_t> constants;
+  std::vector<uint8_t>& local_home = plan_lists.local_home;
+  local_home.assign(static_cast<size_t>(L), 0);
+  std::vector<uint32_t>& constants = plan_lists.constants;
+  constants.clear();
   int taken = 0;
   for (const Candidate& c : order) {
     if (taken == home_budget) break;
