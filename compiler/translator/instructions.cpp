@@ -165,8 +165,9 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
       for (int i = base; i < depth_; ++i) {
         if (slots_[static_cast<size_t>(i)].kind == kInHome) return Status::Error("stack shuffle out of registers");
       }
-      std::vector<Slot> taken(slots_.begin() + base, slots_.begin() + depth_);
-      for (int k = 0; k < shape.made; ++k) slots_[static_cast<size_t>(base + k)] = taken[static_cast<size_t>(shape.order[k])];
+      Slot taken[4];  // a shuffle takes at most four slots
+      std::copy(slots_.begin() + base, slots_.begin() + depth_, taken);
+      for (int k = 0; k < shape.made; ++k) slots_[static_cast<size_t>(base + k)] = taken[shape.order[k]];
       depth_ = base + shape.made;
       return Status::Ok();
     }

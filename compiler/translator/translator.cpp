@@ -165,7 +165,8 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   for (const loader::BytecodeInstruction& x : scan.decoded) AddScanned(x, &scan.code);
   if (scan.stores.empty()) return;
   // Loop depth at every pc: +1 from each loop's target, -1 after its backward branch.
-  std::vector<int32_t> depth(code.size() + 1, 0);
+  std::vector<int32_t>& depth = scan.depth;
+  depth.assign(code.size() + 1, 0);
   for (auto [target, end] : loops) {
     ++depth[target];
     --depth[end + 1];

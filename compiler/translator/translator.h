@@ -515,6 +515,7 @@ class Translator : public EmitterClient {
     ScannedCode code;             // the instructions as the loop analyses read them (methods with loops)
     std::vector<loader::BytecodeInstruction> decoded;  // every instruction, for the translation
     std::vector<uint8_t> entries;  // FindFusedGroups: branches into each pc, kept from method to method
+    std::vector<int32_t> depth;    // methods with loops: the loop depth at every pc
   };
   static void ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out);
   static void FindFusedGroups(CodeScan* scan);
