@@ -182,7 +182,7 @@ uint32_t CodeBuffer::DataAddress(uint32_t value) {
   return base == 0 ? 0 : base + offset;
 }
 
-uint8_t* CodeBuffer::HostBytes(uint32_t address, uint32_t size) {
+uint8_t* CodeBuffer::OtherHostBytes(uint32_t address, uint32_t size) {
   uint32_t real = 0;
   if (IsDataSpaceAddress(address)) {
     real = DataAddress(address);

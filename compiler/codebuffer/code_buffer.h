@@ -24,6 +24,7 @@
 #include "compiler/unitwriter/activation.h"
 #include "compiler/unitwriter/code_unit_writer.h"
 #include "compiler/writer/code_image_writer.h"
+#include "compiler/writer/image_space.h"
 
 namespace mivo::compiler {
 
@@ -94,8 +95,16 @@ class CodeBuffer : public CodeImageWriter {
   static Status HeapRefused();
   uint32_t Used(uint32_t block) const { return used_[block]; }
   // Host view of `size` bytes of the unit at a virtual or data-space address; a fault of the
-  // compiler aborts.
-  uint8_t* HostBytes(uint32_t address, uint32_t size);
+  // compiler aborts. Inline for what nearly every access is: bytes inside one code page.
+  uint8_t* HostBytes(uint32_t address, uint32_t size) {
+    uint32_t block = (address - kCodeSpaceBase) >> kBlockShift;
+    if (address >= kCodeSpaceBase && address < kReferenceAreaBase && block < page_bytes_.size() &&
+        (address & kBlockOffsetMask) + size <= kBlockSize) {
+      return page_bytes_[block] + (address & kBlockOffsetMask);
+    }
+    return OtherHostBytes(address, size);
+  }
+  uint8_t* OtherHostBytes(uint32_t address, uint32_t size);
   Status ResolvePatches();
 
   unit::UnitRuntime* runtime_;

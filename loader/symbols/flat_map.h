@@ -6,18 +6,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
 namespace mivo::loader {
 
-// The 32-bit hashes the map spreads: a word is its own hash; texts are hashed by the library.
+// The 32-bit hashes the map spreads: a word is its own hash; a text is hashed a byte at a time
+// (FNV-1a: the library's hash reads unaligned words through memcpy calls on the target).
 struct FlatMapHash {
   uint32_t operator()(uint32_t key) const { return key; }
   uint32_t operator()(int32_t key) const { return static_cast<uint32_t>(key); }
   uint32_t operator()(std::string_view key) const {
-    return static_cast<uint32_t>(std::hash<std::string_view>()(key));
+    uint32_t hash = 2166136261u;
+    for (char c : key) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return hash;
   }
 };
 
