@@ -373,8 +373,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
   }
 }
 
-size_t Translator::FusedLength(size_t k) const {
-  if (k >= scan_.fused.size() || scan_.fused[k] == 0) return 0;
+size_t Translator::GroupLength(size_t k) const {
   size_t n = scan_.fused[k] == kFusedBoolean ? 4 : scan_.fused[k] == kFusedShiftFirst ? 3 : 2;
   if (scan_.fused[k] == kFusedRemainderQuotient) n = scan_.fused_length[k];
   if (method_->handlers) {
@@ -1238,9 +1237,12 @@ void Translator::HandlerTableLiteralPlaced(uint32_t position, uint32_t addend) {
 
 // --- exception ranges
 
-void Translator::RangeEvents(uint32_t pc) {
+void Translator::RangeEventsAt(uint32_t pc) {
   // The pcs come in ascending order: no handler boundary lies before the next one found.
-  if (!method_->handlers || pc < next_range_event_) return;
+  if (!method_->handlers) {
+    next_range_event_ = UINT32_MAX;
+    return;
+  }
   const auto& handlers = *method_->handlers;
   uint32_t here = emitter_.position();
   next_range_event_ = UINT32_MAX;

@@ -396,7 +396,11 @@ class Translator : public EmitterClient {
   Status BranchToFrame(arm::Condition cond, uint32_t pc);
 
   // Exception ranges.
-  void RangeEvents(uint32_t pc);
+  void RangeEvents(uint32_t pc) {
+    // Asked at every instruction; most have no handler boundary.
+    if (pc >= next_range_event_) RangeEventsAt(pc);
+  }
+  void RangeEventsAt(uint32_t pc);
   Status EmitHandlerTable();
 
   ImageWriter* writer_;
@@ -523,7 +527,10 @@ class Translator : public EmitterClient {
   static void WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan);
   // The instructions a fused group at decoded index k spans (0: none there, or a handler
   // boundary inside it).
-  size_t FusedLength(size_t k) const;
+  size_t FusedLength(size_t k) const {
+    return k < scan_.fused.size() && scan_.fused[k] != 0 ? GroupLength(k) : 0;
+  }
+  size_t GroupLength(size_t k) const;  // FusedLength where a group starts
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count);
