@@ -861,15 +861,6 @@ Status Translator::Epilogue() {
 
 // --- operand stack
 
-void Translator::Push(int kind, int32_t value, int type) {
-  Slot& s = slots_[static_cast<size_t>(depth_)];
-  s = Slot();
-  s.kind = kind;
-  s.value = value;
-  s.type = type;
-  ++depth_;
-}
-
 // Scratch registers held by slots below `below`, and those the instruction took.
 uint32_t Translator::HeldRegisters(int below) const {
   uint32_t held = temp_registers_ | reserved_scratch_;

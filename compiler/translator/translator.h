@@ -285,7 +285,14 @@ class Translator : public EmitterClient {
   bool FallsThrough(int op) const;
 
   // Operand stack.
-  void Push(int kind, int32_t value, int type);
+  void Push(int kind, int32_t value, int type) {
+    Slot& s = slots_[static_cast<size_t>(depth_)];
+    s = Slot();
+    s.kind = kind;
+    s.value = value;
+    s.type = type;
+    ++depth_;
+  }
   void PushConstant(int type, uint32_t value) { Push(kConstant, static_cast<int32_t>(value), type); }
   void PushScratch(int reg, int type) { Push(kInScratch, reg, type); }
   uint32_t HeldRegisters(int below) const;
