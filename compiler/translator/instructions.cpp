@@ -1306,9 +1306,12 @@ Status Translator::ArrayOp(int op) {
     depth_ = array_slot;
     return Status::Ok();
   }
-  // The result register also takes the element's address.
+  // The result register also takes the element's address. A reference goes to the register of
+  // the slot it takes (the array's): it is mostly a receiver or an argument, which a call then
+  // finds in place. Other values keep a register out of r0 and r1, where a branch would have to
+  // move them first.
   int d = 0, d_high = kNoRegister, scratch = 0;
-  COMPILER_TRY(ChooseRegister(value, &d));
+  COMPILER_TRY(ChooseRegister(element == kSlotReference ? array_slot : value, &d));
   if (words == 2) COMPILER_TRY(ChooseRegister(value + 1, &d_high));
   COMPILER_TRY(ChooseFree(0, &scratch));
   COMPILER_TRY(emitter_.ArrayElementOperand(array, index, kShift[family], TransferOf(element, true), facts, scratch, d,
