@@ -30,6 +30,7 @@ constexpr DirectNative kDirectNatives[] = {
     // copyBackward shares copy's routine (memmove serves both directions) and its link entry.
     {"com/mivo/vm/RawMemory", "copy", "(Ljava/lang/Object;ILjava/lang/Object;II)V", "RawMemory_copy"},
     {"com/mivo/vm/HeapAllocator", "growArray", "(Ljava/lang/Object;I)Z", "HeapAllocator_growArray"},
+    {"java/lang/StringBuffer", "putDecimal", "(I[CI)V", "StringBuffer_putDecimal"},
 };
 
 }  // namespace

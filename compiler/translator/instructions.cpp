@@ -1307,9 +1307,12 @@ Status Translator::ArrayOp(int op) {
     depth_ = array_slot;
     return Status::Ok();
   }
-  // The result register also takes the element's address.
+  // The result register also takes the element's address. A reference goes to the register of
+  // the slot it takes (the array's): it is mostly a receiver or an argument, which a call then
+  // finds in place. Other values keep a register out of r0 and r1, where a branch would have to
+  // move them first.
   int d = 0, d_high = kNoRegister, scratch = 0;
-  COMPILER_TRY(ChooseRegister(value, &d));
+  COMPILER_TRY(ChooseRegister(element == kSlotReference ? array_slot : value, &d));
   if (words == 2) COMPILER_TRY(ChooseRegister(value + 1, &d_high));
   COMPILER_TRY(ChooseFree(0, &scratch));
   COMPILER_TRY(emitter_.ArrayElementOperand(array, index, kShift[family], TransferOf(element, true), facts, scratch, d,
@@ -1434,8 +1437,10 @@ Status Translator::BranchOp(int op, int32_t offset) {
   int operands = op == 0xA7 || op == 0xC8 ? 0 : (op >= 0x9F && op <= 0xA6) ? 2 : 1;
   // A loop's branch with nothing on the stack below its operands (every loop javac and ecj
   // make) folds the yield check into its condition.
-  if (offset <= 0 && depth_ == operands) return LoopBranch(operands == 0 ? -1 : ComparisonOf(op), target);
-  if (offset <= 0) COMPILER_TRY(BackwardYieldCheck());
+  // A short counted loop's branch checks for nothing else (see UncheckedBackEdges).
+  const bool checked = offset <= 0 && !UncheckedBackEdge(start_pc_);
+  if (checked && depth_ == operands) return LoopBranch(operands == 0 ? -1 : ComparisonOf(op), target);
+  if (checked) COMPILER_TRY(BackwardYieldCheck());
   COMPILER_TRY(Canonicalise(depth_ - operands, operands));
   if (operands == 0) {
     depth_before_ = depth_;
@@ -1764,6 +1769,10 @@ Status Translator::LoopBranch(int comparison, uint32_t target) {
   COMPILER_TRY(emitter_.BindHere(exit, &bound));
   ForgetFieldFacts();  // another thread may have run
   return Status::Ok();
+}
+
+bool Translator::UncheckedBackEdge(uint32_t pc) const {
+  return std::binary_search(unchecked_back_edges_.begin(), unchecked_back_edges_.end(), pc);
 }
 
 Status Translator::BackwardYieldCheck() {

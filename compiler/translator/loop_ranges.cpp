@@ -233,6 +233,8 @@ class Prover {
     out->lo = init.lo;
     out->hi = hi;
     out->array = array;
+    out->branch = x.pc;
+    out->step = step.lo;
     return true;
   }
 
@@ -280,6 +282,25 @@ std::vector<LoopRange> ProveLoopRanges(const ScannedCode& code,
 std::vector<LoopRange> ProveLoopRanges(const std::vector<uint8_t>& code,
                                        const std::vector<loader::ExceptionHandler>* handlers) {
   return ProveLoopRanges(ScanInstructions(code), handlers);
+}
+
+std::vector<uint32_t> UncheckedBackEdges(const ScannedCode& code, const std::vector<LoopRange>& ranges) {
+  std::vector<uint32_t> out;
+  for (const LoopRange& r : ranges) {
+    if (r.array >= 0 || r.step < 1 || r.hi < r.lo || (r.hi - r.lo) / r.step + 1 > kUncheckedTripLimit) continue;
+    auto first = std::lower_bound(code.instrs.begin(), code.instrs.end(), r.body,
+                                  [](const Instr& in, uint32_t pc) { return in.pc < pc; });
+    bool plain = true;
+    for (auto it = first; plain && it != code.instrs.end() && it->pc < r.branch; ++it) {
+      const int op = it->op;
+      const bool backward = ((op >= 0x99 && op <= 0xA8) || (op >= 0xC6 && op <= 0xC9)) && it->branch <= 0;
+      const bool invocation = op >= 0xB6 && op <= 0xBA;
+      plain = !backward && !invocation && op != 0xAA && op != 0xAB;
+    }
+    if (plain) out.push_back(r.branch);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace mivo::compiler

@@ -31,7 +31,14 @@ struct LoopRange {
   int64_t lo = 0;           // n >= lo there
   int64_t hi = 0;           // n <= hi there (for an array bound: below the length of `array`)
   int array = -1;           // m of `n < m.length`, or -1 when hi is a constant
+  uint32_t branch = 0;      // the backward branch that closes the loop
+  int64_t step = 0;         // n grows by at least this much an iteration
 };
+
+// A loop may leave out the yield check on its backward branch when its body runs at most this
+// many times per entry, holds no loop of its own and makes no call: the enclosing loop's check
+// then comes after a bounded stretch of straight-line work.
+constexpr int64_t kUncheckedTripLimit = int64_t{1} << 16;
 
 // One instruction as the loop analyses read it (decoded once, by the translator's scan).
 struct ScannedInstr {
@@ -59,5 +66,10 @@ std::vector<LoopRange> ProveLoopRanges(const ScannedCode& code,
                                        const std::vector<loader::ExceptionHandler>* handlers);
 std::vector<LoopRange> ProveLoopRanges(const std::vector<uint8_t>& code,
                                        const std::vector<loader::ExceptionHandler>* handlers);
+
+// The pcs of the backward branches (sorted) whose loops need no yield check: a proven range
+// with a constant bound, a step of at least 1, at most kUncheckedTripLimit iterations, and no
+// backward branch, switch or invocation inside.
+std::vector<uint32_t> UncheckedBackEdges(const ScannedCode& code, const std::vector<LoopRange>& ranges);
 
 }  // namespace mivo::compiler

@@ -100,13 +100,13 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   scan.counted_loops = false;
   scan.backward_branches = false;
   scan.calls_in_loops = false;
-  scan.back_edge_weight = 0;
   scan.constant_weights.clear();
   scan.extra_code = 0;
   scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
   // Backward branches: [target, branch pc] is a loop's extent.
   std::vector<std::pair<uint32_t, uint32_t>>& loops = scan.loops;
   loops.clear();
+  scan.loop_weights_by_edge.clear();
   // A store of `words` words into local n (an index past the locals: the verifier refused it).
   auto store = [&scan](size_t n, int words) {
     for (size_t w = n; w < n + static_cast<size_t>(words) && w < scan.stores.size(); ++w) {
@@ -177,7 +177,7 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   }
   for (auto [target, end] : loops) {
     uint32_t weight = 1u << (3 * std::min(depth[end], kWeightedDepth));
-    scan.back_edge_weight = scan.back_edge_weight > UINT32_MAX - weight ? UINT32_MAX : scan.back_edge_weight + weight;
+    scan.loop_weights_by_edge.push_back(weight);
   }
   WeighLoopConstants(depth, &scan);
   // Second pass, loops only: every load and store weighs 8 per loop level (iinc counts twice).
@@ -539,6 +539,19 @@ Status Translator::Translate() {
   always_length_.assign(local_stores_.size(), -1);
   loop_ranges_.clear();
   if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
+  unchecked_back_edges_.clear();
+  if (!loop_ranges_.empty()) unchecked_back_edges_ = UncheckedBackEdges(scan.code, loop_ranges_);
+  // Back-edges that check for a yield: only they need the reschedule word's address at hand.
+  bool checked_back_edges = false;
+  uint32_t back_edge_weight = 0;
+  for (size_t k = 0; k < scan.loops.size(); ++k) {
+    if (UncheckedBackEdge(scan.loops[k].second)) continue;
+    checked_back_edges = true;
+    if (k < scan.loop_weights_by_edge.size()) {
+      uint32_t weight = scan.loop_weights_by_edge[k];
+      back_edge_weight = back_edge_weight > UINT32_MAX - weight ? UINT32_MAX : back_edge_weight + weight;
+    }
+  }
   ClearFacts();
   pieces_.clear();
   unit_calls_with_calls_ = 0;
@@ -567,8 +580,8 @@ Status Translator::Translate() {
   shape.callee_saved = callee_saved_;
   shape.count_words = scan.count_words;
   shape.loop_weights = std::move(scan.loop_weights);
-  shape.flag_register = scan.backward_branches;
-  shape.back_edge_weight = scan.back_edge_weight;
+  shape.flag_register = checked_back_edges;
+  shape.back_edge_weight = back_edge_weight;
   shape.constant_weights = std::move(scan.constant_weights);
   const int locals = std::max(m.max_locals, shape.arg_words);
   const bool leaf = leaf_allowed_ && scan.straight_line && m.code->size() <= kMaxLeafBytecode &&
@@ -584,7 +597,7 @@ Status Translator::Translate() {
   scan.constant_weights = std::move(shape.constant_weights);
   // No callee-saved register left for the reschedule word's address: lr keeps it where no call
   // inside a loop would take lr (and no handler would enter with lr lost).
-  lr_flag_ = !leaf && lr_flag_allowed_ && plan_.flag_register < 0 && scan.backward_branches &&
+  lr_flag_ = !leaf && lr_flag_allowed_ && plan_.flag_register < 0 && checked_back_edges &&
              !scan.calls_in_loops && handlers == 0;
   if (lr_flag_) plan_.flag_register = lr;
   // A leaf's locals' registers and the return address are no scratch registers, nor lr where

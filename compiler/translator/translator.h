@@ -375,6 +375,7 @@ class Translator : public EmitterClient {
   Status BranchOp(int op, int32_t offset);
   Status LoopBranch(int comparison, uint32_t target);  // comparison -1: goto
   Status BackwardYieldCheck();  // before a backward branch the loop form does not fold it into
+  bool UncheckedBackEdge(uint32_t pc) const;
   Status SwitchYieldCheck(const loader::SwitchTable& table);
   Status TableSwitch(const loader::SwitchTable& table);
   Status LookupSwitch(const loader::SwitchTable& table);
@@ -458,6 +459,8 @@ class Translator : public EmitterClient {
   std::vector<int32_t> always_length_;
   // Counted loops whose index stays inside [lo, hi] in their bodies (loop_ranges.h).
   std::vector<LoopRange> loop_ranges_;
+  // The backward branches (pcs, sorted) of short counted loops, which check for no yield.
+  std::vector<uint32_t> unchecked_back_edges_;
   std::vector<int64_t> null_checked_;
   std::vector<std::pair<int64_t, int64_t>> bounds_checked_;
   std::vector<std::pair<int64_t, int32_t>> known_lengths_;
@@ -517,7 +520,9 @@ class Translator : public EmitterClient {
     bool backward_branches = false;  // a loop: its back-edges check for a yield
     bool calls_in_loops = false;     // an instruction inside a loop may make a call that returns
     std::vector<std::pair<uint32_t, uint32_t>> loops;  // {target, backward branch's pc} of each loop
-    uint32_t back_edge_weight = 0;   // the back-edges weighed like the loads of locals
+    // Per loop: its back-edge weighed like the loads of locals (FrameShape::back_edge_weight
+    // sums those that check for a yield).
+    std::vector<uint32_t> loop_weights_by_edge;
     std::vector<std::pair<uint32_t, uint32_t>> constant_weights;  // FrameShape::constant_weights
     uint32_t extra_code = 0;  // bytecode bytes added to the code estimate for the long inline sequences
     // Per decoded instruction: the first of a group translated as one (kFused...), else 0.

@@ -269,6 +269,48 @@ RawMemory_loadInt:
         bx      lr
         .size RawMemory_loadInt, .-RawMemory_loadInt
 
+@ StringBuffer.putDecimal(i, buf, end): i's decimal text into buf's units so that it ends before
+@ end, one umull for each digit (Integer.putDecimal's loop divides and checks the array at every
+@ digit). append(int) has made room (decimalLength(i) <= end <= buf.length); a null buf throws
+@ NullPointerException and a text that would not fit ArrayIndexOutOfBoundsException, never a
+@ write outside the elements.
+        .global StringBuffer_putDecimal
+        .type StringBuffer_putDecimal, %function
+StringBuffer_putDecimal:
+        cmp     r1, #0
+        beq     VmRuntime_throwNullPointer
+        ldr     r3, [r1, #12]               @ the length
+        cmp     r2, r3                      @ unsigned: a negative end is huge
+        bhi     VmRuntime_throwArrayIndex
+        push    {r4, r5}
+        add     ip, r1, #16                 @ element 0
+        add     r1, ip, r2, lsl #1          @ past the last unit
+        movs    r3, r0
+        rsbmi   r3, r3, #0                  @ |i| unsigned (MIN_VALUE too)
+        ldr     r2, =0xCCCCCCCD             @ 2^35 / 10, rounded up: exact for every u
+1:      cmp     r1, ip
+        bls     9f
+        umull   r4, r5, r3, r2
+        mov     r5, r5, lsr #3              @ q = u / 10
+        sub     r4, r3, r5, lsl #3
+        sub     r4, r4, r5, lsl #1          @ u - 10 q
+        add     r4, r4, #48                 @ '0'
+        strh    r4, [r1, #-2]!
+        movs    r3, r5
+        bne     1b
+        cmp     r0, #0
+        bge     2f
+        cmp     r1, ip
+        bls     9f
+        mov     r4, #45                     @ '-'
+        strh    r4, [r1, #-2]
+2:      pop     {r4, r5}
+        bx      lr
+9:      pop     {r4, r5}
+        b       VmRuntime_throwArrayIndex
+        .ltorg
+        .size StringBuffer_putDecimal, .-StringBuffer_putDecimal
+
 @ copy and copyBackward (src, srcOffset, dst, dstOffset; n in the caller's outgoing word at
 @ sp + 0): memmove is right for every overlap, in either direction; n <= 0 copies nothing.
 @ The bytes copied must lie inside the elements of each array base, whatever the caller checked:

@@ -502,6 +502,16 @@ TEST(CallListing, VirtualInterfaceAndDirect) {
   ExpectListing("calls", l, &env);
 }
 
+// int f(Object[] a, int x): a[x].v(x): the element is loaded straight into r0, the receiver's
+// register, with no move before the call.
+TEST(CallListing, ElementAsReceiver) {
+  Listed l;
+  l.code = {0x2B, 0x1C, 0x32, 0x1C, 0xB6, 0x00, 0x01, 0xAC};
+  Shape(l, kMethodMakesCalls, {kSlotReference, kSlotReference, kSlotInt}, kSlotInt, 3, 2);
+  Dispatch env;
+  ExpectListing("element_receiver", l, &env);
+}
+
 
 // The listing of one method's code (without its pool and stubs).
 std::string MethodListing(Listed& l, TranslationEnvironment* env, uint32_t options = 0) {

@@ -137,5 +137,52 @@ TEST(LoopRanges, RefusedWhenTheProofBreaks) {
   EXPECT_EQ(ProveLoopRanges(counted, nullptr).size(), 1u) << "the base of the handler case";
 }
 
+// Which back-edges may go without a yield check: short constant-bound loops of straight-line
+// work only, so that the enclosing loop's check still comes after a bounded stretch.
+TEST(LoopRanges, UncheckedBackEdges) {
+  // The sieve's loops: the inner one (steps of at least 2 up to 100) goes unchecked, the outer
+  // one, which holds it, keeps its check.
+  Asm nested;
+  nested.op({kIconst2, kIstore1}).branch(kGoto, "outer_cond").label("outer");
+  nested.op({kIload1, kIload1, kIadd, kIstore2}).branch(kGoto, "inner_cond").label("inner").op({kNop});
+  nested.op({kIload2, kIload1, kIadd, kIstore2}).label("inner_cond").op({kIload2, kBipush, 100});
+  nested.label("inner_branch").branch(kIfIcmple, "inner").op({kIinc, 1, 1}).label("outer_cond");
+  nested.op({kIload1, kBipush, 100}).branch(kIfIcmple, "outer").op({kReturn});
+  std::vector<uint8_t> code = nested.Done();
+  ScannedCode scanned = ScanInstructions(code);
+  std::vector<uint32_t> unchecked = UncheckedBackEdges(scanned, ProveLoopRanges(scanned, nullptr));
+  ASSERT_EQ(unchecked.size(), 1u);
+  EXPECT_EQ(code[unchecked[0]], kIfIcmple);
+  EXPECT_EQ(code[unchecked[0] + 3], kIinc) << "the inner loop's branch, before the outer increment";
+
+  // Each of these keeps its check.
+  constexpr int kInvokestatic = 0xB8;
+  Asm by_length;
+  by_length.op({kIconst0, kIstore2}).branch(kGoto, "cond").label("body").op({kNop}).op({kIinc, 2, 1});
+  by_length.label("cond").op({kIload2, kAload1, kArraylength}).branch(kIfIcmplt, "body").op({kReturn});
+  Asm free_step;  // steps by the outer index, which may be 0
+  free_step.op({kIconst0, kIstore1}).branch(kGoto, "outer_cond").label("outer");
+  free_step.op({kIconst0, kIstore2}).branch(kGoto, "inner_cond").label("inner").op({kNop});
+  free_step.op({kIload2, kIload1, kIadd, kIstore2}).label("inner_cond").op({kIload2, kBipush, 100});
+  free_step.branch(kIfIcmple, "inner").op({kIinc, 1, 1}).label("outer_cond");
+  free_step.op({kIload1, kBipush, 100}).branch(kIfIcmple, "outer").op({kReturn});
+  const struct {
+    const char* name;
+    std::vector<uint8_t> code;
+    size_t proven;
+  } kept[] = {
+      {"a step of 0", Counted({kIconst2}, 0), 1},
+      {"a call in the body", Counted({kIconst2}, 1, {kInvokestatic, 0, 1}), 1},
+      {"bound by an array's length", by_length.Done(), 1},
+      {"a step the outer index gives, from 0", free_step.Done(), 2},
+  };
+  for (const auto& c : kept) {
+    ScannedCode s = ScanInstructions(c.code);
+    std::vector<LoopRange> ranges = ProveLoopRanges(s, nullptr);
+    EXPECT_EQ(ranges.size(), c.proven) << c.name;
+    EXPECT_TRUE(UncheckedBackEdges(s, ranges).empty()) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace mivo::compiler

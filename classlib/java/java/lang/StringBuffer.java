@@ -211,10 +211,16 @@ public final class StringBuffer {
         if (newCount > value.length) {
             expand(newCount);
         }
-        Integer.putDecimal(i, value, newCount);
+        putDecimal(i, value, newCount);
         count = newCount;
         return this;
     }
+
+    /**
+     * Integer.putDecimal in the run-time's assembly: i's decimal text into buf so that it ends
+     * before end, one multiply and no array check for each digit.
+     */
+    private static native void putDecimal(int i, char[] buf, int end);
 
     public StringBuffer append(long l) {
         return append(Long.toString(l, 10));
