@@ -51,6 +51,12 @@ enum ArithRoutine : int {
   kArithRoutineCount,
 };
 
+// ladd, lsub, lmul, land, lor, lxor, lneg and lcmp: a few instructions written out, no call.
+constexpr bool IsInlineLongOp(int op) {
+  return op == 0x61 || op == 0x65 || op == 0x69 || op == 0x7F || op == 0x81 || op == 0x83 || op == 0x75 ||
+         op == 0x94;
+}
+
 // Entries of the run-time core beyond those the emitter itself calls.
 struct TranslatorRoutines {
   RuntimeRoutines emitter;
@@ -346,6 +352,7 @@ class Translator : public EmitterClient {
   Status DivideByConstant(int op, int operand, int x, uint32_t c, int* kept = nullptr);
   bool LongConstant(int slot) const;  // slot and slot + 1 hold a long constant other than -1..1
   Status LongDivideByConstant(int op);
+  Status LongInline(int op);  // the IsInlineLongOp operations without a call
   Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
   Status Unary(int op);
