@@ -236,7 +236,7 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
   if (routine >= 0) {
     int words = 0, result = 0;
     RoutineShape(op, &words, &result);
-    return CallRoutine(routines_.arith[routine], words, result);
+    return CallRoutine(routines_.arith[routine], words, result, true);
   }
   // Fields, arrays, objects and virtual calls are not translated yet: such a method is bound
   // to its error entry.
@@ -379,7 +379,7 @@ Status Translator::IntBinary(int op) {
       return IntWithConstant(op, xs, x, c, false);
     }
   }
-  if (op == 0x6C || op == 0x70) return CallRoutine(routines_.arith[op == 0x6C ? kIntDiv : kIntRem], 2, kSlotInt);
+  if (op == 0x6C || op == 0x70) return CallRoutine(routines_.arith[op == 0x6C ? kIntDiv : kIntRem], 2, kSlotInt, true);
   int x = 0, y = 0, d = 0;
   COMPILER_TRY(Register(xs, &x));
   COMPILER_TRY(Register(ys, &y));
@@ -942,11 +942,12 @@ void Translator::BindResult(int result_type) {
   if (IsWide(result_type)) PushScratch(r1, HighOf(result_type));
 }
 
-Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type) {
+Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type, bool direct) {
   int live = 0;
   COMPILER_TRY(PrepareCall(arg_words, &live));
   COMPILER_TRY(emitter_.EnsureRoom(4));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+  if (direct) direct_calls_.push_back({emitter_.position(), address});
   COMPILER_TRY(emitter_.CallRuntime(kAl, address));
   COMPILER_TRY(ReloadFlagRegister());
   ForgetFieldFacts();

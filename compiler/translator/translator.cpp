@@ -421,6 +421,8 @@ Status Translator::CompileMethod(const MethodSource& method) {
     }
     if (status.ok()) {
       entry = code_start_;
+      // Only now: a try that was taken back or failed left no code that runs.
+      for (const auto& [at, routine] : direct_calls_) writer_->NoteDirectCall(at, routine);
     } else if (status.fault() != Fault::kError) {
       return status;
     } else {
@@ -530,6 +532,7 @@ Status Translator::Translate() {
   if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
   ClearFacts();
   pieces_.clear();
+  direct_calls_.clear();
   unit_calls_with_calls_ = 0;
   outgoing_references_.reset();
   store_target_ = -1;

@@ -357,7 +357,8 @@ class Translator : public EmitterClient {
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
   Status Unary(int op);
   bool NextStoresLowBits(int op) const;  // a narrowing whose result only an array store takes
-  Status CallRoutine(uint32_t address, int arg_words, int result_type);
+  // direct: an arithmetic routine, whose call the writer may aim past the link table.
+  Status CallRoutine(uint32_t address, int arg_words, int result_type, bool direct = false);
   Status PrepareCall(int arg_words, int* live);
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
@@ -460,6 +461,8 @@ class Translator : public EmitterClient {
   // The pieces of the method's code so far (its names for stack traces; its code ranges in split
   // mode, registered once the method is done).
   std::vector<CodePiece> pieces_;
+  // The direct-callable routine calls of this translation: (BL position, link-table entry).
+  std::vector<std::pair<uint32_t, uint32_t>> direct_calls_;
   uint32_t length_word_ = 0;
   bool split_ = false;
   // Exception ranges: per handler entry its open range (index into ranges_, or -1) and handler.
