@@ -28,6 +28,7 @@ void WriteAssembly(const BuiltImage& image, const AssemblyOptions& options, std:
   std::set<std::string> weak(image.weak_symbols.begin(), image.weak_symbols.end());
   if (options.weak_externals) {
     for (const auto& [address, symbol] : image.relocations) weak.insert(symbol);
+    for (const auto& [address, symbol] : image.direct_calls) weak.insert(symbol);
   }
   for (const std::string& symbol : weak) out << "\t.weak " << symbol << "\n";
   out << "mivo_image_start:\n";
@@ -50,6 +51,13 @@ void WriteAssembly(const BuiltImage& image, const AssemblyOptions& options, std:
     auto relocation = image.relocations.find(address);
     if (relocation != image.relocations.end()) {
       put(relocation->second);
+      ++w;
+      continue;
+    }
+    auto direct = image.direct_calls.find(address);
+    if (direct != image.direct_calls.end()) {
+      flush();
+      out << "\tbl " << direct->second << "\n";
       ++w;
       continue;
     }

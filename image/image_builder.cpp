@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "compiler/arm/arm_encoding.h"
 #include "compiler/driver/class_compiler.h"
 #include "compiler/support/little_endian.h"
 #include "image/image_format.h"
@@ -130,6 +131,7 @@ class ImagePass : public loader::ImageClassHost {
   Status DefineClasses();
   Status EnsureArrayClass(const char* descriptor, RuntimeClass** out);
   Status LayOutNatives();
+  void DirectCalls(BuiltImage* out) const;
   void ComputeInitialiserOrder();
   void CollectClinitDependencies(RuntimeClass* cls);
   void CollectCodeNeeds(RuntimeClass* cls, size_t k, std::set<std::pair<int32_t, size_t>>* seen,
@@ -933,11 +935,24 @@ void ImagePass::WriteStartupParameters(const DataTables& tables, uint32_t static
   writer_.WriteWord(tables.root + offsetof(ImageRoot, spare), 0);
 }
 
+// The arithmetic calls the linker may aim at their routines: each still the BL to its routine's
+// link-table entry that the translator reported (anything else there is left alone).
+void ImagePass::DirectCalls(BuiltImage* out) const {
+  const std::vector<std::string>& routines = LinkTableRoutines();
+  for (const auto& [at, entry] : writer_.direct_calls()) {
+    const uint32_t index = (entry - link_table_) / kLinkEntrySize;
+    if (entry < link_table_ || (entry - link_table_) % kLinkEntrySize != 0 || index >= routines.size()) continue;
+    if (out->Word(at) != compiler::arm::Branch(compiler::arm::kAl, true, at, entry)) continue;
+    out->direct_calls[at] = routines[index];
+  }
+}
+
 // The bytes up to the ImageRoot's end, their relocations and bounds, and the identity.
 void ImagePass::WriteOutput(BuiltImage* out, Measure* measure, uint32_t static_end) {
   out->bytes = writer_.bytes();
   out->bytes.resize(measure->data_end - kImageBase);
   out->relocations = writer_.relocations();
+  DirectCalls(out);
   out->static_start = plan_.static_start;
   out->static_end = static_end;
   if (writer_.overflowed() && measure->overflow.empty()) {

@@ -41,6 +41,10 @@ struct BuiltImage {
   uint32_t static_start = 0;    // page-aligned, right after the bytes (rounded up)
   uint32_t static_end = 0;
   std::map<uint32_t, std::string> relocations;  // image address -> symbol (the word holds 0)
+  // image address -> routine: the word is a BL to the routine's link-table entry, which the
+  // assembly links as a BL to the routine itself (one jump less a call; the bytes here and the
+  // identity keep the table's form, which code compiled on the device also uses).
+  std::map<uint32_t, std::string> direct_calls;
   std::vector<std::string> weak_symbols;        // none: a native nobody defines fails the link
   std::vector<std::string> warnings;            // one line each
   std::vector<std::string> initialiser_order;   // classes of the static-initialiser table, in order

@@ -60,6 +60,7 @@ class RuntimeImageWriter : public compiler::ImageWriter {
   compiler::Status WriteDataAddressWord(uint32_t address, uint32_t value) override;
   compiler::Status AllocateStaticBytes(uint32_t cls, uint32_t n, uint32_t* address) override;
   compiler::Status AllocateStaticRefs(uint32_t cls, uint32_t n, uint32_t* address) override;
+  void NoteDirectCall(uint32_t position, uint32_t entry) override { direct_calls_[position] = entry; }
 
   // --- what the builder reads back
   const compiler::WorkTable& maps() const { return *maps_; }
@@ -72,6 +73,8 @@ class RuntimeImageWriter : public compiler::ImageWriter {
   // The bytes from kImageBase up to end (zero where nothing was written).
   const std::vector<uint8_t>& bytes() const { return bytes_; }
   const std::map<uint32_t, std::string>& relocations() const { return relocations_; }
+  // Calls of arithmetic routines through the link table: BL position -> entry.
+  const std::map<uint32_t, uint32_t>& direct_calls() const { return direct_calls_; }
   // True when any piece ran past its region's limit (the builder then plans again).
   bool overflowed() const { return overflowed_; }
   // The first region that overflowed ("code", "data" or "static area") and the owner whose
@@ -96,6 +99,7 @@ class RuntimeImageWriter : public compiler::ImageWriter {
   std::vector<uint8_t> bytes_;
   std::unique_ptr<compiler::WorkTable> maps_;
   std::map<uint32_t, std::string> relocations_;
+  std::map<uint32_t, uint32_t> direct_calls_;
   std::map<std::string, uint32_t> external_data_;
 };
 

@@ -233,10 +233,11 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
   if (op >= 0x3B && op <= 0x4E) return StoreLocal(kFamilyType[(op - 0x3B) / 4], static_cast<int>(in.local));
   int routine = RoutineOf(op);
   if ((op == 0x6D || op == 0x71) && LongConstant(depth_ - 2)) return LongDivideByConstant(op);
+  if (IsInlineLongOp(op)) return LongInline(op);
   if (routine >= 0) {
     int words = 0, result = 0;
     RoutineShape(op, &words, &result);
-    return CallRoutine(routines_.arith[routine], words, result);
+    return CallRoutine(routines_.arith[routine], words, result, true);
   }
   // Fields, arrays, objects and virtual calls are not translated yet: such a method is bound
   // to its error entry.
@@ -379,7 +380,7 @@ Status Translator::IntBinary(int op) {
       return IntWithConstant(op, xs, x, c, false);
     }
   }
-  if (op == 0x6C || op == 0x70) return CallRoutine(routines_.arith[op == 0x6C ? kIntDiv : kIntRem], 2, kSlotInt);
+  if (op == 0x6C || op == 0x70) return CallRoutine(routines_.arith[op == 0x6C ? kIntDiv : kIntRem], 2, kSlotInt, true);
   int x = 0, y = 0, d = 0;
   COMPILER_TRY(Register(xs, &x));
   COMPILER_TRY(Register(ys, &y));
@@ -742,6 +743,57 @@ Status Translator::LongDivideByConstant(int op) {
   return Status::Ok();
 }
 
+// The long operations of a few instructions: written out where a call would go, with the
+// operands where the call would take them (x in r1:r0, y in r3:r2) and the result where it
+// would leave it, so nothing else changes but the call and its return. Neither lr nor the
+// reschedule word's register is touched, and nothing here throws.
+Status Translator::LongInline(int op) {
+  int words = 0, result = 0;
+  RoutineShape(op, &words, &result);
+  int live = 0;
+  COMPILER_TRY(PrepareCall(words, &live));
+  COMPILER_TRY(emitter_.EnsureRoom(4 * 8));
+  auto pair = [&](Opcode low, Opcode high) {
+    COMPILER_TRY(emitter_.Op(low, r0, r0, RegisterOperand(r2)));
+    return emitter_.Op(high, r1, r1, RegisterOperand(r3));
+  };
+  switch (op) {
+    case 0x61: COMPILER_TRY(pair(WithFlags(kAdd), kAdc)); break;
+    case 0x65: COMPILER_TRY(pair(WithFlags(kSub), kSbc)); break;
+    case 0x69:  // the low 64 bits: xl x yl plus (xl x yh + xh x yl) << 32
+      COMPILER_TRY(emitter_.Multiply(r3, r0, r3));
+      COMPILER_TRY(emitter_.MultiplyAccumulate(r3, r1, r2, r3));
+      COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsigned, ip, r1, r0, r2));
+      COMPILER_TRY(emitter_.Op(kAdd, r1, r1, RegisterOperand(r3)));
+      COMPILER_TRY(emitter_.Move(r0, ip));
+      break;
+    case 0x7F: COMPILER_TRY(pair(kAnd, kAnd)); break;
+    case 0x81: COMPILER_TRY(pair(kOrr, kOrr)); break;
+    case 0x83: COMPILER_TRY(pair(kEor, kEor)); break;
+    case 0x75:  // -x: the high word is ~xh plus the carry of 0 - xl (1 when xl is 0)
+      COMPILER_TRY(emitter_.OpImmediate(WithFlags(kRsb), r0, r0, 0));
+      COMPILER_TRY(emitter_.Op(kMvn, r1, 0, RegisterOperand(r1)));
+      COMPILER_TRY(emitter_.OpImmediate(kAdc, r1, r1, 0));
+      break;
+    case 0x94:
+      // A 64-bit subtraction's flags order x and y as signed: LT when x < y. ip = 1 when
+      // y < x, else 0; then -1 when x < y.
+      COMPILER_TRY(emitter_.Op(kCmp, 0, r2, RegisterOperand(r0)));
+      COMPILER_TRY(emitter_.Op(WithFlags(kSbc), ip, r3, RegisterOperand(r1)));
+      COMPILER_TRY(emitter_.OpImmediate(kMov, ip, 0, 1, kLt));
+      COMPILER_TRY(emitter_.OpImmediate(kMov, ip, 0, 0, kGe));
+      COMPILER_TRY(emitter_.Op(kCmp, 0, r0, RegisterOperand(r2)));
+      COMPILER_TRY(emitter_.Op(WithFlags(kSbc), r3, r1, RegisterOperand(r3)));
+      COMPILER_TRY(emitter_.OpImmediate(kMvn, ip, 0, 0, kLt));
+      COMPILER_TRY(emitter_.Move(r0, ip));
+      break;
+    default: return Status::Error("long operation");
+  }
+  depth_ = live;
+  BindResult(result);
+  return Status::Ok();
+}
+
 // i2b before bastore, i2c or i2s before castore or sastore (the next instruction, no branch
 // target): the store writes the low 8 or 16 bits, the same with or without the narrowing.
 bool Translator::NextStoresLowBits(int op) const {
@@ -891,11 +943,12 @@ void Translator::BindResult(int result_type) {
   if (IsWide(result_type)) PushScratch(r1, HighOf(result_type));
 }
 
-Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type) {
+Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type, bool direct) {
   int live = 0;
   COMPILER_TRY(PrepareCall(arg_words, &live));
   COMPILER_TRY(emitter_.EnsureRoom(4));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+  if (direct) direct_calls_.push_back({emitter_.position(), address});
   COMPILER_TRY(emitter_.CallRuntime(kAl, address));
   COMPILER_TRY(ReloadFlagRegister());
   ForgetFieldFacts();

@@ -66,11 +66,11 @@ constexpr LeafOpcodes kLeafOpcodes;
 bool LeafInstruction(int op) { return op >= 0 && op < 256 && kLeafOpcodes.is_leaf[op]; }
 
 // An instruction that may make a call that returns: invocations, allocation, class checks,
-// monitors, aastore, the long, float and double routines and an int division by anything but
-// a constant other than 0 that the instruction before pushes. Branches, switches, array
-// elements and athrow make none (their checks and athrow never return), nor do the leaves'
-// instructions; getstatic and putstatic may call a static initialiser, which the scan cannot
-// tell.
+// monitors, aastore, the long, float and double routines (not the long operations written out
+// in place) and an int division by anything but a constant other than 0 that the instruction
+// before pushes. Branches, switches, array elements and athrow make none (their checks and
+// athrow never return), nor do the leaves' instructions; getstatic and putstatic may call a
+// static initialiser, which the scan cannot tell.
 bool MayCallAndReturn(const loader::BytecodeInstruction& in, const loader::BytecodeInstruction* before) {
   const int op = in.opcode;
   if (op == 0x6C || op == 0x70) {
@@ -79,7 +79,7 @@ bool MayCallAndReturn(const loader::BytecodeInstruction& in, const loader::Bytec
     const int32_t divisor = b >= 0x02 && b <= 0x08 ? b - 0x03 : b == 0x10 || b == 0x11 ? before->value : 0;
     return divisor == 0;
   }
-  if (LeafInstruction(op)) return false;
+  if (LeafInstruction(op) || IsInlineLongOp(op)) return false;
   return !((op >= 0x99 && op <= 0xA7) || (op >= 0xC6 && op <= 0xC8) || op == 0xAA || op == 0xAB ||
            (op >= 0x2E && op <= 0x35) || (op >= 0x4F && op <= 0x56 && op != 0x53) || op == 0xBF);
 }
@@ -432,6 +432,8 @@ Status Translator::CompileMethod(const MethodSource& method) {
     }
     if (status.ok()) {
       entry = code_start_;
+      // Only now: a try that was taken back or failed left no code that runs.
+      for (const auto& [at, routine] : direct_calls_) writer_->NoteDirectCall(at, routine);
     } else if (status.fault() != Fault::kError) {
       return status;
     } else {
@@ -554,6 +556,7 @@ Status Translator::Translate() {
   }
   ClearFacts();
   pieces_.clear();
+  direct_calls_.clear();
   unit_calls_with_calls_ = 0;
   outgoing_references_.reset();
   store_target_ = -1;

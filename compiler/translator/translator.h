@@ -51,6 +51,12 @@ enum ArithRoutine : int {
   kArithRoutineCount,
 };
 
+// ladd, lsub, lmul, land, lor, lxor, lneg and lcmp: a few instructions written out, no call.
+constexpr bool IsInlineLongOp(int op) {
+  return op == 0x61 || op == 0x65 || op == 0x69 || op == 0x7F || op == 0x81 || op == 0x83 || op == 0x75 ||
+         op == 0x94;
+}
+
 // Entries of the run-time core beyond those the emitter itself calls.
 struct TranslatorRoutines {
   RuntimeRoutines emitter;
@@ -353,11 +359,13 @@ class Translator : public EmitterClient {
   Status DivideByConstant(int op, int operand, int x, uint32_t c, int* kept = nullptr);
   bool LongConstant(int slot) const;  // slot and slot + 1 hold a long constant other than -1..1
   Status LongDivideByConstant(int op);
+  Status LongInline(int op);  // the IsInlineLongOp operations without a call
   Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
   Status Unary(int op);
   bool NextStoresLowBits(int op) const;  // a narrowing whose result only an array store takes
-  Status CallRoutine(uint32_t address, int arg_words, int result_type);
+  // direct: an arithmetic routine, whose call the writer may aim past the link table.
+  Status CallRoutine(uint32_t address, int arg_words, int result_type, bool direct = false);
   Status PrepareCall(int arg_words, int* live);
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
@@ -467,6 +475,8 @@ class Translator : public EmitterClient {
   // The pieces of the method's code so far (its names for stack traces; its code ranges in split
   // mode, registered once the method is done).
   std::vector<CodePiece> pieces_;
+  // The direct-callable routine calls of this translation: (BL position, link-table entry).
+  std::vector<std::pair<uint32_t, uint32_t>> direct_calls_;
   uint32_t length_word_ = 0;
   bool split_ = false;
   // Exception ranges: per handler entry its open range (index into ranges_, or -1) and handler.

@@ -81,6 +81,10 @@ class ImageWriter {
   // `state` (0: a new one) is set; *new_state = that patch index. Base writer: an Error.
   virtual Status DeferCallSite(uint32_t position, uint32_t word, uint32_t state, uint32_t* new_state);
   virtual bool IsDeferred() const { return false; }
+  // The BL at position calls the run-time routine behind link-table entry `entry` and needs
+  // nothing of the entry but its jump (an arithmetic routine). A writer whose output the
+  // system linker links may aim that call at the routine itself; the others keep the table.
+  virtual void NoteDirectCall(uint32_t position, uint32_t entry) { (void)position, (void)entry; }
 
   // --- life cycle
   virtual Status FixDataAreas() { return Status::Ok(); }

@@ -589,14 +589,16 @@ TEST(ImageBuilder, NativesAreBoundByTheirRows) {
       << instance.message();
 }
 
-// The assembly text gives back the image: every word, zero runs and relocations in place.
+// The assembly text gives back the image: every word, zero runs and relocations in place, and
+// each arithmetic call the linker aims at its routine is a call of the routine the image's own
+// word reaches through the link table.
 TEST(ImageBuilder, AssemblyHoldsTheImageWordForWord) {
   std::ostringstream text;
   WriteAssembly(Image(), {}, text);
   std::istringstream in(text.str());
   std::string line;
   std::vector<uint32_t> words;
-  std::map<uint32_t, std::string> symbols;
+  std::map<uint32_t, std::string> symbols, calls;
   std::set<std::string> weak;
   bool started = false, ended = false;
   uint32_t static_bytes = 0;
@@ -609,6 +611,10 @@ TEST(ImageBuilder, AssemblyHoldsTheImageWordForWord) {
       uint32_t n = uint32_t(std::stoul(line.substr(8)));
       if (ended) static_bytes += n;
       else words.insert(words.end(), n / 4, 0);
+    } else if (line.rfind("\tbl ", 0) == 0) {
+      const uint32_t at = kImageBase + 4 * uint32_t(words.size());
+      calls[at] = line.substr(4);
+      words.push_back(Image().Word(at));
     } else if (line.rfind("\t.word ", 0) == 0) {
       std::istringstream items(line.substr(7));
       std::string item;
@@ -625,6 +631,18 @@ TEST(ImageBuilder, AssemblyHoldsTheImageWordForWord) {
   ASSERT_EQ(words.size() * 4, Image().bytes.size());
   for (size_t k = 0; k < words.size(); ++k) ASSERT_EQ(words[k], Image().Word(kImageBase + 4 * uint32_t(k))) << k;
   EXPECT_EQ(symbols, Image().relocations);
+  EXPECT_EQ(calls, Image().direct_calls);
+  EXPECT_TRUE(calls.count(kImageBase + kFirstCodeOffset) == 0 && !calls.empty());
+  std::set<std::string> routines;
+  for (const auto& [at, routine] : calls) {
+    const uint32_t word = Image().Word(at);
+    ASSERT_EQ(word >> 24, 0xEBu) << std::hex << at;  // BL, always
+    const uint32_t entry = at + 8 + (uint32_t(int32_t(word << 8) >> 6));
+    EXPECT_EQ(Image().Word(entry), kLdrPcMinus4) << std::hex << at;
+    EXPECT_EQ(Image().relocations.at(entry + 4), routine) << std::hex << at;
+    routines.insert(routine);
+  }
+  EXPECT_TRUE(routines.count("LongMath_div") && routines.count("SoftFloat_dmul")) << routines.size();
   EXPECT_EQ(symbols.at(kImageBase + kFirstCodeOffset + 4), "VmRuntime_throwNullPointer");
   EXPECT_EQ(Image().Word(kImageBase + kFirstCodeOffset), kLdrPcMinus4);
   // Natives are strong: one nobody defines fails the link.

@@ -42,16 +42,18 @@
         .size \name, . - \name
 .endm
 
-@ Sets LO when the exponent field of the double whose high word is \high_a is that of \high_b
-@ plus 33: (high_a << 1) - ((exponent_b + 33) << 21), unsigned, is then below 1 << 21 (a
-@ borrow leaves it at 1 << 21 or more; an exponent_b + 33 past the field only sends more
-@ pairs the slow way).
-.macro EXPONENTS_33_APART high_a, high_b
-        mov     r12, \high_b, lsr #20
-        mov     r12, r12, lsl #21
-        add     r12, r12, #0x04200000
-        rsb     r12, r12, \high_a, lsl #1
-        cmp     r12, #0x00200000
+@ Run only after HS, and then leaves LO when the exponent fields of the doubles whose high words
+@ are \high_a and \high_b lie 32 to 34 apart (33 among them). d = (high_a << 1) - (high_b << 1)
+@ is the exponents' difference times 2^21 plus less than 2^21 either way from the fractions, so
+@ |d| (one less for a negative d) minus 32 x 2^21 is below 2 x 2^21, unsigned, for every pair
+@ 33 apart. Pairs 32 or 34 apart may go the slow way too, as may pairs more than about 1000
+@ apart (d wraps); the slow way is exact for every pair. After LO nothing runs and LO stays.
+.macro EXPONENTS_ABOUT_33_APART_IF_HS high_a, high_b
+        movhs   r12, \high_a, lsl #1
+        subhs   r12, r12, \high_b, lsl #1
+        eorhs   r12, r12, r12, asr #31
+        subhs   r12, r12, #0x04000000
+        cmphs   r12, #0x00400000
 .endm
 
 @ Float and double add, subtract, multiply and divide of two finite operands: the toolchain's
@@ -60,9 +62,10 @@
 @ open, and a NaN arises from finite operands only as 0 / 0. So infinities and NaNs among the
 @ operands, and (\zero_test setting Z) a zero divisor, take our own routine \impl, which fixes
 @ the NaN bits (soft_float.h). The exponent field is all ones exactly when the word shifted
-@ left by one, plus the lowest unit of that field, carries out.
+@ left by one is above ~\unit (\unit: the lowest unit of that field there).
 @ The toolchain's routines are register-only assembly (no stack alignment needed, r4-r11 kept),
-@ so the fast path is a tail branch with compiled code's sp as it is.
+@ so the fast path is a tail branch with compiled code's sp as it is. The tests before it are
+@ conditional instructions, not branches: the fast path is one block of the emulator's.
 @ \gate "apart33": the toolchain's double add and subtract round wrongly when the exponents are
 @ exactly 33 apart (the reference vectors show it: a power of two minus a number 33 binary
 @ orders smaller comes out one unit too large), so those pairs take our routine too; every
@@ -72,21 +75,19 @@
         .type \name, %function
         .balign 4
 \name:
-        mov     r12, #\unit
-        cmn     r12, \high_a, lsl #1
-        cmncc   r12, \high_b, lsl #1
-        bcs     1f
+        mvn     r12, #\unit
+        cmp     r12, \high_a, lsl #1     @ HS: the first operand is finite
+        cmphs   r12, \high_b, lsl #1     @ HS: both are
 .ifc \gate,apart33
-        EXPONENTS_33_APART \high_a, \high_b
-        blo     1f
-        EXPONENTS_33_APART \high_b, \high_a
-        blo     1f
+        EXPONENTS_ABOUT_33_APART_IF_HS \high_a, \high_b
 .endif
 .ifnb \zero_test
+        blo     1f
         \zero_test
-        beq     1f
+        bne     \fast
+.else
+        bhs     \fast
 .endif
-        b       \fast
 1:      push    {r4, lr}
         mov     r4, sp
         bic     sp, sp, #7

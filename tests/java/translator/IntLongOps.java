@@ -110,6 +110,7 @@ public class IntLongOps {
         Out.p(" <<63", a << 63);
         Out.p(" >>64", a >> 64);
         Out.p(" cmp", a < b ? -1 : a == b ? 0 : 1);
+        System.out.println(" rel " + (a < b) + (a <= b) + (a > b) + (a >= b) + (a == b) + (a != b));
         Out.p(" l2i", (int) a);
     }
 

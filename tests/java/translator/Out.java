@@ -26,5 +26,7 @@ class Out {
     }
 
     static final int[] INTS = {Integer.MIN_VALUE, -7, -1, 0, 1, 7, Integer.MAX_VALUE};
-    static final long[] LONGS = {Long.MIN_VALUE, -7L, -1L, 0L, 1L, 7L, Long.MAX_VALUE, 0x123456789L, -0x1000000000L};
+    // 0x7FFFFFFF and 0x80000000 share their high word and differ in the low word's top bit.
+    static final long[] LONGS = {Long.MIN_VALUE, -7L, -1L, 0L, 1L, 7L, Long.MAX_VALUE, 0x123456789L, -0x1000000000L,
+                                 0x7FFFFFFFL, 0x80000000L};
 }
