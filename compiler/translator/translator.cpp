@@ -1056,7 +1056,25 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
         break;
       }
     }
-    if (temp < 0) return Status::Error("no register for a parallel move");
+    if (temp < 0) {
+      // Every scratch register is in the cycle or held: swap the first move's two registers in
+      // place (three EORs), which completes that move, and let the moves that read either one
+      // read it where it went.
+      const int d = regs[0].dst, s = regs[0].src;
+      COMPILER_TRY(emitter_.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
+      COMPILER_TRY(emitter_.Op(arm::kEor, s, s, arm::RegisterOperand(d)));
+      COMPILER_TRY(emitter_.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
+      std::copy(regs + 1, regs + reg_count, regs);
+      --reg_count;
+      for (int i = 0; i < reg_count; ++i) {
+        if (regs[i].src == d) {
+          regs[i].src = s;
+        } else if (regs[i].src == s) {
+          regs[i].src = d;
+        }
+      }
+      continue;
+    }
     int src = regs[0].src;
     COMPILER_TRY(emitter_.Move(temp, src));
     for (int i = 0; i < reg_count; ++i) {
