@@ -171,6 +171,16 @@ set(MIVO_GTEST_MAIN "${MIVO_ROOT}/tests/gtest/file_filter_main.cpp")
 # beside a folder whose other tests run the test VM's.
 set(MIVO_OWN_TEST_EXECUTABLES arith_fault_integration_test runtime_native_heap_test runtime_thread_roots_heap_test)
 
+# The host tree compiles the tests' own code without optimisation: optimising sanitized test
+# bodies (every EXPECT a branch with its message) took most of the tree's build time, and the
+# tests spend their time in the code under test, which keeps the tree's optimisation. The
+# sanitizers stay on for both. The target tree keeps one level: its tests run under qemu-arm.
+function(mivo_test_code_options target)
+  if(MIVO_HOST)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 function(mivo_test name)
   cmake_parse_arguments(T "HOST;TARGET" "" "SOURCES;LIBS;ARGS;LABELS;DEPENDS" ${ARGN})
   list(APPEND T_SOURCES ${T_UNPARSED_ARGUMENTS})
@@ -182,6 +192,7 @@ function(mivo_test name)
     endforeach()
     add_library(${name} OBJECT ${sources})
     target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gtest Threads::Threads)
+    mivo_test_code_options(${name})
     if(T_DEPENDS)
       add_dependencies(${name} ${T_DEPENDS})
     endif()
@@ -195,6 +206,7 @@ function(mivo_test name)
     if(NOT TARGET mivo_gtest_main)
       add_library(mivo_gtest_main OBJECT "${MIVO_GTEST_MAIN}")
       target_link_libraries(mivo_gtest_main PUBLIC GTest::gtest Threads::Threads)
+      mivo_test_code_options(mivo_gtest_main)
     endif()
     if(NOT TARGET ${executable})
       add_executable(${executable} $<TARGET_OBJECTS:mivo_gtest_main>)
