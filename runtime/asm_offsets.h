@@ -15,6 +15,10 @@
 #define CLASS_NEW_FULL_ACCESS_FLAGS 0x600
 #define CLASS_NEW_FULL_IMAGE_FLAGS 0x18000000
 
+/* ArrayHeader: the length word, then the elements */
+#define ARRAY_LENGTH 12
+#define ARRAY_ELEMENTS 16
+
 /* FreeBlock and the allocation window compiled code carves through (runtime/heap/heap.h) */
 #define FREE_BLOCK_NEXT 8
 #define FREE_BLOCK_SIZE 12

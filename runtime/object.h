@@ -63,6 +63,8 @@ struct ArrayHeader {
 };
 static_assert(sizeof(ArrayHeader) == 16);
 static_assert(offsetof(ArrayHeader, length) == 12);
+static_assert(offsetof(ArrayHeader, length) == ARRAY_LENGTH);
+static_assert(sizeof(ArrayHeader) == ARRAY_ELEMENTS);
 constexpr uint32_t kArrayLengthOffset = 12;
 constexpr uint32_t kArrayElementsOffset = 16;
 

@@ -67,7 +67,7 @@
         blo     1b
         str     r3, [r5]
         .if \array
-        str     r0, [r5, #12]
+        str     r0, [r5, #ARRAY_LENGTH]
         .endif
         mov     r0, r5
         pop     {r4-r7, pc}
@@ -102,7 +102,7 @@
 HeapAllocator_growArray:
         cmp     r1, #CARVE_LENGTH_LIMIT     @ also a negative length
         bhs     8f
-        ldr     r2, [r0, #12]               @ the length now
+        ldr     r2, [r0, #ARRAY_LENGTH]               @ the length now
         cmp     r1, r2
         ble     8f
         push    {r4-r7, lr}
@@ -110,7 +110,7 @@ HeapAllocator_growArray:
         ldr     r3, [r3, #-4]               @ the element descriptor: log2 of the size in bits 0-1
         and     r3, r3, #3
         mov     r4, r2, lsl r3
-        add     r4, r4, #16                 @ the bytes in use now
+        add     r4, r4, #ARRAY_ELEMENTS                 @ the bytes in use now
         add     r5, r4, #31
         bic     r5, r5, #31                 @ ... rounded: the array's end
         mov     r6, r1, lsl r3
@@ -139,7 +139,7 @@ HeapAllocator_growArray:
 4:      cmp     r2, ip
         strlo   r3, [r2], #4
         blo     4b
-        str     r1, [r0, #12]
+        str     r1, [r0, #ARRAY_LENGTH]
         mov     r0, #1
         pop     {r4-r7, pc}
 8:      mov     r0, #0
@@ -279,11 +279,11 @@ RawMemory_loadInt:
 StringBuffer_putDecimal:
         cmp     r1, #0
         beq     VmRuntime_throwNullPointer
-        ldr     r3, [r1, #12]               @ the length
+        ldr     r3, [r1, #ARRAY_LENGTH]               @ the length
         cmp     r2, r3                      @ unsigned: a negative end is huge
         bhi     VmRuntime_throwArrayIndex
         push    {r4, r5}
-        add     ip, r1, #16                 @ element 0
+        add     ip, r1, #ARRAY_ELEMENTS                 @ element 0
         add     r1, ip, r2, lsl #1          @ past the last unit
         movs    r3, r0
         rsbmi   r3, r3, #0                  @ |i| unsigned (MIN_VALUE too)
@@ -324,10 +324,10 @@ StringBuffer_putDecimal:
         tst     r4, #0x80000000
         beq     9f
         and     r4, r4, #3
-        ldr     lr, [\base, #12]               @ length
+        ldr     lr, [\base, #ARRAY_LENGTH]               @ length
         mov     lr, lr, lsl r4                 @ bytes (no wrap: a length is below 2^28)
-        add     lr, lr, #16                    @ end of the elements
-        cmp     \offset, #16                   @ unsigned: a negative offset is huge
+        add     lr, lr, #ARRAY_ELEMENTS                    @ end of the elements
+        cmp     \offset, #ARRAY_ELEMENTS                   @ unsigned: a negative offset is huge
         blo     9f
         cmp     \offset, lr
         bhi     9f
