@@ -535,7 +535,7 @@ uint32_t ImagePass::ClassFlags(const RuntimeClass& cls) const {
   if (cls.is_array()) {
     const RuntimeClass* element = definer_->classes().Innermost(&cls);
     bool element_public = element->is_primitive() || (element->flags & kClassPublic);
-    return kImageArrayClassFlags | (element_public ? kClassPublic : 0);
+    return kImageArrayClassFlags | (element_public ? static_cast<uint32_t>(kClassPublic) : 0u);
   }
   uint32_t kept = kClassThrowable | kClassFinalizable | kClassInstantiable;
   uint32_t flags = (cls.body->flags & kClassAccessMask) | (cls.flags & kept) | kClassImageStateBits;
@@ -629,7 +629,8 @@ void ImagePass::WriteClassObject(RuntimeClass& cls, const std::map<uint32_t, uin
     bool field_visible = visible && (f.flags & (kFieldPublic | kFieldProtected));
     bool constant = (f.flags & kFieldConstant) != 0;
     bool wide = f.type == kTypeLong || f.type == kTypeDouble;
-    uint32_t flags = (f.flags & kClassAccessMask) | (constant ? kFieldConstant : 0) | (field_visible ? kFieldVisible : 0);
+    uint32_t flags = (f.flags & kClassAccessMask) | (constant ? static_cast<uint32_t>(kFieldConstant) : 0u) |
+                     (field_visible ? static_cast<uint32_t>(kFieldVisible) : 0u);
     writer_.WriteWord(e + offsetof(FieldEntry, flags), flags);
     writer_.WriteHalf(e + offsetof(FieldEntry, name), field_visible ? f.name : 0);
     writer_.WriteHalf(e + offsetof(FieldEntry, type), uint16_t(f.type));
@@ -642,8 +643,8 @@ void ImagePass::WriteClassObject(RuntimeClass& cls, const std::map<uint32_t, uin
   writer_.WriteWord(a + offsetof(ClassObject, default_ctor), default_ctor);
   writer_.WriteWord(a + offsetof(ClassObject, static_init), has_clinit ? cls.static_init : 0);
   if (default_ctor != 0) {
-    flags |= (ctor_flags & kMethodPublic) ? kClassCtorPublic : 0;
-    flags |= (ctor_flags & kMethodPrivate) ? kClassCtorPrivate : 0;
+    flags |= (ctor_flags & kMethodPublic) ? static_cast<uint32_t>(kClassCtorPublic) : 0u;
+    flags |= (ctor_flags & kMethodPrivate) ? static_cast<uint32_t>(kClassCtorPrivate) : 0u;
     writer_.WriteWord(a + offsetof(ClassObject, flags), flags);
   }
 }

@@ -83,7 +83,7 @@ TEST(ConstantPlan, EveryFormComputesItsValue) {
     ASSERT_EQ(got, value) << std::hex << value;
     if (p.form != ConstantForm::kPool) {
       ASSERT_TRUE(IsImmediate(p.first)) << std::hex << value;
-      if (p.form >= ConstantForm::kMovOrr) ASSERT_TRUE(IsImmediate(p.second)) << std::hex << value;
+      if (p.form >= ConstantForm::kMovOrr) { ASSERT_TRUE(IsImmediate(p.second)) << std::hex << value; }
     }
   }
 }

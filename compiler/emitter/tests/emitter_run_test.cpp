@@ -174,7 +174,7 @@ TEST(GeneratedCodeRuns, ArrayBoundsChecks) {
     }, fault);
     g_index_faults = 0;
     int got = by_constant(array);
-    if (index == 1) EXPECT_EQ(got, 20);
+    if (index == 1) { EXPECT_EQ(got, 20); }
     EXPECT_EQ(g_index_faults, index < 0 ? 1 : 0) << index;
   }
 }

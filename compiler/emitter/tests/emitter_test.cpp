@@ -111,7 +111,7 @@ TEST_P(PoolStressTest, EveryLoadStaysInReach) {
   }
   OK(e.FlushPool());
   OK(e.EndPiece());
-  if (GetParam() != 0) EXPECT_GE(client.switches.size(), 30u);
+  if (GetParam() != 0) { EXPECT_GE(client.switches.size(), 30u); }
   ExpectLiteralsInReach(kBase, e.position(), values);
 }
 
@@ -215,7 +215,7 @@ TEST_F(EmitterTest, SmallCodeStartsOnOnePage) {
     OK(em.EndPiece());  // the next piece starts one word later: 40 bytes before the boundary
     OK(em.ReservePiece(kOwner, c.piece, 128));
     ASSERT_EQ(em.position(), kBoundary - 40);
-    if (c.written) OK(em.Emit(0xE1A00000));
+    if (c.written) { OK(em.Emit(0xE1A00000)); }
     uint32_t before = em.position();
     OK(em.StartOnOnePage(c.bytes));
     SCOPED_TRACE(c.bytes);

@@ -156,7 +156,7 @@ TEST(FramePlan, FlagRegisterForLoops) {
       for (int i = 0; i < locals; ++i) EXPECT_NE(p.Local(i).reg, c.flag) << i;
       for (int k = 0; k < p.slots_in_registers; ++k) EXPECT_NE(p.Slot(k).reg, c.flag) << k;
     }
-    if (c.lost_local >= 0) EXPECT_FALSE(p.Local(c.lost_local).in_register());
+    if (c.lost_local >= 0) { EXPECT_FALSE(p.Local(c.lost_local).in_register()); }
   }
   // Without loops no register is taken.
   FrameShape flat = Shape(0, 2, 1, true);
@@ -198,7 +198,7 @@ TEST(FramePlan, ConstantRegistersForLoops) {
       for (int i = 0; i < locals; ++i) EXPECT_NE(p.Local(i).reg, reg) << i;
       for (int k = 0; k < p.slots_in_registers; ++k) EXPECT_NE(p.Slot(k).reg, reg) << k;
     }
-    if (c.lost_local >= 0) EXPECT_FALSE(p.Local(c.lost_local).in_register());
+    if (c.lost_local >= 0) { EXPECT_FALSE(p.Local(c.lost_local).in_register()); }
   }
 }
 

@@ -190,7 +190,7 @@ TEST(HandlerList, RangeAcrossCodePieces) {
     EXPECT_LT(records[i][0], records[i][1]) << i;
     EXPECT_EQ(records[i][2], records[0][2]) << i;
     EXPECT_EQ(records[i][3], 0u) << i;
-    if (i > 0) EXPECT_LT(records[i - 1][1], records[i][0]) << "records out of order";
+    if (i > 0) { EXPECT_LT(records[i - 1][1], records[i][0]) << "records out of order"; }
   }
   // Every piece but the first starts a record; the frame word's literal names the list.
   for (size_t i = 1; i < records.size(); ++i) {
@@ -759,7 +759,7 @@ TEST(CodeRanges, SplitMethodsRegisterEveryPiece) {
   for (size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(split.ranges[i].first, pieces[i]) << i;
     EXPECT_GT(split.ranges[i].second, split.ranges[i].first) << i;
-    if (i + 1 < pieces.size()) EXPECT_LT(split.ranges[i].second, pieces[i + 1]) << i;
+    if (i + 1 < pieces.size()) { EXPECT_LT(split.ranges[i].second, pieces[i + 1]) << i; }
   }
   EXPECT_EQ(split.ranges.back(), (std::pair<uint32_t, uint32_t>{0, 0}));
   EXPECT_EQ(word, 40u);

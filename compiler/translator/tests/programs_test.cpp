@@ -100,7 +100,9 @@ extern "C" uint32_t MivoTestAllocArray(int32_t length, uint32_t array_class) {
 namespace mivo::compiler {
 namespace {
 
+#if defined(__arm__)
 uint32_t Address(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+#endif
 
 // Words and maps go to a flat run of memory; maps are only counted.
 class ProgramWriter : public testing::FlatWriter {

@@ -153,7 +153,7 @@ TEST_P(CodeUnitTest, ObjectsComeOutInTheImageLayoutWithTheirIndices) {
   }
   ASSERT_NE(long_string, 0u);
   EXPECT_EQ(d.Text(long_string), std::u16string(kLongUnits, u'x') + u"!");
-  if (!GetParam()) EXPECT_NE(c.buffer->Translate(kCodeSpaceBase - kLongUnits * 2 - 2), 0u);
+  if (!GetParam()) { EXPECT_NE(c.buffer->Translate(kCodeSpaceBase - kLongUnits * 2 - 2), 0u); }
 
   // A static's address in code is real, inside device memory.
   EXPECT_GE(d.Word(code + 8), FakeDevice::kBase);

@@ -24,7 +24,7 @@ TEST(Bytecodes, LengthsMatchOperandsAndEffectsParse) {
       continue;
     }
     assigned++;
-    if (b.length != 0) EXPECT_EQ(b.length, 1 + OperandBytes(b.operands)) << b.name;
+    if (b.length != 0) { EXPECT_EQ(b.length, 1 + OperandBytes(b.operands)) << b.name; }
     if (b.stack[0] != 0) {
       const char* arrow = std::strchr(b.stack, '>');
       ASSERT_NE(arrow, nullptr) << b.name;

@@ -52,7 +52,7 @@ TEST(LinkageTest, FailedClassesWarnKeepTheirErrorAndTheBatchGoesOn) {
     DefinerEnv env;
     env.Batch(c.batch);
     EXPECT_EQ(env.console, c.warnings);
-    if (std::string(c.what).rfind("interface", 0) == 0) EXPECT_TRUE(env.Class("link.Impl")->interfaces.empty());
+    if (std::string(c.what).rfind("interface", 0) == 0) { EXPECT_TRUE(env.Class("link.Impl")->interfaces.empty()); }
     for (const std::string& name : c.linked) {
       RuntimeClass* cls = env.Class(name);
       ASSERT_NE(cls, nullptr) << name;

@@ -64,7 +64,7 @@ TEST_F(StackGrowthTest, GrowthStopsAtTheMaximumWithStackOverflowErrorAndReleases
 }
 
 extern "C" uint32_t RecurseInCallback(uint32_t spec, uint32_t) {
-  return static_cast<uint32_t>(mivo_enter_vm(spec, 0, 0, reinterpret_cast<uint64_t (*)(uint32_t, uint32_t, uint32_t)>(&frame_call)));
+  return static_cast<uint32_t>(mivo_enter_vm(spec, 0, 0, reinterpret_cast<uint64_t (*)(uint32_t, uint32_t, uint32_t)>(reinterpret_cast<void (*)()>(&frame_call))));
 }
 
 TEST_F(StackGrowthTest, AStackWithAnOpenNativeCallIsNotGrown) {

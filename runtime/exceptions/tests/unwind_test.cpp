@@ -126,9 +126,8 @@ TEST_F(UnwindTest, UnknownFaultKindsAreFatal) {
 }
 
 // A native called from compiled code that calls back into compiled code through an entry stub.
-uint32_t g_callback_spec;
 extern "C" uint32_t CallBackIntoCompiledCode(uint32_t spec, uint32_t) {
-  return static_cast<uint32_t>(mivo_enter_vm(spec, 0, 0, reinterpret_cast<uint64_t (*)(uint32_t, uint32_t, uint32_t)>(&frame_call)));
+  return static_cast<uint32_t>(mivo_enter_vm(spec, 0, 0, reinterpret_cast<uint64_t (*)(uint32_t, uint32_t, uint32_t)>(reinterpret_cast<void (*)()>(&frame_call))));
 }
 
 TEST_F(UnwindTest, ThrowsCrossNativeTransitionRecordsAndTracesSpanThem) {
@@ -177,7 +176,7 @@ TEST_F(UnwindTest, TracesLongerThanOneRecordChainRecordsInnermostFirst) {
 TEST_F(UnwindTest, AThrowableLeavingAStubCalledFromHostCodeIsCaughtThere) {
   uint32_t npe = New(g_types.null_pointer);
   FrameSpec spec = Throwing(0, npe);
-  uint64_t r = mivo_enter_vm(Code(&spec), 0, 0, reinterpret_cast<uint64_t (*)(uint32_t, uint32_t, uint32_t)>(&frame_call));
+  uint64_t r = mivo_enter_vm(Code(&spec), 0, 0, reinterpret_cast<uint64_t (*)(uint32_t, uint32_t, uint32_t)>(reinterpret_cast<void (*)()>(&frame_call)));
   EXPECT_EQ(r, 0u);
   EXPECT_EQ(g_core.caught_throwable, npe);
   EXPECT_FALSE(InNativeCall());

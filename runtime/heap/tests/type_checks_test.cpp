@@ -62,7 +62,7 @@ TEST_F(TypeChecksTest, InstanceOfAndCatchTables) {
     bool throws = k.object != 0 && !k.expected;
     EXPECT_EQ(cast, throws ? 0u : k.object);
     EXPECT_EQ(hooks.thrown.size(), throws ? 1u : 0u);
-    if (throws) EXPECT_EQ(hooks.thrown[0].kind, JavaThrowable::kClassCastException);
+    if (throws) { EXPECT_EQ(hooks.thrown[0].kind, JavaThrowable::kClassCastException); }
   }
 
   struct Catch {
@@ -111,7 +111,7 @@ TEST_F(TypeChecksTest, ArrayStoreTestsTypeBeforeBounds) {
     StoreArrayElement(k.array, k.index, k.value, hooks);
     std::string thrown = hooks.thrown.empty() ? "" : JavaThrowableName(hooks.thrown[0].kind);
     EXPECT_EQ(thrown, k.thrown) << k.index;
-    if (thrown.empty()) EXPECT_EQ(Element(k.array, k.index), k.value);
+    if (thrown.empty()) { EXPECT_EQ(Element(k.array, k.index), k.value); }
   }
 }
 

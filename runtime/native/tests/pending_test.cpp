@@ -91,7 +91,7 @@ extern "C" uint32_t AllocatesAString(uint32_t) { return Mivo_NewString(2); }
 // A native that calls back into compiled code (frame_call with the FrameSpec it is given).
 extern "C" uint32_t CallsBackIntoCompiledCode(uint32_t spec) {
   return static_cast<uint32_t>(
-      mivo_enter_vm(spec, 0, 0, reinterpret_cast<uint64_t (*)(uint32_t, uint32_t, uint32_t)>(&frame_call)));
+      mivo_enter_vm(spec, 0, 0, reinterpret_cast<uint64_t (*)(uint32_t, uint32_t, uint32_t)>(reinterpret_cast<void (*)()>(&frame_call))));
 }
 
 // Natives written against the native interface (runtime/native_interface.h): a failed check

@@ -46,7 +46,7 @@ class RealHeapTest : public runtime::testing::HeapTest {
     g_types = CoreTypes{};
     g_types.byte_array = runtime::ClassTypeRecord(classes.byte_array);
     g_types.transition_frame_stack =
-        runtime::ClassTypeRecord(builder.Make({"TransitionFrameStack", classes.object, 0, 32, {28}}));
+        runtime::ClassTypeRecord(builder.Make({"TransitionFrameStack", classes.object, 0, 32, {28}, {}}));
     InitTransitionFrames();
   }
   void TearDown() override { mivo_tf_base = 0; }

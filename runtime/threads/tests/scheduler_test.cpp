@@ -14,7 +14,6 @@ namespace {
 
 using namespace mivo::threads;
 
-void Yield() { Call(mivo_yield_body); }
 void Preempt() { Call([](uint32_t, uint32_t, uint32_t) { threads::Preempt(); }); }
 void SleepMicros(int64_t us) {
   Call(mivo_sleep_body, static_cast<uint32_t>(us), static_cast<uint32_t>(static_cast<uint64_t>(us) >> 32));

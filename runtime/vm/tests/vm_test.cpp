@@ -66,7 +66,7 @@ uint32_t g_ctor_object = 0;
 void ThreadRun(uint32_t thread) {
   g_log.push_back(thread == At<threads::VmThread>(mivo_current_thread)->thread ? "run" : "run on a wrong thread");
   mivo_rt_call_c(static_cast<uint32_t>(g_exit_code), 0, 0,
-                 reinterpret_cast<void (*)(uint32_t, uint32_t, uint32_t)>(Java_com_mivo_vm_VmRuntime_requestExit__I));
+                 reinterpret_cast<void (*)(uint32_t, uint32_t, uint32_t)>(reinterpret_cast<void (*)()>(Java_com_mivo_vm_VmRuntime_requestExit__I)));
   g_log.push_back("after exit");  // never reached: the life ends
 }
 
@@ -344,9 +344,9 @@ TEST_F(VmTest, AllocationEntriesCarveWalkableObjectsThroughCollectionsToAFullHea
     }
     if (heap.bytesUsed() < used_before) ++collections;
     used_before = heap.bytesUsed();
-    if (round % 8 == 7) ASSERT_EQ(probe.Verify(), "") << "round " << round;
+    if (round % 8 == 7) { ASSERT_EQ(probe.Verify(), "") << "round " << round; }
   }
-  if (!stress) EXPECT_GE(collections, 3u) << "the rounds should fill the heap several times";
+  if (!stress) { EXPECT_GE(collections, 3u) << "the rounds should fill the heap several times"; }
   // Requests past the carving limit, holes too small after each collection and the heap's touched
   // end (C++ decides there whether to collect first) take the C++ path; nothing else does.
   if (!stress) {
