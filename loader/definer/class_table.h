@@ -139,7 +139,6 @@ class ClassTable {
   std::vector<std::unique_ptr<RuntimeClass>> primitives_;  // by type code - 4
   std::vector<std::unique_ptr<RuntimeClass>> dynamic_;     // entry ~index (empty entries null)
   // Keys view the names of the records themselves, which never move or change.
-  // Keyed by views of the records' names.
   FlatMap<std::string_view, ClassId> image_names_;
   FlatMap<std::string_view, ClassId> dynamic_names_;
   int32_t next_dynamic_ = -1;
