@@ -65,6 +65,16 @@ constexpr LeafOpcodes kLeafOpcodes;
 
 bool LeafInstruction(int op) { return op >= 0 && op < 256 && kLeafOpcodes.is_leaf[op]; }
 
+// iconst_<n>, bipush or sipush: true with the value.
+bool IntConstant(const loader::BytecodeInstruction& in, int32_t* value) {
+  if (in.opcode >= 0x02 && in.opcode <= 0x08) {
+    *value = in.opcode - 0x03;
+    return true;
+  }
+  *value = in.value;
+  return in.opcode == 0x10 || in.opcode == 0x11;
+}
+
 // An instruction that may make a call that returns: invocations, allocation, class checks,
 // monitors, aastore, the long, float and double routines (not the long operations written out
 // in place) and an int division by anything but a constant other than 0 that the instruction
@@ -74,10 +84,8 @@ bool LeafInstruction(int op) { return op >= 0 && op < 256 && kLeafOpcodes.is_lea
 bool MayCallAndReturn(const loader::BytecodeInstruction& in, const loader::BytecodeInstruction* before) {
   const int op = in.opcode;
   if (op == 0x6C || op == 0x70) {
-    if (before == nullptr) return true;
-    const int b = before->opcode;
-    const int32_t divisor = b >= 0x02 && b <= 0x08 ? b - 0x03 : b == 0x10 || b == 0x11 ? before->value : 0;
-    return divisor == 0;
+    int32_t divisor = 0;
+    return before == nullptr || !IntConstant(*before, &divisor) || divisor == 0;
   }
   if (LeafInstruction(op) || IsInlineLongOp(op)) return false;
   return !((op >= 0x99 && op <= 0xA7) || (op >= 0xC6 && op <= 0xC8) || op == 0xAA || op == 0xAB ||
@@ -212,15 +220,6 @@ bool ShiftByConstant(int op) { return op == 0x78 || op == 0x7A || op == 0x7C; }
 // iload or iload_<n> (not wide): the local, else -1.
 int IntLoad(const loader::BytecodeInstruction& in) {
   return !in.wide && (in.opcode == 0x15 || (in.opcode >= 0x1A && in.opcode <= 0x1D)) ? static_cast<int>(in.local) : -1;
-}
-// iconst_<n>, bipush or sipush: true with the value.
-bool IntConstant(const loader::BytecodeInstruction& in, int32_t* value) {
-  if (in.opcode >= 0x02 && in.opcode <= 0x08) {
-    *value = in.opcode - 0x03;
-    return true;
-  }
-  *value = in.value;
-  return in.opcode == 0x10 || in.opcode == 0x11;
 }
 // A divisor that DivideByConstant divides by its magic number.
 bool MagicDivisor(int32_t c) {
