@@ -33,7 +33,12 @@ ArmEmitter::ArmEmitter(ImageWriter* writer, const RuntimeRoutines& routines, Emi
 }
 
 void ArmEmitter::ResetRun() {
-  far_ = {routines_.throw_error, 0, 0, routines_.throw_no_class_def, 0, 0};
+  far_.clear();
+  far_first_.Clear();
+  far_next_.clear();
+  // The error entries' triples come first: ErrorEntrySlot names them by position.
+  AddFarTriple(routines_.throw_error);
+  AddFarTriple(routines_.throw_no_class_def);
   far_due_ = 0;
 }
 
@@ -522,21 +527,37 @@ Status ArmEmitter::Branch(Condition cond, bool link, uint32_t target, uint32_t* 
 // The first triple for target whose stub is still to come or can be reached from `from`;
 // a new triple when there is none.
 size_t ArmEmitter::FarTriple(uint32_t target, uint32_t from) {
-  for (size_t t = 0; t < far_.size(); t += 3) {
-    if (far_[t] != target) continue;
-    uint32_t stub = far_[t + 1];
-    if (stub == 0 || IsOdd(stub) || BranchReaches(from, stub)) return t;
+  if (const uint32_t* first = far_first_.Find(target)) {
+    for (size_t t = *first;;) {
+      uint32_t stub = far_[t + 1];
+      if (stub == 0 || IsOdd(stub) || BranchReaches(from, stub)) return t;
+      const uint32_t next = far_next_[t / 3];
+      if (next == 0) break;
+      t = next - 1;
+    }
   }
+  return AddFarTriple(target);
+}
+
+size_t ArmEmitter::AddFarTriple(uint32_t target) {
+  const size_t t = far_.size();
   far_.insert(far_.end(), {target, 0, 0});
-  return far_.size() - 3;
+  far_next_.push_back(0);
+  if (const uint32_t* first = far_first_.Find(target)) {
+    size_t last = *first;
+    while (far_next_[last / 3] != 0) last = far_next_[last / 3] - 1;
+    far_next_[last / 3] = static_cast<uint32_t>(t + 1);
+  } else {
+    far_first_.Set(target, static_cast<uint32_t>(t));
+  }
+  return t;
 }
 
 Status ArmEmitter::BranchFar(Condition cond, bool link, uint32_t target) {
   size_t t = FarTriple(target, position_);
   if (t < far_due_ && (far_[t + 1] == 0 || IsOdd(far_[t + 1]))) {
     // A stub already emitted was out of reach; a fresh triple waits for the next stubs.
-    far_.insert(far_.end(), {target, 0, 0});
-    t = far_.size() - 3;
+    t = AddFarTriple(target);
   }
   uint32_t head = 0;
   COMPILER_TRY(Branch(cond, link, far_[t + 1], &head));

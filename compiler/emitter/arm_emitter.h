@@ -27,6 +27,7 @@
 #include "compiler/support/little_endian.h"
 #include "compiler/support/status.h"
 #include "compiler/writer/image_writer.h"
+#include "loader/symbols/flat_map.h"
 
 namespace mivo::compiler {
 
@@ -274,6 +275,7 @@ class ArmEmitter {
   Status TryTwoInstructions(arm::Opcode first, arm::Opcode second, int rd, int rn, uint32_t value, bool* done);
   Status BranchFar(arm::Condition cond, bool link, uint32_t target);
   size_t FarTriple(uint32_t target, uint32_t from);
+  size_t AddFarTriple(uint32_t target);  // a new triple at the end of far_, waiting for its stub
   Status BindWaiting(uint32_t at, uint32_t target);
   Status JoinChain(uint32_t at, uint32_t* home);
   size_t ErrorEntrySlot(uint32_t target) const;
@@ -294,6 +296,11 @@ class ArmEmitter {
   uint32_t handler_addend_ = 0;
   std::vector<uint32_t> far_;
   size_t far_due_ = 0;
+  // The triples of each target in table order, so that FarTriple reads only its target's:
+  // the first one's index by target, and after each triple the index + 1 of the next one for
+  // the same target (0: none), one entry per triple.
+  loader::FlatMap<uint32_t, uint32_t> far_first_;
+  std::vector<uint32_t> far_next_;
   bool piece_open_ = false;
   bool piece_limited_ = false;
   uint32_t piece_start_ = 0;
