@@ -286,8 +286,12 @@ Status Translator::StoreLocal(int type, int n) {
       COMPILER_TRY(StoreHome(reg, loc));
     }
   }
-  local_refs_[static_cast<size_t>(n)] = type == kSlotReference;
-  if (words == 2) local_refs_[static_cast<size_t>(n + 1)] = 0;
+  const uint8_t is_reference = type == kSlotReference;
+  if (local_refs_[static_cast<size_t>(n)] != is_reference || (words == 2 && local_refs_[static_cast<size_t>(n + 1)])) {
+    local_refs_[static_cast<size_t>(n)] = is_reference;
+    if (words == 2) local_refs_[static_cast<size_t>(n + 1)] = 0;
+    locals_map_stale_ = true;
+  }
   // The stored value's facts become the local's: known non-null, known length.
   const bool non_null = type == kSlotReference && KnownNonNull(base);
   const int32_t length = type == kSlotReference ? KnownLength(base) : -1;

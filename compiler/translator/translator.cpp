@@ -54,16 +54,49 @@ constexpr bool IsLeafOpcode(int op) {
          (op >= 0xAC && op <= 0xB5) || op == 0xBE;
 }
 
-// The scan asks for every instruction: one lookup instead of the comparisons.
-struct LeafOpcodes {
-  bool is_leaf[256];
-  constexpr LeafOpcodes() : is_leaf() {
-    for (int op = 0; op < 256; ++op) is_leaf[op] = IsLeafOpcode(op);
+// What the scan asks of every instruction, by opcode: one lookup instead of the comparisons.
+enum ScanFlags : uint8_t {
+  kScanLeaf = 1,         // IsLeafOpcode
+  kScanStore = 2,        // stores into a local (xstore, xstore_<n>, iinc): `words` words
+  kScanLoad = 4,         // loads a local (xload, xload_<n>): `words` words
+  kScanLoopBranch = 8,   // if*, goto, goto_w, ifnull, ifnonnull: backward, it closes a loop
+  kScanEnters = 16,      // its branch offset enters another instruction (the above, jsr, jsr_w)
+  kScanSwitch = 32,      // tableswitch, lookupswitch
+  kScanGroupStart = 64,  // may start a group FindFusedGroups fuses
+};
+struct ScanOpcode {
+  uint8_t flags;
+  uint8_t words;  // of a local load or store
+};
+struct ScanOpcodes {
+  ScanOpcode rows[256];
+  constexpr ScanOpcodes() : rows() {
+    // xload n, xstore n and their _<n> forms: the families i, l, f, d, a; l and d take two words.
+    constexpr uint8_t kFamilyWords[] = {1, 2, 1, 2, 1};
+    for (int op = 0; op < 256; ++op) {
+      ScanOpcode& r = rows[op];
+      r = ScanOpcode{0, 0};
+      if (IsLeafOpcode(op)) r.flags |= kScanLeaf;
+      if (op >= 0x15 && op <= 0x19) r = {uint8_t(r.flags | kScanLoad), kFamilyWords[op - 0x15]};
+      if (op >= 0x1A && op <= 0x2D) r = {uint8_t(r.flags | kScanLoad), kFamilyWords[(op - 0x1A) / 4]};
+      if (op >= 0x36 && op <= 0x3A) r = {uint8_t(r.flags | kScanStore), kFamilyWords[op - 0x36]};
+      if (op >= 0x3B && op <= 0x4E) r = {uint8_t(r.flags | kScanStore), kFamilyWords[(op - 0x3B) / 4]};
+      if (op == 0x84) r = {uint8_t(r.flags | kScanStore), 1};
+      const bool conditional = (op >= 0x99 && op <= 0xA6) || op == 0xC6 || op == 0xC7;
+      if (conditional || op == 0xA7 || op == 0xC8) r.flags |= kScanLoopBranch;
+      if (conditional || op == 0xA7 || op == 0xC8 || op == 0xA8 || op == 0xC9) r.flags |= kScanEnters;
+      if (op == 0xAA || op == 0xAB) r.flags |= kScanSwitch;
+      // iload, iload_<n>; a conditional branch; iand, ixor, ior, iadd, isub; ishl, ishr, iushr.
+      if (op == 0x15 || (op >= 0x1A && op <= 0x1D) || conditional || op == 0x7E || op == 0x82 || op == 0x80 ||
+          op == 0x60 || op == 0x64 || op == 0x78 || op == 0x7A || op == 0x7C) {
+        r.flags |= kScanGroupStart;
+      }
+    }
   }
 };
-constexpr LeafOpcodes kLeafOpcodes;
+constexpr ScanOpcodes kScanOpcodes;
 
-bool LeafInstruction(int op) { return op >= 0 && op < 256 && kLeafOpcodes.is_leaf[op]; }
+bool LeafInstruction(int op) { return op >= 0 && op < 256 && (kScanOpcodes.rows[op].flags & kScanLeaf); }
 
 // iconst_<n>, bipush or sipush: true with the value.
 bool IntConstant(const loader::BytecodeInstruction& in, int32_t* value) {
@@ -121,56 +154,44 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
       scan.stores[w] = static_cast<uint8_t>(std::min(scan.stores[w] + 1, 2));
     }
   };
-  // xload n, xstore n: the families i, l, f, d, a; the long and double ones take two words.
-  auto family_words = [](int family) { return family == 1 || family == 3 ? 2 : 1; };
-  // The local an instruction loads or stores (-1 none), its words and whether it is a store.
-  auto access = [&family_words](int op, int local, int* words, bool* stores) {
-    *stores = (op >= 0x36 && op <= 0x4E) || op == 0x84;
-    *words = 1;
-    if (op >= 0x15 && op <= 0x19) {
-      *words = family_words(op - 0x15);
-    } else if (op >= 0x1A && op <= 0x2D) {
-      *words = family_words((op - 0x1A) / 4);
-    } else if (op >= 0x36 && op <= 0x3A) {
-      *words = family_words(op - 0x36);
-    } else if (op >= 0x3B && op <= 0x4E) {
-      *words = family_words((op - 0x3B) / 4);
-    } else if (op != 0x84) {
-      return -1;
-    }
-    return local;
-  };
+  DecodedList& decoded = scan.decoded;
   loader::BytecodeDecoder decoder(code);
-  loader::BytecodeInstruction in;
-  // A decode error ends the scan: the verifier refused the method anyway.
+  scan.enters = false;
+  // A decode error ends the scan: the verifier refused the method anyway. Each instruction is
+  // decoded in its place in the list.
   while (!decoder.done()) {
+    loader::BytecodeInstruction& in = decoded.Append();
     if (decoder.Next(&in) != loader::DecodeError::kNone) {
+      decoded.DropLast();
       scan.code.complete = false;
       break;
     }
-    scan.decoded.push_back(in);
-    int op = in.opcode, words = 0;
-    if (!LeafInstruction(op) || in.wide) scan.straight_line = false;
-    // A long division or remainder by a constant is about 120 bytes of code (10 a bytecode byte
-    // are reckoned): 12 more bytes each.
-    if (op == 0x6D || op == 0x71) scan.extra_code += 12;
-    bool stores = false;
-    int local = access(op, static_cast<int>(in.local), &words, &stores);
-    if (local >= 0 && stores) {
-      store(static_cast<size_t>(local), words);
+    const int op = in.opcode;
+    const ScanOpcode row = kScanOpcodes.rows[op];
+    if (!(row.flags & kScanLeaf) || in.wide) scan.straight_line = false;
+    if (row.flags & (kScanEnters | kScanSwitch)) scan.enters = true;
+    if (row.flags & kScanStore) {
+      store(in.local, row.words);
+    } else if (row.flags & kScanLoopBranch) {
+      if (in.branch <= 0 && static_cast<int64_t>(in.pc) + in.branch >= 0) {
+        loops.push_back({in.pc + static_cast<uint32_t>(in.branch), in.pc});
+        if (op == 0xA1 || op == 0xA4) scan.counted_loops = true;
+      }
+    } else if (op == 0x6D || op == 0x71) {
+      // A long division or remainder by a constant is about 120 bytes of code (10 a bytecode
+      // byte are reckoned): 12 more bytes each.
+      scan.extra_code += 12;
     } else if (op == 0xC5) {
       scan.count_words = std::max<int>(scan.count_words, in.dimensions);
-    } else if (((op >= 0x99 && op <= 0xA7) || op == 0xC6 || op == 0xC7 || op == 0xC8) && in.branch <= 0 &&
-               static_cast<int64_t>(in.pc) + in.branch >= 0) {
-      loops.push_back({in.pc + static_cast<uint32_t>(in.branch), in.pc});
-      if (op == 0xA1 || op == 0xA4) scan.counted_loops = true;
     }
   }
   scan.backward_branches = !loops.empty();
   FindFusedGroups(&scan);
   if (loops.empty()) return;
-  // The loop analyses' list, for methods with loops alone.
-  for (const loader::BytecodeInstruction& x : scan.decoded) AddScanned(x, &scan.code);
+  // The counted-loop prover's list, for methods where it may prove a loop.
+  if (scan.counted_loops) {
+    for (const loader::BytecodeInstruction& x : scan.decoded) AddScanned(x, &scan.code);
+  }
   if (scan.stores.empty()) return;
   // Loop depth at every pc: +1 from each loop's target, -1 after its backward branch.
   std::vector<int32_t>& depth = scan.depth;
@@ -190,13 +211,13 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   WeighLoopConstants(depth, &scan);
   // Second pass, loops only: every load and store weighs 8 per loop level (iinc counts twice).
   scan.loop_weights.assign(scan.stores.size(), 0);
-  for (const ScannedInstr& x : scan.code.instrs) {
-    int words = 0;
-    bool stores = false;
-    int local = access(x.op, x.local, &words, &stores);
+  for (const loader::BytecodeInstruction& x : scan.decoded) {
+    const ScanOpcode row = kScanOpcodes.rows[x.opcode];
+    if (!(row.flags & (kScanLoad | kScanStore))) continue;
     int d = std::min(depth[x.pc], kWeightedDepth);
-    if (local < 0 || d <= 0) continue;
-    uint32_t weight = (x.op == 0x84 ? 2u : 1u) << (3 * d);
+    if (d <= 0) continue;
+    const int local = static_cast<int>(x.local), words = row.words;
+    uint32_t weight = (x.opcode == 0x84 ? 2u : 1u) << (3 * d);
     for (size_t w = static_cast<size_t>(local); w < static_cast<size_t>(local + words) && w < scan.loop_weights.size(); ++w) {
       scan.loop_weights[w] = scan.loop_weights[w] > UINT32_MAX - weight ? UINT32_MAX : scan.loop_weights[w] + weight;
     }
@@ -256,7 +277,7 @@ bool PushesOneInt(const loader::BytecodeInstruction& in, int next_op) {
 // a division or remainder by a constant (and the divisor of a remainder that has no shifted
 // form). ldc constants are left out: the scan does not read the constant pool.
 void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan) {
-  const std::vector<loader::BytecodeInstruction>& d = scan->decoded;
+  const DecodedList& d = scan->decoded;
   auto costly = [](uint32_t c) { return !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c); };
   auto add = [scan](uint32_t value, uint32_t weight) {
     for (auto& [v, w] : scan->constant_weights) {
@@ -307,7 +328,7 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
 // eor result against 0 sets the flags with TST or TEQ. A group is fused only when no branch
 // other than its own enters it.
 void Translator::FindFusedGroups(CodeScan* scan) {
-  const std::vector<loader::BytecodeInstruction>& d = scan->decoded;
+  const DecodedList& d = scan->decoded;
   scan->fused.assign(d.size(), 0);
   scan->fused_length.assign(d.size(), 0);
   if (!scan->code.complete || d.size() < 2) return;
@@ -317,11 +338,12 @@ void Translator::FindFusedGroups(CodeScan* scan) {
   auto enter = [&](int64_t target) {
     if (target >= 0 && target <= end && entries[target] < 2) ++entries[target];
   };
-  for (const loader::BytecodeInstruction& in : d) {
-    int op = in.opcode;
-    if (ConditionalBranch(op) || op == 0xA7 || op == 0xC8 || op == 0xA8 || op == 0xC9) {
+  for (size_t k = 0; k < d.size() && scan->enters; ++k) {
+    const loader::BytecodeInstruction& in = d[k];
+    const uint8_t flags = kScanOpcodes.rows[in.opcode].flags;
+    if (flags & kScanEnters) {
       enter(int64_t{in.pc} + in.branch);
-    } else if (op == 0xAA || op == 0xAB) {
+    } else if (flags & kScanSwitch) {
       enter(int64_t{in.pc} + in.table.default_offset());
       for (uint32_t i = 0; i < in.table.count(); ++i) enter(int64_t{in.pc} + in.table.offset(i));
     }
@@ -346,6 +368,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
   };
   for (size_t k = 0; k + 1 < d.size(); ++k) {
     const loader::BytecodeInstruction& a = d[k];
+    if (!(kScanOpcodes.rows[a.opcode].flags & kScanGroupStart)) continue;
     const loader::BytecodeInstruction& b = d[k + 1];
     if (const size_t n = remainder_group(k); n != 0) {
       scan->fused[k] = kFusedRemainderQuotient;
@@ -610,6 +633,7 @@ Status Translator::Translate() {
   depth_ = depth_before_ = 0;
   local_refs_.assign(static_cast<size_t>(std::max(m.max_locals, shape.arg_words)), 0);
   for (size_t i = 0; i < m.arg_types.size(); ++i) local_refs_[i] = m.arg_types[i] == kSlotReference;
+  locals_map_stale_ = true;
 
   frame_pcs_.clear();
   if (m.stack_map && !m.stack_map->empty()) {
@@ -667,7 +691,7 @@ Status Translator::Translate() {
     if (decoded) {
       size_t group = FusedLength(next);
       if (group != 0) {
-        const std::vector<loader::BytecodeInstruction>& d = scan.decoded;
+        const DecodedList& d = scan.decoded;
         const loader::BytecodeInstruction& first = d[next];
         pc_ = d[next + group - 1].next();
         // The group's inner frames (L1 and L2 of a boolean) see only its own paths, which no
@@ -1161,6 +1185,7 @@ void Translator::EnterFrame(int frame) {
   uint16_t stack = map[n + 2 + 2 * static_cast<size_t>(frame)];
   ClearFacts();
   std::fill(local_refs_.begin(), local_refs_.end(), 0);
+  locals_map_stale_ = true;
   if (locals != 0) {
     size_t slot = 0;
     for (uint16_t k = 1; k <= map[locals] && slot < local_refs_.size(); ++k) {
@@ -1197,7 +1222,7 @@ Status Translator::RecordCallSite(uint32_t return_address, int depth) {
   if (plan_.leaf) return LeafNeedsFrame();
   // The map is built in last_map_ itself: a piece switch records it again.
   std::vector<uint32_t>& words = last_map_;
-  words.assign(1, 0);
+  words.clear();  // keeps its storage: no fill call per call site
   auto set = [&](int bit) {
     if (bit < 0) return;
     size_t w = static_cast<size_t>(bit) / 31;
@@ -1214,10 +1239,23 @@ Status Translator::RecordCallSite(uint32_t return_address, int depth) {
   };
   const MethodSource& m = *method_;
   if (depth < 0) {
+    words.push_back(0);
     if (m.return_type == kSlotReference) set(depth == -1 ? 0 : 1);
   } else {
-    for (size_t i = 0; i < local_refs_.size(); ++i) {
-      if (local_refs_[i]) set_location(plan_.Local(static_cast<int>(i)));
+    // The locals' part changes only where a local's reference-ness does: it is kept from one
+    // call site to the next.
+    if (locals_map_stale_ || locals_map_adjust_ != map_adjust_) {
+      words.push_back(0);
+      for (size_t i = 0; i < local_refs_.size(); ++i) {
+        if (local_refs_[i]) set_location(plan_.Local(static_cast<int>(i)));
+      }
+      locals_map_ = words;
+      locals_map_stale_ = false;
+      locals_map_adjust_ = map_adjust_;
+    } else if (locals_map_.size() == 1) {
+      words.push_back(locals_map_[0]);
+    } else {
+      words.assign(locals_map_.begin(), locals_map_.end());
     }
     if (plan_.sync) set(0);
     for (int i = 0; i < depth && i < depth_; ++i) {

@@ -520,6 +520,32 @@ class Translator : public EmitterClient {
   std::string failure_;
   // The latest map, recorded again at a piece switch.
   std::vector<uint32_t> last_map_;
+  // The map words of the reference locals (local_refs_) alone, as last built, and the
+  // map_adjust_ they were built with; stale once a local's reference-ness changes.
+  std::vector<uint32_t> locals_map_;
+  bool locals_map_stale_ = true;
+  int32_t locals_map_adjust_ = 0;
+  // The decoded instructions of a method. The decoder fills each in its place, and the places
+  // are kept from method to method, so that a method's decoding neither copies nor clears them.
+  class DecodedList {
+   public:
+    void clear() { size_ = 0; }
+    size_t size() const { return size_; }
+    const loader::BytecodeInstruction& operator[](size_t k) const { return items_[k]; }
+    const loader::BytecodeInstruction* begin() const { return items_.data(); }
+    const loader::BytecodeInstruction* end() const { return items_.data() + size_; }
+    const loader::BytecodeInstruction& back() const { return items_[size_ - 1]; }
+    // The next place, which the decoder then fills whole.
+    loader::BytecodeInstruction& Append() {
+      if (size_ == items_.size()) items_.emplace_back();
+      return items_[size_++];
+    }
+    void DropLast() { --size_; }
+
+   private:
+    std::vector<loader::BytecodeInstruction> items_;
+    size_t size_ = 0;
+  };
   // What the frame plan and the facts need to know of the code before translating it.
   struct CodeScan {
     std::vector<uint8_t> stores;  // per local: how many instructions store into it (at most 2)
@@ -529,6 +555,7 @@ class Translator : public EmitterClient {
     bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
     bool backward_branches = false;  // a loop: its back-edges check for a yield
     bool calls_in_loops = false;     // an instruction inside a loop may make a call that returns
+    bool enters = false;             // a branch or switch: FindFusedGroups counts the entries
     std::vector<std::pair<uint32_t, uint32_t>> loops;  // {target, backward branch's pc} of each loop
     // Per loop: its back-edge weighed like the loads of locals (FrameShape::back_edge_weight
     // sums those that check for a yield).
@@ -538,8 +565,8 @@ class Translator : public EmitterClient {
     // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
     std::vector<uint8_t> fused;
     std::vector<uint8_t> fused_length;  // the instructions of a group whose length varies
-    ScannedCode code;             // the instructions as the loop analyses read them (methods with loops)
-    std::vector<loader::BytecodeInstruction> decoded;  // every instruction, for the translation
+    ScannedCode code;             // the instructions as the loop prover reads them (counted_loops)
+    DecodedList decoded;           // every instruction, for the translation
     std::vector<uint8_t> entries;  // FindFusedGroups: branches into each pc, kept from method to method
     std::vector<int32_t> depth;    // methods with loops: the loop depth at every pc
   };
