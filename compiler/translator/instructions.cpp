@@ -237,11 +237,57 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
   if (routine >= 0) {
     int words = 0, result = 0;
     RoutineShape(op, &words, &result);
+    if ((op == 0x6A || op == 0x6B) && TimesTwoAsAdd(words / 2)) routine = op == 0x6A ? kFloatAdd : kDoubleAdd;
     return CallRoutine(routines_.arith[routine], words, result, true);
   }
   // Fields, arrays, objects and virtual calls are not translated yet: such a method is bound
   // to its error entry.
   return Status::Error("bytecode not translated");
+}
+
+// --- float and double results used again
+
+Status Translator::ReusedInstruction(const loader::BytecodeInstruction& in, size_t k) {
+  const ReusedValues::Value& v = reused_.values[reused_.value[k]];
+  const int type = v.wide ? kSlotDouble : kSlotFloat;
+  if (reused_.role[k] == ReusedValues::kConsumer) {
+    // The scan proved the operands just pushed to be what the producer read; they were only
+    // pushed (loads and constants emit nothing until used), so dropping them costs nothing.
+    depth_ -= v.wide ? 4 : 2;
+    return LoadLocal(type, v.local);
+  }
+  COMPILER_TRY(Instruction(in));
+  COMPILER_TRY(StoreLocal(type, v.local));
+  return LoadLocal(type, v.local);
+}
+
+bool Translator::TimesTwoAsAdd(int words) {
+  auto two = [&](int base) {
+    // 2.0f, and the high word of 2.0 (its low word is 0).
+    const Slot& high = slots_[static_cast<size_t>(base + words - 1)];
+    return high.kind == kConstant && static_cast<uint32_t>(high.value) == 0x40000000u &&
+           (words == 1 || (slots_[static_cast<size_t>(base)].kind == kConstant && slots_[static_cast<size_t>(base)].value == 0));
+  };
+  // The other operand is copied: a local or a scratch register may stand in two slots, a home
+  // may not (it belongs to one slot).
+  auto copyable = [&](int base) {
+    for (int w = 0; w < words; ++w) {
+      const int kind = slots_[static_cast<size_t>(base + w)].kind;
+      if (kind != kInLocal && kind != kInScratch && kind != kConstant) return false;
+    }
+    return true;
+  };
+  const int a = depth_ - 2 * words, b = depth_ - words;
+  int constant = -1, other = -1;
+  if (two(b) && copyable(a)) {
+    constant = b, other = a;
+  } else if (two(a) && copyable(b)) {
+    constant = a, other = b;
+  } else {
+    return false;
+  }
+  for (int w = 0; w < words; ++w) slots_[static_cast<size_t>(constant + w)] = slots_[static_cast<size_t>(other + w)];
+  return true;
 }
 
 // --- locals

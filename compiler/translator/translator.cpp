@@ -593,9 +593,28 @@ Status Translator::Translate() {
   handler_address_.assign(handlers, 0);
   next_range_event_ = 0;
 
+  // Results used again live in locals of their own past the method's.
+  const int own_locals = std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size()));
+  static const std::vector<int32_t> kNoLoops;
+  if (scan.code.complete) {
+    FindReusedValues(scan.decoded, own_locals, m.handlers, scan.loops.empty() ? kNoLoops : scan.depth, &reused_);
+  } else {
+    reused_.values.clear();
+    reused_.role.clear();
+  }
+
   FrameShape shape;
   shape.arg_words = static_cast<int>(m.arg_types.size());
   shape.max_locals = m.max_locals;
+  if (!reused_.values.empty()) {
+    shape.max_locals = own_locals + reused_.words();
+    if (!scan.loop_weights.empty()) {
+      scan.loop_weights.resize(static_cast<size_t>(shape.max_locals), 0);
+      for (const ReusedValues::Value& v : reused_.values) {
+        for (int w = 0; w < (v.wide ? 2 : 1); ++w) scan.loop_weights[static_cast<size_t>(v.local + w)] = v.weight;
+      }
+    }
+  }
   shape.max_stack = m.max_stack;
   shape.is_static = (m.flags & kMethodStatic) != 0;
   shape.synchronized = (m.flags & kMethodSynchronized) != 0;
@@ -609,7 +628,7 @@ Status Translator::Translate() {
   shape.back_edge_weight = back_edge_weight;
   shape.constant_weights = std::move(scan.constant_weights);
   const int locals = std::max(m.max_locals, shape.arg_words);
-  const bool leaf = leaf_allowed_ && scan.straight_line && m.code->size() <= kMaxLeafBytecode &&
+  const bool leaf = leaf_allowed_ && scan.straight_line && reused_.values.empty() && m.code->size() <= kMaxLeafBytecode &&
                     !shape.synchronized && !(m.flags & kMethodStaticInitialiser) && handlers == 0 &&
                     locals <= kMaxLeafLocals;
   if (leaf) {
@@ -631,7 +650,7 @@ Status Translator::Translate() {
 
   slots_.assign(static_cast<size_t>(m.max_stack) + 3, Slot());
   depth_ = depth_before_ = 0;
-  local_refs_.assign(static_cast<size_t>(std::max(m.max_locals, shape.arg_words)), 0);
+  local_refs_.assign(static_cast<size_t>(std::max(shape.max_locals, shape.arg_words)), 0);
   for (size_t i = 0; i < m.arg_types.size(); ++i) local_refs_[i] = m.arg_types[i] == kSlotReference;
   locals_map_stale_ = true;
 
@@ -718,7 +737,11 @@ Status Translator::Translate() {
       if (error != loader::DecodeError::kNone) return Status::Error(loader::DecodeErrorText(error));
     }
     pc_ = current->next();
-    COMPILER_TRY(Instruction(*current));
+    if (decoded && reused_.role.size() == scan.decoded.size() && reused_.role[next - 1] != ReusedValues::kNone) {
+      COMPILER_TRY(ReusedInstruction(*current, next - 1));
+    } else {
+      COMPILER_TRY(Instruction(*current));
+    }
     falls_in = FallsThrough(current->opcode);
   }
   start_pc_ = pc_;

@@ -22,6 +22,7 @@
 #include "compiler/emitter/arm_emitter.h"
 #include "compiler/translator/frame_plan.h"
 #include "compiler/translator/loop_ranges.h"
+#include "compiler/translator/reused_values.h"
 #include "loader/bytecode/bytecode_decoder.h"
 #include "loader/classfile/class_file.h"
 
@@ -288,6 +289,12 @@ class Translator : public EmitterClient {
   Status Prologue();
   Status Epilogue();
   Status Instruction(const loader::BytecodeInstruction& in);
+  // An instruction the reused-values scan gave a role (decoded index k): a producer keeps its
+  // result in its value's local, a consumer loads it from there.
+  Status ReusedInstruction(const loader::BytecodeInstruction& in, size_t k);
+  // fmul or dmul by the constant 2.0 (either operand): the other operand twice, for an add
+  // (x + x is x * 2 to the bit, also for zeros, infinities and overflow; a NaN stays a NaN).
+  bool TimesTwoAsAdd(int words);
   bool FallsThrough(int op) const;
 
   // Operand stack.
@@ -586,6 +593,7 @@ class Translator : public EmitterClient {
   Status RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count);
   Status Compare(int op, int operands, arm::Condition* cond);
   CodeScan scan_;
+  ReusedValues reused_;  // float and double results used again (reused_values.h)
   int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)
 };
 

@@ -159,15 +159,18 @@ mivo_arith_default_fault_entry:
         ALIGNED_CALL LongMath_shr, mivo_arith_lshr
         ALIGNED_CALL LongMath_ushr, mivo_arith_lushr
 
+@ With the toolchain's routines on one page (soft_float_page.ld).
+        .section .text.mivo_soft_float, "ax", %progbits
         FINITE_FLOAT SoftFloat_fadd, __aeabi_fadd, mivo_arith_fadd
         FINITE_FLOAT SoftFloat_fsub, __aeabi_fsub, mivo_arith_fsub
         FINITE_FLOAT SoftFloat_fmul, __aeabi_fmul, mivo_arith_fmul
         FINITE_FLOAT SoftFloat_fdiv, __aeabi_fdiv, mivo_arith_fdiv, movs r12, r1, lsl #1
-        ALIGNED_CALL SoftFloat_frem, mivo_arith_frem
         FINITE_DOUBLE_ADD SoftFloat_dadd, __aeabi_dadd, mivo_arith_dadd
         FINITE_DOUBLE_ADD SoftFloat_dsub, __aeabi_dsub, mivo_arith_dsub
         FINITE_DOUBLE SoftFloat_dmul, __aeabi_dmul, mivo_arith_dmul
         FINITE_DOUBLE SoftFloat_ddiv, __aeabi_ddiv, mivo_arith_ddiv, orrs r12, r2, r3, lsl #1
+        .text
+        ALIGNED_CALL SoftFloat_frem, mivo_arith_frem
         ALIGNED_CALL SoftFloat_drem, mivo_arith_drem
 
         ALIGNED_CALL SoftFloat_i2f, mivo_arith_i2f

@@ -6,39 +6,10 @@
 #include <string>
 
 #include "compiler/translator/loop_ranges.h"
+#include "compiler/translator/tests/bytecode_asm.h"
 
 namespace mivo::compiler {
 namespace {
-
-// Bytecode with labels for the branches (two-byte offsets).
-class Asm {
- public:
-  Asm& op(std::initializer_list<int> bytes) {
-    for (int b : bytes) code.push_back(static_cast<uint8_t>(b));
-    return *this;
-  }
-  Asm& label(const std::string& name) {
-    labels_[name] = code.size();
-    return *this;
-  }
-  Asm& branch(int opcode, const std::string& target) {
-    fixups_.push_back({code.size(), target});
-    return op({opcode, 0, 0});
-  }
-  std::vector<uint8_t> Done() {
-    for (auto [at, target] : fixups_) {
-      int offset = static_cast<int>(labels_.at(target)) - static_cast<int>(at);
-      code[at + 1] = static_cast<uint8_t>(offset >> 8);
-      code[at + 2] = static_cast<uint8_t>(offset);
-    }
-    return code;
-  }
-  std::vector<uint8_t> code;
-
- private:
-  std::map<std::string, size_t> labels_;
-  std::vector<std::pair<size_t, std::string>> fixups_;
-};
 
 constexpr int kIconstM1 = 0x02, kIconst0 = 0x03, kIconst2 = 0x05, kBipush = 0x10, kIload1 = 0x1B, kIload2 = 0x1C,
               kAload1 = 0x2B, kIstore1 = 0x3C, kIstore2 = 0x3D, kAstore1 = 0x4C, kIadd = 0x60, kIinc = 0x84,

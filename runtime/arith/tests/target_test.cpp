@@ -109,6 +109,27 @@ TEST_F(ArithEntries, DivisionByZeroFaultsAtTheCaller) {
   }
 }
 
+// The float and double entries branch to the toolchain's routines on their own page
+// (soft_float_page.ld): a branch qemu chains, where one to another page costs a block look-up.
+extern "C" void __aeabi_fadd(), __aeabi_fsub(), __aeabi_fmul(), __aeabi_fdiv();
+extern "C" void __aeabi_dadd(), __aeabi_dsub(), __aeabi_dmul(), __aeabi_ddiv();
+TEST(ArithEntryPages, FloatEntriesShareAPageWithTheRoutinesTheyCall) {
+  auto at = [](auto function) { return reinterpret_cast<uintptr_t>(function); };
+  const struct {
+    const char* name;
+    uintptr_t entry, routine;
+  } pairs[] = {
+      {"fadd", at(SoftFloat_fadd), at(__aeabi_fadd)}, {"fsub", at(SoftFloat_fsub), at(__aeabi_fsub)},
+      {"fmul", at(SoftFloat_fmul), at(__aeabi_fmul)}, {"fdiv", at(SoftFloat_fdiv), at(__aeabi_fdiv)},
+      {"dadd", at(SoftFloat_dadd), at(__aeabi_dadd)}, {"dsub", at(SoftFloat_dsub), at(__aeabi_dsub)},
+      {"dmul", at(SoftFloat_dmul), at(__aeabi_dmul)}, {"ddiv", at(SoftFloat_ddiv), at(__aeabi_ddiv)},
+  };
+  for (const auto& p : pairs) {
+    EXPECT_EQ(p.entry >> 12, pairs[0].entry >> 12) << p.name;
+    EXPECT_EQ(p.routine >> 12, pairs[0].entry >> 12) << p.name;
+  }
+}
+
 using ArithEntriesDeathTest = ::testing::Test;
 
 // Before the exception core installs its fault entry, a division by zero ends the process
