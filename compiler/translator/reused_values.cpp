@@ -58,7 +58,7 @@ struct Available {
 
 }  // namespace
 
-void FindReusedValues(const std::vector<loader::BytecodeInstruction>& d, int locals,
+void FindReusedValues(DecodedInstructions d, int locals,
                       const std::vector<loader::ExceptionHandler>* handlers, const std::vector<int32_t>& depth,
                       ReusedValues* out) {
   out->role.assign(d.size(), ReusedValues::kNone);

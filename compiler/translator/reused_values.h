@@ -14,6 +14,7 @@
 // compute the value (the same bits) when its operands are not where the scan expects them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,9 +45,22 @@ struct ReusedValues {
   }
 };
 
+// A method's decoded instructions, in order, wherever they are kept.
+struct DecodedInstructions {
+  const loader::BytecodeInstruction* first = nullptr;
+  size_t count = 0;
+  DecodedInstructions(const loader::BytecodeInstruction* f, size_t n) : first(f), count(n) {}
+  DecodedInstructions(const std::vector<loader::BytecodeInstruction>& v) : first(v.data()), count(v.size()) {}
+  size_t size() const { return count; }
+  const loader::BytecodeInstruction& operator[](size_t k) const { return first[k]; }
+  const loader::BytecodeInstruction* begin() const { return first; }
+  const loader::BytecodeInstruction* end() const { return first + count; }
+  const loader::BytecodeInstruction& back() const { return first[count - 1]; }
+};
+
 // decoded: every instruction of the method, in order (the scan's); locals: its local words;
 // handlers: its exception table (may be null); depth: the loop depth at every pc (empty: none).
-void FindReusedValues(const std::vector<loader::BytecodeInstruction>& decoded, int locals,
+void FindReusedValues(DecodedInstructions decoded, int locals,
                       const std::vector<loader::ExceptionHandler>* handlers, const std::vector<int32_t>& depth,
                       ReusedValues* out);
 

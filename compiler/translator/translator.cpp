@@ -597,7 +597,7 @@ Status Translator::Translate() {
   const int own_locals = std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size()));
   static const std::vector<int32_t> kNoLoops;
   if (scan.code.complete) {
-    FindReusedValues(scan.decoded, own_locals, m.handlers, scan.loops.empty() ? kNoLoops : scan.depth, &reused_);
+    FindReusedValues({scan.decoded.begin(), scan.decoded.size()}, own_locals, m.handlers, scan.loops.empty() ? kNoLoops : scan.depth, &reused_);
   } else {
     reused_.values.clear();
     reused_.role.clear();
