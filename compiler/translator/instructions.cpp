@@ -26,6 +26,10 @@ Opcode WithFlags(Opcode op) { return static_cast<Opcode>(op | kSetFlagsBit); }
 //   kTagConstant + (c << 16) the int constant c (an array index)
 // A reference tag above 0xFFFF is a field tag; an int tag never is looked at as one.
 constexpr int64_t kTagConstant = int64_t{1} << 48;
+// A new array an initialiser fills: kTagNewArray + (n << 16) for the method's n-th such array;
+// it names no local and is no field tag.
+constexpr int64_t kTagNewArray = int64_t{2} << 48;
+constexpr int32_t kMostFilledElements = 32;
 constexpr size_t kFactListLength = 16;
 // Branch words of one run of a switch's jump table: 4 KB, so a run and its few instructions fit
 // in a piece of code (a piece never crosses an 8 KB code page).
@@ -207,6 +211,7 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
     case 0x4F: case 0x50: case 0x51: case 0x52: case 0x54: case 0x55: case 0x56:
       return ArrayOp(op);
     case 0x53:  // aastore: the run-time routine checks the element's class
+      if (filling_.tag != 0) FillElement();
       return CallRoutine(routines_.store_array_element, 3, 0);
     case 0xBE:
       return ArrayLength();
@@ -338,6 +343,7 @@ Status Translator::StoreLocal(int type, int n) {
     if (words == 2) local_refs_[static_cast<size_t>(n + 1)] = 0;
     locals_map_stale_ = true;
   }
+  if (filling_.tag != 0 && slots_[static_cast<size_t>(base)].tag == filling_.tag) FilledInto(n);
   // The stored value's facts become the local's: known non-null, known length.
   const bool non_null = type == kSlotReference && KnownNonNull(base);
   const int32_t length = type == kSlotReference ? KnownLength(base) : -1;
@@ -1423,10 +1429,71 @@ Status Translator::ArrayOp(int op) {
   bool swapped = false;
   COMPILER_TRY(emitter_.Load(element, d, d_high, at, &swapped));
   if (swapped) std::swap(d, d_high);
+  const int64_t array_tag = slots_[static_cast<size_t>(array_slot)].tag;
   depth_ = array_slot;
   PushScratch(d, type);
   if (words == 2) PushScratch(d_high, HighOf(type));
+  if (element == kSlotReference && IsLocalTag(array_tag) &&
+      static_cast<size_t>(array_tag - 1) < always_elements_non_null_.size() &&
+      always_elements_non_null_[static_cast<size_t>(array_tag - 1)]) {
+    slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
+  }
   return Status::Ok();
+}
+
+// --- array initialisers
+//
+// `new C[] {a, b, ...}` fills a new array on the stack (dup, index, value, aastore per element)
+// before storing it into a local. When every element got a known non-null value, no copy of
+// the array went anywhere else and the method only reads elements or the length through that
+// local, which is stored nowhere else, its elements are never null.
+
+void Translator::StartFilling(int slot) {
+  const int64_t serial = filling_.serial + 1;
+  filling_ = FillingArray();
+  filling_.serial = serial;
+  filling_.tag = kTagNewArray + (serial << 16);
+  filling_.copies = 1;
+  filling_.length = slots_[static_cast<size_t>(slot)].length;
+  slots_[static_cast<size_t>(slot)].tag = filling_.tag;
+}
+
+void Translator::FollowFilling() {
+  int copies = 0;
+  for (int i = 0; i < depth_; ++i) copies += slots_[static_cast<size_t>(i)].tag == filling_.tag;
+  if (copies < filling_.copies) {
+    filling_.tag = 0;  // a copy went elsewhere, or a frame dropped the stack's facts
+  } else {
+    filling_.copies = copies;  // dup and the other shuffles copy the slot with its tag
+  }
+}
+
+void Translator::FillElement() {
+  const Slot& array = slots_[static_cast<size_t>(depth_ - 3)];
+  const Slot& index = slots_[static_cast<size_t>(depth_ - 2)];
+  if (array.tag != filling_.tag) return;  // another array: the following sees a copy go
+  const bool non_null = KnownNonNull(depth_ - 1);
+  if (index.tag == filling_.tag || slots_[static_cast<size_t>(depth_ - 1)].tag == filling_.tag ||
+      (index.kind != kConstant && !non_null)) {
+    filling_.tag = 0;
+    return;
+  }
+  if (index.kind == kConstant && index.value >= 0 && index.value < filling_.length) {
+    const uint32_t bit = 1u << index.value;
+    filling_.non_null = non_null ? filling_.non_null | bit : filling_.non_null & ~bit;
+  }
+  --filling_.copies;  // the aastore takes this copy
+}
+
+void Translator::FilledInto(int n) {
+  const bool whole =
+      filling_.copies == 1 && filling_.non_null == static_cast<uint32_t>((uint64_t{1} << filling_.length) - 1);
+  filling_.tag = 0;
+  if (whole && n >= static_cast<int>(method_->arg_types.size()) && static_cast<size_t>(n) < local_stores_.size() &&
+      local_stores_[static_cast<size_t>(n)] == 1 && static_cast<size_t>(n) < scan_.element_reads_only.size() &&
+      scan_.element_reads_only[static_cast<size_t>(n)]) {
+    always_elements_non_null_[static_cast<size_t>(n)] = 1;
+  }
 }
 
 Status Translator::ArrayLength() {
@@ -1476,6 +1543,7 @@ Status Translator::ClassCall(int op, uint16_t operand) {
     made.non_null = true;
     made.length = length;
   }
+  if (op == 0xBD && length > 0 && length <= kMostFilledElements) StartFilling(depth_ - 1);
   return Status::Ok();
 }
 

@@ -125,6 +125,8 @@ bool MayCallAndReturn(const loader::BytecodeInstruction& in, const loader::Bytec
            (op >= 0x2E && op <= 0x35) || (op >= 0x4F && op <= 0x56 && op != 0x53) || op == 0xBF);
 }
 
+void MarkElementReadsOnly(const std::vector<loader::BytecodeInstruction>& decoded, std::vector<uint8_t>* out);
+
 }  // namespace
 
 // The scan is the translator's own, so that its lists keep their storage from one method to
@@ -186,6 +188,9 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
     }
   }
   scan.backward_branches = !loops.empty();
+  scan.element_reads_only.resize(scan.stores.size());
+  MarkElementReadsOnly(scan.decoded, &scan.element_reads_only);
+  if (!scan.code.complete) scan.element_reads_only.assign(scan.stores.size(), 0);
   FindFusedGroups(&scan);
   if (loops.empty()) return;
   // The counted-loop prover's list, for methods where it may prove a loop.
@@ -267,6 +272,39 @@ bool PushesOneInt(const loader::BytecodeInstruction& in, int next_op) {
   if (op == 0x02) return next_op == 0x82;
   if (op == 0x10 || op == 0x11) return !arm::IsImmediate(static_cast<uint32_t>(in.value));
   return false;
+}
+// Per local: 1 when every load of it reads an element (aload; int loads, constants and int
+// arithmetic; aaload) or the length (aload; arraylength) and nothing else. No reference to the
+// array such a local holds leaves the method's stack through it, so what the method stored into
+// the array before storing it there stays.
+void MarkElementReadsOnly(const std::vector<loader::BytecodeInstruction>& decoded, std::vector<uint8_t>* out) {
+  constexpr size_t kMostIndexInstructions = 8;
+  out->assign(out->size(), 1);
+  for (size_t k = 0; k < decoded.size(); ++k) {
+    const loader::BytecodeInstruction& in = decoded[k];
+    if (in.opcode != 0x19 && !(in.opcode >= 0x2A && in.opcode <= 0x2D)) continue;
+    if (in.local >= out->size()) continue;
+    bool read_only = false;
+    int ints = 0;  // int values pushed above the array
+    for (size_t j = k + 1; j < decoded.size() && j <= k + 1 + kMostIndexInstructions; ++j) {
+      const int op = decoded[j].opcode;
+      int32_t ignored = 0;
+      if (j == k + 1 && op == 0xBE) {
+        read_only = true;
+      } else if (op == 0x32) {
+        read_only = ints == 1;
+      } else if (IntLoad(decoded[j]) >= 0 || (op == 0x15 && decoded[j].wide) || IntConstant(decoded[j], &ignored)) {
+        ++ints;
+        continue;
+      } else if ((op == 0x60 || op == 0x64 || op == 0x68 || op == 0x78 || op == 0x7A || op == 0x7C || op == 0x7E ||
+                  op == 0x80 || op == 0x82) && ints >= 2) {
+        --ints;
+        continue;
+      }
+      break;
+    }
+    if (!read_only) (*out)[in.local] = 0;
+  }
 }
 }  // namespace
 
@@ -561,6 +599,8 @@ Status Translator::Translate() {
   local_stores_ = scan.stores;
   always_non_null_.assign(local_stores_.size(), 0);
   always_length_.assign(local_stores_.size(), -1);
+  always_elements_non_null_.assign(local_stores_.size(), 0);
+  filling_ = FillingArray();
   loop_ranges_.clear();
   if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
   unchecked_back_edges_.clear();
@@ -705,6 +745,7 @@ Status Translator::Translate() {
       depth_before_ = depth_;
       temp_registers_ = 0;  // what the fall-in layout took is free again
     }
+    if (filling_.tag != 0) FollowFilling();
     RangeEvents(pc_);
     const loader::BytecodeInstruction* current = &in;
     if (decoded) {

@@ -353,6 +353,13 @@ class Translator : public EmitterClient {
   // the loop checks keeps it below the array's length.
   bool IndexInLoopBounds(int array_slot, int index_slot) const;
   int32_t KnownLength(int slot) const;
+  // The array initialiser being followed (filling_): StartFilling at its anewarray, FollowFilling
+  // at every instruction boundary (a copy gone other than by FillElement ends it), FillElement
+  // at an aastore, FilledInto at the store into local n.
+  void StartFilling(int slot);
+  void FollowFilling();
+  void FillElement();
+  void FilledInto(int n);
 
   // Bytecode families.
   Status LoadLocal(int type, int n);
@@ -472,6 +479,23 @@ class Translator : public EmitterClient {
   std::vector<uint8_t> always_non_null_;
   // Per local: the array length its one store always puts there (-1 unknown), as above.
   std::vector<int32_t> always_length_;
+  // Per local: its one store put there a new array whose every element had been stored with a
+  // known non-null value, and the method reads that local only for an element or the length
+  // (CodeScan::element_reads_only): every aaload from it is known non-null.
+  std::vector<uint8_t> always_elements_non_null_;
+  // The new array an initialiser is filling (anewarray of a constant length of at most 32, then
+  // dup, index, value, aastore for each element, then the store into a local): its tag (0 when
+  // none is followed), how many stack slots hold it, its length and the elements stored with a
+  // known non-null value (bit k for element k). Any other use of a copy ends the following.
+  // serial counts the method's arrays followed, so that no two share a tag.
+  struct FillingArray {
+    int64_t serial = 0;
+    int64_t tag = 0;
+    int copies = 0;
+    int32_t length = 0;
+    uint32_t non_null = 0;
+  };
+  FillingArray filling_;
   // Counted loops whose index stays inside [lo, hi] in their bodies (loop_ranges.h).
   std::vector<LoopRange> loop_ranges_;
   // The backward branches (pcs, sorted) of short counted loops, which check for no yield.
@@ -556,6 +580,9 @@ class Translator : public EmitterClient {
   // What the frame plan and the facts need to know of the code before translating it.
   struct CodeScan {
     std::vector<uint8_t> stores;  // per local: how many instructions store into it (at most 2)
+    // Per local: every load of it reads an array element or length and nothing else
+    // (MarkElementReadsOnly in translator.cpp).
+    std::vector<uint8_t> element_reads_only;
     int count_words = 0;          // the most dimensions of a multianewarray
     std::vector<uint32_t> loop_weights;  // per local: FrameShape::loop_weights (empty: no loops)
     bool straight_line = true;    // only instructions a leaf without a frame may hold

@@ -513,6 +513,64 @@ TEST(CallListing, ElementAsReceiver) {
 }
 
 
+// The elements of an array initialiser stored into a local: a call on one needs no receiver
+// check when every element is a new object, no copy of the array went elsewhere and the local
+// is read only for its elements; otherwise it keeps its check.
+TEST(CallListing, InitialisedElementsAsReceivers) {
+  class Calls : public NoEnvironment {
+   public:
+    Status ResolveCall(int, uint16_t, Callee* out) override {
+      static uint32_t callee = 0x40300000;
+      out->arg_words = 1;
+      out->return_type = kSlotInt;
+      out->code_word = &callee;
+      out->slot_offset = 16;
+      return Status::Ok();
+    }
+  };
+  // static int f(int k): Object[] a = {new C, new C}; ...; return a[k].v()
+  const std::vector<uint8_t> kMake = {0x05, 0xBD, 0x00, 0x01};  // new C[2]
+  const std::vector<uint8_t> kFill = {0x59, 0x03, 0xBB, 0x00, 0x01, 0x53,   // [0] = new C
+                                      0x59, 0x04, 0xBB, 0x00, 0x01, 0x53};  // [1] = new C
+  const std::vector<uint8_t> kCall = {0x2B, 0x1A, 0x32, 0xB6, 0x00, 0x01, 0xAC};  // return a[k].v()
+  struct Case {
+    const char* name;
+    std::vector<std::vector<uint8_t>> parts;
+    int checks;
+  } cases[] = {
+      {"filled", {kMake, kFill, {0x4C}, kCall}, 0},
+      {"index by arithmetic", {kMake, kFill, {0x4C, 0x2B, 0x1A, 0x04, 0x7E, 0x32, 0xB6, 0x00, 0x01, 0xAC}}, 0},
+      {"a null element", {kMake, {0x59, 0x03, 0xBB, 0x00, 0x01, 0x53, 0x59, 0x04, 0x01, 0x53, 0x4C}, kCall}, 1},
+      {"an element left out", {{0x06, 0xBD, 0x00, 0x01}, kFill, {0x4C}, kCall}, 1},
+      {"null stored last", {kMake, kFill, {0x59, 0x04, 0x01, 0x53, 0x4C}, kCall}, 1},
+      {"a copy in another local", {kMake, kFill, {0x59, 0x4D, 0x4C}, kCall}, 1},
+      {"a copy left on the stack", {kMake, kFill, {0x59, 0x4C, 0x57}, kCall}, 1},
+      {"the local read otherwise", {kMake, kFill, {0x4C, 0x2B, 0x4D}, kCall}, 1},
+  };
+  for (const Case& c : cases) {
+    Listed l;
+    for (const auto& part : c.parts) l.code.insert(l.code.end(), part.begin(), part.end());
+    Shape(l, kMethodStatic | kMethodMakesCalls, {kSlotInt}, kSlotInt, 3, 4);
+    std::vector<uint8_t> memory(1 << 16);
+    testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+    Calls env;
+    Translator t(&writer, Routines(), &env);
+    uint32_t code_word = 0;
+    l.method.owner = kClass;
+    l.method.code = &l.code;
+    l.method.handlers = &l.handlers;
+    l.method.stack_map = &l.map;
+    l.method.code_word = &code_word;
+    ASSERT_TRUE(t.CompileMethod(l.method).ok()) << c.name;
+    ASSERT_EQ(code_word, kBase) << c.name << ": bound to an error entry";
+    std::string listing = testing::Disassemble(writer.Words(kBase, t.code_start() + t.code_length()), kBase);
+    int checks = 0;
+    for (size_t at = 0; (at = listing.find("bleq\t0x40100000", at)) != std::string::npos; ++at) ++checks;
+    EXPECT_EQ(checks, c.checks) << c.name;
+  }
+}
+
+
 // The listing of one method's code (without its pool and stubs).
 std::string MethodListing(Listed& l, TranslationEnvironment* env, uint32_t options = 0) {
   std::vector<uint8_t> memory(1 << 16);

@@ -1,5 +1,5 @@
 // Fields and arrays of every type with their null and bounds faults caught; object creation;
-// virtual, super, static and interface calls.
+// virtual, super, static and interface calls, also on the elements of array initialisers.
 public class ObjectsArrays {
     interface Shape {
         int area();
@@ -148,6 +148,61 @@ public class ObjectsArrays {
         Out.p("copy", copy[3] + copy[6] * 100 + copy[9]);
     }
 
+    static void clear(Shape[] a, int k) {
+        a[k] = null;
+    }
+
+    static Shape[] kept;
+
+    // Calls on the elements of array initialisers: where every element is a new object and the
+    // array is only read, the calls need no null check; a null element, an element stored or
+    // the array handed on or stored elsewhere must still fail as null.
+    static String initialised(int kind, int k) {
+        try {
+            switch (kind) {
+                case 0: {
+                    Shape[] a = {new Rect(2, 3), new Square(4)};
+                    return "" + (a[k].area() + a[1 - k].name().length() + a.length);
+                }
+                case 1: {
+                    Shape[] a = {new Rect(2, 3), null};
+                    return "" + a[k].area();
+                }
+                case 2: {
+                    Shape[] a = {new Rect(2, 3), new Square(4)};
+                    clear(a, 1);
+                    return "" + a[k].area();
+                }
+                case 3: {
+                    Rect[] a = {new Rect(2, 3), new Square(4)};
+                    a[1] = null;
+                    return "" + a[k].scaled(2);
+                }
+                case 4: {
+                    Shape[] a = {new Rect(2, 3), new Square(4)};
+                    kept = a;
+                    kept[1] = null;
+                    return "" + a[k].name();
+                }
+                case 5: {
+                    Shape[] a = {new Rect(2, 3), new Square(4), new Rect(1, 1)};
+                    a = new Shape[3];
+                    return "" + a[k].area();
+                }
+                default: {
+                    Shape[] a = new Shape[2];
+                    a[0] = new Rect(2, 3);
+                    a[1] = new Square(4);
+                    int sum = 0;
+                    for (int i = 0; i < 2; i++) sum += a[(i + k) & 1].area();
+                    return "" + sum;
+                }
+            }
+        } catch (NullPointerException e) {
+            return "null";
+        }
+    }
+
     static int calls(Shape s, Rect r) {
         return s.area() * 7 + r.scaled(3) + s.name().length();
     }
@@ -163,6 +218,9 @@ public class ObjectsArrays {
         for (int i = 0; i < shapes.length; i++) {
             Out.p(shapes[i].name(), calls(shapes[i], (Rect) shapes[i]));
             System.out.println(" is square " + (shapes[i] instanceof Square));
+        }
+        for (int kind = 0; kind <= 6; kind++) {
+            System.out.println("initialised " + kind + " " + initialised(kind, 0) + " " + initialised(kind, 1));
         }
         try {
             Object o = shapes[0];
