@@ -14,10 +14,10 @@
 // compute the value (the same bits) when its operands are not where the scan expects them.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "compiler/translator/decoded_instructions.h"
 #include "loader/bytecode/bytecode_decoder.h"
 #include "loader/classfile/class_file.h"
 
@@ -43,19 +43,6 @@ struct ReusedValues {
     for (const Value& v : values) n += v.wide ? 2 : 1;
     return n;
   }
-};
-
-// A method's decoded instructions, in order, wherever they are kept.
-struct DecodedInstructions {
-  const loader::BytecodeInstruction* first = nullptr;
-  size_t count = 0;
-  DecodedInstructions(const loader::BytecodeInstruction* f, size_t n) : first(f), count(n) {}
-  DecodedInstructions(const std::vector<loader::BytecodeInstruction>& v) : first(v.data()), count(v.size()) {}
-  size_t size() const { return count; }
-  const loader::BytecodeInstruction& operator[](size_t k) const { return first[k]; }
-  const loader::BytecodeInstruction* begin() const { return first; }
-  const loader::BytecodeInstruction* end() const { return first + count; }
-  const loader::BytecodeInstruction& back() const { return first[count - 1]; }
 };
 
 // decoded: every instruction of the method, in order (the scan's); locals: its local words;

@@ -125,7 +125,7 @@ bool MayCallAndReturn(const loader::BytecodeInstruction& in, const loader::Bytec
            (op >= 0x2E && op <= 0x35) || (op >= 0x4F && op <= 0x56 && op != 0x53) || op == 0xBF);
 }
 
-void MarkElementReadsOnly(const std::vector<loader::BytecodeInstruction>& decoded, std::vector<uint8_t>* out);
+void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out);
 
 }  // namespace
 
@@ -189,7 +189,7 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   }
   scan.backward_branches = !loops.empty();
   scan.element_reads_only.resize(scan.stores.size());
-  MarkElementReadsOnly(scan.decoded, &scan.element_reads_only);
+  MarkElementReadsOnly({scan.decoded.begin(), scan.decoded.size()}, &scan.element_reads_only);
   if (!scan.code.complete) scan.element_reads_only.assign(scan.stores.size(), 0);
   FindFusedGroups(&scan);
   if (loops.empty()) return;
@@ -277,7 +277,7 @@ bool PushesOneInt(const loader::BytecodeInstruction& in, int next_op) {
 // arithmetic; aaload) or the length (aload; arraylength) and nothing else. No reference to the
 // array such a local holds leaves the method's stack through it, so what the method stored into
 // the array before storing it there stays.
-void MarkElementReadsOnly(const std::vector<loader::BytecodeInstruction>& decoded, std::vector<uint8_t>* out) {
+void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out) {
   constexpr size_t kMostIndexInstructions = 8;
   out->assign(out->size(), 1);
   for (size_t k = 0; k < decoded.size(); ++k) {
