@@ -55,6 +55,16 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
+# The interpreter itself rather than a version manager's shim in front of it (pyenv's is a shell
+# script that starts its own helpers: about a second of CPU each time, and the build and the tests
+# start the interpreter some 600 times). A Python3_EXECUTABLE given on the command line is kept.
+if(NOT DEFINED Python3_EXECUTABLE)
+  execute_process(COMMAND python3 -c "import sys; print(sys.executable)"
+    OUTPUT_VARIABLE _mivo_python OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _mivo_python_status ERROR_QUIET)
+  if(_mivo_python_status EQUAL 0 AND EXISTS "${_mivo_python}")
+    set(Python3_EXECUTABLE "${_mivo_python}" CACHE FILEPATH "The Python 3 interpreter")
+  endif()
+endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(MIVO_ECJ ecj REQUIRED)
 find_package(Threads REQUIRED)
