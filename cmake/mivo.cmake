@@ -248,23 +248,27 @@ function(mivo_vm_executable name)
   if(NOT MIVO_TARGET)
     return()
   endif()
-  add_executable(${name} "${MIVO_ROOT}/host/main.cpp")
   # The natives libraries are linked whole (the image's references are strong, so an executable
   # without some native's definition fails to link). NATIVES: more natives libraries (tests).
-  target_link_libraries(${name} PRIVATE mivo_host mivo_runtime_vm mivo_arith
-    $<$<TARGET_EXISTS:mivo_classlib_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_classlib_natives>>
-    $<$<TARGET_EXISTS:mivo_compile_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_compile_natives>>
-    $<$<TARGET_EXISTS:mivo_host_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_host_natives>>
-    $<$<TARGET_EXISTS:mivo_graphics_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_graphics_natives>>
-    $<$<TARGET_EXISTS:mivo_io_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_io_natives>>
-    $<$<TARGET_EXISTS:mivo_fileconn_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_fileconn_natives>>
-    $<$<TARGET_EXISTS:mivo_pim_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_pim_natives>>
-    $<$<TARGET_EXISTS:mivo_security_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_security_natives>>
-    $<$<TARGET_EXISTS:mivo_media_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_media_natives>> ${V_IMAGE})
+  set(natives)
+  set(whole_natives)
+  foreach(lib mivo_classlib_natives mivo_compile_natives mivo_host_natives mivo_graphics_natives mivo_io_natives
+              mivo_fileconn_natives mivo_pim_natives mivo_security_natives mivo_media_natives)
+    list(APPEND natives $<$<TARGET_EXISTS:${lib}>:${lib}>)
+    list(APPEND whole_natives $<$<TARGET_EXISTS:${lib}>:$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>>)
+  endforeach()
+  # host/main.cpp is the same in every VM (the image is a library beside it): compiled once for
+  # the hundred-odd VMs of the tree, its object linked into each.
+  if(NOT TARGET mivo_vm_main)
+    add_library(mivo_vm_main OBJECT "${MIVO_ROOT}/host/main.cpp")
+    target_link_libraries(mivo_vm_main PRIVATE mivo_host mivo_runtime_vm mivo_arith ${natives})
+    target_compile_definitions(mivo_vm_main PRIVATE MIVO_VERSION="${PROJECT_VERSION}")
+  endif()
+  add_executable(${name} $<TARGET_OBJECTS:mivo_vm_main>)
+  target_link_libraries(${name} PRIVATE mivo_host mivo_runtime_vm mivo_arith ${whole_natives} ${V_IMAGE})
   foreach(lib ${V_NATIVES})
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   endforeach()
-  target_compile_definitions(${name} PRIVATE MIVO_VERSION="${PROJECT_VERSION}")
 endfunction()
 
 # Sets the environment of a VM test and of its _gcstress twin (which adds MIVO_GC_STRESS=1): a
