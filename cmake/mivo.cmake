@@ -181,14 +181,13 @@ set(MIVO_GTEST_MAIN "${MIVO_ROOT}/tests/gtest/file_filter_main.cpp")
 # beside a folder whose other tests run the test VM's.
 set(MIVO_OWN_TEST_EXECUTABLES arith_fault_integration_test runtime_native_heap_test runtime_thread_roots_heap_test)
 
-# The host tree compiles the tests' own code without optimisation: optimising sanitized test
-# bodies (every EXPECT a branch with its message) took most of the tree's build time, and the
-# tests spend their time in the code under test, which keeps the tree's optimisation. The
-# sanitizers stay on for both. The target tree keeps one level: its tests run under qemu-arm.
+# Both trees compile the tests' own code without optimisation: optimising test bodies (every
+# EXPECT a branch with its message) took most of the host tree's build time and a large share of
+# the target tree's, and the tests spend their time in the code under test, which keeps the
+# tree's optimisation (the longest target test, the stored-unit fuzz test, executes 3% more
+# instructions under qemu-arm). The host tree's sanitizers stay on for both.
 function(mivo_test_code_options target)
-  if(MIVO_HOST)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 function(mivo_test name)
