@@ -43,6 +43,10 @@
 #   mivo_runtime_image(NAME ENTRY class CLASSES targets... [WEAK_EXTERNALS])
 #       The run-time image of class directories as the object library NAME (image/runtime_image.cmake;
 #       for now only with -DMIVO_RUNTIME_IMAGE=ON, mivo_image_object_library() always).
+#
+# Tests that take half a minute or more set COST, about their seconds on a loaded two-core
+# machine, so that ctest starts them first: a fresh tree has no timings of earlier runs and would
+# start them in the order of definition, the longest ones possibly last beside an idle core.
 
 include_guard(GLOBAL)
 
