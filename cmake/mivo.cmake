@@ -43,6 +43,10 @@
 #   mivo_runtime_image(NAME ENTRY class CLASSES targets... [WEAK_EXTERNALS])
 #       The run-time image of class directories as the object library NAME (image/runtime_image.cmake;
 #       for now only with -DMIVO_RUNTIME_IMAGE=ON, mivo_image_object_library() always).
+#
+# Tests that take half a minute or more set COST, about their seconds on a loaded two-core
+# machine, so that ctest starts them first: a fresh tree has no timings of earlier runs and would
+# start them in the order of definition, the longest ones possibly last beside an idle core.
 
 include_guard(GLOBAL)
 
@@ -55,6 +59,16 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
+# The interpreter itself rather than a version manager's shim in front of it (pyenv's is a shell
+# script that starts its own helpers: about a second of CPU each time, and the build and the tests
+# start the interpreter some 600 times). A Python3_EXECUTABLE given on the command line is kept.
+if(NOT DEFINED Python3_EXECUTABLE)
+  execute_process(COMMAND python3 -c "import sys; print(sys.executable)"
+    OUTPUT_VARIABLE _mivo_python OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _mivo_python_status ERROR_QUIET)
+  if(_mivo_python_status EQUAL 0 AND EXISTS "${_mivo_python}")
+    set(Python3_EXECUTABLE "${_mivo_python}" CACHE FILEPATH "The Python 3 interpreter")
+  endif()
+endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(MIVO_ECJ ecj REQUIRED)
 find_package(Threads REQUIRED)
@@ -171,14 +185,13 @@ set(MIVO_GTEST_MAIN "${MIVO_ROOT}/tests/gtest/file_filter_main.cpp")
 # beside a folder whose other tests run the test VM's.
 set(MIVO_OWN_TEST_EXECUTABLES arith_fault_integration_test runtime_native_heap_test runtime_thread_roots_heap_test)
 
-# The host tree compiles the tests' own code without optimisation: optimising sanitized test
-# bodies (every EXPECT a branch with its message) took most of the tree's build time, and the
-# tests spend their time in the code under test, which keeps the tree's optimisation. The
-# sanitizers stay on for both. The target tree keeps one level: its tests run under qemu-arm.
+# Both trees compile the tests' own code without optimisation: optimising test bodies (every
+# EXPECT a branch with its message) took most of the host tree's build time and a large share of
+# the target tree's, and the tests spend their time in the code under test, which keeps the
+# tree's optimisation (the longest target test, the stored-unit fuzz test, executes 3% more
+# instructions under qemu-arm). The host tree's sanitizers stay on for both.
 function(mivo_test_code_options target)
-  if(MIVO_HOST)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 function(mivo_test name)
@@ -238,23 +251,27 @@ function(mivo_vm_executable name)
   if(NOT MIVO_TARGET)
     return()
   endif()
-  add_executable(${name} "${MIVO_ROOT}/host/main.cpp")
   # The natives libraries are linked whole (the image's references are strong, so an executable
   # without some native's definition fails to link). NATIVES: more natives libraries (tests).
-  target_link_libraries(${name} PRIVATE mivo_host mivo_runtime_vm mivo_arith
-    $<$<TARGET_EXISTS:mivo_classlib_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_classlib_natives>>
-    $<$<TARGET_EXISTS:mivo_compile_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_compile_natives>>
-    $<$<TARGET_EXISTS:mivo_host_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_host_natives>>
-    $<$<TARGET_EXISTS:mivo_graphics_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_graphics_natives>>
-    $<$<TARGET_EXISTS:mivo_io_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_io_natives>>
-    $<$<TARGET_EXISTS:mivo_fileconn_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_fileconn_natives>>
-    $<$<TARGET_EXISTS:mivo_pim_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_pim_natives>>
-    $<$<TARGET_EXISTS:mivo_security_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_security_natives>>
-    $<$<TARGET_EXISTS:mivo_media_natives>:$<LINK_LIBRARY:WHOLE_ARCHIVE,mivo_media_natives>> ${V_IMAGE})
+  set(natives)
+  set(whole_natives)
+  foreach(lib mivo_classlib_natives mivo_compile_natives mivo_host_natives mivo_graphics_natives mivo_io_natives
+              mivo_fileconn_natives mivo_pim_natives mivo_security_natives mivo_media_natives)
+    list(APPEND natives $<$<TARGET_EXISTS:${lib}>:${lib}>)
+    list(APPEND whole_natives $<$<TARGET_EXISTS:${lib}>:$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>>)
+  endforeach()
+  # host/main.cpp is the same in every VM (the image is a library beside it): compiled once for
+  # the hundred-odd VMs of the tree, its object linked into each.
+  if(NOT TARGET mivo_vm_main)
+    add_library(mivo_vm_main OBJECT "${MIVO_ROOT}/host/main.cpp")
+    target_link_libraries(mivo_vm_main PRIVATE mivo_host mivo_runtime_vm mivo_arith ${natives})
+    target_compile_definitions(mivo_vm_main PRIVATE MIVO_VERSION="${PROJECT_VERSION}")
+  endif()
+  add_executable(${name} $<TARGET_OBJECTS:mivo_vm_main>)
+  target_link_libraries(${name} PRIVATE mivo_host mivo_runtime_vm mivo_arith ${whole_natives} ${V_IMAGE})
   foreach(lib ${V_NATIVES})
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   endforeach()
-  target_compile_definitions(${name} PRIVATE MIVO_VERSION="${PROJECT_VERSION}")
 endfunction()
 
 # Sets the environment of a VM test and of its _gcstress twin (which adds MIVO_GC_STRESS=1): a

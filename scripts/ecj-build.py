@@ -36,7 +36,12 @@ def main():
     argfile = a.out + ".args"
     with open(argfile, "w") as f:
         f.write("\n".join(sorted(sources)) + "\n")
-    r = subprocess.run(cmd + ["@" + argfile])
+    # Each compilation is a short JVM run: the client compiler alone and the serial collector
+    # take about half the CPU time of the defaults (server compiler threads, a parallel
+    # collector), with the same class files. JAVA_ARGS is what the ecj launcher passes to java.
+    env = dict(os.environ)
+    env.setdefault("JAVA_ARGS", "-XX:TieredStopAtLevel=1 -XX:+UseSerialGC")
+    r = subprocess.run(cmd + ["@" + argfile], env=env)
     sys.exit(r.returncode)
 
 
