@@ -410,7 +410,8 @@ def over_the_air(args):
             "/s/hello.jad", [], ["900 Success"], ["/s/hello.jad", "/s/hello.jar"])
 
     capped_thread.join()
-    check("OTA Retry-After 120 waits 60 s", waited.get("seconds") is not None and 60 <= waited["seconds"] < 75, True)
+    check("OTA Retry-After 120 waits 60 s", waited.get("seconds") is not None and 60 <= waited["seconds"] < 75, True,
+          ["waited %r s between the two requests" % waited.get("seconds")])
     silent_thread.join()
     out, status, log = timed_out["run"]
     check("OTA a server that never answers ends the install", (out, status), (["Loss of service"], 4), log)

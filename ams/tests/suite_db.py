@@ -17,6 +17,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 BASE = os.path.join("Windows", "appdb")
@@ -137,6 +138,33 @@ def recovery(args):
         dev.close()
 
 
+def run_then_kill(proc, delay, after_first_save):
+    """Lets the process run for delay seconds, counted from its first "committed" line when
+    after_first_save, and then kills it (SIGKILL) unless it has ended; answers (output, ended)."""
+    lines = []
+    saved = threading.Event()
+
+    def read():
+        for line in proc.stdout:
+            lines.append(line)
+            if line.startswith(b"[JAVA]committed "):
+                saved.set()
+        saved.set()  # the output ended: no save is coming
+    reader = threading.Thread(target=read)
+    reader.start()
+    if after_first_save:
+        saved.wait()
+    try:
+        proc.wait(timeout=delay)
+        ended = True
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        ended = False
+    reader.join()
+    return b"".join(lines), ended
+
+
 def kills(args, total):
     seed = int(os.environ.get("MIVO_SEED", "0")) or random.randrange(1, 1 << 30)
     rng = random.Random(seed)
@@ -146,14 +174,11 @@ def kills(args, total):
         runs += 1
         proc = subprocess.Popen(dev.command("grow", str(total)), stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, env=dev.env())
-        delay = rng.uniform(0.2, 3.0)
-        try:
-            raw, _ = proc.communicate(timeout=delay)
-            finished = True
-        except subprocess.TimeoutExpired:
-            proc.kill()  # SIGKILL
-            raw, _ = proc.communicate()
-            finished = False
+        # Every other run counts its delay from its first save instead of its start: kills still
+        # fall while the database loads (and recovers), yet on a machine that takes longer than
+        # the delay to start, the loop still gains at least one save every two runs.
+        raw, finished = run_then_kill(proc, rng.uniform(0.2, 3.0), after_first_save=runs % 2 == 0)
+        if not finished:
             killed += 1
         lines = [l for l in console(raw) if l.startswith("committed ")]
         if lines:

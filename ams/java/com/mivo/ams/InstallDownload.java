@@ -125,7 +125,7 @@ final class InstallDownload {
                         continue;
                     }
                 } else if (code == 503 && c.getHeaderField("Retry-After") != null && retries < MAX_RETRIES
-                        && waitRetryAfter(installer, c.getHeaderField("Retry-After"))) {
+                        && waitRetryAfter(installer, timeout, c.getHeaderField("Retry-After"))) {
                     retries++;
                     closeTransfer(installer);
                     if (r.cancelRequested) {
@@ -171,7 +171,7 @@ final class InstallDownload {
      * Sleeps for the header's seconds (at most 60); false when it is no number, not above 0 (a
      * server asking for no wait at all would be asked again without end) or the wait broke.
      */
-    private static boolean waitRetryAfter(Installer installer, String header) {
+    private static boolean waitRetryAfter(Installer installer, ReadTimeout timeout, String header) {
         int seconds;
         try {
             seconds = Integer.parseInt(header.trim());
@@ -184,6 +184,10 @@ final class InstallDownload {
         if (seconds > MAX_RETRY_AFTER_SECONDS) {
             seconds = MAX_RETRY_AFTER_SECONDS;
         }
+        // The server has answered, so the wait is no silence: the watch ends before it. Left
+        // running, it would expire during a wait as long as itself and close the transfer just as
+        // the retry opens the next one, on a slow machine the retry's own connection.
+        timeout.cancel();
         try {
             Thread.sleep(seconds * 1000L);
         } catch (InterruptedException e) {
