@@ -513,6 +513,28 @@ TEST(CallListing, ElementAsReceiver) {
 }
 
 
+// The listing of one method's code (without its pool and stubs).
+std::string MethodListing(Listed& l, TranslationEnvironment* env, uint32_t options = 0) {
+  std::vector<uint8_t> memory(1 << 16);
+  testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+  Translator t(&writer, Routines(), env, 6, options);
+  uint32_t code_word = 0;
+  l.method.owner = kClass;
+  l.method.code = &l.code;
+  l.method.handlers = &l.handlers;
+  l.method.stack_map = &l.map;
+  l.method.code_word = &code_word;
+  EXPECT_TRUE(t.CompileMethod(l.method).ok());
+  EXPECT_EQ(code_word, kBase) << "bound to an error entry";
+  return testing::Disassemble(writer.Words(kBase, t.code_start() + t.code_length()), kBase);
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
+
 // The elements of an array initialiser stored into a local: a call on one needs no receiver
 // check when every element is a new object, no copy of the array went elsewhere and the local
 // is read only for its elements; otherwise it keeps its check.
@@ -548,49 +570,13 @@ TEST(CallListing, InitialisedElementsAsReceivers) {
       {"the local read otherwise", {kMake, kFill, {0x4C, 0x2B, 0x4D}, kCall}, 1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Listed l;
     for (const auto& part : c.parts) l.code.insert(l.code.end(), part.begin(), part.end());
     Shape(l, kMethodStatic | kMethodMakesCalls, {kSlotInt}, kSlotInt, 3, 4);
-    std::vector<uint8_t> memory(1 << 16);
-    testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
     Calls env;
-    Translator t(&writer, Routines(), &env);
-    uint32_t code_word = 0;
-    l.method.owner = kClass;
-    l.method.code = &l.code;
-    l.method.handlers = &l.handlers;
-    l.method.stack_map = &l.map;
-    l.method.code_word = &code_word;
-    ASSERT_TRUE(t.CompileMethod(l.method).ok()) << c.name;
-    ASSERT_EQ(code_word, kBase) << c.name << ": bound to an error entry";
-    std::string listing = testing::Disassemble(writer.Words(kBase, t.code_start() + t.code_length()), kBase);
-    int checks = 0;
-    for (size_t at = 0; (at = listing.find("bleq\t0x40100000", at)) != std::string::npos; ++at) ++checks;
-    EXPECT_EQ(checks, c.checks) << c.name;
+    EXPECT_EQ(Count(MethodListing(l, &env), "bleq\t0x40100000"), c.checks);
   }
-}
-
-
-// The listing of one method's code (without its pool and stubs).
-std::string MethodListing(Listed& l, TranslationEnvironment* env, uint32_t options = 0) {
-  std::vector<uint8_t> memory(1 << 16);
-  testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
-  Translator t(&writer, Routines(), env, 6, options);
-  uint32_t code_word = 0;
-  l.method.owner = kClass;
-  l.method.code = &l.code;
-  l.method.handlers = &l.handlers;
-  l.method.stack_map = &l.map;
-  l.method.code_word = &code_word;
-  EXPECT_TRUE(t.CompileMethod(l.method).ok());
-  EXPECT_EQ(code_word, kBase) << "bound to an error entry";
-  return testing::Disassemble(writer.Words(kBase, t.code_start() + t.code_length()), kBase);
-}
-
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
-  return n;
 }
 
 // Field 1: a reference at offset 12; field 2: an int at offset 16; call 1: static void g().
