@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "compiler/translator/opcode_kinds.h"
+
 namespace mivo::compiler {
 namespace {
 
@@ -28,24 +30,6 @@ int64_t Operand(const loader::BytecodeInstruction& in, bool wide) {
   return 0;
 }
 
-// The words a store writes from *first on (0: no store).
-int StoreWords(const loader::BytecodeInstruction& in, uint32_t* first) {
-  const int op = in.opcode;
-  *first = in.local;
-  if (op >= 0x36 && op <= 0x3A) return op == 0x37 || op == 0x39 ? 2 : 1;
-  if (op >= 0x3B && op <= 0x4E) {
-    const int family = (op - 0x3B) / 4;  // i, l, f, d, a
-    return family == 1 || family == 3 ? 2 : 1;
-  }
-  return op == 0x84 ? 1 : 0;
-}
-
-bool ConditionalBranch(int op) { return (op >= 0x99 && op <= 0xA6) || op == 0xC6 || op == 0xC7; }
-bool Goto(int op) { return op == 0xA7 || op == 0xC8; }
-bool Switch(int op) { return op == 0xAA || op == 0xAB; }
-bool Ends(int op) { return (op >= 0xAC && op <= 0xB1) || op == 0xBF; }  // returns, athrow
-bool Subroutine(int op) { return op == 0xA8 || op == 0xA9 || op == 0xC9; }
-
 struct Key {
   int op;
   int64_t a, b;
@@ -69,7 +53,7 @@ void FindReusedValues(DecodedInstructions d, int locals,
   for (size_t k = 2; k < d.size() && !any; ++k) any = FloatOp(d[k].opcode) || DoubleOp(d[k].opcode);
   if (!any) return;
   for (const loader::BytecodeInstruction& in : d) {
-    if (Subroutine(in.opcode)) return;  // older class files only; not worth following
+    if (IsSubroutine(in.opcode)) return;  // older class files only; not worth following
   }
 
   // Basic blocks: starts at the entry, branch and handler targets and after every jump.
@@ -80,8 +64,8 @@ void FindReusedValues(DecodedInstructions d, int locals,
   starts[0] = 1;
   auto targets = [&](const loader::BytecodeInstruction& in, auto&& each) {
     const int op = in.opcode;
-    if (ConditionalBranch(op) || Goto(op)) each(int64_t{in.pc} + in.branch);
-    if (Switch(op)) {
+    if (IsConditionalBranch(op) || IsGoto(op)) each(int64_t{in.pc} + in.branch);
+    if (IsSwitch(op)) {
       each(int64_t{in.pc} + in.table.default_offset());
       for (uint32_t i = 0; i < in.table.count(); ++i) each(int64_t{in.pc} + in.table.offset(i));
     }
@@ -97,7 +81,7 @@ void FindReusedValues(DecodedInstructions d, int locals,
   for (size_t k = 0; k < d.size(); ++k) {
     const int op = d[k].opcode;
     targets(d[k], [&](int64_t pc) { starts[index_at(pc)] = 1; });
-    if (ConditionalBranch(op) || Goto(op) || Switch(op) || Ends(op)) starts[k + 1] = 1;
+    if (IsConditionalBranch(op) || IsGoto(op) || IsSwitch(op) || EndsFlow(op)) starts[k + 1] = 1;
   }
   if (handlers) {
     for (const loader::ExceptionHandler& h : *handlers) starts[index_at(h.handler_pc)] = 1;
@@ -114,7 +98,7 @@ void FindReusedValues(DecodedInstructions d, int locals,
   for (size_t k = 0; k < d.size(); ++k) {
     const int op = d[k].opcode;
     targets(d[k], [&](int64_t pc) { enter(index_of[static_cast<size_t>(pc)], 1); });
-    if (starts[k + 1] && k + 1 < d.size() && !Goto(op) && !Switch(op) && !Ends(op)) enter(k + 1, 1);
+    if (starts[k + 1] && k + 1 < d.size() && !IsGoto(op) && !IsSwitch(op) && !EndsFlow(op)) enter(k + 1, 1);
   }
 
   auto weight_at = [&](size_t k) -> uint32_t {
@@ -137,8 +121,8 @@ void FindReusedValues(DecodedInstructions d, int locals,
     for (;; ++k) {
       const loader::BytecodeInstruction& in = d[k];
       const int op = in.opcode;
-      uint32_t stored = 0;
-      if (int words = StoreWords(in, &stored)) {
+      const uint32_t stored = in.local;
+      if (int words = LocalStoreWords(op)) {
         // A store ends every value that reads one of the words it writes.
         auto reads = [&](const Key& key, int64_t operand) {
           if (operand >> 32 != kLocal) return false;
@@ -186,7 +170,7 @@ void FindReusedValues(DecodedInstructions d, int locals,
       if (next < d.size() && entries[next] == 1) work.push_back({next, available});
     };
     targets(last, [&](int64_t pc) { follow(index_of[static_cast<size_t>(pc)]); });
-    if (!Goto(op) && !Switch(op) && !Ends(op)) follow(k + 1);
+    if (!IsGoto(op) && !IsSwitch(op) && !EndsFlow(op)) follow(k + 1);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compiler/translator/division_magic.h"
+#include "compiler/translator/opcode_kinds.h"
 
 
 namespace mivo::compiler {
@@ -71,7 +72,7 @@ struct ScanOpcode {
 struct ScanOpcodes {
   ScanOpcode rows[256];
   constexpr ScanOpcodes() : rows() {
-    // xload n, xstore n and their _<n> forms: the families i, l, f, d, a; l and d take two words.
+    // xload n and xload_<n>: the families i, l, f, d, a; l and d take two words.
     constexpr uint8_t kFamilyWords[] = {1, 2, 1, 2, 1};
     for (int op = 0; op < 256; ++op) {
       ScanOpcode& r = rows[op];
@@ -79,13 +80,11 @@ struct ScanOpcodes {
       if (IsLeafOpcode(op)) r.flags |= kScanLeaf;
       if (op >= 0x15 && op <= 0x19) r = {uint8_t(r.flags | kScanLoad), kFamilyWords[op - 0x15]};
       if (op >= 0x1A && op <= 0x2D) r = {uint8_t(r.flags | kScanLoad), kFamilyWords[(op - 0x1A) / 4]};
-      if (op >= 0x36 && op <= 0x3A) r = {uint8_t(r.flags | kScanStore), kFamilyWords[op - 0x36]};
-      if (op >= 0x3B && op <= 0x4E) r = {uint8_t(r.flags | kScanStore), kFamilyWords[(op - 0x3B) / 4]};
-      if (op == 0x84) r = {uint8_t(r.flags | kScanStore), 1};
-      const bool conditional = (op >= 0x99 && op <= 0xA6) || op == 0xC6 || op == 0xC7;
-      if (conditional || op == 0xA7 || op == 0xC8) r.flags |= kScanLoopBranch;
-      if (conditional || op == 0xA7 || op == 0xC8 || op == 0xA8 || op == 0xC9) r.flags |= kScanEnters;
-      if (op == 0xAA || op == 0xAB) r.flags |= kScanSwitch;
+      if (const int words = LocalStoreWords(op)) r = {uint8_t(r.flags | kScanStore), uint8_t(words)};
+      const bool conditional = IsConditionalBranch(op);
+      if (conditional || IsGoto(op)) r.flags |= kScanLoopBranch;
+      if (conditional || IsGoto(op) || op == 0xA8 || op == 0xC9) r.flags |= kScanEnters;
+      if (IsSwitch(op)) r.flags |= kScanSwitch;
       // iload, iload_<n>; a conditional branch; iand, ixor, ior, iadd, isub; ishl, ishr, iushr.
       if (op == 0x15 || (op >= 0x1A && op <= 0x1D) || conditional || op == 0x7E || op == 0x82 || op == 0x80 ||
           op == 0x60 || op == 0x64 || op == 0x78 || op == 0x7A || op == 0x7C) {
@@ -239,7 +238,6 @@ constexpr uint8_t kFusedShiftFirst = 4;  // the same with one int pushed between
 constexpr uint8_t kFusedRemainderQuotient = 5;
 constexpr size_t kMostBetweenRemainderAndQuotient = 4;
 
-bool ConditionalBranch(int op) { return (op >= 0x99 && op <= 0xA6) || op == 0xC6 || op == 0xC7; }
 bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
 bool TestedAgainstZero(int op) { return op == 0x7E || op == 0x82 || op == 0x80 || op == 0x60 || op == 0x64; }
 bool ShiftByConstant(int op) { return op == 0x78 || op == 0x7A || op == 0x7C; }
@@ -412,7 +410,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
       scan->fused[k] = kFusedRemainderQuotient;
       scan->fused_length[k] = static_cast<uint8_t>(n);
       k += n - 1;
-    } else if (k + 4 < d.size() && ConditionalBranch(a.opcode) && SmallIntConstant(b.opcode) && d[k + 2].opcode == 0xA7 &&
+    } else if (k + 4 < d.size() && IsConditionalBranch(a.opcode) && SmallIntConstant(b.opcode) && d[k + 2].opcode == 0xA7 &&
         SmallIntConstant(d[k + 3].opcode) && int64_t{a.pc} + a.branch == d[k + 3].pc &&
         int64_t{d[k + 2].pc} + d[k + 2].branch == d[k + 4].pc && entries[b.pc] == 0 && entries[d[k + 2].pc] == 0 &&
         entries[d[k + 3].pc] == 1 && entries[d[k + 4].pc] == 1) {
