@@ -140,6 +140,7 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   scan.count_words = 0;
   scan.straight_line = true;
   scan.counted_loops = false;
+  scan.object_arrays = false;
   scan.backward_branches = false;
   scan.calls_in_loops = false;
   scan.constant_weights.clear();
@@ -184,12 +185,16 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
       scan.extra_code += 12;
     } else if (op == 0xC5) {
       scan.count_words = std::max<int>(scan.count_words, in.dimensions);
+    } else if (op == 0xBD) {
+      scan.object_arrays = true;
     }
   }
   scan.backward_branches = !loops.empty();
-  scan.element_reads_only.resize(scan.stores.size());
-  MarkElementReadsOnly({scan.decoded.begin(), scan.decoded.size()}, &scan.element_reads_only);
-  if (!scan.code.complete) scan.element_reads_only.assign(scan.stores.size(), 0);
+  // Only an array initialiser's local can use it (instructions.cpp, FilledInto).
+  scan.element_reads_only.assign(scan.stores.size(), 0);
+  if (scan.object_arrays && scan.code.complete) {
+    MarkElementReadsOnly({scan.decoded.begin(), scan.decoded.size()}, &scan.element_reads_only);
+  }
   FindFusedGroups(&scan);
   if (loops.empty()) return;
   // The counted-loop prover's list, for methods where it may prove a loop.

@@ -590,6 +590,7 @@ class Translator : public EmitterClient {
     bool backward_branches = false;  // a loop: its back-edges check for a yield
     bool calls_in_loops = false;     // an instruction inside a loop may make a call that returns
     bool enters = false;             // a branch or switch: FindFusedGroups counts the entries
+    bool object_arrays = false;      // an anewarray: an initialiser may fill one
     std::vector<std::pair<uint32_t, uint32_t>> loops;  // {target, backward branch's pc} of each loop
     // Per loop: its back-edge weighed like the loads of locals (FrameShape::back_edge_weight
     // sums those that check for a yield).
