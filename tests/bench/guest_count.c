@@ -3,6 +3,17 @@
  * do not). Prints "guest instructions N" on stderr at exit; with the argument blocks=FILE it also
  * writes every executed translation block as "address instructions executions" for a profile.
  *
+ * With the argument transitions=on it also counts what costs most under qemu-arm besides the
+ * instructions themselves, and prints "guest transitions N traps M":
+ * - transitions: moves from one translated block to the next that qemu cannot chain, so that it
+ *   looks the next block up (about 10 ns each on the machines measured, some 20 to 30
+ *   instructions' worth): every indirect branch (a return, a call through a register, a jump
+ *   table) and every direct branch or fall-through to another 4 KB page than the block's start;
+ * - traps: entries to the kernel-helper page (0xffff0000 up, the thread pointer and atomic
+ *   helpers of ARM Linux before v6K), which qemu emulates by leaving its translated code (about
+ *   180 ns each).
+ * These need a callback at every block executed, so a counted run is several times slower.
+ *
  * Declares the few entry points it uses of qemu's plugin interface (version 1, qemu 7.2). */
 #include <stddef.h>
 #include <stdint.h>
@@ -13,6 +24,7 @@
 typedef uint64_t plugin_id;
 struct qemu_plugin_tb;
 struct qemu_info_t;
+struct qemu_plugin_insn;
 
 #define EXPORTED __attribute__((visibility("default")))
 #define INLINE_ADD_U64 0
@@ -23,6 +35,10 @@ extern void qemu_plugin_register_vcpu_tb_trans_cb(plugin_id, void (*)(plugin_id,
 extern void qemu_plugin_register_vcpu_tb_exec_inline(struct qemu_plugin_tb*, int, void*, uint64_t);
 extern size_t qemu_plugin_tb_n_insns(const struct qemu_plugin_tb*);
 extern uint64_t qemu_plugin_tb_vaddr(const struct qemu_plugin_tb*);
+extern struct qemu_plugin_insn* qemu_plugin_tb_get_insn(const struct qemu_plugin_tb*, size_t);
+extern const void* qemu_plugin_insn_data(const struct qemu_plugin_insn*);
+extern size_t qemu_plugin_insn_size(const struct qemu_plugin_insn*);
+extern void qemu_plugin_register_vcpu_tb_exec_cb(struct qemu_plugin_tb*, void (*)(unsigned int, void*), int, void*);
 extern void qemu_plugin_register_atexit_cb(plugin_id, void (*)(plugin_id, void*), void*);
 
 struct block {
@@ -31,6 +47,40 @@ struct block {
 };
 
 static uint64_t executed;
+static int count_transitions;
+static uint64_t transitions, traps;
+
+/* A block as the transition count sees it: where it starts and whether it ends in an indirect
+ * branch. */
+struct exit_kind {
+  uint32_t address;
+  int indirect;
+};
+static const struct exit_kind* previous_block;
+
+/* Whether an A32 instruction writes the pc from a register or memory (bx, blx register, ldr pc,
+ * ldm or pop with the pc, a data-processing instruction into the pc). */
+static int is_indirect_branch(uint32_t insn) {
+  if ((insn & 0x0ffffff0u) == 0x012fff10u || (insn & 0x0ffffff0u) == 0x012fff30u) return 1;
+  if ((insn & 0x0e108000u) == 0x08108000u) return 1;                /* ldm with the pc */
+  if ((insn & 0x0c10f000u) == 0x0410f000u) return 1;                /* ldr pc, ... */
+  if ((insn & 0x0c00f000u) == 0x0000f000u) {                        /* data processing into pc */
+    uint32_t opcode = (insn >> 21) & 0xf;
+    return !(opcode >= 8 && opcode <= 11);                          /* tst, teq, cmp, cmn write none */
+  }
+  return 0;
+}
+
+static void block_entered(unsigned int vcpu, void* data) {
+  (void)vcpu;
+  const struct exit_kind* block = data;
+  if (block->address >= 0xffff0000u) traps++;
+  if (previous_block != NULL &&
+      (previous_block->indirect || ((previous_block->address ^ block->address) & ~0xfffu) != 0)) {
+    transitions++;
+  }
+  previous_block = block;
+}
 static const char* blocks_file;
 static struct block* blocks;
 
@@ -38,6 +88,16 @@ static void translated(plugin_id id, struct qemu_plugin_tb* tb) {
   (void)id;
   size_t n = qemu_plugin_tb_n_insns(tb);
   qemu_plugin_register_vcpu_tb_exec_inline(tb, INLINE_ADD_U64, &executed, n);
+  if (count_transitions) {
+    struct exit_kind* kind = calloc(1, sizeof *kind);
+    if (kind == NULL) return;
+    kind->address = (uint32_t)qemu_plugin_tb_vaddr(tb);
+    const struct qemu_plugin_insn* last = qemu_plugin_tb_get_insn(tb, n - 1);
+    uint32_t insn = 0;
+    if (qemu_plugin_insn_size(last) == 4) memcpy(&insn, qemu_plugin_insn_data(last), 4);
+    kind->indirect = is_indirect_branch(insn);
+    qemu_plugin_register_vcpu_tb_exec_cb(tb, block_entered, 0, kind);
+  }
   if (blocks_file == NULL) return;
   struct block* b = calloc(1, sizeof *b);
   if (b == NULL) return;
@@ -52,6 +112,10 @@ static void finished(plugin_id id, void* unused) {
   (void)id;
   (void)unused;
   fprintf(stderr, "guest instructions %llu\n", (unsigned long long)executed);
+  if (count_transitions) {
+    fprintf(stderr, "guest transitions %llu traps %llu\n", (unsigned long long)transitions,
+            (unsigned long long)traps);
+  }
   if (blocks_file == NULL) return;
   FILE* out = fopen(blocks_file, "w");
   if (out == NULL) return;
@@ -68,6 +132,7 @@ EXPORTED int qemu_plugin_install(plugin_id id, const struct qemu_info_t* info, i
   (void)info;
   for (int i = 0; i < argc; ++i) {
     if (strncmp(argv[i], "blocks=", 7) == 0) blocks_file = argv[i] + 7;
+    if (strcmp(argv[i], "transitions=on") == 0) count_transitions = 1;
   }
   qemu_plugin_register_vcpu_tb_trans_cb(id, translated);
   qemu_plugin_register_atexit_cb(id, finished, NULL);
