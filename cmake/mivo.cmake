@@ -194,6 +194,15 @@ function(mivo_test_code_options target)
   target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
+# Our own pieces of the target's C runtime, linked into every target executable: the thread
+# pointer's reader (platform/thread_pointer_arm.S), which the link must take before the C
+# library's own. Nothing on the host.
+function(mivo_target_runtime executable)
+  if(MIVO_TARGET)
+    target_link_libraries(${executable} PRIVATE mivo_thread_pointer)
+  endif()
+endfunction()
+
 function(mivo_test name)
   cmake_parse_arguments(T "HOST;TARGET" "" "SOURCES;LIBS;ARGS;LABELS;DEPENDS" ${ARGN})
   list(APPEND T_SOURCES ${T_UNPARSED_ARGUMENTS})
@@ -224,6 +233,7 @@ function(mivo_test name)
     if(NOT TARGET ${executable})
       add_executable(${executable} $<TARGET_OBJECTS:mivo_gtest_main>)
       target_link_libraries(${executable} PRIVATE mivo_gtest_main)
+      mivo_target_runtime(${executable})
     endif()
     # The libraries directly as well: object libraries among them (images) give their objects
     # only to the target that links them itself.
@@ -268,6 +278,7 @@ function(mivo_vm_executable name)
     target_compile_definitions(mivo_vm_main PRIVATE MIVO_VERSION="${PROJECT_VERSION}")
   endif()
   add_executable(${name} $<TARGET_OBJECTS:mivo_vm_main>)
+  mivo_target_runtime(${name})
   target_link_libraries(${name} PRIVATE mivo_host mivo_runtime_vm mivo_arith ${whole_natives} ${V_IMAGE})
   foreach(lib ${V_NATIVES})
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")

@@ -1,0 +1,18 @@
+// The thread pointer's reader on the target (thread_pointer_arm.S): the CPU's thread register
+// where it has one, else the kernel's helper page.
+#pragma once
+
+#include <cstdint>
+
+namespace mivo::platform {
+
+// The address __aeabi_read_tp jumps to: the kernel helper (0xffff0fe0) or the register read.
+uintptr_t ThreadPointerReader();
+// The kernel helper's answer, for comparison.
+void* ThreadPointerFromKernelHelper();
+// What __aeabi_read_tp answers.
+void* ThreadPointer();
+// Whether the reader is the register read.
+bool ThreadPointerFromRegister();
+
+}  // namespace mivo::platform
