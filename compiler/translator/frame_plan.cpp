@@ -8,24 +8,7 @@ namespace {
 constexpr int kFirstHome = kFirstHomeRegister;
 constexpr int kSp = 13, kFp = 11, kIp = 12, kLr = 14;
 
-// A candidate for a home register: local word `index`, operand-stack slot `index`, or (constant)
-// the constant at `index` of FrameShape::constant_weights.
-struct Candidate {
-  bool slot;
-  int index;
-  bool constant = false;
-  int rank = 0;  // the place in the plain order
-};
-
-// The planner's lists, kept per thread: every method of a compilation is planned, most of
-// them with lists no longer than the method before.
-struct PlanLists {
-  std::vector<Candidate> order;
-  std::vector<uint32_t> weights;
-  std::vector<uint8_t> local_home;
-  std::vector<uint32_t> constants;
-};
-thread_local PlanLists plan_lists;
+using Candidate = FramePlanLists::Candidate;
 
 // The candidates in the order they get registers when no loop says otherwise.
 void PlainOrder(const FrameShape& s, int A, int L, int S, int budget, std::vector<Candidate>* out) {
@@ -60,11 +43,13 @@ void Reset(const FrameShape& s, FramePlan* p) {
 
 FramePlan PlanFrame(const FrameShape& s) {
   FramePlan p;
-  PlanFrame(s, &p);
+  FramePlanLists lists;
+  PlanFrame(s, &p, &lists);
   return p;
 }
 
-void PlanFrame(const FrameShape& s, FramePlan* out) {
+void PlanFrame(const FrameShape& s, FramePlan* out, FramePlanLists* lists) {
+  FramePlanLists& plan_lists = *lists;
   FramePlan& p = *out;
   Reset(s, &p);
   p.sync = s.synchronized ? 1 : 0;

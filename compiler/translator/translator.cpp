@@ -677,7 +677,7 @@ Status Translator::Translate() {
   if (leaf) {
     PlanLeafFrame(shape, &plan_);
   } else {
-    PlanFrame(shape, &plan_);
+    PlanFrame(shape, &plan_, &plan_lists_);
   }
   // The plan keeps its copy: the scan's lists get their storage back for the next method.
   scan.loop_weights = std::move(shape.loop_weights);

@@ -444,6 +444,7 @@ class Translator : public EmitterClient {
   const MethodSource* method_ = nullptr;
   const std::vector<uint8_t>* code_ = nullptr;
   FramePlan plan_;
+  FramePlanLists plan_lists_;  // PlanFrame's working lists, kept from method to method
   std::vector<Slot> slots_;
   int depth_ = 0;
   int depth_before_ = 0;
