@@ -41,6 +41,14 @@ bool IsFieldTag(int64_t tag) { return tag > 0xFFFF && tag < kTagConstant; }
 int64_t OffsetTag(int32_t c, int64_t local_tag) { return int64_t{c} * 0x10000 + local_tag; }
 bool Fits16(int64_t c) { return c >= -0x8000 && c <= 0x7FFF; }
 
+// Drops the entries of a fact list that pred names, keeping the others in their order. Most
+// calls drop none: they then make no call (vector::erase calls out of line even for none).
+template <typename T, typename Pred>
+inline void EraseIf(std::vector<T>& list, Pred pred) {
+  auto kept_end = std::remove_if(list.begin(), list.end(), pred);
+  while (list.end() != kept_end) list.pop_back();
+}
+
 // Slot type by the opcode family's position (i, l, f, d, a).
 constexpr int kFamilyType[] = {kSlotInt, kSlotLong, kSlotFloat, kSlotDouble, kSlotReference};
 
@@ -296,25 +304,6 @@ bool Translator::TimesTwoAsAdd(int words) {
 }
 
 // --- locals
-
-Status Translator::LoadLocal(int type, int n) {
-  Push(kInLocal, n, type);
-  if (IsWide(type)) {
-    Push(kInLocal, n + 1, HighOf(type));
-    return Status::Ok();
-  }
-  Slot& s = slots_[static_cast<size_t>(depth_ - 1)];
-  s.tag = LocalTag(n);
-  if (type == kSlotReference) {
-    for (const auto& [tag, length] : known_lengths_) {
-      if (tag == s.tag) s.length = length;
-    }
-    if (static_cast<size_t>(n) < always_length_.size() && always_length_[static_cast<size_t>(n)] >= 0) {
-      s.length = always_length_[static_cast<size_t>(n)];
-    }
-  }
-  return Status::Ok();
-}
 
 Status Translator::StoreLocal(int type, int n) {
   int words = IsWide(type) ? 2 : 1;
@@ -1130,17 +1119,6 @@ Status Translator::VirtualCall(const Callee& callee, int live) {
 
 // --- fields
 
-bool Translator::KnownNonNull(int slot) const {
-  const Slot& s = slots_[static_cast<size_t>(slot)];
-  if (s.kind == kObjectConstant || s.non_null) return true;
-  if (s.kind == kInLocal && s.value == 0 && this_non_null_) return true;
-  if (s.kind == kInLocal && s.value >= 0 && static_cast<size_t>(s.value) < always_non_null_.size() &&
-      always_non_null_[static_cast<size_t>(s.value)]) {
-    return true;
-  }
-  return s.tag != 0 && std::find(null_checked_.begin(), null_checked_.end(), s.tag) != null_checked_.end();
-}
-
 int32_t Translator::KnownLength(int slot) const { return slots_[static_cast<size_t>(slot)].length; }
 
 // --- fact lists
@@ -1164,13 +1142,9 @@ void Translator::NoteChecked(int slot) {
 
 void Translator::ForgetLocal(int n) {
   auto names = [n](int64_t tag) { return NamesLocal(tag, n); };
-  null_checked_.erase(std::remove_if(null_checked_.begin(), null_checked_.end(), names), null_checked_.end());
-  bounds_checked_.erase(std::remove_if(bounds_checked_.begin(), bounds_checked_.end(),
-                                       [&](const auto& pair) { return names(pair.first) || names(pair.second); }),
-                        bounds_checked_.end());
-  known_lengths_.erase(std::remove_if(known_lengths_.begin(), known_lengths_.end(),
-                                      [&](const auto& entry) { return names(entry.first); }),
-                       known_lengths_.end());
+  EraseIf(null_checked_, names);
+  EraseIf(bounds_checked_, [&](const auto& pair) { return names(pair.first) || names(pair.second); });
+  EraseIf(known_lengths_, [&](const auto& entry) { return names(entry.first); });
   for (int i = 0; i < depth_; ++i) {
     Slot& s = slots_[static_cast<size_t>(i)];
     if (names(s.tag)) s.tag = 0;
@@ -1181,10 +1155,8 @@ void Translator::ForgetLocal(int n) {
 // facts but lose their tag: it no longer names what the field holds.
 void Translator::ForgetField(int32_t offset) {
   auto names = [offset](int64_t tag) { return IsFieldTag(tag) && (tag >> 16) == offset; };
-  null_checked_.erase(std::remove_if(null_checked_.begin(), null_checked_.end(), names), null_checked_.end());
-  bounds_checked_.erase(std::remove_if(bounds_checked_.begin(), bounds_checked_.end(),
-                                       [&](const auto& pair) { return names(pair.first); }),
-                        bounds_checked_.end());
+  EraseIf(null_checked_, names);
+  EraseIf(bounds_checked_, [&](const auto& pair) { return names(pair.first); });
   for (int i = 0; i < depth_; ++i) {
     Slot& s = slots_[static_cast<size_t>(i)];
     if (s.type == kSlotReference && names(s.tag)) s.tag = 0;
@@ -1192,10 +1164,8 @@ void Translator::ForgetField(int32_t offset) {
 }
 
 void Translator::ForgetFieldFacts() {
-  null_checked_.erase(std::remove_if(null_checked_.begin(), null_checked_.end(), IsFieldTag), null_checked_.end());
-  bounds_checked_.erase(std::remove_if(bounds_checked_.begin(), bounds_checked_.end(),
-                                       [](const auto& pair) { return IsFieldTag(pair.first); }),
-                        bounds_checked_.end());
+  EraseIf(null_checked_, [](int64_t tag) { return IsFieldTag(tag); });
+  EraseIf(bounds_checked_, [](const auto& pair) { return IsFieldTag(pair.first); });
   for (int i = 0; i < depth_; ++i) {
     Slot& s = slots_[static_cast<size_t>(i)];
     if (s.type == kSlotReference && IsFieldTag(s.tag)) s.tag = 0;
