@@ -107,9 +107,17 @@ void RoutineShape(int op, int* words, int* result) {
 }  // namespace
 
 // pc_ is already the next instruction's pc (the store-target peek and the emitter's estimate
-// read it).
-Status Translator::Instruction(const loader::BytecodeInstruction& in) {
+// read it). The dispatch starts a 4 KB page of its own, so that the switch and the cases
+// placed first share one page in every build's layout: a jump from one page to another is a
+// block look-up under qemu.
+[[gnu::aligned(4096)]] Status Translator::Instruction(const loader::BytecodeInstruction& in) {
   const int op = in.opcode;
+  // The loads of locals, the most frequent instructions, before the switch: one inline copy of
+  // LoadLocal serves both forms (with an index, and _0 to _3).
+  if (op >= 0x15 && op <= 0x2D) {
+    const int type = op <= 0x19 ? kFamilyType[op - 0x15] : kFamilyType[(op - 0x1A) / 4];
+    return LoadLocal(type, static_cast<int>(in.local));
+  }
   switch (op) {
     case 0x00: return Status::Ok();
     case 0x01: PushConstant(kSlotReference, 0); return Status::Ok();
@@ -129,8 +137,7 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
       PushConstant(kSlotDouble, 0);
       PushConstant(kSlotDoubleHigh, op == 0x0F ? 0x3FF00000u : 0u);
       return Status::Ok();
-    case 0x10: PushConstant(kSlotInt, static_cast<uint32_t>(in.value)); return Status::Ok();
-    case 0x11: PushConstant(kSlotInt, static_cast<uint32_t>(in.value)); return Status::Ok();
+    case 0x10: case 0x11: PushConstant(kSlotInt, static_cast<uint32_t>(in.value)); return Status::Ok();
     case 0x12: case 0x13: case 0x14: {
       PoolConstant c;
       COMPILER_TRY(env_->LoadableConstant(in.index, &c));
@@ -142,8 +149,6 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
       }
       return Status::Ok();
     }
-    case 0x15: case 0x16: case 0x17: case 0x18: case 0x19:
-      return LoadLocal(kFamilyType[op - 0x15], static_cast<int>(in.local));
     case 0x36: case 0x37: case 0x38: case 0x39: case 0x3A:
       return StoreLocal(kFamilyType[op - 0x36], static_cast<int>(in.local));
     case 0x57: depth_ -= 1; return Status::Ok();
@@ -242,7 +247,6 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
     default:
       break;
   }
-  if (op >= 0x1A && op <= 0x2D) return LoadLocal(kFamilyType[(op - 0x1A) / 4], static_cast<int>(in.local));
   if (op >= 0x3B && op <= 0x4E) return StoreLocal(kFamilyType[(op - 0x3B) / 4], static_cast<int>(in.local));
   int routine = RoutineOf(op);
   if ((op == 0x6D || op == 0x71) && LongConstant(depth_ - 2)) return LongDivideByConstant(op);
