@@ -45,8 +45,11 @@ bool Fits16(int64_t c) { return c >= -0x8000 && c <= 0x7FFF; }
 // calls drop none: they then make no call (vector::erase calls out of line even for none).
 template <typename T, typename Pred>
 inline void EraseIf(std::vector<T>& list, Pred pred) {
-  auto kept_end = std::remove_if(list.begin(), list.end(), pred);
-  while (list.end() != kept_end) list.pop_back();
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!pred(list[i])) list[kept++] = list[i];
+  }
+  while (list.size() > kept) list.pop_back();
 }
 
 // Slot type by the opcode family's position (i, l, f, d, a).
@@ -901,7 +904,9 @@ Status Translator::Unary(int op) {
 // then every word goes out alone, or together with its partner through two registers. Each
 // word's register is released as soon as it is stored, so any number of argument words needs
 // no more scratch registers than words 0-3 and two more.
-Status Translator::PrepareCall(int arg_words, int* live) {
+// It starts a 4 KB page of its own (it is smaller than one): its loops crossing a page boundary,
+// as a build's layout may have them, cost a block look-up under qemu at each crossing.
+[[gnu::aligned(4096)]] Status Translator::PrepareCall(int arg_words, int* live) {
   const int base = depth_ - arg_words;
   for (int i = 0; i < base; ++i) {
     if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));
