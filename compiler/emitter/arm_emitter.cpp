@@ -122,6 +122,7 @@ Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
 // --- room, pool and raw words
 
 Status ArmEmitter::PieceOverrun() { return Status::Error("code piece overrun"); }
+Status ArmEmitter::NotImmediate() { return Status::Error("immediate does not encode"); }
 
 void ArmEmitter::TakeWindow() {
   uint32_t start = 0;
@@ -206,22 +207,6 @@ Status ArmEmitter::FlushPool() {
 }
 
 // --- data processing
-
-Status ArmEmitter::Op(Opcode op, int rd, int rn, uint32_t operand, Condition cond) {
-  COMPILER_TRY(EnsureRoom(4));
-  return Emit(Word(cond, op, rn, rd, operand));
-}
-
-Status ArmEmitter::OpImmediate(Opcode op, int rd, int rn, uint32_t value, Condition cond) {
-  if (!IsImmediate(value)) return Status::Error("immediate does not encode");
-  COMPILER_TRY(EnsureRoom(4));
-  return Emit(DataImmediate(cond, op, rn, rd, value));
-}
-
-Status ArmEmitter::Move(int rd, int rm) {
-  if (rd == rm) return Status::Ok();
-  return Op(kMov, rd, 0, RegisterOperand(rm));
-}
 
 Status ArmEmitter::Multiply(int rd, int rm, int rs) {
   COMPILER_TRY(EnsureRoom(4));

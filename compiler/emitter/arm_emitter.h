@@ -178,12 +178,24 @@ class ArmEmitter {
   }
 
   // --- data processing
+  // The one-word operations below are inline: the translator asks for them per bytecode
+  // instruction, and under an emulator a call costs more than their few instructions.
   // Rd := Rn op operand (operand built with arm::RegisterOperand / ShiftedBy*).
-  Status Op(arm::Opcode op, int rd, int rn, uint32_t operand, arm::Condition cond = arm::kAl);
+  Status Op(arm::Opcode op, int rd, int rn, uint32_t operand, arm::Condition cond = arm::kAl) {
+    COMPILER_TRY(EnsureRoom(4));
+    return Emit(arm::Word(cond, op, rn, rd, operand));
+  }
   // Rd := Rn op #value; the value must be a rotated immediate.
-  Status OpImmediate(arm::Opcode op, int rd, int rn, uint32_t value, arm::Condition cond = arm::kAl);
+  Status OpImmediate(arm::Opcode op, int rd, int rn, uint32_t value, arm::Condition cond = arm::kAl) {
+    if (!arm::IsImmediate(value)) return NotImmediate();
+    COMPILER_TRY(EnsureRoom(4));
+    return Emit(arm::DataImmediate(cond, op, rn, rd, value));
+  }
   // MOV Rd, Rm; nothing when they are the same register.
-  Status Move(int rd, int rm);
+  Status Move(int rd, int rm) {
+    if (rd == rm) return Status::Ok();
+    return Op(arm::kMov, rd, 0, arm::RegisterOperand(rm));
+  }
   Status Multiply(int rd, int rm, int rs);
   // rd_hi:rd_lo = rm * rs, signed (rd_lo, rd_hi and rm distinct).
   Status SignedMultiplyLong(int rd_lo, int rd_hi, int rm, int rs);
@@ -268,6 +280,7 @@ class ArmEmitter {
 
   Status MakeRoom(uint32_t bytes);
   static Status PieceOverrun();
+  static Status NotImmediate();
   // Asks the writer for the code block at the position (CodeWindow), for Emit.
   void TakeWindow();
   Status SwitchPiece(uint32_t placeholder, uint32_t bytes);

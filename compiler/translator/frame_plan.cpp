@@ -8,39 +8,27 @@ namespace {
 constexpr int kFirstHome = kFirstHomeRegister;
 constexpr int kSp = 13, kFp = 11, kIp = 12, kLr = 14;
 
-// A candidate for a home register: local word `index`, operand-stack slot `index`, or (constant)
-// the constant at `index` of FrameShape::constant_weights.
-struct Candidate {
-  bool slot;
-  int index;
-  bool constant = false;
-  int rank = 0;  // the place in the plain order
-};
+using Candidate = FramePlanLists::Candidate;
 
-// The planner's lists, kept per thread: every method of a compilation is planned, most of
-// them with lists no longer than the method before.
-struct PlanLists {
-  std::vector<Candidate> order;
-  std::vector<uint32_t> weights;
-  std::vector<uint8_t> local_home;
-  std::vector<uint32_t> constants;
-};
-thread_local PlanLists plan_lists;
-
-// The candidates in the order they get registers when no loop says otherwise.
-void PlainOrder(const FrameShape& s, int A, int L, int S, int budget, std::vector<Candidate>* out) {
+// The candidates in the order they get registers when no loop says otherwise: the first n
+// entries of *out (n returned). The list only ever grows, so that filling it makes no call.
+size_t PlainOrder(const FrameShape& s, int A, int L, int S, int budget, std::vector<Candidate>* out) {
   std::vector<Candidate>& order = *out;
-  order.clear();
   // An instance method keeps one register for this while the locals take theirs.
   const int for_locals = std::max(0, budget - (s.is_static ? 0 : 1));
   const int first_locals = std::min(L - A, for_locals);
-  for (int j = A; j < A + first_locals; ++j) order.push_back({false, j});
-  for (int i = 0; i < std::min(A, 4); ++i) order.push_back({false, i});
-  for (int k = 0; k < S; ++k) order.push_back({true, k});
-  for (int i = 4; i < A; ++i) order.push_back({false, i});
-  for (int j = A + first_locals; j < L; ++j) order.push_back({false, j});
-  for (size_t c = 0; c < s.constant_weights.size(); ++c) order.push_back({false, static_cast<int>(c), true});
-  for (size_t k = 0; k < order.size(); ++k) order[k].rank = static_cast<int>(k);
+  const size_t count = static_cast<size_t>(std::max(L, 0) + std::max(S, 0)) + s.constant_weights.size();
+  if (order.size() < count) order.resize(count);
+  size_t n = 0;
+  auto add = [&](bool slot, int index, bool constant = false) { order[n++] = {slot, index, constant}; };
+  for (int j = A; j < A + first_locals; ++j) add(false, j);
+  for (int i = 0; i < std::min(A, 4); ++i) add(false, i);
+  for (int k = 0; k < S; ++k) add(true, k);
+  for (int i = 4; i < A; ++i) add(false, i);
+  for (int j = A + first_locals; j < L; ++j) add(false, j);
+  for (size_t c = 0; c < s.constant_weights.size(); ++c) add(false, static_cast<int>(c), true);
+  for (size_t k = 0; k < n; ++k) order[k].rank = static_cast<int>(k);
+  return n;
 }
 
 // *p made a fresh plan of shape s, its vectors keeping their storage.
@@ -60,11 +48,13 @@ void Reset(const FrameShape& s, FramePlan* p) {
 
 FramePlan PlanFrame(const FrameShape& s) {
   FramePlan p;
-  PlanFrame(s, &p);
+  FramePlanLists lists;
+  PlanFrame(s, &p, &lists);
   return p;
 }
 
-void PlanFrame(const FrameShape& s, FramePlan* out) {
+void PlanFrame(const FrameShape& s, FramePlan* out, FramePlanLists* lists) {
+  FramePlanLists& plan_lists = *lists;
   FramePlan& p = *out;
   Reset(s, &p);
   p.sync = s.synchronized ? 1 : 0;
@@ -73,7 +63,8 @@ void PlanFrame(const FrameShape& s, FramePlan* out) {
 
   // Choose: locals used in loops by weight (the plain order breaks ties), then the plain order.
   std::vector<Candidate>& order = plan_lists.order;
-  PlainOrder(s, A, L, S, budget, &order);
+  const size_t candidates = PlainOrder(s, A, L, S, budget, &order);
+  const auto order_end = order.begin() + static_cast<std::ptrdiff_t>(candidates);
   auto weight = [&s](const Candidate& c) -> uint32_t {
     if (c.constant) return s.constant_weights[static_cast<size_t>(c.index)].second;
     if (c.slot || static_cast<size_t>(c.index) >= s.loop_weights.size()) return 0;
@@ -81,7 +72,7 @@ void PlanFrame(const FrameShape& s, FramePlan* out) {
   };
   if (!s.loop_weights.empty()) {
     // Stable by the rank, without the buffer std::stable_sort allocates.
-    std::sort(order.begin(), order.end(), [&](const Candidate& a, const Candidate& b) {
+    std::sort(order.begin(), order_end, [&](const Candidate& a, const Candidate& b) {
       uint32_t wa = weight(a), wb = weight(b);
       return wa != wb ? wa > wb : a.rank < b.rank;
     });
@@ -92,12 +83,13 @@ void PlanFrame(const FrameShape& s, FramePlan* out) {
   // The constants come after it: each saves no more than the flag's register at the same weight.
   if (s.flag_register && budget > 0) {
     std::vector<uint32_t>& weights = plan_lists.weights;  // of the locals and slots, heaviest first
-    weights.clear();
-    for (const Candidate& c : order) {
-      if (!c.constant) weights.push_back(weight(c));
+    if (weights.size() < candidates) weights.resize(candidates);
+    size_t weighed = 0;
+    for (auto c = order.begin(); c != order_end; ++c) {
+      if (!c->constant) weights[weighed++] = weight(*c);
     }
     const size_t last = static_cast<size_t>(budget - 1);
-    if (last >= weights.size() || weights[last] == 0 || weights[last] < s.back_edge_weight) {
+    if (last >= weighed || weights[last] == 0 || weights[last] < s.back_edge_weight) {
       home_budget = budget - 1;
     }
   }
@@ -106,7 +98,8 @@ void PlanFrame(const FrameShape& s, FramePlan* out) {
   std::vector<uint32_t>& constants = plan_lists.constants;
   constants.clear();
   int taken = 0;
-  for (const Candidate& c : order) {
+  for (auto it = order.begin(); it != order_end; ++it) {
+    const Candidate& c = *it;
     if (taken == home_budget) break;
     if (c.constant) {
       // A constant only ever saves instructions inside loops.

@@ -117,10 +117,27 @@ struct FramePlan {
   std::vector<Location> local_homes;  // by local index (arguments first); Local() reads it
 };
 
+// The planner's working lists. A caller that plans many methods keeps one beside its plan, so
+// that their storage serves every method (most need lists no longer than the method before).
+struct FramePlanLists {
+  // A candidate for a home register: local word `index`, operand-stack slot `index`, or
+  // (constant) the constant at `index` of FrameShape::constant_weights.
+  struct Candidate {
+    bool slot;
+    int index;
+    bool constant = false;
+    int rank = 0;  // the place in the plain order
+  };
+  std::vector<Candidate> order;
+  std::vector<uint32_t> weights;
+  std::vector<uint8_t> local_home;
+  std::vector<uint32_t> constants;
+};
+
 FramePlan PlanFrame(const FrameShape& shape);
 // The same into *out, whose vectors keep their storage (the translator plans every method into
-// one plan).
-void PlanFrame(const FrameShape& shape, FramePlan* out);
+// one plan), with the working lists of *lists.
+void PlanFrame(const FrameShape& shape, FramePlan* out, FramePlanLists* lists);
 
 // The most locals (arguments included) a leaf without a frame keeps in r0-r3: the rest of r0-r3
 // and ip are its scratch registers.

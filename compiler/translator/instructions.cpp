@@ -41,6 +41,17 @@ bool IsFieldTag(int64_t tag) { return tag > 0xFFFF && tag < kTagConstant; }
 int64_t OffsetTag(int32_t c, int64_t local_tag) { return int64_t{c} * 0x10000 + local_tag; }
 bool Fits16(int64_t c) { return c >= -0x8000 && c <= 0x7FFF; }
 
+// Drops the entries of a fact list that pred names, keeping the others in their order. Most
+// calls drop none: they then make no call (vector::erase calls out of line even for none).
+template <typename T, typename Pred>
+inline void EraseIf(std::vector<T>& list, Pred pred) {
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!pred(list[i])) list[kept++] = list[i];
+  }
+  while (list.size() > kept) list.pop_back();
+}
+
 // Slot type by the opcode family's position (i, l, f, d, a).
 constexpr int kFamilyType[] = {kSlotInt, kSlotLong, kSlotFloat, kSlotDouble, kSlotReference};
 
@@ -99,9 +110,17 @@ void RoutineShape(int op, int* words, int* result) {
 }  // namespace
 
 // pc_ is already the next instruction's pc (the store-target peek and the emitter's estimate
-// read it).
-Status Translator::Instruction(const loader::BytecodeInstruction& in) {
+// read it). The dispatch starts a 4 KB page of its own, so that the switch and the cases
+// placed first share one page in every build's layout: a jump from one page to another is a
+// block look-up under qemu.
+[[gnu::aligned(4096)]] Status Translator::Instruction(const loader::BytecodeInstruction& in) {
   const int op = in.opcode;
+  // The loads of locals, the most frequent instructions, before the switch: one inline copy of
+  // LoadLocal serves both forms (with an index, and _0 to _3).
+  if (op >= 0x15 && op <= 0x2D) {
+    const int type = op <= 0x19 ? kFamilyType[op - 0x15] : kFamilyType[(op - 0x1A) / 4];
+    return LoadLocal(type, static_cast<int>(in.local));
+  }
   switch (op) {
     case 0x00: return Status::Ok();
     case 0x01: PushConstant(kSlotReference, 0); return Status::Ok();
@@ -121,8 +140,7 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
       PushConstant(kSlotDouble, 0);
       PushConstant(kSlotDoubleHigh, op == 0x0F ? 0x3FF00000u : 0u);
       return Status::Ok();
-    case 0x10: PushConstant(kSlotInt, static_cast<uint32_t>(in.value)); return Status::Ok();
-    case 0x11: PushConstant(kSlotInt, static_cast<uint32_t>(in.value)); return Status::Ok();
+    case 0x10: case 0x11: PushConstant(kSlotInt, static_cast<uint32_t>(in.value)); return Status::Ok();
     case 0x12: case 0x13: case 0x14: {
       PoolConstant c;
       COMPILER_TRY(env_->LoadableConstant(in.index, &c));
@@ -134,8 +152,6 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
       }
       return Status::Ok();
     }
-    case 0x15: case 0x16: case 0x17: case 0x18: case 0x19:
-      return LoadLocal(kFamilyType[op - 0x15], static_cast<int>(in.local));
     case 0x36: case 0x37: case 0x38: case 0x39: case 0x3A:
       return StoreLocal(kFamilyType[op - 0x36], static_cast<int>(in.local));
     case 0x57: depth_ -= 1; return Status::Ok();
@@ -234,7 +250,6 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
     default:
       break;
   }
-  if (op >= 0x1A && op <= 0x2D) return LoadLocal(kFamilyType[(op - 0x1A) / 4], static_cast<int>(in.local));
   if (op >= 0x3B && op <= 0x4E) return StoreLocal(kFamilyType[(op - 0x3B) / 4], static_cast<int>(in.local));
   int routine = RoutineOf(op);
   if ((op == 0x6D || op == 0x71) && LongConstant(depth_ - 2)) return LongDivideByConstant(op);
@@ -296,25 +311,6 @@ bool Translator::TimesTwoAsAdd(int words) {
 }
 
 // --- locals
-
-Status Translator::LoadLocal(int type, int n) {
-  Push(kInLocal, n, type);
-  if (IsWide(type)) {
-    Push(kInLocal, n + 1, HighOf(type));
-    return Status::Ok();
-  }
-  Slot& s = slots_[static_cast<size_t>(depth_ - 1)];
-  s.tag = LocalTag(n);
-  if (type == kSlotReference) {
-    for (const auto& [tag, length] : known_lengths_) {
-      if (tag == s.tag) s.length = length;
-    }
-    if (static_cast<size_t>(n) < always_length_.size() && always_length_[static_cast<size_t>(n)] >= 0) {
-      s.length = always_length_[static_cast<size_t>(n)];
-    }
-  }
-  return Status::Ok();
-}
 
 Status Translator::StoreLocal(int type, int n) {
   int words = IsWide(type) ? 2 : 1;
@@ -908,7 +904,9 @@ Status Translator::Unary(int op) {
 // then every word goes out alone, or together with its partner through two registers. Each
 // word's register is released as soon as it is stored, so any number of argument words needs
 // no more scratch registers than words 0-3 and two more.
-Status Translator::PrepareCall(int arg_words, int* live) {
+// It starts a 4 KB page of its own (it is smaller than one): its loops crossing a page boundary,
+// as a build's layout may have them, cost a block look-up under qemu at each crossing.
+[[gnu::aligned(4096)]] Status Translator::PrepareCall(int arg_words, int* live) {
   const int base = depth_ - arg_words;
   for (int i = 0; i < base; ++i) {
     if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));
@@ -1130,17 +1128,6 @@ Status Translator::VirtualCall(const Callee& callee, int live) {
 
 // --- fields
 
-bool Translator::KnownNonNull(int slot) const {
-  const Slot& s = slots_[static_cast<size_t>(slot)];
-  if (s.kind == kObjectConstant || s.non_null) return true;
-  if (s.kind == kInLocal && s.value == 0 && this_non_null_) return true;
-  if (s.kind == kInLocal && s.value >= 0 && static_cast<size_t>(s.value) < always_non_null_.size() &&
-      always_non_null_[static_cast<size_t>(s.value)]) {
-    return true;
-  }
-  return s.tag != 0 && std::find(null_checked_.begin(), null_checked_.end(), s.tag) != null_checked_.end();
-}
-
 int32_t Translator::KnownLength(int slot) const { return slots_[static_cast<size_t>(slot)].length; }
 
 // --- fact lists
@@ -1164,13 +1151,9 @@ void Translator::NoteChecked(int slot) {
 
 void Translator::ForgetLocal(int n) {
   auto names = [n](int64_t tag) { return NamesLocal(tag, n); };
-  null_checked_.erase(std::remove_if(null_checked_.begin(), null_checked_.end(), names), null_checked_.end());
-  bounds_checked_.erase(std::remove_if(bounds_checked_.begin(), bounds_checked_.end(),
-                                       [&](const auto& pair) { return names(pair.first) || names(pair.second); }),
-                        bounds_checked_.end());
-  known_lengths_.erase(std::remove_if(known_lengths_.begin(), known_lengths_.end(),
-                                      [&](const auto& entry) { return names(entry.first); }),
-                       known_lengths_.end());
+  EraseIf(null_checked_, names);
+  EraseIf(bounds_checked_, [&](const auto& pair) { return names(pair.first) || names(pair.second); });
+  EraseIf(known_lengths_, [&](const auto& entry) { return names(entry.first); });
   for (int i = 0; i < depth_; ++i) {
     Slot& s = slots_[static_cast<size_t>(i)];
     if (names(s.tag)) s.tag = 0;
@@ -1181,10 +1164,8 @@ void Translator::ForgetLocal(int n) {
 // facts but lose their tag: it no longer names what the field holds.
 void Translator::ForgetField(int32_t offset) {
   auto names = [offset](int64_t tag) { return IsFieldTag(tag) && (tag >> 16) == offset; };
-  null_checked_.erase(std::remove_if(null_checked_.begin(), null_checked_.end(), names), null_checked_.end());
-  bounds_checked_.erase(std::remove_if(bounds_checked_.begin(), bounds_checked_.end(),
-                                       [&](const auto& pair) { return names(pair.first); }),
-                        bounds_checked_.end());
+  EraseIf(null_checked_, names);
+  EraseIf(bounds_checked_, [&](const auto& pair) { return names(pair.first); });
   for (int i = 0; i < depth_; ++i) {
     Slot& s = slots_[static_cast<size_t>(i)];
     if (s.type == kSlotReference && names(s.tag)) s.tag = 0;
@@ -1192,10 +1173,8 @@ void Translator::ForgetField(int32_t offset) {
 }
 
 void Translator::ForgetFieldFacts() {
-  null_checked_.erase(std::remove_if(null_checked_.begin(), null_checked_.end(), IsFieldTag), null_checked_.end());
-  bounds_checked_.erase(std::remove_if(bounds_checked_.begin(), bounds_checked_.end(),
-                                       [](const auto& pair) { return IsFieldTag(pair.first); }),
-                        bounds_checked_.end());
+  EraseIf(null_checked_, [](int64_t tag) { return IsFieldTag(tag); });
+  EraseIf(bounds_checked_, [](const auto& pair) { return IsFieldTag(pair.first); });
   for (int i = 0; i < depth_; ++i) {
     Slot& s = slots_[static_cast<size_t>(i)];
     if (s.type == kSlotReference && IsFieldTag(s.tag)) s.tag = 0;

@@ -246,19 +246,6 @@ class Prover {
 
 }  // namespace
 
-void AddScanned(const loader::BytecodeInstruction& in, ScannedCode* out) {
-  out->instrs.push_back({in.pc, in.opcode, static_cast<int>(in.local), in.value, in.branch});
-  const int op = in.opcode;
-  if ((op >= 0x99 && op <= 0xA8) || (op >= 0xC6 && op <= 0xC9)) {
-    out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.branch)});
-  } else if (op == 0xAA || op == 0xAB) {
-    out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.table.default_offset())});
-    for (uint32_t i = 0; i < in.table.count(); ++i) {
-      out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.table.offset(i))});
-    }
-  }
-}
-
 ScannedCode ScanInstructions(const std::vector<uint8_t>& code) {
   ScannedCode out;
   out.instrs.reserve(code.size() / 2 + 4);

@@ -57,8 +57,20 @@ struct ScannedCode {
 
 // Decodes the method for the analyses.
 ScannedCode ScanInstructions(const std::vector<uint8_t>& code);
-// Adds one decoded instruction (its branch edges too).
-void AddScanned(const loader::BytecodeInstruction& in, ScannedCode* out);
+// Adds one decoded instruction (its branch edges too). Inline: the scan calls it for every
+// instruction of a method with a counted loop.
+inline void AddScanned(const loader::BytecodeInstruction& in, ScannedCode* out) {
+  out->instrs.push_back({in.pc, in.opcode, static_cast<int>(in.local), in.value, in.branch});
+  const int op = in.opcode;
+  if ((op >= 0x99 && op <= 0xA8) || (op >= 0xC6 && op <= 0xC9)) {
+    out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.branch)});
+  } else if (op == 0xAA || op == 0xAB) {
+    out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.table.default_offset())});
+    for (uint32_t i = 0; i < in.table.count(); ++i) {
+      out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.table.offset(i))});
+    }
+  }
+}
 
 // The proven ranges of a method's counted loops, outer loops before the loops inside them.
 // handlers: the method's exception table (may be null).

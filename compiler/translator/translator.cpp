@@ -130,7 +130,10 @@ void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out
 
 // The scan is the translator's own, so that its lists keep their storage from one method to
 // the next.
-void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out) {
+// It starts a 4 KB page of its own (it is smaller than one): qemu chains translated blocks only
+// within a page, and its per-instruction loop crossing a page boundary, as the layout of a
+// build may have it, would cost a block look-up twice an instruction.
+[[gnu::aligned(4096)]] void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out) {
   CodeScan& scan = *out;
   scan.decoded.clear();
   scan.code.instrs.clear();
@@ -677,7 +680,7 @@ Status Translator::Translate() {
   if (leaf) {
     PlanLeafFrame(shape, &plan_);
   } else {
-    PlanFrame(shape, &plan_);
+    PlanFrame(shape, &plan_, &plan_lists_);
   }
   // The plan keeps its copy: the scan's lists get their storage back for the next method.
   scan.loop_weights = std::move(shape.loop_weights);
@@ -1039,21 +1042,8 @@ Status Translator::LoadInto(int reg, int slot) {
   return emitter_.Load(kSlotInt, reg, 0, mem);
 }
 
-// The register holding the slot's value, loading it into a scratch register when needed.
-Status Translator::Register(int slot, int* reg) {
+Status Translator::RegisterLoaded(int slot, int* reg) {
   Slot& s = slots_[static_cast<size_t>(slot)];
-  if (s.kind == kInScratch) {
-    *reg = s.value;
-    temp_registers_ |= 1u << s.value;
-    return Status::Ok();
-  }
-  if (s.kind == kInLocal || s.kind == kInHome) {
-    Location at = s.kind == kInLocal ? plan_.Local(s.value) : plan_.Slot(slot);
-    if (at.in_register()) {
-      *reg = at.reg;
-      return Status::Ok();
-    }
-  }
   // A constant held in a register since the prologue: read there, like a local's home.
   if (s.kind == kConstant) {
     const int held = ConstantRegister(static_cast<uint32_t>(s.value));

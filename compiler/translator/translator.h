@@ -298,7 +298,7 @@ class Translator : public EmitterClient {
   bool FallsThrough(int op) const;
 
   // Operand stack.
-  void Push(int kind, int32_t value, int type) {
+  [[gnu::always_inline]] void Push(int kind, int32_t value, int type) {
     Slot& s = slots_[static_cast<size_t>(depth_)];
     s = Slot();
     s.kind = kind;
@@ -306,10 +306,32 @@ class Translator : public EmitterClient {
     s.type = type;
     ++depth_;
   }
-  void PushConstant(int type, uint32_t value) { Push(kConstant, static_cast<int32_t>(value), type); }
-  void PushScratch(int reg, int type) { Push(kInScratch, reg, type); }
+  [[gnu::always_inline]] void PushConstant(int type, uint32_t value) {
+    Push(kConstant, static_cast<int32_t>(value), type);
+  }
+  [[gnu::always_inline]] void PushScratch(int reg, int type) { Push(kInScratch, reg, type); }
   uint32_t HeldRegisters(int below) const;
-  Status Register(int slot, int* reg);
+  // The register holding the slot's value, loading it into a scratch register when needed.
+  // Inline for a value that has a register already (most calls).
+  Status Register(int slot, int* reg) {
+    Slot& s = slots_[static_cast<size_t>(slot)];
+    if (s.kind == kInScratch) {
+      *reg = s.value;
+      temp_registers_ |= 1u << s.value;
+      return Status::Ok();
+    }
+    if (s.kind == kInLocal || s.kind == kInHome) {
+      Location at = s.kind == kInLocal ? plan_.Local(s.value) : plan_.Slot(slot);
+      if (at.in_register()) {
+        *reg = at.reg;
+        return Status::Ok();
+      }
+    }
+    return RegisterLoaded(slot, reg);
+  }
+  // Register for the other values: a constant held since the prologue, else a scratch register
+  // loaded with the value.
+  Status RegisterLoaded(int slot, int* reg);
   Status ChooseRegister(int slot, int* reg);
   Status ChooseFree(uint32_t avoid, int* reg);
   Status Spill(int slot);
@@ -338,7 +360,21 @@ class Translator : public EmitterClient {
   Status MaterialiseReferents(int local);
   // A reference slot that cannot be null: an object constant, this while it is unchanged, a
   // new object, or a value whose origin is in the null-checked list.
-  bool KnownNonNull(int slot) const;
+  // Inline: asked for every access through a reference.
+  bool KnownNonNull(int slot) const {
+    const Slot& s = slots_[static_cast<size_t>(slot)];
+    if (s.kind == kObjectConstant || s.non_null) return true;
+    if (s.kind == kInLocal && s.value == 0 && this_non_null_) return true;
+    if (s.kind == kInLocal && s.value >= 0 && static_cast<size_t>(s.value) < always_non_null_.size() &&
+        always_non_null_[static_cast<size_t>(s.value)]) {
+      return true;
+    }
+    if (s.tag == 0) return false;
+    for (int64_t tag : null_checked_) {
+      if (tag == s.tag) return true;
+    }
+    return false;
+  }
 
   // Fact lists: tags known non-null, (array tag, index tag) pairs already bounds-checked, and
   // the known lengths of arrays in locals. They hold between stack-map frames only.
@@ -362,7 +398,26 @@ class Translator : public EmitterClient {
   void FilledInto(int n);
 
   // Bytecode families.
-  Status LoadLocal(int type, int n);
+  // Inline: the loads of locals are the most frequent instructions. The slot's tag names local
+  // n (n + 1, see the tags in instructions.cpp).
+  [[gnu::always_inline]] Status LoadLocal(int type, int n) {
+    Push(kInLocal, n, type);
+    if (type == kSlotLong || type == kSlotDouble) {
+      Push(kInLocal, n + 1, type == kSlotLong ? kSlotLongHigh : kSlotDoubleHigh);
+      return Status::Ok();
+    }
+    Slot& s = slots_[static_cast<size_t>(depth_ - 1)];
+    s.tag = n + 1;
+    if (type == kSlotReference) {
+      for (const auto& [tag, length] : known_lengths_) {
+        if (tag == s.tag) s.length = length;
+      }
+      if (static_cast<size_t>(n) < always_length_.size() && always_length_[static_cast<size_t>(n)] >= 0) {
+        s.length = always_length_[static_cast<size_t>(n)];
+      }
+    }
+    return Status::Ok();
+  }
   Status StoreLocal(int type, int n);
   Status ResultRegister(int base, uint32_t operands, bool one_instruction, int* d);
   void PushIntResult(int d);
@@ -444,6 +499,7 @@ class Translator : public EmitterClient {
   const MethodSource* method_ = nullptr;
   const std::vector<uint8_t>* code_ = nullptr;
   FramePlan plan_;
+  FramePlanLists plan_lists_;  // PlanFrame's working lists, kept from method to method
   std::vector<Slot> slots_;
   int depth_ = 0;
   int depth_before_ = 0;
