@@ -81,6 +81,7 @@ class Verifier : public ClassVerifier {
   bool IsAssignable(VerificationType actual, VerificationType expected);
   bool IsAssignableReference(VerificationType actual, VerificationType expected);
   VerificationType TypeOf(int32_t element);
+  VerificationType TypeOfClass(ClassId cls);
   VerificationType ComponentType(VerificationType t);
   VerificationType ArrayTypeOf(int32_t class_index);
   bool IsArrayType(VerificationType t);
@@ -120,9 +121,11 @@ class Verifier : public ClassVerifier {
   Status CheckHandlers(uint32_t pc);
 
   // The walk.
-  Status Execute(const BytecodeInstruction& in, DecodeError error, bool* ends_flow);
-  Status ExecuteTyped(const char* effect);
-  Status LoadStore(uint8_t op, uint32_t index);
+  [[gnu::always_inline]] Status Execute(const BytecodeInstruction& in, DecodeError error, bool* ends_flow);
+  Status ExecuteByHand(const BytecodeInstruction& in);
+  [[gnu::always_inline]] Status ExecuteTyped(uint8_t op);
+  [[gnu::always_inline]] Status Load(VerificationType expected, uint32_t index);
+  [[gnu::always_inline]] Status Store(VerificationType expected, uint32_t index);
   Status Switch(const BytecodeInstruction& in, DecodeError error);
   Status FieldAccess(uint8_t op, uint32_t k);
   Status Invoke(const BytecodeInstruction& in);
@@ -144,6 +147,19 @@ class Verifier : public ClassVerifier {
   VerificationType object_ = kVtNull, string_ = kVtNull, throwable_ = kVtNull,
                    object_array_ = kVtNull;
   VerificationType primitive_arrays_[12] = {};  // by type code 4-11
+  // The types the letters of the fixed stack effects of bytecodes.def stand for, by letter
+  // (I int, O java.lang.Object, i int[]...); top for any other character.
+  VerificationType effect_types_[128] = {};
+  // TypeOf's answers for classes, by class index modulo the size. A class's existence and load
+  // state do not change while one class is verified (the definer defines, prepares and fails
+  // classes only between verifications; resolution adds classes, it never changes one), so the
+  // answers hold until VerifyClass is next called; only classes that exist are kept.
+  struct KnownType {
+    ClassId cls = kNoClass;
+    VerificationType type = kVtNull;
+  };
+  static constexpr uint32_t kKnownTypes = 256;
+  KnownType known_types_[kKnownTypes];
 
   // The method.
   MethodInfo* method_ = nullptr;
@@ -186,6 +202,21 @@ class Verifier : public ClassVerifier {
 
 inline bool Verifier::IsAssignable(VerificationType actual, VerificationType expected) {
   return actual == expected || expected == kVtTop || IsAssignableReference(actual, expected);
+}
+
+// The type of a signature element or type id: a primitive type code, or a class index (the
+// null type for no class, an unknown one or one whose definition failed).
+inline VerificationType Verifier::TypeOf(int32_t element) {
+  constexpr VerificationType kPrimitives[] = {kVtInt,  kVtInt, kVtFloat, kVtDouble,
+                                              kVtInt,  kVtInt, kVtInt,   kVtLong};  // type codes 4-11
+  static_assert(kTypeBoolean == 4 && kTypeChar == 5 && kTypeFloat == 6 && kTypeDouble == 7 &&
+                kTypeByte == 8 && kTypeShort == 9 && kTypeInt == 10 && kTypeLong == 11);
+  if (uint32_t(element - kTypeBoolean) <= uint32_t(kTypeLong - kTypeBoolean)) {
+    return kPrimitives[element - kTypeBoolean];
+  }
+  if (element == kNoClass) return kVtNull;
+  const KnownType& known = known_types_[uint32_t(element) % kKnownTypes];
+  return known.cls == element ? known.type : TypeOfClass(element);
 }
 
 inline Status Verifier::Push(VerificationType t) {

@@ -22,23 +22,14 @@ bool Verifier::IsAssignableReference(VerificationType actual, VerificationType e
   return h_->IsAssignableFrom(to, ClassIndexOf(actual));
 }
 
-VerificationType Verifier::TypeOf(int32_t element) {
-  switch (element) {
-    case kTypeBoolean:
-    case kTypeByte:
-    case kTypeChar:
-    case kTypeShort:
-    case kTypeInt: return kVtInt;
-    case kTypeFloat: return kVtFloat;
-    case kTypeDouble: return kVtDouble;
-    case kTypeLong: return kVtLong;
-    case kNoClass: return kVtNull;
-    default: break;
-  }
-  if (!h_->Exists(element)) return kVtNull;
-  int32_t state = h_->LoadState(element);
-  if (state < 0 && state != kLoadStateNotLoaded) return kVtNull;  // its definition failed
-  return ClassType(element);
+// TypeOf for a class index, asking the hierarchy; the answer is kept when the class exists.
+VerificationType Verifier::TypeOfClass(ClassId cls) {
+  if (!h_->Exists(cls)) return kVtNull;
+  int32_t state = h_->LoadState(cls);
+  VerificationType type = state < 0 && state != kLoadStateNotLoaded ? kVtNull  // its definition failed
+                                                                    : ClassType(cls);
+  known_types_[uint32_t(cls) % kKnownTypes] = {cls, type};
+  return type;
 }
 
 VerificationType Verifier::ComponentType(VerificationType t) {
@@ -322,6 +313,7 @@ bool Verifier::InHandlerRange(uint32_t pc) const {
 // The class driver
 
 void Verifier::BeginClass() {
+  for (KnownType& known : known_types_) known.cls = kNoClass;
   class_type_ = TypeOf(class_index_);
   pool_ = &cls_->pool;
   resolved_.assign(pool_->count(), 0);
@@ -331,6 +323,26 @@ void Verifier::BeginClass() {
   object_array_ = ArrayTypeOf(h_->ObjectClass());
   // Primitive classes carry their type code as class index: ArrayClassOf(10) is int[].
   for (int code = kTypeBoolean; code <= kTypeLong; code++) primitive_arrays_[code] = ArrayTypeOf(code);
+  const struct {
+    char letter;
+    VerificationType type;
+  } kLetters[] = {
+      {'I', kVtInt},
+      {'J', kVtLong},
+      {'F', kVtFloat},
+      {'D', kVtDouble},
+      {'N', kVtNull},
+      {'R', kVtAnyReference},
+      {'O', object_},
+      {'T', throwable_},
+      {'i', primitive_arrays_[kTypeInt]},
+      {'j', primitive_arrays_[kTypeLong]},
+      {'f', primitive_arrays_[kTypeFloat]},
+      {'d', primitive_arrays_[kTypeDouble]},
+      {'c', primitive_arrays_[kTypeChar]},
+      {'s', primitive_arrays_[kTypeShort]},
+  };
+  for (const auto& row : kLetters) effect_types_[uint8_t(row.letter)] = row.type;
 }
 
 Status Verifier::VerifyClass(ClassHierarchy& hierarchy, ClassId cls, ParsedClass& body) {
