@@ -104,6 +104,7 @@ class Verifier : public ClassVerifier {
   Status CheckTag(uint32_t k, bool ok_tag, int code);
   Status CheckClassConstant(uint32_t k);
   Status ResolveClassConstant(uint32_t k, int32_t* index);
+  Status ResolveNewClassConstant(uint32_t k);
   Status Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret);
   Status PopArguments(uint16_t signature, uint32_t* words);
   Status PushReturnType();
@@ -113,7 +114,7 @@ class Verifier : public ClassVerifier {
   Status ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
                        uint32_t flags, int code, uint32_t* slots);
   Status DecodeFrameItem(uint32_t item, VerificationType* out);
-  bool ApplyFrameWord(VerificationType* target, uint32_t capacity, uint32_t slot, VerificationType w,
+  [[gnu::always_inline]] bool ApplyFrameWord(VerificationType* target, uint32_t capacity, uint32_t slot, VerificationType w,
                       uint32_t flags);
   Status MatchFrame(uint32_t pc, uint32_t flags, int code);
   Status MatchFrameAt(int32_t frame, uint32_t flags, int code);
@@ -217,6 +218,32 @@ inline VerificationType Verifier::TypeOf(int32_t element) {
   if (element == kNoClass) return kVtNull;
   const KnownType& known = known_types_[uint32_t(element) % kKnownTypes];
   return known.cls == element ? known.type : TypeOfClass(element);
+}
+
+inline Status Verifier::CheckTag(uint32_t k, bool ok_tag, int code) {
+  if (k >= pool_->count()) return Fail(120);
+  return ok_tag ? Status::Ok() : Fail(code);
+}
+
+inline Status Verifier::CheckClassConstant(uint32_t k) {
+  return CheckTag(k, pool_->tag(k) == kConstantClass, 11);
+}
+
+// The class a checked Class constant names, or kNoClass when it does not resolve (the null
+// type then stands for it). Only running out of memory passes through.
+inline Status Verifier::ResolveClassConstant(uint32_t k, int32_t* index) {
+  if (resolved_[k] == 0) LOADER_TRY(ResolveNewClassConstant(k));
+  *index = resolved_[k] - 0x10000;
+  return Status::Ok();
+}
+
+// One decoded frame word at target[slot]; false when it does not fit there.
+inline bool Verifier::ApplyFrameWord(VerificationType* target, uint32_t capacity, uint32_t slot,
+                                     VerificationType w, uint32_t flags) {
+  if (slot >= capacity) return false;
+  if ((flags & kCheck) && !IsAssignable(target[slot], w)) return false;
+  if (flags & kLoad) target[slot] = w;
+  return true;
 }
 
 inline Status Verifier::Push(VerificationType t) {

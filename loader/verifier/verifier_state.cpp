@@ -106,27 +106,14 @@ void Verifier::ReplaceType(VerificationType from, VerificationType to) {
 // ---------------------------------------------------------------------------------------------
 // Constants
 
-Status Verifier::CheckTag(uint32_t k, bool ok_tag, int code) {
-  if (k >= pool_->count()) return Fail(120);
-  return ok_tag ? Status::Ok() : Fail(code);
-}
-
-Status Verifier::CheckClassConstant(uint32_t k) {
-  return CheckTag(k, pool_->tag(k) == kConstantClass, 11);
-}
-
-// The class a checked Class constant names, or kNoClass when it does not resolve (the null
-// type then stands for it). Only running out of memory passes through.
-Status Verifier::ResolveClassConstant(uint32_t k, int32_t* index) {
-  if (resolved_[k] == 0) {
-    ClassId found = kNoClass;
-    Status s = h_->ResolveClassConstant(class_index_, uint16_t(k), &found);
-    if (s.kind() == ErrorKind::kOutOfMemoryError || s.kind() == ErrorKind::kCompilerOutOfMemory) {
-      return s;
-    }
-    resolved_[k] = (s.ok() ? found : kNoClass) + 0x10000;
+// ResolveClassConstant the first time constant k is asked for: the answer is kept in resolved_.
+Status Verifier::ResolveNewClassConstant(uint32_t k) {
+  ClassId found = kNoClass;
+  Status s = h_->ResolveClassConstant(class_index_, uint16_t(k), &found);
+  if (s.kind() == ErrorKind::kOutOfMemoryError || s.kind() == ErrorKind::kCompilerOutOfMemory) {
+    return s;
   }
-  *index = resolved_[k] - 0x10000;
+  resolved_[k] = (s.ok() ? found : kNoClass) + 0x10000;
   return Status::Ok();
 }
 
@@ -235,15 +222,6 @@ Status Verifier::DecodeFrameItem(uint32_t item, VerificationType* out) {
     *out = item;
   }
   return Status::Ok();
-}
-
-// One word of a frame list at target[slot]; false when it does not fit there.
-bool Verifier::ApplyFrameWord(VerificationType* target, uint32_t capacity, uint32_t slot,
-                              VerificationType w, uint32_t flags) {
-  if (slot >= capacity) return false;
-  if ((flags & kCheck) && !IsAssignable(target[slot], w)) return false;
-  if (flags & kLoad) target[slot] = w;
-  return true;
 }
 
 Status Verifier::MatchFrame(uint32_t pc, uint32_t flags, int code) {
