@@ -67,7 +67,8 @@ class Verifier : public ClassVerifier {
  private:
   enum FrameFlags : uint32_t { kCheck = 1, kLoad = 2, kMustExist = 4 };
 
-  Status Fail(int code) const { return h_->VerifyError(code); }
+  // Out of line and cold: the walk's many failure exits stay out of its hot code.
+  [[gnu::cold, gnu::noinline]] Status Fail(int code) const;
 
   // Class driver.
   Status VerifyMethods();
@@ -80,6 +81,9 @@ class Verifier : public ClassVerifier {
   // Types.
   bool IsAssignable(VerificationType actual, VerificationType expected);
   bool IsAssignableReference(VerificationType actual, VerificationType expected);
+  static bool IsAnyReference(VerificationType t) {
+    return t == kVtNull || t == kVtUninitializedThis || IsReferenceLike(t);
+  }
   VerificationType TypeOf(int32_t element);
   VerificationType TypeOfClass(ClassId cls);
   VerificationType ComponentType(VerificationType t);
@@ -111,7 +115,7 @@ class Verifier : public ClassVerifier {
 
   // Frames.
   int32_t FindFrame(uint32_t pc) const;
-  Status ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
+  [[gnu::always_inline]] Status ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
                        uint32_t flags, int code, uint32_t* slots);
   Status DecodeFrameItem(uint32_t item, VerificationType* out);
   [[gnu::always_inline]] bool ApplyFrameWord(VerificationType* target, uint32_t capacity, uint32_t slot, VerificationType w,
@@ -202,7 +206,10 @@ class Verifier : public ClassVerifier {
 // away; the rest of the state operations are in verifier_state.cpp.
 
 inline bool Verifier::IsAssignable(VerificationType actual, VerificationType expected) {
-  return actual == expected || expected == kVtTop || IsAssignableReference(actual, expected);
+  if (actual == expected || expected == kVtTop) return true;
+  // Any reference (aload, astore, the stack effects' R) is decided here: no class to look at.
+  if (expected == kVtAnyReference) return IsAnyReference(actual);
+  return IsAssignableReference(actual, expected);
 }
 
 // The type of a signature element or type id: a primitive type code, or a class index (the

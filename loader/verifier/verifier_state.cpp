@@ -5,14 +5,14 @@
 
 namespace mivo::loader {
 
+Status Verifier::Fail(int code) const { return h_->VerifyError(code); }
+
 // ---------------------------------------------------------------------------------------------
 // Types
 
 // IsAssignable beyond equal types and top (verifier.h).
 bool Verifier::IsAssignableReference(VerificationType actual, VerificationType expected) {
-  if (expected == kVtAnyReference) {
-    return actual == kVtNull || actual == kVtUninitializedThis || IsReferenceLike(actual);
-  }
+  if (expected == kVtAnyReference) return IsAnyReference(actual);
   if (!IsClassType(expected)) return false;
   if (actual == kVtNull) return true;
   if (!IsClassType(actual)) return false;
@@ -170,7 +170,7 @@ int32_t Verifier::FindFrame(uint32_t pc) const {
 // against (kCheck) and/or stored into (kLoad) the next slot; a long or double covers two.
 // The first walk decodes the list, resolving its classes one item at a time between the checks
 // (a failed check leaves the items after it unresolved); the walks after it read the words kept.
-Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
+inline Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
                                uint32_t flags, int code, uint32_t* slots) {
   *slots = 0;
   if (position == 0) return Status::Ok();
@@ -232,11 +232,15 @@ Status Verifier::MatchFrame(uint32_t pc, uint32_t flags, int code) {
 Status Verifier::MatchFrameAt(int32_t frame, uint32_t flags, int code) {
   if (frame < 0) return (flags & kMustExist) ? Fail(code) : Status::Ok();
   frame_this_uninitialized_ = false;
-  uint32_t locals, stack;
-  LOADER_TRY(ReadFrameList(locals_.data(), max_locals_, (*map_)[frame_count_ + 1 + 2 * frame],
-                           flags, code, &locals));
-  LOADER_TRY(ReadFrameList(stack_.data(), max_stack_, (*map_)[frame_count_ + 2 + 2 * frame],
-                           flags, code, &stack));
+  // The locals list, then the stack list: one loop, so that ReadFrameList is inline once.
+  VerificationType* const targets[2] = {locals_.data(), stack_.data()};
+  const uint32_t capacities[2] = {max_locals_, max_stack_};
+  uint32_t slots[2];
+  for (uint32_t list = 0; list < 2; list++) {
+    LOADER_TRY(ReadFrameList(targets[list], capacities[list], (*map_)[frame_count_ + 1 + 2 * frame + list],
+                             flags, code, &slots[list]));
+  }
+  uint32_t locals = slots[0], stack = slots[1];
   if (flags & kCheck) {
     if (depth_ != stack || (this_uninitialized_ && !frame_this_uninitialized_)) return Fail(code);
   }
