@@ -38,6 +38,7 @@
 // Arguments that need more locals than max_locals (or more than 255) are a class format error.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -110,16 +111,17 @@ class Verifier : public ClassVerifier {
   Status ResolveClassConstant(uint32_t k, int32_t* index);
   Status ResolveNewClassConstant(uint32_t k);
   Status Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret);
-  Status PopArguments(uint16_t signature, uint32_t* words);
-  Status PushReturnType();
+  [[gnu::always_inline]] Status PopArguments(uint16_t signature, uint32_t* words);
+  [[gnu::always_inline]] Status PushReturnType();
 
   // Frames.
   int32_t FindFrame(uint32_t pc) const;
-  [[gnu::always_inline]] Status ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
-                       uint32_t flags, int code, uint32_t* slots);
-  Status DecodeFrameItem(uint32_t item, VerificationType* out);
-  [[gnu::always_inline]] bool ApplyFrameWord(VerificationType* target, uint32_t capacity, uint32_t slot, VerificationType w,
-                      uint32_t flags);
+  [[gnu::always_inline]] Status ReadFrameList(VerificationType* target, uint32_t capacity,
+                                              uint32_t position, uint32_t flags, int code,
+                                              uint32_t* slots);
+  [[gnu::always_inline]] Status DecodeFrameItem(uint32_t item, VerificationType* out);
+  [[gnu::always_inline]] bool ApplyFrameWord(VerificationType* target, uint32_t capacity,
+                                             uint32_t slot, VerificationType w, uint32_t flags);
   Status MatchFrame(uint32_t pc, uint32_t flags, int code);
   Status MatchFrameAt(int32_t frame, uint32_t flags, int code);
   Status CheckBranch(uint32_t pc, int64_t target);
@@ -251,6 +253,14 @@ inline bool Verifier::ApplyFrameWord(VerificationType* target, uint32_t capacity
   if ((flags & kCheck) && !IsAssignable(target[slot], w)) return false;
   if (flags & kLoad) target[slot] = w;
   return true;
+}
+
+// The index of the frame at pc, -1 when it has none.
+inline int32_t Verifier::FindFrame(uint32_t pc) const {
+  const uint16_t* pcs = map_->data() + 1;
+  const uint16_t* end = pcs + frame_count_;
+  const uint16_t* at = std::lower_bound(pcs, end, pc);
+  return at != end && *at == pc ? int32_t(at - pcs) : -1;
 }
 
 inline Status Verifier::Push(VerificationType t) {

@@ -139,31 +139,23 @@ Status Verifier::Signature(uint16_t id, std::vector<int32_t>* elements, int32_t*
   }
 }
 
-Status Verifier::PopArguments(uint16_t signature, uint32_t* words) {
-  int32_t ret;
-  LOADER_TRY(Signature(signature, &elements_, &ret));
-  *words = 0;
-  for (size_t i = elements_.size(); i-- > 0;) {
-    VerificationType t = TypeOf(elements_[i]);
-    LOADER_TRY(PopWide(t));
-    *words += IsFirstWordOfPair(t) ? 2 : 1;
-  }
-  returned_ = ret == kSignatureElementVoid ? kVtTop : TypeOf(ret);
-  return Status::Ok();
-}
-
-Status Verifier::PushReturnType() {
-  return returned_ == kVtTop ? Status::Ok() : PushWide(returned_);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Frames
 
-int32_t Verifier::FindFrame(uint32_t pc) const {
-  const uint16_t* pcs = map_->data() + 1;
-  const uint16_t* end = pcs + frame_count_;
-  const uint16_t* at = std::lower_bound(pcs, end, pc);
-  return at != end && *at == pc ? int32_t(at - pcs) : -1;
+// The type of one item of a frame list.
+inline Status Verifier::DecodeFrameItem(uint32_t item, VerificationType* out) {
+  if (item >= kStackMapUninitialisedBase) {
+    *out = UninitializedNew(item - kStackMapUninitialisedBase);
+  } else if (item >= kStackMapObjectBase) {
+    uint32_t constant = item - kStackMapObjectBase;
+    int32_t index;
+    LOADER_TRY(CheckClassConstant(constant));
+    LOADER_TRY(ResolveClassConstant(constant, &index));
+    *out = TypeOf(index);
+  } else {
+    *out = item;
+  }
+  return Status::Ok();
 }
 
 // Walks the list at position against target[0 .. capacity): each word's type is checked
@@ -171,7 +163,7 @@ int32_t Verifier::FindFrame(uint32_t pc) const {
 // The first walk decodes the list, resolving its classes one item at a time between the checks
 // (a failed check leaves the items after it unresolved); the walks after it read the words kept.
 inline Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
-                               uint32_t flags, int code, uint32_t* slots) {
+                                      uint32_t flags, int code, uint32_t* slots) {
   *slots = 0;
   if (position == 0) return Status::Ok();
   const StackMap& map = *map_;
@@ -205,22 +197,6 @@ inline Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacit
   decoded_lists_.push_back(list);
   list_at_[position] = uint32_t(decoded_lists_.size());
   *slots = slot;
-  return Status::Ok();
-}
-
-// The type of one item of a frame list.
-Status Verifier::DecodeFrameItem(uint32_t item, VerificationType* out) {
-  if (item >= kStackMapUninitialisedBase) {
-    *out = UninitializedNew(item - kStackMapUninitialisedBase);
-  } else if (item >= kStackMapObjectBase) {
-    uint32_t constant = item - kStackMapObjectBase;
-    int32_t index;
-    LOADER_TRY(CheckClassConstant(constant));
-    LOADER_TRY(ResolveClassConstant(constant, &index));
-    *out = TypeOf(index);
-  } else {
-    *out = item;
-  }
   return Status::Ok();
 }
 

@@ -385,6 +385,24 @@ Status Verifier::FieldAccess(uint8_t op, uint32_t k) {
   return PushWide(type);
 }
 
+// The arguments of a call, popped by their types; *words: the words they take.
+inline Status Verifier::PopArguments(uint16_t signature, uint32_t* words) {
+  int32_t ret;
+  LOADER_TRY(Signature(signature, &elements_, &ret));
+  *words = 0;
+  for (size_t i = elements_.size(); i-- > 0;) {
+    VerificationType t = TypeOf(elements_[i]);
+    LOADER_TRY(PopWide(t));
+    *words += IsFirstWordOfPair(t) ? 2 : 1;
+  }
+  returned_ = ret == kSignatureElementVoid ? kVtTop : TypeOf(ret);
+  return Status::Ok();
+}
+
+inline Status Verifier::PushReturnType() {
+  return returned_ == kVtTop ? Status::Ok() : PushWide(returned_);
+}
+
 Status Verifier::Invoke(const BytecodeInstruction& in) {
   uint8_t op = in.opcode;
   uint32_t pc = in.pc, k = in.index;
