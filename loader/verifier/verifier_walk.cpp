@@ -115,13 +115,19 @@ inline Status Verifier::Execute(const BytecodeInstruction& in, DecodeError error
   const InstructionRule& rule = kRules.rows[op];
   if (rule.kind == kRuleLoad) return Load(rule.type, in.local);
   if (rule.kind == kRuleStore) return Store(rule.type, in.local);
-  if (rule.kind == kRuleByHand) return ExecuteByHand(in);
+  if (rule.kind == kRuleByHand) {
+    // Field accesses and calls, the most frequent of them, go straight to their rules.
+    if (op >= kOp_getstatic && op <= kOp_putfield) return FieldAccess(op, in.index);
+    if (op >= kOp_invokevirtual && op <= kOp_invokeinterface) return Invoke(in);
+    return ExecuteByHand(in);
+  }
   LOADER_TRY(ExecuteTyped(op));
   if (info.flags & kBcBranch) return CheckBranch(in.pc, int64_t(in.pc) + in.branch);
   return Status::Ok();
 }
 
-// The instructions whose typing depends on their operands or the state.
+// The instructions whose typing depends on their operands or the state (field accesses and calls:
+// Execute calls their rules directly).
 Status Verifier::ExecuteByHand(const BytecodeInstruction& in) {
   uint8_t op = in.opcode;
   uint32_t pc = in.pc;
@@ -224,11 +230,6 @@ Status Verifier::ExecuteByHand(const BytecodeInstruction& in) {
       if (return_type_ != kVtTop) return Fail(31);
       if (method_->name == init_name_ && this_uninitialized_) return Fail(32);
       return Status::Ok();
-    case kOp_getstatic: case kOp_putstatic: case kOp_getfield: case kOp_putfield:
-      return FieldAccess(op, u);
-    case kOp_invokevirtual: case kOp_invokespecial: case kOp_invokestatic:
-    case kOp_invokeinterface:
-      return Invoke(in);
     case kOp_new:
       LOADER_TRY(CheckClassConstant(u));
       LOADER_TRY(ResolveClassConstant(u, &index));
