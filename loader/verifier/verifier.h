@@ -110,7 +110,7 @@ class Verifier : public ClassVerifier {
   Status CheckClassConstant(uint32_t k);
   Status ResolveClassConstant(uint32_t k, int32_t* index);
   Status ResolveNewClassConstant(uint32_t k);
-  Status Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret);
+  [[gnu::always_inline]] Status Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret);
   [[gnu::always_inline]] Status PopArguments(uint16_t signature, uint32_t* words);
   [[gnu::always_inline]] Status PushReturnType();
 
@@ -255,12 +255,38 @@ inline bool Verifier::ApplyFrameWord(VerificationType* target, uint32_t capacity
   return true;
 }
 
+// The elements of a signature: the arguments into *elements, the return element (0 for
+// void) into *ret.
+inline Status Verifier::Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret) {
+  elements->clear();
+  if (!codec_->Begin(id)) return h_->ClassFormatError();
+  for (;;) {
+    int32_t e = codec_->Next();
+    if (e == kSignatureElementVoid) {
+      *ret = kSignatureElementVoid;
+      return Status::Ok();
+    }
+    if (e == kSignatureElementEnd) {
+      if (elements->empty()) return h_->ClassFormatError();
+      *ret = elements->back();
+      elements->pop_back();
+      return Status::Ok();
+    }
+    if (elements->size() > kMaxArgumentWords + 1) return h_->ClassFormatError();
+    elements->push_back(e);
+  }
+}
+
 // The index of the frame at pc, -1 when it has none.
 inline int32_t Verifier::FindFrame(uint32_t pc) const {
   const uint16_t* pcs = map_->data() + 1;
   const uint16_t* end = pcs + frame_count_;
   const uint16_t* at = std::lower_bound(pcs, end, pc);
   return at != end && *at == pc ? int32_t(at - pcs) : -1;
+}
+
+inline Status Verifier::MatchFrame(uint32_t pc, uint32_t flags, int code) {
+  return MatchFrameAt(FindFrame(pc), flags, code);
 }
 
 inline Status Verifier::Push(VerificationType t) {

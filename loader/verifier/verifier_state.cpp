@@ -117,28 +117,6 @@ Status Verifier::ResolveNewClassConstant(uint32_t k) {
   return Status::Ok();
 }
 
-// The elements of a signature: the arguments into *elements, the return element (0 for
-// void) into *ret.
-Status Verifier::Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret) {
-  elements->clear();
-  if (!codec_->Begin(id)) return h_->ClassFormatError();
-  for (;;) {
-    int32_t e = codec_->Next();
-    if (e == kSignatureElementVoid) {
-      *ret = kSignatureElementVoid;
-      return Status::Ok();
-    }
-    if (e == kSignatureElementEnd) {
-      if (elements->empty()) return h_->ClassFormatError();
-      *ret = elements->back();
-      elements->pop_back();
-      return Status::Ok();
-    }
-    if (elements->size() > kMaxArgumentWords + 1) return h_->ClassFormatError();
-    elements->push_back(e);
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Frames
 
@@ -198,10 +176,6 @@ inline Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacit
   list_at_[position] = uint32_t(decoded_lists_.size());
   *slots = slot;
   return Status::Ok();
-}
-
-Status Verifier::MatchFrame(uint32_t pc, uint32_t flags, int code) {
-  return MatchFrameAt(FindFrame(pc), flags, code);
 }
 
 // frame: the index of the frame at the instruction, -1 when it has none.
