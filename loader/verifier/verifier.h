@@ -76,7 +76,10 @@ class Verifier : public ClassVerifier {
   void BeginClass();
   Status PrepareMethod(MethodInfo* m);
   Status InitialFrame();
-  Status VerifyMethod();
+  // Page-aligned: under qemu-arm a loop that straddles a 4 KB page boundary pays a block lookup
+  // per iteration, and this one (about 4 KB with the inline decoder and typing) runs once per
+  // instruction; at the start of a page its loop lies inside the page.
+  [[gnu::aligned(4096)]] Status VerifyMethod();
   Status CheckTargets();
 
   // Types.
@@ -182,7 +185,8 @@ class Verifier : public ClassVerifier {
   // after that: lists are shared between frames, and a handler's frame is matched at every
   // instruction its range covers.
   struct DecodedList {
-    uint32_t first = 0;  // its words in list_words_
+    uint32_t position = 0;  // in the stack map
+    uint32_t first = 0;     // its words in list_words_
     uint32_t words = 0;
     bool this_uninitialized = false;  // it holds the uninitialised this
   };
@@ -195,7 +199,8 @@ class Verifier : public ClassVerifier {
   uint32_t depth_ = 0, max_stack_ = 0;
   std::vector<VerificationType> locals_;
   uint32_t max_locals_ = 0;
-  std::vector<uint32_t> new_bitmap_;
+  std::vector<uint32_t> new_bitmap_;  // a bit per pc holding a `new`
+  std::vector<uint32_t> new_pcs_;     // the bits set in new_bitmap_, to clear for the next method
   bool this_uninitialized_ = false;
   bool frame_this_uninitialized_ = false;
 

@@ -157,6 +157,7 @@ inline Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacit
     return Status::Ok();
   }
   DecodedList list;
+  list.position = position;
   list.first = uint32_t(list_words_.size());
   uint32_t count = map[position];
   uint32_t slot = 0;
@@ -299,6 +300,13 @@ Status Verifier::VerifyMethods() {
 }
 
 Status Verifier::PrepareMethod(MethodInfo* m) {
+  // The per-method tables keep their size from method to method: the entries the last method
+  // set are cleared rather than every table filled afresh (a library call per table and method).
+  for (uint32_t pc : new_pcs_) new_bitmap_[pc >> 5] = 0;
+  new_pcs_.clear();
+  for (const DecodedList& list : decoded_lists_) list_at_[list.position] = 0;
+  decoded_lists_.clear();
+  list_words_.clear();
   method_ = m;
   code_ = m->code.data();
   code_length_ = uint32_t(m->code.size());
@@ -312,10 +320,8 @@ Status Verifier::PrepareMethod(MethodInfo* m) {
   depth_ = 0;
   if (stack_.size() < max_stack_) stack_.assign(max_stack_, kVtTop);
   if (locals_.size() < max_locals_) locals_.assign(max_locals_, kVtTop);
-  new_bitmap_.assign((code_length_ + 31) / 32, 0);
-  list_at_.assign(map_->size(), 0);
-  decoded_lists_.clear();
-  list_words_.clear();
+  if (new_bitmap_.size() < (code_length_ + 31) / 32) new_bitmap_.resize((code_length_ + 31) / 32, 0);
+  if (list_at_.size() < map_->size()) list_at_.resize(map_->size(), 0);
   return InitialFrame();
 }
 

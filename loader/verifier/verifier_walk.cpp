@@ -235,6 +235,7 @@ Status Verifier::ExecuteByHand(const BytecodeInstruction& in) {
       LOADER_TRY(ResolveClassConstant(u, &index));
       if (index != kNoClass && HasDimensions(index, 1)) return Fail(11);
       new_bitmap_[pc >> 5] |= 1u << (pc & 31);
+      new_pcs_.push_back(pc);
       return Push(UninitializedNew(pc));
     case kOp_newarray:
       if (in.element_type < kTypeBoolean || in.element_type > kTypeLong) return Fail(26);
