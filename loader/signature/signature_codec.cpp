@@ -34,14 +34,31 @@ Status Malformed() { return Status::ClassFormatError(""); }
 }  // namespace
 
 SignatureCodec::SignatureCodec(SymbolTable* signatures, ClassResolver* resolver)
-    : signatures_(signatures), resolver_(resolver) {}
+    : signatures_(signatures), resolver_(resolver) {
+  SetCodeElements();
+}
 
 Status SignatureCodec::Init() {
-  LOADER_TRY(resolver_->FindClass(well_known::kObject, &object_index_));
-  LOADER_TRY(resolver_->FindClass(well_known::kString, &string_index_));
-  LOADER_TRY(resolver_->FindClass("[I", &int_array_index_));
-  LOADER_TRY(resolver_->FindClass("[B", &byte_array_index_));
-  return resolver_->FindClass("[C", &char_array_index_);
+  Status found = [&]() -> Status {
+    LOADER_TRY(resolver_->FindClass(well_known::kObject, &object_index_));
+    LOADER_TRY(resolver_->FindClass(well_known::kString, &string_index_));
+    LOADER_TRY(resolver_->FindClass("[I", &int_array_index_));
+    LOADER_TRY(resolver_->FindClass("[B", &byte_array_index_));
+    return resolver_->FindClass("[C", &char_array_index_);
+  }();
+  SetCodeElements();
+  return found;
+}
+
+void SignatureCodec::SetCodeElements() {
+  for (uint32_t code = kTypeBoolean; code <= kTypeLong; code++) code_elements_[code] = int32_t(code);
+  code_elements_[kSigObject] = object_index_;
+  code_elements_[kSigString] = string_index_;
+  code_elements_[kSigIntArray] = int_array_index_;
+  code_elements_[kSigByteArray] = byte_array_index_;
+  code_elements_[kSigCharArray] = char_array_index_;
+  code_elements_[kSigVoid] = kSignatureElementVoid;
+  code_elements_[kSigEnd] = kSignatureElementEnd;
 }
 
 void SignatureCodec::PutCode(uint32_t code) {
@@ -133,35 +150,14 @@ Status SignatureCodec::Encode(std::string_view d, uint16_t* id) {
   return signatures_->Intern(packed, true, id);
 }
 
-bool SignatureCodec::Begin(uint16_t id) {
-  decode_id_ = id;
-  cursor_ = 0;
-  decode_inline_ = IsInlineSignature(id);
+// Begin for a signature of the symbol table: its packed bytes are copied out.
+bool SignatureCodec::BeginTable(uint16_t id) {
   decode_bytes_.clear();
-  return decode_inline_ || signatures_->GetBytes(id, &decode_bytes_) >= 0;
+  return signatures_->GetBytes(id, &decode_bytes_) >= 0;
 }
 
-// Code k of the signature being decoded; past its end the signature is over.
-uint32_t SignatureCodec::CodeAt(uint32_t k) const {
-  if (decode_inline_) return k < 3 ? (decode_id_ >> (4 * k)) & 0xF : kSigEnd;
-  if (k / 2 >= decode_bytes_.size()) return kSigEnd;
-  uint8_t byte = uint8_t(decode_bytes_[k / 2]);
-  return k % 2 == 0 ? byte & 0xF : byte >> 4;
-}
-
-int32_t SignatureCodec::Next() {
-  uint32_t code = CodeAt(cursor_);
-  switch (code) {
-    case kSigObject: cursor_++; return object_index_;
-    case kSigString: cursor_++; return string_index_;
-    case kSigIntArray: cursor_++; return int_array_index_;
-    case kSigByteArray: cursor_++; return byte_array_index_;
-    case kSigCharArray: cursor_++; return char_array_index_;
-    case kSigVoid: cursor_++; return kSignatureElementVoid;
-    case kSigEnd: return kSignatureElementEnd;
-    case kSigEscape: break;
-    default: cursor_++; return int32_t(code);
-  }
+// Next at an escape: the class index that follows it.
+int32_t SignatureCodec::NextClassIndex() {
   if (CodeAt(cursor_ + 1) == kSigEscape) {
     uint32_t value = 0;
     for (uint32_t k = 2; k < 6; k++) value = value << 4 | CodeAt(cursor_ + k);

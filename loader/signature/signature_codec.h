@@ -62,6 +62,7 @@ class SignatureCodec {
   // Decoding one element at a time: Begin, then Next until it answers 0 (void) or 14 (end).
   // Next gives a class index, a primitive type code 4-11, 0 for a void return or 14 at the end.
   // Begin fails for a table id with no name.
+  // Both inline: the verifier and the translator decode a signature per call instruction.
   bool Begin(uint16_t id);
   int32_t Next();
 
@@ -77,6 +78,9 @@ class SignatureCodec {
   void PutCode(uint32_t code);
   void PutClassIndex(int32_t index);
   uint32_t CodeAt(uint32_t k) const;
+  bool BeginTable(uint16_t id);
+  int32_t NextClassIndex();
+  void SetCodeElements();
   void AppendElement(int32_t e, std::string* text) const;
 
   SymbolTable* signatures_;
@@ -90,12 +94,36 @@ class SignatureCodec {
   bool overflow_ = false;
   bool void_ = false;
 
-  // Decoding state.
+  // Decoding state. code_elements_: what Next gives for each code but the escape (the
+  // well-known classes, the primitive type codes, void and end).
+  int32_t code_elements_[16] = {};
   std::string decode_bytes_;
   bool decode_inline_ = false;
   uint16_t decode_id_ = 0;
   uint32_t cursor_ = 0;
 };
+
+inline bool SignatureCodec::Begin(uint16_t id) {
+  decode_id_ = id;
+  cursor_ = 0;
+  decode_inline_ = IsInlineSignature(id);
+  return decode_inline_ || BeginTable(id);
+}
+
+// Code k of the signature being decoded; past its end the signature is over.
+inline uint32_t SignatureCodec::CodeAt(uint32_t k) const {
+  if (decode_inline_) return k < 3 ? (decode_id_ >> (4 * k)) & 0xF : kSigEnd;
+  if (k / 2 >= decode_bytes_.size()) return kSigEnd;
+  uint8_t byte = uint8_t(decode_bytes_[k / 2]);
+  return k % 2 == 0 ? byte & 0xF : byte >> 4;
+}
+
+inline int32_t SignatureCodec::Next() {
+  uint32_t code = CodeAt(cursor_);
+  if (code == kSigEscape) return NextClassIndex();
+  if (code != kSigEnd) cursor_++;  // the end stays the end
+  return code_elements_[code];
+}
 
 }  // namespace mivo::loader
 

@@ -38,6 +38,7 @@
 // Arguments that need more locals than max_locals (or more than 255) are a class format error.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -67,20 +68,28 @@ class Verifier : public ClassVerifier {
  private:
   enum FrameFlags : uint32_t { kCheck = 1, kLoad = 2, kMustExist = 4 };
 
-  Status Fail(int code) const { return h_->VerifyError(code); }
+  // Out of line and cold: the walk's many failure exits stay out of its hot code.
+  [[gnu::cold, gnu::noinline]] Status Fail(int code) const;
 
   // Class driver.
   Status VerifyMethods();
   void BeginClass();
   Status PrepareMethod(MethodInfo* m);
   Status InitialFrame();
-  Status VerifyMethod();
+  // Page-aligned: under qemu-arm a loop that straddles a 4 KB page boundary pays a block lookup
+  // per iteration, and this one (about 4 KB with the inline decoder and typing) runs once per
+  // instruction; at the start of a page its loop lies inside the page.
+  [[gnu::aligned(4096)]] Status VerifyMethod();
   Status CheckTargets();
 
   // Types.
   bool IsAssignable(VerificationType actual, VerificationType expected);
   bool IsAssignableReference(VerificationType actual, VerificationType expected);
+  static bool IsAnyReference(VerificationType t) {
+    return t == kVtNull || t == kVtUninitializedThis || IsReferenceLike(t);
+  }
   VerificationType TypeOf(int32_t element);
+  VerificationType TypeOfClass(ClassId cls);
   VerificationType ComponentType(VerificationType t);
   VerificationType ArrayTypeOf(int32_t class_index);
   bool IsArrayType(VerificationType t);
@@ -103,26 +112,30 @@ class Verifier : public ClassVerifier {
   Status CheckTag(uint32_t k, bool ok_tag, int code);
   Status CheckClassConstant(uint32_t k);
   Status ResolveClassConstant(uint32_t k, int32_t* index);
-  Status Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret);
-  Status PopArguments(uint16_t signature, uint32_t* words);
-  Status PushReturnType();
+  Status ResolveNewClassConstant(uint32_t k);
+  [[gnu::always_inline]] Status Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret);
+  [[gnu::always_inline]] Status PopArguments(uint16_t signature, uint32_t* words);
+  [[gnu::always_inline]] Status PushReturnType();
 
   // Frames.
   int32_t FindFrame(uint32_t pc) const;
-  Status ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
-                       uint32_t flags, int code, uint32_t* slots);
-  Status DecodeFrameItem(uint32_t item, VerificationType* out);
-  bool ApplyFrameWord(VerificationType* target, uint32_t capacity, uint32_t slot, VerificationType w,
-                      uint32_t flags);
+  [[gnu::always_inline]] Status ReadFrameList(VerificationType* target, uint32_t capacity,
+                                              uint32_t position, uint32_t flags, int code,
+                                              uint32_t* slots);
+  [[gnu::always_inline]] Status DecodeFrameItem(uint32_t item, VerificationType* out);
+  [[gnu::always_inline]] bool ApplyFrameWord(VerificationType* target, uint32_t capacity,
+                                             uint32_t slot, VerificationType w, uint32_t flags);
   Status MatchFrame(uint32_t pc, uint32_t flags, int code);
   Status MatchFrameAt(int32_t frame, uint32_t flags, int code);
   Status CheckBranch(uint32_t pc, int64_t target);
   Status CheckHandlers(uint32_t pc);
 
   // The walk.
-  Status Execute(const BytecodeInstruction& in, DecodeError error, bool* ends_flow);
-  Status ExecuteTyped(const char* effect);
-  Status LoadStore(uint8_t op, uint32_t index);
+  [[gnu::always_inline]] Status Execute(const BytecodeInstruction& in, DecodeError error, bool* ends_flow);
+  Status ExecuteByHand(const BytecodeInstruction& in);
+  [[gnu::always_inline]] Status ExecuteTyped(uint8_t op);
+  [[gnu::always_inline]] Status Load(VerificationType expected, uint32_t index);
+  [[gnu::always_inline]] Status Store(VerificationType expected, uint32_t index);
   Status Switch(const BytecodeInstruction& in, DecodeError error);
   Status FieldAccess(uint8_t op, uint32_t k);
   Status Invoke(const BytecodeInstruction& in);
@@ -144,6 +157,19 @@ class Verifier : public ClassVerifier {
   VerificationType object_ = kVtNull, string_ = kVtNull, throwable_ = kVtNull,
                    object_array_ = kVtNull;
   VerificationType primitive_arrays_[12] = {};  // by type code 4-11
+  // The types the letters of the fixed stack effects of bytecodes.def stand for, by letter
+  // (I int, O java.lang.Object, i int[]...); top for any other character.
+  VerificationType effect_types_[128] = {};
+  // TypeOf's answers for classes, by class index modulo the size. A class's existence and load
+  // state do not change while one class is verified (the definer defines, prepares and fails
+  // classes only between verifications; resolution adds classes, it never changes one), so the
+  // answers hold until VerifyClass is next called; only classes that exist are kept.
+  struct KnownType {
+    ClassId cls = kNoClass;
+    VerificationType type = kVtNull;
+  };
+  static constexpr uint32_t kKnownTypes = 256;
+  KnownType known_types_[kKnownTypes];
 
   // The method.
   MethodInfo* method_ = nullptr;
@@ -159,7 +185,8 @@ class Verifier : public ClassVerifier {
   // after that: lists are shared between frames, and a handler's frame is matched at every
   // instruction its range covers.
   struct DecodedList {
-    uint32_t first = 0;  // its words in list_words_
+    uint32_t position = 0;  // in the stack map
+    uint32_t first = 0;     // its words in list_words_
     uint32_t words = 0;
     bool this_uninitialized = false;  // it holds the uninitialised this
   };
@@ -172,7 +199,8 @@ class Verifier : public ClassVerifier {
   uint32_t depth_ = 0, max_stack_ = 0;
   std::vector<VerificationType> locals_;
   uint32_t max_locals_ = 0;
-  std::vector<uint32_t> new_bitmap_;
+  std::vector<uint32_t> new_bitmap_;  // a bit per pc holding a `new`
+  std::vector<uint32_t> new_pcs_;     // the bits set in new_bitmap_, to clear for the next method
   bool this_uninitialized_ = false;
   bool frame_this_uninitialized_ = false;
 
@@ -185,7 +213,85 @@ class Verifier : public ClassVerifier {
 // away; the rest of the state operations are in verifier_state.cpp.
 
 inline bool Verifier::IsAssignable(VerificationType actual, VerificationType expected) {
-  return actual == expected || expected == kVtTop || IsAssignableReference(actual, expected);
+  if (actual == expected || expected == kVtTop) return true;
+  // Any reference (aload, astore, the stack effects' R) is decided here: no class to look at.
+  if (expected == kVtAnyReference) return IsAnyReference(actual);
+  return IsAssignableReference(actual, expected);
+}
+
+// The type of a signature element or type id: a primitive type code, or a class index (the
+// null type for no class, an unknown one or one whose definition failed).
+inline VerificationType Verifier::TypeOf(int32_t element) {
+  constexpr VerificationType kPrimitives[] = {kVtInt,  kVtInt, kVtFloat, kVtDouble,
+                                              kVtInt,  kVtInt, kVtInt,   kVtLong};  // type codes 4-11
+  static_assert(kTypeBoolean == 4 && kTypeChar == 5 && kTypeFloat == 6 && kTypeDouble == 7 &&
+                kTypeByte == 8 && kTypeShort == 9 && kTypeInt == 10 && kTypeLong == 11);
+  if (uint32_t(element - kTypeBoolean) <= uint32_t(kTypeLong - kTypeBoolean)) {
+    return kPrimitives[element - kTypeBoolean];
+  }
+  if (element == kNoClass) return kVtNull;
+  const KnownType& known = known_types_[uint32_t(element) % kKnownTypes];
+  return known.cls == element ? known.type : TypeOfClass(element);
+}
+
+inline Status Verifier::CheckTag(uint32_t k, bool ok_tag, int code) {
+  if (k >= pool_->count()) return Fail(120);
+  return ok_tag ? Status::Ok() : Fail(code);
+}
+
+inline Status Verifier::CheckClassConstant(uint32_t k) {
+  return CheckTag(k, pool_->tag(k) == kConstantClass, 11);
+}
+
+// The class a checked Class constant names, or kNoClass when it does not resolve (the null
+// type then stands for it). Only running out of memory passes through.
+inline Status Verifier::ResolveClassConstant(uint32_t k, int32_t* index) {
+  if (resolved_[k] == 0) LOADER_TRY(ResolveNewClassConstant(k));
+  *index = resolved_[k] - 0x10000;
+  return Status::Ok();
+}
+
+// One decoded frame word at target[slot]; false when it does not fit there.
+inline bool Verifier::ApplyFrameWord(VerificationType* target, uint32_t capacity, uint32_t slot,
+                                     VerificationType w, uint32_t flags) {
+  if (slot >= capacity) return false;
+  if ((flags & kCheck) && !IsAssignable(target[slot], w)) return false;
+  if (flags & kLoad) target[slot] = w;
+  return true;
+}
+
+// The elements of a signature: the arguments into *elements, the return element (0 for
+// void) into *ret.
+inline Status Verifier::Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret) {
+  elements->clear();
+  if (!codec_->Begin(id)) return h_->ClassFormatError();
+  for (;;) {
+    int32_t e = codec_->Next();
+    if (e == kSignatureElementVoid) {
+      *ret = kSignatureElementVoid;
+      return Status::Ok();
+    }
+    if (e == kSignatureElementEnd) {
+      if (elements->empty()) return h_->ClassFormatError();
+      *ret = elements->back();
+      elements->pop_back();
+      return Status::Ok();
+    }
+    if (elements->size() > kMaxArgumentWords + 1) return h_->ClassFormatError();
+    elements->push_back(e);
+  }
+}
+
+// The index of the frame at pc, -1 when it has none.
+inline int32_t Verifier::FindFrame(uint32_t pc) const {
+  const uint16_t* pcs = map_->data() + 1;
+  const uint16_t* end = pcs + frame_count_;
+  const uint16_t* at = std::lower_bound(pcs, end, pc);
+  return at != end && *at == pc ? int32_t(at - pcs) : -1;
+}
+
+inline Status Verifier::MatchFrame(uint32_t pc, uint32_t flags, int code) {
+  return MatchFrameAt(FindFrame(pc), flags, code);
 }
 
 inline Status Verifier::Push(VerificationType t) {

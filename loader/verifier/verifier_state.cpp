@@ -5,14 +5,14 @@
 
 namespace mivo::loader {
 
+Status Verifier::Fail(int code) const { return h_->VerifyError(code); }
+
 // ---------------------------------------------------------------------------------------------
 // Types
 
 // IsAssignable beyond equal types and top (verifier.h).
 bool Verifier::IsAssignableReference(VerificationType actual, VerificationType expected) {
-  if (expected == kVtAnyReference) {
-    return actual == kVtNull || actual == kVtUninitializedThis || IsReferenceLike(actual);
-  }
+  if (expected == kVtAnyReference) return IsAnyReference(actual);
   if (!IsClassType(expected)) return false;
   if (actual == kVtNull) return true;
   if (!IsClassType(actual)) return false;
@@ -22,23 +22,14 @@ bool Verifier::IsAssignableReference(VerificationType actual, VerificationType e
   return h_->IsAssignableFrom(to, ClassIndexOf(actual));
 }
 
-VerificationType Verifier::TypeOf(int32_t element) {
-  switch (element) {
-    case kTypeBoolean:
-    case kTypeByte:
-    case kTypeChar:
-    case kTypeShort:
-    case kTypeInt: return kVtInt;
-    case kTypeFloat: return kVtFloat;
-    case kTypeDouble: return kVtDouble;
-    case kTypeLong: return kVtLong;
-    case kNoClass: return kVtNull;
-    default: break;
-  }
-  if (!h_->Exists(element)) return kVtNull;
-  int32_t state = h_->LoadState(element);
-  if (state < 0 && state != kLoadStateNotLoaded) return kVtNull;  // its definition failed
-  return ClassType(element);
+// TypeOf for a class index, asking the hierarchy; the answer is kept when the class exists.
+VerificationType Verifier::TypeOfClass(ClassId cls) {
+  if (!h_->Exists(cls)) return kVtNull;
+  int32_t state = h_->LoadState(cls);
+  VerificationType type = state < 0 && state != kLoadStateNotLoaded ? kVtNull  // its definition failed
+                                                                    : ClassType(cls);
+  known_types_[uint32_t(cls) % kKnownTypes] = {cls, type};
+  return type;
 }
 
 VerificationType Verifier::ComponentType(VerificationType t) {
@@ -115,85 +106,42 @@ void Verifier::ReplaceType(VerificationType from, VerificationType to) {
 // ---------------------------------------------------------------------------------------------
 // Constants
 
-Status Verifier::CheckTag(uint32_t k, bool ok_tag, int code) {
-  if (k >= pool_->count()) return Fail(120);
-  return ok_tag ? Status::Ok() : Fail(code);
-}
-
-Status Verifier::CheckClassConstant(uint32_t k) {
-  return CheckTag(k, pool_->tag(k) == kConstantClass, 11);
-}
-
-// The class a checked Class constant names, or kNoClass when it does not resolve (the null
-// type then stands for it). Only running out of memory passes through.
-Status Verifier::ResolveClassConstant(uint32_t k, int32_t* index) {
-  if (resolved_[k] == 0) {
-    ClassId found = kNoClass;
-    Status s = h_->ResolveClassConstant(class_index_, uint16_t(k), &found);
-    if (s.kind() == ErrorKind::kOutOfMemoryError || s.kind() == ErrorKind::kCompilerOutOfMemory) {
-      return s;
-    }
-    resolved_[k] = (s.ok() ? found : kNoClass) + 0x10000;
+// ResolveClassConstant the first time constant k is asked for: the answer is kept in resolved_.
+Status Verifier::ResolveNewClassConstant(uint32_t k) {
+  ClassId found = kNoClass;
+  Status s = h_->ResolveClassConstant(class_index_, uint16_t(k), &found);
+  if (s.kind() == ErrorKind::kOutOfMemoryError || s.kind() == ErrorKind::kCompilerOutOfMemory) {
+    return s;
   }
-  *index = resolved_[k] - 0x10000;
+  resolved_[k] = (s.ok() ? found : kNoClass) + 0x10000;
   return Status::Ok();
-}
-
-// The elements of a signature: the arguments into *elements, the return element (0 for
-// void) into *ret.
-Status Verifier::Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret) {
-  elements->clear();
-  if (!codec_->Begin(id)) return h_->ClassFormatError();
-  for (;;) {
-    int32_t e = codec_->Next();
-    if (e == kSignatureElementVoid) {
-      *ret = kSignatureElementVoid;
-      return Status::Ok();
-    }
-    if (e == kSignatureElementEnd) {
-      if (elements->empty()) return h_->ClassFormatError();
-      *ret = elements->back();
-      elements->pop_back();
-      return Status::Ok();
-    }
-    if (elements->size() > kMaxArgumentWords + 1) return h_->ClassFormatError();
-    elements->push_back(e);
-  }
-}
-
-Status Verifier::PopArguments(uint16_t signature, uint32_t* words) {
-  int32_t ret;
-  LOADER_TRY(Signature(signature, &elements_, &ret));
-  *words = 0;
-  for (size_t i = elements_.size(); i-- > 0;) {
-    VerificationType t = TypeOf(elements_[i]);
-    LOADER_TRY(PopWide(t));
-    *words += IsFirstWordOfPair(t) ? 2 : 1;
-  }
-  returned_ = ret == kSignatureElementVoid ? kVtTop : TypeOf(ret);
-  return Status::Ok();
-}
-
-Status Verifier::PushReturnType() {
-  return returned_ == kVtTop ? Status::Ok() : PushWide(returned_);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Frames
 
-int32_t Verifier::FindFrame(uint32_t pc) const {
-  const uint16_t* pcs = map_->data() + 1;
-  const uint16_t* end = pcs + frame_count_;
-  const uint16_t* at = std::lower_bound(pcs, end, pc);
-  return at != end && *at == pc ? int32_t(at - pcs) : -1;
+// The type of one item of a frame list.
+inline Status Verifier::DecodeFrameItem(uint32_t item, VerificationType* out) {
+  if (item >= kStackMapUninitialisedBase) {
+    *out = UninitializedNew(item - kStackMapUninitialisedBase);
+  } else if (item >= kStackMapObjectBase) {
+    uint32_t constant = item - kStackMapObjectBase;
+    int32_t index;
+    LOADER_TRY(CheckClassConstant(constant));
+    LOADER_TRY(ResolveClassConstant(constant, &index));
+    *out = TypeOf(index);
+  } else {
+    *out = item;
+  }
+  return Status::Ok();
 }
 
 // Walks the list at position against target[0 .. capacity): each word's type is checked
 // against (kCheck) and/or stored into (kLoad) the next slot; a long or double covers two.
 // The first walk decodes the list, resolving its classes one item at a time between the checks
 // (a failed check leaves the items after it unresolved); the walks after it read the words kept.
-Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
-                               uint32_t flags, int code, uint32_t* slots) {
+inline Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacity, uint32_t position,
+                                      uint32_t flags, int code, uint32_t* slots) {
   *slots = 0;
   if (position == 0) return Status::Ok();
   const StackMap& map = *map_;
@@ -209,6 +157,7 @@ Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacity, uint
     return Status::Ok();
   }
   DecodedList list;
+  list.position = position;
   list.first = uint32_t(list_words_.size());
   uint32_t count = map[position];
   uint32_t slot = 0;
@@ -230,44 +179,19 @@ Status Verifier::ReadFrameList(VerificationType* target, uint32_t capacity, uint
   return Status::Ok();
 }
 
-// The type of one item of a frame list.
-Status Verifier::DecodeFrameItem(uint32_t item, VerificationType* out) {
-  if (item >= kStackMapUninitialisedBase) {
-    *out = UninitializedNew(item - kStackMapUninitialisedBase);
-  } else if (item >= kStackMapObjectBase) {
-    uint32_t constant = item - kStackMapObjectBase;
-    int32_t index;
-    LOADER_TRY(CheckClassConstant(constant));
-    LOADER_TRY(ResolveClassConstant(constant, &index));
-    *out = TypeOf(index);
-  } else {
-    *out = item;
-  }
-  return Status::Ok();
-}
-
-// One word of a frame list at target[slot]; false when it does not fit there.
-bool Verifier::ApplyFrameWord(VerificationType* target, uint32_t capacity, uint32_t slot,
-                              VerificationType w, uint32_t flags) {
-  if (slot >= capacity) return false;
-  if ((flags & kCheck) && !IsAssignable(target[slot], w)) return false;
-  if (flags & kLoad) target[slot] = w;
-  return true;
-}
-
-Status Verifier::MatchFrame(uint32_t pc, uint32_t flags, int code) {
-  return MatchFrameAt(FindFrame(pc), flags, code);
-}
-
 // frame: the index of the frame at the instruction, -1 when it has none.
 Status Verifier::MatchFrameAt(int32_t frame, uint32_t flags, int code) {
   if (frame < 0) return (flags & kMustExist) ? Fail(code) : Status::Ok();
   frame_this_uninitialized_ = false;
-  uint32_t locals, stack;
-  LOADER_TRY(ReadFrameList(locals_.data(), max_locals_, (*map_)[frame_count_ + 1 + 2 * frame],
-                           flags, code, &locals));
-  LOADER_TRY(ReadFrameList(stack_.data(), max_stack_, (*map_)[frame_count_ + 2 + 2 * frame],
-                           flags, code, &stack));
+  // The locals list, then the stack list: one loop, so that ReadFrameList is inline once.
+  VerificationType* const targets[2] = {locals_.data(), stack_.data()};
+  const uint32_t capacities[2] = {max_locals_, max_stack_};
+  uint32_t slots[2];
+  for (uint32_t list = 0; list < 2; list++) {
+    LOADER_TRY(ReadFrameList(targets[list], capacities[list], (*map_)[frame_count_ + 1 + 2 * frame + list],
+                             flags, code, &slots[list]));
+  }
+  uint32_t locals = slots[0], stack = slots[1];
   if (flags & kCheck) {
     if (depth_ != stack || (this_uninitialized_ && !frame_this_uninitialized_)) return Fail(code);
   }
@@ -322,6 +246,7 @@ bool Verifier::InHandlerRange(uint32_t pc) const {
 // The class driver
 
 void Verifier::BeginClass() {
+  for (KnownType& known : known_types_) known.cls = kNoClass;
   class_type_ = TypeOf(class_index_);
   pool_ = &cls_->pool;
   resolved_.assign(pool_->count(), 0);
@@ -331,6 +256,26 @@ void Verifier::BeginClass() {
   object_array_ = ArrayTypeOf(h_->ObjectClass());
   // Primitive classes carry their type code as class index: ArrayClassOf(10) is int[].
   for (int code = kTypeBoolean; code <= kTypeLong; code++) primitive_arrays_[code] = ArrayTypeOf(code);
+  const struct {
+    char letter;
+    VerificationType type;
+  } kLetters[] = {
+      {'I', kVtInt},
+      {'J', kVtLong},
+      {'F', kVtFloat},
+      {'D', kVtDouble},
+      {'N', kVtNull},
+      {'R', kVtAnyReference},
+      {'O', object_},
+      {'T', throwable_},
+      {'i', primitive_arrays_[kTypeInt]},
+      {'j', primitive_arrays_[kTypeLong]},
+      {'f', primitive_arrays_[kTypeFloat]},
+      {'d', primitive_arrays_[kTypeDouble]},
+      {'c', primitive_arrays_[kTypeChar]},
+      {'s', primitive_arrays_[kTypeShort]},
+  };
+  for (const auto& row : kLetters) effect_types_[uint8_t(row.letter)] = row.type;
 }
 
 Status Verifier::VerifyClass(ClassHierarchy& hierarchy, ClassId cls, ParsedClass& body) {
@@ -355,6 +300,13 @@ Status Verifier::VerifyMethods() {
 }
 
 Status Verifier::PrepareMethod(MethodInfo* m) {
+  // The per-method tables keep their size from method to method: the entries the last method
+  // set are cleared rather than every table filled afresh (a library call per table and method).
+  for (uint32_t pc : new_pcs_) new_bitmap_[pc >> 5] = 0;
+  new_pcs_.clear();
+  for (const DecodedList& list : decoded_lists_) list_at_[list.position] = 0;
+  decoded_lists_.clear();
+  list_words_.clear();
   method_ = m;
   code_ = m->code.data();
   code_length_ = uint32_t(m->code.size());
@@ -368,10 +320,8 @@ Status Verifier::PrepareMethod(MethodInfo* m) {
   depth_ = 0;
   if (stack_.size() < max_stack_) stack_.assign(max_stack_, kVtTop);
   if (locals_.size() < max_locals_) locals_.assign(max_locals_, kVtTop);
-  new_bitmap_.assign((code_length_ + 31) / 32, 0);
-  list_at_.assign(map_->size(), 0);
-  decoded_lists_.clear();
-  list_words_.clear();
+  if (new_bitmap_.size() < (code_length_ + 31) / 32) new_bitmap_.resize((code_length_ + 31) / 32, 0);
+  if (list_at_.size() < map_->size()) list_at_.resize(map_->size(), 0);
   return InitialFrame();
 }
 

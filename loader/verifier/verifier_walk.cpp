@@ -19,124 +19,92 @@ bool NewAt(const uint8_t* code, uint32_t length, uint32_t pc, uint32_t* class_in
   return true;
 }
 
+// How the walk types an opcode, derived once from the instruction table so that the common
+// instructions are typed without a branch per opcode.
+enum RuleKind : uint8_t {
+  kRuleByHand,  // the switch of Execute (the stack effect is "" in bytecodes.def)
+  kRuleTyped,   // a fixed stack effect, and a branch check for the branches
+  kRuleLoad,    // xload, xload_<n>: type is the local's expected type
+  kRuleStore,   // xstore, xstore_<n>
+};
+
+// A fixed "pops>pushes" effect: the letters of bytecodes.def, the pops in popping order (top
+// first). The letters index Verifier::effect_types_.
+struct InstructionRule {
+  RuleKind kind = kRuleByHand;
+  VerificationType type = kVtTop;  // loads and stores
+  uint8_t pop_count = 0, push_count = 0;
+  char pops[3] = {}, pushes[1] = {};
+};
+
+constexpr VerificationType LocalTypeOf(uint32_t kind) {  // i, l, f, d, a in opcode order
+  constexpr VerificationType kTypes[] = {kVtInt, kVtLong, kVtFloat, kVtDouble, kVtAnyReference};
+  return kTypes[kind];
+}
+
+constexpr InstructionRule RuleOf(uint32_t op, const char* stack) {
+  InstructionRule rule;
+  if (op >= kOp_iload && op <= kOp_aload) return {kRuleLoad, LocalTypeOf(op - kOp_iload)};
+  if (op >= kOp_iload_0 && op <= kOp_aload_3) return {kRuleLoad, LocalTypeOf((op - kOp_iload_0) / 4)};
+  if (op >= kOp_istore && op <= kOp_astore) return {kRuleStore, LocalTypeOf(op - kOp_istore)};
+  if (op >= kOp_istore_0 && op <= kOp_astore_3) return {kRuleStore, LocalTypeOf((op - kOp_istore_0) / 4)};
+  if (*stack == 0) return rule;
+  const char* arrow = stack;
+  while (*arrow != '>') arrow++;
+  for (const char* p = arrow; p-- > stack;) rule.pops[rule.pop_count++] = *p;
+  for (const char* p = arrow + 1; *p; p++) rule.pushes[rule.push_count++] = *p;
+  // instanceof checks its constant before its fixed effect: the switch rules it.
+  if (op != kOp_instanceof) rule.kind = kRuleTyped;
+  return rule;
+}
+
+struct RuleTable {
+  InstructionRule rows[256];
+  constexpr RuleTable() : rows() {
+#define BYTECODE(code, name, length, operands, stack, flags) rows[code] = RuleOf(code, stack);
+#include "loader/bytecode/bytecodes.def"
+#undef BYTECODE
+  }
+};
+
+constexpr RuleTable kRules;
+
 }  // namespace
 
-Status Verifier::VerifyMethod() {
-  // Caught types first: each must be a Throwable (a class that does not resolve passes).
-  handler_types_.clear();
-  for (const ExceptionHandler& h : method_->handlers) {
-    VerificationType t = throwable_;
-    if (h.catch_type != 0) {
-      int32_t index;
-      LOADER_TRY(CheckClassConstant(h.catch_type));
-      LOADER_TRY(ResolveClassConstant(h.catch_type, &index));
-      t = TypeOf(index);
-      if (!IsAssignable(t, throwable_)) return Fail(12);
-    }
-    handler_types_.push_back(t);
-  }
-
-  const uint16_t* frame_pcs = map_->data() + 1;
-  // Where the frame pcs ascend (as compilers write them) the cursor finds each instruction's
-  // frame. Where they do not, FindFrame's search decides, as for a branch target: the frames it
-  // misses in an unordered directory decide which error the method fails with.
-  bool frames_ascend = std::is_sorted(frame_pcs, frame_pcs + frame_count_);
-  uint32_t cursor = 0;
-  BytecodeDecoder decoder(code_, code_length_);
-  BytecodeInstruction in;
-  bool ends_flow = false;
-  while (!decoder.done()) {
-    uint32_t pc = decoder.pc();
-    uint32_t f = cursor < frame_count_ ? frame_pcs[cursor] : 0x10000;
-    int32_t frame = -1;
-    if (f == pc) {
-      frame = int32_t(cursor++);
-    } else if (f < pc) {
-      return Fail(33);  // a frame that lies inside an instruction, or out of order
-    }
-    if (!frames_ascend) frame = FindFrame(pc);
-    // Without a frame there is nothing to match, unless the flow cannot reach here.
-    if (frame >= 0 || ends_flow) {
-      LOADER_TRY(MatchFrameAt(frame, ends_flow ? (kLoad | kMustExist) : (kCheck | kLoad), 10));
-    }
-    if (!method_->handlers.empty()) LOADER_TRY(CheckHandlers(pc));
-    DecodeError error = decoder.Next(&in);
-    LOADER_TRY(Execute(in, error, &ends_flow));
-    uint32_t next = in.next();
-    if (!method_->handlers.empty() && next - pc > 1) {
-      for (const ExceptionHandler& h : method_->handlers) {
-        if ((h.start_pc > pc && h.start_pc < next) || (h.end_pc > pc && h.end_pc < next)) {
-          return Fail(43);
-        }
-      }
-    }
-  }
-  if (cursor < frame_count_) return Fail(33);
-  if (!ends_flow) return Fail(34);
+// Applies the fixed "pops>pushes" effect of op (instanceof's too).
+inline Status Verifier::ExecuteTyped(uint8_t op) {
+  const InstructionRule& rule = kRules.rows[op];
+  for (uint32_t k = 0; k < rule.pop_count; k++) LOADER_TRY(PopWide(effect_types_[uint8_t(rule.pops[k])]));
+  for (uint32_t k = 0; k < rule.push_count; k++) LOADER_TRY(PushWide(effect_types_[uint8_t(rule.pushes[k])]));
   return Status::Ok();
 }
 
-// Applies a fixed "pops>pushes" effect of the instruction table.
-Status Verifier::ExecuteTyped(const char* effect) {
-  auto type_of = [this](char c) -> VerificationType {
-    switch (c) {
-      case 'I': return kVtInt;
-      case 'J': return kVtLong;
-      case 'F': return kVtFloat;
-      case 'D': return kVtDouble;
-      case 'N': return kVtNull;
-      case 'R': return kVtAnyReference;
-      case 'O': return object_;
-      case 'T': return throwable_;
-      case 'i': return primitive_arrays_[kTypeInt];
-      case 'j': return primitive_arrays_[kTypeLong];
-      case 'f': return primitive_arrays_[kTypeFloat];
-      case 'd': return primitive_arrays_[kTypeDouble];
-      case 'c': return primitive_arrays_[kTypeChar];
-      case 's': return primitive_arrays_[kTypeShort];
-      default: return kVtTop;
-    }
-  };
-  const char* arrow = effect;
-  while (*arrow != '>') arrow++;
-  for (const char* p = arrow; p-- > effect;) LOADER_TRY(PopWide(type_of(*p)));
-  for (const char* p = arrow + 1; *p; p++) LOADER_TRY(PushWide(type_of(*p)));
-  return Status::Ok();
+// xload: the local (a long or double: both words) must hold expected; its type is pushed.
+inline Status Verifier::Load(VerificationType expected, uint32_t i) {
+  LOADER_TRY(GetLocal(i, expected));
+  if (IsFirstWordOfPair(expected)) LOADER_TRY(GetLocal(i + 1, SecondWordOf(expected)));
+  // Only a reference load pushes a type other than the expected one: the local's own.
+  return PushWide(expected == kVtAnyReference ? locals_[i] : expected);
 }
 
-// Loads and stores: op is the wide or short form's base opcode (iload ... astore).
-Status Verifier::LoadStore(uint8_t op, uint32_t i) {
+// xstore: the popped value's type goes into the local (a long or double: both words).
+inline Status Verifier::Store(VerificationType expected, uint32_t i) {
+  if (IsFirstWordOfPair(expected)) {
+    LOADER_TRY(PopWide(expected));
+    LOADER_TRY(SetLocal(i + 1, SecondWordOf(expected)));
+    return SetLocal(i, expected);
+  }
   VerificationType t = kVtTop;  // set by Pop before any use; the compiler cannot see it
-  switch (op) {
-    case kOp_iload: LOADER_TRY(GetLocal(i, kVtInt)); return Push(kVtInt);
-    case kOp_fload: LOADER_TRY(GetLocal(i, kVtFloat)); return Push(kVtFloat);
-    case kOp_lload:
-    case kOp_dload: {
-      VerificationType first = op == kOp_lload ? kVtLong : kVtDouble;
-      LOADER_TRY(GetLocal(i, first));
-      LOADER_TRY(GetLocal(i + 1, SecondWordOf(first)));
-      return PushWide(first);
-    }
-    case kOp_aload: LOADER_TRY(GetLocal(i, kVtAnyReference, &t)); return Push(t);
-    case kOp_istore: LOADER_TRY(Pop(kVtInt)); return SetLocal(i, kVtInt);
-    case kOp_fstore: LOADER_TRY(Pop(kVtFloat)); return SetLocal(i, kVtFloat);
-    case kOp_lstore:
-    case kOp_dstore: {
-      VerificationType first = op == kOp_lstore ? kVtLong : kVtDouble;
-      LOADER_TRY(PopWide(first));
-      LOADER_TRY(SetLocal(i + 1, SecondWordOf(first)));
-      return SetLocal(i, first);
-    }
-    case kOp_astore: LOADER_TRY(Pop(kVtAnyReference, &t)); return SetLocal(i, t);
-    default: return Fail(26);
-  }
+  LOADER_TRY(Pop(expected, &t));
+  return SetLocal(i, t);
 }
 
 // Types one decoded instruction. The decode error is judged where the checks of the instruction
-// put it: an unknown or refused opcode first, a switch's table after its key is popped.
-Status Verifier::Execute(const BytecodeInstruction& in, DecodeError error, bool* ends_flow) {
+// put it: an unknown or refused opcode first, a switch's table after its key is popped. Inline in
+// the walk's loop: the loads, stores and fixed effects (most instructions) are typed there, the
+// rest by ExecuteByHand.
+inline Status Verifier::Execute(const BytecodeInstruction& in, DecodeError error, bool* ends_flow) {
   uint8_t op = in.opcode;
-  uint32_t pc = in.pc;
   const BytecodeInfo& info = kBytecodes[op];
   *ends_flow = false;
   if (error == DecodeError::kUnknownOpcode || (info.flags & kBcRefused)) return Fail(26);
@@ -144,6 +112,25 @@ Status Verifier::Execute(const BytecodeInstruction& in, DecodeError error, bool*
   if (op == kOp_tableswitch || op == kOp_lookupswitch) return Switch(in, error);
   if (error == DecodeError::kTruncated) return Fail(41);
   if (error != DecodeError::kNone) return Fail(26);  // a bad wide
+  const InstructionRule& rule = kRules.rows[op];
+  if (rule.kind == kRuleLoad) return Load(rule.type, in.local);
+  if (rule.kind == kRuleStore) return Store(rule.type, in.local);
+  if (rule.kind == kRuleByHand) {
+    // Field accesses and calls, the most frequent of them, go straight to their rules.
+    if (op >= kOp_getstatic && op <= kOp_putfield) return FieldAccess(op, in.index);
+    if (op >= kOp_invokevirtual && op <= kOp_invokeinterface) return Invoke(in);
+    return ExecuteByHand(in);
+  }
+  LOADER_TRY(ExecuteTyped(op));
+  if (info.flags & kBcBranch) return CheckBranch(in.pc, int64_t(in.pc) + in.branch);
+  return Status::Ok();
+}
+
+// The instructions whose typing depends on their operands or the state (field accesses and calls:
+// Execute calls their rules directly).
+Status Verifier::ExecuteByHand(const BytecodeInstruction& in) {
+  uint8_t op = in.opcode;
+  uint32_t pc = in.pc;
   uint32_t u = in.index;  // the constant-pool operand
   VerificationType a, b, c, d;
   int32_t index;
@@ -163,9 +150,6 @@ Status Verifier::Execute(const BytecodeInstruction& in, DecodeError error, bool*
       if (tag == kConstantString) return Push(string_);
       return Fail(14);
     }
-    case kOp_iload: case kOp_lload: case kOp_fload: case kOp_dload: case kOp_aload:
-    case kOp_istore: case kOp_lstore: case kOp_fstore: case kOp_dstore: case kOp_astore:
-      return LoadStore(op, in.local);
     case kOp_aaload:
       LOADER_TRY(Pop(kVtInt));
       LOADER_TRY(Pop(object_, &a));
@@ -246,16 +230,12 @@ Status Verifier::Execute(const BytecodeInstruction& in, DecodeError error, bool*
       if (return_type_ != kVtTop) return Fail(31);
       if (method_->name == init_name_ && this_uninitialized_) return Fail(32);
       return Status::Ok();
-    case kOp_getstatic: case kOp_putstatic: case kOp_getfield: case kOp_putfield:
-      return FieldAccess(op, u);
-    case kOp_invokevirtual: case kOp_invokespecial: case kOp_invokestatic:
-    case kOp_invokeinterface:
-      return Invoke(in);
     case kOp_new:
       LOADER_TRY(CheckClassConstant(u));
       LOADER_TRY(ResolveClassConstant(u, &index));
       if (index != kNoClass && HasDimensions(index, 1)) return Fail(11);
       new_bitmap_[pc >> 5] |= 1u << (pc & 31);
+      new_pcs_.push_back(pc);
       return Push(UninitializedNew(pc));
     case kOp_newarray:
       if (in.element_type < kTypeBoolean || in.element_type > kTypeLong) return Fail(26);
@@ -277,7 +257,7 @@ Status Verifier::Execute(const BytecodeInstruction& in, DecodeError error, bool*
       return Push(TypeOf(index));
     case kOp_instanceof:
       LOADER_TRY(CheckClassConstant(u));
-      return ExecuteTyped(info.stack);
+      return ExecuteTyped(op);
     case kOp_multianewarray: {
       LOADER_TRY(CheckClassConstant(u));
       LOADER_TRY(ResolveClassConstant(u, &index));
@@ -288,15 +268,63 @@ Status Verifier::Execute(const BytecodeInstruction& in, DecodeError error, bool*
     default:
       break;
   }
-  // Short loads and stores: iload_0 (26) ... astore_3 (78), four per type.
-  if (op >= kOp_iload_0 && op <= kOp_aload_3) {
-    return LoadStore(uint8_t(kOp_iload + (op - kOp_iload_0) / 4), in.local);
+  // Every opcode is ruled above: the refused ones before the rules, the rest by kRules or the
+  // switch.
+  return Fail(26);
+}
+
+Status Verifier::VerifyMethod() {
+  // Caught types first: each must be a Throwable (a class that does not resolve passes).
+  handler_types_.clear();
+  for (const ExceptionHandler& h : method_->handlers) {
+    VerificationType t = throwable_;
+    if (h.catch_type != 0) {
+      int32_t index;
+      LOADER_TRY(CheckClassConstant(h.catch_type));
+      LOADER_TRY(ResolveClassConstant(h.catch_type, &index));
+      t = TypeOf(index);
+      if (!IsAssignable(t, throwable_)) return Fail(12);
+    }
+    handler_types_.push_back(t);
   }
-  if (op >= kOp_istore_0 && op <= kOp_astore_3) {
-    return LoadStore(uint8_t(kOp_istore + (op - kOp_istore_0) / 4), in.local);
+
+  const uint16_t* frame_pcs = map_->data() + 1;
+  // Where the frame pcs ascend (as compilers write them) the cursor finds each instruction's
+  // frame. Where they do not, FindFrame's search decides, as for a branch target: the frames it
+  // misses in an unordered directory decide which error the method fails with.
+  bool frames_ascend = std::is_sorted(frame_pcs, frame_pcs + frame_count_);
+  uint32_t cursor = 0;
+  BytecodeDecoder decoder(code_, code_length_);
+  BytecodeInstruction in;
+  bool ends_flow = false;
+  while (!decoder.done()) {
+    uint32_t pc = decoder.pc();
+    uint32_t f = cursor < frame_count_ ? frame_pcs[cursor] : 0x10000;
+    int32_t frame = -1;
+    if (f == pc) {
+      frame = int32_t(cursor++);
+    } else if (f < pc) {
+      return Fail(33);  // a frame that lies inside an instruction, or out of order
+    }
+    if (!frames_ascend) frame = FindFrame(pc);
+    // Without a frame there is nothing to match, unless the flow cannot reach here.
+    if (frame >= 0 || ends_flow) {
+      LOADER_TRY(MatchFrameAt(frame, ends_flow ? (kLoad | kMustExist) : (kCheck | kLoad), 10));
+    }
+    if (!method_->handlers.empty()) LOADER_TRY(CheckHandlers(pc));
+    DecodeError error = decoder.Next(&in);
+    LOADER_TRY(Execute(in, error, &ends_flow));
+    uint32_t next = in.next();
+    if (!method_->handlers.empty() && next - pc > 1) {
+      for (const ExceptionHandler& h : method_->handlers) {
+        if ((h.start_pc > pc && h.start_pc < next) || (h.end_pc > pc && h.end_pc < next)) {
+          return Fail(43);
+        }
+      }
+    }
   }
-  LOADER_TRY(ExecuteTyped(info.stack));
-  if (info.flags & kBcBranch) return CheckBranch(pc, int64_t(pc) + in.branch);
+  if (cursor < frame_count_) return Fail(33);
+  if (!ends_flow) return Fail(34);
   return Status::Ok();
 }
 
@@ -357,6 +385,24 @@ Status Verifier::FieldAccess(uint8_t op, uint32_t k) {
   if (op == kOp_putfield) return IsAssignable(object, receiver) ? Status::Ok() : Fail(4);
   LOADER_TRY(Pop(receiver));
   return PushWide(type);
+}
+
+// The arguments of a call, popped by their types; *words: the words they take.
+inline Status Verifier::PopArguments(uint16_t signature, uint32_t* words) {
+  int32_t ret;
+  LOADER_TRY(Signature(signature, &elements_, &ret));
+  *words = 0;
+  for (size_t i = elements_.size(); i-- > 0;) {
+    VerificationType t = TypeOf(elements_[i]);
+    LOADER_TRY(PopWide(t));
+    *words += IsFirstWordOfPair(t) ? 2 : 1;
+  }
+  returned_ = ret == kSignatureElementVoid ? kVtTop : TypeOf(ret);
+  return Status::Ok();
+}
+
+inline Status Verifier::PushReturnType() {
+  return returned_ == kVtTop ? Status::Ok() : PushWide(returned_);
 }
 
 Status Verifier::Invoke(const BytecodeInstruction& in) {
