@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Places the compile path's hot functions on 4 KB pages: writes runtime/arith/compile_path_layout.ld
+"""Places the compile path's hot functions on 4 KB pages: writes compiler/compile_path_layout.ld
 from a profile of one compilation of the generated suite (scripts/bench --compile's).
 
 Usage: tests/bench/hot_layout.py [--out FILE] [--min-moves N] [--page-fill BYTES]
@@ -45,7 +45,7 @@ import compile_suite  # noqa: E402
 
 PAGE = 4096
 OUTPUT_SECTION = ".text.mivo_hot"
-DEFAULT_OUT = os.path.join(ROOT, "runtime", "arith", "compile_path_layout.ld")
+DEFAULT_OUT = os.path.join(ROOT, "compiler", "compile_path_layout.ld")
 # Output sections whose input sections the layout may move: the default .text and this layout's.
 MOVABLE_OUTPUTS = (".text", OUTPUT_SECTION)
 SUITE_CLASSES = 100
