@@ -79,7 +79,7 @@ int MethodArgumentWords(loader::SignatureCodec& codec, uint16_t signature, int* 
   return words;
 }
 
-Status FromLoader(const loader::Status& status) {
+Status FromLoaderFailure(const loader::Status& status) {
   switch (status.kind()) {
     case loader::ErrorKind::kNone: return Status::Ok();
     case loader::ErrorKind::kCompilerOutOfMemory: return Status::CompilerOutOfMemory(status.message());

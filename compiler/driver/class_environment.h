@@ -33,8 +33,12 @@ void MethodShape(loader::SignatureCodec& codec, uint16_t signature, std::vector<
 int MethodArgumentWords(loader::SignatureCodec& codec, uint16_t signature, int* result);
 
 // The compiler status of a loader failure: out-of-memory kinds stop the compilation, every
-// other failure is an Error carrying the message.
-Status FromLoader(const loader::Status& status);
+// other failure is an Error carrying the message. Inline for the ok status every resolution
+// of an operand answers.
+Status FromLoaderFailure(const loader::Status& status);
+inline Status FromLoader(const loader::Status& status) {
+  return status.ok() ? Status::Ok() : FromLoaderFailure(status);
+}
 
 class ClassEnvironment : public TranslationEnvironment {
  public:
