@@ -61,6 +61,7 @@ class CodeBuffer final : public CodeImageWriter {
   Status WriteCodeAddressWord(uint32_t address, uint32_t target, CodeAddressKind kind) override;
   Status WriteBranchWord(uint32_t address, uint32_t word, bool plain) override;
   void RecordPatchSite(uint32_t address, uint32_t index, uint32_t bits) override;
+  loader::ClassWriter* ForDefiner() override { return &for_definer_; }
 
   // The real address of a virtual code address (a page or a large object), 0 for none. Inline
   // for a page, where every branch the buffer writes starts and nearly every one ends.
@@ -134,6 +135,8 @@ class CodeBuffer final : public CodeImageWriter {
   bool areas_fixed_ = false;
   std::vector<uint32_t> patch_heads_;  // newest site of each patch index
   bool activated_ = false;
+  // The definer writes every class object and type record through this face.
+  DefinerFace<CodeBuffer> for_definer_{this};
 };
 
 }  // namespace mivo::compiler

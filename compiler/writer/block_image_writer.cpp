@@ -59,7 +59,8 @@ void BlockImageWriter::SetUsedLength(uint32_t position) {
   used_[slot] = position - (reservation_start_ & ~kBlockOffsetMask);
 }
 
-WorkTable* BlockImageWriter::MapTable(uint32_t address) {
+// Inline here, its only callers: one of them runs at every call site.
+inline WorkTable* BlockImageWriter::MapTable(uint32_t address) {
   CheckAddress(address, 0);
   if (!InRing(address)) return nullptr;
   std::unique_ptr<WorkTable>& table = map_tables_[SlotOf(address)];
