@@ -50,6 +50,9 @@ class ClassEnvironment : public TranslationEnvironment {
     class_ = cls;
     call_at_.clear();
     calls_.clear();
+    class_at_.clear();
+    field_at_.clear();
+    fields_.clear();
   }
   loader::RuntimeClass* current() const { return class_; }
 
@@ -79,6 +82,10 @@ class ClassEnvironment : public TranslationEnvironment {
   loader::MethodHandle ClassMethod(const char* name, const char* descriptor) const;
 
   Status LinkCall(int opcode, uint16_t index, Callee* out);
+  Status LinkField(bool is_static, bool put, uint16_t index, FieldAccess* out, bool* final_elsewhere);
+  // The argument words of a signature (this not counted) and its result's slot type, kept by
+  // signature id: the codec's answer for an id never changes.
+  int ArgumentWords(uint16_t signature, int* result);
 
   loader::ClassDefiner* definer_;
   loader::RuntimeClass* class_ = nullptr;
@@ -91,6 +98,19 @@ class ClassEnvironment : public TranslationEnvironment {
   };
   std::vector<uint16_t> call_at_;  // by pool index: 1 + the index in calls_, 0 none yet
   std::vector<LinkedCall> calls_;
+  // The same for the Class constants and the fields of the current class that resolved. A
+  // field's access is the same for a get and a put; a put of a final field of another class
+  // fails, so the entry says whether the field is one.
+  mutable std::vector<loader::RuntimeClass*> class_at_;  // by pool index, null none yet
+  struct LinkedField {
+    bool is_static = false;
+    bool final_elsewhere = false;
+    FieldAccess access;
+  };
+  std::vector<uint16_t> field_at_;  // by pool index: 1 + the index in fields_, 0 none yet
+  std::vector<LinkedField> fields_;
+  // By signature id: 0 not known yet, else 1 + argument words | result slot type << 16.
+  std::vector<uint32_t> signature_shapes_;
   // Code words that hold the failure entries, for calls that cannot be linked. Their values are
   // final code addresses, so the translator only reads them.
   uint32_t no_class_def_word_;
