@@ -72,7 +72,7 @@ Status ClassCompiler::CompileMethod(loader::RuntimeClass* cls, size_t k) {
     return translator_.CompileMethod(m);
   }
   if (!(info.flags & kMethodStatic)) m.arg_types.push_back(kSlotReference);
-  MethodShape(definer_->codec(), info.signature, &m.arg_types, &m.return_type);
+  env_.Shape(info.signature, &m.arg_types, &m.return_type);
   m.max_stack = info.max_stack;
   m.max_locals = info.max_locals;
   m.code = &info.code;

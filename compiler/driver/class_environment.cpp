@@ -102,7 +102,8 @@ bool ClassEnvironment::InUnit(const loader::RuntimeClass& cls) const {
 uint32_t* ClassEnvironment::InitCheckFor(loader::RuntimeClass* cls) const {
   // A writer that stores code for a later run cannot rely on initialisation done in this one.
   uint32_t done = kClassInitByStartup;
-  if (!definer_->writer()->IsDeferred()) done |= kClassInitialized;
+  bool deferred = class_ != nullptr ? deferred_ : definer_->writer()->IsDeferred();
+  if (!deferred) done |= kClassInitialized;
   loader::MemberLookup& lookup = definer_->lookup();
   for (loader::RuntimeClass* c = cls; c != nullptr; c = lookup.SuperOf(c)) {
     if (c->flags & done) return nullptr;
@@ -181,6 +182,23 @@ int ClassEnvironment::ArgumentWords(uint16_t signature, int* result) {
   }
   *result = static_cast<int>(shape >> 16);
   return static_cast<int>(shape & 0xFFFF) - 1;
+}
+
+void ClassEnvironment::Shape(uint16_t signature, std::vector<int>* args, int* result) {
+  if (signature >= shape_at_.size()) shape_at_.resize(size_t{signature} + 1, 0);
+  uint32_t& at = shape_at_[signature];
+  if (at == 0) {
+    size_t before = args->size();
+    MethodShape(definer_->codec(), signature, args, result);
+    at = static_cast<uint32_t>(shapes_.size()) + 1;
+    shapes_.push_back(*result);
+    shapes_.push_back(static_cast<int>(args->size() - before));
+    shapes_.insert(shapes_.end(), args->begin() + static_cast<std::ptrdiff_t>(before), args->end());
+    return;
+  }
+  const int* shape = &shapes_[at - 1];
+  *result = shape[0];
+  for (int k = 0; k < shape[1]; ++k) args->push_back(shape[2 + k]);
 }
 
 Status ClassEnvironment::LoadableConstant(uint16_t index, PoolConstant* out) {

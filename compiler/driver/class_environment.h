@@ -48,6 +48,7 @@ class ClassEnvironment : public TranslationEnvironment {
   // The class whose methods are translated next.
   void Begin(loader::RuntimeClass* cls) {
     class_ = cls;
+    deferred_ = cls != nullptr && definer_->writer() != nullptr && definer_->writer()->IsDeferred();
     call_at_.clear();
     calls_.clear();
     class_at_.clear();
@@ -60,6 +61,10 @@ class ClassEnvironment : public TranslationEnvironment {
   bool InUnit(const loader::RuntimeClass& cls) const;
   // The code word of the static initialiser a static access to cls must call first, or null.
   uint32_t* InitCheckFor(loader::RuntimeClass* cls) const;
+
+  // MethodShape of a signature (args appended), kept by signature id: the codec's answer for an
+  // id never changes, and every compiled method asks it.
+  void Shape(uint16_t signature, std::vector<int>* args, int* result);
 
   // TranslationEnvironment.
   Status ResolveCall(int opcode, uint16_t index, Callee* out) override;
@@ -111,11 +116,16 @@ class ClassEnvironment : public TranslationEnvironment {
   std::vector<LinkedField> fields_;
   // By signature id: 0 not known yet, else 1 + argument words | result slot type << 16.
   std::vector<uint32_t> signature_shapes_;
+  // By signature id: 0 not known yet, else 1 + where in shapes_ its result type, its argument
+  // count and its argument types lie.
+  std::vector<uint32_t> shape_at_;
+  std::vector<int> shapes_;
   // Code words that hold the failure entries, for calls that cannot be linked. Their values are
   // final code addresses, so the translator only reads them.
   uint32_t no_class_def_word_;
   uint32_t error_word_;
   uint16_t clinit_name_ = 0;  // method-name id of "<clinit>"
+  bool deferred_ = false;     // the writer's IsDeferred, asked once per class
 };
 
 }  // namespace mivo::compiler
