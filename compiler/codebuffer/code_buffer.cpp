@@ -1,5 +1,4 @@
 #include "compiler/codebuffer/code_buffer.h"
-#include "compiler/support/little_endian.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -146,12 +145,7 @@ Status CodeBuffer::EndPiece(uint32_t, uint32_t position) {
 
 // --- addresses
 
-uint32_t CodeBuffer::Translate(uint32_t v) const {
-  if (v >= kReferenceAreaBase) return 0;
-  if (v >= kCodeSpaceBase) {
-    uint32_t block = (v - kCodeSpaceBase) >> kBlockShift;
-    return block < pages_.size() ? pages_[block] + (v & kBlockOffsetMask) : 0;
-  }
+uint32_t CodeBuffer::TranslateLarge(uint32_t v) const {
   for (const LargeObject& o : large_) {
     if (v >= o.start && v - o.start < o.size) return o.real + (v - o.start);
   }
@@ -214,9 +208,7 @@ uint8_t* CodeBuffer::CodeWindow(uint32_t address, uint32_t* start, uint32_t* end
   return page_bytes_[block];
 }
 
-void CodeBuffer::WriteWord(uint32_t address, uint32_t value) {
-  PutLe(HostBytes(address, 4), value, 4);
-}
+void CodeBuffer::WriteWord(uint32_t address, uint32_t value) { StoreWord(address, value); }
 
 void CodeBuffer::WriteHalf(uint32_t address, uint16_t value) {
   PutLe(HostBytes(address, 2), value, 2);
@@ -237,41 +229,45 @@ Status CodeBuffer::WriteData(uint32_t address, uint32_t value, uint32_t size) {
 
 Status CodeBuffer::WriteDataAddressWord(uint32_t address, uint32_t value) {
   if (!IsDataSpaceAddress(value)) {
-    WriteWord(address, value);
+    StoreWord(address, value);
     return Status::Ok();
   }
   uint32_t real = DataAddress(value);
   if (real == 0) return Status::Fatal("data area used before its size is fixed");
-  WriteWord(address, real);
+  StoreWord(address, real);
   return Status::Ok();
 }
 
 Status CodeBuffer::WriteCodeAddressWord(uint32_t address, uint32_t target, CodeAddressKind kind) {
   if (kind != CodeAddressKind::kUnitCode || target == 0) {
-    WriteWord(address, target);
+    StoreWord(address, target);
     return Status::Ok();
   }
   uint32_t real = Translate(target);
   if (real == 0) return Status::Error("code address outside the unit's code space");
-  WriteWord(address, real);
+  StoreWord(address, real);
   return Status::Ok();
 }
 
+// Called for every branch: the target, the translation, the encoding and the store are all
+// inline here, so the common case makes no further call.
 Status CodeBuffer::WriteBranchWord(uint32_t address, uint32_t word, bool plain) {
   uint32_t target = BranchTarget(address, word);
   if (!plain) {
     target = Translate(target);
-    if (target == 0) return Status::Error("branch outside the unit's code space");
+    if (target == 0) return BranchOutside();
   }
-  uint32_t encoded = 0;
-  COMPILER_TRY(EncodeBranch(Translate(address), target, BranchKind(word), &encoded));
-  WriteWord(address, encoded);
+  uint32_t from = Translate(address);
+  if (!arm::BranchReaches(from, target)) return BranchTooFar();
+  StoreWord(address, BranchWord(from, target, BranchKind(word)));
   return Status::Ok();
 }
 
+Status CodeBuffer::BranchOutside() { return Status::Error("branch outside the unit's code space"); }
+
 void CodeBuffer::RecordPatchSite(uint32_t address, uint32_t index, uint32_t) {
   if (patch_heads_.size() <= index) patch_heads_.resize(std::max<size_t>(2 * size_t{index}, 32), 0);
-  WriteWord(address, patch_heads_[index]);
+  StoreWord(address, patch_heads_[index]);
   patch_heads_[index] = address;
 }
 

@@ -21,6 +21,7 @@
 
 #include "compiler/codecache/code_cache.h"
 #include "compiler/storedimage/stored_image_loader.h"
+#include "compiler/support/little_endian.h"
 #include "compiler/unitwriter/activation.h"
 #include "compiler/unitwriter/code_unit_writer.h"
 #include "compiler/writer/code_image_writer.h"
@@ -28,7 +29,7 @@
 
 namespace mivo::compiler {
 
-class CodeBuffer : public CodeImageWriter {
+class CodeBuffer final : public CodeImageWriter {
  public:
   static constexpr uint32_t kInitialRing = 32;
   // The text of the CompilerOutOfMemoryError reported when the heap (not the code cache's
@@ -60,9 +61,18 @@ class CodeBuffer : public CodeImageWriter {
   Status WriteCodeAddressWord(uint32_t address, uint32_t target, CodeAddressKind kind) override;
   Status WriteBranchWord(uint32_t address, uint32_t word, bool plain) override;
   void RecordPatchSite(uint32_t address, uint32_t index, uint32_t bits) override;
+  loader::ClassWriter* ForDefiner() override { return &for_definer_; }
 
-  // The real address of a virtual code address (a page or a large object), 0 for none.
-  uint32_t Translate(uint32_t virtual_address) const;
+  // The real address of a virtual code address (a page or a large object), 0 for none. Inline
+  // for a page, where every branch the buffer writes starts and nearly every one ends.
+  uint32_t Translate(uint32_t virtual_address) const {
+    if (virtual_address >= kReferenceAreaBase) return 0;
+    if (virtual_address >= kCodeSpaceBase) {
+      uint32_t block = (virtual_address - kCodeSpaceBase) >> kBlockShift;
+      return block < pages_.size() ? pages_[block] + (virtual_address & kBlockOffsetMask) : 0;
+    }
+    return TranslateLarge(virtual_address);
+  }
   // The real value of a patch index (0 for index 0).
   uint32_t PatchValue(uint32_t index) const;
   // The real address of a data-space address (top byte 0x55), 0 when its area is not there.
@@ -89,10 +99,12 @@ class CodeBuffer : public CodeImageWriter {
     CodeBuffer* buffer_;
   };
 
+  uint32_t TranslateLarge(uint32_t virtual_address) const;
   Status Allocate(uint32_t size, int32_t minimum, bool exact, uint32_t* start);
   Status AllocateLarge(uint32_t size, uint32_t* start);
   Status NewPage(uint32_t* block);
   static Status HeapRefused();
+  static Status BranchOutside();
   uint32_t Used(uint32_t block) const { return used_[block]; }
   // Host view of `size` bytes of the unit at a virtual or data-space address; a fault of the
   // compiler aborts. Inline for what nearly every access is: bytes inside one code page.
@@ -105,6 +117,8 @@ class CodeBuffer : public CodeImageWriter {
     return OtherHostBytes(address, size);
   }
   uint8_t* OtherHostBytes(uint32_t address, uint32_t size);
+  // WriteWord's work, inline for the buffer's own stores (a branch, a resolved address).
+  [[gnu::always_inline]] void StoreWord(uint32_t address, uint32_t value) { PutLe(HostBytes(address, 4), value, 4); }
   Status ResolvePatches();
 
   unit::UnitRuntime* runtime_;
@@ -121,6 +135,8 @@ class CodeBuffer : public CodeImageWriter {
   bool areas_fixed_ = false;
   std::vector<uint32_t> patch_heads_;  // newest site of each patch index
   bool activated_ = false;
+  // The definer writes every class object and type record through this face.
+  DefinerFace<CodeBuffer> for_definer_{this};
 };
 
 }  // namespace mivo::compiler

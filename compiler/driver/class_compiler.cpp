@@ -12,14 +12,6 @@ constexpr int kConstructorAccessShift = 14;  // public 0x4000, private 0x8000 in
 static_assert((kMethodPublic << kConstructorAccessShift) == kClassCtorPublic &&
               (kMethodPrivate << kConstructorAccessShift) == kClassCtorPrivate);
 
-loader::Status ToLoader(const Status& status) {
-  switch (status.fault()) {
-    case Fault::kNone: return loader::Status::Ok();
-    case Fault::kCompilerOutOfMemory: return loader::Status::CompilerOutOfMemory(status.message());
-    default: return loader::Status::Error(status.message());
-  }
-}
-
 bool IsCompiledOrStub(uint32_t word) { return word != 0 && (word & 1) == 0; }
 
 }  // namespace
@@ -52,7 +44,7 @@ loader::Status ClassCompiler::TranslateClass(loader::ClassDefiner&, loader::Runt
   for (size_t k = 0; k < cls->method_count() && status.ok(); ++k) status = CompileMethod(cls, k);
   definer_->linker().ClearContext();
   env_.Begin(nullptr);
-  return ToLoader(status);
+  return ForLoader(status);
 }
 
 Status ClassCompiler::CompileMethod(loader::RuntimeClass* cls, size_t k) {
@@ -80,7 +72,7 @@ Status ClassCompiler::CompileMethod(loader::RuntimeClass* cls, size_t k) {
     return translator_.CompileMethod(m);
   }
   if (!(info.flags & kMethodStatic)) m.arg_types.push_back(kSlotReference);
-  MethodShape(definer_->codec(), info.signature, &m.arg_types, &m.return_type);
+  env_.Shape(info.signature, &m.arg_types, &m.return_type);
   m.max_stack = info.max_stack;
   m.max_locals = info.max_locals;
   m.code = &info.code;

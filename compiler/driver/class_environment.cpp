@@ -79,7 +79,7 @@ int MethodArgumentWords(loader::SignatureCodec& codec, uint16_t signature, int* 
   return words;
 }
 
-Status FromLoader(const loader::Status& status) {
+Status FromLoaderFailure(const loader::Status& status) {
   switch (status.kind()) {
     case loader::ErrorKind::kNone: return Status::Ok();
     case loader::ErrorKind::kCompilerOutOfMemory: return Status::CompilerOutOfMemory(status.message());
@@ -102,7 +102,8 @@ bool ClassEnvironment::InUnit(const loader::RuntimeClass& cls) const {
 uint32_t* ClassEnvironment::InitCheckFor(loader::RuntimeClass* cls) const {
   // A writer that stores code for a later run cannot rely on initialisation done in this one.
   uint32_t done = kClassInitByStartup;
-  if (!definer_->writer()->IsDeferred()) done |= kClassInitialized;
+  bool deferred = class_ != nullptr ? deferred_ : definer_->writer()->IsDeferred();
+  if (!deferred) done |= kClassInitialized;
   loader::MemberLookup& lookup = definer_->lookup();
   for (loader::RuntimeClass* c = cls; c != nullptr; c = lookup.SuperOf(c)) {
     if (c->flags & done) return nullptr;
@@ -139,7 +140,7 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
   loader::ResolvedMethod m;
   COMPILER_TRY(FromLoader(definer_->resolver().ResolveMethod(class_, index, InvokeKind(opcode), &m)));
   bool is_static = (m.flags & kMethodStatic) != 0;
-  out->arg_words = MethodArgumentWords(definer_->codec(), m.signature, &out->return_type) + (is_static ? 0 : 1);
+  out->arg_words = ArgumentWords(m.signature, &out->return_type) + (is_static ? 0 : 1);
   out->flags = m.flags;
   out->constructor = (m.flags & kMethodConstructor) != 0;
   if (m.substitute()) {
@@ -169,6 +170,35 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
     if (owner->is_interface()) out->interface_class = owner->address;
   }
   return Status::Ok();
+}
+
+int ClassEnvironment::ArgumentWords(uint16_t signature, int* result) {
+  if (signature >= signature_shapes_.size()) signature_shapes_.resize(size_t{signature} + 1, 0);
+  uint32_t& shape = signature_shapes_[signature];
+  if (shape == 0) {
+    int words = MethodArgumentWords(definer_->codec(), signature, result);
+    shape = static_cast<uint32_t>(words + 1) | static_cast<uint32_t>(*result) << 16;
+    return words;
+  }
+  *result = static_cast<int>(shape >> 16);
+  return static_cast<int>(shape & 0xFFFF) - 1;
+}
+
+void ClassEnvironment::Shape(uint16_t signature, std::vector<int>* args, int* result) {
+  if (signature >= shape_at_.size()) shape_at_.resize(size_t{signature} + 1, 0);
+  uint32_t& at = shape_at_[signature];
+  if (at == 0) {
+    size_t before = args->size();
+    MethodShape(definer_->codec(), signature, args, result);
+    at = static_cast<uint32_t>(shapes_.size()) + 1;
+    shapes_.push_back(*result);
+    shapes_.push_back(static_cast<int>(args->size() - before));
+    shapes_.insert(shapes_.end(), args->begin() + static_cast<std::ptrdiff_t>(before), args->end());
+    return;
+  }
+  const int* shape = &shapes_[at - 1];
+  *result = shape[0];
+  for (int k = 0; k < shape[1]; ++k) args->push_back(shape[2 + k]);
 }
 
 Status ClassEnvironment::LoadableConstant(uint16_t index, PoolConstant* out) {
@@ -205,10 +235,33 @@ Status ClassEnvironment::MessageString(const std::string& text, uint32_t* out) {
 Status ClassEnvironment::ResolveField(int opcode, uint16_t index, FieldAccess* out) {
   bool is_static = opcode == kGetStaticOp || opcode == kPutStaticOp;
   bool put = opcode == kPutStaticOp || opcode == kPutFieldOp;
+  bool final_elsewhere = false;
+  if (class_ == nullptr) return LinkField(is_static, put, index, out, &final_elsewhere);
+  if (field_at_.empty()) field_at_.assign(class_->body->pool.count(), 0);
+  if (index >= field_at_.size()) return LinkField(is_static, put, index, out, &final_elsewhere);
+  uint16_t& at = field_at_[index];
+  if (at != 0) {
+    const LinkedField& linked = fields_[at - 1u];
+    if (linked.is_static == is_static && !(put && linked.final_elsewhere)) {
+      *out = linked.access;
+      return Status::Ok();
+    }
+    return LinkField(is_static, put, index, out, &final_elsewhere);
+  }
+  COMPILER_TRY(LinkField(is_static, put, index, out, &final_elsewhere));
+  if (fields_.size() < UINT16_MAX) {
+    fields_.push_back({is_static, final_elsewhere, *out});
+    at = static_cast<uint16_t>(fields_.size());
+  }
+  return Status::Ok();
+}
+
+Status ClassEnvironment::LinkField(bool is_static, bool put, uint16_t index, FieldAccess* out, bool* final_elsewhere) {
   loader::FieldHandle f;
   COMPILER_TRY(FromLoader(definer_->resolver().ResolveField(class_, index, is_static, &f)));
   const loader::FieldInfo& info = f.info();
-  if (put && (info.flags & kFieldFinal) && f.cls != class_) {
+  *final_elsewhere = (info.flags & kFieldFinal) && f.cls != class_;
+  if (put && *final_elsewhere) {
     return FromLoader(definer_->linker().IncompatibleClassChange(f.cls->name));
   }
   bool primitive = info.type >= mivo::kTypeBoolean && info.type <= mivo::kTypeLong;
@@ -233,7 +286,17 @@ Status ClassEnvironment::ResolveField(int opcode, uint16_t index, FieldAccess* o
 }
 
 Status ClassEnvironment::ResolvedClass(uint16_t index, loader::RuntimeClass** out) const {
-  return FromLoader(definer_->resolver().ResolveClass(class_, index, false, out));
+  if (class_ == nullptr) return FromLoader(definer_->resolver().ResolveClass(class_, index, false, out));
+  if (class_at_.empty()) class_at_.assign(class_->body->pool.count(), nullptr);
+  if (index >= class_at_.size()) return FromLoader(definer_->resolver().ResolveClass(class_, index, false, out));
+  loader::RuntimeClass*& known = class_at_[index];
+  if (known == nullptr) {
+    COMPILER_TRY(FromLoader(definer_->resolver().ResolveClass(class_, index, false, out)));
+    known = *out;
+    return Status::Ok();
+  }
+  *out = known;
+  return Status::Ok();
 }
 
 Status ClassEnvironment::ClassOperand(int opcode, uint16_t operand, uint32_t* out) {

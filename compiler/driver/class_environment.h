@@ -33,8 +33,12 @@ void MethodShape(loader::SignatureCodec& codec, uint16_t signature, std::vector<
 int MethodArgumentWords(loader::SignatureCodec& codec, uint16_t signature, int* result);
 
 // The compiler status of a loader failure: out-of-memory kinds stop the compilation, every
-// other failure is an Error carrying the message.
-Status FromLoader(const loader::Status& status);
+// other failure is an Error carrying the message. Inline for the ok status every resolution
+// of an operand answers.
+Status FromLoaderFailure(const loader::Status& status);
+inline Status FromLoader(const loader::Status& status) {
+  return status.ok() ? Status::Ok() : FromLoaderFailure(status);
+}
 
 class ClassEnvironment : public TranslationEnvironment {
  public:
@@ -44,8 +48,12 @@ class ClassEnvironment : public TranslationEnvironment {
   // The class whose methods are translated next.
   void Begin(loader::RuntimeClass* cls) {
     class_ = cls;
+    deferred_ = cls != nullptr && definer_->writer() != nullptr && definer_->writer()->IsDeferred();
     call_at_.clear();
     calls_.clear();
+    class_at_.clear();
+    field_at_.clear();
+    fields_.clear();
   }
   loader::RuntimeClass* current() const { return class_; }
 
@@ -53,6 +61,10 @@ class ClassEnvironment : public TranslationEnvironment {
   bool InUnit(const loader::RuntimeClass& cls) const;
   // The code word of the static initialiser a static access to cls must call first, or null.
   uint32_t* InitCheckFor(loader::RuntimeClass* cls) const;
+
+  // MethodShape of a signature (args appended), kept by signature id: the codec's answer for an
+  // id never changes, and every compiled method asks it.
+  void Shape(uint16_t signature, std::vector<int>* args, int* result);
 
   // TranslationEnvironment.
   Status ResolveCall(int opcode, uint16_t index, Callee* out) override;
@@ -75,6 +87,10 @@ class ClassEnvironment : public TranslationEnvironment {
   loader::MethodHandle ClassMethod(const char* name, const char* descriptor) const;
 
   Status LinkCall(int opcode, uint16_t index, Callee* out);
+  Status LinkField(bool is_static, bool put, uint16_t index, FieldAccess* out, bool* final_elsewhere);
+  // The argument words of a signature (this not counted) and its result's slot type, kept by
+  // signature id: the codec's answer for an id never changes.
+  int ArgumentWords(uint16_t signature, int* result);
 
   loader::ClassDefiner* definer_;
   loader::RuntimeClass* class_ = nullptr;
@@ -87,11 +103,29 @@ class ClassEnvironment : public TranslationEnvironment {
   };
   std::vector<uint16_t> call_at_;  // by pool index: 1 + the index in calls_, 0 none yet
   std::vector<LinkedCall> calls_;
+  // The same for the Class constants and the fields of the current class that resolved. A
+  // field's access is the same for a get and a put; a put of a final field of another class
+  // fails, so the entry says whether the field is one.
+  mutable std::vector<loader::RuntimeClass*> class_at_;  // by pool index, null none yet
+  struct LinkedField {
+    bool is_static = false;
+    bool final_elsewhere = false;
+    FieldAccess access;
+  };
+  std::vector<uint16_t> field_at_;  // by pool index: 1 + the index in fields_, 0 none yet
+  std::vector<LinkedField> fields_;
+  // By signature id: 0 not known yet, else 1 + argument words | result slot type << 16.
+  std::vector<uint32_t> signature_shapes_;
+  // By signature id: 0 not known yet, else 1 + where in shapes_ its result type, its argument
+  // count and its argument types lie.
+  std::vector<uint32_t> shape_at_;
+  std::vector<int> shapes_;
   // Code words that hold the failure entries, for calls that cannot be linked. Their values are
   // final code addresses, so the translator only reads them.
   uint32_t no_class_def_word_;
   uint32_t error_word_;
   uint16_t clinit_name_ = 0;  // method-name id of "<clinit>"
+  bool deferred_ = false;     // the writer's IsDeferred, asked once per class
 };
 
 }  // namespace mivo::compiler

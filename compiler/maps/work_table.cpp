@@ -1,32 +1,12 @@
 #include "compiler/maps/work_table.h"
 
-#include "compiler/support/int_arrays.h"
 #include "compiler/writer/image_writer.h"
 
 namespace mivo::compiler {
 namespace {
-constexpr size_t kInitialCapacity = 256;
 constexpr uint32_t kMoreWords = 0x80000000;
 constexpr uint32_t kMapBits = 0x7FFFFFFF;
 }  // namespace
-
-bool WorkTable::Fits(uint32_t entries, uint32_t pool) const {
-  return byte_limit_ == 0 || (entries + pool + kHeaderWords) * 4 <= byte_limit_;
-}
-
-bool WorkTable::Add(uint32_t position, uint32_t field) {
-  if (!Fits(entry_count_ + 1, pool_count_)) return false;
-  if (entry_count_ == 0) base_position_ = position;
-  uint32_t offset = (position - base_position_) / 4;
-  // An offset beyond 20 bits would spill into the map field: refuse rather than corrupt.
-  if (position < base_position_ || offset > kMaxWordOffset) return false;
-  EnsureCapacity(entries_, entry_count_ + 1, kInitialCapacity);
-  if (entry_count_ == 0 || (entry(entry_count_ - 1) >> 20) != (field & 0xFFF)) {
-    entries_[entry_count_++] = static_cast<int32_t>((field & 0xFFF) << 20 | offset);
-  }
-  last_position_ = position;
-  return true;
-}
 
 bool WorkTable::AddWords(uint32_t position, const uint32_t* words, uint32_t count) {
   if (count == 0) return false;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compiler/support/int_arrays.h"
 #include "compiler/support/status.h"
 
 namespace mivo::compiler {
@@ -39,8 +40,20 @@ class WorkTable {
   explicit WorkTable(uint32_t byte_limit = 0) : byte_limit_(byte_limit) {}
 
   // Appends an entry for a call site at position (positions ascend); false when the table
-  // refuses it (full).
-  bool Add(uint32_t position, uint32_t field);
+  // refuses it (full). Inline: every call site the translator emits adds one.
+  bool Add(uint32_t position, uint32_t field) {
+    if (!Fits(entry_count_ + 1, pool_count_)) return false;
+    if (entry_count_ == 0) base_position_ = position;
+    uint32_t offset = (position - base_position_) / 4;
+    // An offset beyond 20 bits would spill into the map field: refuse rather than corrupt.
+    if (position < base_position_ || offset > kMaxWordOffset) return false;
+    EnsureCapacity(entries_, entry_count_ + 1, kInitialCapacity);
+    if (entry_count_ == 0 || (entry(entry_count_ - 1) >> 20) != (field & 0xFFF)) {
+      entries_[entry_count_++] = static_cast<int32_t>((field & 0xFFF) << 20 | offset);
+    }
+    last_position_ = position;
+    return true;
+  }
   // Stores an extension map (count words of 31 bits) and appends its entry; false when full.
   bool AddWords(uint32_t position, const uint32_t* words, uint32_t count);
   // Writes the table through writer.ReserveData and the word writers; *address = where it went
@@ -65,7 +78,11 @@ class WorkTable {
   uint32_t byte_size() const { return (entry_count_ + pool_count_ + kHeaderWords) * 4; }
 
  private:
-  bool Fits(uint32_t entries, uint32_t pool) const;
+  static constexpr size_t kInitialCapacity = 256;
+
+  bool Fits(uint32_t entries, uint32_t pool) const {
+    return byte_limit_ == 0 || (entries + pool + kHeaderWords) * 4 <= byte_limit_;
+  }
 
   std::vector<int32_t> entries_;
   std::vector<int32_t> pool_;

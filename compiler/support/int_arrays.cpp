@@ -4,8 +4,7 @@
 
 namespace mivo::compiler {
 
-void EnsureCapacity(std::vector<int32_t>& a, size_t needed, size_t initial) {
-  if (!a.empty() && a.size() >= needed) return;
+void GrowCapacity(std::vector<int32_t>& a, size_t needed, size_t initial) {
   size_t capacity = a.empty() ? initial : a.size();
   while (capacity <= needed) capacity *= 2;
   a.resize(capacity, 0);

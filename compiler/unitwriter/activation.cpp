@@ -9,9 +9,9 @@ int32_t NextDynamicIndex(uint32_t length) {
   return next == kSkippedDynamicIndex ? next - 1 : next;
 }
 
-void TranslateCodeNames(const stored::CodeNames& names, const stored::ImageAddressResolver& resolver,
+void TranslateCodeNames(stored::CodeNames names, const stored::ImageAddressResolver& resolver,
                         stored::CodeNames* out) {
-  out->names = names.names;
+  out->names = std::move(names.names);
   out->ranges.clear();
   for (const stored::CodeNames::Range& r : names.ranges) {
     uint32_t start = resolver.Translate(r.start);

@@ -30,7 +30,8 @@ struct UnitTables {
 };
 
 // The names of a unit's code at the real addresses of its pages (a piece never crosses a page).
-void TranslateCodeNames(const stored::CodeNames& names, const stored::ImageAddressResolver& resolver,
+// Takes the names: a writer done with its own moves them in rather than copying every text.
+void TranslateCodeNames(stored::CodeNames names, const stored::ImageAddressResolver& resolver,
                         stored::CodeNames* out);
 
 // The next index of a class made at run time after a Class array of `length` entries

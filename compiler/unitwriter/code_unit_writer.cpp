@@ -274,14 +274,16 @@ Status CodeUnitWriter::Area(AreaKind kind, uint32_t* data) {
   return Status::Ok();
 }
 
-Status CodeUnitWriter::InMemoryTables(const stored::ImageAddressResolver& resolver, UnitTables* out) const {
+Status CodeUnitWriter::InMemoryTables(const stored::ImageAddressResolver& resolver, UnitTables* out) {
   out->lock_slot_count = lock_counter_;
   out->strings.clear();
   for (uint32_t index : string_table_) out->strings.push_back(index == 0 ? 0 : resolver.PatchValue(index));
   out->code_maps.clear();
   for (uint32_t map : maps_) out->code_maps.push_back(resolver.Translate(map));
   out->class_array = resolver.Translate(class_array_);
-  TranslateCodeNames(code_names_, resolver, &out->code_names);
+  // The last use of the names: the unit is activated with these tables.
+  TranslateCodeNames(std::move(code_names_), resolver, &out->code_names);
+  code_names_.Clear();
   out->keep_alive.clear();
   for (uint32_t array : area_array_) {
     if (array != 0) out->keep_alive.push_back(array);

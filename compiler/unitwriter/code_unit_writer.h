@@ -65,8 +65,8 @@ class CodeUnitWriter : public CodeUnitSink, public stored::UnitTailSource {
   Status SecondByteArea(uint32_t* data) { return Area(kSecond, data); }
 
   // The unit's tables for activation in memory: String, map and Class-array addresses through
-  // the resolver, the area arrays kept alive.
-  Status InMemoryTables(const stored::ImageAddressResolver& resolver, UnitTables* out) const;
+  // the resolver, the area arrays kept alive. The code names move into them: ask once.
+  Status InMemoryTables(const stored::ImageAddressResolver& resolver, UnitTables* out);
 
   UnitObjectModel& model() const { return *model_; }
   uint32_t object_count() const { return static_cast<uint32_t>(objects_.size()); }

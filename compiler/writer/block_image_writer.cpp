@@ -33,16 +33,6 @@ uint32_t BlockImageWriter::AddBlock(uint8_t* buffer) {
   return index;
 }
 
-bool BlockImageWriter::InRing(uint32_t address) const {
-  uint32_t block = address >> kBlockShift;
-  uint32_t present = blocks_added_ < ring_size_ ? blocks_added_ : ring_size_;
-  return block >= oldest_block_ && block - oldest_block_ < present;
-}
-
-uint32_t BlockImageWriter::SlotOf(uint32_t address) const {
-  return ((address >> kBlockShift) - oldest_block_ + head_) & (ring_size_ - 1);
-}
-
 void BlockImageWriter::AdvanceRing(uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t slot = (head_ + i) & (ring_size_ - 1);
@@ -54,17 +44,13 @@ void BlockImageWriter::AdvanceRing(uint32_t n) {
 }
 
 void BlockImageWriter::SetUsedLength(uint32_t position) {
-  CheckAddress(position - 1, 0);
   uint32_t slot = SlotOf(reservation_start_);
   used_[slot] = position - (reservation_start_ & ~kBlockOffsetMask);
 }
 
-WorkTable* BlockImageWriter::MapTable(uint32_t address) {
-  CheckAddress(address, 0);
-  if (!InRing(address)) return nullptr;
-  std::unique_ptr<WorkTable>& table = map_tables_[SlotOf(address)];
-  if (!table) table = NewMapTable(WorkTable::kPageByteLimit);
-  return table.get();
+WorkTable* BlockImageWriter::NewBlockMapTable(std::unique_ptr<WorkTable>* table) {
+  *table = NewMapTable(WorkTable::kPageByteLimit);
+  return table->get();
 }
 
 Status BlockImageWriter::RecordCallSiteMapWords(uint32_t position, const uint32_t* words, uint32_t count) {
@@ -92,7 +78,6 @@ Status BlockImageWriter::FixDataAreas() {
 }
 
 uint8_t* BlockImageWriter::BlockBytes(uint32_t address, uint32_t size) {
-  CheckAddress(address, size);
   if (!InRing(address) || !InRing(address + size - 1) || buffers_[SlotOf(address)] == nullptr) {
     // Only a fault of the compiler itself writes outside the blocks it reserved.
     std::fprintf(stderr, "image writer: address 0x%08x outside the code blocks\n", address);

@@ -54,8 +54,6 @@ class BlockImageWriter : public ImageWriter {
   Status RegisterClass(uint32_t cls) override;
   void NameCode(uint32_t start, uint32_t end, const std::string& name) override { unit_->NameCode(start, end, name); }
 
-  // Validates an access of `size` bytes at address (paged writers: nothing to check).
-  virtual void CheckAddress(uint32_t address, uint32_t size) {}
   // Threads a site at position into the chain of patch `index`; bits: extra payload bits.
   virtual void RecordPatchSite(uint32_t position, uint32_t index, uint32_t bits) = 0;
 
@@ -72,14 +70,30 @@ class BlockImageWriter : public ImageWriter {
   // Ends the reservation: the used length of its block becomes position - the block's start.
   void SetUsedLength(uint32_t position);
   // The map table of the block holding address, made on first use; null when the address lies
-  // in no block of the ring (a fault of the caller, reported as fatal).
-  WorkTable* MapTable(uint32_t address);
-  uint32_t SlotOf(uint32_t address) const;
-  bool InRing(uint32_t address) const;
+  // in no block of the ring (a fault of the caller, reported as fatal). Inline: the translator
+  // records a map at every call site.
+  WorkTable* MapTable(uint32_t address) {
+    if (!InRing(address)) return nullptr;
+    std::unique_ptr<WorkTable>& table = map_tables_[SlotOf(address)];
+    return table ? table.get() : NewBlockMapTable(&table);
+  }
+  uint32_t SlotOf(uint32_t address) const {
+    return ((address >> kBlockShift) - oldest_block_ + head_) & (ring_size_ - 1);
+  }
+  bool InRing(uint32_t address) const {
+    uint32_t block = address >> kBlockShift;
+    uint32_t present = blocks_added_ < ring_size_ ? blocks_added_ : ring_size_;
+    return block >= oldest_block_ && block - oldest_block_ < present;
+  }
   // Moves the oldest n blocks out of the ring: their slots serve the next n blocks.
   void AdvanceRing(uint32_t n);
 
   uint8_t* BlockBytes(uint32_t address, uint32_t size);
+
+ private:
+  WorkTable* NewBlockMapTable(std::unique_ptr<WorkTable>* table);
+
+ protected:
 
   CodeUnitSink* unit_;
   uint32_t reservation_start_ = 0;

@@ -1,20 +1,9 @@
 #include "compiler/writer/code_image_writer.h"
 
-#include "compiler/arm/arm_encoding.h"
-
 namespace mivo::compiler {
 
-uint32_t CodeImageWriter::BranchTarget(uint32_t position, uint32_t word) {
-  // All 24 offset bits: a 22-bit field would misplace targets beyond 8 MB.
-  return position + 8 + 4 * static_cast<uint32_t>(arm::SignExtend24(arm::BranchOffsetField(word)));
-}
-
-Status CodeImageWriter::EncodeBranch(uint32_t from, uint32_t to, uint32_t kind, uint32_t* word) {
-  if (!arm::BranchReaches(from, to)) return Status::CompilerOutOfMemory("Offset of branch instruction too large");
-  uint32_t d = to - from;
-  *word = (kind & 0x1E) << 27 | 0x0A000000 | (kind & 1) << 24 |
-          (static_cast<uint32_t>(static_cast<int32_t>(d - 8) >> 2) & 0x00FFFFFF);
-  return Status::Ok();
+Status CodeImageWriter::BranchTooFar() {
+  return Status::CompilerOutOfMemory("Offset of branch instruction too large");
 }
 
 uint32_t CodeImageWriter::Link(uint32_t previous_head, uint32_t position, uint32_t payload) {

@@ -78,16 +78,9 @@ std::unique_ptr<WorkTable> ImageWriter::NewMapTable(uint32_t byte_limit) {
   return std::make_unique<WorkTable>(byte_limit);
 }
 
-Status ImageWriter::RecordInto(WorkTable& table, uint32_t position, uint32_t map) {
+Status ImageWriter::MapRefused(uint32_t map) {
   if (map > WorkTable::kMaxInlineMap) return Status::Error("inline map above 10 bits");
-  if (!table.Add(position, map << 2)) return Status::CompilerOutOfMemory();
-  return Status::Ok();
-}
-
-Status ImageWriter::RecordWordsInto(WorkTable& table, uint32_t position, const uint32_t* words,
-                                    uint32_t count) {
-  if (!table.AddWords(position, words, count)) return Status::CompilerOutOfMemory();
-  return Status::Ok();
+  return Status::CompilerOutOfMemory();
 }
 
 Status ImageWriter::RecordCallSiteMapWords(uint32_t position, const uint32_t* words, uint32_t count) {
@@ -207,42 +200,12 @@ Status ImageWriter::ReserveSecondArea(uint32_t, uint32_t* address) {
 
 // --- the definer's face
 
-namespace {
-
-// A writer's failure as the loader reports it: running out of space stays a
-// CompilerOutOfMemoryError, anything else is a java.lang.Error.
-loader::Status ForLoader(const Status& status) {
+loader::Status ForLoaderFailure(const Status& status) {
   switch (status.fault()) {
     case Fault::kNone: return loader::Status::Ok();
     case Fault::kCompilerOutOfMemory: return loader::Status::CompilerOutOfMemory(status.message());
     default: return loader::Status::Error(status.message());
   }
 }
-
-}  // namespace
-
-loader::Status ImageWriter::DefinerFace::ReserveData(uint32_t owner, uint32_t size, uint32_t* start) {
-  return ForLoader(writer_->ReserveData(owner, size, start));
-}
-
-loader::Status ImageWriter::DefinerFace::FixDataAreas() { return ForLoader(writer_->FixDataAreas()); }
-
-loader::Status ImageWriter::DefinerFace::WriteObjectWord(uint32_t address, uint32_t object) {
-  return ForLoader(writer_->WriteObjectWord(address, object));
-}
-
-loader::Status ImageWriter::DefinerFace::WriteCodeAddressWord(uint32_t address, uint32_t target, CodeAddressKind kind) {
-  return ForLoader(writer_->WriteCodeAddressWord(address, target, kind));
-}
-
-loader::Status ImageWriter::DefinerFace::AllocateStaticBytes(uint32_t cls, uint32_t n, uint32_t* address) {
-  return ForLoader(writer_->AllocateStaticBytes(cls, n, address));
-}
-
-loader::Status ImageWriter::DefinerFace::AllocateStaticRefs(uint32_t cls, uint32_t n, uint32_t* address) {
-  return ForLoader(writer_->AllocateStaticRefs(cls, n, address));
-}
-
-loader::Status ImageWriter::DefinerFace::RegisterClass(uint32_t cls) { return ForLoader(writer_->RegisterClass(cls)); }
 
 }  // namespace mivo::compiler

@@ -54,6 +54,44 @@ class LiveHeap {
   virtual Status RegisterCodeMap(uint32_t map_address) = 0;
 };
 
+// A writer's failure as the loader reports it: running out of space stays a
+// CompilerOutOfMemoryError, anything else is a java.lang.Error.
+loader::Status ForLoaderFailure(const Status& status);
+inline loader::Status ForLoader(const Status& status) {
+  return status.ok() ? loader::Status::Ok() : ForLoaderFailure(status);
+}
+
+// A writer as the class definer sees it (ImageWriter::ForDefiner): each call goes to the
+// writer's own, its failures converted. Over a final writer type the calls are direct.
+template <typename Writer>
+class DefinerFace final : public loader::ClassWriter {
+ public:
+  explicit DefinerFace(Writer* writer) : writer_(writer) {}
+  loader::Status ReserveData(uint32_t owner, uint32_t size, uint32_t* start) override {
+    return ForLoader(writer_->ReserveData(owner, size, start));
+  }
+  loader::Status FixDataAreas() override { return ForLoader(writer_->FixDataAreas()); }
+  bool IsDeferred() const override { return writer_->IsDeferred(); }
+  void WriteWord(uint32_t address, uint32_t value) override { writer_->WriteWord(address, value); }
+  void WriteHalf(uint32_t address, uint16_t value) override { writer_->WriteHalf(address, value); }
+  loader::Status WriteObjectWord(uint32_t address, uint32_t object) override {
+    return ForLoader(writer_->WriteObjectWord(address, object));
+  }
+  loader::Status WriteCodeAddressWord(uint32_t address, uint32_t target, CodeAddressKind kind) override {
+    return ForLoader(writer_->WriteCodeAddressWord(address, target, kind));
+  }
+  loader::Status AllocateStaticBytes(uint32_t cls, uint32_t n, uint32_t* address) override {
+    return ForLoader(writer_->AllocateStaticBytes(cls, n, address));
+  }
+  loader::Status AllocateStaticRefs(uint32_t cls, uint32_t n, uint32_t* address) override {
+    return ForLoader(writer_->AllocateStaticRefs(cls, n, address));
+  }
+  loader::Status RegisterClass(uint32_t cls) override { return ForLoader(writer_->RegisterClass(cls)); }
+
+ private:
+  Writer* writer_;
+};
+
 class ImageWriter {
  public:
   // Borrows heap; it must outlive the writer. Null is allowed for writers that never touch
@@ -140,19 +178,29 @@ class ImageWriter {
 
   // This writer as the class definer writes through it: every call goes to this writer's own
   // (so a subclass's overrides apply), its failures become the loader's. Lives as long as
-  // the writer.
-  loader::ClassWriter* ForDefiner() { return &for_definer_; }
+  // the writer. A final writer may hand out a face of its own type (DefinerFace<itself>),
+  // whose calls then reach it without a second virtual call.
+  virtual loader::ClassWriter* ForDefiner() { return &for_definer_; }
 
  protected:
   // Makes the pending table of the base writer (or a block's table) on first use.
   static std::unique_ptr<WorkTable> NewMapTable(uint32_t byte_limit);
-  static Status RecordInto(WorkTable& table, uint32_t position, uint32_t map);
-  static Status RecordWordsInto(WorkTable& table, uint32_t position, const uint32_t* words, uint32_t count);
+  // Inline: the translator records a map at every call site; only a refusal is out of line.
+  static Status RecordInto(WorkTable& table, uint32_t position, uint32_t map) {
+    if (map <= WorkTable::kMaxInlineMap && table.Add(position, map << 2)) return Status::Ok();
+    return MapRefused(map);
+  }
+  static Status RecordWordsInto(WorkTable& table, uint32_t position, const uint32_t* words, uint32_t count) {
+    if (table.AddWords(position, words, count)) return Status::Ok();
+    return MapRefused(0);
+  }
 
   std::vector<int32_t> patch_table_;
   uint32_t patch_counter_ = 0;
 
  private:
+  // Why a map was not recorded: a map too wide to be inline, else a full table.
+  static Status MapRefused(uint32_t map);
   uint8_t* HeapBytes(uint32_t address, uint32_t size);
   Status AllocateChunkRoom(uint32_t owner, uint32_t size);
   Status CloseChunk();
@@ -165,24 +213,7 @@ class ImageWriter {
   std::unique_ptr<WorkTable> pending_maps_;
   bool finishing_maps_ = false;
 
-  class DefinerFace final : public loader::ClassWriter {
-   public:
-    explicit DefinerFace(ImageWriter* writer) : writer_(writer) {}
-    loader::Status ReserveData(uint32_t owner, uint32_t size, uint32_t* start) override;
-    loader::Status FixDataAreas() override;
-    bool IsDeferred() const override { return writer_->IsDeferred(); }
-    void WriteWord(uint32_t address, uint32_t value) override { writer_->WriteWord(address, value); }
-    void WriteHalf(uint32_t address, uint16_t value) override { writer_->WriteHalf(address, value); }
-    loader::Status WriteObjectWord(uint32_t address, uint32_t object) override;
-    loader::Status WriteCodeAddressWord(uint32_t address, uint32_t target, CodeAddressKind kind) override;
-    loader::Status AllocateStaticBytes(uint32_t cls, uint32_t n, uint32_t* address) override;
-    loader::Status AllocateStaticRefs(uint32_t cls, uint32_t n, uint32_t* address) override;
-    loader::Status RegisterClass(uint32_t cls) override;
-
-   private:
-    ImageWriter* writer_;
-  };
-  DefinerFace for_definer_{this};
+  DefinerFace<ImageWriter> for_definer_{this};
 };
 
 }  // namespace mivo::compiler

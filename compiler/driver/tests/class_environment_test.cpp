@@ -12,7 +12,7 @@ namespace {
 using loader::RuntimeClass;
 using loader::testing::DefinerEnv;
 
-constexpr int kGetStatic = 0xB2, kPutStatic = 0xB3, kPutField = 0xB5;
+constexpr int kGetStatic = 0xB2, kPutStatic = 0xB3, kGetField = 0xB4, kPutField = 0xB5;
 constexpr int kInvokeVirtual = 0xB6, kInvokeStatic = 0xB8;
 
 class ClassEnvironmentTest : public ::testing::Test {
@@ -136,6 +136,27 @@ TEST_F(ClassEnvironmentTest, CallsLinkOrCallTheirFailureEntry) {
 
 // Calls are asked for again at every call site: a linked one gives the same answer, one asked
 // with another opcode is linked afresh, and one that does not link names the method asking.
+// The environment keeps a field's answer for the class: a later use that must be refused (a put
+// of another class's final field, an instance access of a static field) still is, and the kept
+// answer stays what it was.
+TEST_F(ClassEnvironmentTest, FieldsAskedAgainAnswerAsTheFirstTime) {
+  WhileTranslating("envt.User", [this](ClassEnvironment& e, RuntimeClass* user) {
+    FieldAccess first;
+    ASSERT_TRUE(e.ResolveField(kGetStatic, Ref(user, "open"), &first).ok());
+    FieldAccess put, as_instance;
+    Status refused = e.ResolveField(kPutStatic, Ref(user, "open"), &put);
+    EXPECT_EQ(refused.message(), "incompatible class change in envt.Holder (used in envt.User)");
+    EXPECT_FALSE(e.ResolveField(kGetField, Ref(user, "open"), &as_instance).ok());
+    FieldAccess again;
+    ASSERT_TRUE(e.ResolveField(kGetStatic, Ref(user, "open"), &again).ok());
+    EXPECT_EQ(again.address, first.address);
+    EXPECT_EQ(again.address, env.FieldStorage("envt.Holder", "open"));
+    EXPECT_EQ(again.init_check, first.init_check);
+    EXPECT_EQ(again.type, first.type);
+  });
+  RunBatch();
+}
+
 TEST_F(ClassEnvironmentTest, CallsAskedAgainAnswerAsTheFirstTime) {
   WhileTranslating("envt.User", [this](ClassEnvironment& e, RuntimeClass* user) {
     Callee first, again, as_virtual;
