@@ -110,10 +110,8 @@ void RoutineShape(int op, int* words, int* result) {
 }  // namespace
 
 // pc_ is already the next instruction's pc (the store-target peek and the emitter's estimate
-// read it). The dispatch starts a 4 KB page of its own, so that the switch and the cases
-// placed first share one page in every build's layout: a jump from one page to another is a
-// block look-up under qemu.
-[[gnu::aligned(4096)]] Status Translator::Instruction(const loader::BytecodeInstruction& in) {
+// read it). Where it lies on the target's pages is compiler/compile_path_layout.ld's matter.
+Status Translator::Instruction(const loader::BytecodeInstruction& in) {
   const int op = in.opcode;
   // The loads of locals, the most frequent instructions, before the switch: one inline copy of
   // LoadLocal serves both forms (with an index, and _0 to _3).
@@ -904,9 +902,7 @@ Status Translator::Unary(int op) {
 // then every word goes out alone, or together with its partner through two registers. Each
 // word's register is released as soon as it is stored, so any number of argument words needs
 // no more scratch registers than words 0-3 and two more.
-// It starts a 4 KB page of its own (it is smaller than one): its loops crossing a page boundary,
-// as a build's layout may have them, cost a block look-up under qemu at each crossing.
-[[gnu::aligned(4096)]] Status Translator::PrepareCall(int arg_words, int* live) {
+Status Translator::PrepareCall(int arg_words, int* live) {
   const int base = depth_ - arg_words;
   for (int i = 0; i < base; ++i) {
     if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));

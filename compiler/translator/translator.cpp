@@ -130,10 +130,7 @@ void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out
 
 // The scan is the translator's own, so that its lists keep their storage from one method to
 // the next.
-// It starts a 4 KB page of its own (it is smaller than one): qemu chains translated blocks only
-// within a page, and its per-instruction loop crossing a page boundary, as the layout of a
-// build may have it, would cost a block look-up twice an instruction.
-[[gnu::aligned(4096)]] void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out) {
+void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out) {
   CodeScan& scan = *out;
   scan.decoded.clear();
   scan.code.instrs.clear();

@@ -76,10 +76,9 @@ class Verifier : public ClassVerifier {
   void BeginClass();
   Status PrepareMethod(MethodInfo* m);
   Status InitialFrame();
-  // Page-aligned: under qemu-arm a loop that straddles a 4 KB page boundary pays a block lookup
-  // per iteration, and this one (about 4 KB with the inline decoder and typing) runs once per
-  // instruction; at the start of a page its loop lies inside the page.
-  [[gnu::aligned(4096)]] Status VerifyMethod();
+  // Runs once per instruction: on the target, compiler/compile_path_layout.ld keeps its loop
+  // on one page (under qemu-arm a loop straddling a page boundary pays a block look-up per turn).
+  Status VerifyMethod();
   Status CheckTargets();
 
   // Types.
