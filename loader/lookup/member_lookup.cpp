@@ -4,10 +4,6 @@
 
 namespace mivo::loader {
 
-bool IsVisibleMember(const RuntimeClass& cls, uint32_t member_flags) {
-  return cls.runtime_made() || (member_flags & kMethodVisible) != 0;
-}
-
 MethodHandle MemberLookup::FindDeclaredMethod(RuntimeClass* cls, uint16_t name, uint16_t signature) const {
   for (size_t i = 0; i < cls->method_count(); ++i) {
     const MethodInfo& m = cls->body->methods[i];
@@ -73,10 +69,8 @@ FieldHandle MemberLookup::FindField(RuntimeClass* cls, uint16_t name, int16_t ty
   return {};
 }
 
-bool MemberLookup::IsAccessible(const RuntimeClass& from, const RuntimeClass& member_class,
-                                uint32_t flags) const {
-  if (flags & kMethodPublic) return true;
-  if (&from == &member_class) return true;
+bool MemberLookup::IsAccessibleOtherwise(const RuntimeClass& from, const RuntimeClass& member_class,
+                                         uint32_t flags) const {
   if ((flags & kMethodProtected) && classes_->IsAssignableFrom(member_class.index, from.index)) return true;
   return (flags & kMethodPrivate) == 0 && SamePackage(from, member_class);
 }
