@@ -134,7 +134,9 @@ class Parser {
   Status Run();
 
  private:
-  Status Fail() const { return Status::ClassFormatError(name_); }
+  // Out of line and cold: the message is built only on failure, and its code stays out of the
+  // loops that test for one.
+  [[gnu::cold, gnu::noinline]] Status Fail() const { return Status::ClassFormatError(name_); }
   // The codec refuses a descriptor with an unnamed format error: name the class.
   Status Named(Status s) const { return s.kind() == ErrorKind::kClassFormatError ? Fail() : s; }
   bool IsUtf8(uint32_t i) const { return cp_.tag(i) == kConstantUtf8; }
@@ -161,6 +163,8 @@ class Parser {
   Status ReadConstantPool();
   // pool_start: where the pool's bytes begin in the file.
   Status ReadUtf8(uint32_t i, int64_t pool_start);
+  // The rare text with a character above 0x7F, out of the pool's loop.
+  [[gnu::noinline]] Status ReadNonAsciiUtf8(uint32_t i, const uint8_t* b, uint32_t length);
   Status ResolveConstantPool();
   void AddDottedClassNames();
   Status ReadFields();
@@ -313,12 +317,16 @@ Status Parser::ReadUtf8(uint32_t i, int64_t pool_start) {
     cp_.utf8[i] = {at, length};
     return Status::Ok();
   }
+  return ReadNonAsciiUtf8(i, b, length);
+}
+
+Status Parser::ReadNonAsciiUtf8(uint32_t i, const uint8_t* b, uint32_t length) {
   ascii_[i] = 0;
   // Every form takes at least one byte per unit: length units are room enough.
   std::u16string& units = units_;
   units.resize(length);
   size_t n = 0;
-  for (k = 0; k < length;) {
+  for (uint32_t k = 0; k < length;) {
     uint32_t c = b[k];
     if (c == 0) return Fail();
     if (c >= 0xE0) {
