@@ -18,7 +18,11 @@ class HeapMessage {
     std::swap(text_, other.text_);
     return *this;
   }
-  ~HeapMessage() { delete text_; }
+  // Inline and only a test when there is no text: every Status is destroyed, ok ones included,
+  // and a call per destruction would cost more than the test.
+  [[gnu::always_inline]] ~HeapMessage() {
+    if (text_ != nullptr) Release(text_);
+  }
 
   const std::string& text() const {
     static const std::string empty;
@@ -26,6 +30,8 @@ class HeapMessage {
   }
 
  private:
+  [[gnu::noinline]] static void Release(std::string* text) { delete text; }
+
   std::string* text_ = nullptr;
 };
 

@@ -76,13 +76,16 @@ class ConstantPool {
     uint32_t at = 0;
     uint32_t length = 0;
   };
-  std::string_view Text(TextSpan span) const { return std::string_view(text).substr(span.at, span.length); }
+  // A span always lies within text (the parser makes them so): no bounds check, which would keep
+  // these accessors from being inlined.
+  std::string_view Text(TextSpan span) const { return std::string_view(text.data() + span.at, span.length); }
 
   std::vector<uint8_t> tags;
   std::vector<uint32_t> values;
-  // The texts of the entries back to back, one buffer per class rather than a string or two
-  // per entry: the modified UTF-8 of every Utf8 entry, then the dotted names of Class entries
-  // whose name has a '/'.
+  // The texts of the entries, one buffer per class rather than a string or two per entry: the
+  // pool's bytes as read (where the Utf8 entries of ASCII characters lie, as they are their own
+  // modified UTF-8; one copy per class), then the other Utf8 entries re-encoded, then the dotted
+  // names of Class entries whose name has a '/'.
   std::string text;
   std::vector<TextSpan> utf8;         // by entry: modified UTF-8 of Utf8 entries
   std::vector<TextSpan> class_names;  // by entry: dotted name of Class entries

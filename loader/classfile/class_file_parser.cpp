@@ -41,11 +41,27 @@ enum NameAndTypeUse : uint8_t { kUnused, kUsedByField, kUsedByMethod };
 
 // A name or descriptor of the file with '/' between packages, as the loader keeps it: dotted.
 // The separator is ASCII, so the modified UTF-8 of the dotted text is the dotted modified UTF-8.
-void DottedInto(std::string_view utf8, std::string* out) {
-  out->assign(utf8);
-  for (char& c : *out) {
-    if (c == '/') c = '.';
+// Copies utf8 to out (room enough) and answers whether it held a '/'. A loop of its own rather
+// than a string's assign: names are short, and a library call per name costs more than the copy.
+bool CopyDotted(std::string_view utf8, char* out) {
+  char slash = 0;
+  for (size_t k = 0; k < utf8.size(); k++) {
+    char c = utf8[k];
+    slash |= char(c == '/');
+    out[k] = c == '/' ? '.' : c;
   }
+  return slash != 0;
+}
+
+// Whether a text is a given ASCII literal: by length, then byte by byte in line (the literals
+// are a few bytes, too few for a library call).
+template <size_t N>
+bool IsLiteral(std::string_view text, const char (&literal)[N]) {
+  if (text.size() != N - 1) return false;
+  for (size_t k = 0; k + 1 < N; k++) {
+    if (text[k] != literal[k]) return false;
+  }
+  return true;
 }
 
 // A set of keys in one flat open-addressed table (no node or hash-bucket division per key, as
@@ -118,14 +134,18 @@ class Parser {
   Status Run();
 
  private:
-  Status Fail() const { return Status::ClassFormatError(name_); }
+  // Out of line and cold: the message is built only on failure, and its code stays out of the
+  // loops that test for one.
+  [[gnu::cold, gnu::noinline]] Status Fail() const { return Status::ClassFormatError(name_); }
   // The codec refuses a descriptor with an unnamed format error: name the class.
   Status Named(Status s) const { return s.kind() == ErrorKind::kClassFormatError ? Fail() : s; }
   bool IsUtf8(uint32_t i) const { return cp_.tag(i) == kConstantUtf8; }
   // The dotted modified UTF-8 of Utf8 entry i, valid until the next call.
-  const std::string& Dotted(uint32_t i) {
-    DottedInto(cp_.Utf8(i), &dotted_);
-    return dotted_;
+  std::string_view Dotted(uint32_t i) {
+    std::string_view text = cp_.Utf8(i);
+    if (dotted_.size() < text.size()) dotted_.resize(text.size());
+    CopyDotted(text, dotted_.data());
+    return std::string_view(dotted_.data(), text.size());
   }
   // The name checks of `mode` on Utf8 entries name and descriptor (descriptor 0 for a class
   // name): on the bytes as read when both are ASCII, else on their units.
@@ -135,20 +155,18 @@ class Parser {
     }
     return CheckNameAndType(cp_.Utf8Units(name), cp_.Utf8Units(descriptor), mode);
   }
-  // Appends a text to the pool's buffer; its span there.
-  ConstantPool::TextSpan AddText(std::string_view text) {
-    ConstantPool::TextSpan span{uint32_t(cp_.text.size()), uint32_t(text.size())};
-    cp_.text.append(text);
-    return span;
-  }
 
   // Room to reserve for count fields or methods: no more than the bytes left can hold.
   size_t MembersThatFit(uint32_t count) const {
     return size_t(std::clamp<int64_t>(in_.remaining() / kMinMemberBytes, 0, count));
   }
   Status ReadConstantPool();
-  Status ReadUtf8(uint32_t i);
+  // pool_start: where the pool's bytes begin in the file.
+  Status ReadUtf8(uint32_t i, int64_t pool_start);
+  // The rare text with a character above 0x7F, out of the pool's loop.
+  [[gnu::noinline]] Status ReadNonAsciiUtf8(uint32_t i, const uint8_t* b, uint32_t length);
   Status ResolveConstantPool();
+  void AddDottedClassNames();
   Status ReadFields();
   Status ReadMethods();
   Status ReadMethod();
@@ -173,10 +191,15 @@ class Parser {
   std::vector<uint8_t> nat_use_;
   std::vector<uint8_t> ascii_;  // per entry: 1 unless a Utf8 entry with a character above 0x7F
   std::u16string units_;        // a non-ASCII text being read, its buffer kept
-  std::string dotted_;  // the text Dotted returns, its buffer kept from one call to the next
-  std::u16string list_;  // the type list being read, its buffer kept from one list to the next
+  // The non-ASCII texts re-encoded while the pool is read; they follow the pool's bytes in the
+  // pool's text (their spans start from 0 here until then).
+  std::string reencoded_;
+  std::vector<char> dotted_;  // the text Dotted returns, its buffer kept from one call to the next
   FlatKeys members_;     // the fields' or methods' name and type pairs read so far
   FlatKeys lists_;       // the type lists of the stack map being read: their positions in it
+  // The stack map being read, its buffer kept from one map to the next: the method's own map is
+  // a copy of exactly its size, made once it is complete.
+  StackMap map_;
   // Non-final static fields with a ConstantValue, negated, until a class initialiser takes them.
   int32_t pending_initialisations_ = 0;
 };
@@ -222,51 +245,61 @@ Status Parser::Run() {
   return Status::Ok();
 }
 
-Status Parser::ReadConstantPool() {
+// Aligned to a page (it is under 4 KB), and the type-list reader below to half of one: their
+// loops run per constant and per stack-map item, and a loop that straddles a page pays a lookup
+// in qemu's block table on every pass, which would otherwise depend on the size of the code
+// linked before them.
+[[gnu::aligned(4096)]] Status Parser::ReadConstantPool() {
   uint32_t count = in_.ReadU2();
   cp_.tags.assign(count, 0);
   cp_.values.assign(count, 0);
   cp_.utf8.assign(count, {});
   cp_.class_names.assign(count, {});
-  cp_.text.clear();
-  // The texts take at most the bytes of the file; the dotted class names may add a little more.
-  cp_.text.reserve(size_t(std::max<int64_t>(in_.remaining(), 0)));
+  reencoded_.clear();
   nat_use_.assign(count, kUnused);
   ascii_.assign(count, 1);
+  // An ASCII text's span is first where it lies in the pool's bytes, which become the start of
+  // the pool's text in one copy once the pool is read: no copy per entry.
+  const int64_t pool_start = in_.position();
+  const uint8_t* pool_bytes = in_.Here();
+  // Tests in the order of how common the entries are, some as bits of a set, rather than a
+  // switch's jump table (which the compiler would also make of a chain of equal tests): an
+  // indirect jump per entry costs more than a few compares.
+  constexpr uint32_t kReferenceTags = 1u << kConstantFieldref | 1u << kConstantMethodref |
+                                      1u << kConstantInterfaceMethodref | 1u << kConstantNameAndType;
+  constexpr uint32_t kWordTags = 1u << kConstantInteger | 1u << kConstantFloat;
+  constexpr uint32_t kDoubleWordTags = 1u << kConstantLong | 1u << kConstantDouble;
   for (uint32_t i = 1; i < count; i++) {
     uint32_t tag = in_.ReadU1();
     cp_.tags[i] = uint8_t(tag);
-    switch (tag) {
-      case kConstantUtf8:
-        LOADER_TRY(ReadUtf8(i));
-        break;
-      case kConstantInteger:
-      case kConstantFloat:
-        cp_.values[i] = in_.ReadU4();
-        break;
-      case kConstantLong:
-      case kConstantDouble:
-        cp_.values[i] = in_.ReadU4();
-        if (++i >= count) return Fail();
-        cp_.values[i] = in_.ReadU4();
-        break;
-      case kConstantClass:
-        cp_.values[i] = in_.ReadU2() * 4 + 1;
-        break;
-      case kConstantString:
-        cp_.values[i] = in_.ReadU2();
-        break;
-      case kConstantFieldref:
-      case kConstantMethodref:
-      case kConstantInterfaceMethodref:
-      case kConstantNameAndType: {
-        uint32_t hi = in_.ReadU2();
-        cp_.values[i] = hi << 16 | in_.ReadU2();
-        break;
-      }
-      default:
-        return Fail();
+    const uint32_t bit = tag < 32 ? 1u << tag : 0;
+    if (tag == kConstantUtf8) {
+      LOADER_TRY(ReadUtf8(i, pool_start));
+    } else if (bit & kReferenceTags) {
+      uint32_t hi = in_.ReadU2();
+      cp_.values[i] = hi << 16 | in_.ReadU2();
+    } else if (tag == kConstantClass) {
+      cp_.values[i] = in_.ReadU2() * 4 + 1;
+    } else if (tag == kConstantString) {
+      cp_.values[i] = in_.ReadU2();
+    } else if (bit & kWordTags) {
+      cp_.values[i] = in_.ReadU4();
+    } else if (bit & kDoubleWordTags) {
+      cp_.values[i] = in_.ReadU4();
+      if (++i >= count) return Fail();
+      cp_.values[i] = in_.ReadU4();
+    } else {
+      return Fail();
     }
+  }
+  // The reader never moves past the end of the file: the bytes up to here are all there.
+  const size_t pool_length = size_t(in_.position() - pool_start);
+  cp_.text.assign(reinterpret_cast<const char*>(pool_bytes), pool_length);
+  if (!reencoded_.empty()) {
+    for (uint32_t i = 1; i < count; i++) {
+      if (!ascii_[i]) cp_.utf8[i].at += uint32_t(pool_length);
+    }
+    cp_.text.append(reencoded_);
   }
   return Status::Ok();
 }
@@ -274,25 +307,30 @@ Status Parser::ReadConstantPool() {
 // Modified UTF-8 as the device reads it: a lead byte of 0xE0 and above takes three bytes, 0x80
 // to 0xDF two, 1 to 0x7F one; continuation bytes are not checked, a zero byte is refused. A form
 // cut short by the end of the entry is refused rather than read from the next entry.
-Status Parser::ReadUtf8(uint32_t i) {
+Status Parser::ReadUtf8(uint32_t i, int64_t pool_start) {
   uint32_t length = in_.ReadU2();
   if (in_.remaining() < int64_t(length)) return Fail();
   const uint8_t* b = in_.Here();
+  const uint32_t at = uint32_t(in_.position() - pool_start);
   in_.Skip(length);
   // Names are nearly always ASCII, which is its own modified UTF-8 and is kept as read; other
   // texts are decoded and re-encoded, as a form the device accepts need not be the shortest one.
   uint32_t k = 0;
   while (k < length && b[k] >= 1 && b[k] <= 0x7F) k++;
   if (k == length) {
-    cp_.utf8[i] = AddText(std::string_view(reinterpret_cast<const char*>(b), length));
+    cp_.utf8[i] = {at, length};
     return Status::Ok();
   }
+  return ReadNonAsciiUtf8(i, b, length);
+}
+
+Status Parser::ReadNonAsciiUtf8(uint32_t i, const uint8_t* b, uint32_t length) {
   ascii_[i] = 0;
   // Every form takes at least one byte per unit: length units are room enough.
   std::u16string& units = units_;
   units.resize(length);
   size_t n = 0;
-  for (k = 0; k < length;) {
+  for (uint32_t k = 0; k < length;) {
     uint32_t c = b[k];
     if (c == 0) return Fail();
     if (c >= 0xE0) {
@@ -308,7 +346,9 @@ Status Parser::ReadUtf8(uint32_t i) {
       k++;
     }
   }
-  cp_.utf8[i] = AddText(ToModifiedUtf8(std::u16string_view(units).substr(0, n)));
+  std::string text = ToModifiedUtf8(std::u16string_view(units).substr(0, n));
+  cp_.utf8[i] = {uint32_t(reencoded_.size()), uint32_t(text.size())};
+  reencoded_.append(text);
   return Status::Ok();
 }
 
@@ -323,9 +363,8 @@ Status Parser::ResolveConstantPool() {
     if (!IsUtf8(name)) return Fail();
     // The checks take '/' and '.' alike: the file's own text is checked.
     if (!NamesPass(name, 0, NameMode::kClass)) return Fail();
-    std::string_view text = cp_.Utf8(name);
-    cp_.class_names[i] = text.find('/') == std::string_view::npos ? cp_.utf8[name] : AddText(Dotted(name));
   }
+  AddDottedClassNames();
   for (uint32_t i = 1; i < count; i++) {
     uint8_t tag = cp_.tags[i];
     if (tag != kConstantFieldref && tag != kConstantMethodref && tag != kConstantInterfaceMethodref) {
@@ -346,7 +385,7 @@ Status Parser::ResolveConstantPool() {
     uint32_t name = cp_.values[i] >> 16, descriptor = cp_.values[i] & 0xFFFF;
     if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
     uint16_t name_id = 0, type = 0;
-    const std::string& dotted = Dotted(descriptor);
+    const std::string_view dotted = Dotted(descriptor);
     if (nat_use_[i] == kUsedByField) {
       LOADER_TRY(s_.field_names->Intern(cp_.Utf8(name), true, &name_id));
       int32_t type_id;
@@ -361,6 +400,33 @@ Status Parser::ResolveConstantPool() {
     cp_.values[i] = uint32_t(name_id) << 16 | type;
   }
   return Status::Ok();
+}
+
+// The dotted name of each Class entry: its Utf8 entry's text where it has no '/', else a dotted
+// copy after the texts. The text grows once, by room for every name, and shrinks to what the
+// copies took.
+void Parser::AddDottedClassNames() {
+  const uint32_t count = cp_.count();
+  size_t room = 0;
+  for (uint32_t i = 1; i < count; i++) {
+    if (cp_.tags[i] == kConstantClass) room += cp_.utf8[cp_.values[i] >> 2].length;
+  }
+  if (room == 0) return;
+  size_t end = cp_.text.size();
+  cp_.text.resize(end + room);
+  for (uint32_t i = 1; i < count; i++) {
+    if (cp_.tags[i] != kConstantClass) continue;
+    const ConstantPool::TextSpan name = cp_.utf8[cp_.values[i] >> 2];
+    // The text may not move while it is read: it was sized above.
+    const char* from = cp_.text.data() + name.at;
+    if (CopyDotted(std::string_view(from, name.length), cp_.text.data() + end)) {
+      cp_.class_names[i] = {uint32_t(end), name.length};
+      end += name.length;
+    } else {
+      cp_.class_names[i] = name;
+    }
+  }
+  cp_.text.resize(end);
 }
 
 Status Parser::ReadFields() {
@@ -402,18 +468,18 @@ Status Parser::ReadMethod() {
   // names compares the units.
   const std::string_view name_text = cp_.Utf8(name);
   const std::string_view descriptor_text = cp_.Utf8(descriptor);
-  bool clinit_name = name_text == "<clinit>";
+  bool clinit_name = IsLiteral(name_text, "<clinit>");
   // Every method but a "<clinit>" (whatever its descriptor) passes the name checks, which take
   // '/' and '.' alike in the descriptor's class names.
   if (!clinit_name && !NamesPass(name, descriptor, NameMode::kMethod)) return Fail();
   LOADER_TRY(s_.method_names->Intern(name_text, true, &m.name));
   LOADER_TRY(Named(s_.codec->Encode(Dotted(descriptor), &m.signature)));
   m.flags = access;
-  if (clinit_name && descriptor_text == "()V") {
+  if (clinit_name && IsLiteral(descriptor_text, "()V")) {
     m.flags = (access & kClinitKeptAccess) | kSynthesisedClinitFlags;
     m.slot = int16_t(pending_initialisations_);
     pending_initialisations_ = 0;
-  } else if (name_text == "<init>") {
+  } else if (IsLiteral(name_text, "<init>")) {
     m.flags |= kMethodConstructor;
   }
   if (!FirstMember(uint32_t(m.name) << 16 | m.signature)) return Fail();
@@ -441,16 +507,16 @@ Status Parser::ReadAttributes(FieldInfo* field, MethodInfo* method, MethodInfo* 
     std::string_view name = cp_.Utf8(name_index);
     int64_t length = in_.ReadU4();
     int64_t end = in_.position() + length;
-    if (name == "Code" && method) {
+    if (IsLiteral(name, "Code") && method) {
       LOADER_TRY(ReadCode(method));
-    } else if (name == "ConstantValue" && field && (field->flags & kFieldStatic)) {
+    } else if (IsLiteral(name, "ConstantValue") && field && (field->flags & kFieldStatic)) {
       LOADER_TRY(ReadConstantValue(field));
-    } else if (name == "StackMap" && code_owner) {
+    } else if (IsLiteral(name, "StackMap") && code_owner) {
       if (code_owner->has_stack_map) return Fail();
       LOADER_TRY(ReadStackMap(code_owner));
-    } else if (name == "StackMap" && method) {
+    } else if (IsLiteral(name, "StackMap") && method) {
       return Fail();
-    } else if (name == "Exceptions" && method) {
+    } else if (IsLiteral(name, "Exceptions") && method) {
       LOADER_TRY(ReadExceptions(method));
     } else {
       in_.Skip(length);
@@ -468,12 +534,14 @@ Status Parser::ReadCode(MethodInfo* m) {
   if (code_length < 1 || code_length > kMaxCodeLength || int64_t(code_length) > in_.remaining()) {
     return Fail();
   }
-  m->code.resize(code_length);
-  if (!in_.ReadFully(m->code.data(), code_length)) return Fail();
+  // All there (checked above): one copy, without first clearing the room.
+  m->code.assign(in_.Here(), in_.Here() + code_length);
+  in_.Skip(code_length);
   m->has_code = true;
   uint32_t handlers = in_.ReadU2();
   if (handlers != 0) {
     if (int64_t(handlers) * 8 > in_.remaining()) return Fail();
+    m->handlers.reserve(handlers);
     for (uint32_t k = 0; k < handlers; k++) {
       ExceptionHandler h;
       h.start_pc = uint16_t(in_.ReadU2());
@@ -531,7 +599,7 @@ Status Parser::ReadStackMap(MethodInfo* m) {
   uint32_t frames = in_.ReadU2();
   // Every frame takes at least its pc and two counts: a larger count can only read past the end.
   if (int64_t(frames) * kMinStackMapFrameBytes > in_.remaining()) return Fail();
-  StackMap& map = m->stack_map;
+  StackMap& map = map_;
   map.assign(3 * frames + 1, 0);
   map[0] = uint16_t(frames);
   lists_.Reset(std::min<size_t>(2 * size_t{frames}, 32));  // grows when a map has more distinct lists
@@ -540,19 +608,22 @@ Status Parser::ReadStackMap(MethodInfo* m) {
     LOADER_TRY(ReadTypeList(&map, frames + 1 + 2 * i, m->max_locals));
     LOADER_TRY(ReadTypeList(&map, frames + 2 + 2 * i, m->max_stack));
   }
-  map.shrink_to_fit();
+  m->stack_map.assign(map.begin(), map.end());
   m->has_stack_map = true;
   return Status::Ok();
 }
 
-Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit) {
+[[gnu::aligned(2048)]] Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit) {
   uint32_t count = in_.ReadU2();
   if (count == 0) {
     (*map)[slot] = 0;
     return Status::Ok();
   }
   if (int64_t(count) > in_.remaining()) return Fail();
-  list_.assign(1, char16_t(count));
+  // The list is read onto the end of the map, and taken off again when it equals an earlier one.
+  const uint32_t position = uint32_t(map->size());
+  const size_t units = size_t{count} + 1;  // the count unit, then the items
+  map->push_back(uint16_t(count));
   uint32_t slots = 0;
   for (uint32_t k = 0; k < count; k++) {
     uint32_t tag = in_.ReadU1();
@@ -569,24 +640,30 @@ Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit) {
       return Fail();
     }
     slots += (tag == 3 || tag == 4) ? 2 : 1;
-    list_.push_back(char16_t(item));
+    map->push_back(uint16_t(item));
   }
   if (slots > limit) return Fail();
   // A list read before is shared: the earlier copy in the map. Each copy starts with its count
-  // unit, so a copy of another length differs at its first unit and the comparison stops there.
+  // unit, so a copy of another length differs at its first unit and the comparison stops there
+  // (within the map: an earlier copy of this length ends before this one starts).
+  const uint16_t* list = map->data() + position;
   uint32_t hash = 2166136261u;
-  for (char16_t unit : list_) hash = (hash ^ unit) * 16777619u;
-  uint32_t position = uint32_t(map->size());
-  const std::u16string& list = list_;
-  auto same = [map, &list](uint32_t at) { return std::equal(list.begin(), list.end(), map->begin() + at); };
+  for (size_t k = 0; k < units; k++) hash = (hash ^ list[k]) * 16777619u;
+  auto same = [map, list, units](uint32_t at) {
+    const uint16_t* other = map->data() + at;
+    for (size_t k = 0; k < units; k++) {
+      if (other[k] != list[k]) return false;
+    }
+    return true;
+  };
   uint32_t earlier = 0;
   if (lists_.FindOrAdd(hash, position, same, &earlier)) {
+    map->resize(position);
     (*map)[slot] = uint16_t(earlier);
     return Status::Ok();
   }
   // (a list too many for the map fails the class, so the position just added is never looked at)
-  if (position + list_.size() > kMaxStackMapUnits) return Fail();
-  map->insert(map->end(), list_.begin(), list_.end());
+  if (position + units > kMaxStackMapUnits) return Fail();
   (*map)[slot] = uint16_t(position);
   return Status::Ok();
 }

@@ -8,9 +8,28 @@ namespace {
 uint32_t UnitOf(char c) { return uint8_t(c); }
 uint32_t UnitOf(char16_t c) { return c; }
 
+// Per unit below 0x100: bit 0 an identifier unit, bit 1 a package separator ('.' or '/'). One
+// load per unit instead of a chain of range tests, in the scans of every name of every class.
+constexpr uint8_t kIdentifierBit = 1;
+constexpr uint8_t kSeparatorBit = 2;
+struct UnitClasses {
+  uint8_t bits[256] = {};
+  constexpr UnitClasses() {
+    for (uint32_t c = 0; c < 256; c++) {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+          c == '$' || c >= 0xC0) {
+        bits[c] = kIdentifierBit;
+      }
+    }
+    bits[uint8_t('.')] = kSeparatorBit;
+    bits[uint8_t('/')] = kSeparatorBit;
+  }
+};
+constexpr UnitClasses kUnitClasses;
+
 bool IsIdentifierUnit(uint32_t c, bool dots) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '$' || c >= 0xC0 || (dots && (c == '.' || c == '/'));
+  if (c >= 0x100) return true;  // at or above 0xC0
+  return (kUnitClasses.bits[c] & (dots ? kIdentifierBit | kSeparatorBit : kIdentifierBit)) != 0;
 }
 
 // Moves i past a run of identifier units; the name may be empty.
@@ -20,9 +39,10 @@ size_t ScanIdentifier(Text s, size_t i, bool dots) {
   return i;
 }
 
-// Moves *i past one field descriptor; false when there is none.
+// Moves *i past one field descriptor; false when there is none. Aligned so that it never
+// straddles a page (it is under 512 bytes): its loop runs per character of every descriptor.
 template <typename Text>
-bool ScanFieldDescriptor(Text s, size_t* i) {
+[[gnu::aligned(512)]] bool ScanFieldDescriptor(Text s, size_t* i) {
   size_t dims = 0;
   while (*i < s.size() && s[*i] == '[') {
     if (++dims > kMaxArrayDimensions) return false;

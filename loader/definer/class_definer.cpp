@@ -511,12 +511,20 @@ ClassId ClassDefiner::ArrayClassOf(ClassId id) {
   const RuntimeClass* cls = classes_.Get(id);
   if (cls == nullptr) return kNoClass;
   static const char kPrimitiveDescriptors[] = "ZCFDBSIJ";  // type codes 4 to 11
-  std::string name = cls->is_primitive() ? std::string("[") + kPrimitiveDescriptors[id - kTypeBoolean]
-                     : cls->is_array()   ? "[" + cls->name
-                                         : "[L" + cls->name + ";";
+  // Taken out of the member while in use, so that a lookup that came back here could not
+  // change the name under it.
+  std::string name = std::move(array_name_);
+  name.assign(cls->is_primitive() || cls->is_array() ? "[" : "[L");
+  if (cls->is_primitive()) {
+    name += kPrimitiveDescriptors[id - kTypeBoolean];
+  } else {
+    name += cls->name;
+    if (!cls->is_array()) name += ';';
+  }
   RuntimeClass* array = nullptr;
-  if (!linker_.FindClass(name, false, false, &array).ok() || array == nullptr) return kNoClass;
-  return array->index;
+  bool found = linker_.FindClass(name, false, false, &array).ok() && array != nullptr;
+  array_name_ = std::move(name);
+  return found ? array->index : kNoClass;
 }
 
 Status ClassDefiner::ResolveClassConstant(ClassId from, uint16_t index, ClassId* out) {

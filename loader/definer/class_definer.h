@@ -223,6 +223,9 @@ class ClassDefiner : public ClassHierarchy {
   WellKnown well_known_;
   std::vector<ClassId> placed_;
   uint32_t reset_count_ = 0;
+  // The name ArrayClassOf looks up, its buffer kept from one call to the next (the verifier asks
+  // for array classes all the time).
+  std::string array_name_;
 
   ProgressListener* listener_ = nullptr;
   int64_t total_weight_ = 0;

@@ -108,12 +108,9 @@ RuntimeClass* ClassTable::Lookup(std::string_view name, bool include_hidden) {
   return dynamic == nullptr ? nullptr : Get(*dynamic);
 }
 
-bool ClassTable::IsVisible(const RuntimeClass& cls) const {
-  if (cls.is_array()) {
-    const RuntimeClass* component = Get(cls.component);
-    return component == nullptr || component->is_primitive() || IsVisible(*component);
-  }
-  return (cls.flags & (kClassRuntimeMade | kClassVisible)) != 0 || cls.index < 0;
+bool ClassTable::IsArrayVisible(const RuntimeClass& cls) const {
+  const RuntimeClass* component = Get(cls.component);
+  return component == nullptr || component->is_primitive() || IsVisible(*component);
 }
 
 const RuntimeClass* ClassTable::Innermost(const RuntimeClass* cls) const {

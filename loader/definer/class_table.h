@@ -118,8 +118,11 @@ class ClassTable {
   RuntimeClass* Lookup(std::string_view name, bool include_hidden);
   RuntimeClass* Primitive(int32_t type_code) { return Get(type_code); }
 
-  // Class.isVisible.
-  bool IsVisible(const RuntimeClass& cls) const;
+  // Class.isVisible. In line but for arrays: asked on every lookup by name.
+  bool IsVisible(const RuntimeClass& cls) const {
+    if (cls.is_array()) return IsArrayVisible(cls);
+    return (cls.flags & (kClassRuntimeMade | kClassVisible)) != 0 || cls.index < 0;
+  }
   // Class.isAssignableFrom(target, source).
   bool IsAssignableFrom(ClassId target, ClassId source) const;
   // Follows array components to the innermost element.
@@ -134,6 +137,8 @@ class ClassTable {
 
  private:
   RuntimeClass* ReadOnDemand(size_t position) const;
+  // IsVisible of an array class: that of its innermost element, or true for a primitive one.
+  bool IsArrayVisible(const RuntimeClass& cls) const;
 
   std::vector<std::unique_ptr<RuntimeClass>> image_;
   std::vector<std::unique_ptr<RuntimeClass>> primitives_;  // by type code - 4

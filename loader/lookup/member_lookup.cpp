@@ -4,10 +4,6 @@
 
 namespace mivo::loader {
 
-bool IsVisibleMember(const RuntimeClass& cls, uint32_t member_flags) {
-  return cls.runtime_made() || (member_flags & kMethodVisible) != 0;
-}
-
 MethodHandle MemberLookup::FindDeclaredMethod(RuntimeClass* cls, uint16_t name, uint16_t signature) const {
   for (size_t i = 0; i < cls->method_count(); ++i) {
     const MethodInfo& m = cls->body->methods[i];
@@ -25,7 +21,11 @@ MethodHandle MemberLookup::FindBySlot(RuntimeClass* cls, uint16_t slot) const {
   return {};
 }
 
-MethodHandle MemberLookup::FindMethod(RuntimeClass* cls, uint16_t name, uint16_t signature) const {
+// Aligned so that it never straddles a page: its scan of the method lists, which runs for every
+// method a class links to, would otherwise pay a lookup in qemu's block table per method
+// compared whenever the code before it moves the loop across a page boundary (it is under 1 KB).
+[[gnu::aligned(1024)]] MethodHandle MemberLookup::FindMethod(RuntimeClass* cls, uint16_t name,
+                                                            uint16_t signature) const {
   for (RuntimeClass* c = cls; c != nullptr; c = SuperOf(c)) {
     if (MethodHandle m = FindDeclaredMethod(c, name, signature)) return m;
   }
@@ -73,10 +73,8 @@ FieldHandle MemberLookup::FindField(RuntimeClass* cls, uint16_t name, int16_t ty
   return {};
 }
 
-bool MemberLookup::IsAccessible(const RuntimeClass& from, const RuntimeClass& member_class,
-                                uint32_t flags) const {
-  if (flags & kMethodPublic) return true;
-  if (&from == &member_class) return true;
+bool MemberLookup::IsAccessibleOtherwise(const RuntimeClass& from, const RuntimeClass& member_class,
+                                         uint32_t flags) const {
   if ((flags & kMethodProtected) && classes_->IsAssignableFrom(member_class.index, from.index)) return true;
   return (flags & kMethodPrivate) == 0 && SamePackage(from, member_class);
 }

@@ -29,8 +29,10 @@ struct FieldHandle {
 };
 
 // Visible to application linking: the class was made at run time, or the member carries the
-// visible bit.
-bool IsVisibleMember(const RuntimeClass& cls, uint32_t member_flags);
+// visible bit. In line: asked for every field and method a class links to.
+inline bool IsVisibleMember(const RuntimeClass& cls, uint32_t member_flags) {
+  return cls.runtime_made() || (member_flags & kMethodVisible) != 0;
+}
 
 class MemberLookup {
  public:
@@ -50,8 +52,11 @@ class MemberLookup {
   FieldHandle FindField(RuntimeClass* cls, uint16_t name, int16_t type) const;
 
   // public; or the same class; or protected and from is a subclass; or not private and in the
-  // same package.
-  bool IsAccessible(const RuntimeClass& from, const RuntimeClass& member_class, uint32_t flags) const;
+  // same package. The first two, which decide nearly every link, in line.
+  bool IsAccessible(const RuntimeClass& from, const RuntimeClass& member_class, uint32_t flags) const {
+    if ((flags & kMethodPublic) || &from == &member_class) return true;
+    return IsAccessibleOtherwise(from, member_class, flags);
+  }
   // Arrays by their innermost elements; the package is the name up to its last '.'.
   bool SamePackage(const RuntimeClass& a, const RuntimeClass& b) const;
 
@@ -60,6 +65,8 @@ class MemberLookup {
 
  private:
   FieldHandle FindFieldInInterfaces(RuntimeClass* cls, uint16_t name, int16_t type) const;
+  // IsAccessible for a member neither public nor of the same class.
+  bool IsAccessibleOtherwise(const RuntimeClass& from, const RuntimeClass& member_class, uint32_t flags) const;
 
   ClassTable* classes_;
 };

@@ -4,13 +4,11 @@
 
 namespace mivo::loader {
 
-Status PoolResolver::CheckAccess(const RuntimeClass& from, const RuntimeClass& member_class,
-                                 uint32_t flags) const {
-  if (lookup_->IsAccessible(from, member_class, flags)) return Status::Ok();
+Status PoolResolver::NotAccessible(const RuntimeClass& member_class) const {
   return linker_->IncompatibleClassChange(member_class.name);
 }
 
-Status PoolResolver::ResolveClass(RuntimeClass* from, uint32_t index, bool optional, RuntimeClass** out) {
+Status PoolResolver::ResolveClassOtherwise(RuntimeClass* from, uint32_t index, bool optional, RuntimeClass** out) {
   const ConstantPool& pool = from->body->pool;
   if (pool.tag(index) != kConstantClass) return linker_->ClassFormatError();
   if (from->resolved_classes.size() < pool.count()) from->resolved_classes.resize(pool.count());

@@ -32,7 +32,20 @@ class PoolResolver {
   // A Class constant of from's pool (application lookup, placeholders allowed; a loaded class
   // must be accessible). A placeholder gives "class not found: " unless optional, a failed
   // class its own error.
-  Status ResolveClass(RuntimeClass* from, uint32_t index, bool optional, RuntimeClass** out);
+  // In line when the constant was resolved before to a class that is loaded and did not fail:
+  // the verifier and the translator ask for the same constants again and again.
+  Status ResolveClass(RuntimeClass* from, uint32_t index, bool optional, RuntimeClass** out) {
+    // A cached index was stored for a Class entry of this pool (resolved_classes covers it).
+    ClassId cached = index < from->resolved_classes.size() ? from->resolved_classes[index] : 0;
+    if (cached != 0) {
+      RuntimeClass* cls = linker_->tables().classes->Get(cached);
+      if (cls != nullptr && cls->load_state() >= 0) {
+        *out = cls;
+        return Status::Ok();
+      }
+    }
+    return ResolveClassOtherwise(from, index, optional, out);
+  }
   // The one-dimensional array class of a Class constant (anewarray).
   Status ArrayClassOf(RuntimeClass* from, uint32_t index, RuntimeClass** out);
   // The image's array class of a newarray type code 4-11.
@@ -47,8 +60,13 @@ class PoolResolver {
   static int16_t NatType(const ConstantPool& pool, uint32_t i) { return int16_t(pool.word(i) & 0xFFFF); }
 
  private:
+  Status ResolveClassOtherwise(RuntimeClass* from, uint32_t index, bool optional, RuntimeClass** out);
   Status LinkMethod(RuntimeClass* from, uint32_t index, uint32_t kind, ResolvedMethod* out);
-  Status CheckAccess(const RuntimeClass& from, const RuntimeClass& member_class, uint32_t flags) const;
+  Status CheckAccess(const RuntimeClass& from, const RuntimeClass& member_class, uint32_t flags) const {
+    if (lookup_->IsAccessible(from, member_class, flags)) return Status::Ok();
+    return NotAccessible(member_class);
+  }
+  Status NotAccessible(const RuntimeClass& member_class) const;
 
   Linker* linker_;
   MemberLookup* lookup_;

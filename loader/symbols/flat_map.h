@@ -23,6 +23,20 @@ struct FlatMapHash {
   }
 };
 
+// Key equality: texts by length and then byte by byte in line (class names are short; a library
+// compare would cost a call and its returns per lookup).
+struct FlatMapEqual {
+  template <typename Key>
+  bool operator()(const Key& a, const Key& b) const { return a == b; }
+  bool operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+};
+
 template <typename Key, typename Value>
 class FlatMap {
  public:
@@ -35,7 +49,7 @@ class FlatMap {
     for (size_t i = Home(key);; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (!s.used) return nullptr;
-      if (s.key == key) return &s.value;
+      if (FlatMapEqual()(s.key, key)) return &s.value;
     }
   }
   const Value* Find(const Key& key) const { return const_cast<FlatMap*>(this)->Find(key); }
@@ -79,7 +93,7 @@ class FlatMap {
     if (2 * (used_ + 1) > slots_.size()) Grow();
     for (size_t i = Home(key);; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
-      if (!s.used || s.key == key) return &s;
+      if (!s.used || FlatMapEqual()(s.key, key)) return &s;
     }
   }
 

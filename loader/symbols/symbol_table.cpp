@@ -97,25 +97,32 @@ Status BuildImageSymbolArea(const SymbolTableShape& shape, const std::vector<std
 SymbolTable::SymbolTable(const SymbolTableShape& shape, ImageSymbolArea image)
     : shape_(shape), image_(image) {}
 
-uint32_t SymbolTable::FindInRun(const uint8_t* p, const uint8_t* end, std::string_view name,
-                                uint32_t* names) {
+// In line (with ImageRun and Lookup below) in the interning of every name a class file holds:
+// calls and returns between these small steps would cost more than the steps.
+[[gnu::always_inline]] inline uint32_t SymbolTable::FindInRun(const uint8_t* p, const uint8_t* end,
+                                                              std::string_view name, uint32_t* names) {
   *names = 0;
   while (p < end && *p != 0) {
     uint32_t length;
     if (!DecodeLength(&p, end, &length) || length > uint32_t(end - p)) return 0;
     ++*names;
-    if (length == name.size() && std::memcmp(p, name.data(), length) == 0) return *names;
+    // Compared in line: names are short, and most differ in their first bytes.
+    if (length == name.size()) {
+      uint32_t k = 0;
+      while (k < length && p[k] == uint8_t(name[k])) k++;
+      if (k == length) return *names;
+    }
     p += length;
   }
   return 0;
 }
 
-bool SymbolTable::NameAt(const uint8_t* p, const uint8_t* end, uint32_t position, std::string* out) {
+bool SymbolTable::NameAt(const uint8_t* p, const uint8_t* end, uint32_t position, std::string_view* out) {
   for (uint32_t i = 1; p < end && *p != 0; i++) {
     uint32_t length;
     if (!DecodeLength(&p, end, &length) || length > uint32_t(end - p)) return false;
     if (i == position) {
-      if (out) out->assign(reinterpret_cast<const char*>(p), length);
+      *out = std::string_view(reinterpret_cast<const char*>(p), length);
       return true;
     }
     p += length;
@@ -123,7 +130,8 @@ bool SymbolTable::NameAt(const uint8_t* p, const uint8_t* end, uint32_t position
   return false;
 }
 
-bool SymbolTable::ImageRun(uint32_t bucket, const uint8_t** begin, const uint8_t** end) const {
+[[gnu::always_inline]] inline bool SymbolTable::ImageRun(uint32_t bucket, const uint8_t** begin,
+                                                        const uint8_t** end) const {
   uint32_t word_offset = 4 + 4 * bucket;
   if (image_.bytes == nullptr || uint64_t(word_offset) + 4 > image_.size) return false;
   uint32_t start = ReadWordLe(image_.bytes + word_offset) - image_.address;
@@ -133,7 +141,7 @@ bool SymbolTable::ImageRun(uint32_t bucket, const uint8_t** begin, const uint8_t
   return true;
 }
 
-uint16_t SymbolTable::Lookup(uint32_t hash, std::string_view name) const {
+[[gnu::always_inline]] inline uint16_t SymbolTable::LookupImage(uint32_t hash, std::string_view name) const {
   uint32_t bucket = hash & shape_.bucket_mask;
   const uint8_t* begin;
   const uint8_t* end;
@@ -142,6 +150,8 @@ uint16_t SymbolTable::Lookup(uint32_t hash, std::string_view name) const {
   uint32_t position = FindInRun(begin, end, name, &names);
   return position == 0 ? 0 : uint16_t((bucket << shape_.shift) + position);
 }
+
+uint16_t SymbolTable::Lookup(uint32_t hash, std::string_view name) const { return LookupImage(hash, name); }
 
 Status SymbolTable::Add(uint32_t hash, std::string_view name, bool create, uint16_t* id) {
   uint32_t bucket = RuntimeSymbolBucket(hash);
@@ -165,7 +175,7 @@ Status SymbolTable::Add(uint32_t hash, std::string_view name, bool create, uint1
 
 Status SymbolTable::Intern(std::string_view name, bool create, uint16_t* id) {
   uint32_t hash = SymbolHash(name);
-  *id = Lookup(hash, name);
+  *id = LookupImage(hash, name);
   if (*id != 0) return Status::Ok();
   return Add(hash, name, create, id);
 }
@@ -176,7 +186,8 @@ uint16_t SymbolTable::LookupCString(const char* name) const {
 }
 
 int32_t SymbolTable::GetBytes(uint16_t id, std::string* out) const {
-  std::string name;
+  // A view of the stored bytes, copied once into out.
+  std::string_view name;
   bool found = false;
   if (id == 0) return -1;
   if (id & kRuntimeSymbolFlag) {

@@ -94,8 +94,9 @@ class SymbolTable {
   // Walks a bucket run [begin, end): the 1-based position of name, or 0; *names counts them.
   static uint32_t FindInRun(const uint8_t* begin, const uint8_t* end, std::string_view name,
                             uint32_t* names);
-  static bool NameAt(const uint8_t* begin, const uint8_t* end, uint32_t position, std::string* out);
+  static bool NameAt(const uint8_t* begin, const uint8_t* end, uint32_t position, std::string_view* out);
   bool ImageRun(uint32_t bucket, const uint8_t** begin, const uint8_t** end) const;
+  uint16_t LookupImage(uint32_t hash, std::string_view name) const;  // Lookup, in line in Intern
 
   SymbolTableShape shape_;
   ImageSymbolArea image_;
