@@ -245,11 +245,7 @@ Status Parser::Run() {
   return Status::Ok();
 }
 
-// Aligned to a page (it is under 4 KB), and the type-list reader below to half of one: their
-// loops run per constant and per stack-map item, and a loop that straddles a page pays a lookup
-// in qemu's block table on every pass, which would otherwise depend on the size of the code
-// linked before them.
-[[gnu::aligned(4096)]] Status Parser::ReadConstantPool() {
+Status Parser::ReadConstantPool() {
   uint32_t count = in_.ReadU2();
   cp_.tags.assign(count, 0);
   cp_.values.assign(count, 0);
@@ -613,7 +609,7 @@ Status Parser::ReadStackMap(MethodInfo* m) {
   return Status::Ok();
 }
 
-[[gnu::aligned(2048)]] Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit) {
+Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit) {
   uint32_t count = in_.ReadU2();
   if (count == 0) {
     (*map)[slot] = 0;

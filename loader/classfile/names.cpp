@@ -39,10 +39,9 @@ size_t ScanIdentifier(Text s, size_t i, bool dots) {
   return i;
 }
 
-// Moves *i past one field descriptor; false when there is none. Aligned so that it never
-// straddles a page (it is under 512 bytes): its loop runs per character of every descriptor.
+// Moves *i past one field descriptor; false when there is none.
 template <typename Text>
-[[gnu::aligned(512)]] bool ScanFieldDescriptor(Text s, size_t* i) {
+bool ScanFieldDescriptor(Text s, size_t* i) {
   size_t dims = 0;
   while (*i < s.size() && s[*i] == '[') {
     if (++dims > kMaxArrayDimensions) return false;

@@ -21,10 +21,7 @@ MethodHandle MemberLookup::FindBySlot(RuntimeClass* cls, uint16_t slot) const {
   return {};
 }
 
-// Aligned so that it never straddles a page: its scan of the method lists, which runs for every
-// method a class links to, would otherwise pay a lookup in qemu's block table per method
-// compared whenever the code before it moves the loop across a page boundary (it is under 1 KB).
-[[gnu::aligned(1024)]] MethodHandle MemberLookup::FindMethod(RuntimeClass* cls, uint16_t name,
+MethodHandle MemberLookup::FindMethod(RuntimeClass* cls, uint16_t name,
                                                             uint16_t signature) const {
   for (RuntimeClass* c = cls; c != nullptr; c = SuperOf(c)) {
     if (MethodHandle m = FindDeclaredMethod(c, name, signature)) return m;
