@@ -5,31 +5,15 @@
  * block ends in an indirect branch: a return, a call through a register, a jump table, which no
  * placement chains).
  *
- * Declares the few entry points it uses of qemu's plugin interface (version 1, qemu 7.2), as
- * tests/bench/guest_count.c does. */
-#include <stddef.h>
+ * The plugin interface's entry points it uses are declared in qemu_plugin_arm.h. */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-typedef uint64_t plugin_id;
-struct qemu_plugin_tb;
-struct qemu_info_t;
-struct qemu_plugin_insn;
-
-#define EXPORTED __attribute__((visibility("default")))
+#include "qemu_plugin_arm.h"
 
 EXPORTED int qemu_plugin_version = 1;
-
-extern void qemu_plugin_register_vcpu_tb_trans_cb(plugin_id, void (*)(plugin_id, struct qemu_plugin_tb*));
-extern size_t qemu_plugin_tb_n_insns(const struct qemu_plugin_tb*);
-extern uint64_t qemu_plugin_tb_vaddr(const struct qemu_plugin_tb*);
-extern struct qemu_plugin_insn* qemu_plugin_tb_get_insn(const struct qemu_plugin_tb*, size_t);
-extern const void* qemu_plugin_insn_data(const struct qemu_plugin_insn*);
-extern size_t qemu_plugin_insn_size(const struct qemu_plugin_insn*);
-extern void qemu_plugin_register_vcpu_tb_exec_cb(struct qemu_plugin_tb*, void (*)(unsigned int, void*), int, void*);
-extern void qemu_plugin_register_atexit_cb(plugin_id, void (*)(plugin_id, void*), void*);
 
 struct block {
   uint32_t address;
@@ -47,19 +31,6 @@ static struct edge* edges;
 static const struct block* previous_block;
 static uint64_t dropped;
 static const char* out_file = "edges.txt";
-
-/* Whether an A32 instruction writes the pc from a register or memory; the same test as
- * guest_count.c's. */
-static int is_indirect_branch(uint32_t insn) {
-  if ((insn & 0x0ffffff0u) == 0x012fff10u || (insn & 0x0ffffff0u) == 0x012fff30u) return 1;
-  if ((insn & 0x0e108000u) == 0x08108000u) return 1;
-  if ((insn & 0x0c10f000u) == 0x0410f000u) return 1;
-  if ((insn & 0x0c00f000u) == 0x0000f000u) {
-    uint32_t opcode = (insn >> 21) & 0xf;
-    return !(opcode >= 8 && opcode <= 11);
-  }
-  return 0;
-}
 
 static void block_entered(unsigned int vcpu, void* data) {
   (void)vcpu;
