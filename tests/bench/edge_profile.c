@@ -58,12 +58,8 @@ static void translated(plugin_id id, struct qemu_plugin_tb* tb) {
   (void)id;
   struct block* block = calloc(1, sizeof *block);
   if (block == NULL) return;
-  size_t n = qemu_plugin_tb_n_insns(tb);
   block->address = (uint32_t)qemu_plugin_tb_vaddr(tb);
-  const struct qemu_plugin_insn* last = qemu_plugin_tb_get_insn(tb, n - 1);
-  uint32_t insn = 0;
-  if (qemu_plugin_insn_size(last) == 4) memcpy(&insn, qemu_plugin_insn_data(last), 4);
-  block->indirect = is_indirect_branch(insn);
+  block->indirect = block_ends_indirectly(tb);
   qemu_plugin_register_vcpu_tb_exec_cb(tb, block_entered, 0, block);
 }
 

@@ -62,10 +62,7 @@ static void translated(plugin_id id, struct qemu_plugin_tb* tb) {
     struct exit_kind* kind = calloc(1, sizeof *kind);
     if (kind == NULL) return;
     kind->address = (uint32_t)qemu_plugin_tb_vaddr(tb);
-    const struct qemu_plugin_insn* last = qemu_plugin_tb_get_insn(tb, n - 1);
-    uint32_t insn = 0;
-    if (qemu_plugin_insn_size(last) == 4) memcpy(&insn, qemu_plugin_insn_data(last), 4);
-    kind->indirect = is_indirect_branch(insn);
+    kind->indirect = block_ends_indirectly(tb);
     qemu_plugin_register_vcpu_tb_exec_cb(tb, block_entered, 0, kind);
   }
   if (blocks_file == NULL) return;

@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 typedef uint64_t plugin_id;
 struct qemu_plugin_tb;
@@ -37,6 +38,14 @@ static inline int is_indirect_branch(uint32_t insn) {
     return !(opcode >= 8 && opcode <= 11);                          /* tst, teq, cmp, cmn write none */
   }
   return 0;
+}
+
+/* Whether a translated block ends in an indirect branch (its last instruction, A32). */
+static inline int block_ends_indirectly(const struct qemu_plugin_tb* tb) {
+  const struct qemu_plugin_insn* last = qemu_plugin_tb_get_insn(tb, qemu_plugin_tb_n_insns(tb) - 1);
+  uint32_t insn = 0;
+  if (qemu_plugin_insn_size(last) == 4) memcpy(&insn, qemu_plugin_insn_data(last), 4);
+  return is_indirect_branch(insn);
 }
 
 #endif
