@@ -389,7 +389,7 @@ Status Verifier::FieldAccess(uint8_t op, uint32_t k) {
 
 // The arguments of a call, popped by their types; *words: the words they take.
 inline Status Verifier::PopArguments(uint16_t signature, uint32_t* words) {
-  int32_t ret;
+  int32_t ret = kSignatureElementVoid;  // set by Signature whenever it succeeds
   LOADER_TRY(Signature(signature, &elements_, &ret));
   *words = 0;
   for (size_t i = elements_.size(); i-- > 0;) {

@@ -35,7 +35,9 @@ TEST(ThreadPointer, MatchesTheKernelHelperOnEveryThread) {
 TEST(ThreadPointer, ReadsTheRegisterWhereTheCpuHasIt) {
   bool has_register = (getauxval(AT_HWCAP) & (1ul << 15)) != 0;
   EXPECT_EQ(ThreadPointerFromRegister(), has_register);
-  if (!has_register) EXPECT_EQ(ThreadPointerReader(), uintptr_t{0xffff0fe0});
+  if (!has_register) {
+    EXPECT_EQ(ThreadPointerReader(), uintptr_t{0xffff0fe0});
+  }
 }
 
 }  // namespace
