@@ -30,7 +30,8 @@ class HeapMessage {
   }
 
  private:
-  [[gnu::noinline]] static void Release(std::string* text) { delete text; }
+  // Out of line and cold: only a failure has a text.
+  [[gnu::cold, gnu::noinline]] static void Release(std::string* text) { delete text; }
 
   std::string* text_ = nullptr;
 };

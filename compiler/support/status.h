@@ -12,27 +12,17 @@
 #include <string>
 #include <utility>
 
+#include "loader/heap_message.h"
+
 namespace mivo::compiler {
 
 enum class Fault { kNone, kCompilerOutOfMemory, kError, kFatal };
 
-// An ok Status is two zero words, and destroying one is a test of the message pointer: every
-// emitted instruction and resolved operand makes and drops one, so nothing on that path calls
-// out of line. A failure holds its text in one heap string.
+// An ok Status is two zero words (HeapMessage), and dropping one is a test of the message
+// pointer: every emitted instruction and resolved operand makes and drops one.
 class [[nodiscard]] Status {
  public:
   Status() = default;
-  Status(const Status& other)
-      : fault_(other.fault_), message_(other.message_ != nullptr ? new std::string(*other.message_) : nullptr) {}
-  Status(Status&& other) noexcept : fault_(other.fault_), message_(std::exchange(other.message_, nullptr)) {}
-  Status& operator=(Status other) noexcept {
-    fault_ = other.fault_;
-    std::swap(message_, other.message_);
-    return *this;
-  }
-  ~Status() {
-    if (message_ != nullptr) DeleteMessage(message_);
-  }
 
   static Status Ok() { return Status(); }
   static Status CompilerOutOfMemory(std::string text = {}) {
@@ -43,19 +33,12 @@ class [[nodiscard]] Status {
 
   bool ok() const { return fault_ == Fault::kNone; }
   Fault fault() const { return fault_; }
-  const std::string& message() const {
-    static const std::string empty;
-    return message_ != nullptr ? *message_ : empty;
-  }
+  const std::string& message() const { return message_.text(); }
 
  private:
-  Status(Fault fault, std::string message)
-      : fault_(fault), message_(message.empty() ? nullptr : new std::string(std::move(message))) {}
-  // Out of line and cold: only a failure has a message.
-  [[gnu::cold, gnu::noinline]] static void DeleteMessage(std::string* message) { delete message; }
-
+  Status(Fault fault, std::string message) : fault_(fault), message_(std::move(message)) {}
   Fault fault_ = Fault::kNone;
-  std::string* message_ = nullptr;
+  HeapMessage message_;
 };
 
 }  // namespace mivo::compiler
