@@ -1,5 +1,5 @@
 // The thread pointer's reader on the target (thread_pointer_arm.S): the CPU's thread register
-// where it has one, else the kernel's helper page.
+// where it has one (read in place, else through a jump), else the kernel's helper page.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +14,7 @@ void* ThreadPointerFromKernelHelper();
 void* ThreadPointer();
 // Whether the reader is the register read.
 bool ThreadPointerFromRegister();
+// Whether __aeabi_read_tp itself starts with the register read (no jump through the reader).
+bool ThreadPointerReadInPlace();
 
 }  // namespace mivo::platform

@@ -1,5 +1,6 @@
 // The target's thread pointer reader: the same pointer as the kernel's helper on every thread,
-// and, where the kernel reports the thread register, read from the register.
+// and, where the kernel reports the thread register, read from the register in place (run by hand
+// with QEMU_CPU=arm926 too, which has none: the jump to the helper stays).
 #include "platform/thread_pointer.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ TEST(ThreadPointer, MatchesTheKernelHelperOnEveryThread) {
 TEST(ThreadPointer, ReadsTheRegisterWhereTheCpuHasIt) {
   bool has_register = (getauxval(AT_HWCAP) & (1ul << 15)) != 0;
   EXPECT_EQ(ThreadPointerFromRegister(), has_register);
+  EXPECT_EQ(ThreadPointerReadInPlace(), has_register);
   if (!has_register) {
     EXPECT_EQ(ThreadPointerReader(), uintptr_t{0xffff0fe0});
   }
