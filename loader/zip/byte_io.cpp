@@ -81,6 +81,11 @@ Status ByteSource::ReadAt(const StreamLock& held, uint64_t pos, uint8_t* dst, si
   return DoReadAt(pos, dst, n);
 }
 
+const uint8_t* ByteSource::View(const StreamLock& held, uint64_t pos, size_t n) {
+  CheckHeld(held);
+  return closed_ ? nullptr : DoView(pos, n);
+}
+
 void ByteSource::Close() {
   StreamLock held(*this);
   if (!closed_) DoClose();
@@ -88,9 +93,15 @@ void ByteSource::Close() {
 }
 
 Status MemorySource::DoReadAt(uint64_t pos, uint8_t* dst, size_t n) {
-  if (pos > bytes_.size() || n > bytes_.size() - pos) return Status::EOFException();
-  if (n > 0) std::memcpy(dst, bytes_.data() + pos, n);
+  const uint8_t* bytes = DoView(pos, n);
+  if (bytes == nullptr) return Status::EOFException();
+  if (n > 0) std::memcpy(dst, bytes, n);
   return Status::Ok();
+}
+
+const uint8_t* MemorySource::DoView(uint64_t pos, size_t n) {
+  if (pos > bytes_.size() || n > bytes_.size() - pos) return nullptr;
+  return bytes_.data() + pos;
 }
 
 Status OpenFileSource(const std::string& path, std::shared_ptr<ByteSource>* out) {

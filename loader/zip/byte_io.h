@@ -34,6 +34,10 @@ class ByteSource {
   // Reads exactly n bytes at pos. EOFException when the source ends first; IOException
   // "Stream closed" after Close.
   Status ReadAt(const StreamLock& held, uint64_t pos, uint8_t* dst, size_t n);
+  // The n bytes at pos in place, where the source holds them in memory: valid while the lock is
+  // held. Null when it does not hold them (a file), or the range is not there, or after Close: the
+  // caller then reads them with ReadAt, which tells why.
+  const uint8_t* View(const StreamLock& held, uint64_t pos, size_t n);
   // Releases the underlying resource; later reads fail. Takes the stream lock itself.
   void Close();
 
@@ -41,6 +45,7 @@ class ByteSource {
   ByteSource() = default;
   virtual int64_t DoLength() = 0;
   virtual Status DoReadAt(uint64_t pos, uint8_t* dst, size_t n) = 0;
+  virtual const uint8_t* DoView(uint64_t /*pos*/, size_t /*n*/) { return nullptr; }
   virtual void DoClose() {}
 
  private:
@@ -75,6 +80,7 @@ class MemorySource final : public ByteSource {
  protected:
   int64_t DoLength() override { return static_cast<int64_t>(bytes_.size()); }
   Status DoReadAt(uint64_t pos, uint8_t* dst, size_t n) override;
+  const uint8_t* DoView(uint64_t pos, size_t n) override;
   void DoClose() override { bytes_ = {}; }
 
  private:

@@ -9,6 +9,7 @@
 namespace mivo::loader::zip {
 namespace {
 
+using testing::CopiedSource;
 using testing::ExpectEntriesReadable;
 using testing::Fixture;
 using testing::FixturePath;
@@ -197,17 +198,24 @@ TEST(ZipEntryData, FailuresOfDamagedEntries) {
       {"compressed size 0", 1, [](Layout& l) { l.Put32(l.Central(1) + 20, 0); },
        ErrorKind::kEOFException, ""},
   };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  ZipArchive intact;
+  ASSERT_TRUE(intact.Open(Source(Comment0().bytes)).ok());
+  for (auto& c : cases) for (bool in_place : {true, false}) {
+    SCOPED_TRACE(std::string(c.what) + (in_place ? ", in place" : ", copied"));
     Layout layout = Comment0();
     c.damage(layout);
     ZipArchive archive;
-    ASSERT_TRUE(archive.Open(Source(layout.bytes)).ok());
+    ASSERT_TRUE(archive.Open(in_place ? Source(layout.bytes) : CopiedSource(layout.bytes)).ok());
     const ZipEntry& entry = *(*archive.Entries())[c.entry];
     std::vector<uint8_t> data;
     Status s = archive.ReadEntryData(entry, true, &data);
     EXPECT_EQ(s.kind(), c.kind) << s.message();
     EXPECT_EQ(s.message(), c.message);
+    // The failed inflation leaves nothing behind for the thread's next one.
+    std::vector<uint8_t> sound;
+    bool found;
+    EXPECT_TRUE(intact.ReadEntryBytes("deflated.txt", false, &sound, &found).ok());
+    EXPECT_EQ(sound.size(), 1560u);
     // An entry stream fails the same way, except that it does not check the CRC.
     if (std::string(c.message) != "Bad File CRC") {
       std::unique_ptr<EntryStream> stream;
@@ -243,6 +251,26 @@ TEST(ZipEntryData, DeclaredSizeShorterThanTheDataReadsItsPrefix) {
     ASSERT_TRUE(archive.ReadEntryData(*(*archive.Entries())[1], false, &data).ok());
     EXPECT_EQ(data, expected);
     EXPECT_EQ(archive.ReadEntryData(*(*archive.Entries())[1], true, &data).message(), "Bad File CRC");
+  }
+}
+
+// Inflating where the bytes lie and inflating copies of them agree, for entries of every size
+// (one of 2 MB takes many reads and a window that the next entry must not see), in any order.
+TEST(ZipEntryData, InPlaceAndCopiedInflationAgree) {
+  for (const char* name : {"resources.zip", "tool-jar.jar", "comment-0.zip"}) {
+    SCOPED_TRACE(name);
+    ZipArchive in_place, copied;
+    ASSERT_TRUE(in_place.Open(Source(Fixture(name))).ok());
+    ASSERT_TRUE(copied.Open(CopiedSource(Fixture(name))).ok());
+    ExpectEntriesReadable(copied);
+    auto entries = in_place.Entries();
+    ASSERT_TRUE(entries);
+    for (auto it = entries->rbegin(); it != entries->rend(); ++it) {
+      std::vector<uint8_t> a, b;
+      ASSERT_TRUE(in_place.ReadEntryData(**it, true, &a).ok());
+      ASSERT_TRUE(copied.ReadEntryData(**it, true, &b).ok());
+      EXPECT_EQ(a, b) << testing::ToUtf8((*it)->name);
+    }
   }
 }
 

@@ -47,6 +47,28 @@ inline std::shared_ptr<ByteSource> Source(std::vector<uint8_t> bytes) {
   return std::make_shared<MemorySource>(std::move(bytes));
 }
 
+// A source over bytes that it does not show in place, as a file does: the reader copies what it
+// inflates into its own buffer.
+class CopyingSource final : public ByteSource {
+ public:
+  explicit CopyingSource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+ protected:
+  int64_t DoLength() override { return static_cast<int64_t>(bytes_.size()); }
+  Status DoReadAt(uint64_t pos, uint8_t* dst, size_t n) override {
+    if (pos > bytes_.size() || n > bytes_.size() - pos) return Status::EOFException();
+    std::copy_n(bytes_.data() + pos, n, dst);
+    return Status::Ok();
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+inline std::shared_ptr<ByteSource> CopiedSource(std::vector<uint8_t> bytes) {
+  return std::make_shared<CopyingSource>(std::move(bytes));
+}
+
 inline std::string ToUtf8(const std::u16string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
