@@ -62,12 +62,9 @@ StreamLock::~StreamLock() {
 
 int StreamLock::HeldByThisThread() { return tls_stream_locks_held; }
 
-// A read under another source's lock would race with that source's other readers.
-void ByteSource::CheckHeld(const StreamLock& held) const {
-  if (&held.source_ != this) {
-    std::fprintf(stderr, "zip: read without holding the source's stream lock\n");
-    std::abort();
-  }
+void ByteSource::NotHeld() {
+  std::fprintf(stderr, "zip: read without holding the source's stream lock\n");
+  std::abort();
 }
 
 int64_t ByteSource::Length(const StreamLock& held) {
@@ -81,11 +78,6 @@ Status ByteSource::ReadAt(const StreamLock& held, uint64_t pos, uint8_t* dst, si
   return DoReadAt(pos, dst, n);
 }
 
-const uint8_t* ByteSource::View(const StreamLock& held, uint64_t pos, size_t n) {
-  CheckHeld(held);
-  return closed_ ? nullptr : DoView(pos, n);
-}
-
 void ByteSource::Close() {
   StreamLock held(*this);
   if (!closed_) DoClose();
@@ -93,15 +85,9 @@ void ByteSource::Close() {
 }
 
 Status MemorySource::DoReadAt(uint64_t pos, uint8_t* dst, size_t n) {
-  const uint8_t* bytes = DoView(pos, n);
-  if (bytes == nullptr) return Status::EOFException();
-  if (n > 0) std::memcpy(dst, bytes, n);
+  if (pos > bytes_.size() || n > bytes_.size() - pos) return Status::EOFException();
+  if (n > 0) std::memcpy(dst, bytes_.data() + pos, n);
   return Status::Ok();
-}
-
-const uint8_t* MemorySource::DoView(uint64_t pos, size_t n) {
-  if (pos > bytes_.size() || n > bytes_.size() - pos) return nullptr;
-  return bytes_.data() + pos;
 }
 
 Status OpenFileSource(const std::string& path, std::shared_ptr<ByteSource>* out) {

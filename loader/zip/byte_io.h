@@ -45,15 +45,22 @@ class ByteSource {
   ByteSource() = default;
   virtual int64_t DoLength() = 0;
   virtual Status DoReadAt(uint64_t pos, uint8_t* dst, size_t n) = 0;
-  virtual const uint8_t* DoView(uint64_t /*pos*/, size_t /*n*/) { return nullptr; }
   virtual void DoClose() {}
+  // A source whose bytes lie in memory names them here, unchanged until it closes, for View.
+  void HoldInMemory(const uint8_t* bytes, uint64_t size) {
+    memory_ = bytes;
+    memory_size_ = size;
+  }
 
  private:
   friend class StreamLock;
   void CheckHeld(const StreamLock& held) const;
+  [[noreturn, gnu::cold]] static void NotHeld();
 
   std::mutex mutex_;
   bool closed_ = false;
+  const uint8_t* memory_ = nullptr;
+  uint64_t memory_size_ = 0;
 };
 
 // Holds a source's stream lock for the lifetime of the object.
@@ -72,16 +79,32 @@ class StreamLock {
   ByteSource& source_;
 };
 
+// A read under another source's lock would race with that source's other readers.
+inline void ByteSource::CheckHeld(const StreamLock& held) const {
+  if (&held.source_ != this) NotHeld();
+}
+
+// Inline: asked for every inflated entry, of a file too (which answers null at once).
+inline const uint8_t* ByteSource::View(const StreamLock& held, uint64_t pos, size_t n) {
+  CheckHeld(held);
+  if (closed_ || memory_ == nullptr || pos > memory_size_ || n > memory_size_ - pos) return nullptr;
+  return memory_ + pos;
+}
+
 // A source over bytes it owns.
 class MemorySource final : public ByteSource {
  public:
-  explicit MemorySource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit MemorySource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {
+    HoldInMemory(bytes_.data(), bytes_.size());
+  }
 
  protected:
   int64_t DoLength() override { return static_cast<int64_t>(bytes_.size()); }
   Status DoReadAt(uint64_t pos, uint8_t* dst, size_t n) override;
-  const uint8_t* DoView(uint64_t pos, size_t n) override;
-  void DoClose() override { bytes_ = {}; }
+  void DoClose() override {
+    HoldInMemory(nullptr, 0);
+    bytes_ = {};
+  }
 
  private:
   std::vector<uint8_t> bytes_;

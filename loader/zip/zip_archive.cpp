@@ -161,7 +161,17 @@ class InflateScratch {
 // No inflation on a thread can begin while another is under way there: inflating takes the
 // source's stream lock inside an archive lock, and a source's read that reached for an archive
 // lock would abort (ArchiveLock).
-thread_local InflateScratch tls_inflate_scratch;
+thread_local std::unique_ptr<InflateScratch> tls_inflate_scratch_owned;
+// The same, read without the guard a thread_local with a destructor takes on every use.
+thread_local InflateScratch* tls_inflate_scratch = nullptr;
+
+InflateScratch& ThreadInflateScratch() {
+  if (tls_inflate_scratch == nullptr) {
+    tls_inflate_scratch_owned = std::make_unique<InflateScratch>();
+    tls_inflate_scratch = tls_inflate_scratch_owned.get();
+  }
+  return *tls_inflate_scratch;
+}
 
 // Inflates the raw deflate data in [position, position + available) into out, `size` bytes.
 // Stops once that many are there, as a full read of that many bytes would: what the data holds
@@ -176,7 +186,7 @@ Status Inflate(const StreamLock& held, ByteSource& source, uint64_t position, ui
   // Only the bytes beyond what out held already are filled here (a caller that reuses one
   // vector for every entry pays only for its growth); inflate overwrites them.
   out->resize(size_t{size} + std::min<uint32_t>(kInflateSlack, UINT32_MAX - size));
-  InflateScratch& scratch = tls_inflate_scratch;
+  InflateScratch& scratch = ThreadInflateScratch();
   z_stream* stream = scratch.Start();
   if (stream == nullptr) return Status::IOException();
   z_stream& z = *stream;
