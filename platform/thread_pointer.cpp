@@ -3,12 +3,19 @@
 #include <sys/auxv.h>
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 extern "C" {
 extern uintptr_t mivo_thread_pointer_reader;
+extern uint32_t mivo_thread_pointer_calls_rewritten;
 void* mivo_thread_pointer_from_register();
+void* mivo_thread_pointer_rewriting_calls();
 void* __aeabi_read_tp();
+// The executable's code, from the default link script.
+extern char __executable_start[];
+extern char etext[];
 }
 
 namespace mivo::platform {
@@ -22,31 +29,56 @@ constexpr size_t kRegisterReadBytes = 8;
 
 uint8_t* CodeOf(void* (*function)()) { return reinterpret_cast<uint8_t*>(function); }
 
-// Overwrites __aeabi_read_tp with the register read. The page is made writable for the copy only
-// (and stays executable meanwhile: the rest of it is other code), the instruction cache is made
-// to see the new words before anything may call them again. False, with the jump left as it was,
-// where the system refuses writable code.
-bool PatchInTheRegisterRead() {
+// Runs the allocator's paths that read the thread pointer, so that the reads get rewritten:
+// blocks from and back to the thread's cache, past its seven a size into the arena and back, of
+// small and large sizes, and calloc and realloc. Through volatile pointers, which the compiler
+// cannot pair away.
+void RunTheAllocator() {
+  void* (*volatile allocate)(size_t) = &std::malloc;
+  void (*volatile release)(void*) = &std::free;
+  void* (*volatile allocate_zeroed)(size_t, size_t) = &std::calloc;
+  void* (*volatile resize)(void*, size_t) = &std::realloc;
+  for (size_t size : {16, 48, 200, 1000, 3000, 20000}) {
+    void* blocks[10];
+    for (int round = 0; round < 2; ++round) {
+      for (void*& block : blocks) block = allocate(size);
+      for (void* block : blocks) release(block);
+    }
+  }
+  release(allocate_zeroed(4, 100));
+  release(resize(allocate(10), 5000));
+}
+
+// Where the CPU has the register: rewrites the calls of the allocator's hot paths into the
+// register read, then overwrites __aeabi_read_tp itself with it for every other call. The code is
+// writable only meanwhile (and stays executable: this runs in it), and the instruction cache is
+// made to see the new words before anything runs on another thread. Where the system refuses
+// writable code, false: everything reads through the jump, to the register.
+bool ReadTheRegisterInPlace() {
   uintptr_t page_size = getauxval(AT_PAGESZ);
   if (page_size == 0) return false;
-  uint8_t* target = CodeOf(&__aeabi_read_tp);
-  void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(target) & ~(page_size - 1));
-  if (mprotect(page, page_size, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return false;
-  std::memcpy(target, CodeOf(&mivo_thread_pointer_from_register), kRegisterReadBytes);
-  __builtin___clear_cache(reinterpret_cast<char*>(target), reinterpret_cast<char*>(target + kRegisterReadBytes));
-  // Should this fail the page stays writable, and the copy is in place all the same.
-  (void)mprotect(page, page_size, PROT_READ | PROT_EXEC);
+  auto start = reinterpret_cast<uintptr_t>(__executable_start) & ~(page_size - 1);
+  auto end = reinterpret_cast<uintptr_t>(etext);
+  void* code = reinterpret_cast<void*>(start);
+  if (mprotect(code, end - start, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return false;
+  mivo_thread_pointer_reader = reinterpret_cast<uintptr_t>(&mivo_thread_pointer_rewriting_calls);
+  RunTheAllocator();
+  mivo_thread_pointer_reader = reinterpret_cast<uintptr_t>(&mivo_thread_pointer_from_register);
+  std::memcpy(CodeOf(&__aeabi_read_tp), CodeOf(&mivo_thread_pointer_from_register), kRegisterReadBytes);
+  __builtin___clear_cache(reinterpret_cast<char*>(start), reinterpret_cast<char*>(end));
+  // Should this fail the code stays writable, and the rewrites are in place all the same.
+  (void)mprotect(code, end - start, PROT_READ | PROT_EXEC);
   return true;
 }
 
 // Before any other constructor of ours: the C library's start-up has set the thread pointer
 // already (through the kernel, which sets the register and the helper's answer alike), and
-// nothing runs on a second thread yet, so no thread can be inside __aeabi_read_tp while its
-// words change (no thread is started before main).
+// nothing runs on a second thread yet, so no thread can be inside code while its words change
+// (no thread is started before main).
 __attribute__((constructor(101))) void PickThreadPointerReader() {
   if (getauxval(AT_HWCAP) & kHardwareThreadRegister) {
     mivo_thread_pointer_reader = reinterpret_cast<uintptr_t>(&mivo_thread_pointer_from_register);
-    (void)PatchInTheRegisterRead();
+    (void)ReadTheRegisterInPlace();
   }
 }
 
@@ -66,5 +98,7 @@ bool ThreadPointerReadInPlace() {
   return std::memcmp(CodeOf(&__aeabi_read_tp), CodeOf(&mivo_thread_pointer_from_register),
                      kRegisterReadBytes) == 0;
 }
+
+uint32_t ThreadPointerCallsRewritten() { return mivo_thread_pointer_calls_rewritten; }
 
 }  // namespace mivo::platform

@@ -16,5 +16,7 @@ void* ThreadPointer();
 bool ThreadPointerFromRegister();
 // Whether __aeabi_read_tp itself starts with the register read (no jump through the reader).
 bool ThreadPointerReadInPlace();
+// How many calls of __aeabi_read_tp start-up replaced with the register read.
+uint32_t ThreadPointerCallsRewritten();
 
 }  // namespace mivo::platform

@@ -7,10 +7,11 @@
 @
 @ The contract of __aeabi_read_tp: the pointer in r0, every other register kept (callers in the
 @ C library's assembly rely on that), so the choice is a jump through a word, not a test. Where
-@ the kernel reports the register, thread_pointer.cpp does better at start-up: it copies the
-@ register read over the first two words, which saves the jump (under qemu-arm a move between
-@ translated blocks that cannot be chained); the jump stays for CPUs without the register and
-@ for systems that refuse to make code writable.
+@ the kernel reports the register, thread_pointer.cpp does better at start-up: it rewrites the
+@ allocator's calls into the register read (mivo_thread_pointer_rewriting_calls below) and copies
+@ the register read over the first two words, which saves the call, the return and the jump
+@ (under qemu-arm each a move between translated blocks that cannot be chained); the jump stays
+@ for CPUs without the register and for systems that refuse to make code writable.
 @
 @ Both in a section of their own, named like a function's, so that a layout script can place
 @ them beside their callers (malloc and free).
@@ -37,6 +38,43 @@ mivo_thread_pointer_from_register:
     bx lr
     .size mivo_thread_pointer_from_register, . - mivo_thread_pointer_from_register
 
+@ Where __aeabi_read_tp jumps while start-up runs the C library's allocator once over (text
+@ writable, one thread): the register read, and the call that came here, a `bl __aeabi_read_tp`
+@ just before the return address, overwritten with the register read itself. So the C library's
+@ hot calls cost neither a call nor a return after start-up; a call of another form (not ARM
+@ code, not that bl) is left alone. Flags and every register but r0 are kept, as above.
+    .text
+    .global mivo_thread_pointer_rewriting_calls
+    .type mivo_thread_pointer_rewriting_calls, %function
+mivo_thread_pointer_rewriting_calls:
+    push {r1, r2, r3, lr}
+    mrs r3, cpsr
+    tst lr, #3
+    bne 1f
+    ldr r1, [lr, #-4]
+    @ The bl at lr - 4 to __aeabi_read_tp: offset (target - (lr - 4 + 8)) / 4 in the low 24 bits.
+    ldr r2, 2f
+    sub r2, r2, lr
+    sub r2, r2, #4
+    mov r2, r2, asr #2
+    bic r2, r2, #0xff000000
+    orr r2, r2, #0xeb000000
+    cmp r1, r2
+    bne 1f
+    ldr r1, 3f
+    str r1, [lr, #-4]
+    ldr r1, 4f
+    ldr r2, [r1]
+    add r2, r2, #1
+    str r2, [r1]
+1:  msr cpsr_f, r3
+    mrc p15, 0, r0, c13, c0, 3
+    pop {r1, r2, r3, pc}
+2:  .word __aeabi_read_tp
+3:  mrc p15, 0, r0, c13, c0, 3
+4:  .word mivo_thread_pointer_calls_rewritten
+    .size mivo_thread_pointer_rewriting_calls, . - mivo_thread_pointer_rewriting_calls
+
 @ Where __aeabi_read_tp jumps: the kernel's helper until start-up finds the register.
     .data
     .align 2
@@ -45,5 +83,12 @@ mivo_thread_pointer_from_register:
 mivo_thread_pointer_reader:
     .word 0xffff0fe0
     .size mivo_thread_pointer_reader, 4
+
+@ How many calls start-up rewrote.
+    .global mivo_thread_pointer_calls_rewritten
+    .type mivo_thread_pointer_calls_rewritten, %object
+mivo_thread_pointer_calls_rewritten:
+    .word 0
+    .size mivo_thread_pointer_calls_rewritten, 4
 
     .section .note.GNU-stack, "", %progbits

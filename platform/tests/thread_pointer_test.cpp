@@ -37,6 +37,7 @@ TEST(ThreadPointer, ReadsTheRegisterWhereTheCpuHasIt) {
   bool has_register = (getauxval(AT_HWCAP) & (1ul << 15)) != 0;
   EXPECT_EQ(ThreadPointerFromRegister(), has_register);
   EXPECT_EQ(ThreadPointerReadInPlace(), has_register);
+  EXPECT_EQ(ThreadPointerCallsRewritten() > 0, has_register);
   if (!has_register) {
     EXPECT_EQ(ThreadPointerReader(), uintptr_t{0xffff0fe0});
   }
