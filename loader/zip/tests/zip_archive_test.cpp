@@ -200,34 +200,36 @@ TEST(ZipEntryData, FailuresOfDamagedEntries) {
   };
   ZipArchive intact;
   ASSERT_TRUE(intact.Open(Source(Comment0().bytes)).ok());
-  for (auto& c : cases) for (bool in_place : {true, false}) {
-    SCOPED_TRACE(std::string(c.what) + (in_place ? ", in place" : ", copied"));
-    Layout layout = Comment0();
-    c.damage(layout);
-    ZipArchive archive;
-    ASSERT_TRUE(archive.Open(in_place ? Source(layout.bytes) : CopiedSource(layout.bytes)).ok());
-    const ZipEntry& entry = *(*archive.Entries())[c.entry];
-    std::vector<uint8_t> data;
-    Status s = archive.ReadEntryData(entry, true, &data);
-    EXPECT_EQ(s.kind(), c.kind) << s.message();
-    EXPECT_EQ(s.message(), c.message);
-    // The failed inflation leaves nothing behind for the thread's next one.
-    std::vector<uint8_t> sound;
-    bool found;
-    EXPECT_TRUE(intact.ReadEntryBytes("deflated.txt", false, &sound, &found).ok());
-    EXPECT_EQ(sound.size(), 1560u);
-    // An entry stream fails the same way, except that it does not check the CRC.
-    if (std::string(c.message) != "Bad File CRC") {
-      std::unique_ptr<EntryStream> stream;
-      Status opened = archive.OpenEntryStream(entry, &stream);
-      if (opened.ok()) {
-        // A stored window notices a size beyond the archive when it reads there.
-        std::vector<uint8_t> buffer(4096);
-        size_t got = 1;
-        while (opened.ok() && got > 0) opened = stream->Read(buffer.data(), buffer.size(), &got);
+  for (auto& c : cases) {
+    for (bool in_place : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (in_place ? ", in place" : ", copied"));
+      Layout layout = Comment0();
+      c.damage(layout);
+      ZipArchive archive;
+      ASSERT_TRUE(archive.Open(in_place ? Source(layout.bytes) : CopiedSource(layout.bytes)).ok());
+      const ZipEntry& entry = *(*archive.Entries())[c.entry];
+      std::vector<uint8_t> data;
+      Status s = archive.ReadEntryData(entry, true, &data);
+      EXPECT_EQ(s.kind(), c.kind) << s.message();
+      EXPECT_EQ(s.message(), c.message);
+      // The failed inflation leaves nothing behind for the thread's next one.
+      std::vector<uint8_t> sound;
+      bool found;
+      EXPECT_TRUE(intact.ReadEntryBytes("deflated.txt", false, &sound, &found).ok());
+      EXPECT_EQ(sound.size(), 1560u);
+      // An entry stream fails the same way, except that it does not check the CRC.
+      if (std::string(c.message) != "Bad File CRC") {
+        std::unique_ptr<EntryStream> stream;
+        Status opened = archive.OpenEntryStream(entry, &stream);
+        if (opened.ok()) {
+          // A stored window notices a size beyond the archive when it reads there.
+          std::vector<uint8_t> buffer(4096);
+          size_t got = 1;
+          while (opened.ok() && got > 0) opened = stream->Read(buffer.data(), buffer.size(), &got);
+        }
+        EXPECT_EQ(opened.kind(), c.kind) << opened.message();
+        EXPECT_EQ(opened.message(), c.message);
       }
-      EXPECT_EQ(opened.kind(), c.kind) << opened.message();
-      EXPECT_EQ(opened.message(), c.message);
     }
   }
 }
