@@ -127,51 +127,24 @@ bool NamesEqual(std::u16string_view a, std::u16string_view b, bool ignore_case) 
   return true;
 }
 
-// What inflating an entry needs besides its output, kept by each thread from one entry to the
-// next: zlib's state (some 7 KB, reset instead of allocated and freed per entry; with the window
-// of an entry that took several reads) and the buffer that stages compressed bytes read from a
-// file (grown when an entry needs more, never filled in vain: inflate reads only what was read).
-class InflateScratch {
+// zlib's inflate state for one entry. Made per entry, not kept per thread or archive: its 7 KB
+// (and a window, for an entry that takes several reads) would outlive the read for as long as the
+// thread or archive lives, for a saving of one allocation per entry.
+class Inflater {
  public:
-  InflateScratch() = default;
-  InflateScratch(const InflateScratch&) = delete;
-  InflateScratch& operator=(const InflateScratch&) = delete;
-  ~InflateScratch() {
-    if (ready_) inflateEnd(&stream_);
+  Inflater() { ok_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  ~Inflater() {
+    if (ok_) inflateEnd(&stream_);
   }
-
-  // The stream, ready for a new raw deflate stream; null when zlib cannot allocate its state.
-  z_stream* Start() {
-    if (ready_) return inflateReset(&stream_) == Z_OK ? &stream_ : nullptr;
-    ready_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK;
-    return ready_ ? &stream_ : nullptr;
-  }
-
-  uint8_t* Input(size_t n) {
-    if (input_.size() < n) input_.resize(n);
-    return input_.data();
-  }
+  bool ok() const { return ok_; }
+  z_stream& stream() { return stream_; }
 
  private:
   z_stream stream_{};
-  bool ready_ = false;
-  std::vector<uint8_t> input_;
+  bool ok_;
 };
-
-// No inflation on a thread can begin while another is under way there: inflating takes the
-// source's stream lock inside an archive lock, and a source's read that reached for an archive
-// lock would abort (ArchiveLock).
-thread_local std::unique_ptr<InflateScratch> tls_inflate_scratch_owned;
-// The same, read without the guard a thread_local with a destructor takes on every use.
-thread_local InflateScratch* tls_inflate_scratch = nullptr;
-
-InflateScratch& ThreadInflateScratch() {
-  if (tls_inflate_scratch == nullptr) {
-    tls_inflate_scratch_owned = std::make_unique<InflateScratch>();
-    tls_inflate_scratch = tls_inflate_scratch_owned.get();
-  }
-  return *tls_inflate_scratch;
-}
 
 // Inflates the raw deflate data in [position, position + available) into out, `size` bytes.
 // Stops once that many are there, as a full read of that many bytes would: what the data holds
@@ -186,12 +159,11 @@ Status Inflate(const StreamLock& held, ByteSource& source, uint64_t position, ui
   // Only the bytes beyond what out held already are filled here (a caller that reuses one
   // vector for every entry pays only for its growth); inflate overwrites them.
   out->resize(size_t{size} + std::min<uint32_t>(kInflateSlack, UINT32_MAX - size));
-  InflateScratch& scratch = ThreadInflateScratch();
-  z_stream* stream = scratch.Start();
-  if (stream == nullptr) return Status::IOException();
-  z_stream& z = *stream;
-  z.next_in = nullptr;
-  z.avail_in = 0;
+  Inflater inflater;
+  if (!inflater.ok()) return Status::IOException();
+  z_stream& z = inflater.stream();
+  // Staging for compressed bytes read from a file; a source in memory is inflated in place.
+  std::vector<uint8_t> input;
   if (const uint8_t* in_place = source.View(held, position, available)) {
     z.next_in = const_cast<uint8_t*>(in_place);  // inflate only reads it
     z.avail_in = static_cast<uInt>(available);
@@ -205,11 +177,12 @@ Status Inflate(const StreamLock& held, ByteSource& source, uint64_t position, ui
       // The deflate data ends before the entry's size: the full read meets the end.
       if (available == 0) return Status::EOFException();
       size_t n = static_cast<size_t>(std::min<uint64_t>(available, kInflateInput));
-      uint8_t* input = scratch.Input(n);
-      LOADER_TRY(source.ReadAt(held, position, input, n));
+      // Sized once, for the first read (later ones are no larger); value-initialised only then.
+      if (input.size() < n) input.resize(n);
+      LOADER_TRY(source.ReadAt(held, position, input.data(), n));
       position += n;
       available -= n;
-      z.next_in = input;
+      z.next_in = input.data();
       z.avail_in = static_cast<uInt>(n);
     }
     // Z_FINISH: a stream that ends in this call needs no window kept for a next one.

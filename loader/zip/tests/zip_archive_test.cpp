@@ -212,7 +212,7 @@ TEST(ZipEntryData, FailuresOfDamagedEntries) {
       Status s = archive.ReadEntryData(entry, true, &data);
       EXPECT_EQ(s.kind(), c.kind) << s.message();
       EXPECT_EQ(s.message(), c.message);
-      // The failed inflation leaves nothing behind for the thread's next one.
+      // The failed inflation leaves nothing behind for the next one.
       std::vector<uint8_t> sound;
       bool found;
       EXPECT_TRUE(intact.ReadEntryBytes("deflated.txt", false, &sound, &found).ok());
