@@ -30,7 +30,7 @@ void ClassDefiner::set_writer(ClassWriter* writer) {
 }
 
 ParserServices ClassDefiner::parser_services() {
-  return {&config_.symbols->method_names, &config_.symbols->field_names, &codec_, &linker_};
+  return {&config_.symbols->method_names, &config_.symbols->field_names, &codec_, &linker_, &parser_scratch_};
 }
 
 bool ClassDefiner::IsOutOfMemory(const Status& status) {

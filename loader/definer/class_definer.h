@@ -226,6 +226,8 @@ class ClassDefiner : public ClassHierarchy {
   // The name ArrayClassOf looks up, its buffer kept from one call to the next (the verifier asks
   // for array classes all the time).
   std::string array_name_;
+  // The parser's buffers, kept from one class to the next.
+  ParserScratch parser_scratch_;
 
   ProgressListener* listener_ = nullptr;
   int64_t total_weight_ = 0;

@@ -349,7 +349,7 @@ Status Verifier::Switch(const BytecodeInstruction& in, DecodeError error) {
 
 // The receiver type of getfield, putfield, invokevirtual and invokespecial: the current class
 // when the member is protected and declared in another package, else the named class.
-VerificationType Verifier::ProtectedReceiver(const MemberRef& member, ClassId named) {
+inline VerificationType Verifier::ProtectedReceiver(const MemberRef& member, ClassId named) {
   if ((member.flags & kProtectedAccess) && !h_->SamePackage(member.declaring_class, class_index_)) {
     return class_type_;
   }
@@ -454,7 +454,7 @@ Status Verifier::Invoke(const BytecodeInstruction& in) {
 
 // invokespecial of "<init>": the receiver becomes an initialised object of its class.
 Status Verifier::ConstructorCall(uint32_t pc, int32_t invoked_class) {
-  VerificationType object;
+  VerificationType object = kVtTop;  // set by PopCategory1 before any use
   LOADER_TRY(PopCategory1(&object));
   if (IsUninitializedNew(object)) {
     uint32_t new_pc = NewPcOf(object);
