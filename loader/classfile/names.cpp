@@ -93,7 +93,7 @@ bool IsMethodDescriptor(Text d) {
 }
 
 template <typename Text>
-bool FieldDescriptor(Text d) {
+[[gnu::always_inline]] inline bool FieldDescriptor(Text d) {
   size_t i = 0;
   return ScanFieldDescriptor(d, &i) && i == d.size();
 }

@@ -125,15 +125,6 @@ RuntimeClass* ClassTable::Lookup(std::string_view name, bool include_hidden) {
   return Get(dynamic->index);
 }
 
-const RuntimeClass* ClassTable::Innermost(const RuntimeClass* cls) const {
-  while (cls != nullptr && cls->is_array()) {
-    const RuntimeClass* component = Get(cls->component);
-    if (component == nullptr) break;
-    cls = component;
-  }
-  return cls;
-}
-
 bool ClassTable::IsAssignableFrom(ClassId target_id, ClassId source_id) const {
   if (target_id == source_id) return true;
   const RuntimeClass* target = Get(target_id);

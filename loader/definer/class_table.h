@@ -131,8 +131,15 @@ class ClassTable {
   }
   // Class.isAssignableFrom(target, source).
   bool IsAssignableFrom(ClassId target, ClassId source) const;
-  // Follows array components to the innermost element.
-  const RuntimeClass* Innermost(const RuntimeClass* cls) const;
+  // Follows array components to the innermost element. In line: asked for every package check.
+  const RuntimeClass* Innermost(const RuntimeClass* cls) const {
+    while (cls != nullptr && cls->is_array()) {
+      const RuntimeClass* component = Get(cls->component);
+      if (component == nullptr) break;
+      cls = component;
+    }
+    return cls;
+  }
 
   // Classes made at run time in entry order (index -1 first); the vector may grow while a pass
   // walks it by position.

@@ -75,7 +75,7 @@ void SignatureCodec::PutCode(uint32_t code) {
   code_count_++;
 }
 
-void SignatureCodec::PutClassIndex(int32_t index) {
+inline void SignatureCodec::PutClassIndex(int32_t index) {
   if (index == object_index_) return PutCode(kSigObject);
   if (index == string_index_) return PutCode(kSigString);
   PutCode(kSigEscape);

@@ -76,7 +76,7 @@ class SignatureCodec {
  private:
   [[gnu::always_inline]] bool EncodeElement(std::string_view d, size_t* i, bool return_position);
   void PutCode(uint32_t code);
-  void PutClassIndex(int32_t index);
+  [[gnu::always_inline]] void PutClassIndex(int32_t index);
   uint32_t CodeAt(uint32_t k) const;
   bool BeginTable(uint16_t id);
   int32_t NextClassIndex();

@@ -140,7 +140,7 @@ class Verifier : public ClassVerifier {
   Status Invoke(const BytecodeInstruction& in);
   Status ConstructorCall(uint32_t pc, int32_t invoked_class);
   [[gnu::always_inline]] VerificationType ProtectedReceiver(const MemberRef& member, ClassId named);
-  Status CheckReturnValue(VerificationType t);
+  [[gnu::always_inline]] Status CheckReturnValue(VerificationType t);
   bool InHandlerRange(uint32_t pc) const;
 
   SignatureCodec* codec_;

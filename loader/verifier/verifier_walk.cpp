@@ -479,7 +479,7 @@ Status Verifier::ConstructorCall(uint32_t pc, int32_t invoked_class) {
   return Fail(25);
 }
 
-Status Verifier::CheckReturnValue(VerificationType t) {
+inline Status Verifier::CheckReturnValue(VerificationType t) {
   VerificationType value = kVtTop;  // set by Pop before any use
   LOADER_TRY(Pop(t, &value));
   if (return_type_ == kVtTop) return Fail(29);
