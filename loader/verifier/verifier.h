@@ -203,6 +203,11 @@ class Verifier : public ClassVerifier {
   bool this_uninitialized_ = false;
   bool frame_this_uninitialized_ = false;
 
+  // The instruction being typed, and one decoded to look at a `new`: the decoder sets every
+  // field of one, and a fresh one would be cleared by a library call per method.
+  BytecodeInstruction instruction_;
+  BytecodeInstruction probe_;
+
   // Scratch of signature decoding.
   std::vector<int32_t> elements_;
   VerificationType returned_ = kVtTop;

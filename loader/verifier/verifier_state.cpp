@@ -24,8 +24,8 @@ bool Verifier::IsAssignableReference(VerificationType actual, VerificationType e
 
 // TypeOf for a class index, asking the hierarchy; the answer is kept when the class exists.
 VerificationType Verifier::TypeOfClass(ClassId cls) {
-  if (!h_->Exists(cls)) return kVtNull;
-  int32_t state = h_->LoadState(cls);
+  int32_t state = 0;
+  if (!h_->ExistsWithState(cls, &state)) return kVtNull;
   VerificationType type = state < 0 && state != kLoadStateNotLoaded ? kVtNull  // its definition failed
                                                                     : ClassType(cls);
   known_types_[uint32_t(cls) % kKnownTypes] = {cls, type};
