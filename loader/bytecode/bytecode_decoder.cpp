@@ -1,16 +1,10 @@
 #include "loader/bytecode/bytecode_decoder.h"
 
-#include <cassert>
-
 #include "loader/bytecode/bytecodes.h"
 
 namespace mivo::loader {
 
 namespace {
-
-int32_t ReadS4(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
-}
 
 // The opcodes wide may precede: the loads and stores with an index, ret and iinc.
 bool HasWideForm(uint32_t op) {
@@ -29,18 +23,6 @@ const char* DecodeErrorText(DecodeError error) {
     case DecodeError::kBadSwitch: return "switch with a negative number of entries";
   }
   return "unknown decode error";
-}
-
-int32_t SwitchTable::default_offset() const { return ReadS4(default_); }
-
-int32_t SwitchTable::key(uint32_t i) const {
-  assert(i < count_);
-  return lookup_ ? ReadS4(entries_ + 8 * i) : static_cast<int32_t>(static_cast<uint32_t>(low_) + i);
-}
-
-int32_t SwitchTable::offset(uint32_t i) const {
-  assert(i < count_);
-  return lookup_ ? ReadS4(entries_ + 8 * i + 4) : ReadS4(entries_ + 4 * i);
 }
 
 // The instructions without a fixed length (wide, the switches) and the unassigned opcodes.

@@ -15,6 +15,7 @@
 // skipped unread: class files of versions 45-48 do not require it to be zero.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,24 @@ class SwitchTable {
   int32_t low_ = 0, high_ = 0;
   bool lookup_ = false;
 };
+
+// A signed big-endian word of the code.
+inline int32_t ReadCodeS4(const uint8_t* p) {
+  return static_cast<int32_t>(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
+}
+
+// In line: the verifier and the translator read every entry of every switch.
+inline int32_t SwitchTable::default_offset() const { return ReadCodeS4(default_); }
+
+inline int32_t SwitchTable::key(uint32_t i) const {
+  assert(i < count_);
+  return lookup_ ? ReadCodeS4(entries_ + 8 * i) : static_cast<int32_t>(static_cast<uint32_t>(low_) + i);
+}
+
+inline int32_t SwitchTable::offset(uint32_t i) const {
+  assert(i < count_);
+  return lookup_ ? ReadCodeS4(entries_ + 8 * i + 4) : ReadCodeS4(entries_ + 4 * i);
+}
 
 // The decoder sets every field of it (BytecodeDecoder::Clear names them all), so one
 // instruction may be reused from decode to decode.
@@ -182,10 +201,7 @@ class BytecodeDecoder {
   bool Fits(uint64_t at, uint64_t bytes) const { return at + bytes <= length_; }
   uint32_t U1(uint32_t at) const { return code_[at]; }
   uint32_t U2(uint32_t at) const { return uint32_t(code_[at]) << 8 | code_[at + 1]; }
-  int32_t S4(uint32_t at) const {
-    return static_cast<int32_t>(uint32_t(code_[at]) << 24 | uint32_t(code_[at + 1]) << 16 |
-                                uint32_t(code_[at + 2]) << 8 | code_[at + 3]);
-  }
+  int32_t S4(uint32_t at) const { return ReadCodeS4(code_ + at); }
 
   const uint8_t* code_;
   uint32_t length_;

@@ -117,6 +117,30 @@ class FlatKeys {
   size_t used_ = 0;
 };
 
+}  // namespace
+
+// Every buffer is filled afresh by the parse that uses it: what one class left there is never read.
+struct ParserScratch::Buffers {
+  std::vector<uint8_t> nat_use;  // per entry: how a NameAndType entry is used
+  std::vector<uint8_t> ascii;    // per entry: 1 unless a Utf8 entry with a character above 0x7F
+  std::u16string units;          // a non-ASCII text being read
+  // The non-ASCII texts re-encoded while the pool is read; they follow the pool's bytes in the
+  // pool's text (their spans start from 0 here until then).
+  std::string reencoded;
+  std::vector<char> dotted;  // the text Dotted returns
+  FlatKeys members;          // the fields' or methods' name and type pairs read so far
+  FlatKeys lists;            // the type lists of the stack map being read: their positions in it
+  // The stack map being read: the method's own map is a copy of exactly its size, made once it
+  // is complete.
+  StackMap map;
+  bool busy = false;  // a parse is using them
+};
+
+ParserScratch::ParserScratch() : buffers(std::make_unique<Buffers>()) {}
+ParserScratch::~ParserScratch() = default;
+
+namespace {
+
 // Conflicting access pairs shared by fields and methods (the class file gives both the same bits).
 static_assert(uint32_t{kFieldPublic} == kMethodPublic && uint32_t{kFieldPrivate} == kMethodPrivate &&
               uint32_t{kFieldProtected} == kMethodProtected);
@@ -129,7 +153,13 @@ class Parser {
  public:
   Parser(const uint8_t* data, size_t length, std::string_view name, const ParserServices& s,
          ParsedClass* out)
-      : in_(data, length), name_(name), s_(s), out_(out), cp_(out->pool) {}
+      : in_(data, length), name_(name), s_(s), out_(out), cp_(out->pool),
+        b_(s.scratch != nullptr && !s.scratch->buffers->busy ? *s.scratch->buffers : own_) {
+    b_.busy = true;
+  }
+  ~Parser() { b_.busy = false; }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
 
   Status Run();
 
@@ -180,7 +210,8 @@ class Parser {
   Status ReadConstantValue(FieldInfo* f);
   Status ReadExceptions(MethodInfo* m);
   Status ReadStackMap(MethodInfo* m);
-  Status ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit);
+  // In line in ReadStackMap: called for every list of every frame.
+  [[gnu::always_inline]] Status ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit);
   Status AddClassInitialiser();
 
   ClassFileReader in_;
@@ -188,18 +219,17 @@ class Parser {
   ParserServices s_;
   ParsedClass* out_;
   ConstantPool& cp_;
-  std::vector<uint8_t> nat_use_;
-  std::vector<uint8_t> ascii_;  // per entry: 1 unless a Utf8 entry with a character above 0x7F
-  std::u16string units_;        // a non-ASCII text being read, its buffer kept
-  // The non-ASCII texts re-encoded while the pool is read; they follow the pool's bytes in the
-  // pool's text (their spans start from 0 here until then).
-  std::string reencoded_;
-  std::vector<char> dotted_;  // the text Dotted returns, its buffer kept from one call to the next
-  FlatKeys members_;     // the fields' or methods' name and type pairs read so far
-  FlatKeys lists_;       // the type lists of the stack map being read: their positions in it
-  // The stack map being read, its buffer kept from one map to the next: the method's own map is
-  // a copy of exactly its size, made once it is complete.
-  StackMap map_;
+  // The caller's buffers when it keeps some that no other parse is using, else these.
+  ParserScratch::Buffers own_;
+  ParserScratch::Buffers& b_;
+  std::vector<uint8_t>& nat_use_ = b_.nat_use;
+  std::vector<uint8_t>& ascii_ = b_.ascii;
+  std::u16string& units_ = b_.units;
+  std::string& reencoded_ = b_.reencoded;
+  std::vector<char>& dotted_ = b_.dotted;
+  FlatKeys& members_ = b_.members;
+  FlatKeys& lists_ = b_.lists;
+  StackMap& map_ = b_.map;
   // Non-final static fields with a ConstantValue, negated, until a class initialiser takes them.
   int32_t pending_initialisations_ = 0;
 };
@@ -599,17 +629,19 @@ Status Parser::ReadStackMap(MethodInfo* m) {
   map.assign(3 * frames + 1, 0);
   map[0] = uint16_t(frames);
   lists_.Reset(std::min<size_t>(2 * size_t{frames}, 32));  // grows when a map has more distinct lists
-  for (uint32_t i = 0; i < frames; i++) {
-    map[1 + i] = uint16_t(in_.ReadU2());
-    LOADER_TRY(ReadTypeList(&map, frames + 1 + 2 * i, m->max_locals));
-    LOADER_TRY(ReadTypeList(&map, frames + 2 + 2 * i, m->max_stack));
+  // Each frame's pc, then its locals list and its stack list: one loop over the lists, so that
+  // ReadTypeList is in line once.
+  for (uint32_t list = 0; list < 2 * frames; list++) {
+    bool locals = list % 2 == 0;
+    if (locals) map[1 + list / 2] = uint16_t(in_.ReadU2());
+    LOADER_TRY(ReadTypeList(&map, frames + 1 + list, locals ? m->max_locals : m->max_stack));
   }
   m->stack_map.assign(map.begin(), map.end());
   m->has_stack_map = true;
   return Status::Ok();
 }
 
-Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit) {
+inline Status Parser::ReadTypeList(StackMap* map, uint32_t slot, uint32_t limit) {
   uint32_t count = in_.ReadU2();
   if (count == 0) {
     (*map)[slot] = 0;

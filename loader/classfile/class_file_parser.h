@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "loader/classfile/class_file.h"
@@ -18,12 +19,22 @@
 
 namespace mivo::loader {
 
+// The working buffers of a parse, kept by a caller that parses many classes so that their room
+// is made once rather than per class. Nothing read from one class stays in them for the next.
+struct ParserScratch {
+  ParserScratch();
+  ~ParserScratch();
+  struct Buffers;  // the parser's own
+  std::unique_ptr<Buffers> buffers;
+};
+
 // The tables a parse interns into. Borrowed for the call; the codec must be initialised.
 struct ParserServices {
   SymbolTable* method_names;
   SymbolTable* field_names;
   SignatureCodec* codec;
   ClassResolver* resolver;
+  ParserScratch* scratch = nullptr;  // null: the parse makes its own buffers
 };
 
 // Limits of the format that the parser checks before it allocates.

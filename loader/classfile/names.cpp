@@ -39,9 +39,10 @@ size_t ScanIdentifier(Text s, size_t i, bool dots) {
   return i;
 }
 
-// Moves *i past one field descriptor; false when there is none.
+// Moves *i past one field descriptor; false when there is none. In line in the descriptor
+// loops: every descriptor of every class passes here.
 template <typename Text>
-bool ScanFieldDescriptor(Text s, size_t* i) {
+[[gnu::always_inline]] inline bool ScanFieldDescriptor(Text s, size_t* i) {
   size_t dims = 0;
   while (*i < s.size() && s[*i] == '[') {
     if (++dims > kMaxArrayDimensions) return false;
@@ -64,6 +65,17 @@ bool ScanFieldDescriptor(Text s, size_t* i) {
   }
 }
 
+// Whether a name is "<init>": compared in line (a library compare is a call per method).
+template <typename Text>
+bool IsInit(Text name) {
+  static constexpr char kInit[] = "<init>";
+  if (name.size() != 6) return false;
+  for (size_t k = 0; k < 6; k++) {
+    if (UnitOf(name[k]) != uint8_t(kInit[k])) return false;
+  }
+  return true;
+}
+
 template <typename Text>
 bool IsIdentifier(Text s, bool dots) { return ScanIdentifier(s, 0, dots) == s.size(); }
 
@@ -81,7 +93,7 @@ bool IsMethodDescriptor(Text d) {
 }
 
 template <typename Text>
-bool FieldDescriptor(Text d) {
+[[gnu::always_inline]] inline bool FieldDescriptor(Text d) {
   size_t i = 0;
   return ScanFieldDescriptor(d, &i) && i == d.size();
 }
@@ -94,9 +106,7 @@ bool NameAndType(Text name, Text descriptor, NameMode mode) {
     case NameMode::kField:
       return IsIdentifier(name, false) && FieldDescriptor(descriptor);
     case NameMode::kMethod: {
-      static constexpr typename Text::value_type kInit[] = {'<', 'i', 'n', 'i', 't', '>'};
-      bool init_returning_void =
-          name == Text(kInit, 6) && !descriptor.empty() && descriptor.back() == 'V';
+      bool init_returning_void = IsInit(name) && !descriptor.empty() && descriptor.back() == 'V';
       return (init_returning_void || IsIdentifier(name, false)) && IsMethodDescriptor(descriptor);
     }
   }

@@ -30,7 +30,7 @@ void ClassDefiner::set_writer(ClassWriter* writer) {
 }
 
 ParserServices ClassDefiner::parser_services() {
-  return {&config_.symbols->method_names, &config_.symbols->field_names, &codec_, &linker_};
+  return {&config_.symbols->method_names, &config_.symbols->field_names, &codec_, &linker_, &parser_scratch_};
 }
 
 bool ClassDefiner::IsOutOfMemory(const Status& status) {
@@ -510,18 +510,20 @@ std::string ClassDefiner::Name(ClassId id) const {
 ClassId ClassDefiner::ArrayClassOf(ClassId id) {
   const RuntimeClass* cls = classes_.Get(id);
   if (cls == nullptr) return kNoClass;
-  static const char kPrimitiveDescriptors[] = "ZCFDBSIJ";  // type codes 4 to 11
+  RuntimeClass* array = nullptr;
+  if (cls->is_primitive()) {
+    // Their names are fixed: nothing to build (the verifier asks for them for every class).
+    static constexpr std::string_view kPrimitiveArrays[] = {"[Z", "[C", "[F", "[D", "[B", "[S", "[I", "[J"};
+    static_assert(kTypeBoolean == 4 && kTypeLong == 11);
+    bool found = linker_.FindClass(kPrimitiveArrays[id - kTypeBoolean], false, false, &array).ok() && array != nullptr;
+    return found ? array->index : kNoClass;
+  }
   // Taken out of the member while in use, so that a lookup that came back here could not
   // change the name under it.
   std::string name = std::move(array_name_);
-  name.assign(cls->is_primitive() || cls->is_array() ? "[" : "[L");
-  if (cls->is_primitive()) {
-    name += kPrimitiveDescriptors[id - kTypeBoolean];
-  } else {
-    name += cls->name;
-    if (!cls->is_array()) name += ';';
-  }
-  RuntimeClass* array = nullptr;
+  name.assign(cls->is_array() ? "[" : "[L");
+  name += cls->name;
+  if (!cls->is_array()) name += ';';
   bool found = linker_.FindClass(name, false, false, &array).ok() && array != nullptr;
   array_name_ = std::move(name);
   return found ? array->index : kNoClass;

@@ -154,6 +154,12 @@ class ClassDefiner : public ClassHierarchy {
   bool Exists(ClassId cls) const override { return classes_.Get(cls) != nullptr; }
   uint32_t Flags(ClassId cls) const override;
   int32_t LoadState(ClassId cls) const override;
+  bool ExistsWithState(ClassId cls, int32_t* state) const override {
+    const RuntimeClass* c = classes_.Get(cls);
+    if (c == nullptr) return false;
+    *state = c->load_state();
+    return true;
+  }
   ClassId SuperClass(ClassId cls) const override;
   ClassId Component(ClassId cls) const override;
   std::string Name(ClassId cls) const override;
@@ -226,6 +232,8 @@ class ClassDefiner : public ClassHierarchy {
   // The name ArrayClassOf looks up, its buffer kept from one call to the next (the verifier asks
   // for array classes all the time).
   std::string array_name_;
+  // The parser's buffers, kept from one class to the next.
+  ParserScratch parser_scratch_;
 
   ProgressListener* listener_ = nullptr;
   int64_t total_weight_ = 0;

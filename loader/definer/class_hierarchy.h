@@ -46,6 +46,12 @@ class ClassHierarchy {
   // Load state: -3 a placeholder not yet defined, -1 or -2 failed, otherwise >= 0 (image
   // classes and classes made at run time once defined).
   virtual int32_t LoadState(ClassId cls) const = 0;
+  // Exists, and when it does *state = LoadState: one call where the verifier asks both.
+  virtual bool ExistsWithState(ClassId cls, int32_t* state) const {
+    if (!Exists(cls)) return false;
+    *state = LoadState(cls);
+    return true;
+  }
   // The superclass (kNoClass for java.lang.Object and for a class not yet prepared); of an
   // array class: java.lang.Object.
   virtual ClassId SuperClass(ClassId cls) const = 0;

@@ -25,6 +25,7 @@ RuntimeClass* ClassTable::AddImageClass(std::string name) {
   cls->name = std::move(name);
   cls->image = true;
   image_names_.Insert(cls->name, cls->index);
+  ImageNameAdded(cls->name);
   image_records_.push_back(cls->index);
   image_.push_back(std::move(cls));
   return image_.back().get();
@@ -32,6 +33,7 @@ RuntimeClass* ClassTable::AddImageClass(std::string name) {
 
 void ClassTable::AttachImageReader(ImageClassReader* reader, size_t count) {
   reader_ = reader;
+  ++image_epoch_;
   image_.resize(image_.size() + count);
   reading_.resize(image_.size(), 0);
 }
@@ -53,7 +55,10 @@ RuntimeClass* ClassTable::ReadOnDemand(size_t position) const {
   reading_[position] = 1;
   Status read = reader_->ReadImageClass(self, cls);
   reading_[position] = 0;
-  if (read.ok()) self->image_names_.Insert(cls->name, cls->index);
+  if (read.ok()) {
+    self->image_names_.Insert(cls->name, cls->index);
+    ImageNameAdded(cls->name);
+  }
   if (!read.ok()) {
     if (image_error_.ok()) image_error_ = read;
     std::string name = cls->name.empty() ? "SystemClass" + std::to_string(cls->index) : cls->name;
@@ -78,7 +83,7 @@ Status ClassTable::RegisterDynamic(std::string name, RuntimeClass** out) {
   cls->size_or_state = kLoadStateNotLoaded;
   size_t entry = DynamicEntry(next_dynamic_);
   if (dynamic_.size() <= entry) dynamic_.resize(entry + 1);
-  dynamic_names_.Insert(cls->name, cls->index);
+  dynamic_names_.Insert(cls->name, {cls->index, 0});
   dynamic_[entry] = std::move(cls);
   *out = dynamic_[entry].get();
   --next_dynamic_;
@@ -92,8 +97,17 @@ void ClassTable::ResetDynamic() {
   next_dynamic_ = -1;
 }
 
+void ClassTable::ImageNameAdded(std::string_view name) const {
+  if (DynamicName* dynamic = dynamic_names_.Find(name)) dynamic->image_absent = 0;
+}
+
 RuntimeClass* ClassTable::Lookup(std::string_view name, bool include_hidden) {
-  const ClassId* image = image_names_.Find(name);
+  // One hash for both maps. A class made at run time whose name the image was searched for in
+  // vain is the answer at once: most names looked up again and again are the suite's own.
+  const uint32_t hash = FlatMap<std::string_view, ClassId>::HashOf(name);
+  const DynamicName* known = dynamic_names_.Find(name, hash);
+  if (known != nullptr && known->image_absent == image_epoch_) return Get(known->index);
+  const ClassId* image = image_names_.Find(name, hash);
   RuntimeClass* cls = nullptr;
   if (image != nullptr) {
     cls = Get(*image);
@@ -104,22 +118,11 @@ RuntimeClass* ClassTable::Lookup(std::string_view name, bool include_hidden) {
     if (cls != nullptr && cls->name != name) cls = nullptr;
   }
   if (cls != nullptr && (include_hidden || IsVisible(*cls))) return cls;
-  const ClassId* dynamic = dynamic_names_.Find(name);
-  return dynamic == nullptr ? nullptr : Get(*dynamic);
-}
-
-bool ClassTable::IsArrayVisible(const RuntimeClass& cls) const {
-  const RuntimeClass* component = Get(cls.component);
-  return component == nullptr || component->is_primitive() || IsVisible(*component);
-}
-
-const RuntimeClass* ClassTable::Innermost(const RuntimeClass* cls) const {
-  while (cls != nullptr && cls->is_array()) {
-    const RuntimeClass* component = Get(cls->component);
-    if (component == nullptr) break;
-    cls = component;
-  }
-  return cls;
+  // Found again: reading an image class above may have changed the map.
+  DynamicName* dynamic = dynamic_names_.Find(name, hash);
+  if (dynamic == nullptr) return nullptr;
+  if (cls == nullptr) dynamic->image_absent = image_epoch_;
+  return Get(dynamic->index);
 }
 
 bool ClassTable::IsAssignableFrom(ClassId target_id, ClassId source_id) const {

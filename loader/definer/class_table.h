@@ -118,15 +118,28 @@ class ClassTable {
   RuntimeClass* Lookup(std::string_view name, bool include_hidden);
   RuntimeClass* Primitive(int32_t type_code) { return Get(type_code); }
 
-  // Class.isVisible. In line but for arrays: asked on every lookup by name.
+  // Class.isVisible; an array is as visible as its innermost element, or visible when that is
+  // primitive or missing. In line: asked on every lookup by name.
   bool IsVisible(const RuntimeClass& cls) const {
-    if (cls.is_array()) return IsArrayVisible(cls);
-    return (cls.flags & (kClassRuntimeMade | kClassVisible)) != 0 || cls.index < 0;
+    const RuntimeClass* c = &cls;
+    while (c->is_array()) {
+      const RuntimeClass* component = Get(c->component);
+      if (component == nullptr || component->is_primitive()) return true;
+      c = component;
+    }
+    return (c->flags & (kClassRuntimeMade | kClassVisible)) != 0 || c->index < 0;
   }
   // Class.isAssignableFrom(target, source).
   bool IsAssignableFrom(ClassId target, ClassId source) const;
-  // Follows array components to the innermost element.
-  const RuntimeClass* Innermost(const RuntimeClass* cls) const;
+  // Follows array components to the innermost element. In line: asked for every package check.
+  const RuntimeClass* Innermost(const RuntimeClass* cls) const {
+    while (cls != nullptr && cls->is_array()) {
+      const RuntimeClass* component = Get(cls->component);
+      if (component == nullptr) break;
+      cls = component;
+    }
+    return cls;
+  }
 
   // Classes made at run time in entry order (index -1 first); the vector may grow while a pass
   // walks it by position.
@@ -137,15 +150,24 @@ class ClassTable {
 
  private:
   RuntimeClass* ReadOnDemand(size_t position) const;
-  // IsVisible of an array class: that of its innermost element, or true for a primitive one.
-  bool IsArrayVisible(const RuntimeClass& cls) const;
+  // An image record named name was made: a search of the image for it is no longer in vain.
+  void ImageNameAdded(std::string_view name) const;
 
   std::vector<std::unique_ptr<RuntimeClass>> image_;
   std::vector<std::unique_ptr<RuntimeClass>> primitives_;  // by type code - 4
   std::vector<std::unique_ptr<RuntimeClass>> dynamic_;     // entry ~index (empty entries null)
+  // A class made at run time by name, with what Lookup found out about the image: a name the
+  // image part was searched for in vain (image_absent == image_epoch_) is looked up among the
+  // dynamic names alone from then on. A search in vain stays so until an image record of that
+  // name appears (AddImageClass, a read) or another reader is attached (a new epoch).
+  struct DynamicName {
+    ClassId index = kNoClass;
+    uint32_t image_absent = 0;
+  };
   // Keys view the names of the records themselves, which never move or change.
   FlatMap<std::string_view, ClassId> image_names_;
-  FlatMap<std::string_view, ClassId> dynamic_names_;
+  mutable FlatMap<std::string_view, DynamicName> dynamic_names_;
+  uint32_t image_epoch_ = 1;
   int32_t next_dynamic_ = -1;
   // Reading on demand; Get is const, and reading a class changes no class already read.
   ImageClassReader* reader_ = nullptr;

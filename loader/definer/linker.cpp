@@ -94,9 +94,13 @@ std::string Linker::MethodName(uint16_t id) const {
 }
 
 bool Linker::IsConstructorName(uint16_t id) const {
-  uint16_t init = 0;
-  // Without create the lookup cannot fail; a table without the name gives 0, which no id is.
-  (void)t_.method_names->Intern("<init>", false, &init);
+  uint16_t init = image_init_name_;
+  if (init == 0) {
+    // Without create the lookup cannot fail; a table without the name gives 0, which no id is.
+    (void)t_.method_names->Intern("<init>", false, &init);
+    // An id of the image part never changes; one of the run-time part may, after ClearDynamic.
+    if (!(init & kRuntimeSymbolFlag)) image_init_name_ = init;
+  }
   return id != 0 && id == init;
 }
 

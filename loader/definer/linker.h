@@ -96,6 +96,8 @@ class Linker : public ClassResolver {
   std::string context_class_;
   uint16_t context_method_ = 0;
   bool image_mode_ = false;
+  // The image part's id of "<init>" once looked up (0: not yet, or not an image name).
+  mutable uint16_t image_init_name_ = 0;
   std::function<Status(RuntimeClass*)> image_class_hook_;
 };
 

@@ -4,14 +4,6 @@
 
 namespace mivo::loader {
 
-MethodHandle MemberLookup::FindDeclaredMethod(RuntimeClass* cls, uint16_t name, uint16_t signature) const {
-  for (size_t i = 0; i < cls->method_count(); ++i) {
-    const MethodInfo& m = cls->body->methods[i];
-    if (m.name == name && m.signature == signature) return {cls, i};
-  }
-  return {};
-}
-
 MethodHandle MemberLookup::FindBySlot(RuntimeClass* cls, uint16_t slot) const {
   for (; cls != nullptr; cls = SuperOf(cls)) {
     for (size_t i = 0; i < cls->method_count(); ++i) {
@@ -80,7 +72,12 @@ bool MemberLookup::SamePackage(const RuntimeClass& a, const RuntimeClass& b) con
   std::string_view x = classes_->Innermost(&a)->name, y = classes_->Innermost(&b)->name;
   size_t dx = x.rfind('.'), dy = y.rfind('.');
   if (dx != dy) return false;
-  return dx == std::string_view::npos || x.substr(0, dx) == y.substr(0, dy);
+  if (dx == std::string_view::npos) return true;
+  // Compared in line: package names are short, and a library compare is a call per check.
+  for (size_t k = 0; k < dx; k++) {
+    if (x[k] != y[k]) return false;
+  }
+  return true;
 }
 
 }  // namespace mivo::loader

@@ -38,7 +38,14 @@ class MemberLookup {
  public:
   explicit MemberLookup(ClassTable* classes) : classes_(classes) {}
 
-  MethodHandle FindDeclaredMethod(RuntimeClass* cls, uint16_t name, uint16_t signature) const;
+  // In line: every method lookup and every slot assignment scans a class's methods.
+  MethodHandle FindDeclaredMethod(RuntimeClass* cls, uint16_t name, uint16_t signature) const {
+    for (size_t i = 0; i < cls->method_count(); ++i) {
+      const MethodInfo& m = cls->body->methods[i];
+      if (m.name == name && m.signature == signature) return {cls, i};
+    }
+    return {};
+  }
   // The first method, from cls up its superclass chain, whose slot is `slot`.
   MethodHandle FindBySlot(RuntimeClass* cls, uint16_t slot) const;
   // The class and its superclasses; only when that finds nothing, the interfaces of each class

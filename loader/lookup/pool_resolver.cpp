@@ -58,7 +58,7 @@ Status PoolResolver::ResolveField(RuntimeClass* from, uint32_t index, bool is_st
   return Status::Ok();
 }
 
-Status PoolResolver::LinkMethod(RuntimeClass* from, uint32_t index, uint32_t kind, ResolvedMethod* out) {
+inline Status PoolResolver::LinkMethod(RuntimeClass* from, uint32_t index, uint32_t kind, ResolvedMethod* out) {
   const ConstantPool& pool = from->body->pool;
   uint8_t tag = pool.tag(index);
   if (tag != kConstantMethodref && tag != kConstantInterfaceMethodref) return linker_->ClassFormatError();

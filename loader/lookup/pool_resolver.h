@@ -61,7 +61,8 @@ class PoolResolver {
 
  private:
   Status ResolveClassOtherwise(RuntimeClass* from, uint32_t index, bool optional, RuntimeClass** out);
-  Status LinkMethod(RuntimeClass* from, uint32_t index, uint32_t kind, ResolvedMethod* out);
+  // In line in ResolveMethod, its only caller.
+  [[gnu::always_inline]] Status LinkMethod(RuntimeClass* from, uint32_t index, uint32_t kind, ResolvedMethod* out);
   Status CheckAccess(const RuntimeClass& from, const RuntimeClass& member_class, uint32_t flags) const {
     if (lookup_->IsAccessible(from, member_class, flags)) return Status::Ok();
     return NotAccessible(member_class);

@@ -75,7 +75,7 @@ void SignatureCodec::PutCode(uint32_t code) {
   code_count_++;
 }
 
-void SignatureCodec::PutClassIndex(int32_t index) {
+inline void SignatureCodec::PutClassIndex(int32_t index) {
   if (index == object_index_) return PutCode(kSigObject);
   if (index == string_index_) return PutCode(kSigString);
   PutCode(kSigEscape);
@@ -87,8 +87,9 @@ void SignatureCodec::PutClassIndex(int32_t index) {
   }
 }
 
-// Encodes the element at d[*i] and moves *i past it; false when it is not a type.
-bool SignatureCodec::EncodeElement(std::string_view d, size_t* i, bool return_position) {
+// Encodes the element at d[*i] and moves *i past it; false when it is not a type. In line in
+// Encode, which runs for every method descriptor.
+inline bool SignatureCodec::EncodeElement(std::string_view d, size_t* i, bool return_position) {
   if (*i >= d.size()) return false;
   char c = d[*i];
   int32_t code = TypeCodeOfDescriptorChar(c);
@@ -108,9 +109,9 @@ bool SignatureCodec::EncodeElement(std::string_view d, size_t* i, bool return_po
   while (j < d.size() && d[j] == '[') j++;
   if (j >= d.size()) return false;
   if (d[j] == 'L') {
-    size_t semicolon = d.find(';', j);
-    if (semicolon == std::string_view::npos) return false;
-    j = semicolon;
+    // Searched in line: a library search would be a call per class name.
+    while (j < d.size() && d[j] != ';') j++;
+    if (j >= d.size()) return false;
   } else if (!IsPrimitive(TypeCodeOfDescriptorChar(d[j]))) {
     return false;
   }
@@ -215,12 +216,18 @@ namespace mivo::loader {
 Status FieldTypeId(std::string_view descriptor, ClassResolver* resolver, int32_t* id) {
   *id = descriptor.empty() ? kTypeNone : TypeCodeOfDescriptorChar(descriptor[0]);
   if (*id != kTypeReference) return Status::Ok();
-  std::string name(descriptor[0] == '[' ? descriptor : descriptor.substr(1, descriptor.size() - 2));
-  for (char& c : name) {
+  // ("L" alone names the empty class name.)
+  std::string_view name = descriptor[0] == '[' ? descriptor : descriptor.substr(1, descriptor.size() - 2);
+  // The parser hands over dotted names: the copy is made only for a slashed one (looked for in
+  // line: a library search is a call per name).
+  bool slashed = false;
+  for (char c : name) slashed |= c == '/';
+  if (!slashed) return resolver->FindClass(name, id);
+  std::string dotted(name);
+  for (char& c : dotted) {
     if (c == '/') c = '.';
   }
-  if (descriptor[0] == 'L' && descriptor.size() < 2) name.clear();
-  return resolver->FindClass(name, id);
+  return resolver->FindClass(dotted, id);
 }
 
 }  // namespace mivo::loader

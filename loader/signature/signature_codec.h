@@ -74,9 +74,9 @@ class SignatureCodec {
   int32_t string_index() const { return string_index_; }
 
  private:
-  bool EncodeElement(std::string_view d, size_t* i, bool return_position);
+  [[gnu::always_inline]] bool EncodeElement(std::string_view d, size_t* i, bool return_position);
   void PutCode(uint32_t code);
-  void PutClassIndex(int32_t index);
+  [[gnu::always_inline]] void PutClassIndex(int32_t index);
   uint32_t CodeAt(uint32_t k) const;
   bool BeginTable(uint16_t id);
   int32_t NextClassIndex();

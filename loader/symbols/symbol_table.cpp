@@ -1,5 +1,6 @@
 #include "loader/symbols/symbol_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -19,6 +20,23 @@ void AppendName(std::vector<uint8_t>* out, std::string_view name) {
   uint32_t n = EncodeSymbolLength(uint32_t(name.size()), digits);
   out->insert(out->end(), digits, digits + n);
   out->insert(out->end(), name.begin(), name.end());
+}
+
+// Bytes a run-time bucket first takes room for: a few names, rather than growing name by name.
+constexpr size_t kFirstRunRoom = 64;
+
+// Appends the stored form of a name to a run-time bucket and moves its terminating zero behind
+// it. Byte by byte into room made once: a library copy would be a call per name, and names are
+// short.
+void AppendToRun(std::vector<uint8_t>* run, std::string_view name) {
+  uint8_t digits[kMaxSymbolLengthDigits];
+  uint32_t n = EncodeSymbolLength(uint32_t(name.size()), digits);
+  if (!run->empty()) run->pop_back();
+  size_t need = run->size() + n + name.size() + 1;
+  if (need > run->capacity()) run->reserve(std::max({need, 2 * run->capacity(), kFirstRunRoom}));
+  for (uint32_t k = 0; k < n; k++) run->push_back(digits[k]);
+  for (char c : name) run->push_back(uint8_t(c));
+  run->push_back(0);
 }
 
 // Decodes a stored length at *p (bounded by end); false on a cut or overlong length.
@@ -153,7 +171,8 @@ bool SymbolTable::NameAt(const uint8_t* p, const uint8_t* end, uint32_t position
 
 uint16_t SymbolTable::Lookup(uint32_t hash, std::string_view name) const { return LookupImage(hash, name); }
 
-Status SymbolTable::Add(uint32_t hash, std::string_view name, bool create, uint16_t* id) {
+[[gnu::always_inline]] inline Status SymbolTable::AddRuntime(uint32_t hash, std::string_view name, bool create,
+                                                            uint16_t* id) {
   uint32_t bucket = RuntimeSymbolBucket(hash);
   std::vector<uint8_t>& run = runtime_[bucket];
   uint32_t names = 0;
@@ -164,20 +183,22 @@ Status SymbolTable::Add(uint32_t hash, std::string_view name, bool create, uint1
     if (runtime_counts_[bucket] == kMaxNamesPerRuntimeBucket) {
       return Status::CompilerOutOfMemory("symbol table bucket full");
     }
-    if (!run.empty()) run.pop_back();  // the terminator moves behind the new name
-    AppendName(&run, name);
-    run.push_back(0);
+    AppendToRun(&run, name);
     position = ++runtime_counts_[bucket];
   }
   if (position != 0) *id = uint16_t(kRuntimeSymbolFlag | bucket << 8 | position);
   return Status::Ok();
 }
 
+Status SymbolTable::Add(uint32_t hash, std::string_view name, bool create, uint16_t* id) {
+  return AddRuntime(hash, name, create, id);
+}
+
 Status SymbolTable::Intern(std::string_view name, bool create, uint16_t* id) {
   uint32_t hash = SymbolHash(name);
   *id = LookupImage(hash, name);
   if (*id != 0) return Status::Ok();
-  return Add(hash, name, create, id);
+  return AddRuntime(hash, name, create, id);
 }
 
 uint16_t SymbolTable::LookupCString(const char* name) const {

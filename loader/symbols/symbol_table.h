@@ -97,6 +97,7 @@ class SymbolTable {
   static bool NameAt(const uint8_t* begin, const uint8_t* end, uint32_t position, std::string_view* out);
   bool ImageRun(uint32_t bucket, const uint8_t** begin, const uint8_t** end) const;
   uint16_t LookupImage(uint32_t hash, std::string_view name) const;  // Lookup, in line in Intern
+  Status AddRuntime(uint32_t hash, std::string_view name, bool create, uint16_t* id);  // Add, in line in Intern
 
   SymbolTableShape shape_;
   ImageSymbolArea image_;

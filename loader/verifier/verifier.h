@@ -104,7 +104,7 @@ class Verifier : public ClassVerifier {
   Status PopPairTop(VerificationType* out);
   Status PopPairBottom(VerificationType* out);
   Status GetLocal(uint32_t i, VerificationType expected, VerificationType* out = nullptr);
-  Status SetLocal(uint32_t i, VerificationType t);
+  [[gnu::always_inline]] Status SetLocal(uint32_t i, VerificationType t);
   void ReplaceType(VerificationType from, VerificationType to);
 
   // Constants.
@@ -139,8 +139,8 @@ class Verifier : public ClassVerifier {
   Status FieldAccess(uint8_t op, uint32_t k);
   Status Invoke(const BytecodeInstruction& in);
   Status ConstructorCall(uint32_t pc, int32_t invoked_class);
-  VerificationType ProtectedReceiver(const MemberRef& member, ClassId named);
-  Status CheckReturnValue(VerificationType t);
+  [[gnu::always_inline]] VerificationType ProtectedReceiver(const MemberRef& member, ClassId named);
+  [[gnu::always_inline]] Status CheckReturnValue(VerificationType t);
   bool InHandlerRange(uint32_t pc) const;
 
   SignatureCodec* codec_;
@@ -202,6 +202,11 @@ class Verifier : public ClassVerifier {
   std::vector<uint32_t> new_pcs_;     // the bits set in new_bitmap_, to clear for the next method
   bool this_uninitialized_ = false;
   bool frame_this_uninitialized_ = false;
+
+  // The instruction being typed, and one decoded to look at a `new`: the decoder sets every
+  // field of one, and a fresh one would be cleared by a library call per method.
+  BytecodeInstruction instruction_;
+  BytecodeInstruction probe_;
 
   // Scratch of signature decoding.
   std::vector<int32_t> elements_;
@@ -321,6 +326,31 @@ inline Status Verifier::GetLocal(uint32_t i, VerificationType expected, Verifica
   if (i >= max_locals_) return Fail(5);
   if (!IsAssignable(locals_[i], expected)) return Fail(6);
   if (out) *out = locals_[i];
+  return Status::Ok();
+}
+
+inline Status Verifier::PopCategory1(VerificationType* out) {
+  if (depth_ == 0) return Fail(2);
+  VerificationType t = stack_[--depth_];
+  bool one_word = t == kVtInt || t == kVtFloat || t == kVtNull || t == kVtUninitializedThis ||
+                  IsReferenceLike(t);
+  if (!one_word) return Fail(3);
+  *out = t;
+  return Status::Ok();
+}
+
+// Every store: in line in the walk's loop.
+inline Status Verifier::SetLocal(uint32_t i, VerificationType t) {
+  if (i >= max_locals_) return Fail(5);
+  VerificationType old = locals_[i];
+  if (IsFirstWordOfPair(old)) {
+    if (i + 1 >= max_locals_) return Fail(5);
+    locals_[i + 1] = kVtTop;
+  } else if (IsSecondWord(old)) {
+    if (i == 0) return Fail(7);
+    locals_[i - 1] = kVtTop;
+  }
+  locals_[i] = t;
   return Status::Ok();
 }
 

@@ -24,8 +24,8 @@ bool Verifier::IsAssignableReference(VerificationType actual, VerificationType e
 
 // TypeOf for a class index, asking the hierarchy; the answer is kept when the class exists.
 VerificationType Verifier::TypeOfClass(ClassId cls) {
-  if (!h_->Exists(cls)) return kVtNull;
-  int32_t state = h_->LoadState(cls);
+  int32_t state = 0;
+  if (!h_->ExistsWithState(cls, &state)) return kVtNull;
   VerificationType type = state < 0 && state != kLoadStateNotLoaded ? kVtNull  // its definition failed
                                                                     : ClassType(cls);
   known_types_[uint32_t(cls) % kKnownTypes] = {cls, type};
@@ -61,16 +61,6 @@ bool Verifier::HasDimensions(int32_t class_index, uint32_t n) {
 // ---------------------------------------------------------------------------------------------
 // Stack and locals
 
-Status Verifier::PopCategory1(VerificationType* out) {
-  if (depth_ == 0) return Fail(2);
-  VerificationType t = stack_[--depth_];
-  bool one_word = t == kVtInt || t == kVtFloat || t == kVtNull || t == kVtUninitializedThis ||
-                  IsReferenceLike(t);
-  if (!one_word) return Fail(3);
-  *out = t;
-  return Status::Ok();
-}
-
 Status Verifier::PopPairTop(VerificationType* out) {
   if (depth_ < 2) return Fail(2);
   *out = stack_[--depth_];
@@ -81,20 +71,6 @@ Status Verifier::PopPairBottom(VerificationType* out) {
   VerificationType t = stack_[--depth_];
   if (IsSecondWord(t)) return Fail(3);
   *out = t;
-  return Status::Ok();
-}
-
-Status Verifier::SetLocal(uint32_t i, VerificationType t) {
-  if (i >= max_locals_) return Fail(5);
-  VerificationType old = locals_[i];
-  if (IsFirstWordOfPair(old)) {
-    if (i + 1 >= max_locals_) return Fail(5);
-    locals_[i + 1] = kVtTop;
-  } else if (IsSecondWord(old)) {
-    if (i == 0) return Fail(7);
-    locals_[i - 1] = kVtTop;
-  }
-  locals_[i] = t;
   return Status::Ok();
 }
 

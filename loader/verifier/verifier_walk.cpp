@@ -11,11 +11,11 @@ namespace {
 
 constexpr uint32_t kProtectedAccess = 0x4;
 
-// The class operand of the `new` at pc, or false when pc holds no `new`.
-bool NewAt(const uint8_t* code, uint32_t length, uint32_t pc, uint32_t* class_index) {
-  BytecodeInstruction in;
-  if (BytecodeDecoder(code, length).DecodeAt(pc, &in) != DecodeError::kNone || in.opcode != kOp_new) return false;
-  *class_index = in.index;
+// The class operand of the `new` at pc, or false when pc holds no `new`. *in: scratch the
+// decoder fills.
+bool NewAt(const uint8_t* code, uint32_t length, uint32_t pc, BytecodeInstruction* in, uint32_t* class_index) {
+  if (BytecodeDecoder(code, length).DecodeAt(pc, in) != DecodeError::kNone || in->opcode != kOp_new) return false;
+  *class_index = in->index;
   return true;
 }
 
@@ -295,7 +295,7 @@ Status Verifier::VerifyMethod() {
   bool frames_ascend = std::is_sorted(frame_pcs, frame_pcs + frame_count_);
   uint32_t cursor = 0;
   BytecodeDecoder decoder(code_, code_length_);
-  BytecodeInstruction in;
+  BytecodeInstruction& in = instruction_;
   bool ends_flow = false;
   while (!decoder.done()) {
     uint32_t pc = decoder.pc();
@@ -349,7 +349,7 @@ Status Verifier::Switch(const BytecodeInstruction& in, DecodeError error) {
 
 // The receiver type of getfield, putfield, invokevirtual and invokespecial: the current class
 // when the member is protected and declared in another package, else the named class.
-VerificationType Verifier::ProtectedReceiver(const MemberRef& member, ClassId named) {
+inline VerificationType Verifier::ProtectedReceiver(const MemberRef& member, ClassId named) {
   if ((member.flags & kProtectedAccess) && !h_->SamePackage(member.declaring_class, class_index_)) {
     return class_type_;
   }
@@ -454,12 +454,12 @@ Status Verifier::Invoke(const BytecodeInstruction& in) {
 
 // invokespecial of "<init>": the receiver becomes an initialised object of its class.
 Status Verifier::ConstructorCall(uint32_t pc, int32_t invoked_class) {
-  VerificationType object;
+  VerificationType object = kVtTop;  // set by PopCategory1 before any use
   LOADER_TRY(PopCategory1(&object));
   if (IsUninitializedNew(object)) {
     uint32_t new_pc = NewPcOf(object);
     uint32_t k;
-    if (!NewAt(code_, code_length_, new_pc, &k)) return Fail(24);
+    if (!NewAt(code_, code_length_, new_pc, &probe_, &k)) return Fail(24);
     int32_t created;
     LOADER_TRY(CheckClassConstant(k));
     LOADER_TRY(ResolveClassConstant(k, &created));
@@ -479,7 +479,7 @@ Status Verifier::ConstructorCall(uint32_t pc, int32_t invoked_class) {
   return Fail(25);
 }
 
-Status Verifier::CheckReturnValue(VerificationType t) {
+inline Status Verifier::CheckReturnValue(VerificationType t) {
   VerificationType value = kVtTop;  // set by Pop before any use
   LOADER_TRY(Pop(t, &value));
   if (return_type_ == kVtTop) return Fail(29);

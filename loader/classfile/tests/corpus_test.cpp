@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "loader/classfile/tests/parse_fixture.h"
 
@@ -187,6 +188,34 @@ TEST_F(Corpus, StackMapDirectoryAndSharedLists) {
   // Locals of a static int method: int, then the object type of nothing else.
   const auto& first_locals = seen.begin()->first;
   EXPECT_EQ(first_locals[1], 1);
+}
+
+// A caller's buffers kept from class to class (as the definer keeps them) leave nothing of one
+// class in the next: the corpus parsed through one scratch, forwards and then backwards, gives
+// what parses with buffers of their own gave.
+TEST_F(Corpus, ParsesSharingBuffersMatchParsesWithTheirOwn) {
+  std::vector<testing::CorpusClass> corpus = testing::LoadCorpus();
+  ParserScratch scratch;
+  ParserServices services = loader_->services();
+  services.scratch = &scratch;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t k = 0; k < corpus.size(); ++k) {
+      const testing::CorpusClass& file = corpus[pass == 0 ? k : corpus.size() - 1 - k];
+      ParsedClass again;
+      ASSERT_TRUE(ParseClassFile(file.bytes.data(), file.bytes.size(), file.name, services, &again).ok()) << file.name;
+      const ParsedClass& first = Get(file.name);
+      EXPECT_EQ(again.pool.text, first.pool.text) << file.name;
+      EXPECT_EQ(again.pool.values, first.pool.values) << file.name;
+      ASSERT_EQ(again.methods.size(), first.methods.size()) << file.name;
+      for (size_t m = 0; m < first.methods.size(); ++m) {
+        EXPECT_EQ(again.methods[m].signature, first.methods[m].signature) << file.name;
+        EXPECT_EQ(again.methods[m].slot, first.methods[m].slot) << file.name;
+        EXPECT_EQ(again.methods[m].stack_map, first.methods[m].stack_map) << file.name;
+      }
+      ASSERT_EQ(again.fields.size(), first.fields.size()) << file.name;
+      for (size_t f = 0; f < first.fields.size(); ++f) EXPECT_EQ(again.fields[f].type, first.fields[f].type) << file.name;
+    }
+  }
 }
 
 TEST_F(Corpus, MemberReferencesCarrySymbolIds) {

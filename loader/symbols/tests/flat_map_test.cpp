@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "loader/symbols/flat_map.h"
 
@@ -49,6 +50,33 @@ TEST(FlatMap, TextKeysCompareByContent) {
   EXPECT_EQ(*map.Find("a"), 2);
   EXPECT_EQ(*map.Find(""), 3);
   EXPECT_EQ(map.Find("java.lang"), nullptr);
+}
+
+// Texts are hashed and compared a word at a time, then byte by byte: texts of every length up
+// to a few words that differ in one byte anywhere, looked up through views at every alignment.
+TEST(FlatMap, TextKeysDifferingInAnyOneByteStayApart) {
+  std::vector<std::string> keys;
+  for (size_t length = 0; length <= 9; ++length) {
+    std::string base(length, 'a');
+    keys.push_back(base);
+    for (size_t at = 0; at < length; ++at) {
+      std::string other = base;
+      other[at] = 'b';
+      keys.push_back(other);
+    }
+  }
+  FlatMap<std::string_view, int32_t> map;
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_TRUE(map.Insert(keys[i], int32_t(i))) << keys[i];
+  for (size_t offset = 0; offset < 4; ++offset) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+      std::string buffer = std::string(offset, 'x') + keys[i] + "a";
+      std::string_view probe(buffer.data() + offset, keys[i].size());
+      const int32_t* found = map.Find(probe);
+      ASSERT_NE(found, nullptr) << keys[i];
+      EXPECT_EQ(*found, int32_t(i)) << keys[i];
+    }
+  }
+  EXPECT_EQ(map.Find("aaaaaaaaaa"), nullptr);
 }
 
 }  // namespace
