@@ -125,6 +125,7 @@ Status CodeBuffer::NewPage(uint32_t* block) {
   std::memset(bytes, 0, kBlockSize);  // a reused page still holds its last owner's code
   *block = AddBlock(bytes);
   pages_.push_back({real, bytes});
+  SetDirectPages(pages_.data(), static_cast<uint32_t>(pages_.size()));
   return Status::Ok();
 }
 
@@ -235,9 +236,8 @@ Status CodeBuffer::WriteDataAddressWord(uint32_t address, uint32_t value) {
   return Status::Ok();
 }
 
-// Called for every branch: the target, the translation, the encoding and the store are all
-// inline here, so the common case (a branch on a page) makes no further call.
-Status CodeBuffer::WriteBranchWord(uint32_t address, uint32_t word, bool plain) {
+// The branches the inline path leaves: those that fail, and those from or to a large object.
+Status CodeBuffer::WriteOtherBranchWord(uint32_t address, uint32_t word, bool plain) {
   uint32_t target = BranchTarget(address, word);
   if (!plain) {
     target = Translate(target);
@@ -248,7 +248,7 @@ Status CodeBuffer::WriteBranchWord(uint32_t address, uint32_t word, bool plain) 
   if (!arm::BranchReaches(from, target)) return BranchTooFar();
   uint32_t branch = BranchWord(from, target, BranchKind(word));
   if (page != nullptr) {
-    StoreAligned(page->bytes + (address & kBlockOffsetMask), branch);
+    StoreAlignedWord(page->bytes + (address & kBlockOffsetMask), branch);
   } else {
     PutLe(OtherHostBytes(address, 4), branch, 4);
   }

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -58,7 +57,7 @@ class CodeBuffer final : public CodeImageWriter {
   void WriteHalf(uint32_t address, uint16_t value) override;
   void WriteByte(uint32_t address, uint8_t value) override;
   uint32_t ReadWord(uint32_t address) override {
-    if (const Page* page = WordPage(address)) return LoadAligned(page->bytes + (address & kBlockOffsetMask));
+    if (const Page* page = WordPage(address)) return LoadAlignedWord(page->bytes + (address & kBlockOffsetMask));
     return GetLe32(OtherHostBytes(address, 4));
   }
   Status WriteData(uint32_t address, uint32_t value, uint32_t size) override;
@@ -73,7 +72,7 @@ class CodeBuffer final : public CodeImageWriter {
     StoreWord(address, target);
     return Status::Ok();
   }
-  Status WriteBranchWord(uint32_t address, uint32_t word, bool plain) override;
+  Status WriteOtherBranchWord(uint32_t address, uint32_t word, bool plain) override;
   void RecordPatchSite(uint32_t address, uint32_t index, uint32_t bits) override;
   loader::ClassWriter* ForDefiner() override { return &for_definer_; }
 
@@ -96,10 +95,7 @@ class CodeBuffer final : public CodeImageWriter {
  private:
   // A code-cache block of the unit, with its host view taken once (the blocks are pinned, and
   // every emitted word goes through it).
-  struct Page {
-    uint32_t real;
-    uint8_t* bytes;
-  };
+  using Page = DirectPage;
   // No more pages than the code space holds, so that a page's block number alone says an
   // address lies in the code space.
   static constexpr uint32_t kMaxPages = (kReferenceAreaBase - kCodeSpaceBase) >> kBlockShift;
@@ -134,18 +130,6 @@ class CodeBuffer final : public CodeImageWriter {
     uint32_t block = (address - kCodeSpaceBase) >> kBlockShift;
     return (address & 3) == 0 && block < pages_.size() ? &pages_[block] : nullptr;
   }
-  // A page's words are target memory, whose order is the little-endian host's: one load or
-  // store each (bytes one by one on a host of the other order).
-  static uint32_t LoadAligned(const uint8_t* p) {
-    if constexpr (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) return GetLe32(p);
-    uint32_t value;
-    std::memcpy(&value, __builtin_assume_aligned(p, 4), 4);
-    return value;
-  }
-  static void StoreAligned(uint8_t* p, uint32_t value) {
-    if constexpr (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) return PutLe(p, value, 4);
-    std::memcpy(__builtin_assume_aligned(p, 4), &value, 4);
-  }
   // Host view of `size` bytes of the unit at a virtual or data-space address; a fault of the
   // compiler aborts. Inline for bytes inside one code page.
   uint8_t* HostBytes(uint32_t address, uint32_t size) {
@@ -158,7 +142,7 @@ class CodeBuffer final : public CodeImageWriter {
   uint8_t* OtherHostBytes(uint32_t address, uint32_t size);
   // WriteWord's work, inline for the buffer's own stores (a branch, a resolved address).
   [[gnu::always_inline]] void StoreWord(uint32_t address, uint32_t value) {
-    if (const Page* page = WordPage(address)) return StoreAligned(page->bytes + (address & kBlockOffsetMask), value);
+    if (const Page* page = WordPage(address)) return StoreAlignedWord(page->bytes + (address & kBlockOffsetMask), value);
     PutLe(OtherHostBytes(address, 4), value, 4);
   }
   Status ResolvePatches();
