@@ -63,31 +63,34 @@ Status CodeBuffer::Allocate(uint32_t size, int32_t minimum, bool exact, uint32_t
   uint32_t want = exact || minimum < 0 || size < static_cast<uint32_t>(minimum) ? size : static_cast<uint32_t>(minimum);
   if (want > kBlockSize) return AllocateLarge(size, start);
 
-  uint32_t chosen = blocks_added_;
+  // First fit for the whole size, else the roomiest page (the first of equals) when it holds
+  // the least wanted, else a new page: one pass finds both.
+  const uint32_t count = blocks_added_;
+  uint32_t chosen = count;
   uint32_t reserve = 0;
-  auto free_in = [this](uint32_t b) { return kBlockSize - RoundUp4(Used(b)); };
-  for (uint32_t b = 0; b < blocks_added_ && chosen == blocks_added_; ++b) {
-    if (free_in(b) >= size) {
+  uint32_t roomiest = count;
+  uint32_t most = 0;
+  for (uint32_t b = 0; b < count; ++b) {
+    const uint32_t room = Room(b);
+    if (room >= size) {
       chosen = b;
       reserve = size;
+      break;
+    }
+    if (room > most) {
+      most = room;
+      roomiest = b;
     }
   }
-  if (chosen == blocks_added_) {
-    uint32_t best = 0;
-    for (uint32_t b = 0; b < blocks_added_; ++b) {
-      uint32_t f = free_in(b);
-      if (f >= want && f > best) {
-        best = f;
-        chosen = b;
-        reserve = f;
-      }
-    }
+  if (chosen == count && most >= want && most > 0) {
+    chosen = roomiest;
+    reserve = most;
   }
-  if (chosen == blocks_added_) {
+  if (chosen == count) {
     COMPILER_TRY(NewPage(&chosen));
     reserve = size < kBlockSize ? size : kBlockSize;
   }
-  reservation_start_ = kCodeSpaceBase + chosen * kBlockSize + RoundUp4(Used(chosen));
+  reservation_start_ = kCodeSpaceBase + chosen * kBlockSize + kBlockSize - Room(chosen);
   reservation_end_ = reservation_start_ + reserve;
   *start = reservation_start_;
   if (exact) return EndPiece(kKeepOwner, reservation_start_ + size);
@@ -108,6 +111,7 @@ Status CodeBuffer::AllocateLarge(uint32_t size, uint32_t* start) {
 }
 
 Status CodeBuffer::NewPage(uint32_t* block) {
+  if (pages_.size() >= kMaxPages) return Status::CompilerOutOfMemory();
   uint32_t real = 0;
   switch (owner_->AllocateBlocks(1, &real, kBlockSize)) {
     case CodeCacheResult::kOk:
@@ -120,8 +124,8 @@ Status CodeBuffer::NewPage(uint32_t* block) {
   uint8_t* bytes = runtime_->Bytes(real, kBlockSize);
   std::memset(bytes, 0, kBlockSize);  // a reused page still holds its last owner's code
   *block = AddBlock(bytes);
-  pages_.push_back(real);
-  page_bytes_.push_back(bytes);
+  pages_.push_back({real, bytes});
+  SetDirectPages(pages_.data(), static_cast<uint32_t>(pages_.size()));
   return Status::Ok();
 }
 
@@ -183,8 +187,8 @@ uint8_t* CodeBuffer::OtherHostBytes(uint32_t address, uint32_t size) {
   } else if (address >= kCodeSpaceBase && address < kReferenceAreaBase) {
     if ((address & kBlockOffsetMask) + size > kBlockSize) CompilerFault("access across a page end at", address);
     uint32_t block = (address - kCodeSpaceBase) >> kBlockShift;
-    if (block >= page_bytes_.size()) CompilerFault("no unit memory at", address);
-    return page_bytes_[block] + (address & kBlockOffsetMask);
+    if (block >= pages_.size()) CompilerFault("no unit memory at", address);
+    return pages_[block].bytes + (address & kBlockOffsetMask);
   } else {
     for (const LargeObject& o : large_) {
       if (address >= o.start && address - o.start < o.size) {
@@ -202,23 +206,17 @@ uint8_t* CodeBuffer::OtherHostBytes(uint32_t address, uint32_t size) {
 uint8_t* CodeBuffer::CodeWindow(uint32_t address, uint32_t* start, uint32_t* end) {
   if (address < kCodeSpaceBase || address >= kReferenceAreaBase) return nullptr;
   uint32_t block = (address - kCodeSpaceBase) >> kBlockShift;
-  if (block >= page_bytes_.size()) return nullptr;
+  if (block >= pages_.size()) return nullptr;
   *start = address & ~kBlockOffsetMask;
   *end = *start + kBlockSize;
-  return page_bytes_[block];
+  return pages_[block].bytes;
 }
-
-void CodeBuffer::WriteWord(uint32_t address, uint32_t value) { StoreWord(address, value); }
 
 void CodeBuffer::WriteHalf(uint32_t address, uint16_t value) {
   PutLe(HostBytes(address, 2), value, 2);
 }
 
 void CodeBuffer::WriteByte(uint32_t address, uint8_t value) { *HostBytes(address, 1) = value; }
-
-uint32_t CodeBuffer::ReadWord(uint32_t address) {
-  return GetLe32(HostBytes(address, 4));
-}
 
 Status CodeBuffer::WriteData(uint32_t address, uint32_t value, uint32_t size) {
   if (IsDataSpaceAddress(address) && !areas_fixed_ && ((address >> kDataKindShift) & 3) != kImageStaticKind) {
@@ -238,30 +236,26 @@ Status CodeBuffer::WriteDataAddressWord(uint32_t address, uint32_t value) {
   return Status::Ok();
 }
 
-Status CodeBuffer::WriteCodeAddressWord(uint32_t address, uint32_t target, CodeAddressKind kind) {
-  if (kind != CodeAddressKind::kUnitCode || target == 0) {
-    StoreWord(address, target);
-    return Status::Ok();
-  }
-  uint32_t real = Translate(target);
-  if (real == 0) return Status::Error("code address outside the unit's code space");
-  StoreWord(address, real);
-  return Status::Ok();
-}
-
-// Called for every branch: the target, the translation, the encoding and the store are all
-// inline here, so the common case makes no further call.
-Status CodeBuffer::WriteBranchWord(uint32_t address, uint32_t word, bool plain) {
+// The branches the inline path leaves: those that fail, and those from or to a large object.
+Status CodeBuffer::WriteOtherBranchWord(uint32_t address, uint32_t word, bool plain) {
   uint32_t target = BranchTarget(address, word);
   if (!plain) {
     target = Translate(target);
     if (target == 0) return BranchOutside();
   }
-  uint32_t from = Translate(address);
+  const Page* page = WordPage(address);
+  uint32_t from = page != nullptr ? page->real + (address & kBlockOffsetMask) : Translate(address);
   if (!arm::BranchReaches(from, target)) return BranchTooFar();
-  StoreWord(address, BranchWord(from, target, BranchKind(word)));
+  uint32_t branch = BranchWord(from, target, BranchKind(word));
+  if (page != nullptr) {
+    StoreAlignedWord(page->bytes + (address & kBlockOffsetMask), branch);
+  } else {
+    PutLe(OtherHostBytes(address, 4), branch, 4);
+  }
   return Status::Ok();
 }
+
+Status CodeBuffer::OutsideCodeSpace() { return Status::Error("code address outside the unit's code space"); }
 
 Status CodeBuffer::BranchOutside() { return Status::Error("branch outside the unit's code space"); }
 

@@ -52,26 +52,36 @@ class CodeBuffer final : public CodeImageWriter {
   Status ReserveData(uint32_t owner, uint32_t size, uint32_t* start) override;
   Status EndPiece(uint32_t owner, uint32_t position) override;
   uint8_t* CodeWindow(uint32_t address, uint32_t* start, uint32_t* end) override;
-  void WriteWord(uint32_t address, uint32_t value) override;
+  // Inline, so that the definer's face and the buffer's own callers reach a page without a call.
+  void WriteWord(uint32_t address, uint32_t value) override { StoreWord(address, value); }
   void WriteHalf(uint32_t address, uint16_t value) override;
   void WriteByte(uint32_t address, uint8_t value) override;
-  uint32_t ReadWord(uint32_t address) override;
+  uint32_t ReadWord(uint32_t address) override {
+    if (const Page* page = WordPage(address)) return LoadAlignedWord(page->bytes + (address & kBlockOffsetMask));
+    return GetLe32(OtherHostBytes(address, 4));
+  }
   Status WriteData(uint32_t address, uint32_t value, uint32_t size) override;
   Status WriteDataAddressWord(uint32_t address, uint32_t value) override;
-  Status WriteCodeAddressWord(uint32_t address, uint32_t target, CodeAddressKind kind) override;
-  Status WriteBranchWord(uint32_t address, uint32_t word, bool plain) override;
+  // Inline: the definer's face writes every slot of every class through it, and the patch
+  // sites are resolved through it.
+  Status WriteCodeAddressWord(uint32_t address, uint32_t target, CodeAddressKind kind) override {
+    if (kind == CodeAddressKind::kUnitCode && target != 0) {
+      target = Translate(target);
+      if (target == 0) return OutsideCodeSpace();
+    }
+    StoreWord(address, target);
+    return Status::Ok();
+  }
+  Status WriteOtherBranchWord(uint32_t address, uint32_t word, bool plain) override;
   void RecordPatchSite(uint32_t address, uint32_t index, uint32_t bits) override;
   loader::ClassWriter* ForDefiner() override { return &for_definer_; }
 
   // The real address of a virtual code address (a page or a large object), 0 for none. Inline
   // for a page, where every branch the buffer writes starts and nearly every one ends.
   uint32_t Translate(uint32_t virtual_address) const {
-    if (virtual_address >= kReferenceAreaBase) return 0;
-    if (virtual_address >= kCodeSpaceBase) {
-      uint32_t block = (virtual_address - kCodeSpaceBase) >> kBlockShift;
-      return block < pages_.size() ? pages_[block] + (virtual_address & kBlockOffsetMask) : 0;
-    }
-    return TranslateLarge(virtual_address);
+    uint32_t block = (virtual_address - kCodeSpaceBase) >> kBlockShift;
+    if (block < pages_.size()) return pages_[block].real + (virtual_address & kBlockOffsetMask);
+    return virtual_address >= kCodeSpaceBase ? 0 : TranslateLarge(virtual_address);
   }
   // The real value of a patch index (0 for index 0).
   uint32_t PatchValue(uint32_t index) const;
@@ -83,6 +93,12 @@ class CodeBuffer final : public CodeImageWriter {
   bool activated() const { return activated_; }
 
  private:
+  // A code-cache block of the unit, with its host view taken once (the blocks are pinned, and
+  // every emitted word goes through it).
+  using Page = DirectPage;
+  // No more pages than the code space holds, so that a page's block number alone says an
+  // address lies in the code space.
+  static constexpr uint32_t kMaxPages = (kReferenceAreaBase - kCodeSpaceBase) >> kBlockShift;
   struct LargeObject {
     uint32_t start;  // virtual
     uint32_t real;
@@ -105,30 +121,37 @@ class CodeBuffer final : public CodeImageWriter {
   Status NewPage(uint32_t* block);
   static Status HeapRefused();
   static Status BranchOutside();
-  uint32_t Used(uint32_t block) const { return used_[block]; }
+  static Status OutsideCodeSpace();
+  // The bytes left on a page.
+  uint32_t Room(uint32_t block) const { return kBlockSize - RoundUp4(used_[block]); }
+  // The page of an aligned word (which never crosses a page's end), or null: nearly every word
+  // the buffer reads or writes lies in a page.
+  const Page* WordPage(uint32_t address) const {
+    uint32_t block = (address - kCodeSpaceBase) >> kBlockShift;
+    return (address & 3) == 0 && block < pages_.size() ? &pages_[block] : nullptr;
+  }
   // Host view of `size` bytes of the unit at a virtual or data-space address; a fault of the
-  // compiler aborts. Inline for what nearly every access is: bytes inside one code page.
+  // compiler aborts. Inline for bytes inside one code page.
   uint8_t* HostBytes(uint32_t address, uint32_t size) {
     uint32_t block = (address - kCodeSpaceBase) >> kBlockShift;
-    if (address >= kCodeSpaceBase && address < kReferenceAreaBase && block < page_bytes_.size() &&
-        (address & kBlockOffsetMask) + size <= kBlockSize) {
-      return page_bytes_[block] + (address & kBlockOffsetMask);
+    if (block < pages_.size() && (address & kBlockOffsetMask) + size <= kBlockSize) {
+      return pages_[block].bytes + (address & kBlockOffsetMask);
     }
     return OtherHostBytes(address, size);
   }
   uint8_t* OtherHostBytes(uint32_t address, uint32_t size);
   // WriteWord's work, inline for the buffer's own stores (a branch, a resolved address).
-  [[gnu::always_inline]] void StoreWord(uint32_t address, uint32_t value) { PutLe(HostBytes(address, 4), value, 4); }
+  [[gnu::always_inline]] void StoreWord(uint32_t address, uint32_t value) {
+    if (const Page* page = WordPage(address)) return StoreAlignedWord(page->bytes + (address & kBlockOffsetMask), value);
+    PutLe(OtherHostBytes(address, 4), value, 4);
+  }
   Status ResolvePatches();
 
   unit::UnitRuntime* runtime_;
   unit::LoadingContexts* contexts_;
   std::unique_ptr<CodeCache> owner_;
   unit::CodeUnitWriter unit_;
-  std::vector<uint32_t> pages_;  // real address by block
-  // Host view of each block, taken once: the blocks are pinned, and every emitted word goes
-  // through HostBytes.
-  std::vector<uint8_t*> page_bytes_;
+  std::vector<Page> pages_;  // by block
   std::vector<LargeObject> large_;
   uint32_t large_total_ = 0;
   uint32_t area_data_[3] = {0, 0, 0};  // reference area, first byte area (second: asked lazily)

@@ -1,5 +1,8 @@
 #include "compiler/driver/class_environment.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace mivo::compiler {
 
 namespace {
@@ -72,13 +75,6 @@ void MethodShape(loader::SignatureCodec& codec, uint16_t signature, std::vector<
   });
 }
 
-int MethodArgumentWords(loader::SignatureCodec& codec, uint16_t signature, int* result) {
-  int words = 0;
-  *result = WalkSignature(codec, signature,
-                          [&words](int type) { words += type == kSlotLong || type == kSlotDouble ? 2 : 1; });
-  return words;
-}
-
 Status FromLoaderFailure(const loader::Status& status) {
   switch (status.kind()) {
     case loader::ErrorKind::kNone: return Status::Ok();
@@ -140,7 +136,9 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
   loader::ResolvedMethod m;
   COMPILER_TRY(FromLoader(definer_->resolver().ResolveMethod(class_, index, InvokeKind(opcode), &m)));
   bool is_static = (m.flags & kMethodStatic) != 0;
-  out->arg_words = ArgumentWords(m.signature, &out->return_type) + (is_static ? 0 : 1);
+  const int* shape = ShapeOf(m.signature);
+  out->return_type = shape[0];
+  out->arg_words = shape[1] + (is_static ? 0 : 1);
   out->flags = m.flags;
   out->constructor = (m.flags & kMethodConstructor) != 0;
   if (m.substitute()) {
@@ -172,31 +170,22 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
   return Status::Ok();
 }
 
-int ClassEnvironment::ArgumentWords(uint16_t signature, int* result) {
-  if (signature >= signature_shapes_.size()) signature_shapes_.resize(size_t{signature} + 1, 0);
-  uint32_t& shape = signature_shapes_[signature];
-  if (shape == 0) {
-    int words = MethodArgumentWords(definer_->codec(), signature, result);
-    shape = static_cast<uint32_t>(words + 1) | static_cast<uint32_t>(*result) << 16;
-    return words;
-  }
-  *result = static_cast<int>(shape >> 16);
-  return static_cast<int>(shape & 0xFFFF) - 1;
-}
-
-void ClassEnvironment::Shape(uint16_t signature, std::vector<int>* args, int* result) {
+const int* ClassEnvironment::ShapeOf(uint16_t signature) {
   if (signature >= shape_at_.size()) shape_at_.resize(size_t{signature} + 1, 0);
   uint32_t& at = shape_at_[signature];
   if (at == 0) {
-    size_t before = args->size();
-    MethodShape(definer_->codec(), signature, args, result);
     at = static_cast<uint32_t>(shapes_.size()) + 1;
-    shapes_.push_back(*result);
-    shapes_.push_back(static_cast<int>(args->size() - before));
-    shapes_.insert(shapes_.end(), args->begin() + static_cast<std::ptrdiff_t>(before), args->end());
-    return;
+    shapes_.resize(shapes_.size() + 2);
+    int result = 0;
+    MethodShape(definer_->codec(), signature, &shapes_, &result);
+    shapes_[at - 1] = result;
+    shapes_[at] = static_cast<int>(shapes_.size() - at - 1);
   }
-  const int* shape = &shapes_[at - 1];
+  return &shapes_[at - 1];
+}
+
+void ClassEnvironment::Shape(uint16_t signature, std::vector<int>* args, int* result) {
+  const int* shape = ShapeOf(signature);
   *result = shape[0];
   for (int k = 0; k < shape[1]; ++k) args->push_back(shape[2 + k]);
 }
@@ -243,7 +232,10 @@ Status ClassEnvironment::ResolveField(int opcode, uint16_t index, FieldAccess* o
   if (at != 0) {
     const LinkedField& linked = fields_[at - 1u];
     if (linked.is_static == is_static && !(put && linked.final_elsewhere)) {
-      *out = linked.access;
+      // The whole record, padding included: the assignment leaves the tail padding out, and a
+      // copy of that odd size is a library call on the target.
+      static_assert(std::is_trivially_copyable_v<FieldAccess>);
+      std::memcpy(out, &linked.access, sizeof(FieldAccess));
       return Status::Ok();
     }
     return LinkField(is_static, put, index, out, &final_elsewhere);

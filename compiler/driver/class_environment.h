@@ -29,8 +29,6 @@ int SlotTypeOfElement(int32_t element);
 // Argument slot types (one per word: long and double add their high word's type; without
 // this) and the result slot type (0 void) of a packed signature.
 void MethodShape(loader::SignatureCodec& codec, uint16_t signature, std::vector<int>* args, int* result);
-// The argument words of a signature (this not counted); *result as MethodShape's.
-int MethodArgumentWords(loader::SignatureCodec& codec, uint16_t signature, int* result);
 
 // The compiler status of a loader failure: out-of-memory kinds stop the compilation, every
 // other failure is an Error carrying the message. Inline for the ok status every resolution
@@ -88,9 +86,10 @@ class ClassEnvironment : public TranslationEnvironment {
 
   Status LinkCall(int opcode, uint16_t index, Callee* out);
   Status LinkField(bool is_static, bool put, uint16_t index, FieldAccess* out, bool* final_elsewhere);
-  // The argument words of a signature (this not counted) and its result's slot type, kept by
-  // signature id: the codec's answer for an id never changes.
-  int ArgumentWords(uint16_t signature, int* result);
+  // The shape of a signature, kept by signature id (the codec's answer for an id never
+  // changes): its result's slot type, its argument words (this not counted), then their slot
+  // types. Valid until the next shape is made.
+  const int* ShapeOf(uint16_t signature);
 
   loader::ClassDefiner* definer_;
   loader::RuntimeClass* class_ = nullptr;
@@ -114,10 +113,7 @@ class ClassEnvironment : public TranslationEnvironment {
   };
   std::vector<uint16_t> field_at_;  // by pool index: 1 + the index in fields_, 0 none yet
   std::vector<LinkedField> fields_;
-  // By signature id: 0 not known yet, else 1 + argument words | result slot type << 16.
-  std::vector<uint32_t> signature_shapes_;
-  // By signature id: 0 not known yet, else 1 + where in shapes_ its result type, its argument
-  // count and its argument types lie.
+  // By signature id: 0 not known yet, else 1 + where in shapes_ its shape (ShapeOf) lies.
   std::vector<uint32_t> shape_at_;
   std::vector<int> shapes_;
   // Code words that hold the failure entries, for calls that cannot be linked. Their values are

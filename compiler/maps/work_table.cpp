@@ -15,20 +15,26 @@ bool WorkTable::AddWords(uint32_t position, const uint32_t* words, uint32_t coun
   for (uint32_t k = 0; k < count; ++k) {
     pool_[start + k] = static_cast<int32_t>((words[k] & kMapBits) | (k + 1 < count ? kMoreWords : 0));
   }
-  // The first stored map equal word for word (continuation bits included, so lengths agree
-  // too); the new copy at `start` always matches itself.
-  uint32_t found = 0;
-  for (;;) {
+  // The stored map equal word for word (continuation bits included, so lengths agree too):
+  // equal maps are stored once, so it is the only one, among the maps of its first word's
+  // bucket. Else the new copy at `start` is kept.
+  uint32_t& newest = buckets_[BucketOf(pool_word(start))];
+  uint32_t found = start;
+  for (uint32_t m = newest; m != 0; m = next_in_bucket_[m - 1]) {
     uint32_t k = 0;
-    while (k < count && pool_[found + k] == pool_[start + k]) ++k;
-    if (k == count) break;
-    while (pool_word(found) & kMoreWords) ++found;  // skip to the word after this map's end
-    ++found;
+    while (k < count && pool_[m - 1 + k] == pool_[start + k]) ++k;
+    if (k == count) {
+      found = m - 1;
+      break;
+    }
   }
   if (found == start) {
     if (start > kMaxExtensionIndex || !Fits(entry_count_ + 1, start + count)) return false;
     pool_count_ = start + count;
     if (count > longest_extension_) longest_extension_ = count;
+    if (next_in_bucket_.size() <= start) next_in_bucket_.resize(pool_.size());
+    next_in_bucket_[start] = newest;
+    newest = start + 1;
   }
   return Add(position, found * 2 + 1);
 }
@@ -61,6 +67,7 @@ void WorkTable::Reset() {
   last_position_ = 0;
   longest_extension_ = 1;
   retired_ = false;
+  buckets_.fill(0);
 }
 
 }  // namespace mivo::compiler

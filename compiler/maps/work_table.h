@@ -17,6 +17,7 @@
 // stored once per table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -84,8 +85,15 @@ class WorkTable {
     return byte_limit_ == 0 || (entries + pool + kHeaderWords) * 4 <= byte_limit_;
   }
 
+  // The extension maps by their first word, to find an equal one: 1 + the pool index of the
+  // newest map of each bucket (0: none), and of each stored map the one before it in its bucket.
+  static constexpr uint32_t kBucketBits = 6;
+  static uint32_t BucketOf(uint32_t first_word) { return (first_word * 2654435761u) >> (32 - kBucketBits); }
+
   std::vector<int32_t> entries_;
   std::vector<int32_t> pool_;
+  std::array<uint32_t, 1u << kBucketBits> buckets_{};
+  std::vector<uint32_t> next_in_bucket_;  // by pool index of a map's first word
   uint32_t entry_count_ = 0;
   uint32_t pool_count_ = 0;
   uint32_t base_position_ = 0;

@@ -22,10 +22,10 @@ constexpr uint32_t kMaxNameBytes = 4096;
 
 }  // namespace
 
-void CodeNames::Add(uint32_t start, uint32_t end, const std::string& name) {
+void CodeNames::Add(uint32_t start, uint32_t end, std::string_view name) {
   if (end <= start) return;
-  if (names.empty() || names.back() != name) names.push_back(name);
-  ranges.push_back({start, end, static_cast<uint32_t>(names.size() - 1)});
+  if (name_ends.empty() || Name(name_count() - 1) != name) AddName(name);
+  ranges.push_back({start, end, name_count() - 1});
 }
 
 void UnitTail::Encode(std::vector<uint8_t>& out) const {
@@ -43,8 +43,9 @@ void UnitTail::Encode(std::vector<uint8_t>& out) const {
   PutList(out, code_maps);
   PutBigEndian(out, class_array);
   PutBigEndian(out, 0);
-  PutBigEndian(out, static_cast<uint32_t>(code_names.names.size()));
-  for (const std::string& name : code_names.names) {
+  PutBigEndian(out, code_names.name_count());
+  for (uint32_t k = 0; k < code_names.name_count(); ++k) {
+    std::string_view name = code_names.Name(k);
     PutBigEndian(out, static_cast<uint32_t>(name.size()));
     out.insert(out.end(), name.begin(), name.end());
   }
@@ -81,19 +82,18 @@ bool UnitTail::Decode(ByteCursor& in) {
   if (in.failed() || end != 0) return false;
   code_names.Clear();
   if (in.left() == 0) return true;  // written before code was named
-  code_names.names.resize(in.Count(4));
-  for (std::string& name : code_names.names) {
+  for (uint32_t k = in.Count(4); k > 0; --k) {
     uint32_t length = in.Word();
     const uint8_t* bytes = length <= kMaxNameBytes ? in.Bytes(length) : nullptr;
     if (bytes == nullptr) return false;
-    name.assign(reinterpret_cast<const char*>(bytes), length);
+    code_names.AddName(std::string_view(reinterpret_cast<const char*>(bytes), length));
   }
   code_names.ranges.resize(in.Count(12));
   for (CodeNames::Range& r : code_names.ranges) {
     r.start = in.Word();
     r.end = in.Word();
     r.name = in.Word();
-    if (r.name >= code_names.names.size() || r.end <= r.start) return false;
+    if (r.name >= code_names.name_count() || r.end <= r.start) return false;
   }
   return !in.failed();
 }

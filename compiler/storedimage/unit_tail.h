@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/storedimage/big_endian.h"
@@ -12,17 +13,30 @@ namespace mivo::compiler::stored {
 
 // Names of a unit's compiled code for stack traces: every piece of a method's code, [start, end),
 // with the index of its method's "class.method" text, in the order the methods were compiled.
+// The texts lie end to end in one string (a unit names hundreds of methods: one allocation).
 struct CodeNames {
   struct Range {
     uint32_t start = 0, end = 0, name = 0;
   };
-  std::vector<std::string> names;
+  std::string text;                 // every name, one after another
+  std::vector<uint32_t> name_ends;  // where each name ends in text
   std::vector<Range> ranges;
 
   // A piece of the method named `name`; consecutive pieces of one method share its text.
-  void Add(uint32_t start, uint32_t end, const std::string& name);
+  void Add(uint32_t start, uint32_t end, std::string_view name);
+  // Appends a name (not yet used by a range).
+  void AddName(std::string_view name) {
+    text.append(name);
+    name_ends.push_back(static_cast<uint32_t>(text.size()));
+  }
+  uint32_t name_count() const { return static_cast<uint32_t>(name_ends.size()); }
+  std::string_view Name(uint32_t index) const {
+    uint32_t begin = index == 0 ? 0 : name_ends[index - 1];
+    return std::string_view(text).substr(begin, name_ends[index] - begin);
+  }
   void Clear() {
-    names.clear();
+    text.clear();
+    name_ends.clear();
     ranges.clear();
   }
 };

@@ -1,21 +1,29 @@
 #include "compiler/suite/definer_object_model.h"
 
 #include "compiler/codebuffer/code_buffer.h"
+#include "compiler/unitwriter/code_unit_writer.h"
 #include "loader/zip/zip_archive.h"
 
 namespace mivo::compiler::suite {
 
 loader::Status DefinerObjectModel::StringConstant(std::u16string_view text, uint32_t* address) {
-  auto known = by_text_.find(text);
-  if (known != by_text_.end()) {
-    *address = known->second;
-    return loader::Status::Ok();
+  const uint32_t hash = static_cast<uint32_t>(unit::StringHash(text));
+  const uint32_t* newest = string_by_hash_.Find(hash);
+  for (uint32_t r = newest != nullptr ? *newest : kNoRecord; r != kNoRecord; r = strings_[r].next) {
+    if (TextOf(strings_[r]) == text) {
+      *address = strings_[r].address;
+      return loader::Status::Ok();
+    }
   }
   uint32_t existing = known_ ? known_(text) : 0;
   uint32_t made = existing != 0 ? existing : new_string_(text);
   if (made == 0) return loader::Status::OutOfMemory();
-  by_text_.emplace(std::u16string(text), made);
-  strings_[made] = {existing != 0, std::vector<uint16_t>(text.begin(), text.end())};
+  const uint32_t record = static_cast<uint32_t>(strings_.size());
+  strings_.push_back({made, static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(text.size()), existing != 0,
+                      newest != nullptr ? *newest : kNoRecord});
+  texts_.append(text);
+  string_by_hash_.Set(hash, record);
+  string_by_address_.Set(made, record);
   *address = made;
   return loader::Status::Ok();
 }
@@ -67,14 +75,15 @@ const loader::RuntimeClass* DefinerObjectModel::ClassAt(uint32_t object) {
 }
 
 unit::ObjectKind DefinerObjectModel::KindOf(uint32_t object) {
-  if (strings_.count(object) != 0) return unit::ObjectKind::kString;
+  if (string_by_address_.Contains(object)) return unit::ObjectKind::kString;
   return ClassAt(object) != nullptr ? unit::ObjectKind::kClass : unit::ObjectKind::kOther;
 }
 
 Status DefinerObjectModel::DescribeString(uint32_t object, unit::StringFacts* out) {
-  auto found = strings_.find(object);
-  if (found == strings_.end()) return Status::Error("not a String of the compilation");
-  *out = found->second;
+  const uint32_t* record = string_by_address_.Find(object);
+  if (record == nullptr) return Status::Error("not a String of the compilation");
+  out->image = strings_[*record].image;
+  out->chars = TextOf(strings_[*record]);
   return Status::Ok();
 }
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/unitwriter/unit_model.h"
@@ -46,12 +46,28 @@ class DefinerObjectModel : public unit::UnitObjectModel, public loader::StringCo
   void IndexClasses();
   Status NameString(const loader::RuntimeClass& cls, uint32_t* address);
 
+  // A String this model made or found. The texts lie end to end in texts_: one allocation for
+  // all of them.
+  struct StringRecord {
+    uint32_t address;
+    uint32_t begin;   // in texts_
+    uint32_t length;
+    bool image;
+    uint32_t next;    // the record before it with the same text hash, kNoRecord at the end
+  };
+  static constexpr uint32_t kNoRecord = 0xFFFFFFFF;
+  std::u16string_view TextOf(const StringRecord& r) const {
+    return std::u16string_view(texts_).substr(r.begin, r.length);
+  }
+
   loader::ClassDefiner* definer_;
   unit::RuntimeImageFacts image_;
   NewString new_string_;
   KnownString known_;
-  std::map<std::u16string, uint32_t, std::less<>> by_text_;
-  std::map<uint32_t, unit::StringFacts> strings_;
+  std::u16string texts_;
+  std::vector<StringRecord> strings_;
+  loader::FlatMap<uint32_t, uint32_t> string_by_hash_;     // text hash -> its newest record
+  loader::FlatMap<uint32_t, uint32_t> string_by_address_;  // address -> record
   loader::FlatMap<uint32_t, loader::ClassId> classes_;  // by address
   bool indexed_ = false;
   uint32_t indexed_resets_ = 0;  // the definer's reset count when classes_ was built

@@ -11,7 +11,8 @@ int32_t NextDynamicIndex(uint32_t length) {
 
 void TranslateCodeNames(stored::CodeNames names, const stored::ImageAddressResolver& resolver,
                         stored::CodeNames* out) {
-  out->names = std::move(names.names);
+  out->text = std::move(names.text);
+  out->name_ends = std::move(names.name_ends);
   out->ranges.clear();
   for (const stored::CodeNames::Range& r : names.ranges) {
     uint32_t start = resolver.Translate(r.start);

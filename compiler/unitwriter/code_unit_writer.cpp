@@ -12,9 +12,9 @@ constexpr uint32_t kInitialObjects = 256;
 
 }  // namespace
 
-int32_t StringHash(const std::vector<uint16_t>& chars) {
+int32_t StringHash(std::u16string_view chars) {
   uint32_t h = 0;
-  for (uint16_t c : chars) h = 31 * h + c;
+  for (char16_t c : chars) h = 31 * h + c;
   return static_cast<int32_t>(h);
 }
 
@@ -71,20 +71,27 @@ Status CodeUnitWriter::UnitObjectIndex(uint32_t object, uint32_t* index) {
   *index = 0;
   if (object == 0) return Status::Ok();
   if (const uint32_t* at = position_of_.Find(object)) {
-    *index = objects_[*at].patch_index;
+    if (*at != kByAddress) *index = objects_[*at].patch_index;
     return Status::Ok();
   }
   switch (model_->KindOf(object)) {
     case ObjectKind::kString: {
       StringFacts facts;
       COMPILER_TRY(model_->DescribeString(object, &facts));
-      if (!facts.image) *index = ObjectIndex(object, false);
+      if (facts.image) {
+        position_of_.Insert(object, kByAddress);
+      } else {
+        *index = ObjectIndex(object, false);
+      }
       return Status::Ok();
     }
     case ObjectKind::kClass: {
       ClassFacts facts;
       COMPILER_TRY(model_->DescribeClass(object, &facts));
-      if (!IsUnitClass(facts)) return Status::Ok();
+      if (!IsUnitClass(facts)) {
+        position_of_.Insert(object, kByAddress);
+        return Status::Ok();
+      }
       COMPILER_TRY(RegisterClass(object));
       *index = ObjectIndex(object, true);
       return Status::Ok();
@@ -145,7 +152,7 @@ Status CodeUnitWriter::LayOutString(const Entry& e) {
       chars_patch = writer_->NextPatchIndex();
       stored::UnitTail::CharacterRecord record;
       record.patch_index = chars_patch;
-      for (uint16_t c : facts.chars) {
+      for (char16_t c : facts.chars) {
         record.bytes.push_back(static_cast<uint8_t>(c));
         record.bytes.push_back(static_cast<uint8_t>(c >> 8));
       }

@@ -36,7 +36,7 @@ constexpr uint32_t kUnitStringBytes = 32;
 constexpr uint32_t kUnitClassBytes = 60;
 
 // Java's String.hashCode of the units.
-int32_t StringHash(const std::vector<uint16_t>& chars);
+int32_t StringHash(std::u16string_view chars);
 
 class CodeUnitWriter : public CodeUnitSink, public stored::UnitTailSource {
  public:
@@ -103,7 +103,10 @@ class CodeUnitWriter : public CodeUnitSink, public stored::UnitTailSource {
   BlockImageWriter* writer_ = nullptr;
 
   std::vector<Entry> objects_;
-  loader::FlatMap<uint32_t, uint32_t> position_of_;  // object -> entry
+  // object -> entry, or kByAddress for an image String or a class of no unit: neither ever
+  // becomes an object of the unit, and the code refers to them again and again.
+  loader::FlatMap<uint32_t, uint32_t> position_of_;
+  static constexpr uint32_t kByAddress = 0xFFFFFFFF;
   std::vector<uint32_t> registering_;  // classes whose supertypes are being entered, innermost last
   uint32_t class_count_ = 0;
   uint32_t lock_counter_ = 0;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/codecache/code_cache.h"
@@ -24,7 +25,8 @@ enum class ObjectKind { kOther, kString, kClass };
 
 struct StringFacts {
   bool image = false;             // a String of the run-time image: referred to by its address
-  std::vector<uint16_t> chars;    // UTF-16 units
+  // UTF-16 units, kept by the model: valid until it is asked for another String.
+  std::u16string_view chars;
 };
 
 struct ClassFacts {

@@ -25,26 +25,12 @@ class CodeImageWriter : public BlockImageWriter {
  public:
   using BlockImageWriter::BlockImageWriter;
 
-  // condition x 2 + link bit of a B/BL word.
-  static uint32_t BranchKind(uint32_t word) { return (word >> 28) << 1 | ((word >> 24) & 1); }
-  // The target of the B/BL word at position. Inline with EncodeBranch: every branch the
-  // in-memory buffer writes goes through both.
-  static uint32_t BranchTarget(uint32_t position, uint32_t word) {
-    // All 24 offset bits: a 22-bit field would misplace targets beyond 8 MB.
-    return position + 8 + 4 * static_cast<uint32_t>(arm::SignExtend24(arm::BranchOffsetField(word)));
-  }
   // The B/BL word of `kind` from `from` to `to`; CompilerOutOfMemoryError "Offset of branch
   // instruction too large" beyond +-32 MB.
   static Status EncodeBranch(uint32_t from, uint32_t to, uint32_t kind, uint32_t* word) {
     if (!arm::BranchReaches(from, to)) return BranchTooFar();
     *word = BranchWord(from, to, kind);
     return Status::Ok();
-  }
-  // The B/BL word of `kind` from `from` to `to`, for a target the branch reaches.
-  static uint32_t BranchWord(uint32_t from, uint32_t to, uint32_t kind) {
-    uint32_t d = to - from;
-    return (kind & 0x1E) << 27 | 0x0A000000 | (kind & 1) << 24 |
-           (static_cast<uint32_t>(static_cast<int32_t>(d - 8) >> 2) & 0x00FFFFFF);
   }
   // EncodeBranch's failure, out of line: it builds a message.
   static Status BranchTooFar();

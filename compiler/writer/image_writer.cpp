@@ -178,7 +178,7 @@ Status ImageWriter::WriteCodeAddressWord(uint32_t address, uint32_t target, Code
   return Status::Ok();
 }
 
-Status ImageWriter::WriteBranchWord(uint32_t address, uint32_t word, bool) {
+Status ImageWriter::WriteOtherBranchWord(uint32_t address, uint32_t word, bool) {
   WriteWord(address, word);
   return Status::Ok();
 }

@@ -17,10 +17,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "compiler/arm/arm_encoding.h"
 #include "compiler/maps/work_table.h"
 #include "compiler/support/status.h"
 #include "compiler/writer/image_space.h"
@@ -163,8 +165,41 @@ class ImageWriter {
   virtual Status WriteDataAddressWord(uint32_t address, uint32_t value);
   virtual Status WriteCodeAddressWord(uint32_t address, uint32_t target, CodeAddressKind kind);
   // A B/BL word encoded for position `address`; plain: the target is absolute (outside the
-  // unit), else a code address of the unit.
-  virtual Status WriteBranchWord(uint32_t address, uint32_t word, bool plain);
+  // unit), else a code address of the unit. Inline, with no call, for a branch from a direct
+  // page that reaches its target on a direct page or outside the unit (nearly every branch the
+  // in-memory buffer is given); the others go to WriteOtherBranchWord.
+  Status WriteBranchWord(uint32_t address, uint32_t word, bool plain) {
+    const uint32_t block = (address - kCodeSpaceBase) >> kBlockShift;
+    if (block < direct_page_count_ && (address & 3) == 0) {
+      uint32_t target = BranchTarget(address, word);
+      const uint32_t target_block = (target - kCodeSpaceBase) >> kBlockShift;
+      if (plain || target_block < direct_page_count_) {
+        if (!plain) target = direct_pages_[target_block].real + (target & kBlockOffsetMask);
+        const DirectPage& page = direct_pages_[block];
+        const uint32_t from = page.real + (address & kBlockOffsetMask);
+        if (arm::BranchReaches(from, target)) {
+          StoreAlignedWord(page.bytes + (address & kBlockOffsetMask), BranchWord(from, target, BranchKind(word)));
+          return Status::Ok();
+        }
+      }
+    }
+    return WriteOtherBranchWord(address, word, plain);
+  }
+  virtual Status WriteOtherBranchWord(uint32_t address, uint32_t word, bool plain);
+
+  // condition x 2 + link bit of a B/BL word.
+  static uint32_t BranchKind(uint32_t word) { return (word >> 28) << 1 | ((word >> 24) & 1); }
+  // The target of the B/BL word at position.
+  static uint32_t BranchTarget(uint32_t position, uint32_t word) {
+    // All 24 offset bits: a 22-bit field would misplace targets beyond 8 MB.
+    return position + 8 + 4 * static_cast<uint32_t>(arm::SignExtend24(arm::BranchOffsetField(word)));
+  }
+  // The B/BL word of `kind` from `from` to `to`, for a target the branch reaches.
+  static uint32_t BranchWord(uint32_t from, uint32_t to, uint32_t kind) {
+    uint32_t d = to - from;
+    return (kind & 0x1E) << 27 | 0x0A000000 | (kind & 1) << 24 |
+           (static_cast<uint32_t>(static_cast<int32_t>(d - 8) >> 2) & 0x00FFFFFF);
+  }
 
   // --- static storage and data areas
   virtual Status AllocateStaticBytes(uint32_t cls, uint32_t n, uint32_t* address);
@@ -195,6 +230,35 @@ class ImageWriter {
     return MapRefused(0);
   }
 
+  // A page of the code space that the writer resolves where it is written: its real address
+  // and its host bytes (pinned).
+  struct DirectPage {
+    uint32_t real;
+    uint8_t* bytes;
+  };
+  // Block b of the code space is pages[b], for b < count (borrowed; set again when it moves).
+  void SetDirectPages(const DirectPage* pages, uint32_t count) {
+    direct_pages_ = pages;
+    direct_page_count_ = count;
+  }
+  // An aligned word of target memory, whose order is the little-endian host's: one load or
+  // store each (bytes one by one on a host of the other order).
+  static uint32_t LoadAlignedWord(const uint8_t* p) {
+    if constexpr (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) {
+      return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    }
+    uint32_t value;
+    std::memcpy(&value, __builtin_assume_aligned(p, 4), 4);
+    return value;
+  }
+  static void StoreAlignedWord(uint8_t* p, uint32_t value) {
+    if constexpr (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) {
+      for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+      return;
+    }
+    std::memcpy(__builtin_assume_aligned(p, 4), &value, 4);
+  }
+
   std::vector<int32_t> patch_table_;
   uint32_t patch_counter_ = 0;
 
@@ -214,6 +278,8 @@ class ImageWriter {
   bool finishing_maps_ = false;
 
   DefinerFace<ImageWriter> for_definer_{this};
+  const DirectPage* direct_pages_ = nullptr;
+  uint32_t direct_page_count_ = 0;
 };
 
 }  // namespace mivo::compiler

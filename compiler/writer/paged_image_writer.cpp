@@ -106,7 +106,7 @@ Status PagedImageWriter::WriteCodeAddressWord(uint32_t position, uint32_t target
   return RecordCodeAddress(position, target, target & kKeyBlockMask);
 }
 
-Status PagedImageWriter::WriteBranchWord(uint32_t position, uint32_t word, bool external) {
+Status PagedImageWriter::WriteOtherBranchWord(uint32_t position, uint32_t word, bool external) {
   uint32_t target = BranchTarget(position, word);
   uint32_t payload = BranchKind(word) << kChainKindShift | kChainBranchBit | (target & kKeyBlockMask);
   if (!external) return RecordCodeAddress(position, target, payload);

@@ -54,7 +54,7 @@ class PagedImageWriter : public CodeImageWriter {
   Status EndPiece(uint32_t owner, uint32_t position) override;
   Status WriteDataAddressWord(uint32_t position, uint32_t value) override;
   Status WriteCodeAddressWord(uint32_t position, uint32_t target, CodeAddressKind kind) override;
-  Status WriteBranchWord(uint32_t position, uint32_t word, bool external) override;
+  Status WriteOtherBranchWord(uint32_t position, uint32_t word, bool external) override;
   void RecordPatchSite(uint32_t position, uint32_t index, uint32_t bits) override;
   Status Finish() override;
 

@@ -36,7 +36,7 @@ std::string SuiteCodeName(uint32_t pc) {
   auto after = std::upper_bound(ranges.begin(), ranges.end(), pc,
                                 [](uint32_t p, const compiler::stored::CodeNames::Range& r) { return p < r.start; });
   if (after == ranges.begin() || pc >= std::prev(after)->end) return "";
-  return g_code_names.names[std::prev(after)->name];
+  return std::string(g_code_names.Name(std::prev(after)->name));
 }
 
 // The image's static fields of a class that are not constants, in class-file order (the order

@@ -42,6 +42,26 @@ TEST(WorkTable, EqualExtensionMapsAreStoredOnce) {
   EXPECT_EQ(t.longest_extension(), 3u);
 }
 
+// Many maps share the buckets of the lookup: each repeat still finds its own first copy, and a
+// table reused after Reset finds none of the maps it held before.
+TEST(WorkTable, RepeatedMapsFindTheirFirstCopyAmongManyAndNotAfterAReset) {
+  WorkTable t;
+  constexpr uint32_t kMaps = 300;
+  for (uint32_t round = 0; round < 2; ++round) {
+    for (uint32_t m = 0; m < kMaps; ++m) {
+      const uint32_t words[] = {m * 7919, m};
+      ASSERT_TRUE(t.AddWords(kBase + 4 * (round * kMaps + m), words, 2));
+      EXPECT_EQ(t.entry(t.entry_count() - 1) >> 20, 2 * m * 2 + 1) << round << " " << m;
+    }
+  }
+  EXPECT_EQ(t.pool_count(), 2 * kMaps);
+  t.Reset();
+  const uint32_t last[] = {(kMaps - 1) * 7919, kMaps - 1};
+  ASSERT_TRUE(t.AddWords(kBase, last, 2));
+  EXPECT_EQ(t.pool_count(), 2u);
+  EXPECT_EQ(t.entry(0) >> 20, 1u);
+}
+
 TEST(WorkTable, PageTableRefusesTheEntryBeyond8192Bytes) {
   WorkTable t(WorkTable::kPageByteLimit);
   uint32_t accepted = 0;

@@ -24,6 +24,30 @@ struct Loaded {
   }
 };
 
+// Consecutive pieces of one method share its name; the names survive the tail's encoding.
+TEST(StoredImageTest, CodeNamesShareConsecutiveNamesAndRoundTrip) {
+  UnitTail tail;
+  tail.code_names.Add(0x40000000, 0x40000040, "p.A.run");
+  tail.code_names.Add(0x40002000, 0x40002010, "p.A.run");  // a second piece of p.A.run
+  tail.code_names.Add(0x40000040, 0x40000040, "p.A.none");   // empty: no range, no name
+  tail.code_names.Add(0x40000040, 0x40000080, "p.B.<init>");
+  tail.code_names.Add(0x40000080, 0x40000090, "p.A.run");    // not consecutive: named again
+  std::vector<uint8_t> bytes;
+  tail.Encode(bytes);
+  UnitTail back;
+  ByteCursor in(bytes.data(), bytes.size());
+  ASSERT_TRUE(back.Decode(in));
+  for (const CodeNames* names : {&tail.code_names, &back.code_names}) {
+    ASSERT_EQ(names->name_count(), 3u);
+    EXPECT_EQ(names->Name(0), "p.A.run");
+    EXPECT_EQ(names->Name(1), "p.B.<init>");
+    EXPECT_EQ(names->Name(2), "p.A.run");
+    std::vector<uint32_t> of_range;
+    for (const CodeNames::Range& r : names->ranges) of_range.push_back(r.name);
+    EXPECT_EQ(of_range, (std::vector<uint32_t>{0, 0, 1, 2}));
+  }
+}
+
 TEST(StoredImageTest, RoundTripReproducesPagesRelocationsAndTail) {
   SampleImage sample = SampleImage::Make(7, 160);
   ASSERT_GE(sample.pages, 12u);  // several batches

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "compiler/suite/definer_object_model.h"
 #include "compiler/suite/device_writers.h"
@@ -104,6 +105,33 @@ TEST(DefinerObjectModelIndex, FollowsClassesPlacedAfterTheIndexAndAcrossAReset) 
   if (main_class->address != old_address) {
     EXPECT_EQ(model.KindOf(old_address), unit::ObjectKind::kOther);  // app.Helper is gone
   }
+}
+
+// One String per text, also for texts whose hashes are equal ("Aa" and "BB"); a String the
+// model finds is described as the image's.
+TEST(DefinerObjectModelStrings, OneStringPerTextEvenWhenHashesCollide) {
+  loader::testing::DefinerEnv env;
+  uint32_t next = 0x7A000000;
+  DefinerObjectModel model{&env.definer, unit::testing::kImageFacts, [&next](std::u16string_view) { return next += 64; }};
+  model.set_known_strings([](std::u16string_view text) { return text == u"known" ? 0x00300000u : 0u; });
+  uint32_t aa = 0, bb = 0, again = 0, known = 0;
+  ASSERT_TRUE(model.StringConstant(u"Aa", &aa).ok());
+  ASSERT_TRUE(model.StringConstant(u"BB", &bb).ok());
+  ASSERT_TRUE(model.StringConstant(u"known", &known).ok());
+  ASSERT_TRUE(model.StringConstant(u"Aa", &again).ok());
+  EXPECT_NE(aa, bb);
+  EXPECT_EQ(again, aa);
+  EXPECT_EQ(known, 0x00300000u);
+  const std::tuple<uint32_t, std::u16string_view, bool> expected[] = {
+      {aa, u"Aa", false}, {bb, u"BB", false}, {known, u"known", true}};
+  for (const auto& [address, text, image] : expected) {
+    EXPECT_EQ(model.KindOf(address), unit::ObjectKind::kString);
+    unit::StringFacts facts;
+    ASSERT_TRUE(model.DescribeString(address, &facts).ok());
+    EXPECT_TRUE(facts.chars == text);
+    EXPECT_EQ(facts.image, image);
+  }
+  EXPECT_EQ(model.KindOf(next + 64), unit::ObjectKind::kOther);
 }
 
 // --stored: compiled into a file in one VM life, loaded in a fresh one.

@@ -164,7 +164,8 @@ TEST_P(CodeUnitTest, ObjectsComeOutInTheImageLayoutWithTheirIndices) {
   ASSERT_EQ(d.code_names.ranges.size(), 1u);
   EXPECT_EQ(d.code_names.ranges[0].start, code);
   EXPECT_EQ(d.code_names.ranges[0].end, code + 32);
-  EXPECT_EQ(d.code_names.names, std::vector<std::string>{SampleUnit::kCodeName});
+  ASSERT_EQ(d.code_names.name_count(), 1u);
+  EXPECT_EQ(d.code_names.Name(0), SampleUnit::kCodeName);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRoads, CodeUnitTest, ::testing::Values(false, true),

@@ -143,7 +143,9 @@ class FakeModel : public UnitObjectModel {
     return ObjectKind::kOther;
   }
   Status DescribeString(uint32_t object, StringFacts* out) override {
-    *out = strings.at(object);
+    const auto& [image, text] = strings.at(object);
+    out->image = image;
+    out->chars = text;
     return Status::Ok();
   }
   Status DescribeClass(uint32_t object, ClassFacts* out) override {
@@ -153,10 +155,7 @@ class FakeModel : public UnitObjectModel {
   const RuntimeImageFacts& image() const override { return facts; }
 
   uint32_t AddString(uint32_t address, const std::u16string& text, bool image = false) {
-    StringFacts f;
-    f.image = image;
-    f.chars.assign(text.begin(), text.end());
-    strings[address] = f;
+    strings[address] = {image, text};
     return address;
   }
   // A loaded class made at run time, named by a unit String at name_address.
@@ -174,7 +173,7 @@ class FakeModel : public UnitObjectModel {
   }
 
   RuntimeImageFacts facts = kImageFacts;
-  std::map<uint32_t, StringFacts> strings;
+  std::map<uint32_t, std::pair<bool, std::u16string>> strings;  // image or not, text
   std::map<uint32_t, ClassFacts> classes;
 };
 
