@@ -149,7 +149,9 @@ class ImageWriter {
   // The host bytes of the code block holding `address`, when the emitter may store plain code
   // words there itself instead of calling WriteWord for each (the writer keeps nothing per
   // word): *start and *end bound the block in unit addresses, and the bytes stay valid as long
-  // as the writer does. nullptr: every word goes through WriteWord.
+  // as the writer does. nullptr: every word goes through WriteWord. ReadWord there reads the
+  // same bytes, and a B/BL from one address of the block to another is stored as encoded
+  // (WriteBranchWord keeps such a word unchanged), so the emitter writes those itself too.
   virtual uint8_t* CodeWindow(uint32_t address, uint32_t* start, uint32_t* end) { return nullptr; }
   virtual void WriteWord(uint32_t address, uint32_t value);
   virtual void WriteHalf(uint32_t address, uint16_t value);
