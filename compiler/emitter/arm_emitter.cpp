@@ -110,12 +110,8 @@ Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
   uint32_t estimate = client_ ? client_->ContinuationEstimate() : 0;
   uint32_t minimum = std::max(bytes + 4, kMinimumPiece);
   COMPILER_TRY(ReservePiece(piece_owner_, std::max(estimate, minimum), minimum));
-  uint32_t word = 0;
-  if (!BranchReaches(placeholder, position_)) {
-    return Status::CompilerOutOfMemory("Offset of branch instruction too large");
-  }
-  word = arm::Branch(kAl, false, placeholder, position_);
-  COMPILER_TRY(writer_->WriteBranchWord(placeholder, word, false));
+  if (!BranchReaches(placeholder, position_)) return BranchTooFar();
+  COMPILER_TRY(WriteBranch(placeholder, arm::Branch(kAl, false, placeholder, position_), position_));
   return client_ ? client_->PieceSwitched(old_start, end, position_) : Status::Ok();
 }
 
@@ -123,13 +119,17 @@ Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
 
 Status ArmEmitter::PieceOverrun() { return Status::Error("code piece overrun"); }
 Status ArmEmitter::NotImmediate() { return Status::Error("immediate does not encode"); }
+Status ArmEmitter::BranchTooFar() { return Status::CompilerOutOfMemory("Offset of branch instruction too large"); }
 
 void ArmEmitter::TakeWindow() {
   uint32_t start = 0;
   uint32_t end = 0;
   window_ = writer_->CodeWindow(position_, &start, &end);
+  // Words are stored into the window whole: a block that is not word aligned goes through the
+  // writer instead.
+  const bool aligned = (reinterpret_cast<uintptr_t>(window_) | start) % 4 == 0;
   window_start_ = start;
-  window_bytes_ = window_ != nullptr ? end - start : 0;
+  window_bytes_ = window_ != nullptr && aligned ? (end - start) & ~3u : 0;
 }
 
 Status ArmEmitter::MakeRoom(uint32_t bytes) {
@@ -147,7 +147,7 @@ Status ArmEmitter::MakeRoom(uint32_t bytes) {
   uint32_t placeholder = position_;
   COMPILER_TRY(Emit(0));
   COMPILER_TRY(FlushPool());
-  return writer_->WriteBranchWord(placeholder, arm::Branch(kAl, false, placeholder, position_), false);
+  return WriteBranch(placeholder, arm::Branch(kAl, false, placeholder, position_), position_);
 }
 
 Status ArmEmitter::FlushPoolAfterJump(uint32_t age) {
@@ -159,13 +159,13 @@ Status ArmEmitter::FlushPoolAfterJump(uint32_t age) {
 
 Status ArmEmitter::WritePoolWord(const Literal& literal, uint32_t at) {
   switch (literal.kind) {
-    case LiteralKind::kPlain: writer_->WriteWord(at, literal.value); return Status::Ok();
+    case LiteralKind::kPlain: WriteCode(at, literal.value); return Status::Ok();
     case LiteralKind::kObject: return writer_->WriteObjectWord(at, literal.value);
     case LiteralKind::kAbsoluteCode:
       return writer_->WriteCodeAddressWord(at, literal.value, CodeAddressKind::kAbsolute);
     case LiteralKind::kDataAddress: return writer_->WriteDataAddressWord(at, literal.value);
     case LiteralKind::kHandlerTable:
-      writer_->WriteWord(at, 0);
+      WriteCode(at, 0);
       if (client_) client_->HandlerTableLiteralPlaced(at, literal.value);
       return Status::Ok();
   }
@@ -197,9 +197,9 @@ Status ArmEmitter::FlushPool() {
     if (offset < -int64_t{kLiteralOffsetLimit} || offset > kLiteralOffsetLimit) {
       return Status::Error("literal beyond reach");
     }
-    uint32_t ldr = writer_->ReadWord(pending[i].ldr_position);
+    uint32_t ldr = ReadCode(pending[i].ldr_position);
     if (offset < 0) ldr &= ~(kAddOffsetBit << 20);
-    writer_->WriteWord(pending[i].ldr_position, ldr | static_cast<uint32_t>(offset < 0 ? -offset : offset));
+    WriteCode(pending[i].ldr_position, ldr | static_cast<uint32_t>(offset < 0 ? -offset : offset));
   }
   pending.clear();
   spare_literals_.swap(pending);
@@ -231,7 +231,7 @@ Status ArmEmitter::MultiplyAccumulate(int rd, int rm, int rs, int rn) {
   return Emit(arm::MultiplyAccumulate(kAl, rd, rm, rs, rn));
 }
 
-Status ArmEmitter::LoadConstant(int rd, uint32_t value) {
+Status ArmEmitter::LoadWideConstant(int rd, uint32_t value) {
   ConstantPlan plan = PlanConstant(value);
   switch (plan.form) {
     case ConstantForm::kMov: return OpImmediate(kMov, rd, 0, plan.first);
@@ -341,7 +341,7 @@ Status ArmEmitter::LoadHandlerTableLiteral(int rd, uint32_t addend) {
 
 // --- memory
 
-Status ArmEmitter::FormOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out) {
+Status ArmEmitter::FormFarOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out) {
   int64_t part = 0;
   if (size == TransferSize::kPair) {
     part = offset;
@@ -411,50 +411,30 @@ Status ArmEmitter::ArrayElementOperand(int array, ArrayIndex index, unsigned shi
   return FormOperand(result, kArrayElementsOffset, size, scratch, out);
 }
 
-Status ArmEmitter::Load(int type, int rd, int rd_high, MemOperand at, bool* swapped) {
+Status ArmEmitter::LoadPair(int rd, int rd_high, MemOperand at, bool* swapped) {
   if (swapped) *swapped = false;
-  if (type == kTypeLong || type == kTypeDouble) {
-    if (at.offset != 0) return Status::Error("pair transfers take no offset");
-    if (swapped) *swapped = rd > rd_high;
-    COMPILER_TRY(EnsureRoom(4));
-    return Emit(Multiple(kAl, kLdmia, at.base, 1u << rd | 1u << rd_high));
-  }
+  if (at.offset != 0) return Status::Error("pair transfers take no offset");
+  if (swapped) *swapped = rd > rd_high;
   COMPILER_TRY(EnsureRoom(4));
-  switch (type) {
-    case kTypeBoolean: return Emit(Transfer(kAl, kLdrb, at.base, rd, at.offset, at.add));
-    case kTypeByte: return Emit(HalfTransfer(kAl, true, kByteSigned, at.base, rd, at.offset, at.add));
-    case kTypeChar: return Emit(HalfTransfer(kAl, true, kHalfUnsigned, at.base, rd, at.offset, at.add));
-    case kTypeShort: return Emit(HalfTransfer(kAl, true, kHalfSigned, at.base, rd, at.offset, at.add));
-    default: return Emit(Transfer(kAl, kLdr, at.base, rd, at.offset, at.add));
-  }
+  return Emit(Multiple(kAl, kLdmia, at.base, 1u << rd | 1u << rd_high));
 }
 
-Status ArmEmitter::Store(int type, int rd, int rd_high, MemOperand at) {
-  if (type == kTypeLong || type == kTypeDouble) {
-    if (at.offset != 0) return Status::Error("pair transfers take no offset");
-    uint32_t pair = Multiple(kAl, kStmia, at.base, 1u << rd | 1u << rd_high);
-    if (rd < rd_high) {
-      COMPILER_TRY(EnsureRoom(4));
-      return Emit(pair);
-    }
-    // STM stores the lower-numbered register first: exchange the halves around it.
-    COMPILER_TRY(EnsureRoom(28));
-    for (int round = 0; round < 2; ++round) {
-      COMPILER_TRY(Emit(Word(kAl, kEor, rd, rd, RegisterOperand(rd_high))));
-      COMPILER_TRY(Emit(Word(kAl, kEor, rd_high, rd_high, RegisterOperand(rd))));
-      COMPILER_TRY(Emit(Word(kAl, kEor, rd, rd, RegisterOperand(rd_high))));
-      if (round == 0) COMPILER_TRY(Emit(pair));
-    }
-    return Status::Ok();
+Status ArmEmitter::StorePair(int rd, int rd_high, MemOperand at) {
+  if (at.offset != 0) return Status::Error("pair transfers take no offset");
+  uint32_t pair = Multiple(kAl, kStmia, at.base, 1u << rd | 1u << rd_high);
+  if (rd < rd_high) {
+    COMPILER_TRY(EnsureRoom(4));
+    return Emit(pair);
   }
-  COMPILER_TRY(EnsureRoom(4));
-  switch (type) {
-    case kTypeBoolean:
-    case kTypeByte: return Emit(Transfer(kAl, kStrb, at.base, rd, at.offset, at.add));
-    case kTypeChar:
-    case kTypeShort: return Emit(HalfTransfer(kAl, false, kHalfUnsigned, at.base, rd, at.offset, at.add));
-    default: return Emit(Transfer(kAl, kStr, at.base, rd, at.offset, at.add));
+  // STM stores the lower-numbered register first: exchange the halves around it.
+  COMPILER_TRY(EnsureRoom(28));
+  for (int round = 0; round < 2; ++round) {
+    COMPILER_TRY(Emit(Word(kAl, kEor, rd, rd, RegisterOperand(rd_high))));
+    COMPILER_TRY(Emit(Word(kAl, kEor, rd_high, rd_high, RegisterOperand(rd))));
+    COMPILER_TRY(Emit(Word(kAl, kEor, rd, rd, RegisterOperand(rd_high))));
+    if (round == 0) COMPILER_TRY(Emit(pair));
   }
+  return Status::Ok();
 }
 
 Status ArmEmitter::Push(uint32_t registers) {
@@ -493,19 +473,18 @@ Status ArmEmitter::YieldCheck(int map_depth, int word_register) {
 
 Status ArmEmitter::Branch(Condition cond, bool link, uint32_t target, uint32_t* result) {
   COMPILER_TRY(EnsureRoom(4));
-  uint32_t at = position_;
-  if (target == 0 || IsOdd(target)) {
-    int64_t back = target == 0 ? 0 : (int64_t{target - 1} - at) / 4;
-    if (!FitsOffsetField(back)) return Status::CompilerOutOfMemory("Offset of branch instruction too large");
-    COMPILER_TRY(Emit(WaitingWord(cond, link, back)));
-    *result = at + 1;
-    return Status::Ok();
-  }
+  if (target == 0 || IsOdd(target)) return EmitWaiting(cond, link, target, result);
   *result = target;
-  if (!BranchReaches(at, target)) return BranchFar(cond, link, target);
-  if (piece_open_ && position_ + 4 > piece_limit_) return Status::Error("code piece overrun");
-  COMPILER_TRY(writer_->WriteBranchWord(at, arm::Branch(cond, link, at, target), !IsUnitCodeAddress(target)));
-  position_ += 4;
+  if (!BranchReaches(position_, target)) return BranchFar(cond, link, target);
+  return EmitBound(cond, link, target);
+}
+
+Status ArmEmitter::EmitWaiting(Condition cond, bool link, uint32_t head, uint32_t* result) {
+  const uint32_t at = position_;
+  int64_t back = head == 0 ? 0 : (int64_t{head - 1} - at) / 4;
+  if (!FitsOffsetField(back)) return BranchTooFar();
+  COMPILER_TRY(Emit(WaitingWord(cond, link, back)));
+  *result = at + 1;
   return Status::Ok();
 }
 
@@ -544,10 +523,10 @@ Status ArmEmitter::BranchFar(Condition cond, bool link, uint32_t target) {
     // A stub already emitted was out of reach; a fresh triple waits for the next stubs.
     t = AddFarTriple(target);
   }
-  uint32_t head = 0;
-  COMPILER_TRY(Branch(cond, link, far_[t + 1], &head));
-  far_[t + 1] = head;
-  return Status::Ok();
+  // The triple's stub, when emitted, is in reach (FarTriple); else the branch joins its chain.
+  uint32_t& stub = far_[t + 1];
+  if (stub != 0 && !IsOdd(stub)) return EmitBound(cond, link, stub);
+  return EmitWaiting(cond, link, stub, &stub);
 }
 
 Status ArmEmitter::CallRuntime(Condition cond, uint32_t routine) {
@@ -568,26 +547,24 @@ size_t ArmEmitter::ErrorEntrySlot(uint32_t target) const {
   return 0;
 }
 
-// Makes the waiting branch at `at` the newest of the chain kept in *home.
-Status ArmEmitter::JoinChain(uint32_t at, uint32_t* home) {
+// Makes the waiting branch `word` at `at` the newest of the chain kept in *home.
+Status ArmEmitter::JoinChain(uint32_t at, uint32_t word, uint32_t* home) {
   int64_t back = *home == 0 ? 0 : (int64_t{*home - 1} - at) / 4;
-  if (!FitsOffsetField(back)) return Status::CompilerOutOfMemory("Offset of branch instruction too large");
-  writer_->WriteWord(at, WaitingWordFrom(writer_->ReadWord(at), back));
+  if (!FitsOffsetField(back)) return BranchTooFar();
+  WriteCode(at, WaitingWordFrom(word, back));
   *home = at + 1;
   return Status::Ok();
 }
 
-// Rewrites the waiting branch at `at` to reach target (a code address), through the target's
-// far-branch stub when it is out of reach.
-Status ArmEmitter::BindWaiting(uint32_t at, uint32_t target) {
-  if (BranchReaches(at, target)) {
-    uint32_t word = writer_->ReadWord(at);
-    uint32_t bound = arm::Branch(static_cast<Condition>(word >> 28), (word >> 24) & 1, at, target);
-    return writer_->WriteBranchWord(at, bound, !IsUnitCodeAddress(target));
+// Rewrites the waiting branch `word` at `at` to reach target (a code address), through the
+// target's far-branch stub when it is out of reach.
+Status ArmEmitter::BindWaiting(uint32_t at, uint32_t word, uint32_t target) {
+  if (!BranchReaches(at, target)) {
+    size_t t = FarTriple(target, at);
+    if (far_[t + 1] == 0 || IsOdd(far_[t + 1])) return JoinChain(at, word, &far_[t + 1]);
+    target = far_[t + 1];  // an emitted stub FarTriple found in reach
   }
-  size_t t = FarTriple(target, at);
-  if (far_[t + 1] != 0 && !IsOdd(far_[t + 1])) return BindWaiting(at, far_[t + 1]);
-  return JoinChain(at, &far_[t + 1]);
+  return WriteBranch(at, arm::Branch(static_cast<Condition>(word >> 28), (word >> 24) & 1, at, target), target);
 }
 
 Status ArmEmitter::InstallMethod(uint32_t chain, uint32_t target) {
@@ -598,8 +575,9 @@ Status ArmEmitter::InstallMethod(uint32_t chain, uint32_t target) {
   if (slot != 0 && !join) target = far_[slot];
   if (!IsOdd(chain)) return Status::Ok();
   for (uint32_t at = chain - 1;;) {
-    int32_t back = SignExtend24(BranchOffsetField(writer_->ReadWord(at)));
-    COMPILER_TRY(join ? JoinChain(at, &far_[slot]) : BindWaiting(at, target));
+    const uint32_t word = ReadCode(at);
+    int32_t back = SignExtend24(BranchOffsetField(word));
+    COMPILER_TRY(join ? JoinChain(at, word, &far_[slot]) : BindWaiting(at, word, target));
     if (back == 0) break;
     at += static_cast<uint32_t>(back) * 4;
   }
@@ -617,15 +595,14 @@ Status ArmEmitter::SettleChain(uint32_t chain, uint32_t limit, uint32_t* state, 
   uint32_t newest_kept = 0;
   uint32_t last_kept = 0;
   for (uint32_t at = chain - 1; at != 0;) {
-    uint32_t word = writer_->ReadWord(at);
+    uint32_t word = ReadCode(at);
     int32_t back = SignExtend24(BranchOffsetField(word));
     uint32_t next = back == 0 ? 0 : at + static_cast<uint32_t>(back) * 4;
     if (at < limit) {
       COMPILER_TRY(writer_->DeferCallSite(at, word, *state, state));
     } else {
       if (last_kept != 0) {
-        uint32_t kept_word = writer_->ReadWord(last_kept);
-        writer_->WriteWord(last_kept, WaitingWordFrom(kept_word, (int64_t{at} - last_kept) / 4));
+        WriteCode(last_kept, WaitingWordFrom(ReadCode(last_kept), (int64_t{at} - last_kept) / 4));
       } else {
         newest_kept = at;
       }
@@ -633,7 +610,7 @@ Status ArmEmitter::SettleChain(uint32_t chain, uint32_t limit, uint32_t* state, 
     }
     at = next;
   }
-  if (last_kept != 0) writer_->WriteWord(last_kept, WaitingWordFrom(writer_->ReadWord(last_kept), 0));
+  if (last_kept != 0) WriteCode(last_kept, WaitingWordFrom(ReadCode(last_kept), 0));
   *result = newest_kept == 0 ? 0 : newest_kept + 1;
   return Status::Ok();
 }

@@ -1,5 +1,5 @@
 // The lowest layer of the compiler: owns the code position and turns requests into ARM words
-// written through the current ImageWriter.
+// written through the current ImageWriter, or straight into the code window it offers.
 //
 // - Constants take one instruction when possible, two before falling back to the literal pool.
 // - Literals wait in a pending list; the pool is placed when the first waiting LDR would
@@ -26,8 +26,10 @@
 #include "compiler/arm/arm_encoding.h"
 #include "compiler/support/little_endian.h"
 #include "compiler/support/status.h"
+#include "compiler/writer/image_space.h"
 #include "compiler/writer/image_writer.h"
 #include "loader/symbols/flat_map.h"
+#include "runtime/object.h"
 
 namespace mivo::compiler {
 
@@ -93,6 +95,46 @@ struct ArrayFacts {
   bool check_removed = false;  // the bounds check was proven unnecessary
 };
 
+// The one-register transfer forms (arm::TransferFromForm) of the emitter's loads and stores by
+// type code; codes from 16 on transfer a word, as int does.
+struct TransferForms {
+  uint32_t load[16];
+  uint32_t store[16];
+
+  static constexpr unsigned Index(int type) {
+    return static_cast<unsigned>(type) < 16 ? static_cast<unsigned>(type) : static_cast<unsigned>(kTypeInt);
+  }
+};
+constexpr TransferForms MakeTransferForms() {
+  using namespace arm;
+  TransferForms forms{};
+  for (int type = 0; type < 16; ++type) {
+    switch (type) {
+      case kTypeBoolean:
+        forms.load[type] = Transfer(kAl, kLdrb, 0, 0, 0, true);
+        forms.store[type] = Transfer(kAl, kStrb, 0, 0, 0, true);
+        break;
+      case kTypeByte:
+        forms.load[type] = HalfTransfer(kAl, true, kByteSigned, 0, 0, 0, true);
+        forms.store[type] = Transfer(kAl, kStrb, 0, 0, 0, true);
+        break;
+      case kTypeChar:
+        forms.load[type] = HalfTransfer(kAl, true, kHalfUnsigned, 0, 0, 0, true);
+        forms.store[type] = HalfTransfer(kAl, false, kHalfUnsigned, 0, 0, 0, true);
+        break;
+      case kTypeShort:
+        forms.load[type] = HalfTransfer(kAl, true, kHalfSigned, 0, 0, 0, true);
+        forms.store[type] = HalfTransfer(kAl, false, kHalfUnsigned, 0, 0, 0, true);
+        break;
+      default:
+        forms.load[type] = Transfer(kAl, kLdr, 0, 0, 0, true);
+        forms.store[type] = Transfer(kAl, kStr, 0, 0, 0, true);
+    }
+  }
+  return forms;
+}
+inline constexpr TransferForms kTransferForms = MakeTransferForms();
+
 class ArmEmitter {
  public:
   static constexpr uint32_t kPoolReach = 4000;       // bytes from the first waiting LDR
@@ -157,12 +199,7 @@ class ArmEmitter {
   // One word at the position; an Error when it would reach the piece limit.
   Status Emit(uint32_t word) {
     if (piece_open_ && position_ + 4 > piece_limit_) return PieceOverrun();
-    uint32_t at = position_ - window_start_;
-    if (at < window_bytes_ && window_bytes_ - at >= 4) {
-      PutLe(window_ + at, word, 4);
-    } else {
-      writer_->WriteWord(position_, word);
-    }
+    WriteCode(position_, word);
     position_ += 4;
     return Status::Ok();
   }
@@ -203,7 +240,11 @@ class ArmEmitter {
   Status MultiplyLong(arm::LongMultiply kind, int rd_lo, int rd_hi, int rm, int rs);
   // MLA: rd = rm * rs + rn (rd and rm distinct).
   Status MultiplyAccumulate(int rd, int rm, int rs, int rn);
-  Status LoadConstant(int rd, uint32_t value);
+  Status LoadConstant(int rd, uint32_t value) {
+    if (arm::IsImmediate(value)) return OpImmediate(arm::kMov, rd, 0, value);
+    if (arm::IsImmediate(~value)) return OpImmediate(arm::kMvn, rd, 0, ~value);
+    return LoadWideConstant(rd, value);
+  }
   // Rd := Rn + value; `scratch` serves when Rd = Rn and the value needs the pool (lr when Rd is
   // sp).
   Status AddConstant(int rd, int rn, uint32_t value, int scratch = arm::ip);
@@ -220,7 +261,17 @@ class ArmEmitter {
   // --- memory
   // [base + offset] for a transfer of `size`, adding the out-of-reach part into scratch first
   // (scratch may be the base only while that part needs no pool literal).
-  Status FormOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out);
+  Status FormOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out) {
+    // Inline for what nearly every field and local is: an offset the transfer reaches itself.
+    const int32_t reach = size == TransferSize::kWord ? arm::kTransferOffsetLimit + 1
+                          : size == TransferSize::kHalf ? arm::kHalfOffsetLimit + 1
+                                                        : 1;
+    if (offset < reach && offset > -reach) {
+      *out = {base, offset >= 0, static_cast<uint32_t>(offset >= 0 ? offset : -offset)};
+      return Status::Ok();
+    }
+    return FormFarOperand(base, offset, size, scratch, out);
+  }
   // A static field by absolute address: the address's upper part from the pool (kind 3) into
   // scratch, the rest as offset.
   Status StaticOperand(uint32_t address, TransferSize size, int scratch, MemOperand* out);
@@ -233,8 +284,18 @@ class ArmEmitter {
   // Typed transfers by type code (boolean 4, char 5, float 6, double 7, byte 8, short 9, int 10,
   // long 11, reference 2). A pair in descending register order is loaded in swapped order:
   // *swapped tells the caller to re-bind the two halves to each other's register.
-  Status Load(int type, int rd, int rd_high, MemOperand at, bool* swapped = nullptr);
-  Status Store(int type, int rd, int rd_high, MemOperand at);
+  // Inline: a constant type picks its form here, and any other from a table (no jump table).
+  Status Load(int type, int rd, int rd_high, MemOperand at, bool* swapped = nullptr) {
+    if (type == kTypeLong || type == kTypeDouble) return LoadPair(rd, rd_high, at, swapped);
+    if (swapped) *swapped = false;
+    COMPILER_TRY(EnsureRoom(4));
+    return Emit(arm::TransferFromForm(kTransferForms.load[TransferForms::Index(type)], at.base, rd, at.offset, at.add));
+  }
+  Status Store(int type, int rd, int rd_high, MemOperand at) {
+    if (type == kTypeLong || type == kTypeDouble) return StorePair(rd, rd_high, at);
+    COMPILER_TRY(EnsureRoom(4));
+    return Emit(arm::TransferFromForm(kTransferForms.store[TransferForms::Index(type)], at.base, rd, at.offset, at.add));
+  }
   Status Push(uint32_t registers);
   Status Pop(uint32_t registers);
 
@@ -278,19 +339,82 @@ class ArmEmitter {
     LiteralKind kind;
   };
 
+  Status LoadWideConstant(int rd, uint32_t value);  // LoadConstant beyond one MOV or MVN
+  Status FormFarOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out);
+  Status LoadPair(int rd, int rd_high, MemOperand at, bool* swapped);
+  Status StorePair(int rd, int rd_high, MemOperand at);
+
   Status MakeRoom(uint32_t bytes);
   static Status PieceOverrun();
   static Status NotImmediate();
+  static Status BranchTooFar();
   // Asks the writer for the code block at the position (CodeWindow), for Emit.
   void TakeWindow();
+  // The host bytes of the code word at `address` when the window holds it, else null. The
+  // window's bytes and addresses are word aligned (TakeWindow), so a word there is one store.
+  uint8_t* WindowWord(uint32_t address) const {
+    uint32_t at = address - window_start_;
+    return at < window_bytes_ && window_bytes_ - at >= 4 ? window_ + at : nullptr;
+  }
+  // A plain code word: into the window when it holds the address, else through the writer.
+  void WriteCode(uint32_t address, uint32_t word) {
+    if (uint8_t* bytes = WindowWord(address)) {
+      StoreAligned(bytes, word);
+    } else {
+      writer_->WriteWord(address, word);
+    }
+  }
+  uint32_t ReadCode(uint32_t address) {
+    if (const uint8_t* bytes = WindowWord(address)) return LoadAligned(bytes);
+    return writer_->ReadWord(address);
+  }
+  // A little-endian word at 4-aligned host bytes: one load or store on a little-endian host
+  // (the generic byte loop costs the target about twenty instructions per word).
+  static void StoreAligned(uint8_t* bytes, uint32_t word) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    __builtin_memcpy(__builtin_assume_aligned(bytes, 4), &word, 4);
+#else
+    PutLe(bytes, word, 4);
+#endif
+  }
+  static uint32_t LoadAligned(const uint8_t* bytes) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t word;
+    __builtin_memcpy(&word, __builtin_assume_aligned(bytes, 4), 4);
+    return word;
+#else
+    return GetLe32(bytes);
+#endif
+  }
+  // The B/BL word at `at` to target: stored here when both lie in the window (where a branch
+  // is position independent), else handed to the writer.
+  Status WriteBranch(uint32_t at, uint32_t word, uint32_t target) {
+    const bool plain = !IsUnitCodeAddress(target);
+    uint8_t* bytes = WindowWord(at);
+    if (!plain && bytes != nullptr && WindowWord(target) != nullptr) {
+      StoreAligned(bytes, word);
+      return Status::Ok();
+    }
+    return writer_->WriteBranchWord(at, word, plain);
+  }
+  // A B or BL at the position to a code address it reaches (room already made).
+  Status EmitBound(arm::Condition cond, bool link, uint32_t target) {
+    if (piece_open_ && position_ + 4 > piece_limit_) return PieceOverrun();
+    COMPILER_TRY(WriteBranch(position_, arm::Branch(cond, link, position_, target), target));
+    position_ += 4;
+    return Status::Ok();
+  }
+  // A waiting B or BL at the position, the newest of chain `head` (0: a new chain); *result =
+  // the chain's new head (room already made).
+  Status EmitWaiting(arm::Condition cond, bool link, uint32_t head, uint32_t* result);
   Status SwitchPiece(uint32_t placeholder, uint32_t bytes);
   Status WritePoolWord(const Literal& literal, uint32_t at);
   Status TryTwoInstructions(arm::Opcode first, arm::Opcode second, int rd, int rn, uint32_t value, bool* done);
   Status BranchFar(arm::Condition cond, bool link, uint32_t target);
   size_t FarTriple(uint32_t target, uint32_t from);
   size_t AddFarTriple(uint32_t target);  // a new triple at the end of far_, waiting for its stub
-  Status BindWaiting(uint32_t at, uint32_t target);
-  Status JoinChain(uint32_t at, uint32_t* home);
+  Status BindWaiting(uint32_t at, uint32_t word, uint32_t target);
+  Status JoinChain(uint32_t at, uint32_t word, uint32_t* home);
   size_t ErrorEntrySlot(uint32_t target) const;
   Status RecordMap(uint32_t return_address, int depth);
 
