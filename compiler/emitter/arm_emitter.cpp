@@ -64,7 +64,10 @@ Status ArmEmitter::ReservePiece(uint32_t owner, uint32_t estimate, uint32_t mini
   piece_limit_ = limit;
   piece_owner_ = owner;
   position_ = start;
-  TakeWindow();
+  emit_limit_ = limit;
+  UpdateRoomEnd();
+  // Pieces follow each other through a writer's block: the window mostly holds the next one.
+  if (!InWindow(start)) TakeWindow();
   return Status::Ok();
 }
 
@@ -100,6 +103,8 @@ Status ArmEmitter::StartLoopOnOnePage(uint32_t bytes, bool falls_in) {
 Status ArmEmitter::EndPiece() {
   if (!piece_open_) return Status::Ok();
   piece_open_ = false;
+  emit_limit_ = UINT32_MAX;
+  UpdateRoomEnd();
   return writer_->EndPiece(piece_owner_, position_);
 }
 
@@ -128,8 +133,19 @@ void ArmEmitter::TakeWindow() {
   // Words are stored into the window whole: a block that is not word aligned goes through the
   // writer instead.
   const bool aligned = (reinterpret_cast<uintptr_t>(window_) | start) % 4 == 0;
+  const uint32_t bytes = window_ != nullptr && aligned ? (end - start) & ~3u : 0;
   window_start_ = start;
-  window_bytes_ = window_ != nullptr && aligned ? (end - start) & ~3u : 0;
+  window_limit_ = bytes != 0 ? bytes - 3 : 0;
+}
+
+void ArmEmitter::UpdateRoomEnd() {
+  uint32_t end = UINT32_MAX;
+  if (!literals_.empty()) end = literals_.front().ldr_position + kPoolReach;
+  if (piece_open_ && piece_limited_) {
+    const uint32_t reserve = 4 * static_cast<uint32_t>(literals_.size()) + 4;
+    end = std::min(end, piece_limit_ >= reserve ? piece_limit_ - reserve : 0);
+  }
+  room_end_ = end;
 }
 
 Status ArmEmitter::MakeRoom(uint32_t bytes) {
@@ -178,6 +194,7 @@ Status ArmEmitter::FlushPool() {
   std::vector<Literal> pending;
   pending.swap(spare_literals_);
   pending.swap(literals_);
+  UpdateRoomEnd();
   std::vector<uint32_t>& placed = placed_literals_;
   placed.assign(pending.size(), 0);
   for (size_t i = 0; i < pending.size(); ++i) {
@@ -187,7 +204,7 @@ Status ArmEmitter::FlushPool() {
       placed[i] = placed[j];
     } else {
       placed[i] = position_;
-      if (piece_open_ && position_ + 4 > piece_limit_) return Status::Error("code piece overrun");
+      if (position_ + 4 > emit_limit_) return PieceOverrun();
       COMPILER_TRY(WritePoolWord(pending[i], position_));
       position_ += 4;
     }
@@ -332,6 +349,7 @@ Status ArmEmitter::OpConstant(Opcode op, int rd, int rn, uint32_t value, int scr
 Status ArmEmitter::LoadLiteral(int rd, uint32_t value, LiteralKind kind) {
   COMPILER_TRY(EnsureRoom(8));
   literals_.push_back({value, position_, kind});
+  UpdateRoomEnd();
   return Emit(kLdrLiteral | static_cast<uint32_t>(rd & 15) << 12);
 }
 
@@ -636,7 +654,7 @@ Status ArmEmitter::EmitFarStubs() {
     far_[t + 1] = stub;
     if (far_[t + 2] != 0) writer_->SetPatchValue(far_[t + 2], stub);
     COMPILER_TRY(Emit(kStubLoadPc));
-    if (piece_open_ && position_ + 4 > piece_limit_) return Status::Error("code piece overrun");
+    if (position_ + 4 > emit_limit_) return PieceOverrun();
     COMPILER_TRY(writer_->WriteCodeAddressWord(position_, far_[t], CodeAddressKind::kAbsolute));
     position_ += 4;
     far_due_ = t + 3;

@@ -148,7 +148,7 @@ class ArmEmitter {
 
   void SetWriter(ImageWriter* writer) {
     writer_ = writer;
-    window_bytes_ = 0;
+    window_limit_ = 0;
   }
   const RuntimeRoutines& routines() const { return routines_; }
   uint32_t position() const { return position_; }
@@ -184,12 +184,8 @@ class ArmEmitter {
 
   // --- room, pool and raw words
   Status EnsureRoom(uint32_t bytes) {
-    // Most calls find room and no pool due: they return here without a call.
-    uint32_t end = position_ + bytes;
-    if (!literals_.empty() && literals_.front().ldr_position + kPoolReach < end) return MakeRoom(bytes);
-    if (piece_open_ && piece_limited_ && piece_limit_ < end + 4 * static_cast<uint32_t>(literals_.size()) + 4) {
-      return MakeRoom(bytes);
-    }
+    // Most calls find room and no pool due: one comparison, and no call.
+    if (position_ + bytes > room_end_) return MakeRoom(bytes);
     return Status::Ok();
   }
   Status FlushPool();
@@ -198,20 +194,23 @@ class ArmEmitter {
   Status FlushPoolAfterJump(uint32_t age = kPoolAgeAfterJump);
   // One word at the position; an Error when it would reach the piece limit.
   Status Emit(uint32_t word) {
-    if (piece_open_ && position_ + 4 > piece_limit_) return PieceOverrun();
+    if (position_ + 4 > emit_limit_) return PieceOverrun();
     WriteCode(position_, word);
     position_ += 4;
     return Status::Ok();
   }
   uint32_t pending_literals() const { return static_cast<uint32_t>(literals_.size()); }
   // Forgets the waiting literals (their loads lie in code that was abandoned).
-  void DropPool() { literals_.clear(); }
+  void DropPool() {
+    literals_.clear();
+    UpdateRoomEnd();
+  }
   // Takes back the words emitted since `position` in the open piece, which started at or before
   // it. Only for code that gave the writer nothing to remember: no branch, code address, call
   // site or placed literal (the waiting literals are dropped).
   void Rewind(uint32_t position) {
     position_ = position;
-    literals_.clear();
+    DropPool();
   }
 
   // --- data processing
@@ -345,27 +344,26 @@ class ArmEmitter {
   Status StorePair(int rd, int rd_high, MemOperand at);
 
   Status MakeRoom(uint32_t bytes);
+  // Sets room_end_ after a change of the waiting literals or the piece.
+  void UpdateRoomEnd();
   static Status PieceOverrun();
   static Status NotImmediate();
   static Status BranchTooFar();
   // Asks the writer for the code block at the position (CodeWindow), for Emit.
   void TakeWindow();
-  // The host bytes of the code word at `address` when the window holds it, else null. The
-  // window's bytes and addresses are word aligned (TakeWindow), so a word there is one store.
-  uint8_t* WindowWord(uint32_t address) const {
-    uint32_t at = address - window_start_;
-    return at < window_bytes_ && window_bytes_ - at >= 4 ? window_ + at : nullptr;
-  }
+  // Whether the window holds all four bytes at `address`. Its bytes and addresses are word
+  // aligned (TakeWindow), so a word there is one store.
+  bool InWindow(uint32_t address) const { return address - window_start_ < window_limit_; }
   // A plain code word: into the window when it holds the address, else through the writer.
   void WriteCode(uint32_t address, uint32_t word) {
-    if (uint8_t* bytes = WindowWord(address)) {
-      StoreAligned(bytes, word);
+    if (InWindow(address)) {
+      StoreAligned(window_ + (address - window_start_), word);
     } else {
       writer_->WriteWord(address, word);
     }
   }
   uint32_t ReadCode(uint32_t address) {
-    if (const uint8_t* bytes = WindowWord(address)) return LoadAligned(bytes);
+    if (InWindow(address)) return LoadAligned(window_ + (address - window_start_));
     return writer_->ReadWord(address);
   }
   // A little-endian word at 4-aligned host bytes: one load or store on a little-endian host
@@ -390,16 +388,15 @@ class ArmEmitter {
   // is position independent), else handed to the writer.
   Status WriteBranch(uint32_t at, uint32_t word, uint32_t target) {
     const bool plain = !IsUnitCodeAddress(target);
-    uint8_t* bytes = WindowWord(at);
-    if (!plain && bytes != nullptr && WindowWord(target) != nullptr) {
-      StoreAligned(bytes, word);
+    if (!plain && InWindow(at) && InWindow(target)) {
+      StoreAligned(window_ + (at - window_start_), word);
       return Status::Ok();
     }
     return writer_->WriteBranchWord(at, word, plain);
   }
   // A B or BL at the position to a code address it reaches (room already made).
   Status EmitBound(arm::Condition cond, bool link, uint32_t target) {
-    if (piece_open_ && position_ + 4 > piece_limit_) return PieceOverrun();
+    if (position_ + 4 > emit_limit_) return PieceOverrun();
     COMPILER_TRY(WriteBranch(position_, arm::Branch(cond, link, position_, target), target));
     position_ += 4;
     return Status::Ok();
@@ -423,10 +420,16 @@ class ArmEmitter {
   EmitterClient* client_;
   uint32_t position_ = 0;
   // The writer's code block that Emit stores into directly: unit addresses
-  // [window_start_, window_start_ + window_bytes_) at host bytes window_.
+  // [window_start_, window_start_ + window_limit_ + 3) at host bytes window_ (0: none).
   uint8_t* window_ = nullptr;
   uint32_t window_start_ = 0;
-  uint32_t window_bytes_ = 0;
+  uint32_t window_limit_ = 0;
+  // EnsureRoom calls MakeRoom for code ending beyond this: where the first waiting literal
+  // would lose reach, or a limited piece would leave no room for the pool and a branch.
+  // Never above the exact bound (MakeRoom decides again), so a change that lowers it updates it.
+  uint32_t room_end_ = UINT32_MAX;
+  // Emit fails beyond this: the piece limit while a piece is open.
+  uint32_t emit_limit_ = UINT32_MAX;
   std::vector<Literal> literals_;
   std::vector<Literal> spare_literals_;    // empty; its storage is the next flush's
   std::vector<uint32_t> placed_literals_;  // FlushPool's: where each literal went
