@@ -52,6 +52,7 @@ class CodeBuffer final : public CodeImageWriter {
   Status ReserveData(uint32_t owner, uint32_t size, uint32_t* start) override;
   Status EndPiece(uint32_t owner, uint32_t position) override;
   uint8_t* CodeWindow(uint32_t address, uint32_t* start, uint32_t* end) override;
+  uint32_t CodeWindowRunAddress(uint32_t address) override { return Translate(address); }
   void WriteWord(uint32_t address, uint32_t value) override;
   void WriteHalf(uint32_t address, uint16_t value) override;
   void WriteByte(uint32_t address, uint8_t value) override;
