@@ -36,6 +36,7 @@ void ArmEmitter::ResetRun() {
   far_.clear();
   far_first_.Clear();
   far_next_.clear();
+  stub_run_.clear();
   // The error entries' triples come first: ErrorEntrySlot names them by position.
   AddFarTriple(routines_.throw_error);
   AddFarTriple(routines_.throw_no_class_def);
@@ -136,6 +137,7 @@ void ArmEmitter::TakeWindow() {
   const uint32_t bytes = window_ != nullptr && aligned ? (end - start) & ~3u : 0;
   window_start_ = start;
   window_limit_ = bytes != 0 ? bytes - 3 : 0;
+  window_run_ = bytes != 0 ? writer_->CodeWindowRunAddress(start) : 0;
 }
 
 void ArmEmitter::UpdateRoomEnd() {
@@ -525,6 +527,7 @@ size_t ArmEmitter::AddFarTriple(uint32_t target) {
   const size_t t = far_.size();
   far_.insert(far_.end(), {target, 0, 0});
   far_next_.push_back(0);
+  stub_run_.push_back(0);
   if (const uint32_t* first = far_first_.Find(target)) {
     size_t last = *first;
     while (far_next_[last / 3] != 0) last = far_next_[last / 3] - 1;
@@ -543,7 +546,7 @@ Status ArmEmitter::BranchFar(Condition cond, bool link, uint32_t target) {
   }
   // The triple's stub, when emitted, is in reach (FarTriple); else the branch joins its chain.
   uint32_t& stub = far_[t + 1];
-  if (stub != 0 && !IsOdd(stub)) return EmitBound(cond, link, stub);
+  if (stub != 0 && !IsOdd(stub)) return EmitBound(cond, link, stub, stub_run_[t / 3]);
   return EmitWaiting(cond, link, stub, &stub);
 }
 
@@ -577,12 +580,15 @@ Status ArmEmitter::JoinChain(uint32_t at, uint32_t word, uint32_t* home) {
 // Rewrites the waiting branch `word` at `at` to reach target (a code address), through the
 // target's far-branch stub when it is out of reach.
 Status ArmEmitter::BindWaiting(uint32_t at, uint32_t word, uint32_t target) {
+  uint32_t target_run = 0;
   if (!BranchReaches(at, target)) {
     size_t t = FarTriple(target, at);
     if (far_[t + 1] == 0 || IsOdd(far_[t + 1])) return JoinChain(at, word, &far_[t + 1]);
     target = far_[t + 1];  // an emitted stub FarTriple found in reach
+    target_run = stub_run_[t / 3];
   }
-  return WriteBranch(at, arm::Branch(static_cast<Condition>(word >> 28), (word >> 24) & 1, at, target), target);
+  return WriteBranch(at, arm::Branch(static_cast<Condition>(word >> 28), (word >> 24) & 1, at, target), target,
+                     target_run);
 }
 
 Status ArmEmitter::InstallMethod(uint32_t chain, uint32_t target) {
@@ -652,6 +658,7 @@ Status ArmEmitter::EmitFarStubs() {
     uint32_t stub = 0;
     COMPILER_TRY(BindHere(chain, &stub));
     far_[t + 1] = stub;
+    stub_run_[t / 3] = InWindow(stub) ? WindowRun(stub) : 0;
     if (far_[t + 2] != 0) writer_->SetPatchValue(far_[t + 2], stub);
     COMPILER_TRY(Emit(kStubLoadPc));
     if (position_ + 4 > emit_limit_) return PieceOverrun();

@@ -20,6 +20,7 @@
 // sequence's size (plus 4 bytes per literal it adds) first.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -149,6 +150,7 @@ class ArmEmitter {
   void SetWriter(ImageWriter* writer) {
     writer_ = writer;
     window_limit_ = 0;
+    std::fill(stub_run_.begin(), stub_run_.end(), 0);  // the new writer's may differ
   }
   const RuntimeRoutines& routines() const { return routines_; }
   uint32_t position() const { return position_; }
@@ -366,6 +368,8 @@ class ArmEmitter {
     if (InWindow(address)) return LoadAligned(window_ + (address - window_start_));
     return writer_->ReadWord(address);
   }
+  // Where the window's word at `address` runs.
+  uint32_t WindowRun(uint32_t address) const { return window_run_ + (address - window_start_); }
   // A little-endian word at 4-aligned host bytes: one load or store on a little-endian host
   // (the generic byte loop costs the target about twenty instructions per word).
   static void StoreAligned(uint8_t* bytes, uint32_t word) {
@@ -384,20 +388,31 @@ class ArmEmitter {
     return GetLe32(bytes);
 #endif
   }
-  // The B/BL word at `at` to target: stored here when both lie in the window (where a branch
-  // is position independent), else handed to the writer.
-  Status WriteBranch(uint32_t at, uint32_t word, uint32_t target) {
+  // The B/BL `word` at `at` to target (which it reaches). Stored here, encoded between run
+  // addresses, when `at` lies in the window and the target's run address is known (target_run,
+  // else 0; a target in the window or outside the unit needs none) and in reach; else the
+  // writer encodes it, or reports it out of reach.
+  Status WriteBranch(uint32_t at, uint32_t word, uint32_t target, uint32_t target_run = 0) {
     const bool plain = !IsUnitCodeAddress(target);
-    if (!plain && InWindow(at) && InWindow(target)) {
-      StoreAligned(window_ + (at - window_start_), word);
-      return Status::Ok();
+    if (InWindow(at)) {
+      if (plain) {
+        target_run = target;
+      } else if (InWindow(target)) {
+        target_run = WindowRun(target);
+      }
+      const uint32_t from = WindowRun(at);
+      if (target_run != 0 && arm::BranchReaches(from, target_run)) {
+        StoreAligned(window_ + (at - window_start_), (word & 0xFF000000) | (arm::Branch(arm::kAl, false, from, target_run) & 0x00FFFFFF));
+        return Status::Ok();
+      }
     }
     return writer_->WriteBranchWord(at, word, plain);
   }
-  // A B or BL at the position to a code address it reaches (room already made).
-  Status EmitBound(arm::Condition cond, bool link, uint32_t target) {
+  // A B or BL at the position to a code address it reaches (room already made); target_run as
+  // for WriteBranch.
+  Status EmitBound(arm::Condition cond, bool link, uint32_t target, uint32_t target_run = 0) {
     if (position_ + 4 > emit_limit_) return PieceOverrun();
-    COMPILER_TRY(WriteBranch(position_, arm::Branch(cond, link, position_, target), target));
+    COMPILER_TRY(WriteBranch(position_, arm::Branch(cond, link, position_, target), target, target_run));
     position_ += 4;
     return Status::Ok();
   }
@@ -424,6 +439,7 @@ class ArmEmitter {
   uint8_t* window_ = nullptr;
   uint32_t window_start_ = 0;
   uint32_t window_limit_ = 0;
+  uint32_t window_run_ = 0;  // where window_start_ runs
   // EnsureRoom calls MakeRoom for code ending beyond this: where the first waiting literal
   // would lose reach, or a limited piece would leave no room for the pool and a branch.
   // Never above the exact bound (MakeRoom decides again), so a change that lowers it updates it.
@@ -441,6 +457,9 @@ class ArmEmitter {
   // the same target (0: none), one entry per triple.
   loader::FlatMap<uint32_t, uint32_t> far_first_;
   std::vector<uint32_t> far_next_;
+  // By triple: where its emitted stub runs, when it was emitted into a window (else 0). Calls of
+  // a routine from later methods go to that stub, mostly from another window.
+  std::vector<uint32_t> stub_run_;
   bool piece_open_ = false;
   bool piece_limited_ = false;
   uint32_t piece_start_ = 0;

@@ -346,6 +346,42 @@ TEST(EmitterWindows, OnlyBranchesLeavingTheWindowGoThroughTheWriter) {
   EXPECT_EQ(f.writer.ReadWord(kBase + 12) >> 24, 0x0Au);  // BEQ kept
 }
 
+// Code that runs elsewhere than its unit addresses: the branches the emitter stores itself are
+// encoded between run addresses like the writer's, also calls from a later window to a stub
+// emitted in an earlier one and calls of routines outside the unit.
+TEST(EmitterWindows, BranchesAreEncodedBetweenRunAddresses) {
+  constexpr uint32_t kDelta = 0x100000;
+  constexpr uint32_t kNextWindow = kBase + 4096;
+  constexpr uint32_t kOutside = 0x3F800000;  // a routine outside the unit, in reach
+  constexpr uint32_t kFarRoutine = 0x00020000;
+  RecordingClient client;
+  FreshEmitter f(&client, 4096);
+  f.writer.RunAt(kDelta);
+  ArmEmitter& em = f.em;
+  OK(em.ReservePiece(kOwner, 16384, 128));
+  uint32_t ignored = 0;
+  OK(em.Branch(kAl, false, kBase, &ignored));              // kBase
+  OK(em.Branch(kNe, false, kNextWindow + 8, &ignored));    // kBase + 4
+  OK(em.CallRuntime(kAl, kOutside));                       // kBase + 8
+  OK(em.CallRuntime(kEq, kFarRoutine));                    // kBase + 12, waits for the stub
+  OK(em.EmitFarStubs());
+  const uint32_t stub = em.far_table()[7];
+  OK(f.FillTo(kNextWindow + 16));
+  OK(em.EndPiece());
+  OK(em.ReservePiece(kOwner, 4096, 128));                  // in the next window
+  const uint32_t later = em.position();
+  OK(em.CallRuntime(kAl, kFarRoutine));                    // to the stub
+  OK(em.Branch(kAl, false, kBase, &ignored));              // back into the first window
+  EXPECT_EQ(f.writer.branch_words, (std::vector<uint32_t>{kBase + 4, later + 4}));
+  const uint32_t runs[][2] = {{kBase, kBase + kDelta},      {kBase + 4, kNextWindow + 8 + kDelta},
+                              {kBase + 8, kOutside},         {kBase + 12, stub + kDelta},
+                              {later, stub + kDelta},        {later + 4, kBase + kDelta}};
+  for (const auto& r : runs) {
+    uint32_t word = f.writer.ReadWord(r[0]);
+    EXPECT_EQ(r[0] + kDelta + 8 + 4 * static_cast<uint32_t>(SignExtend24(word & 0xFFFFFF)), r[1]) << std::hex << r[0];
+  }
+}
+
 // A call beyond +-32 MB goes through a stub; a later method reuses the stub while it can
 // reach it and gets a new one once it cannot.
 TEST_P(EmitterTest, FarCallsGoThroughStubsThatLaterMethodsReuse) {

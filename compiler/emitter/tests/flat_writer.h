@@ -25,6 +25,10 @@ class FlatWriter : public ImageWriter {
   // Offers the emitter code windows: the aligned blocks of `bytes` (a power of two; 0: none).
   // Branch words the writer is handed are counted, so a test sees which ones bypassed it.
   void OfferWindows(uint32_t bytes) { window_bytes_ = bytes; }
+  // The code runs `delta` bytes above its unit addresses, as a writer that places the unit in
+  // memory of its own does: branches are encoded between run addresses.
+  void RunAt(uint32_t delta) { run_delta_ = delta; }
+  uint32_t CodeWindowRunAddress(uint32_t address) override { return address + run_delta_; }
 
   uint8_t* CodeWindow(uint32_t address, uint32_t* start, uint32_t* end) override {
     if (window_bytes_ == 0) return nullptr;
@@ -36,7 +40,10 @@ class FlatWriter : public ImageWriter {
   }
   Status WriteBranchWord(uint32_t address, uint32_t word, bool plain) override {
     branch_words.push_back(address);
-    return ImageWriter::WriteBranchWord(address, word, plain);
+    uint32_t target = address + 8 + 4 * static_cast<uint32_t>(arm::SignExtend24(word & 0xFFFFFF));
+    uint32_t run_target = plain ? target : target + run_delta_;
+    WriteWord(address, (word & 0xFF000000) | arm::BranchOffsetField(arm::Branch(arm::kAl, false, address + run_delta_, run_target)));
+    return Status::Ok();
   }
 
   Status ReserveCode(uint32_t, uint32_t size, int32_t minimum, uint32_t* start) override {
@@ -101,6 +108,7 @@ class FlatWriter : public ImageWriter {
   uint32_t limit_ = 0;
   uint32_t piece_cap_ = 0;
   uint32_t window_bytes_ = 0;
+  uint32_t run_delta_ = 0;
 };
 
 // Records what the emitter asks of its translator.
