@@ -550,11 +550,6 @@ Status ArmEmitter::BranchFar(Condition cond, bool link, uint32_t target) {
   return EmitWaiting(cond, link, stub, &stub);
 }
 
-Status ArmEmitter::CallRuntime(Condition cond, uint32_t routine) {
-  uint32_t ignored = 0;
-  return Branch(cond, true, routine, &ignored);
-}
-
 Status ArmEmitter::BranchIf(int comparison, uint32_t chain, uint32_t* result) {
   static constexpr Condition kByComparison[] = {kEq, kNe, kLt, kGe, kGt, kLe};
   Condition cond = comparison >= 0 && comparison < 6 ? kByComparison[comparison] : kAl;
@@ -606,11 +601,6 @@ Status ArmEmitter::InstallMethod(uint32_t chain, uint32_t target) {
     at += static_cast<uint32_t>(back) * 4;
   }
   return Status::Ok();
-}
-
-Status ArmEmitter::BindHere(uint32_t chain, uint32_t* bound) {
-  *bound = position_;
-  return InstallMethod(chain, position_);
 }
 
 Status ArmEmitter::SettleChain(uint32_t chain, uint32_t limit, uint32_t* state, uint32_t* result) {

@@ -315,11 +315,19 @@ class ArmEmitter {
   // B by comparison index 0-5 (EQ, NE, LT, GE, GT, LE; anything else: always).
   Status BranchIf(int comparison, uint32_t chain, uint32_t* result);
   // BL with a condition to a routine of the run-time core.
-  Status CallRuntime(arm::Condition cond, uint32_t routine);
+  Status CallRuntime(arm::Condition cond, uint32_t routine) {
+    uint32_t ignored = 0;
+    return Branch(cond, true, routine, &ignored);
+  }
   // Binds a chain to target (an error entry is reached through its stub).
   Status InstallMethod(uint32_t chain, uint32_t target);
-  // Binds a chain to the position; *bound = the position.
-  Status BindHere(uint32_t chain, uint32_t* bound);
+  // Binds a chain to the position; *bound = the position. Inline for the labels nothing jumped
+  // to yet (no chain: nothing to bind).
+  Status BindHere(uint32_t chain, uint32_t* bound) {
+    *bound = position_;
+    if ((chain & 1) == 0) return Status::Ok();
+    return InstallMethod(chain, position_);
+  }
   // Hands every waiting branch of a chain below limit to the writer (DeferCallSite with
   // *state); *result = the chain of the branches kept.
   Status SettleChain(uint32_t chain, uint32_t limit, uint32_t* state, uint32_t* result);
