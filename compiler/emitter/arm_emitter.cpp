@@ -491,14 +491,6 @@ Status ArmEmitter::YieldCheck(int map_depth, int word_register) {
 
 // --- branches
 
-Status ArmEmitter::Branch(Condition cond, bool link, uint32_t target, uint32_t* result) {
-  COMPILER_TRY(EnsureRoom(4));
-  if (target == 0 || IsOdd(target)) return EmitWaiting(cond, link, target, result);
-  *result = target;
-  if (!BranchReaches(position_, target)) return BranchFar(cond, link, target);
-  return EmitBound(cond, link, target);
-}
-
 Status ArmEmitter::EmitWaiting(Condition cond, bool link, uint32_t head, uint32_t* result) {
   const uint32_t at = position_;
   int64_t back = head == 0 ? 0 : (int64_t{head - 1} - at) / 4;
@@ -509,8 +501,8 @@ Status ArmEmitter::EmitWaiting(Condition cond, bool link, uint32_t head, uint32_
 }
 
 // The first triple for target whose stub is still to come or can be reached from `from`;
-// a new triple when there is none.
-size_t ArmEmitter::FarTriple(uint32_t target, uint32_t from) {
+// a new triple when there is none. Inline: every call of a far routine looks up its triple.
+[[gnu::always_inline]] inline size_t ArmEmitter::FarTriple(uint32_t target, uint32_t from) {
   if (const uint32_t* first = far_first_.Find(target)) {
     for (size_t t = *first;;) {
       uint32_t stub = far_[t + 1];
@@ -538,7 +530,8 @@ size_t ArmEmitter::AddFarTriple(uint32_t target) {
   return t;
 }
 
-Status ArmEmitter::BranchFar(Condition cond, bool link, uint32_t target) {
+// Inline into Branch: most calls of run-time routines take this road.
+[[gnu::always_inline]] inline Status ArmEmitter::BranchFar(Condition cond, bool link, uint32_t target) {
   size_t t = FarTriple(target, position_);
   if (t < far_due_ && (far_[t + 1] == 0 || IsOdd(far_[t + 1]))) {
     // A stub already emitted was out of reach; a fresh triple waits for the next stubs.
@@ -548,6 +541,14 @@ Status ArmEmitter::BranchFar(Condition cond, bool link, uint32_t target) {
   uint32_t& stub = far_[t + 1];
   if (stub != 0 && !IsOdd(stub)) return EmitBound(cond, link, stub, stub_run_[t / 3]);
   return EmitWaiting(cond, link, stub, &stub);
+}
+
+Status ArmEmitter::Branch(Condition cond, bool link, uint32_t target, uint32_t* result) {
+  COMPILER_TRY(EnsureRoom(4));
+  if (target == 0 || IsOdd(target)) return EmitWaiting(cond, link, target, result);
+  *result = target;
+  if (!BranchReaches(position_, target)) return BranchFar(cond, link, target);
+  return EmitBound(cond, link, target);
 }
 
 Status ArmEmitter::BranchIf(int comparison, uint32_t chain, uint32_t* result) {
