@@ -574,8 +574,8 @@ Status ArmEmitter::JoinChain(uint32_t at, uint32_t word, uint32_t* home) {
 }
 
 // Rewrites the waiting branch `word` at `at` to reach target (a code address), through the
-// target's far-branch stub when it is out of reach.
-Status ArmEmitter::BindWaiting(uint32_t at, uint32_t word, uint32_t target) {
+// target's far-branch stub when it is out of reach. Inline in InstallMethod's walk.
+[[gnu::always_inline]] inline Status ArmEmitter::BindWaiting(uint32_t at, uint32_t word, uint32_t target) {
   uint32_t target_run = 0;
   if (!BranchReaches(at, target)) {
     size_t t = FarTriple(target, at);
