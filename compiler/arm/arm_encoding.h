@@ -137,6 +137,16 @@ constexpr uint32_t HalfTransfer(Condition cond, bool load, HalfKind kind, int rn
   return Word(cond, field, rn, rd, (offset & 0xF0) << 4 | kind | (offset & 0xF));
 }
 
+// A one-register transfer from its form (Transfer or HalfTransfer with Rn, Rd and offset 0,
+// the offset added) and the rest: the same word as Transfer or HalfTransfer would give, for a
+// caller that picks the form from a table rather than by a branch per kind.
+constexpr uint32_t TransferFromForm(uint32_t form, int rn, int rd, uint32_t offset, bool add) {
+  const bool half = (form & 0x0E000000) == 0;  // the halfword forms leave bits 25-27 clear
+  uint32_t word = form | static_cast<uint32_t>(rn & 15) << 16 | static_cast<uint32_t>(rd & 15) << 12 |
+                  (half ? (offset & 0xF0) << 4 | (offset & 0xF) : offset & 0xFFF);
+  return add ? word : word & ~(kAddOffsetBit << 20);
+}
+
 // LDM/STM Rn with a register list (bit k = register k).
 constexpr uint32_t Multiple(Condition cond, Opcode op, int rn, uint32_t registers) {
   return static_cast<uint32_t>(cond) << 28 | (op & 0xFF) << 20 | static_cast<uint32_t>(rn & 15) << 16 |

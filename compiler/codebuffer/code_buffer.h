@@ -54,6 +54,7 @@ class CodeBuffer final : public CodeImageWriter {
   uint8_t* CodeWindow(uint32_t address, uint32_t* start, uint32_t* end) override;
   // Inline, so that the definer's face and the buffer's own callers reach a page without a call.
   void WriteWord(uint32_t address, uint32_t value) override { StoreWord(address, value); }
+  uint32_t CodeWindowRunAddress(uint32_t address) override { return Translate(address); }
   void WriteHalf(uint32_t address, uint16_t value) override;
   void WriteByte(uint32_t address, uint8_t value) override;
   uint32_t ReadWord(uint32_t address) override {

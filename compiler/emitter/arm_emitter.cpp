@@ -36,6 +36,7 @@ void ArmEmitter::ResetRun() {
   far_.clear();
   far_first_.Clear();
   far_next_.clear();
+  stub_run_.clear();
   // The error entries' triples come first: ErrorEntrySlot names them by position.
   AddFarTriple(routines_.throw_error);
   AddFarTriple(routines_.throw_no_class_def);
@@ -64,7 +65,10 @@ Status ArmEmitter::ReservePiece(uint32_t owner, uint32_t estimate, uint32_t mini
   piece_limit_ = limit;
   piece_owner_ = owner;
   position_ = start;
-  TakeWindow();
+  emit_limit_ = limit;
+  UpdateRoomEnd();
+  // Pieces follow each other through a writer's block: the window mostly holds the next one.
+  if (!InWindow(start)) TakeWindow();
   return Status::Ok();
 }
 
@@ -100,6 +104,8 @@ Status ArmEmitter::StartLoopOnOnePage(uint32_t bytes, bool falls_in) {
 Status ArmEmitter::EndPiece() {
   if (!piece_open_) return Status::Ok();
   piece_open_ = false;
+  emit_limit_ = UINT32_MAX;
+  UpdateRoomEnd();
   return writer_->EndPiece(piece_owner_, position_);
 }
 
@@ -110,12 +116,8 @@ Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
   uint32_t estimate = client_ ? client_->ContinuationEstimate() : 0;
   uint32_t minimum = std::max(bytes + 4, kMinimumPiece);
   COMPILER_TRY(ReservePiece(piece_owner_, std::max(estimate, minimum), minimum));
-  uint32_t word = 0;
-  if (!BranchReaches(placeholder, position_)) {
-    return Status::CompilerOutOfMemory("Offset of branch instruction too large");
-  }
-  word = arm::Branch(kAl, false, placeholder, position_);
-  COMPILER_TRY(writer_->WriteBranchWord(placeholder, word, false));
+  if (!BranchReaches(placeholder, position_)) return BranchTooFar();
+  COMPILER_TRY(WriteBranch(placeholder, arm::Branch(kAl, false, placeholder, position_), position_));
   return client_ ? client_->PieceSwitched(old_start, end, position_) : Status::Ok();
 }
 
@@ -123,13 +125,29 @@ Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
 
 Status ArmEmitter::PieceOverrun() { return Status::Error("code piece overrun"); }
 Status ArmEmitter::NotImmediate() { return Status::Error("immediate does not encode"); }
+Status ArmEmitter::BranchTooFar() { return Status::CompilerOutOfMemory("Offset of branch instruction too large"); }
 
 void ArmEmitter::TakeWindow() {
   uint32_t start = 0;
   uint32_t end = 0;
   window_ = writer_->CodeWindow(position_, &start, &end);
+  // Words are stored into the window whole: a block that is not word aligned goes through the
+  // writer instead.
+  const bool aligned = (reinterpret_cast<uintptr_t>(window_) | start) % 4 == 0;
+  const uint32_t bytes = window_ != nullptr && aligned ? (end - start) & ~3u : 0;
   window_start_ = start;
-  window_bytes_ = window_ != nullptr ? end - start : 0;
+  window_limit_ = bytes != 0 ? bytes - 3 : 0;
+  window_run_ = bytes != 0 ? writer_->CodeWindowRunAddress(start) : 0;
+}
+
+void ArmEmitter::UpdateRoomEnd() {
+  uint32_t end = UINT32_MAX;
+  if (!literals_.empty()) end = literals_.front().ldr_position + kPoolReach;
+  if (piece_open_ && piece_limited_) {
+    const uint32_t reserve = 4 * static_cast<uint32_t>(literals_.size()) + 4;
+    end = std::min(end, piece_limit_ >= reserve ? piece_limit_ - reserve : 0);
+  }
+  room_end_ = end;
 }
 
 Status ArmEmitter::MakeRoom(uint32_t bytes) {
@@ -147,7 +165,7 @@ Status ArmEmitter::MakeRoom(uint32_t bytes) {
   uint32_t placeholder = position_;
   COMPILER_TRY(Emit(0));
   COMPILER_TRY(FlushPool());
-  return writer_->WriteBranchWord(placeholder, arm::Branch(kAl, false, placeholder, position_), false);
+  return WriteBranch(placeholder, arm::Branch(kAl, false, placeholder, position_), position_);
 }
 
 Status ArmEmitter::FlushPoolAfterJump(uint32_t age) {
@@ -159,13 +177,13 @@ Status ArmEmitter::FlushPoolAfterJump(uint32_t age) {
 
 Status ArmEmitter::WritePoolWord(const Literal& literal, uint32_t at) {
   switch (literal.kind) {
-    case LiteralKind::kPlain: writer_->WriteWord(at, literal.value); return Status::Ok();
+    case LiteralKind::kPlain: WriteCode(at, literal.value); return Status::Ok();
     case LiteralKind::kObject: return writer_->WriteObjectWord(at, literal.value);
     case LiteralKind::kAbsoluteCode:
       return writer_->WriteCodeAddressWord(at, literal.value, CodeAddressKind::kAbsolute);
     case LiteralKind::kDataAddress: return writer_->WriteDataAddressWord(at, literal.value);
     case LiteralKind::kHandlerTable:
-      writer_->WriteWord(at, 0);
+      WriteCode(at, 0);
       if (client_) client_->HandlerTableLiteralPlaced(at, literal.value);
       return Status::Ok();
   }
@@ -178,6 +196,7 @@ Status ArmEmitter::FlushPool() {
   std::vector<Literal> pending;
   pending.swap(spare_literals_);
   pending.swap(literals_);
+  UpdateRoomEnd();
   std::vector<uint32_t>& placed = placed_literals_;
   placed.assign(pending.size(), 0);
   for (size_t i = 0; i < pending.size(); ++i) {
@@ -187,7 +206,7 @@ Status ArmEmitter::FlushPool() {
       placed[i] = placed[j];
     } else {
       placed[i] = position_;
-      if (piece_open_ && position_ + 4 > piece_limit_) return Status::Error("code piece overrun");
+      if (position_ + 4 > emit_limit_) return PieceOverrun();
       COMPILER_TRY(WritePoolWord(pending[i], position_));
       position_ += 4;
     }
@@ -197,9 +216,9 @@ Status ArmEmitter::FlushPool() {
     if (offset < -int64_t{kLiteralOffsetLimit} || offset > kLiteralOffsetLimit) {
       return Status::Error("literal beyond reach");
     }
-    uint32_t ldr = writer_->ReadWord(pending[i].ldr_position);
+    uint32_t ldr = ReadCode(pending[i].ldr_position);
     if (offset < 0) ldr &= ~(kAddOffsetBit << 20);
-    writer_->WriteWord(pending[i].ldr_position, ldr | static_cast<uint32_t>(offset < 0 ? -offset : offset));
+    WriteCode(pending[i].ldr_position, ldr | static_cast<uint32_t>(offset < 0 ? -offset : offset));
   }
   pending.clear();
   spare_literals_.swap(pending);
@@ -231,7 +250,7 @@ Status ArmEmitter::MultiplyAccumulate(int rd, int rm, int rs, int rn) {
   return Emit(arm::MultiplyAccumulate(kAl, rd, rm, rs, rn));
 }
 
-Status ArmEmitter::LoadConstant(int rd, uint32_t value) {
+Status ArmEmitter::LoadWideConstant(int rd, uint32_t value) {
   ConstantPlan plan = PlanConstant(value);
   switch (plan.form) {
     case ConstantForm::kMov: return OpImmediate(kMov, rd, 0, plan.first);
@@ -332,6 +351,7 @@ Status ArmEmitter::OpConstant(Opcode op, int rd, int rn, uint32_t value, int scr
 Status ArmEmitter::LoadLiteral(int rd, uint32_t value, LiteralKind kind) {
   COMPILER_TRY(EnsureRoom(8));
   literals_.push_back({value, position_, kind});
+  UpdateRoomEnd();
   return Emit(kLdrLiteral | static_cast<uint32_t>(rd & 15) << 12);
 }
 
@@ -341,7 +361,7 @@ Status ArmEmitter::LoadHandlerTableLiteral(int rd, uint32_t addend) {
 
 // --- memory
 
-Status ArmEmitter::FormOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out) {
+Status ArmEmitter::FormFarOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out) {
   int64_t part = 0;
   if (size == TransferSize::kPair) {
     part = offset;
@@ -411,50 +431,30 @@ Status ArmEmitter::ArrayElementOperand(int array, ArrayIndex index, unsigned shi
   return FormOperand(result, kArrayElementsOffset, size, scratch, out);
 }
 
-Status ArmEmitter::Load(int type, int rd, int rd_high, MemOperand at, bool* swapped) {
+Status ArmEmitter::LoadPair(int rd, int rd_high, MemOperand at, bool* swapped) {
   if (swapped) *swapped = false;
-  if (type == kTypeLong || type == kTypeDouble) {
-    if (at.offset != 0) return Status::Error("pair transfers take no offset");
-    if (swapped) *swapped = rd > rd_high;
-    COMPILER_TRY(EnsureRoom(4));
-    return Emit(Multiple(kAl, kLdmia, at.base, 1u << rd | 1u << rd_high));
-  }
+  if (at.offset != 0) return Status::Error("pair transfers take no offset");
+  if (swapped) *swapped = rd > rd_high;
   COMPILER_TRY(EnsureRoom(4));
-  switch (type) {
-    case kTypeBoolean: return Emit(Transfer(kAl, kLdrb, at.base, rd, at.offset, at.add));
-    case kTypeByte: return Emit(HalfTransfer(kAl, true, kByteSigned, at.base, rd, at.offset, at.add));
-    case kTypeChar: return Emit(HalfTransfer(kAl, true, kHalfUnsigned, at.base, rd, at.offset, at.add));
-    case kTypeShort: return Emit(HalfTransfer(kAl, true, kHalfSigned, at.base, rd, at.offset, at.add));
-    default: return Emit(Transfer(kAl, kLdr, at.base, rd, at.offset, at.add));
-  }
+  return Emit(Multiple(kAl, kLdmia, at.base, 1u << rd | 1u << rd_high));
 }
 
-Status ArmEmitter::Store(int type, int rd, int rd_high, MemOperand at) {
-  if (type == kTypeLong || type == kTypeDouble) {
-    if (at.offset != 0) return Status::Error("pair transfers take no offset");
-    uint32_t pair = Multiple(kAl, kStmia, at.base, 1u << rd | 1u << rd_high);
-    if (rd < rd_high) {
-      COMPILER_TRY(EnsureRoom(4));
-      return Emit(pair);
-    }
-    // STM stores the lower-numbered register first: exchange the halves around it.
-    COMPILER_TRY(EnsureRoom(28));
-    for (int round = 0; round < 2; ++round) {
-      COMPILER_TRY(Emit(Word(kAl, kEor, rd, rd, RegisterOperand(rd_high))));
-      COMPILER_TRY(Emit(Word(kAl, kEor, rd_high, rd_high, RegisterOperand(rd))));
-      COMPILER_TRY(Emit(Word(kAl, kEor, rd, rd, RegisterOperand(rd_high))));
-      if (round == 0) COMPILER_TRY(Emit(pair));
-    }
-    return Status::Ok();
+Status ArmEmitter::StorePair(int rd, int rd_high, MemOperand at) {
+  if (at.offset != 0) return Status::Error("pair transfers take no offset");
+  uint32_t pair = Multiple(kAl, kStmia, at.base, 1u << rd | 1u << rd_high);
+  if (rd < rd_high) {
+    COMPILER_TRY(EnsureRoom(4));
+    return Emit(pair);
   }
-  COMPILER_TRY(EnsureRoom(4));
-  switch (type) {
-    case kTypeBoolean:
-    case kTypeByte: return Emit(Transfer(kAl, kStrb, at.base, rd, at.offset, at.add));
-    case kTypeChar:
-    case kTypeShort: return Emit(HalfTransfer(kAl, false, kHalfUnsigned, at.base, rd, at.offset, at.add));
-    default: return Emit(Transfer(kAl, kStr, at.base, rd, at.offset, at.add));
+  // STM stores the lower-numbered register first: exchange the halves around it.
+  COMPILER_TRY(EnsureRoom(28));
+  for (int round = 0; round < 2; ++round) {
+    COMPILER_TRY(Emit(Word(kAl, kEor, rd, rd, RegisterOperand(rd_high))));
+    COMPILER_TRY(Emit(Word(kAl, kEor, rd_high, rd_high, RegisterOperand(rd))));
+    COMPILER_TRY(Emit(Word(kAl, kEor, rd, rd, RegisterOperand(rd_high))));
+    if (round == 0) COMPILER_TRY(Emit(pair));
   }
+  return Status::Ok();
 }
 
 Status ArmEmitter::Push(uint32_t registers) {
@@ -491,27 +491,18 @@ Status ArmEmitter::YieldCheck(int map_depth, int word_register) {
 
 // --- branches
 
-Status ArmEmitter::Branch(Condition cond, bool link, uint32_t target, uint32_t* result) {
-  COMPILER_TRY(EnsureRoom(4));
-  uint32_t at = position_;
-  if (target == 0 || IsOdd(target)) {
-    int64_t back = target == 0 ? 0 : (int64_t{target - 1} - at) / 4;
-    if (!FitsOffsetField(back)) return Status::CompilerOutOfMemory("Offset of branch instruction too large");
-    COMPILER_TRY(Emit(WaitingWord(cond, link, back)));
-    *result = at + 1;
-    return Status::Ok();
-  }
-  *result = target;
-  if (!BranchReaches(at, target)) return BranchFar(cond, link, target);
-  if (piece_open_ && position_ + 4 > piece_limit_) return Status::Error("code piece overrun");
-  COMPILER_TRY(writer_->WriteBranchWord(at, arm::Branch(cond, link, at, target), !IsUnitCodeAddress(target)));
-  position_ += 4;
+Status ArmEmitter::EmitWaiting(Condition cond, bool link, uint32_t head, uint32_t* result) {
+  const uint32_t at = position_;
+  int64_t back = head == 0 ? 0 : (int64_t{head - 1} - at) / 4;
+  if (!FitsOffsetField(back)) return BranchTooFar();
+  COMPILER_TRY(Emit(WaitingWord(cond, link, back)));
+  *result = at + 1;
   return Status::Ok();
 }
 
 // The first triple for target whose stub is still to come or can be reached from `from`;
-// a new triple when there is none.
-size_t ArmEmitter::FarTriple(uint32_t target, uint32_t from) {
+// a new triple when there is none. Inline: every call of a far routine looks up its triple.
+[[gnu::always_inline]] inline size_t ArmEmitter::FarTriple(uint32_t target, uint32_t from) {
   if (const uint32_t* first = far_first_.Find(target)) {
     for (size_t t = *first;;) {
       uint32_t stub = far_[t + 1];
@@ -528,6 +519,7 @@ size_t ArmEmitter::AddFarTriple(uint32_t target) {
   const size_t t = far_.size();
   far_.insert(far_.end(), {target, 0, 0});
   far_next_.push_back(0);
+  stub_run_.push_back(0);
   if (const uint32_t* first = far_first_.Find(target)) {
     size_t last = *first;
     while (far_next_[last / 3] != 0) last = far_next_[last / 3] - 1;
@@ -538,21 +530,25 @@ size_t ArmEmitter::AddFarTriple(uint32_t target) {
   return t;
 }
 
-Status ArmEmitter::BranchFar(Condition cond, bool link, uint32_t target) {
+// Inline into Branch: most calls of run-time routines take this road.
+[[gnu::always_inline]] inline Status ArmEmitter::BranchFar(Condition cond, bool link, uint32_t target) {
   size_t t = FarTriple(target, position_);
   if (t < far_due_ && (far_[t + 1] == 0 || IsOdd(far_[t + 1]))) {
     // A stub already emitted was out of reach; a fresh triple waits for the next stubs.
     t = AddFarTriple(target);
   }
-  uint32_t head = 0;
-  COMPILER_TRY(Branch(cond, link, far_[t + 1], &head));
-  far_[t + 1] = head;
-  return Status::Ok();
+  // The triple's stub, when emitted, is in reach (FarTriple); else the branch joins its chain.
+  uint32_t& stub = far_[t + 1];
+  if (stub != 0 && !IsOdd(stub)) return EmitBound(cond, link, stub, stub_run_[t / 3]);
+  return EmitWaiting(cond, link, stub, &stub);
 }
 
-Status ArmEmitter::CallRuntime(Condition cond, uint32_t routine) {
-  uint32_t ignored = 0;
-  return Branch(cond, true, routine, &ignored);
+Status ArmEmitter::Branch(Condition cond, bool link, uint32_t target, uint32_t* result) {
+  COMPILER_TRY(EnsureRoom(4));
+  if (target == 0 || IsOdd(target)) return EmitWaiting(cond, link, target, result);
+  *result = target;
+  if (!BranchReaches(position_, target)) return BranchFar(cond, link, target);
+  return EmitBound(cond, link, target);
 }
 
 Status ArmEmitter::BranchIf(int comparison, uint32_t chain, uint32_t* result) {
@@ -568,26 +564,27 @@ size_t ArmEmitter::ErrorEntrySlot(uint32_t target) const {
   return 0;
 }
 
-// Makes the waiting branch at `at` the newest of the chain kept in *home.
-Status ArmEmitter::JoinChain(uint32_t at, uint32_t* home) {
+// Makes the waiting branch `word` at `at` the newest of the chain kept in *home.
+Status ArmEmitter::JoinChain(uint32_t at, uint32_t word, uint32_t* home) {
   int64_t back = *home == 0 ? 0 : (int64_t{*home - 1} - at) / 4;
-  if (!FitsOffsetField(back)) return Status::CompilerOutOfMemory("Offset of branch instruction too large");
-  writer_->WriteWord(at, WaitingWordFrom(writer_->ReadWord(at), back));
+  if (!FitsOffsetField(back)) return BranchTooFar();
+  WriteCode(at, WaitingWordFrom(word, back));
   *home = at + 1;
   return Status::Ok();
 }
 
-// Rewrites the waiting branch at `at` to reach target (a code address), through the target's
-// far-branch stub when it is out of reach.
-Status ArmEmitter::BindWaiting(uint32_t at, uint32_t target) {
-  if (BranchReaches(at, target)) {
-    uint32_t word = writer_->ReadWord(at);
-    uint32_t bound = arm::Branch(static_cast<Condition>(word >> 28), (word >> 24) & 1, at, target);
-    return writer_->WriteBranchWord(at, bound, !IsUnitCodeAddress(target));
+// Rewrites the waiting branch `word` at `at` to reach target (a code address), through the
+// target's far-branch stub when it is out of reach. Inline in InstallMethod's walk.
+[[gnu::always_inline]] inline Status ArmEmitter::BindWaiting(uint32_t at, uint32_t word, uint32_t target) {
+  uint32_t target_run = 0;
+  if (!BranchReaches(at, target)) {
+    size_t t = FarTriple(target, at);
+    if (far_[t + 1] == 0 || IsOdd(far_[t + 1])) return JoinChain(at, word, &far_[t + 1]);
+    target = far_[t + 1];  // an emitted stub FarTriple found in reach
+    target_run = stub_run_[t / 3];
   }
-  size_t t = FarTriple(target, at);
-  if (far_[t + 1] != 0 && !IsOdd(far_[t + 1])) return BindWaiting(at, far_[t + 1]);
-  return JoinChain(at, &far_[t + 1]);
+  return WriteBranch(at, arm::Branch(static_cast<Condition>(word >> 28), (word >> 24) & 1, at, target), target,
+                     target_run);
 }
 
 Status ArmEmitter::InstallMethod(uint32_t chain, uint32_t target) {
@@ -598,17 +595,13 @@ Status ArmEmitter::InstallMethod(uint32_t chain, uint32_t target) {
   if (slot != 0 && !join) target = far_[slot];
   if (!IsOdd(chain)) return Status::Ok();
   for (uint32_t at = chain - 1;;) {
-    int32_t back = SignExtend24(BranchOffsetField(writer_->ReadWord(at)));
-    COMPILER_TRY(join ? JoinChain(at, &far_[slot]) : BindWaiting(at, target));
+    const uint32_t word = ReadCode(at);
+    int32_t back = SignExtend24(BranchOffsetField(word));
+    COMPILER_TRY(join ? JoinChain(at, word, &far_[slot]) : BindWaiting(at, word, target));
     if (back == 0) break;
     at += static_cast<uint32_t>(back) * 4;
   }
   return Status::Ok();
-}
-
-Status ArmEmitter::BindHere(uint32_t chain, uint32_t* bound) {
-  *bound = position_;
-  return InstallMethod(chain, position_);
 }
 
 Status ArmEmitter::SettleChain(uint32_t chain, uint32_t limit, uint32_t* state, uint32_t* result) {
@@ -617,15 +610,14 @@ Status ArmEmitter::SettleChain(uint32_t chain, uint32_t limit, uint32_t* state, 
   uint32_t newest_kept = 0;
   uint32_t last_kept = 0;
   for (uint32_t at = chain - 1; at != 0;) {
-    uint32_t word = writer_->ReadWord(at);
+    uint32_t word = ReadCode(at);
     int32_t back = SignExtend24(BranchOffsetField(word));
     uint32_t next = back == 0 ? 0 : at + static_cast<uint32_t>(back) * 4;
     if (at < limit) {
       COMPILER_TRY(writer_->DeferCallSite(at, word, *state, state));
     } else {
       if (last_kept != 0) {
-        uint32_t kept_word = writer_->ReadWord(last_kept);
-        writer_->WriteWord(last_kept, WaitingWordFrom(kept_word, (int64_t{at} - last_kept) / 4));
+        WriteCode(last_kept, WaitingWordFrom(ReadCode(last_kept), (int64_t{at} - last_kept) / 4));
       } else {
         newest_kept = at;
       }
@@ -633,7 +625,7 @@ Status ArmEmitter::SettleChain(uint32_t chain, uint32_t limit, uint32_t* state, 
     }
     at = next;
   }
-  if (last_kept != 0) writer_->WriteWord(last_kept, WaitingWordFrom(writer_->ReadWord(last_kept), 0));
+  if (last_kept != 0) WriteCode(last_kept, WaitingWordFrom(ReadCode(last_kept), 0));
   *result = newest_kept == 0 ? 0 : newest_kept + 1;
   return Status::Ok();
 }
@@ -657,9 +649,10 @@ Status ArmEmitter::EmitFarStubs() {
     uint32_t stub = 0;
     COMPILER_TRY(BindHere(chain, &stub));
     far_[t + 1] = stub;
+    stub_run_[t / 3] = InWindow(stub) ? WindowRun(stub) : 0;
     if (far_[t + 2] != 0) writer_->SetPatchValue(far_[t + 2], stub);
     COMPILER_TRY(Emit(kStubLoadPc));
-    if (piece_open_ && position_ + 4 > piece_limit_) return Status::Error("code piece overrun");
+    if (position_ + 4 > emit_limit_) return PieceOverrun();
     COMPILER_TRY(writer_->WriteCodeAddressWord(position_, far_[t], CodeAddressKind::kAbsolute));
     position_ += 4;
     far_due_ = t + 3;

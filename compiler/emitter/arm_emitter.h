@@ -1,5 +1,5 @@
 // The lowest layer of the compiler: owns the code position and turns requests into ARM words
-// written through the current ImageWriter.
+// written through the current ImageWriter, or straight into the code window it offers.
 //
 // - Constants take one instruction when possible, two before falling back to the literal pool.
 // - Literals wait in a pending list; the pool is placed when the first waiting LDR would
@@ -20,14 +20,17 @@
 // sequence's size (plus 4 bytes per literal it adds) first.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "compiler/arm/arm_encoding.h"
 #include "compiler/support/little_endian.h"
 #include "compiler/support/status.h"
+#include "compiler/writer/image_space.h"
 #include "compiler/writer/image_writer.h"
 #include "loader/symbols/flat_map.h"
+#include "runtime/object.h"
 
 namespace mivo::compiler {
 
@@ -93,6 +96,46 @@ struct ArrayFacts {
   bool check_removed = false;  // the bounds check was proven unnecessary
 };
 
+// The one-register transfer forms (arm::TransferFromForm) of the emitter's loads and stores by
+// type code; codes from 16 on transfer a word, as int does.
+struct TransferForms {
+  uint32_t load[16];
+  uint32_t store[16];
+
+  static constexpr unsigned Index(int type) {
+    return static_cast<unsigned>(type) < 16 ? static_cast<unsigned>(type) : static_cast<unsigned>(kTypeInt);
+  }
+};
+constexpr TransferForms MakeTransferForms() {
+  using namespace arm;
+  TransferForms forms{};
+  for (int type = 0; type < 16; ++type) {
+    switch (type) {
+      case kTypeBoolean:
+        forms.load[type] = Transfer(kAl, kLdrb, 0, 0, 0, true);
+        forms.store[type] = Transfer(kAl, kStrb, 0, 0, 0, true);
+        break;
+      case kTypeByte:
+        forms.load[type] = HalfTransfer(kAl, true, kByteSigned, 0, 0, 0, true);
+        forms.store[type] = Transfer(kAl, kStrb, 0, 0, 0, true);
+        break;
+      case kTypeChar:
+        forms.load[type] = HalfTransfer(kAl, true, kHalfUnsigned, 0, 0, 0, true);
+        forms.store[type] = HalfTransfer(kAl, false, kHalfUnsigned, 0, 0, 0, true);
+        break;
+      case kTypeShort:
+        forms.load[type] = HalfTransfer(kAl, true, kHalfSigned, 0, 0, 0, true);
+        forms.store[type] = HalfTransfer(kAl, false, kHalfUnsigned, 0, 0, 0, true);
+        break;
+      default:
+        forms.load[type] = Transfer(kAl, kLdr, 0, 0, 0, true);
+        forms.store[type] = Transfer(kAl, kStr, 0, 0, 0, true);
+    }
+  }
+  return forms;
+}
+inline constexpr TransferForms kTransferForms = MakeTransferForms();
+
 class ArmEmitter {
  public:
   static constexpr uint32_t kPoolReach = 4000;       // bytes from the first waiting LDR
@@ -106,7 +149,8 @@ class ArmEmitter {
 
   void SetWriter(ImageWriter* writer) {
     writer_ = writer;
-    window_bytes_ = 0;
+    window_limit_ = 0;
+    std::fill(stub_run_.begin(), stub_run_.end(), 0);  // the new writer's may differ
   }
   const RuntimeRoutines& routines() const { return routines_; }
   uint32_t position() const { return position_; }
@@ -142,12 +186,8 @@ class ArmEmitter {
 
   // --- room, pool and raw words
   Status EnsureRoom(uint32_t bytes) {
-    // Most calls find room and no pool due: they return here without a call.
-    uint32_t end = position_ + bytes;
-    if (!literals_.empty() && literals_.front().ldr_position + kPoolReach < end) return MakeRoom(bytes);
-    if (piece_open_ && piece_limited_ && piece_limit_ < end + 4 * static_cast<uint32_t>(literals_.size()) + 4) {
-      return MakeRoom(bytes);
-    }
+    // Most calls find room and no pool due: one comparison, and no call.
+    if (position_ + bytes > room_end_) return MakeRoom(bytes);
     return Status::Ok();
   }
   Status FlushPool();
@@ -156,25 +196,23 @@ class ArmEmitter {
   Status FlushPoolAfterJump(uint32_t age = kPoolAgeAfterJump);
   // One word at the position; an Error when it would reach the piece limit.
   Status Emit(uint32_t word) {
-    if (piece_open_ && position_ + 4 > piece_limit_) return PieceOverrun();
-    uint32_t at = position_ - window_start_;
-    if (at < window_bytes_ && window_bytes_ - at >= 4) {
-      PutLe(window_ + at, word, 4);
-    } else {
-      writer_->WriteWord(position_, word);
-    }
+    if (position_ + 4 > emit_limit_) return PieceOverrun();
+    WriteCode(position_, word);
     position_ += 4;
     return Status::Ok();
   }
   uint32_t pending_literals() const { return static_cast<uint32_t>(literals_.size()); }
   // Forgets the waiting literals (their loads lie in code that was abandoned).
-  void DropPool() { literals_.clear(); }
+  void DropPool() {
+    literals_.clear();
+    UpdateRoomEnd();
+  }
   // Takes back the words emitted since `position` in the open piece, which started at or before
   // it. Only for code that gave the writer nothing to remember: no branch, code address, call
   // site or placed literal (the waiting literals are dropped).
   void Rewind(uint32_t position) {
     position_ = position;
-    literals_.clear();
+    DropPool();
   }
 
   // --- data processing
@@ -203,7 +241,11 @@ class ArmEmitter {
   Status MultiplyLong(arm::LongMultiply kind, int rd_lo, int rd_hi, int rm, int rs);
   // MLA: rd = rm * rs + rn (rd and rm distinct).
   Status MultiplyAccumulate(int rd, int rm, int rs, int rn);
-  Status LoadConstant(int rd, uint32_t value);
+  Status LoadConstant(int rd, uint32_t value) {
+    if (arm::IsImmediate(value)) return OpImmediate(arm::kMov, rd, 0, value);
+    if (arm::IsImmediate(~value)) return OpImmediate(arm::kMvn, rd, 0, ~value);
+    return LoadWideConstant(rd, value);
+  }
   // Rd := Rn + value; `scratch` serves when Rd = Rn and the value needs the pool (lr when Rd is
   // sp).
   Status AddConstant(int rd, int rn, uint32_t value, int scratch = arm::ip);
@@ -220,7 +262,17 @@ class ArmEmitter {
   // --- memory
   // [base + offset] for a transfer of `size`, adding the out-of-reach part into scratch first
   // (scratch may be the base only while that part needs no pool literal).
-  Status FormOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out);
+  Status FormOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out) {
+    // Inline for what nearly every field and local is: an offset the transfer reaches itself.
+    const int32_t reach = size == TransferSize::kWord ? arm::kTransferOffsetLimit + 1
+                          : size == TransferSize::kHalf ? arm::kHalfOffsetLimit + 1
+                                                        : 1;
+    if (offset < reach && offset > -reach) {
+      *out = {base, offset >= 0, static_cast<uint32_t>(offset >= 0 ? offset : -offset)};
+      return Status::Ok();
+    }
+    return FormFarOperand(base, offset, size, scratch, out);
+  }
   // A static field by absolute address: the address's upper part from the pool (kind 3) into
   // scratch, the rest as offset.
   Status StaticOperand(uint32_t address, TransferSize size, int scratch, MemOperand* out);
@@ -233,8 +285,18 @@ class ArmEmitter {
   // Typed transfers by type code (boolean 4, char 5, float 6, double 7, byte 8, short 9, int 10,
   // long 11, reference 2). A pair in descending register order is loaded in swapped order:
   // *swapped tells the caller to re-bind the two halves to each other's register.
-  Status Load(int type, int rd, int rd_high, MemOperand at, bool* swapped = nullptr);
-  Status Store(int type, int rd, int rd_high, MemOperand at);
+  // Inline: a constant type picks its form here, and any other from a table (no jump table).
+  Status Load(int type, int rd, int rd_high, MemOperand at, bool* swapped = nullptr) {
+    if (type == kTypeLong || type == kTypeDouble) return LoadPair(rd, rd_high, at, swapped);
+    if (swapped) *swapped = false;
+    COMPILER_TRY(EnsureRoom(4));
+    return Emit(arm::TransferFromForm(kTransferForms.load[TransferForms::Index(type)], at.base, rd, at.offset, at.add));
+  }
+  Status Store(int type, int rd, int rd_high, MemOperand at) {
+    if (type == kTypeLong || type == kTypeDouble) return StorePair(rd, rd_high, at);
+    COMPILER_TRY(EnsureRoom(4));
+    return Emit(arm::TransferFromForm(kTransferForms.store[TransferForms::Index(type)], at.base, rd, at.offset, at.add));
+  }
   Status Push(uint32_t registers);
   Status Pop(uint32_t registers);
 
@@ -253,11 +315,19 @@ class ArmEmitter {
   // B by comparison index 0-5 (EQ, NE, LT, GE, GT, LE; anything else: always).
   Status BranchIf(int comparison, uint32_t chain, uint32_t* result);
   // BL with a condition to a routine of the run-time core.
-  Status CallRuntime(arm::Condition cond, uint32_t routine);
+  Status CallRuntime(arm::Condition cond, uint32_t routine) {
+    uint32_t ignored = 0;
+    return Branch(cond, true, routine, &ignored);
+  }
   // Binds a chain to target (an error entry is reached through its stub).
   Status InstallMethod(uint32_t chain, uint32_t target);
-  // Binds a chain to the position; *bound = the position.
-  Status BindHere(uint32_t chain, uint32_t* bound);
+  // Binds a chain to the position; *bound = the position. Inline for the labels nothing jumped
+  // to yet (no chain: nothing to bind).
+  Status BindHere(uint32_t chain, uint32_t* bound) {
+    *bound = position_;
+    if ((chain & 1) == 0) return Status::Ok();
+    return InstallMethod(chain, position_);
+  }
   // Hands every waiting branch of a chain below limit to the writer (DeferCallSite with
   // *state); *result = the chain of the branches kept.
   Status SettleChain(uint32_t chain, uint32_t limit, uint32_t* state, uint32_t* result);
@@ -278,19 +348,93 @@ class ArmEmitter {
     LiteralKind kind;
   };
 
+  Status LoadWideConstant(int rd, uint32_t value);  // LoadConstant beyond one MOV or MVN
+  Status FormFarOperand(int base, int32_t offset, TransferSize size, int scratch, MemOperand* out);
+  Status LoadPair(int rd, int rd_high, MemOperand at, bool* swapped);
+  Status StorePair(int rd, int rd_high, MemOperand at);
+
   Status MakeRoom(uint32_t bytes);
+  // Sets room_end_ after a change of the waiting literals or the piece.
+  void UpdateRoomEnd();
   static Status PieceOverrun();
   static Status NotImmediate();
+  static Status BranchTooFar();
   // Asks the writer for the code block at the position (CodeWindow), for Emit.
   void TakeWindow();
+  // Whether the window holds all four bytes at `address`. Its bytes and addresses are word
+  // aligned (TakeWindow), so a word there is one store.
+  bool InWindow(uint32_t address) const { return address - window_start_ < window_limit_; }
+  // A plain code word: into the window when it holds the address, else through the writer.
+  void WriteCode(uint32_t address, uint32_t word) {
+    if (InWindow(address)) {
+      StoreAligned(window_ + (address - window_start_), word);
+    } else {
+      writer_->WriteWord(address, word);
+    }
+  }
+  uint32_t ReadCode(uint32_t address) {
+    if (InWindow(address)) return LoadAligned(window_ + (address - window_start_));
+    return writer_->ReadWord(address);
+  }
+  // Where the window's word at `address` runs.
+  uint32_t WindowRun(uint32_t address) const { return window_run_ + (address - window_start_); }
+  // A little-endian word at 4-aligned host bytes: one load or store on a little-endian host
+  // (the generic byte loop costs the target about twenty instructions per word).
+  static void StoreAligned(uint8_t* bytes, uint32_t word) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    __builtin_memcpy(__builtin_assume_aligned(bytes, 4), &word, 4);
+#else
+    PutLe(bytes, word, 4);
+#endif
+  }
+  static uint32_t LoadAligned(const uint8_t* bytes) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t word;
+    __builtin_memcpy(&word, __builtin_assume_aligned(bytes, 4), 4);
+    return word;
+#else
+    return GetLe32(bytes);
+#endif
+  }
+  // The B/BL `word` at `at` to target (which it reaches). Stored here, encoded between run
+  // addresses, when `at` lies in the window and the target's run address is known (target_run,
+  // else 0; a target in the window or outside the unit needs none) and in reach; else the
+  // writer encodes it, or reports it out of reach.
+  Status WriteBranch(uint32_t at, uint32_t word, uint32_t target, uint32_t target_run = 0) {
+    const bool plain = !IsUnitCodeAddress(target);
+    if (InWindow(at)) {
+      if (plain) {
+        target_run = target;
+      } else if (InWindow(target)) {
+        target_run = WindowRun(target);
+      }
+      const uint32_t from = WindowRun(at);
+      if (target_run != 0 && arm::BranchReaches(from, target_run)) {
+        StoreAligned(window_ + (at - window_start_), (word & 0xFF000000) | (arm::Branch(arm::kAl, false, from, target_run) & 0x00FFFFFF));
+        return Status::Ok();
+      }
+    }
+    return writer_->WriteBranchWord(at, word, plain);
+  }
+  // A B or BL at the position to a code address it reaches (room already made); target_run as
+  // for WriteBranch.
+  Status EmitBound(arm::Condition cond, bool link, uint32_t target, uint32_t target_run = 0) {
+    if (position_ + 4 > emit_limit_) return PieceOverrun();
+    COMPILER_TRY(WriteBranch(position_, arm::Branch(cond, link, position_, target), target, target_run));
+    position_ += 4;
+    return Status::Ok();
+  }
+  // A waiting B or BL at the position, the newest of chain `head` (0: a new chain); *result =
+  // the chain's new head (room already made).
+  Status EmitWaiting(arm::Condition cond, bool link, uint32_t head, uint32_t* result);
   Status SwitchPiece(uint32_t placeholder, uint32_t bytes);
   Status WritePoolWord(const Literal& literal, uint32_t at);
   Status TryTwoInstructions(arm::Opcode first, arm::Opcode second, int rd, int rn, uint32_t value, bool* done);
   Status BranchFar(arm::Condition cond, bool link, uint32_t target);
   size_t FarTriple(uint32_t target, uint32_t from);
   size_t AddFarTriple(uint32_t target);  // a new triple at the end of far_, waiting for its stub
-  Status BindWaiting(uint32_t at, uint32_t target);
-  Status JoinChain(uint32_t at, uint32_t* home);
+  Status BindWaiting(uint32_t at, uint32_t word, uint32_t target);
+  Status JoinChain(uint32_t at, uint32_t word, uint32_t* home);
   size_t ErrorEntrySlot(uint32_t target) const;
   Status RecordMap(uint32_t return_address, int depth);
 
@@ -299,10 +443,17 @@ class ArmEmitter {
   EmitterClient* client_;
   uint32_t position_ = 0;
   // The writer's code block that Emit stores into directly: unit addresses
-  // [window_start_, window_start_ + window_bytes_) at host bytes window_.
+  // [window_start_, window_start_ + window_limit_ + 3) at host bytes window_ (0: none).
   uint8_t* window_ = nullptr;
   uint32_t window_start_ = 0;
-  uint32_t window_bytes_ = 0;
+  uint32_t window_limit_ = 0;
+  uint32_t window_run_ = 0;  // where window_start_ runs
+  // EnsureRoom calls MakeRoom for code ending beyond this: where the first waiting literal
+  // would lose reach, or a limited piece would leave no room for the pool and a branch.
+  // Never above the exact bound (MakeRoom decides again), so a change that lowers it updates it.
+  uint32_t room_end_ = UINT32_MAX;
+  // Emit fails beyond this: the piece limit while a piece is open.
+  uint32_t emit_limit_ = UINT32_MAX;
   std::vector<Literal> literals_;
   std::vector<Literal> spare_literals_;    // empty; its storage is the next flush's
   std::vector<uint32_t> placed_literals_;  // FlushPool's: where each literal went
@@ -314,6 +465,9 @@ class ArmEmitter {
   // the same target (0: none), one entry per triple.
   loader::FlatMap<uint32_t, uint32_t> far_first_;
   std::vector<uint32_t> far_next_;
+  // By triple: where its emitted stub runs, when it was emitted into a window (else 0). Calls of
+  // a routine from later methods go to that stub, mostly from another window.
+  std::vector<uint32_t> stub_run_;
   bool piece_open_ = false;
   bool piece_limited_ = false;
   uint32_t piece_start_ = 0;

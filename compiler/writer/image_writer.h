@@ -151,8 +151,13 @@ class ImageWriter {
   // The host bytes of the code block holding `address`, when the emitter may store plain code
   // words there itself instead of calling WriteWord for each (the writer keeps nothing per
   // word): *start and *end bound the block in unit addresses, and the bytes stay valid as long
-  // as the writer does. nullptr: every word goes through WriteWord.
+  // as the writer does. nullptr: every word goes through WriteWord. ReadWord there reads the
+  // same bytes, and a B/BL there is the word encoded between the run addresses of its two ends
+  // (CodeWindowRunAddress; a target outside the unit runs where it is), so the emitter may
+  // store one itself when it knows both.
   virtual uint8_t* CodeWindow(uint32_t address, uint32_t* start, uint32_t* end) { return nullptr; }
+  // Where the code at `address`, in a block CodeWindow offered, runs.
+  virtual uint32_t CodeWindowRunAddress(uint32_t address) { return address; }
   virtual void WriteWord(uint32_t address, uint32_t value);
   virtual void WriteHalf(uint32_t address, uint16_t value);
   virtual void WriteByte(uint32_t address, uint8_t value);

@@ -104,6 +104,30 @@ TEST(InstructionWords, MatchTheArchitectureEncodings) {
   EXPECT_EQ(Branch(kEq, true, 0x1000, 0x2000), 0x0B0003FEu);
 }
 
+// The form-table road to a transfer word gives what the direct encoders give, for every kind,
+// register, offset bit and direction (a wrong nibble split or add bit shows here).
+TEST(InstructionWords, TransferFromFormMatchesTheEncoders) {
+  for (int rn : {r0, r7, sp, pc}) {
+    for (int rd : {r0, r5, lr}) {
+      for (uint32_t offset = 0; offset < 4096; offset += offset < 300 ? 1 : 97) {
+        for (bool add : {true, false}) {
+          for (Opcode op : {kLdr, kStr, kLdrb, kStrb}) {
+            EXPECT_EQ(TransferFromForm(Transfer(kAl, op, 0, 0, 0, true), rn, rd, offset, add),
+                      Transfer(kAl, op, rn, rd, offset, add)) << std::hex << op << " " << offset;
+          }
+          if (offset > 255) continue;
+          for (bool load : {true, false}) {
+            for (HalfKind kind : {kHalfUnsigned, kByteSigned, kHalfSigned}) {
+              EXPECT_EQ(TransferFromForm(HalfTransfer(kAl, load, kind, 0, 0, 0, true), rn, rd, offset, add),
+                        HalfTransfer(kAl, load, kind, rn, rd, offset, add)) << std::hex << kind << " " << offset;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(BranchReach, ExactOnBothSides) {
   const uint32_t from = 0x40000000;
   EXPECT_TRUE(BranchReaches(from, from + 0x2000006));

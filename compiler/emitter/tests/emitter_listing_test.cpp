@@ -29,17 +29,24 @@ RuntimeRoutines Routines() {
   return r;
 }
 
-// piece_cap: pieces get at most this many bytes (0: as asked).
+// piece_cap: pieces get at most this many bytes (0: as asked). The snippet is emitted twice,
+// through the writer word by word and into 4 KB code windows, with one listing.
 void ExpectListing(const std::string& name, const std::function<void(ArmEmitter&)>& emit, uint32_t piece_cap = 0) {
-  std::vector<uint8_t> memory(1 << 16);
-  FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
-  writer.LimitPieces(piece_cap);
-  RecordingClient client;
-  client.estimate = 4096;
-  ArmEmitter e(&writer, Routines(), &client);
-  ASSERT_TRUE(e.ReservePiece(0x1000, 4096, 128).ok());
-  emit(e);
-  testing::ExpectGolden(name, testing::Disassemble(writer.Words(kBase, e.position()), kBase));
+  std::vector<uint32_t> words[2];
+  for (uint32_t windows : {0u, 4096u}) {
+    std::vector<uint8_t> memory(1 << 16);
+    FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+    writer.LimitPieces(piece_cap);
+    writer.OfferWindows(windows);
+    RecordingClient client;
+    client.estimate = 4096;
+    ArmEmitter e(&writer, Routines(), &client);
+    ASSERT_TRUE(e.ReservePiece(0x1000, 4096, 128).ok());
+    emit(e);
+    words[windows != 0] = writer.Words(kBase, e.position());
+  }
+  EXPECT_EQ(words[0], words[1]);
+  testing::ExpectGolden(name, testing::Disassemble(words[0], kBase));
 }
 
 #define OK(expr) ASSERT_TRUE((expr).ok())

@@ -31,10 +31,20 @@ RuntimeRoutines Routines() {
 
 bool IsLiteralLoad(uint32_t word) { return (word & 0x0FFF0000) == 0x059F0000; }
 
-class EmitterTest : public ::testing::Test {
+// Every case runs over a writer without code windows (each word through the writer) and over
+// one offering 4 KB windows, which the emitter stores most words into itself.
+struct Layout {
+  uint32_t windows;
+  uint32_t piece_cap;  // PoolStressTest's pieces (0: as asked)
+};
+void PrintTo(const Layout& l, std::ostream* os) { *os << "windows " << l.windows << ", pieces " << l.piece_cap; }
+
+class EmitterTest : public ::testing::TestWithParam<Layout> {
  protected:
   // The stress run (MIVO_STRESS=1) writes ten times more code.
-  EmitterTest() : memory(SwitchOn("MIVO_STRESS") ? 1 << 24 : 1 << 20), writer(kBase, memory.data(), static_cast<uint32_t>(memory.size())) {}
+  EmitterTest() : memory(SwitchOn("MIVO_STRESS") ? 1 << 24 : 1 << 20), writer(kBase, memory.data(), static_cast<uint32_t>(memory.size())) {
+    writer.OfferWindows(GetParam().windows);
+  }
 
   // A piece as large as the memory allows, less room for the last pieces' gaps.
   void Begin() { ASSERT_TRUE(e.ReservePiece(kOwner, static_cast<uint32_t>(memory.size()) / 2, 128).ok()); }
@@ -69,7 +79,7 @@ class EmitterTest : public ::testing::Test {
   ArmEmitter e{&writer, Routines(), &client};
 };
 
-TEST_F(EmitterTest, LiteralsShareAWordOnlyWithTheSameKind) {
+TEST_P(EmitterTest, LiteralsShareAWordOnlyWithTheSameKind) {
   Begin();
   OK(e.LoadLiteral(r0, 0x00C0FFE0, LiteralKind::kPlain));
   OK(e.LoadLiteral(r1, 0x00C0FFE0, LiteralKind::kObject));
@@ -88,10 +98,10 @@ TEST_F(EmitterTest, LiteralsShareAWordOnlyWithTheSameKind) {
 
 // Long straight-line code with literals everywhere: every load must reach its word, and each
 // pool sits behind a branch that skips it, also when the code runs through many small pieces.
-class PoolStressTest : public EmitterTest, public ::testing::WithParamInterface<uint32_t> {};
+class PoolStressTest : public EmitterTest {};
 
 TEST_P(PoolStressTest, EveryLoadStaysInReach) {
-  writer.LimitPieces(GetParam());
+  writer.LimitPieces(GetParam().piece_cap);
   client.estimate = static_cast<uint32_t>(memory.size()) / 2;
   Begin();
   std::vector<uint32_t> values;
@@ -111,13 +121,15 @@ TEST_P(PoolStressTest, EveryLoadStaysInReach) {
   }
   OK(e.FlushPool());
   OK(e.EndPiece());
-  if (GetParam() != 0) { EXPECT_GE(client.switches.size(), 30u); }
+  if (GetParam().piece_cap != 0) { EXPECT_GE(client.switches.size(), 30u); }
   ExpectLiteralsInReach(kBase, e.position(), values);
 }
 
-INSTANTIATE_TEST_SUITE_P(PieceSizes, PoolStressTest, ::testing::Values(0u, 1000u, 5000u));
+INSTANTIATE_TEST_SUITE_P(PieceSizes, PoolStressTest,
+                         ::testing::Values(Layout{0, 0}, Layout{0, 1000}, Layout{0, 5000}, Layout{4096, 1000}));
+INSTANTIATE_TEST_SUITE_P(Windows, EmitterTest, ::testing::Values(Layout{0, 0}, Layout{4096, 0}));
 
-TEST_F(EmitterTest, PoolIsFlushedBeforeTheFirstLoadLosesReach) {
+TEST_P(EmitterTest, PoolIsFlushedBeforeTheFirstLoadLosesReach) {
   Begin();
   OK(e.LoadLiteral(r0, 0xCAFEBABE, LiteralKind::kPlain));
   while (e.position() + 4 <= kBase + ArmEmitter::kPoolReach) OK(e.Op(kMov, r1, 0, RegisterOperand(r1)));
@@ -133,7 +145,7 @@ TEST_F(EmitterTest, PoolIsFlushedBeforeTheFirstLoadLosesReach) {
 
 // After an unconditional jump the pool goes right there, without a branch around it, once its
 // first literal is more than 2000 bytes back; a younger pool keeps waiting.
-TEST_F(EmitterTest, PoolAfterAJumpWhenItsFirstLiteralIsOld) {
+TEST_P(EmitterTest, PoolAfterAJumpWhenItsFirstLiteralIsOld) {
   Begin();
   OK(e.LoadLiteral(r0, 0xCAFEBABE, LiteralKind::kPlain));
   while (e.position() + 8 <= kBase + ArmEmitter::kPoolAgeAfterJump) OK(e.Op(kMov, r1, 0, RegisterOperand(r1)));
@@ -153,7 +165,7 @@ TEST_F(EmitterTest, PoolAfterAJumpWhenItsFirstLiteralIsOld) {
 
 // A pool flushed right after a load whose word is shared with an earlier load: the word lies
 // behind the pc the LDR sees, and the LDR subtracts the offset.
-TEST_F(EmitterTest, ASharedWordJustBehindTheLoadIsReachedBackwards) {
+TEST_P(EmitterTest, ASharedWordJustBehindTheLoadIsReachedBackwards) {
   Begin();
   OK(e.LoadLiteral(r0, 0xABCD1234, LiteralKind::kPlain));
   OK(e.LoadLiteral(r1, 0xABCD1234, LiteralKind::kPlain));
@@ -163,7 +175,7 @@ TEST_F(EmitterTest, ASharedWordJustBehindTheLoadIsReachedBackwards) {
   EXPECT_EQ(Word(kBase + 8), 0xABCD1234u);
 }
 
-TEST_F(EmitterTest, ALiteralBeyondReachIsAnError) {
+TEST_P(EmitterTest, ALiteralBeyondReachIsAnError) {
   Begin();
   OK(e.LoadLiteral(r0, 1, LiteralKind::kPlain));
   // Raw words skip the room check: the pool ends up too far.
@@ -171,7 +183,7 @@ TEST_F(EmitterTest, ALiteralBeyondReachIsAnError) {
   EXPECT_EQ(e.FlushPool().fault(), Fault::kError);
 }
 
-TEST_F(EmitterTest, EmittingPastThePieceLimitIsAnError) {
+TEST_P(EmitterTest, EmittingPastThePieceLimitIsAnError) {
   writer.LimitPieces(128);
   OK(e.ReservePiece(kOwner, 4096, 128));
   EXPECT_TRUE(e.piece_limited());
@@ -181,9 +193,11 @@ TEST_F(EmitterTest, EmittingPastThePieceLimitIsAnError) {
 
 // An emitter over a code area of its own (filled with a marker), for cases that each need one.
 struct FreshEmitter {
-  explicit FreshEmitter(RecordingClient* client)
+  FreshEmitter(RecordingClient* client, uint32_t windows)
       : bytes(1 << 16, 0xA5), writer(kBase, bytes.data(), static_cast<uint32_t>(bytes.size())),
-        em(&writer, Routines(), client) {}
+        em(&writer, Routines(), client) {
+    writer.OfferWindows(windows);
+  }
   // NOPs up to `address`.
   Status FillTo(uint32_t address) {
     while (em.position() < address) COMPILER_TRY(em.Emit(0xE1A00000));
@@ -197,7 +211,7 @@ struct FreshEmitter {
 // A fresh piece that begins 40 bytes before a page boundary: code that would cross it starts
 // on the next page (the words skipped are zero); code that fits, code larger than a page, a
 // piece without room after the boundary and a piece already written to stay where they are.
-TEST_F(EmitterTest, SmallCodeStartsOnOnePage) {
+TEST_P(EmitterTest, SmallCodeStartsOnOnePage) {
   constexpr uint32_t kBoundary = kBase + ArmEmitter::kPageBytes;
   struct Case {
     uint32_t bytes, piece;
@@ -207,7 +221,7 @@ TEST_F(EmitterTest, SmallCodeStartsOnOnePage) {
       {5000, 8192, false, false}, {100, 512, true, false},
   };
   for (const Case& c : cases) {
-    FreshEmitter f(&client);
+    FreshEmitter f(&client, GetParam().windows);
     ArmEmitter& em = f.em;
     FlatWriter& w = f.writer;
     OK(em.ReservePiece(kOwner, 8192, 128));
@@ -228,7 +242,7 @@ TEST_F(EmitterTest, SmallCodeStartsOnOnePage) {
 // A loop that would cross the next page boundary starts on it: the waiting pool goes into the
 // gap, and code that falls into the loop jumps over the gap. A loop larger than a quarter page,
 // or without room in the piece, stays where it is.
-TEST_F(EmitterTest, SmallLoopStartsOnOnePage) {
+TEST_P(EmitterTest, SmallLoopStartsOnOnePage) {
   constexpr uint32_t kBoundary = kBase + ArmEmitter::kPageBytes;
   struct Case {
     uint32_t bytes, piece;
@@ -238,7 +252,7 @@ TEST_F(EmitterTest, SmallLoopStartsOnOnePage) {
       {2000, 8192, true, false}, {200, 4096 + 100, true, false},
   };
   for (const Case& c : cases) {
-    FreshEmitter f(&client);
+    FreshEmitter f(&client, GetParam().windows);
     ArmEmitter& em = f.em;
     FlatWriter& w = f.writer;
     OK(em.ReservePiece(kOwner, c.piece, 128));
@@ -265,7 +279,7 @@ TEST_F(EmitterTest, SmallLoopStartsOnOnePage) {
   }
 }
 
-TEST_F(EmitterTest, ThreeWaitingCallsBindNewestFirst) {
+TEST_P(EmitterTest, ThreeWaitingCallsBindNewestFirst) {
   Begin();
   uint32_t chain = 0;  // the callee's code word
   OK(e.Branch(kAl, true, chain, &chain));
@@ -285,7 +299,7 @@ TEST_F(EmitterTest, ThreeWaitingCallsBindNewestFirst) {
   EXPECT_EQ(Word(kBase + 4), 0xE1A00001u);  // untouched
 }
 
-TEST_F(EmitterTest, BoundBranchesKeepTheirConditions) {
+TEST_P(EmitterTest, BoundBranchesKeepTheirConditions) {
   Begin();
   uint32_t label = 0;
   for (int comparison = 0; comparison < 7; ++comparison) OK(e.BranchIf(comparison, label, &label));
@@ -298,9 +312,79 @@ TEST_F(EmitterTest, BoundBranchesKeepTheirConditions) {
   }
 }
 
+// A branch between two addresses of one code window is position independent: the emitter
+// stores it there itself. Any other goes through the writer, which may place the unit
+// elsewhere (bound at once, bound later from a chain, and into the next piece).
+TEST(EmitterWindows, OnlyBranchesLeavingTheWindowGoThroughTheWriter) {
+  RecordingClient client;
+  FreshEmitter f(&client, 4096);
+  ArmEmitter& em = f.em;
+  const uint32_t kNextWindow = kBase + 4096;
+  OK(em.ReservePiece(kOwner, 8192, 128));
+  uint32_t ignored = 0;
+  OK(em.Branch(kAl, false, kBase, &ignored));                  // kBase: backwards, same window
+  OK(em.Branch(kNe, false, kNextWindow + 8, &ignored));        // kBase + 4
+  OK(em.CallRuntime(kAl, Routines().throw_null_pointer));      // kBase + 8
+  uint32_t near_chain = 0, far_chain = 0;
+  OK(em.Branch(kEq, false, near_chain, &near_chain));          // kBase + 12
+  OK(em.Branch(kAl, true, far_chain, &far_chain));             // kBase + 16
+  OK(em.Branch(kAl, true, far_chain, &far_chain));             // kBase + 20
+  uint32_t here = 0;
+  OK(em.BindHere(near_chain, &here));
+  OK(em.InstallMethod(far_chain, kNextWindow));
+  OK(f.FillTo(kNextWindow));
+  OK(em.Branch(kAl, false, kBase, &ignored));                  // the next window's first word
+  EXPECT_EQ(f.writer.branch_words,
+            (std::vector<uint32_t>{kBase + 4, kBase + 8, kBase + 20, kBase + 16, kNextWindow}));
+  const uint32_t targets[][2] = {{kBase, kBase},           {kBase + 4, kNextWindow + 8},
+                                 {kBase + 12, here},       {kBase + 16, kNextWindow},
+                                 {kBase + 20, kNextWindow}, {kNextWindow, kBase}};
+  for (const auto& t : targets) {
+    uint32_t word = f.writer.ReadWord(t[0]);
+    EXPECT_EQ(t[0] + 8 + 4 * static_cast<uint32_t>(SignExtend24(word & 0xFFFFFF)), t[1]) << std::hex << t[0];
+  }
+  EXPECT_EQ(f.writer.ReadWord(kBase + 12) >> 24, 0x0Au);  // BEQ kept
+}
+
+// Code that runs elsewhere than its unit addresses: the branches the emitter stores itself are
+// encoded between run addresses like the writer's, also calls from a later window to a stub
+// emitted in an earlier one and calls of routines outside the unit.
+TEST(EmitterWindows, BranchesAreEncodedBetweenRunAddresses) {
+  constexpr uint32_t kDelta = 0x100000;
+  constexpr uint32_t kNextWindow = kBase + 4096;
+  constexpr uint32_t kOutside = 0x3F800000;  // a routine outside the unit, in reach
+  constexpr uint32_t kFarRoutine = 0x00020000;
+  RecordingClient client;
+  FreshEmitter f(&client, 4096);
+  f.writer.RunAt(kDelta);
+  ArmEmitter& em = f.em;
+  OK(em.ReservePiece(kOwner, 16384, 128));
+  uint32_t ignored = 0;
+  OK(em.Branch(kAl, false, kBase, &ignored));              // kBase
+  OK(em.Branch(kNe, false, kNextWindow + 8, &ignored));    // kBase + 4
+  OK(em.CallRuntime(kAl, kOutside));                       // kBase + 8
+  OK(em.CallRuntime(kEq, kFarRoutine));                    // kBase + 12, waits for the stub
+  OK(em.EmitFarStubs());
+  const uint32_t stub = em.far_table()[7];
+  OK(f.FillTo(kNextWindow + 16));
+  OK(em.EndPiece());
+  OK(em.ReservePiece(kOwner, 4096, 128));                  // in the next window
+  const uint32_t later = em.position();
+  OK(em.CallRuntime(kAl, kFarRoutine));                    // to the stub
+  OK(em.Branch(kAl, false, kBase, &ignored));              // back into the first window
+  EXPECT_EQ(f.writer.branch_words, (std::vector<uint32_t>{kBase + 4, later + 4}));
+  const uint32_t runs[][2] = {{kBase, kBase + kDelta},      {kBase + 4, kNextWindow + 8 + kDelta},
+                              {kBase + 8, kOutside},         {kBase + 12, stub + kDelta},
+                              {later, stub + kDelta},        {later + 4, kBase + kDelta}};
+  for (const auto& r : runs) {
+    uint32_t word = f.writer.ReadWord(r[0]);
+    EXPECT_EQ(r[0] + kDelta + 8 + 4 * static_cast<uint32_t>(SignExtend24(word & 0xFFFFFF)), r[1]) << std::hex << r[0];
+  }
+}
+
 // A call beyond +-32 MB goes through a stub; a later method reuses the stub while it can
 // reach it and gets a new one once it cannot.
-TEST_F(EmitterTest, FarCallsGoThroughStubsThatLaterMethodsReuse) {
+TEST_P(EmitterTest, FarCallsGoThroughStubsThatLaterMethodsReuse) {
   Begin();
   const uint32_t far_routine = 0x00020000;
   OK(e.CallRuntime(kAl, far_routine));
@@ -327,7 +411,7 @@ TEST_F(EmitterTest, FarCallsGoThroughStubsThatLaterMethodsReuse) {
   EXPECT_EQ(e.position(), second + 4);
 }
 
-TEST_F(EmitterTest, StubOutOfReachGetsReplaced) {
+TEST_P(EmitterTest, StubOutOfReachGetsReplaced) {
   Begin();
   uint32_t stub_owner_base = kBase;
   OK(e.CallRuntime(kAl, 0x00020000));
@@ -335,6 +419,7 @@ TEST_F(EmitterTest, StubOutOfReachGetsReplaced) {
   // Pretend the next method lies 40 MB further on: the old stub is out of reach.
   std::vector<uint8_t> far_memory(1 << 16);
   FlatWriter far_writer(kBase + 0x2800000, far_memory.data(), static_cast<uint32_t>(far_memory.size()));
+  far_writer.OfferWindows(GetParam().windows);
   e.SetWriter(&far_writer);
   OK(e.ReservePiece(kOwner, 4096, 128));
   uint32_t call = e.position();
@@ -351,7 +436,7 @@ TEST_F(EmitterTest, StubOutOfReachGetsReplaced) {
 
 // A method bound to an error entry before the entry's stub exists: its waiting callers join
 // the stub's chain and reach the entry once the stub is emitted.
-TEST_F(EmitterTest, BindingToAnErrorEntryBeforeItsStub) {
+TEST_P(EmitterTest, BindingToAnErrorEntryBeforeItsStub) {
   Begin();
   uint32_t chain = 0;
   OK(e.Branch(kAl, true, chain, &chain));
@@ -372,7 +457,7 @@ TEST_F(EmitterTest, BindingToAnErrorEntryBeforeItsStub) {
 
 // A method longer than its piece continues in a new one after a B; the pending pool is placed
 // before the B's target, and every literal stays in reach.
-TEST_F(EmitterTest, FullPieceContinuesInANewPiece) {
+TEST_P(EmitterTest, FullPieceContinuesInANewPiece) {
   writer.LimitPieces(256);
   client.estimate = 4096;
   OK(e.ReservePiece(kOwner, 4096, 128));
@@ -399,7 +484,7 @@ TEST_F(EmitterTest, FullPieceContinuesInANewPiece) {
 }
 
 // Constants that need the pool must not overwrite the register they are added to.
-TEST_F(EmitterTest, PoolConstantNeedsAFreeRegister) {
+TEST_P(EmitterTest, PoolConstantNeedsAFreeRegister) {
   Begin();
   EXPECT_EQ(e.AddConstant(r0, r0, 0x12345678, r0).fault(), Fault::kError);
   EXPECT_EQ(e.OpConstant(kOrr, r1, r1, 0x12345678, r1).fault(), Fault::kError);
@@ -411,7 +496,7 @@ TEST_F(EmitterTest, PoolConstantNeedsAFreeRegister) {
   EXPECT_EQ(at.offset, 0u);
 }
 
-TEST_F(EmitterTest, PieceEstimate) {
+TEST_P(EmitterTest, PieceEstimate) {
   // After a reset the far table holds two triples (6 words).
   EXPECT_EQ(e.PieceEstimate(100, -1, 4), 10u * 100 + 12 * 4 + 4 * 6 + 64);
   EXPECT_EQ(e.PieceEstimate(100, 2, 0), 10u * (100 + 8 * 3) + 4 * 6 + 64);

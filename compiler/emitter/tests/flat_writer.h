@@ -22,6 +22,29 @@ class FlatWriter : public ImageWriter {
 
   // Pieces after this many reservations get at most `bytes` (0: as asked).
   void LimitPieces(uint32_t bytes) { piece_cap_ = bytes; }
+  // Offers the emitter code windows: the aligned blocks of `bytes` (a power of two; 0: none).
+  // Branch words the writer is handed are counted, so a test sees which ones bypassed it.
+  void OfferWindows(uint32_t bytes) { window_bytes_ = bytes; }
+  // The code runs `delta` bytes above its unit addresses, as a writer that places the unit in
+  // memory of its own does: branches are encoded between run addresses.
+  void RunAt(uint32_t delta) { run_delta_ = delta; }
+  uint32_t CodeWindowRunAddress(uint32_t address) override { return address + run_delta_; }
+
+  uint8_t* CodeWindow(uint32_t address, uint32_t* start, uint32_t* end) override {
+    if (window_bytes_ == 0) return nullptr;
+    uint32_t block = address & ~(window_bytes_ - 1);
+    uint32_t from = std::max(block, base_);
+    *start = from;
+    *end = std::min(block + window_bytes_, base_ + size_);
+    return memory_ + (from - base_);
+  }
+  Status WriteBranchWord(uint32_t address, uint32_t word, bool plain) override {
+    branch_words.push_back(address);
+    uint32_t target = address + 8 + 4 * static_cast<uint32_t>(arm::SignExtend24(word & 0xFFFFFF));
+    uint32_t run_target = plain ? target : target + run_delta_;
+    WriteWord(address, (word & 0xFF000000) | arm::BranchOffsetField(arm::Branch(arm::kAl, false, address + run_delta_, run_target)));
+    return Status::Ok();
+  }
 
   Status ReserveCode(uint32_t, uint32_t size, int32_t minimum, uint32_t* start) override {
     uint32_t give = size;
@@ -67,6 +90,7 @@ class FlatWriter : public ImageWriter {
   std::vector<uint32_t> pieces;
   std::vector<uint32_t> deferred;
   std::vector<uint32_t> maps;
+  std::vector<uint32_t> branch_words;  // positions handed to WriteBranchWord
 
  private:
   uint8_t* At(uint32_t address) {
@@ -83,6 +107,8 @@ class FlatWriter : public ImageWriter {
   uint32_t next_;
   uint32_t limit_ = 0;
   uint32_t piece_cap_ = 0;
+  uint32_t window_bytes_ = 0;
+  uint32_t run_delta_ = 0;
 };
 
 // Records what the emitter asks of its translator.
