@@ -190,9 +190,11 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
     }
   }
   scan.backward_branches = !loops.empty();
-  // Only an array initialiser's local can use it (instructions.cpp, FilledInto).
-  scan.element_reads_only.assign(scan.stores.size(), 0);
+  // Only an array initialiser's local can use it (instructions.cpp, FilledInto): empty, and so
+  // no local's, in a method without one.
+  scan.element_reads_only.clear();
   if (scan.object_arrays && scan.code.complete) {
+    scan.element_reads_only.resize(scan.stores.size());
     MarkElementReadsOnly({scan.decoded.begin(), scan.decoded.size()}, &scan.element_reads_only);
   }
   FindFusedGroups(&scan);
@@ -599,10 +601,7 @@ Status Translator::Translate() {
   ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())), &scan);
   // this stays non-null unless the method stores into local 0.
   this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
-  local_stores_ = scan.stores;
-  always_non_null_.assign(local_stores_.size(), 0);
-  always_length_.assign(local_stores_.size(), -1);
-  always_elements_non_null_.assign(local_stores_.size(), 0);
+  always_.assign(scan.stores.size(), AlwaysFacts());
   filling_ = FillingArray();
   loop_ranges_.clear();
   if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
@@ -759,6 +758,7 @@ Status Translator::Translate() {
         pc_ = d[next + group - 1].next();
         // The group's inner frames (L1 and L2 of a boolean) see only its own paths, which no
         // longer branch.
+        next_index_ = next + group;
         const uint8_t kind = scan.fused[next];
         const uint32_t inner_end = kind == kFusedBoolean ? pc_ : d[next + group - 1].pc;
         while (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] <= inner_end) ++next_frame_;
@@ -776,6 +776,7 @@ Status Translator::Translate() {
         continue;
       }
       current = &scan.decoded[next++];
+      next_index_ = next;
     } else {
       loader::DecodeError error = decoder.Next(&in);
       if (error != loader::DecodeError::kNone) return Status::Error(loader::DecodeErrorText(error));
@@ -927,11 +928,6 @@ Status Translator::Prologue() {
     COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.monitor_enter));
   }
   return ReloadFlagRegister();  // after the prologue's calls
-}
-
-Status Translator::ReloadFlagRegister() {
-  if (!lr_flag_) return Status::Ok();
-  return emitter_.LoadLiteral(lr, routines_.emitter.reschedule_word, LiteralKind::kDataAddress);
 }
 
 Status Translator::Epilogue() {
@@ -1238,7 +1234,10 @@ void Translator::EnterFrame(int frame) {
   uint16_t locals = map[n + 1 + 2 * static_cast<size_t>(frame)];
   uint16_t stack = map[n + 2 + 2 * static_cast<size_t>(frame)];
   ClearFacts();
-  std::fill(local_refs_.begin(), local_refs_.end(), 0);
+  // Few flags are set: clearing those alone needs no call of memset.
+  for (uint8_t& is_reference : local_refs_) {
+    if (is_reference) is_reference = 0;
+  }
   locals_map_stale_ = true;
   if (locals != 0) {
     size_t slot = 0;
