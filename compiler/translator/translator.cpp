@@ -372,12 +372,22 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
 // other than its own enters it.
 void Translator::FindFusedGroups(CodeScan* scan) {
   const DecodedList& d = scan->decoded;
-  scan->fused.assign(d.size(), 0);
-  scan->fused_length.assign(d.size(), 0);
+  // Empty lists say that no group starts anywhere: they get their size at the first group.
+  scan->fused.clear();
+  scan->fused_length.clear();
+  auto fuse = [&](size_t k, uint8_t kind) {
+    if (scan->fused.empty()) {
+      scan->fused.assign(d.size(), 0);
+      scan->fused_length.assign(d.size(), 0);
+    }
+    scan->fused[k] = kind;
+  };
   if (!scan->code.complete || d.size() < 2) return;
   uint32_t end = d.back().next();
-  std::vector<uint8_t>& entries = scan->entries;  // branches into each pc (at most 2 counted)
-  entries.assign(end + 1, 0);
+  // Branches into each pc (at most 2 counted), counted where a branch or switch may enter.
+  std::vector<uint8_t>& entries = scan->entries;
+  if (scan->enters) entries.assign(end + 1, 0);
+  auto entered = [&](uint32_t pc) -> int { return scan->enters ? entries[pc] : 0; };
   auto enter = [&](int64_t target) {
     if (target >= 0 && target <= end && entries[target] < 2) ++entries[target];
   };
@@ -401,7 +411,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
     for (size_t j = k + 3; j <= k + 3 + kMostBetweenRemainderAndQuotient && j + 2 < d.size(); ++j) {
       if (IntLoad(d[j]) == x && IntConstant(d[j + 1], &c2) && c2 == c && d[j + 2].opcode == 0x6C) {
         for (size_t i = k + 1; i <= j + 2; ++i) {
-          if (entries[d[i].pc] != 0) return 0;
+          if (entered(d[i].pc) != 0) return 0;
         }
         return j + 3 - k;
       }
@@ -414,25 +424,25 @@ void Translator::FindFusedGroups(CodeScan* scan) {
     if (!(kScanOpcodes.rows[a.opcode].flags & kScanGroupStart)) continue;
     const loader::BytecodeInstruction& b = d[k + 1];
     if (const size_t n = remainder_group(k); n != 0) {
-      scan->fused[k] = kFusedRemainderQuotient;
+      fuse(k, kFusedRemainderQuotient);
       scan->fused_length[k] = static_cast<uint8_t>(n);
       k += n - 1;
     } else if (k + 4 < d.size() && IsConditionalBranch(a.opcode) && SmallIntConstant(b.opcode) && d[k + 2].opcode == 0xA7 &&
         SmallIntConstant(d[k + 3].opcode) && int64_t{a.pc} + a.branch == d[k + 3].pc &&
-        int64_t{d[k + 2].pc} + d[k + 2].branch == d[k + 4].pc && entries[b.pc] == 0 && entries[d[k + 2].pc] == 0 &&
-        entries[d[k + 3].pc] == 1 && entries[d[k + 4].pc] == 1) {
-      scan->fused[k] = kFusedBoolean;
+        int64_t{d[k + 2].pc} + d[k + 2].branch == d[k + 4].pc && entered(b.pc) == 0 && entered(d[k + 2].pc) == 0 &&
+        entered(d[k + 3].pc) == 1 && entered(d[k + 4].pc) == 1) {
+      fuse(k, kFusedBoolean);
       k += 3;
     } else if (TestedAgainstZero(a.opcode) && (b.opcode == 0x99 || b.opcode == 0x9A) && b.branch > 0 &&
-               entries[b.pc] == 0) {
-      scan->fused[k] = kFusedTest;
+               entered(b.pc) == 0) {
+      fuse(k, kFusedTest);
       k += 1;
-    } else if (ShiftByConstant(a.opcode) && TakesShiftedOperand(b.opcode) && entries[b.pc] == 0) {
-      scan->fused[k] = kFusedShift;
+    } else if (ShiftByConstant(a.opcode) && TakesShiftedOperand(b.opcode) && entered(b.pc) == 0) {
+      fuse(k, kFusedShift);
       k += 1;
     } else if (k + 2 < d.size() && ShiftByConstant(a.opcode) && TakesShiftedOperand(d[k + 2].opcode) &&
-               PushesOneInt(b, d[k + 2].opcode) && entries[b.pc] == 0 && entries[d[k + 2].pc] == 0) {
-      scan->fused[k] = kFusedShiftFirst;
+               PushesOneInt(b, d[k + 2].opcode) && entered(b.pc) == 0 && entered(d[k + 2].pc) == 0) {
+      fuse(k, kFusedShiftFirst);
       k += 2;
     }
   }
@@ -631,8 +641,12 @@ Status Translator::Translate() {
   open_labels_.clear();
   ranges_.clear();
   size_t handlers = m.handlers ? m.handlers->size() : 0;
-  open_range_.assign(handlers, -1);
-  handler_address_.assign(handlers, 0);
+  open_range_.clear();  // assign would call out of line even for no handler
+  handler_address_.clear();
+  if (handlers != 0) {
+    open_range_.assign(handlers, -1);
+    handler_address_.assign(handlers, 0);
+  }
   next_range_event_ = 0;
 
   // Results used again live in locals of their own past the method's.
@@ -1106,21 +1120,26 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
   uint32_t involved = avoid;
   for (int i = 0; i < reg_count; ++i) involved |= 1u << regs[i].dst | 1u << regs[i].src;
   for (const auto& l : loads) involved |= 1u << l.dst;
-  while (reg_count > 0) {
-    bool progressed = false;
-    for (int i = 0; i < reg_count; ++i) {
+  // The register moves still to make, by index: made ones leave the set, the others keep their
+  // order (no copying down, which would be a memmove call).
+  unsigned left = (1u << reg_count) - 1;
+  auto pending = [&left](int i) { return (left >> i & 1) != 0; };
+  while (left != 0) {
+    int ready = -1;
+    for (int i = 0; i < reg_count && ready < 0; ++i) {
+      if (!pending(i)) continue;
       bool blocked = false;
       for (int j = 0; j < reg_count; ++j) {
-        if (j != i && regs[j].src == regs[i].dst) blocked = true;
+        if (j != i && pending(j) && regs[j].src == regs[i].dst) blocked = true;
       }
-      if (blocked) continue;
-      COMPILER_TRY(emitter_.Move(regs[i].dst, regs[i].src));
-      std::copy(regs + i + 1, regs + reg_count, regs + i);
-      --reg_count;
-      progressed = true;
-      break;
+      if (!blocked) ready = i;
     }
-    if (progressed) continue;
+    if (ready >= 0) {
+      COMPILER_TRY(emitter_.Move(regs[ready].dst, regs[ready].src));
+      left &= ~(1u << ready);
+      continue;
+    }
+    const int first = __builtin_ctz(left);
     // A cycle: park one source in a free register.
     int temp = -1;
     for (int r : kScratchCycle) {
@@ -1133,13 +1152,13 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
       // Every scratch register is in the cycle or held: swap the first move's two registers in
       // place (three EORs), which completes that move, and let the moves that read either one
       // read it where it went.
-      const int d = regs[0].dst, s = regs[0].src;
+      const int d = regs[first].dst, s = regs[first].src;
       COMPILER_TRY(emitter_.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
       COMPILER_TRY(emitter_.Op(arm::kEor, s, s, arm::RegisterOperand(d)));
       COMPILER_TRY(emitter_.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
-      std::copy(regs + 1, regs + reg_count, regs);
-      --reg_count;
+      left &= ~(1u << first);
       for (int i = 0; i < reg_count; ++i) {
+        if (!pending(i)) continue;
         if (regs[i].src == d) {
           regs[i].src = s;
         } else if (regs[i].src == s) {
@@ -1148,10 +1167,10 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
       }
       continue;
     }
-    int src = regs[0].src;
+    int src = regs[first].src;
     COMPILER_TRY(emitter_.Move(temp, src));
     for (int i = 0; i < reg_count; ++i) {
-      if (regs[i].src == src) regs[i].src = temp;
+      if (pending(i) && regs[i].src == src) regs[i].src = temp;
     }
   }
   for (auto [dst, slot] : loads) COMPILER_TRY(LoadInto(dst, slot));
