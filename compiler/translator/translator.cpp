@@ -1321,7 +1321,12 @@ Status Translator::RecordCallSite(uint32_t return_address, int depth) {
       for (size_t i = 0; i < local_refs_.size(); ++i) {
         if (local_refs_[i]) set_location(plan_.Local(static_cast<int>(i)));
       }
-      locals_map_ = words;
+      if (words.size() == 1) {  // the usual map: no call to copy it
+        locals_map_.clear();
+        locals_map_.push_back(words[0]);
+      } else {
+        locals_map_ = words;
+      }
       locals_map_stale_ = false;
       locals_map_adjust_ = map_adjust_;
     } else if (locals_map_.size() == 1) {

@@ -138,10 +138,11 @@ struct FieldAccess {
   // waiting-call chain), or null when the class needs no initialisation check here.
   uint32_t* init_check = nullptr;
   // A constant static field (its value kept in the field record): a get pushes the value and a
-  // put stores nothing. A long or double takes both words, the others value_low alone.
-  bool constant = false;
+  // put stores nothing. A long or double takes both words, the others value_low alone. (The
+  // two flags lie together: 28 bytes, which a few stores clear, where 32 took a memset call.)
   uint32_t value_low = 0;
   uint32_t value_high = 0;
+  bool constant = false;
   // A String constant of this compilation: value_low is its object, written as an object word
   // (it lies elsewhere once the unit is laid out). Otherwise the value is a plain number (an
   // image String keeps its address).
