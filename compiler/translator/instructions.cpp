@@ -109,6 +109,17 @@ void RoutineShape(int op, int* words, int* result) {
 
 }  // namespace
 
+// After a call or a yield: any field may have changed. Inline in the calls, which follow it
+// with more work (a call and a return cost more than its few list entries and slots).
+[[gnu::always_inline]] inline void Translator::ForgetFieldFacts() {
+  EraseIf(null_checked_, [](int64_t tag) { return IsFieldTag(tag); });
+  EraseIf(bounds_checked_, [](const auto& pair) { return IsFieldTag(pair.first); });
+  for (int i = 0; i < depth_; ++i) {
+    Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.type == kSlotReference && IsFieldTag(s.tag)) s.tag = 0;
+  }
+}
+
 // pc_ is already the next instruction's pc (the store-target peek and the emitter's estimate
 // read it). Where it lies on the target's pages is compiler/compile_path_layout.ld's matter.
 Status Translator::Instruction(const loader::BytecodeInstruction& in) {
@@ -341,10 +352,10 @@ Status Translator::StoreLocal(int type, int n) {
   // The stored value's facts become the local's: known non-null, known length.
   const bool non_null = type == kSlotReference && KnownNonNull(base);
   const int32_t length = type == kSlotReference ? KnownLength(base) : -1;
-  if (n >= static_cast<int>(method_->arg_types.size()) && static_cast<size_t>(n) < local_stores_.size() &&
-      local_stores_[static_cast<size_t>(n)] == 1) {
-    if (non_null) always_non_null_[static_cast<size_t>(n)] = 1;
-    if (length >= 0) always_length_[static_cast<size_t>(n)] = length;
+  if (n >= static_cast<int>(method_->arg_types.size()) && static_cast<size_t>(n) < scan_.stores.size() &&
+      scan_.stores[static_cast<size_t>(n)] == 1) {
+    if (non_null) always_[static_cast<size_t>(n)].non_null = true;
+    if (length >= 0) always_[static_cast<size_t>(n)].length = length;
   }
   for (int w = 0; w < words; ++w) ForgetLocal(n + w);
   if (non_null) NoteNonNull(LocalTag(n));
@@ -355,19 +366,30 @@ Status Translator::StoreLocal(int type, int n) {
 
 // --- the store target
 
+// The next instruction (at pc_), or null where a frame starts there. The scan's list holds it
+// (Translate keeps the index it expects, a fused group moves pc_ inside its own instructions); a
+// method the scan could not decode whole is decoded here again.
+const loader::BytecodeInstruction* Translator::NextInstruction() {
+  if (pc_ >= code_->size() || (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_)) return nullptr;
+  const DecodedList& d = scan_.decoded;
+  if (next_index_ < d.size() && d[next_index_].pc == pc_) return &d[next_index_];
+  const loader::BytecodeInstruction* at =
+      std::lower_bound(d.begin(), d.end(), pc_, [](const loader::BytecodeInstruction& in, uint32_t pc) { return in.pc < pc; });
+  if (at != d.end() && at->pc == pc_) return at;
+  if (loader::BytecodeDecoder(*code_).DecodeAt(pc_, &peeked_) != loader::DecodeError::kNone) return nullptr;
+  return &peeked_;
+}
+
 // The result register of an int operation on the operand slots from `base`: the register of
 // local n when the next instruction is istore n of a register-held local, else a scratch
 // register. `operands` holds the operand registers; the local's register may be one of them only
 // when `one_instruction` (the operation reads all operands before it writes its result).
 Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruction, int* d) {
   store_target_ = -1;
-  uint32_t next = pc_;
-  loader::BytecodeInstruction store;
-  if (next < code_->size() && !(next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == next) &&
-      loader::BytecodeDecoder(*code_).DecodeAt(next, &store) == loader::DecodeError::kNone) {
+  if (const loader::BytecodeInstruction* store = NextInstruction()) {
     // istore n or istore_<n>; not the wide form.
-    int op = store.wide ? -1 : store.opcode;
-    int n = op == 0x36 || (op >= 0x3B && op <= 0x3E) ? static_cast<int>(store.local) : -1;
+    int op = store->wide ? -1 : store->opcode;
+    int n = op == 0x36 || (op >= 0x3B && op <= 0x3E) ? static_cast<int>(store->local) : -1;
     Location at = n >= 0 ? plan_.Local(n) : Location{};
     if (n >= 0 && at.in_register() && (one_instruction || !(operands & (1u << at.reg)))) {
       for (int i = 0; i < base; ++i) {
@@ -846,13 +868,10 @@ Status Translator::LongInline(int op) {
 
 // i2b before bastore, i2c or i2s before castore or sastore (the next instruction, no branch
 // target): the store writes the low 8 or 16 bits, the same with or without the narrowing.
-bool Translator::NextStoresLowBits(int op) const {
-  loader::BytecodeInstruction next;
-  if (pc_ >= code_->size() || (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_) ||
-      loader::BytecodeDecoder(*code_).DecodeAt(pc_, &next) != loader::DecodeError::kNone) {
-    return false;
-  }
-  return op == 0x91 ? next.opcode == 0x54 : next.opcode == 0x55 || next.opcode == 0x56;
+bool Translator::NextStoresLowBits(int op) {
+  const loader::BytecodeInstruction* next = NextInstruction();
+  if (next == nullptr) return false;
+  return op == 0x91 ? next->opcode == 0x54 : next->opcode == 0x55 || next->opcode == 0x56;
 }
 
 Status Translator::Unary(int op) {
@@ -889,9 +908,8 @@ Status Translator::Unary(int op) {
 
 // --- calls
 
-// Spills the slots below the arguments out of scratch registers, stores argument words 4 and
-// up to the outgoing area (word k at sp + 4 x (k - 4)) and moves words 0-3 into r0-r3.
-// *live = the depth below the arguments.
+// Argument words 4 and up of the arguments from slot `base` go to the outgoing area (word k at
+// sp + 4 x (k - 4)).
 //
 // The outgoing area is the bottom of the operand area, where the homes of deeper slots lie:
 // homes run downwards from its top and outgoing words upwards from sp, so the word of argument k
@@ -902,11 +920,7 @@ Status Translator::Unary(int op) {
 // then every word goes out alone, or together with its partner through two registers. Each
 // word's register is released as soon as it is stored, so any number of argument words needs
 // no more scratch registers than words 0-3 and two more.
-Status Translator::PrepareCall(int arg_words, int* live) {
-  const int base = depth_ - arg_words;
-  for (int i = 0; i < base; ++i) {
-    if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));
-  }
+Status Translator::StoreOutgoingWords(int base, int arg_words) {
   auto slot = [&](int word) -> Slot& { return slots_[static_cast<size_t>(base + word)]; };
   auto word_offset = [](int word) { return 4 * (word - 4); };
   // Whether argument `word` has its value in its frame home at sp + offset.
@@ -980,6 +994,18 @@ Status Translator::PrepareCall(int arg_words, int* live) {
     release(a);
     release(b);
   }
+  return Status::Ok();
+}
+
+// Spills the slots below the arguments out of scratch registers, stores argument words 4 and
+// up to the outgoing area (StoreOutgoingWords) and moves words 0-3 into r0-r3.
+// *live = the depth below the arguments.
+Status Translator::PrepareCall(int arg_words, int* live) {
+  const int base = depth_ - arg_words;
+  for (int i = 0; i < base; ++i) {
+    if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));
+  }
+  if (arg_words > 4) COMPILER_TRY(StoreOutgoingWords(base, arg_words));
   RegisterMoves moves;
   for (int i = 0; i < std::min(arg_words, 4); ++i) moves.Add(i, base + i);
   COMPILER_TRY(MoveSlotsTo(moves, 0));
@@ -1001,8 +1027,8 @@ Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type,
   if (direct) direct_calls_.push_back({emitter_.position(), address});
   COMPILER_TRY(emitter_.CallRuntime(kAl, address));
   COMPILER_TRY(ReloadFlagRegister());
+  depth_ = live;  // the arguments are gone: their slots need no forgetting
   ForgetFieldFacts();
-  depth_ = live;
   BindResult(result_type);
   return Status::Ok();
 }
@@ -1056,8 +1082,8 @@ Status Translator::Invoke(int op, uint16_t index) {
     COMPILER_TRY(CallTarget(callee.code_word));
   }
   COMPILER_TRY(ReloadFlagRegister());
+  depth_ = live;  // the arguments are gone: their slots need no forgetting
   ForgetFieldFacts();
-  depth_ = live;
   BindResult(callee.return_type);
   if (callee.return_type == kSlotReference && (callee.flags & kMethodReturnsNonNull)) {
     slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
@@ -1075,8 +1101,8 @@ Status Translator::CallNotLinked(const Callee& callee, uint32_t text) {
   COMPILER_TRY(emitter_.LoadLiteral(r0, text, LiteralKind::kObject));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
   COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.method_not_compiled));
+  depth_ = live;  // the arguments are gone: their slots need no forgetting
   ForgetFieldFacts();
-  depth_ = live;
   BindResult(callee.return_type);
   return Status::Ok();
 }
@@ -1128,12 +1154,6 @@ int32_t Translator::KnownLength(int slot) const { return slots_[static_cast<size
 
 // --- fact lists
 
-void Translator::ClearFacts() {
-  null_checked_.clear();
-  bounds_checked_.clear();
-  known_lengths_.clear();
-}
-
 void Translator::NoteNonNull(int64_t tag) {
   if (tag == 0 || null_checked_.size() >= kFactListLength) return;
   if (std::find(null_checked_.begin(), null_checked_.end(), tag) == null_checked_.end()) null_checked_.push_back(tag);
@@ -1165,15 +1185,6 @@ void Translator::ForgetField(int32_t offset) {
   for (int i = 0; i < depth_; ++i) {
     Slot& s = slots_[static_cast<size_t>(i)];
     if (s.type == kSlotReference && names(s.tag)) s.tag = 0;
-  }
-}
-
-void Translator::ForgetFieldFacts() {
-  EraseIf(null_checked_, [](int64_t tag) { return IsFieldTag(tag); });
-  EraseIf(bounds_checked_, [](const auto& pair) { return IsFieldTag(pair.first); });
-  for (int i = 0; i < depth_; ++i) {
-    Slot& s = slots_[static_cast<size_t>(i)];
-    if (s.type == kSlotReference && IsFieldTag(s.tag)) s.tag = 0;
   }
 }
 
@@ -1409,8 +1420,7 @@ Status Translator::ArrayOp(int op) {
   PushScratch(d, type);
   if (words == 2) PushScratch(d_high, HighOf(type));
   if (element == kSlotReference && IsLocalTag(array_tag) &&
-      static_cast<size_t>(array_tag - 1) < always_elements_non_null_.size() &&
-      always_elements_non_null_[static_cast<size_t>(array_tag - 1)]) {
+      static_cast<size_t>(array_tag - 1) < always_.size() && always_[static_cast<size_t>(array_tag - 1)].elements_non_null) {
     slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
   }
   return Status::Ok();
@@ -1464,10 +1474,10 @@ void Translator::FilledInto(int n) {
   const bool whole =
       filling_.copies == 1 && filling_.non_null == static_cast<uint32_t>((uint64_t{1} << filling_.length) - 1);
   filling_.tag = 0;
-  if (whole && n >= static_cast<int>(method_->arg_types.size()) && static_cast<size_t>(n) < local_stores_.size() &&
-      local_stores_[static_cast<size_t>(n)] == 1 && static_cast<size_t>(n) < scan_.element_reads_only.size() &&
+  if (whole && n >= static_cast<int>(method_->arg_types.size()) && static_cast<size_t>(n) < scan_.stores.size() &&
+      scan_.stores[static_cast<size_t>(n)] == 1 && static_cast<size_t>(n) < scan_.element_reads_only.size() &&
       scan_.element_reads_only[static_cast<size_t>(n)]) {
-    always_elements_non_null_[static_cast<size_t>(n)] = 1;
+    always_[static_cast<size_t>(n)].elements_non_null = true;
   }
 }
 

@@ -45,13 +45,15 @@ struct Available {
 void FindReusedValues(DecodedInstructions d, int locals,
                       const std::vector<loader::ExceptionHandler>* handlers, const std::vector<int32_t>& depth,
                       ReusedValues* out) {
-  out->role.assign(d.size(), ReusedValues::kNone);
-  out->value.assign(d.size(), 0);
+  out->role.clear();
+  out->value.clear();
   out->values.clear();
   out->first_local = locals;
   bool any = false;
   for (size_t k = 2; k < d.size() && !any; ++k) any = FloatOp(d[k].opcode) || DoubleOp(d[k].opcode);
   if (!any) return;
+  out->role.assign(d.size(), ReusedValues::kNone);
+  out->value.assign(d.size(), 0);
   for (const loader::BytecodeInstruction& in : d) {
     if (IsSubroutine(in.opcode)) return;  // older class files only; not worth following
   }

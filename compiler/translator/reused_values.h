@@ -33,7 +33,8 @@ struct ReusedValues {
     uint32_t weight = 0; // its uses weighed by loop depth, like a local's loads and stores
   };
   enum Role : uint8_t { kNone = 0, kProducer = 1, kConsumer = 2 };
-  // Per decoded instruction: its role, and the value it produces or consumes.
+  // Per decoded instruction: its role, and the value it produces or consumes (both empty in a
+  // method without a float or double operation: every role none).
   std::vector<uint8_t> role;
   std::vector<uint8_t> value;
   std::vector<Value> values;

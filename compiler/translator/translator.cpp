@@ -190,9 +190,11 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
     }
   }
   scan.backward_branches = !loops.empty();
-  // Only an array initialiser's local can use it (instructions.cpp, FilledInto).
-  scan.element_reads_only.assign(scan.stores.size(), 0);
+  // Only an array initialiser's local can use it (instructions.cpp, FilledInto): empty, and so
+  // no local's, in a method without one.
+  scan.element_reads_only.clear();
   if (scan.object_arrays && scan.code.complete) {
+    scan.element_reads_only.resize(scan.stores.size());
     MarkElementReadsOnly({scan.decoded.begin(), scan.decoded.size()}, &scan.element_reads_only);
   }
   FindFusedGroups(&scan);
@@ -370,12 +372,22 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
 // other than its own enters it.
 void Translator::FindFusedGroups(CodeScan* scan) {
   const DecodedList& d = scan->decoded;
-  scan->fused.assign(d.size(), 0);
-  scan->fused_length.assign(d.size(), 0);
+  // Empty lists say that no group starts anywhere: they get their size at the first group.
+  scan->fused.clear();
+  scan->fused_length.clear();
+  auto fuse = [&](size_t k, uint8_t kind) {
+    if (scan->fused.empty()) {
+      scan->fused.assign(d.size(), 0);
+      scan->fused_length.assign(d.size(), 0);
+    }
+    scan->fused[k] = kind;
+  };
   if (!scan->code.complete || d.size() < 2) return;
   uint32_t end = d.back().next();
-  std::vector<uint8_t>& entries = scan->entries;  // branches into each pc (at most 2 counted)
-  entries.assign(end + 1, 0);
+  // Branches into each pc (at most 2 counted), counted where a branch or switch may enter.
+  std::vector<uint8_t>& entries = scan->entries;
+  if (scan->enters) entries.assign(end + 1, 0);
+  auto entered = [&](uint32_t pc) -> int { return scan->enters ? entries[pc] : 0; };
   auto enter = [&](int64_t target) {
     if (target >= 0 && target <= end && entries[target] < 2) ++entries[target];
   };
@@ -399,7 +411,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
     for (size_t j = k + 3; j <= k + 3 + kMostBetweenRemainderAndQuotient && j + 2 < d.size(); ++j) {
       if (IntLoad(d[j]) == x && IntConstant(d[j + 1], &c2) && c2 == c && d[j + 2].opcode == 0x6C) {
         for (size_t i = k + 1; i <= j + 2; ++i) {
-          if (entries[d[i].pc] != 0) return 0;
+          if (entered(d[i].pc) != 0) return 0;
         }
         return j + 3 - k;
       }
@@ -412,25 +424,25 @@ void Translator::FindFusedGroups(CodeScan* scan) {
     if (!(kScanOpcodes.rows[a.opcode].flags & kScanGroupStart)) continue;
     const loader::BytecodeInstruction& b = d[k + 1];
     if (const size_t n = remainder_group(k); n != 0) {
-      scan->fused[k] = kFusedRemainderQuotient;
+      fuse(k, kFusedRemainderQuotient);
       scan->fused_length[k] = static_cast<uint8_t>(n);
       k += n - 1;
     } else if (k + 4 < d.size() && IsConditionalBranch(a.opcode) && SmallIntConstant(b.opcode) && d[k + 2].opcode == 0xA7 &&
         SmallIntConstant(d[k + 3].opcode) && int64_t{a.pc} + a.branch == d[k + 3].pc &&
-        int64_t{d[k + 2].pc} + d[k + 2].branch == d[k + 4].pc && entries[b.pc] == 0 && entries[d[k + 2].pc] == 0 &&
-        entries[d[k + 3].pc] == 1 && entries[d[k + 4].pc] == 1) {
-      scan->fused[k] = kFusedBoolean;
+        int64_t{d[k + 2].pc} + d[k + 2].branch == d[k + 4].pc && entered(b.pc) == 0 && entered(d[k + 2].pc) == 0 &&
+        entered(d[k + 3].pc) == 1 && entered(d[k + 4].pc) == 1) {
+      fuse(k, kFusedBoolean);
       k += 3;
     } else if (TestedAgainstZero(a.opcode) && (b.opcode == 0x99 || b.opcode == 0x9A) && b.branch > 0 &&
-               entries[b.pc] == 0) {
-      scan->fused[k] = kFusedTest;
+               entered(b.pc) == 0) {
+      fuse(k, kFusedTest);
       k += 1;
-    } else if (ShiftByConstant(a.opcode) && TakesShiftedOperand(b.opcode) && entries[b.pc] == 0) {
-      scan->fused[k] = kFusedShift;
+    } else if (ShiftByConstant(a.opcode) && TakesShiftedOperand(b.opcode) && entered(b.pc) == 0) {
+      fuse(k, kFusedShift);
       k += 1;
     } else if (k + 2 < d.size() && ShiftByConstant(a.opcode) && TakesShiftedOperand(d[k + 2].opcode) &&
-               PushesOneInt(b, d[k + 2].opcode) && entries[b.pc] == 0 && entries[d[k + 2].pc] == 0) {
-      scan->fused[k] = kFusedShiftFirst;
+               PushesOneInt(b, d[k + 2].opcode) && entered(b.pc) == 0 && entered(d[k + 2].pc) == 0) {
+      fuse(k, kFusedShiftFirst);
       k += 2;
     }
   }
@@ -599,10 +611,7 @@ Status Translator::Translate() {
   ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())), &scan);
   // this stays non-null unless the method stores into local 0.
   this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
-  local_stores_ = scan.stores;
-  always_non_null_.assign(local_stores_.size(), 0);
-  always_length_.assign(local_stores_.size(), -1);
-  always_elements_non_null_.assign(local_stores_.size(), 0);
+  always_.assign(scan.stores.size(), AlwaysFacts());
   filling_ = FillingArray();
   loop_ranges_.clear();
   if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
@@ -632,8 +641,12 @@ Status Translator::Translate() {
   open_labels_.clear();
   ranges_.clear();
   size_t handlers = m.handlers ? m.handlers->size() : 0;
-  open_range_.assign(handlers, -1);
-  handler_address_.assign(handlers, 0);
+  open_range_.clear();  // assign would call out of line even for no handler
+  handler_address_.clear();
+  if (handlers != 0) {
+    open_range_.assign(handlers, -1);
+    handler_address_.assign(handlers, 0);
+  }
   next_range_event_ = 0;
 
   // Results used again live in locals of their own past the method's.
@@ -759,6 +772,7 @@ Status Translator::Translate() {
         pc_ = d[next + group - 1].next();
         // The group's inner frames (L1 and L2 of a boolean) see only its own paths, which no
         // longer branch.
+        next_index_ = next + group;
         const uint8_t kind = scan.fused[next];
         const uint32_t inner_end = kind == kFusedBoolean ? pc_ : d[next + group - 1].pc;
         while (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] <= inner_end) ++next_frame_;
@@ -776,6 +790,7 @@ Status Translator::Translate() {
         continue;
       }
       current = &scan.decoded[next++];
+      next_index_ = next;
     } else {
       loader::DecodeError error = decoder.Next(&in);
       if (error != loader::DecodeError::kNone) return Status::Error(loader::DecodeErrorText(error));
@@ -927,11 +942,6 @@ Status Translator::Prologue() {
     COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.monitor_enter));
   }
   return ReloadFlagRegister();  // after the prologue's calls
-}
-
-Status Translator::ReloadFlagRegister() {
-  if (!lr_flag_) return Status::Ok();
-  return emitter_.LoadLiteral(lr, routines_.emitter.reschedule_word, LiteralKind::kDataAddress);
 }
 
 Status Translator::Epilogue() {
@@ -1110,21 +1120,26 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
   uint32_t involved = avoid;
   for (int i = 0; i < reg_count; ++i) involved |= 1u << regs[i].dst | 1u << regs[i].src;
   for (const auto& l : loads) involved |= 1u << l.dst;
-  while (reg_count > 0) {
-    bool progressed = false;
-    for (int i = 0; i < reg_count; ++i) {
+  // The register moves still to make, by index: made ones leave the set, the others keep their
+  // order (no copying down, which would be a memmove call).
+  unsigned left = (1u << reg_count) - 1;
+  auto pending = [&left](int i) { return (left >> i & 1) != 0; };
+  while (left != 0) {
+    int ready = -1;
+    for (int i = 0; i < reg_count && ready < 0; ++i) {
+      if (!pending(i)) continue;
       bool blocked = false;
       for (int j = 0; j < reg_count; ++j) {
-        if (j != i && regs[j].src == regs[i].dst) blocked = true;
+        if (j != i && pending(j) && regs[j].src == regs[i].dst) blocked = true;
       }
-      if (blocked) continue;
-      COMPILER_TRY(emitter_.Move(regs[i].dst, regs[i].src));
-      std::copy(regs + i + 1, regs + reg_count, regs + i);
-      --reg_count;
-      progressed = true;
-      break;
+      if (!blocked) ready = i;
     }
-    if (progressed) continue;
+    if (ready >= 0) {
+      COMPILER_TRY(emitter_.Move(regs[ready].dst, regs[ready].src));
+      left &= ~(1u << ready);
+      continue;
+    }
+    const int first = __builtin_ctz(left);
     // A cycle: park one source in a free register.
     int temp = -1;
     for (int r : kScratchCycle) {
@@ -1137,13 +1152,13 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
       // Every scratch register is in the cycle or held: swap the first move's two registers in
       // place (three EORs), which completes that move, and let the moves that read either one
       // read it where it went.
-      const int d = regs[0].dst, s = regs[0].src;
+      const int d = regs[first].dst, s = regs[first].src;
       COMPILER_TRY(emitter_.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
       COMPILER_TRY(emitter_.Op(arm::kEor, s, s, arm::RegisterOperand(d)));
       COMPILER_TRY(emitter_.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
-      std::copy(regs + 1, regs + reg_count, regs);
-      --reg_count;
+      left &= ~(1u << first);
       for (int i = 0; i < reg_count; ++i) {
+        if (!pending(i)) continue;
         if (regs[i].src == d) {
           regs[i].src = s;
         } else if (regs[i].src == s) {
@@ -1152,10 +1167,10 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
       }
       continue;
     }
-    int src = regs[0].src;
+    int src = regs[first].src;
     COMPILER_TRY(emitter_.Move(temp, src));
     for (int i = 0; i < reg_count; ++i) {
-      if (regs[i].src == src) regs[i].src = temp;
+      if (pending(i) && regs[i].src == src) regs[i].src = temp;
     }
   }
   for (auto [dst, slot] : loads) COMPILER_TRY(LoadInto(dst, slot));
@@ -1238,7 +1253,10 @@ void Translator::EnterFrame(int frame) {
   uint16_t locals = map[n + 1 + 2 * static_cast<size_t>(frame)];
   uint16_t stack = map[n + 2 + 2 * static_cast<size_t>(frame)];
   ClearFacts();
-  std::fill(local_refs_.begin(), local_refs_.end(), 0);
+  // Few flags are set: clearing those alone needs no call of memset.
+  for (uint8_t& is_reference : local_refs_) {
+    if (is_reference) is_reference = 0;
+  }
   locals_map_stale_ = true;
   if (locals != 0) {
     size_t slot = 0;
@@ -1303,7 +1321,12 @@ Status Translator::RecordCallSite(uint32_t return_address, int depth) {
       for (size_t i = 0; i < local_refs_.size(); ++i) {
         if (local_refs_[i]) set_location(plan_.Local(static_cast<int>(i)));
       }
-      locals_map_ = words;
+      if (words.size() == 1) {  // the usual map: no call to copy it
+        locals_map_.clear();
+        locals_map_.push_back(words[0]);
+      } else {
+        locals_map_ = words;
+      }
       locals_map_stale_ = false;
       locals_map_adjust_ = map_adjust_;
     } else if (locals_map_.size() == 1) {

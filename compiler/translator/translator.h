@@ -138,10 +138,11 @@ struct FieldAccess {
   // waiting-call chain), or null when the class needs no initialisation check here.
   uint32_t* init_check = nullptr;
   // A constant static field (its value kept in the field record): a get pushes the value and a
-  // put stores nothing. A long or double takes both words, the others value_low alone.
-  bool constant = false;
+  // put stores nothing. A long or double takes both words, the others value_low alone. (The
+  // two flags lie together: 28 bytes, which a few stores clear, where 32 took a memset call.)
   uint32_t value_low = 0;
   uint32_t value_high = 0;
+  bool constant = false;
   // A String constant of this compilation: value_low is its object, written as an object word
   // (it lies elsewhere once the unit is laid out). Otherwise the value is a plain number (an
   // image String keeps its address).
@@ -365,8 +366,8 @@ class Translator : public EmitterClient {
     const Slot& s = slots_[static_cast<size_t>(slot)];
     if (s.kind == kObjectConstant || s.non_null) return true;
     if (s.kind == kInLocal && s.value == 0 && this_non_null_) return true;
-    if (s.kind == kInLocal && s.value >= 0 && static_cast<size_t>(s.value) < always_non_null_.size() &&
-        always_non_null_[static_cast<size_t>(s.value)]) {
+    if (s.kind == kInLocal && s.value >= 0 && static_cast<size_t>(s.value) < always_.size() &&
+        always_[static_cast<size_t>(s.value)].non_null) {
       return true;
     }
     if (s.tag == 0) return false;
@@ -378,7 +379,12 @@ class Translator : public EmitterClient {
 
   // Fact lists: tags known non-null, (array tag, index tag) pairs already bounds-checked, and
   // the known lengths of arrays in locals. They hold between stack-map frames only.
-  void ClearFacts();
+  // Inline: at every frame and method start.
+  void ClearFacts() {
+    null_checked_.clear();
+    bounds_checked_.clear();
+    known_lengths_.clear();
+  }
   void NoteNonNull(int64_t tag);
   void NoteChecked(int slot);  // the slot's value passed a null check
   void ForgetLocal(int n);     // local n changes
@@ -412,8 +418,8 @@ class Translator : public EmitterClient {
       for (const auto& [tag, length] : known_lengths_) {
         if (tag == s.tag) s.length = length;
       }
-      if (static_cast<size_t>(n) < always_length_.size() && always_length_[static_cast<size_t>(n)] >= 0) {
-        s.length = always_length_[static_cast<size_t>(n)];
+      if (static_cast<size_t>(n) < always_.size() && always_[static_cast<size_t>(n)].length >= 0) {
+        s.length = always_[static_cast<size_t>(n)].length;
       }
     }
     return Status::Ok();
@@ -432,10 +438,12 @@ class Translator : public EmitterClient {
   Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
   Status Unary(int op);
-  bool NextStoresLowBits(int op) const;  // a narrowing whose result only an array store takes
+  bool NextStoresLowBits(int op);  // a narrowing whose result only an array store takes
+  const loader::BytecodeInstruction* NextInstruction();  // null where a frame starts
   // direct: an arithmetic routine, whose call the writer may aim past the link table.
   Status CallRoutine(uint32_t address, int arg_words, int result_type, bool direct = false);
   Status PrepareCall(int arg_words, int* live);
+  Status StoreOutgoingWords(int base, int arg_words);
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
   Status VirtualCall(const Callee& callee, int live);
@@ -462,8 +470,11 @@ class Translator : public EmitterClient {
   Status FinishLength();
   Status CallTarget(uint32_t* home);  // BL joining a chain home
   // Loads lr with the reschedule word's address again after a call or a use of lr, when lr
-  // holds it (lr_flag_).
-  Status ReloadFlagRegister();
+  // holds it (lr_flag_). Inline: asked after every call, and lr seldom holds the address.
+  Status ReloadFlagRegister() {
+    if (!lr_flag_) return Status::Ok();
+    return emitter_.LoadLiteral(arm::lr, routines_.emitter.reschedule_word, LiteralKind::kDataAddress);
+  }
   // Before the target of a loop's backward branch (a frame): see ArmEmitter::StartLoopOnOnePage.
   Status StartLoopOnOnePage(bool falls_in);
   // Labels: a chain home of branches waiting for a place in this method. BindLabel binds the
@@ -509,6 +520,8 @@ class Translator : public EmitterClient {
   std::vector<uint32_t> frame_chains_;
   size_t next_frame_ = 0;
   uint32_t pc_ = 0, start_pc_ = 0;  // the next instruction's pc and the current one's
+  size_t next_index_ = 0;            // where the scan's list likely holds the instruction at pc_
+  loader::BytecodeInstruction peeked_;  // NextInstruction's, for a method not decoded whole
   uint32_t return_chain_ = 0;
   uint32_t code_start_ = 0, code_length_ = 0;
   int unit_calls_with_calls_ = 0;
@@ -528,17 +541,18 @@ class Translator : public EmitterClient {
   bool lr_flag_ = false;
   bool lr_flag_allowed_ = true;
   static constexpr char kLrTaken[] = "lr is taken";  // the failure that asks for the redo
-  // Per local: how many instructions store into it (at most 2), and whether it is a local
-  // (no argument) whose only store put a known non-null value there. The verifier lets no load
-  // see the local unassigned, so such a local is non-null wherever it is read, across frames too.
-  std::vector<uint8_t> local_stores_;
-  std::vector<uint8_t> always_non_null_;
-  // Per local: the array length its one store always puts there (-1 unknown), as above.
-  std::vector<int32_t> always_length_;
-  // Per local: its one store put there a new array whose every element had been stored with a
-  // known non-null value, and the method reads that local only for an element or the length
-  // (CodeScan::element_reads_only): every aaload from it is known non-null.
-  std::vector<uint8_t> always_elements_non_null_;
+  // Per local (no argument) that one instruction alone stores into (scan_.stores), what that
+  // store always puts there. The verifier lets no load see the local unassigned, so the local
+  // holds it wherever it is read, across frames too.
+  struct AlwaysFacts {
+    int32_t length = -1;     // the array length (-1 unknown)
+    bool non_null = false;   // a known non-null value
+    // A new array whose every element had been stored with a known non-null value, and the
+    // method reads that local only for an element or the length (CodeScan::element_reads_only):
+    // every aaload from it is known non-null.
+    bool elements_non_null = false;
+  };
+  std::vector<AlwaysFacts> always_;
   // The new array an initialiser is filling (anewarray of a constant length of at most 32, then
   // dup, index, value, aastore for each element, then the store into a local): its tag (0 when
   // none is followed), how many stack slots hold it, its length and the elements stored with a
@@ -637,7 +651,7 @@ class Translator : public EmitterClient {
   struct CodeScan {
     std::vector<uint8_t> stores;  // per local: how many instructions store into it (at most 2)
     // Per local: every load of it reads an array element or length and nothing else
-    // (MarkElementReadsOnly in translator.cpp).
+    // (MarkElementReadsOnly in translator.cpp); empty in a method without anewarray.
     std::vector<uint8_t> element_reads_only;
     int count_words = 0;          // the most dimensions of a multianewarray
     std::vector<uint32_t> loop_weights;  // per local: FrameShape::loop_weights (empty: no loops)

@@ -328,8 +328,8 @@ class Fields : public NoEnvironment {
       case 5: *out = {kTypeShort, 0, 0x58001234, &clinit}; break;
       case 6: *out = {kTypeDouble, 0, 0x58000010}; break;
       case 7: *out = {kSlotReference, 5000}; break;
-      case 8: *out = {kTypeInt, 0, 0x58000020, &clinit, true, 42}; break;
-      case 9: *out = {kTypeDouble, 0, 0x58000028, nullptr, true, 0, 0x3FF00000}; break;
+      case 8: *out = {kTypeInt, 0, 0x58000020, &clinit, 42, 0, true}; break;
+      case 9: *out = {kTypeDouble, 0, 0x58000028, nullptr, 0, 0x3FF00000, true}; break;
       default: return Status::Error();
     }
     seen.push_back(opcode);
