@@ -38,7 +38,7 @@ class FlatWriter : public ImageWriter {
     *end = std::min(block + window_bytes_, base_ + size_);
     return memory_ + (from - base_);
   }
-  Status WriteBranchWord(uint32_t address, uint32_t word, bool plain) override {
+  Status WriteOtherBranchWord(uint32_t address, uint32_t word, bool plain) override {
     branch_words.push_back(address);
     uint32_t target = address + 8 + 4 * static_cast<uint32_t>(arm::SignExtend24(word & 0xFFFFFF));
     uint32_t run_target = plain ? target : target + run_delta_;
@@ -90,7 +90,7 @@ class FlatWriter : public ImageWriter {
   std::vector<uint32_t> pieces;
   std::vector<uint32_t> deferred;
   std::vector<uint32_t> maps;
-  std::vector<uint32_t> branch_words;  // positions handed to WriteBranchWord
+  std::vector<uint32_t> branch_words;  // positions handed to WriteOtherBranchWord (this writer has no direct pages)
 
  private:
   uint8_t* At(uint32_t address) {
