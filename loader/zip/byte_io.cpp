@@ -62,8 +62,8 @@ StreamLock::~StreamLock() {
 
 int StreamLock::HeldByThisThread() { return tls_stream_locks_held; }
 
-void ByteSource::NotHeld() {
-  std::fprintf(stderr, "zip: read without holding the source's stream lock\n");
+void LockOrderFault(const char* what) {
+  std::fprintf(stderr, "zip: %s\n", what);
   std::abort();
 }
 

@@ -23,6 +23,10 @@ namespace mivo::loader::zip {
 
 class StreamLock;
 
+// A misuse of the zip locks by the VM itself (never by a MIDlet's input): says which and aborts,
+// as going on could deadlock or race.
+[[noreturn, gnu::cold]] void LockOrderFault(const char* what);
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -55,7 +59,6 @@ class ByteSource {
  private:
   friend class StreamLock;
   void CheckHeld(const StreamLock& held) const;
-  [[noreturn, gnu::cold]] static void NotHeld();
 
   std::mutex mutex_;
   bool closed_ = false;
@@ -81,7 +84,7 @@ class StreamLock {
 
 // A read under another source's lock would race with that source's other readers.
 inline void ByteSource::CheckHeld(const StreamLock& held) const {
-  if (&held.source_ != this) NotHeld();
+  if (&held.source_ != this) LockOrderFault("read without holding the source's stream lock");
 }
 
 // Inline: asked for every inflated entry, of a file too (which answers null at once).

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 #include "loader/zip/zip_format.h"
 
@@ -35,10 +33,7 @@ const char kClosedMessage[] = "Stream closed";
 class ArchiveLock {
  public:
   explicit ArchiveLock(std::mutex& mutex) : mutex_(mutex) {
-    if (StreamLock::HeldByThisThread() != 0) {
-      std::fprintf(stderr, "zip: archive lock taken while holding a stream lock\n");
-      std::abort();
-    }
+    if (StreamLock::HeldByThisThread() != 0) LockOrderFault("archive lock taken while holding a stream lock");
     mutex_.lock();
   }
   ~ArchiveLock() { mutex_.unlock(); }
