@@ -367,35 +367,17 @@ class ArmEmitter {
   // A plain code word: into the window when it holds the address, else through the writer.
   void WriteCode(uint32_t address, uint32_t word) {
     if (InWindow(address)) {
-      StoreAligned(window_ + (address - window_start_), word);
+      StoreAlignedWord(window_ + (address - window_start_), word);
     } else {
       writer_->WriteWord(address, word);
     }
   }
   uint32_t ReadCode(uint32_t address) {
-    if (InWindow(address)) return LoadAligned(window_ + (address - window_start_));
+    if (InWindow(address)) return LoadAlignedWord(window_ + (address - window_start_));
     return writer_->ReadWord(address);
   }
   // Where the window's word at `address` runs.
   uint32_t WindowRun(uint32_t address) const { return window_run_ + (address - window_start_); }
-  // A little-endian word at 4-aligned host bytes: one load or store on a little-endian host
-  // (the generic byte loop costs the target about twenty instructions per word).
-  static void StoreAligned(uint8_t* bytes, uint32_t word) {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    __builtin_memcpy(__builtin_assume_aligned(bytes, 4), &word, 4);
-#else
-    PutLe(bytes, word, 4);
-#endif
-  }
-  static uint32_t LoadAligned(const uint8_t* bytes) {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    uint32_t word;
-    __builtin_memcpy(&word, __builtin_assume_aligned(bytes, 4), 4);
-    return word;
-#else
-    return GetLe32(bytes);
-#endif
-  }
   // The B/BL `word` at `at` to target (which it reaches). Stored here, encoded between run
   // addresses, when `at` lies in the window and the target's run address is known (target_run,
   // else 0; a target in the window or outside the unit needs none) and in reach; else the
@@ -410,7 +392,7 @@ class ArmEmitter {
       }
       const uint32_t from = WindowRun(at);
       if (target_run != 0 && arm::BranchReaches(from, target_run)) {
-        StoreAligned(window_ + (at - window_start_), (word & 0xFF000000) | (arm::Branch(arm::kAl, false, from, target_run) & 0x00FFFFFF));
+        StoreAlignedWord(window_ + (at - window_start_), (word & 0xFF000000) | (arm::Branch(arm::kAl, false, from, target_run) & 0x00FFFFFF));
         return Status::Ok();
       }
     }

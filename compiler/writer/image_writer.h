@@ -24,6 +24,7 @@
 
 #include "compiler/arm/arm_encoding.h"
 #include "compiler/maps/work_table.h"
+#include "compiler/support/little_endian.h"
 #include "compiler/support/status.h"
 #include "compiler/writer/image_space.h"
 #include "loader/definer/class_writer.h"
@@ -246,24 +247,6 @@ class ImageWriter {
     direct_pages_ = pages;
     direct_page_count_ = count;
   }
-  // An aligned word of target memory, whose order is the little-endian host's: one load or
-  // store each (bytes one by one on a host of the other order).
-  static uint32_t LoadAlignedWord(const uint8_t* p) {
-    if constexpr (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) {
-      return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-    }
-    uint32_t value;
-    std::memcpy(&value, __builtin_assume_aligned(p, 4), 4);
-    return value;
-  }
-  static void StoreAlignedWord(uint8_t* p, uint32_t value) {
-    if constexpr (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) {
-      for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-      return;
-    }
-    std::memcpy(__builtin_assume_aligned(p, 4), &value, 4);
-  }
-
   std::vector<int32_t> patch_table_;
   uint32_t patch_counter_ = 0;
 
