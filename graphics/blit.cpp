@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/word_runs.h"
+
 namespace mivo::graphics {
 
 const uint8_t* ImageView::AlphaForDrawing() const {
@@ -34,6 +36,22 @@ bool ClipBox(const RenderContext& c, int64_t x, int64_t y, int64_t w, int64_t h,
   *x0 = static_cast<int32_t>(l), *y0 = static_cast<int32_t>(t);
   *x1 = static_cast<int32_t>(r), *y1 = static_cast<int32_t>(b);
   return true;
+}
+
+void CopyPixels(Pixel* to, const Pixel* from, int32_t n) {
+  // Rows at the same word alignment go by whole words, the short ones (tiles, sprites) without
+  // the call of memcpy; the rest is memcpy's.
+  if (n > 64 || ((reinterpret_cast<uintptr_t>(to) ^ reinterpret_cast<uintptr_t>(from)) & 2) != 0) {
+    std::memcpy(to, from, static_cast<size_t>(n) * 2);
+    return;
+  }
+  if (n > 0 && (reinterpret_cast<uintptr_t>(to) & 2) != 0) {
+    *to++ = *from++;
+    --n;
+  }
+  int32_t pairs = n >> 1;
+  CopyWords(reinterpret_cast<uint32_t*>(to), reinterpret_cast<const uint32_t*>(from), pairs);
+  if ((n & 1) != 0) to[n - 1] = from[n - 1];
 }
 
 namespace {
@@ -93,7 +111,7 @@ DrawStatus Blit(RenderContext& c, ImageView src, const BlitRegion& r, bool use_t
         to[i] = (k == 255 || !partial) ? *from : Blend565(to[i], *from, k);
       }
     } else if (step_i == 1) {
-      std::memcpy(to, from, static_cast<size_t>(n) * 2);
+      CopyPixels(to, from, n);
     } else {
       for (int32_t i = 0; i < n; ++i, from += step_i) to[i] = *from;
     }
@@ -121,6 +139,60 @@ DrawStatus DrawRegion(RenderContext& c, ImageView src, const BlitRegion& r) {
     return DrawStatus::kIllegalArgument;
   }
   return Blit(c, src, r, true);
+}
+
+DrawStatus DrawTiles(RenderContext& c, ImageView tiles, const TileGrid& g) {
+  if (g.w < 1 || g.h < 1 || g.across < 0 || g.down < 0) return DrawStatus::kIllegalArgument;
+  const int64_t n = int64_t{g.across} * g.down;
+  bool any = false;
+  for (int64_t k = 0; k < n; ++k) {
+    int32_t t = g.cells[k];
+    if (t == 0) continue;
+    if (t < 0 || t >= g.tiles || tiles.image == nullptr || g.tile_x[t] < 0 || g.tile_y[t] < 0 ||
+        int64_t{g.tile_x[t]} + g.w > tiles.image->width || int64_t{g.tile_y[t]} + g.h > tiles.image->height) {
+      return DrawStatus::kIllegalArgument;
+    }
+    any = true;
+  }
+  if (!any) return DrawStatus::kDone;
+  if (tiles.image == c.target) return DrawStatus::kIllegalArgument;
+  const ImageBuffer& s = *tiles.image;
+  if (s.handle == 0 || c.Empty()) return DrawStatus::kDone;
+  // The cells the clip shows: columns [col0, col1), rows [row0, row1).
+  auto first = [](int64_t offset, int32_t size) { return offset <= 0 ? int64_t{0} : offset / size; };
+  auto end = [](int64_t offset, int32_t size) { return offset <= 0 ? int64_t{0} : (offset + size - 1) / size; };
+  const int32_t col0 = static_cast<int32_t>(first(int64_t{c.left} - g.x, g.w));
+  const int32_t col1 = static_cast<int32_t>(std::min<int64_t>(g.across, end(int64_t{c.right} - g.x, g.w)));
+  const int32_t row0 = static_cast<int32_t>(first(int64_t{c.top} - g.y, g.h));
+  const int32_t row1 = static_cast<int32_t>(std::min<int64_t>(g.down, end(int64_t{c.bottom} - g.y, g.h)));
+  const bool plain = tiles.AlphaForDrawing() == nullptr &&
+                     !((s.flags & kImageTransparent) != 0 && (s.flags & kImageKeyColour) != 0);
+  const ptrdiff_t px_row = s.stride / 2;
+  for (int32_t row = row0; row < row1; ++row) {
+    const int64_t cy = g.y + int64_t{row} * g.h;
+    const int32_t top = static_cast<int32_t>(std::max<int64_t>(cy, c.top));
+    const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(cy + g.h, c.bottom));
+    const int32_t* cell = g.cells + static_cast<ptrdiff_t>(row) * g.across;
+    for (int32_t col = col0; col < col1; ++col) {
+      const int32_t t = cell[col];
+      if (t == 0) continue;
+      const int64_t cx = g.x + int64_t{col} * g.w;
+      if (!plain) {
+        BlitRegion r;
+        r.x = static_cast<int32_t>(cx), r.y = static_cast<int32_t>(cy);
+        r.src_x = g.tile_x[t], r.src_y = g.tile_y[t], r.w = g.w, r.h = g.h;
+        Blit(c, tiles, r, true);
+        continue;
+      }
+      const int32_t left = static_cast<int32_t>(std::max<int64_t>(cx, c.left));
+      const int32_t right = static_cast<int32_t>(std::min<int64_t>(cx + g.w, c.right));
+      const Pixel* from = s.pixels + (g.tile_y[t] + (top - cy)) * px_row + g.tile_x[t] + (left - cx);
+      for (int32_t y = top; y < bottom; ++y, from += px_row) {
+        CopyPixels(PixelRow(*c.target, y) + left, from, right - left);
+      }
+    }
+  }
+  return DrawStatus::kDone;
 }
 
 DrawStatus CopyArea(RenderContext& c, int32_t xs, int32_t ys, int32_t w, int32_t h, int32_t xd, int32_t yd,

@@ -69,6 +69,23 @@ DrawStatus DrawImage(RenderContext& c, ImageView src, int32_t x, int32_t y, int3
 // drawRegion: refuses a source that is the target, negative sizes or source corner, a transform
 // outside 0-7, a bad anchor and a region outside the source.
 DrawStatus DrawRegion(RenderContext& c, ImageView src, const BlitRegion& r);
+// A TiledLayer's visible cells: `across` x `down` cells of w x h pixels, the first one's top left
+// corner at (x, y); cell k (row by row) shows tile cells[k], whose top left corner in the tile
+// image is (tile_x[t], tile_y[t]), or nothing for tile 0. All arrays are only read.
+struct TileGrid {
+  const int32_t* cells = nullptr;
+  int32_t across = 0, down = 0;
+  int32_t x = 0, y = 0;
+  int32_t w = 0, h = 0;
+  const int32_t* tile_x = nullptr;
+  const int32_t* tile_y = nullptr;
+  int32_t tiles = 0;  // entries of tile_x and tile_y
+};
+// Draws every cell as drawRegion draws a region (transparency honoured, pixel for pixel the
+// same), with the clip applied once to the grid: the inner cells of an opaque tile image go as
+// row copies. Refuses (before drawing) cells below 1 pixel, a tile number outside [0, tiles), a
+// tile outside the image, and a tile image that is the target when a cell shows a tile.
+DrawStatus DrawTiles(RenderContext& c, ImageView tiles, const TileGrid& grid);
 // copyArea within the context's target: the source must lie inside the image; the destination is
 // clipped; overlapping areas move correctly in both directions.
 DrawStatus CopyArea(RenderContext& c, int32_t xs, int32_t ys, int32_t w, int32_t h, int32_t xd,
@@ -76,6 +93,10 @@ DrawStatus CopyArea(RenderContext& c, int32_t xs, int32_t ys, int32_t w, int32_t
 // drawRGB over an int[] of `length` entries; the array is only read.
 DrawStatus DrawRgb(RenderContext& c, const int32_t* argb, int32_t length, int32_t offset, int32_t scan,
                    int32_t x, int32_t y, int32_t w, int32_t h, bool process_alpha);
+// Row copy without clip: n pixels from `from` to `to`, which do not overlap (the blitter's opaque
+// rows).
+void CopyPixels(Pixel* to, const Pixel* from, int32_t n);
+
 // getRGB into an int[] of `length` entries.
 DrawStatus GetRgb(ImageView src, int32_t* argb, int32_t length, int32_t offset, int32_t scan, int32_t x,
                   int32_t y, int32_t w, int32_t h);

@@ -174,6 +174,32 @@ void Java_javax_microedition_lcdui_Graphics_drawRegion__Ljavax_microedition_lcdu
   g::Succeeded(g::DrawRegion(c, src, r));
 }
 
+void Java_javax_microedition_lcdui_Graphics_drawTiles__Ljavax_microedition_lcdui_Image_2_3I_3I_3IIIIIII(
+    Ref self, Ref image, Ref tile_x, Ref tile_y, Ref cells, int32_t across, int32_t down, int32_t x, int32_t y,
+    int32_t w, int32_t h) {
+  if (image == 0 || tile_x == 0 || tile_y == 0 || cells == 0) {
+    mivo::native::Fail("java/lang/NullPointerException");
+    return;
+  }
+  if (across < 0 || down < 0 || g::ArrayLength(tile_x) != g::ArrayLength(tile_y)) {
+    mivo::native::Fail("java/lang/IllegalArgumentException");
+    return;
+  }
+  if (int64_t{across} * down > g::ArrayLength(cells)) {
+    mivo::native::Fail("java/lang/ArrayIndexOutOfBoundsException");
+    return;
+  }
+  g::TileGrid grid;
+  grid.cells = g::Elements<int32_t>(cells);
+  grid.across = across, grid.down = down;
+  g::Point p = g::Translated(self, x, y);
+  grid.x = p.x, grid.y = p.y, grid.w = w, grid.h = h;
+  grid.tile_x = g::Elements<int32_t>(tile_x), grid.tile_y = g::Elements<int32_t>(tile_y);
+  grid.tiles = g::ArrayLength(tile_x);
+  g::RenderContext c = g::ContextOf(self);
+  g::Succeeded(g::DrawTiles(c, g::ViewOf(image), grid));
+}
+
 void Java_javax_microedition_lcdui_Graphics_copyArea__IIIIIII(Ref self, int32_t xs, int32_t ys, int32_t w, int32_t h,
                                                               int32_t xd, int32_t yd, int32_t anchor) {
   const g::GraphicsObject* o = g::At<g::GraphicsObject>(self);

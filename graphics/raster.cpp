@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "graphics/word_runs.h"
+
 namespace mivo::graphics {
 
 RenderContext RenderContext::For(const GraphicsState& g, ImageBuffer* target) {
@@ -134,10 +136,8 @@ void FillPixels(Pixel* at, int32_t n, Pixel p, uint32_t alpha) {
       *at++ = p;
       --n;
     }
-    uint32_t twice = p * 0x10001u;
-    uint32_t* words = reinterpret_cast<uint32_t*>(at);
     int32_t pairs = n >> 1;
-    for (int32_t i = 0; i < pairs; ++i) words[i] = twice;
+    FillWords(reinterpret_cast<uint32_t*>(at), pairs, p * 0x10001u);
     at += pairs * 2;
     n &= 1;
   }

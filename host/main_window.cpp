@@ -304,7 +304,10 @@ void OPL_os_setDisplayOrientation(int32_t degrees) {
 void OPL_os_scheduleMainTimer(int64_t now, int64_t deadline) {
   {
     std::lock_guard<std::mutex> lock(g_state.wake_mu);
-    if (g_state.wake_deadline >= 0 && g_state.wake_deadline < deadline) return;
+    // A wake already due by then stands. Arming the same deadline again would only wake the
+    // user-interface thread to find nothing to do: a thread switch for every flush a game makes
+    // while the flush throttle holds.
+    if (g_state.wake_deadline >= 0 && g_state.wake_deadline <= deadline) return;
     g_state.wake_deadline = deadline;
   }
   int64_t delay = deadline - now;

@@ -38,6 +38,11 @@ final class GameAccessImpl extends GameAccess {
         }
     }
 
+    public void drawTiles(Graphics g, Image tiles, int[] tileX, int[] tileY, int[] cells, int across, int down,
+                          int x, int y, int w, int h) {
+        g.drawTiles(tiles, tileX, tileY, cells, across, down, x, y, w, h);
+    }
+
     public void setBuffer(Canvas c, RotatingImagePair buffer) {
         c.gameBuffer = buffer;
     }

@@ -352,6 +352,10 @@ public class Graphics {
     public native void drawRegion(Image src, int xSrc, int ySrc, int width, int height, int transform,
                                   int xDest, int yDest, int anchor);
 
+    /** A TiledLayer's visible cells in one call: see GameAccess.drawTiles. */
+    native void drawTiles(Image tiles, int[] tileX, int[] tileY, int[] cells, int across, int down, int x, int y,
+                          int w, int h);
+
     public native void copyArea(int xSrc, int ySrc, int width, int height, int xDest, int yDest, int anchor);
 
     public native void fillTriangle(int x1, int y1, int x2, int y2, int x3, int y3);

@@ -46,6 +46,14 @@ public abstract class GameAccess {
     /** Draws the image into g under the library's lock. */
     public abstract void paint(Canvas c, Graphics g, Image image);
 
+    /**
+     * Draws a TiledLayer's visible cells into g as drawRegion would draw each: across x down
+     * cells of w x h from (x, y), cells[k] (row by row) naming the tile whose top left corner in
+     * tiles is (tileX[t], tileY[t]), 0 for none.
+     */
+    public abstract void drawTiles(Graphics g, Image tiles, int[] tileX, int[] tileY, int[] cells, int across,
+                                   int down, int x, int y, int w, int h);
+
     /** Ties a game canvas to its buffer, which the display resizes when the screen turns. */
     public abstract void setBuffer(Canvas c, RotatingImagePair buffer);
 

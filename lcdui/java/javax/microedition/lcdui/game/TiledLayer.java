@@ -1,5 +1,6 @@
 package javax.microedition.lcdui.game;
 
+import com.mivo.midp.lcdui.GameAccess;
 import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
 
@@ -20,6 +21,8 @@ public class TiledLayer extends Layer {
     int[] tileY;
     private int[] animated;
     private int nextAnimated;
+    /** paint's buffer of the visible cells' static tiles, kept from one paint to the next. */
+    private int[] visibleCells;
 
     public TiledLayer(int columns, int rows, Image image, int tileWidth, int tileHeight) {
         super(sizeOf(columns, tileWidth), sizeOf(rows, tileHeight));
@@ -153,27 +156,43 @@ public class TiledLayer extends Layer {
         if (!visible) {
             return;
         }
-        int cx = g.getClipX();
-        int cy = g.getClipY();
-        long clipRight = (long) cx + g.getClipWidth();
-        long clipBottom = (long) cy + g.getClipHeight();
-        long y = this.y;
-        for (int row = 0; row < rows && y < clipBottom; row++, y += cellHeight) {
-            if (y < (long) cy - cellHeight) {
-                continue;
-            }
-            long x = this.x;
-            for (int col = 0; col < columns && x < clipRight; col++, x += cellWidth) {
-                if (x < (long) cx - cellWidth) {
-                    continue;
-                }
-                int tile = staticTileAt(col, row);
-                if (tile > 0) {
-                    g.drawRegion(image, tileX[tile], tileY[tile], cellWidth, cellHeight, Sprite.TRANS_NONE, (int) x,
-                        (int) y, Graphics.TOP | Graphics.LEFT);
-                }
+        // The cells the clip shows, found once: columns [col0, col1) and rows [row0, row1); the
+        // engine draws them in one call, cutting only the cells on the clip's edges.
+        long left = (long) g.getClipX() - x;
+        long top = (long) g.getClipY() - y;
+        int col0 = firstCell(left, cellWidth);
+        int col1 = Math.min(columns, endCell(left + g.getClipWidth(), cellWidth));
+        int row0 = firstCell(top, cellHeight);
+        int row1 = Math.min(rows, endCell(top + g.getClipHeight(), cellHeight));
+        int across = col1 - col0;
+        int down = row1 - row0;
+        if (across <= 0 || down <= 0) {
+            return;
+        }
+        int[] shown = visibleCells;
+        if (shown == null || shown.length < across * down) {
+            shown = visibleCells = new int[across * down];
+        }
+        int k = 0;
+        for (int row = row0; row < row1; row++) {
+            int[] line = cells[row];
+            for (int col = col0; col < col1; col++) {
+                int tile = line[col];
+                shown[k++] = tile < 0 ? animated[-tile] : tile;
             }
         }
+        GameAccess.get().drawTiles(g, image, tileX, tileY, shown, across, down, x + col0 * cellWidth,
+            y + row0 * cellHeight, cellWidth, cellHeight);
+    }
+
+    /** The first cell of size whose far edge lies past offset (the clip's near edge). */
+    private static int firstCell(long offset, int size) {
+        return offset <= 0 ? 0 : (int) Math.min(offset / size, Integer.MAX_VALUE);
+    }
+
+    /** The first cell of size whose near edge lies at or past offset (the clip's far edge). */
+    private static int endCell(long offset, int size) {
+        return offset <= 0 ? 0 : (int) Math.min((offset + size - 1) / size, Integer.MAX_VALUE);
     }
 
     private void checkStatic(int index) {
