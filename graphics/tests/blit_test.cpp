@@ -1,8 +1,10 @@
 // Image buffers and blits: size bounds and the memory account, the creator's transparency
 // flags, the eight transforms with every anchor, copyArea in both directions, drawRGB and
-// getRGB with alpha, and the range refusals of each entry.
+// getRGB with alpha, the range refusals of each entry, and the fast paths (row copies, tiled
+// layers) against the plain per-pixel ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -230,6 +232,117 @@ TEST(Blit, Refusals) {
   EXPECT_EQ(DrawImage(r, src.View(), 0, 0, kBaseline | kLeft), DrawStatus::kIllegalArgument);
   EXPECT_EQ(DrawImage(r, src.View(), 0, 0, kVCenter | kHCenter), DrawStatus::kDone);
   EXPECT_EQ(c.CountOf(ToRgb565(0xFFFFFF)), 256 - 5 * 3);  // the part right and below (0, 0)
+}
+
+TEST(Blit, CopyPixelsMatchesThePlainLoop) {
+  // Every length up to past the word loop's blocks, at both alignments of each end, with a guard
+  // pixel on either side of the row.
+  std::vector<Pixel> from(80), to(84);
+  for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<Pixel>(0x1234 + 977 * i);
+  for (int32_t n = 0; n <= 70; ++n) {
+    for (int32_t to_at = 1; to_at <= 2; ++to_at) {
+      for (int32_t from_at = 0; from_at <= 1; ++from_at) {
+        std::fill(to.begin(), to.end(), Pixel{0xABCD});
+        CopyPixels(to.data() + to_at, from.data() + from_at, n);
+        for (int32_t i = 0; i < 84; ++i) {
+          bool inside = i >= to_at && i < to_at + n;
+          ASSERT_EQ(to[i], inside ? from[i - to_at + from_at] : Pixel{0xABCD})
+              << "n " << n << " to " << to_at << " from " << from_at << " at " << i;
+        }
+      }
+    }
+  }
+}
+
+// A tile set of 3 x 2 tiles of w x h whose every pixel differs, opaque, by key colour or by alpha.
+enum class TileSet { kOpaque, kKeyColour, kAlpha };
+void MakeTiles(TestStore& store, TileSet kind, int32_t w, int32_t h) {
+  int32_t iw = 3 * w, ih = 2 * h;
+  std::vector<int32_t> argb(static_cast<size_t>(iw) * ih);
+  for (int32_t i = 0; i < iw * ih; ++i) {
+    uint32_t rgb = (static_cast<uint32_t>(i) * 2654435761u >> 8) & 0xFFFFFF;
+    uint32_t alpha = kind == TileSet::kAlpha ? (i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : 60 * (i % 5)) : 255;
+    argb[i] = static_cast<int32_t>((alpha << 24) | rgb);
+  }
+  if (kind == TileSet::kKeyColour) argb[1] = argb[iw + 2] = argb[4];
+  ImageCreator creator(&store, false);
+  ASSERT_EQ(creator.Allocate(iw, ih), ImageStatus::kOk);
+  ASSERT_EQ(creator.WriteArgb(argb.data(), iw, ih, kind == TileSet::kAlpha), ImageStatus::kOk);
+  if (kind == TileSet::kKeyColour) creator.SetTransparent(static_cast<uint32_t>(argb[4]), -1);
+}
+
+TEST(Tiles, DrawTilesMatchesEveryCellDrawnAsARegion) {
+  // Grid corners on and off the word alignment and the canvas, clips cutting cells at every edge
+  // (down to one pixel), odd and one-pixel tile sizes, and each kind of tile set.
+  struct Case {
+    TileSet kind;
+    int32_t w, h, x, y;
+    int32_t left, top, right, bottom;  // the clip
+  };
+  const Case cases[] = {
+      {TileSet::kOpaque, 4, 4, 0, 0, 0, 0, 40, 30},      {TileSet::kOpaque, 4, 4, 1, 3, 0, 0, 40, 30},
+      {TileSet::kOpaque, 16, 16, -7, -5, 0, 0, 40, 30},  {TileSet::kOpaque, 3, 5, -1, 2, 5, 4, 22, 19},
+      {TileSet::kOpaque, 5, 3, 2, -2, 7, 3, 8, 4},       {TileSet::kOpaque, 1, 1, 3, 3, 4, 4, 9, 5},
+      {TileSet::kOpaque, 4, 4, 30, 20, 0, 0, 40, 30},    {TileSet::kOpaque, 4, 4, -40, -40, 0, 0, 40, 30},
+      {TileSet::kOpaque, 7, 2, 1, 1, 0, 0, 40, 30},      {TileSet::kKeyColour, 3, 3, -1, 1, 2, 2, 30, 25},
+      {TileSet::kAlpha, 4, 3, 1, -1, 3, 1, 33, 28},      {TileSet::kAlpha, 16, 16, -9, -3, 0, 0, 40, 30},
+  };
+  constexpr int32_t kAcross = 6, kDown = 5;
+  for (const Case& k : cases) {
+    TestStore tiles;
+    MakeTiles(tiles, k.kind, k.w, k.h);
+    int32_t tile_x[7] = {0}, tile_y[7] = {0};
+    for (int32_t t = 1; t <= 6; ++t) tile_x[t] = ((t - 1) % 3) * k.w, tile_y[t] = ((t - 1) / 3) * k.h;
+    int32_t cells[kAcross * kDown];
+    for (int32_t i = 0; i < kAcross * kDown; ++i) cells[i] = (i * 5 + i / 7) % 7;  // 0 is no tile
+    Canvas fast(40, 30), plain(40, 30);
+    GraphicsState state = fast.State(0);
+    state.clip_left = k.left, state.clip_top = k.top, state.clip_right = k.right, state.clip_bottom = k.bottom;
+    RenderContext fc = RenderContext::For(state, &fast.image), pc = RenderContext::For(state, &plain.image);
+    TileGrid grid;
+    grid.cells = cells, grid.across = kAcross, grid.down = kDown;
+    grid.x = k.x, grid.y = k.y, grid.w = k.w, grid.h = k.h;
+    grid.tile_x = tile_x, grid.tile_y = tile_y, grid.tiles = 7;
+    ASSERT_EQ(DrawTiles(fc, tiles.View(), grid), DrawStatus::kDone);
+    for (int32_t i = 0; i < kAcross * kDown; ++i) {
+      if (cells[i] == 0) continue;
+      BlitRegion r;
+      r.x = k.x + (i % kAcross) * k.w, r.y = k.y + (i / kAcross) * k.h;
+      r.src_x = tile_x[cells[i]], r.src_y = tile_y[cells[i]], r.w = k.w, r.h = k.h;
+      ASSERT_EQ(DrawRegion(pc, tiles.View(), r), DrawStatus::kDone);
+    }
+    for (int32_t y = 0; y < 30; ++y) {
+      for (int32_t x = 0; x < 40; ++x) {
+        ASSERT_EQ(fast.At(x, y), plain.At(x, y)) << "case at " << k.x << "," << k.y << " tiles " << k.w << "x"
+                                                 << k.h << " clip " << k.left << "," << k.top << ": pixel " << x
+                                                 << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Tiles, Refusals) {
+  TestStore tiles;
+  MakeTiles(tiles, TileSet::kOpaque, 4, 4);
+  int32_t tile_x[7] = {0, 0, 4, 8, 0, 4, 8}, tile_y[7] = {0, 0, 0, 0, 4, 4, 4};
+  Canvas c(16, 16);
+  RenderContext r = RenderContext::For(c.State(0), &c.image);
+  auto draw = [&](RenderContext& into, ImageView view, std::vector<int32_t> cells, int32_t w, int32_t x0) {
+    TileGrid grid;
+    grid.cells = cells.data(), grid.across = static_cast<int32_t>(cells.size()), grid.down = 1;
+    grid.w = w, grid.h = 4, grid.tile_x = tile_x, grid.tile_y = tile_y, grid.tiles = 7;
+    tile_x[1] = x0;
+    return DrawTiles(into, view, grid);
+  };
+  EXPECT_EQ(draw(r, tiles.View(), {1, 7}, 4, 0), DrawStatus::kIllegalArgument);   // past the last tile
+  EXPECT_EQ(draw(r, tiles.View(), {1, -1}, 4, 0), DrawStatus::kIllegalArgument);  // negative
+  EXPECT_EQ(draw(r, tiles.View(), {1}, 0, 0), DrawStatus::kIllegalArgument);      // no width
+  EXPECT_EQ(draw(r, tiles.View(), {1}, 4, 9), DrawStatus::kIllegalArgument);      // tile past the edge
+  EXPECT_EQ(draw(r, tiles.View(), {1}, 4, -1), DrawStatus::kIllegalArgument);
+  EXPECT_EQ(c.CountOf(ToRgb565(0xFFFFFF)), 256);  // refused before any pixel
+  RenderContext into_tiles = RenderContext::For(StateFor(*tiles.Record(), 0), tiles.Record());
+  EXPECT_EQ(draw(into_tiles, tiles.View(), {0, 2}, 4, 0), DrawStatus::kIllegalArgument);
+  EXPECT_EQ(draw(into_tiles, tiles.View(), {0, 0}, 4, 0), DrawStatus::kDone);  // nothing to draw
 }
 
 TEST(CopyArea, OverlapBothWaysMatchesAMoveOfTheOriginal) {

@@ -2,6 +2,7 @@
 // polygon, the grey mapping, and a golden sheet of them all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "graphics/color.h"
@@ -90,6 +91,21 @@ TEST(Raster, AlphaBelowEightLeavesPixels) {
   r = RenderContext::For(g, &c.image);
   FillRect(r, 0, 0, 8, 8);
   EXPECT_EQ(c.CountOf(Blend565(kWhite, kBlack, 128)), 64);
+}
+
+TEST(Raster, FillPixelsMatchesThePlainLoop) {
+  // Every length up to past the word runs' blocks, from both alignments, with a guard pixel on
+  // either side of the row.
+  std::vector<Pixel> row(84);
+  for (int32_t n = 0; n <= 70; ++n) {
+    for (int32_t at = 1; at <= 2; ++at) {
+      std::fill(row.begin(), row.end(), Pixel{0xABCD});
+      FillPixels(row.data() + at, n, 0x1234, 255);
+      for (int32_t i = 0; i < 84; ++i) {
+        ASSERT_EQ(row[i], i >= at && i < at + n ? Pixel{0x1234} : Pixel{0xABCD}) << "n " << n << " from " << at << " at " << i;
+      }
+    }
+  }
 }
 
 TEST(Raster, DottedPatternRestartsAtEveryCall) {
