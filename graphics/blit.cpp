@@ -38,22 +38,6 @@ bool ClipBox(const RenderContext& c, int64_t x, int64_t y, int64_t w, int64_t h,
   return true;
 }
 
-void CopyPixels(Pixel* to, const Pixel* from, int32_t n) {
-  // Rows at the same word alignment go by whole words, the short ones (tiles, sprites) without
-  // the call of memcpy; the rest is memcpy's.
-  if (n > 64 || ((reinterpret_cast<uintptr_t>(to) ^ reinterpret_cast<uintptr_t>(from)) & 2) != 0) {
-    std::memcpy(to, from, static_cast<size_t>(n) * 2);
-    return;
-  }
-  if (n > 0 && (reinterpret_cast<uintptr_t>(to) & 2) != 0) {
-    *to++ = *from++;
-    --n;
-  }
-  int32_t pairs = n >> 1;
-  CopyWords(reinterpret_cast<uint32_t*>(to), reinterpret_cast<const uint32_t*>(from), pairs);
-  if ((n & 1) != 0) to[n - 1] = from[n - 1];
-}
-
 namespace {
 
 // The anchor point moved to the top left corner of a box of size (w, h).
@@ -187,9 +171,7 @@ DrawStatus DrawTiles(RenderContext& c, ImageView tiles, const TileGrid& g) {
       const int32_t left = static_cast<int32_t>(std::max<int64_t>(cx, c.left));
       const int32_t right = static_cast<int32_t>(std::min<int64_t>(cx + g.w, c.right));
       const Pixel* from = s.pixels + (g.tile_y[t] + (top - cy)) * px_row + g.tile_x[t] + (left - cx);
-      for (int32_t y = top; y < bottom; ++y, from += px_row) {
-        CopyPixels(PixelRow(*c.target, y) + left, from, right - left);
-      }
+      CopyPixelRows(PixelRow(*c.target, top) + left, c.target->stride / 2, from, px_row, right - left, bottom - top);
     }
   }
   return DrawStatus::kDone;

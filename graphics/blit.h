@@ -93,10 +93,6 @@ DrawStatus CopyArea(RenderContext& c, int32_t xs, int32_t ys, int32_t w, int32_t
 // drawRGB over an int[] of `length` entries; the array is only read.
 DrawStatus DrawRgb(RenderContext& c, const int32_t* argb, int32_t length, int32_t offset, int32_t scan,
                    int32_t x, int32_t y, int32_t w, int32_t h, bool process_alpha);
-// Row copy without clip: n pixels from `from` to `to`, which do not overlap (the blitter's opaque
-// rows).
-void CopyPixels(Pixel* to, const Pixel* from, int32_t n);
-
 // getRGB into an int[] of `length` entries.
 DrawStatus GetRgb(ImageView src, int32_t* argb, int32_t length, int32_t offset, int32_t scan, int32_t x,
                   int32_t y, int32_t w, int32_t h);

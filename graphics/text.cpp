@@ -153,6 +153,18 @@ void GlyphCache::DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int
       int64_t py = top + r;
       if (!inside && (py < c.top || py >= c.bottom)) continue;
       Pixel* row = PixelRow(*c.target, static_cast<int32_t>(py));
+      if (inside) {
+        // The whole glyph lies in the clip: only its set bits are visited, a byte at a time.
+        Pixel* at = row + pen;
+        for (uint32_t b = 0; b < row_bytes; ++b, at += 8) {
+          uint32_t byte = bits[b];
+          if (b + 1 == row_bytes && (g.width & 7) != 0) byte &= 0xFF00u >> (g.width & 7);
+          for (int32_t k = 0; byte != 0; ++k, byte = (byte << 1) & 0xFF) {
+            if (byte & 0x80) PutPixel(at + k, c.pixel, c.alpha);
+          }
+        }
+        continue;
+      }
       for (int32_t k = 0; k < g.width; ++k) {
         if (!((bits[k >> 3] >> (7 - (k & 7))) & 1)) continue;
         int64_t px = pen + k;

@@ -14,6 +14,7 @@
 #include "graphics/raster.h"
 #include "graphics/tests/golden.h"
 #include "graphics/tests/test_store.h"
+#include "graphics/word_runs.h"
 
 namespace mivo::graphics {
 namespace {
