@@ -80,6 +80,16 @@ DrawStatus Blit(RenderContext& c, ImageView src, const BlitRegion& r, bool use_t
   bool partial = (s.flags & kImagePartialAlpha) != 0;
   bool copy_alpha = !use_transparency && dest_alpha != nullptr && alpha != nullptr;
   int32_t n = x1 - x0;
+  if (&s == c.target && !key && !by_alpha && !copy_alpha && step_i == 1 && step_j == px_row) {
+    // An image drawn into itself moves as copyArea moves it: every row is read before it is
+    // overwritten, so the result is the original's picture, not a smear of rows already moved.
+    size_t bytes = static_cast<size_t>(n) * 2;
+    for (int32_t k = 0; k < y1 - y0; ++k) {
+      int32_t row = y0 <= v ? y0 + k : y1 - 1 - k;
+      std::memmove(PixelRow(*c.target, row) + x0, from_row + (row - y0) * px_row, bytes);
+    }
+    return DrawStatus::kDone;
+  }
   for (int32_t row = y0; row < y1; ++row) {
     Pixel* to = PixelRow(*c.target, row) + x0;
     const Pixel* from = from_row;

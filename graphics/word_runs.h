@@ -3,7 +3,6 @@
 // or a short row copy keep pace with the store bandwidth instead of paying a loop step per pixel.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -235,6 +235,26 @@ TEST(Blit, Refusals) {
   EXPECT_EQ(c.CountOf(ToRgb565(0xFFFFFF)), 256 - 5 * 3);  // the part right and below (0, 0)
 }
 
+TEST(Blit, ImageDrawnIntoItselfIsTheOriginalsPicture) {
+  // Overlapping moves in every direction, as drawImage into the image's own Graphics makes them:
+  // the result is what drawing a copy of the original gives.
+  const int32_t moves[][2] = {{3, 2}, {-3, -2}, {2, -1}, {-2, 1}, {5, 0}, {-5, 0}, {0, 3}, {0, -3}};
+  for (const auto& m : moves) {
+    TestStore image, copy;
+    FillPattern(image, 12, 9);
+    FillPattern(copy, 12, 9);
+    RenderContext into_image = RenderContext::For(StateFor(*image.Record(), 0), image.Record());
+    RenderContext into_copy = RenderContext::For(StateFor(*copy.Record(), 0), copy.Record());
+    TestStore original;
+    FillPattern(original, 12, 9);
+    ASSERT_EQ(DrawImage(into_image, image.View(), m[0], m[1], 0), DrawStatus::kDone);
+    ASSERT_EQ(DrawImage(into_copy, original.View(), m[0], m[1], 0), DrawStatus::kDone);
+    for (int32_t y = 0; y < 9; ++y) {
+      for (int32_t x = 0; x < 12; ++x) ASSERT_EQ(image.At(x, y), copy.At(x, y)) << m[0] << "," << m[1] << " at " << x << "," << y;
+    }
+  }
+}
+
 TEST(Blit, CopyPixelsMatchesThePlainLoop) {
   // Every length up to past the word loop's blocks, at both alignments of each end, with a guard
   // pixel on either side of the row.
