@@ -173,6 +173,59 @@ function(mivo_java_classes name src_dir)
   set(${name}_DIR "${out}" PARENT_SCOPE)
 endfunction()
 
+# What each component uses directly, read from cmake/dependencies.txt: _MIVO_USES_<name>.
+function(_mivo_read_component_uses)
+  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${MIVO_ROOT}/cmake/dependencies.txt")
+  file(STRINGS "${MIVO_ROOT}/cmake/dependencies.txt" lines)
+  set(component)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^\\[([a-z_]+)\\]")
+      set(component "${CMAKE_MATCH_1}")
+    elseif(component AND line MATCHES "^uses *= *(.*)$")
+      string(REGEX REPLACE " +" ";" uses "${CMAKE_MATCH_1}")
+      set(_MIVO_USES_${component} "${uses}" PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+_mivo_read_component_uses()
+
+# Every component below `component` in cmake/dependencies.txt (its uses, followed down), in out.
+function(_mivo_components_below component out)
+  set(found)
+  set(pending ${_MIVO_USES_${component}})
+  while(pending)
+    list(POP_FRONT pending next)
+    if(NOT next IN_LIST found)
+      list(APPEND found ${next})
+      list(APPEND pending ${_MIVO_USES_${next}})
+    endif()
+  endwhile()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# A component's Java (its java/ folder, and the folders of ALSO) compiled as <component>_classes
+# against the classes of every Java component below it in cmake/dependencies.txt, so the table
+# is the one place that says which library's classes a component may name; the API stubs stand
+# in for classes not written. MIVO_IMAGE_CLASS_TARGETS gives the order, lowest first.
+function(mivo_component_java_classes component)
+  cmake_parse_arguments(J "" "" "ALSO;DEPENDS" ${ARGN})
+  _mivo_components_below(${component} below)
+  set(class_path)
+  set(deps)
+  foreach(target IN LISTS MIVO_IMAGE_CLASS_TARGETS)
+    string(REGEX REPLACE "_classes$" "" below_component "${target}")
+    if(below_component IN_LIST below)
+      string(TOUPPER "${below_component}" upper)
+      list(APPEND class_path "${MIVO_${upper}_CLASSES_DIR}")
+      list(APPEND deps ${target})
+    endif()
+  endforeach()
+  mivo_java_classes(${component}_classes java ALSO ${J_ALSO}
+    BOOTCLASSPATH ${class_path} "${MIVO_API_STUBS_DIR}"
+    DEPENDS ${deps} ${J_DEPENDS} mivo_api_stubs "${MIVO_API_STUBS_DIR}.stamp")
+  set(${component}_classes_DIR "${${component}_classes_DIR}" PARENT_SCOPE)
+endfunction()
+
 # The tests of one folder share one executable (one link instead of one per test): each
 # mivo_test is an object library NAME (callers set its compile definitions and include folders
 # as on an executable) linked into the folder's executable, and its ctest entry runs that

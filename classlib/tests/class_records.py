@@ -6,59 +6,15 @@ the class definer's layouts instead (classlib/tests/java_layout_test.cpp).
 Instance fields are laid out in declaration order, each at the running size rounded up to its
 own size.
 """
+import os
 import re
-import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from class_file import read_class  # noqa: E402,F401  (the one class-file reader; callers use cc.read_class)
 
 SIZES = {"Z": 1, "B": 1, "C": 2, "S": 2, "I": 4, "F": 4, "J": 8, "D": 8}
 C_SIZES = {"uint8_t": 1, "int8_t": 1, "uint16_t": 2, "int16_t": 2, "uint32_t": 4, "int32_t": 4}
-
-
-def read_class(data):
-    """(class, superclass, access flags, fields, methods) of one class file; members as
-    (flags, name, descriptor)."""
-    count = struct.unpack(">H", data[8:10])[0]
-    utf8 = {}
-    classes = {}
-    pos, i = 10, 1
-    while i < count:
-        tag = data[pos]
-        if tag == 1:
-            n = struct.unpack(">H", data[pos + 1:pos + 3])[0]
-            utf8[i] = data[pos + 3:pos + 3 + n].decode("utf-8", "replace")
-            pos += 3 + n
-        elif tag == 7:
-            classes[i] = struct.unpack(">H", data[pos + 1:pos + 3])[0]
-            pos += 3
-        elif tag in (3, 4, 9, 10, 11, 12):
-            pos += 5
-        elif tag in (5, 6):
-            pos += 9
-            i += 1
-        elif tag in (8, 16):
-            pos += 3
-        elif tag == 15:
-            pos += 4
-        else:
-            raise ValueError("constant tag %d" % tag)
-        i += 1
-    access, this, super_index = struct.unpack(">HHH", data[pos:pos + 6])
-    owner = utf8[classes[this]]
-    superclass = utf8[classes[super_index]] if super_index else None
-    pos += 6
-    pos += 2 + 2 * struct.unpack(">H", data[pos:pos + 2])[0]
-    members = []
-    for _ in range(2):
-        n = struct.unpack(">H", data[pos:pos + 2])[0]
-        pos += 2
-        found = []
-        for _ in range(n):
-            flags, name, desc, attrs = struct.unpack(">HHHH", data[pos:pos + 8])
-            pos += 8
-            for _ in range(attrs):
-                pos += 6 + struct.unpack(">I", data[pos + 2:pos + 6])[0]
-            found.append((flags, utf8[name], utf8[desc]))
-        members.append(found)
-    return owner, superclass, access, members[0], members[1]
 
 
 ACC_PRIVATE, ACC_STATIC, ACC_FINAL = 0x2, 0x8, 0x10

@@ -269,8 +269,8 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
     if ((op == 0x6A || op == 0x6B) && TimesTwoAsAdd(words / 2)) routine = op == 0x6A ? kFloatAdd : kDoubleAdd;
     return CallRoutine(routines_.arith[routine], words, result, true);
   }
-  // Fields, arrays, objects and virtual calls are not translated yet: such a method is bound
-  // to its error entry.
+  // No verified method reaches here (the verifier refuses jsr, ret and the unassigned codes);
+  // a method that does is bound to its error entry.
   return Status::Error("bytecode not translated");
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/native/fields.h"
 
+#include "loader/signature/type_code.h"
 #include "loader/symbols/symbol_table.h"
 #include "runtime/heap/type_checks.h"
 #include "runtime/native/class_table.h"
@@ -62,17 +63,8 @@ const FieldEntry* FindStaticField(uint32_t address) {
 
 int32_t DescriptorTypeCode(const uint8_t* descriptor) {
   if (descriptor == nullptr) return 0;
-  switch (descriptor[0]) {
-    case 'Z': return kTypeBoolean;
-    case 'C': return kTypeChar;
-    case 'F': return kTypeFloat;
-    case 'D': return kTypeDouble;
-    case 'B': return kTypeByte;
-    case 'S': return kTypeShort;
-    case 'I': return kTypeInt;
-    case 'J': return kTypeLong;
-    default: break;
-  }
+  int32_t code = loader::TypeCodeOfDescriptorChar(char(descriptor[0]));
+  if (code != loader::kTypeReference) return code == loader::kTypeNone ? 0 : code;
   uint32_t cls = 0;
   if (descriptor[0] == '[') {
     cls = FindLinkedClass(descriptor);  // array classes are named by their descriptor

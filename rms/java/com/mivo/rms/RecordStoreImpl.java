@@ -319,6 +319,7 @@ public final class RecordStoreImpl {
             throw new RecordStoreFullException();
         }
         int id = nextRecordId;
+        boolean done = false;
         try {
             RecordHeader h = allocate(id, length);
             if (data != null && length > 0) {
@@ -333,20 +334,19 @@ public final class RecordStoreImpl {
             if (index != null) {
                 index.put(id, h.offset);
             }
+            done = true;
             return id;
         } catch (IOException e) {
-            rollBack();
-            throw new RecordStoreFullException();
-        } catch (RecordStoreException e) {
-            rollBack();
-            throw e;
-        } catch (RuntimeException e) {
-            rollBack();
-            throw e;
+            throw new RecordStoreFullException(e.getMessage());
+        } finally {
+            if (!done) {
+                rollBack();
+            }
         }
     }
 
     public void deleteRecord(int id) throws RecordStoreException {
+        boolean done = false;
         try {
             RecordHeader h = find(id, false);
             cache.remove(id);
@@ -358,15 +358,13 @@ public final class RecordStoreImpl {
             if (index != null) {
                 index.remove(id);
             }
+            done = true;
         } catch (IOException e) {
-            rollBack();
-            throw new RecordStoreException();
-        } catch (RecordStoreException e) {
-            rollBack();
-            throw e;
-        } catch (RuntimeException e) {
-            rollBack();
-            throw e;
+            throw new RecordStoreException(e.getMessage());
+        } finally {
+            if (!done) {
+                rollBack();
+            }
         }
     }
 
@@ -408,6 +406,7 @@ public final class RecordStoreImpl {
 
     public void setRecord(int id, byte[] data, int offset, int length) throws RecordStoreException {
         boolean moving = false;
+        boolean done = false;
         try {
             RecordHeader h = find(id, false);
             if (length > h.size - StoreFormat.BLOCK_HEADER_SIZE) {
@@ -440,18 +439,16 @@ public final class RecordStoreImpl {
                 commit();
                 cache.put(h);
             }
+            done = true;
         } catch (IOException e) {
-            rollBack();
             if (moving) {
-                throw new RecordStoreFullException();
+                throw new RecordStoreFullException(e.getMessage());
             }
-            throw new RecordStoreException();
-        } catch (RecordStoreException e) {
-            rollBack();
-            throw e;
-        } catch (RuntimeException e) {
-            rollBack();
-            throw e;
+            throw new RecordStoreException(e.getMessage());
+        } finally {
+            if (!done) {
+                rollBack();
+            }
         }
     }
 
