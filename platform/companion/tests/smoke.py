@@ -19,8 +19,8 @@ import tempfile
 import zlib
 
 MAGIC = 0x5756494D
-VERSION = 3
-HELLO, FRAME, SIZE, IDLE, PCM = 1, 2, 3, 4, 5
+VERSION = 4
+HELLO, FRAME, SIZE, IDLE, PCM, TITLE = 1, 2, 3, 4, 5, 6
 HELLO_BACK, KEY, CHAR, PEN, IDLE_REQUEST, CLOSE, ROTATE, WAITED = 16, 17, 18, 19, 20, 21, 22, 23
 SCRIPTED = 1  # HELLO_BACK's flag: the companion plays a script and reports its waits
 
@@ -143,7 +143,8 @@ def session(window, work):
     first = [(i * 2731) & 0xFFFF for i in range(w * h)]
     patch = [0xF800, 0x07E0, 0x001F, 0xFFFF]
     peer.conn.sendall(message(HELLO, [MAGIC, VERSION, w, h]) + frame(0, 0, w, h, first))
-    peer.conn.sendall(frame(1, 1, 2, 2, patch) + message(PCM, [8000, 1, 8], b"\x80" * 16))
+    peer.conn.sendall(frame(1, 1, 2, 2, patch) + message(PCM, [8000, 1, 8], b"\x80" * 16)
+                      + message(TITLE, [], "Jeu \u00e9".encode()))
     expected_first = list(first)
     for i, p in enumerate(patch):
         expected_first[(1 + i // 2) * w + 1 + i % 2] = p
@@ -188,7 +189,7 @@ def session(window, work):
 
 HELLO_OK = message(HELLO, [MAGIC, VERSION, 6, 4]) + frame(0, 0, 6, 4, [0] * 24)
 REFUSALS = [
-    ("another version", message(HELLO, [MAGIC, 4, 6, 4]), "the VM speaks protocol version 4"),
+    ("another version", message(HELLO, [MAGIC, 3, 6, 4]), "the VM speaks protocol version 3"),
     ("frame outside the screen", HELLO_OK + frame(5, 0, 2, 1, [1, 2]), "outside the screen"),
     ("unknown type", HELLO_OK + message(99, []), "unexpected message type 99"),
     ("companion's own type", HELLO_OK + message(KEY, [1, 1]), "unexpected message KEY"),
