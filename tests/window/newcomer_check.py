@@ -11,6 +11,7 @@
 - the window companion users run links no sanitizer runtime (the host tree's does);
 - the README's headless example, scripts/run-midlet --shot first.png Game.jar, ends by itself
   with the game's first screen;
+- two suites run by scripts/run-midlet over one device root keep their record stores apart;
 - under a virtual X server of 1024x768, ./mivo --window with MIVO_WINDOW_SCALE=3 (too tall for
   it) opens at scale 2 and says so; the manager's list shows in a real X window titled "mivo", F1
   opens the suite and the title becomes its name, and the window's pixels (read back with xwd)
@@ -200,6 +201,36 @@ def readme_headless_example_ends(fake, jar, work, env):
                      % (p.returncode, os.path.exists(shot), p.stdout, p.stderr))
     if len({px for row in png_pixels(shot) for px in row}) < 3:
         raise Failed("scripts/run-midlet --shot first.png Game.jar: %s shows nothing" % shot)
+
+
+def renamed_jar(jar, path, name):
+    """A copy of the JAR whose manifest names another suite."""
+    with zipfile.ZipFile(jar) as src, zipfile.ZipFile(path, "w") as out:
+        for item in src.infolist():
+            data = src.read(item.filename)
+            if item.filename == "META-INF/MANIFEST.MF":
+                data = data.replace(b"MIDlet-Name: Window test", b"MIDlet-Name: " + name.encode())
+            out.writestr(item, data)
+
+
+def run_midlet_suites_keep_their_stores(fake, jar, work, env):
+    """Two suites run by scripts/run-midlet over one device root keep their record stores apart:
+    the board's presses are counted in a store of the suite's own."""
+    folder = os.path.join(work, "two-suites")
+    os.makedirs(folder)
+    other = os.path.join(folder, "Other.jar")
+    renamed_jar(jar, other, "Other board")
+    press = os.path.join(folder, "press.txt")
+    with open(press, "w") as f:
+        f.write("until splash-ended\nkey 5\nuntil idle\n")
+    shot = os.path.join(folder, "last.png")
+    for args, want in ((["--input", press, jar], "startApp, presses before 0"),
+                       ([other], "startApp, presses before 0"),
+                       ([jar], "startApp, presses before 1")):
+        cmd = [os.path.join(fake, "scripts", "run-midlet"), "--shot", shot] + args
+        status, out, err = run(cmd, env, "scripts/run-midlet " + " ".join(args))
+        if status != 0 or want not in out.splitlines():
+            raise Failed("%s: status %d, no %r:\n%s%s" % (" ".join(cmd), status, want, out, err))
 
 
 def help_names_everything(mivo, env):
@@ -411,6 +442,7 @@ def main():
         jad = make_download(a.jar, os.path.join(a.work, "Downloads"))
         shots = install_list_run(mivo, env, jad, a.work, device)
         readme_headless_example_ends(fake, a.jar, a.work, env)
+        run_midlet_suites_keep_their_stores(fake, a.jar, a.work, env)
         help_names_everything(mivo, env)
         unknown_option_is_named(mivo, env)
         window_needs_a_display(mivo, env)
