@@ -19,7 +19,8 @@
 - another window taking the focus, or the window unmapped (as a window manager minimises it),
   pauses the MIDlet, and the focus back or the window mapped again starts it again;
 - the window resized to another shape keeps the screen's aspect (centred, black bars), and a
-  click lands on the screen pixel under it.
+  click lands on the screen pixel under it;
+- the window's news goes to stderr, standard output holds the game's console alone.
 
 The launchers run from a copy of the tree's whose scripts/build does nothing (the build trees are
 built already; a build started by a test would race the others).
@@ -417,6 +418,11 @@ def window_shows_the_pictures(mivo, env, shots, work):
         if first[1] != "120" or second[1] != "60" or int(second[2]) - int(first[2]) != 40:
             raise Failed("clicks on the resized window at screen (120, 160) and (60, 200) came as %s and %s"
                          % (" ".join(first), " ".join(second)))
+        # The window's news (a companion connected) went to stderr: standard output is the game's.
+        others = [line for line in console.lines if not line.startswith("[JAVA]")]
+        errors.seek(0)
+        if others or "mivo: window: companion connected" not in errors.read():
+            raise Failed("standard output holds more than the game's console: %r" % others)
     finally:
         for proc in (mivo_proc, other):
             if proc is not None:
