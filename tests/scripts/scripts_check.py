@@ -8,6 +8,9 @@
   only counts its calls, builds the first time (saying so on stderr, standard output left clean),
   then not while nothing changed, and again after a tracked file changed, a new file came or the
   stamp's tree was removed; it exits with a failing build's status and builds again next time.
+--case quiet-static-link: cmake/quiet-static-link, the target tree's link launcher, drops glibc's
+  note on getaddrinfo (with the "in function" line that introduces it) and keeps every other line
+  of the linker, on stderr, the command's standard output where it was, and its exit status.
 --case run-midlet-sources: scripts/run-midlet compiles a folder of sources that uses every API
   the VM provides (files, PIM, messaging, media controls, record stores) and runs it. The script
   runs from a copy of the launchers whose scripts/build does nothing (the build tree is built
@@ -108,6 +111,24 @@ def build_if_changed(a):
     return failures
 
 
+def quiet_static_link(a):
+    note = ("gtest-all.cc:(.text+0xd3bc): warning: Using 'getaddrinfo' in statically linked applications requires at "
+            "runtime the shared libraries from the glibc version used for linking")
+    kept = ["ld: main.o: in function `main':", "main.cpp:(.text+0x8): undefined reference to `f'",
+            "ld: warning: x.o: missing .note.GNU-stack section implies executable stack"]
+    messages = ["ld: libgtest.a(gtest-all.cc.o): in function `MakeConnection()':", note, kept[0], kept[1],
+                "ld: sockets.o: in function `Resolve':", note.replace("gtest-all.cc", "sockets.cpp"), kept[2]]
+    text = os.path.join(a.work, "messages.txt")
+    with open(text, "w") as f:
+        f.write("\n".join(messages) + "\n")
+    p = subprocess.run([os.path.join(a.root, "cmake", "quiet-static-link"), "sh", "-c",
+                        'echo linked; cat "$0" >&2; exit 7', text],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=TIMEOUT)
+    if p.returncode != 7 or p.stdout != "linked\n" or p.stderr.splitlines() != kept:
+        return ["quiet-static-link: status %d, stdout %r, stderr %r" % (p.returncode, p.stdout, p.stderr)]
+    return []
+
+
 def run_midlet_sources(a):
     fake = os.path.join(a.work, "root")
     os.makedirs(os.path.join(fake, "scripts"))
@@ -141,7 +162,8 @@ def run_midlet_sources(a):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--case", required=True, choices=["build-through-link", "build-if-changed", "run-midlet-sources"])
+    ap.add_argument("--case", required=True,
+                    choices=["build-through-link", "build-if-changed", "quiet-static-link", "run-midlet-sources"])
     ap.add_argument("--root", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--build")
@@ -150,7 +172,7 @@ def main():
     shutil.rmtree(a.work, ignore_errors=True)
     os.makedirs(a.work)
     cases = {"build-through-link": build_through_link, "build-if-changed": build_if_changed,
-             "run-midlet-sources": run_midlet_sources}
+             "quiet-static-link": quiet_static_link, "run-midlet-sources": run_midlet_sources}
     failures = cases[a.case](a)
     for f in failures:
         print("FAIL: " + f)
