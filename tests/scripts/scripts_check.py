@@ -6,8 +6,8 @@
   checkout's and remove it).
 --case build-if-changed: scripts/build-if-changed, in a small git checkout whose scripts/build
   only counts its calls, builds the first time (saying so on stderr, standard output left clean),
-  then not while nothing changed, and again after a tracked file changed, a new file came or the
-  stamp's tree was removed; it exits with a failing build's status and builds again next time.
+  then not while nothing changed, and again after a tracked file changed, a new file came, the
+  stamp's tree was removed or built by other means (its build log changed); it exits with a failing build's status and builds again next time.
 --case quiet-static-link: cmake/quiet-static-link, the target tree's link launcher, drops glibc's
   note on getaddrinfo (with the "in function" line that introduces it) and keeps every other line
   of the linker, on stderr, the command's standard output where it was, and its exit status.
@@ -104,6 +104,11 @@ def build_if_changed(a):
     failures += step("a new file", True)
     shutil.rmtree(os.path.join(checkout, "build", "arm"))
     failures += step("the tree removed", True)
+    failures += step("nothing changed after that", False)
+    with open(os.path.join(checkout, "build", "arm", ".ninja_log"), "a") as f:
+        f.write("a build by other means\n")
+    failures += step("the tree built by other means", True)
+    failures += step("nothing changed after that either", False)
     with open(os.path.join(checkout, "main.cpp"), "a") as f:
         f.write("// broken\n")
     failures += step("a failing build", True, status=3, FAKE_BUILD_STATUS="3")
