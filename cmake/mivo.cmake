@@ -59,6 +59,12 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
+# The target links statically: glibc's note on getaddrinfo in such programs is dropped from the
+# link's messages (cmake/quiet-static-link), which keeps every other warning.
+if(CMAKE_CROSSCOMPILING)
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${MIVO_ROOT}/cmake/quiet-static-link")
+endif()
+
 # The interpreter itself rather than a version manager's shim in front of it (pyenv's is a shell
 # script that starts its own helpers: about a second of CPU each time, and the build and the tests
 # start the interpreter some 600 times). A Python3_EXECUTABLE given on the command line is kept.

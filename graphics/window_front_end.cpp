@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -19,6 +20,8 @@
 #include "graphics/headless.h"
 #include "host/console.h"
 #include "host/event_sink.h"
+#include "host/main_window.h"
+#include "host/manager_screen.h"
 #include "host/vm_loop.h"
 #include "platform/audio.h"
 #include "platform/companion_protocol.h"
@@ -55,7 +58,9 @@ struct Link {
 };
 Link* g_link = nullptr;
 
-void Log(const std::string& line) { host::DebugLog("mivo: window: " + line); }
+// The link's own news (a companion came, left or closed the window) goes to standard error: standard
+// output is the program's.
+void Log(const std::string& line) { std::fprintf(stderr, "mivo: window: %s\n", line.c_str()); }
 
 // The sound the media layer's sinks play, on its way to a connected companion. The sinks' clock
 // threads add to it; the link's thread sends it. While no companion is connected, sound is
@@ -208,6 +213,7 @@ class Session {
   // Sends what changed since the last call: the sound played meanwhile; a SIZE and the whole
   // screen when its size changed, else the changed rectangle.
   bool SendChanges() {
+    if (!SendTitle()) return false;
     for (PcmChunk& c : TakeSound()) {
       const platform::PcmFormat& f = c.format;
       if (!Send(wire::Encode(wire::Type::kPcm, {uint32_t(f.rate), uint32_t(f.channels), uint32_t(f.bits)},
@@ -229,6 +235,17 @@ class Session {
     int32_t x1 = std::min(d.x1, w), y1 = std::min(d.y1, h);
     if (x1 <= x0 || y1 <= y0) return true;
     return SendFrame(pixels, w, x0, y0, x1, y1);
+  }
+
+  // The running suite's name for the window's title, when it changed since it was last sent (cut
+  // to the message's limit on a character's boundary).
+  bool SendTitle() {
+    std::string name = host::RunningSuiteName();
+    if (name == sent_title_) return true;
+    sent_title_ = name;
+    size_t end = std::min(name.size(), size_t(wire::kMaxTitleBytes));
+    while (end < name.size() && end > 0 && (uint8_t(name[end]) & 0xC0) == 0x80) --end;
+    return Send(wire::Encode(wire::Type::kTitle, {}, std::vector<uint8_t>(name.begin(), name.begin() + ptrdiff_t(end))));
   }
 
   // Waits for the companion's hello, answers with the screen.
@@ -299,7 +316,7 @@ class Session {
       }
       Log("companion connected");
       SetSoundConnected(true);
-      return SendFrame(pixels, width, 0, 0, width, height);
+      return SendFrame(pixels, width, 0, 0, width, height) && SendTitle();
     }
     switch (m.type) {
       case wire::Type::kKey:
@@ -342,6 +359,12 @@ class Session {
         if (w[0] > wire::kMaxWaitMillis) break;
         CompanionWaited(int32_t(w[0]));
         return true;
+      case wire::Type::kForeground:
+        // As the phone's shell sends the host's background and foreground system events: the
+        // manager pauses the MIDlets, then starts them again.
+        if (w[0] > 1) break;
+        platform::PostMessage(host::MainWindow(), host::kWmHostSystemEvent, w[0] == 1 ? 2 : 1, 0);
+        return true;
       case wire::Type::kClose:
         if (close_deadline_ == Clock::time_point{}) {
           Log("the window was closed; ending the session");
@@ -363,6 +386,7 @@ class Session {
   bool greeted_ = false;
   bool scripted_ = false;  // the companion plays a script: the animations follow its waits
   int32_t sent_width_ = 0, sent_height_ = 0;
+  std::string sent_title_;  // a new companion's window starts as "mivo"
   std::set<uint32_t> held_keys_;
   bool pen_down_ = false;
   uint32_t pen_x_ = 0, pen_y_ = 0;

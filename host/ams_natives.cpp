@@ -49,6 +49,11 @@ int32_t Java_com_mivo_ams_AmsEnvironment_platformRequest__Ljava_lang_String_2(Re
 
 void Java_com_mivo_ams_SplashCanvas_reportShown__Z(uint32_t shown) { mivo::host::SetSplashShown(shown != 0); }
 
+void Java_com_mivo_ams_Scheduler_reportRunningSuite__Ljava_lang_String_2(Ref name) {
+  LocalRefs scope;
+  mivo::host::SetRunningSuiteName(name == 0 ? std::string() : StringView(scope.Keep(name)).Utf8());
+}
+
 void Java_com_mivo_ams_Main_reportManagerStart__() { mivo::host::AnnounceHeadlessManager(); }
 
 int32_t Java_com_mivo_ams_Main_keepHandOverBuffer___3B(Ref data) {

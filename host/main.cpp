@@ -52,6 +52,10 @@ void PrintUsage(FILE* out) {
                "  -remove N|all           remove the N-th suite, or every suite\n"
                "  -rename N[.M] NAME      rename a suite or one of its MIDlets\n"
                "  -force                  install without questions\n"
+               "  -midlet JAR CLASS       run a MIDlet from a JAR without installing it\n"
+               "  -jar JAR MAIN [ARGS]    run a plain CLDC program's main from a JAR\n"
+               "  --window                (./mivo) the screen in a desktop window, anywhere among the\n"
+               "                          arguments; MIVO_WINDOW_SCALE=N (1-8) its opening scale\n"
                "The screen when no window shows it:\n"
                "  --screen WxH            its size (default 240x320)\n"
                "  --input SCRIPT          keys and pen from a script; the run ends after it\n"
@@ -65,7 +69,8 @@ void PrintUsage(FILE* out) {
                "The device root is MIVO_DEVICE_ROOT (default ~/.mivo/device); system properties may\n"
                "also come from its Registry folder. MIVO_LOG=1 (or MIVO_DEVICE_LOG=1) shows the log:\n"
                "the simulated device's (backlight, vibrator, calls, browser) and the library's\n"
-               "diagnostics.\n");
+               "diagnostics. MIVO_AUDIO_OUT=FILE.wav (or a folder) writes the sound to WAV files;\n"
+               "MIVO_UI_LANGUAGE=040C (a hexadecimal language id) sets the manager's language.\n");
 }
 
 int32_t g_lives = 0;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "host/vm_loop.h"
 
@@ -11,7 +12,20 @@ namespace {
 // The life whose splash is up (lives count from 1), 0 for none.
 std::atomic<uint32_t> g_splash_life{0};
 
+std::mutex g_suite_mu;  // guards g_suite_name
+std::string g_suite_name;
+
 }  // namespace
+
+void SetRunningSuiteName(const std::string& name) {
+  std::lock_guard<std::mutex> lock(g_suite_mu);
+  g_suite_name = name;
+}
+
+std::string RunningSuiteName() {
+  std::lock_guard<std::mutex> lock(g_suite_mu);
+  return g_suite_name;
+}
 
 void SetSplashShown(bool shown) { g_splash_life = shown ? OPL_event_lifeCount() : 0; }
 

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace mivo::platform {
@@ -26,6 +32,21 @@ void PutU16(uint8_t* p, uint32_t v) {
 }
 
 std::atomic<PcmTap> g_tap{nullptr};
+
+bool EndsWithWav(const std::string& s) {
+  if (s.size() < 4) return false;
+  std::string end = s.substr(s.size() - 4);
+  for (char& c : end) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".wav";
+}
+
+// An output file that cannot be made is said once, on standard error: the user asked for the
+// sound in a file and would otherwise find nothing.
+void ReportUnwritable(const std::string& path, int error) {
+  static std::atomic<bool> said{false};
+  if (said.exchange(true)) return;
+  std::fprintf(stderr, "mivo: MIVO_AUDIO_OUT: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+}
 
 }  // namespace
 
@@ -48,11 +69,21 @@ void WriteWavHeader(const PcmFormat& f, uint32_t data_bytes, uint8_t out[44]) {
 
 std::string NextSinkOutputPath() {
   static std::atomic<int> counter{0};
-  const char* dir = std::getenv("MIVO_AUDIO_OUT");
-  if (dir == nullptr || *dir == 0) return "";
-  char name[16];
-  std::snprintf(name, sizeof name, "/%04d.wav", ++counter);
-  return std::string(dir) + name;
+  const char* value = std::getenv("MIVO_AUDIO_OUT");
+  if (value == nullptr || *value == 0) return "";
+  std::string out = value;
+  int n = ++counter;
+  struct stat st;
+  bool folder = stat(value, &st) == 0 && S_ISDIR(st.st_mode);
+  char number[16];
+  if (!folder && EndsWithWav(out)) {
+    // A file: the first stream is that file, the next ones are numbered beside it.
+    if (n == 1) return out;
+    std::snprintf(number, sizeof number, "-%04d", n);
+    return out.insert(out.size() - 4, number);
+  }
+  std::snprintf(number, sizeof number, "/%04d.wav", n);
+  return out + number;
 }
 
 struct PcmSink::State {
@@ -157,6 +188,7 @@ PcmSink::PcmSink(const PcmFormat& format, const std::string& out_path, DoneHook 
   if (!out_path.empty()) {
     s.out = std::fopen(out_path.c_str(), "wb");
     s.ok = s.out != nullptr;
+    if (s.out == nullptr) ReportUnwritable(out_path, errno);
     if (s.out != nullptr) {
       uint8_t header[44];
       WriteWavHeader(s.format, 0, header);

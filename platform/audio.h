@@ -64,8 +64,10 @@ using PcmTap = void (*)(const PcmFormat& format, const uint8_t* data, size_t len
 void SetPcmTap(PcmTap tap);
 
 // The output file of the next sink, from the environment: with MIVO_AUDIO_OUT naming a folder,
-// each new sink writes "NNNN.wav" there (0001 first, counting over the process's life);
-// unset or empty gives "" (the null sink).
+// each new sink writes "NNNN.wav" there (0001 first, counting over the process's life); naming a
+// file ending in ".wav" (and no folder), the first sink writes that file and the next ones
+// "NAME-NNNN.wav" beside it; unset or empty gives "" (the null sink). A sink whose file cannot be
+// made says so once on standard error and plays on without it.
 std::string NextSinkOutputPath();
 
 // Writes the 44-byte header of a PCM WAV file holding data_bytes bytes.

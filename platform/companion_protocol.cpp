@@ -3,7 +3,7 @@
 namespace mivo::platform::companion {
 namespace {
 
-enum class Tail { kNone, kPixels, kPcm };
+enum class Tail { kNone, kPixels, kPcm, kText };
 
 struct TypeInfo {
   Type type;
@@ -19,6 +19,7 @@ constexpr TypeInfo kTypes[] = {
     {Type::kSize, Direction::kToCompanion, 2, Tail::kNone, "SIZE"},
     {Type::kIdle, Direction::kToCompanion, 2, Tail::kNone, "IDLE"},
     {Type::kPcm, Direction::kToCompanion, 3, Tail::kPcm, "PCM"},
+    {Type::kTitle, Direction::kToCompanion, 0, Tail::kText, "TITLE"},
     {Type::kHelloBack, Direction::kToVm, 3, Tail::kNone, "HELLO_BACK"},
     {Type::kKey, Direction::kToVm, 2, Tail::kNone, "KEY"},
     {Type::kChar, Direction::kToVm, 1, Tail::kNone, "CHAR"},
@@ -27,6 +28,7 @@ constexpr TypeInfo kTypes[] = {
     {Type::kClose, Direction::kToVm, 0, Tail::kNone, "CLOSE"},
     {Type::kRotate, Direction::kToVm, 1, Tail::kNone, "ROTATE"},
     {Type::kWaited, Direction::kToVm, 1, Tail::kNone, "WAITED"},
+    {Type::kForeground, Direction::kToVm, 1, Tail::kNone, "FOREGROUND"},
 };
 
 // The largest payload of any message: a full frame of the largest screen.
@@ -71,6 +73,7 @@ bool ExpectedTail(const TypeInfo& t, const std::vector<uint32_t>& words, uint64_
       *bytes = UINT64_MAX;  // any whole number of sample frames up to the limit
       return true;
     }
+    case Tail::kText: *bytes = UINT64_MAX; return true;  // any length up to the limit
   }
   return false;
 }
@@ -88,7 +91,9 @@ std::vector<uint8_t> Encode(const Message& message) {
   uint64_t tail = 0;
   std::string why;
   if (!ExpectedTail(*t, message.words, &tail, &why)) return {};
-  bool tail_fits = t->tail == Tail::kPcm ? message.tail.size() <= kMaxPcmBytes : message.tail.size() == tail;
+  bool tail_fits = t->tail == Tail::kPcm    ? message.tail.size() <= kMaxPcmBytes
+                   : t->tail == Tail::kText ? message.tail.size() <= kMaxTitleBytes
+                                            : message.tail.size() == tail;
   if (!tail_fits) return {};
   std::vector<uint8_t> out;
   out.reserve(kHeaderBytes + t->words * 4 + message.tail.size());
@@ -144,7 +149,10 @@ Reader::Result Reader::Next(Message* out, std::string* error) {
   if (reserved != 0) return fail(TypeName(type) + " with reserved field " + std::to_string(reserved));
   // Judge the length from the header alone, before waiting for a payload that may never come.
   uint64_t fixed = uint64_t(t->words) * 4;
-  uint64_t limit = t->tail == Tail::kNone ? fixed : t->tail == Tail::kPcm ? fixed + kMaxPcmBytes : fixed + kMaxPayload;
+  uint64_t limit = t->tail == Tail::kNone   ? fixed
+                   : t->tail == Tail::kPcm  ? fixed + kMaxPcmBytes
+                   : t->tail == Tail::kText ? fixed + kMaxTitleBytes
+                                            : fixed + kMaxPayload;
   if (length < fixed || length > limit) {
     return fail(TypeName(type) + " of " + std::to_string(length) + " bytes");
   }
@@ -158,6 +166,8 @@ Reader::Result Reader::Next(Message* out, std::string* error) {
   if (t->tail == Tail::kPcm) {
     uint32_t frame_bytes = words[1] * words[2] / 8;
     if (got % frame_bytes != 0) return fail("PCM tail of " + std::to_string(got) + " bytes is not whole sample frames");
+  } else if (t->tail == Tail::kText) {
+    // The length was judged above.
   } else if (got != tail) {
     return fail(TypeName(type) + " of " + std::to_string(length) + " bytes");
   }

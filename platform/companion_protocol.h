@@ -4,7 +4,7 @@
 // for people; this header is the one definition both sides compile.
 //
 // A message is an 8-byte header {u16 type, u16 reserved = 0, u32 payload length} followed by the
-// payload: a fixed number of u32 words, and for FRAME and PCM a tail of bytes. Every number is
+// payload: a fixed number of u32 words, and for FRAME, PCM and TITLE a tail of bytes. Every number is
 // little-endian. The reader checks a message whole before it answers it: a type the direction
 // does not allow, a reserved field that is not 0, a length other than the type's, or a tail that
 // disagrees with its words is malformed, and the connection is then dropped by its receiver.
@@ -18,7 +18,7 @@
 namespace mivo::platform::companion {
 
 constexpr uint32_t kMagic = 0x5756494D;  // "MIVW" as little-endian bytes
-constexpr uint32_t kVersion = 3;  // 2: ROTATE; 3: HELLO_BACK's flags, WAITED
+constexpr uint32_t kVersion = 4;  // 2: ROTATE; 3: HELLO_BACK's flags, WAITED; 4: TITLE, FOREGROUND
 constexpr size_t kHeaderBytes = 8;
 // A side of the screen: the framebuffer's own bound (platform/screen.h's kMaxScreenSide).
 constexpr uint32_t kMaxSide = 2048;
@@ -31,6 +31,8 @@ constexpr uint32_t kMaxPcmRate = 192000;
 // reproducible.
 constexpr uint32_t kHelloScripted = 1;
 constexpr uint32_t kHelloFlags = kHelloScripted;  // every flag this version knows
+// The longest TITLE tail (UTF-8 bytes).
+constexpr uint32_t kMaxTitleBytes = 256;
 // The longest wait a script line may ask for, and so a WAITED (about four and a half hours).
 constexpr uint32_t kMaxWaitMillis = 0xFFFFFF;
 
@@ -41,6 +43,7 @@ enum class Type : uint16_t {
   kSize = 3,        // {width, height}: the screen changed size (rotation); it is black until framed
   kIdle = 4,        // {token, settled}: answers IDLE_REQUEST once every earlier frame was sent
   kPcm = 5,         // {sample rate, channels, bits per sample} + samples: the media layer's sound
+  kTitle = 6,       // {} + UTF-8 text (at most kMaxTitleBytes): the name of what runs, for the title
   // Companion -> VM.
   kHelloBack = 16,  // {magic, version, flags (kHelloFlags)}
   kKey = 17,        // {virtual key (Windows code, below 256), action: 1 down, 0 up}
@@ -50,6 +53,7 @@ enum class Type : uint16_t {
   kClose = 21,      // {}: the window was closed; the VM ends the session
   kRotate = 22,     // {degrees: 0, 90, 180 or 270}: the user turned the phone
   kWaited = 23,     // {milliseconds, at most kMaxWaitMillis}: a scripted companion's wait ended
+  kForeground = 24,  // {1: the window came to the foreground, 0: it went to the background}
 };
 
 enum class Direction { kToCompanion, kToVm };
@@ -59,7 +63,7 @@ enum PenAction : uint32_t { kPenMove = 0, kPenDown = 1, kPenUp = 2 };
 struct Message {
   Type type = Type::kHello;
   std::vector<uint32_t> words;
-  std::vector<uint8_t> tail;  // FRAME pixels, PCM samples
+  std::vector<uint8_t> tail;  // FRAME pixels, PCM samples, TITLE text
 };
 
 // The encoded bytes of one message. The caller gives as many words as the type has (and, for

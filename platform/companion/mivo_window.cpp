@@ -1,6 +1,10 @@
-// mivo-window: the window companion. Shows the VM's screen in a desktop window scaled by an
-// integer factor and sends the keyboard and the mouse (as the pen) back to the VM, over the local
-// socket of platform/companion_protocol.h (PROTOCOL.md beside this file).
+// mivo-window: the window companion. Shows the VM's screen in a desktop window and sends the
+// keyboard and the mouse (as the pen) back to the VM, over the local socket of
+// platform/companion_protocol.h (PROTOCOL.md beside this file). The window opens at the largest
+// whole-number scale that fits the display (or --scale, when that fits) and may be resized or
+// maximised: the screen is scaled to fit with its aspect kept (whole-number scales stay crisp).
+// Its title is the name of the suite that runs. Minimising it or moving to another window sends
+// the VM to the background (the MIDlets are paused); coming back brings it to the foreground.
 //
 //   mivo-window --socket PATH [--scale N] [--wait-seconds N] [--script FILE] [--shot-dir DIR]
 //   mivo-window --check-display    (status 0 when a window can open here, else 1 and the reason)
@@ -23,10 +27,12 @@
 // without one the window plays nothing and says so once. At the end the companion says how many
 // bytes of sound it played, when it played any.
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -48,6 +54,8 @@ namespace wire = mivo::platform::companion;
 namespace pf = mivo::platform;
 
 constexpr int kMaxScale = 8;
+// Room left for the window's frame and title bar when the opening scale is chosen.
+constexpr int kFrameAllowance = 64;
 constexpr int kLoopMillis = 10;
 constexpr int kCloseWaitMillis = 10000;  // after CLOSE, how long the VM has to end the connection
 constexpr int kWriteMillis = 5000;
@@ -100,15 +108,39 @@ const KeyRow* RowOfVirtualKey(uint32_t vk) {
   return nullptr;
 }
 
-// The largest factor up to 3 whose window fits the desktop; 2 when the desktop cannot say.
-int DefaultScale(int width, int height) {
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
-  for (int s = 3; s > 1; --s) {
-    if (width * s <= usable.w && height * s <= usable.h) return s;
+// The largest whole-number factor whose window (with its frame) fits the desktop, at least 1; 0
+// when the desktop cannot say.
+int LargestFittingScale(int width, int height, SDL_Rect* usable) {
+  if (SDL_GetDisplayUsableBounds(0, usable) != 0) return 0;
+  for (int s = kMaxScale; s > 1; --s) {
+    if (width * s <= usable->w && height * s + kFrameAllowance <= usable->h) return s;
   }
   return 1;
 }
+
+// Standard error closed for the length of a call: the sound library prints its attempts there
+// (a machine without a sound card gets several lines of them), and the companion says the one
+// thing that matters itself.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
 
 // The VM's sound, queued on an SDL audio device opened for its format (SDL converts it to what
 // the device takes); a new format reopens the device.
@@ -139,7 +171,12 @@ class Sound {
   bool Open(uint32_t rate, uint32_t channels, uint32_t bits) {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    bool started;
+    {
+      QuietStderr quiet;
+      started = SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    if (!started) {
       Fail(SDL_GetError());
       return false;
     }
@@ -149,7 +186,10 @@ class Sound {
     want.format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;  // the media layer's 8-bit sound is unsigned
     want.channels = Uint8(channels);
     want.samples = 1024;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    {
+      QuietStderr quiet;
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
     if (device_ == 0) {
       Fail(SDL_GetError());
       return false;
@@ -290,26 +330,64 @@ class Companion {
         }
         return;
       case wire::Type::kPcm: sound_.Play(w[0], w[1], w[2], m.tail); return;
+      case wire::Type::kTitle:
+        title_.assign(m.tail.begin(), m.tail.end());
+        if (window_ != nullptr) SDL_SetWindowTitle(window_, WindowTitle().c_str());
+        return;
       default: Die(1, "refused the VM's message: a second " + wire::TypeName(uint16_t(m.type)));
     }
   }
 
+  // "NAME - mivo" while a suite runs, "mivo" for the manager.
+  std::string WindowTitle() const { return title_.empty() ? "mivo" : title_ + " - mivo"; }
+
+  // The VM's screen took this size (the first time, or a rotation): the window opens, or keeps
+  // its scale factor for the new shape.
   void Resize(int width, int height) {
     width_ = width;
     height_ = height;
     fb_.assign(size_t(width) * height, 0);
-    if (scale_ == 0) scale_ = DefaultScale(width, height);
     if (window_ == nullptr) {
-      window_ = SDL_CreateWindow("mivo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale_,
-                                 height * scale_, 0);
+      SDL_Rect usable;
+      int fit = LargestFittingScale(width, height, &usable);
+      if (scale_ == 0) {
+        scale_ = fit > 0 ? fit : 2;
+      } else if (fit > 0 && scale_ > fit) {
+        std::fprintf(stderr,
+                     "mivo-window: scale %d does not fit the display (%dx%d); opening at scale %d (the window can be resized)\n",
+                     scale_, usable.w, usable.h, fit);
+        scale_ = fit;
+      }
+      window_ = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 width * scale_, height * scale_, SDL_WINDOW_RESIZABLE);
       if (window_ == nullptr) Die(1, std::string("cannot open a window: ") + SDL_GetError());
     } else {
       SDL_SetWindowSize(window_, width * scale_, height * scale_);
     }
-    if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
-    scaled_ = SDL_CreateRGBSurfaceWithFormat(0, width * scale_, height * scale_, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (scaled_ == nullptr) Die(1, std::string("cannot make the window's pixels: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, width, height);
     greeted_ = true;
+    Layout();
+  }
+
+  // Where the screen goes in the window as it is now: scaled to fit, its aspect kept, centred.
+  // The screen is widened to the largest whole-number scale that fits (crisp), then stretched to
+  // the rest when the window's size is not a whole multiple.
+  void Layout() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    double fit = std::min(double(ww) / width_, double(wh) / height_);
+    if (!(fit > 0)) fit = 1;
+    int scale = std::max(1, int(std::floor(fit + 1e-9)));
+    view_.w = std::max(1, int(std::lround(width_ * fit)));
+    view_.h = std::max(1, int(std::lround(height_ * fit)));
+    view_.x = (ww - view_.w) / 2;
+    view_.y = (wh - view_.h) / 2;
+    if (scaled_ == nullptr || scale != scale_ || scaled_->w != width_ * scale || scaled_->h != height_ * scale) {
+      scale_ = scale;
+      if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
+      scaled_ = SDL_CreateRGBSurfaceWithFormat(0, width_ * scale_, height_ * scale_, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (scaled_ == nullptr) Die(1, std::string("cannot make the window's pixels: ") + SDL_GetError());
+    }
     dirty_ = true;
   }
 
@@ -332,8 +410,22 @@ class Companion {
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) Die(1, std::string("no window surface: ") + SDL_GetError());
-    SDL_BlitSurface(scaled_, nullptr, surface, nullptr);
+    SDL_Rect view = view_;
+    if (view.w != surface->w || view.h != surface->h) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (view.w == scaled_->w && view.h == scaled_->h) {
+      SDL_BlitSurface(scaled_, nullptr, surface, &view);
+    } else {
+      SDL_BlitScaled(scaled_, nullptr, surface, &view);
+    }
     SDL_UpdateWindowSurface(window_);
+  }
+
+  // Minimised or behind another window: the VM goes to the background (its MIDlets pause) until
+  // the window comes back. Only changes are sent.
+  void SetForeground(bool foreground) {
+    if (foreground == foreground_) return;
+    foreground_ = foreground;
+    Send(wire::Encode(wire::Type::kForeground, {foreground ? 1u : 0u}));
   }
 
   void Handle(const SDL_Event& e) {
@@ -346,7 +438,17 @@ class Companion {
         }
         return;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED: dirty_ = true; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: Layout(); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_FOCUS_LOST: SetForeground(false); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_FOCUS_GAINED: SetForeground(true); break;
+          default: break;
+        }
         return;
       case SDL_KEYDOWN: {
         if (e.key.keysym.sym == SDLK_r && (e.key.keysym.mod & KMOD_CTRL) != 0) {
@@ -386,10 +488,10 @@ class Companion {
     }
   }
 
-  // Window pixels to screen pixels, held inside the screen (a drag may leave the window).
+  // Window pixels to screen pixels, held inside the screen (a drag may leave it).
   void SendPen(uint32_t action, int wx, int wy) {
-    int x = std::min(std::max(wx / scale_, 0), width_ - 1);
-    int y = std::min(std::max(wy / scale_, 0), height_ - 1);
+    int x = std::min(std::max(int(std::floor(double(wx - view_.x) * width_ / view_.w)), 0), width_ - 1);
+    int y = std::min(std::max(int(std::floor(double(wy - view_.y) * height_ / view_.h)), 0), height_ - 1);
     if (action == wire::kPenMove && x == pen_x_ && y == pen_y_) return;
     pen_x_ = x;
     pen_y_ = y;
@@ -415,7 +517,9 @@ class Companion {
 
   void PushPen(const std::string& command, int x, int y) {
     SDL_Event e{};
-    int wx = x * scale_ + scale_ / 2, wy = y * scale_ + scale_ / 2;
+    // The middle of the screen pixel in the window.
+    int wx = view_.x + int((2 * int64_t(x) + 1) * view_.w / (2 * width_));
+    int wy = view_.y + int((2 * int64_t(y) + 1) * view_.h / (2 * height_));
     if (command == "pen-move") {
       e.type = SDL_MOUSEMOTION;
       e.motion.windowID = SDL_GetWindowID(window_);
@@ -582,7 +686,10 @@ class Companion {
   bool greeted_ = false;
   bool vm_left_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* scaled_ = nullptr;
+  SDL_Surface* scaled_ = nullptr;  // the screen at the whole-number scale scale_
+  SDL_Rect view_{0, 0, 1, 1};      // where the screen shows in the window
+  std::string title_;              // the running suite's name; empty for the manager
+  bool foreground_ = true;         // as last told to the VM
   int width_ = 0, height_ = 0;
   std::vector<uint16_t> fb_;
   bool dirty_ = false;

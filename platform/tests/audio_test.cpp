@@ -1,6 +1,8 @@
 #include "platform/audio.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -134,14 +136,38 @@ TEST(PcmSink, WavFileHoldsWhatPlayedByteForByte) {
   std::remove(path.c_str());
 }
 
+// Said once on standard error (the user asked for the sound in a file), and the sound plays on.
 TEST(PcmSink, UnwritableOutputLeavesANullSink) {
   Done done;
-  PcmSink sink(Mono16(8000), "/nonexistent-dir/x.wav", &Done::Hook, &done);
-  EXPECT_FALSE(sink.Ok());
-  std::vector<uint8_t> chunk(160);
-  sink.Start();
-  sink.Submit(chunk.data(), 160);
-  EXPECT_TRUE(Eventually([&] { return done.count == 1; }));
+  ::testing::internal::CaptureStderr();
+  {
+    PcmSink sink(Mono16(8000), "/nonexistent-dir/x.wav", &Done::Hook, &done);
+    PcmSink again(Mono16(8000), "/nonexistent-dir/y.wav", &Done::Hook, &done);
+    EXPECT_FALSE(sink.Ok());
+    std::vector<uint8_t> chunk(160);
+    sink.Start();
+    sink.Submit(chunk.data(), 160);
+    EXPECT_TRUE(Eventually([&] { return done.count == 1; }));
+  }
+  EXPECT_EQ("mivo: MIVO_AUDIO_OUT: cannot write /nonexistent-dir/x.wav: No such file or directory\n",
+            ::testing::internal::GetCapturedStderr());
+}
+
+// MIVO_AUDIO_OUT names a .wav file (the process's first stream writes it, the next ones are
+// numbered beside it) or a folder (one numbered file a stream, a folder named like a file too).
+TEST(SinkOutputPath, TakesAWavFileOrAFolder) {
+  std::string file = ::testing::TempDir() + "/sound.wav";
+  setenv("MIVO_AUDIO_OUT", file.c_str(), 1);
+  EXPECT_EQ(file, NextSinkOutputPath());
+  EXPECT_EQ(::testing::TempDir() + "/sound-0002.wav", NextSinkOutputPath());
+  std::string folder = ::testing::TempDir() + "/sounds-" + std::to_string(getpid()) + ".wav";
+  ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+  setenv("MIVO_AUDIO_OUT", folder.c_str(), 1);
+  EXPECT_EQ(folder + "/0003.wav", NextSinkOutputPath());
+  setenv("MIVO_AUDIO_OUT", "", 1);
+  EXPECT_EQ("", NextSinkOutputPath());
+  unsetenv("MIVO_AUDIO_OUT");
+  rmdir(folder.c_str());
 }
 
 }  // namespace

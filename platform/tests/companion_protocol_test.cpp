@@ -25,7 +25,7 @@ std::vector<uint8_t> Pad(std::vector<uint8_t> bytes, size_t count) {
 
 // Every message of both directions, delivered whole and one byte at a time, comes out as sent.
 TEST(CompanionProtocol, RoundTripsInAnyPieces) {
-  std::vector<Message> sent(4);
+  std::vector<Message> sent(6);
   sent[0].type = Type::kHello;
   sent[0].words = {kMagic, kVersion, 240, 320};
   sent[1].type = Type::kFrame;
@@ -36,6 +36,10 @@ TEST(CompanionProtocol, RoundTripsInAnyPieces) {
   sent[2].tail.assign(8, 0x55);
   sent[3].type = Type::kSize;
   sent[3].words = {320, 240};
+  sent[4].type = Type::kTitle;
+  std::string title = "Tetris \xC3\xA9";
+  sent[4].tail.assign(title.begin(), title.end());
+  sent[5].type = Type::kTitle;  // no name: the program's own title
   std::vector<uint8_t> stream;
   for (const Message& m : sent) {
     std::vector<uint8_t> bytes = Encode(m);
@@ -64,7 +68,7 @@ TEST(CompanionProtocol, RoundTripsInAnyPieces) {
   Reader vm(Direction::kToVm);
   const std::pair<Type, size_t> to_vm[] = {{Type::kHelloBack, 3}, {Type::kKey, 2},         {Type::kChar, 1},
                                            {Type::kPen, 3},       {Type::kIdleRequest, 1}, {Type::kClose, 0},
-                                           {Type::kRotate, 1},    {Type::kWaited, 1}};
+                                           {Type::kRotate, 1},    {Type::kWaited, 1},      {Type::kForeground, 1}};
   for (const auto& [t, count] : to_vm) {
     std::vector<uint32_t> words(count, 7);
     std::vector<uint8_t> bytes = Encode(t, words);
@@ -84,6 +88,7 @@ TEST(CompanionProtocol, EncoderRefusesMisshapenMessages) {
   EXPECT_TRUE(Encode(Type::kFrame, {0, 0, 2, 2}, std::vector<uint8_t>(7)).empty());
   EXPECT_TRUE(Encode(Type::kFrame, {0, 0, kMaxSide + 1, 1}, std::vector<uint8_t>((kMaxSide + 1) * 2)).empty());
   EXPECT_TRUE(Encode(Type::kPcm, {8000, 3, 16}, std::vector<uint8_t>(6)).empty());
+  EXPECT_TRUE(Encode(Type::kTitle, {}, std::vector<uint8_t>(kMaxTitleBytes + 1, 'a')).empty());
   EXPECT_TRUE(Encode(Type(99), {}).empty());
 }
 
@@ -118,6 +123,9 @@ TEST(CompanionProtocol, RefusesMalformedMessages) {
       {"PCM of half a sample frame", Direction::kToCompanion, Pad(Words(Header(5, 0, 14), {8000, 2, 16}), 2),
        "PCM tail of 2 bytes is not whole sample frames"},
       {"PCM over its limit", Direction::kToCompanion, Header(5, 0, 12 + kMaxPcmBytes + 4), "PCM of"},
+      {"TITLE over its limit", Direction::kToCompanion, Header(6, 0, kMaxTitleBytes + 1), "TITLE of 257 bytes"},
+      {"TITLE sent to the VM", Direction::kToVm, Header(6, 0, 0), "unexpected message TITLE"},
+      {"FOREGROUND without its state", Direction::kToVm, Header(24, 0, 0), "FOREGROUND of 0 bytes"},
   };
   for (const Case& c : cases) {
     Reader reader(c.direction);

@@ -4,6 +4,13 @@
 --case build-through-link: scripts/build run through a symbolic link to this checkout keeps a
   build tree configured from the checkout's physical path (it must not take it for another
   checkout's and remove it).
+--case build-if-changed: scripts/build-if-changed, in a small git checkout whose scripts/build
+  only counts its calls, builds the first time (saying so on stderr, standard output left clean),
+  then not while nothing changed, and again after a tracked file changed, a new file came, the
+  stamp's tree was removed or built by other means (its build log changed); it exits with a failing build's status and builds again next time.
+--case quiet-static-link: cmake/quiet-static-link, the target tree's link launcher, drops glibc's
+  note on getaddrinfo (with the "in function" line that introduces it) and keeps every other line
+  of the linker, on stderr, the command's standard output where it was, and its exit status.
 --case run-midlet-sources: scripts/run-midlet compiles a folder of sources that uses every API
   the VM provides (files, PIM, messaging, media controls, record stores) and runs it. The script
   runs from a copy of the launchers whose scripts/build does nothing (the build tree is built
@@ -46,6 +53,87 @@ def build_through_link(a):
     return []
 
 
+def build_if_changed(a):
+    checkout = os.path.join(a.work, "checkout")
+    os.makedirs(os.path.join(checkout, "scripts"))
+    shutil.copy(os.path.join(a.root, "scripts", "build-if-changed"), os.path.join(checkout, "scripts"))
+    calls = os.path.join(a.work, "calls")
+    build = os.path.join(checkout, "scripts", "build")
+    with open(build, "w") as f:
+        f.write('#!/bin/sh\necho "$@" >>"%s"\necho "[1/1] building"\nexit "${FAKE_BUILD_STATUS:-0}"\n' % calls)
+    os.chmod(build, 0o755)
+    with open(os.path.join(checkout, "scripts", "bootstrap"), "w") as f:
+        f.write("#!/bin/sh\n")
+    with open(os.path.join(checkout, "main.cpp"), "w") as f:
+        f.write("int main() {}\n")
+    with open(os.path.join(checkout, ".gitignore"), "w") as f:
+        f.write("/build/\n")
+    git = ["git", "-C", checkout, "-c", "user.name=t", "-c", "user.email=t@t"]
+    for args in (["init", "-q"], ["add", "-A"], ["commit", "-qm", "first"]):
+        subprocess.run(git + args, check=True, timeout=TIMEOUT)
+    env = dict(os.environ)
+    env.pop("MIVO_BUILD_DIR", None)
+
+    def step(what, built, status=0, **extra):
+        open(calls, "a").close()
+        before = open(calls).read().count("\n")
+        p = subprocess.run([os.path.join(checkout, "scripts", "build-if-changed"), "arm", "mivo"], env=dict(env, **extra),
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=TIMEOUT)
+        ran = open(calls).read().count("\n") - before
+        problems = []
+        if ran != (1 if built else 0):
+            problems.append("the build ran %d times" % ran)
+        if p.stdout:
+            problems.append("standard output %r" % p.stdout)
+        if built and ("mivo: " not in p.stderr or "[1/1] building" not in p.stderr):
+            problems.append("stderr does not say so with the build's progress: %r" % p.stderr)
+        if not built and p.stderr:
+            problems.append("stderr %r" % p.stderr)
+        if p.returncode != status:
+            problems.append("status %d" % p.returncode)
+        return ["%s: %s" % (what, "; ".join(problems))] if problems else []
+
+    failures = step("first call", True)
+    failures += step("nothing changed", False)
+    with open(os.path.join(checkout, "main.cpp"), "a") as f:
+        f.write("// more\n")
+    failures += step("a tracked file changed", True)
+    failures += step("nothing changed since", False)
+    with open(os.path.join(checkout, "new.cpp"), "w") as f:
+        f.write("\n")
+    failures += step("a new file", True)
+    shutil.rmtree(os.path.join(checkout, "build", "arm"))
+    failures += step("the tree removed", True)
+    failures += step("nothing changed after that", False)
+    with open(os.path.join(checkout, "build", "arm", ".ninja_log"), "a") as f:
+        f.write("a build by other means\n")
+    failures += step("the tree built by other means", True)
+    failures += step("nothing changed after that either", False)
+    with open(os.path.join(checkout, "main.cpp"), "a") as f:
+        f.write("// broken\n")
+    failures += step("a failing build", True, status=3, FAKE_BUILD_STATUS="3")
+    failures += step("after a failing build", True)
+    return failures
+
+
+def quiet_static_link(a):
+    note = ("gtest-all.cc:(.text+0xd3bc): warning: Using 'getaddrinfo' in statically linked applications requires at "
+            "runtime the shared libraries from the glibc version used for linking")
+    kept = ["ld: main.o: in function `main':", "main.cpp:(.text+0x8): undefined reference to `f'",
+            "ld: warning: x.o: missing .note.GNU-stack section implies executable stack"]
+    messages = ["ld: libgtest.a(gtest-all.cc.o): in function `MakeConnection()':", note, kept[0], kept[1],
+                "ld: sockets.o: in function `Resolve':", note.replace("gtest-all.cc", "sockets.cpp"), kept[2]]
+    text = os.path.join(a.work, "messages.txt")
+    with open(text, "w") as f:
+        f.write("\n".join(messages) + "\n")
+    p = subprocess.run([os.path.join(a.root, "cmake", "quiet-static-link"), "sh", "-c",
+                        'echo linked; cat "$0" >&2; exit 7', text],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=TIMEOUT)
+    if p.returncode != 7 or p.stdout != "linked\n" or p.stderr.splitlines() != kept:
+        return ["quiet-static-link: status %d, stdout %r, stderr %r" % (p.returncode, p.stdout, p.stderr)]
+    return []
+
+
 def run_midlet_sources(a):
     fake = os.path.join(a.work, "root")
     os.makedirs(os.path.join(fake, "scripts"))
@@ -79,7 +167,8 @@ def run_midlet_sources(a):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--case", required=True, choices=["build-through-link", "run-midlet-sources"])
+    ap.add_argument("--case", required=True,
+                    choices=["build-through-link", "build-if-changed", "quiet-static-link", "run-midlet-sources"])
     ap.add_argument("--root", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--build")
@@ -87,7 +176,9 @@ def main():
     a = ap.parse_args()
     shutil.rmtree(a.work, ignore_errors=True)
     os.makedirs(a.work)
-    failures = build_through_link(a) if a.case == "build-through-link" else run_midlet_sources(a)
+    cases = {"build-through-link": build_through_link, "build-if-changed": build_if_changed,
+             "quiet-static-link": quiet_static_link, "run-midlet-sources": run_midlet_sources}
+    failures = cases[a.case](a)
     for f in failures:
         print("FAIL: " + f)
     return 1 if failures else 0

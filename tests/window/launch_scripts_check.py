@@ -5,7 +5,8 @@
   lines into D), its "close" ends the session, and with-window exits with COMMAND's status;
 - scripts/run-midlet --window --input S --shot OUT JAR CLASS: the same through run-midlet, the
   console without its "[JAVA]" prefix;
-- ./mivo --window ARGS: the VM with the companion connected (MIVO_SECONDS ends the run).
+- ./mivo ARGS --window: the VM with the companion connected (MIVO_SECONDS ends the run); --window
+  may follow the command.
 
 The scripts build what they run first; here they run from a copy of the tree's launchers whose
 scripts/build does nothing (the test's build tree is already built, and a build started by a
@@ -86,7 +87,8 @@ def main():
             failures.append("scripts/run-midlet --window: status %d, launched.png %s:\n%s"
                             % (status, os.path.exists(os.path.join(shots, "launched.png")), out))
 
-        status, out = run([os.path.join(fake, "mivo"), "--window", "-midlet", a.jar, a.cls],
+        # --window after the command, as a user adds it to a command that worked headless.
+        status, out = run([os.path.join(fake, "mivo"), "-midlet", a.jar, a.cls, "--window"],
                           dict(env, MIVO_SECONDS="5"), failures, "./mivo --window")
         if status != 0 or "mivo: window: companion connected" not in out:
             failures.append("./mivo --window: status %d:\n%s" % (status, out))

@@ -4,12 +4,23 @@
 - ./mivo -install /abs/path/outside/game.jad installs from a folder outside the device root, and
   -list shows the suite installed from that file (the staged copies are gone);
 - ./mivo -run 1 --input S --shot P runs it headless and saves its first screen;
+- ./mivo --help names every command and setting README.md shows;
 - ./mivo -nosuchoption names the ignored argument on stderr before anything else, and says that
   the manager runs headless and how to see and stop it;
 - ./mivo --window without a display ends with its one-line reason;
 - the window companion users run links no sanitizer runtime (the host tree's does);
-- under a virtual X server, ./mivo --window shows the manager's list in a real X window, F1 opens
-  the suite, and the window's pixels (read back with xwd) are the headless pictures.
+- the README's headless example, scripts/run-midlet --shot first.png Game.jar, ends by itself
+  with the game's first screen;
+- two suites run by scripts/run-midlet over one device root keep their record stores apart;
+- under a virtual X server of 1024x768, ./mivo --window with MIVO_WINDOW_SCALE=3 (too tall for
+  it) opens at scale 2 and says so; the manager's list shows in a real X window titled "mivo", F1
+  opens the suite and the title becomes its name, and the window's pixels (read back with xwd)
+  are the headless pictures doubled, pixel for pixel;
+- another window taking the focus, or the window unmapped (as a window manager minimises it),
+  pauses the MIDlet, and the focus back or the window mapped again starts it again;
+- the window resized to another shape keeps the screen's aspect (centred, black bars), and a
+  click lands on the screen pixel under it;
+- the window's news goes to stderr, standard output holds the game's console alone.
 
 The launchers run from a copy of the tree's whose scripts/build does nothing (the build trees are
 built already; a build started by a test would race the others).
@@ -24,6 +35,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import zipfile
 import zlib
 
@@ -122,6 +134,10 @@ def xwd_pixels(data):
     return rows
 
 
+def doubled(rows):
+    return [[px for px in row for _ in range(2)] for row in rows for _ in range(2)]
+
+
 def difference(a, b):
     """None when the pictures match, else what differs."""
     if len(a) != len(b) or len(a[0]) != len(b[0]):
@@ -170,6 +186,63 @@ def install_list_run(mivo, env, jad, work, device):
     return shots
 
 
+def readme_headless_example_ends(fake, jar, work, env):
+    """scripts/run-midlet --shot first.png Game.jar, as README.md has it, from the game's folder."""
+    folder = os.path.join(work, "readme-example")
+    os.makedirs(folder)
+    shutil.copy(jar, os.path.join(folder, "Game.jar"))
+    try:
+        p = subprocess.run([os.path.join(fake, "scripts", "run-midlet"), "--shot", "first.png", "Game.jar"], cwd=folder,
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failed("scripts/run-midlet --shot first.png Game.jar did not end")
+    shot = os.path.join(folder, "first.png")
+    if p.returncode != 0 or not os.path.exists(shot) or "startApp, presses before 0" not in p.stdout.splitlines():
+        raise Failed("scripts/run-midlet --shot first.png Game.jar: status %d, first.png %s\n%s%s"
+                     % (p.returncode, os.path.exists(shot), p.stdout, p.stderr))
+    if len({px for row in png_pixels(shot) for px in row}) < 3:
+        raise Failed("scripts/run-midlet --shot first.png Game.jar: %s shows nothing" % shot)
+
+
+def renamed_jar(jar, path, name):
+    """A copy of the JAR whose manifest names another suite."""
+    with zipfile.ZipFile(jar) as src, zipfile.ZipFile(path, "w") as out:
+        for item in src.infolist():
+            data = src.read(item.filename)
+            if item.filename == "META-INF/MANIFEST.MF":
+                data = data.replace(b"MIDlet-Name: Window test", b"MIDlet-Name: " + name.encode())
+            out.writestr(item, data)
+
+
+def run_midlet_suites_keep_their_stores(fake, jar, work, env):
+    """Two suites run by scripts/run-midlet over one device root keep their record stores apart:
+    the board's presses are counted in a store of the suite's own."""
+    folder = os.path.join(work, "two-suites")
+    os.makedirs(folder)
+    other = os.path.join(folder, "Other.jar")
+    renamed_jar(jar, other, "Other board")
+    press = os.path.join(folder, "press.txt")
+    with open(press, "w") as f:
+        f.write("until splash-ended\nkey 5\nuntil idle\n")
+    shot = os.path.join(folder, "last.png")
+    for args, want in ((["--input", press, jar], "startApp, presses before 0"),
+                       ([other], "startApp, presses before 0"),
+                       ([jar], "startApp, presses before 1")):
+        cmd = [os.path.join(fake, "scripts", "run-midlet"), "--shot", shot] + args
+        status, out, err = run(cmd, env, "scripts/run-midlet " + " ".join(args))
+        if status != 0 or want not in out.splitlines():
+            raise Failed("%s: status %d, no %r:\n%s%s" % (" ".join(cmd), status, want, out, err))
+
+
+def help_names_everything(mivo, env):
+    """./mivo --help names every command and setting README.md shows."""
+    status, out, err = run([mivo, "--help"], env, "--help")
+    missing = [word for word in ("--window", "-midlet", "-jar", "-ginstall", "MIVO_AUDIO_OUT", "MIVO_WINDOW_SCALE",
+                                 "MIVO_UI_LANGUAGE", "MIVO_LOG", "MIVO_DEVICE_ROOT") if word not in out]
+    if status != 0 or missing:
+        raise Failed("./mivo --help: status %d, lacks %s:\n%s" % (status, ", ".join(missing), out))
+
+
 def unknown_option_is_named(mivo, env):
     proc = subprocess.Popen([mivo, "-nosuchoption"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             text=True, start_new_session=True)
@@ -190,7 +263,8 @@ def unknown_option_is_named(mivo, env):
 def window_needs_a_display(mivo, env):
     status, out, err = run([mivo, "--window"], env, "--window without a display")
     want = "mivo: --window cannot open a window: no display: DISPLAY and WAYLAND_DISPLAY are unset"
-    lines = err.splitlines()
+    # The first call that needs the window tree checks it (a build here does nothing) and says so.
+    lines = [line for line in err.splitlines() if not line.endswith("(scripts/build window)")]
     if status == 0 or len(lines) != 1 or not lines[0].startswith(want):
         raise Failed("--window without a display: status %d, stderr %r" % (status, err))
 
@@ -213,65 +287,146 @@ def companion_is_plain(build):
         raise Failed("no sanitizer runtime seen in %s either: the look finds nothing" % tests)
 
 
+class Console:
+    """The VM's standard output, read on a thread of its own, with waits for its lines."""
+
+    def __init__(self, stream):
+        self.lines = []
+        self.changed = threading.Condition()
+        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
+
+    def _read(self, stream):
+        for line in stream:
+            with self.changed:
+                self.lines.append(line.rstrip("\n"))
+                self.changed.notify_all()
+
+    def wait_for(self, prefix, after):
+        """The number of lines up to the first one from line `after` on that starts with prefix."""
+        deadline = time.time() + TIMEOUT
+        with self.changed:
+            while True:
+                for i in range(after, len(self.lines)):
+                    if self.lines[i].startswith(prefix):
+                        return i + 1
+                if time.time() > deadline:
+                    raise Failed("the VM never printed %r after its line %d:\n%s" % (prefix, after, "\n".join(self.lines)))
+                self.changed.wait(1)
+
+
 def window_shows_the_pictures(mivo, env, shots, work):
     read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             start_new_session=True)
     os.close(write)
-    mivo_proc = None
+    mivo_proc = other = None
     try:
         with os.fdopen(read) as f:
             display = f.readline().strip()
         if not display:
             raise Failed("Xvfb did not start")
-        xenv = dict(env, DISPLAY=":" + display, SDL_AUDIODRIVER="dummy", MIVO_WINDOW_SCALE="1")
-        mivo_proc = subprocess.Popen([mivo, "--window"], env=xenv, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL, start_new_session=True)
-        subprocess.run(["xdotool", "search", "--sync", "--name", "^mivo$"], env=xenv, stdout=subprocess.DEVNULL,
-                       timeout=TIMEOUT)
+        # Three times 320 rows and the frame do not fit 768: the window opens at scale 2.
+        xenv = dict(env, DISPLAY=":" + display, SDL_AUDIODRIVER="dummy", MIVO_WINDOW_SCALE="3")
+        errors = open(os.path.join(work, "window-stderr.txt"), "w+")
+        mivo_proc = subprocess.Popen([mivo, "--window"], env=xenv, stdout=subprocess.PIPE, stderr=errors, text=True,
+                                     start_new_session=True)
+        console = Console(mivo_proc.stdout)
 
-        def window():
+        def xdotool(*args):
+            return subprocess.run(["xdotool"] + list(args), env=xenv, stdout=subprocess.PIPE, text=True,
+                                  timeout=TIMEOUT).stdout.split()
+
+        def window(title):
             # Looked up afresh: the companion may make its window again when the screen's size arrives.
-            found = subprocess.run(["xdotool", "search", "--name", "^mivo$"], env=xenv, stdout=subprocess.PIPE,
-                                   text=True, timeout=TIMEOUT).stdout.split()
+            found = xdotool("search", "--name", "^%s$" % title)
             return found[-1] if found else None
 
-        def capture():
-            w = window()
+        def capture(title):
+            w = window(title)
             if w is None:
                 return None
             p = subprocess.run(["xwd", "-id", w, "-silent"], env=xenv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             return xwd_pixels(p.stdout) if p.returncode == 0 and len(p.stdout) > 100 else None
 
-        def wait_for(name):
-            # The window is read back until it shows the headless picture (or the time is up).
+        def wait_for(title, name, want, what):
+            # The window is read back until it shows what is wanted (or the time is up).
             last = None
-            deadline = threading.Event()
-            timer = threading.Timer(TIMEOUT, deadline.set)
-            timer.start()
-            try:
-                while not deadline.is_set():
-                    last = capture() or last
-                    if last is not None and difference(last, shots[name]) is None:
-                        write_png(os.path.join(work, name + "-window.png"), last)
-                        return
-                    deadline.wait(0.2)
-            finally:
-                timer.cancel()
+            deadline = time.time() + TIMEOUT
+            while time.time() < deadline:
+                last = capture(title) or last
+                if last is not None and want(last) is None:
+                    write_png(os.path.join(work, name + "-window.png"), last)
+                    return
+                time.sleep(0.2)
             if last is None:
-                raise Failed("no picture of the window could be read back")
+                raise Failed("no picture of the window titled %r could be read back" % title)
             write_png(os.path.join(work, name + "-window.png"), last)
-            raise Failed("the window never showed the %s's headless picture: %s (see %s)"
-                         % (name, difference(last, shots[name]), os.path.join(work, name + "-window.png")))
+            raise Failed("the window never showed %s: %s (see %s)"
+                         % (what, want(last), os.path.join(work, name + "-window.png")))
 
-        wait_for("manager")
-        subprocess.run(["xdotool", "windowfocus", "--sync", window()], env=xenv, timeout=TIMEOUT)
-        subprocess.run(["xdotool", "key", "F1"], env=xenv, timeout=TIMEOUT)
-        wait_for("suite")
+        xdotool("search", "--sync", "--name", "^mivo$")
+        wait_for("mivo", "manager", lambda got: difference(got, doubled(shots["manager"])),
+                 "the manager's headless picture doubled")
+        xdotool("windowfocus", "--sync", window("mivo"))
+        xdotool("key", "F1")
+        suite_title = "Window test - mivo"
+        xdotool("search", "--sync", "--name", "^%s$" % suite_title)
+        wait_for(suite_title, "suite", lambda got: difference(got, doubled(shots["suite"])),
+                 "the suite's headless picture doubled")
+        errors.seek(0)
+        said = errors.read()
+        if "mivo-window: scale 3 does not fit the display (1024x768); opening at scale 2" not in said:
+            raise Failed("the scale that does not fit is not named on stderr:\n" + said)
+
+        # Another window takes the focus, and gives it back; the window is unmapped and mapped again.
+        ours = window(suite_title)
+        seen = console.wait_for("[JAVA]startApp, presses before", 0)
+        other = subprocess.Popen(["xlogo"], env=xenv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 start_new_session=True)
+        logo = xdotool("search", "--sync", "--class", "xlogo")[-1]
+        for away, back in ((("windowfocus", "--sync", logo), ("windowfocus", "--sync", ours)),
+                           (("windowunmap", "--sync", ours), ("windowmap", "--sync", ours))):
+            xdotool(*away)
+            seen = console.wait_for("[JAVA]pauseApp", seen)
+            xdotool(*back)
+            seen = console.wait_for("[JAVA]startApp again", seen)
+
+        # Another shape: the screen scaled by 1.5 (360x480), centred between black bars 60 rows high.
+        xdotool("windowsize", "--sync", ours, "360", "600")
+        black = (0, 0, 0)
+
+        def letterboxed(got):
+            if len(got) != 600 or len(got[0]) != 360:
+                return "size %dx%d" % (len(got[0]), len(got))
+            for y in list(range(60)) + list(range(540, 600)):
+                if any(px != black for px in got[y]):
+                    return "row %d is not black" % y
+            for y in (60, 300, 539):
+                if got[y][0] == black or got[y][359] == black:
+                    return "row %d does not show the screen from edge to edge" % y
+            return None
+
+        wait_for(suite_title, "resized", letterboxed, "the screen at 360x480 between black bars")
+        # A click lands on the screen pixel under it: (120, 160) and (60, 200) of the screen.
+        for x, y in ((180, 300), (90, 360)):
+            xdotool("mousemove", "--window", ours, str(x), str(y), "click", "1")
+        seen = console.wait_for("[JAVA]pointerPressed", seen)
+        first = console.lines[seen - 1].split()
+        seen = console.wait_for("[JAVA]pointerPressed", seen)
+        second = console.lines[seen - 1].split()
+        if first[1] != "120" or second[1] != "60" or int(second[2]) - int(first[2]) != 40:
+            raise Failed("clicks on the resized window at screen (120, 160) and (60, 200) came as %s and %s"
+                         % (" ".join(first), " ".join(second)))
+        # The window's news (a companion connected) went to stderr: standard output is the game's.
+        others = [line for line in console.lines if not line.startswith("[JAVA]")]
+        errors.seek(0)
+        if others or "mivo: window: companion connected" not in errors.read():
+            raise Failed("standard output holds more than the game's console: %r" % others)
     finally:
-        if mivo_proc is not None:
-            stop(mivo_proc)
+        for proc in (mivo_proc, other):
+            if proc is not None:
+                stop(proc)
         stop(xvfb)
 
 
@@ -292,6 +447,9 @@ def main():
     try:
         jad = make_download(a.jar, os.path.join(a.work, "Downloads"))
         shots = install_list_run(mivo, env, jad, a.work, device)
+        readme_headless_example_ends(fake, a.jar, a.work, env)
+        run_midlet_suites_keep_their_stores(fake, a.jar, a.work, env)
+        help_names_everything(mivo, env)
         unknown_option_is_named(mivo, env)
         window_needs_a_display(mivo, env)
         companion_is_plain(a.build)

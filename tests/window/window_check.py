@@ -30,7 +30,7 @@ import tempfile
 import time
 
 MAGIC = 0x5756494D
-VERSION = 3
+VERSION = 4
 HELLO, FRAME = 1, 2
 HELLO_BACK, KEY = 16, 17
 TIMEOUT = 240

@@ -19,8 +19,8 @@ import tempfile
 import zlib
 
 MAGIC = 0x5756494D
-VERSION = 3
-HELLO, FRAME, SIZE, IDLE, PCM = 1, 2, 3, 4, 5
+VERSION = 4
+HELLO, FRAME, SIZE, IDLE, PCM, TITLE = 1, 2, 3, 4, 5, 6
 HELLO_BACK, KEY, CHAR, PEN, IDLE_REQUEST, CLOSE, ROTATE, WAITED = 16, 17, 18, 19, 20, 21, 22, 23
 SCRIPTED = 1  # HELLO_BACK's flag: the companion plays a script and reports its waits
 
@@ -84,7 +84,7 @@ def scaled(pixels, width, factor):
     return out
 
 
-def start(window, work, script=None):
+def start(window, work, script=None, audio="dummy"):
     path = os.path.join(work, "link")
     if os.path.exists(path):
         os.remove(path)
@@ -97,7 +97,9 @@ def start(window, work, script=None):
         script_path = os.path.join(work, "script.txt")
         open(script_path, "w").write(script)
         cmd += ["--script", script_path]
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER=audio)
+    if audio == "alsa":
+        env["AUDIODEV"] = "mivo-no-such-device"  # no machine has it: the sound library fails
     proc = subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, text=True)
     conn, _ = server.accept()
     conn.settimeout(60)
@@ -143,7 +145,8 @@ def session(window, work):
     first = [(i * 2731) & 0xFFFF for i in range(w * h)]
     patch = [0xF800, 0x07E0, 0x001F, 0xFFFF]
     peer.conn.sendall(message(HELLO, [MAGIC, VERSION, w, h]) + frame(0, 0, w, h, first))
-    peer.conn.sendall(frame(1, 1, 2, 2, patch) + message(PCM, [8000, 1, 8], b"\x80" * 16))
+    peer.conn.sendall(frame(1, 1, 2, 2, patch) + message(PCM, [8000, 1, 8], b"\x80" * 16)
+                      + message(TITLE, [], "Jeu \u00e9".encode()))
     expected_first = list(first)
     for i, p in enumerate(patch):
         expected_first[(1 + i // 2) * w + 1 + i % 2] = p
@@ -186,9 +189,22 @@ def session(window, work):
     return failures
 
 
+def quiet_without_sound(window, work):
+    """Without a sound device the companion says so in one line: the sound library's own attempts
+    (several lines of ALSA's on such a machine) stay off the terminal."""
+    proc, peer = start(window, work, audio="alsa")
+    peer.conn.sendall(HELLO_OK + message(PCM, [8000, 1, 8], b"\x80" * 16) + message(PCM, [11025, 1, 8], b"\x80" * 16))
+    peer.conn.close()
+    status = proc.wait(timeout=60)
+    lines = proc.stderr.read().splitlines()
+    if status != 0 or len(lines) != 1 or not lines[0].startswith("mivo-window: no sound: "):
+        return ["without a sound device: status %d, stderr %r" % (status, lines)]
+    return []
+
+
 HELLO_OK = message(HELLO, [MAGIC, VERSION, 6, 4]) + frame(0, 0, 6, 4, [0] * 24)
 REFUSALS = [
-    ("another version", message(HELLO, [MAGIC, 4, 6, 4]), "the VM speaks protocol version 4"),
+    ("another version", message(HELLO, [MAGIC, 3, 6, 4]), "the VM speaks protocol version 3"),
     ("frame outside the screen", HELLO_OK + frame(5, 0, 2, 1, [1, 2]), "outside the screen"),
     ("unknown type", HELLO_OK + message(99, []), "unexpected message type 99"),
     ("companion's own type", HELLO_OK + message(KEY, [1, 1]), "unexpected message KEY"),
@@ -224,7 +240,7 @@ def main():
     ap.add_argument("--window", required=True)
     a = ap.parse_args()
     with tempfile.TemporaryDirectory(prefix="mivo-window-") as work:
-        failures = session(a.window, work) + refusals(a.window, work)
+        failures = session(a.window, work) + refusals(a.window, work) + quiet_without_sound(a.window, work)
     for f in failures:
         print("FAIL: " + f)
     sys.exit(1 if failures else 0)

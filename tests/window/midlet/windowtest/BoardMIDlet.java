@@ -17,11 +17,14 @@ public class BoardMIDlet extends MIDlet {
         if (board == null) {
             board = new Board();
             System.out.println("startApp, presses before " + readPresses());
+        } else {
+            System.out.println("startApp again");
         }
         Display.getDisplay(this).setCurrent(board);
     }
 
     protected void pauseApp() {
+        System.out.println("pauseApp");
     }
 
     protected void destroyApp(boolean unconditional) {

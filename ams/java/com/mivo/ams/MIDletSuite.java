@@ -28,18 +28,63 @@ public class MIDletSuite {
      */
     public MIDletSuite(String descriptorFile, String className, String storageName) throws IOException {
         this(storageName);
+        loadAttributes(attributes, descriptorFile);
+        midletClassName = className;
+    }
+
+    /**
+     * A suite run without installing it (-midlet, the RUN_CLASS command). Its storage name comes
+     * from its MIDlet-Vendor and MIDlet-Name, as an installed suite is known by them, so two
+     * suites run this way keep their record stores and files apart; a suite naming neither gets
+     * the command line's one pseudo suite.
+     */
+    public static MIDletSuite notInstalled(String descriptorFile, String className) throws IOException {
+        JadProperties a = new JadProperties(false);
+        loadAttributes(a, descriptorFile);
+        return new MIDletSuite(descriptorFile, className,
+            notInstalledStorageName(a.get(JadProperties.VENDOR), a.get(JadProperties.NAME)));
+    }
+
+    /**
+     * "runclass_VENDOR_NAME_", letters and digits kept and every other character as '-' and its
+     * four hexadecimal digits, so that different names never meet and the name is a file name.
+     */
+    static String notInstalledStorageName(String vendor, String name) {
+        if (vendor == null && name == null) {
+            return Scheduler.RUN_CLASS_STORAGE_NAME;
+        }
+        StringBuffer b = new StringBuffer(Scheduler.RUN_CLASS_STORAGE_NAME);
+        appendEncoded(b, vendor == null ? "" : vendor);
+        b.append('_');
+        appendEncoded(b, name == null ? "" : name);
+        return b.append('_').toString();
+    }
+
+    private static void appendEncoded(StringBuffer b, String s) {
+        for (int i = 0; i < s.length(); i++) {
+            char c = s.charAt(i);
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+                b.append(c);
+            } else {
+                String hex = Integer.toHexString(c);
+                b.append('-').append("0000".substring(hex.length())).append(hex);
+            }
+        }
+    }
+
+    /** The descriptor file's attributes (when one is given), then the running suite's manifest. */
+    private static void loadAttributes(JadProperties into, String descriptorFile) throws IOException {
         if (descriptorFile != null) {
-            attributes.loadDescriptor(new ByteArrayInputStream(NameValueProperties.readAll(descriptorFile)), "UTF-8");
+            into.loadDescriptor(new ByteArrayInputStream(NameValueProperties.readAll(descriptorFile)), "UTF-8");
         }
         InputStream manifest = MIDletSuite.class.getResourceAsStream("/META-INF/MANIFEST.MF");
         if (manifest != null) {
             try {
-                attributes.loadManifest(manifest);
+                into.loadManifest(manifest);
             } finally {
                 manifest.close();
             }
         }
-        midletClassName = className;
     }
 
     /** Storage name and prefix only (installed suites fill the rest). */

@@ -169,8 +169,7 @@ public final class Main {
                 return 0;
             case CommandState.RUN_CLASS:
                 startUserInterface();
-                Scheduler.schedule(new MIDletSuite(state.descriptorFile, state.midletClassName,
-                    Scheduler.RUN_CLASS_STORAGE_NAME));
+                Scheduler.schedule(MIDletSuite.notInstalled(state.descriptorFile, state.midletClassName));
                 return 0;
             case CommandState.NONE:
             case CommandState.IDLE:
@@ -453,8 +452,8 @@ public final class Main {
 
     /**
      * A MIDlet of a JAR that is not installed: the JAR compiled into memory, then the MIDlet
-     * scheduled as the only one of the "runclass_" pseudo suite (its attributes from the JAR's
-     * manifest). The VM ends when the MIDlet has ended.
+     * scheduled as the only MIDlet of a suite that is not installed (its attributes from the JAR's
+     * manifest, its storage name from its vendor and name). The VM ends when the MIDlet has ended.
      */
     private static void runMidlet(String jar, String className) {
         MIDletMap ams = new MIDletMap(true);
@@ -471,7 +470,7 @@ public final class Main {
         state.nextCommand = CommandState.NONE;
         try {
             startUserInterface();
-            Scheduler.schedule(new MIDletSuite(null, className, Scheduler.RUN_CLASS_STORAGE_NAME));
+            Scheduler.schedule(MIDletSuite.notInstalled(null, className));
         } catch (IOException e) {
             fail(jar + ": " + e);
         }

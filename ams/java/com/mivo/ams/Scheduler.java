@@ -73,6 +73,7 @@ public final class Scheduler {
             PermissionCheck.setSuite(new SuiteSecurity(suite));
         }
         bindRecordStores(suite);
+        reportRunningSuite(isManagerStorageName(suite.storageName) ? null : suite.getProperty("MIDlet-Name"));
         CommandState command = Main.getCommandState();
         Object managerDisplay = DisplayPort.get().createDisplay("com.mivo.ams.TaskManager");
         TaskManager manager = new TaskManager(managerDisplay);
@@ -125,6 +126,7 @@ public final class Scheduler {
             }
             DisplayPort.get().spawn(managerDisplay, false);
             SuiteStorage.clearCurrent();
+            reportRunningSuite(null);
             PermissionCheck.setSuite(null);
             PushService.suiteEnded(suite.storageName);
             currentSuite = null;
@@ -134,6 +136,9 @@ public final class Scheduler {
             amsLock.notifyAll();
         }
     }
+
+    /** Tells the front ends the name of the suite that runs (the desktop window's title); null: none. */
+    private static native void reportRunningSuite(String name);
 
     /** The record stores the suite's code opens are the suite's; other suites are found by name. */
     private static void bindRecordStores(MIDletSuite suite) {
