@@ -356,8 +356,6 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
             paintRequests.copyInto(waiting);
             paintRequests.removeAllElements();
         }
-        int width = contentWidth();
-        int height = contentHeight(false) * 2 / 3;
         for (int i = 0; i < waiting.length; i++) {
             CustomItem ci = (CustomItem) waiting[i];
             synchronized (Display.lcduiLock) {
@@ -366,9 +364,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
                     continue;
                 }
             }
-            int w = ci.preferredWidth > 0 ? ci.preferredWidth : ci.nativePreferredWidth();
-            int h = ci.preferredHeight > 0 ? ci.preferredHeight : ci.nativePreferredHeight();
-            Image img = ci.paintContent(Math.min(w, width), Math.min(h, height));
+            Image img = ci.paintContent(customContentWidth(ci), customContentHeight(ci));
             synchronized (Display.lcduiLock) {
                 ci.content = img;
                 if (ci.data != 0) {
@@ -376,6 +372,21 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
                 }
             }
         }
+    }
+
+    /**
+     * The size a CustomItem's content is painted at: its preferred size, held to the layout width
+     * and two thirds of the content height. An item not painted yet is laid out at this size too,
+     * so the Form does not move when its first paint comes (after its showNotify).
+     */
+    static int customContentWidth(CustomItem ci) {
+        int w = ci.preferredWidth > 0 ? ci.preferredWidth : ci.nativePreferredWidth();
+        return Math.min(w, contentWidth());
+    }
+
+    static int customContentHeight(CustomItem ci) {
+        int h = ci.preferredHeight > 0 ? ci.preferredHeight : ci.nativePreferredHeight();
+        return Math.min(h, contentHeight(false) * 2 / 3);
     }
 
     static final class CustomPaint implements Runnable {
