@@ -495,6 +495,38 @@ TEST_F(FormWindowTest, ATallMenuScrollsToTheHighlightedRow) {
   EXPECT_EQ(screen[size_t(bottom_row_y * 240 + 236)], ToRgb565(kUiHighlight));
 }
 
+// An Alert whose text is taller than its screen is reported once (kind 3), whatever changes
+// follow; a short one and other screens never are.
+TEST_F(FormWindowTest, AnAlertTallerThanItsScreenIsReportedOnce) {
+  auto text = [](int32_t handle, int32_t lines) {
+    ItemDesc d;
+    d.handle = handle;
+    d.kind = kItemString;
+    d.words = {0, -1, -1, 0, 0, -1};
+    std::u16string t;
+    for (int32_t i = 0; i < lines; ++i) t += u"Line\n";
+    d.texts = {u"", t};
+    return d;
+  };
+  struct Case {
+    int32_t kind;
+    int32_t lines;
+    bool reported;
+  };
+  for (const Case& c : {Case{kKindAlert, 40, true}, Case{kKindAlert, 2, false}, Case{kKindForm, 40, false}}) {
+    SCOPED_TRACE(c.lines);
+    FormDlg_reset();
+    FormDlg_setCurrent(9, c.kind);
+    ItemDesc d = text(30, c.lines);
+    FormDlg_putItem(&d, 0, 1);
+    FormDlg_putItem(&d, -1, 0);  // the same text again: no second report
+    Sync();
+    std::vector<std::vector<int32_t>> want;
+    if (c.reported) want.push_back({3, 9});
+    EXPECT_EQ(TakeInts(), want);
+  }
+}
+
 // On a manager's list a tap chooses the row when the pen lifts; a press held for the hold time on
 // the widget clock opens the row's context menu instead (a timer that comes earlier does not),
 // and its lift chooses nothing.
