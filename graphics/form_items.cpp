@@ -63,6 +63,13 @@ bool Widget::Focusable() const {
   switch (desc.kind) {
     case kItemSpacer: return false;
     case kItemGauge: return desc.Word(kWordOwn) != 0;  // interactive gauges only
+    // A PLAIN text or image without commands offers the user nothing: traversal passes it by, so
+    // what is typed at once reaches the field after it (a HYPERLINK, a BUTTON or an item with a
+    // command is focused as before).
+    case kItemString:
+    case kItemImage:
+      return desc.Word(kWordOwn) != kAppearancePlain || !desc.commands.empty() ||
+             desc.Word(kWordDefaultCommand) != 0;
     default: return true;
   }
 }

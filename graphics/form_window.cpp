@@ -96,10 +96,11 @@ class PostingEvents : public FormEvents {
   void CustomInView(int32_t item, bool in) override {
     Wake(in ? OPL_ui_postCustomShow(item) : OPL_ui_postCustomHide(item));
   }
+  // Wakes the VM's event loop for an event that was posted (posted 1).
+  static void Wake(int32_t posted);
 
  private:
   static const uint16_t* Units(const std::u16string& t) { return reinterpret_cast<const uint16_t*>(t.data()); }
-  static void Wake(int32_t posted);
 };
 
 // The frame's members (user-interface thread).
@@ -126,6 +127,8 @@ struct Frame {
   SoftKeys keys;
   PostingEvents events;
   bool repaint_posted = false;
+  // The shown Alert's content was reported as taller than the screen (once per screen).
+  bool alert_scrolls_posted = false;
   // A Canvas's menu: drawn over the canvas (a repaint is asked for when it goes), and the keys
   // and the pen stroke it took, whose releases stay away from the Canvas too.
   bool canvas_menu_drawn = false;
@@ -563,6 +566,13 @@ void StepGauges() {
 void ScreenChanged() {
   Frame& f = g_frame;
   if (!f.screen) return;
+  // An Alert the user has to scroll stays until dismissed: its time-out would take it away
+  // while it is being read.
+  if (f.screen->kind() == kKindAlert && !f.alert_scrolls_posted &&
+      f.screen->content_height() > f.screen->viewport_height()) {
+    f.alert_scrolls_posted = true;
+    PostingEvents::Wake(OPL_ui_postAlertScrolls(f.screen->owner()));
+  }
   f.keys.SetItemCommands(f.screen->FocusedHandle(), f.screen->FocusedCommands());
   PublishScreenState();
   if (!f.repaint_posted && f.hwnd != 0) {
@@ -849,6 +859,9 @@ void OnSetFullScreen(int32_t handle, bool flag) {
 
 LResult OnFlush(const FlushRecord* r) {
   Frame& f = g_frame;
+  // A canvas's pixels belong in a canvas area only: a late flush of a Canvas that was replaced
+  // (a list, a form, a text box or an alert is up now) would cover that screen.
+  if (!IsCanvasKind(f.shown.kind)) return 0;
   int32_t ax, ay, aw, ah;
   CanvasArea(&ax, &ay, &aw, &ah);
   // The rectangle, cut to the image and to the canvas area.
@@ -951,6 +964,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       });
       f.screen.reset();
       f.hold_pending = false;
+      f.alert_scrolls_posted = false;
       f.keys.SetScreenCommands(f.shown.commands);
       if (IsScreenKind(int32_t(lparam))) {
         f.screen = std::make_unique<FormScreen>(int32_t(lparam), int32_t(wparam), &f.events);

@@ -38,6 +38,7 @@ int32_t OPL_ui_postUncovered(int32_t a) { return PostInts(kUiUncovered, {a}); }
 int32_t OPL_ui_postCovered(int32_t a) { return PostInts(kUiCovered, {a}); }
 int32_t OPL_ui_postCommand(int32_t screen, int32_t id) { return PostInts(kUiCommand, {screen, id}); }
 int32_t OPL_ui_postItemCommand(int32_t item, int32_t id) { return PostInts(kUiItemCommand, {item, id}); }
+int32_t OPL_ui_postAlertScrolls(int32_t alert) { return PostInts(kUiAlertScrolls, {alert}); }
 int32_t OPL_ui_postFocus(int32_t form, int32_t item) { return PostInts(kUiFocus, {form, item}); }
 int32_t OPL_ui_postDump(int32_t kind, int32_t handle) {
   if (kind == kUiDumpMaps) return PostInts(kind, {});

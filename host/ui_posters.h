@@ -13,6 +13,7 @@ namespace mivo::host {
 enum UiUpcallKind : int32_t {
   kUiCommand = 1,
   kUiItemCommand = 2,
+  kUiAlertScrolls = 3,
   kUiFocus = 4,
   kUiTextBoxText = 8,
   kUiListSelect = 11,
@@ -50,6 +51,8 @@ int32_t OPL_ui_postUncovered(int32_t a);
 int32_t OPL_ui_postCovered(int32_t a);
 int32_t OPL_ui_postCommand(int32_t screen, int32_t command_id);
 int32_t OPL_ui_postItemCommand(int32_t item, int32_t command_id);
+// The shown Alert's content is taller than its screen: the user must scroll to read it.
+int32_t OPL_ui_postAlertScrolls(int32_t alert);
 int32_t OPL_ui_postFocus(int32_t form, int32_t item);
 int32_t OPL_ui_postRepaint(int32_t canvas);
 int32_t OPL_ui_postSizeChanged(int32_t screen, int32_t width, int32_t height);

@@ -90,6 +90,11 @@ ItemDesc Str(int32_t handle, const std::u16string& text, int32_t layout = 0) {
   return Desc(handle, kItemString, {0, -1}, {u"", text}, layout);
 }
 
+// A HYPERLINK text: it takes the focus (a PLAIN one without commands does not).
+ItemDesc Link(int32_t handle, const std::u16string& text, int32_t layout = 0) {
+  return Desc(handle, kItemString, {kAppearanceHyperlink, -1}, {u"", text}, layout);
+}
+
 ItemDesc Field(int32_t handle, int32_t max, int32_t constraints, const std::u16string& text = u"") {
   return Desc(handle, kItemTextField, {max, constraints}, {u"Field", text});
 }
@@ -158,7 +163,7 @@ TEST(FormLayoutTest, VerticalAlignmentInsideARow) {
 
 TEST(FormNavigationTest, DownAndUpNeverWrapAround) {
   Screen s;
-  for (int32_t i = 0; i < 3; ++i) s.form.Put(Str(10 + i, u"item"), i, true);
+  for (int32_t i = 0; i < 3; ++i) s.form.Put(Link(10 + i, u"item"), i, true);
   EXPECT_EQ(s.form.FocusedHandle(), 10);
   EXPECT_EQ(s.events.Take(), "focus 10");
   EXPECT_FALSE(s.form.OnKey(platform::kVkUp));  // the first item: nothing above it
@@ -172,9 +177,49 @@ TEST(FormNavigationTest, DownAndUpNeverWrapAround) {
   EXPECT_EQ(s.form.scroll(), 0);
 }
 
+// A PLAIN text or image without commands is passed by: typing at once reaches the field after it.
+// Any command, or the HYPERLINK or BUTTON appearance, makes it take the focus as before.
+TEST(FormNavigationTest, PlainTextsAndImagesWithoutCommandsTakeNoFocus) {
+  ItemDesc with_command = Str(1, u"more");
+  with_command.commands.push_back(CommandInfo{114, 8, 1, u"Open"});
+  ItemDesc with_default = Str(1, u"more");
+  with_default.words[kWordDefaultCommand] = 114;
+  ItemDesc image_with_command = Desc(1, kItemImage, {0}, {u"", u"alt"});
+  image_with_command.commands.push_back(CommandInfo{114, 8, 1, u"Open"});
+  struct Case {
+    const char* name;
+    ItemDesc first;
+    int32_t focused;  // the handle that takes the first focus and the typed digit's field
+  };
+  const Case cases[] = {
+      {"plain text", Str(1, u"Number:"), 2},
+      {"plain image", Desc(1, kItemImage, {0}, {u"", u"alt"}), 2},
+      {"text with an item command", with_command, 1},
+      {"text with a default command", with_default, 1},
+      {"image with an item command", image_with_command, 1},
+      {"hyperlink", Link(1, u"more"), 1},
+      {"button", Desc(1, kItemString, {kAppearanceButton, -1}, {u"", u"Go"}), 1},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    s.form.Put(c.first, 0, true);
+    s.form.Put(Field(2, 6, kConstraintNumeric), 1, true);
+    EXPECT_EQ(s.form.FocusedHandle(), c.focused) << c.name;
+    s.events.Take();
+    s.form.OnChar(u'5');
+    EXPECT_EQ(s.events.Take(), c.focused == 2 ? "text 2 5" : "") << c.name;
+  }
+  // A form of plain texts alone has no focus; the keys scroll it.
+  Screen plain(kForm, 240, 30);
+  for (int32_t i = 0; i < 6; ++i) plain.form.Put(Str(10 + i, u"line", kLayoutNewlineBefore), i, true);
+  EXPECT_EQ(plain.form.FocusedHandle(), 0);
+  EXPECT_TRUE(plain.form.OnKey(platform::kVkDown));
+  EXPECT_GT(plain.form.scroll(), 0);
+}
+
 TEST(FormNavigationTest, PartlyHiddenItemsScrollByAThird) {
   Screen s(kForm, 240, 90);  // a third is 30
-  s.form.Put(Str(10, u"first"), 0, true);
+  s.form.Put(Link(10, u"first"), 0, true);
   s.form.Put(Spacer(11, 40, 60, kLayoutNewlineBefore), 1, true);  // takes no focus
   s.form.Put(Desc(12, kItemCustom, {100, 200}, {u""}), 2, true);  // taller than the viewport
   s.form.Put(Str(13, u"last"), 3, true);
@@ -210,7 +255,7 @@ TEST(FormNavigationTest, FocusItemBringsItsTopIntoView) {
 TEST(FormChoiceTest, RowsMoveInsideTheChoiceThenTheFocusMovesOn) {
   Screen s;
   s.form.Put(Choice(20, kChoiceExclusive, {u"P", u"Q", u"R"}, 0), 0, true);
-  s.form.Put(Str(21, u"after"), 1, true);
+  s.form.Put(Link(21, u"after"), 1, true);
   s.events.Take();
   EXPECT_TRUE(s.form.OnKey(platform::kVkDown));
   EXPECT_TRUE(s.form.OnKey(platform::kVkDown));
@@ -351,7 +396,7 @@ TEST(ListScreenTest, LongListsScrollToTheHighlightedRow) {
 
 TEST(FormPenTest, ATapFocusesTheItemAndChoosesTheRow) {
   Screen s;
-  s.form.Put(Str(10, u"first"), 0, true);
+  s.form.Put(Link(10, u"first"), 0, true);
   s.form.Put(Choice(20, kChoiceMultiple, {u"A", u"B"}, -1), 1, true);
   s.events.Take();
   const Box row = s.form.widgets()[1].rows[1];
@@ -584,7 +629,7 @@ TEST(DateTest, PickerKeys) {
   constexpr int64_t k2000Feb29 = 951782400000;
   auto date = [](int64_t ms) { return std::vector<int32_t>{1, 1, int32_t(uint64_t(ms) >> 32), int32_t(uint32_t(ms)), 0}; };
   s.form.Put(Desc(60, kItemDate, date(k2000Feb29), {u"D"}), 0, true);
-  s.form.Put(Str(61, u"below"), 1, true);
+  s.form.Put(Link(61, u"below"), 1, true);
   s.events.Take();
   EXPECT_TRUE(s.form.OnKey(platform::kVkAction));
   EXPECT_EQ(s.form.widgets()[0].As<Widget::Date>().part, kPartDay);
@@ -707,9 +752,9 @@ TEST(CustomItemTest, InViewReports) {
 // whole pen stroke that began on it in its own coordinates.
 TEST(CustomItemTest, TraversalKeysAndPen) {
   Screen s;
-  s.form.Put(Str(1, u"above"), 0, true);
+  s.form.Put(Link(1, u"above"), 0, true);
   s.form.Put(Desc(2, kItemCustom, {50, 30}, {u""}, kLayoutNewlineBefore), 1, true);
-  s.form.Put(Str(3, u"below", kLayoutNewlineBefore), 2, true);
+  s.form.Put(Link(3, u"below", kLayoutNewlineBefore), 2, true);
   s.events.Take();
   const Box body = s.form.widgets()[1].body;
   const std::string viewport = " 240 268 0 0 " + std::to_string(body.w) + " " + std::to_string(body.h);
@@ -813,7 +858,7 @@ TEST(SoftKeysTest, ItemCommandsMergeAndEqualListsDoNotRebuild) {
 
 TEST(FormScreenTest, DeletingTheFocusedItemMovesTheFocusOnAndAnItemImageOutlivesItsSource) {
   Screen s;
-  for (int32_t i = 0; i < 3; ++i) s.form.Put(Str(10 + i, u"x"), i, true);
+  for (int32_t i = 0; i < 3; ++i) s.form.Put(Link(10 + i, u"x"), i, true);
   s.form.OnKey(platform::kVkDown);
   s.form.Delete(1, 1);
   EXPECT_EQ(s.form.FocusedHandle(), 12);
@@ -851,7 +896,7 @@ TEST(Golden, FormWithEveryKindOfItem) {
   s.form.Put(Choice(6, kChoiceMultiple, {u"Bold"}, 0), at++, true);
   s.form.Put(Desc(7, kItemGauge, {1, 10, 4}, {u"Volume"}), at++, true);
   s.form.Put(Desc(8, kItemDate, {3, 1, 0, 951782400, 0}, {u"Date"}), at++, true);
-  s.form.OnKey(platform::kVkDown);  // the focus on the link
+  ASSERT_EQ(s.form.FocusedHandle(), 2);  // the first focus is the link's: the plain text takes none
   testing::Canvas out(240, 268);
   GraphicsState g = out.State(0);
   RenderContext c = RenderContext::For(g, &out.image);

@@ -163,6 +163,7 @@ TEST_F(FormWindowTest, PostersWriteTheirKindAndItemsUnderTheKeyWord) {
       {[] { return OPL_ui_postCovered(9); }, {23, 9}},
       {[] { return OPL_ui_postCommand(3, 113); }, {1, 3, 113}},
       {[] { return OPL_ui_postItemCommand(5, 114); }, {2, 5, 114}},
+      {[] { return OPL_ui_postAlertScrolls(3); }, {3, 3}},
       {[] { return OPL_ui_postFocus(3, 5); }, {4, 3, 5}},
       {[] { return OPL_ui_postRepaint(3); }, {18, 3}},
       {[] { return OPL_ui_postSizeChanged(3, 240, 268); }, {24, 3, 240, 268}},
@@ -208,6 +209,7 @@ TEST_F(FormWindowTest, PostersWriteTheirKindAndItemsUnderTheKeyWord) {
 TEST_F(FormWindowTest, FlushesAreThrottledToOneEvery40Milliseconds) {
   std::vector<uint16_t> pixels(4 * 4, 0xF800);
   FlushImage image{pixels.data(), 8, 4, 4};
+  FormDlg_setCurrent(3, kKindCanvas);
   uint64_t before = platform::ScreenFlushCount();
   g_now = 1000;
   FormDlg_flush(&image, 0, 0, 4, 4);
@@ -234,6 +236,26 @@ TEST_F(FormWindowTest, FlushesAreThrottledToOneEvery40Milliseconds) {
   g_now = 900;  // a clock that went back throttles too
   FormDlg_flush(&image, 0, 0, 4, 4);
   EXPECT_EQ(platform::ScreenFlushCount(), before + 2);
+}
+
+TEST_F(FormWindowTest, ACanvasFlushNeverReachesAnotherScreen) {
+  std::vector<uint16_t> pixels(240 * 268, 0xF800);
+  FlushImage image{pixels.data(), 480, 240, 268};
+  for (int32_t kind : {kKindList, kKindTextBox, kKindAlert, kKindForm, kKindNone}) {
+    SCOPED_TRACE(kind);
+    FormDlg_reset();
+    FormDlg_setCurrent(4, kind);
+    Sync();
+    std::vector<uint16_t> before = platform::ScreenPixels();
+    g_now += 1000;  // not throttled: the flush itself is dropped
+    FormDlg_flush(&image, 0, 0, 240, 268);
+    Sync();
+    EXPECT_EQ(platform::ScreenPixels(), before);
+  }
+  FormDlg_setCurrent(5, kKindGameCanvas);
+  g_now += 1000;
+  FormDlg_flush(&image, 0, 0, 240, 268);
+  EXPECT_EQ(platform::ScreenPixels()[100 * 240 + 100], 0xF800);
 }
 
 TEST_F(FormWindowTest, FullScreenSwitchPostsSizeAndRepaintOnce) {
@@ -471,6 +493,38 @@ TEST_F(FormWindowTest, ATallMenuScrollsToTheHighlightedRow) {
   std::vector<uint16_t> screen = platform::ScreenPixels();
   int32_t bottom_row_y = 320 - 26 - 4;  // just above the box's frame, which sits on the soft-key bar
   EXPECT_EQ(screen[size_t(bottom_row_y * 240 + 236)], ToRgb565(kUiHighlight));
+}
+
+// An Alert whose text is taller than its screen is reported once (kind 3), whatever changes
+// follow; a short one and other screens never are.
+TEST_F(FormWindowTest, AnAlertTallerThanItsScreenIsReportedOnce) {
+  auto text = [](int32_t handle, int32_t lines) {
+    ItemDesc d;
+    d.handle = handle;
+    d.kind = kItemString;
+    d.words = {0, -1, -1, 0, 0, -1};
+    std::u16string t;
+    for (int32_t i = 0; i < lines; ++i) t += u"Line\n";
+    d.texts = {u"", t};
+    return d;
+  };
+  struct Case {
+    int32_t kind;
+    int32_t lines;
+    bool reported;
+  };
+  for (const Case& c : {Case{kKindAlert, 40, true}, Case{kKindAlert, 2, false}, Case{kKindForm, 40, false}}) {
+    SCOPED_TRACE(c.lines);
+    FormDlg_reset();
+    FormDlg_setCurrent(9, c.kind);
+    ItemDesc d = text(30, c.lines);
+    FormDlg_putItem(&d, 0, 1);
+    FormDlg_putItem(&d, -1, 0);  // the same text again: no second report
+    Sync();
+    std::vector<std::vector<int32_t>> want;
+    if (c.reported) want.push_back({3, 9});
+    EXPECT_EQ(TakeInts(), want);
+  }
 }
 
 // On a manager's list a tap chooses the row when the pen lifts; a press held for the hold time on

@@ -63,9 +63,7 @@ save turned.png
 FORM_SCRIPT = """\
 until idle
 save form-start.png
-key DOWN
 key RETURN
-key DOWN
 key DOWN
 char 1
 until idle

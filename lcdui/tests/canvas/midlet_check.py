@@ -4,14 +4,15 @@
 usage: midlet_check.py --emulator EMU --mivo MIVO --jar JAR --class CLASS --screen WxH
                        --input SCRIPT --expected FILE [--golden PNG] --work DIR [--seconds N]
                        [--saved NAME.png=GOLDEN.png ...] [--stretched FROM.png=TO.png ...]
-                       [--vm-option=-Dkey=value ...]
+                       [--same A.png=B.png ...] [--vm-option=-Dkey=value ...]
 
 The console lines ("[JAVA]" lines of the log, without the prefix) must equal the expected file
 line for line. With --golden the screen saved at the end must have the golden's pixels, and each
 --saved picture (written by the script's "save NAME.png") the pixels of its golden. Each
 --stretched pair of saved pictures must be of other sizes, TO being FROM stretched to TO's size by
 nearest neighbour (pixel (x, y) from (x * fw // tw, y * fh // th)): the screen turned with its
-picture. The actual PNGs stay in DIR for a look.
+picture. Each --same pair of saved pictures must have the same pixels (one screen reached two
+ways). The actual PNGs stay in DIR for a look.
 """
 import argparse
 import os
@@ -78,6 +79,7 @@ def main():
     ap.add_argument("--seconds", default="")
     ap.add_argument("--saved", action="append", default=[])
     ap.add_argument("--stretched", action="append", default=[])
+    ap.add_argument("--same", action="append", default=[])
     ap.add_argument("--vm-option", action="append", default=[])  # before -midlet, e.g. -Dkey=value
     a = ap.parse_args()
     if os.environ.get("MIVO_GC_STRESS"):
@@ -86,7 +88,8 @@ def main():
     shot = os.path.join(a.work, "screen.png")
     saved = [(os.path.join(a.work, s.split("=", 1)[0]), s.split("=", 1)[1]) for s in a.saved]
     stretched = [tuple(os.path.join(a.work, n) for n in s.split("=", 1)) for s in a.stretched]
-    for path in [shot] + [p for p, _ in saved] + [p for pair in stretched for p in pair]:
+    same = [tuple(os.path.join(a.work, n) for n in s.split("=", 1)) for s in a.same]
+    for path in [shot] + [p for p, _ in saved] + [p for pair in stretched + same for p in pair]:
         if os.path.exists(path):
             os.remove(path)
     device = tempfile.mkdtemp(prefix="mivo-device-")
@@ -106,9 +109,9 @@ def main():
         print("--- log ---")
         print(r.stdout + r.stderr)
         failed = True
-    for actual, golden in ([(shot, a.golden)] if a.golden else []) + saved:
-        if not os.path.exists(actual):
-            print("no screen was saved as " + actual)
+    for actual, golden in ([(shot, a.golden)] if a.golden else []) + saved + same:
+        if not os.path.exists(actual) or not os.path.exists(golden):
+            print("no screen was saved as " + (golden if os.path.exists(actual) else actual))
             failed = True
         else:
             why = compare(actual, golden)

@@ -168,10 +168,14 @@ final class CanvasRepaint {
         }
     }
 
-    /** The host's wake timer: the whole buffer once more (a throttled flush may have been dropped). */
+    /**
+     * The host's wake timer: the whole buffer once more (a throttled flush may have been dropped).
+     * Only while a Canvas is shown and the buffer holds its picture: a flush held back before a
+     * switch to another screen is dropped, so nothing a hidden Canvas drew reaches that screen.
+     */
     void flushAll() {
         Displayable shown = bridge.shown;
-        if (backImage != null && shown != null && shown.data != 0) {
+        if (backImage != null && shown instanceof Canvas && shown.data != 0 && !backBufferStale) {
             NativePeerBridge.flush(backImage, 0, 0, backImage.getWidth(), backImage.getHeight());
         }
     }

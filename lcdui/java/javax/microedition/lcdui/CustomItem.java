@@ -25,6 +25,8 @@ public abstract class CustomItem extends Item {
     Image content;
     /** showNotify came last (not hideNotify): the user can see the item. */
     boolean visible;
+    /** A paint was asked for while the item was not visible: its next showNotify asks again. */
+    boolean paintOwed;
     /** The native form has the item inside its viewport (kinds 29 and 30); false with a new peer. */
     boolean inView;
 
@@ -242,6 +244,10 @@ public abstract class CustomItem extends Item {
             showNotify();
         } catch (Throwable t) {
             DisplayListeners.notifyFirst(t);
+        }
+        if (paintOwed) {
+            paintOwed = false;
+            repaint();
         }
     }
 

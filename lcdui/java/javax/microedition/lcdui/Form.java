@@ -18,6 +18,8 @@ public class Form extends Screen {
     FormPeer formPeer;
     /** The peer every item of this Form talks to while the Form is shown (the bridge). */
     ItemPeer itemPeer;
+    /** The item that had the focus when the user last saw the Form; it gets it back on the next show. */
+    Item lastFocused;
 
     public Form(String title) {
         super(title);

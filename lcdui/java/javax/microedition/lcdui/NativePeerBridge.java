@@ -146,6 +146,13 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
         if (!(d instanceof Canvas)) {
             ScreenContent.build(this, (Screen) d);
         }
+        if (d instanceof Form) {
+            // A Form shown again goes on where the user left it (setCurrentItem may still move on).
+            Item last = ((Form) d).lastFocused;
+            if (last != null && last.parent == d && last.data != 0) {
+                focusNativeItem(last.data);
+            }
+        }
         setPeers(d, this);
     }
 
@@ -287,6 +294,9 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
 
     void focusChanged(Item item) {
         focusedItem = item;
+        if (item != null && shown instanceof Form && item.parent == shown) {
+            ((Form) shown).lastFocused = item;
+        }
     }
 
     /** The CustomItem that holds the focus (from the traversal into it until kind 33), or null. */
@@ -317,10 +327,18 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
         item.fireTraverseOut();
     }
 
-    /** CustomItems waiting for a paint; each is painted once however often it asked. */
+    /**
+     * CustomItems waiting for a paint; each is painted once however often it asked. An item the
+     * user cannot see (before its showNotify, after its hideNotify) is not painted: it owes the
+     * paint, which its next showNotify asks for, so showNotify always comes first.
+     */
     final UnsyncVector paintRequests = new UnsyncVector(4, 0);
 
     public void requestPaint(CustomItem item) {
+        if (!item.visible) {
+            item.paintOwed = true;
+            return;
+        }
         if (paintRequests.contains(item)) {
             return;
         }
@@ -338,13 +356,15 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
             paintRequests.copyInto(waiting);
             paintRequests.removeAllElements();
         }
-        int width = contentWidth();
-        int height = contentHeight(false) * 2 / 3;
         for (int i = 0; i < waiting.length; i++) {
             CustomItem ci = (CustomItem) waiting[i];
-            int w = ci.preferredWidth > 0 ? ci.preferredWidth : ci.nativePreferredWidth();
-            int h = ci.preferredHeight > 0 ? ci.preferredHeight : ci.nativePreferredHeight();
-            Image img = ci.paintContent(Math.min(w, width), Math.min(h, height));
+            synchronized (Display.lcduiLock) {
+                if (!ci.visible) {
+                    ci.paintOwed = true;  // hidden since it asked: painted after its next showNotify
+                    continue;
+                }
+            }
+            Image img = ci.paintContent(customContentWidth(ci), customContentHeight(ci));
             synchronized (Display.lcduiLock) {
                 ci.content = img;
                 if (ci.data != 0) {
@@ -352,6 +372,21 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
                 }
             }
         }
+    }
+
+    /**
+     * The size a CustomItem's content is painted at: its preferred size, held to the layout width
+     * and two thirds of the content height. An item not painted yet is laid out at this size too,
+     * so the Form does not move when its first paint comes (after its showNotify).
+     */
+    static int customContentWidth(CustomItem ci) {
+        int w = ci.preferredWidth > 0 ? ci.preferredWidth : ci.nativePreferredWidth();
+        return Math.min(w, contentWidth());
+    }
+
+    static int customContentHeight(CustomItem ci) {
+        int h = ci.preferredHeight > 0 ? ci.preferredHeight : ci.nativePreferredHeight();
+        return Math.min(h, contentHeight(false) * 2 / 3);
     }
 
     static final class CustomPaint implements Runnable {

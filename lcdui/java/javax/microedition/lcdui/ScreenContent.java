@@ -134,12 +134,12 @@ final class ScreenContent {
             kind = ItemKind.CUSTOM;
             w = header(2, layout, pw, ph, defaultId);
             Image content = ci.content;
-            w[W_FIRST_OWN] = content == null ? ci.nativeMinimumWidth() : content.getWidth();
-            w[W_FIRST_OWN + 1] = content == null ? ci.nativeMinimumHeight() : content.getHeight();
+            w[W_FIRST_OWN] = content == null ? NativePeerBridge.customContentWidth(ci) : content.getWidth();
+            w[W_FIRST_OWN + 1] = content == null ? NativePeerBridge.customContentHeight(ci) : content.getHeight();
             texts = new String[] {item.label, null};
             images = new Image[] {content};
-            // An item put on a screen paints again: repaints it asked for while its Form was
-            // hidden went nowhere, so its last content may be stale.
+            // An item put on a screen paints again (once it is shown): repaints it asked for while
+            // its Form was hidden went nowhere, so its last content may be stale.
             if (content == null || insert) {
                 b.requestPaint(ci);
             }
