@@ -158,6 +158,7 @@ void GlyphCache::DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int
         int64_t px = pen + k;
         if (!inside && (px < c.left || px >= c.right)) continue;
         PutPixel(row + px, c.pixel, c.alpha);
+        Cover(c, static_cast<int32_t>(px), static_cast<int32_t>(py), 1, c.alpha);
       }
     }
     pen += g.advance;
