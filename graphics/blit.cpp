@@ -50,6 +50,33 @@ void ApplyAnchor(int32_t anchor, int64_t w, int64_t h, int64_t* x, int64_t* y) {
 
 }  // namespace
 
+namespace {
+
+// One row a blit read: the pixels from `from` step by step, and the alpha bytes when they decide.
+struct RowSource {
+  const Pixel* from;
+  ptrdiff_t step;
+  const uint8_t* alpha;  // null: the key colour (when keyed) or nothing decides
+  ptrdiff_t alpha_step;
+  bool keyed;
+  Pixel key;
+  bool partial;
+};
+
+// The coverage of one row a blit writes.
+void CoverRow(const RenderContext& c, int32_t row, int32_t x0, int32_t n, RowSource s) {
+  for (int32_t i = 0; i < n; ++i, s.from += s.step) {
+    uint32_t k = s.keyed && *s.from == s.key ? 0 : 255;
+    if (s.alpha != nullptr) {
+      k = s.partial ? *s.alpha : (*s.alpha != 0 ? 255 : 0);
+      s.alpha += s.alpha_step;
+    }
+    Cover(c, x0 + i, row, 1, k);
+  }
+}
+
+}  // namespace
+
 DrawStatus Blit(RenderContext& c, ImageView src, const BlitRegion& r, bool use_transparency,
                 uint8_t* dest_alpha) {
   const ImageBuffer& s = *src.image;
@@ -80,6 +107,15 @@ DrawStatus Blit(RenderContext& c, ImageView src, const BlitRegion& r, bool use_t
   bool partial = (s.flags & kImagePartialAlpha) != 0;
   bool copy_alpha = !use_transparency && dest_alpha != nullptr && alpha != nullptr;
   int32_t n = x1 - x0;
+  if (c.coverage != nullptr) {
+    // Before the pixels, in a pass of its own, so that the copying loops below stay as tight as
+    // they are for every other target.
+    RowSource rows{from_row, step_i, by_alpha ? alpha_row : nullptr, a_step_i, key, s.key, partial};
+    for (int32_t row = y0; row < y1; ++row, rows.from += step_j) {
+      CoverRow(c, row, x0, n, rows);
+      if (rows.alpha != nullptr) rows.alpha += a_step_j;
+    }
+  }
   if (&s == c.target && !key && !by_alpha && !copy_alpha && step_i == 1 && step_j == px_row) {
     // An image drawn into itself moves as copyArea moves it: every row is read before it is
     // overwritten, so the result is the original's picture, not a smear of rows already moved.
@@ -182,6 +218,9 @@ DrawStatus DrawTiles(RenderContext& c, ImageView tiles, const TileGrid& g) {
       const int32_t right = static_cast<int32_t>(std::min<int64_t>(cx + g.w, c.right));
       const Pixel* from = s.pixels + (g.tile_y[t] + (top - cy)) * px_row + g.tile_x[t] + (left - cx);
       CopyPixelRows(PixelRow(*c.target, top) + left, c.target->stride / 2, from, px_row, right - left, bottom - top);
+      if (c.coverage != nullptr) {
+        for (int32_t y = top; y < bottom; ++y) Cover(c, left, y, right - left);
+      }
     }
   }
   return DrawStatus::kDone;
@@ -202,11 +241,19 @@ DrawStatus CopyArea(RenderContext& c, int32_t xs, int32_t ys, int32_t w, int32_t
   size_t bytes = static_cast<size_t>(x1 - x0) * 2;
   int32_t rows = y1 - y0;
   // Rows move top to bottom when the destination starts above the source, else bottom to top,
-  // so that no row is overwritten before it is read.
+  // so that no row is overwritten before it is read. A target that keeps coverage moves it along:
+  // what was see-through stays so in its new place.
+  auto move_row = [&](int32_t k) {
+    std::memmove(PixelRow(img, y0 + k) + x0, PixelRow(img, sy + k) + sx, bytes);
+    if (c.coverage != nullptr) {
+      std::memmove(c.coverage + static_cast<ptrdiff_t>(y0 + k) * img.width + x0,
+                   c.coverage + static_cast<ptrdiff_t>(sy + k) * img.width + sx, static_cast<size_t>(x1 - x0));
+    }
+  };
   if (y0 < sy) {
-    for (int32_t k = 0; k < rows; ++k) std::memmove(PixelRow(img, y0 + k) + x0, PixelRow(img, sy + k) + sx, bytes);
+    for (int32_t k = 0; k < rows; ++k) move_row(k);
   } else {
-    for (int32_t k = rows - 1; k >= 0; --k) std::memmove(PixelRow(img, y0 + k) + x0, PixelRow(img, sy + k) + sx, bytes);
+    for (int32_t k = rows - 1; k >= 0; --k) move_row(k);
   }
   return DrawStatus::kDone;
 }
@@ -239,6 +286,8 @@ DrawStatus DrawRgb(RenderContext& c, const int32_t* argb, int32_t length, int32_
       Pixel p = ToRgb565(value);
       to[i] = (process_alpha && a < 255) ? Blend565(to[i], p, a) : p;
     }
+    if (c.coverage == nullptr) continue;
+    for (int32_t i = 0; i < x1 - x0; ++i) Cover(c, x0 + i, row, 1, process_alpha ? uint32_t(from[i]) >> 24 : 255);
   }
   return DrawStatus::kDone;
 }

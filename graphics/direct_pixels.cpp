@@ -70,10 +70,14 @@ DrawStatus DrawPixels16(RenderContext& c, const uint16_t* pixels, int32_t length
     Pixel* to = PixelRow(*c.target, row) + x0;
     if (format == kFormat565 && step_i == 1) {
       std::memcpy(to, from_row, static_cast<size_t>(n) * 2);
+      Cover(c, x0, row, n);
       continue;
     }
     const uint16_t* from = from_row;
     for (int32_t i = 0; i < n; ++i, from += step_i) Put16(to + i, *from, format, alpha_nibble);
+    if (c.coverage == nullptr) continue;
+    from = from_row;
+    for (int32_t i = 0; i < n; ++i, from += step_i) Cover(c, x0 + i, row, 1, alpha_nibble ? (*from >> 12) * 17u : 255);
   }
   return DrawStatus::kDone;
 }

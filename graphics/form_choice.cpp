@@ -101,8 +101,10 @@ KeyOutcome ChoiceSelect(const ItemContext& k, Widget& w) {
   o.fire = true;
   if (n == 0) return o;
   size_t r = size_t(w.row);
+  // Choosing the element that is already the one selected changes nothing: Java hears nothing.
+  const bool changed = w.desc.Word(kWordOwn) == kChoiceMultiple || s.selected[r] == 0;
   if (!SelectRow(w)) w.desc.words[kWordOwn + 2] = int32_t(r);
-  if (k.events != nullptr) k.events->ChoiceSelect(w.desc.handle, int32_t(r), s.selected[r] != 0);
+  if (changed && k.events != nullptr) k.events->ChoiceSelect(w.desc.handle, int32_t(r), s.selected[r] != 0);
   if (popup) {
     s.popup_open = false;
     o.relayout = true;
@@ -114,25 +116,20 @@ KeyOutcome ChoiceKey(const ItemContext& k, Widget& w, uint32_t vk) {
   Widget::Choice& s = w.As<Widget::Choice>();
   int32_t n = int32_t(s.selected.size());
   bool popup = IsPopup(w);
+  // An open popup is modal: no key takes the focus away from it until it is chosen or cancelled.
+  const KeyOutcome edge = popup && s.popup_open ? KeyOutcome::Held() : KeyOutcome();
   if (vk == platform::kVkUp || vk == platform::kVkDown) {
     if (popup && !s.popup_open) return KeyOutcome();
     int32_t next = w.row + (vk == platform::kVkDown ? 1 : -1);
-    if (next < 0 || next >= n) return KeyOutcome();  // the edge: the form moves the focus on
+    if (next < 0 || next >= n) return edge;  // the edge: the form moves the focus on
     w.row = next;
     KeyOutcome o = KeyOutcome::Used();
     o.show_row = true;
     return o;
   }
-  if (popup && s.popup_open && (vk == platform::kVkBack || vk == platform::kVkEscape)) {
-    // Back cancels the open popup: it closes with the selection it had.
-    s.popup_open = false;
-    w.row = std::clamp(w.desc.Word(kWordOwn + 2), 0, std::max(n - 1, 0));
-    KeyOutcome o = KeyOutcome::Used();
-    o.relayout = true;
-    return o;
-  }
+  if (popup && s.popup_open && (vk == platform::kVkBack || vk == platform::kVkEscape)) return CancelPopup(w);
   if (vk == platform::kVkLeft || vk == platform::kVkRight) {
-    if (!popup || s.popup_open || n == 0) return KeyOutcome();
+    if (!popup || s.popup_open || n == 0) return edge;
     int32_t next = w.row + (vk == platform::kVkRight ? 1 : -1);
     if (next < 0 || next >= n) return KeyOutcome();
     w.row = next;
@@ -144,7 +141,7 @@ KeyOutcome ChoiceKey(const ItemContext& k, Widget& w, uint32_t vk) {
     o.relayout = true;
     return o;
   }
-  if (vk != platform::kVkReturn && vk != platform::kVkAction) return KeyOutcome();
+  if (vk != platform::kVkReturn && vk != platform::kVkAction) return edge;
   return ChoiceSelect(k, w);
 }
 
@@ -243,6 +240,19 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box&, 
 }  // namespace
 
 const ItemFamily kChoiceFamily{Measure, Paint, Key, Restate};
+
+bool PopupOpen(const Widget& w) { return IsPopup(w) && w.As<Widget::Choice>().popup_open; }
+
+KeyOutcome CancelPopup(Widget& w) {
+  if (!PopupOpen(w)) return KeyOutcome();
+  // It closes with the selection it had, and the next open starts there.
+  w.As<Widget::Choice>().popup_open = false;
+  int32_t n = int32_t(w.As<Widget::Choice>().selected.size());
+  w.row = std::clamp(w.desc.Word(kWordOwn + 2), 0, std::max(n - 1, 0));
+  KeyOutcome o = KeyOutcome::Used();
+  o.relayout = true;
+  return o;
+}
 
 void MeasureChoiceRows(const ItemContext& k, Widget& w, int32_t width) {
   GlyphCache& g = k.glyphs;

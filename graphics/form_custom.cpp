@@ -24,9 +24,12 @@ Box Measure(const ItemContext&, Widget& w, int32_t width) {
   return Box{0, 0, std::min(w.desc.Word(kWordOwn), width), w.desc.Word(kWordOwn + 1)};
 }
 
+}  // namespace
+
 // The arrows ask the item to traverse (the answer comes later, FormScreen::TraverseAnswer); the
-// others are its own, each press paired with its release. The item paints itself: nothing to draw.
-KeyOutcome Key(const ItemContext& k, Widget& w, uint32_t vk, int32_t) {
+// others are its own, each press paired with its release and a held key repeated. The item paints
+// itself: nothing to draw.
+KeyOutcome CustomKey(const ItemContext& k, Widget& w, uint32_t vk, bool held) {
   int32_t direction = vk == platform::kVkUp     ? kTraverseUp
                       : vk == platform::kVkDown  ? kTraverseDown
                       : vk == platform::kVkLeft  ? kTraverseLeft
@@ -38,12 +41,19 @@ KeyOutcome Key(const ItemContext& k, Widget& w, uint32_t vk, int32_t) {
   }
   Widget::Custom& s = w.As<Widget::Custom>();
   int32_t code = vk == platform::kVkReturn || vk == platform::kVkAction ? -5 : 0;
-  s.pending_key = 0;
-  if (code == 0) return KeyOutcome::Held();  // keys with characters come through OnChar
+  if (code == 0) {
+    // Keys with characters come through CustomChar; a new one ends the press before it.
+    if (!held) s.pending_key = 0;
+    return KeyOutcome::Held();
+  }
+  // A held key repeats the press it began with; any other key starts a new one.
+  const bool repeated = held && s.pending_key == code;
   s.pending_key = code;
-  if (k.events != nullptr) k.events->CustomKey(w.desc.handle, code, 0);
+  if (k.events != nullptr) k.events->CustomKey(w.desc.handle, code, repeated ? 1 : 0);
   return KeyOutcome::Held();
 }
+
+namespace {
 
 bool Paint(RenderContext& c, const ItemContext&, const Widget& w, const Box& b, int32_t, bool) {
   ImageRef img = w.desc.Image(0);
@@ -53,7 +63,8 @@ bool Paint(RenderContext& c, const ItemContext&, const Widget& w, const Box& b, 
 
 }  // namespace
 
-const ItemFamily kCustomFamily{Measure, Paint, Key, Restate};
+// No key entry: the screen gives a CustomItem its keys through CustomKey, with the held bit.
+const ItemFamily kCustomFamily{Measure, Paint, nullptr, Restate};
 
 void CustomFocus(const ItemContext& k, const Widget& w, int32_t direction) { PostTraverse(k, w, direction); }
 
@@ -66,10 +77,12 @@ void CustomPointer(const ItemContext& k, const Widget& w, int32_t x, int32_t y, 
   if (k.events != nullptr) k.events->CustomPointer(w.desc.handle, x, y, action);
 }
 
-void CustomChar(const ItemContext& k, Widget& w, char16_t c) {
+void CustomChar(const ItemContext& k, Widget& w, char16_t c, bool held) {
   if (k.events == nullptr) return;
-  w.As<Widget::Custom>().pending_key = c;
-  k.events->CustomKey(w.desc.handle, c, 0);
+  Widget::Custom& s = w.As<Widget::Custom>();
+  const bool repeated = held && s.pending_key == c;
+  s.pending_key = c;
+  k.events->CustomKey(w.desc.handle, c, repeated ? 1 : 0);
 }
 
 void CustomKeyUp(const ItemContext& k, Widget& w, uint32_t vk) {

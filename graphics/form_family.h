@@ -74,9 +74,12 @@ int32_t EditorCaretY(const ItemContext& k, const Widget& w);
 KeyOutcome EditorChar(const ItemContext& k, Widget& w, char16_t c);
 
 // Choices: the rows (relative to the body's top until the layout places them); a tap on row r
-// (activate clear: only highlighted).
+// (activate clear: only highlighted); a POPUP open (modal until chosen or cancelled), and its
+// cancel (closed with the selection it had; nothing for a choice that is no open popup).
 void MeasureChoiceRows(const ItemContext& k, Widget& w, int32_t width);
 KeyOutcome ChoicePen(const ItemContext& k, Widget& w, int32_t content_y, bool activate);
+bool PopupOpen(const Widget& w);
+KeyOutcome CancelPopup(Widget& w);
 
 // Gauges: a running INDEFINITE one, its animation, a tap at x of the content.
 bool GaugeRunning(const Widget& w);
@@ -87,11 +90,13 @@ KeyOutcome GaugePen(const ItemContext& k, Widget& w, int32_t x, int32_t content_
 void DateBlur(Widget& w);
 
 // CustomItems: the focus came (from a direction) or went, a traversal asked, the pen (item
-// coordinates; action 0 press, 1 drag, 2 release), a character and a key release, the viewport.
+// coordinates; action 0 press, 1 drag, 2 release), a key or character (held: the key was already
+// down, a repeat) and a key release, the viewport.
 void CustomFocus(const ItemContext& k, const Widget& w, int32_t direction);
 void CustomBlur(const ItemContext& k, Widget& w);
 void CustomPointer(const ItemContext& k, const Widget& w, int32_t x, int32_t y, int32_t action);
-void CustomChar(const ItemContext& k, Widget& w, char16_t c);
+KeyOutcome CustomKey(const ItemContext& k, Widget& w, uint32_t vk, bool held);
+void CustomChar(const ItemContext& k, Widget& w, char16_t c, bool held);
 void CustomKeyUp(const ItemContext& k, Widget& w, uint32_t vk);
 void CustomInView(const ItemContext& k, Widget& w, bool in);
 

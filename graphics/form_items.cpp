@@ -33,6 +33,9 @@ const ItemFamily& FamilyOf(int32_t kind) {
 
 enum PenStroke : int32_t { kPenNone = 0, kPenCustom = 1, kPenContent = 2, kPenThumb = 3 };
 
+// How far (pixels, either way) a pen may wander between press and lift and still tap.
+constexpr int32_t kTapSlop = 6;
+
 }  // namespace
 
 ImageRef RetainImage(ImageView view) {
@@ -244,8 +247,9 @@ void FormScreen::Layout() {
       content_height_ = w.rows.empty() ? 0 : w.rows.back().bottom();
     } else {
       content_height_ = EditorContentHeight(Context(), w);
-      w.bounds.h = w.body.h = std::max(height_, content_height_);
     }
+    // The widget is as tall as its content: painting and the pen find it wherever it scrolled.
+    w.bounds.h = w.body.h = std::max(height_, content_height_);
     scroll_ = std::clamp(scroll_, 0, std::max(0, content_height_ - height_));
     return;
   }
@@ -487,7 +491,7 @@ bool FormScreen::Apply(Widget& w, const KeyOutcome& outcome) {
   return outcome.use == KeyOutcome::kUsed;
 }
 
-bool FormScreen::OnKey(uint32_t vk, int32_t repeat) {
+bool FormScreen::OnKey(uint32_t vk, int32_t repeat, bool held) {
   if (kind_ == 3) {  // an Alert scrolls when its content is taller than the screen
     if (vk == platform::kVkDown || vk == platform::kVkUp) {
       int32_t before = scroll_;
@@ -498,6 +502,8 @@ bool FormScreen::OnKey(uint32_t vk, int32_t repeat) {
   }
   if (focus_ < 0) return (vk == platform::kVkDown || vk == platform::kVkUp) && Navigate(vk == platform::kVkDown);
   Widget& w = widgets_[size_t(focus_)];
+  // A CustomItem tells a held key from a new press (keyRepeated); the others take both alike.
+  if (w.desc.kind == kItemCustom) return Apply(w, CustomKey(Context(), w, vk, held));
   if (auto key = FamilyOf(w.desc.kind).key) {
     KeyOutcome outcome = key(Context(), w, vk, repeat);
     if (outcome.use != KeyOutcome::kPass || outcome.scroll != 0) return Apply(w, outcome);
@@ -515,8 +521,26 @@ bool FormScreen::Thumb(int32_t* at, int32_t* size) const {
   return true;
 }
 
-bool FormScreen::OnPen(int32_t x, int32_t y, bool activate) {
+int32_t FormScreen::ItemAt(int32_t x, int32_t content_y) const {
+  for (size_t i = 0; i < widgets_.size(); ++i) {
+    const Widget& w = widgets_[i];
+    const Box& b = w.bounds;
+    if (x >= b.x && x < b.right() && content_y >= b.y && content_y < b.bottom() && w.Focusable()) return int32_t(i);
+  }
+  return -1;
+}
+
+bool FormScreen::OpenPopupFocused() const { return focus_ >= 0 && PopupOpen(widgets_[size_t(focus_)]); }
+
+bool FormScreen::CancelPopup() {
+  if (!OpenPopupFocused()) return false;
+  Widget& w = widgets_[size_t(focus_)];
+  return Apply(w, graphics::CancelPopup(w));
+}
+
+bool FormScreen::OnPen(int32_t x, int32_t y, bool highlight) {
   pen_stroke_ = kPenNone;
+  pen_tap_ = false;
   if (kind_ == 3) return false;
   int32_t at, size;
   // The bar's strip, with the margin beside it on a Form (no item reaches into either).
@@ -533,28 +557,53 @@ bool FormScreen::OnPen(int32_t x, int32_t y, bool activate) {
     return scroll_ != before;
   }
   pen_stroke_ = kPenContent;
+  pen_tap_ = true;
+  pen_x_ = x;
   pen_y_ = y;
   pen_scroll_ = scroll_;
-  int32_t cy = y + scroll_;
-  for (size_t i = 0; i < widgets_.size(); ++i) {
-    Widget& w = widgets_[i];
-    const Box& b = w.bounds;
-    if (x < b.x || x >= b.right() || cy < b.y || cy >= b.bottom() || !w.Focusable()) continue;
-    SetFocus(int32_t(i));
-    if (w.desc.kind == kItemCustom) {
-      pen_stroke_ = kPenCustom;
-      pen_item_ = w.desc.handle;
-      CustomPointer(Context(), w, x - w.body.x, cy - w.body.y, 0);
-      return true;
-    }
-    if (w.desc.kind == kItemGauge && activate) {
-      Apply(w, GaugePen(Context(), w, x, cy));
-      return true;
-    }
-    if (w.desc.kind == kItemChoice || w.desc.kind == kItemList) Apply(w, ChoicePen(Context(), w, cy, activate));
+  // An open popup keeps the pen too: the stroke can only choose from it, cancel it or scroll.
+  if (OpenPopupFocused()) return false;
+  const int32_t i = ItemAt(x, y + scroll_);
+  if (i < 0) return false;
+  Widget& w = widgets_[size_t(i)];
+  if (w.desc.kind == kItemCustom) {
+    // A CustomItem hears the whole stroke as it comes.
+    SetFocus(i);
+    pen_stroke_ = kPenCustom;
+    pen_tap_ = false;
+    pen_item_ = w.desc.handle;
+    CustomPointer(Context(), w, x - w.body.x, y + scroll_ - w.body.y, 0);
     return true;
   }
-  return false;
+  if (!highlight) return false;
+  SetFocus(i);
+  if (w.desc.kind == kItemChoice || w.desc.kind == kItemList) Apply(w, ChoicePen(Context(), w, y + scroll_, false));
+  return true;
+}
+
+// The lift of a stroke that stayed where it was pressed (content coordinates of the press): the
+// item there takes the focus and acts as Select on it would; with a popup open, a row of it is
+// chosen and anywhere else cancels it.
+bool FormScreen::Tap(int32_t x, int32_t content_y) {
+  if (OpenPopupFocused()) {
+    Widget& p = widgets_[size_t(focus_)];
+    KeyOutcome o = ChoicePen(Context(), p, content_y, true);
+    if (o.use == KeyOutcome::kPass) return CancelPopup();
+    Apply(p, o);
+    return true;
+  }
+  const int32_t i = ItemAt(x, content_y);
+  if (i < 0) return false;
+  SetFocus(i);
+  Widget& w = widgets_[size_t(i)];
+  if (w.desc.kind == kItemGauge) Apply(w, GaugePen(Context(), w, x, content_y));
+  if (w.desc.kind == kItemChoice || w.desc.kind == kItemList) Apply(w, ChoicePen(Context(), w, content_y, true));
+  return true;
+}
+
+// A stroke that went further than a finger's unsteadiness from its press is a drag, no tap.
+void FormScreen::TrackTap(int32_t x, int32_t y) {
+  if (std::abs(x - pen_x_) > kTapSlop || std::abs(y - pen_y_) > kTapSlop) pen_tap_ = false;
 }
 
 // Moves the content with a stroke on it or on the thumb to the pen's y; true when it scrolled.
@@ -571,7 +620,10 @@ bool FormScreen::StrokeTo(int32_t y) {
 }
 
 bool FormScreen::OnPenMove(int32_t x, int32_t y) {
-  if (pen_stroke_ != kPenCustom) return StrokeTo(y);
+  if (pen_stroke_ != kPenCustom) {
+    TrackTap(x, y);
+    return StrokeTo(y);
+  }
   for (const Widget& w : widgets_) {
     if (w.desc.handle != pen_item_ || pen_item_ == 0) continue;
     CustomPointer(Context(), w, x - w.body.x, y + scroll_ - w.body.y, 1);
@@ -580,21 +632,28 @@ bool FormScreen::OnPenMove(int32_t x, int32_t y) {
 }
 
 bool FormScreen::OnPenUp(int32_t x, int32_t y) {
-  bool scrolled = pen_stroke_ != kPenCustom && StrokeTo(y);
+  bool changed = false;
+  if (pen_stroke_ != kPenCustom) {
+    TrackTap(x, y);
+    changed = StrokeTo(y);
+  }
   for (const Widget& w : widgets_) {
     if (w.desc.handle != pen_item_ || pen_item_ == 0) continue;
     CustomPointer(Context(), w, x - w.body.x, y + scroll_ - w.body.y, 2);
   }
+  const bool tap = pen_stroke_ == kPenContent && pen_tap_;
   pen_item_ = 0;
   pen_stroke_ = kPenNone;
-  return scrolled;
+  pen_tap_ = false;
+  if (tap) changed |= Tap(pen_x_, pen_y_ + pen_scroll_);
+  return changed;
 }
 
-bool FormScreen::OnChar(char16_t c) {
+bool FormScreen::OnChar(char16_t c, bool held) {
   if (focus_ < 0 || c == 8 || c == 13) return false;
   Widget& w = widgets_[size_t(focus_)];
   if (w.desc.kind == kItemTextField || w.desc.kind == kItemTextBox) return Apply(w, EditorChar(Context(), w, c));
-  if (w.desc.kind == kItemCustom) CustomChar(Context(), w, c);
+  if (w.desc.kind == kItemCustom) CustomChar(Context(), w, c, held);
   return false;
 }
 

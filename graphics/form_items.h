@@ -226,23 +226,34 @@ class FormScreen {
 
   // Keys: a virtual key (Up, Down, Left, Right, Return, Action, Back), a character. True when
   // the screen changed and must be drawn again. repeat: the key's repeat count (an interactive
-  // gauge steps by it).
-  bool OnKey(uint32_t vk, int32_t repeat = 1);
+  // gauge steps by it); held: the key was already down (a CustomItem hears keyRepeated).
+  bool OnKey(uint32_t vk, int32_t repeat = 1, bool held = false);
   bool OnKeyUp(uint32_t vk);
-  bool OnChar(char16_t c);
+  bool OnChar(char16_t c, bool held = false);
   // A CustomItem's answer to a traversal the screen posted (result 0: it let the focus go, which
   // then moves on in the direction of the arrow key that asked).
   bool TraverseAnswer(int32_t handle, int32_t result, int32_t direction);
-  // A tap at (x, y) of the viewport: the item there takes the focus; a tap on a row of a list
-  // or choice chooses that row as Select would (with activate clear the row is only highlighted:
-  // a press that may still become a tap-and-hold). On the scroll bar (when the content is taller
-  // than the viewport) the press grabs the thumb, or pages up or down above or below it.
-  bool OnPen(int32_t x, int32_t y, bool activate = true);
-  // The rest of a stroke: one that began on a CustomItem goes to it (item coordinates); one on
-  // the thumb moves it with the pen; any other drags the content with the pen. True when the
-  // screen scrolled.
+  // A pen stroke: the press at (x, y) of the viewport, the moves, the lift. A stroke acts at the
+  // lift, and only when it stayed within a few pixels of its press (a tap): the item under the
+  // press takes the focus and acts as Select would on it (a choice's or list's row, a closed
+  // popup opens, a gauge takes the value under the pen); a stroke that went further only drags
+  // the content with the pen. With highlight set the press itself focuses the item and highlights
+  // the row under it (the manager's screens, where holding the pen opens that row's context
+  // menu). A stroke that begins on a CustomItem goes to it whole (item coordinates). A press on
+  // the scroll bar (when the content is taller than the viewport) grabs the thumb, or pages up or
+  // down above or below it. While a POPUP is open a tap on one of its rows chooses it and a tap
+  // anywhere else cancels it. True when the screen changed.
+  bool OnPen(int32_t x, int32_t y, bool highlight = false);
   bool OnPenMove(int32_t x, int32_t y);
   bool OnPenUp(int32_t x, int32_t y);
+  // The stroke under way may still become a tap; CancelTap makes its lift do nothing (the hold
+  // that opened a context menu).
+  bool PenTapPending() const { return pen_tap_; }
+  void CancelTap() { pen_tap_ = false; }
+  // A POPUP is open (modal: it keeps the keys and the pen until chosen or cancelled), and its
+  // cancel, as Back: closed with the selection it had. False when none is open.
+  bool OpenPopupFocused() const;
+  bool CancelPopup();
 
   // Draws the viewport into c (whose origin is the viewport's top left).
   void Paint(RenderContext& c);
@@ -284,6 +295,10 @@ class FormScreen {
   // The scroll bar's thumb (viewport y and height); false when the content fits the viewport.
   bool Thumb(int32_t* at, int32_t* size) const;
   bool StrokeTo(int32_t y);
+  void TrackTap(int32_t x, int32_t y);
+  bool Tap(int32_t x, int32_t content_y);
+  // The focusable item at a point of the content, -1 when none.
+  int32_t ItemAt(int32_t x, int32_t content_y) const;
   void KeepRowVisible(const Widget& w);
   void KeepCaretVisible(const Widget& w);
   void PaintWidget(RenderContext& c, const Widget& w, bool focused);
@@ -300,9 +315,12 @@ class FormScreen {
   int32_t content_height_ = 0;
   int32_t focus_ = -1;
   int32_t pen_item_ = 0;  // the CustomItem a stroke began on
-  // The stroke under way (PenStroke), where it began (viewport y) and the scroll position then.
+  // The stroke under way (PenStroke), where it began (viewport x, y) and the scroll position
+  // then, and whether it is still a tap.
   int32_t pen_stroke_ = 0;
+  int32_t pen_x_ = 0;
   int32_t pen_y_ = 0;
+  bool pen_tap_ = false;
   int32_t pen_scroll_ = 0;
   int32_t icon_rows_ = 0;
   std::vector<Widget> widgets_;

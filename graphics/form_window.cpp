@@ -273,13 +273,19 @@ void DrawBarText(int32_t bar_y, Pixel background, Pixel ink, const std::u16strin
   DrawBand(bar_y, g_frame.bar_height, background, ink, left, right, left_ink);
 }
 
+// An open POPUP is modal: the soft keys offer only its cancel (the right key) and the left key
+// does nothing, so that no command of the screen underneath fires while it is open.
+bool PopupModal() { return g_frame.screen && g_frame.screen->OpenPopupFocused(); }
+std::u16string LeftKeyLabel() { return PopupModal() ? u"" : g_frame.keys.LeftLabel(); }
+std::u16string RightKeyLabel() { return PopupModal() ? u"Cancel" : g_frame.keys.RightLabel(); }
+
 // The title bar and soft-key bar (hidden in full-screen mode).
 void PaintBars() {
   const Frame& f = g_frame;
   if (f.shown.full_screen) return;
   DrawBarText(0, kTitleBarPixel, kTitleTextPixel, f.shown.title, u"", kTitleTextPixel);
-  DrawBarText(f.screen_height - f.bar_height, kSoftKeyBarPixel, kSoftKeyTextPixel, f.keys.LeftLabel(),
-              f.keys.RightLabel(), f.keys.LeftGreyed() ? kGreyedTextPixel : kSoftKeyTextPixel);
+  DrawBarText(f.screen_height - f.bar_height, kSoftKeyBarPixel, kSoftKeyTextPixel, LeftKeyLabel(), RightKeyLabel(),
+              f.keys.LeftGreyed() ? kGreyedTextPixel : kSoftKeyTextPixel);
 }
 
 // The ticker band above the content, its text at the scroll position.
@@ -538,8 +544,8 @@ void PublishScreenState() {
   Frame& f = g_frame;
   FollowGauges();
   Update([&f](FormState& s) {
-    s.left_key = f.keys.LeftLabel();
-    s.right_key = f.keys.RightLabel();
+    s.left_key = LeftKeyLabel();
+    s.right_key = RightKeyLabel();
     const MenuPath& open = f.keys.open_menu();
     s.menu = open.open() ? open.MenuAt(open.depth() - 1).items() : std::vector<MenuItem>{};
     s.menu_depth = int32_t(open.depth());
@@ -651,14 +657,24 @@ bool MenuKey(uint32_t vk) {
   return true;
 }
 
+// A soft key on a high-level screen (0 left, 1 right); an open popup takes them (PopupModal).
+void PressScreenSoftKey(int key) {
+  Frame& f = g_frame;
+  if (PopupModal()) {
+    if (key == 1 && f.screen->CancelPopup()) ScreenChanged();
+    return;
+  }
+  Act(f.keys.PressSoftKey(key));
+}
+
 void OnScreenKeyDown(uint32_t vk, LParam lparam) {
   Frame& f = g_frame;
   if (vk == platform::kVkF1 || vk == platform::kVkF2) {
-    if (!WasDown(lparam)) Act(f.keys.PressSoftKey(vk == platform::kVkF1 ? 0 : 1));
+    if (!WasDown(lparam)) PressScreenSoftKey(vk == platform::kVkF1 ? 0 : 1);
     return;
   }
   if (MenuKey(vk)) return;
-  if (f.screen->OnKey(vk, std::max<int32_t>(int32_t(lparam & 0xFFFF), 1))) ScreenChanged();
+  if (f.screen->OnKey(vk, std::max<int32_t>(int32_t(lparam & 0xFFFF), 1), WasDown(lparam))) ScreenChanged();
   else PublishScreenState();
 }
 
@@ -667,7 +683,7 @@ void OnScreenKeyDown(uint32_t vk, LParam lparam) {
 void OnScreenPen(int32_t x, int32_t y) {
   Frame& f = g_frame;
   if (y >= f.screen_height - f.bar_height) {
-    Act(f.keys.PressSoftKey(x < f.screen_width / 2 ? 0 : 1));
+    PressScreenSoftKey(x < f.screen_width / 2 ? 0 : 1);
     return;
   }
   if (f.keys.menu_open()) {
@@ -678,9 +694,9 @@ void OnScreenPen(int32_t x, int32_t y) {
   ContentArea(&top, &h);
   if (y < top || y >= top + h) return;
   if (f.keys.table_mode()) {
-    // The manager's screens: a press only highlights; the lift chooses, unless the pen was held
-    // long enough to open the context menu first.
-    if (f.screen->OnPen(x, y - top, false)) ScreenChanged();
+    // The manager's screens: the press highlights; the lift chooses, unless the pen was held
+    // long enough to open the context menu first or moved away.
+    if (f.screen->OnPen(x, y - top, true)) ScreenChanged();
     f.hold_pending = true;
     f.hold_since = WidgetNow();
     f.context_x = x;
@@ -708,6 +724,7 @@ void OnContextHold() {
   }
   platform::KillTimer(f.hwnd, kContextHoldTimer);
   f.hold_pending = false;
+  f.screen->CancelTap();  // the lift after the hold chooses nothing
   Act(f.keys.OpenContextMenu());
 }
 
@@ -720,10 +737,9 @@ void OnScreenPenUp(LParam lparam, bool move) {
   int32_t top, h;
   ContentArea(&top, &h);
   if (!move) {
-    if (f.hold_pending) {  // lifted before the hold: a tap on the place it was pressed
+    if (f.hold_pending) {  // lifted before the hold: the screen's tap, or the end of a drag
       f.hold_pending = false;
       platform::KillTimer(f.hwnd, kContextHoldTimer);
-      if (f.screen->OnPen(f.context_x, f.context_y - top)) ScreenChanged();
     }
     if (f.screen->OnPenUp(x, y - top)) ScreenChanged();
     return;
@@ -732,6 +748,10 @@ void OnScreenPenUp(LParam lparam, bool move) {
   if (now - f.last_pen_move <= kPenMoveIntervalMillis) return;
   f.last_pen_move = now;
   if (f.screen->OnPenMove(x, y - top)) ScreenChanged();
+  if (f.hold_pending && !f.screen->PenTapPending()) {  // a drag holds nothing
+    f.hold_pending = false;
+    platform::KillTimer(f.hwnd, kContextHoldTimer);
+  }
 }
 
 void PostKey(int32_t code, int32_t action) {
@@ -1079,7 +1099,9 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     case platform::kWmChar:
       if (IsCanvasKind(f.shown.kind)) OnChar(wparam, lparam);
-      if (f.screen && !f.keys.menu_open() && f.screen->OnChar(char16_t(wparam & 0xFFFF))) ScreenChanged();
+      if (f.screen && !f.keys.menu_open() && f.screen->OnChar(char16_t(wparam & 0xFFFF), WasDown(lparam))) {
+        ScreenChanged();
+      }
       return 0;
     case platform::kWmLButtonDown:
       if (IsCanvasKind(f.shown.kind)) OnCanvasPenDown(lparam);

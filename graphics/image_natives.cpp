@@ -108,6 +108,21 @@ void FailUnlessOk(g::ImageStatus status) { g::Succeeded(status, false); }
 
 }  // namespace
 
+bool mivo::graphics::SeeThroughImage(Ref image) {
+  LocalRefs scope;
+  Local kept = scope.Keep(image);
+  JavaImageStore store(kept);
+  const g::ImageBuffer* r = store.Record();
+  if (r == nullptr || r->handle == 0 || (r->flags & g::kImageMutable) == 0) return true;
+  g::ImageStatus status = store.NewAlpha(static_cast<uint32_t>(r->width) * r->height);
+  if (status != g::ImageStatus::kOk) return g::Succeeded(status, false);
+  // The record may have moved while the plane was made.
+  g::ImageBuffer* moved = store.Record();
+  moved->flags = static_cast<uint16_t>((moved->flags & ~(g::kImageKeyColour | g::kImagePartialAlpha)) |
+                                       g::kImageTransparent);
+  return true;
+}
+
 extern "C" {
 
 void Java_javax_microedition_lcdui_Image_getRGB___3IIIIIII(Ref self, Ref rgb, int32_t offset, int32_t scan, int32_t x,

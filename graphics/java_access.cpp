@@ -62,7 +62,12 @@ ImageBuffer* ResolveTarget(Ref graphics) {
 
 RenderContext ContextOf(Ref graphics) {
   ImageBuffer* target = ResolveTarget(graphics);
-  return RenderContext::For(StateOf(graphics), target);
+  RenderContext c = RenderContext::For(StateOf(graphics), target);
+  // A see-through mutable image (SeeThroughImage) keeps in its alpha plane what was drawn.
+  if (target != nullptr && (target->flags & kImageMutable) != 0) {
+    c.coverage = const_cast<uint8_t*>(ViewOf(At<GraphicsObject>(graphics)->target).AlphaForDrawing());
+  }
+  return c;
 }
 
 bool Succeeded(DrawStatus status) {

@@ -54,8 +54,13 @@ FontSpec FontOf(native::Ref font);
 GraphicsState StateOf(native::Ref graphics);
 // The target Image's record, stored into the Graphics' cached-buffer field; null without one.
 ImageBuffer* ResolveTarget(native::Ref graphics);
-// The context a drawing native draws through: the state's clip cut to the target.
+// The context a drawing native draws through: the state's clip cut to the target, with the
+// target's coverage when it is a see-through mutable image.
 RenderContext ContextOf(native::Ref graphics);
+// May collect. Makes a new mutable Image see-through: an alpha plane in which every pixel is
+// transparent, which drawing into the image then marks opaque where it draws (RenderContext
+// coverage). False with OutOfMemoryError pending when the plane cannot be had.
+bool SeeThroughImage(native::Ref image);
 
 // Leaves the Java exception of a refused drawing call pending; false when there is one.
 bool Succeeded(DrawStatus status);

@@ -1,7 +1,8 @@
 // The natives of the direct-graphics extension (com.mivo.nokia.NokiaGraphicsImpl, rows in
 // graphics/natives.def). Each takes the wrapped Graphics, draws through its clip, translation
 // and target, and overrides the colour for the call where an ARGB value is given. Nothing here
-// allocates on the Java heap, so the addresses resolved at the start stay valid for the call.
+// but clearTransparent allocates on the Java heap, so the addresses resolved at the start stay
+// valid for the call.
 #include <cstdint>
 
 #include "graphics/blit.h"
@@ -40,10 +41,6 @@ bool PolygonArgs(Ref xs, int32_t x_offset, Ref ys, int32_t y_offset, int32_t n) 
 
 bool Transparent(int32_t argb) { return (static_cast<uint32_t>(argb) >> 24) == 0; }
 
-// The key colour of images made transparent: the dark grey 0x080408, which a game hardly ever
-// draws exactly (drawing it would punch a hole).
-constexpr g::Pixel kTransparentKey = 0x0821;
-
 }  // namespace
 
 extern "C" {
@@ -55,14 +52,7 @@ void Java_com_mivo_nokia_NokiaGraphicsImpl_setAlpha__Ljavax_microedition_lcdui_G
 }
 
 void Java_com_mivo_nokia_NokiaGraphicsImpl_clearTransparent__Ljavax_microedition_lcdui_Image_2(Ref image) {
-  g::ImageBuffer* b = g::BufferOf(image);
-  if (b == nullptr || b->pixels == nullptr) return;
-  for (int32_t y = 0; y < b->height; ++y) {
-    g::Pixel* row = g::PixelRow(*b, y);
-    for (int32_t x = 0; x < b->width; ++x) row[x] = kTransparentKey;
-  }
-  b->flags |= g::kImageTransparent | g::kImageKeyColour;
-  b->key = kTransparentKey;
+  g::SeeThroughImage(image);
 }
 
 void Java_com_mivo_nokia_NokiaGraphicsImpl_drawTriangle__Ljavax_microedition_lcdui_Graphics_2IIIIIII(

@@ -61,6 +61,7 @@ inline bool DashStep(int32_t& counter) {
 inline void StrokePixel(RenderContext& c, int32_t x, int32_t y) {
   if (c.stroke == Stroke::kDotted && !DashStep(c.dash_a)) return;
   PutPixel(At(c, x, y), c.pixel, c.alpha);
+  Cover(c, x, y, 1, c.alpha);
 }
 
 // Clipped solid span, whatever the stroke: the fills' row writer.
@@ -71,6 +72,7 @@ void SolidSpan(RenderContext& c, int32_t x1, int32_t x2, int32_t y) {
   x1 = std::max(x1, c.left);
   x2 = std::min(x2, c.right - 1);
   FillPixels(At(c, x1, y), x2 - x1 + 1, c.pixel, c.alpha);
+  Cover(c, x1, y, x2 - x1 + 1, c.alpha);
 }
 
 void StrokedSpan(RenderContext& c, int32_t x1, int32_t x2, int32_t y) {
@@ -145,7 +147,9 @@ void FillPixels(Pixel* at, int32_t n, Pixel p, uint32_t alpha) {
 }
 
 void Plot(RenderContext& c, int32_t x, int32_t y) {
-  if (Inside(c, x, y)) PutPixel(At(c, x, y), c.pixel, c.alpha);
+  if (!Inside(c, x, y)) return;
+  PutPixel(At(c, x, y), c.pixel, c.alpha);
+  Cover(c, x, y, 1, c.alpha);
 }
 
 void Span(RenderContext& c, int32_t x1, int32_t x2, int32_t y) {
@@ -191,6 +195,7 @@ void FillRect(RenderContext& c, int32_t x, int32_t y, int32_t w, int32_t h) {
   for (int64_t row = y0; row < y1; ++row) {
     FillPixels(At(c, static_cast<int32_t>(x0), static_cast<int32_t>(row)), static_cast<int32_t>(x1 - x0),
                c.pixel, c.alpha);
+    Cover(c, static_cast<int32_t>(x0), static_cast<int32_t>(row), static_cast<int32_t>(x1 - x0), c.alpha);
   }
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/color.h"
 #include "graphics/image_buffer.h"
@@ -66,11 +67,23 @@ struct RenderContext {
   int32_t dash_a = 3;  // dotted pattern: 4 on while >= 0, then 3 off
   int32_t dash_b = 0;  // the second counter of ellipse outlines
   ImageBuffer* target = nullptr;
+  // The target's alpha plane (target width x height) when the target is a see-through mutable
+  // image: every routine marks the pixels it writes opaque there, so that what is drawn shows and
+  // the rest stays transparent whatever colours are drawn. Null for every other target.
+  uint8_t* coverage = nullptr;
 
   // The state's clip cut to the target's bounds; an empty clip when there is no target.
   static RenderContext For(const GraphicsState& g, ImageBuffer* target);
   bool Empty() const { return left >= right || top >= bottom; }
 };
+
+// Marks n pixels from (x, y) of the target as drawn (nothing without coverage) by a write of the
+// given blend alpha; alphas below 8 leave the pixels as they were (Blend565), so they cover nothing.
+inline void Cover(const RenderContext& c, int32_t x, int32_t y, int32_t n, uint32_t alpha = 255) {
+  if (c.coverage != nullptr && n > 0 && alpha >= 8) {
+    std::memset(c.coverage + static_cast<ptrdiff_t>(y) * c.target->width + x, 255, static_cast<size_t>(n));
+  }
+}
 
 // A state drawing into the whole of target with an opaque colour.
 GraphicsState StateFor(const ImageBuffer& target, uint32_t rgb);

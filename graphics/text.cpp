@@ -148,7 +148,9 @@ void GlyphCache::DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int
     const GlyphRecord& g = Glyph(chars[i]);
     const uint8_t* bits = pool_ + g.offset;
     uint32_t row_bytes = (g.width + 7u) >> 3;
-    bool inside = pen >= c.left && pen + g.width <= c.right && top >= c.top && top + g.rows <= c.bottom;
+    // A target that keeps coverage takes the per-pixel path, which marks what it writes.
+    bool inside = c.coverage == nullptr && pen >= c.left && pen + g.width <= c.right && top >= c.top &&
+                  top + g.rows <= c.bottom;
     for (int32_t r = 0; r < g.rows; ++r, bits += row_bytes) {
       int64_t py = top + r;
       if (!inside && (py < c.top || py >= c.bottom)) continue;
@@ -170,6 +172,7 @@ void GlyphCache::DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int
         int64_t px = pen + k;
         if (!inside && (px < c.left || px >= c.right)) continue;
         PutPixel(row + px, c.pixel, c.alpha);
+        Cover(c, static_cast<int32_t>(px), static_cast<int32_t>(py), 1, c.alpha);
       }
     }
     pen += g.advance;

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/color.h"
 #include "graphics/date_picker.h"
 #include "graphics/form_items.h"
+#include "graphics/palette.h"
 #include "graphics/raster.h"
 #include "graphics/soft_keys.h"
 #include "graphics/tests/golden.h"
@@ -303,9 +305,63 @@ TEST(FormChoiceTest, PopupCancelledWithBack) {
     EXPECT_EQ(s.form.widgets()[0].row, 1);
     EXPECT_FALSE(s.form.OnKey(back));  // closed: Back is not the popup's
     s.form.OnKey(platform::kVkAction);
+    s.form.OnKey(platform::kVkDown);
     s.form.OnKey(platform::kVkAction);
-    EXPECT_EQ(s.events.Take(), "choice 20 1 1");
+    EXPECT_EQ(s.events.Take(), "choice 20 2 1");
   }
+}
+
+// An open popup is modal: no key or tap moves the focus away or leaves it open behind. Up and
+// Down stop at its ends, Left and Right do nothing, a tap off its rows cancels it (as Back), a
+// tap on a row chooses it, a drag chooses nothing; choosing the element already selected reports
+// nothing.
+TEST(FormChoiceTest, AnOpenPopupHoldsTheKeysAndThePen) {
+  Screen s;
+  s.form.Put(Field(10, 20, 0, u"above"), 0, true);
+  s.form.Put(Choice(20, kChoicePopup, {u"One", u"Two", u"Three"}, 0), 1, true);
+  s.form.Put(Field(30, 20, 0, u"below"), 2, true);
+  s.form.FocusItem(20);
+  s.form.OnKey(platform::kVkAction);
+  ASSERT_TRUE(s.form.OpenPopupFocused());
+  s.events.Take();
+  auto still_open = [&](const char* what) {
+    EXPECT_TRUE(s.form.OpenPopupFocused()) << what;
+    EXPECT_EQ(s.form.FocusedHandle(), 20) << what;
+    EXPECT_EQ(s.events.Take(), "") << what;
+  };
+  for (int i = 0; i < 3; ++i) s.form.OnKey(platform::kVkDown);  // the last row, then held there
+  still_open("down");
+  EXPECT_EQ(s.form.widgets()[1].row, 2);
+  for (int i = 0; i < 3; ++i) s.form.OnKey(platform::kVkUp);
+  still_open("up");
+  s.form.OnKey(platform::kVkLeft);
+  s.form.OnKey(platform::kVkRight);
+  still_open("left, right");
+  const Box below = s.form.widgets()[2].body;
+  const Box two = s.form.widgets()[1].rows[1];
+  s.form.OnPen(two.x + 5, two.y + 3);
+  s.form.OnPenMove(two.x + 5, two.y + 30);
+  s.form.OnPenUp(two.x + 5, two.y + 40);
+  still_open("drag");
+  s.form.ScrollBy(-1000);
+  EXPECT_FALSE(s.form.OnPen(below.x + 5, below.y + 3));
+  EXPECT_TRUE(s.form.OnPenUp(below.x + 5, below.y + 3));
+  EXPECT_FALSE(s.form.OpenPopupFocused());  // cancelled: closed, no choice, no focus moved
+  EXPECT_EQ(s.form.FocusedHandle(), 20);
+  EXPECT_EQ(s.events.Take(), "");
+  EXPECT_FALSE(s.form.CancelPopup());  // nothing open
+  s.form.OnKey(platform::kVkAction);
+  const Box row = s.form.widgets()[1].rows[1];
+  s.form.OnPen(row.x + 5, row.y + 3);
+  EXPECT_TRUE(s.form.OnPenUp(row.x + 5, row.y + 3));
+  EXPECT_EQ(s.events.Take(), "choice 20 1 1");
+  s.form.OnKey(platform::kVkAction);
+  s.form.OnKey(platform::kVkAction);  // the selected one again: closed, nothing to report
+  EXPECT_FALSE(s.form.OpenPopupFocused());
+  EXPECT_EQ(s.events.Take(), "");
+  s.form.OnKey(platform::kVkAction);
+  EXPECT_TRUE(s.form.CancelPopup());
+  EXPECT_EQ(s.form.widgets()[1].row, 1);
 }
 
 // A long Form scrolled part way by the pen: the thumb a third of the way down the bar.
@@ -394,16 +450,88 @@ TEST(ListScreenTest, LongListsScrollToTheHighlightedRow) {
   EXPECT_EQ(s.form.scroll() + 100, last.bottom());
 }
 
-TEST(FormPenTest, ATapFocusesTheItemAndChoosesTheRow) {
+// A List scrolled more than a screen down still paints its rows (the highlighted one among them)
+// and takes taps on them.
+TEST(ListScreenTest, ScrolledPastTheFirstScreenItPaintsAndTakesTaps) {
+  Screen s(kList, 240, 268);
+  ItemDesc d = Choice(1, kChoiceImplicit, std::vector<std::u16string>(40, u"Entry"), 0);
+  d.kind = kItemList;
+  s.form.Put(d, 0, true);
+  for (int i = 0; i < 26; ++i) s.form.OnKey(platform::kVkDown);
+  ASSERT_GT(s.form.scroll(), 268);
+  const Box lit = s.form.widgets()[0].rows[26];
+  testing::Canvas out(240, 268);
+  GraphicsState g = out.State(0);
+  RenderContext c = RenderContext::For(g, &out.image);
+  s.form.Paint(c);
+  EXPECT_EQ(out.At(lit.x + 1, lit.y + 1 - s.form.scroll()), ToRgb565(kUiHighlight));
+  EXPECT_GT(out.CountOf(ToRgb565(kUiInk)), 0);  // the other rows' text
+  s.events.Take();
+  const Box row = s.form.widgets()[0].rows[30];
+  s.form.OnPen(row.x + 5, row.y + 2 - s.form.scroll());
+  EXPECT_TRUE(s.form.OnPenUp(row.x + 5, row.y + 2 - s.form.scroll()));
+  EXPECT_EQ(s.events.Take(), "list-focus 30; list-select 30 1");
+}
+
+// A pen stroke acts at its lift, and only as a tap (the pen stayed where it was pressed): the
+// item under it takes the focus and acts; a stroke that drags only scrolls, whatever it began on.
+// Tapping the EXCLUSIVE row already selected reports nothing.
+TEST(FormPenTest, ATapActsAtTheLiftAndADragOnlyScrolls) {
+  struct Case {
+    const char* name;
+    size_t widget;       // of the Form below; the List screen for kListRow
+    int32_t row;         // the row pressed, -1 for the body's middle
+    const char* tapped;  // what the tap reports
+  };
+  constexpr size_t kListRow = 99;
+  const Case cases[] = {
+      {"choice row", 1, 1, "focus 20; choice 20 1 1"},
+      {"selected exclusive row", 1, 0, "focus 20"},
+      {"gauge", 2, -1, "focus 30; gauge 5"},
+      {"closed popup", 3, 0, "focus 40"},
+      {"list row", kListRow, 3, "list-focus 3; list-select 3 1"},
+  };
+  for (const Case& c : cases) {
+    for (bool drag : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (drag ? " drag" : " tap"));
+      Screen s(c.widget == kListRow ? kList : kForm);
+      if (c.widget == kListRow) {
+        ItemDesc d = Choice(1, kChoiceImplicit, std::vector<std::u16string>(40, u"row"), 0);
+        d.kind = kItemList;
+        s.form.Put(d, 0, true);
+      } else {
+        s.form.Put(Link(10, u"first"), 0, true);
+        s.form.Put(Choice(20, kChoiceExclusive, {u"A", u"B"}, 0), 1, true);
+        s.form.Put(Desc(30, kItemGauge, {1, 10, 0}, {u"Level"}), 2, true);
+        s.form.Put(Choice(40, kChoicePopup, {u"One", u"Two"}, 0), 3, true);
+        s.form.Put(Spacer(50, 10, 600, kLayoutNewlineBefore), 4, true);
+      }
+      s.events.Take();
+      const Widget& w = s.form.widgets()[c.widget == kListRow ? 0 : c.widget];
+      const Box at = c.row >= 0 ? w.rows[size_t(c.row)] : w.body;
+      const int32_t x = at.x + at.w / 2, y = at.y + at.h / 2;
+      const int32_t focus = s.form.FocusedHandle();
+      EXPECT_FALSE(s.form.OnPen(x, y));  // nothing happens at the press
+      EXPECT_EQ(s.events.Take(), "");
+      if (drag) {
+        EXPECT_TRUE(s.form.OnPenMove(x, y - 30));
+        s.form.OnPenMove(x, y);  // back where it began: still a drag
+        EXPECT_TRUE(s.form.OnPenUp(x, y - 40));
+        EXPECT_EQ(s.form.scroll(), 40);
+        EXPECT_EQ(s.events.Take(), "");
+        EXPECT_EQ(s.form.FocusedHandle(), focus);
+        EXPECT_FALSE(s.form.OpenPopupFocused());
+      } else {
+        EXPECT_TRUE(s.form.OnPenUp(x + 2, y - 2));  // a finger's unsteadiness is still a tap
+        EXPECT_EQ(s.events.Take(), c.tapped);
+        EXPECT_EQ(s.form.OpenPopupFocused(), c.widget == 3);
+      }
+    }
+  }
   Screen s;
   s.form.Put(Link(10, u"first"), 0, true);
-  s.form.Put(Choice(20, kChoiceMultiple, {u"A", u"B"}, -1), 1, true);
-  s.events.Take();
-  const Box row = s.form.widgets()[1].rows[1];
-  EXPECT_TRUE(s.form.OnPen(row.x + 5, row.y + 2));
-  EXPECT_EQ(s.form.FocusedHandle(), 20);
-  EXPECT_EQ(s.events.Take(), "focus 20; choice 20 1 1");
   EXPECT_FALSE(s.form.OnPen(200, 250));  // nothing there
+  EXPECT_FALSE(s.form.OnPenUp(200, 250));
 }
 
 // A row label "\u0007" n "text" shows "text" n pixels further right: the same pixels, shifted.
@@ -664,9 +792,10 @@ TEST(FormGaugeTest, RepeatTapAndAnimation) {
   EXPECT_EQ(s.events.Take(), "gauge 3; gauge 10");
   const Box body = s.form.widgets()[0].body;
   const int32_t y = body.y + 2 - s.form.scroll();
-  EXPECT_TRUE(s.form.OnPen(body.x + body.w / 2, y));
-  EXPECT_TRUE(s.form.OnPen(body.x + body.w / 2, y));  // the same value again: no event
-  EXPECT_TRUE(s.form.OnPen(body.x, y));
+  for (int32_t x : {body.x + body.w / 2, body.x + body.w / 2, body.x}) {  // the same value again: no event
+    s.form.OnPen(x, y);
+    EXPECT_TRUE(s.form.OnPenUp(x, y));
+  }
   EXPECT_EQ(s.events.Take(), "gauge 5; gauge 0");
   EXPECT_FALSE(s.form.HasRunningGauge());
 
@@ -745,6 +874,27 @@ TEST(CustomItemTest, InViewReports) {
   s.events.views.clear();
   s.form.Delete(1, 1);  // the spacer goes: 4 moves up, 2 comes back, both in view
   EXPECT_EQ(s.events.views, "in 2");
+}
+
+// A held key reaches a CustomItem as repeats of its press: the select key and a character key
+// alike; the release ends the press, and a new press after it is a press again.
+TEST(CustomItemTest, HeldKeysRepeat) {
+  Screen s;
+  s.form.Put(Desc(2, kItemCustom, {50, 30}, {u""}), 0, true);
+  s.events.Take();
+  s.form.OnKey(platform::kVkAction);
+  s.form.OnKey(platform::kVkAction, 1, true);
+  s.form.OnKey(platform::kVkAction, 1, true);
+  s.form.OnKeyUp(platform::kVkAction);
+  EXPECT_EQ(s.events.Take(), "custom-key -5 0; custom-key -5 1; custom-key -5 1; custom-key -5 2");
+  s.form.OnKey('A');
+  s.form.OnChar(u'a');
+  s.form.OnKey('A', 1, true);
+  s.form.OnChar(u'a', true);
+  s.form.OnKeyUp('A');
+  s.form.OnKey('A', 1, true);  // held bit without a press before it: a press
+  s.form.OnChar(u'a', true);
+  EXPECT_EQ(s.events.Take(), "custom-key 97 0; custom-key 97 1; custom-key 97 2; custom-key 97 0");
 }
 
 // A CustomItem hears from which side the focus came, asks before the arrows take the focus away

@@ -578,7 +578,64 @@ TEST_F(FormWindowTest, ManagerListTapChoosesOnLiftAndAHeldPressOpensTheContextMe
   Sync();
   want = {{1, 7, 113}};  // the screen command of the context menu
   EXPECT_EQ(TakeInts(), want);
+
+  // A stroke that drags from a row only highlights it at the press: no choice at the lift, and
+  // no context menu however long it lasted.
+  g_now = 5000;
+  Post(platform::kWmLButtonDown, 0, platform::PointLParam(40, 70));
+  Post(platform::kWmMouseMove, 0, platform::PointLParam(40, 120));
+  Sync();
+  g_now += kContextHoldMillis;
+  Post(platform::kWmTimer, kContextHoldTimer, 0);
+  Post(platform::kWmLButtonUp, 0, platform::PointLParam(40, 120));
+  Sync();
+  want = {{12, 7, 1}};
+  EXPECT_EQ(TakeInts(), want);
+  EXPECT_EQ(CurrentFormState().menu_depth, 0);
   SetMenuTableCount(0, 0, 0);
+}
+
+// An open popup takes the soft keys: the left one does nothing, the right one (shown as Cancel)
+// cancels it, and neither the keys nor a tap on the bar fire the screen's commands; closed, the
+// keys are the screen's again.
+TEST_F(FormWindowTest, AnOpenPopupTakesTheSoftKeys) {
+  using platform::KeyLParam;
+  const CommandInfo commands[] = {{113, 4, 1, u"Ok"}, {114, 2, 1, u"Back"}};
+  for (int i = 0; i < 2; ++i) FormDlg_addCommand(&commands[i], i == 1);
+  FormDlg_setCurrent(7, kKindForm);
+  ItemDesc popup;
+  popup.handle = 21;
+  popup.kind = kItemChoice;
+  popup.words = {0, -1, -1, 0, kChoicePopup, 0, 0, 1, 0};
+  popup.texts = {u"", u"One", u"Two"};
+  FormDlg_putItem(&popup, 0, 1);
+  Sync();
+  TakeEvents();
+  auto press = [&](uint32_t vk) {
+    Post(platform::kWmKeyDown, vk, KeyLParam(1, false, false));
+    Post(platform::kWmKeyUp, vk, KeyLParam(vk == platform::kVkF1 || vk == platform::kVkF2 ? 0 : 1, true, true));
+    Sync();
+  };
+  EXPECT_EQ(CurrentFormState().right_key, u"Back");
+  press(platform::kVkAction);
+  press(platform::kVkDown);
+  FormState s = CurrentFormState();
+  EXPECT_EQ(s.left_key, u"");
+  EXPECT_EQ(s.right_key, u"Cancel");
+  press(platform::kVkF1);
+  Post(platform::kWmLButtonDown, 0, platform::PointLParam(10, 310));  // the left half of the bar
+  Post(platform::kWmLButtonUp, 0, platform::PointLParam(10, 310));
+  Sync();
+  EXPECT_TRUE(TakeInts().empty());
+  EXPECT_EQ(CurrentFormState().right_key, u"Cancel");  // still open
+  press(platform::kVkF2);
+  EXPECT_TRUE(TakeInts().empty());  // cancelled: no choice, no command
+  s = CurrentFormState();
+  EXPECT_EQ(s.left_key, u"Ok");
+  EXPECT_EQ(s.right_key, u"Back");
+  press(platform::kVkF2);
+  std::vector<std::vector<int32_t>> want = {{1, 7, 114}};
+  EXPECT_EQ(TakeInts(), want);
 }
 
 int64_t g_widget_now = 0;

@@ -8,10 +8,20 @@ from the first entry to the last, then the select key (an open POPUP's entry, a 
 "Next" (the left soft key) where the case goes on by it, and for an empty one. Commands sit on
 the soft keys sorted by type and priority: with "Next" and one item command, "Next" on the left
 and the command on the right; with more, the right key opens the menu of the item's commands.
+
+The IMPLICIT Lists that fit the screen, take two screens and take 300 rows are saved as
+list-N.png once scrolled to their last row (PICTURED); the two long ones are then chosen by a tap
+on the row above the last, below the first screen, in place of the select key.
 """
 import sys
 
-COUNTS = [0, 1, 7, 8, 9, 64, 300, 1000]
+COUNTS = [0, 1, 7, 8, 9, 24, 64, 300, 1000]
+PICTURED = [8, 24, 300]
+TAPPED = [24, 300]
+# At 240x320 the List's rows, 22 pixels high, fill the content area between the title bar (26
+# pixels) and the soft-key bar, y 26 to 293: scrolled to the end, the last row ends at 293 and the
+# one above it is centred at 260.
+TAP = "120 260"
 KINDS = ["List IMPLICIT", "List EXCLUSIVE", "List MULTIPLE", "ChoiceGroup EXCLUSIVE", "ChoiceGroup MULTIPLE",
          "ChoiceGroup POPUP", "Item commands"]
 
@@ -32,7 +42,12 @@ def case_keys(kind, n):
     if n == 0:
         return keys + ["key F1"]
     if kind == "List IMPLICIT":
-        return keys + downs(n - 1) + ["key ACTION"]
+        keys += downs(n - 1)
+        if n in PICTURED:
+            keys += ["until idle", "save list-%d.png" % n]
+        if n in TAPPED:
+            return keys + ["pen-down " + TAP, "pen-up " + TAP]
+        return keys + ["key ACTION"]
     if kind == "Item commands":
         # "Next" (type OK) sorts first: the left key; the item's commands follow it.
         if n == 1:
@@ -49,6 +64,8 @@ def console(kind, n):
     name = "%s %d" % (kind, n)
     if n == 0:
         chosen = "selected none"
+    elif kind == "List IMPLICIT" and n in TAPPED:
+        chosen = "selected Entry %d" % (n - 2)
     elif kind == "Item commands":
         chosen = "chose C%d" % (n - 1)
     else:

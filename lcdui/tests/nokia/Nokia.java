@@ -392,20 +392,30 @@ public class Nokia {
         Image red = DirectUtils.createImage(10, 10, 0xFFFF0000);
         System.out.println("createImage(10, 10, 0xFFFF0000): mutable " + red.isMutable() + ", " + hex(rgb(red)[0]) + " "
             + hex(rgb(red)[99]));
-        // A see-through image, as games make for sprites: a square drawn into it, then the image
-        // and a snapshot of it over white. Only the square covers the white.
+        // A see-through image, as games make for sprites: a square drawn into it, and a pixel in
+        // every colour whose 16-bit forms a see-through image could be suspected to keep for
+        // itself (black, white, a very dark grey); then the image, a snapshot and a region of it
+        // over white. Only what was drawn covers the white, in the colours drawn.
         Image sprite = DirectUtils.createImage(4, 3, 0x00FF0000);
         Graphics sg = sprite.getGraphics();
         sg.setColor(0x0000FF);
         sg.fillRect(1, 1, 2, 1);
+        int[] darks = {0x000000, 0xFFFFFF, 0x080408};
+        for (int i = 0; i < darks.length; i++) {
+            sg.setColor(darks[i]);
+            sg.fillRect(i, 2, 1, 1);
+        }
         int[] spriteRgb = rgb(sprite);
         System.out.println("createImage(4, 3, 0x00FF0000): mutable " + sprite.isMutable() + ", alpha of the corner "
-            + (spriteRgb[0] >>> 24) + ", of the square " + (spriteRgb[5] >>> 24));
-        Image[] sources = {sprite, Image.createImage(sprite)};
+            + (spriteRgb[0] >>> 24) + ", of the square " + (spriteRgb[5] >>> 24) + ", of the grey "
+            + (spriteRgb[10] >>> 24));
+        // The region is the lower two rows, drawn where they were.
+        Image[] sources = {sprite, Image.createImage(sprite), Image.createImage(sprite, 0, 1, 4, 2, 0)};
+        String[] names = {"sprite", "snapshot", "region"};
         for (int i = 0; i < sources.length; i++) {
             Image back = Image.createImage(4, 3);
-            back.getGraphics().drawImage(sources[i], 0, 0, Graphics.TOP | Graphics.LEFT);
-            System.out.println((i == 0 ? "sprite" : "snapshot") + " over white: " + pixels(back));
+            back.getGraphics().drawImage(sources[i], 0, 3, Graphics.BOTTOM | Graphics.LEFT);
+            System.out.println(names[i] + " over white: " + pixels(back));
         }
         Image half = DirectUtils.createImage(2, 1, 0x80FF0000);
         System.out.println("createImage(2, 1, 0x80FF0000): " + pixels(half));

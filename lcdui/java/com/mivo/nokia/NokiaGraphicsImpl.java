@@ -242,8 +242,9 @@ public final class NokiaGraphicsImpl implements DirectGraphics {
     }
 
     /**
-     * Makes a new mutable image see-through: every pixel becomes the transparent key colour, so
-     * what is drawn into it later shows and the rest lets the background through.
+     * Makes a new mutable image see-through: it gets an alpha plane with every pixel transparent,
+     * which drawing into it marks opaque where it draws, so that what is drawn later shows, in
+     * whatever colour, and the rest lets the background through.
      */
     public static void makeTransparent(Image image) {
         clearTransparent(image);

@@ -59,6 +59,9 @@ public class Image {
         Image image = new ImmutableImage();
         image.width = source.width;
         image.height = source.height;
+        if (source.alpha != null) {
+            image.alpha = new byte[source.width * source.height];  // a see-through mutable image's
+        }
         image.createCopy(source);
         return image;
     }
@@ -108,7 +111,7 @@ public class Image {
         boolean turned = transform >= Transforms.TRANS_MIRROR_ROT270;
         region.width = turned ? height : width;
         region.height = turned ? width : height;
-        if (!image.isMutable() && image.alpha != null) {
+        if (image.alpha != null) {
             region.alpha = new byte[width * height];
         }
         region.createRegion(image, x, y, width, height, transform);

@@ -21,7 +21,7 @@ import javax.microedition.midlet.MIDlet;
  * its select command, a command case at the command chosen, the others at their "Next".
  */
 public class EntriesMIDlet extends MIDlet implements CommandListener, ItemCommandListener {
-    static final int[] COUNTS = {0, 1, 7, 8, 9, 64, 300, 1000};
+    static final int[] COUNTS = {0, 1, 7, 8, 9, 24, 64, 300, 1000};
     static final String[] KINDS = {
         "List IMPLICIT", "List EXCLUSIVE", "List MULTIPLE", "ChoiceGroup EXCLUSIVE", "ChoiceGroup MULTIPLE",
         "ChoiceGroup POPUP", "Item commands",
