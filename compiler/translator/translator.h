@@ -194,7 +194,8 @@ class TranslationEnvironment {
     (void)index;
     return nullptr;
   }
-  // The class object a handler catches.
+  // The class object a handler catches; 0 for a class that cannot exist in this run (missing or
+  // failed), whose handler catches nothing and is left out of the table.
   virtual Status CatchClass(uint16_t index, uint32_t* out) = 0;
   // The class's static-initialiser entry (after the stub) or its error entry.
   virtual void SetStaticInitialiserEntry(uint32_t owner, uint32_t entry) = 0;

@@ -45,6 +45,10 @@ public class Main {
             public String ok() { return UsesStaticCall.ok(); }
             public Object use() { return "" + UsesStaticCall.use(); }
         });
+        check("catch", new Shape() {
+            public String ok() { return UsesCatch.ok(); }
+            public Object use() { return UsesCatch.use(); }
+        });
         check("implements", new Shape() {
             public String ok() { return UsesImplements.ok(); }
             public Object use() { return UsesImplements.use().getClass().getName(); }

@@ -3,7 +3,8 @@ package absent;
 /**
  * One class per way code can mention an absent class. Each class has a method that does not
  * mention it (ok) and one that does (use); use runs only when the test asks for it. Gadget is
- * named only in code (no field or method type names it), Dial only as a field's type.
+ * named only in code (no field or method type names it), Dial only as a field's type,
+ * GadgetException only in a catch clause.
  */
 class UsesNew {
     static String ok() { return "loaded"; }
@@ -35,6 +36,24 @@ class UsesImplements implements GadgetListener {
     static String ok() { return "loaded"; }
     public void gadgetEvent() { }
     static Object use() { return new UsesImplements(); }
+}
+
+class UsesCatch {
+    static String ok() {
+        try {
+            return "loaded";
+        } catch (GadgetException e) {
+            return "caught";
+        }
+    }
+
+    static Object use() {
+        try {
+            throw new IllegalStateException("not a GadgetException");
+        } catch (GadgetException e) {
+            return "caught";
+        }
+    }
 }
 
 /** Cannot load: its superclass is absent. */
