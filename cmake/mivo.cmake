@@ -492,13 +492,14 @@ function(mivo_java_program_test name src_dir main)
 endfunction()
 
 function(mivo_java_suite_test name src_dir main)
-  cmake_parse_arguments(S "" "EXPECTED_FILE;RESOURCES" "ARGS;ENTRIES;DEPENDS" ${ARGN})
+  # JAR_CLASSES: only these classes (and their nested ones) go into the JAR.
+  cmake_parse_arguments(S "" "EXPECTED_FILE;RESOURCES" "ARGS;ENTRIES;DEPENDS;JAR_CLASSES" ${ARGN})
   if(NOT MIVO_TARGET OR NOT COMMAND mivo_runtime_image)
     return()
   endif()
   _mivo_java_program_classes(${name} "${src_dir}")
   _mivo_java_mode_tests(${name} ${main} "${S_EXPECTED_FILE}" ARGS ${S_ARGS} RESOURCES "${S_RESOURCES}"
-    ENTRIES ${S_ENTRIES} DEPENDS ${S_DEPENDS})
+    ENTRIES ${S_ENTRIES} DEPENDS ${S_DEPENDS} JAR_CLASSES ${S_JAR_CLASSES})
 endfunction()
 
 function(mivo_java_program_case name program expected)

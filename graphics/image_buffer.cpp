@@ -92,6 +92,14 @@ uint32_t ParseImageBufferLimit(const char* text) {
   return static_cast<uint32_t>(value << shift);
 }
 
+uint32_t DefaultImageBufferLimit(int32_t screen_width, int32_t screen_height) {
+  constexpr uint64_t kBaseLimit = 4u << 20, kBasePixels = 240 * 320, kMostLimit = 1u << 30;
+  uint64_t pixels = screen_width > 0 && screen_height > 0 ? uint64_t(screen_width) * uint64_t(screen_height) : 0;
+  if (pixels <= kBasePixels) return uint32_t(kBaseLimit);
+  uint64_t limit = kBaseLimit * pixels / kBasePixels;
+  return uint32_t(limit < kMostLimit ? limit : kMostLimit);
+}
+
 void SetImageBufferLimit(uint32_t bytes) { g_limit = bytes; }
 uint32_t ImageBytesInUse() { return g_in_use; }
 

@@ -75,6 +75,10 @@ using CollectHook = void (*)(void* context, int kind);
 // K/k (KB) or M/m (MB). Answers 0 (no limit) for anything else, an empty text, or a number whose
 // shifted value would not fit 32 bits.
 uint32_t ParseImageBufferLimit(const char* text);
+// The limit when the property is not set: 4 MB for a 240 x 320 screen or a smaller one, and in
+// proportion to the pixels of a larger screen (16 MB at 480 x 640), so that a program written
+// for the screen it runs on can hold its screen-sized images; at most 1 GB.
+uint32_t DefaultImageBufferLimit(int32_t screen_width, int32_t screen_height);
 // 0: no limit.
 void SetImageBufferLimit(uint32_t bytes);
 // Pixel bytes of every live block.

@@ -16,6 +16,7 @@
 #include "graphics/native_prototypes.h"
 #include "host/console.h"
 #include "host/properties.h"
+#include "platform/screen.h"
 #include "runtime/native/native_cleanup.h"
 #include "runtime/native/services.h"
 
@@ -28,12 +29,16 @@ namespace {
 
 constexpr char kLimitProperty[] = "com.mivo.imagebufferlimit";
 
-// The image-memory limit, read from its property when the first image is made.
+// The image-memory limit, read from its property when the first image is made (the screen is
+// configured by then); without the property, the default for the screen's size.
 void ReadLimitOnce() {
   static bool read = false;
   if (read) return;
   read = true;
-  g::SetImageBufferLimit(g::ParseImageBufferLimit(mivo::host::GetProperty(kLimitProperty)));
+  const char* set = mivo::host::GetProperty(kLimitProperty);
+  g::SetImageBufferLimit(set != nullptr ? g::ParseImageBufferLimit(set)
+                                        : g::DefaultImageBufferLimit(mivo::platform::ScreenWidth(),
+                                                                     mivo::platform::ScreenHeight()));
 }
 
 // The collector's release of an Image it found unreachable (runtime/native/native_cleanup.h): its

@@ -174,6 +174,9 @@ ImageStatus PngDecoder::SetCreatorPalette() {
 }
 
 ImageStatus PngDecoder::Palette(const uint8_t* d, uint32_t n) {
+  // A grey image's PLTE is only a suggestion for displays with fewer colours; its levels are
+  // the grey palette Header made.
+  if (type_ == 0 || type_ == 4) return ImageStatus::kOk;
   if (n >= 769 || n % 3 != 0 || seen_idat_ || seen_trns_ || have_palette_) return ImageStatus::kMalformed;
   palette_count_ = static_cast<int>(n / 3);
   for (int k = 0; k < palette_count_; ++k) {

@@ -32,7 +32,6 @@ constexpr DefaultProperty kDefaults[] = {
     {"File.basedir", "/Windows/appdb/"},
     {"File.rootdir", "/Windows/"},
     {"File.localroots", "/"},
-    {"com.mivo.imagebufferlimit", "4M"},
     {"fileconn.dir.photos.name", "MyPictures"},
     {"fileconn.dir.videos.name", "MyVideos"},
     {"fileconn.dir.graphics.name", "Pictograms"},
@@ -52,7 +51,7 @@ constexpr DefaultProperty kDefaults[] = {
     {"fileconn.dir.private", "file:///Root/"},
     {"fileconn.dir.tones", "file:///Tones/"},
 };
-static_assert(sizeof kDefaults / sizeof kDefaults[0] == 24);
+static_assert(sizeof kDefaults / sizeof kDefaults[0] == 23);
 
 // A property that is missing, or whose stored path should be used with a trailing slash.
 std::string DirectoryProperty(const char* name, const std::string& fallback) {

@@ -6,7 +6,8 @@
   height with its proportions kept; after the splash the suite's Canvas comes forward;
 - the error dialogue: a MIDlet whose startApp throws (its description, a manifest value wrapped
   onto a continuation line, read whole) shows an error Alert; a MIDlet class that does not exist
-  gives the "could not be started" text;
+  gives the "could not be started" text, and one that implements an interface the device lacks
+  names that interface in it;
 - the task manager's screens: the end key's question (yes ends the suite), the host's system
   events (the switch screen, whose OK sends the suite to the background behind a notice until
   its OK; the background and foreground events pause and restart the suite), and the task list
@@ -15,7 +16,8 @@
 Goldens are compared pixel for pixel; --update writes them instead (look at them before
 committing).
 
-usage: screens_test.py --mivo MIVO [--emulator QEMU] --hello JAR --failing JAR --goldens DIR [--update]"""
+usage: screens_test.py --mivo MIVO [--emulator QEMU] --hello JAR --failing JAR --unsupported JAR --goldens DIR
+                       [--update]"""
 import argparse
 import os
 import struct
@@ -121,6 +123,11 @@ def dialogue(args):
     out, status, log = dev.run("-midlet", args.failing, "failing.Missing")
     check("a MIDlet class that does not exist", (out, status), ([
         "Error: The application could not be started: java.lang.ClassNotFoundException: failing.Missing"], 4), log)
+    out, status, log = dev.run("-midlet", args.unsupported, "unsupported.Unsupported")
+    missing = "class not found: com.vendor.Listener (used in unsupported.Unsupported)"
+    check("a MIDlet that implements an interface the device lacks", (out, status), ([
+        "ZUVU Warning: prepare unsupported.Unsupported: " + missing,
+        "Error: The application could not be started: java.lang.NoClassDefFoundError: " + missing], 4), log)
     dev.close()
 
 
@@ -130,6 +137,7 @@ def main():
     parser.add_argument("--emulator", default="")
     parser.add_argument("--hello", required=True)
     parser.add_argument("--failing", required=True)
+    parser.add_argument("--unsupported", required=True)
     parser.add_argument("--goldens", required=True)
     parser.add_argument("--update", action="store_true")
     args = parser.parse_args()

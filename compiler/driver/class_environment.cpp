@@ -145,7 +145,8 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
     // The call links to the failure entry and throws only when it runs.
     out->code_word = m.code == no_class_def_word_ ? &no_class_def_word_ : &error_word_;
     out->in_unit = false;
-    if (m.code != no_class_def_word_) out->failure = m.error.message();
+    out->failure = m.error.message();
+    out->failure_no_class_def = m.code == no_class_def_word_;
     return Status::Ok();
   }
   loader::RuntimeClass* owner = m.method.cls;
@@ -277,6 +278,29 @@ Status ClassEnvironment::LinkField(bool is_static, bool put, uint16_t index, Fie
   return Status::Ok();
 }
 
+Status ClassEnvironment::FieldFailure(int opcode, uint16_t index, LinkFailure* out) {
+  // The image's classes are built together: a field that does not link there is a fault of the
+  // build, which fails the method with its warning (refused by --strict). A suite meets classes
+  // the device lacks: only the access throws, when it runs.
+  if (class_ == nullptr || definer_->linker().image_mode()) return Status::Error("no field failures");
+  const loader::ConstantPool& pool = class_->body->pool;
+  if (pool.tag(index) != loader::kConstantFieldref) return Status::Error("not a field");
+  int type = loader::PoolResolver::NatType(pool, pool.word(index) & 0xFFFF);
+  out->field_type = type >= mivo::kTypeBoolean && type <= mivo::kTypeLong ? type : kSlotReference;
+  bool is_static = opcode == kGetStaticOp || opcode == kPutStaticOp;
+  loader::FieldHandle f;
+  loader::Status status = definer_->resolver().ResolveField(class_, index, is_static, &f);
+  if (status.ok()) {
+    // It resolves: the failure was a put to a final field of another class.
+    status = definer_->linker().IncompatibleClassChange(f.cls->name);
+  }
+  Status converted = FromLoader(status);
+  if (converted.fault() != Fault::kError) return converted;  // out of memory stops the compilation
+  out->message = status.message();
+  out->no_class_def = status.kind() == loader::ErrorKind::kNoClassDefFoundError;
+  return Status::Ok();
+}
+
 Status ClassEnvironment::ResolvedClass(uint16_t index, loader::RuntimeClass** out) const {
   if (class_ == nullptr) return FromLoader(definer_->resolver().ResolveClass(class_, index, false, out));
   if (class_at_.empty()) class_at_.assign(class_->body->pool.count(), nullptr);
@@ -315,7 +339,14 @@ uint32_t* ClassEnvironment::NewInitCheck(uint16_t index) {
 
 Status ClassEnvironment::CatchClass(uint16_t index, uint32_t* out) {
   loader::RuntimeClass* cls = nullptr;
-  COMPILER_TRY(ResolvedClass(index, &cls));
+  Status resolved = ResolvedClass(index, &cls);
+  // A suite's handler of a class missing or failed on this device (a vendor's exception)
+  // catches nothing; in the image such a class is a fault of the build, which fails the method.
+  if (resolved.fault() == Fault::kError && !definer_->linker().image_mode()) {
+    *out = 0;
+    return Status::Ok();
+  }
+  COMPILER_TRY(resolved);
   *out = cls->address;
   return Status::Ok();
 }

@@ -10,9 +10,10 @@
 // nor initialised by start-up gets the check before its statics are used.
 //
 // Failures come back as the translator expects them: a method that cannot be linked is a call
-// of its failure entry (the linker's NoClassDefFoundError or java.lang.Error entry), so only
-// that call fails when it runs; an unresolvable field or class is an Error for the translator
-// (which binds the whole method, or for class operands that one instruction, to an error entry).
+// of its failure entry (the linker's NoClassDefFoundError or java.lang.Error entry) with the
+// linker's message, and an unresolvable field or class is an Error for the translator (which
+// asks FieldFailure why and binds that one instruction to throw), so only that code fails when
+// it runs.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +69,7 @@ class ClassEnvironment : public TranslationEnvironment {
   Status ResolveCall(int opcode, uint16_t index, Callee* out) override;
   Status LoadableConstant(uint16_t index, PoolConstant* out) override;
   Status ResolveField(int opcode, uint16_t index, FieldAccess* out) override;
+  Status FieldFailure(int opcode, uint16_t index, LinkFailure* out) override;
   Status ClassOperand(int opcode, uint16_t operand, uint32_t* out) override;
   uint32_t* NewInitCheck(uint16_t index) override;
   Status CatchClass(uint16_t index, uint32_t* out) override;

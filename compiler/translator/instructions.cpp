@@ -1050,14 +1050,14 @@ Status Translator::Invoke(int op, uint16_t index) {
   // an ordinary one.
   if ((callee.flags & kMethodMakesCalls) && callee.in_unit) ++unit_calls_with_calls_;
   if (!callee.failure.empty()) {
-    // A callee that does not link: the call throws an Error naming it (the resolver's text)
+    // A callee that does not link: the call throws an error naming it (the resolver's text)
     // rather than a bare one from the failure entry, where a String can be made for it.
     uint32_t text = 0;
     Status made = routines_.method_not_compiled != 0 ? env_->MessageString(callee.failure, &text)
                                                      : Status::Error("no routine");
     if (made.fault() != Fault::kError) {
       COMPILER_TRY(made);
-      return CallNotLinked(callee, text);
+      return CallNotLinked(text, callee.failure_no_class_def, callee.arg_words, callee.return_type);
     }
   }
   if (op == 0xB8 && callee.init_check != nullptr) COMPILER_TRY(InitCheck(callee.init_check));
@@ -1091,20 +1091,35 @@ Status Translator::Invoke(int op, uint16_t index) {
   return Status::Ok();
 }
 
-// The call of a method that does not link: the arguments are set up as for any call (the
-// stack model and the call-site map stay as they would be), then the message goes to r0 and the
-// run-time routine throws java.lang.Error with it, seeing this call site as its caller.
-Status Translator::CallNotLinked(const Callee& callee, uint32_t text) {
+// Code that does not link (a call, a field access, a class operand): the operands are set up as
+// for a call (the stack model and the call-site map stay as they would be), then the message
+// goes to r0, tagged in its low bit for NoClassDefFoundError, and the run-time routine throws
+// java.lang.Error or NoClassDefFoundError with it, seeing this call site as its caller.
+Status Translator::CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type) {
   int live = 0;
-  COMPILER_TRY(PrepareCall(callee.arg_words, &live));
-  COMPILER_TRY(emitter_.EnsureRoom(12));
+  COMPILER_TRY(PrepareCall(arg_words, &live));
+  COMPILER_TRY(emitter_.EnsureRoom(no_class_def ? 16 : 12));
   COMPILER_TRY(emitter_.LoadLiteral(r0, text, LiteralKind::kObject));
+  if (no_class_def) COMPILER_TRY(emitter_.OpImmediate(kOrr, r0, r0, 1));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
   COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.method_not_compiled));
   depth_ = live;  // the arguments are gone: their slots need no forgetting
   ForgetFieldFacts();
-  BindResult(callee.return_type);
+  BindResult(result_type);
   return Status::Ok();
+}
+
+// Code that does not link throws its failure's message when it runs; where no String can be
+// made for it, the bare failure entry (fallback) throws instead.
+Status Translator::ThrowLinkFailure(const LinkFailure& failure, int arg_words, int result_type, uint32_t fallback) {
+  uint32_t text = 0;
+  Status made = routines_.method_not_compiled != 0 ? env_->MessageString(failure.message, &text)
+                                                   : Status::Error("no routine");
+  if (made.fault() != Fault::kError) {
+    COMPILER_TRY(made);
+    return CallNotLinked(text, failure.no_class_def, arg_words, result_type);
+  }
+  return CallRoutine(fallback, arg_words, result_type);
 }
 
 // Dispatch through the receiver's method slots: its type record's for a virtual method, the
@@ -1251,8 +1266,28 @@ Status Translator::InitCheck(uint32_t* entry) {
 // getstatic, putstatic, getfield, putfield.
 Status Translator::FieldOp(int op, uint16_t index) {
   FieldAccess field;
-  COMPILER_TRY(env_->ResolveField(op, index, &field));
+  Status resolved = env_->ResolveField(op, index, &field);
+  if (resolved.fault() == Fault::kError) {
+    LinkFailure failure;
+    Status why = env_->FieldFailure(op, index, &failure);
+    if (why.fault() == Fault::kError) return resolved;  // the whole method fails, with the reason
+    COMPILER_TRY(why);
+    return FieldNotLinked(op, failure);
+  }
+  COMPILER_TRY(resolved);
   return FieldAccessOp(op, field);
+}
+
+// A field access that does not link (its class missing or failed, the field not found or not
+// accessible): the access takes its operands and throws when it runs, and the rest of the
+// method is compiled as usual.
+Status Translator::FieldNotLinked(int op, const LinkFailure& failure) {
+  const bool is_static = op == 0xB2 || op == 0xB3;
+  const bool put = op == 0xB3 || op == 0xB5;
+  const int type = SlotTypeOfField(failure.field_type);
+  const int operands = (is_static ? 0 : 1) + (put ? (IsWide(type) ? 2 : 1) : 0);
+  return ThrowLinkFailure(failure, operands, put ? 0 : type,
+                          failure.no_class_def ? routines_.emitter.throw_no_class_def : routines_.emitter.throw_error);
 }
 
 // A static initialiser's first work: every static field with a constant value gets it, as
@@ -1497,8 +1532,8 @@ Status Translator::ArrayLength() {
 
 // new, newarray, anewarray, checkcast, instanceof: the class operand is pushed after the
 // instruction's own operand (if any) and the run-time routine called. A class that cannot be
-// resolved raises its error only if the instruction runs: the call then goes to the
-// no-class-definition entry with a null class, and the rest of the method is compiled normally.
+// resolved raises NoClassDefFoundError naming it only if the instruction runs (with a null class
+// in place of the operand), and the rest of the method is compiled normally.
 Status Translator::ClassCall(int op, uint16_t operand) {
   uint32_t cls = 0;
   Status resolved = env_->ClassOperand(op, operand, &cls);
@@ -1507,7 +1542,7 @@ Status Translator::ClassCall(int op, uint16_t operand) {
   const int result = op == 0xC1 ? kSlotInt : kSlotReference;
   if (!resolved.ok()) {
     PushConstant(kSlotReference, 0);
-    return CallRoutine(routines_.emitter.throw_no_class_def, words, result);
+    return ThrowLinkFailure({resolved.message(), true}, words, result, routines_.emitter.throw_no_class_def);
   }
   // Making an instance initialises its class first, as a static access would.
   if (op == 0xBB) {
@@ -1542,7 +1577,7 @@ Status Translator::MultiNewArray(uint16_t index, int dimensions) {
   if (!resolved.ok()) {  // raised only if the instruction runs
     depth_ -= dimensions - 1;
     PushConstant(kSlotReference, 0);
-    return CallRoutine(routines_.emitter.throw_no_class_def, 2, kSlotReference);
+    return ThrowLinkFailure({resolved.message(), true}, 2, kSlotReference, routines_.emitter.throw_no_class_def);
   }
   if (dimensions < 1 || dimensions > plan_.shape.count_words) return Status::Error("multianewarray dimensions");
   // Without the routine (a caller that maps no such entry) the method cannot run this.

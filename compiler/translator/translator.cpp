@@ -1422,7 +1422,10 @@ Status Translator::EmitHandlerTable() {
   const auto& handlers = *method_->handlers;
   for (size_t e = 0; e < handlers.size(); ++e) {
     uint32_t cls = 0;
-    if (handlers[e].catch_type != 0) COMPILER_TRY(env_->CatchClass(handlers[e].catch_type, &cls));
+    if (handlers[e].catch_type != 0) {
+      COMPILER_TRY(env_->CatchClass(handlers[e].catch_type, &cls));
+      if (cls == 0) continue;  // a class that cannot exist: nothing it catches is ever thrown
+    }
     for (const Range& r : ranges_) {
       if (r.entry != static_cast<int>(e) || r.start >= r.end) continue;
       COMPILER_TRY(writer_->WriteCodeAddressWord(at, r.start, CodeAddressKind::kUnitCode));

@@ -76,8 +76,9 @@ struct TranslatorRoutines {
   // multianewarray: r0 = the array class, r1 = the number of dimensions given, r2 = the address
   // of their counts (outermost first, one word each) -> the new array.
   uint32_t multi_new_array = 0;
-  // The entry of a method that could not be translated: r0 = a String naming the method and the
-  // reason; throws java.lang.Error with that message. 0: such methods get the plain error entry.
+  // The entry of a method that could not be translated or of code that does not link: r0 = a
+  // String naming the method or member and the reason; throws java.lang.Error with that message,
+  // or NoClassDefFoundError when r0's low bit is set. 0: such code gets the plain error entries.
   uint32_t method_not_compiled = 0;
   uint32_t arith[kArithRoutineCount] = {};
 };
@@ -117,8 +118,18 @@ struct Callee {
   // TranslationEnvironment::NewInstanceChecked names, with the calling class as extra argument.
   bool class_new_instance = false;
   // Why the callee does not link (empty when it does): the call throws java.lang.Error with
-  // this text, which names the missing method, when it runs.
+  // this text, which names the missing method, when it runs, or NoClassDefFoundError where
+  // failure_no_class_def says the class is missing or failed.
   std::string failure;
+  bool failure_no_class_def = false;
+};
+
+// Why an instruction does not link: the message that names the class or member, and whether
+// the class is missing or failed (NoClassDefFoundError) or a member does not link (Error).
+struct LinkFailure {
+  std::string message;
+  bool no_class_def = false;
+  int field_type = 0;  // a field access: the field's storage type, as FieldAccess::type
 };
 
 // A loadable constant: int, float bits, a long or double as two words.
@@ -165,6 +176,12 @@ class TranslationEnvironment {
   // The field of a getstatic, putstatic, getfield or putfield (by opcode). A put to a final field
   // of another class fails here with the linker's error.
   virtual Status ResolveField(int opcode, uint16_t index, FieldAccess* out) = 0;
+  // Why ResolveField failed with an Error, for the code that throws in its place; an Error here
+  // leaves the failure to the whole method.
+  virtual Status FieldFailure(int opcode, uint16_t index, LinkFailure* out) {
+    (void)opcode, (void)index, (void)out;
+    return Status::Error("no field failures");
+  }
   // The class operand of newarray (operand: the element type code; the primitive array class),
   // anewarray (operand: the element class's constant-pool index; the array class of that class),
   // new, checkcast and instanceof (operand: the class's index; that class). An Error means the
@@ -177,7 +194,8 @@ class TranslationEnvironment {
     (void)index;
     return nullptr;
   }
-  // The class object a handler catches.
+  // The class object a handler catches; 0 for a class that cannot exist in this run (missing or
+  // failed), whose handler catches nothing and is left out of the table.
   virtual Status CatchClass(uint16_t index, uint32_t* out) = 0;
   // The class's static-initialiser entry (after the stub) or its error entry.
   virtual void SetStaticInitialiserEntry(uint32_t owner, uint32_t entry) = 0;
@@ -447,7 +465,9 @@ class Translator : public EmitterClient {
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
   Status VirtualCall(const Callee& callee, int live);
-  Status CallNotLinked(const Callee& callee, uint32_t text);
+  Status CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type);
+  Status ThrowLinkFailure(const LinkFailure& failure, int arg_words, int result_type, uint32_t fallback);
+  Status FieldNotLinked(int op, const LinkFailure& failure);
   Status FieldOp(int op, uint16_t index);
   Status InitCheck(uint32_t* entry);
   Status ArrayOp(int op);

@@ -54,6 +54,18 @@ TEST(ImageSize, OneByOneIsWhiteWithStrideFour) {
   EXPECT_EQ(store.Record()->flags, kImageMutable);
 }
 
+// Without the property: 4 MB up to a 240 x 320 screen's pixels, in proportion beyond them.
+TEST(ImageMemory, DefaultLimitGrowsWithTheScreen) {
+  struct Case {
+    int32_t w, h;
+    uint32_t limit;
+  };
+  const Case cases[] = {{240, 320, 4u << 20}, {320, 240, 4u << 20}, {176, 208, 4u << 20}, {0, 0, 4u << 20},
+                        {480, 640, 16u << 20}, {640, 480, 16u << 20}, {360, 640, 12u << 20},
+                        {241, 320, 4211780},   {2048, 2048, 229064922}, {8000, 8000, 1u << 30}};
+  for (const Case& k : cases) EXPECT_EQ(DefaultImageBufferLimit(k.w, k.h), k.limit) << k.w << "x" << k.h;
+}
+
 TEST(ImageMemory, LimitTextAndCollectionsBeforeRefusal) {
   struct Case {
     const char* text;

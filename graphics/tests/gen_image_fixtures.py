@@ -191,6 +191,22 @@ s = [[(100 if (x * y) % 4 == 1 else 90 + x,) for x in range(W)] for y in range(H
 px = [[(v * 0x010101, 0 if v == 100 else 255) for (v,) in row] for row in s]
 add("png_grey8_trns", "png", png(W, H, 8, 0, s, trns=b"\x00\x64"), pixels=px, w=W, h=H)
 
+# Grey and grey-with-alpha images may carry a PLTE as a suggestion: it is ignored, the grey
+# levels show as without it (also beside a grey tRNS). Own random numbers: the other fixtures
+# stay as they were.
+grey_rnd = random.Random(63)
+for ctype, d in ((0, 4), (0, 8), (4, 8)):
+    m = (1 << d) - 1
+    s = [[(grey_rnd.randint(0, m),) + ((grey_rnd.choice([0, m, grey_rnd.randint(0, m)]),) if ctype == 4 else ())
+          for _ in range(W)] for _ in range(H)]
+    px = [[(v[0] * 255 // m * 0x010101, v[1] if ctype == 4 else 255) for v in row] for row in s]
+    kind = "grey" if ctype == 0 else "greyalpha"
+    for plte, tag in ((None, "without"), (PALETTE[:16], "with")):
+        add("png_%s%d_%s_plte" % (kind, d, tag), "png", png(W, H, d, ctype, s, plte=plte), pixels=px, w=W, h=H)
+s = [[(100 if (x * y) % 4 == 1 else 90 + x,) for x in range(W)] for y in range(H)]
+px = [[(v * 0x010101, 0 if v == 100 else 255) for (v,) in row] for row in s]
+add("png_grey8_plte_trns", "png", png(W, H, 8, 0, s, plte=PALETTE[:4], trns=b"\x00\x64"), pixels=px, w=W, h=H)
+
 # Refusals and the CRC rule.
 good = png(4, 3, 8, 2, [[(x * 60, y * 80, 7) for x in range(4)] for y in range(3)])
 good_px = [[((x * 60) << 16 | (y * 80) << 8 | 7, 255) for x in range(4)] for y in range(3)]
@@ -239,8 +255,6 @@ pc = chunks_of(pal_png)
 add("png_plte_after_idat", "png", rebuild([pc[0], pc[2], pc[1], pc[3]]), "malformed")
 add("png_plte_length_770", "png", rebuild([pc[0], (b"PLTE", bytes(770))] + pc[2:]), "malformed")
 add("png_plte_length_4", "png", rebuild([pc[0], (b"PLTE", bytes(4))] + pc[2:]), "malformed")
-add("png_plte_in_grey", "png", rebuild([(b"IHDR", struct.pack(">IIBBBBB", 4, 3, 8, 0, 0, 0, 0)), pc[1]] + pc[2:]),
-    "malformed")
 rgba = chunks_of(png(2, 2, 8, 6, [[(1, 2, 3, 4)] * 2] * 2))
 add("png_trns_in_rgba", "png", rebuild([rgba[0], (b"tRNS", bytes(6))] + rgba[1:]), "malformed")
 add("png_idat_garbage", "png", rebuild([ch[0], (b"IDAT", b"\x78\x9c\xff\xff\xff\xff"), ch[-1]]), "malformed")

@@ -297,7 +297,11 @@ Status ClassDefiner::ProcessAll() {
     if (!(cls->flags & kClassRuntimeMade)) {
       // Named but never defined. A class refused in define already failed: it keeps its own
       // error rather than a misleading "missing class".
-      if (!cls->failed()) Fail(Status::Error("missing class"), cls, "prepare");
+      if (!cls->failed()) {
+        Fail(Status::Error("missing class"), cls, "prepare");
+        // Code that uses it throws NoClassDefFoundError naming it.
+        cls->error = linker_.ClassNotFound(cls->name);
+      }
       cls->flags |= kClassRuntimeMade;
       continue;
     }
@@ -533,6 +537,10 @@ Status ClassDefiner::ResolveClassConstant(ClassId from, uint16_t index, ClassId*
   *out = kNoClass;
   RuntimeClass* cls = nullptr;
   LOADER_TRY(resolver_.ResolveClass(classes_.Get(from), index, true, &cls));
+  // Verification starts once every class of the batch is defined: a class only named by now is
+  // absent, as one named in a signature is (the prepare pass failed it as missing). The
+  // verifier takes it as the null type, and code that uses it fails only when it runs.
+  if (cls->placeholder()) return linker_.ClassNotFound(cls->name);
   *out = cls->index;
   return Status::Ok();
 }

@@ -70,9 +70,9 @@ class ClassHierarchy {
   virtual ClassId ArrayClassOf(ClassId cls) = 0;
 
   // --- resolution against the constant pool of `from` (a class made at run time).
-  // A Class constant: *out = the class, creating a placeholder for an unknown name (a
-  // placeholder is a class of its own, load state -3). Linkage
-  // failures come back as their Status (the verifier takes them as the null type).
+  // A Class constant: *out = the class. A name no class of the batch or the image has is
+  // "class not found"; linkage failures come back as their Status (the verifier takes them as
+  // the null type, so that only the code using such a class fails, when it runs).
   virtual Status ResolveClassConstant(ClassId from, uint16_t index, ClassId* out) = 0;
   // A Fieldref constant (static: the instruction is getstatic or putstatic).
   virtual Status ResolveField(ClassId from, uint16_t index, bool is_static, MemberRef* out) = 0;

@@ -206,9 +206,12 @@ extern "C" void mivo_fault_throw(uint32_t kind, uint32_t, uint32_t) {
   ThrowNew(FaultTypeRecord(static_cast<int32_t>(kind)));
 }
 
-// The entry of a method the compiler could not translate: r0 is a String that names it.
+// The entry of a method the compiler could not translate, or of code that does not link: r0 is
+// a String that names it, with its low bit set for a class that is missing or failed
+// (NoClassDefFoundError) and clear for any other failure (java.lang.Error).
 extern "C" void mivo_method_not_compiled_body(uint32_t message, uint32_t, uint32_t) {
-  Throw(NewThrowable(g_types.error, message));
+  uint32_t type = (message & 1) != 0 ? g_types.no_class_def : g_types.error;
+  Throw(NewThrowable(type, message & ~1u));
 }
 
 extern "C" void mivo_athrow_body(uint32_t throwable, uint32_t, uint32_t) {

@@ -277,6 +277,8 @@ public class Checks {
         check("bytes offset -1, null", new Call() { public Object run() { return Image.createImage(null, -1, 0); } });
         check("bytes null", new Call() { public Object run() { return Image.createImage(null, 0, 0); } });
         check("bytes offset at the end", new Call() { public Object run() { return Image.createImage(PNG, PNG.length, 0); } });
+        check("bytes offset past the end", new Call() { public Object run() { return Image.createImage(PNG, PNG.length + 1, 0); } });
+        check("bytes empty", new Call() { public Object run() { return Image.createImage(new byte[0], 0, 0); } });
         check("bytes length -1", new Call() { public Object run() { return Image.createImage(PNG, 0, -1); } });
         check("bytes past the end", new Call() { public Object run() { return Image.createImage(PNG, 1, PNG.length); } });
         check("bytes not an image", new Call() { public Object run() { return Image.createImage(new byte[] {1, 2, 3, 4, 5, 6, 7, 8}, 0, 8); } });

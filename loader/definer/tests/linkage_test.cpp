@@ -24,7 +24,7 @@ TEST(LinkageTest, FailedClassesWarnKeepTheirErrorAndTheBatchGoesOn) {
        {"link.Holder"}},
       {"missing superclass named earlier by a field type",
        {"link.UsesB", "link.A", "link.Holder"},
-       {"ZUVU Warning: prepare link.B: missing class", "ZUVU Warning: prepare link.A: missing class"},
+       {"ZUVU Warning: prepare link.B: missing class", "ZUVU Warning: prepare link.A: class not found: link.B"},
        {"link.UsesB", "link.Holder"}},
       {"missing superclass whose placeholder comes later",
        {"link.A", "link.UsesB"},

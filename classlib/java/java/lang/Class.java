@@ -132,7 +132,7 @@ public final class Class {
             if (quiet) {
                 return null;
             }
-            throw new NoClassDefFoundError();
+            throw new NoClassDefFoundError(name);
         }
         return (c.flags & LINKED) != 0 ? c : null;
     }

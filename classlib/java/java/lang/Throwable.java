@@ -30,7 +30,7 @@ public class Throwable {
         return message == null ? name : name + ": " + message;
     }
 
-    /** Prints toString and one "\tat Class.method" line per recorded frame on System.err. */
+    /** Prints toString and one "\tat Class.method" line per recorded frame that has a name on System.err. */
     public void printStackTrace() {
         PrintStream err = System.err;
         if (err == null) {
@@ -43,10 +43,14 @@ public class Throwable {
                 if (pc == 0) {
                     break;
                 }
+                // A frame the method table cannot name (the thread's start, a stub) tells the
+                // reader nothing: it is left out.
                 String name = MethodTable.qualifiedName(pc);
-                err.print("\tat ");
-                err.print(name == null ? "unknown" : name);
-                err.println();
+                if (name != null) {
+                    err.print("\tat ");
+                    err.print(name);
+                    err.println();
+                }
             }
         }
     }

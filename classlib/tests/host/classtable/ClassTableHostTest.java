@@ -157,6 +157,7 @@ public class ClassTableHostTest {
             Class.lookupLinked("p.Failed", false);
             check("a failed load throws", false);
         } catch (NoClassDefFoundError expected) {
+            same("the error names the class", "p.Failed", expected.getMessage());
         }
         same("not linked", null, Class.lookupLinked("p.Unlinked", true));
 

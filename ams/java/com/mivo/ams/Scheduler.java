@@ -1,5 +1,6 @@
 package com.mivo.ams;
 
+import com.mivo.compiler.SuiteClassLoader;
 import com.mivo.i18n.I18N;
 import com.mivo.midp.lcdui.ScreenRotation;
 import com.mivo.rms.SuiteLocator;
@@ -196,7 +197,7 @@ public final class Scheduler {
             MIDletMap.setCurrent(remembered);
         } catch (Throwable t) {
             MIDletMap.setCurrent(remembered);
-            String text = I18N.getString(com.mivo.i18n.TextIds.START_FAILED, t.toString());
+            String text = I18N.getString(com.mivo.i18n.TextIds.START_FAILED, startFailure(className, t));
             synchronized (amsLock) {
                 if (tasks.count() > 1) {
                     tasks.get(1).setStateDirect(MIDletProxy.DESTROYED);
@@ -204,6 +205,22 @@ public final class Scheduler {
             }
             Dialogue.show(I18N.getString(com.mivo.i18n.TextIds.ERROR), text);
         }
+    }
+
+    /**
+     * What the user is told of a MIDlet that could not be made: a class of the suite that could
+     * not be loaded because a class it extends or implements is missing names that class (the
+     * device lacks an API the suite needs).
+     */
+    private static String startFailure(String className, Throwable t) {
+        SuiteClassLoader loader = SuiteClassLoader.current();
+        if (t instanceof ClassNotFoundException && className != null && loader != null) {
+            String missing = loader.missingClassOf(className);
+            if (missing != null) {
+                return new NoClassDefFoundError(missing).toString();
+            }
+        }
+        return t.toString();
     }
 
     private static MIDletProxy suiteTask(MIDlet m) {

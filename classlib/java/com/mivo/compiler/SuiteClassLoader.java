@@ -14,6 +14,8 @@ import java.io.InputStream;
  */
 public final class SuiteClassLoader {
     private static SuiteClassLoader current;
+    /** Superclasses and interfaces followed through the suite's own classes, at most. */
+    private static final int MOST_LINKS_FOLLOWED = 32;
 
     /** The suite's JAR; null when the suite came from a folder or its JAR could not be opened. */
     private final ZipArchive archive;
@@ -49,6 +51,63 @@ public final class SuiteClassLoader {
     /** Always ClassNotFoundException (name): no class is defined later by name. */
     public Class loadClass(String name) throws ClassNotFoundException {
         throw new ClassNotFoundException(name);
+    }
+
+    /**
+     * Why a class of the suite could not be loaded, where a class its header names is missing:
+     * "class not found: NAME (used in CLASS)" for the first superclass or interface, followed
+     * through the suite's own classes, that neither the suite nor the system has. Null when there
+     * is none (the class failed for another reason) or a class file cannot be read.
+     */
+    public String missingClassOf(String className) {
+        return missingClassOf(className, 0);
+    }
+
+    private String missingClassOf(String className, int depth) {
+        String[] links = depth < MOST_LINKS_FOLLOWED ? ClassFileLinks.read(classFile(className)) : null;
+        if (links == null) {
+            return null;
+        }
+        for (int i = 0; i < links.length; i++) {
+            String link = links[i];
+            if (link == null) {
+                continue;
+            }
+            if (classFile(link) != null) {
+                String why = missingClassOf(link, depth + 1);
+                if (why != null) {
+                    return why;
+                }
+            } else if (!systemHas(link)) {
+                return "class not found: " + link + " (used in " + className + ")";
+            }
+        }
+        return null;
+    }
+
+    /** The bytes of a class's file in the JAR, or null. */
+    private byte[] classFile(String className) {
+        if (archive == null) {
+            return null;
+        }
+        try {
+            String entry = className.replace('.', '/') + ".class";
+            return archive.contains(entry) ? archive.readEntryBytes(entry) : null;
+        } catch (IOException e) {
+            return null;
+        }
+    }
+
+    /** A class of the system (asked only for names the suite has no file for). */
+    private static boolean systemHas(String className) {
+        try {
+            Class.forName(className);
+            return true;
+        } catch (ClassNotFoundException e) {
+            return false;
+        } catch (Error e) {
+            return true;  // there, though its initialisation failed
+        }
     }
 
     /**

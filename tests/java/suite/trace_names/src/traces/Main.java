@@ -1,6 +1,7 @@
 package traces;
 
-// A suite's stack traces name its own methods, compiled in memory or loaded from a stored image.
+// A suite's stack traces name its own methods, compiled in memory or loaded from a stored image,
+// and leave out the frames that have no name (a thread's start).
 public class Main {
     static int depth(int n) {
         if (n == 0) {
@@ -16,6 +17,19 @@ public class Main {
             e.printStackTrace();
         }
         new Worker().work(null);
+        // A thread's first frame is its start, which has no method: the trace ends above it.
+        Thread thread = new Thread(new Runnable() {
+            public void run() {
+                new Exception("in a thread").printStackTrace();
+            }
+        });
+        thread.start();
+        try {
+            thread.join();
+        } catch (InterruptedException e) {
+            // the trace is out either way
+        }
+        System.out.println("joined");
     }
 }
 

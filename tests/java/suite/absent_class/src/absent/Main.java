@@ -1,0 +1,68 @@
+package absent;
+
+/**
+ * A suite compiled against classes its JAR leaves out (as a vendor API a device lacks): a class
+ * that only mentions them loads and runs; the code that uses them throws NoClassDefFoundError
+ * naming the class when it runs.
+ */
+public class Main {
+    interface Shape {
+        String ok();
+        Object use() throws Throwable;
+    }
+
+    static void check(String name, Shape shape) {
+        try {
+            System.out.println(name + " never run: " + shape.ok());
+        } catch (Throwable e) {
+            System.out.println(name + " never run: " + e);
+        }
+        try {
+            System.out.println(name + " run: " + shape.use());
+        } catch (Throwable e) {
+            System.out.println(name + " run: " + e);
+        }
+    }
+
+    public static void main(String[] args) {
+        check("new", new Shape() {
+            public String ok() { return UsesNew.ok(); }
+            public Object use() { return UsesNew.use(); }
+        });
+        check("checkcast", new Shape() {
+            public String ok() { return UsesCheckcast.ok(); }
+            public Object use() { UsesCheckcast.use("text"); return "no error"; }
+        });
+        check("instanceof", new Shape() {
+            public String ok() { return UsesInstanceof.ok(); }
+            public Object use() { return "" + UsesInstanceof.use("text"); }
+        });
+        check("field", new Shape() {
+            public String ok() { return UsesField.ok(); }
+            public Object use() { return "" + new UsesField().use(); }
+        });
+        check("static call", new Shape() {
+            public String ok() { return UsesStaticCall.ok(); }
+            public Object use() { return "" + UsesStaticCall.use(); }
+        });
+        check("catch", new Shape() {
+            public String ok() { return UsesCatch.ok(); }
+            public Object use() { return UsesCatch.use(); }
+        });
+        check("implements", new Shape() {
+            public String ok() { return UsesImplements.ok(); }
+            public Object use() { return UsesImplements.use().getClass().getName(); }
+        });
+        check("extends", new Shape() {
+            public String ok() { return UsesExtends.ok(); }
+            public Object use() { return UsesExtends.use(); }
+        });
+        try {
+            Class.forName("absent.Gadget");
+            System.out.println("forName: found");
+        } catch (ClassNotFoundException e) {
+            System.out.println("forName: " + e);
+        }
+        System.out.println("still running");
+    }
+}
