@@ -12,6 +12,7 @@
 #include "graphics/text.h"
 #include "host/clock.h"
 #include "host/console.h"
+#include "host/event_word.h"
 #include "host/main_window.h"
 #include "host/properties.h"
 #include "host/ui_posters.h"
@@ -765,27 +766,6 @@ void PostPointer(LParam lparam, int32_t action) {
   if (OPL_ui_postPointer(g_frame.shown.owner, x - ax, y - ay, action) != 0) WakeMainWindow();
 }
 
-// Virtual key to MIDP key code while a Canvas is shown; 0 for keys that come as characters.
-int32_t MapFormKey(uint32_t vk) {
-  switch (vk) {
-    case platform::kVkBack:
-    case platform::kVkEscape: return -8;
-    case platform::kVkReturn:
-    case platform::kVkAction: return -5;
-    case platform::kVkLeft: return -3;
-    case platform::kVkUp: return -1;
-    case platform::kVkRight: return -4;
-    case platform::kVkDown: return -2;
-    case platform::kVkF1: return -6;
-    case platform::kVkF2: return -7;
-    case platform::kVkF3: return -10;
-    case platform::kVkF4: return -11;
-    case platform::kVkF8: return '*';
-    case platform::kVkF9: return '#';
-    default: return 0;
-  }
-}
-
 void OnCanvasKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam);
 
 void OnKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
@@ -806,12 +786,12 @@ void OnKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
 
 void OnCanvasKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
   Frame& f = g_frame;
-  int32_t code = MapFormKey(vk);
+  int32_t code = host::MapNamedKey(vk);  // 0: a key that comes as a character
   if (code == 0) {
     f.pending_vk = vk;  // the WM_CHAR that follows carries the character
     return;
   }
-  if (code == -5 || code == -6 || code == -7) {
+  if (code == host::kKeySelect || code == host::kKeySoft1 || code == host::kKeySoft2) {
     if (f.soft_key_held) return;
     f.held_soft_key = code;
     PostKey(code, host::kUiPressed);
@@ -832,7 +812,7 @@ void OnKeyUp(Hwnd hwnd, uint32_t vk, LParam lparam) {
     f.menu_took_key[vk] = false;
     return;
   }
-  int32_t code = MapFormKey(vk);
+  int32_t code = host::MapNamedKey(vk);  // 0: a key that comes as a character
   if (code == 0) {
     auto first = std::find_if(f.key_chars.begin(), f.key_chars.end(), [vk](const Frame::KeyChar& k) { return k.vk == vk; });
     if (first == f.key_chars.end()) return;
@@ -842,9 +822,9 @@ void OnKeyUp(Hwnd hwnd, uint32_t vk, LParam lparam) {
                       f.key_chars.end());
   }
   // Soft-key releases count only when the frame posted them itself (repeat count 0).
-  if ((code == -6 || code == -7) && (lparam & 0xFFFF) != 0) return;
+  if ((code == host::kKeySoft1 || code == host::kKeySoft2) && (lparam & 0xFFFF) != 0) return;
   // A phone's centre key sends ACTION and RETURN together: one press, so one release.
-  if (code == -5 && !was_held) return;
+  if (code == host::kKeySelect && !was_held) return;
   PostKey(code, host::kUiReleased);
 }
 
