@@ -5,13 +5,13 @@
 #include <memory>
 #include <mutex>
 
-#include "graphics/color.h"
-#include "graphics/palette.h"
-#include "graphics/raster.h"
-#include "graphics/render_context.h"
+#include "graphics/frame_paint.h"
+#include "graphics/menu_painter.h"
 #include "graphics/text.h"
+#include "graphics/ticker_band.h"
 #include "host/clock.h"
 #include "host/console.h"
+#include "host/event_word.h"
 #include "host/main_window.h"
 #include "host/properties.h"
 #include "host/ui_posters.h"
@@ -25,15 +25,6 @@ using platform::Hwnd;
 using platform::LParam;
 using platform::LResult;
 using platform::WParam;
-
-constexpr Pixel kTitleBarPixel = ToRgb565(kUiHighlight);
-constexpr Pixel kSoftKeyBarPixel = ToRgb565(kUiBar);
-constexpr Pixel kCanvasPixel = ToRgb565(kUiPaper);
-constexpr Pixel kTitleTextPixel = ToRgb565(kUiHighlightInk);
-constexpr Pixel kSoftKeyTextPixel = ToRgb565(kUiInk);
-constexpr Pixel kTickerPixel = ToRgb565(kUiTicker);
-constexpr Pixel kGreyedTextPixel = ToRgb565(kUiFrame);
-constexpr Pixel kGreyedLitTextPixel = ToRgb565(kUiBorder);
 
 // The records that FormDlg_ senders build on their stack; the frame reads them during the send.
 struct FlushRecord {
@@ -138,18 +129,12 @@ struct Frame {
   int32_t context_y = 0;
   bool hold_pending = false;  // a press on a manager's screen that may become a tap-and-hold
   int64_t hold_since = 0;     // the press's time on the widget clock
-  std::vector<int32_t> menu_scroll;
   bool menu_took_key[256] = {};
   bool pen_taken = false;
-  // The ticker band: the Ticker shown, the text's width, the clock time of its last step, and the
-  // positions of Tickers shown before (most recent last).
-  int32_t ticker_id = 0;
-  int32_t ticker_width = 0;
-  int64_t ticker_stepped = 0;
+  TickerBand ticker_band;  // the Ticker shown and the positions of those shown before
   // The gauge timer runs while the screen has a running gauge; the clock time of its last step.
   bool gauge_timer = false;
   int64_t gauge_stepped = 0;
-  std::vector<std::pair<int32_t, int32_t>> kept_tickers;
 };
 Frame g_frame;
 std::mutex g_state_mu;  // guards g_frame.shown for readers on other threads
@@ -205,35 +190,6 @@ void CanvasArea(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
     *h = f.screen_height - 2 * f.bar_height;
   }
 }
-
-// A rectangle of the screen drawn off-screen with the raster engine, then copied in one blit.
-class Scratch {
- public:
-  Scratch(int32_t w, int32_t h, Pixel fill) : pixels_(size_t(std::max(w, 0)) * size_t(std::max(h, 0)), fill) {
-    buffer_.handle = 1;  // a live pixel block
-    buffer_.pixels = pixels_.data();
-    buffer_.stride = uint16_t(w * 2);
-    buffer_.width = uint16_t(w);
-    buffer_.height = uint16_t(h);
-    buffer_.flags = kImageMutable;
-    GraphicsState g;
-    g.clip_right = w;
-    g.clip_bottom = h;
-    context_ = RenderContext::For(g, &buffer_);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  RenderContext& context() { return context_; }
-  void BlitTo(int32_t x, int32_t y) const {
-    platform::BlitToScreen(pixels_.data(), buffer_.width * 2, buffer_.width, buffer_.height, x, y);
-  }
-
- private:
-  std::vector<Pixel> pixels_;
-  ImageBuffer buffer_{};
-  RenderContext context_;
-};
 
 GlyphCache& Glyphs() {
   Frame& f = g_frame;
@@ -294,44 +250,21 @@ void PaintTicker() {
   if (!f.shown.has_ticker || f.shown.full_screen || f.screen_width <= 0) return;
   int32_t x, y, w, h;
   CanvasArea(&x, &y, &w, &h);
-  Scratch band(f.screen_width, kTickerBandHeight, kTickerPixel);
-  RenderContext& c = band.context();
-  c.pixel = kSoftKeyTextPixel;
-  FontSpec spec;
-  FontMetrics m = Glyphs().Metrics(spec);
-  const std::u16string& text = f.shown.ticker;
-  f.glyphs->DrawText(c, spec, f.shown.ticker_offset, (kTickerBandHeight - (m.ascent + m.descent)) / 2, kTop | kLeft,
-                     reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()));
-  band.BlitTo(0, y);
+  PaintTickerBand(Glyphs(), f.screen_width, y, f.shown.ticker, f.shown.ticker_offset);
 }
 
 // The band's position kept for the next screen that shows the Ticker.
 void KeepTickerPosition() {
   Frame& f = g_frame;
-  if (f.ticker_id == 0 || !f.shown.has_ticker) return;
-  auto& kept = f.kept_tickers;
-  kept.erase(std::remove_if(kept.begin(), kept.end(), [&f](const auto& k) { return k.first == f.ticker_id; }),
-             kept.end());
-  if (kept.size() == kKeptTickerPositions) kept.erase(kept.begin());
-  kept.emplace_back(f.ticker_id, f.shown.ticker_offset);
+  if (f.shown.has_ticker) f.ticker_band.Keep(f.shown.ticker_offset);
 }
 
-// The steps of the ticker's text due by the widget clock: each moves it left by two pixels, and
-// once it has left the band it starts again at the right edge. True when it moved.
+// The steps of the ticker's text due by the widget clock; true when it moved.
 bool StepTicker() {
   Frame& f = g_frame;
   if (!f.shown.has_ticker) return false;
-  int64_t steps = (WidgetNow() - f.ticker_stepped) / kTickerStepMillis;
-  if (steps <= 0) return false;
-  f.ticker_stepped += steps * kTickerStepMillis;
-  // One round: from the right edge until the text has left on the left.
-  int64_t round = (int64_t(f.screen_width) + f.ticker_width) / kTickerStepPixels + 1;
   int32_t offset = f.shown.ticker_offset;
-  if (steps > round) steps = round + steps % round;
-  for (int64_t i = 0; i < steps; ++i) {
-    offset -= kTickerStepPixels;
-    if (offset < -f.ticker_width) offset = f.screen_width;
-  }
+  if (!f.ticker_band.Step(WidgetNow(), f.screen_width, &offset)) return false;
   Update([offset](FormState& s) { s.ticker_offset = offset; });
   KeepTickerPosition();
   return true;
@@ -344,27 +277,16 @@ void SetTicker(const TickerRecord& r) {
   if (r.text.chars == nullptr) {
     KeepTickerPosition();
     platform::KillTimer(f.hwnd, kTickerTimer);
-    f.ticker_id = 0;
+    f.ticker_band.Stop();
     Update([](FormState& s) {
       s.has_ticker = false;
       s.ticker.clear();
     });
     return;
   }
-  std::u16string text(reinterpret_cast<const char16_t*>(r.text.chars), size_t(std::max(r.text.length, 0)));
-  std::replace(text.begin(), text.end(), u'\n', u' ');
-  int32_t offset = f.screen_width;
-  if (!f.shown.has_ticker) {
-    for (const auto& k : f.kept_tickers) {
-      if (k.first == r.ticker_id) offset = k.second;
-    }
-  }
-  int32_t extent = 0, advances = 0;
-  Glyphs().TextWidth(FontSpec(), reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()), &extent,
-                     &advances);
-  f.ticker_width = std::max(extent, advances);
-  f.ticker_id = r.ticker_id;
-  f.ticker_stepped = WidgetNow();
+  std::u16string text = TickerBand::ShownText(r.text.chars, r.text.length);
+  int32_t offset = f.shown.has_ticker ? f.screen_width : f.ticker_band.KeptPosition(r.ticker_id, f.screen_width);
+  f.ticker_band.Start(r.ticker_id, text, Glyphs(), WidgetNow());
   Update([&text, offset](FormState& s) {
     s.has_ticker = true;
     s.ticker = text;
@@ -382,121 +304,22 @@ void ContentArea(int32_t* y, int32_t* h) {
   *h = f.screen_height - 2 * f.bar_height - ticker;
 }
 
-// The area the open menu stands in: the content area of a high-level screen, the canvas area
-// of a Canvas (the whole screen in full-screen mode).
-void MenuArea(int32_t* y, int32_t* h) {
-  if (g_frame.screen) {
-    ContentArea(y, h);
-    return;
-  }
-  int32_t x, w;
-  CanvasArea(&x, y, &w, h);
-}
-
-// The open menu's boxes. The pop-up stands at the bottom right of its area (the context menu at
-// the point it was opened at); each open sub-menu is drawn over its parent, a third of a box to
-// the left, its top at the row that opened it. A box taller than the area shows the rows around
-// the highlighted one. Greyed rows are drawn in grey, checked ones with a tick at the right, rows
-// of a sub-menu with an arrow there.
-struct MenuMetrics {
-  FontSpec spec;
-  int32_t row_h;
-  int32_t separator_h;
-  int32_t RowHeight(const MenuItem& m) const { return m.kind == MenuItem::kSeparator ? separator_h : row_h; }
-  int32_t Height(const Menu& m) const {
-    int32_t h = 2;
-    for (const MenuItem& item : m.items()) h += RowHeight(item);
-    return h;
-  }
-  int32_t RowTop(const Menu& m, int32_t row) const {
-    int32_t y = 1;
-    for (int32_t i = 0; i < row && size_t(i) < m.size(); ++i) y += RowHeight(m.at(size_t(i)));
-    return y;
-  }
-};
-
-void DrawMenuMark(RenderContext& c, const MenuItem& item, int32_t right, int32_t ry, int32_t row_h) {
-  int32_t mid = ry + row_h / 2;
-  if (item.kind == MenuItem::kSubMenu) {
-    FillTriangle(c, right - 8, mid - 4, right - 8, mid + 4, right - 4, mid);
-  } else if (item.checked) {
-    for (int32_t t = 0; t < 2; ++t) {  // a tick two pixels thick
-      Line(c, right - 12, mid - 1 + t, right - 9, mid + 2 + t);
-      Line(c, right - 9, mid + 2 + t, right - 3, mid - 4 + t);
-    }
-  }
-}
-
-// One box: the menu's rows from `scroll` down, the row `lit` highlighted.
-void PaintMenuBox(const Menu& menu, int32_t lit, int32_t x, int32_t y, int32_t w, int32_t h, int32_t scroll,
-                  const MenuMetrics& mm) {
+// The open menu over the content area of a high-level screen, over the canvas area of a Canvas
+// (the whole screen in full-screen mode).
+void PaintOpenMenu() {
   Frame& f = g_frame;
-  Scratch box(w, h, kSoftKeyBarPixel);
-  RenderContext& c = box.context();
-  int32_t ry = 1 - scroll;
-  for (size_t i = 0; i < menu.size(); ++i) {
-    const MenuItem& item = menu.at(i);
-    int32_t row_h = mm.RowHeight(item);
-    if (item.kind == MenuItem::kSeparator) {
-      c.pixel = kGreyedTextPixel;
-      Span(c, 4, w - 5, ry + row_h / 2);
-    } else {
-      bool is_lit = int32_t(i) == lit;
-      if (is_lit) {
-        c.pixel = kTitleBarPixel;
-        FillRect(c, 1, ry, w - 2, row_h);
-      }
-      c.pixel = item.greyed ? (is_lit ? kGreyedLitTextPixel : kGreyedTextPixel)
-                            : (is_lit ? kTitleTextPixel : kSoftKeyTextPixel);
-      f.glyphs->DrawText(c, mm.spec, 6, ry + 3, kTop | kLeft, reinterpret_cast<const uint16_t*>(item.text.data()),
-                         int32_t(item.text.size()));
-      DrawMenuMark(c, item, w - 1, ry, row_h);
-    }
-    ry += row_h;
+  MenuPlace place;
+  place.screen_width = f.screen_width;
+  if (f.screen) {
+    ContentArea(&place.area_y, &place.area_height);
+  } else {
+    int32_t x, w;
+    CanvasArea(&x, &place.area_y, &w, &place.area_height);
   }
-  c.pixel = kSoftKeyTextPixel;
-  DrawRect(c, 0, 0, w - 1, h - 1);
-  box.BlitTo(x, y);
-}
-
-void PaintMenu() {
-  Frame& f = g_frame;
-  const MenuPath& path = f.keys.open_menu();
-  if (!path.open()) return;
-  int32_t area_y, area_h;
-  MenuArea(&area_y, &area_h);
-  MenuMetrics mm;
-  FontMetrics m = Glyphs().Metrics(mm.spec);
-  mm.row_h = m.ascent + m.descent + 6;
-  mm.separator_h = 5;
-  int32_t menu_w = f.screen_width * 2 / 3;
-  if (menu_w <= 0 || area_h <= 2) return;
-  int32_t x = 0, y = 0;
-  f.menu_scroll.assign(path.depth(), 0);
-  for (size_t level = 0; level < path.depth(); ++level) {
-    const Menu& menu = path.MenuAt(level);
-    int32_t full_h = mm.Height(menu);
-    int32_t menu_h = std::min(full_h, area_h);
-    if (level == 0) {
-      x = f.screen_width - menu_w;
-      y = area_y + area_h - menu_h;
-      if (f.keys.context_menu_open()) {
-        x = std::clamp(f.context_x, 0, f.screen_width - menu_w);
-        y = std::clamp(f.context_y, area_y, area_y + area_h - menu_h);
-      }
-    } else {
-      const Menu& parent = path.MenuAt(level - 1);
-      x = std::max(0, x - menu_w / 3);
-      y = std::clamp(y + mm.RowTop(parent, path.RowAt(level - 1)) - f.menu_scroll[level - 1], area_y,
-                     area_y + area_h - menu_h);
-    }
-    // The rows around the highlighted one, when the box cannot show them all.
-    int32_t lit = path.RowAt(level);
-    int32_t lit_top = mm.RowTop(menu, lit);
-    int32_t scroll = std::clamp(lit_top + mm.row_h + 1 - menu_h, 0, full_h - menu_h);
-    f.menu_scroll[level] = scroll;
-    PaintMenuBox(menu, lit, x, y, menu_w, menu_h, scroll, mm);
-  }
+  place.at_point = f.keys.context_menu_open();
+  place.x = f.context_x;
+  place.y = f.context_y;
+  PaintMenu(f.keys.open_menu(), place, Glyphs());
 }
 
 // The high-level screen's content, then the open menu over it.
@@ -509,7 +332,7 @@ void PaintScreen() {
   Scratch content(w, h, kCanvasPixel);
   f.screen->Paint(content.context());
   content.BlitTo(0, y);
-  PaintMenu();
+  PaintOpenMenu();
 }
 
 void PaintFrame() {
@@ -612,7 +435,7 @@ void CanvasMenuChanged() {
     // A sub-menu that closed leaves its box on the canvas: the Canvas paints again, and the menu
     // is drawn over its flush.
     if (depth < f.canvas_menu_depth && OPL_ui_postRepaint(f.shown.owner) != 0) WakeMainWindow();
-    PaintMenu();
+    PaintOpenMenu();
     f.canvas_menu_drawn = true;
   } else if (f.canvas_menu_drawn) {
     f.canvas_menu_drawn = false;
@@ -765,27 +588,6 @@ void PostPointer(LParam lparam, int32_t action) {
   if (OPL_ui_postPointer(g_frame.shown.owner, x - ax, y - ay, action) != 0) WakeMainWindow();
 }
 
-// Virtual key to MIDP key code while a Canvas is shown; 0 for keys that come as characters.
-int32_t MapFormKey(uint32_t vk) {
-  switch (vk) {
-    case platform::kVkBack:
-    case platform::kVkEscape: return -8;
-    case platform::kVkReturn:
-    case platform::kVkAction: return -5;
-    case platform::kVkLeft: return -3;
-    case platform::kVkUp: return -1;
-    case platform::kVkRight: return -4;
-    case platform::kVkDown: return -2;
-    case platform::kVkF1: return -6;
-    case platform::kVkF2: return -7;
-    case platform::kVkF3: return -10;
-    case platform::kVkF4: return -11;
-    case platform::kVkF8: return '*';
-    case platform::kVkF9: return '#';
-    default: return 0;
-  }
-}
-
 void OnCanvasKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam);
 
 void OnKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
@@ -806,12 +608,12 @@ void OnKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
 
 void OnCanvasKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
   Frame& f = g_frame;
-  int32_t code = MapFormKey(vk);
+  int32_t code = host::MapNamedKey(vk);  // 0: a key that comes as a character
   if (code == 0) {
     f.pending_vk = vk;  // the WM_CHAR that follows carries the character
     return;
   }
-  if (code == -5 || code == -6 || code == -7) {
+  if (code == host::kKeySelect || code == host::kKeySoft1 || code == host::kKeySoft2) {
     if (f.soft_key_held) return;
     f.held_soft_key = code;
     PostKey(code, host::kUiPressed);
@@ -832,7 +634,7 @@ void OnKeyUp(Hwnd hwnd, uint32_t vk, LParam lparam) {
     f.menu_took_key[vk] = false;
     return;
   }
-  int32_t code = MapFormKey(vk);
+  int32_t code = host::MapNamedKey(vk);  // 0: a key that comes as a character
   if (code == 0) {
     auto first = std::find_if(f.key_chars.begin(), f.key_chars.end(), [vk](const Frame::KeyChar& k) { return k.vk == vk; });
     if (first == f.key_chars.end()) return;
@@ -842,9 +644,9 @@ void OnKeyUp(Hwnd hwnd, uint32_t vk, LParam lparam) {
                       f.key_chars.end());
   }
   // Soft-key releases count only when the frame posted them itself (repeat count 0).
-  if ((code == -6 || code == -7) && (lparam & 0xFFFF) != 0) return;
+  if ((code == host::kKeySoft1 || code == host::kKeySoft2) && (lparam & 0xFFFF) != 0) return;
   // A phone's centre key sends ACTION and RETURN together: one press, so one release.
-  if (code == -5 && !was_held) return;
+  if (code == host::kKeySelect && !was_held) return;
   PostKey(code, host::kUiReleased);
 }
 
@@ -897,7 +699,7 @@ LResult OnFlush(const FlushRecord* r) {
   const auto* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(r->image.pixels) +
                                                       ptrdiff_t(y0) * r->image.stride) + x0;
   platform::BlitToScreen(src, r->image.stride, x1 - x0, y1 - y0, ax + x0, ay + y0 + shift);
-  if (f.canvas_menu_drawn) PaintMenu();  // the menu stays above the canvas until it closes
+  if (f.canvas_menu_drawn) PaintOpenMenu();  // the menu stays above the canvas until it closes
   return 0;
 }
 
@@ -905,7 +707,7 @@ void OnReset() {
   Frame& f = g_frame;
   KeepTickerPosition();
   platform::KillTimer(f.hwnd, kTickerTimer);
-  f.ticker_id = 0;
+  f.ticker_band.Stop();
   Update([](FormState& s) {
     s.commands.clear();
     s.owner = 0;
@@ -1085,7 +887,7 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
     case kWmFormWidgetClock: {
       std::unique_ptr<WidgetClockChange> change(reinterpret_cast<WidgetClockChange*>(lparam));
       g_widget_clock = change->clock;
-      f.ticker_stepped = change->base;
+      f.ticker_band.Rebase(change->base);
       f.gauge_stepped = change->base;
       return 0;
     }

@@ -17,6 +17,7 @@
 
 #include "graphics/form_items.h"
 #include "graphics/soft_keys.h"
+#include "graphics/ticker_band.h"
 #include "platform/window.h"
 
 namespace mivo::graphics {
@@ -63,21 +64,15 @@ constexpr int32_t kFlushIntervalMillis = 40;      // flushes reach the screen at
 constexpr int32_t kPenMoveIntervalMillis = 40;    // pen moves forwarded at most this often
 constexpr uint32_t kSoftKeyRepeatTimer = 5000;
 constexpr uint32_t kSoftKeyRepeatMillis = 150;
-constexpr int32_t kTickerBandHeight = 35;
 // On the application manager's screens a press held this long opens the context menu.
 constexpr uint32_t kContextHoldTimer = 4370;
 constexpr uint32_t kContextHoldMillis = 600;
-// The ticker's text moves left by kTickerStepPixels every kTickerStepMillis and enters again from
-// the right edge once it has left the band.
+// The ticker band's steps (graphics/ticker_band.h).
 constexpr uint32_t kTickerTimer = 713;
-constexpr int32_t kTickerStepMillis = 100;
-constexpr int32_t kTickerStepPixels = 2;
 // A CONTINUOUS_RUNNING gauge on a high-level screen moves one animation frame every
 // kGaugeStepMillis of the widget clock.
 constexpr uint32_t kGaugeTimer = 714;
 constexpr int32_t kGaugeStepMillis = 200;
-// Tickers whose scroll position the frame keeps for the next screen that shows them.
-constexpr size_t kKeptTickerPositions = 16;
 // The soft-key command list: at most this many entries (labels cut by ClampLabel).
 constexpr int32_t kMaxCommands = 20;
 // The height of the title bar and of the soft-key bar alike on a screen of the given width.

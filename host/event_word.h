@@ -88,8 +88,13 @@ constexpr bool ValueWord(int32_t kind, int32_t value, int32_t* word) {
   return true;
 }
 
-// Answers the MIDP code of a virtual key, 0 when the key is ignored. Shift turns '3' into '#',
-// '8' into '*' and other digits into nothing.
+// The key map, one table for both windows. MapNamedKey answers the MIDP code of a key that has
+// one of its own (arrows, select, soft keys, clear, send and end, and F8 and F9 as star and
+// pound), 0 for any other key: the form window's map, since a Canvas gets the digits and letters
+// as the characters of their WM_CHAR. MapVirtualKey is the main window's map, whose key words
+// carry the digits too: the named keys and the digits, where shift turns '3' into '#', '8' into
+// '*' and other digits into nothing; 0 when the key is ignored.
+int32_t MapNamedKey(uint32_t virtual_key);
 int32_t MapVirtualKey(uint32_t virtual_key, bool shift_held);
 
 // Codes the main window never posts: unmapped keys, both soft keys and clear.

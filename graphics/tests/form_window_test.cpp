@@ -327,6 +327,37 @@ TEST_F(FormWindowTest, CanvasActionKeyIsTheSelectKeyOnce) {
   }
 }
 
+// Every key with a code of its own reaches a Canvas as that code when pressed; digits and letters
+// send nothing on the press (their WM_CHAR carries the character), whatever the shift state.
+TEST_F(FormWindowTest, CanvasKeyCodesOfEveryNamedKey) {
+  FormDlg_setCurrent(3, kKindCanvas);
+  using platform::KeyLParam;
+  const struct {
+    uint32_t vk;
+    int32_t code;
+  } cases[] = {
+      {platform::kVkUp, -1},     {platform::kVkDown, -2},  {platform::kVkLeft, -3},   {platform::kVkRight, -4},
+      {platform::kVkReturn, -5}, {platform::kVkAction, -5}, {platform::kVkF1, -6},    {platform::kVkF2, -7},
+      {platform::kVkBack, -8},   {platform::kVkEscape, -8}, {platform::kVkF3, -10},   {platform::kVkF4, -11},
+      {platform::kVkF8, '*'},    {platform::kVkF9, '#'},    {'0', 0},                 {'3', 0},
+      {'8', 0},                  {'9', 0},                  {'A', 0},                 {platform::kVkShift, 0},
+      {0x74, 0},
+  };
+  for (const auto& c : cases) {
+    Post(platform::kWmKeyDown, c.vk, KeyLParam(1, false, false));
+    Post(platform::kWmKeyUp, c.vk, KeyLParam(0, true, true));
+    Sync();
+    std::vector<std::vector<int32_t>> got;
+    for (const Decoded& d : TakeEvents()) got.push_back(Ints(d));
+    if (c.code == 0) {
+      EXPECT_TRUE(got.empty()) << c.vk;
+    } else {
+      ASSERT_FALSE(got.empty()) << c.vk;
+      EXPECT_EQ(got[0], (std::vector<int32_t>{20, 3, c.code, 0})) << c.vk;
+    }
+  }
+}
+
 TEST_F(FormWindowTest, SoftKeyTableIsBounded) {
   std::u16string long_label(300, u'x');
   for (int32_t i = 0; i < 25; ++i) {

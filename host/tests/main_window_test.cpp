@@ -125,6 +125,14 @@ TEST(EventWordTest, KeyMapFollowsTheTable) {
       {'A', false, 0},         {kVkShift, false, 0},    {0x74, false, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(MapVirtualKey(c.vk, c.shift), c.code) << c.vk << " " << c.shift;
+  // The form window's map is the same but for the digits, which it leaves to their characters.
+  for (uint32_t vk = 0; vk < 0x100; ++vk) {
+    bool digit = vk >= '0' && vk <= '9';
+    EXPECT_EQ(MapNamedKey(vk), digit ? 0 : MapVirtualKey(vk, false)) << vk;
+    if (!digit) {
+      EXPECT_EQ(MapNamedKey(vk), MapVirtualKey(vk, true)) << vk;
+    }
+  }
   for (int32_t code : {0, int32_t(kKeySoft1), int32_t(kKeySoft2), int32_t(kKeyClear)}) EXPECT_FALSE(IsPostedKeyCode(code)) << code;
   for (int32_t code : {int32_t(kKeyUp), int32_t(kKeySelect), int32_t(kKeySend), int32_t(kKeyEnd), int32_t('#'), int32_t('0')}) {
     EXPECT_TRUE(IsPostedKeyCode(code)) << code;

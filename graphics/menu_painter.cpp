@@ -1,0 +1,111 @@
+#include "graphics/menu_painter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "graphics/frame_paint.h"
+#include "graphics/raster.h"
+
+namespace mivo::graphics {
+namespace {
+
+struct MenuMetrics {
+  FontSpec spec;
+  int32_t row_h;
+  int32_t separator_h;
+  int32_t RowHeight(const MenuItem& m) const { return m.kind == MenuItem::kSeparator ? separator_h : row_h; }
+  int32_t Height(const Menu& m) const {
+    int32_t h = 2;
+    for (const MenuItem& item : m.items()) h += RowHeight(item);
+    return h;
+  }
+  int32_t RowTop(const Menu& m, int32_t row) const {
+    int32_t y = 1;
+    for (int32_t i = 0; i < row && size_t(i) < m.size(); ++i) y += RowHeight(m.at(size_t(i)));
+    return y;
+  }
+};
+
+void DrawMenuMark(RenderContext& c, const MenuItem& item, int32_t right, int32_t ry, int32_t row_h) {
+  int32_t mid = ry + row_h / 2;
+  if (item.kind == MenuItem::kSubMenu) {
+    FillTriangle(c, right - 8, mid - 4, right - 8, mid + 4, right - 4, mid);
+  } else if (item.checked) {
+    for (int32_t t = 0; t < 2; ++t) {  // a tick two pixels thick
+      Line(c, right - 12, mid - 1 + t, right - 9, mid + 2 + t);
+      Line(c, right - 9, mid + 2 + t, right - 3, mid - 4 + t);
+    }
+  }
+}
+
+// One box: the menu's rows from `scroll` down, the row `lit` highlighted.
+void PaintMenuBox(const Menu& menu, int32_t lit, int32_t x, int32_t y, int32_t w, int32_t h, int32_t scroll,
+                  const MenuMetrics& mm, GlyphCache& glyphs) {
+  Scratch box(w, h, kSoftKeyBarPixel);
+  RenderContext& c = box.context();
+  int32_t ry = 1 - scroll;
+  for (size_t i = 0; i < menu.size(); ++i) {
+    const MenuItem& item = menu.at(i);
+    int32_t row_h = mm.RowHeight(item);
+    if (item.kind == MenuItem::kSeparator) {
+      c.pixel = kGreyedTextPixel;
+      Span(c, 4, w - 5, ry + row_h / 2);
+    } else {
+      bool is_lit = int32_t(i) == lit;
+      if (is_lit) {
+        c.pixel = kTitleBarPixel;
+        FillRect(c, 1, ry, w - 2, row_h);
+      }
+      c.pixel = item.greyed ? (is_lit ? kGreyedLitTextPixel : kGreyedTextPixel)
+                            : (is_lit ? kTitleTextPixel : kSoftKeyTextPixel);
+      glyphs.DrawText(c, mm.spec, 6, ry + 3, kTop | kLeft, reinterpret_cast<const uint16_t*>(item.text.data()),
+                      int32_t(item.text.size()));
+      DrawMenuMark(c, item, w - 1, ry, row_h);
+    }
+    ry += row_h;
+  }
+  c.pixel = kSoftKeyTextPixel;
+  DrawRect(c, 0, 0, w - 1, h - 1);
+  box.BlitTo(x, y);
+}
+
+}  // namespace
+
+void PaintMenu(const MenuPath& path, const MenuPlace& place, GlyphCache& glyphs) {
+  if (!path.open()) return;
+  int32_t area_y = place.area_y, area_h = place.area_height;
+  MenuMetrics mm;
+  FontMetrics m = glyphs.Metrics(mm.spec);
+  mm.row_h = m.ascent + m.descent + 6;
+  mm.separator_h = 5;
+  int32_t menu_w = place.screen_width * 2 / 3;
+  if (menu_w <= 0 || area_h <= 2) return;
+  int32_t x = 0, y = 0;
+  std::vector<int32_t> scrolls(path.depth(), 0);  // each level's first row shown
+  for (size_t level = 0; level < path.depth(); ++level) {
+    const Menu& menu = path.MenuAt(level);
+    int32_t full_h = mm.Height(menu);
+    int32_t menu_h = std::min(full_h, area_h);
+    if (level == 0) {
+      x = place.screen_width - menu_w;
+      y = area_y + area_h - menu_h;
+      if (place.at_point) {
+        x = std::clamp(place.x, 0, place.screen_width - menu_w);
+        y = std::clamp(place.y, area_y, area_y + area_h - menu_h);
+      }
+    } else {
+      const Menu& parent = path.MenuAt(level - 1);
+      x = std::max(0, x - menu_w / 3);
+      y = std::clamp(y + mm.RowTop(parent, path.RowAt(level - 1)) - scrolls[level - 1], area_y,
+                     area_y + area_h - menu_h);
+    }
+    // The rows around the highlighted one, when the box cannot show them all.
+    int32_t lit = path.RowAt(level);
+    int32_t lit_top = mm.RowTop(menu, lit);
+    int32_t scroll = std::clamp(lit_top + mm.row_h + 1 - menu_h, 0, full_h - menu_h);
+    scrolls[level] = scroll;
+    PaintMenuBox(menu, lit, x, y, menu_w, menu_h, scroll, mm, glyphs);
+  }
+}
+
+}  // namespace mivo::graphics
