@@ -15,6 +15,7 @@
 #include "host/console.h"
 #include "host/event_natives.h"
 #include "host/file_layer.h"
+#include "host/install_staging.h"
 #include "host/launcher.h"
 #include "host/main_window.h"
 #include "host/native_waiters.h"
@@ -183,9 +184,7 @@ void PlugHostServices() {
   services.life_end = &EndLifeServices;
   mivo::host::SetLoopServices(services);
   mivo::host::LauncherHooks hooks;
-  hooks.install_request = [](const std::string& url) {
-    if (!mivo::host::SendInstallAddress(url)) mivo::host::DebugLog("install request: " + url);
-  };
+  hooks.install_request = &mivo::host::ReceiveInstallAddress;
   // -orientation turns the display before the screen is set up, so the run starts turned.
   hooks.set_orientation = &OPL_os_setDisplayOrientation;
   // An image whose entry is a program's own main (scripts/run-java, the test programs) hands the
@@ -229,6 +228,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args{mivo::host::kProgramName};
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   int32_t status = mivo::host::RunProcess(args);
+  if (status == mivo::host::kStatusHandedOver || status == mivo::host::kStatusRefused) return status;
   if (!real) return status != 0 ? 1 : g_lives > 0 ? 1 : 0;  // nothing could run: not a success
   if (status != 0 || g_lives == 0) return 1;
   return OPL_event_lastExitStatus() & 0xFF;

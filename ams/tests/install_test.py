@@ -8,6 +8,8 @@ memory measurement of -memInstall, and the roll-back of failed commits.
 
 usage: install_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR"""
 import argparse
+import base64
+import hashlib
 import os
 import shutil
 import struct
@@ -56,6 +58,21 @@ def patched_jar(src, dst, **changes):
     return dst
 
 
+def signed_jar(src, dst, extra_entries):
+    """A copy of the JAR with extra_entries small resources added and a manifest as a signing tool
+    leaves it: the main section, then a section with a digest for every entry."""
+    with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, "w", zipfile.ZIP_DEFLATED) as zout:
+        entries = [(i.filename, zin.read(i.filename)) for i in zin.infolist() if i.filename != "META-INF/MANIFEST.MF"]
+        entries += [("res/r%05d.bin" % i, b"%d" % i) for i in range(extra_entries)]
+        main = zin.read("META-INF/MANIFEST.MF").decode("utf-8").replace("\r\n", "\n").rstrip("\n")
+        sections = ["Name: %s\nSHA-256-Digest: %s\n" % (name, base64.b64encode(hashlib.sha256(data).digest()).decode())
+                    for name, data in entries]
+        zout.writestr("META-INF/MANIFEST.MF", (main + "\n\n" + "\n".join(sections)).encode("utf-8"))
+        for name, data in entries:
+            zout.writestr(name, data)
+    return dst
+
+
 class Device(DeviceRoot):
     """A device root with an "inbox" folder of suites to install (device path /inbox/)."""
 
@@ -95,6 +112,17 @@ def local_install(args):
         out, status, log = dev.run("-run", "1")
         check("-run 1 after -install " + address, (out, status), (["Hello from Hello 1.0"], 3), log)
         dev.close()
+
+    # A signed archive's manifest has a section for each of its files: 5000 of them are not
+    # attributes of the suite and do not count against the attributes' limit.
+    dev = Device(args)
+    signed_jar(args.hello, os.path.join(dev.inbox, "hello.jar"), 5000)
+    dev.put("hello.jad", descriptor(os.path.getsize(os.path.join(dev.inbox, "hello.jar"))))
+    out, status, log = dev.run("-install", "/inbox/hello.jad")
+    out2, status2, log2 = dev.run("-run", "1")
+    check("-install and -run of a suite whose manifest has 5000 entry sections", (status, status2, out2),
+          (3, 3, ["Hello from Hello 1.0"]), log + log2)
+    dev.close()
 
     dev = Device(args)
     dev.put_suite(args.hello)
@@ -272,11 +300,11 @@ def preinstallation(args):
     with open(os.path.join(folder, "b.jad"), "wb") as f:
         f.write(descriptor(os.path.getsize(args.hello), jar_url="hello.jar"))
     out, status, log = dev.run("-preinstall", "/pre/", script=PAST_SPLASH + "dump screen\nkey F1\nuntil idle\n")
-    said = [l for l in out if l.startswith("/pre/a.jad: ")]
+    said = [l for l in log if l.startswith("mivo: cannot preinstall /pre/a.jad: ")]
     database = dev.database() if "selector.utf" in dev.files() else ""
-    check("a failing descriptor stops the preinstallation", (len(said), "javax.microedition.lcdui.Alert" in out,
+    check("a failing descriptor stops the preinstallation", (len(said), status, "javax.microedition.lcdui.Alert" in out,
                                                              "suite=Hello" in database, "Missing" in database),
-          (1, True, True, False), log)
+          (1, 4, True, True, False), log)
     dev.close()
 
 
@@ -566,13 +594,17 @@ BROKEN = [
     # no report): a megabyte line, and 100000 attributes.
     ("megabyte-descriptor-line", {"MIDlet-Description": "d" * 1100000}, {}, None, "28 null | " + FORMAT),
     ("descriptor-100000-attributes", {"+": attributes(100000)}, {}, None, "28 null | " + FORMAT),
-    # Smaller ones fail at the reader's limits of a line and of the number of lines.
+    # Smaller ones fail at the reader's limit of a line; attributes are limited by their size
+    # only, so 3000 short ones are read.
     ("long-descriptor-line", {"MIDlet-Description": "d" * 40000}, {}, "906 Invalid Descriptor", "28 null | " + FORMAT),
-    ("descriptor-3000-attributes", {"+": attributes(3000)}, {}, "906 Invalid Descriptor", "28 null | " + FORMAT),
+    ("descriptor-3000-attributes", {"+": attributes(3000)}, {}, "900 Success", "installed"),
     ("megabyte-manifest-line", {}, {"MIDlet-Description": "m" * 1100000}, "907 Invalid JAR", "36 null | JAR is corrupt"),
     ("manifest-100000-attributes", {}, dict((k, "v") for k in ("X-Many-%d" % i for i in range(100000))),
      "907 Invalid JAR", "36 null | JAR is corrupt"),
     ("manifest-3000-attributes", {}, dict((k, "v") for k in ("X-Many-%d" % i for i in range(3000))),
+     "900 Success", "installed"),
+    # A main section past the attributes' 256 KB (each line short): refused.
+    ("manifest-300kb-of-attributes", {}, dict((k, "v" * 90) for k in ("X-Many-%d" % i for i in range(3000))),
      "907 Invalid JAR", "36 null | JAR is corrupt"),
     ("manifest-bomb-64mb", {}, {"MIDlet-Description": "b" * (64 << 20)}, "907 Invalid JAR", "36 null | JAR is corrupt"),
     ("manifest-size-lie", {}, {}, "907 Invalid JAR", "36 null | JAR is corrupt", lie_about_size("META-INF/MANIFEST.MF")),

@@ -12,6 +12,12 @@ final class SuiteFiles {
      * in a heap of a few megabytes.
      */
     static final int MAX_ATTRIBUTE_BYTES = 256 * 1024;
+    /**
+     * The largest manifest read: its main section is held to MAX_ATTRIBUTE_BYTES as it is
+     * parsed, but a signed archive's manifest also has a section of digests for every file (a
+     * hundred bytes each, so some 10000 files fit).
+     */
+    static final int MAX_MANIFEST_BYTES = 1024 * 1024;
 
     private SuiteFiles() {
     }
@@ -27,12 +33,12 @@ final class SuiteFiles {
 
     /**
      * The manifest of the archive at the device path, or null when it has none; IOException for
-     * one larger than MAX_ATTRIBUTE_BYTES.
+     * one larger than MAX_MANIFEST_BYTES.
      */
     static byte[] readManifest(String devicePath) throws IOException {
         ZipArchive jar = ZipArchive.openFile(hostPath(devicePath));
         try {
-            return jar.readEntryBytes(MANIFEST, MAX_ATTRIBUTE_BYTES);
+            return jar.readEntryBytes(MANIFEST, MAX_MANIFEST_BYTES);
         } finally {
             jar.close();
         }
