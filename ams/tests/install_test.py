@@ -13,6 +13,7 @@ import hashlib
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import threading
 import time
@@ -617,6 +618,68 @@ BROKEN = [
 ]
 
 
+def wait_for_line(path, line, seconds=180):
+    """Waits until the file holds the line; answers whether it came."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if os.path.exists(path):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                if line in f.read().splitlines():
+                    return True
+        time.sleep(0.5)
+    return False
+
+
+def hand_over(args):
+    """A second start's -ginstall reaches the manager that runs (headless, nobody at its screen):
+    a host file named relative to the second start's folder, a file:/// device path and an http
+    address are each installed there, without questions, and the manager says so on its terminal;
+    a failure is said there too, and the manager runs on."""
+    server = OtaServer()
+    dev = Device(args)
+    host = os.path.join(dev.root, "host")
+    os.makedirs(host)
+    shutil.copy(args.hello, os.path.join(host, "hello.jar"))
+    dev.put_suite(args.requester, jad_name="requester.jad", name="Requester", midlet="Requester, , requester.Requester")
+    remote = patched_jar(args.hello, os.path.join(dev.root, "remote.jar"), MIDlet_Name="Remote Hello")
+    jar = open(remote, "rb").read()
+    server.route("/r/remote.jad", Reply(200, descriptor(len(jar), name="Remote Hello", jar_url="remote.jar"),
+                                        [("Content-Type", JAD_TYPE)]))
+    server.route("/r/remote.jar", Reply(200, jar, [("Content-Type", JAR_TYPE)]))
+    out_path, err_path = os.path.join(dev.root, "manager.out"), os.path.join(dev.root, "manager.err")
+    cmd = ([args.emulator] if args.emulator else []) + [os.path.abspath(args.mivo)]
+    env = dict(os.environ, MIVO_DEVICE_ROOT=dev.root)
+    for name in ("MIVO_INPUT", "MIVO_SECONDS", "MIVO_WINDOW"):
+        env.pop(name, None)
+    with open(out_path, "w") as out, open(err_path, "w") as err:
+        manager = subprocess.Popen(cmd, stdout=out, stderr=err, env=env)
+    try:
+        up = False
+        end = time.time() + 120
+        while not up and time.time() < end and manager.poll() is None:
+            up = "runs headless" in open(err_path).read()
+            time.sleep(0.2)
+        check("the manager runs headless", up, True)
+        for address, cwd, said, where in (
+                ("hello.jar", host, "Installed Hello (storage name s1_; -run 1 runs it)", out_path),
+                ("file:////inbox/requester.jad", None, "Installed Requester (storage name s2_; -run 2 runs it)", out_path),
+                (server.url("/r/remote.jad"), None, "Installed Remote Hello (storage name s3_; -run 3 runs it)", out_path),
+                ("http://127.0.0.1:9/x.jad", None, "mivo: cannot install http://127.0.0.1:9/x.jad: JAD server not found",
+                 err_path)):
+            _, status, _, err = dev.command("-ginstall", address, script=None, cwd=cwd)
+            handed = [l for l in err if "handed to the running mivo" in l]
+            check("-ginstall %s handed over" % address, (status, len(handed)), (3, 1), err)
+            check("-ginstall %s: the running manager says" % address, wait_for_line(where, said), True,
+                  open(out_path).read().splitlines() + open(err_path).read().splitlines())
+        check("the manager runs on", manager.poll(), None)
+    finally:
+        manager.terminate()
+        manager.wait(60)
+    out, status, log = dev.run("-storageNames")
+    check("the handed-over suites are installed", [l for l in out if not l.startswith(" ")], ["s1_", "s2_", "s3_"], log)
+    dev.close()
+
+
 def deletion_notice(args):
     """-remove is the manager's removal: the suite's files and entry go, its deletion notice is kept
     (no key, 1 retry) and the next install's flush sends it (it used to be dropped)."""
@@ -694,7 +757,7 @@ def main():
     parser.add_argument("--only", default="")
     args = parser.parse_args()
     for part in (local_install, updates, data_size_and_memory, failed_commits, preinstallation, broken_suites, over_the_air,
-                 deletion_notice):
+                 deletion_notice, hand_over):
         if args.only in part.__name__:
             part(args)
     print("%d failed" % len(FAILURES))
