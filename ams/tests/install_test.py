@@ -74,6 +74,11 @@ def signed_jar(src, dst, extra_entries):
     return dst
 
 
+def reasons(log):
+    """The reasons failed installs gave on stderr ("mivo: cannot install ADDRESS: REASON")."""
+    return [l.split(": ", 2)[2] for l in log if l.startswith("mivo: cannot install ") and l.count(": ") >= 2]
+
+
 class Device(DeviceRoot):
     """A device root with an "inbox" folder of suites to install (device path /inbox/)."""
 
@@ -107,9 +112,10 @@ def local_install(args):
         out, status, log = dev.run("-install", address, "-force")
         check("-install " + address, (out, status, dev.files()), ([], 3, SUITE_FILES), log)
         out, status, log = dev.run("-list")
-        check("-list after -install " + address, (out[:8], status), ([
+        check("-list after -install " + address, (out[:9], status), ([
             "[1]", "  Name: Hello", "  Vendor: mivo tests", "  Version: 1.0", "  Storage name: s1_",
-            out[5] if len(out) > 5 else "", "  Installed From: file:////inbox/hello.jad", "  MIDlets:"], 3), log)
+            "  Commands: -run 1, -remove 1, -rename 1 NAME", out[6] if len(out) > 6 else "",
+            "  Installed From: file:////inbox/hello.jad", "  MIDlets:"], 3), log)
         out, status, log = dev.run("-run", "1")
         check("-run 1 after -install " + address, (out, status), (["Hello from Hello 1.0"], 3), log)
         dev.close()
@@ -166,10 +172,12 @@ def updates(args):
     dev.put_suite(args.hello, version="1.1", manifest={"MIDlet_Version": "1.1"})
     dev.run("-install", "file:////inbox/hello.jad")
     cases = [
-        ("1.1", [], ["This version of the application is already installed"], 4, "1.1"),
+        ("1.1", [], ["This version of the application is already installed (-force installs it)"], 4, "1.1"),
         ("1.1", ["-force"], [], 3, "1.1"),
-        ("1.0", [], ["The application is an older version of one that is already installed"], 4, "1.1"),
-        ("1.2", [], ["The application is a newer version of one that is already installed"], 4, "1.1"),
+        ("1.0", [], ["The application is an older version of one that is already installed (-force installs it)"], 4,
+         "1.1"),
+        ("1.2", [], ["The application is a newer version of one that is already installed (-force installs it)"], 4,
+         "1.1"),
         ("1.0", ["-force"], [], 3, "1.0"),
         ("1.2", ["-force"], [], 3, "1.2"),
     ]
@@ -178,7 +186,7 @@ def updates(args):
         out, status, log = dev.run("-install", "file:////inbox/hello.jad", *options)
         listed, _, _ = dev.run("-list")
         check("update to %s %s" % (version, " ".join(options)),
-              (out, status, listed[3] if len(listed) > 3 else None, dev.files()),
+              (out + reasons(log), status, listed[3] if len(listed) > 3 else None, dev.files()),
               (expected, want, "  Version: " + installed, SUITE_FILES), log)
     dev.close()
 
@@ -326,7 +334,7 @@ def over_the_air(args):
         # exit request, which ends a VM that waits (a Retry-After, a slow server) a few seconds on.
         out, status, log = dev.run("-install", server.url(address), *options, script=None)
         installed = "s1_.obj" in dev.files()
-        actual = (out, status, installed, server.reports())
+        actual = (out + reasons(log), status, installed, server.reports())
         want = (expected, 3 if not expected else 4, not expected, [("/notify", r) for r in reports])
         if gets is not None:
             actual += (server.gets(),)

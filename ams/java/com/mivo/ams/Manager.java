@@ -487,7 +487,9 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     }
 
     static ZipArchive openArchive(SelectorNode suite) throws IOException {
-        String path = InstalledSuite.hostPath(FileUtil.absolutePath(suite.storageName + "suite.jar"));
+        // An installed suite's icons are in its rewritten archive; a suite placed by hand has its
+        // archive only.
+        String path = InstalledSuite.hostPath(SuiteFiles.archiveOf(FileUtil.absolutePath(suite.storageName)));
         return path == null ? null : ZipArchive.openFile(path);
     }
 

@@ -1,5 +1,6 @@
 package com.mivo.ams;
 
+import com.mivo.io.FileUtil;
 import com.mivo.zip.ZipArchive;
 import java.io.IOException;
 
@@ -20,6 +21,15 @@ final class SuiteFiles {
     static final int MAX_MANIFEST_BYTES = 1024 * 1024;
 
     private SuiteFiles() {
+    }
+
+    /**
+     * The device path of an installed suite's archive: the rewritten one (".jah", its resources
+     * without the classes its stored image holds) when there is one, else "suite.jar".
+     */
+    static String archiveOf(String storagePrefix) {
+        String rewritten = storagePrefix + ".jah";
+        return FileUtil.exists(rewritten) ? rewritten : storagePrefix + "suite.jar";
     }
 
     /** The host path of a device path; IOException for a path the file layer refuses. */
