@@ -451,7 +451,7 @@ def over_the_air(args):
           ["waited %r s between the two requests" % waited.get("seconds")])
     silent_thread.join()
     out, status, log = timed_out["run"]
-    check("OTA a server that never answers ends the install", (out, status), (["Loss of service"], 4), log)
+    check("OTA a server that never answers ends the install", (out + reasons(log), status), (["Loss of service"], 4), log)
 
     # The states an install goes through.
     server.reset()

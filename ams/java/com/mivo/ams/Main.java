@@ -137,9 +137,10 @@ public final class Main {
         if (state.commandType == CommandState.RUN && state.midletName == null
                 && state.midletClassName == null && state.midletNumber == 0) {
             SelectorNode suite = state.storageName == null ? null : SelectorStream.findSuite(state.storageName);
-            if (suite == null && state.storageName != null && CommandOutcome.unattended()) {
+            if (suite == null && CommandOutcome.unattended()) {
                 // The manager would say so in an alert that nobody sees, and wait for ever.
-                CommandOutcome.failed(I18N.getString(TextIds.NOT_INSTALLED, state.storageName)
+                CommandOutcome.failed((state.storageName != null
+                    ? I18N.getString(TextIds.NOT_INSTALLED, state.storageName) : "-run takes a suite")
                     + " (-list shows the installed suites)");
                 state.commandType = CommandState.NONE;
                 state.nextCommand = CommandState.NONE;
