@@ -132,10 +132,16 @@ def errors(args):
         (["-install", "missing.jar"], "cannot install missing.jar: no such file"),
         (["-linstall", "/missing/x.jar"], "cannot install /missing/x.jar: no such file"),
         (["-install", "http://127.0.0.1:9/x.jad"], "cannot install http://127.0.0.1:9/x.jad: JAD server not found"),
+        (["-installrun", "/missing/x.jad"], "cannot install /missing/x.jad: no such file"),
+        (["-ginstall", "http://127.0.0.1:9/x.jad"], "cannot install http://127.0.0.1:9/x.jad: JAD server not found"),
     ]
     for vm_args, reason in cases:
         out, status, said, err = dev.command(*vm_args)
         check(" ".join(vm_args), (out, status, said, err), ([], 4, [], ["mivo: " + reason]))
+    # Headless with nobody at the screen, the manager's install ends by itself with its outcome.
+    out, status, said, err = dev.command("-ginstall", "http://127.0.0.1:9/x.jad", script=None)
+    check("-ginstall headless", (out, status, said, err),
+          ([], 4, [], ["mivo: cannot install http://127.0.0.1:9/x.jad: JAD server not found"]))
     out, status, said, err = dev.command("-rename", "2.1", "Eins, \\erste")
     out2, status2, log2 = dev.run("-storageNames")
     check("-rename 2.1 to a name with a comma and a backslash", (status, said, out2),
