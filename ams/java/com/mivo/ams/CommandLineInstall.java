@@ -22,8 +22,8 @@ final class CommandLineInstall extends CommandInstaller {
         try {
             if (!installer.run(r)) {
                 Installer.cleanupTemp(r);
-                throw failure(state, r.pendingWarning != null ? r.pendingWarning.getEnglishReason()
-                    + " (-force installs it)" : InstallNotifier.statusText(2));
+                throw failure(state, r.pendingWarning != null ? consentReason(r.pendingWarning)
+                    : InstallNotifier.statusText(2));
             }
             return r.newSuite.storageName;
         } catch (InstallException e) {
@@ -43,17 +43,22 @@ final class CommandLineInstall extends CommandInstaller {
     }
 
     private static InstallFailure failure(CommandState state, String reason) {
-        return new InstallFailure("cannot install " + givenAddress(state) + ": " + reason);
+        return new InstallFailure("cannot install " + givenAddress(state.sourceJadUrl, state.installUrl) + ": "
+            + reason);
+    }
+
+    /** A warning that needs the user's consent, as a command's reason to fail. */
+    static String consentReason(InstallException warning) {
+        return warning.getEnglishReason() + " (-force installs it)";
     }
 
     /**
      * The address as the user gave it: a host file the launcher copied into the device root for
-     * the installer is named by its own path (the address the suite records).
+     * the installer is named by its own path (source, the address the suite records).
      */
-    static String givenAddress(CommandState state) {
-        String source = state.sourceJadUrl;
+    static String givenAddress(String source, String address) {
         if (source == null) {
-            return state.installUrl;
+            return address;
         }
         return source.startsWith("file:///") ? source.substring(7) : source;
     }

@@ -130,8 +130,7 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
         if (!fromCommandLine()) {
             return;
         }
-        String address = request.sourceJadUrl != null && request.sourceJadUrl.startsWith("file:///")
-            ? request.sourceJadUrl.substring(7) : request.sourceJadUrl != null ? request.sourceJadUrl : request.jadUrl;
+        String address = CommandLineInstall.givenAddress(request.sourceJadUrl, request.jadUrl);
         String reason;
         if (installed) {
             CommandOutcome.done("Installed " + request.suiteName + " (" + CommandExecutor.describe(request.storageName)
@@ -215,8 +214,7 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
             } else if (request.pendingWarning != null && unattended()) {
                 // Nobody can answer the warning: the command fails with it, as without the manager.
                 Installer.cleanupTemp(request);
-                tellOutcome(false, new InstallFailure(request.pendingWarning.getEnglishReason()
-                    + " (-force installs it)"));
+                tellOutcome(false, new InstallFailure(CommandLineInstall.consentReason(request.pendingWarning)));
             } else if (request.pendingWarning != null) {
                 warn(request.pendingWarning);
                 return;
