@@ -1,5 +1,5 @@
-// The application manager's natives of the host: platform requests, the hand-over buffer and
-// the splash's state.
+// The application manager's natives of the host: platform requests, the hand-over buffer, the
+// splash's state, the queue of the host's requests, and what the terminal hears of a command.
 #include <cstdint>
 #include <cstdio>
 #include <string>
