@@ -1,11 +1,13 @@
-// The application manager's natives of the host: platform requests, the hand-over buffer and
-// the splash's state.
+// The application manager's natives of the host: platform requests, the hand-over buffer, the
+// splash's state, the queue of the host's requests, and what the terminal hears of a command.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/device.h"
 #include "host/hand_over.h"
+#include "host/host_queues.h"
 #include "host/installable_files.h"
 #include "host/launcher.h"
 #include "host/manager_screen.h"
@@ -55,6 +57,21 @@ void Java_com_mivo_ams_Scheduler_reportRunningSuite__Ljava_lang_String_2(Ref nam
 }
 
 void Java_com_mivo_ams_Main_reportManagerStart__() { mivo::host::AnnounceHeadlessManager(); }
+
+int32_t Java_com_mivo_ams_AmsRequests_createQueue__() { return OPL_ams_createQueue(); }
+
+uint32_t Java_com_mivo_ams_CommandOutcome_unattended__() { return mivo::host::SessionUnattended() ? 1 : 0; }
+
+// The user at the terminal reads a command's outcome apart from the programs' console lines: a
+// success on standard output, a failure on standard error after the program's name.
+void Java_com_mivo_ams_CommandOutcome_tell__Ljava_lang_String_2Z(Ref text, uint32_t failure) {
+  if (text == 0) return;
+  LocalRefs scope;
+  std::string line = StringView(scope.Keep(text)).Utf8();
+  std::fflush(stdout);
+  std::fprintf(failure != 0 ? stderr : stdout, "%s%s\n", failure != 0 ? "mivo: " : "", line.c_str());
+  std::fflush(failure != 0 ? stderr : stdout);
+}
 
 int32_t Java_com_mivo_ams_Main_keepHandOverBuffer___3B(Ref data) {
   if (data == 0) {

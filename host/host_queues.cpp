@@ -34,6 +34,27 @@ bool EndsWithJad(const std::u16string& url) {
 
 int32_t UiKeyWord() { return g_ui_key.load(); }
 
+bool PostInstallRequest(const std::string& address_utf8, const std::string& archive_utf8,
+                        const std::string& source_utf8) {
+  std::u16string url = Utf8ToUtf16String(address_utf8.c_str());
+  std::u16string archive = Utf8ToUtf16String(archive_utf8.c_str());
+  std::u16string source = Utf8ToUtf16String(source_utf8.c_str());
+  auto item = [](const std::u16string& text) {
+    return text.empty() ? UpcallItem{'a', 0, nullptr, nullptr, "", 0}
+                        : UpcallItem{'s', 0, nullptr, reinterpret_cast<const uint16_t*>(text.data()), nullptr,
+                                     int32_t(text.size())};
+  };
+  // {descriptor, archive}: a descriptor address goes first; anything else is the archive's.
+  UpcallItem items[3] = {item(url), item(archive), item(source)};
+  if (!EndsWithJad(url)) {
+    items[0] = item(std::u16string());
+    items[1] = item(url);
+  }
+  std::lock_guard<std::mutex> lock(g_mu);
+  if (g_ams_queue == nullptr) return false;
+  return PostUpcall(g_ams_queue, g_ams_key, kEventIdAms, kAmsInstallRequest, items, source.empty() ? 2 : 3) != 0;
+}
+
 int32_t PostUiEvent(const UpcallItem* items, int32_t item_count) {
   int32_t key = g_ui_key.load();
   if (key == -1) return 0;
@@ -88,18 +109,7 @@ UpcallQueue* OPL_ams_getQueue() {
 
 void OPL_ams_postInstallRequest(const char* url_utf8) {
   if (url_utf8 == nullptr) return;
-  std::u16string url = Utf8ToUtf16String(url_utf8);
-  // A descriptor address goes first with an empty archive address; anything else is an archive.
-  UpcallItem address{'s', 0, nullptr, reinterpret_cast<const uint16_t*>(url.data()), nullptr, int32_t(url.size())};
-  UpcallItem empty{'a', 0, nullptr, nullptr, "", 0};
-  UpcallItem items[2] = {address, empty};
-  if (!EndsWithJad(url)) {
-    items[0] = empty;
-    items[1] = address;
-  }
-  std::lock_guard<std::mutex> lock(g_mu);
-  if (g_ams_queue == nullptr) return;
-  PostUpcall(g_ams_queue, g_ams_key, kEventIdAms, kAmsInstallRequest, items, 2);
+  PostInstallRequest(url_utf8, "", "");
 }
 
 void OPL_os_setBackground(int32_t key) { g_ui_key = key; }

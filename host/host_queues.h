@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/upcall_queue.h"
 
@@ -18,6 +19,13 @@ constexpr int32_t kAmsInstallRequest = 2;  // code3 of an install request
 int32_t UiKeyWord();
 // Posts a user-interface event (id 501, code3 the key word); 0 when nothing was posted.
 int32_t PostUiEvent(const UpcallItem* items, int32_t item_count);
+
+// Posts an install request to the application manager: the address (a descriptor's when it ends
+// in ".jad", else an archive's), the archive's address when the descriptor's own does not lead to
+// it (empty: none), and the address the suite is to record as its source (empty: the address
+// itself). False when the manager has no queue (it is not running, or not yet).
+bool PostInstallRequest(const std::string& address_utf8, const std::string& archive_utf8,
+                        const std::string& source_utf8);
 
 void ResetHostQueuesForTest();
 

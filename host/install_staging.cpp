@@ -6,11 +6,13 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "host/ams_options.h"
+#include "host/host_queues.h"
 #include "platform/device_root.h"
 
 namespace mivo::host {
@@ -141,25 +143,29 @@ void RemoveTree(const std::string& host_path) {
   }
 }
 
-}  // namespace
+// A local address (a path, or "file:///") that names neither a device file nor a host file.
+bool NamesNoFile(const std::string& address, std::string* path) {
+  *path = LocalPath(address);
+  return !path->empty() && platform::DeviceFileType(*path) != platform::kPlainFile && !IsPlainFile(*path);
+}
 
-bool StageHostInstallFiles(std::vector<std::string>* vm_args, std::string* error) {
-  std::vector<std::string>& args = *vm_args;
-  if (IsDeveloperMode(args)) return true;
-  // The manager takes the last install address given.
-  size_t at = args.size();
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == "-install" || args[i] == "-installrun") at = ++i;
-  }
-  if (at == args.size()) return true;
-  std::string path = LocalPath(args[at]);
-  if (path.empty() || platform::DeviceFileType(path) == platform::kPlainFile || !IsPlainFile(path)) {
-    return true;  // an address the installer reads itself, or no file (the installer says so)
-  }
+// A host file, copied for the installer. Its device addresses (the file's, and the archive its
+// descriptor names, empty for none) and the host address the suite records.
+struct Staged {
+  std::string address;
+  std::string archive;
+  std::string source;
+};
+
+// Copies the host file (and the archive its descriptor names) into the device folder (a device
+// path); false with a reason.
+bool Stage(const std::string& host_path, const std::string& device_folder, Staged* out, std::string* error) {
   char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr) return true;
+  if (realpath(host_path.c_str(), resolved) == nullptr) {
+    *error = host_path + ": no such file";
+    return false;
+  }
   std::string source = resolved;
-
   std::string archive;
   if (!EndsWithNoCase(source, ".jar")) {
     std::string jar_url = JarUrlOf(source);
@@ -169,25 +175,89 @@ bool StageHostInstallFiles(std::vector<std::string>* vm_args, std::string* error
       return false;
     }
   }
-
-  RemoveInstallStaging();
-  std::string folder = platform::ResolveDevicePath(kInstallStagingFolder);
+  std::string folder = platform::ResolveDevicePath(device_folder);
   std::string staged_name = BaseName(source);
   std::string staged_archive = BaseName(archive);
   if (staged_archive == staged_name) staged_archive = "archive-" + staged_archive;
   if (!platform::MakeParentDirs(folder + "/" + staged_name) || !CopyFile(source, folder + "/" + staged_name) ||
       (!archive.empty() && !CopyFile(archive, folder + "/" + staged_archive))) {
     *error = "cannot copy " + source + " into the device root (" + folder + ")";
+    return false;
+  }
+  std::string device_address = "file:///" + device_folder + "/";
+  out->address = device_address + staged_name;
+  out->archive = archive.empty() ? "" : device_address + staged_archive;
+  out->source = "file://" + source;
+  return true;
+}
+
+bool IsInstallOption(const std::string& a) {
+  return a == "-install" || a == "-installrun" || a == "-ginstall" || a == "-ginstallrun" || a == "-transient" ||
+         a == "-linstall";
+}
+
+}  // namespace
+
+bool StageHostInstallFiles(std::vector<std::string>* vm_args, std::string* error) {
+  std::vector<std::string>& args = *vm_args;
+  if (IsDeveloperMode(args)) return true;
+  // The manager takes the last install address given.
+  size_t at = args.size();
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (IsInstallOption(args[i])) at = ++i;
+  }
+  if (at == args.size()) return true;
+  std::string path;
+  if (NamesNoFile(args[at], &path)) {
+    *error = args[at] + ": no such file";
+    return false;
+  }
+  if (path.empty() || platform::DeviceFileType(path) == platform::kPlainFile) {
+    return true;  // an address the installer reads itself
+  }
+  RemoveInstallStaging();
+  Staged staged;
+  if (!Stage(path, kInstallStagingFolder, &staged, error)) {
     RemoveInstallStaging();
     return false;
   }
-  std::string device_folder = std::string("file:///") + kInstallStagingFolder + "/";
-  args[at] = device_folder + staged_name;
+  args[at] = staged.address;
   std::vector<std::string> extra;
-  if (!Contains(args, "-original-jad-url")) extra.insert(extra.end(), {"-original-jad-url", "file://" + source});
-  if (!archive.empty() && !Contains(args, "-jar")) extra.insert(extra.end(), {"-jar", device_folder + staged_archive});
+  if (!Contains(args, "-original-jad-url")) extra.insert(extra.end(), {"-original-jad-url", staged.source});
+  if (!staged.archive.empty() && !Contains(args, "-jar")) extra.insert(extra.end(), {"-jar", staged.archive});
   args.insert(args.begin() + long(at) + 1, extra.begin(), extra.end());
   return true;
+}
+
+bool HandOverAddress(const std::string& address, std::string* out, std::string* error) {
+  std::string path;
+  if (NamesNoFile(address, &path)) {
+    *error = address + ": no such file";
+    return false;
+  }
+  char resolved[PATH_MAX];
+  bool host_file = !path.empty() && platform::DeviceFileType(path) != platform::kPlainFile &&
+                   realpath(path.c_str(), resolved) != nullptr;
+  *out = host_file ? std::string(resolved) : address;
+  return true;
+}
+
+bool ReceiveInstallAddress(const std::string& address) {
+  std::string path = LocalPath(address);
+  if (path.empty() || platform::DeviceFileType(path) == platform::kPlainFile || !IsPlainFile(path)) {
+    // The installer reads it itself (and names a missing file).
+    return PostInstallRequest(path.empty() || path[0] != '/' ? address : "file:///" + path, "", "");
+  }
+  if (OPL_ams_getQueue() == nullptr) return false;
+  static int handed = 0;
+  std::string folder = std::string(kInstallStagingFolder) + "/handed-" + std::to_string(++handed);
+  Staged staged;
+  std::string error;
+  if (!Stage(path, folder, &staged, &error)) {
+    std::fprintf(stderr, "mivo: cannot install: %s\n", error.c_str());
+    return false;
+  }
+  return PostInstallRequest(staged.address, staged.archive, staged.source);
 }
 
 void RemoveInstallStaging() { RemoveTree(platform::ResolveDevicePath(kInstallStagingFolder)); }

@@ -15,9 +15,21 @@ namespace mivo::host {
 // The staging folder as a device path.
 extern const char kInstallStagingFolder[];
 
-// Rewrites the -install/-installrun value of vm_args when it names a host file that the device
-// root does not hold. False, with a reason, when such a file cannot be staged.
+// Rewrites the install address of vm_args (-install, -installrun, -ginstall, -ginstallrun,
+// -transient, -linstall) when it names a host file that the device root does not hold. False,
+// with a reason, when such a file cannot be staged or a local address names no file at all.
 bool StageHostInstallFiles(std::vector<std::string>* vm_args, std::string* error);
+
+// A second start's -ginstall address as the running instance takes it: a host file by its
+// absolute path (the running instance's working folder may differ), a device file or an address
+// of a scheme as given. False, with a reason, for a local address that names no file.
+bool HandOverAddress(const std::string& address, std::string* out, std::string* error);
+
+// The running instance takes a second start's install address: a host file is staged (in a
+// folder of its own, so an install under way keeps its files) and handed to the application
+// manager with the address it records; anything else goes to it as it is. False when the
+// manager cannot take it (it is not running, or the file cannot be staged).
+bool ReceiveInstallAddress(const std::string& address);
 
 // Removes the staging folder and everything in it.
 void RemoveInstallStaging();

@@ -35,16 +35,15 @@ platform::Event* g_close_event = nullptr;
 
 void SignalClose() { g_close_event->Set(); }
 
-void OnInstanceMessage(uint32_t code, const std::string& payload) {
+bool OnInstanceMessage(uint32_t code, const std::string& payload) {
   if (code == platform::kInstanceMessageActivate) {
     if (g_hooks.activate != nullptr) g_hooks.activate();
-  } else if (code == platform::kInstanceMessageInstall) {
-    if (g_hooks.install_request != nullptr) {
-      g_hooks.install_request(payload);
-    } else {
-      DebugLog("install request: " + payload);
-    }
+    return true;
   }
+  if (code == platform::kInstanceMessageInstall) {
+    return g_hooks.install_request != nullptr && g_hooks.install_request(payload);
+  }
+  return false;
 }
 
 // "-heapsize" value: decimal with an optional K/M suffix. False for anything not positive, not a
@@ -224,9 +223,11 @@ int64_t AvailablePhysicalMemory() {
   return int64_t(info.freeram) * info.mem_unit;
 }
 
+bool SessionUnattended() { return !EnvSet("MIVO_WINDOW") && !EnvSet("MIVO_INPUT") && !EnvSet("MIVO_SECONDS"); }
+
 void AnnounceHeadlessManager() {
   static std::atomic<bool> told{false};
-  if (EnvSet("MIVO_WINDOW") || EnvSet("MIVO_INPUT") || EnvSet("MIVO_SECONDS") || told.exchange(true)) return;
+  if (!SessionUnattended() || told.exchange(true)) return;
   Notice("the application manager runs headless, without a window, until it is stopped (Ctrl+C, or kill " +
          std::to_string(getpid()) + "); ./mivo --window shows it in a window");
 }
@@ -246,14 +247,28 @@ int32_t StartVm(const std::vector<std::string>& args) {
   }
 
   if (claim == platform::InstanceChannel::Claim::kOtherInstance) {
-    channel.Send(platform::kInstanceMessageActivate, "");
-    if (install_index >= 0) channel.Send(platform::kInstanceMessageInstall, utf8[size_t(install_index)]);
     std::string pid = channel.other_pid() > 0 ? " (pid " + std::to_string(channel.other_pid()) + ")" : "";
-    Notice("handed to the running instance" + pid +
-           (install_index >= 0 ? std::string()
-                               : "; a second start hands over only a -ginstall address, so this command did not run "
-                                 "(stop that instance to run it)"));
-    return 0;
+    if (install_index < 0) {
+      channel.Send(platform::kInstanceMessageActivate, "");
+      Notice("mivo already runs on this device root" + pid +
+             "; a second start hands over only -ginstall ADDRESS, so this command did not run (stop that "
+             "instance to run it)");
+      return kStatusRefused;
+    }
+    std::string address;
+    std::string error;
+    if (!HandOverAddress(utf8[size_t(install_index)], &address, &error)) {
+      Notice("cannot install " + error);
+      return kStatusRefused;
+    }
+    channel.Send(platform::kInstanceMessageActivate, "");
+    if (!channel.Send(platform::kInstanceMessageInstall, address)) {
+      Notice("the running mivo" + pid + " did not take " + address +
+             ": its application manager is not running now (or could not copy the file)");
+      return kStatusRefused;
+    }
+    Notice(address + " handed to the running mivo" + pid + ", which installs it");
+    return kStatusHandedOver;
   }
   // This process owns the device root: files a killed launch staged are left over.
   RemoveInstallStaging();
@@ -274,8 +289,8 @@ int32_t StartVm(const std::vector<std::string>& args) {
   }
   std::string staging_error;
   if (!StageHostInstallFiles(&kept, &staging_error)) {
-    Notice("cannot install: " + staging_error);
-    return 0;
+    Notice("cannot install " + staging_error);
+    return kStatusRefused;
   }
 
   std::vector<char*> vector;

@@ -13,6 +13,9 @@ constexpr int32_t kMinHeapSize = 307200;
 constexpr int32_t kMaxHeapSize = 8388608;
 constexpr int64_t kMemoryMargin = 65536;  // needed beyond the -heapsize value
 constexpr char kProgramName[] = "mivo.exe";
+// StartVm's answers besides 0 (a VM ran) and -1: the exit statuses of a start that ran no VM.
+constexpr int32_t kStatusHandedOver = 3;  // a second start handed its -ginstall to the running one
+constexpr int32_t kStatusRefused = 4;     // the command was refused before a VM could run it
 constexpr char kInstanceName[] = "Mivo_NativeUI";
 constexpr char kPropertiesKey[] = "SOFTWARE\\Apps\\Brolland Java\\Properties\\";
 
@@ -44,8 +47,9 @@ int64_t AvailablePhysicalMemory();
 
 struct LauncherHooks {
   int64_t (*available_memory)() = &AvailablePhysicalMemory;
-  // A second start's install address, delivered on the instance channel's thread.
-  void (*install_request)(const std::string& url) = nullptr;
+  // A second start's install address, delivered on the instance channel's thread; answers
+  // whether it was taken.
+  bool (*install_request)(const std::string& url) = nullptr;
   void (*activate)() = nullptr;
   void (*set_orientation)(int32_t degrees) = nullptr;
   // False when the linked image starts a program of its own (its arguments are the program's,
@@ -54,12 +58,17 @@ struct LauncherHooks {
 };
 void SetLauncherHooks(const LauncherHooks& hooks);
 
+// True when nothing can see or end the manager's screens: no window shows them, and no input
+// script or duration ends the run.
+bool SessionUnattended();
+
 // The manager's list is about to show: unless a window shows it, or an input script or a
 // duration ends the run, says once a process (on standard error) that it runs headless and how
 // to see and stop it.
 void AnnounceHeadlessManager();
 
-// The launcher: answers the process exit code (0; -1 when memory for the arguments is missing).
+// The launcher: answers 0 when a VM ran, kStatusHandedOver or kStatusRefused when none did, -1
+// when memory for the arguments is missing.
 int32_t StartVm(const std::vector<std::string>& args);
 
 // The process entry: registry, preinstall rule, at most kMaxArguments arguments, launcher.

@@ -15,6 +15,7 @@
 #include "host/console.h"
 #include "host/event_natives.h"
 #include "host/file_layer.h"
+#include "host/install_staging.h"
 #include "host/launcher.h"
 #include "host/main_window.h"
 #include "host/native_waiters.h"
@@ -47,15 +48,25 @@ void PrintUsage(FILE* out) {
                "  -install FILE|URL       install a suite: a .jad (its .jar beside it) or a .jar,\n"
                "                          from any folder, or an http(s) address\n"
                "  -installrun FILE|URL    install a suite and run it\n"
-               "  -list                   list the installed suites (-storageNames: their storage names)\n"
-               "  -run N [-midletNum M]   run the N-th suite (its M-th MIDlet)\n"
-               "  -remove N|all           remove the N-th suite, or every suite\n"
-               "  -rename N[.M] NAME      rename a suite or one of its MIDlets\n"
+               "  -ginstall FILE|URL      install through the manager's screens; a second start hands\n"
+               "                          it to the mivo that runs (the only command it hands over)\n"
+               "  -linstall FILE          install an archive alone through the manager's screens\n"
+               "  -list                   list the installed suites, each with a Commands: line saying\n"
+               "                          what -run, -remove and -rename take for it\n"
+               "                          (-storageNames: their storage names)\n"
+               "  -run N [-midletNum M]   run the suite of storage name sN_ (its M-th MIDlet); -list\n"
+               "                          shows N; -run sN_ works too\n"
+               "  -remove N|all           remove the N-th suite of the list, or every suite\n"
+               "  -rename N[.M] NAME      rename the N-th suite of the list or one of its MIDlets\n"
                "  -force                  install without questions\n"
+               "  -memInstall             with an install: the smallest Java heap its compilation\n"
+               "                          passes in (the compiler's native memory is not counted)\n"
                "  -midlet JAR CLASS       run a MIDlet from a JAR without installing it\n"
                "  -jar JAR MAIN [ARGS]    run a plain CLDC program's main from a JAR\n"
                "  --window                (./mivo) the screen in a desktop window, anywhere among the\n"
                "                          arguments; MIVO_WINDOW_SCALE=N (1-8) its opening scale\n"
+               "A command says what it did on stdout and ends with status 3; a failure says why on\n"
+               "stderr and ends with status 4.\n"
                "The screen when no window shows it:\n"
                "  --screen WxH            its size (default 240x320)\n"
                "  --input SCRIPT          keys and pen from a script; the run ends after it\n"
@@ -64,7 +75,6 @@ void PrintUsage(FILE* out) {
                "Options:\n"
                "  -Dkey=value             set a system property\n"
                "  -heapsize N[K|M]        memory that must be free before the VM starts\n"
-               "  -ginstall URL           install a suite (handed to a running mivo if there is one)\n"
                "  -orientation 0|90|180|270\n"
                "The device root is MIVO_DEVICE_ROOT (default ~/.mivo/device); system properties may\n"
                "also come from its Registry folder. MIVO_LOG=1 (or MIVO_DEVICE_LOG=1) shows the log:\n"
@@ -188,9 +198,7 @@ void PlugHostServices() {
   services.life_end = &EndLifeServices;
   mivo::host::SetLoopServices(services);
   mivo::host::LauncherHooks hooks;
-  hooks.install_request = [](const std::string& url) {
-    if (!mivo::host::SendInstallAddress(url)) mivo::host::DebugLog("install request: " + url);
-  };
+  hooks.install_request = &mivo::host::ReceiveInstallAddress;
   // -orientation turns the display before the screen is set up, so the run starts turned.
   hooks.set_orientation = &OPL_os_setDisplayOrientation;
   // An image whose entry is a program's own main (scripts/run-java, the test programs) hands the
@@ -234,6 +242,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args{mivo::host::kProgramName};
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   int32_t status = mivo::host::RunProcess(args);
+  if (status == mivo::host::kStatusHandedOver || status == mivo::host::kStatusRefused) return status;
   if (!real) return status != 0 ? 1 : g_lives > 0 ? 1 : 0;  // nothing could run: not a success
   if (status != 0 || g_lives == 0) return 1;
   return OPL_event_lastExitStatus() & 0xFF;

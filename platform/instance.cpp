@@ -143,8 +143,7 @@ void* InstanceChannel::ServeLoop(void* self_arg) {
     if (ReadAll(fd, head, sizeof head) && head[1] <= kMaxInstanceMessageBytes) {
       payload.resize(head[1]);
       if (ReadAll(fd, payload.data(), payload.size())) {
-        self->handler_(head[0], payload);
-        char ack = 1;
+        char ack = self->handler_(head[0], payload) ? 1 : 0;
         WriteAll(fd, &ack, 1);
       }
     }

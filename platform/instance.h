@@ -4,7 +4,7 @@
 // instance name and the device root, so two device roots may each run one instance. A second
 // start finds that name taken, connects, and sends messages: each one is a code word, a length
 // and that many bytes, answered by one acknowledgement byte once the first instance has handled
-// it, so a send is synchronous like a window message.
+// it (1 taken, 0 refused), so a send is synchronous like a window message.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,8 @@ constexpr uint32_t kInstanceMessageInstall = 0x8002;  // payload: a UTF-8 instal
 constexpr uint32_t kMaxInstanceMessageBytes = 65536;  // longer payloads are refused
 constexpr int32_t kInstanceRetryMillis = 1000;        // pause before looking for the first instance again
 
-using InstanceHandler = void (*)(uint32_t code, const std::string& payload);
+// Answers whether the message was taken (the sender's Send answers false when it was not).
+using InstanceHandler = bool (*)(uint32_t code, const std::string& payload);
 
 class InstanceChannel {
  public:
@@ -35,7 +36,8 @@ class InstanceChannel {
   // is kFirstInstance without the name (nothing can reach this process).
   Claim ClaimOrFind(const std::string& name);
 
-  // Second instance: sends one message and waits for its acknowledgement. False on failure.
+  // Second instance: sends one message and waits for its acknowledgement. False on failure or
+  // when the running instance did not take the message.
   bool Send(uint32_t code, const std::string& payload);
 
   // Second instance: the process id of the running instance (0 when unknown).

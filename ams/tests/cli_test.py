@@ -3,7 +3,8 @@
 fresh device root by fixtures (a database and the suites' archives): -list and -storageNames in
 their exact format, -run N headless, the command state handed across a VM restart (a suite that
 runs once is removed by the next VM life), -midlet of a JAR not installed, -remove N and all, bad suite numbers, rename errors,
-missing option values, and a failed command-line installation.
+missing option values, and failed command-line installations: every failure ends with status 4 and its reason on stderr,
+every success says what it did on stdout, and -list shows the number each command takes.
 
 usage: cli_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR"""
 import argparse
@@ -35,8 +36,10 @@ def listing(args):
     out, status, log = dev.run("-list")
     check("-list", (out, status), ([
         "[1]", "  Name: Hello", "  Vendor: mivo tests", "  Version: 1.0", "  Storage name: s1_",
+        "  Commands: -run 1, -remove 1, -rename 1 NAME",
         "  Size: " + kilobytes(args.hello), "  Installed From: None", "  MIDlets:", "    [1.1] Hello",
         "[2]", "  Name: Twins", "  Vendor: mivo tests", "  Version: 2.1", "  Storage name: s2_",
+        "  Commands: -run 2 [-midletNum M], -remove 2, -rename 2[.M] NAME",
         "  Size: " + kilobytes(args.twins), "  Installed From: None", "  MIDlets:", "    [2.1] First",
         "    [2.2] Second"], 3), log)
     out, status, log = dev.run("-storageNames")
@@ -71,51 +74,97 @@ def running(args):
           (["s1_", "    [1.1] Hello"], 3, False), log)
     out, status, log = dev.run("-midlet", args.hello, "hello.HelloMIDlet")
     check("-midlet JAR CLASS (not installed)", (out, status), (["Hello from Hello 1.0"], 0), log)
-    out, status, log = dev.run("-run", "9", "-midletNum", "1")
-    check("-run 9 -midletNum 1 (no such suite)", (out, status), (["No such suite: s9_"], 3), log)
+    out, status, said, err = dev.command("-run", "9", "-midletNum", "1")
+    check("-run 9 -midletNum 1 (no such suite)", (out, status, err),
+          ([], 4, ["mivo: No such suite: s9_ (-list shows the installed suites)"]), said)
+    # Nobody sees the manager's "not installed" alert (no window, no script): the command says it
+    # on stderr and fails instead of running for ever.
+    out, status, said, err = dev.command("-run", "9", script=None)
+    check("-run 9 headless, nothing to see its alert", (out, status, err),
+          ([], 4, ["mivo: s9_ is not installed. (-list shows the installed suites)"]), said)
+    dev.close()
+
+
+def run_what_list_shows(args):
+    """After a removal the list positions and the storage numbers differ: what -list shows for
+    each command runs and removes the suite it names."""
+    dev = Device(args)
+    out, status, said, err = dev.command("-remove", "1")
+    check("-remove 1 says what it removed", (status, said, err), (3, ["Removed Hello (s1_)"], []), out)
+    out, status, said, err = dev.command("-list")
+    commands = [l.split(": ", 1)[1] for l in out if l.startswith("  Commands: ")]
+    check("-list shows the commands of the suite left", commands,
+          ["-run 2 [-midletNum M], -remove 1, -rename 1[.M] NAME"], out)
+    run = commands[0].split(",")[0].split(" [")[0].split() if commands else ["-run", "?"]
+    out, status, said, err = dev.command(*(run + ["-midletNum", "1"]))
+    check("the -run -list shows runs the suite", (out, status, err), (["First of Twins runs once: Y"], 3, []), said)
     dev.close()
 
 
 def removing(args):
     dev = Device(args)
-    out, status, log = dev.run("-remove", "9")
-    check("-remove 9 of two suites", (out, status, len(dev.files())), (["Illegal suite number: 9"], 3, 3), log)
-    out, status, log = dev.run("-remove", "1")
-    check("-remove 1", (out, status, dev.files()), ([], 3, ["s2_suite.jar", "selector.utf"]), log)
+    out, status, said, err = dev.command("-remove", "9")
+    check("-remove 9 of two suites", (out, status, err, len(dev.files())),
+          ([], 4, ["mivo: Illegal suite number: 9 (-list shows the installed suites)"], 3), said)
+    out, status, said, err = dev.command("-remove", "s7_")
+    check("-remove s7_ (no such storage name)", (out, status, err),
+          ([], 4, ["mivo: No such suite: s7_ (-list shows the installed suites)"]), said)
+    out, status, said, err = dev.command("-remove", "1")
+    check("-remove 1", (out, status, said, dev.files()), ([], 3, ["Removed Hello (s1_)"], ["s2_suite.jar", "selector.utf"]), err)
     out, status, log = dev.run("-storageNames")
     check("-remove 1 leaves the second suite first", out, ["s2_", "    [1.1] First", "    [1.2] Second"], log)
-    out, status, log = dev.run("-remove", "all")
-    check("-remove all", (out, status, dev.files()), ([], 3, ["selector.utf"]), log)
+    out, status, said, err = dev.command("-remove", "all")
+    check("-remove all", (out, status, said, dev.files()), ([], 3, ["Removed 1 suite"], ["selector.utf"]), err)
     dev.close()
 
 
 def errors(args):
     dev = Device(args)
+    # Each fails with status 4 and its reason on stderr, naming the path where there is one.
     cases = [
-        (["-install"], ["Error: command line option -install lacking mandatory argument"], 3),
-        (["-rename", "2.5", "Name"], ["Illegal rename command: illegal MIDlet number 5"], 3),
-        (["-rename", "0", "Name"], ["Illegal rename command: illegal suite number 0"], 3),
-        (["-rename", "7", "Name"], ["Illegal rename command: specified name not found: 7"], 3),
-        (["-rename", "x", "Name"], ["Illegal rename command: java.lang.NumberFormatException: x"], 3),
-        (["-install", "file:////missing/suite.jad"], ["Local JAD file is not found"], 4),
+        (["-install"], "Error: command line option -install lacking mandatory argument"),
+        (["-rename", "2.5", "Name"], "Illegal rename command: illegal MIDlet number 5"),
+        (["-rename", "0", "Name"], "Illegal rename command: illegal suite number 0"),
+        (["-rename", "7", "Name"], "Illegal rename command: specified name not found: 7"),
+        (["-rename", "99", "Name"], "Illegal rename command: specified name not found: 99"),
+        (["-rename", "x", "Name"], "Illegal rename command: java.lang.NumberFormatException: x"),
+        (["-install", "file:////missing/suite.jad"], "cannot install file:////missing/suite.jad: no such file"),
+        (["-install", "missing.jar"], "cannot install missing.jar: no such file"),
+        (["-linstall", "/missing/x.jar"], "cannot install /missing/x.jar: no such file"),
+        (["-install", "http://127.0.0.1:9/x.jad"], "cannot install http://127.0.0.1:9/x.jad: JAD server not found"),
+        (["-installrun", "/missing/x.jad"], "cannot install /missing/x.jad: no such file"),
+        (["-ginstall", "http://127.0.0.1:9/x.jad"], "cannot install http://127.0.0.1:9/x.jad: JAD server not found"),
     ]
-    for vm_args, expected, want_status in cases:
-        out, status, log = dev.run(*vm_args)
-        check(" ".join(vm_args), (out, status), (expected, want_status), log)
-    out, status, log = dev.run("-rename", "2.1", "Eins, \\erste")
+    for vm_args, reason in cases:
+        out, status, said, err = dev.command(*vm_args)
+        check(" ".join(vm_args), (out, status, said, err), ([], 4, [], ["mivo: " + reason]))
+    # Headless with nobody at the screen, the manager's install ends by itself with its outcome.
+    out, status, said, err = dev.command("-ginstall", "http://127.0.0.1:9/x.jad", script=None)
+    check("-ginstall headless", (out, status, said, err),
+          ([], 4, [], ["mivo: cannot install http://127.0.0.1:9/x.jad: JAD server not found"]))
+    out, status, said, err = dev.command("-rename", "2.1", "Eins, \\erste")
     out2, status2, log2 = dev.run("-storageNames")
-    check("-rename 2.1 to a name with a comma and a backslash", out2,
-          ["s1_", "    [1.1] Hello", "s2_", "    [2.1] Eins, \\erste", "    [2.2] Second"], log + log2)
+    check("-rename 2.1 to a name with a comma and a backslash", (status, said, out2),
+          (3, ["Renamed First to Eins, \\erste"],
+           ["s1_", "    [1.1] Hello", "s2_", "    [2.1] Eins, \\erste", "    [2.2] Second"]), err + log2)
+    dev.close()
+    # A descriptor without its archive is refused before the VM starts, naming both.
+    dev = Device(args)
+    with open(os.path.join(dev.root, "lone.jad"), "w") as f:
+        f.write("MIDlet-Name: Lone\nMIDlet-Jar-URL: lone.jar\n")
+    out, status, said, err = dev.command("-install", os.path.join(dev.root, "lone.jad"))
+    check("-install of a .jad without its .jar", (status, len(err), "lone.jad" in "".join(err),
+                                                  "lone.jar" in "".join(err)), (4, 1, True, True), said)
     dev.close()
     # A database save that cannot write its temporary file fails the command (it used to count
     # as done): the rename is refused and the database keeps the old name.
     dev = Device(args)
     os.makedirs(os.path.join(dev.base, "selector.wrt", "in-the-way"))
-    out, status, log = dev.run("-rename", "1.1", "Other")
+    out, status, said, err = dev.command("-rename", "1.1", "Other")
     out2, status2, log2 = dev.run("-storageNames")
     check("-rename when selector.wrt cannot be written",
-          ([l.startswith("Command failed: java.io.IOException: cannot write ") and "selector.wrt" in l for l in out],
-           status, out2[:2]), ([True], 3, ["s1_", "    [1.1] Hello"]), log + log2)
+          ([l.startswith("mivo: Command failed: java.io.IOException: cannot write ") and "selector.wrt" in l for l in err],
+           status, out2[:2]), ([True], 4, ["s1_", "    [1.1] Hello"]), said + log2)
     dev.close()
 
 
@@ -128,6 +177,7 @@ def main():
     args = parser.parse_args()
     listing(args)
     running(args)
+    run_what_list_shows(args)
     removing(args)
     errors(args)
     print("%d failed" % len(FAILURES))

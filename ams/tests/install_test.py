@@ -8,9 +8,12 @@ memory measurement of -memInstall, and the roll-back of failed commits.
 
 usage: install_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR"""
 import argparse
+import base64
+import hashlib
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import threading
 import time
@@ -56,6 +59,26 @@ def patched_jar(src, dst, **changes):
     return dst
 
 
+def signed_jar(src, dst, extra_entries):
+    """A copy of the JAR with extra_entries small resources added and a manifest as a signing tool
+    leaves it: the main section, then a section with a digest for every entry."""
+    with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, "w", zipfile.ZIP_DEFLATED) as zout:
+        entries = [(i.filename, zin.read(i.filename)) for i in zin.infolist() if i.filename != "META-INF/MANIFEST.MF"]
+        entries += [("res/r%05d.bin" % i, b"%d" % i) for i in range(extra_entries)]
+        main = zin.read("META-INF/MANIFEST.MF").decode("utf-8").replace("\r\n", "\n").rstrip("\n")
+        sections = ["Name: %s\nSHA-256-Digest: %s\n" % (name, base64.b64encode(hashlib.sha256(data).digest()).decode())
+                    for name, data in entries]
+        zout.writestr("META-INF/MANIFEST.MF", (main + "\n\n" + "\n".join(sections)).encode("utf-8"))
+        for name, data in entries:
+            zout.writestr(name, data)
+    return dst
+
+
+def reasons(log):
+    """The reasons failed installs gave on stderr ("mivo: cannot install ADDRESS: REASON")."""
+    return [l.split(": ", 2)[2] for l in log if l.startswith("mivo: cannot install ") and l.count(": ") >= 2]
+
+
 class Device(DeviceRoot):
     """A device root with an "inbox" folder of suites to install (device path /inbox/)."""
 
@@ -89,12 +112,24 @@ def local_install(args):
         out, status, log = dev.run("-install", address, "-force")
         check("-install " + address, (out, status, dev.files()), ([], 3, SUITE_FILES), log)
         out, status, log = dev.run("-list")
-        check("-list after -install " + address, (out[:8], status), ([
+        check("-list after -install " + address, (out[:9], status), ([
             "[1]", "  Name: Hello", "  Vendor: mivo tests", "  Version: 1.0", "  Storage name: s1_",
-            out[5] if len(out) > 5 else "", "  Installed From: file:////inbox/hello.jad", "  MIDlets:"], 3), log)
+            "  Commands: -run 1, -remove 1, -rename 1 NAME", out[6] if len(out) > 6 else "",
+            "  Installed From: file:////inbox/hello.jad", "  MIDlets:"], 3), log)
         out, status, log = dev.run("-run", "1")
         check("-run 1 after -install " + address, (out, status), (["Hello from Hello 1.0"], 3), log)
         dev.close()
+
+    # A signed archive's manifest has a section for each of its files: 5000 of them are not
+    # attributes of the suite and do not count against the attributes' limit.
+    dev = Device(args)
+    signed_jar(args.hello, os.path.join(dev.inbox, "hello.jar"), 5000)
+    dev.put("hello.jad", descriptor(os.path.getsize(os.path.join(dev.inbox, "hello.jar"))))
+    out, status, log = dev.run("-install", "/inbox/hello.jad")
+    out2, status2, log2 = dev.run("-run", "1")
+    check("-install and -run of a suite whose manifest has 5000 entry sections", (status, status2, out2),
+          (3, 3, ["Hello from Hello 1.0"]), log + log2)
+    dev.close()
 
     dev = Device(args)
     dev.put_suite(args.hello)
@@ -137,10 +172,12 @@ def updates(args):
     dev.put_suite(args.hello, version="1.1", manifest={"MIDlet_Version": "1.1"})
     dev.run("-install", "file:////inbox/hello.jad")
     cases = [
-        ("1.1", [], ["This version of the application is already installed"], 4, "1.1"),
+        ("1.1", [], ["This version of the application is already installed (-force installs it)"], 4, "1.1"),
         ("1.1", ["-force"], [], 3, "1.1"),
-        ("1.0", [], ["The application is an older version of one that is already installed"], 4, "1.1"),
-        ("1.2", [], ["The application is a newer version of one that is already installed"], 4, "1.1"),
+        ("1.0", [], ["The application is an older version of one that is already installed (-force installs it)"], 4,
+         "1.1"),
+        ("1.2", [], ["The application is a newer version of one that is already installed (-force installs it)"], 4,
+         "1.1"),
         ("1.0", ["-force"], [], 3, "1.0"),
         ("1.2", ["-force"], [], 3, "1.2"),
     ]
@@ -149,7 +186,7 @@ def updates(args):
         out, status, log = dev.run("-install", "file:////inbox/hello.jad", *options)
         listed, _, _ = dev.run("-list")
         check("update to %s %s" % (version, " ".join(options)),
-              (out, status, listed[3] if len(listed) > 3 else None, dev.files()),
+              (out + reasons(log), status, listed[3] if len(listed) > 3 else None, dev.files()),
               (expected, want, "  Version: " + installed, SUITE_FILES), log)
     dev.close()
 
@@ -272,11 +309,11 @@ def preinstallation(args):
     with open(os.path.join(folder, "b.jad"), "wb") as f:
         f.write(descriptor(os.path.getsize(args.hello), jar_url="hello.jar"))
     out, status, log = dev.run("-preinstall", "/pre/", script=PAST_SPLASH + "dump screen\nkey F1\nuntil idle\n")
-    said = [l for l in out if l.startswith("/pre/a.jad: ")]
+    said = [l for l in log if l.startswith("mivo: cannot preinstall /pre/a.jad: ")]
     database = dev.database() if "selector.utf" in dev.files() else ""
-    check("a failing descriptor stops the preinstallation", (len(said), "javax.microedition.lcdui.Alert" in out,
+    check("a failing descriptor stops the preinstallation", (len(said), status, "javax.microedition.lcdui.Alert" in out,
                                                              "suite=Hello" in database, "Missing" in database),
-          (1, True, True, False), log)
+          (1, 4, True, True, False), log)
     dev.close()
 
 
@@ -297,7 +334,7 @@ def over_the_air(args):
         # exit request, which ends a VM that waits (a Retry-After, a slow server) a few seconds on.
         out, status, log = dev.run("-install", server.url(address), *options, script=None)
         installed = "s1_.obj" in dev.files()
-        actual = (out, status, installed, server.reports())
+        actual = (out + reasons(log), status, installed, server.reports())
         want = (expected, 3 if not expected else 4, not expected, [("/notify", r) for r in reports])
         if gets is not None:
             actual += (server.gets(),)
@@ -414,7 +451,7 @@ def over_the_air(args):
           ["waited %r s between the two requests" % waited.get("seconds")])
     silent_thread.join()
     out, status, log = timed_out["run"]
-    check("OTA a server that never answers ends the install", (out, status), (["Loss of service"], 4), log)
+    check("OTA a server that never answers ends the install", (out + reasons(log), status), (["Loss of service"], 4), log)
 
     # The states an install goes through.
     server.reset()
@@ -566,13 +603,17 @@ BROKEN = [
     # no report): a megabyte line, and 100000 attributes.
     ("megabyte-descriptor-line", {"MIDlet-Description": "d" * 1100000}, {}, None, "28 null | " + FORMAT),
     ("descriptor-100000-attributes", {"+": attributes(100000)}, {}, None, "28 null | " + FORMAT),
-    # Smaller ones fail at the reader's limits of a line and of the number of lines.
+    # Smaller ones fail at the reader's limit of a line; attributes are limited by their size
+    # only, so 3000 short ones are read.
     ("long-descriptor-line", {"MIDlet-Description": "d" * 40000}, {}, "906 Invalid Descriptor", "28 null | " + FORMAT),
-    ("descriptor-3000-attributes", {"+": attributes(3000)}, {}, "906 Invalid Descriptor", "28 null | " + FORMAT),
+    ("descriptor-3000-attributes", {"+": attributes(3000)}, {}, "900 Success", "installed"),
     ("megabyte-manifest-line", {}, {"MIDlet-Description": "m" * 1100000}, "907 Invalid JAR", "36 null | JAR is corrupt"),
     ("manifest-100000-attributes", {}, dict((k, "v") for k in ("X-Many-%d" % i for i in range(100000))),
      "907 Invalid JAR", "36 null | JAR is corrupt"),
     ("manifest-3000-attributes", {}, dict((k, "v") for k in ("X-Many-%d" % i for i in range(3000))),
+     "900 Success", "installed"),
+    # A main section past the attributes' 256 KB (each line short): refused.
+    ("manifest-300kb-of-attributes", {}, dict((k, "v" * 90) for k in ("X-Many-%d" % i for i in range(3000))),
      "907 Invalid JAR", "36 null | JAR is corrupt"),
     ("manifest-bomb-64mb", {}, {"MIDlet-Description": "b" * (64 << 20)}, "907 Invalid JAR", "36 null | JAR is corrupt"),
     ("manifest-size-lie", {}, {}, "907 Invalid JAR", "36 null | JAR is corrupt", lie_about_size("META-INF/MANIFEST.MF")),
@@ -583,6 +624,68 @@ BROKEN = [
     ("class-damaged", {}, {}, "902 User Cancelled", "61 null | Reason = 61", damage_entry("hello/HelloMIDlet.class")),
     ("after-the-hostile-ones", {}, {}, "900 Success", "installed"),
 ]
+
+
+def wait_for_line(path, line, seconds=180):
+    """Waits until the file holds the line; answers whether it came."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if os.path.exists(path):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                if line in f.read().splitlines():
+                    return True
+        time.sleep(0.5)
+    return False
+
+
+def hand_over(args):
+    """A second start's -ginstall reaches the manager that runs (headless, nobody at its screen):
+    a host file named relative to the second start's folder, a file:/// device path and an http
+    address are each installed there, without questions, and the manager says so on its terminal;
+    a failure is said there too, and the manager runs on."""
+    server = OtaServer()
+    dev = Device(args)
+    host = os.path.join(dev.root, "host")
+    os.makedirs(host)
+    shutil.copy(args.hello, os.path.join(host, "hello.jar"))
+    dev.put_suite(args.requester, jad_name="requester.jad", name="Requester", midlet="Requester, , requester.Requester")
+    remote = patched_jar(args.hello, os.path.join(dev.root, "remote.jar"), MIDlet_Name="Remote Hello")
+    jar = open(remote, "rb").read()
+    server.route("/r/remote.jad", Reply(200, descriptor(len(jar), name="Remote Hello", jar_url="remote.jar"),
+                                        [("Content-Type", JAD_TYPE)]))
+    server.route("/r/remote.jar", Reply(200, jar, [("Content-Type", JAR_TYPE)]))
+    out_path, err_path = os.path.join(dev.root, "manager.out"), os.path.join(dev.root, "manager.err")
+    cmd = ([args.emulator] if args.emulator else []) + [os.path.abspath(args.mivo)]
+    env = dict(os.environ, MIVO_DEVICE_ROOT=dev.root)
+    for name in ("MIVO_INPUT", "MIVO_SECONDS", "MIVO_WINDOW"):
+        env.pop(name, None)
+    with open(out_path, "w") as out, open(err_path, "w") as err:
+        manager = subprocess.Popen(cmd, stdout=out, stderr=err, env=env)
+    try:
+        up = False
+        end = time.time() + 120
+        while not up and time.time() < end and manager.poll() is None:
+            up = "runs headless" in open(err_path).read()
+            time.sleep(0.2)
+        check("the manager runs headless", up, True)
+        for address, cwd, said, where in (
+                ("hello.jar", host, "Installed Hello (storage name s1_; -run 1 runs it)", out_path),
+                ("file:////inbox/requester.jad", None, "Installed Requester (storage name s2_; -run 2 runs it)", out_path),
+                (server.url("/r/remote.jad"), None, "Installed Remote Hello (storage name s3_; -run 3 runs it)", out_path),
+                ("http://127.0.0.1:9/x.jad", None, "mivo: cannot install http://127.0.0.1:9/x.jad: JAD server not found",
+                 err_path)):
+            _, status, _, err = dev.command("-ginstall", address, script=None, cwd=cwd)
+            handed = [l for l in err if "handed to the running mivo" in l]
+            check("-ginstall %s handed over" % address, (status, len(handed)), (3, 1), err)
+            check("-ginstall %s: the running manager says" % address, wait_for_line(where, said), True,
+                  open(out_path).read().splitlines() + open(err_path).read().splitlines())
+        check("the manager runs on", manager.poll(), None)
+    finally:
+        manager.terminate()
+        manager.wait(60)
+    out, status, log = dev.run("-storageNames")
+    check("the handed-over suites are installed", [l for l in out if not l.startswith(" ")], ["s1_", "s2_", "s3_"], log)
+    dev.close()
 
 
 def deletion_notice(args):
@@ -662,7 +765,7 @@ def main():
     parser.add_argument("--only", default="")
     args = parser.parse_args()
     for part in (local_install, updates, data_size_and_memory, failed_commits, preinstallation, broken_suites, over_the_air,
-                 deletion_notice):
+                 deletion_notice, hand_over):
         if args.only in part.__name__:
             part(args)
     print("%d failed" % len(FAILURES))

@@ -320,6 +320,32 @@ def local_install(args):
                                    vm_args=("-linstall", "file:////inbox/hello.jar", "-force"))
     check("-linstall of an archive", (status, dev.tree()), (3, ["suite:Hello(s1_)"]), log)
     dev.close()
+    # A plain device path is the file's address too; one that names no file fails the command.
+    dev = Device(args)
+    os.makedirs(os.path.join(dev.root, "inbox"))
+    shutil.copy(args.hello, os.path.join(dev.root, "inbox"))
+    out, status, said, err = dev.command("-linstall", "/inbox/hello.jar", "-force", script=None)
+    check("-linstall of a plain device path", (status, said, err, dev.tree()),
+          (3, ["Installed Hello (storage name s1_; -run 1 runs it)"], [], ["suite:Hello(s1_)"]), out)
+    out, status, said, err = dev.command("-linstall", "/inbox/none.jar", script=None)
+    check("-linstall of a path that names no file", (status, err),
+          (4, ["mivo: cannot install /inbox/none.jar: no such file"]), said)
+    dev.close()
+
+
+def installed_icons(args):
+    """An installed suite's icon (MIDlet-1's, in its archive) is on its row; the list that comes
+    back after the "not installed" alert of -run is the manager's own (its Menu, its icons)."""
+    dev = Device(args)
+    for jar in (args.greeter, args.hello):
+        dev.command("-install", jar, "-force", script=None)
+    out, status, log = dev.session("icons", ["until idle", "wait 1000", "until idle", "save list.png"])
+    check("icons: console and status", (out, status), ([], 3), log)
+    out, status, log = dev.session("icons", ["until idle", "key F1", "until idle", "wait 1000", "until idle",
+                                             "save after-alert.png"], vm_args=("-run", "9"))
+    check("icons: -run 9 with its alert seen", status, 3, log)
+    screens(args, dev, "icons", ["list.png", "after-alert.png"], log)
+    dev.close()
 
 
 # Rows of the list's menu: "Manage" opens the row's sub-menu (Open, Delete, Update, Rename, Move,
@@ -401,6 +427,7 @@ SESSIONS = {
     "local": local_install,
     "suite": suite_screens,
     "bookmarks": bookmarks,
+    "icons": installed_icons,
 }
 
 

@@ -85,13 +85,13 @@ TEST_F(InstallStagingTest, ArchiveAloneAndRelativePaths) {
 }
 
 TEST_F(InstallStagingTest, AddressesTheInstallerReadsItselfAreLeftAlone) {
-  // A file the device root holds, a remote address, a missing file, no install at all, and a
-  // developer mode whose -install is nothing of the manager's.
+  // A file the device root holds, a remote address, no install at all, and a developer mode
+  // whose -install is nothing of the manager's.
   platform::MakeParentDirs(platform::ResolveDevicePath("/Windows/in.jad"));
   Write(platform::ResolveDevicePath("/Windows/in.jad"), "MIDlet-Jar-URL: in.jar\n");
   Write(home_ + "/a.jad", "MIDlet-Jar-URL: a.jar\n");
   for (const Args& before : {Args{"-install", "/Windows/in.jad"}, Args{"-install", "file:///Windows/in.jad"},
-                             Args{"-install", "http://h/a.jad"}, Args{"-install", home_ + "/missing.jad"},
+                             Args{"-install", "http://h/a.jad"},
                              Args{"-list"}, Args{"-jar", "x.jar", "-install", home_ + "/a.jad"}}) {
     Args args = before;
     std::string error;
@@ -99,6 +99,33 @@ TEST_F(InstallStagingTest, AddressesTheInstallerReadsItselfAreLeftAlone) {
     EXPECT_EQ(args, before);
   }
   EXPECT_EQ(platform::DeviceFileType(kInstallStagingFolder), platform::kNoFile);
+}
+
+// Every install command's local address that names no file at all is refused with its path,
+// before any VM life (the installer would only say "not found", or look for a server).
+TEST_F(InstallStagingTest, LocalAddressNamingNoFileIsRefusedWithItsPath) {
+  for (const char* option : {"-install", "-installrun", "-ginstall", "-linstall", "-transient"}) {
+    for (const std::string& address : {home_ + "/missing.jad", std::string("missing.jar"),
+                                       "file://" + home_ + "/missing.jad"}) {
+      Args args{option, address};
+      std::string error;
+      EXPECT_FALSE(StageHostInstallFiles(&args, &error)) << option << " " << address;
+      EXPECT_EQ(error, address + ": no such file");
+    }
+  }
+}
+
+// -ginstall and -linstall take host files as -install does.
+TEST_F(InstallStagingTest, ManagerInstallsOfHostFilesAreStagedToo) {
+  Write(home_ + "/solo.jar", "PK");
+  for (const char* option : {"-ginstall", "-linstall"}) {
+    Args args{option, home_ + "/solo.jar"};
+    std::string error;
+    ASSERT_TRUE(StageHostInstallFiles(&args, &error)) << error;
+    ASSERT_EQ(args.size(), 4u);
+    EXPECT_EQ(args[1], std::string("file:///") + kInstallStagingFolder + "/solo.jar");
+    EXPECT_EQ(args[2], "-original-jad-url");
+  }
 }
 
 TEST_F(InstallStagingTest, DescriptorWhoseArchiveIsMissingIsRefusedWithTheReason) {

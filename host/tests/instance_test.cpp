@@ -1,9 +1,11 @@
 // Two processes on one device root: the second start hands over and ends, the first receives.
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -74,7 +76,9 @@ TEST(SingleInstanceTest, SecondStartHandsItsInstallAddressToTheFirstAndEnds) {
     hooks.activate = [] { Report("activate"); };
     hooks.install_request = [](const std::string& url) {
       Report("install " + url);
+      if (url.find("refused") != std::string::npos) return false;  // as a manager not running
       OPL_event_requestExit();
+      return true;
     };
     SetLauncherHooks(hooks);
     int32_t rc = StartVm({"mivo.exe"});
@@ -91,13 +95,30 @@ TEST(SingleInstanceTest, SecondStartHandsItsInstallAddressToTheFirstAndEnds) {
   SetVm(vm);
   SetLauncherHooks(hooks);
 
-  EXPECT_EQ(StartVm({"mivo.exe", "-manage"}), 0);
+  // A command other than -ginstall does not run: the start says so and fails.
+  EXPECT_EQ(StartVm({"mivo.exe", "-manage"}), kStatusRefused);
   EXPECT_EQ(ReadLine(), "activate") << "a start without an address only brings the first to the front";
-  EXPECT_EQ(StartVm({"mivo.exe", "-ginstall"}), 0);
+  EXPECT_EQ(StartVm({"mivo.exe", "-ginstall"}), kStatusRefused);
   EXPECT_EQ(ReadLine(), "activate") << "-ginstall as the last argument sends nothing";
-  EXPECT_EQ(StartVm({"mivo.exe", "-ginstall", "wsp://a/x.jad", "-ginstall", "file:\\My Documents\\b.jad"}), 0);
+  // A local address that names no file is refused before anything is sent.
+  EXPECT_EQ(StartVm({"mivo.exe", "-ginstall", "file:\\My Documents\\b.jad"}), kStatusRefused);
+  // The running instance's refusal (its manager not running) is the second start's failure.
+  EXPECT_EQ(StartVm({"mivo.exe", "-ginstall", "http://h/refused.jad"}), kStatusRefused);
+  EXPECT_EQ(ReadLine(), "activate") << "nothing was sent for the missing file";
+  EXPECT_EQ(ReadLine(), "install http://h/refused.jad");
+  // A host file named relative to the second start's folder goes by its absolute path.
+  std::string host_folder = std::string(tmpl) + "/host";
+  ASSERT_EQ(mkdir(host_folder.c_str(), 0700), 0);
+  std::fclose(std::fopen((host_folder + "/game.jad").c_str(), "w"));
+  char old_folder[PATH_MAX];
+  ASSERT_NE(getcwd(old_folder, sizeof old_folder), nullptr);
+  ASSERT_EQ(chdir(host_folder.c_str()), 0);
+  char resolved[PATH_MAX];
+  ASSERT_NE(realpath("game.jad", resolved), nullptr);
+  EXPECT_EQ(StartVm({"mivo.exe", "-ginstall", "wsp://a/x.jad", "-ginstall", "game.jad"}), kStatusHandedOver);
+  ASSERT_EQ(chdir(old_folder), 0);
   EXPECT_EQ(ReadLine(), "activate");
-  EXPECT_EQ(ReadLine(), "install file:///My Documents/b.jad") << "the last -ginstall counts";
+  EXPECT_EQ(ReadLine(), std::string("install ") + resolved) << "the last -ginstall counts";
   EXPECT_EQ(ReadLine(), "ended");
   EXPECT_EQ(g_parent_starts, 0) << "a second instance never starts a VM";
 

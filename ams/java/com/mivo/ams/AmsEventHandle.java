@@ -36,6 +36,7 @@ final class AmsEventHandle extends NativeEventQueueHandle {
         NativeEventQueueHandle.install(started);
         EventListenerRegistry.getInstance().startThread();
         started.startDispatcher();
+        AmsRequests.open();
         HostRunState.start();
     }
 

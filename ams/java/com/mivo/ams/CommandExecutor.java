@@ -5,8 +5,6 @@ import java.util.Vector;
 /** Performs the install, run and remove commands of the command line. */
 final class CommandExecutor {
     private static boolean running;
-    /** A command-line installation failed: the process ends with a failure status. */
-    static boolean installFailed;
 
     private CommandExecutor() {
     }
@@ -50,12 +48,14 @@ final class CommandExecutor {
             state.storageName = installer.install(state);
             state.jarUrl = null;
         } catch (InstallFailure e) {
-            // Nothing runs after a failed install, and the process says why and fails.
-            installFailed = true;
+            // Nothing runs after a failed install; the caller says why and the process fails.
             state.nextCommand = CommandState.NONE;
             throw e;
         }
         state.result = 0;
+        SelectorNode suite = SelectorStream.findSuite(state.storageName);
+        CommandOutcome.done("Installed " + (suite != null ? Manager.nameOf(suite) : state.storageName)
+            + " (" + describe(state.storageName) + ")");
         if (state.commandType == CommandState.INSTALL_RUN) {
             state.nextCommand = state.transientSuite ? CommandState.REMOVE : CommandState.NONE;
             run(state);
@@ -65,7 +65,7 @@ final class CommandExecutor {
     private static void run(CommandState state) throws Exception {
         SelectorNode suite = SelectorStream.findSuite(state.storageName);
         if (suite == null) {
-            System.out.println("No such suite: " + state.storageName);
+            CommandOutcome.failed("No such suite: " + state.storageName + " (-list shows the installed suites)");
             state.result = -3;
             return;
         }
@@ -80,11 +80,15 @@ final class CommandExecutor {
             midlet = suite.firstChild;
         }
         if (midlet == null) {
+            CommandOutcome.failed("No such MIDlet in " + Manager.nameOf(suite) + " (" + state.storageName
+                + "); -list shows its MIDlets");
             state.result = -3;
             return;
         }
         int runnable = SelectorStream.checkRunnable(midlet);
         if (runnable != -6) {
+            CommandOutcome.failed("cannot run " + Manager.nameOf(midlet) + " of " + state.storageName + " (" + runnable
+                + ")");
             state.result = runnable;
             return;
         }
@@ -102,6 +106,12 @@ final class CommandExecutor {
         state.result = 0;
     }
 
+    /** "storage name s3_; -run 3 runs it": how the commands name a suite of that storage name. */
+    static String describe(String storageName) {
+        String number = SelectorStream.storageNumber(storageName);
+        return "storage name " + storageName + (number != null ? "; -run " + number + " runs it" : "");
+    }
+
     private static void remove(CommandState state) throws Exception {
         if (state.storageName == null) {
             throw new IllegalArgumentException("No suite specified");
@@ -111,13 +121,17 @@ final class CommandExecutor {
             for (int i = 0; i < suites.size(); i++) {
                 SuiteCommit.removeSuite(((SelectorNode) suites.elementAt(i)).storageName);
             }
+            CommandOutcome.done("Removed " + suites.size() + (suites.size() == 1 ? " suite" : " suites"));
         } else {
             SelectorNode suite = SelectorStream.findSuite(state.storageName);
             if (suite == null) {
+                CommandOutcome.failed("No such suite: " + state.storageName + " (-list shows the installed suites)");
                 state.result = -3;
                 return;
             }
+            String name = Manager.nameOf(suite);
             SuiteCommit.removeSuite(suite.storageName);
+            CommandOutcome.done("Removed " + name + " (" + suite.storageName + ")");
         }
         state.result = 0;
         state.midletNumber = 0;

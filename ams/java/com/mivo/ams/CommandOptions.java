@@ -51,7 +51,8 @@ final class CommandOptions {
         new Option("-manage", 0, KEEP, MANAGE, "show the manager after the command"),
         new Option("-hidden", 0, KEEP, HIDDEN, "install the suite as a hidden one"),
         new Option("-idle", 0, CommandState.NONE, NO_NEXT_COMMAND, "do nothing, and nothing after it"),
-        new Option("-memInstall", 0, KEEP, MEM_INSTALL, "install into memory"),
+        new Option("-memInstall", 0, KEEP, MEM_INSTALL, "measure the smallest Java heap the suite's compilation passes in"
+            + " (the compiler's native memory outside the heap is not counted)"),
         new Option("-memExec", 0, KEEP, MEM_EXEC, "run from memory"),
         new Option("-run", OPTIONAL, CommandState.RUN, RUN_SUITE, "[N|NAME] run the suite sN_ (or of that storage name)"),
         new Option("-rename", 2, CommandState.RENAME, RENAME, "N[.M] NAME rename a suite or one of its MIDlets"),
@@ -196,7 +197,7 @@ final class CommandOptions {
     }
 
     private void lacking(String option) {
-        System.out.println("Error: command line option " + option + " lacking mandatory argument");
+        CommandOutcome.failed("Error: command line option " + option + " lacking mandatory argument");
         state.result = -1;
         state.commandType = CommandState.NONE;
     }

@@ -99,7 +99,9 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
     static InstallScreen start(Manager manager, Display display, String title, InstallRequest request, boolean update) {
         manager.installing = true;
         InstallScreen screen = new InstallScreen(manager, display, title, request, update);
-        request.listener = screen;
+        // Unattended, nobody answers the installer's questions: it runs without them, as -install
+        // does (a warning that needs consent then fails the command).
+        request.listener = screen.unattended() ? null : screen;
         manager.installScreen = screen;
         screen.show(screen.waitForm, null, manager.cancelCommand);
         new Thread(screen).start();
@@ -112,6 +114,41 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
 
     private static boolean managerShown() {
         return Main.getCommandState().manage;
+    }
+
+    /**
+     * A command line's install (or a second start's) that nobody can see on screen (no window,
+     * no script): its questions cannot be answered, so it runs without them and its outcome goes
+     * to the terminal.
+     */
+    private boolean unattended() {
+        return fromCommandLine() && CommandOutcome.unattended();
+    }
+
+    /** The terminal hears of a command line's install: the suite installed, or why not. */
+    private void tellOutcome(boolean installed, Throwable failure) {
+        if (!fromCommandLine()) {
+            return;
+        }
+        String address = CommandLineInstall.givenAddress(request.sourceJadUrl, request.jadUrl);
+        String reason;
+        if (installed) {
+            CommandOutcome.done("Installed " + request.suiteName + " (" + CommandExecutor.describe(request.storageName)
+                + ")");
+            return;
+        } else if (failure instanceof InstallException) {
+            reason = ((InstallException) failure).getEnglishReason();
+        } else if (failure != null) {
+            reason = failure.getMessage() != null ? failure.getMessage() : failure.toString();
+        } else {
+            reason = InstallNotifier.statusText(2);
+        }
+        if (managerShown()) {
+            // The manager's session goes on (its screen says it too): said, not its failure.
+            CommandOutcome.reported("cannot install " + address + ": " + reason);
+        } else {
+            CommandOutcome.failed("cannot install " + address + ": " + reason);
+        }
     }
 
     // ---------------------------------------------------------------- showing and waiting
@@ -169,22 +206,33 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
             show(waitForm, null, manager.cancelCommand);
             installed = installer.run(request);
             if (installed) {
-                offerToRun();
+                tellOutcome(true, null);
+                boolean runAtOnce = Main.getCommandState().commandType == CommandState.BROWSER_INSTALL_RUN;
+                if (runAtOnce || !unattended()) {
+                    offerToRun();
+                }
+            } else if (request.pendingWarning != null && unattended()) {
+                // Nobody can answer the warning: the command fails with it, as without the manager.
+                Installer.cleanupTemp(request);
+                tellOutcome(false, new InstallFailure(CommandLineInstall.consentReason(request.pendingWarning)));
             } else if (request.pendingWarning != null) {
                 warn(request.pendingWarning);
                 return;
             } else {
+                tellOutcome(false, null);
                 cancelled();
             }
         } catch (Throwable t) {
             if (installer.isCancelled() || request.cancelRequested) {
                 Installer.cleanupTemp(request);
+                tellOutcome(false, null);
                 cancelled();
             } else {
                 failure = failed(t);
                 if (failure == null) {
                     return;  // the credentials form, or the discovery of a page
                 }
+                tellOutcome(false, t);
             }
         }
         finish(installed, failure);
@@ -193,7 +241,15 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
     /** Step 4 of a run: the command-line question, then the list with the new suite selected. */
     private void finish(boolean installed, Alert failure) {
         CommandState state = Main.getCommandState();
-        if (launched || state.commandType == CommandState.BROWSER_INSTALL_RUN) {
+        if (launched) {
+            return;
+        }
+        if (unattended() && !managerShown()) {
+            manager.installing = false;
+            manager.exitSystem();
+            return;
+        }
+        if (state.commandType == CommandState.BROWSER_INSTALL_RUN) {
             return;
         }
         if (!managerShown() && request.pendingWarning == null && fromCommandLine()) {

@@ -57,11 +57,7 @@ class InstalledSuite extends MIDletSuite implements SuiteRecord {
 
     /** Loads the suite's code so that its classes can be found. */
     void prepare() throws IOException, CompilationException {
-        // The rewritten archive (without the classes its stored image holds) when there is one.
-        String jar = storagePrefix + ".jah";
-        if (!FileUtil.exists(jar)) {
-            jar = storagePrefix + "suite.jar";
-        }
+        String jar = SuiteFiles.archiveOf(storagePrefix);
         String obj = storagePrefix + ".obj";
         // The compiler opens its files on the host, outside the device's file layer.
         String hostJar = hostPath(jar);

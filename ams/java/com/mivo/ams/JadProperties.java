@@ -169,11 +169,11 @@ public class JadProperties extends NameValueProperties {
         manifestPhase = true;
         strictMatch = get(SIGNATURE) != null;
         if (!enforceRules) {
-            return load(in, null);
+            return load(in, null, true);
         }
         manifestValues = new Hashtable();
         try {
-            int result = load(in, null);
+            int result = load(in, null, true);
             if (result == 0 && strictMatch) {
                 if (descriptorPermissions != null && manifestPermissions == null) {
                     result = 53;

@@ -2,6 +2,8 @@ package com.mivo.ams;
 
 import com.mivo.compiler.CompilationException;
 import com.mivo.compiler.CompileDriver;
+import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.midp.lcdui.DisplayAccess;
 import com.mivo.midp.lcdui.DisplayListeners;
 import com.mivo.midp.lcdui.ForegroundRequests;
@@ -135,7 +137,14 @@ public final class Main {
         if (state.commandType == CommandState.RUN && state.midletName == null
                 && state.midletClassName == null && state.midletNumber == 0) {
             SelectorNode suite = state.storageName == null ? null : SelectorStream.findSuite(state.storageName);
-            if (suite == null || suite.childCount != 1) {
+            if (suite == null && CommandOutcome.unattended()) {
+                // The manager would say so in an alert that nobody sees, and wait for ever.
+                CommandOutcome.failed((state.storageName != null
+                    ? I18N.getString(TextIds.NOT_INSTALLED, state.storageName) : "-run takes a suite")
+                    + " (-list shows the installed suites)");
+                state.commandType = CommandState.NONE;
+                state.nextCommand = CommandState.NONE;
+            } else if (suite == null || suite.childCount != 1) {
                 state.commandType = CommandState.CHOOSE;
             }
         }
@@ -192,7 +201,7 @@ public final class Main {
                 return state.commandType == CommandState.INSTALL && state.result == 0 ? 1 : 0;
             }
         } catch (InstallFailure e) {
-            System.out.println(e.getMessage());
+            CommandOutcome.failed(e.getMessage());
             state.result = -1;
             return 8;
         } catch (IOException e) {
@@ -206,13 +215,14 @@ public final class Main {
         } catch (Throwable t) {
             System.out.println("Exception caught in main:");
             t.printStackTrace();
+            CommandOutcome.failed(t.getMessage() != null ? t.getMessage() : t.toString());
             return 0;
         }
     }
 
-    /** A command that could not run for want of a file or a class: said on the console, code 2. */
+    /** A command that could not run for want of a file or a class: code 2. */
     private static int failed(Exception e) {
-        System.out.println("Command failed: " + e);
+        CommandOutcome.failed("Command failed: " + e);
         return 2;
     }
 
@@ -224,7 +234,7 @@ public final class Main {
         }
         SelectorNode suite = getSuiteNode(Integer.parseInt(name));
         if (suite == null) {
-            System.out.println("Illegal suite number: " + name);
+            CommandOutcome.failed("Illegal suite number: " + name + " (-list shows the installed suites)");
             state.nextCommand = CommandState.NONE;
             return false;
         }
@@ -258,7 +268,9 @@ public final class Main {
         state.result = -1;
         try {
             startUserInterface();
-            reportManagerStart();
+            if (!isCommandLineInstall(state.commandType)) {
+                reportManagerStart();  // an install of the command line ends by itself
+            }
             Scheduler.schedule(suite);
             state.result = 0;
         } catch (Throwable t) {
@@ -269,6 +281,12 @@ public final class Main {
             // start decides nothing, and returning to it would restart the VM for ever.
             state.nextCommand = CommandState.NONE;
         }
+    }
+
+    /** The manager's installs for the command line: -ginstall, -ginstallrun, -transient, -linstall. */
+    private static boolean isCommandLineInstall(int type) {
+        return type == CommandState.BROWSER_INSTALL || type == CommandState.BROWSER_INSTALL_RUN
+            || type == CommandState.LOCAL_INSTALL;
     }
 
     /** -list and -storageNames. */
@@ -289,6 +307,7 @@ public final class Main {
                 System.out.println("  Vendor: " + info.vendor);
                 System.out.println("  Version: " + info.version);
                 System.out.println("  Storage name: " + s.storageName);
+                System.out.println("  Commands: " + commandsOf(s, n));
                 System.out.println("  Size: " + (SelectorNode.suiteSize(s) + 1023) / 1024 + "K");
                 System.out.println("  Installed From: " + info.descriptorUrl);
                 System.out.println("  MIDlets:");
@@ -299,6 +318,17 @@ public final class Main {
             }
         }
         state.result = 0;
+    }
+
+    /**
+     * How each command names the n-th suite of the list: -run by its storage number (or storage
+     * name), -remove and -rename by its place in the list.
+     */
+    static String commandsOf(SelectorNode suite, int n) {
+        String number = SelectorStream.storageNumber(suite.storageName);
+        String several = suite.childCount > 1 ? "[.M]" : "";
+        return "-run " + (number != null ? number : suite.storageName) + (suite.childCount > 1 ? " [-midletNum M]" : "")
+            + ", -remove " + n + ", -rename " + n + several + " NAME";
     }
 
     /** -rename n[.m] name. */
@@ -326,13 +356,15 @@ public final class Main {
             if (node == null) {
                 throw new IllegalArgumentException("specified name not found: " + target);
             }
+            String old = Manager.nameOf(node);
             node.displayName = state.midletName;
             SelectorStream.save(node);
             state.result = 0;
+            CommandOutcome.done("Renamed " + old + " to " + state.midletName);
         } catch (RuntimeException e) {
             String text = e instanceof IllegalArgumentException && !(e instanceof NumberFormatException)
                 ? e.getMessage() : e.toString();
-            System.out.println("Illegal rename command: " + text);
+            CommandOutcome.failed("Illegal rename command: " + text);
         }
     }
 
@@ -401,17 +433,18 @@ public final class Main {
 
     // ---------------------------------------------------------------- end of the run
 
-    /** Ends the VM: with status 1 when a next command was saved, else 3 (4: a failed install). */
+    /** Ends the VM: with status 1 when a next command was saved, else 3 (4: the command failed). */
     public static void shutdown() {
         CommandState state = getCommandState();
         int status = STATUS_END;
-        if (state.nextCommand != CommandState.NONE) {
+        if (CommandOutcome.hasFailed()) {
+            // Nothing follows a failed command: it ends the process with its status.
+            status = STATUS_FAILED;
+        } else if (state.nextCommand != CommandState.NONE) {
             saveCommandState(state);
             if (HostRunState.wanted() != Scheduler.MODE_STOPPED) {
                 status = STATUS_NEXT_COMMAND;
             }
-        } else if (CommandExecutor.installFailed) {
-            status = STATUS_FAILED;
         }
         System.exit(status);
     }

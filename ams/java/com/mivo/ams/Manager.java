@@ -152,6 +152,8 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
                 showFolder(suite);
                 showList();
             } else {
+                // The manager's own list comes back behind the alert, with its commands.
+                state.commandType = CommandState.MANAGE;
                 showFolder(currentFolder);
                 Alert a = new Alert(I18N.getString(TextIds.ERROR),
                     I18N.getString(TextIds.NOT_INSTALLED, state.storageName), image("_dukeok_8.png"),
@@ -187,7 +189,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         case CommandState.LOCAL_INSTALL:
             state.splashShown = true;
             String address = state.descriptorFile != null ? state.descriptorFile : state.jarUrl;
-            String jar = state.jarUrl;
+            String jar = Url.installAddress(state.jarUrl);
             state.descriptorFile = null;
             installFromCommandLine(state, address).jarUrl = jar;
             break;
@@ -205,7 +207,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
 
     /** The install a command line asked for, through the install screens. */
     private InstallRequest installFromCommandLine(CommandState state, String address) {
-        InstallRequest r = new InstallRequest(address, state.force, InstallRequest.FROM_COMMAND_LINE);
+        InstallRequest r = new InstallRequest(Url.installAddress(address), state.force, InstallRequest.FROM_COMMAND_LINE);
         r.hidden = state.hidden;
         r.measureMemory = state.memInstall;
         r.userName = state.userName;
@@ -485,7 +487,9 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     }
 
     static ZipArchive openArchive(SelectorNode suite) throws IOException {
-        String path = InstalledSuite.hostPath(FileUtil.absolutePath(suite.storageName + "suite.jar"));
+        // An installed suite's icons are in its rewritten archive; a suite placed by hand has its
+        // archive only.
+        String path = InstalledSuite.hostPath(SuiteFiles.archiveOf(FileUtil.absolutePath(suite.storageName)));
         return path == null ? null : ZipArchive.openFile(path);
     }
 

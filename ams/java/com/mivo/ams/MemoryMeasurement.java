@@ -5,6 +5,8 @@ package com.mivo.ams;
  * suite still passes in. The heap is first filled with blocks to count what is free; then blocks
  * are held back to shrink the heap the compiler gets, by a step that halves each round (more
  * after a pass, fewer after a failure), until the step is 0. Every line goes to System.out.
+ * Only the Java heap is measured: the compiler's own native memory (its tables and code buffers
+ * outside the heap) is not part of the figures.
  */
 final class MemoryMeasurement {
     /** One block: an object array of this many elements, counted as BLOCK_BYTES. */

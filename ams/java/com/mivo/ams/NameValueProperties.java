@@ -26,10 +26,11 @@ public class NameValueProperties extends KeyValueList {
      */
     static final int MAX_LINE_LENGTH = 32 * 1024;
     /**
-     * The most lines read at once: real suites carry tens of attributes. More stop reading with
-     * an IOException, before the pairs fill the heap.
+     * The most characters of attribute text read: real suites carry tens of attributes, a
+     * certificate chain included. More stop reading with an IOException, before the pairs fill
+     * the heap.
      */
-    static final int MAX_LINES = 2048;
+    static final int MAX_ATTRIBUTE_CHARS = 256 * 1024;
     private static final int NONE = -2;
     /** A character some editors put at the end of a file; it is skipped. */
     private static final int SUBSTITUTE = 0x1A;
@@ -40,21 +41,43 @@ public class NameValueProperties extends KeyValueList {
     /**
      * Reads the text (encoding null: "UTF-8"); answers the first error reason met, 0 when none.
      * Every line is still offered to checkEntry. IOException for a line longer than
-     * MAX_LINE_LENGTH or more than MAX_LINES lines.
+     * MAX_LINE_LENGTH or more than MAX_ATTRIBUTE_CHARS characters in all.
      */
     public int load(InputStream in, String encoding) throws IOException {
+        return load(in, encoding, false);
+    }
+
+    /**
+     * As load; with skipEntrySections a manifest's per-entry sections are passed over: a
+     * section (lines after an empty line) that starts with "Name:" describes one file of the
+     * archive (a signed archive has one for each, with its digests) and nothing of the suite.
+     * Only the lines taken count towards MAX_ATTRIBUTE_CHARS.
+     */
+    int load(InputStream in, String encoding, boolean skipEntrySections) throws IOException {
         Reader reader = new InputStreamReader(in, encoding == null ? "UTF-8" : encoding);
         int error = 0;
-        int lines = 0;
+        int taken = 0;
+        boolean sectionStart = false;
+        boolean skipping = false;
         lineBuffer = new char[LINE_START];
         pushedBack = NONE;
         try {
             for (int length; (length = readLine(reader)) >= 0;) {
                 if (length == 0) {
+                    sectionStart = true;
+                    skipping = false;
                     continue;
                 }
-                if (++lines > MAX_LINES) {
-                    throw new IOException("more than " + MAX_LINES + " attribute lines");
+                if (sectionStart && skipEntrySections) {
+                    skipping = length >= 5 && new String(lineBuffer, 0, 5).equals("Name:");
+                }
+                sectionStart = false;
+                if (skipping) {
+                    continue;
+                }
+                taken += length;
+                if (taken > MAX_ATTRIBUTE_CHARS) {
+                    throw new IOException("attribute text longer than " + MAX_ATTRIBUTE_CHARS + " characters");
                 }
                 String line = new String(lineBuffer, 0, length);
                 int colon = line.indexOf(':');

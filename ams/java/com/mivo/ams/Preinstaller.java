@@ -196,11 +196,17 @@ public final class Preinstaller extends InstallListener implements CommandListen
     private void fail(CommandState state, String path, Exception e) {
         String text = e instanceof InstallException
             ? ((InstallException) e).getLocalizedMessage("MIDlet", path, true) : "49: " + e;
-        System.out.println((path == null ? "" : path + ": ") + text);
+        String reason = "cannot preinstall " + (path == null ? state.preinstallFolder : path) + ": "
+            + (e instanceof InstallException ? ((InstallException) e).getEnglishReason() : e.toString());
         if (state.manage) {
+            CommandOutcome.reported(reason);
             manager.showFolder(SelectorStream.getFirstRoot());
             manager.showMessage(text, false, null);
+        } else if (CommandOutcome.unattended()) {
+            CommandOutcome.failed(reason);
+            manager.finish();
         } else {
+            CommandOutcome.failed(reason);
             Alert a = new Alert(I18N.getString(TextIds.ERROR), text, null, AlertType.ERROR);
             a.setTimeout(Alert.FOREVER);
             a.setCommandListener(this);

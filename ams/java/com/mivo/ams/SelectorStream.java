@@ -363,6 +363,16 @@ public final class SelectorStream {
         return "s" + n + "_";
     }
 
+    /** The n of a storage name "sN_" as text (the number -run takes), null for any other name. */
+    static String storageNumber(String storageName) {
+        if (storageName == null || storageName.length() < 3 || storageName.charAt(0) != 's'
+                || !storageName.endsWith("_")) {
+            return null;
+        }
+        String n = storageName.substring(1, storageName.length() - 1);
+        return Main.isDecimal(n) ? n : null;
+    }
+
     /** The number between the first and the last character ("[12]" gives 12). */
     public static int parseBracketNumber(String text) {
         return Integer.parseInt(text.substring(1, text.length() - 1));

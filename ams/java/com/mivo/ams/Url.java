@@ -7,6 +7,14 @@ final class Url {
     private Url() {
     }
 
+    /**
+     * An address as the user gave it to a command, as the installer takes it: a plain absolute
+     * path is the device file "file:///" + path; anything else (an address with a scheme) stands.
+     */
+    static String installAddress(String given) {
+        return given != null && given.startsWith("/") ? "file:///" + given : given;
+    }
+
     /** True when the address starts with a scheme ("name:" before any '/'). */
     static boolean hasScheme(String url) {
         int colon = url.indexOf(':');

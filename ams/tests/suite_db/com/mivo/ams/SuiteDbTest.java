@@ -13,6 +13,8 @@ import java.util.Vector;
  *   handover    the host's hand-over buffer and the command state through it
  *   restart     the command state handed to the next VM life (which starts without arguments)
  *   options     the option table: command lines and the states they give
+ *   services    the manager's file services over the base directory, and the run-state
+ *               handshake's answers (the life ends by confirming the stopped state)
  */
 public class SuiteDbTest {
     public static void main(String[] args) {
@@ -37,11 +39,44 @@ public class SuiteDbTest {
                 handOverBack();
             } else if (mode.equals("options")) {
                 options();
+            } else if (mode.equals("services")) {
+                services();
             }
         } catch (Exception e) {
             System.out.println("failed: " + e);
         }
         System.exit(0);
+    }
+
+    /**
+     * FileUtil's names under the base directory (the property as the life started with it),
+     * the pending-install folder, the free space of the base directory's volume, a file read by
+     * its name under the base directory (a missing one: null); then the host's answers to run-state
+     * requests: 1 for the state the VM is in, 2 for a state above what the host allows, and the
+     * stopped state confirmed (its listener cleared first) ends the life at once.
+     */
+    static void services() throws Exception {
+        String base = System.getProperty("File.basedir");
+        System.out.println("base " + base + ", absolutePath(x) " + FileUtil.absolutePath("x").equals(base + "x")
+            + ", absolutePathOf(null) " + FileUtil.absolutePathOf(null).equals(base));
+        System.out.println("pendingInstallDir " + FileUtil.pendingInstallDir());
+        int space = FileUtil.availableSpace();
+        System.out.println("availableSpace above 1 MB " + (space > 1024 * 1024) + ", of any path the same "
+            + (Math.abs(FileUtil.availableSpaceOf("ignored") - space) < 1024 * 1024));
+        java.io.OutputStream out = FileUtil.openOutput(FileUtil.absolutePath("probe.txt"));
+        out.write("kept".getBytes());
+        out.close();
+        java.io.InputStream in = FileUtil.openBaseRelative("probe.txt");
+        byte[] read = new byte[8];
+        int n = in.read(read);
+        in.close();
+        System.out.println("openBaseRelative probe.txt [" + new String(read, 0, n) + "], missing.txt "
+            + FileUtil.openBaseRelative("missing.txt"));
+        System.out.println("requestState(paused) " + com.mivo.vm.VmStartup.requestState(1, 0));
+        System.out.println("requestState(above the host's) " + com.mivo.vm.VmStartup.requestState(4, 0));
+        System.out.println("setState(stopped)");
+        com.mivo.vm.VmStartup.setState(0, 3);
+        System.out.println("still running after the stopped state was confirmed");
     }
 
     static void dump(SelectorNode parent, String indent) {
