@@ -95,6 +95,8 @@ public class ByteDataSource extends DataSource {
         final int seekType;
         int position;
         int reads;
+        /** A read that reaches this position throws (an unchecked failure); -1 never. */
+        int failAt = -1;
 
         ByteStream(String type, byte[] bytes, int seekType) {
             descriptor = new ContentDescriptor(type);
@@ -112,6 +114,9 @@ public class ByteDataSource extends DataSource {
 
         public int read(byte[] b, int off, int len) {
             reads++;
+            if (failAt >= 0 && position + len > failAt) {
+                throw new IllegalStateException("read refused");
+            }
             if (position >= bytes.length) {
                 return -1;
             }

@@ -467,7 +467,7 @@ public class PlayerCheck {
      * reading, stop() and disconnect() when the player closes; whichever call throws, the player
      * is refused with the documented exception (or closes all the same) and the source is let go.
      */
-    static void dataSourceLifeCycle() {
+    static void dataSourceLifeCycle() throws Exception {
         String[] failing = {"", "connect", "getStreams", "start", "stop", "disconnect"};
         for (int i = 0; i < failing.length; i++) {
             ByteDataSource ds = new ByteDataSource("audio/x-wav", wavFile(800), SourceStream.NOT_SEEKABLE, 1);
@@ -486,6 +486,21 @@ public class PlayerCheck {
             }
             show("data source failing " + (failing[i].length() == 0 ? "nothing" : failing[i]),
                 outcome + " / " + ds.calls);
+        }
+        // A stream that fails while its sound plays (after the player's first block): the sound
+        // ends there and the player still closes.
+        ByteDataSource ds = new ByteDataSource("audio/x-wav", wavFile(24000), SourceStream.NOT_SEEKABLE, 1);
+        ds.streams[0].failAt = 23000;
+        try {
+            Player p = Manager.createPlayer(ds);
+            Recorder r = new Recorder();
+            p.addPlayerListener(r);
+            p.start();
+            String events = r.await("endOfMedia", 1);
+            p.close();
+            show("data source failing a read while playing", events + ", state " + p.getState() + " / " + ds.calls);
+        } catch (Throwable t) {
+            show("data source failing a read while playing", failure(t));
         }
     }
 
