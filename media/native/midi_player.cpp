@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "media/native/native_player.h"
+#include "media/native/pcm_level.h"
 #include "media/native/smf_timing.h"
 #include "platform/audio.h"
 
@@ -26,6 +27,11 @@ namespace mivo::media {
 namespace {
 
 constexpr int32_t kBuffersPerChunk = 8;  // synthesizer buffers per sink chunk (about 46 ms)
+// The synthesizer's master volume, in its steps of 1 dB (100 is 0 dB): 22 dB down, 12 below its
+// own default, so that one voice at full velocity (a bass drum is the loudest) peaks near a third
+// of full scale and a few together still do not clip. The player's level scales the rendered
+// PCM afterwards.
+constexpr EAS_I32 kSynthMasterVolume = 78;
 
 class MidiPlayer : public NativePlayer {
  public:
@@ -123,9 +129,8 @@ class MidiPlayer : public NativePlayer {
   int32_t GetDuration() override { return duration_; }
   int32_t GetVolume() override { return volume_; }
   int32_t SetVolume(int32_t level) override {
-    volume_ = level < 0 ? 0 : level > 100 ? 100 : level;
     std::lock_guard<std::mutex> held(lock_);
-    if (stream_ != nullptr) EAS_SetVolume(eas_, stream_, volume_);
+    volume_ = level < 0 ? 0 : level > kFullLevel ? kFullLevel : level;
     return volume_;
   }
   int32_t WriteStream(const uint8_t*, int32_t, bool) override { return -1; }
@@ -168,13 +173,13 @@ class MidiPlayer : public NativePlayer {
       eas_ = nullptr;
       return false;
     }
+    EAS_SetVolume(eas_, nullptr, kSynthMasterVolume);
     if (path_.empty()) return true;
     file_ = EAS_FILE{this, &ReadAt, &Size};
     if (EAS_OpenFile(eas_, &file_, &stream_) != EAS_SUCCESS || EAS_Prepare(eas_, stream_) != EAS_SUCCESS) {
       CloseSynth();
       return false;
     }
-    EAS_SetVolume(eas_, stream_, volume_);
     return true;
   }
   void CloseSynth() {
@@ -232,7 +237,10 @@ class MidiPlayer : public NativePlayer {
       }
       if (frames > 0) {
         chunk_busy_ = true;
-        sink_->Submit(reinterpret_cast<const uint8_t*>(pcm.data()), frames * channels * 2);
+        // The level on VolumeControl's linear scale (the synthesizer's own volume is in dB).
+        auto* bytes = reinterpret_cast<uint8_t*>(pcm.data());
+        ScalePcmToLevel(bytes, frames * channels * 2, 16, volume_);
+        sink_->Submit(bytes, frames * channels * 2);
       }
     }
   }
@@ -241,7 +249,7 @@ class MidiPlayer : public NativePlayer {
   int fd_ = -1;
   int32_t size_ = 0;
   int32_t duration_ = -1;
-  int32_t volume_ = 100;
+  int32_t volume_ = kFullLevel;  // guarded by lock_
   int32_t frames_per_chunk_ = 0;
   EAS_DATA_HANDLE eas_ = nullptr;
   EAS_HANDLE stream_ = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "media/native/native_player.h"
+#include "media/native/pcm_level.h"
 #include "platform/audio.h"
 
 namespace mivo::media {
@@ -104,20 +105,12 @@ class PcmPlayer : public NativePlayer {
  private:
   // Hands a chunk to the sink, scaled to the volume (at 100 the bytes go out unchanged).
   void Play(const uint8_t* data, int32_t length) {
-    if (volume_ >= 100) {
+    if (volume_ >= kFullLevel) {
       sink_->Submit(data, length);
       return;
     }
     std::vector<uint8_t> scaled(data, data + length);
-    if (sink_->format().bits == 16) {
-      for (int32_t i = 0; i + 1 < length; i += 2) {
-        int32_t s = static_cast<int16_t>(scaled[i] | (scaled[i + 1] << 8)) * volume_ / 100;
-        scaled[i] = static_cast<uint8_t>(s);
-        scaled[i + 1] = static_cast<uint8_t>(s >> 8);
-      }
-    } else {
-      for (auto& b : scaled) b = static_cast<uint8_t>(128 + (static_cast<int32_t>(b) - 128) * volume_ / 100);
-    }
+    ScalePcmToLevel(scaled.data(), length, sink_->format().bits, volume_);
     sink_->Submit(scaled.data(), length);
   }
 

@@ -7,8 +7,12 @@ The VM runs over a fresh device root with MIVO_AUDIO_OUT naming a fresh folder, 
 stream it plays lands in NNNN.wav there. Checked: the console lines ("[JAVA]" prefix) against
 CONSOLE; the rendered tones against the SHA-1 sums in HASHES; the WAV played (0003) and looped
 (0005) byte for byte against the PCM the program wrote; the MIDI file (0004) as about a second of
-sound that is not silence, and the notes played live on the MIDI device (0006) as sound too; and
-the device's Temp folder empty (spool files removed on close).
+sound that is not silence, and the notes played live on the MIDI device (0006) as sound too; the
+WAV (0007-0009) and the MIDI file (0010-0012) at levels 100, 50 and 25 about halving their
+loudness each time; one drum at full velocity (0013) peaking at half full scale at most and four
+at once (0014) not clipping; the WAV and the MIDI file read from a live source that cannot seek
+(0015, 0016) as the same sound as from a stream; and the device's Temp folder empty (spool files
+removed on close).
 --record rewrites HASHES from this run.
 """
 import argparse
@@ -28,6 +32,21 @@ def loudness(path):
     samples = struct.unpack("<%dh" % (len(pcm) // 2), pcm)
     rms = math.sqrt(sum(s * s for s in samples) / max(1, len(samples)))
     return len(pcm) // (2 * channels) / float(rate), rms
+
+
+def peak(path):
+    """The largest sample magnitude of a 16-bit WAV file."""
+    pcm = read_wav(path)[3]
+    return max(abs(s) for s in struct.unpack("<%dh" % (len(pcm) // 2), pcm))
+
+
+def level_failures(out, what, names):
+    """Levels 100, 50, 25 on VolumeControl's linear scale: RMS about 1, 1/2 and 1/4."""
+    full = loudness(os.path.join(out, names[0]))[1]
+    ratios = [loudness(os.path.join(out, n))[1] / max(full, 1.0) for n in names[1:]]
+    if full < 100 or not (0.45 <= ratios[0] <= 0.55) or not (0.2 <= ratios[1] <= 0.3):
+        return ["%s at levels 50 and 25: RMS %.3f and %.3f of level 100's (%.0f)" % (what, ratios[0], ratios[1], full)]
+    return []
 
 
 def played_wav_pcm():
@@ -50,7 +69,7 @@ def main():
             failures.append("console (status %d):\n  got: %s\n  expected: %s\n  log:\n%s" % (
                 proc.returncode, console, expected, "\n".join(log[-40:])))
         files = sorted(os.listdir(out))
-        if files != ["%04d.wav" % i for i in range(1, 7)]:
+        if files != ["%04d.wav" % i for i in range(1, 17)]:
             failures.append("sink files: %s" % files)
         else:
             sums = {}
@@ -78,6 +97,17 @@ def main():
             seconds, rms = loudness(os.path.join(out, "0006.wav"))
             if seconds < 0.5 or rms < 100:
                 failures.append("0006.wav: %.2f s of live MIDI sound, RMS %.0f" % (seconds, rms))
+            failures += level_failures(out, "WAV", ["0007.wav", "0008.wav", "0009.wav"])
+            failures += level_failures(out, "MIDI", ["0010.wav", "0011.wav", "0012.wav"])
+            one, four = peak(os.path.join(out, "0013.wav")), peak(os.path.join(out, "0014.wav"))
+            if not (1000 <= one <= 16384) or not (one < four < 32767):
+                failures.append("drums at full velocity: one peaks at %d, four at %d" % (one, four))
+            if read_wav(os.path.join(out, "0015.wav"))[3] != pcm:
+                failures.append("0015.wav: the WAV from a live source differs from the %d bytes played" % len(pcm))
+            live, streamed = read_wav(os.path.join(out, "0016.wav"))[3], read_wav(os.path.join(out, "0004.wav"))[3]
+            if live != streamed:
+                failures.append("0016.wav: the MIDI file from a live source, %d bytes, differs from its %d from a stream"
+                                % (len(live), len(streamed)))
         temp = os.path.join(device, "Temp")
         left = os.listdir(temp) if os.path.isdir(temp) else []
         if left:

@@ -310,6 +310,9 @@ public class FormatCheck {
 
             public void seek(int position) {
             }
+
+            public void close() {
+            }
         });
         System.out.println("synthesized 1000 ms: " + synth.dataLength() + " bytes");
     }

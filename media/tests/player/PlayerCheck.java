@@ -13,7 +13,9 @@ import javax.microedition.media.control.VolumeControl;
 import javax.microedition.media.protocol.SourceStream;
 
 import com.mivo.media.CoreBasicPlayer;
+import com.mivo.media.MediaManager;
 import com.mivo.media.MultiStreamSource;
+import com.mivo.media.StreamingPlayerPeer;
 
 /** Manager's tables and the player state machine over a scripted peer. */
 public class PlayerCheck {
@@ -398,8 +400,9 @@ public class PlayerCheck {
                 show("data source " + refused[i][0] + " x" + refused[i][1], failure(t));
             }
         }
-        // 2400 samples: 300 ms, more than one window of the media source.
-        int[] seekTypes = {SourceStream.RANDOM_ACCESSIBLE, SourceStream.SEEKABLE_TO_START};
+        // 2400 samples: 300 ms, more than one window of the media source. A stream that cannot
+        // seek plays too: what the parser reads is kept for its look back and the player's rewind.
+        int[] seekTypes = {SourceStream.RANDOM_ACCESSIBLE, SourceStream.SEEKABLE_TO_START, SourceStream.NOT_SEEKABLE};
         for (int i = 0; i < seekTypes.length; i++) {
             ByteDataSource ds = new ByteDataSource("audio/x-wav", wavFile(2400), seekTypes[i], 1);
             Player p = Manager.createPlayer(ds);
@@ -407,12 +410,14 @@ public class PlayerCheck {
             p.addPlayerListener(r);
             p.realize();
             String line = "started " + ds.started + ", duration " + p.getDuration();
+            p.setLoopCount(2);
             p.start();
-            show("data source wav seek type " + seekTypes[i], line + ", " + r.await("endOfMedia", 1));
+            show("data source wav seek type " + seekTypes[i], line + ", " + r.await("endOfMedia", 2));
             p.close();
         }
         // The byte source itself: forward reads stand in for a seek the stream cannot make.
         ByteDataSource ds = new ByteDataSource("audio/x-wav", wavFile(3000), SourceStream.SEEKABLE_TO_START, 1);
+        ds.connect();
         MultiStreamSource ms = new MultiStreamSource(ds);
         byte[] one = new byte[1];
         ms.seek(1500);
@@ -427,23 +432,99 @@ public class PlayerCheck {
             b.append(", past the end: " + failure(e));
         }
         show("seekable to start", b.toString());
+        // A stream that cannot seek is never asked to: a seek where it stands is none, a look
+        // back reads what was kept, a look ahead reads on.
         ds = new ByteDataSource("audio/x-wav", wavFile(100), SourceStream.NOT_SEEKABLE, 1);
+        ds.connect();
         ms = new MultiStreamSource(ds);
-        ms.reset();  // still at its start: nothing to do
-        ms.read(new byte[10], 0, 10);
-        String[] ops = {"reset", "seek"};
-        for (int i = 0; i < ops.length; i++) {
-            try {
-                if (i == 0) {
-                    ms.reset();
-                } else {
-                    ms.seek(0);
-                }
-                show("not seekable " + ops[i], "done");
-            } catch (java.io.IOException e) {
-                show("not seekable " + ops[i], failure(e));
-            }
+        b = new StringBuffer();
+        try {
+            ms.seek(0);
+            ms.reset();
+            byte[] four = new byte[4];
+            ms.read(four, 0, 4);
+            b.append(new String(four));
+            ms.seek(4);
+            ms.seek(60);
+            ms.read(one, 0, 1);
+            b.append(", at 60: " + one[0]);
+            ms.reset();
+            ms.read(four, 0, 4);
+            b.append(", again " + new String(four));
+            ms.seek(50);
+            ms.read(one, 0, 1);
+            b.append(", back at 50: " + one[0]);
+            ms.seek(200);
+        } catch (java.io.IOException e) {
+            b.append(", " + failure(e));
         }
+        show("not seekable", b.toString());
+        dataSourceLifeCycle();
+    }
+
+    /**
+     * The DataSource's own order: connect() before its content type and streams, start() before
+     * reading, stop() and disconnect() when the player closes; whichever call throws, the player
+     * is refused with the documented exception (or closes all the same) and the source is let go.
+     */
+    static void dataSourceLifeCycle() throws Exception {
+        String[] failing = {"", "connect", "getStreams", "start", "stop", "disconnect"};
+        for (int i = 0; i < failing.length; i++) {
+            ByteDataSource ds = new ByteDataSource("audio/x-wav", wavFile(800), SourceStream.NOT_SEEKABLE, 1);
+            ds.failOn = failing[i];
+            String outcome;
+            try {
+                Player p = Manager.createPlayer(ds);
+                Recorder r = new Recorder();
+                p.addPlayerListener(r);
+                p.start();
+                r.await("endOfMedia", 1);
+                p.close();
+                outcome = "played, state " + p.getState();
+            } catch (Throwable t) {
+                outcome = failure(t);
+            }
+            show("data source failing " + (failing[i].length() == 0 ? "nothing" : failing[i]),
+                outcome + " / " + ds.calls);
+        }
+        // A stream that fails while its sound plays (after the player's first block): the sound
+        // ends there and the player still closes.
+        ByteDataSource ds = new ByteDataSource("audio/x-wav", wavFile(24000), SourceStream.NOT_SEEKABLE, 1);
+        ds.streams[0].failAt = 23000;
+        try {
+            Player p = Manager.createPlayer(ds);
+            Recorder r = new Recorder();
+            p.addPlayerListener(r);
+            p.start();
+            String events = r.await("endOfMedia", 1);
+            p.close();
+            show("data source failing a read while playing", events + ", state " + p.getState() + " / " + ds.calls);
+        } catch (Throwable t) {
+            show("data source failing a read while playing", failure(t));
+        }
+    }
+
+    /**
+     * The host's media source events (kind 8 of its event queue) go to the player whose id is the
+     * source; a source that names no player changes nothing.
+     */
+    static void sourceEvents() throws Exception {
+        Player p = Manager.createPlayer(new ByteArrayInputStream(wavFile(80000)), "audio/x-wav");  // 10 s
+        Recorder r = new Recorder();
+        p.addPlayerListener(r);
+        p.prefetch();
+        int id = ((StreamingPlayerPeer) ((CoreBasicPlayer) p).getPeer()).getNativeId();
+        p.start();
+        r.waitFor("started", 1);
+        MediaManager.dispatchEvent(id + 1, 3, 0);
+        MediaManager.dispatchEvent(16, 3, 0);
+        MediaManager.dispatchEvent(-1, 3, 0);
+        Thread.sleep(200);
+        String before = r.await("started", 1);
+        MediaManager.dispatchEvent(id, 3, 0);
+        show("source event to player " + (id < 16 ? "below 16" : "" + id),
+            "others: " + before + ", its own: " + r.await("endOfMedia", 1) + ", state " + p.getState());
+        p.close();
     }
 
     /** A call of MIDIControl as a line: "a b c" numbers, the method chosen by its name. */
@@ -508,6 +589,7 @@ public class PlayerCheck {
     public static void main(String[] args) throws Exception {
         midiControl();
         dataSources();
+        sourceEvents();
         refusedFiles();
         locators();
         devicePlayers();

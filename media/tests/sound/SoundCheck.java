@@ -6,6 +6,7 @@ import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
 import javax.microedition.media.control.MIDIControl;
 import javax.microedition.media.control.ToneControl;
+import javax.microedition.media.control.VolumeControl;
 
 import com.mivo.media.CoreBasicPlayer;
 
@@ -13,7 +14,9 @@ import com.mivo.media.CoreBasicPlayer;
  * Sound through the sinks: each player below writes its own WAV file (sink_check.py compares
  * them): 0001 playTone(69, 100, 100); 0002 a three-note sequence; 0003 a WAV file of several chunks; 0004 a
  * one-second MIDI file; 0005 the WAV file with loop count 2; 0006 notes played live on the MIDI
- * device through MIDIControl.
+ * device through MIDIControl; 0007-0009 the WAV file and 0010-0012 the MIDI file at levels 100, 50
+ * and 25; 0013 one bass drum at full velocity on the MIDI device, 0014 four drums at once; 0015
+ * the WAV file and 0016 the MIDI file read from a live DataSource (a stream that cannot seek).
  */
 public class SoundCheck {
     static class Events implements PlayerListener {
@@ -125,6 +128,30 @@ public class SoundCheck {
         p.close();
     }
 
+    /** The player at a volume level. */
+    static Player atLevel(Player p, int level) throws Exception {
+        p.realize();
+        ((VolumeControl) p.getControl("VolumeControl")).setLevel(level);
+        return p;
+    }
+
+    /** Percussion notes struck together at full velocity on the MIDI device, heard for 500 ms. */
+    static void drums(int[] notes) throws Exception {
+        Player p = Manager.createPlayer(Manager.MIDI_DEVICE_LOCATOR);
+        p.prefetch();
+        MIDIControl mc = (MIDIControl) p.getControl("MIDIControl");
+        for (int i = 0; i < notes.length; i++) {
+            mc.shortMidiEvent(0x99, notes[i], 127);  // note on, channel 10 (percussion)
+        }
+        com.mivo.media.NativePlayerPeer peer = ((CoreBasicPlayer) p).getPeer();
+        long end = System.currentTimeMillis() + 20000;
+        while (peer.command(7, 0, false) < 500 && System.currentTimeMillis() < end) {
+            Thread.sleep(20);
+        }
+        System.out.println("drums x" + notes.length + ": played " + (peer.command(7, 0, false) >= 500));
+        p.close();
+    }
+
     public static void main(String[] args) throws Exception {
         Manager.playTone(69, 100, 100);
         Thread.sleep(600);
@@ -139,6 +166,21 @@ public class SoundCheck {
         play(Manager.createPlayer(new ByteArrayInputStream(midiFile()), "audio/midi"), "midi", 1);
         play(Manager.createPlayer(new ByteArrayInputStream(wavFile()), "audio/x-wav"), "wav looped", 2);
         liveMidi();
+
+        int[] levels = {100, 50, 25};
+        for (int i = 0; i < levels.length; i++) {
+            play(atLevel(Manager.createPlayer(new ByteArrayInputStream(wavFile()), "audio/x-wav"), levels[i]),
+                "wav at level " + levels[i], 1);
+        }
+        for (int i = 0; i < levels.length; i++) {
+            play(atLevel(Manager.createPlayer(new ByteArrayInputStream(midiFile()), "audio/midi"), levels[i]),
+                "midi at level " + levels[i], 1);
+        }
+        drums(new int[] {36});
+        drums(new int[] {35, 36, 38, 49});
+
+        play(Manager.createPlayer(new LiveDataSource("audio/x-wav", wavFile())), "wav from a live source", 1);
+        play(Manager.createPlayer(new LiveDataSource("audio/midi", midiFile())), "midi from a live source", 1);
         System.out.println("done");
         System.exit(0);
     }

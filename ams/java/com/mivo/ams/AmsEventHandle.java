@@ -53,6 +53,7 @@ final class AmsEventHandle extends NativeEventQueueHandle {
     }
 
     protected void dispatchMediaEvent(int source, int eventCode, int value) {
+        MediaManager.dispatchEvent(source, eventCode, value);
     }
 
     protected void shutdownMedia() {

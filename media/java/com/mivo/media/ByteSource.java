@@ -12,4 +12,7 @@ public interface ByteSource {
     int blockSize();
 
     void seek(int position) throws IOException;
+
+    /** The media source is done with it. */
+    void close();
 }

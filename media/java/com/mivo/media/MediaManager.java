@@ -235,6 +235,21 @@ public final class MediaManager {
     }
 
     /**
+     * A media source event of the host's event queue (kind 8): source 0 to 15 names the player
+     * of that id, which takes (code, value) as it takes a native media event. Any other source,
+     * or an id without a player, is ignored.
+     */
+    public static void dispatchEvent(int source, int code, int value) {
+        if (source < 0 || source > 15) {
+            return;
+        }
+        NativePlayerPeer peer = lookup(source);
+        if (peer != null) {
+            peer.postEvent(code, value);
+        }
+    }
+
+    /**
      * A new run of MIDlets: players may attach again after a shutdown. The native layer starts
      * with the first player (ensureStarted).
      */

@@ -139,6 +139,9 @@ public class MediaSource extends MediaObject {
     }
 
     public void close() {
+        if (byteSource != null) {
+            byteSource.close();
+        }
         if (stream != null) {
             try {
                 stream.close();

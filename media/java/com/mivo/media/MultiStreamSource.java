@@ -2,18 +2,44 @@ package com.mivo.media;
 
 import java.io.IOException;
 
+import javax.microedition.media.MediaException;
 import javax.microedition.media.protocol.DataSource;
 import javax.microedition.media.protocol.SourceStream;
 
-/** The one SourceStream of an application's DataSource, read as a byte source. */
+/**
+ * The one SourceStream of an application's DataSource, read as a byte source. The DataSource
+ * comes connected; here its stream is taken and started, and close() stops and disconnects it.
+ *
+ * A stream that cannot seek at all (a live one) is recorded as it is read: the parsers look back
+ * and the players rewind (loops, a second start) by reading the record again, as a media source
+ * does for an InputStream.
+ */
 public final class MultiStreamSource implements ByteSource {
     private static final int STEP = 1024;
 
+    private final DataSource source;
     private final SourceStream stream;
+    /** What an unseekable stream has given so far (null for a stream that seeks). */
+    private byte[] record;
+    private int recorded;
+    /** Where the next read starts in an unseekable stream's record. */
+    private int position;
+    private boolean closed;
 
-    public MultiStreamSource(DataSource ds) {
-        SourceStream[] streams = ds.getStreams();
-        if (streams == null || streams.length == 0) {
+    /**
+     * Takes and starts the stream of a connected DataSource. A DataSource that fails to give or
+     * start its stream is refused with MediaException, one that has no stream or several with
+     * IllegalArgumentException.
+     */
+    public MultiStreamSource(DataSource ds) throws MediaException {
+        source = ds;
+        SourceStream[] streams;
+        try {
+            streams = ds.getStreams();
+        } catch (RuntimeException e) {
+            throw failure("getStreams", e);
+        }
+        if (streams == null || streams.length == 0 || streams[0] == null) {
             // Nothing to read: a source without a stream cannot feed a player either.
             throw new IllegalArgumentException("no stream in data source");
         }
@@ -23,12 +49,52 @@ public final class MultiStreamSource implements ByteSource {
         stream = streams[0];
         try {
             ds.start();
+        } catch (IOException e) {
+            throw failure("start", e);
+        } catch (RuntimeException e) {
+            throw failure("start", e);
+        }
+        if (stream.getSeekType() == SourceStream.NOT_SEEKABLE) {
+            record = new byte[STEP];
+        }
+    }
+
+    private static MediaException failure(String call, Exception e) {
+        return new MediaException("data source " + call + " failed: " + e);
+    }
+
+    /**
+     * Ends the DataSource's part in a player: stop(), then disconnect(). What they throw is
+     * dropped: the player closes all the same.
+     */
+    public static void release(DataSource ds) {
+        try {
+            ds.stop();
         } catch (IOException ignored) {
-            // the stream's own reads report the trouble
+            // disconnecting stops it too
+        } catch (RuntimeException ignored) {
+            // disconnecting stops it too
+        }
+        try {
+            ds.disconnect();
+        } catch (RuntimeException ignored) {
+            // nothing more can be done with it
+        }
+    }
+
+    public void close() {
+        if (!closed) {
+            closed = true;
+            record = null;
+            release(source);
         }
     }
 
     public void reset() throws IOException {
+        if (record != null) {
+            position = 0;
+            return;
+        }
         if (stream.tell() == 0) {
             return;
         }
@@ -39,7 +105,31 @@ public final class MultiStreamSource implements ByteSource {
     }
 
     public int read(byte[] buffer, int offset, int length) throws IOException {
-        return stream.read(buffer, offset, length);
+        if (record == null) {
+            return stream.read(buffer, offset, length);
+        }
+        if (position < recorded) {
+            int n = Math.min(length, recorded - position);
+            System.arraycopy(record, position, buffer, offset, n);
+            position += n;
+            return n;
+        }
+        int n = stream.read(buffer, offset, length);
+        if (n > 0) {
+            keep(buffer, offset, n);
+            position += n;
+        }
+        return n;
+    }
+
+    private void keep(byte[] bytes, int offset, int length) {
+        if (recorded + length > record.length) {
+            byte[] grown = new byte[Math.max(record.length * 2, recorded + length)];
+            System.arraycopy(record, 0, grown, 0, recorded);
+            record = grown;
+        }
+        System.arraycopy(bytes, offset, record, recorded, length);
+        recorded += length;
     }
 
     public int blockSize() {
@@ -48,10 +138,19 @@ public final class MultiStreamSource implements ByteSource {
     }
 
     public void seek(int position) throws IOException {
-        int type = stream.getSeekType();
-        if (type == SourceStream.NOT_SEEKABLE) {
-            throw new IOException("Not seekable");
+        if (position < 0) {
+            throw new IOException("bad position");
         }
+        if (record != null) {
+            // Back within the record, or forward by reading (and so recording) the bytes between.
+            this.position = Math.min(position, recorded);
+            skipForward(position - this.position);
+            return;
+        }
+        if (position == stream.tell()) {
+            return;  // already there: no seek
+        }
+        int type = stream.getSeekType();
         if (type == SourceStream.RANDOM_ACCESSIBLE) {
             stream.seek(position);
             return;
@@ -59,15 +158,18 @@ public final class MultiStreamSource implements ByteSource {
         if (position < stream.tell()) {
             stream.seek(0);
         }
-        // Counted here, not by tell(): a stream whose tell() stands still must not loop forever.
-        long left = position - stream.tell();
+        skipForward(position - stream.tell());
+    }
+
+    /** Reads count bytes and drops them (counted here: a stream whose tell() stands still must not loop forever). */
+    private void skipForward(long count) throws IOException {
         byte[] scratch = new byte[STEP];
-        while (left > 0) {
-            int n = stream.read(scratch, 0, (int) Math.min(STEP, left));
+        while (count > 0) {
+            int n = read(scratch, 0, (int) Math.min(STEP, count));
             if (n <= 0) {
                 throw new IOException("bad position");
             }
-            left -= n;
+            count -= n;
         }
     }
 }

@@ -146,7 +146,8 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
             fill(n);
         } catch (IOException e) {
             throw new MediaLayerException(e.getMessage());
-        } catch (IllegalArgumentException e) {
+        } catch (RuntimeException e) {
+            // a format error, or an application's stream that failed
             throw new MediaLayerException(e.getMessage());
         }
         if (count == -1) {
@@ -311,9 +312,11 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
                 try {
                     fill(data.length / 3);
                 } catch (IOException e) {
-                    feeding = false;
-                    MediaNatives.write(handle, null, 0, -1);
-                    continue;
+                    count = -1;  // the sound ends with what was read before the failure
+                } catch (RuntimeException e) {
+                    // An application's stream that throws: the same end, and this thread lives
+                    // on, as closing waits for it.
+                    count = -1;
                 }
             }
             if (count < 0) {

@@ -19,6 +19,10 @@ final class ToneAudioSource implements ByteSource {
         current = null;
     }
 
+    public void close() {
+        // rendered on demand: nothing to let go
+    }
+
     public int blockSize() {
         return 1024;
     }

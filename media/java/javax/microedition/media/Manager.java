@@ -182,27 +182,51 @@ public final class Manager {
         return player;
     }
 
-    /** A player over the one stream of an application's DataSource. */
+    /**
+     * A player over the one stream of an application's DataSource, in the DataSource's own order:
+     * connect(), then its content type and its stream, then start(); the player's close() stops
+     * and disconnects it. A failing connect() is the IOException of a source that cannot be
+     * reached; whatever else fails disconnects the source again before the refusal.
+     */
     public static Player createPlayer(DataSource source) throws IOException, MediaException {
         if (source == null) {
             throw new IllegalArgumentException("source: null");
         }
-        String type = source.getContentType();
-        CoreBasicPlayer player = MediaManager.createPlayer(type, null, false);
-        if (player == null) {
-            throw new MediaException("type: unsupported");
-        }
         try {
+            source.connect();
+        } catch (RuntimeException e) {
+            throw new MediaException("data source connect failed: " + e);
+        }
+        boolean bound = false;
+        try {
+            String type;
+            try {
+                type = source.getContentType();
+            } catch (RuntimeException e) {
+                throw new MediaException("data source getContentType failed: " + e);
+            }
+            CoreBasicPlayer player = MediaManager.createPlayer(type, null, false);
+            if (player == null) {
+                throw new MediaException("type: unsupported");
+            }
             MediaSource media = MediaManager.createSource(type);
             if (media == null) {
-                throw new MediaLayerException();
+                throw new MediaException("type: unsupported");
             }
-            media.setByteSource(new MultiStreamSource(source), type);
-            player.getPeer().setSource(media);
-        } catch (MediaLayerException e) {
-            throw new MediaException("type: unsupported");
+            MultiStreamSource bytes = new MultiStreamSource(source);
+            try {
+                media.setByteSource(bytes, type);
+                player.getPeer().setSource(media);
+            } catch (MediaLayerException e) {
+                throw new MediaException("type: unsupported");
+            }
+            bound = true;
+            return player;
+        } finally {
+            if (!bound) {
+                MultiStreamSource.release(source);
+            }
         }
-        return player;
     }
 
     public static void playTone(int note, int duration, int volume) throws MediaException {
