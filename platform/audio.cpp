@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
+#include <system_error>
+
+#include "platform/sync.h"
 
 namespace mivo::platform {
 
@@ -75,7 +77,7 @@ struct PcmSink::State {
   bool step_active = false;
   Clock::time_point step_start;
   size_t step_bytes = 0;
-  std::thread clock;
+  PooledThread clock;  // a kept thread: sinks come and go with every tone
 
   void WriteOut(const uint8_t* data, size_t n) {
     if (out == nullptr || n == 0) return;
@@ -164,7 +166,9 @@ PcmSink::PcmSink(const PcmFormat& format, const std::string& out_path, DoneHook 
       std::fflush(s.out);
     }
   }
-  s.clock = std::thread([this] { state_->Run(); });
+  if (!s.clock.Start([this] { state_->Run(); })) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "audio clock thread");
+  }
 }
 
 PcmSink::~PcmSink() {
@@ -173,7 +177,7 @@ PcmSink::~PcmSink() {
     state_->quit = true;
   }
   state_->wake.notify_all();
-  state_->clock.join();
+  state_->clock.Join();
   if (state_->out != nullptr) std::fclose(state_->out);
 }
 
