@@ -44,6 +44,7 @@ struct HeadlessRun {
   std::thread runner;
   std::atomic<bool> stopping{false};
   std::atomic<bool> shot_taken{false};
+  std::atomic<bool> runner_done{false};
 };
 HeadlessRun g_run;
 
@@ -101,7 +102,7 @@ void TakeShot() {
   if (!platform::SaveScreenPng(g_run.shot, &error)) host::DebugLog("mivo: " + error);
 }
 
-void RunnerMain() {
+void RunScript() {
   platform::ScriptedInput input(FormWindow());
   input.SetTranslateKeys(true);
   platform::ScriptHooks hooks;
@@ -129,11 +130,14 @@ void RunnerMain() {
     return false;
   };
   hooks.host_exit = [] { OPL_event_requestExit(); };
+  hooks.ended = [] { return g_run.stopping.load(); };
   input.SetHooks(hooks);
-  if (g_run.has_script) {
-    std::string error;
-    if (!input.Run(g_run.script, &error)) host::DebugLog("mivo: input script: " + error);
-  }
+  std::string error;
+  if (!input.Run(g_run.script, &error)) host::DebugLog("mivo: input script: " + error);
+}
+
+void RunAndEnd() {
+  if (g_run.has_script) RunScript();
   if (g_run.seconds >= 0) {
     auto end = g_run.start + std::chrono::seconds(g_run.seconds);
     while (!g_run.stopping && std::chrono::steady_clock::now() < end) SleepMillis(10);
@@ -150,6 +154,27 @@ void RunnerMain() {
   PostSessionEndRequest();
   for (int i = 0; i < 500 && !g_run.stopping && OPL_event_lifeCount() == life; ++i) SleepMillis(10);
   if (!g_run.stopping && OPL_event_lifeCount() == life) OPL_event_requestExit();
+}
+
+void RunnerMain() {
+  RunAndEnd();
+  g_run.runner_done = true;
+}
+
+// The runner's end, awaited on the user-interface thread: a line it is running may be sending to
+// the form window, which this thread owns, so sent messages are served meanwhile. (Once stopping,
+// the runner takes no further line and none of its waits lasts.)
+void JoinRunner() {
+  if (!g_run.runner.joinable()) return;
+  while (!g_run.runner_done) {
+    platform::Message message;
+    if (platform::PeekMessage(&message)) {
+      platform::DispatchMessage(message);
+    } else {
+      SleepMillis(1);
+    }
+  }
+  g_run.runner.join();
 }
 
 }  // namespace
@@ -253,13 +278,14 @@ void StartHeadlessFrontEnd() {
   }
   g_script_millis = 0;
   SetWidgetClock(g_run.has_script ? &ScriptMillis : nullptr);
+  g_run.runner_done = false;
   if (g_run.has_script || g_run.seconds >= 0) g_run.runner = std::thread(&RunnerMain);
   if (const char* path = Env("MIVO_WINDOW")) StartWindowFrontEnd(path);
 }
 
 void EndHeadlessFrontEnd() {
   g_run.stopping = true;
-  if (g_run.runner.joinable()) g_run.runner.join();
+  JoinRunner();
   EndWindowFrontEnd();
   TakeShot();
   DestroyFormWindow();

@@ -87,7 +87,7 @@ bool ReadIncoming(const std::string& name, Incoming* in) {
   std::string text, error;
   in->name = name;
   if (!platform::SpoolReadInbox(name, &text)) {
-    error = "unreadable or too large";
+    error = "unreadable, too large or not a regular file";
   } else if (platform::ParseSpoolMessage(text, false, &in->message, &error)) {
     if (in->message.datagram) {
       in->header = sms::HeaderInfo();  // one whole datagram

@@ -13,7 +13,10 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
+
+#include "platform/sync.h"
 
 namespace mivo::platform {
 
@@ -106,7 +109,7 @@ struct PcmSink::State {
   bool step_active = false;
   Clock::time_point step_start;
   size_t step_bytes = 0;
-  std::thread clock;
+  PooledThread clock;  // a kept thread: sinks come and go with every tone
 
   void WriteOut(const uint8_t* data, size_t n) {
     if (out == nullptr || n == 0) return;
@@ -196,7 +199,9 @@ PcmSink::PcmSink(const PcmFormat& format, const std::string& out_path, DoneHook 
       std::fflush(s.out);
     }
   }
-  s.clock = std::thread([this] { state_->Run(); });
+  if (!s.clock.Start([this] { state_->Run(); })) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "audio clock thread");
+  }
 }
 
 PcmSink::~PcmSink() {
@@ -205,7 +210,7 @@ PcmSink::~PcmSink() {
     state_->quit = true;
   }
   state_->wake.notify_all();
-  state_->clock.join();
+  state_->clock.Join();
   if (state_->out != nullptr) std::fclose(state_->out);
 }
 

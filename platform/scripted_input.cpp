@@ -121,6 +121,7 @@ bool ScriptedInput::Run(const std::string& script, std::string* error) {
   std::istringstream lines(script);
   std::string line;
   for (int n = 1; std::getline(lines, line); ++n) {
+    if (hooks_.ended && hooks_.ended()) return true;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string why;
     if (!RunLine(line, &why)) {

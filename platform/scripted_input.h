@@ -49,6 +49,9 @@ struct ScriptHooks {
   std::function<bool(const std::string& what, std::string* error)> dump;
   std::function<bool(uint32_t variant, std::string* error)> system_event;
   std::function<void()> host_exit;
+  // True once the run has ended (the MIDlet or the host is gone): the script's remaining lines
+  // are ignored.
+  std::function<bool()> ended;
 };
 
 class ScriptedInput {
@@ -69,8 +72,8 @@ class ScriptedInput {
   void PenUp(uint32_t x, uint32_t y);
   void Activate(bool active);
 
-  // Runs a whole script. False on the first bad line, with "line N: reason" in *error; the lines
-  // before it have been posted.
+  // Runs a whole script, or its lines up to the run's end (hooks.ended). False on the first bad
+  // line, with "line N: reason" in *error; the lines before it have been posted.
   bool Run(const std::string& script, std::string* error);
 
  private:

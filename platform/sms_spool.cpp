@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "platform/device_root.h"
 
@@ -123,6 +124,32 @@ bool WriteWhole(const std::string& path, const std::string& text) {
     done += static_cast<size_t>(n);
   }
   return close(fd) == 0 && done == text.size();
+}
+
+// The whole of a file of at most max_bytes; false when it is larger, unreadable or not a regular
+// file. The open never waits: a FIFO (or a device) under a spool name would otherwise hold the
+// VM thread until some process wrote to it, so the kind is checked on what was opened.
+bool ReadSmallRegularFile(const std::string& path, size_t max_bytes, std::string* text) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::string bytes(max_bytes + 1, '\0');
+  size_t n = 0;
+  while (ok && n < bytes.size()) {
+    ssize_t got = read(fd, &bytes[n], bytes.size() - n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    n += static_cast<size_t>(got);
+  }
+  close(fd);
+  if (!ok || n > max_bytes) return false;
+  bytes.resize(n);
+  *text = std::move(bytes);
+  return true;
 }
 
 // A port number 0..65535, -1 when the text is not one.
@@ -292,14 +319,9 @@ bool SpoolSendDatagram(const SpoolMessage& message, std::string* name) {
 
 bool SpoolCentreNumber(std::string* number) {
   std::string text;
-  FILE* f = std::fopen((DeviceRoot() + "/sms/smsc").c_str(), "rb");
-  if (f == nullptr) return false;
-  char buffer[kSmsMaxAddressChars + 4];
-  size_t n = std::fread(buffer, 1, sizeof buffer, f);
-  std::fclose(f);
-  text.assign(buffer, n);
+  if (!ReadSmallRegularFile(DeviceRoot() + "/sms/smsc", kSmsMaxAddressChars + 3, &text)) return false;
   text = Trim(text.substr(0, text.find('\n')));
-  if (n == sizeof buffer || !IsAddress(text)) return false;
+  if (!IsAddress(text)) return false;
   *number = text[0] == '+' ? text.substr(1) : text;
   return true;
 }
@@ -307,14 +329,7 @@ bool SpoolCentreNumber(std::string* number) {
 std::vector<std::string> SpoolInboxNames() { return Names(Dir("inbox")); }
 
 bool SpoolReadInbox(const std::string& name, std::string* text) {
-  FILE* f = std::fopen((Dir("inbox") + "/" + name).c_str(), "rb");
-  if (f == nullptr) return false;
-  char buffer[kMaxSpoolFileBytes + 1];
-  size_t n = std::fread(buffer, 1, sizeof buffer, f);
-  std::fclose(f);
-  if (n > kMaxSpoolFileBytes) return false;
-  text->assign(buffer, n);
-  return true;
+  return ReadSmallRegularFile(Dir("inbox") + "/" + name, kMaxSpoolFileBytes, text);
 }
 
 void SpoolRemoveInbox(const std::string& name) { unlink((Dir("inbox") + "/" + name).c_str()); }

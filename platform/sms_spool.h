@@ -82,7 +82,8 @@ bool SpoolCentreNumber(std::string* number);
 
 // The names of the inbox files in the order they are to be taken.
 std::vector<std::string> SpoolInboxNames();
-// Reads an inbox file (at most a few KB are taken: larger files cannot be an SMS).
+// Reads an inbox file (at most a few KB are taken: larger files cannot be an SMS); false for an
+// entry that is not a regular file (a FIFO, a directory), which is never waited on.
 bool SpoolReadInbox(const std::string& name, std::string* text);
 // Deletes a taken file, or moves a refused one to sms/rejected/.
 void SpoolRemoveInbox(const std::string& name);

@@ -1,7 +1,13 @@
 #include "platform/sync.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace mivo::platform {
 namespace {
@@ -106,6 +112,102 @@ void Thread::Join() {
   if (!started_) return;
   pthread_join(thread_, nullptr);
   started_ = false;
+}
+
+// A started task and whether it has returned.
+struct PooledThread::Run {
+  std::mutex mu;
+  std::condition_variable ended;
+  bool done = false;
+};
+
+namespace {
+
+constexpr size_t kIdleThreadsKept = 4;
+
+// One kept thread: it takes one task at a time from its slot.
+struct PoolWorker {
+  std::mutex mu;
+  std::condition_variable given;
+  std::function<void()> task;
+  std::shared_ptr<PooledThread::Run> run;
+};
+
+// The idle kept threads; never destroyed, so a thread still idle at exit finds it whole.
+struct ThreadPool {
+  std::mutex mu;
+  std::vector<PoolWorker*> idle;
+};
+ThreadPool& Pool() {
+  static ThreadPool* pool = new ThreadPool;
+  return *pool;
+}
+
+// A worker is back among the idle before its task counts as ended, so a task started right after
+// another has ended finds its thread free.
+void WorkerMain(PoolWorker* w) {
+  for (bool kept = true; kept;) {
+    std::function<void()> task;
+    std::shared_ptr<PooledThread::Run> run;
+    {
+      std::unique_lock<std::mutex> held(w->mu);
+      w->given.wait(held, [w] { return w->task != nullptr; });
+      task = std::move(w->task);
+      run = std::move(w->run);
+      w->task = nullptr;
+    }
+    task();
+    {
+      std::lock_guard<std::mutex> held(Pool().mu);
+      kept = Pool().idle.size() < kIdleThreadsKept;
+      if (kept) Pool().idle.push_back(w);
+    }
+    std::lock_guard<std::mutex> held(run->mu);
+    run->done = true;
+    run->ended.notify_all();
+  }
+  delete w;
+}
+
+}  // namespace
+
+PooledThread::~PooledThread() { Join(); }
+
+bool PooledThread::Start(std::function<void()> task) {
+  Join();
+  PoolWorker* w = nullptr;
+  {
+    std::lock_guard<std::mutex> held(Pool().mu);
+    if (!Pool().idle.empty()) {
+      w = Pool().idle.back();
+      Pool().idle.pop_back();
+    }
+  }
+  if (w == nullptr) {
+    w = new PoolWorker;
+    try {
+      std::thread(&WorkerMain, w).detach();
+    } catch (const std::system_error&) {
+      delete w;
+      return false;
+    }
+  }
+  run_ = std::make_shared<Run>();
+  {
+    std::lock_guard<std::mutex> held(w->mu);
+    w->task = std::move(task);
+    w->run = run_;
+  }
+  w->given.notify_one();
+  return true;
+}
+
+void PooledThread::Join() {
+  std::shared_ptr<Run> run = std::move(run_);
+  run_ = nullptr;
+  if (run == nullptr) return;
+  std::unique_lock<std::mutex> held(run->mu);
+  run->ended.wait(held, [&run] { return run->done; });
 }
 
 OneShotTimer::OneShotTimer(void (*callback)()) : callback_(callback) {

@@ -8,6 +8,8 @@
 #include <pthread.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace mivo::platform {
 
@@ -56,6 +58,28 @@ class Thread {
  private:
   pthread_t thread_{};
   bool started_ = false;
+};
+
+// A task run on a thread kept for reuse: when a task returns, its thread waits for the next
+// task instead of ending (a few are kept idle; more end). For work that starts often and lasts
+// briefly, such as a tone's playback clock: under an emulator every new thread costs a CPU state
+// that is never given back, so a thread a task would grow the process without bound.
+class PooledThread {
+ public:
+  PooledThread() = default;
+  ~PooledThread();  // waits for a task still running
+  PooledThread(const PooledThread&) = delete;
+  PooledThread& operator=(const PooledThread&) = delete;
+
+  // Runs task on an idle kept thread, else on a new one; false when none can be had.
+  [[nodiscard]] bool Start(std::function<void()> task);
+  // Waits until the task has returned.
+  void Join();
+
+  struct Run;
+
+ private:
+  std::shared_ptr<Run> run_;
 };
 
 // A one-shot timer served by one thread of its own: Arm(ms) calls the callback once, ms later,

@@ -3,6 +3,8 @@
 #include <sys/auxv.h>
 #include <sys/mman.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -66,8 +68,7 @@ bool ReadTheRegisterInPlace() {
   mivo_thread_pointer_reader = reinterpret_cast<uintptr_t>(&mivo_thread_pointer_from_register);
   std::memcpy(CodeOf(&__aeabi_read_tp), CodeOf(&mivo_thread_pointer_from_register), kRegisterReadBytes);
   __builtin___clear_cache(reinterpret_cast<char*>(start), reinterpret_cast<char*>(end));
-  // Should this fail the code stays writable, and the rewrites are in place all the same.
-  (void)mprotect(code, end - start, PROT_READ | PROT_EXEC);
+  RestoreCodeProtection(code, end - start, &mprotect);
   return true;
 }
 
@@ -83,6 +84,14 @@ __attribute__((constructor(101))) void PickThreadPointerReader() {
 }
 
 }  // namespace
+
+void RestoreCodeProtection(void* code, size_t bytes, int (*protect)(void*, size_t, int)) {
+  if (protect(code, bytes, PROT_READ | PROT_EXEC) == 0) return;
+  int error = errno;
+  std::fprintf(stderr, "mivo: cannot make the code read-only again after rewriting its thread-pointer reads: %s\n",
+               std::strerror(error));
+  std::abort();
+}
 
 uintptr_t ThreadPointerReader() { return mivo_thread_pointer_reader; }
 

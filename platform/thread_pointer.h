@@ -2,6 +2,7 @@
 // where it has one (read in place, else through a jump), else the kernel's helper page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace mivo::platform {
@@ -18,5 +19,10 @@ bool ThreadPointerFromRegister();
 bool ThreadPointerReadInPlace();
 // How many calls of __aeabi_read_tp start-up replaced with the register read.
 uint32_t ThreadPointerCallsRewritten();
+
+// The rewrite's last step: makes the code read-only (and executable) again through `protect`
+// (mprotect; tests pass one that fails). Code left writable would let any stray write change
+// instructions, so a failure ends the process with the reason instead of running on.
+void RestoreCodeProtection(void* code, size_t bytes, int (*protect)(void*, size_t, int));
 
 }  // namespace mivo::platform

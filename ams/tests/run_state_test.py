@@ -4,7 +4,8 @@ running a MIDlet of a JAR (`-midlet`):
 
 - the main window deactivated pauses the MIDlet (pauseApp) and activated again starts it
   (startApp), through the host's run-state requests;
-- the host's exit request destroys the running MIDlet and ends the process;
+- the host's exit request destroys the running MIDlet and ends the process; script lines after
+  it are ignored;
 - a MIDlet whose destroyApp never returns still lets the host's exit request end the process
   (the host stops the VM after its grace).
 
@@ -32,6 +33,10 @@ def main():
                                script=PAST_SPLASH + "deactivate\nuntil idle\nhost-exit\n")
     check("the host's exit request while paused", (out, status, STOPPED_BY_HOST in log),
           (pauser[:2] + pauser[3:], 0, False), log)
+    # Lines after the end are ignored (the rotation would wait on the ended front end's window).
+    out, status, log = dev.run("-midlet", args.pauser, "pauser.Pauser",
+                               script=PAST_SPLASH + "host-exit\nwait 20000\nrotate 90\nkey 5\nrotate 0\n")
+    check("script lines after the host's exit request", (out, status), (pauser[:1] + pauser[3:], 0), log)
     out, status, log = dev.run("-midlet", args.pauser, "pauser.Stubborn", script=PAST_SPLASH + "host-exit\n")
     check("the host's exit request, destroyApp never returns",
           (out, status, STOPPED_BY_HOST in log),

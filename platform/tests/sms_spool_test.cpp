@@ -1,11 +1,18 @@
 #include "platform/sms_spool.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -107,6 +114,48 @@ TEST_F(SmsSpoolTest, FilesThatAreNotOneSmsAreRefused) {
   Drop("big.sms", std::string(5000, '#'));
   std::string text;
   EXPECT_FALSE(SpoolReadInbox("big.sms", &text));
+}
+
+// Makes a FIFO at `path` and runs `call`, which must not wait on it: should it block in the
+// FIFO's open, a watchdog opens the other end, which lets it go, and the answer is false (the
+// test fails instead of hanging).
+bool RunsWithoutWaitingOnFifo(const std::string& path, const std::function<void()>& call) {
+  if (mkfifo(path.c_str(), 0644) != 0) return false;
+  std::atomic<bool> done{false}, rescued{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done) return;
+    rescued = true;
+    int fd = open(path.c_str(), O_WRONLY);
+    if (fd >= 0) close(fd);
+  });
+  call();
+  done = true;
+  watchdog.join();
+  return !rescued;
+}
+
+// Spool entries that are not regular files are never read and never waited on: the inbox
+// refuses them (moved aside), and a FIFO in place of the centre's number is no number.
+TEST_F(SmsSpoolTest, EntriesThatAreNotRegularFilesAreRefusedWithoutWaiting) {
+  Drop("a.sms", "from: 1\ncoding: 8bit\ndata: 00\n");
+  ASSERT_EQ(mkdir((root_ + "/sms/inbox/c.sms").c_str(), 0755), 0);
+  std::string text;
+  bool read = true;
+  EXPECT_TRUE(RunsWithoutWaitingOnFifo(root_ + "/sms/inbox/b.sms", [&] { read = SpoolReadInbox("b.sms", &text); }));
+  EXPECT_FALSE(read);
+  EXPECT_FALSE(SpoolReadInbox("c.sms", &text));
+  EXPECT_TRUE(SpoolReadInbox("a.sms", &text));
+  SpoolRejectInbox("b.sms");
+  SpoolRejectInbox("c.sms");
+  EXPECT_EQ(SpoolInboxNames(), (std::vector<std::string>{"a.sms"}));
+  struct stat st;
+  ASSERT_EQ(lstat((root_ + "/sms/rejected/b.sms").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  std::string number;
+  bool found = true;
+  EXPECT_TRUE(RunsWithoutWaitingOnFifo(root_ + "/sms/smsc", [&] { found = SpoolCentreNumber(&number); }));
+  EXPECT_FALSE(found);
 }
 
 TEST_F(SmsSpoolTest, DatagramsAreWholeFilesWithPortsInPlaceOfAHeader) {

@@ -1,4 +1,8 @@
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,38 @@ TEST(OneShotTimerTest, FiresOncePerArmingAndReArmingMovesTheDueTime) {
   timer.Arm(1);  // the later arming wins
   for (int i = 0; i < 500 && g_fired == 1; ++i) usleep(2000);
   EXPECT_EQ(g_fired, 2);
+}
+
+// Tasks run one after another share one kept thread (kernel thread ids are not reused, so a new
+// thread would show); tasks running at once each have their own; Join returns once the task has.
+TEST(PooledThreadTest, KeepsItsThreadsForTheNextTasks) {
+  std::set<long> threads;
+  for (int i = 0; i < 50; ++i) {
+    long tid = 0;
+    PooledThread t;
+    ASSERT_TRUE(t.Start([&tid] { tid = syscall(SYS_gettid); }));
+    t.Join();
+    threads.insert(tid);
+  }
+  EXPECT_EQ(threads.size(), 1u);
+  Event release(Event::Mode::kManualReset);
+  std::atomic<int> running{0};
+  std::atomic<long> tids[3] = {};
+  {
+    PooledThread together[3];
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(together[i].Start([&, i] {
+        tids[i] = syscall(SYS_gettid);
+        ++running;
+        release.Wait(kWaitForever);
+      }));
+    }
+    while (running < 3) Event(Event::Mode::kAutoReset).Wait(1);
+    release.Set();
+  }  // each destructor waits for its task
+  EXPECT_EQ((std::set<long>{tids[0], tids[1], tids[2]}).size(), 3u);
+  EXPECT_EQ(threads.count(tids[0]) + threads.count(tids[1]) + threads.count(tids[2]), 1u)
+      << "the thread kept from before runs one of them";
 }
 
 TEST(ThreadTest, HonoursALargeStackReservation) {

@@ -1,11 +1,17 @@
 // The target's thread pointer reader: the same pointer as the kernel's helper on every thread,
 // and, where the kernel reports the thread register, read from the register in place (run by hand
-// with QEMU_CPU=arm926 too, which has none: the jump to the helper stays).
+// with QEMU_CPU=arm926 too, which has none: the jump to the helper stays); the code read-only
+// again after the rewrite.
 #include "platform/thread_pointer.h"
 
 #include <gtest/gtest.h>
 #include <sys/auxv.h>
 
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace mivo::platform {
@@ -41,6 +47,37 @@ TEST(ThreadPointer, ReadsTheRegisterWhereTheCpuHasIt) {
   if (!has_register) {
     EXPECT_EQ(ThreadPointerReader(), uintptr_t{0xffff0fe0});
   }
+}
+
+// The mapping of the code that holds `address`, as /proc/self/maps lists it ("r-xp", ...).
+std::string PermissionsOfMappingWith(uintptr_t address) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    uintptr_t from = 0, to = 0;
+    char perms[5] = {};
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &from, &to, perms) == 3 && from <= address &&
+        address < to) {
+      return perms;
+    }
+  }
+  return "";
+}
+
+// The code is read-only again once start-up has rewritten it, and a failure to make it so ends
+// the process with the reason rather than running on with writable code.
+TEST(ThreadPointer, CodeIsReadOnlyAfterTheRewriteOrTheProcessEnds) {
+  std::string perms = PermissionsOfMappingWith(reinterpret_cast<uintptr_t>(&ThreadPointer));
+  ASSERT_EQ(perms.size(), 4u);
+  EXPECT_EQ(perms[1], '-') << perms;
+  EXPECT_EQ(perms[2], 'x') << perms;
+  auto refuse = [](void*, size_t, int) {
+    errno = ENOMEM;
+    return -1;
+  };
+  uintptr_t page = reinterpret_cast<uintptr_t>(&ThreadPointer) & ~uintptr_t{getauxval(AT_PAGESZ) - 1};
+  EXPECT_DEATH(RestoreCodeProtection(reinterpret_cast<void*>(page), 1, refuse),
+               "cannot make the code read-only again.*Cannot allocate memory");
 }
 
 }  // namespace

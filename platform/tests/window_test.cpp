@@ -248,6 +248,26 @@ TEST(ScriptWait, WaitsUpToTheLongestAndRefusesLongerOnes) {
   EXPECT_TRUE(waited.empty());
 }
 
+// Once the run has ended, the rest of the script is ignored: a rotation would wait for a front
+// end that is gone, and the lines after the end are not the run's.
+TEST(ScriptEnd, LinesAfterTheEndAreIgnored) {
+  std::vector<int32_t> waited;
+  bool ended = false;
+  ScriptHooks hooks;
+  hooks.wait = [&](int32_t ms) { waited.push_back(ms); };
+  hooks.host_exit = [&] { ended = true; };
+  hooks.rotate = [](int32_t, std::string* error) {
+    *error = "rotated after the end";
+    return false;
+  };
+  hooks.ended = [&] { return ended; };
+  ScriptedInput input(0);
+  input.SetHooks(hooks);
+  std::string error;
+  EXPECT_TRUE(input.Run("wait 1\nhost-exit\nwait 2\nrotate 90\nbad line\n", &error)) << error;
+  EXPECT_EQ(waited, (std::vector<int32_t>{1}));
+}
+
 struct Resize {
   int32_t w, h;
   bool operator==(const Resize& o) const { return w == o.w && h == o.h; }
