@@ -329,10 +329,10 @@ function(mivo_vm_executable name)
     list(APPEND natives $<$<TARGET_EXISTS:${lib}>:${lib}>)
     list(APPEND whole_natives $<$<TARGET_EXISTS:${lib}>:$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>>)
   endforeach()
-  # host/main.cpp is the same in every VM (the image is a library beside it): compiled once for
+  # entry/main.cpp is the same in every VM (the image is a library beside it): compiled once for
   # the hundred-odd VMs of the tree, its object linked into each.
   if(NOT TARGET mivo_vm_main)
-    add_library(mivo_vm_main OBJECT "${MIVO_ROOT}/host/main.cpp")
+    add_library(mivo_vm_main OBJECT "${MIVO_ROOT}/entry/main.cpp")
     target_link_libraries(mivo_vm_main PRIVATE mivo_host mivo_runtime_vm mivo_arith ${natives})
     target_compile_definitions(mivo_vm_main PRIVATE MIVO_VERSION="${PROJECT_VERSION}")
   endif()

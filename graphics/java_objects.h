@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::graphics {
 

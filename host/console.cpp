@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "host/text.h"
-#include "runtime/switches.h"
+#include "records/switches.h"
 
 namespace mivo::host {
 namespace {

@@ -10,7 +10,7 @@
 #include "runtime/exceptions/throw.h"
 #include "runtime/monitor/signal_event.h"
 #include "runtime/native/services.h"
-#include "runtime/object.h"
+#include "records/object.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/vm.h"
 #include "runtime/vm/vm.h"

@@ -16,8 +16,8 @@
 #include "loader/bytecode/bytecode_decoder.h"
 #include "loader/bytecode/bytecodes.h"
 #include "loader/verifier/verifier.h"
-#include "runtime/codemap/code_map.h"
-#include "runtime/object.h"
+#include "records/codemap/code_map.h"
+#include "records/object.h"
 
 namespace mivo::image {
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/image_layout.h"
+#include "records/image_layout.h"
 
 namespace mivo::image {
 
@@ -31,7 +31,7 @@ constexpr uint32_t kTickMicros = 10000;
 constexpr uint32_t kRomLockSpare = 256;       // lock slots beyond the image's own objects
 constexpr uint32_t kMinRomLockCount = 2800;
 
-// ImageRoot (runtime/image_layout.h): both code regions have a CodeMap.
+// ImageRoot (records/image_layout.h): both code regions have a CodeMap.
 constexpr uint32_t kCodeRegionCount = 2;
 static_assert(sizeof(ImageRoot::code_maps) == 4 * kCodeRegionCount);
 

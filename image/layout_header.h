@@ -1,5 +1,5 @@
 // The layouts of Java classes as the class definer lays them out, written as a C++ header: the
-// C++ records of the run-time (runtime/object.h, runtime/threads/records.h) static_assert their
+// C++ records of the run-time (records/object.h, runtime/threads/records.h) static_assert their
 // offsets against it, so a Java field that moves breaks the build instead of the run time.
 //
 // For each class asked for, one struct in namespace mivo::java_layout named after the class

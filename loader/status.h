@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "loader/heap_message.h"
-#include "runtime/well_known_classes.h"
+#include "records/well_known_classes.h"
 
 namespace mivo::loader {
 

@@ -5,7 +5,7 @@
 #include "classlib/native_prototypes.h"
 #include "classlib/natives/codepages/codepages.h"
 #include "runtime/native_interface.h"
-#include "runtime/object.h"
+#include "records/object.h"
 
 using mivo::native::Ref;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/image_layout.h"
+#include "records/image_layout.h"
 
 extern "C" {
 // The image's first byte: defined by the run-time image linked into the executable. Weak here,

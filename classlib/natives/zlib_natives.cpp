@@ -16,7 +16,7 @@
 #include "host/console.h"
 #include "runtime/native/native_cleanup.h"
 #include "runtime/native_interface.h"
-#include "runtime/object.h"
+#include "records/object.h"
 
 using mivo::native::Ref;
 

@@ -12,8 +12,8 @@
 
 #include "java_layout.h"
 #include "runtime/heap/collector.h"
-#include "runtime/image_layout.h"
-#include "runtime/object.h"
+#include "records/image_layout.h"
+#include "records/object.h"
 #include "runtime/threads/records.h"
 
 namespace mivo {

@@ -5,7 +5,7 @@
 
 #include "compiler/arm/constants.h"
 #include "compiler/writer/image_space.h"
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::compiler {
 

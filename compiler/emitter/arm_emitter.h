@@ -30,7 +30,7 @@
 #include "compiler/writer/image_space.h"
 #include "compiler/writer/image_writer.h"
 #include "loader/symbols/flat_map.h"
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::compiler {
 

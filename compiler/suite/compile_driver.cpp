@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::compiler::suite {
 

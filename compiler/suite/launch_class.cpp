@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "runtime/object.h"
-#include "runtime/well_known_classes.h"
+#include "records/object.h"
+#include "records/well_known_classes.h"
 
 namespace mivo::compiler::suite {
 

@@ -4,7 +4,7 @@
 
 #include "compiler/translator/division_magic.h"
 #include "compiler/translator/translator.h"
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::compiler {
 

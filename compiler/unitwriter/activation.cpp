@@ -1,6 +1,6 @@
 #include "compiler/unitwriter/activation.h"
 
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::compiler::unit {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::compiler::unit {
 namespace {

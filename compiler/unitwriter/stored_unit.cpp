@@ -8,8 +8,8 @@
 
 #include "compiler/unitwriter/code_unit_writer.h"
 #include "compiler/writer/image_space.h"
-#include "runtime/codemap/code_map.h"
-#include "runtime/object.h"
+#include "records/codemap/code_map.h"
+#include "records/object.h"
 
 namespace mivo::compiler::unit {
 namespace {

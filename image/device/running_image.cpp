@@ -10,9 +10,9 @@
 #include "image/link_table.h"
 #include "loader/classfile/class_file.h"
 #include "loader/symbols/modified_utf8.h"
-#include "runtime/image_layout.h"
-#include "runtime/object.h"
-#include "runtime/well_known_classes.h"
+#include "records/image_layout.h"
+#include "records/object.h"
+#include "records/well_known_classes.h"
 
 namespace mivo::image::device {
 

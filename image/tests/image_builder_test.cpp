@@ -16,7 +16,7 @@
 #include "image/image_format.h"
 #include "image/runtime_image_writer.h"
 #include "loader/symbols/symbol_table.h"
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::image {
 namespace {

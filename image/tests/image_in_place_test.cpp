@@ -7,7 +7,7 @@
 #include <string>
 
 #include "image/image_format.h"
-#include "runtime/object.h"
+#include "records/object.h"
 
 extern "C" uint8_t mivo_image_start[];
 extern "C" uint8_t mivo_image_end[];

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::loader {
 
@@ -41,7 +41,7 @@ enum ConstantTag : uint8_t {
 };
 
 // The flags the loader adds to the access flags of the file are declared with the others in
-// runtime/object.h (ClassFlag, MethodFlag, FieldFlag).
+// records/object.h (ClassFlag, MethodFlag, FieldFlag).
 constexpr uint32_t kSynthesisedClinitFlags = kMethodStaticInitialiser | kMethodStatic;  // 0x10000008
 
 class ConstantPool {

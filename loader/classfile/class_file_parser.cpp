@@ -29,7 +29,7 @@ constexpr uint32_t kMagic = 0xCAFEBABE;
 constexpr uint32_t kMinMajorVersion = 45;
 constexpr uint32_t kMaxMajorVersion = 48;
 
-// Access flags are the class file's bits of ClassFlag, FieldFlag and MethodFlag (runtime/object.h).
+// Access flags are the class file's bits of ClassFlag, FieldFlag and MethodFlag (records/object.h).
 constexpr uint32_t kInterfaceFieldAccess = kFieldPublic | kFieldStatic | kFieldFinal;  // 0x19
 constexpr uint32_t kAbstractForbidden = 0x93A;     // private static final synchronized native strict
 constexpr uint32_t kConstructorForbidden = 0x538;  // static final synchronized native abstract

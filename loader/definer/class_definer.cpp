@@ -1,7 +1,7 @@
 #include "loader/definer/class_definer.h"
 
 #include "loader/classfile/class_file_parser.h"
-#include "runtime/well_known_classes.h"
+#include "records/well_known_classes.h"
 
 namespace mivo::loader {
 

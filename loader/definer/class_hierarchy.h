@@ -41,7 +41,7 @@ class ClassHierarchy {
 
   // --- facts about a class (kNoClass and unknown indices: Exists false, everything else 0)
   virtual bool Exists(ClassId cls) const = 0;
-  // Class flags (runtime/object.h ClassFlag): kClassInterface, kClassArray, kClassPrimitive...
+  // Class flags (records/object.h ClassFlag): kClassInterface, kClassArray, kClassPrimitive...
   virtual uint32_t Flags(ClassId cls) const = 0;
   // Load state: -3 a placeholder not yet defined, -1 or -2 failed, otherwise >= 0 (image
   // classes and classes made at run time once defined).

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/well_known_classes.h"
+#include "records/well_known_classes.h"
 
 namespace mivo::loader {
 

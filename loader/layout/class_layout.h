@@ -1,5 +1,5 @@
 // Class layout: gives a class made at run time (and, for the image builder and tests, an image
-// class) the run-time shape of the records in runtime/object.h: instance fields
+// class) the run-time shape of the records in records/object.h: instance fields
 // at byte offsets behind the header, statics in storage the image writer allocates, a virtual
 // slot for every method that can be overridden, and for instantiable classes a TypeRecord
 // with reference map, superclass display, virtual slots and interface tables.

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "loader/signature/type_code.h"
-#include "runtime/well_known_classes.h"
+#include "records/well_known_classes.h"
 
 namespace mivo::loader {
 

@@ -1,13 +1,13 @@
 // Type codes and type ids.
 //
-// A type code is the newarray code of a primitive type (4-11, runtime/object.h TypeCode), 2 for
+// A type code is the newarray code of a primitive type (4-11, records/object.h TypeCode), 2 for
 // a reference and 0 for none (void). A type id is a type code 4-11 or the class index of the
 // declared class: 16 and up for image classes, negative for classes made at run time.
 #pragma once
 
 #include <cstdint>
 
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::loader {
 

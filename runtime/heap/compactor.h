@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "runtime/codemap/code_map.h"
+#include "records/codemap/code_map.h"
 #include "runtime/heap/heap.h"
 #include "runtime/heap/heap_roots.h"
 

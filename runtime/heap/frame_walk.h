@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/codemap/code_map.h"
+#include "records/codemap/code_map.h"
 #include "runtime/heap/heap_roots.h"
 #include "runtime/heap/runtime_hooks.h"
 

@@ -6,7 +6,7 @@
 #include <typeinfo>
 
 #include "runtime/heap/memory_ops.h"
-#include "runtime/switches.h"
+#include "records/switches.h"
 
 namespace mivo::runtime {
 

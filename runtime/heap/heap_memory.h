@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::runtime {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "runtime/heap/heap_memory.h"
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::runtime {
 

@@ -12,7 +12,7 @@ const char* JavaThrowableName(JavaThrowable kind) {
 #define THROWN(id, name) \
   case JavaThrowable::id: return name;
 #define NOT_THROWN(id, name)
-#include "runtime/well_known_classes.def"
+#include "records/well_known_classes.def"
 #undef NAMED_CLASS
 #undef CORE_TYPE
 #undef THROWN

@@ -12,14 +12,14 @@ namespace mivo::runtime {
 
 using Address = uint32_t;
 
-// Exceptions the heap and the type checks raise (the THROWN rows of runtime/well_known_classes.def).
+// Exceptions the heap and the type checks raise (the THROWN rows of records/well_known_classes.def).
 // The exception machinery maps each to its class.
 enum class JavaThrowable {
 #define NAMED_CLASS(id, name)
 #define CORE_TYPE(id, name, field, find, thrown) thrown(id)
 #define THROWN(id) id,
 #define NOT_THROWN(id)
-#include "runtime/well_known_classes.def"
+#include "records/well_known_classes.def"
 #undef NAMED_CLASS
 #undef CORE_TYPE
 #undef THROWN

@@ -2,7 +2,7 @@
 @ initialiser branches here. The class lock is taken with the ordinary monitor entry (which may
 @ block); the superclass and the initialiser run as compiled calls from this frame, whose handler
 @ marks the class failed, releases its lock and throws. No C++ frame stays live while Java runs.
-#include "runtime/asm_offsets.h"
+#include "records/asm_offsets.h"
 
         .syntax unified
         .arm

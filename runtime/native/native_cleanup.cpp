@@ -1,7 +1,7 @@
 #include "runtime/native/native_cleanup.h"
 
 #include "runtime/native/fields.h"
-#include "runtime/object.h"
+#include "records/object.h"
 #include "runtime/threads/records.h"
 
 namespace mivo::native {

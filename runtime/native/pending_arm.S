@@ -22,7 +22,7 @@
         .text
 
 #include "runtime/threads/native_entries.inc"
-#include "runtime/asm_offsets.h"
+#include "records/asm_offsets.h"
 
 @ Frame after the entry's push and the pending frame, from r6: +0 previous pending frame,
 @ +4 pending throwable, +8 the caller's r4-r7, +24 the return address, +28 the stack arguments.

@@ -1,9 +1,9 @@
-// The checks that runtime/object.h makes of its flag lists run at compile time; these cases show
+// The checks that records/object.h makes of its flag lists run at compile time; these cases show
 // that they refuse what they are there to refuse (a bit with two names, a mask posing as a flag,
 // a flag of ours among the class file's access bits), so that a check gone blind fails here.
 #include <gtest/gtest.h>
 
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo {
 namespace {

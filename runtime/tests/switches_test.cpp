@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "runtime/switches.h"
+#include "records/switches.h"
 
 namespace mivo {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::threads {
 
@@ -130,7 +130,7 @@ static_assert(offsetof(VmThread, context) == 204);
 static_assert(offsetof(VmThread, native_frame) == 212);
 static_assert(offsetof(VmThread, async_call) == 216);
 static_assert(sizeof(VmThread) == 220);
-// The offsets the assembly glue uses (runtime/asm_offsets.h).
+// The offsets the assembly glue uses (records/asm_offsets.h).
 static_assert(offsetof(VmThread, stack_top) == VT_STACK_TOP);
 static_assert(offsetof(VmThread, saved_context) == VT_SAVED_CONTEXT);
 static_assert(offsetof(VmThread, stack) == VT_STACK);
@@ -240,7 +240,7 @@ static_assert(offsetof(StackTraceRecord, next) == 12);
 static_assert(offsetof(StackTraceRecord, pcs) == 16);
 static_assert(sizeof(StackTraceRecord) == 32);
 
-// java.lang.Throwable: ThrowableObject in runtime/object.h.
+// java.lang.Throwable: ThrowableObject in records/object.h.
 
 // The saved-context block a switch leaves on the thread's stack.
 struct SavedContext {

@@ -17,7 +17,7 @@
         .arm
         .text
 
-#include "runtime/asm_offsets.h"
+#include "records/asm_offsets.h"
 
 @ r0-r3: arguments of the body; r12: the C++ body.
         .global mivo_rt_call

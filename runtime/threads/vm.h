@@ -24,13 +24,13 @@
 namespace mivo::threads {
 
 // Type records of the classes the run-time instantiates or tests for: the CORE_TYPE rows of
-// runtime/well_known_classes.def. Filled at VM start from the image (tests build their own).
+// records/well_known_classes.def. Filled at VM start from the image (tests build their own).
 // Exceptions among them are created by the run-time without running a constructor (the message
 // field is set directly).
 struct CoreTypes {
 #define NAMED_CLASS(id, name)
 #define CORE_TYPE(id, name, field, find, thrown) uint32_t field = 0;
-#include "runtime/well_known_classes.def"
+#include "records/well_known_classes.def"
 #undef NAMED_CLASS
 #undef CORE_TYPE
 };

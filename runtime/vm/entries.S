@@ -8,7 +8,7 @@
         .arm
         .text
 
-#include "runtime/asm_offsets.h"
+#include "records/asm_offsets.h"
 #include "runtime/threads/rt_entry.inc"
 
 @ new, newarray and anewarray. Most allocations carve the object right here from the low end of

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/object.h"
+#include "records/object.h"
 #include "runtime/threads/records.h"
 
 namespace mivo::vm {

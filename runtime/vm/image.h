@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "runtime/image_layout.h"
+#include "records/image_layout.h"
 
 namespace mivo::vm {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/codemap/code_map.h"
+#include "records/codemap/code_map.h"
 #include "runtime/exceptions/throw.h"
 #include "runtime/heap/collector.h"
 #include "runtime/heap/compactor.h"
@@ -24,7 +24,7 @@
 #include "runtime/threads/stacks.h"
 #include "runtime/threads/transition.h"
 #include "runtime/vm/image.h"
-#include "runtime/well_known_classes.h"
+#include "records/well_known_classes.h"
 
 extern "C" {
 // The image linked into the executable (weak: an executable without one still links).
@@ -127,7 +127,7 @@ class VmHooks : public runtime::RuntimeHooks {
 #define THROWN(id, field) \
   case runtime::JavaThrowable::id: return t.field;
 #define NOT_THROWN(id, field)
-#include "runtime/well_known_classes.def"
+#include "records/well_known_classes.def"
 #undef NAMED_CLASS
 #undef CORE_TYPE
 #undef THROWN
@@ -211,7 +211,7 @@ constexpr CoreTypeRow kCoreTypeRows[] = {
 #define CLASS_OF_CLASSES FindKind::kClassOfClasses, nullptr, nullptr
 #define NAMED_CLASS(id, name)
 #define CORE_TYPE(id, name, field, find, thrown) {&threads::CoreTypes::field, name, find},
-#include "runtime/well_known_classes.def"
+#include "records/well_known_classes.def"
 #undef REQUIRED
 #undef FALLBACK
 #undef FALLBACK_NAMED

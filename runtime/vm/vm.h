@@ -15,7 +15,7 @@
 #include <string>
 
 #include "loader/symbols/symbol_table.h"
-#include "runtime/codemap/code_map.h"
+#include "records/codemap/code_map.h"
 #include "runtime/heap/heap.h"
 
 namespace mivo::vm {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "compiler/emitter/tests/flat_writer.h"
-#include "runtime/object.h"
+#include "records/object.h"
 
 extern "C" int MivoAddSeven(int x) { return x + 7; }
 extern "C" void MivoNeverCalled() { std::abort(); }

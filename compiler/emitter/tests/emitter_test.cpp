@@ -4,7 +4,7 @@
 
 #include "compiler/emitter/tests/flat_writer.h"
 #include "compiler/writer/tests/fake_writers.h"
-#include "runtime/switches.h"
+#include "records/switches.h"
 
 namespace mivo::compiler {
 namespace {

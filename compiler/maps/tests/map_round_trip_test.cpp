@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "compiler/writer/tests/fake_writers.h"
-#include "runtime/codemap/code_map.h"
+#include "records/codemap/code_map.h"
 
 namespace mivo::compiler {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "compiler/storedimage/tests/sample_image.h"
-#include "runtime/switches.h"
+#include "records/switches.h"
 
 namespace mivo::compiler::stored {
 namespace {

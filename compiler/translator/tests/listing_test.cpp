@@ -11,7 +11,7 @@
 #include "compiler/emitter/tests/flat_writer.h"
 #include "compiler/translator/translator.h"
 #include "compiler/testing/golden_listing.h"
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::compiler {
 namespace {

@@ -29,8 +29,8 @@
 #include "compiler/unitwriter/stored_unit.h"
 #include "compiler/unitwriter/tests/sample_unit.h"
 #include "compiler/writer/code_image_writer.h"
-#include "runtime/codemap/code_map.h"
-#include "runtime/switches.h"
+#include "records/codemap/code_map.h"
+#include "records/switches.h"
 
 namespace mivo::compiler::unit {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "compiler/unitwriter/unit_model.h"
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo::compiler::unit::testing {
 

@@ -27,7 +27,7 @@
 #include "loader/definer/tests/class_files.h"
 #include "loader/definer/tests/test_writer.h"
 #include "loader/verifier/verifier.h"
-#include "runtime/switches.h"
+#include "records/switches.h"
 
 #ifdef DEVICE_IMAGE_IN_PLACE
 extern "C" uint8_t mivo_image_start[];

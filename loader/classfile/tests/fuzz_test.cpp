@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "loader/classfile/tests/parse_fixture.h"
-#include "runtime/switches.h"
+#include "records/switches.h"
 
 namespace mivo::loader {
 namespace {

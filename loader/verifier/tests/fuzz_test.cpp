@@ -7,7 +7,7 @@
 #include <random>
 
 #include "loader/verifier/tests/class_world.h"
-#include "runtime/switches.h"
+#include "records/switches.h"
 
 namespace mivo::loader {
 namespace {

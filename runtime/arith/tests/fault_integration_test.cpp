@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/exceptions/throw.h"
-#include "runtime/object.h"
+#include "records/object.h"
 #include "runtime/threads/tests/test_vm.h"
 
 extern "C" {

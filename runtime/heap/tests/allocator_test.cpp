@@ -1,7 +1,7 @@
 #include <random>
 
 #include "runtime/heap/tests/heap_fixture.h"
-#include "runtime/switches.h"
+#include "records/switches.h"
 
 namespace mivo::runtime::testing {
 namespace {

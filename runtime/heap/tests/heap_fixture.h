@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/codemap/code_map.h"
+#include "records/codemap/code_map.h"
 #include "runtime/heap/collector.h"
 #include "runtime/heap/compactor.h"
 #include "runtime/heap/heap.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "loader/symbols/symbol_table.h"
-#include "runtime/object.h"
+#include "records/object.h"
 #include "runtime/threads/records.h"
 #include "runtime/vm/image.h"
 #include "runtime/vm/vm.h"

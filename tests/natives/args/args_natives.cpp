@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/native/services.h"
-#include "runtime/object.h"
+#include "records/object.h"
 #include "tests/natives/args/native_prototypes.h"
 
 namespace {

@@ -7,7 +7,7 @@ import java.io.InputStream;
 
 /**
  * A class object. Image class objects and those made at run time share these first 60 bytes
- * (runtime/object.h ClassObject): the fields below are that record in declaration order, so
+ * (records/object.h ClassObject): the fields below are that record in declaration order, so
  * their order and types are its layout. Image class objects carry their method and field entries
  * after it; the image builder writes them, nothing here reads them.
  *
@@ -19,7 +19,7 @@ import java.io.InputStream;
  * The class is final and adds no virtual method, so its slots stay Object's three.
  */
 public final class Class {
-    /** Flag bits of the flags word (runtime/object.h ClassFlag). */
+    /** Flag bits of the flags word (records/object.h ClassFlag). */
     private static final int INTERFACE = 0x200;
     private static final int ABSTRACT = 0x400;
     private static final int CTOR_PRIVATE = 0x8000;
@@ -55,7 +55,7 @@ public final class Class {
     private short fieldCount;          // 58
 
     // The run-time glue finds the next three statics by their place among Class's statics
-    // (runtime/compile/vm_unit_runtime.cpp): keep table and dynamicTable the first two Class[]
+    // (compile_service/vm_unit_runtime.cpp): keep table and dynamicTable the first two Class[]
     // statics and nextDynamicIndex the first int static.
 
     /** The image's class table. */

@@ -10,7 +10,7 @@ import java.io.UnsupportedEncodingException;
  * Immutable UTF-16 text.
  *
  * The layout of this class is fixed by the run-time core, the compiler and the image builder
- * (runtime/object.h, StringObject): the instance fields below must stay in this order and of
+ * (records/object.h, StringObject): the instance fields below must stay in this order and of
  * these types, giving value at 12, offset at 16, count at 20, nextInterned at 24, interned at 28
  * and imageMark at 29 (instance size 30).
  *
@@ -35,7 +35,7 @@ public final class String {
     private byte imageMark;
 
     // The run-time glue finds internTable as the second String[] static of this class
-    // (runtime/compile/vm_unit_runtime.cpp): keep these two the first String[] statics.
+    // (compile_service/vm_unit_runtime.cpp): keep these two the first String[] statics.
 
     /** The image's constant-string table, chained through nextInterned. */
     private static String[] imageStrings;

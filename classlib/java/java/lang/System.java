@@ -20,7 +20,7 @@ public final class System {
     public static final PrintStream out;
     public static final PrintStream err;
 
-    /** Class flag bits of the class object (runtime/object.h ClassFlag). */
+    /** Class flag bits of the class object (records/object.h ClassFlag). */
     private static final int CLASS_PRIMITIVE = 0x1000000;
     private static final int CLASS_ARRAY = 0x2000000;
     private static final int ARRAY_LENGTH_OFFSET = 12;

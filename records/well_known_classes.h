@@ -10,7 +10,7 @@ namespace mivo::well_known {
 
 #define NAMED_CLASS(id, name) inline constexpr const char id[] = name;
 #define CORE_TYPE(id, name, field, find, thrown) inline constexpr const char id[] = name;
-#include "runtime/well_known_classes.def"
+#include "records/well_known_classes.def"
 #undef NAMED_CLASS
 #undef CORE_TYPE
 
@@ -26,7 +26,7 @@ struct InternalName {
 namespace internal {
 #define NAMED_CLASS(id, name) inline constexpr InternalName id{name};
 #define CORE_TYPE(id, name, field, find, thrown) inline constexpr InternalName id{name};
-#include "runtime/well_known_classes.def"
+#include "records/well_known_classes.def"
 #undef NAMED_CLASS
 #undef CORE_TYPE
 }  // namespace internal

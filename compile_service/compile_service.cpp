@@ -1,4 +1,4 @@
-#include "runtime/compile/compile_service.h"
+#include "compile_service/compile_service.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include "compiler/suite/device_writers.h"
 #include "loader/zip/zip_archive.h"
 #include "runtime/native/mutf8.h"
-#include "runtime/object.h"
+#include "records/object.h"
 #include "runtime/threads/vm.h"
 #include "runtime/vm/image.h"
 #include "runtime/vm/vm.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/object.h"
+#include "records/object.h"
 
 namespace mivo {
 

@@ -12,11 +12,11 @@
 #include <new>
 #include <string>
 
-#include "runtime/compile/compile_service.h"
+#include "compile_service/compile_service.h"
 #include "runtime/native_interface.h"
 #include "runtime/native_prototypes.h"
 #include "runtime/native/services.h"
-#include "runtime/object.h"
+#include "records/object.h"
 #include "runtime/threads/vm.h"
 
 namespace mivo::compile {

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/asm_offsets.h"
+#include "records/asm_offsets.h"
 
 namespace mivo {
 

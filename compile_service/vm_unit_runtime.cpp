@@ -1,4 +1,4 @@
-#include "runtime/compile/vm_unit_runtime.h"
+#include "compile_service/vm_unit_runtime.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,11 +7,11 @@
 #include "runtime/monitor/monitor.h"
 #include "runtime/native/class_table.h"
 #include "runtime/native/mutf8.h"
-#include "runtime/object.h"
+#include "records/object.h"
 #include "runtime/threads/vm.h"
 #include "runtime/vm/image.h"
 #include "runtime/vm/vm.h"
-#include "runtime/well_known_classes.h"
+#include "records/well_known_classes.h"
 
 namespace mivo::compile {
 

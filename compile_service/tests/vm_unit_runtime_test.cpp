@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "runtime/compile/vm_unit_runtime.h"
+#include "compile_service/vm_unit_runtime.h"
 #include "runtime/monitor/monitor.h"
 #include "runtime/native/services.h"
 #include "runtime/threads/tests/real_heap_fixture.h"

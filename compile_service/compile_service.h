@@ -20,7 +20,7 @@
 #include "compiler/unitwriter/activation.h"
 #include "loader/definer/class_definer.h"
 #include "loader/verifier/verifier.h"
-#include "runtime/compile/vm_unit_runtime.h"
+#include "compile_service/vm_unit_runtime.h"
 
 namespace mivo::compile {
 

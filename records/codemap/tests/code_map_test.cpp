@@ -1,4 +1,4 @@
-#include "runtime/codemap/code_map.h"
+#include "records/codemap/code_map.h"
 
 #include <gtest/gtest.h>
 
