@@ -544,7 +544,7 @@ Status ReadRunningImage(const ImageMemory& image, RunningImage* out) {
     return Malformed("image root");
   }
   uint32_t link_table = image.base + image::kFirstCodeOffset;
-  uint32_t table_bytes = image::kLinkEntrySize * uint32_t(image::LinkTableRoutines().size());
+  uint32_t table_bytes = image::kLinkEntrySize * uint32_t(image::LinkTableSize());
   if (!r.Inside(link_table, table_bytes)) return Malformed("link table");
   RunningImage running;
   unit::RuntimeImageFacts& facts = running.facts;
