@@ -191,7 +191,8 @@ DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode,
   bool run_time_ones = mode == CompileMode::kInMemory;
   model.set_known_strings([run_time_ones](std::u16string_view text) { return KnownString(text, run_time_ones); });
   parts_.definer->set_string_constants(&model);
-  compiler::suite::DeviceContext context{&cache_, &model, runtime, contexts_.get(), parts_.image.identity};
+  compiler::suite::DeviceContext context{&cache_, &model, runtime, contexts_.get(), parts_.image.identity,
+                                         &parts_.direct_routines};
   compiler::suite::DeviceWriters writers(context, parts_.definer.get(), [this](compiler::ImageWriter* writer) {
     return std::make_unique<compiler::ClassCompiler>(parts_.definer.get(), writer, parts_.routines, callee_saved_);
   });

@@ -126,8 +126,21 @@ void ReportFatal(const char* message) {
 // The host's one heap area, handed to every VM life.
 class HostHeapArea : public mivo::runtime::HostHeapMemory {
  public:
+  // Suite code compiled on the device lives in heap arrays and calls the routines of the
+  // executable and of its linked image with BL, which reaches +-32 MB: an area a little above
+  // the image keeps those calls direct (the compiler checks each one and goes through a
+  // far-branch stub where the area landed out of reach). The room left between the image and
+  // the area is where the C heap (brk, which starts after the image) grows first.
+  static constexpr uint32_t kRoomAboveImage = 4u << 20;
+  static void* NearImage() {
+    const uint32_t end = mivo::vm::ImageEnd();
+    if (end == 0) return nullptr;
+    const uint64_t start = (uint64_t{end} + kRoomAboveImage + 0xFFFFF) & ~uint64_t{0xFFFFF};
+    if (start + mivo::host::kJavaHeapBytes > 0x100000000ull) return nullptr;
+    return reinterpret_cast<void*>(uintptr_t(start));
+  }
   bool GetHeapArea(uint32_t request, mivo::runtime::Address* base, uint32_t* size) override {
-    void* area = nullptr;
+    void* area = NearImage();
     int32_t bytes = int32_t(request);
     OPL_os_getHeapArea(&area, &bytes);
     *base = mivo::runtime::Address(reinterpret_cast<uintptr_t>(area));

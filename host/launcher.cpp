@@ -212,8 +212,15 @@ int64_t AvailablePhysicalMemory() {
   if (FILE* f = std::fopen("/proc/meminfo", "r")) {
     char line[128];
     long long kb = -1;
+    // Read by hand rather than with sscanf: the formatted-input machinery would be code run
+    // once at every start for this one line.
+    static constexpr char kField[] = "MemAvailable:";
     while (std::fgets(line, sizeof line, f) != nullptr) {
-      if (std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1) break;
+      if (std::strncmp(line, kField, sizeof kField - 1) != 0) continue;
+      char* end = nullptr;
+      long long value = std::strtoll(line + sizeof kField - 1, &end, 10);
+      if (end != line + sizeof kField - 1 && value >= 0) kb = value;
+      break;
     }
     std::fclose(f);
     if (kb >= 0) return kb * 1024;

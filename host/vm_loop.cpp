@@ -284,8 +284,9 @@ void OPL_time_timerCallback() {
 void OPL_os_getHeapArea(void** base, int32_t* size) {
   // One read-write-execute area for the life of the process (suite code pages live in heap
   // arrays); every VM life gets the same area and nothing frees it.
-  static void* area = [] {
-    void* p = mmap(nullptr, kJavaHeapBytes, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // A hint, not MAP_FIXED: room that is taken leaves the area wherever the system puts it.
+  static void* area = [hint = *base] {
+    void* p = mmap(hint, kJavaHeapBytes, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return p == MAP_FAILED ? nullptr : p;
   }();
   if (*size == 0 && area != nullptr) {

@@ -127,6 +127,9 @@ void OPL_event_createWakeEvent(uint32_t sink);
 void OPL_time_setTimerPeriod(int32_t micros);
 void OPL_time_armTimer();
 void OPL_time_timerCallback();
+// The heap area: with *size 0, the process's one area (*base, *size = 4 MB); anything else gets
+// nothing. *base on entry is where the area should start when that room is free (nullptr:
+// anywhere); only the call that maps the area reads it.
 void OPL_os_getHeapArea(void** base, int32_t* size);
 void* OPL_os_heapAreaPassThrough(void* area);
 int32_t OPL_os_pageSize();

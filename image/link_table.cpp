@@ -1,5 +1,7 @@
 #include "image/link_table.h"
 
+#include <iterator>
+
 #include "image/image_format.h"
 
 namespace mivo::image {
@@ -45,13 +47,26 @@ const std::vector<std::string>& LinkTableRoutines() {
   return routines;
 }
 
+// Over the rows themselves: a compilation on the device looks routines up once per process, and
+// needs no copy of every name for that.
 int LinkTableIndex(std::string_view symbol) {
-  const std::vector<std::string>& all = LinkTableRoutines();
-  for (size_t k = 0; k < all.size(); ++k) {
-    if (all[k] == symbol) return int(k);
+  int k = 0;
+  for (const char* name : kNamedRoutines) {
+    if (symbol == name) return k;
+    ++k;
+  }
+  for (const char* name : kArithRoutines) {
+    if (symbol == name) return k;
+    ++k;
+  }
+  for (const DirectNative& d : kDirectNatives) {
+    if (symbol == d.symbol) return k;
+    ++k;
   }
   return -1;
 }
+
+size_t LinkTableSize() { return std::size(kNamedRoutines) + std::size(kArithRoutines) + std::size(kDirectNatives); }
 
 compiler::TranslatorRoutines RoutinesAt(uint32_t link_table, uint32_t reschedule_word) {
   // The entries in table order, from the same rows as LinkTableRoutines().

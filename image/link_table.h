@@ -4,6 +4,7 @@
 // routines of the running image through the same order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ compiler::TranslatorRoutines RoutinesAt(uint32_t link_table, uint32_t reschedule
 
 // The link-table index of a routine, or -1.
 int LinkTableIndex(std::string_view symbol);
+// The number of entries (LinkTableRoutines().size(), without making the names).
+size_t LinkTableSize();
 
 // A native method compiled code calls directly, with the compiled convention (no transition
 // record): its code address is its routine's link-table entry.

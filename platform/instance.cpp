@@ -1,5 +1,6 @@
 #include "platform/instance.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -15,7 +16,6 @@
 namespace mivo::platform {
 namespace {
 
-constexpr int kServePollMillis = 100;     // how often the server looks at its stop event
 constexpr int kClientTimeoutSeconds = 5;  // a peer that stalls mid-message is dropped
 
 // Abstract socket names: a leading NUL, then the text (no file is left behind by a crash).
@@ -71,8 +71,16 @@ void SetTimeouts(int fd) {
 
 InstanceChannel::~InstanceChannel() {
   stop_.Set();
+  // Wakes the server's poll at once: the process's end does not wait for a poll period.
+  if (wake_fds_[1] >= 0) {
+    const char byte = 1;
+    while (write(wake_fds_[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
   server_.Join();
-  if (listen_fd_ >= 0) close(listen_fd_);
+  for (int fd : {listen_fd_, wake_fds_[0], wake_fds_[1]}) {
+    if (fd >= 0) close(fd);
+  }
 }
 
 bool InstanceChannel::ConnectToOther() {
@@ -127,14 +135,15 @@ bool InstanceChannel::Send(uint32_t code, const std::string& payload) {
 bool InstanceChannel::Serve(InstanceHandler handler) {
   if (listen_fd_ < 0 || server_.running()) return false;
   handler_ = handler;
+  if (wake_fds_[0] < 0 && pipe2(wake_fds_, O_CLOEXEC) != 0) return false;
   return server_.Start(&InstanceChannel::ServeLoop, this);
 }
 
 void* InstanceChannel::ServeLoop(void* self_arg) {
   auto* self = static_cast<InstanceChannel*>(self_arg);
   while (!self->stop_.Wait(0)) {
-    pollfd p{self->listen_fd_, POLLIN, 0};
-    if (poll(&p, 1, kServePollMillis) <= 0) continue;
+    pollfd p[2] = {{self->listen_fd_, POLLIN, 0}, {self->wake_fds_[0], POLLIN, 0}};
+    if (poll(p, 2, -1) <= 0 || (p[1].revents & POLLIN) != 0) continue;
     int fd = accept4(self->listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     SetTimeouts(fd);

@@ -53,6 +53,7 @@ class InstanceChannel {
 
   std::string address_;
   int listen_fd_ = -1;
+  int wake_fds_[2] = {-1, -1};  // a pipe whose write end the destructor uses to wake the server
   int32_t other_pid_ = 0;
   Event stop_{Event::Mode::kManualReset};
   InstanceHandler handler_ = nullptr;

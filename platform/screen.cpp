@@ -70,11 +70,27 @@ void SetScreenOrientation(int32_t degrees) {
   if (s.width != s.height) Resize(s, s.height, s.width);
 }
 
+// A side: decimal digits, at most kMaxScreenSide; *at moves past them.
+static bool ParseSide(const char** at, int32_t* side) {
+  const char* p = *at;
+  int32_t value = 0;
+  if (*p < '0' || *p > '9') return false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > kMaxScreenSide) return false;
+  }
+  *at = p;
+  *side = value;
+  return true;
+}
+
+// By hand rather than with sscanf: the formatted-input machinery would be code run once at
+// every start for this one value.
 bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height) {
-  unsigned w = 0, h = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(text.c_str(), "%u%c%u%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
-  if (w < 1 || h < 1 || w > unsigned(kMaxScreenSide) || h > unsigned(kMaxScreenSide)) return false;
+  const char* p = text.c_str();
+  int32_t w = 0, h = 0;
+  if (!ParseSide(&p, &w) || *p++ != 'x' || !ParseSide(&p, &h) || *p != 0) return false;
+  if (w < 1 || h < 1) return false;
   *width = int32_t(w);
   *height = int32_t(h);
   return true;

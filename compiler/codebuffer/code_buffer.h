@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "compiler/codecache/code_cache.h"
@@ -75,6 +76,11 @@ class CodeBuffer final : public CodeImageWriter {
   }
   Status WriteOtherBranchWord(uint32_t address, uint32_t word, bool plain) override;
   void RecordPatchSite(uint32_t address, uint32_t index, uint32_t bits) override;
+  // A BL at position that reaches the link-table entry of an arithmetic routine directly is aimed
+  // at the routine itself when that is in reach too, saving the entry's jump on every call.
+  void NoteDirectCall(uint32_t position, uint32_t entry) override;
+  // {entry, routine} pairs sorted by entry (borrowed; they must outlive the buffer).
+  void SetDirectRoutines(const std::vector<std::pair<uint32_t, uint32_t>>* routines) { direct_routines_ = routines; }
   loader::ClassWriter* ForDefiner() override { return &for_definer_; }
 
   // The real address of a virtual code address (a page or a large object), 0 for none. Inline
@@ -159,6 +165,7 @@ class CodeBuffer final : public CodeImageWriter {
   bool areas_fixed_ = false;
   std::vector<uint32_t> patch_heads_;  // newest site of each patch index
   bool activated_ = false;
+  const std::vector<std::pair<uint32_t, uint32_t>>* direct_routines_ = nullptr;
   // The definer writes every class object and type record through this face.
   DefinerFace<CodeBuffer> for_definer_{this};
 };

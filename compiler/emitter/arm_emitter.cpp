@@ -547,7 +547,7 @@ Status ArmEmitter::Branch(Condition cond, bool link, uint32_t target, uint32_t* 
   COMPILER_TRY(EnsureRoom(4));
   if (target == 0 || IsOdd(target)) return EmitWaiting(cond, link, target, result);
   *result = target;
-  if (!BranchReaches(position_, target)) return BranchFar(cond, link, target);
+  if (!Reaches(position_, target)) return BranchFar(cond, link, target);
   return EmitBound(cond, link, target);
 }
 
@@ -577,7 +577,7 @@ Status ArmEmitter::JoinChain(uint32_t at, uint32_t word, uint32_t* home) {
 // target's far-branch stub when it is out of reach. Inline in InstallMethod's walk.
 [[gnu::always_inline]] inline Status ArmEmitter::BindWaiting(uint32_t at, uint32_t word, uint32_t target) {
   uint32_t target_run = 0;
-  if (!BranchReaches(at, target)) {
+  if (!Reaches(at, target)) {
     size_t t = FarTriple(target, at);
     if (far_[t + 1] == 0 || IsOdd(far_[t + 1])) return JoinChain(at, word, &far_[t + 1]);
     target = far_[t + 1];  // an emitted stub FarTriple found in reach

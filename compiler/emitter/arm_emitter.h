@@ -10,7 +10,8 @@
 //   branch of its chain (0 for the first). A chain head is 0 (no branch), an even code address
 //   (bound), or odd: 1 + the position of the newest waiting branch.
 // - A branch that cannot reach its target (+-32 MB) goes through a far-branch stub
-//   "LDR pc, [pc, #-4]; .word target", one per target, emitted after the method.
+//   "LDR pc, [pc, #-4]; .word target", one per target, emitted after the method. Reach to a
+//   target outside the unit is judged from where the code runs when the writer says so.
 // - Code is emitted into reserved pieces; when a limited piece fills up, the method continues
 //   in a new piece after a B, with the pool placed before the B's target.
 //
@@ -378,6 +379,13 @@ class ArmEmitter {
   }
   // Where the window's word at `address` runs.
   uint32_t WindowRun(uint32_t address) const { return window_run_ + (address - window_start_); }
+  // Whether a B/BL at `at` reaches target. A target outside the unit (a routine or method of
+  // the run-time image) runs where it is, so where `at` runs decides when the window tells
+  // it: code compiled into heap pages near the image calls the image directly.
+  bool Reaches(uint32_t at, uint32_t target) const {
+    if (!IsUnitCodeAddress(target) && InWindow(at)) return arm::BranchReaches(WindowRun(at), target);
+    return arm::BranchReaches(at, target);
+  }
   // The B/BL `word` at `at` to target (which it reaches). Stored here, encoded between run
   // addresses, when `at` lies in the window and the target's run address is known (target_run,
   // else 0; a target in the window or outside the unit needs none) and in reach; else the

@@ -8,6 +8,7 @@ Status DeviceWriters::Begin(CompileMode mode, stored::SeekableOutput* out, Image
   Drop();
   if (mode == CompileMode::kInMemory) {
     buffer_ = std::make_unique<CodeBuffer>(context_.cache, context_.model, context_.runtime, context_.contexts);
+    if (context_.direct_routines != nullptr) buffer_->SetDirectRoutines(context_.direct_routines);
     *writer = buffer_.get();
   } else {
     if (out == nullptr) return Status::Error("no output for the stored image");

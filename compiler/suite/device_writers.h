@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "compiler/codebuffer/code_buffer.h"
 #include "compiler/storedimage/stored_image_writer.h"
@@ -23,6 +25,9 @@ struct DeviceContext {
   unit::UnitRuntime* runtime;
   unit::LoadingContexts* contexts;
   stored::RuntimeImageIdentity image;
+  // The routines behind the arithmetic link-table entries, by entry (CodeBuffer::
+  // SetDirectRoutines); null: every call goes to its entry.
+  const std::vector<std::pair<uint32_t, uint32_t>>* direct_routines = nullptr;
 };
 
 using TranslatorFactory = std::function<std::unique_ptr<loader::ClassTranslator>(ImageWriter* writer)>;

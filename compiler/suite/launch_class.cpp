@@ -1,6 +1,7 @@
 #include "compiler/suite/launch_class.h"
 
-#include <map>
+#include <algorithm>
+#include <iterator>
 
 #include "records/object.h"
 #include "records/well_known_classes.h"
@@ -17,85 +18,122 @@ constexpr uint8_t kTagUtf8 = 1, kTagClass = 7, kTagMethodref = 10, kTagNameAndTy
 constexpr uint8_t kAload0 = 0x2A, kAload1 = 0x2B, kAstore1 = 0x4C, kReturn = 0xB1;
 constexpr uint8_t kInvokevirtual = 0xB6, kInvokespecial = 0xB7, kInvokestatic = 0xB8, kAnewarray = 0xBD;
 
-
-// Big-endian class-file output with a constant pool numbered in the order of its entries.
-class ClassFileBytes {
- public:
-  // One entry per text.
-  uint16_t Utf8(std::string_view text) {
-    auto known = utf8_.find(std::string(text));
-    if (known != utf8_.end()) return known->second;
-    pool_.push_back(kTagUtf8);
-    PutU2(pool_, static_cast<uint16_t>(text.size()));
-    pool_.insert(pool_.end(), text.begin(), text.end());
-    return utf8_[std::string(text)] = ++count_;
-  }
-  uint16_t Class(std::string_view internal_name) {
-    uint16_t name = Utf8(internal_name);
-    return Pair(kTagClass, name);
-  }
-  uint16_t Method(uint16_t owner, std::string_view name, std::string_view descriptor) {
-    uint16_t n = Utf8(name), d = Utf8(descriptor);
-    uint16_t name_and_type = Pair(kTagNameAndType, n, d);
-    return Pair(kTagMethodref, owner, name_and_type);
-  }
-  const std::vector<uint8_t>& pool() const { return pool_; }
-  uint16_t count() const { return count_; }
-
-  static void PutU2(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-  }
-  static void PutU4(std::vector<uint8_t>& out, uint32_t v) {
-    PutU2(out, static_cast<uint16_t>(v >> 16));
-    PutU2(out, static_cast<uint16_t>(v));
-  }
-
- private:
-  uint16_t Pair(uint8_t tag, uint16_t a) {
-    pool_.push_back(tag);
-    PutU2(pool_, a);
-    return ++count_;
-  }
-  uint16_t Pair(uint8_t tag, uint16_t a, uint16_t b) {
-    pool_.push_back(tag);
-    PutU2(pool_, a);
-    PutU2(pool_, b);
-    return ++count_;
-  }
-
-  std::vector<uint8_t> pool_;
-  uint16_t count_ = 0;
-  std::map<std::string, uint16_t> utf8_;
+// The constant pool. The two names that vary come first, so every other entry, and everything
+// after the pool, is the same for every main class.
+enum : uint16_t {
+  kBridgeName = 1, kMainName, kThisClass, kMainClass,
+  kVectorName, kVectorClass, kRunnableName, kRunnableClass, kStringName, kStringClass,
+  kInitName, kVoidDescriptor, kInitNameAndType, kVectorInit,
+  kSizeName, kSizeDescriptor, kSizeNameAndType, kVectorSize,
+  kCopyIntoName, kCopyIntoDescriptor, kCopyIntoNameAndType, kVectorCopyInto,
+  kMainMethodName, kMainDescriptor, kMainNameAndType, kMainMethod,
+  kRunName, kCodeName,
+  kPoolCount  // the class file's constant_pool_count
 };
 
-void PutOp(std::vector<uint8_t>& code, uint8_t op, uint16_t index) {
-  code.push_back(op);
-  ClassFileBytes::PutU2(code, index);
-}
-
-// A public ()V method with a Code attribute and no handlers or attributes of its own.
-void PutMethod(std::vector<uint8_t>& out, uint16_t name, uint16_t descriptor, uint16_t code_name, uint16_t max_stack,
-               uint16_t max_locals, const std::vector<uint8_t>& code) {
-  ClassFileBytes::PutU2(out, kMethodPublic);
-  ClassFileBytes::PutU2(out, name);
-  ClassFileBytes::PutU2(out, descriptor);
-  ClassFileBytes::PutU2(out, 1);  // attributes: Code
-  ClassFileBytes::PutU2(out, code_name);
-  ClassFileBytes::PutU4(out, static_cast<uint32_t>(12 + code.size()));
-  ClassFileBytes::PutU2(out, max_stack);
-  ClassFileBytes::PutU2(out, max_locals);
-  ClassFileBytes::PutU4(out, static_cast<uint32_t>(code.size()));
-  out.insert(out.end(), code.begin(), code.end());
-  ClassFileBytes::PutU2(out, 0);  // exception table
-  ClassFileBytes::PutU2(out, 0);  // attributes
-}
-
-std::string Internal(std::string dotted) {
-  for (char& c : dotted) {
-    if (c == '.') c = '/';
+// Big-endian class-file bytes made at compile time.
+struct FixedBytes {
+  uint8_t bytes[512] = {};
+  size_t size = 0;
+  constexpr void U1(uint32_t v) { bytes[size++] = static_cast<uint8_t>(v); }
+  constexpr void U2(uint32_t v) {
+    U1(v >> 8);
+    U1(v);
   }
-  return dotted;
+  constexpr void U4(uint32_t v) {
+    U2(v >> 16);
+    U2(v);
+  }
+  constexpr void Utf8(const char* text) {
+    uint32_t n = 0;
+    while (text[n] != 0) ++n;
+    U1(kTagUtf8);
+    U2(n);
+    for (uint32_t i = 0; i < n; ++i) U1(static_cast<uint8_t>(text[i]));
+  }
+  constexpr void Entry(uint8_t tag, uint16_t a) {
+    U1(tag);
+    U2(a);
+  }
+  constexpr void Entry(uint8_t tag, uint16_t a, uint16_t b) {
+    Entry(tag, a);
+    U2(b);
+  }
+  // A public ()V method with a Code attribute and no handlers or attributes of its own.
+  constexpr void Method(uint16_t name, uint16_t max_stack, uint16_t max_locals, const uint8_t* code, uint32_t length) {
+    for (uint32_t v : {uint32_t{kMethodPublic}, uint32_t{name}, uint32_t{kVoidDescriptor}, 1u /* attributes: Code */,
+                       uint32_t{kCodeName}}) {
+      U2(v);
+    }
+    U4(12 + length);
+    U2(max_stack);
+    U2(max_locals);
+    U4(length);
+    for (uint32_t i = 0; i < length; ++i) U1(code[i]);
+    U2(0);  // exception table
+    U2(0);  // attributes
+  }
+};
+
+// Everything after the two names: made once by the compiler, so a launch copies it instead of
+// running a class-file writer (code that would run once in every process).
+constexpr FixedBytes FixedPart() {
+  FixedBytes b;
+  b.Entry(kTagClass, kBridgeName);
+  b.Entry(kTagClass, kMainName);
+  b.Utf8(well_known::internal::kVector.text);
+  b.Entry(kTagClass, kVectorName);
+  b.Utf8(well_known::internal::kRunnable.text);
+  b.Entry(kTagClass, kRunnableName);
+  b.Utf8(well_known::internal::kString.text);
+  b.Entry(kTagClass, kStringName);
+  b.Utf8("<init>");
+  b.Utf8("()V");
+  b.Entry(kTagNameAndType, kInitName, kVoidDescriptor);
+  b.Entry(kTagMethodref, kVectorClass, kInitNameAndType);
+  b.Utf8("size");
+  b.Utf8("()I");
+  b.Entry(kTagNameAndType, kSizeName, kSizeDescriptor);
+  b.Entry(kTagMethodref, kVectorClass, kSizeNameAndType);
+  b.Utf8("copyInto");
+  b.Utf8("([Ljava/lang/Object;)V");
+  b.Entry(kTagNameAndType, kCopyIntoName, kCopyIntoDescriptor);
+  b.Entry(kTagMethodref, kVectorClass, kCopyIntoNameAndType);
+  b.Utf8("main");
+  b.Utf8("([Ljava/lang/String;)V");
+  b.Entry(kTagNameAndType, kMainMethodName, kMainDescriptor);
+  b.Entry(kTagMethodref, kMainClass, kMainNameAndType);
+  b.Utf8("run");
+  b.Utf8("Code");
+  b.U2(kClassPublic | kClassFinal | kClassSuper);
+  for (uint32_t v : {uint32_t{kThisClass}, uint32_t{kVectorClass}, 1u /* interfaces */, uint32_t{kRunnableClass},
+                     0u /* fields */, 2u /* methods */}) {
+    b.U2(v);
+  }
+  const uint8_t init[] = {kAload0, kInvokespecial, 0, kVectorInit, kReturn};
+  b.Method(kInitName, 1, 1, init, sizeof init);
+  // String[] a = new String[size()]; copyInto(a); MAIN.main(a);
+  const uint8_t run[] = {kAload0, kInvokevirtual, 0, kVectorSize, kAnewarray, 0, kStringClass,
+                         kAstore1, kAload0, kAload1, kInvokevirtual, 0, kVectorCopyInto,
+                         kAload1, kInvokestatic, 0, kMainMethod, kReturn};
+  b.Method(kRunName, 2, 2, run, sizeof run);
+  b.U2(0);  // class attributes
+  return b;
+}
+constexpr FixedBytes kFixedPart = FixedPart();
+
+uint8_t* PutU2(uint8_t* out, uint32_t v) {
+  out[0] = static_cast<uint8_t>(v >> 8);
+  out[1] = static_cast<uint8_t>(v);
+  return out + 2;
+}
+
+// A CONSTANT_Utf8 of a dotted name in internal form.
+uint8_t* PutInternalName(uint8_t* out, std::string_view dotted) {
+  *out++ = kTagUtf8;
+  out = PutU2(out, static_cast<uint32_t>(dotted.size()));
+  for (char c : dotted) *out++ = static_cast<uint8_t>(c == '.' ? '/' : c);
+  return out;
 }
 
 }  // namespace
@@ -115,52 +153,13 @@ std::optional<std::string> LaunchClassName(std::string_view main_class) {
 std::optional<std::vector<uint8_t>> LaunchClassBytes(std::string_view main_class) {
   std::optional<std::string> bridge = LaunchClassName(main_class);
   if (!bridge) return std::nullopt;
-
-  ClassFileBytes cf;
-  uint16_t this_class = cf.Class(Internal(*bridge));
-  uint16_t vector = cf.Class(well_known::internal::kVector.text);
-  uint16_t runnable = cf.Class(well_known::internal::kRunnable.text);
-  uint16_t string = cf.Class(well_known::internal::kString.text);
-  uint16_t main = cf.Class(Internal(std::string(main_class)));
-  uint16_t vector_init = cf.Method(vector, "<init>", "()V");
-  uint16_t size = cf.Method(vector, "size", "()I");
-  uint16_t copy_into = cf.Method(vector, "copyInto", "([Ljava/lang/Object;)V");
-  uint16_t main_method = cf.Method(main, "main", "([Ljava/lang/String;)V");
-  uint16_t init_name = cf.Utf8("<init>");
-  uint16_t run_name = cf.Utf8("run");
-  uint16_t void_descriptor = cf.Utf8("()V");
-  uint16_t code_name = cf.Utf8("Code");
-
-  std::vector<uint8_t> out = {0xCA, 0xFE, 0xBA, 0xBE};
-  ClassFileBytes::PutU2(out, 3);   // minor version
-  ClassFileBytes::PutU2(out, 45);  // major version
-  ClassFileBytes::PutU2(out, static_cast<uint16_t>(cf.count() + 1));
-  out.insert(out.end(), cf.pool().begin(), cf.pool().end());
-  ClassFileBytes::PutU2(out, kClassPublic | kClassFinal | kClassSuper);
-  ClassFileBytes::PutU2(out, this_class);
-  ClassFileBytes::PutU2(out, vector);
-  ClassFileBytes::PutU2(out, 1);  // interfaces
-  ClassFileBytes::PutU2(out, runnable);
-  ClassFileBytes::PutU2(out, 0);  // fields
-  ClassFileBytes::PutU2(out, 2);  // methods
-
-  std::vector<uint8_t> init = {kAload0};
-  PutOp(init, kInvokespecial, vector_init);
-  init.push_back(kReturn);
-  PutMethod(out, init_name, void_descriptor, code_name, 1, 1, init);
-
-  // String[] a = new String[size()]; copyInto(a); MAIN.main(a);
-  std::vector<uint8_t> run = {kAload0};
-  PutOp(run, kInvokevirtual, size);
-  PutOp(run, kAnewarray, string);
-  run.insert(run.end(), {kAstore1, kAload0, kAload1});
-  PutOp(run, kInvokevirtual, copy_into);
-  run.push_back(kAload1);
-  PutOp(run, kInvokestatic, main_method);
-  run.push_back(kReturn);
-  PutMethod(out, run_name, void_descriptor, code_name, 2, 2, run);
-
-  ClassFileBytes::PutU2(out, 0);  // class attributes
+  static constexpr uint8_t kHeader[] = {0xCA, 0xFE, 0xBA, 0xBE, 0, 3, 0, 45};  // version 45.3
+  std::vector<uint8_t> out(sizeof kHeader + 2 + 3 + bridge->size() + 3 + main_class.size() + kFixedPart.size);
+  uint8_t* p = std::copy(std::begin(kHeader), std::end(kHeader), out.data());
+  p = PutU2(p, kPoolCount);
+  p = PutInternalName(p, *bridge);
+  p = PutInternalName(p, main_class);
+  std::copy(kFixedPart.bytes, kFixedPart.bytes + kFixedPart.size, p);
   return out;
 }
 

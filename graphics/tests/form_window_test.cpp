@@ -766,6 +766,8 @@ TEST(ScreenPngTest, EncodesRgb565AsEightBitRgb) {
   EXPECT_FALSE(platform::ParseScreenSize("176x", &w, &h));
   EXPECT_FALSE(platform::ParseScreenSize("0x10", &w, &h));
   EXPECT_FALSE(platform::ParseScreenSize("10x10x", &w, &h));
+  EXPECT_FALSE(platform::ParseScreenSize("2049x10", &w, &h));
+  EXPECT_FALSE(platform::ParseScreenSize("4294967297x10", &w, &h)) << "a side that wraps to 1 is still too large";
 }
 
 }  // namespace

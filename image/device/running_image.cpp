@@ -544,7 +544,7 @@ Status ReadRunningImage(const ImageMemory& image, RunningImage* out) {
     return Malformed("image root");
   }
   uint32_t link_table = image.base + image::kFirstCodeOffset;
-  uint32_t table_bytes = image::kLinkEntrySize * uint32_t(image::LinkTableRoutines().size());
+  uint32_t table_bytes = image::kLinkEntrySize * uint32_t(image::LinkTableSize());
   if (!r.Inside(link_table, table_bytes)) return Malformed("link table");
   RunningImage running;
   unit::RuntimeImageFacts& facts = running.facts;
@@ -604,6 +604,19 @@ loader::Status AttachRunningImageClasses(const ImageMemory& image, loader::Class
   return attached->Attach();
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> DirectRoutines(const ImageMemory& image, const TranslatorRoutines& routines) {
+  std::vector<std::pair<uint32_t, uint32_t>> direct;
+  for (uint32_t entry : routines.arith) {
+    if (image.size < 8 || entry < image.base || entry - image.base > image.size - 8) continue;
+    const uint8_t* at = image.bytes + (entry - image.base);
+    if (compiler::GetLe32(at) != kLdrPcMinus4) continue;
+    direct.emplace_back(entry, compiler::GetLe32(at + 4));
+  }
+  std::sort(direct.begin(), direct.end());
+  direct.erase(std::unique(direct.begin(), direct.end()), direct.end());
+  return direct;
+}
+
 TranslatorRoutines RunningImageRoutines(const RunningImage& image, uint32_t reschedule_flag) {
   return image::RoutinesAt(image.link_table, reschedule_flag);
 }
@@ -622,6 +635,7 @@ loader::Status MakeImageCompilerParts(const ImageMemory& image, uint32_t resched
   out->verifier = std::make_unique<loader::Verifier>(&out->definer->codec(), init_name);
   out->definer->set_verifier(out->verifier.get());
   out->routines = RunningImageRoutines(out->image, reschedule_flag);
+  out->direct_routines = DirectRoutines(image, out->routines);
   return loader::Status::Ok();
 }
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "compiler/storedimage/stored_image_format.h"
 #include "compiler/support/status.h"
@@ -71,6 +73,11 @@ loader::Status AttachRunningImageClasses(const ImageMemory& image, loader::Class
 // The translator's run-time routine addresses for this image; reschedule_flag is the address
 // of the VM's reschedule word (mivo_reschedule_flag on the target).
 compiler::TranslatorRoutines RunningImageRoutines(const RunningImage& image, uint32_t reschedule_flag);
+// {entry, routine} of each arithmetic routine whose link-table entry is the builder's
+// "LDR pc, [pc, #-4]; .word routine", sorted by entry (anything else, or an entry outside the
+// image, is left out: its calls keep going through the entry).
+std::vector<std::pair<uint32_t, uint32_t>> DirectRoutines(const ImageMemory& image,
+                                                          const compiler::TranslatorRoutines& routines);
 
 // What every compilation against the running image starts from: its facts, its symbol tables,
 // a definer holding its classes with the verifier plugged in, and the translator's routines.
@@ -82,6 +89,9 @@ struct ImageCompilerParts {
   std::unique_ptr<loader::ClassDefiner> definer;
   std::unique_ptr<loader::Verifier> verifier;
   compiler::TranslatorRoutines routines;
+  // {link-table entry, the routine its jump reaches} of the arithmetic routines, by entry: the
+  // in-memory writer aims their calls at the routines where it can (as the image builder does).
+  std::vector<std::pair<uint32_t, uint32_t>> direct_routines;
 };
 // Makes them (console: the definer's warning lines). A damaged image is an error, never a part
 // left null.

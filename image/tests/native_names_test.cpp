@@ -48,7 +48,9 @@ TEST(NativeNames, EntriesFollowKindAndArgumentWords) {
 
 TEST(NativeNames, RoutinesHaveUniqueLinkEntriesAndDirectNativesAreKnown) {
   const auto& routines = LinkTableRoutines();
+  EXPECT_EQ(LinkTableSize(), routines.size());
   for (size_t k = 0; k < routines.size(); ++k) EXPECT_EQ(LinkTableIndex(routines[k]), int(k)) << routines[k];
+  EXPECT_EQ(LinkTableIndex("NoSuchRoutine"), -1);
   const DirectNative* d = FindDirectNative("com/mivo/vm/VmRuntime", "callAddress", "(ILjava/lang/Object;)V");
   ASSERT_NE(d, nullptr);
   EXPECT_GE(LinkTableIndex(d->symbol), 0);

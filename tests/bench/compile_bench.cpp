@@ -111,7 +111,7 @@ int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar
   compiler::CodeCacheTable cache(&runtime);
   compiler::unit::LoadingContexts contexts(&runtime);
   const compiler::TranslatorRoutines& routines = parts.routines;
-  compiler::suite::DeviceWriters writers({&cache, &model, &runtime, &contexts, running.identity}, &definer,
+  compiler::suite::DeviceWriters writers({&cache, &model, &runtime, &contexts, running.identity, &parts.direct_routines}, &definer,
                                          [&](compiler::ImageWriter* w) {
                                            return std::make_unique<compiler::ClassCompiler>(&definer, w, routines);
                                          });

@@ -1,7 +1,9 @@
 /* A qemu plugin that counts the guest instructions a program executes: the compile bench's
  * deterministic measure (timings under qemu-arm vary by up to 2x between runs, instruction counts
- * do not). Prints "guest instructions N" on stderr at exit; with the argument blocks=FILE it also
- * writes every executed translation block as "address instructions executions" for a profile.
+ * do not). Prints "guest instructions N" and "guest blocks translated N" on stderr at exit (each
+ * block qemu translates costs far more than running it: a program that runs much code once, as a
+ * start does, pays mostly for translation); with the argument blocks=FILE it also writes every
+ * executed translation block as "address instructions executions" for a profile.
  *
  * With the argument transitions=on it also counts what costs most under qemu-arm besides the
  * instructions themselves, and prints "guest transitions N traps M":
@@ -30,6 +32,7 @@ struct block {
 };
 
 static uint64_t executed;
+static uint64_t blocks_translated;
 static int count_transitions;
 static uint64_t transitions, traps;
 
@@ -57,6 +60,7 @@ static struct block* blocks;
 static void translated(plugin_id id, struct qemu_plugin_tb* tb) {
   (void)id;
   size_t n = qemu_plugin_tb_n_insns(tb);
+  blocks_translated++;
   qemu_plugin_register_vcpu_tb_exec_inline(tb, INLINE_ADD_U64, &executed, n);
   if (count_transitions) {
     struct exit_kind* kind = calloc(1, sizeof *kind);
@@ -79,6 +83,7 @@ static void finished(plugin_id id, void* unused) {
   (void)id;
   (void)unused;
   fprintf(stderr, "guest instructions %llu\n", (unsigned long long)executed);
+  fprintf(stderr, "guest blocks translated %llu\n", (unsigned long long)blocks_translated);
   if (count_transitions) {
     fprintf(stderr, "guest transitions %llu traps %llu\n", (unsigned long long)transitions,
             (unsigned long long)traps);

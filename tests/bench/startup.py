@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
-"""What starting a program costs on mivo: guest instructions and wall time.
+"""What starting a program costs on mivo: guest instructions, blocks translated and wall time.
 
-Two programs, each compiled on the device at start (as every `-jar` and `-midlet` run is):
-- hello: `mivo -jar hello.jar Hello` (startup/hello: one println);
+Three programs, and the compilations of one process:
+- hello -jar: `mivo -jar hello.jar Hello` (startup/hello: one println), compiled on the device at
+  start as every `-jar` and `-midlet` run is;
+- hello image: the same program built into a run-time image of its own (scripts/run-java
+  SRC_DIR), nothing compiled at start: what hello -jar aims at;
 - first paint: `mivo -midlet firstpaint.jar FirstPaint` on a 240x320 headless screen
-  (startup/firstpaint: a Canvas that prints "first paint" from its first paint() and ends).
+  (startup/firstpaint: a Canvas that prints "first paint" from its first paint() and ends);
+- compile first/warm: the benchmark kernels' JAR compiled in memory several times in one VM life
+  (tests/bench/vm/CompileTime): the first compilation of the process against a later one.
 
-Prints the guest instructions of each run (the qemu plugin tests/bench/guest_count.c; the count
-repeats exactly, so two builds compare at a glance) and, over --runs runs, the wall time from
-launch to the end of hello and to the "first paint" line (best and all; times move with the
-machine's load, so take them at low load). A measure, not a test: nothing here fails on a figure.
+Prints the guest instructions and the blocks qemu translated of each run (the qemu plugin
+tests/bench/guest_count.c; both repeat exactly, so two builds compare at a glance: under qemu
+the first run of each block costs some 12 to 16 us, far more than its instructions) and, over
+--runs runs, the wall time from launch to the end of hello and to the "first paint" line (best
+and all; times move with the machine's load, so take them at low load). A measure, not a test:
+nothing here fails on a figure.
 
 usage: tests/bench/startup.py [--build DIR] [--runs N]
 (needs the build tree's `mivo` and class folders: scripts/build arm --target mivo ams)
 """
 import argparse
+import hashlib
 import os
 import shutil
 import subprocess
@@ -40,13 +48,47 @@ def environment(device):
 
 
 def count(plugin, command, device):
-    """The guest instructions of one run of command (a qemu-arm command line)."""
+    """The guest instructions and the blocks translated of one run of command (a qemu-arm
+    command line), and its standard output."""
     result = subprocess.run([command[0], "-plugin", plugin] + command[1:], env=environment(device),
                             capture_output=True, text=True, errors="replace", timeout=RUN_TIMEOUT_S)
     counts = [int(line.split()[2]) for line in result.stderr.splitlines() if line.startswith("guest instructions ")]
-    if result.returncode != 0 or not counts:
+    blocks = [int(line.split()[3]) for line in result.stderr.splitlines() if line.startswith("guest blocks translated ")]
+    if result.returncode != 0 or not counts or not blocks:
         sys.exit("startup: the counted run failed (status %d)\n%s%s" % (result.returncode, result.stdout, result.stderr))
-    return counts[-1]
+    return counts[-1], blocks[-1], result.stdout
+
+
+def own_image_vm(build, program, main, args=()):
+    """The VM executable scripts/run-java builds with program (a source folder) in its image
+    (built by a run with args)."""
+    source = os.path.realpath(program)
+    built = subprocess.run([os.path.join(ROOT, "scripts", "run-java"), source, main] + list(args), capture_output=True,
+                           text=True)
+    if built.returncode != 0:
+        sys.exit("startup: scripts/run-java %s %s failed\n%s" % (source, main, built.stderr))
+    work = hashlib.sha1(("%s|%s" % (source, main)).encode()).hexdigest()[:16]
+    return os.path.join(os.path.dirname(build), "run-java", work, "vm")
+
+
+def compile_runs(qemu, plugin, vm, jar, reps, runs):
+    """The first and a warm in-memory compilation of jar in one VM life (CompileTime): best ms of
+    each over runs, and the blocks translated by the first and by the second."""
+    firsts, warms = [], []
+    for _ in range(runs):
+        with tempfile.TemporaryDirectory() as device:
+            result = subprocess.run([qemu, vm, jar, str(reps)], env=environment(device), capture_output=True,
+                                    text=True, errors="replace", timeout=RUN_TIMEOUT_S)
+        ms = [float(line.split()[-1]) for line in result.stdout.splitlines() if "compile ms " in line]
+        if result.returncode != 0 or len(ms) != reps:
+            sys.exit("startup: CompileTime failed (status %d)\n%s%s" % (result.returncode, result.stdout, result.stderr))
+        firsts.append(ms[0])
+        warms.append(min(ms[1:]))
+    with tempfile.TemporaryDirectory() as device:
+        none = count(plugin, [qemu, vm, jar, "0"], device)[1]
+        one = count(plugin, [qemu, vm, jar, "1"], device)[1]
+        two = count(plugin, [qemu, vm, jar, "2"], device)[1]
+    return min(firsts), min(warms), one - none, two - one
 
 
 def time_until(command, device, marker):
@@ -85,19 +127,28 @@ def main():
     hello, paint = os.path.join(work, "hello.jar"), os.path.join(work, "firstpaint.jar")
     make_jar(a.build, os.path.join(HERE, "startup", "hello"), hello)
     make_jar(a.build, os.path.join(HERE, "startup", "firstpaint"), paint)
+    hello_image = own_image_vm(a.build, os.path.join(HERE, "startup", "hello"), "Hello")
     programs = [("hello -jar", [qemu, mivo, "-jar", hello, "Hello"], None),
+                ("hello image", [qemu, hello_image], None),
                 ("first paint", [qemu, mivo, "-midlet", paint, "FirstPaint"], "first paint")]
     for name, command, marker in programs:
         with tempfile.TemporaryDirectory() as device:
-            instructions = count(plugin, command, device)
+            instructions, blocks, _ = count(plugin, command, device)
         times = []
         for _ in range(a.runs):
             with tempfile.TemporaryDirectory() as device:
                 times.append(time_until(command, device, marker))
         what = "to the end" if marker is None else "to \"%s\"" % marker
-        print("%-12s guest instructions %10d; ms %s: best %.0f (%s)"
-              % (name, instructions, what, min(times), " ".join("%.0f" % t for t in times)))
+        print("%-12s guest instructions %10d; blocks translated %6d; ms %s: best %.0f (%s)"
+              % (name, instructions, blocks, what, min(times), " ".join("%.0f" % t for t in times)))
         sys.stdout.flush()
+    subprocess.run([os.path.join(ROOT, "scripts", "build"), "arm", "--target", "bench_kernels_jar"], check=True,
+                   stdout=subprocess.DEVNULL)
+    kernels = os.path.join(a.build, "tests", "bench", "bench_kernels.jar")
+    compile_vm = own_image_vm(a.build, os.path.join(HERE, "vm"), "CompileTime", [kernels, "0"])
+    first, warm, first_blocks, warm_blocks = compile_runs(qemu, plugin, compile_vm, kernels, 4, a.runs)
+    print("compile      first %.0f ms, warm %.0f ms (best of %d; the kernels' JAR in memory); blocks translated:"
+          " first %d, second %d" % (first, warm, a.runs, first_blocks, warm_blocks))
     return 0
 
 

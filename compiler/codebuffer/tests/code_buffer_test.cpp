@@ -134,6 +134,45 @@ TEST(CodeBufferTest, DataCodeAndBranchWordsAreWrittenAsRealAddresses) {
   EXPECT_EQ(far.message(), "Offset of branch instruction too large");
 }
 
+// An arithmetic call that reaches its link-table entry directly is aimed at the routine behind
+// the entry when that is in reach too; anything else at the reported position stays.
+TEST(CodeBufferTest, ArithmeticCallsAreAimedPastTheirLinkTableEntry) {
+  Vm vm;
+  auto b = vm.NewBuffer();
+  const uint32_t at = Reserve(*b, 64);
+  const uint32_t real = b->Translate(at);
+  const uint32_t entry = real + 0x1000, other_entry = real + 0x1008;
+  const uint32_t routine = real + 0x800000, far_routine = real + 0x3000000;
+  const std::vector<std::pair<uint32_t, uint32_t>> routines = {{entry, routine}, {other_entry, far_routine}};
+  b->SetDirectRoutines(&routines);
+  struct Case {
+    uint32_t target;    // what the BL at the position aims at (plain), 0: a word that is no BL
+    uint32_t reported;  // the entry the translator reports for it
+    uint32_t expected;  // where the BL aims afterwards
+  };
+  const Case cases[] = {
+      {entry, entry, routine},                    // aimed at the routine
+      {other_entry, other_entry, other_entry},    // the routine is out of reach: through the entry
+      {real + 0x2000, real + 0x2000, real + 0x2000},  // not an entry of the table
+      {real + 0x40, entry, real + 0x40},          // a BL elsewhere (a far stub): left alone
+  };
+  // The words as the emitter stores them: encoded between the real addresses.
+  auto put = [&](uint32_t offset, arm::Condition cond, uint32_t target) {
+    PutLe(vm.device.Bytes(real + offset, 4), arm::Branch(cond, true, real + offset, target), 4);
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    put(4 * i, arm::kAl, cases[i].target);
+    b->NoteDirectCall(at + 4 * i, cases[i].reported);
+    const uint32_t bl = vm.device.Word(real + 4 * i);
+    EXPECT_EQ(CodeImageWriter::BranchTarget(real + 4 * i, bl), cases[i].expected) << i;
+    EXPECT_EQ(CodeImageWriter::BranchKind(bl), 0x1Du) << i;
+  }
+  // A conditional BL to the entry is no call the translator reports: it stays.
+  put(16, arm::kEq, entry);
+  b->NoteDirectCall(at + 16, entry);
+  EXPECT_EQ(CodeImageWriter::BranchTarget(real + 16, vm.device.Word(real + 16)), entry);
+}
+
 TEST(CodeBufferTest, AnInMemoryUnitRunsAtOnceWithItsObjectsResolved) {
   Vm vm;
   SampleUnit::Describe(vm.model);

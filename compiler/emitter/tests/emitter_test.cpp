@@ -382,6 +382,33 @@ TEST(EmitterWindows, BranchesAreEncodedBetweenRunAddresses) {
   }
 }
 
+// Code laid out at unit addresses out of reach of a routine of the run-time image but running
+// near it (the in-memory road, its heap beside the image) calls the routine directly; code that
+// runs where its unit addresses say goes through a stub.
+TEST(EmitterWindows, ReachOfARoutineOutsideTheUnitIsJudgedWhereTheCodeRuns) {
+  constexpr uint32_t kRoutine = 0x01000100;
+  for (const uint32_t run : {0x01600000u, kBase}) {
+    RecordingClient client;
+    FreshEmitter f(&client, 4096);
+    f.writer.RunAt(run - kBase);
+    ArmEmitter& em = f.em;
+    OK(em.ReservePiece(kOwner, 4096, 128));
+    OK(em.CallRuntime(kAl, kRoutine));
+    OK(em.EmitFarStubs());
+    const bool near = run != kBase;
+    const uint32_t word = f.writer.ReadWord(kBase);
+    const uint32_t target = run + 8 + 4 * static_cast<uint32_t>(SignExtend24(word & 0xFFFFFF));
+    if (near) {
+      EXPECT_EQ(target, kRoutine);
+      EXPECT_EQ(em.far_table().size(), 6u) << "only the two error entries";
+    } else {
+      ASSERT_EQ(em.far_table().size(), 9u);
+      EXPECT_EQ(target, em.far_table()[7]);
+      EXPECT_EQ(f.writer.ReadWord(em.far_table()[7] + 4), kRoutine);
+    }
+  }
+}
+
 // A call beyond +-32 MB goes through a stub; a later method reuses the stub while it can
 // reach it and gets a new one once it cannot.
 TEST_P(EmitterTest, FarCallsGoThroughStubsThatLaterMethodsReuse) {

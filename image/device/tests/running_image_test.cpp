@@ -273,6 +273,17 @@ TEST(RunningImage, FactsEntriesAndRoutinesComeFromTheHeaderAndLinkTable) {
   EXPECT_EQ(routines.emitter.reschedule_word, 0x7000u);
   EXPECT_EQ(symbol_at(routines.alloc_object), "VmRuntime_allocObject");
   EXPECT_EQ(symbol_at(routines.arith[kDoubleCmpG]), "SoftFloat_dcmpg");
+  // The routine behind each arithmetic entry is the word the entry jumps through; other entries
+  // (allocation) are not aimed past.
+  const auto direct = DirectRoutines(image.memory(), routines);
+  EXPECT_EQ(direct.size(), size_t{kArithRoutineCount});
+  auto find = [&](uint32_t entry) {
+    auto at = std::lower_bound(direct.begin(), direct.end(), std::make_pair(entry, 0u));
+    return at != direct.end() && at->first == entry ? at : direct.end();
+  };
+  ASSERT_NE(find(routines.arith[kDoubleCmpG]), direct.end());
+  EXPECT_EQ(find(routines.arith[kDoubleCmpG])->second, image.built.Word(routines.arith[kDoubleCmpG] + 4));
+  EXPECT_EQ(find(routines.alloc_object), direct.end());
 }
 
 #endif
