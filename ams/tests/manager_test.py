@@ -402,7 +402,9 @@ def bookmarks(args):
     out, status, log = dev.session("bookmarks", ["until idle"] + BOOKMARKS_COMMAND + [
         "key DOWN", "key F2", "key DOWN", "key DOWN", "key ACTION", "until idle", "key F1", "until idle",
         "key UP", "key F2", "key DOWN", "key DOWN", "key DOWN", "key ACTION", "until idle", "key F1", "until idle",
-        "dump screen", "key ACTION", "until idle", "dump screen"])
+        # The page is fetched on a thread of its own: while it waits on the socket the VM looks
+        # idle, so the list of its suites is waited for in a second idle after a pause.
+        "dump screen", "key ACTION", "until idle", "wait 1500", "until idle", "dump screen"])
     with open(path, "rb") as f:
         saved = f.read()[2:].decode("utf-8")
     games = "name=Games, url=" + server.url("/shop/index.html") + "\n"
