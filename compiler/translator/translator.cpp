@@ -244,6 +244,11 @@ constexpr uint8_t kFusedShiftFirst = 4;  // the same with one int pushed between
 // a short T of int loads, stores (not of x), constants and add, sub, mul, and, or and eor.
 constexpr uint8_t kFusedRemainderQuotient = 5;
 constexpr size_t kMostBetweenRemainderAndQuotient = 4;
+// A boolean from bit tests: [iand|ixor] ifeq|ifne L; [M; [iand|ixor] ifeq|ifne Lb;] iconst a;
+// goto E; Lb: iconst b; E: (`(x & m) != 0`, or two such tests joined by && or ||, the first
+// branching to L, which is the iconst a or Lb). M: int loads, constants and int arithmetic.
+constexpr uint8_t kFusedBitBoolean = 6;
+constexpr size_t kMostBetweenBitTests = 8;
 
 bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
 bool TestedAgainstZero(int op) { return op == 0x7E || op == 0x82 || op == 0x80 || op == 0x60 || op == 0x64; }
@@ -268,6 +273,16 @@ bool BetweenRemainderAndQuotient(const loader::BytecodeInstruction& in, int x) {
          op == 0x7E || op == 0x80 || op == 0x82;
 }
 bool TakesShiftedOperand(int op) { return TestedAgainstZero(op); }
+bool ZeroTest(int op) { return op == loader::kOp_ifeq || op == loader::kOp_ifne; }
+// Neither branches, calls, throws nor stores, and sets no flags as translated one by one.
+bool BetweenBitTests(const loader::BytecodeInstruction& in) {
+  const int op = in.opcode;
+  int32_t ignored = 0;
+  // ldc pushes an int here: the test takes it.
+  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == loader::kOp_ldc || op == loader::kOp_ldc_w ||
+         op == loader::kOp_iadd || op == loader::kOp_isub ||
+         op == loader::kOp_iand || op == loader::kOp_ior || op == loader::kOp_ixor || ShiftByConstant(op);
+}
 // An instruction that pushes one int and nothing else: iload, iload_<n>, ldc (an int where an int
 // operation follows), or a constant that has no rotated-immediate form (the others fold into
 // the operation's immediate anyway, and iconst_m1 folds into MVN under ixor).
@@ -384,12 +399,12 @@ void Translator::FindFusedGroups(CodeScan* scan) {
   };
   if (!scan->code.complete || d.size() < 2) return;
   uint32_t end = d.back().next();
-  // Branches into each pc (at most 2 counted), counted where a branch or switch may enter.
+  // Branches into each pc (at most 3 counted), counted where a branch or switch may enter.
   std::vector<uint8_t>& entries = scan->entries;
   if (scan->enters) entries.assign(end + 1, 0);
   auto entered = [&](uint32_t pc) -> int { return scan->enters ? entries[pc] : 0; };
   auto enter = [&](int64_t target) {
-    if (target >= 0 && target <= end && entries[target] < 2) ++entries[target];
+    if (target >= 0 && target <= end && entries[target] < 3) ++entries[target];
   };
   for (size_t k = 0; k < d.size() && scan->enters; ++k) {
     const loader::BytecodeInstruction& in = d[k];
@@ -419,11 +434,53 @@ void Translator::FindFusedGroups(CodeScan* scan) {
     }
     return 0;
   };
+  // The boolean tail at g: ifeq|ifne Lb; iconst a; goto E; Lb: iconst b; E:, entered only by
+  // its own branches and, at Lb, by `extra` more.
+  auto boolean_tail = [&](size_t g, int extra) {
+    return g + 4 < d.size() && ZeroTest(d[g].opcode) && SmallIntConstant(d[g + 1].opcode) &&
+           d[g + 2].opcode == loader::kOp_goto && SmallIntConstant(d[g + 3].opcode) &&
+           int64_t{d[g].pc} + d[g].branch == d[g + 3].pc && int64_t{d[g + 2].pc} + d[g + 2].branch == d[g + 4].pc &&
+           entered(d[g + 2].pc) == 0 && entered(d[g + 3].pc) == 1 + extra && entered(d[g + 4].pc) == 1;
+  };
+  // The bit-test boolean starting at k: its length, or 0.
+  auto bit_boolean = [&](size_t k) -> size_t {
+    const size_t j = IsBitTestOp(d[k].opcode) ? k + 1 : k;  // the first test's branch
+    if (j + 1 >= d.size() || !ZeroTest(d[j].opcode) || d[j].branch <= 0 || (j != k && entered(d[j].pc) != 0)) return 0;
+    if (j != k && boolean_tail(j, 0) && entered(d[j + 1].pc) == 0) return 5;
+    for (size_t g = j + 1; g <= j + 1 + kMostBetweenBitTests && g < d.size(); ++g) {
+      if (!ZeroTest(d[g].opcode)) {
+        if (!BetweenBitTests(d[g]) || entered(d[g].pc) != 0) return 0;
+        continue;
+      }
+      if (g == j + 1 || entered(d[g].pc) != 0) return 0;
+      const int64_t first_target = int64_t{d[j].pc} + d[j].branch;
+      const bool to_a = g + 1 < d.size() && first_target == d[g + 1].pc;
+      const bool to_b = g + 3 < d.size() && first_target == d[g + 3].pc;
+      // Translated without branches unless the first test goes to the iconst a under the same
+      // condition as the second goes to b (BooleanFromBitTests).
+      if (!(to_a ? entered(d[g + 1].pc) == 1 && d[j].opcode != d[g].opcode
+                 : to_b && entered(d[g + 1].pc) == 0) ||
+          !boolean_tail(g, to_b ? 1 : 0)) {
+        return 0;
+      }
+      // The result may go straight into the local stored next: M must not read that local.
+      const int stored = g + 4 < d.size() && !d[g + 4].wide ? LocalStoreWords(d[g + 4].opcode) : 0;
+      for (size_t m = j + 1; m < g && stored != 0; ++m) {
+        if (IntLoad(d[m]) >= 0 && IntLoad(d[m]) == static_cast<int>(d[g + 4].local)) return 0;
+      }
+      return g + 4 - k;
+    }
+    return 0;
+  };
   for (size_t k = 0; k + 1 < d.size(); ++k) {
     const loader::BytecodeInstruction& a = d[k];
     if (!(kScanOpcodes.rows[a.opcode].flags & kScanGroupStart)) continue;
     const loader::BytecodeInstruction& b = d[k + 1];
-    if (const size_t n = remainder_group(k); n != 0) {
+    if (const size_t n = (IsBitTestOp(a.opcode) || ZeroTest(a.opcode)) ? bit_boolean(k) : 0; n > 4) {
+      fuse(k, kFusedBitBoolean);
+      scan->fused_length[k] = static_cast<uint8_t>(n);
+      k += n - 1;
+    } else if (const size_t n = remainder_group(k); n != 0) {
       fuse(k, kFusedRemainderQuotient);
       scan->fused_length[k] = static_cast<uint8_t>(n);
       k += n - 1;
@@ -450,7 +507,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
 
 size_t Translator::GroupLength(size_t k) const {
   size_t n = scan_.fused[k] == kFusedBoolean ? 4 : scan_.fused[k] == kFusedShiftFirst ? 3 : 2;
-  if (scan_.fused[k] == kFusedRemainderQuotient) n = scan_.fused_length[k];
+  if (scan_.fused[k] == kFusedRemainderQuotient || scan_.fused[k] == kFusedBitBoolean) n = scan_.fused_length[k];
   if (method_->handlers) {
     for (const auto& h : *method_->handlers) {
       for (size_t i = k + 1; i < k + n; ++i) {
@@ -774,12 +831,14 @@ Status Translator::Translate() {
         // longer branch.
         next_index_ = next + group;
         const uint8_t kind = scan.fused[next];
-        const uint32_t inner_end = kind == kFusedBoolean ? pc_ : d[next + group - 1].pc;
+        const uint32_t inner_end = kind == kFusedBoolean || kind == kFusedBitBoolean ? pc_ : d[next + group - 1].pc;
         while (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] <= inner_end) ++next_frame_;
         if (kind == kFusedBoolean) {
           COMPILER_TRY(BooleanFromCompare(first, d[next + 1].opcode - 0x03, d[next + 3].opcode - 0x03));
         } else if (kind == kFusedTest) {
           COMPILER_TRY(TestAndBranch(first.opcode, d[next + 1]));
+        } else if (kind == kFusedBitBoolean) {
+          COMPILER_TRY(BooleanFromBitTests(&d[next], group));
         } else if (kind == kFusedRemainderQuotient) {
           COMPILER_TRY(RemainderThenQuotient(&d[next], group));
         } else {

@@ -113,6 +113,12 @@ struct Callee {
   // run-time lookup finds.
   int32_t slot_offset = -1;
   uint32_t interface_class = 0;
+  // invokeinterface: the one class known to implement the interface (its class address, 0 when
+  // none or several) and the code word of its implementation. A receiver of exactly that class
+  // is called directly after a test of its class; any other takes the lookup. Only a guess:
+  // a class made later goes the long way.
+  uint32_t sole_class = 0;
+  uint32_t* sole_code_word = nullptr;
   // java.lang.Class.newInstance(): the call is rewritten into one of the callee that
   // TranslationEnvironment::NewInstanceChecked names, with the calling class as extra argument.
   bool class_new_instance = false;
@@ -274,6 +280,9 @@ class Translator : public EmitterClient {
     bool non_null = false;
     int32_t length = -1;
     int64_t tag = 0;
+    // An int known to lie in [0, at_most] (-1 unknown): x & c for a constant c >= 0. As an
+    // index it needs no bounds check against an array known to be longer than at_most.
+    int32_t at_most = -1;
   };
   struct Range {
     int entry;
@@ -447,6 +456,9 @@ class Translator : public EmitterClient {
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
   Status VirtualCall(const Callee& callee, int live);
+  // An interface call with a guessed receiver class (Callee::sole_class): a receiver of that
+  // class is called directly, any other (and null) takes the checks and the lookup.
+  Status GuessedInterfaceCall(const Callee& callee, int live, bool check_receiver);
   Status CallNotLinked(const Callee& callee, uint32_t text);
   Status FieldOp(int op, uint16_t index);
   Status InitCheck(uint32_t* entry);
@@ -687,6 +699,10 @@ class Translator : public EmitterClient {
   size_t GroupLength(size_t k) const;  // FusedLength where a group starts
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
+  Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
+  // The flags of ifeq/ifne on x & y (iand), x ^ y (ixor) or, op 0, on the top slot itself,
+  // set under `when`; the operands are popped.
+  Status BitTestFlags(int op, arm::Condition when);
   Status ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count);
   Status RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count);
   Status Compare(int op, int operands, arm::Condition* cond);
