@@ -1856,6 +1856,49 @@ Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group,
   return Status::Ok();
 }
 
+// x * y + z in one MLA: imul; iadd (z below the factors), or imul; P; iadd with P pushing z (an
+// int local, or a field of an object in a local: its null check sees the factors on the stack,
+// ints, and the product is not needed before it). A constant factor or addend has cheaper
+// forms: the instructions then go one by one.
+Status Translator::MultiplyAdd(const loader::BytecodeInstruction* group, size_t count) {
+  const uint32_t end_pc = pc_;
+  const int factors = depth_ - 2;
+  auto constant = [&](int slot) { return slots_[static_cast<size_t>(slot)].kind == kConstant; };
+  if (constant(factors) || constant(factors + 1) || (count == 2 && constant(factors - 1))) {
+    for (size_t i = 0; i < count; ++i) {
+      start_pc_ = group[i].pc;
+      pc_ = group[i].next();
+      temp_registers_ = 0;
+      depth_before_ = depth_;
+      COMPILER_TRY(Instruction(group[i]));
+    }
+    return Status::Ok();
+  }
+  for (size_t i = 1; i + 1 < count; ++i) {
+    start_pc_ = group[i].pc;
+    pc_ = group[i].next();
+    temp_registers_ = 0;
+    depth_before_ = depth_;
+    COMPILER_TRY(Instruction(group[i]));
+  }
+  start_pc_ = group[count - 1].pc;
+  pc_ = end_pc;
+  temp_registers_ = 0;
+  const int base = count == 2 ? factors - 1 : factors;
+  const int zs = count == 2 ? factors - 1 : factors + 2;
+  int x = 0, y = 0, z = 0, d = 0;
+  COMPILER_TRY(Register(factors, &x));
+  COMPILER_TRY(Register(factors + 1, &y));
+  COMPILER_TRY(Register(zs, &z));
+  COMPILER_TRY(ResultRegister(base, 1u << x | 1u << y | 1u << z, false, &d));
+  if (d == x) std::swap(x, y);
+  if (d == x) COMPILER_TRY(ChooseFree(1u << x | 1u << z, &d));  // x * x: MLA's Rd must differ from Rm
+  COMPILER_TRY(emitter_.MultiplyAccumulate(d, x, y, z));
+  depth_ = base;
+  PushIntResult(d);
+  return Status::Ok();
+}
+
 // A shift by a constant whose result is an operand of the next int operation: the shift becomes
 // that operation's shifted register operand. group: the shift and the operation (a op (x shift
 // k)), or the shift, one push of y and the operation ((x shift k) op y: isub as RSB, ixor with

@@ -85,9 +85,9 @@ struct ScanOpcodes {
       if (conditional || IsGoto(op)) r.flags |= kScanLoopBranch;
       if (conditional || IsGoto(op) || op == 0xA8 || op == 0xC9) r.flags |= kScanEnters;
       if (IsSwitch(op)) r.flags |= kScanSwitch;
-      // iload, iload_<n>; a conditional branch; iand, ixor, ior, iadd, isub; ishl, ishr, iushr.
+      // iload, iload_<n>; a conditional branch; iand, ixor, ior, iadd, isub; ishl, ishr, iushr; imul.
       if (op == 0x15 || (op >= 0x1A && op <= 0x1D) || conditional || op == 0x7E || op == 0x82 || op == 0x80 ||
-          op == 0x60 || op == 0x64 || op == 0x78 || op == 0x7A || op == 0x7C) {
+          op == 0x60 || op == 0x64 || op == 0x78 || op == 0x7A || op == 0x7C || op == 0x68) {
         r.flags |= kScanGroupStart;
       }
     }
@@ -248,6 +248,8 @@ constexpr size_t kMostBetweenRemainderAndQuotient = 4;
 // goto E; Lb: iconst b; E: (`(x & m) != 0`, or two such tests joined by && or ||, the first
 // branching to L, which is the iconst a or Lb). M: int loads, constants and int arithmetic.
 constexpr uint8_t kFusedBitBoolean = 6;
+// imul; [P;] iadd, P one int load or aload_<n>/aload; getfield: one MLA.
+constexpr uint8_t kFusedMultiplyAdd = 7;
 constexpr size_t kMostBetweenBitTests = 8;
 
 bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
@@ -472,9 +474,33 @@ void Translator::FindFusedGroups(CodeScan* scan) {
     }
     return 0;
   };
+  // The multiply-add at k (an imul): its length, or 0.
+  auto multiply_add = [&](size_t k) -> size_t {
+    size_t n = 2;
+    if (k + 2 < d.size() && IntLoad(d[k + 1]) >= 0) {
+      n = 3;
+    } else if (k + 3 < d.size() && !d[k + 1].wide && (d[k + 1].opcode == loader::kOp_aload ||
+               (d[k + 1].opcode >= loader::kOp_aload_0 && d[k + 1].opcode <= loader::kOp_aload_3)) &&
+               d[k + 2].opcode == loader::kOp_getfield) {
+      n = 4;
+    }
+    if (k + n - 1 >= d.size() || d[k + n - 1].opcode != loader::kOp_iadd) return 0;
+    for (size_t i = k + 1; i < k + n; ++i) {
+      if (entered(d[i].pc) != 0) return 0;
+    }
+    return n;
+  };
   for (size_t k = 0; k + 1 < d.size(); ++k) {
     const loader::BytecodeInstruction& a = d[k];
     if (!(kScanOpcodes.rows[a.opcode].flags & kScanGroupStart)) continue;
+    if (a.opcode == loader::kOp_imul) {
+      if (const size_t n = multiply_add(k); n != 0) {
+        fuse(k, kFusedMultiplyAdd);
+        scan->fused_length[k] = static_cast<uint8_t>(n);
+        k += n - 1;
+      }
+      continue;
+    }
     const loader::BytecodeInstruction& b = d[k + 1];
     if (const size_t n = (IsBitTestOp(a.opcode) || ZeroTest(a.opcode)) ? bit_boolean(k) : 0; n > 4) {
       fuse(k, kFusedBitBoolean);
@@ -507,7 +533,10 @@ void Translator::FindFusedGroups(CodeScan* scan) {
 
 size_t Translator::GroupLength(size_t k) const {
   size_t n = scan_.fused[k] == kFusedBoolean ? 4 : scan_.fused[k] == kFusedShiftFirst ? 3 : 2;
-  if (scan_.fused[k] == kFusedRemainderQuotient || scan_.fused[k] == kFusedBitBoolean) n = scan_.fused_length[k];
+  if (scan_.fused[k] == kFusedRemainderQuotient || scan_.fused[k] == kFusedBitBoolean ||
+      scan_.fused[k] == kFusedMultiplyAdd) {
+    n = scan_.fused_length[k];
+  }
   if (method_->handlers) {
     for (const auto& h : *method_->handlers) {
       for (size_t i = k + 1; i < k + n; ++i) {
@@ -837,6 +866,8 @@ Status Translator::Translate() {
           COMPILER_TRY(BooleanFromCompare(first, d[next + 1].opcode - 0x03, d[next + 3].opcode - 0x03));
         } else if (kind == kFusedTest) {
           COMPILER_TRY(TestAndBranch(first.opcode, d[next + 1]));
+        } else if (kind == kFusedMultiplyAdd) {
+          COMPILER_TRY(MultiplyAdd(&d[next], group));
         } else if (kind == kFusedBitBoolean) {
           COMPILER_TRY(BooleanFromBitTests(&d[next], group));
         } else if (kind == kFusedRemainderQuotient) {

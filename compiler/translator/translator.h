@@ -700,6 +700,7 @@ class Translator : public EmitterClient {
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
+  Status MultiplyAdd(const loader::BytecodeInstruction* group, size_t count);
   // The flags of ifeq/ifne on x & y (iand), x ^ y (ixor) or, op 0, on the top slot itself,
   // set under `when`; the operands are popped.
   Status BitTestFlags(int op, arm::Condition when);

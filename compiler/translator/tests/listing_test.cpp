@@ -727,6 +727,23 @@ TEST(BooleanListing, BitTests) {
   ExpectListing("bit_booleans", l);
 }
 
+// static int f(int x, int y, int z): z + x * y, then x * y + z, then x * x + z, each one MLA
+// (the square's result register differs from its factor); x * 3 + z keeps its shifted add.
+TEST(ArithmeticListing, MultiplyAdd) {
+  Listed l;
+  l.code = {
+      0x1C, 0x1A, 0x1B, 0x68, 0x60,  // z + x * y
+      0x1A, 0x1B, 0x68, 0x1C, 0x60,  // + (x * y + z)
+      0x60,
+      0x1A, 0x1A, 0x68, 0x1C, 0x60,  // + (x * x + z)
+      0x60,
+      0x1A, 0x06, 0x68, 0x1C, 0x60,  // + (x * 3 + z)
+      0x60, 0xAC,
+  };
+  Shape(l, kMethodStatic, {kSlotInt, kSlotInt, kSlotInt}, kSlotInt, 3, 4);
+  ExpectListing("multiply_add", l);
+}
+
 // Call 1 is Class.newInstance(), rewritten to the checking form with the calling class; call 2
 // a native method, called like any other through its code word (its stub).
 class RewrittenCalls : public NoEnvironment {

@@ -1,7 +1,8 @@
 // Code shapes MIDlets use: booleans made from bit tests (alone, joined by && and ||, with masks
-// of every sign), array elements indexed by a masked index (at the array's last element, past
-// the end of an array shorter than the mask, negative), and interface calls through array
-// elements whose site may guess the receiver's class (null receivers, a second class).
+// of every sign), multiply-adds, array elements indexed by a masked index (at the array's last
+// element, past the end of an array shorter than the mask, negative), and interface calls
+// through array elements whose site may guess the receiver's class (null receivers, a second
+// class).
 public class MidletShapes {
     static final int[] VALUES = {Integer.MIN_VALUE, -0x12345, -2, -1, 0, 1, 2, 0x44, 0x300, 0x12345, 0x5A5A5,
                                  Integer.MAX_VALUE};
@@ -87,6 +88,21 @@ public class MidletShapes {
         return s;
     }
 
+    int weight = 7;
+
+    // x * y + z as one multiply-accumulate: the addend below the factors, a local and a field
+    // after them; squares; overflow; constant factors and addends keep their own forms.
+    int multiplyAdds(int x, int y, int z) {
+        int a = z + x * y;
+        int b = x * y + z;
+        int c = x * y + weight;
+        int d = x * x + y;
+        int e = x * 3 + z;
+        int f = x * y + 5;
+        int g = (a * b + c) * d + e;
+        return a ^ b ^ c ^ d ^ e ^ f ^ g;
+    }
+
     interface Op {
         int apply(int v);
     }
@@ -150,6 +166,15 @@ public class MidletShapes {
         }
         Out.p("bit booleans", sum);
         Out.p("loop flags", loopFlags(1000, 0x2545));
+        MidletShapes shapes = new MidletShapes();
+        int products = 0;
+        for (int i = 0; i < VALUES.length; i++) {
+            for (int j = 0; j < VALUES.length; j++) {
+                shapes.weight = VALUES[(i + j) % VALUES.length];
+                products = products * 31 + shapes.multiplyAdds(VALUES[i], VALUES[j], VALUES[VALUES.length - 1 - i]);
+            }
+        }
+        Out.p("multiply adds", products);
         Out.p("loop flags negative", loopFlags(777, -0x2545));
         for (int k = -2; k <= 4; k++) {
             Out.p("masked index " + k, maskedIndex(k));
