@@ -1120,6 +1120,7 @@ Status Translator::CallNotLinked(const Callee& callee, uint32_t text) {
 // The receiver's class (its type record's first word) is compared with the guess; null skips
 // the loads (0 is lower than 1) and leaves NE, so it reaches the null check of the long way:
 //   CMP r0, #1; LDRHS ip, [r0]; LDRHS ip, [ip]; LDR lr, =class; CMPHS ip, lr; BEQ direct
+// (in a loop the class is mostly in a constant register instead of lr)
 //   [null check] interface dispatch; B done; direct: BL implementation; done:
 Status Translator::GuessedInterfaceCall(const Callee& callee, int live, bool check_receiver) {
   // Room for the whole sequence: its two local branches are bound before any piece switch.
@@ -1131,8 +1132,12 @@ Status Translator::GuessedInterfaceCall(const Callee& callee, int live, bool che
   }
   COMPILER_TRY(emitter_.Emit(Transfer(loaded, kLdr, r0, ip, 0, true)));
   COMPILER_TRY(emitter_.Emit(Transfer(loaded, kLdr, ip, ip, kTypeRecordClassOffset, true)));
-  COMPILER_TRY(emitter_.LoadLiteral(lr, callee.sole_class, LiteralKind::kObject));
-  COMPILER_TRY(emitter_.Emit(Word(loaded, kCmp, ip, 0, RegisterOperand(lr))));
+  int guess = GuessedClassRegister(callee.sole_class);
+  if (guess == kNoRegister) {
+    guess = lr;
+    COMPILER_TRY(emitter_.LoadLiteral(lr, callee.sole_class, LiteralKind::kObject));
+  }
+  COMPILER_TRY(emitter_.Emit(Word(loaded, kCmp, ip, 0, RegisterOperand(guess))));
   uint32_t direct = 0, done = 0, bound = 0;
   COMPILER_TRY(emitter_.Branch(kEq, false, 0, &direct));
   // Each path's call-site maps take the outgoing words along.

@@ -768,6 +768,7 @@ Status Translator::Translate() {
   shape.loop_weights = std::move(scan.loop_weights);
   shape.flag_register = checked_back_edges;
   shape.back_edge_weight = back_edge_weight;
+  WeighGuessedClasses(&scan);
   shape.constant_weights = std::move(scan.constant_weights);
   const int locals = std::max(m.max_locals, shape.arg_words);
   const bool leaf = leaf_allowed_ && scan.straight_line && reused_.values.empty() && m.code->size() <= kMaxLeafBytecode &&
@@ -1004,7 +1005,13 @@ Status Translator::Prologue() {
     COMPILER_TRY(emitter_.LoadLiteral(plan_.flag_register, routines_.emitter.reschedule_word,
                                       LiteralKind::kDataAddress));
   }
-  for (const auto& [value, reg] : plan_.constant_registers) COMPILER_TRY(emitter_.LoadConstant(reg, value));
+  for (const auto& [value, reg] : plan_.constant_registers) {
+    if (GuessedClassConstant(value)) {
+      COMPILER_TRY(emitter_.LoadLiteral(reg, value, LiteralKind::kObject));
+    } else {
+      COMPILER_TRY(emitter_.LoadConstant(reg, value));
+    }
+  }
 
   uint32_t area = plan_.frame_area;
   if (area > kLargeFrame) {
@@ -1115,9 +1122,45 @@ Status Translator::ChooseRegister(int slot, int* reg) {
 
 int Translator::ConstantRegister(uint32_t value) const {
   for (const auto& [v, reg] : plan_.constant_registers) {
-    if (v == value) return reg;
+    if (v == value) return GuessedClassConstant(value) ? kNoRegister : reg;
   }
   return kNoRegister;
+}
+
+int Translator::GuessedClassRegister(uint32_t address) const {
+  for (const auto& [v, reg] : plan_.constant_registers) {
+    if (v == address) return GuessedClassConstant(address) ? reg : kNoRegister;
+  }
+  return kNoRegister;
+}
+
+// The class an interface call inside a loop guesses is compared with at every call: it is
+// weighed like a loop constant (an int constant of the same value keeps its place instead, so
+// that a register never holds both kinds: a stored unit relocates the class address).
+void Translator::WeighGuessedClasses(CodeScan* scan) {
+  guessed_classes_.clear();
+  if (scan->loops.empty() || scan->depth.empty()) return;
+  for (const loader::BytecodeInstruction& in : scan->decoded) {
+    if (in.opcode != loader::kOp_invokeinterface) continue;
+    const int level = std::min(scan->depth[in.pc], kWeightedDepth);
+    if (level <= 0) continue;
+    Callee callee;
+    if (!env_->ResolveCall(in.opcode, in.index, &callee).ok() || callee.sole_class == 0 || callee.slot_offset < 0) {
+      continue;
+    }
+    const uint32_t weight = 1u << (3 * level);
+    auto known = std::find_if(scan->constant_weights.begin(), scan->constant_weights.end(),
+                              [&](const auto& entry) { return entry.first == callee.sole_class; });
+    if (known == scan->constant_weights.end()) {
+      scan->constant_weights.push_back({callee.sole_class, weight});
+      guessed_classes_.push_back(callee.sole_class);
+    } else if (GuessedClassConstant(callee.sole_class)) {
+      known->second = known->second > UINT32_MAX - weight ? UINT32_MAX : known->second + weight;
+    }
+  }
+  if (guessed_classes_.empty()) return;
+  std::stable_sort(scan->constant_weights.begin(), scan->constant_weights.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
 }
 
 Status Translator::LoadInto(int reg, int slot) {

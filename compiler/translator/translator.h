@@ -701,6 +701,14 @@ class Translator : public EmitterClient {
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
   Status MultiplyAdd(const loader::BytecodeInstruction* group, size_t count);
+  void WeighGuessedClasses(CodeScan* scan);
+  // A constant register value that is the address of a class a loop's interface call guesses
+  // (loaded as an object literal), not an int.
+  bool GuessedClassConstant(uint32_t value) const {
+    return std::find(guessed_classes_.begin(), guessed_classes_.end(), value) != guessed_classes_.end();
+  }
+  int GuessedClassRegister(uint32_t address) const;
+  std::vector<uint32_t> guessed_classes_;
   // The flags of ifeq/ifne on x & y (iand), x ^ y (ixor) or, op 0, on the top slot itself,
   // set under `when`; the operands are popped.
   Status BitTestFlags(int op, arm::Condition when);

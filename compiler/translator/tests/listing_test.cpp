@@ -707,6 +707,19 @@ TEST(CallListing, GuessedInterfaceCalls) {
   Shape(l, kMethodMakesCalls, {kSlotReference, kSlotInt}, kSlotInt, 3, 3);
   Guessing env;
   ExpectListing("guessed_interface_calls", l, &env);
+  // static int g(Object o, int n): for (i = 0; i < n; i++) s += o.i(i): inside the loop the
+  // guessed class waits in a register loaded once by the prologue.
+  Listed loop;
+  loop.code = {
+      0x03, 0x3D, 0x03, 0x3E, 0xA7, 0x00, 0x10,        // s = 0; i = 0; goto test
+      0x1C, 0x2A, 0x1D, 0xB9, 0x00, 0x02, 0x02, 0x00,  // s + o.i(i)
+      0x60, 0x3D, 0x84, 0x03, 0x01,                    // s = ...; i++
+      0x1D, 0x1B, 0xA1, 0xFF, 0xF1,                    // test: i < n
+      0x1C, 0xAC,
+  };
+  loop.map = {2, 7, 20, 7, 0, 7, 0, 4, 8, 1, 1, 1};  // locals [o, n, s, i], empty stack
+  Shape(loop, kMethodStatic | kMethodMakesCalls, {kSlotReference, kSlotInt}, kSlotInt, 4, 3);
+  ExpectListing("guessed_interface_call_loop", loop, &env);
 }
 
 // static int f(int x, int y): booleans from bit tests without a branch: (x & 4) != 0;
