@@ -1861,6 +1861,40 @@ Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group,
   return Status::Ok();
 }
 
+// `if (c) n += k;` without a branch: the test's flags, then the add under the inverse of the
+// branch's condition (ARM pairs a condition with its inverse in the lowest bit). A local in
+// memory is loaded and stored back either way: unchanged where the add did not run.
+Status Translator::ConditionalIncrement(const loader::BytecodeInstruction* group, size_t count) {
+  const loader::BytecodeInstruction& branch = group[count - 2];
+  const loader::BytecodeInstruction& inc = group[count - 1];
+  const int n = static_cast<int>(inc.local);
+  // Stack slots that still read local n get their own copy first (moves leave the flags alone,
+  // but come before the test all the same).
+  COMPILER_TRY(MaterialiseReferents(n));
+  Condition taken = kAl;
+  if (count == 3) {
+    COMPILER_TRY(BitTestFlags(group[0].opcode, kAl));
+    taken = branch.opcode == loader::kOp_ifeq ? kEq : kNe;
+  } else {
+    const int operands = branch.opcode >= loader::kOp_if_icmpeq ? 2 : 1;
+    COMPILER_TRY(Compare(branch.opcode, operands, &taken));
+    depth_ -= operands;
+  }
+  const Condition runs = static_cast<Condition>(taken ^ 1u);
+  ForgetLocal(n);
+  const Opcode add = inc.value >= 0 ? kAdd : kSub;
+  const uint32_t amount = static_cast<uint32_t>(inc.value >= 0 ? inc.value : -inc.value);
+  const Location loc = plan_.Local(n);
+  if (loc.in_register()) return emitter_.OpImmediate(add, loc.reg, loc.reg, amount, runs);
+  int reg = 0;
+  COMPILER_TRY(ChooseFree(0, &reg));
+  Push(kInLocal, n, kSlotInt);
+  COMPILER_TRY(LoadInto(reg, depth_ - 1));
+  --depth_;
+  COMPILER_TRY(emitter_.OpImmediate(add, reg, reg, amount, runs));
+  return StoreHome(reg, loc);
+}
+
 // x * y + z in one MLA: imul; iadd (z below the factors), or imul; P; iadd with P pushing z (an
 // int local, or a field of an object in a local: its null check sees the factors on the stack,
 // ints, and the product is not needed before it). A constant factor or addend has cheaper

@@ -250,6 +250,8 @@ constexpr size_t kMostBetweenRemainderAndQuotient = 4;
 constexpr uint8_t kFusedBitBoolean = 6;
 // imul; [P;] iadd, P one int load or aload_<n>/aload; getfield: one MLA.
 constexpr uint8_t kFusedMultiplyAdd = 7;
+// [iand|ixor] if<cond> L; iinc; L: (`if (c) n++;`): the increment under the inverse condition.
+constexpr uint8_t kFusedConditionalIncrement = 8;
 constexpr size_t kMostBetweenBitTests = 8;
 
 bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
@@ -474,6 +476,18 @@ void Translator::FindFusedGroups(CodeScan* scan) {
     }
     return 0;
   };
+  // The conditional increment at k: its length, or 0. The branch is an int test (not of
+  // references), forward over the iinc alone, and nothing else enters the iinc or L.
+  auto conditional_increment = [&](size_t k) -> size_t {
+    const size_t j = IsBitTestOp(d[k].opcode) ? k + 1 : k;
+    if (j + 2 >= d.size() || (j != k && !ZeroTest(d[j].opcode))) return 0;
+    const int op = d[j].opcode;
+    if (op < loader::kOp_ifeq || op > loader::kOp_if_icmple) return 0;
+    const loader::BytecodeInstruction& inc = d[j + 1];
+    if (inc.opcode != loader::kOp_iinc || inc.wide || int64_t{d[j].pc} + d[j].branch != d[j + 2].pc) return 0;
+    if ((j != k && entered(d[j].pc) != 0) || entered(inc.pc) != 0 || entered(d[j + 2].pc) != 1) return 0;
+    return j + 2 - k;
+  };
   // The multiply-add at k (an imul): its length, or 0.
   auto multiply_add = [&](size_t k) -> size_t {
     size_t n = 2;
@@ -506,6 +520,10 @@ void Translator::FindFusedGroups(CodeScan* scan) {
       fuse(k, kFusedBitBoolean);
       scan->fused_length[k] = static_cast<uint8_t>(n);
       k += n - 1;
+    } else if (const size_t n = conditional_increment(k); n != 0) {
+      fuse(k, kFusedConditionalIncrement);
+      scan->fused_length[k] = static_cast<uint8_t>(n);
+      k += n - 1;
     } else if (const size_t n = remainder_group(k); n != 0) {
       fuse(k, kFusedRemainderQuotient);
       scan->fused_length[k] = static_cast<uint8_t>(n);
@@ -534,7 +552,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
 size_t Translator::GroupLength(size_t k) const {
   size_t n = scan_.fused[k] == kFusedBoolean ? 4 : scan_.fused[k] == kFusedShiftFirst ? 3 : 2;
   if (scan_.fused[k] == kFusedRemainderQuotient || scan_.fused[k] == kFusedBitBoolean ||
-      scan_.fused[k] == kFusedMultiplyAdd) {
+      scan_.fused[k] == kFusedMultiplyAdd || scan_.fused[k] == kFusedConditionalIncrement) {
     n = scan_.fused_length[k];
   }
   if (method_->handlers) {
@@ -861,12 +879,16 @@ Status Translator::Translate() {
         // longer branch.
         next_index_ = next + group;
         const uint8_t kind = scan.fused[next];
-        const uint32_t inner_end = kind == kFusedBoolean || kind == kFusedBitBoolean ? pc_ : d[next + group - 1].pc;
+        const uint32_t inner_end =
+            kind == kFusedBoolean || kind == kFusedBitBoolean || kind == kFusedConditionalIncrement ? pc_
+                                                                                                    : d[next + group - 1].pc;
         while (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] <= inner_end) ++next_frame_;
         if (kind == kFusedBoolean) {
           COMPILER_TRY(BooleanFromCompare(first, d[next + 1].opcode - 0x03, d[next + 3].opcode - 0x03));
         } else if (kind == kFusedTest) {
           COMPILER_TRY(TestAndBranch(first.opcode, d[next + 1]));
+        } else if (kind == kFusedConditionalIncrement) {
+          COMPILER_TRY(ConditionalIncrement(&d[next], group));
         } else if (kind == kFusedMultiplyAdd) {
           COMPILER_TRY(MultiplyAdd(&d[next], group));
         } else if (kind == kFusedBitBoolean) {

@@ -701,6 +701,7 @@ class Translator : public EmitterClient {
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
   Status MultiplyAdd(const loader::BytecodeInstruction* group, size_t count);
+  Status ConditionalIncrement(const loader::BytecodeInstruction* group, size_t count);
   void WeighGuessedClasses(CodeScan* scan);
   // A constant register value that is the address of a class a loop's interface call guesses
   // (loaded as an object literal), not an int.

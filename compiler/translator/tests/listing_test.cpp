@@ -740,6 +740,20 @@ TEST(BooleanListing, BitTests) {
   ExpectListing("bit_booleans", l);
 }
 
+// static int f(int x, int y): k = 0; if ((x & 4) != 0) k++; if (x < y) k += 5; return k: each
+// increment under the inverse of its branch's condition, without a branch.
+TEST(BooleanListing, ConditionalIncrements) {
+  Listed l;
+  l.code = {
+      0x03, 0x3D,                                      // k = 0
+      0x1A, 0x07, 0x7E, 0x99, 0x00, 0x06, 0x84, 0x02, 0x01,  // if ((x & 4) != 0) k++
+      0x1A, 0x1B, 0xA2, 0x00, 0x06, 0x84, 0x02, 0x05,  // if (x < y) k += 5
+      0x1C, 0xAC,
+  };
+  Shape(l, kMethodStatic, {kSlotInt, kSlotInt}, kSlotInt, 3, 2);
+  ExpectListing("conditional_increments", l);
+}
+
 // static int f(int x, int y, int z): z + x * y, then x * y + z, then x * x + z, each one MLA
 // (the square's result register differs from its factor); x * 3 + z keeps its shifted add.
 TEST(ArithmeticListing, MultiplyAdd) {

@@ -1,5 +1,5 @@
 // Code shapes MIDlets use: booleans made from bit tests (alone, joined by && and ||, with masks
-// of every sign), multiply-adds, array elements indexed by a masked index (at the array's last
+// of every sign), conditional increments, multiply-adds, array elements indexed by a masked index (at the array's last
 // element, past the end of an array shorter than the mask, negative), and interface calls
 // through array elements whose site may guess the receiver's class (null receivers, a second
 // class).
@@ -35,6 +35,27 @@ public class MidletShapes {
             if (all[i]) bits |= 1 << i;
         }
         return bits;
+    }
+
+    // if (c) n += k; with every kind of test, the tested value being n itself, and n kept in
+    // memory (more locals than registers) as well as in a register.
+    static int increments(int x, int y, int m) {
+        int k = 0, a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, g = 7;
+        for (int i = 0; i < 3; i++) {
+            if ((x & m) != 0) k++;
+            if ((x ^ y) == 0) k -= 3;
+            if (x < y) k += 5;
+            if (x >= 7) a++;
+            if (y == 0) b += 127;
+            if (x > y) c -= 128;
+            if ((k & 1) != 0) k++;
+            if ((d & m) == 0) d += 2;
+            if (e <= x) e--;
+            if (f != y) f += 9;
+            if ((g ^ m) != 0) g++;
+            x = x * 5 + i;
+        }
+        return k * 31 + a * 29 + b * 23 + c * 19 + d * 17 + e * 13 + f * 11 + g;
     }
 
     static boolean returned(int x, int m) {
@@ -162,6 +183,7 @@ public class MidletShapes {
             }
             for (int k = 0; k < MASKS.length; k++) {
                 sum = sum * 3 + (returned(VALUES[i], MASKS[k]) ? 1 : 0);
+                sum = sum * 7 + increments(VALUES[i], VALUES[(i + k) % VALUES.length], MASKS[k]);
             }
         }
         Out.p("bit booleans", sum);
