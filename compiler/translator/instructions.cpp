@@ -498,7 +498,7 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
   int xs = depth_ - 2;
   auto keep_x = [&]() { return KeepOperand(operand); };
   int d = 0;
-  int32_t bounded = op == loader::kOp_iand && static_cast<int32_t>(c) >= 0 ? static_cast<int32_t>(c) : -1;
+  const int16_t bounded = op == loader::kOp_iand && c <= 0x7FFF ? static_cast<int16_t>(c) : int16_t{-1};
   auto result = [&]() {
     depth_ -= 2;
     PushIntResult(d);

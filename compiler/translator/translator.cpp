@@ -520,7 +520,8 @@ void Translator::FindFusedGroups(CodeScan* scan) {
       fuse(k, kFusedBitBoolean);
       scan->fused_length[k] = static_cast<uint8_t>(n);
       k += n - 1;
-    } else if (const size_t n = conditional_increment(k); n != 0) {
+    } else if (const size_t n = IsBitTestOp(a.opcode) || IsConditionalBranch(a.opcode) ? conditional_increment(k) : 0;
+               n != 0) {
       fuse(k, kFusedConditionalIncrement);
       scan->fused_length[k] = static_cast<uint8_t>(n);
       k += n - 1;

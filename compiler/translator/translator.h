@@ -278,12 +278,14 @@ class Translator : public EmitterClient {
     // Facts: a reference known not to be null; an array's known length (-1 unknown); the
     // origin tag (0 none; see Tag* in instructions.cpp).
     bool non_null = false;
+    // An int known to lie in [0, at_most] (-1 unknown): x & c for a constant 0 <= c <= 0x7FFF.
+    // As an index it needs no bounds check against an array known to be longer than at_most.
+    // (16 bits in the padding: a slot of 32 bytes is copied and cleared without a call.)
+    int16_t at_most = -1;
     int32_t length = -1;
     int64_t tag = 0;
-    // An int known to lie in [0, at_most] (-1 unknown): x & c for a constant c >= 0. As an
-    // index it needs no bounds check against an array known to be longer than at_most.
-    int32_t at_most = -1;
   };
+  static_assert(sizeof(Slot) == 32);
   struct Range {
     int entry;
     uint32_t start, end;
