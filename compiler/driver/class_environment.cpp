@@ -166,9 +166,44 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
   bool dispatched = definer_->linker().image_mode() || !out->in_unit || (m.flags & kMethodDispatched);
   if (may_dispatch && dispatched) {
     out->slot_offset = kTypeRecordFirstSlotOffset + 4 * int32_t(m.slot);
-    if (owner->is_interface()) out->interface_class = owner->address;
+    if (owner->is_interface()) {
+      out->interface_class = owner->address;
+      SoleImplementation(owner, m.name, m.signature, out);
+    }
   }
   return Status::Ok();
+}
+
+// The classes that may implement an interface are all known where the interface belongs to the
+// compilation: the image's classes while the image is built, the unit's for an interface of the
+// unit. An interface of the image seen from a unit may have implementors the unit cannot see
+// (image classes not read yet), so it gets no guess.
+void ClassEnvironment::SoleImplementation(loader::RuntimeClass* iface, uint16_t name, uint16_t signature,
+                                          Callee* out) {
+  loader::ClassTable& classes = definer_->classes();
+  const bool image_mode = definer_->linker().image_mode();
+  if (!image_mode && !iface->runtime_made()) return;
+  const size_t count = image_mode ? classes.image_count() : classes.dynamic_count();
+  loader::RuntimeClass* sole = nullptr;
+  for (size_t k = 0; k < count; ++k) {
+    loader::RuntimeClass* c = image_mode ? classes.image_at(k) : classes.dynamic_at(k);
+    // Only a class that will get a type record has instances: interfaces, abstract classes,
+    // classes without a constructor others may call and classes that failed have none.
+    if (c == nullptr || c->is_array() || c->placeholder() || c->failed() ||
+        (c->flags & (kClassInstantiable | kClassInterface | kClassAbstract)) != kClassInstantiable ||
+        !classes.IsAssignableFrom(iface->index, c->index)) {
+      continue;
+    }
+    if (sole != nullptr) return;
+    sole = c;
+  }
+  if (sole == nullptr) return;
+  loader::MethodHandle found = definer_->lookup().FindMethod(sole, name, signature);
+  if (!found || found.cls->is_interface()) return;
+  const uint32_t flags = found.info().flags;
+  if (!(flags & kMethodPublic) || (flags & (kMethodStatic | kMethodAbstract))) return;
+  out->sole_class = sole->address;
+  out->sole_code_word = &found.cls->method_code[found.i];
 }
 
 const int* ClassEnvironment::ShapeOf(uint16_t signature) {

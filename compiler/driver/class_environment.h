@@ -87,6 +87,8 @@ class ClassEnvironment : public TranslationEnvironment {
   loader::MethodHandle ClassMethod(const char* name, const char* descriptor) const;
 
   Status LinkCall(int opcode, uint16_t index, Callee* out);
+  // Fills the sole_ fields of an interface call when one class known here implements iface.
+  void SoleImplementation(loader::RuntimeClass* iface, uint16_t name, uint16_t signature, Callee* out);
   Status LinkField(bool is_static, bool put, uint16_t index, FieldAccess* out, bool* final_elsewhere);
   // The shape of a signature, kept by signature id (the codec's answer for an id never
   // changes): its result's slot type, its argument words (this not counted), then their slot

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compiler/translator/division_magic.h"
+#include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
 #include "records/object.h"
 
@@ -34,6 +35,10 @@ constexpr size_t kFactListLength = 16;
 // Branch words of one run of a switch's jump table: 4 KB, so a run and its few instructions fit
 // in a piece of code (a piece never crosses an 8 KB code page).
 constexpr uint32_t kJumpTableRun = 1024;
+// A guessed interface call: the class test (5 words and a literal), two branches, the null
+// check, the inline interface lookup with its call (VirtualCall: at most 14 words and a
+// literal) and the direct call, with room to spare.
+constexpr uint32_t kGuessedCallBytes = 128;
 int64_t LocalTag(int n) { return n + 1; }
 bool IsLocalTag(int64_t tag) { return tag > 0 && tag <= 0xFFFF; }
 bool NamesLocal(int64_t tag, int n) { return tag != 0 && (tag & 0xFFFF) == n + 1; }
@@ -493,9 +498,11 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
   int xs = depth_ - 2;
   auto keep_x = [&]() { return KeepOperand(operand); };
   int d = 0;
+  const int16_t bounded = op == loader::kOp_iand && c <= 0x7FFF ? static_cast<int16_t>(c) : int16_t{-1};
   auto result = [&]() {
     depth_ -= 2;
     PushIntResult(d);
+    slots_[static_cast<size_t>(depth_ - 1)].at_most = bounded;
     return Status::Ok();
   };
   // x + added, when x is a local: the result's tag says so (an array index's facts use it).
@@ -1067,14 +1074,17 @@ Status Translator::Invoke(int op, uint16_t index) {
   const int64_t receiver_tag = callee.arg_words > 0 ? slots_[static_cast<size_t>(receiver)].tag : 0;
   int live = 0;
   COMPILER_TRY(PrepareCall(callee.arg_words, &live));
-  if (check_receiver) {
+  const bool guessed = op == loader::kOp_invokeinterface && callee.sole_class != 0 && callee.slot_offset >= 0;
+  if (check_receiver && !guessed) {
     // The null check's own map takes the outgoing words along; the call's map needs them too.
     const auto outgoing = outgoing_references_;
     COMPILER_TRY(emitter_.NullCheck(r0));
     outgoing_references_ = outgoing;
-    NoteNonNull(receiver_tag);
   }
-  if (callee.slot_offset >= 0 && (op == 0xB6 || op == 0xB9)) {
+  if (check_receiver) NoteNonNull(receiver_tag);
+  if (guessed) {
+    COMPILER_TRY(GuessedInterfaceCall(callee, live, check_receiver));
+  } else if (callee.slot_offset >= 0 && (op == 0xB6 || op == 0xB9)) {
     COMPILER_TRY(VirtualCall(callee, live));
   } else {
     COMPILER_TRY(emitter_.EnsureRoom(4));
@@ -1120,6 +1130,42 @@ Status Translator::ThrowLinkFailure(const LinkFailure& failure, int arg_words, i
     return CallNotLinked(text, failure.no_class_def, arg_words, result_type);
   }
   return CallRoutine(fallback, arg_words, result_type);
+}
+
+// The receiver's class (its type record's first word) is compared with the guess; null skips
+// the loads (0 is lower than 1) and leaves NE, so it reaches the null check of the long way:
+//   CMP r0, #1; LDRHS ip, [r0]; LDRHS ip, [ip]; LDR lr, =class; CMPHS ip, lr; BEQ direct
+// (in a loop the class is mostly in a constant register instead of lr)
+//   [null check] interface dispatch; B done; direct: BL implementation; done:
+Status Translator::GuessedInterfaceCall(const Callee& callee, int live, bool check_receiver) {
+  // Room for the whole sequence: its two local branches are bound before any piece switch.
+  COMPILER_TRY(emitter_.EnsureRoom(kGuessedCallBytes));
+  Condition loaded = kAl;
+  if (check_receiver) {
+    COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, r0, 1));
+    loaded = kHs;
+  }
+  COMPILER_TRY(emitter_.Emit(Transfer(loaded, kLdr, r0, ip, 0, true)));
+  COMPILER_TRY(emitter_.Emit(Transfer(loaded, kLdr, ip, ip, kTypeRecordClassOffset, true)));
+  int guess = GuessedClassRegister(callee.sole_class);
+  if (guess == kNoRegister) {
+    guess = lr;
+    COMPILER_TRY(emitter_.LoadLiteral(lr, callee.sole_class, LiteralKind::kObject));
+  }
+  COMPILER_TRY(emitter_.Emit(Word(loaded, kCmp, ip, 0, RegisterOperand(guess))));
+  uint32_t direct = 0, done = 0, bound = 0;
+  COMPILER_TRY(emitter_.Branch(kEq, false, 0, &direct));
+  // Each path's call-site maps take the outgoing words along.
+  const auto outgoing = outgoing_references_;
+  if (check_receiver) COMPILER_TRY(emitter_.NullCheck(r0));
+  outgoing_references_ = outgoing;
+  COMPILER_TRY(VirtualCall(callee, live));
+  outgoing_references_ = outgoing;
+  COMPILER_TRY(emitter_.Branch(kAl, false, 0, &done));
+  COMPILER_TRY(emitter_.BindHere(direct, &bound));
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+  COMPILER_TRY(CallTarget(callee.sole_code_word));
+  return emitter_.BindHere(done, &bound);
 }
 
 // Dispatch through the receiver's method slots: its type record's for a virtual method, the
@@ -1422,7 +1468,8 @@ Status Translator::ArrayOp(int op) {
   const int64_t index_tag = i.kind == kConstant ? (Fits16(i.value) ? kTagConstant + OffsetTag(i.value, 0) : 0)
                                                 : slots_[static_cast<size_t>(index_slot)].tag;
   facts.check_removed = BoundsKnown(slots_[static_cast<size_t>(array_slot)].tag, index_tag) ||
-                        IndexInLoopBounds(array_slot, index_slot);
+                        IndexInLoopBounds(array_slot, index_slot) ||
+                        (i.at_most >= 0 && facts.known_length > i.at_most);
   NoteChecked(array_slot);
   MemOperand at;
   if (store) {
@@ -1755,6 +1802,175 @@ Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& bran
   }
   depth_ -= 2;
   return BranchToFrame(branch.opcode == 0x99 ? kEq : kNe, target);
+}
+
+Status Translator::BitTestFlags(int op, Condition when) {
+  if (op == 0) {
+    int x = 0;
+    COMPILER_TRY(Register(depth_ - 1, &x));
+    COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, x, 0, when));
+    depth_ -= 1;
+    return Status::Ok();
+  }
+  const Opcode test = op == loader::kOp_iand ? kTst : kTeq;
+  const int xs = depth_ - 2;
+  const Slot& a = slots_[static_cast<size_t>(xs)];
+  const Slot& b = slots_[static_cast<size_t>(xs + 1)];
+  const int constant_side = b.kind == kConstant ? 1 : a.kind == kConstant ? 0 : -1;
+  int x = 0, y = 0;
+  if (constant_side >= 0) {
+    const uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+    COMPILER_TRY(Register(xs + 1 - constant_side, &x));
+    if (IsImmediate(c)) {
+      COMPILER_TRY(emitter_.OpImmediate(test, 0, x, c, when));
+      depth_ -= 2;
+      return Status::Ok();
+    }
+    y = ConstantRegister(c);
+    if (y == kNoRegister) COMPILER_TRY(Register(xs + constant_side, &y));
+  } else {
+    COMPILER_TRY(Register(xs, &x));
+    COMPILER_TRY(Register(xs + 1, &y));
+  }
+  COMPILER_TRY(emitter_.Op(test, 0, x, RegisterOperand(y), when));
+  depth_ -= 2;
+  return Status::Ok();
+}
+
+// A boolean from one bit test, or from two joined by && or || (FindFusedGroups), without a
+// branch. The first test's branch goes to T with c1, the second to Lb with c2; the second test
+// runs only where the first did not branch (its flag-setting instruction under the inverse of
+// c1), so where the first branched its flags are still there. M between the tests sets no flags.
+// - One test, or c1 == c2 with T = Lb, or c1 != c2 with T = the iconst a: the flags alone say
+//   the result: MOV d, #a; MOV<c2> d, #b.
+// - c1 != c2 with T = Lb: MOV d, #a; MOV<c1> d, #b after the first test, MOV<c2> d, #b after the
+//   second (flags left by c1 never satisfy c2).
+Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count) {
+  const uint32_t end_pc = pc_;
+  const size_t tail = count - 4;  // the second (or only) branch
+  const int a = group[tail + 1].opcode - loader::kOp_iconst_0;
+  const int b = group[tail + 3].opcode - loader::kOp_iconst_0;
+  auto condition = [](const loader::BytecodeInstruction& branch) { return branch.opcode == loader::kOp_ifeq ? kEq : kNe; };
+  const Condition c2 = condition(group[tail]);
+  const size_t first = IsBitTestOp(group[0].opcode) ? 1 : 0;  // the first test's branch
+  Condition when = kAl;
+  int d = kNoRegister;
+  if (first != tail) {
+    COMPILER_TRY(BitTestFlags(first == 1 ? group[0].opcode : 0, kAl));
+    const Condition c1 = condition(group[first]);
+    when = c1 == kEq ? kNe : kEq;
+    if (c1 != c2 && int64_t{group[first].pc} + group[first].branch == group[tail + 3].pc) {
+      // The result register holds the first test's answer while M runs: a slot of its own.
+      COMPILER_TRY(ResultRegister(depth_, 0, true, &d));
+      COMPILER_TRY(emitter_.EnsureRoom(8));
+      COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(a)));
+      COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(b), c1));
+      PushIntResult(d);
+    }
+    const size_t test_op = IsBitTestOp(group[tail - 1].opcode) ? tail - 1 : tail;
+    for (size_t i = first + 1; i < test_op; ++i) {
+      start_pc_ = group[i].pc;
+      pc_ = group[i].next();
+      temp_registers_ = 0;
+      depth_before_ = depth_;
+      COMPILER_TRY(Instruction(group[i]));
+    }
+    start_pc_ = group[test_op].pc;
+    pc_ = end_pc;
+    temp_registers_ = 0;
+  }
+  // The second test's operation: the instruction before its branch (the only test's: the first).
+  const bool tested_op = tail >= 1 && IsBitTestOp(group[tail - 1].opcode) && (tail - 1 > first || first == tail);
+  COMPILER_TRY(BitTestFlags(tested_op ? group[tail - 1].opcode : 0, when));
+  if (d != kNoRegister) {
+    // Reloaded if M spilled it: a load leaves the flags alone.
+    COMPILER_TRY(Register(depth_ - 1, &d));
+    COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(b), c2));
+    return Status::Ok();
+  }
+  COMPILER_TRY(ResultRegister(depth_, 0, true, &d));  // moves and spills leave the flags alone
+  COMPILER_TRY(emitter_.EnsureRoom(8));
+  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(a)));
+  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(b), c2));
+  PushIntResult(d);
+  return Status::Ok();
+}
+
+// `if (c) n += k;` without a branch: the test's flags, then the add under the inverse of the
+// branch's condition (ARM pairs a condition with its inverse in the lowest bit). A local in
+// memory is loaded and stored back either way: unchanged where the add did not run.
+Status Translator::ConditionalIncrement(const loader::BytecodeInstruction* group, size_t count) {
+  const loader::BytecodeInstruction& branch = group[count - 2];
+  const loader::BytecodeInstruction& inc = group[count - 1];
+  const int n = static_cast<int>(inc.local);
+  // Stack slots that still read local n get their own copy first (moves leave the flags alone,
+  // but come before the test all the same).
+  COMPILER_TRY(MaterialiseReferents(n));
+  Condition taken = kAl;
+  if (count == 3) {
+    COMPILER_TRY(BitTestFlags(group[0].opcode, kAl));
+    taken = branch.opcode == loader::kOp_ifeq ? kEq : kNe;
+  } else {
+    const int operands = branch.opcode >= loader::kOp_if_icmpeq ? 2 : 1;
+    COMPILER_TRY(Compare(branch.opcode, operands, &taken));
+    depth_ -= operands;
+  }
+  const Condition runs = static_cast<Condition>(taken ^ 1u);
+  ForgetLocal(n);
+  const Opcode add = inc.value >= 0 ? kAdd : kSub;
+  const uint32_t amount = static_cast<uint32_t>(inc.value >= 0 ? inc.value : -inc.value);
+  const Location loc = plan_.Local(n);
+  if (loc.in_register()) return emitter_.OpImmediate(add, loc.reg, loc.reg, amount, runs);
+  int reg = 0;
+  COMPILER_TRY(ChooseFree(0, &reg));
+  Push(kInLocal, n, kSlotInt);
+  COMPILER_TRY(LoadInto(reg, depth_ - 1));
+  --depth_;
+  COMPILER_TRY(emitter_.OpImmediate(add, reg, reg, amount, runs));
+  return StoreHome(reg, loc);
+}
+
+// x * y + z in one MLA: imul; iadd (z below the factors), or imul; P; iadd with P pushing z (an
+// int local, or a field of an object in a local: its null check sees the factors on the stack,
+// ints, and the product is not needed before it). A constant factor or addend has cheaper
+// forms: the instructions then go one by one.
+Status Translator::MultiplyAdd(const loader::BytecodeInstruction* group, size_t count) {
+  const uint32_t end_pc = pc_;
+  const int factors = depth_ - 2;
+  auto constant = [&](int slot) { return slots_[static_cast<size_t>(slot)].kind == kConstant; };
+  if (constant(factors) || constant(factors + 1) || (count == 2 && constant(factors - 1))) {
+    for (size_t i = 0; i < count; ++i) {
+      start_pc_ = group[i].pc;
+      pc_ = group[i].next();
+      temp_registers_ = 0;
+      depth_before_ = depth_;
+      COMPILER_TRY(Instruction(group[i]));
+    }
+    return Status::Ok();
+  }
+  for (size_t i = 1; i + 1 < count; ++i) {
+    start_pc_ = group[i].pc;
+    pc_ = group[i].next();
+    temp_registers_ = 0;
+    depth_before_ = depth_;
+    COMPILER_TRY(Instruction(group[i]));
+  }
+  start_pc_ = group[count - 1].pc;
+  pc_ = end_pc;
+  temp_registers_ = 0;
+  const int base = count == 2 ? factors - 1 : factors;
+  const int zs = count == 2 ? factors - 1 : factors + 2;
+  int x = 0, y = 0, z = 0, d = 0;
+  COMPILER_TRY(Register(factors, &x));
+  COMPILER_TRY(Register(factors + 1, &y));
+  COMPILER_TRY(Register(zs, &z));
+  COMPILER_TRY(ResultRegister(base, 1u << x | 1u << y | 1u << z, false, &d));
+  if (d == x) std::swap(x, y);
+  if (d == x) COMPILER_TRY(ChooseFree(1u << x | 1u << z, &d));  // x * x: MLA's Rd must differ from Rm
+  COMPILER_TRY(emitter_.MultiplyAccumulate(d, x, y, z));
+  depth_ = base;
+  PushIntResult(d);
+  return Status::Ok();
 }
 
 // A shift by a constant whose result is an operand of the next int operation: the shift becomes

@@ -11,6 +11,8 @@ constexpr bool IsGoto(int op) { return op == 0xA7 || op == 0xC8; }
 constexpr bool IsSwitch(int op) { return op == 0xAA || op == 0xAB; }
 // The returns and athrow: control does not go on to the next instruction.
 constexpr bool EndsFlow(int op) { return (op >= 0xAC && op <= 0xB1) || op == 0xBF; }
+// iand, ixor: before ifeq or ifne, one TST or TEQ.
+constexpr bool IsBitTestOp(int op) { return op == 0x7E || op == 0x82; }
 // jsr, ret, jsr_w.
 constexpr bool IsSubroutine(int op) { return op == 0xA8 || op == 0xA9 || op == 0xC9; }
 

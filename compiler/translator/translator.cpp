@@ -85,9 +85,9 @@ struct ScanOpcodes {
       if (conditional || IsGoto(op)) r.flags |= kScanLoopBranch;
       if (conditional || IsGoto(op) || op == 0xA8 || op == 0xC9) r.flags |= kScanEnters;
       if (IsSwitch(op)) r.flags |= kScanSwitch;
-      // iload, iload_<n>; a conditional branch; iand, ixor, ior, iadd, isub; ishl, ishr, iushr.
+      // iload, iload_<n>; a conditional branch; iand, ixor, ior, iadd, isub; ishl, ishr, iushr; imul.
       if (op == 0x15 || (op >= 0x1A && op <= 0x1D) || conditional || op == 0x7E || op == 0x82 || op == 0x80 ||
-          op == 0x60 || op == 0x64 || op == 0x78 || op == 0x7A || op == 0x7C) {
+          op == 0x60 || op == 0x64 || op == 0x78 || op == 0x7A || op == 0x7C || op == 0x68) {
         r.flags |= kScanGroupStart;
       }
     }
@@ -244,6 +244,15 @@ constexpr uint8_t kFusedShiftFirst = 4;  // the same with one int pushed between
 // a short T of int loads, stores (not of x), constants and add, sub, mul, and, or and eor.
 constexpr uint8_t kFusedRemainderQuotient = 5;
 constexpr size_t kMostBetweenRemainderAndQuotient = 4;
+// A boolean from bit tests: [iand|ixor] ifeq|ifne L; [M; [iand|ixor] ifeq|ifne Lb;] iconst a;
+// goto E; Lb: iconst b; E: (`(x & m) != 0`, or two such tests joined by && or ||, the first
+// branching to L, which is the iconst a or Lb). M: int loads, constants and int arithmetic.
+constexpr uint8_t kFusedBitBoolean = 6;
+// imul; [P;] iadd, P one int load or aload_<n>/aload; getfield: one MLA.
+constexpr uint8_t kFusedMultiplyAdd = 7;
+// [iand|ixor] if<cond> L; iinc; L: (`if (c) n++;`): the increment under the inverse condition.
+constexpr uint8_t kFusedConditionalIncrement = 8;
+constexpr size_t kMostBetweenBitTests = 8;
 
 bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
 bool TestedAgainstZero(int op) { return op == 0x7E || op == 0x82 || op == 0x80 || op == 0x60 || op == 0x64; }
@@ -268,6 +277,16 @@ bool BetweenRemainderAndQuotient(const loader::BytecodeInstruction& in, int x) {
          op == 0x7E || op == 0x80 || op == 0x82;
 }
 bool TakesShiftedOperand(int op) { return TestedAgainstZero(op); }
+bool ZeroTest(int op) { return op == loader::kOp_ifeq || op == loader::kOp_ifne; }
+// Neither branches, calls, throws nor stores, and sets no flags as translated one by one.
+bool BetweenBitTests(const loader::BytecodeInstruction& in) {
+  const int op = in.opcode;
+  int32_t ignored = 0;
+  // ldc pushes an int here: the test takes it.
+  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == loader::kOp_ldc || op == loader::kOp_ldc_w ||
+         op == loader::kOp_iadd || op == loader::kOp_isub ||
+         op == loader::kOp_iand || op == loader::kOp_ior || op == loader::kOp_ixor || ShiftByConstant(op);
+}
 // An instruction that pushes one int and nothing else: iload, iload_<n>, ldc (an int where an int
 // operation follows), or a constant that has no rotated-immediate form (the others fold into
 // the operation's immediate anyway, and iconst_m1 folds into MVN under ixor).
@@ -384,12 +403,12 @@ void Translator::FindFusedGroups(CodeScan* scan) {
   };
   if (!scan->code.complete || d.size() < 2) return;
   uint32_t end = d.back().next();
-  // Branches into each pc (at most 2 counted), counted where a branch or switch may enter.
+  // Branches into each pc (at most 3 counted), counted where a branch or switch may enter.
   std::vector<uint8_t>& entries = scan->entries;
   if (scan->enters) entries.assign(end + 1, 0);
   auto entered = [&](uint32_t pc) -> int { return scan->enters ? entries[pc] : 0; };
   auto enter = [&](int64_t target) {
-    if (target >= 0 && target <= end && entries[target] < 2) ++entries[target];
+    if (target >= 0 && target <= end && entries[target] < 3) ++entries[target];
   };
   for (size_t k = 0; k < d.size() && scan->enters; ++k) {
     const loader::BytecodeInstruction& in = d[k];
@@ -419,11 +438,94 @@ void Translator::FindFusedGroups(CodeScan* scan) {
     }
     return 0;
   };
+  // The boolean tail at g: ifeq|ifne Lb; iconst a; goto E; Lb: iconst b; E:, entered only by
+  // its own branches and, at Lb, by `extra` more.
+  auto boolean_tail = [&](size_t g, int extra) {
+    return g + 4 < d.size() && ZeroTest(d[g].opcode) && SmallIntConstant(d[g + 1].opcode) &&
+           d[g + 2].opcode == loader::kOp_goto && SmallIntConstant(d[g + 3].opcode) &&
+           int64_t{d[g].pc} + d[g].branch == d[g + 3].pc && int64_t{d[g + 2].pc} + d[g + 2].branch == d[g + 4].pc &&
+           entered(d[g + 2].pc) == 0 && entered(d[g + 3].pc) == 1 + extra && entered(d[g + 4].pc) == 1;
+  };
+  // The bit-test boolean starting at k: its length, or 0.
+  auto bit_boolean = [&](size_t k) -> size_t {
+    const size_t j = IsBitTestOp(d[k].opcode) ? k + 1 : k;  // the first test's branch
+    if (j + 1 >= d.size() || !ZeroTest(d[j].opcode) || d[j].branch <= 0 || (j != k && entered(d[j].pc) != 0)) return 0;
+    if (j != k && boolean_tail(j, 0) && entered(d[j + 1].pc) == 0) return 5;
+    for (size_t g = j + 1; g <= j + 1 + kMostBetweenBitTests && g < d.size(); ++g) {
+      if (!ZeroTest(d[g].opcode)) {
+        if (!BetweenBitTests(d[g]) || entered(d[g].pc) != 0) return 0;
+        continue;
+      }
+      if (g == j + 1 || entered(d[g].pc) != 0) return 0;
+      const int64_t first_target = int64_t{d[j].pc} + d[j].branch;
+      const bool to_a = g + 1 < d.size() && first_target == d[g + 1].pc;
+      const bool to_b = g + 3 < d.size() && first_target == d[g + 3].pc;
+      // Translated without branches unless the first test goes to the iconst a under the same
+      // condition as the second goes to b (BooleanFromBitTests).
+      if (!(to_a ? entered(d[g + 1].pc) == 1 && d[j].opcode != d[g].opcode
+                 : to_b && entered(d[g + 1].pc) == 0) ||
+          !boolean_tail(g, to_b ? 1 : 0)) {
+        return 0;
+      }
+      // The result may go straight into the local stored next: M must not read that local.
+      const int stored = g + 4 < d.size() && !d[g + 4].wide ? LocalStoreWords(d[g + 4].opcode) : 0;
+      for (size_t m = j + 1; m < g && stored != 0; ++m) {
+        if (IntLoad(d[m]) >= 0 && IntLoad(d[m]) == static_cast<int>(d[g + 4].local)) return 0;
+      }
+      return g + 4 - k;
+    }
+    return 0;
+  };
+  // The conditional increment at k: its length, or 0. The branch is an int test (not of
+  // references), forward over the iinc alone, and nothing else enters the iinc or L.
+  auto conditional_increment = [&](size_t k) -> size_t {
+    const size_t j = IsBitTestOp(d[k].opcode) ? k + 1 : k;
+    if (j + 2 >= d.size() || (j != k && !ZeroTest(d[j].opcode))) return 0;
+    const int op = d[j].opcode;
+    if (op < loader::kOp_ifeq || op > loader::kOp_if_icmple) return 0;
+    const loader::BytecodeInstruction& inc = d[j + 1];
+    if (inc.opcode != loader::kOp_iinc || inc.wide || int64_t{d[j].pc} + d[j].branch != d[j + 2].pc) return 0;
+    if ((j != k && entered(d[j].pc) != 0) || entered(inc.pc) != 0 || entered(d[j + 2].pc) != 1) return 0;
+    return j + 2 - k;
+  };
+  // The multiply-add at k (an imul): its length, or 0.
+  auto multiply_add = [&](size_t k) -> size_t {
+    size_t n = 2;
+    if (k + 2 < d.size() && IntLoad(d[k + 1]) >= 0) {
+      n = 3;
+    } else if (k + 3 < d.size() && !d[k + 1].wide && (d[k + 1].opcode == loader::kOp_aload ||
+               (d[k + 1].opcode >= loader::kOp_aload_0 && d[k + 1].opcode <= loader::kOp_aload_3)) &&
+               d[k + 2].opcode == loader::kOp_getfield) {
+      n = 4;
+    }
+    if (k + n - 1 >= d.size() || d[k + n - 1].opcode != loader::kOp_iadd) return 0;
+    for (size_t i = k + 1; i < k + n; ++i) {
+      if (entered(d[i].pc) != 0) return 0;
+    }
+    return n;
+  };
   for (size_t k = 0; k + 1 < d.size(); ++k) {
     const loader::BytecodeInstruction& a = d[k];
     if (!(kScanOpcodes.rows[a.opcode].flags & kScanGroupStart)) continue;
+    if (a.opcode == loader::kOp_imul) {
+      if (const size_t n = multiply_add(k); n != 0) {
+        fuse(k, kFusedMultiplyAdd);
+        scan->fused_length[k] = static_cast<uint8_t>(n);
+        k += n - 1;
+      }
+      continue;
+    }
     const loader::BytecodeInstruction& b = d[k + 1];
-    if (const size_t n = remainder_group(k); n != 0) {
+    if (const size_t n = (IsBitTestOp(a.opcode) || ZeroTest(a.opcode)) ? bit_boolean(k) : 0; n > 4) {
+      fuse(k, kFusedBitBoolean);
+      scan->fused_length[k] = static_cast<uint8_t>(n);
+      k += n - 1;
+    } else if (const size_t n = IsBitTestOp(a.opcode) || IsConditionalBranch(a.opcode) ? conditional_increment(k) : 0;
+               n != 0) {
+      fuse(k, kFusedConditionalIncrement);
+      scan->fused_length[k] = static_cast<uint8_t>(n);
+      k += n - 1;
+    } else if (const size_t n = remainder_group(k); n != 0) {
       fuse(k, kFusedRemainderQuotient);
       scan->fused_length[k] = static_cast<uint8_t>(n);
       k += n - 1;
@@ -450,7 +552,10 @@ void Translator::FindFusedGroups(CodeScan* scan) {
 
 size_t Translator::GroupLength(size_t k) const {
   size_t n = scan_.fused[k] == kFusedBoolean ? 4 : scan_.fused[k] == kFusedShiftFirst ? 3 : 2;
-  if (scan_.fused[k] == kFusedRemainderQuotient) n = scan_.fused_length[k];
+  if (scan_.fused[k] == kFusedRemainderQuotient || scan_.fused[k] == kFusedBitBoolean ||
+      scan_.fused[k] == kFusedMultiplyAdd || scan_.fused[k] == kFusedConditionalIncrement) {
+    n = scan_.fused_length[k];
+  }
   if (method_->handlers) {
     for (const auto& h : *method_->handlers) {
       for (size_t i = k + 1; i < k + n; ++i) {
@@ -682,6 +787,7 @@ Status Translator::Translate() {
   shape.loop_weights = std::move(scan.loop_weights);
   shape.flag_register = checked_back_edges;
   shape.back_edge_weight = back_edge_weight;
+  WeighGuessedClasses(&scan);
   shape.constant_weights = std::move(scan.constant_weights);
   const int locals = std::max(m.max_locals, shape.arg_words);
   const bool leaf = leaf_allowed_ && scan.straight_line && reused_.values.empty() && m.code->size() <= kMaxLeafBytecode &&
@@ -774,12 +880,20 @@ Status Translator::Translate() {
         // longer branch.
         next_index_ = next + group;
         const uint8_t kind = scan.fused[next];
-        const uint32_t inner_end = kind == kFusedBoolean ? pc_ : d[next + group - 1].pc;
+        const uint32_t inner_end =
+            kind == kFusedBoolean || kind == kFusedBitBoolean || kind == kFusedConditionalIncrement ? pc_
+                                                                                                    : d[next + group - 1].pc;
         while (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] <= inner_end) ++next_frame_;
         if (kind == kFusedBoolean) {
           COMPILER_TRY(BooleanFromCompare(first, d[next + 1].opcode - 0x03, d[next + 3].opcode - 0x03));
         } else if (kind == kFusedTest) {
           COMPILER_TRY(TestAndBranch(first.opcode, d[next + 1]));
+        } else if (kind == kFusedConditionalIncrement) {
+          COMPILER_TRY(ConditionalIncrement(&d[next], group));
+        } else if (kind == kFusedMultiplyAdd) {
+          COMPILER_TRY(MultiplyAdd(&d[next], group));
+        } else if (kind == kFusedBitBoolean) {
+          COMPILER_TRY(BooleanFromBitTests(&d[next], group));
         } else if (kind == kFusedRemainderQuotient) {
           COMPILER_TRY(RemainderThenQuotient(&d[next], group));
         } else {
@@ -914,7 +1028,13 @@ Status Translator::Prologue() {
     COMPILER_TRY(emitter_.LoadLiteral(plan_.flag_register, routines_.emitter.reschedule_word,
                                       LiteralKind::kDataAddress));
   }
-  for (const auto& [value, reg] : plan_.constant_registers) COMPILER_TRY(emitter_.LoadConstant(reg, value));
+  for (const auto& [value, reg] : plan_.constant_registers) {
+    if (GuessedClassConstant(value)) {
+      COMPILER_TRY(emitter_.LoadLiteral(reg, value, LiteralKind::kObject));
+    } else {
+      COMPILER_TRY(emitter_.LoadConstant(reg, value));
+    }
+  }
 
   uint32_t area = plan_.frame_area;
   if (area > kLargeFrame) {
@@ -1025,9 +1145,45 @@ Status Translator::ChooseRegister(int slot, int* reg) {
 
 int Translator::ConstantRegister(uint32_t value) const {
   for (const auto& [v, reg] : plan_.constant_registers) {
-    if (v == value) return reg;
+    if (v == value) return GuessedClassConstant(value) ? kNoRegister : reg;
   }
   return kNoRegister;
+}
+
+int Translator::GuessedClassRegister(uint32_t address) const {
+  for (const auto& [v, reg] : plan_.constant_registers) {
+    if (v == address) return GuessedClassConstant(address) ? reg : kNoRegister;
+  }
+  return kNoRegister;
+}
+
+// The class an interface call inside a loop guesses is compared with at every call: it is
+// weighed like a loop constant (an int constant of the same value keeps its place instead, so
+// that a register never holds both kinds: a stored unit relocates the class address).
+void Translator::WeighGuessedClasses(CodeScan* scan) {
+  guessed_classes_.clear();
+  if (scan->loops.empty() || scan->depth.empty()) return;
+  for (const loader::BytecodeInstruction& in : scan->decoded) {
+    if (in.opcode != loader::kOp_invokeinterface) continue;
+    const int level = std::min(scan->depth[in.pc], kWeightedDepth);
+    if (level <= 0) continue;
+    Callee callee;
+    if (!env_->ResolveCall(in.opcode, in.index, &callee).ok() || callee.sole_class == 0 || callee.slot_offset < 0) {
+      continue;
+    }
+    const uint32_t weight = 1u << (3 * level);
+    auto known = std::find_if(scan->constant_weights.begin(), scan->constant_weights.end(),
+                              [&](const auto& entry) { return entry.first == callee.sole_class; });
+    if (known == scan->constant_weights.end()) {
+      scan->constant_weights.push_back({callee.sole_class, weight});
+      guessed_classes_.push_back(callee.sole_class);
+    } else if (GuessedClassConstant(callee.sole_class)) {
+      known->second = known->second > UINT32_MAX - weight ? UINT32_MAX : known->second + weight;
+    }
+  }
+  if (guessed_classes_.empty()) return;
+  std::stable_sort(scan->constant_weights.begin(), scan->constant_weights.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
 }
 
 Status Translator::LoadInto(int reg, int slot) {

@@ -114,6 +114,12 @@ struct Callee {
   // run-time lookup finds.
   int32_t slot_offset = -1;
   uint32_t interface_class = 0;
+  // invokeinterface: the one class known to implement the interface (its class address, 0 when
+  // none or several) and the code word of its implementation. A receiver of exactly that class
+  // is called directly after a test of its class; any other takes the lookup. Only a guess:
+  // a class made later goes the long way.
+  uint32_t sole_class = 0;
+  uint32_t* sole_code_word = nullptr;
   // java.lang.Class.newInstance(): the call is rewritten into one of the callee that
   // TranslationEnvironment::NewInstanceChecked names, with the calling class as extra argument.
   bool class_new_instance = false;
@@ -290,9 +296,14 @@ class Translator : public EmitterClient {
     // Facts: a reference known not to be null; an array's known length (-1 unknown); the
     // origin tag (0 none; see Tag* in instructions.cpp).
     bool non_null = false;
+    // An int known to lie in [0, at_most] (-1 unknown): x & c for a constant 0 <= c <= 0x7FFF.
+    // As an index it needs no bounds check against an array known to be longer than at_most.
+    // (16 bits in the padding: a slot of 32 bytes is copied and cleared without a call.)
+    int16_t at_most = -1;
     int32_t length = -1;
     int64_t tag = 0;
   };
+  static_assert(sizeof(Slot) == 32);
   struct Range {
     int entry;
     uint32_t start, end;
@@ -465,6 +476,9 @@ class Translator : public EmitterClient {
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
   Status VirtualCall(const Callee& callee, int live);
+  // An interface call with a guessed receiver class (Callee::sole_class): a receiver of that
+  // class is called directly, any other (and null) takes the checks and the lookup.
+  Status GuessedInterfaceCall(const Callee& callee, int live, bool check_receiver);
   Status CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type);
   Status ThrowLinkFailure(const LinkFailure& failure, int arg_words, int result_type, uint32_t fallback);
   Status FieldNotLinked(int op, const LinkFailure& failure);
@@ -707,6 +721,20 @@ class Translator : public EmitterClient {
   size_t GroupLength(size_t k) const;  // FusedLength where a group starts
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
+  Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
+  Status MultiplyAdd(const loader::BytecodeInstruction* group, size_t count);
+  Status ConditionalIncrement(const loader::BytecodeInstruction* group, size_t count);
+  void WeighGuessedClasses(CodeScan* scan);
+  // A constant register value that is the address of a class a loop's interface call guesses
+  // (loaded as an object literal), not an int.
+  bool GuessedClassConstant(uint32_t value) const {
+    return std::find(guessed_classes_.begin(), guessed_classes_.end(), value) != guessed_classes_.end();
+  }
+  int GuessedClassRegister(uint32_t address) const;
+  std::vector<uint32_t> guessed_classes_;
+  // The flags of ifeq/ifne on x & y (iand), x ^ y (ixor) or, op 0, on the top slot itself,
+  // set under `when`; the operands are popped.
+  Status BitTestFlags(int op, arm::Condition when);
   Status ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count);
   Status RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count);
   Status Compare(int op, int operands, arm::Condition* cond);

@@ -15,9 +15,11 @@ KERNELS = [
     ("divide", "Divide", "divide", 20000),
     ("longdivide", "LongDivide", "longdivide", 2000),
     ("logic", "Logic", "logic", 20000),
+    ("dispatch", "Dispatch", "dispatch", 20000),
+    ("bittests", "BitTests", "bittests", 20000),
 ]
 
-INTEGER_KERNELS = {"sieve", "intloops", "bitops", "calls", "divide", "longdivide", "logic"}
+INTEGER_KERNELS = {"sieve", "intloops", "bitops", "calls", "divide", "longdivide", "logic", "dispatch", "bittests"}
 
 
 def parse_runs(output):

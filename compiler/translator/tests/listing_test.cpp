@@ -645,6 +645,132 @@ TEST(FactLists, NullAndBoundsChecksLeftOut) {
   }
 }
 
+// An index masked by a constant below the known length of the array a local holds (stored once
+// with a new array) needs no bounds check, past a frame too; a mask as large as the length or
+// negative keeps it.
+TEST(FactLists, MaskedIndexBelowKnownLength) {
+  const loader::StackMap frame_at_6 = {1, 6, 4, 0, 5, 8, 8, 1, 8, 8};
+  const std::vector<uint8_t> kNew4 = {0x10, 0x04, 0xBC, 0x0A, 0x3A, 0x04};  // b = new int[4]
+  const std::vector<uint8_t> kNew3 = {0x10, 0x03, 0xBC, 0x0A, 0x3A, 0x04};  // b = new int[3]
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> make, use;
+    int bounds_checks;
+  } cases[] = {
+      {"new int[4] | b[i & 3]", kNew4, {0x19, 0x04, 0x1C, 0x06, 0x7E, 0x2E, 0x57}, 0},
+      {"new int[4] | b[3 & i] = i", kNew4, {0x19, 0x04, 0x06, 0x1C, 0x7E, 0x1C, 0x4F}, 0},
+      {"new int[3] | b[i & 3]", kNew3, {0x19, 0x04, 0x1C, 0x06, 0x7E, 0x2E, 0x57}, 1},
+      {"new int[4] | b[i & 4]", kNew4, {0x19, 0x04, 0x1C, 0x07, 0x7E, 0x2E, 0x57}, 1},
+      {"new int[4] | b[i & -1]", kNew4, {0x19, 0x04, 0x1C, 0x02, 0x7E, 0x2E, 0x57}, 1},
+      {"new int[4] | b[i | 3]", kNew4, {0x19, 0x04, 0x1C, 0x06, 0x80, 0x2E, 0x57}, 1},
+  };
+  for (Case& c : cases) {
+    Listed l;
+    l.code = c.make;
+    l.code.insert(l.code.end(), c.use.begin(), c.use.end());
+    l.code.push_back(0xB1);
+    l.map = frame_at_6;
+    Shape(l, kMethodStatic | kMethodMakesCalls, {kSlotReference, kSlotReference, kSlotInt, kSlotReference}, 0, 5, 3);
+    FactFields env;
+    std::string listing = MethodListing(l, &env);
+    EXPECT_EQ(Count(listing, "0x40100010"), c.bounds_checks) << c.name << "\n" << listing;
+  }
+}
+
+// int f(int i): Object[] a = new Object[4]; return a[i & 3].i(i) + this.i(i), both interface
+// calls guessing one class: the element's test folds its null check (CMP r0, #1; the loads
+// under HS), this needs none; a receiver of the class is called directly, any other takes the
+// null check and the interface lookup and comes back.
+TEST(CallListing, GuessedInterfaceCalls) {
+  class Guessing : public NoEnvironment {
+   public:
+    Status ResolveCall(int, uint16_t, Callee* out) override {
+      static uint32_t direct = 0x40300000, implementation = 0x40310000;
+      out->arg_words = 2;
+      out->return_type = kSlotInt;
+      out->code_word = &direct;
+      out->slot_offset = 12;
+      out->interface_class = 0x55000400;
+      out->sole_class = 0x55000500;
+      out->sole_code_word = &implementation;
+      return Status::Ok();
+    }
+  };
+  Listed l;
+  l.code = {
+      0x07, 0xBD, 0x00, 0x01, 0x4D,              // a = new Object[4]
+      0x2C, 0x1B, 0x06, 0x7E, 0x32,              // a[i & 3]
+      0x1B, 0xB9, 0x00, 0x02, 0x02, 0x00,        // .i(i)
+      0x2A, 0x1B, 0xB9, 0x00, 0x02, 0x02, 0x00,  // + this.i(i)
+      0x60, 0xAC,
+  };
+  Shape(l, kMethodMakesCalls, {kSlotReference, kSlotInt}, kSlotInt, 3, 3);
+  Guessing env;
+  ExpectListing("guessed_interface_calls", l, &env);
+  // static int g(Object o, int n): for (i = 0; i < n; i++) s += o.i(i): inside the loop the
+  // guessed class waits in a register loaded once by the prologue.
+  Listed loop;
+  loop.code = {
+      0x03, 0x3D, 0x03, 0x3E, 0xA7, 0x00, 0x10,        // s = 0; i = 0; goto test
+      0x1C, 0x2A, 0x1D, 0xB9, 0x00, 0x02, 0x02, 0x00,  // s + o.i(i)
+      0x60, 0x3D, 0x84, 0x03, 0x01,                    // s = ...; i++
+      0x1D, 0x1B, 0xA1, 0xFF, 0xF1,                    // test: i < n
+      0x1C, 0xAC,
+  };
+  loop.map = {2, 7, 20, 7, 0, 7, 0, 4, 8, 1, 1, 1};  // locals [o, n, s, i], empty stack
+  Shape(loop, kMethodStatic | kMethodMakesCalls, {kSlotReference, kSlotInt}, kSlotInt, 4, 3);
+  ExpectListing("guessed_interface_call_loop", loop, &env);
+}
+
+// static int f(int x, int y): booleans from bit tests without a branch: (x & 4) != 0;
+// (x & 0x300) == 0 && (y & 0x44) != 0 (the first answer kept in the result register, the
+// second test under EQ); (x & 0x40) == 0 || (y & 0x1234) == 0 (the second test under NE, the
+// flags alone give the answer); the sum of the three.
+TEST(BooleanListing, BitTests) {
+  Listed l;
+  l.code = {
+      0x1A, 0x07, 0x7E, 0x99, 0x00, 0x07, 0x04, 0xA7, 0x00, 0x04, 0x03, 0x3D,
+      0x1A, 0x11, 0x03, 0x00, 0x7E, 0x9A, 0x00, 0x0E, 0x1B, 0x10, 0x44, 0x7E, 0x99, 0x00, 0x07,
+      0x04, 0xA7, 0x00, 0x04, 0x03, 0x3E,
+      0x1A, 0x10, 0x40, 0x7E, 0x99, 0x00, 0x0B, 0x1B, 0x11, 0x12, 0x34, 0x7E, 0x9A, 0x00, 0x07,
+      0x04, 0xA7, 0x00, 0x04, 0x03, 0x36, 0x04,
+      0x1C, 0x1D, 0x60, 0x15, 0x04, 0x60, 0xAC,
+  };
+  Shape(l, kMethodStatic, {kSlotInt, kSlotInt}, kSlotInt, 5, 2);
+  ExpectListing("bit_booleans", l);
+}
+
+// static int f(int x, int y): k = 0; if ((x & 4) != 0) k++; if (x < y) k += 5; return k: each
+// increment under the inverse of its branch's condition, without a branch.
+TEST(BooleanListing, ConditionalIncrements) {
+  Listed l;
+  l.code = {
+      0x03, 0x3D,                                      // k = 0
+      0x1A, 0x07, 0x7E, 0x99, 0x00, 0x06, 0x84, 0x02, 0x01,  // if ((x & 4) != 0) k++
+      0x1A, 0x1B, 0xA2, 0x00, 0x06, 0x84, 0x02, 0x05,  // if (x < y) k += 5
+      0x1C, 0xAC,
+  };
+  Shape(l, kMethodStatic, {kSlotInt, kSlotInt}, kSlotInt, 3, 2);
+  ExpectListing("conditional_increments", l);
+}
+
+// static int f(int x, int y, int z): z + x * y, then x * y + z, then x * x + z, each one MLA
+// (the square's result register differs from its factor); x * 3 + z keeps its shifted add.
+TEST(ArithmeticListing, MultiplyAdd) {
+  Listed l;
+  l.code = {
+      0x1C, 0x1A, 0x1B, 0x68, 0x60,  // z + x * y
+      0x1A, 0x1B, 0x68, 0x1C, 0x60,  // + (x * y + z)
+      0x60,
+      0x1A, 0x1A, 0x68, 0x1C, 0x60,  // + (x * x + z)
+      0x60,
+      0x1A, 0x06, 0x68, 0x1C, 0x60,  // + (x * 3 + z)
+      0x60, 0xAC,
+  };
+  Shape(l, kMethodStatic, {kSlotInt, kSlotInt, kSlotInt}, kSlotInt, 3, 4);
+  ExpectListing("multiply_add", l);
+}
+
 // Call 1 is Class.newInstance(), rewritten to the checking form with the calling class; call 2
 // a native method, called like any other through its code word (its stub).
 class RewrittenCalls : public NoEnvironment {
