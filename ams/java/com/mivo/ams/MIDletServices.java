@@ -154,12 +154,6 @@ public final class MIDletServices implements MIDletManager {
         return node == null ? null : node.storageName;
     }
 
-    /** The base directory and storage name of a suite found by name and vendor, or null. */
-    public static String findSuiteDirectory(String name, String vendor) {
-        SelectorNode node = SelectorStream.findByNameAndVendor(vendor, name);
-        return node == null ? null : com.mivo.io.FileUtil.absolutePath(node.storageName);
-    }
-
     private static boolean eq(String a, String b) {
         return a == null ? b == null : a.equals(b);
     }

@@ -153,7 +153,7 @@ public final class Scheduler {
         SuiteStorage.setCurrent(suite.storagePrefix, name == null ? "" : name, vendor == null ? "" : vendor);
         SuiteStorage.setLocator(new SuiteLocator() {
             public String storagePrefixOf(String suiteName, String vendorName) {
-                return MIDletServices.findSuiteDirectory(suiteName, vendorName);
+                return SelectorStream.suiteDirectory(suiteName, vendorName);
             }
         });
     }

@@ -339,6 +339,12 @@ public final class SelectorStream {
         return null;
     }
 
+    /** The base directory and storage name of a suite found by name and vendor, or null. */
+    static String suiteDirectory(String name, String vendor) {
+        SelectorNode node = findByNameAndVendor(vendor, name);
+        return node == null ? null : FileUtil.absolutePath(node.storageName);
+    }
+
     /** The counter new storage names are made from. */
     static int counter() {
         return nextRoot;
