@@ -1,6 +1,8 @@
 package com.mivo.ams;
 
 import com.mivo.midp.lcdui.DisplayAccess;
+import com.mivo.midp.lcdui.DisplayListener;
+import com.mivo.midp.lcdui.DisplayListeners;
 import com.mivo.midp.lcdui.ForegroundRequests;
 import java.util.Vector;
 import javax.microedition.midlet.MIDlet;
@@ -30,6 +32,7 @@ public class LifecycleTest {
         splashesEndOnTheirOwn();
         foregroundRequests();
         backgroundForegroundEndKey();
+        displayWorkFails();
         System.out.println("done");
         System.exit(0);
     }
@@ -334,6 +337,16 @@ public class LifecycleTest {
                 }
             }.start();
         }
+    }
+
+    /** A display's own work that failed (an event loop's target) reaches the second listeners. */
+    static void displayWorkFails() {
+        DisplayListeners.addSecond(new DisplayListener() {
+            public void displayEvent(Object o) {
+                System.out.println("-- second listeners: " + o);
+            }
+        });
+        new AmsEventHandle().notifyError(new IllegalStateException("display work"));
     }
 
     static MIDletProxy proxyOf(MIDlet m) {
