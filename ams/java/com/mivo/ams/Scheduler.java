@@ -821,7 +821,7 @@ public final class Scheduler {
         }
     }
 
-    /** The task manager of the running schedule, or null. */
+    /** The task manager of the running schedule, or null (the life-cycle test watches its screens). */
     static TaskManager taskManager() {
         synchronized (tasks) {
             return taskManager;
