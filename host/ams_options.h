@@ -1,7 +1,7 @@
 // The application manager's command line as the launcher sees it before the VM starts: which
 // arguments an option takes, so that the user hears at once about an argument that nothing takes
-// (the manager ignores those and starts). The manager's own table (com.mivo.ams.CommandOptions)
-// stays the one that acts on them; ams_options_test.cpp checks that both know the same options.
+// (the manager ignores those and starts). The options and what each takes are the rows of
+// host/ams_options.def, the same rows the manager (com.mivo.ams.CommandOptions) acts on.
 #pragma once
 
 #include <string>
@@ -15,8 +15,5 @@ std::vector<std::string> UnusedManagerArguments(const std::vector<std::string>& 
 
 // True when the arguments start with a developer mode (-jar, -compile, -load, -midlet).
 bool IsDeveloperMode(const std::vector<std::string>& vm_args);
-
-// The option names the launcher knows for the manager (for the consistency test).
-std::vector<std::string> KnownManagerOptions();
 
 }  // namespace mivo::host

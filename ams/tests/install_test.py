@@ -316,6 +316,27 @@ def preinstallation(args):
           (1, 4, True, True, False), log)
     dev.close()
 
+    # The progress form while an archive is on its way (the server holds it), and its cancel: the
+    # download ends at once (not on the read's 30 s time-out), nothing is installed and no
+    # temporary file stays.
+    server = OtaServer()
+    server.route("/p/held.jar", Reply(silent=True))
+    dev = Device(args)
+    folder = os.path.join(dev.root, "pre")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "held.jad"), "wb") as f:
+        f.write(descriptor(os.path.getsize(args.hello), name="Held", jar_url=server.url("/p/held.jar")))
+    start = time.time()
+    out, status, log = dev.run("-preinstall", "/pre/", script=PAST_SPLASH + "dump screen\nkey F1\nuntil idle\n")
+    took = time.time() - start
+    server.released.set()
+    check("the preinstallation's progress form, cancelled during a download",
+          (out[:4], status, took < 20, [r.path for r in server.requests], [f for f in dev.files() if f.startswith("t.p")],
+           "selector.utf" in dev.files() and "Held" in dev.database()),
+          (["javax.microedition.lcdui.Form", "  title = Preinstallation", "  ticker = null", "  size = 3"], 3, True,
+           ["/p/held.jar"], [], False), log)
+    dev.close()
+
 
 def over_the_air(args):
     server = OtaServer()

@@ -120,7 +120,7 @@ public class InstallProbe {
             if (mode.equals("cancel-download")) {
                 r.listener = new InstallListener() {
                     public boolean progress(int percent) {
-                        if (r.state != 13) {
+                        if (r.state != InstallRequest.FETCH_ARCHIVE) {
                             return true;  // the descriptor comes first
                         }
                         System.out.println("cancel while downloading: " + Installer.getInstance().cancel());

@@ -24,7 +24,8 @@ final class AmsEventHandle extends NativeEventQueueHandle {
 
     private static AmsEventHandle started;
 
-    private AmsEventHandle() {
+    /** Made by start (the life-cycle test makes one of its own to call an upcall). */
+    AmsEventHandle() {
     }
 
     /** Installs the handle and starts the event threads once per VM life. */

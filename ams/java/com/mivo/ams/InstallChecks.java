@@ -101,7 +101,7 @@ final class InstallChecks {
             if (existing != null) {
                 InstallSecurity.markPushForReplacement(existing.storageName);
             }
-            r.state = 6;
+            r.state = InstallRequest.DESCRIPTOR_CHECKED;
             if (existing != null) {
                 r.previousJadUrl = old != null ? old.get("MIDlet-Jad-URL") : null;
                 r.sameSource = sameSource(r, old);

@@ -15,9 +15,54 @@ public class InstallRequest {
     public static final int NO_REPORT = 256;
     public static final int FROM_PLATFORM = 2048;
 
-    /** The state after the last one: installed. */
-    public static final int DONE = 25;
+    /**
+     * The installer's states, in the order an install visits them (Installer.step runs each; the
+     * number is the state's own, kept by the status reports and the tests that stop at one).
+     */
+    /** Cancelled: the temporary files go and run returns false (state -1). */
     public static final int CANCELLED = -1;
+    /** Check the address: a ".jar" makes an archive-only install (state 0). */
+    public static final int CHECK_ADDRESS = 0;
+    /** Fetch the descriptor (state 1). */
+    public static final int FETCH_DESCRIPTOR = 1;
+    /** Check the descriptor (state 5). */
+    public static final int CHECK_DESCRIPTOR = 5;
+    /** The descriptor was checked; nothing to do (state 6). */
+    public static final int DESCRIPTOR_CHECKED = 6;
+    /** Compare the new descriptor's host with the replaced suite's (state 7). */
+    public static final int CHECK_UPDATE_HOST = 7;
+    /** The listener confirms the download (state 2). */
+    public static final int CONFIRM_DOWNLOAD = 2;
+    /** Choose the folder of the suite database (state 24). */
+    public static final int CHOOSE_FOLDER = 24;
+    /** Protection domain and certificate chain (state 8). */
+    public static final int DECIDE_DOMAIN = 8;
+    /** The permissions the descriptor names (state 10). */
+    public static final int CHECK_REQUESTED_PERMISSIONS = 10;
+    /** The listener reviews the request (state 9). */
+    public static final int REVIEW_REQUEST = 9;
+    /** Data size and free space (state 11). */
+    public static final int CHECK_SPACE = 11;
+    /** Nothing; an archive-only install has its archive already (state 12). */
+    public static final int SPACE_CHECKED = 12;
+    /** An archive-only install: fetch the archive from the address, size unknown (state 3). */
+    public static final int FETCH_LONE_ARCHIVE = 3;
+    /** An archive-only install: its manifest stands for the descriptor (state 4). */
+    public static final int READ_MANIFEST = 4;
+    /** Fetch the archive the descriptor names, of the size it gives (state 13). */
+    public static final int FETCH_ARCHIVE = 13;
+    /** The archive's signature (state 14). */
+    public static final int VERIFY_ARCHIVE = 14;
+    /** The manifest's checks (state 15). */
+    public static final int CHECK_MANIFEST = 15;
+    /** The permissions the archive names (state 17). */
+    public static final int CHECK_ARCHIVE_PERMISSIONS = 17;
+    /** Compile the archive (state 18). */
+    public static final int COMPILE = 18;
+    /** Move the files into place (state 19). */
+    public static final int COMMIT = 19;
+    /** The state after the last one: installed (state 25). */
+    public static final int DONE = 25;
     /** The fixed name of the download target in the base directory. */
     static final String TEMP_NAME = "t.p";
 

@@ -473,7 +473,7 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
             waitForm.append(item);
         }
         gauge.setValue(0);
-        if (request.state == 6) {
+        if (request.state == InstallRequest.DESCRIPTOR_CHECKED) {
             Form info = new Form(I18N.getString(TextIds.NO_PICTURE));
             info.append("\n" + I18N.getString(TextIds.DOWNLOADING, "") + "\n" + I18N.getString(TextIds.PLEASE_WAIT));
             info.setCommandListener(this);

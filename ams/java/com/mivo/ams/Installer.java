@@ -79,82 +79,82 @@ public final class Installer {
 
     private void step(InstallRequest r) throws IOException {
         switch (r.state) {
-        case 0:
+        case InstallRequest.CHECK_ADDRESS:
             checkAddress(r);
             break;
-        case 1:
+        case InstallRequest.FETCH_DESCRIPTOR:
             fetchDescriptorStep(r);
             break;
-        case 2:
+        case InstallRequest.CONFIRM_DOWNLOAD:
             if (!r.archiveOnly && !r.force && listener != null) {
                 listener.confirmDownload(r.attributes);
             }
-            r.state = 24;
+            r.state = InstallRequest.CHOOSE_FOLDER;
             break;
-        case 3:
+        case InstallRequest.FETCH_LONE_ARCHIVE:
             r.jarSize = InstallDownload.fetchArchive(this, r.jadUrl, r.tempFile, 0);
-            r.state = 4;
+            r.state = InstallRequest.READ_MANIFEST;
             break;
-        case 4:
+        case InstallRequest.READ_MANIFEST:
             readManifestAsDescriptor(r);
-            r.state = 5;
+            r.state = InstallRequest.CHECK_DESCRIPTOR;
             break;
-        case 5:
+        case InstallRequest.CHECK_DESCRIPTOR:
             InstallChecks.checkDescriptor(this);
             break;
-        case 6:
-            r.state = 7;
+        case InstallRequest.DESCRIPTOR_CHECKED:
+            r.state = InstallRequest.CHECK_UPDATE_HOST;
             break;
-        case 7:
-            r.state = 2;
+        case InstallRequest.CHECK_UPDATE_HOST:
+            r.state = InstallRequest.CONFIRM_DOWNLOAD;
             InstallChecks.checkUpdateHost(this);
             break;
-        case 24:
+        case InstallRequest.CHOOSE_FOLDER:
             chooseFolder(r);
-            r.state = 8;
+            r.state = InstallRequest.DECIDE_DOMAIN;
             break;
-        case 8:
+        case InstallRequest.DECIDE_DOMAIN:
             InstallSecurity.decideDomain(this);
-            r.state = 10;
+            r.state = InstallRequest.CHECK_REQUESTED_PERMISSIONS;
             break;
-        case 10:
-            r.state = 9;
+        case InstallRequest.CHECK_REQUESTED_PERMISSIONS:
+            r.state = InstallRequest.REVIEW_REQUEST;
             InstallSecurity.checkRequestedPermissions(this);
             break;
-        case 9:
+        case InstallRequest.REVIEW_REQUEST:
             if (!r.force && listener != null) {
                 listener.reviewRequest(r);
             }
-            r.state = 11;
+            r.state = InstallRequest.CHECK_SPACE;
             break;
-        case 11:
-            r.state = 12;
+        case InstallRequest.CHECK_SPACE:
+            r.state = InstallRequest.SPACE_CHECKED;
             InstallChecks.checkSpace(this);
             break;
-        case 12:
-            r.state = r.archiveOnly ? 17 : 13;
+        case InstallRequest.SPACE_CHECKED:
+            r.state = r.archiveOnly ? InstallRequest.CHECK_ARCHIVE_PERMISSIONS : InstallRequest.FETCH_ARCHIVE;
             break;
-        case 13:
+        case InstallRequest.FETCH_ARCHIVE:
             InstallDownload.fetchArchive(this, r.jarUrl, r.tempFile, r.jarSize);
-            r.state = 14;
+            r.state = InstallRequest.VERIFY_ARCHIVE;
             break;
-        case 14:
+        case InstallRequest.VERIFY_ARCHIVE:
             InstallSecurity.verifyArchive(this);
-            r.state = 15;
+            r.state = InstallRequest.CHECK_MANIFEST;
             break;
-        case 15:
+        case InstallRequest.CHECK_MANIFEST:
             InstallChecks.checkManifest(this);
-            r.state = 17;
+            r.state = InstallRequest.CHECK_ARCHIVE_PERMISSIONS;
             break;
-        case 17:
-            r.state = 18;
+        case InstallRequest.CHECK_ARCHIVE_PERMISSIONS:
+            r.state = InstallRequest.COMPILE;
             InstallSecurity.checkArchivePermissions(this);
             break;
-        case 18:
+        case InstallRequest.COMPILE:
             compile(r);
-            r.state = 19;
+            r.state = InstallRequest.COMMIT;
             break;
-        case 19:
+        case InstallRequest.COMMIT:
             SuiteCommit.commit(this);
             break;
         default:
@@ -169,7 +169,7 @@ public final class Installer {
             throw new InstallException(43);
         }
         if (!r.jadUrl.toLowerCase().endsWith(".jar")) {
-            r.state = 1;
+            r.state = InstallRequest.FETCH_DESCRIPTOR;
             return;
         }
         r.archiveOnly = true;
@@ -188,20 +188,20 @@ public final class Installer {
                 r.jarUrl = r.jadUrl;
             }
         }
-        r.state = 3;
+        r.state = InstallRequest.FETCH_LONE_ARCHIVE;
     }
 
     /** State 1. */
     private void fetchDescriptorStep(InstallRequest r) throws IOException {
         try {
             r.descriptorBytes = InstallDownload.fetchDescriptor(this);
-            r.state = 5;
+            r.state = InstallRequest.CHECK_DESCRIPTOR;
         } catch (InstallException e) {
             String type = e.extra1;
             if (("application/java".equals(type) || "application/java-archive".equals(type))
                     && !r.jadUrl.toLowerCase().endsWith(".jad")) {
                 r.archiveOnly = true;
-                r.state = 3;
+                r.state = InstallRequest.FETCH_LONE_ARCHIVE;
                 return;
             }
             throw e;
@@ -401,7 +401,7 @@ public final class Installer {
         if (r != null && r.origin == InstallRequest.NO_REPORT) {
             return;
         }
-        int retries = text.startsWith("912 Deletion Notification") ? 1 : 9;
+        int retries = text.startsWith("912 Deletion Notification") ? InstallRequest.FETCH_DESCRIPTOR : InstallRequest.REVIEW_REQUEST;
         try {
             boolean delivered = InstallNotifier.postStatus(address, retries, text, key);
             AmsEnvironment.notifyPlatform(6, delivered ? 1 : 5, address);

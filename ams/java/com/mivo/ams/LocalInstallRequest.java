@@ -24,28 +24,28 @@ public class LocalInstallRequest extends InstallRequest {
 
     protected boolean localStep(Installer installer) throws IOException {
         switch (state) {
-        case 1:
+        case FETCH_DESCRIPTOR:
             descriptorBytes = NameValueProperties.readAll(jadUrl.substring(8));
             progress();
-            state = 5;
+            state = CHECK_DESCRIPTOR;
             return true;
-        case 2:
+        case CONFIRM_DOWNLOAD:
             findLocalJar();
             return false;
-        case 3:
+        case FETCH_LONE_ARCHIVE:
             copy(jadUrl.substring(8));
-            state = 4;
+            state = READ_MANIFEST;
             return true;
-        case 13:
+        case FETCH_ARCHIVE:
             if (archiveOnly) {
-                state = 14;
+                state = VERIFY_ARCHIVE;
                 return true;
             }
             if (localJarPath == null) {
                 return false;
             }
             copy(localJarPath);
-            state = 14;
+            state = VERIFY_ARCHIVE;
             return true;
         default:
             return false;

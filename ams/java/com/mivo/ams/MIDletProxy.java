@@ -12,7 +12,7 @@ import javax.microedition.midlet.MIDletStateChangeException;
  * One MIDlet's task: its life-cycle state, the transition table every requested change is
  * checked against, and the worker threads that make the MIDlet's life-cycle calls.
  *
- * Invariants: the state changes only under Scheduler.amsLock; startApp, pauseApp and destroyApp
+ * Invariants: the state changes only under the task table's lock; startApp, pauseApp and destroyApp
  * run only on this task's worker, never under the lock; at most one worker exists at a time
  * (thread is set while it runs), and a task left in a request state (PAUSE_REQUESTED,
  * START_REQUESTED, DESTROY_REQUESTED) always has one, so every request is served.
@@ -58,8 +58,12 @@ public final class MIDletProxy implements MIDletTask, Runnable {
     Thread thread;
     String suiteStorageName;
 
+    /** The task table this task is an entry of, and its lock. */
+    private final TaskTable table;
+
     /** Registers the new task with the scheduler in RESUME_REQUESTED. */
     MIDletProxy(MIDlet midlet, Object display) {
+        this.table = Scheduler.tasks();
         this.midlet = midlet;
         this.display = display;
         this.midletMap = MIDletMap.current();
@@ -90,18 +94,18 @@ public final class MIDletProxy implements MIDletTask, Runnable {
 
     /** The checked change: false (and nothing changes) when the table refuses it. */
     public boolean setState(int s) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (table) {
             if ((STATE_MASKS[state] & (1 << s)) == 0) {
                 return false;
             }
             setStateDirect(s);
             ensureWorker();
-            Scheduler.amsLock.notifyAll();
+            table.notifyAll();
             return true;
         }
     }
 
-    /** The unchecked change the scheduler makes for its own moves. Under Scheduler.amsLock. */
+    /** The unchecked change the scheduler makes for its own moves. Under the lock. */
     public void setStateDirect(int s) {
         if (s == state) {
             return;
@@ -114,7 +118,7 @@ public final class MIDletProxy implements MIDletTask, Runnable {
         if (s == DESTROYED) {
             Scheduler.removeTask(this);
         }
-        Scheduler.amsLock.notifyAll();
+        table.notifyAll();
     }
 
     private void traceChange(int s) {
@@ -126,7 +130,7 @@ public final class MIDletProxy implements MIDletTask, Runnable {
     }
 
     /**
-     * Starts a worker when the task waits for a call and none runs. Under Scheduler.amsLock.
+     * Starts a worker when the task waits for a call and none runs. Under the lock.
      * Without memory for a thread none starts (thread stays null): a worker that ends its call
      * then serves the request itself.
      */
@@ -156,7 +160,7 @@ public final class MIDletProxy implements MIDletTask, Runnable {
     /** One life-cycle call, then the state it leads to; true when this worker serves the next. */
     private boolean serve() {
         int s;
-        synchronized (Scheduler.amsLock) {
+        synchronized (table) {
             if (state == START_REQUESTED) {
                 setStateDirect(STARTING);
             } else if (state == PAUSE_REQUESTED) {
@@ -200,7 +204,7 @@ public final class MIDletProxy implements MIDletTask, Runnable {
             }
         }
         MIDletMap.setCurrent(remembered);
-        synchronized (Scheduler.amsLock) {
+        synchronized (table) {
             thread = null;
             if (forced || state == s) {
                 setState(next);
@@ -214,7 +218,7 @@ public final class MIDletProxy implements MIDletTask, Runnable {
             // destroy already requested), is served by a new worker: no task waits for a call
             // that nobody will make. Without memory for one, this worker serves it.
             ensureWorker();
-            Scheduler.amsLock.notifyAll();
+            table.notifyAll();
             if (thread == null && isRequest(state)) {
                 thread = Thread.currentThread();
                 return true;
@@ -254,12 +258,12 @@ public final class MIDletProxy implements MIDletTask, Runnable {
 
     /** MIDlet.notifyDestroyed: the task ends at once, destroyApp is not called. */
     public void notifyDestroyed() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (table) {
             if (state != DESTROYED) {
                 traceChange(DESTROYED);
                 state = DESTROYED;
                 Scheduler.removeTask(this);
-                Scheduler.amsLock.notifyAll();
+                table.notifyAll();
             }
         }
     }

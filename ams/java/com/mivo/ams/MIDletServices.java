@@ -1,13 +1,11 @@
 package com.mivo.ams;
 
-import com.mivo.i18n.I18N;
 import com.mivo.midp.lcdui.ScreenRotation;
 import com.mivo.midp.midlet.MIDletAccess;
 import com.mivo.midp.midlet.MIDletManager;
 import com.mivo.midp.midlet.MIDletTask;
 import com.mivo.security.PermissionCheck;
 import javax.microedition.io.ConnectionNotFoundException;
-import javax.microedition.lcdui.Alert;
 import javax.microedition.lcdui.AlertType;
 import javax.microedition.midlet.MIDlet;
 
@@ -18,18 +16,15 @@ import javax.microedition.midlet.MIDlet;
  * installations through the task manager. Installed as the MIDlet package's manager when the
  * class initialises (with the run-time image, before any MIDlet is made).
  *
- * Its own state, the installation a platform request waits for, changes under Scheduler.amsLock:
- * requestInstall sets it, the task manager's answer ends it (finishPendingInstall) and then
- * notifies the asker's monitor. The asker reads it under its own monitor only: taking amsLock
- * there would invert the answer's order (amsLock, then the asker's monitor).
+ * The installation a platform request waits for is the scheduler's (Scheduler.requestInstall):
+ * the task manager's answer ends it and then notifies the asker's monitor, under which the asker
+ * reads it.
  */
 public final class MIDletServices implements MIDletManager {
     static {
         MIDletAccess.install(new MIDletServices());
     }
 
-    private static String pendingInstallUrl;
-    private static boolean platformRequestResult;
 
     private MIDletServices() {
     }
@@ -93,14 +88,14 @@ public final class MIDletServices implements MIDletManager {
                 // The task manager answers at once when it asks nothing (then the notification
                 // came before this wait); its answer clears the pending address either way.
                 try {
-                    while (pendingInstallUrl != null) {
+                    while (Scheduler.installStillPending()) {
                         answered.wait();
                     }
                 } catch (InterruptedException e) {
                     // answered as refused
                 }
             }
-            return platformRequestResult;
+            return Scheduler.installAccepted();
         }
         throw new ConnectionNotFoundException();
     }
@@ -126,10 +121,7 @@ public final class MIDletServices implements MIDletManager {
 
     /** Starts an installation through the task manager. */
     public static void requestInstall(String jad, String jar, Object notify, int flag, String user, String password) {
-        synchronized (Scheduler.amsLock) {
-            pendingInstallUrl = jad != null ? jad : jar;
-            Scheduler.showInstallRequest(pendingInstallUrl, notify, flag, user, password);
-        }
+        Scheduler.requestInstall(jad != null ? jad : jar, notify, flag, user, password);
     }
 
     public static void requestInstall(String jad, String jar) {
@@ -138,27 +130,6 @@ public final class MIDletServices implements MIDletManager {
 
     public static void requestInstall(String jad, String jar, String user, String password) {
         requestInstall(jad, jar, null, 1, user, password);
-    }
-
-    /** The address of the installation waiting for the task manager's answer, or null. */
-    static String pendingInstall() {
-        synchronized (Scheduler.amsLock) {
-            return pendingInstallUrl;
-        }
-    }
-
-    /**
-     * The task manager's answer to the pending installation (installed or refused): it is no
-     * longer pending. Answers its address. The caller notifies the asker's monitor afterwards.
-     */
-    static String finishPendingInstall(boolean installed) {
-        synchronized (Scheduler.amsLock) {
-            String url = pendingInstallUrl;
-            pendingInstallUrl = null;
-            platformRequestResult = installed;
-            Scheduler.amsLock.notifyAll();
-            return url;
-        }
     }
 
     // ---------------------------------------------------------------- the scheduled suite
@@ -183,12 +154,6 @@ public final class MIDletServices implements MIDletManager {
         return node == null ? null : node.storageName;
     }
 
-    /** The base directory and storage name of a suite found by name and vendor, or null. */
-    public static String findSuiteDirectory(String name, String vendor) {
-        SelectorNode node = SelectorStream.findByNameAndVendor(vendor, name);
-        return node == null ? null : com.mivo.io.FileUtil.absolutePath(node.storageName);
-    }
-
     private static boolean eq(String a, String b) {
         return a == null ? b == null : a.equals(b);
     }
@@ -205,15 +170,6 @@ public final class MIDletServices implements MIDletManager {
 
     /** An alert of the manager's own (no time-out) through the task manager. */
     public static void showAlert(String text, AlertType type) {
-        synchronized (Scheduler.amsLock) {
-            if (Scheduler.taskManager() == null) {
-                return;
-            }
-            int title = type == AlertType.ALARM ? 643 : type == AlertType.CONFIRMATION ? 644
-                : type == AlertType.ERROR ? 49 : type == AlertType.INFO ? 50 : type == AlertType.WARNING ? 48 : 0;
-            Alert alert = new Alert(I18N.getString(title), text, null, type);
-            alert.setTimeout(Alert.FOREVER);
-            Scheduler.showManagerAlert(alert);
-        }
+        Scheduler.showManagerAlert(text, type);
     }
 }

@@ -156,11 +156,12 @@ public final class Preinstaller extends InstallListener implements CommandListen
             file.setValue(0);
             overall.setValue(i + 1);
             current.setText(FileUtil.baseName(path));
+            LocalInstallRequest r = null;
             try {
                 if (isInstalled(path)) {
                     continue;
                 }
-                LocalInstallRequest r = new LocalInstallRequest(folder, path, true, InstallRequest.FROM_PREINSTALL);
+                r = new LocalInstallRequest(folder, path, true, InstallRequest.FROM_PREINSTALL);
                 r.listener = this;
                 r.hidden = state.hidden;
                 if (!installer.run(r)) {
@@ -171,6 +172,10 @@ public final class Preinstaller extends InstallListener implements CommandListen
                     throw r.pendingWarning;
                 }
             } catch (Exception e) {
+                // A download the cancel cut short ends here too: its temporary files go either way.
+                if (r != null) {
+                    Installer.cleanupTemp(r);
+                }
                 if (!cancelled) {
                     fail(state, path, e);
                     return;

@@ -37,17 +37,7 @@ final class PushLaunch implements PushLauncher {
             return false;
         }
         System.out.println("push: starting " + entry.getMIDlet() + " of " + entry.getSuiteId() + " for " + entry.getConnection());
-        synchronized (Scheduler.amsLock) {
-            CommandState command = Main.getCommandState();
-            command.commandType = CommandState.RUN;
-            command.nextCommand = CommandState.RUN;
-            command.storageName = suite.storageName;
-            command.midletClassName = entry.getMIDlet();
-            command.midletName = null;
-            command.midletNumber = 0;
-            command.pushAcceptedNext = forSession;
-            Scheduler.destroyAll();
-        }
+        Scheduler.launchNext(suite.storageName, entry.getMIDlet(), forSession);
         return true;
     }
 

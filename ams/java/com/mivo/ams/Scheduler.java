@@ -8,7 +8,7 @@ import com.mivo.push.PushService;
 import com.mivo.rms.SuiteStorage;
 import com.mivo.security.PermissionCheck;
 import com.mivo.vm.VmStartup;
-import javax.microedition.lcdui.Alert;
+import javax.microedition.lcdui.AlertType;
 import javax.microedition.midlet.MIDlet;
 
 /**
@@ -17,9 +17,9 @@ import javax.microedition.midlet.MIDlet;
  * starts, pauses, comes to the foreground or ends. A class of statics only.
  *
  * The state below is private: other classes change it only through the named methods here, each
- * of which takes amsLock, changes and notifies it; the loop looks again after each notification.
- * MIDlet code never runs under amsLock. Lock order: see TaskTable. ams/DESIGN.md draws the
- * states and who notifies whom.
+ * of which locks the task table (the manager's one lock, see TaskTable), changes and notifies
+ * it; the loop looks again after each notification. MIDlet code never runs under the lock.
+ * ams/DESIGN.md draws the states and who notifies whom.
  */
 public final class Scheduler {
     public static final int MODE_STOPPED = 0;
@@ -32,20 +32,25 @@ public final class Scheduler {
     /** The storage name of a class run from the command line (not installed). */
     public static final String RUN_CLASS_STORAGE_NAME = "runclass_";
 
-    /** The scheduler's one lock: the task table, the modes and the task manager's screens. */
-    public static final Object amsLock = new Object();
-
     /** Before the first schedule's loop; in a schedule's loop; the schedule ends. */
     private static final int VM_STARTING = 1;
     private static final int VM_RUNNING = 2;
     private static final int VM_STOPPING = 3;
 
+    /** The tasks and their roles; also the lock of everything here (see TaskTable). */
     private static final TaskTable tasks = new TaskTable();
 
     private static MIDletSuite currentSuite;
     private static TaskManager taskManager;
     /** The permission question a suite's thread waits on; a destroy of every task ends it. */
     private static PermissionPrompt pendingPermissionPrompt;
+    /**
+     * The address of the installation a request waits on (the task manager's answer clears it),
+     * and that answer. Read without the lock by the asker, under its own monitor: taking the lock
+     * there would invert the answer's order (the lock, then the asker's monitor).
+     */
+    private static String pendingInstallUrl;
+    private static boolean platformRequestResult;
     private static int vmState = VM_STARTING;
     /** The run mode the tasks are in, the one asked for, and the one told to the host. */
     private static int currentMode;
@@ -64,7 +69,7 @@ public final class Scheduler {
 
     /** Runs the suite until all its tasks have ended. */
     public static void schedule(MIDletSuite suite) {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (currentSuite != null || tasks.count() >= 1) {
                 throw new RuntimeException("Suite already scheduled");
             }
@@ -77,8 +82,8 @@ public final class Scheduler {
         reportRunningSuite(isManagerStorageName(suite.storageName) ? null : suite.getProperty("MIDlet-Name"));
         CommandState command = Main.getCommandState();
         Object managerDisplay = DisplayPort.get().createDisplay("com.mivo.ams.TaskManager");
-        TaskManager manager = new TaskManager(managerDisplay);
-        synchronized (amsLock) {
+        TaskManager manager = new TaskManager(managerDisplay, tasks);
+        synchronized (tasks) {
             taskManager = manager;
             tasks.manager().setStateDirect(MIDletProxy.PAUSED);
             int code = 1;
@@ -90,11 +95,11 @@ public final class Scheduler {
         if (HostRunState.wanted() == MODE_STOPPED) {
             return;
         }
-        synchronized (amsLock) {
+        synchronized (tasks) {
             requestedMode = MODE_FOREGROUND;
         }
         startSuiteMidlet(suite);
-        synchronized (amsLock) {
+        synchronized (tasks) {
             reportedMode = MODE_PAUSED;
             currentMode = MODE_PAUSED;
             requestedMode = MODE_FOREGROUND;
@@ -103,7 +108,7 @@ public final class Scheduler {
             while (tasks.count() >= 2) {
                 try {
                     if (!loopPass(command)) {
-                        amsLock.wait();
+                        tasks.wait();
                     }
                 } catch (Exception e) {
                     System.out.println("Scheduler.schedule Exception: " + e);
@@ -134,7 +139,7 @@ public final class Scheduler {
             tasks.clear();
             taskManager = null;
             currentMode = MODE_STOPPED;
-            amsLock.notifyAll();
+            tasks.notifyAll();
         }
     }
 
@@ -148,13 +153,13 @@ public final class Scheduler {
         SuiteStorage.setCurrent(suite.storagePrefix, name == null ? "" : name, vendor == null ? "" : vendor);
         SuiteStorage.setLocator(new SuiteLocator() {
             public String storagePrefixOf(String suiteName, String vendorName) {
-                return MIDletServices.findSuiteDirectory(suiteName, vendorName);
+                return SelectorStream.suiteDirectory(suiteName, vendorName);
             }
         });
     }
 
     /**
-     * The exit splash tells amsLock when it ends, at the latest on the task manager's own
+     * The exit splash tells the task table when it ends, at the latest on the task manager's own
      * time-out; the wait is bounded besides, should no thread be left to end it.
      */
     private static void waitForSplash() {
@@ -162,7 +167,7 @@ public final class Scheduler {
         long end = System.currentTimeMillis() + limit;
         try {
             for (long left = limit; left > 0 && !taskManager.splashEnded(); left = end - System.currentTimeMillis()) {
-                amsLock.wait(left);
+                tasks.wait(left);
             }
         } catch (InterruptedException e) {
             // the schedule ends anyway
@@ -198,7 +203,7 @@ public final class Scheduler {
         } catch (Throwable t) {
             MIDletMap.setCurrent(remembered);
             String text = I18N.getString(com.mivo.i18n.TextIds.START_FAILED, startFailure(className, t));
-            synchronized (amsLock) {
+            synchronized (tasks) {
                 if (tasks.count() > 1) {
                     tasks.get(1).setStateDirect(MIDletProxy.DESTROYED);
                 }
@@ -231,7 +236,7 @@ public final class Scheduler {
         return task;
     }
 
-    /** One pass of the loop (under amsLock); true when the next pass starts without waiting. */
+    /** One pass of the loop (under the lock); true when the next pass starts without waiting. */
     private static boolean loopPass(CommandState command) {
         if (currentMode == MODE_STOPPED) {
             requestedMode = MODE_STOPPED;
@@ -337,7 +342,7 @@ public final class Scheduler {
         }
     }
 
-    /** The task that should be in front; first match wins. Under amsLock. */
+    /** The task that should be in front; first match wins. Under the lock. */
     private static MIDletProxy selectNextTask() {
         MIDletProxy manager = tasks.manager();
         if (manager != null && manager.state >= MIDletProxy.ACTIVE && manager.state <= MIDletProxy.FOREGROUND) {
@@ -367,7 +372,7 @@ public final class Scheduler {
 
     /** Hands the foreground to t (null: nobody). */
     private static void setForeground(MIDletProxy t) {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             MIDletProxy old = tasks.role(TaskTable.FOREGROUND);
             if (t != null && t != tasks.manager()) {
                 tasks.setRole(TaskTable.LAST_SUITE, t);
@@ -390,13 +395,13 @@ public final class Scheduler {
             if (t != null && t.state == MIDletProxy.ACTIVE) {
                 t.setStateDirect(MIDletProxy.FOREGROUND);
             }
-            amsLock.notifyAll();
+            tasks.notifyAll();
         }
     }
 
     /** Brings the task manager's task to the front. */
     static void showTaskManager() {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             MIDletProxy manager = tasks.manager();
             if (tasks.role(TaskTable.FOREGROUND) != manager) {
                 tasks.setRole(TaskTable.RETURN, tasks.role(TaskTable.FOREGROUND));
@@ -411,7 +416,7 @@ public final class Scheduler {
 
     // ---------------------------------------------------------------- the task table
 
-    /** The task table (the task manager's list and the life-cycle test read it). */
+    /** The task table, the lock a new MIDletProxy takes (and the life-cycle test). */
     static TaskTable tasks() {
         return tasks;
     }
@@ -422,7 +427,7 @@ public final class Scheduler {
         if (tasks.count() > 0 && !isSystemMidlet(task.midlet)) {
             AmsEnvironment.notifyPlatform(15, 7, Boolean.TRUE);
         }
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (!dialogue && tasks.spawnCount() > 1 && !Main.getCommandState().allowSpawn) {
                 throw new SecurityException("Spawning a MIDlet not permitted");
             }
@@ -430,7 +435,7 @@ public final class Scheduler {
             if (task.display != null) {
                 DisplayPort.get().spawn(task.display, true);
             }
-            amsLock.notifyAll();
+            tasks.notifyAll();
         }
     }
 
@@ -440,7 +445,7 @@ public final class Scheduler {
 
     /** Drops a task that reached DESTROYED; its Display leaves the screen first. */
     static void removeTask(MIDletProxy task) {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (task == tasks.role(TaskTable.FOREGROUND)) {
                 DisplayPort.get().switchForeground(task.display, null);
             }
@@ -451,7 +456,7 @@ public final class Scheduler {
             if (taskManager != null && tasks.count() > 0 && tasks.role(TaskTable.FOREGROUND) == tasks.manager()) {
                 taskManager.showNextScreen(true);
             }
-            amsLock.notifyAll();
+            tasks.notifyAll();
         }
     }
 
@@ -479,7 +484,7 @@ public final class Scheduler {
 
     /** Every suite task pauses (the user's switch, the host's background). */
     static void suspendAll() {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (suspended) {
                 return;
             }
@@ -505,13 +510,13 @@ public final class Scheduler {
                     break;
                 }
             }
-            amsLock.notifyAll();
+            tasks.notifyAll();
         }
     }
 
     /** The suite tasks suspended by suspendAll start again; the one in front comes back. */
     static void resumeAll() {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             suspended = false;
             MIDletProxy front = tasks.role(TaskTable.SUSPENDED_FOREGROUND);
             if (front != null) {
@@ -530,13 +535,13 @@ public final class Scheduler {
                     }
                 }
             }
-            amsLock.notifyAll();
+            tasks.notifyAll();
         }
     }
 
     /** Every suite task ends (last first); a permission question still open is dismissed. */
     static void destroyAll() {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (pendingPermissionPrompt != null) {
                 pendingPermissionPrompt.dismiss();
             }
@@ -545,13 +550,13 @@ public final class Scheduler {
             for (int i = suite.length - 1; i >= 0; i--) {
                 suite[i].setState(MIDletProxy.DESTROY_REQUESTED);
             }
-            amsLock.notifyAll();
+            tasks.notifyAll();
         }
     }
 
     /** Destroys one task: a second request for a task already ending ends it at once. */
     static void destroyTask(MIDletProxy t) {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (t.state == MIDletProxy.DESTROYED) {
                 return;
             }
@@ -560,31 +565,31 @@ public final class Scheduler {
             } else {
                 t.setState(MIDletProxy.DESTROY_REQUESTED);
             }
-            amsLock.notifyAll();
+            tasks.notifyAll();
         }
     }
 
     /** The host (through the AMS request dispatcher) asks for a run mode. */
     public static void setRequestedMode(int mode, int pending) {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             requestedMode = mode;
             modePending = pending;
-            amsLock.notifyAll();
+            tasks.notifyAll();
         }
     }
 
     /** The task manager asks for a run mode (the background and back); the host's pending flag stays. */
     static void requestMode(int mode) {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             requestedMode = mode;
-            amsLock.notifyAll();
+            tasks.notifyAll();
         }
     }
 
     /** The task manager's own state changed (a splash ended, an answer given): the loop looks again. */
     static void taskManagerChanged() {
-        synchronized (amsLock) {
-            amsLock.notifyAll();
+        synchronized (tasks) {
+            tasks.notifyAll();
         }
     }
 
@@ -593,7 +598,7 @@ public final class Scheduler {
         if (wantsForeground && display != null) {
             AmsEnvironment.notifyPlatform(15, 6, Boolean.TRUE);
         }
-        synchronized (amsLock) {
+        synchronized (tasks) {
             MIDletProxy front = tasks.role(TaskTable.FOREGROUND);
             if (front == null) {
                 return;
@@ -609,7 +614,7 @@ public final class Scheduler {
                     tasks.setRole(TaskTable.LAST_SUITE, null);
                 }
                 front.setStateDirect(MIDletProxy.ACTIVE);
-                amsLock.notifyAll();
+                tasks.notifyAll();
             }
         }
     }
@@ -618,11 +623,11 @@ public final class Scheduler {
      * The host turned the screen to rotation state mode (0..3): the screen takes it and every
      * task's Display, in table order, lays its screen out again. False when the state is refused
      * (the Displays of the tasks after a failing one keep their layout). The Displays are told
-     * after amsLock is released: laying out calls the MIDlets' sizeChanged.
+     * after the lock is released: laying out calls the MIDlets' sizeChanged.
      */
     public static boolean setScreenMode(int mode) {
         Object[] displays;
-        synchronized (amsLock) {
+        synchronized (tasks) {
             try {
                 if (mode == ScreenRotation.getState()) {
                     return true;
@@ -648,7 +653,7 @@ public final class Scheduler {
 
     /** The end key was released. */
     public static void handleSwitchEvent() {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (vmState == VM_STARTING) {
                 Main.getCommandState().nextCommand = CommandState.NONE;
                 Main.shutdown();
@@ -669,7 +674,7 @@ public final class Scheduler {
             } else {
                 tasks.setRole(TaskTable.END_KEY, target);
             }
-            amsLock.notifyAll();
+            tasks.notifyAll();
         }
     }
 
@@ -677,7 +682,7 @@ public final class Scheduler {
 
     /** System event 0x39: the task manager asks whether to switch away from the application. */
     public static void requestManagerForeground() {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (taskManager != null) {
                 taskManager.showSwitchScreen();
                 showTaskManager();
@@ -687,7 +692,7 @@ public final class Scheduler {
 
     /** System event 0x1039: the VM goes to the background; its tasks pause. */
     public static void requestBackground() {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (taskManager != null) {
                 taskManager.goBackground();
             }
@@ -696,7 +701,7 @@ public final class Scheduler {
 
     /** System event 0x2039: the VM comes back from the background. */
     public static void requestForeground() {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (taskManager != null) {
                 taskManager.resumeForeground();
             }
@@ -705,19 +710,23 @@ public final class Scheduler {
 
     // ---------------------------------------------------------------- the task manager's requests
 
-    /** An alert of the manager's own on the task manager's screen (nothing without a schedule). */
-    static void showManagerAlert(Alert alert) {
-        synchronized (amsLock) {
+    /** An alert of the manager's own (no time-out) on the task manager's screen (nothing without a schedule). */
+    static void showManagerAlert(String text, AlertType type) {
+        synchronized (tasks) {
             if (taskManager != null) {
-                taskManager.showAlert(alert);
+                taskManager.showAlert(TaskManager.managerAlert(text, type));
                 showTaskManager();
             }
         }
     }
 
-    /** An installation request through the task manager (nothing without a schedule). */
-    static void showInstallRequest(String url, Object notify, int flags, String user, String password) {
-        synchronized (amsLock) {
+    /**
+     * An installation request through the task manager: it is the pending one until the task
+     * manager answers (finishPendingInstall), even without a schedule to show it in.
+     */
+    static void requestInstall(String url, Object notify, int flags, String user, String password) {
+        synchronized (tasks) {
+            pendingInstallUrl = url;
             if (taskManager != null) {
                 taskManager.startInstall(url, notify, flags, user, password);
                 showTaskManager();
@@ -725,34 +734,96 @@ public final class Scheduler {
         }
     }
 
+    /** The address of the installation waiting for the task manager's answer, or null. */
+    static String pendingInstall() {
+        synchronized (tasks) {
+            return pendingInstallUrl;
+        }
+    }
+
+    /**
+     * The task manager's answer to the pending installation (installed or refused): it is no
+     * longer pending. Answers its address. The caller notifies the asker's monitor afterwards.
+     */
+    static String finishPendingInstall(boolean installed) {
+        synchronized (tasks) {
+            String url = pendingInstallUrl;
+            pendingInstallUrl = null;
+            platformRequestResult = installed;
+            tasks.notifyAll();
+            return url;
+        }
+    }
+
+    /** The asker's view, under its own monitor only: an installation is still waiting. */
+    static boolean installStillPending() {
+        return pendingInstallUrl != null;
+    }
+
+    /** The asker's view, under its own monitor only: the last answer was to install. */
+    static boolean installAccepted() {
+        return platformRequestResult;
+    }
+
     /**
      * A suite's thread asks a permission question: it is the one a destroy of every task
-     * dismisses. False while the schedule ends: the question is then not asked.
+     * dismisses. False while the schedule ends: the question is then not asked. Otherwise
+     * manager[0] is the schedule's task manager (null: none), read under the same lock.
      */
-    static boolean beginPermissionPrompt(PermissionPrompt prompt) {
-        synchronized (amsLock) {
+    static boolean beginPermissionPrompt(PermissionPrompt prompt, TaskManager[] manager) {
+        synchronized (tasks) {
             if (isVmStopping()) {
                 return false;
             }
             pendingPermissionPrompt = prompt;
-            amsLock.notifyAll();
+            tasks.notifyAll();
+            manager[0] = taskManager;
             return true;
+        }
+    }
+
+    /**
+     * A push launch: the next VM life runs the MIDlet midletClassName of the suite storageName
+     * (pushAccepted: its push was allowed for the session), and every suite task of this one
+     * ends. The command and the destroy change under one lock, so the loop sees both.
+     */
+    static void launchNext(String storageName, String midletClassName, boolean pushAccepted) {
+        synchronized (tasks) {
+            CommandState command = Main.getCommandState();
+            command.commandType = CommandState.RUN;
+            command.nextCommand = CommandState.RUN;
+            command.storageName = storageName;
+            command.midletClassName = midletClassName;
+            command.midletName = null;
+            command.midletNumber = 0;
+            command.pushAcceptedNext = pushAccepted;
+            destroyAll();
+        }
+    }
+
+    /**
+     * Writes the suite database's file (SelectorStream.save, which holds the database's lock)
+     * under the manager's lock as well, taken second.
+     */
+    static void writeDatabase(String tempPath, String path, byte[] bytes) throws java.io.IOException {
+        synchronized (tasks) {
+            SelectorStreamWriter.writeFile(tempPath, path, bytes);
         }
     }
 
     /** The question prompt has its answer (or failed). */
     static void endPermissionPrompt(PermissionPrompt prompt) {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (pendingPermissionPrompt == prompt) {
                 pendingPermissionPrompt = null;
-                amsLock.notifyAll();
+                tasks.notifyAll();
             }
         }
     }
 
-    /** The task manager of the running schedule, or null. */
+    /** The task manager of the running schedule, or null (the life-cycle test watches its screens). */
     static TaskManager taskManager() {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             return taskManager;
         }
     }
@@ -787,7 +858,7 @@ public final class Scheduler {
 
     /** The suite task on screen, or null (no schedule of a suite). */
     public static MIDletProxy getShownSuiteTask() {
-        synchronized (amsLock) {
+        synchronized (tasks) {
             if (vmState != VM_RUNNING || currentSuite == null || isManagerSuite()) {
                 return null;
             }

@@ -22,8 +22,8 @@ import java.util.Vector;
  * exist, and takes a complete "selector.wrt" when only it is left (the crash came between the
  * deletion of the old file and the rename).
  *
- * Locks: save, appendChild and unlink hold the database lock; the file write also holds
- * Scheduler.amsLock (database lock first). Queries take no lock.
+ * Locks: save, appendChild and unlink hold the database lock; the file write also holds the
+ * manager's lock (Scheduler.writeDatabase; database lock first). Queries take no lock.
  */
 public final class SelectorStream {
     public static final String FILE_NAME = "selector.utf";
@@ -100,9 +100,7 @@ public final class SelectorStream {
                 storage = root.storageName == null ? "" : root.storageName;
             }
             byte[] bytes = SelectorStreamWriter.encode(text(root));
-            synchronized (Scheduler.amsLock) {
-                SelectorStreamWriter.writeFile(FileUtil.absolutePath(storage + TEMP_NAME), FileUtil.absolutePath(storage + FILE_NAME), bytes);
-            }
+            Scheduler.writeDatabase(FileUtil.absolutePath(storage + TEMP_NAME), FileUtil.absolutePath(storage + FILE_NAME), bytes);
         }
     }
 
@@ -339,6 +337,12 @@ public final class SelectorStream {
             }
         }
         return null;
+    }
+
+    /** The base directory and storage name of a suite found by name and vendor, or null. */
+    static String suiteDirectory(String name, String vendor) {
+        SelectorNode node = findByNameAndVendor(vendor, name);
+        return node == null ? null : FileUtil.absolutePath(node.storageName);
     }
 
     /** The counter new storage names are made from. */

@@ -56,20 +56,16 @@ final class SuiteSecurity implements SuiteContext {
             return -1;
         }
         PermissionPrompt prompt = new PermissionPrompt(level, question, group);
-        TaskManager manager;
-        synchronized (Scheduler.amsLock) {
-            if (!Scheduler.beginPermissionPrompt(prompt)) {
-                return -1;
-            }
-            manager = Scheduler.taskManager();
+        TaskManager[] asked = new TaskManager[1];
+        if (!Scheduler.beginPermissionPrompt(prompt, asked)) {
+            return -1;
         }
+        TaskManager manager = asked[0];
         int answer;
         try {
             if (manager != null && display == manager.getManagerDisplay()) {
                 // The task manager's own screen: it decides what follows the answer.
-                synchronized (Scheduler.amsLock) {
-                    manager.showPermissionPrompt(prompt);
-                }
+                manager.showPermissionPrompt(prompt);
             } else {
                 prompt.show((Display) display);
             }

@@ -3,6 +3,7 @@ package com.mivo.ams;
 import com.mivo.i18n.I18N;
 import com.mivo.util.UnsyncVector;
 import javax.microedition.lcdui.Alert;
+import javax.microedition.lcdui.AlertType;
 import javax.microedition.lcdui.Command;
 import javax.microedition.lcdui.CommandListener;
 import javax.microedition.lcdui.Display;
@@ -17,7 +18,8 @@ import javax.microedition.midlet.MIDlet;
  * level replaces one of a lower level. When nothing is left to show, the task manager pauses
  * itself so that the scheduler brings a suite task forward.
  *
- * Every operation runs under Scheduler.amsLock, taken by the caller or by the operation. The
+ * Every operation runs under the task table's lock (handed over by the scheduler that makes the
+ * task manager), taken by the caller or by the operation. The
  * screens are the user-interface library's, on the task manager's own Display; without a user
  * interface (no Display) only the levels change, so a schedule runs the same either way.
  */
@@ -75,8 +77,12 @@ public final class TaskManager extends MIDlet implements CommandListener {
      */
     private final UnsyncVector permissionPrompts = new UnsyncVector(2, 0);
 
-    TaskManager(Object display) {
+    /** The schedule's task table, and its lock. */
+    private final TaskTable tasks;
+
+    TaskManager(Object display, TaskTable tasks) {
         this.display = display;
+        this.tasks = tasks;
     }
 
     protected void startApp() {
@@ -131,7 +137,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
     }
 
     public void refresh() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (tasks) {
             if (screenLevel == LEVEL_NONE) {
                 showNextScreen(true);
             }
@@ -140,14 +146,14 @@ public final class TaskManager extends MIDlet implements CommandListener {
 
     /** The list of suite tasks, one entry "[" state "] " class name per task. */
     public void showTaskList() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (tasks) {
             if (screenLevel >= LEVEL_SPLASH) {
                 return;
             }
             List list = null;
             if (display != null) {
                 list = new List(I18N.getString(com.mivo.i18n.TextIds.RUNNING_APPLICATIONS), List.IMPLICIT);
-                MIDletProxy[] suite = Scheduler.tasks().suiteTasks();
+                MIDletProxy[] suite = tasks.suiteTasks();
                 for (int i = 0; i < suite.length; i++) {
                     list.append("[" + suite[i].state + "] " + suite[i].getClassName(), null);
                 }
@@ -162,8 +168,8 @@ public final class TaskManager extends MIDlet implements CommandListener {
 
     /**
      * Shows the splash of a code (1 start, 2 exit, 4 and 8 the run splashes, 16 end of a run);
-     * waiting: the party told at its end is amsLock, else this task manager. False when none is
-     * shown. Under amsLock.
+     * waiting: the party told at its end is the task table (the schedule waits on it), else this
+     * task manager. False when none is shown. Under the lock.
      */
     boolean showSplash(int code, boolean wait) {
         if (screenLevel >= LEVEL_SPLASH) {
@@ -182,7 +188,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
         if (!AmsEnvironment.hasSplash(code)) {
             return false;
         }
-        Object shown = DisplayPort.get().showSplash(this, code, wait ? Scheduler.amsLock : null);
+        Object shown = DisplayPort.get().showSplash(this, code, wait ? tasks : null);
         if (shown == null) {
             return false;
         }
@@ -213,9 +219,18 @@ public final class TaskManager extends MIDlet implements CommandListener {
         timeout.start();
     }
 
+    /** An alert of the manager's own: titled by its type, shown until OK. */
+    static Alert managerAlert(String text, AlertType type) {
+        int title = type == AlertType.ALARM ? 643 : type == AlertType.CONFIRMATION ? 644
+            : type == AlertType.ERROR ? 49 : type == AlertType.INFO ? 50 : type == AlertType.WARNING ? 48 : 0;
+        Alert alert = new Alert(I18N.getString(title), text, null, type);
+        alert.setTimeout(Alert.FOREVER);
+        return alert;
+    }
+
     /** An AMS alert (OK ends it); queued while a screen of a higher level is shown. */
     public void showAlert(Alert alert) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (tasks) {
             if (screenLevel >= LEVEL_ALERT) {
                 if (!alertQueue.contains(alert)) {
                     alertQueue.addElement(alert);
@@ -232,29 +247,32 @@ public final class TaskManager extends MIDlet implements CommandListener {
      * A permission question asked while the task manager is in front (a run's splash, its list or
      * a notice): it replaces a screen of a lower level (a splash it replaces no longer matters:
      * its end is ignored), else waits for the higher one to end. Its answer leads to the next
-     * screen, so the suite comes forward when nothing else waits. Under amsLock.
+     * screen, so the suite comes forward when nothing else waits. Takes the lock: the asking
+     * suite's thread calls it without.
      */
     void showPermissionPrompt(final PermissionPrompt prompt) {
-        if (!permissionPrompts.contains(prompt)) {
-            permissionPrompts.addElement(prompt);
-            prompt.whenAnswered(new Runnable() {
-                public void run() {
-                    permissionAnswered(prompt);
-                }
-            });
+        synchronized (tasks) {
+            if (!permissionPrompts.contains(prompt)) {
+                permissionPrompts.addElement(prompt);
+                prompt.whenAnswered(new Runnable() {
+                    public void run() {
+                        permissionAnswered(prompt);
+                    }
+                });
+            }
+            if (screenLevel >= LEVEL_PERMISSION || permissionPrompts.elementAt(0) != prompt) {
+                return;
+            }
+            setLevel(LEVEL_PERMISSION);
+            if (display != null) {
+                prompt.show((Display) display);
+            }
+            Scheduler.showTaskManager();
         }
-        if (screenLevel >= LEVEL_PERMISSION || permissionPrompts.elementAt(0) != prompt) {
-            return;
-        }
-        setLevel(LEVEL_PERMISSION);
-        if (display != null) {
-            prompt.show((Display) display);
-        }
-        Scheduler.showTaskManager();
     }
 
     private void permissionAnswered(PermissionPrompt prompt) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (tasks) {
             boolean shown = screenLevel == LEVEL_PERMISSION && permissionPrompts.size() > 0
                 && permissionPrompts.elementAt(0) == prompt;
             permissionPrompts.removeElement(prompt);
@@ -286,7 +304,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
 
     /** The install command (true) or cancel (false) of an installation request. */
     void answerInstall(boolean install) {
-        String url = MIDletServices.finishPendingInstall(install);
+        String url = Scheduler.finishPendingInstall(install);
         if (install) {
             if ((installFlags & INSTALL_IN_RUN) == 0) {
                 CommandState command = Main.getCommandState();
@@ -342,7 +360,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
 
     /** The host asks to switch away from the running application (system event 0x39). */
     void showSwitchScreen() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (tasks) {
             if (screenLevel < LEVEL_SWITCH) {
                 show(LEVEL_SWITCH, textForm(com.mivo.i18n.TextIds.SWITCH_TITLE,
                         I18N.getString(com.mivo.i18n.TextIds.SWITCH_QUESTION)), okCommand, cancelCommand);
@@ -373,7 +391,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
 
     /** The commands of the task manager's screens, by the level shown. */
     public void commandAction(Command c, Displayable d) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (tasks) {
             if (c == SplashCanvas.DONE_COMMAND) {
                 if (screenLevel == LEVEL_SPLASH) {
                     splash = null;
@@ -424,7 +442,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
     /** The task list's commands act on the selected entry i, task i + 1. */
     private void taskListCommand(Command c, Displayable d) {
         int i = d instanceof List ? ((List) d).getSelectedIndex() : -1;
-        MIDletProxy[] suite = Scheduler.tasks().suiteTasks();
+        MIDletProxy[] suite = tasks.suiteTasks();
         if (i < 0 || i >= suite.length) {
             return;
         }
@@ -448,7 +466,7 @@ public final class TaskManager extends MIDlet implements CommandListener {
     /** The next pending screen, else the task list (showList) or the task manager pauses. */
     void showNextScreen(boolean showList) {
         setLevel(LEVEL_NONE);
-        String pendingInstall = MIDletServices.pendingInstall();
+        String pendingInstall = Scheduler.pendingInstall();
         if (terminateTask != null) {
             askTerminate(terminateTask);
         } else if (pendingInstall != null) {

@@ -13,12 +13,19 @@ import javax.microedition.midlet.MIDlet;
  * task of the table. A task that leaves the table leaves its roles with it (remove), so no role
  * outlives its task.
  *
+ * The table is the application manager's one lock: it guards the table and its roles, the
+ * tasks' states (MIDletProxy), the scheduler's modes and the task manager's screens. Only the
+ * scheduler's core takes it: Scheduler, which holds the table privately, and the MIDletProxy and
+ * TaskManager it hands the table to when they are made; every other class has the guarded work
+ * done by the scheduler's methods (Scheduler.launchNext, requestInstall, beginPermissionPrompt,
+ * writeDatabase, ...).
+ *
  * Lock order: the suite database's lock (SelectorStream) and a permission question's lock
- * (PermissionCheck) come before Scheduler.amsLock. A waiter's own monitor (a platform request's,
- * a splash's) is taken under amsLock only to notify it; the waiter takes amsLock while holding
- * it only to make its request, before anyone can answer. Every method here takes amsLock (most
- * callers hold it already) and every change notifies it, so the scheduler's loop looks again; no
- * MIDlet code and no Display call runs here.
+ * (PermissionCheck) come before the table. A waiter's own monitor (a platform request's, a
+ * splash's) is taken under the table only to notify it; the waiter takes the table while
+ * holding it only to make its request, before anyone can answer. Every method here locks the
+ * table (most callers hold it already) and every change notifies it, so the scheduler's loop
+ * looks again; no MIDlet code and no Display call runs here.
  */
 final class TaskTable {
     /** The table's first size and its growth. */
@@ -43,24 +50,24 @@ final class TaskTable {
 
     /** A new schedule: an empty table of the first size. */
     void reset() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             tasks = new MIDletProxy[GROWTH];
             count = 0;
             spawnCount = 0;
             clearRoles();
-            Scheduler.amsLock.notifyAll();
+            notifyAll();
         }
     }
 
     /** The end of a schedule: the task manager's entry goes too, and every role. */
     void clear() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             for (int i = 0; i < count; i++) {
                 tasks[i] = null;
             }
             count = 0;
             clearRoles();
-            Scheduler.amsLock.notifyAll();
+            notifyAll();
         }
     }
 
@@ -80,14 +87,14 @@ final class TaskTable {
     // ---------------------------------------------------------------- entries
 
     int count() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             return count;
         }
     }
 
     /** Task i, 0 <= i < count. */
     MIDletProxy get(int i) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             if (i < 0 || i >= count) {
                 throw new ArrayIndexOutOfBoundsException(i);
             }
@@ -97,21 +104,21 @@ final class TaskTable {
 
     /** The entries the table has room for before it grows. */
     int capacity() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             return tasks.length;
         }
     }
 
     /** Task 0 (the task manager's), or null for an empty table. */
     MIDletProxy manager() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             return tasks[0];
         }
     }
 
     /** The suite's tasks (1..count-1) in table order, a copy. */
     MIDletProxy[] suiteTasks() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             MIDletProxy[] copy = new MIDletProxy[count > 1 ? count - 1 : 0];
             System.arraycopy(tasks, 1, copy, 0, copy.length);
             return copy;
@@ -120,7 +127,7 @@ final class TaskTable {
 
     /** The displays of every task in table order (null where a task has none). */
     Object[] displays() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             Object[] displays = new Object[count];
             for (int i = 0; i < count; i++) {
                 displays[i] = tasks[i].display;
@@ -130,14 +137,14 @@ final class TaskTable {
     }
 
     int spawnCount() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             return spawnCount;
         }
     }
 
     /** Appends a new task; the table grows by GROWTH when full. */
     void add(MIDletProxy task) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             spawnCount++;
             if (count == tasks.length) {
                 MIDletProxy[] grown = new MIDletProxy[count + GROWTH];
@@ -145,13 +152,13 @@ final class TaskTable {
                 tasks = grown;
             }
             tasks[count++] = task;
-            Scheduler.amsLock.notifyAll();
+            notifyAll();
         }
     }
 
     /** Drops a task and its roles; the last entry takes its place. */
     void remove(MIDletProxy task) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             forgetShown(task);
             dropRole(FOREGROUND, task);
             dropRole(SUSPENDED_FOREGROUND, task);
@@ -164,13 +171,13 @@ final class TaskTable {
                     break;
                 }
             }
-            Scheduler.amsLock.notifyAll();
+            notifyAll();
         }
     }
 
     /** The task of a MIDlet among the suite's (1..count-1), or null. */
     MIDletProxy findSuiteTask(MIDlet m) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             for (int i = 1; i < count; i++) {
                 if (tasks[i].midlet == m) {
                     return tasks[i];
@@ -182,7 +189,7 @@ final class TaskTable {
 
     /** The first task (in table order) whose Display is display, or null. */
     MIDletProxy findByDisplay(Object display) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             for (int i = 0; i < count; i++) {
                 if (tasks[i].display == display) {
                     return tasks[i];
@@ -194,7 +201,7 @@ final class TaskTable {
 
     /** The first task (in table order) with the largest state; null for an empty table. */
     MIDletProxy highestState() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             MIDletProxy best = null;
             for (int i = 0; i < count; i++) {
                 if (best == null || tasks[i].state > best.state) {
@@ -207,7 +214,7 @@ final class TaskTable {
 
     /** Some suite task is in state s. */
     boolean anySuiteTaskIn(int s) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             for (int i = 1; i < count; i++) {
                 if (tasks[i].state == s) {
                     return true;
@@ -219,7 +226,7 @@ final class TaskTable {
 
     /** Every suite task is in state s (true without suite tasks). */
     boolean allSuiteTasksIn(int s) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             for (int i = 1; i < count; i++) {
                 if (tasks[i].state != s) {
                     return false;
@@ -231,7 +238,7 @@ final class TaskTable {
 
     /** The last suite task (from the end of the table) that is ACTIVE and asks for the screen. */
     MIDletProxy lastActiveAskingForeground() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             for (int i = count - 1; i >= 1; i--) {
                 if (tasks[i].state == MIDletProxy.ACTIVE && tasks[i].wantsForeground) {
                     return tasks[i];
@@ -243,7 +250,7 @@ final class TaskTable {
 
     /** The first suite task that is ACTIVE, or null. */
     MIDletProxy firstActiveSuiteTask() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             for (int i = 1; i < count; i++) {
                 if (tasks[i].state == MIDletProxy.ACTIVE) {
                     return tasks[i];
@@ -257,35 +264,35 @@ final class TaskTable {
 
     /** The task holding role r (FOREGROUND ... END_KEY), or null. */
     MIDletProxy role(int r) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             return roles[r];
         }
     }
 
     /** Gives role r to task (null: to none). */
     void setRole(int r, MIDletProxy task) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             roles[r] = task;
-            Scheduler.amsLock.notifyAll();
+            notifyAll();
         }
     }
 
     /** The end key's request for task is being answered (its question is up): it is taken. */
     void takeEndKey(MIDletProxy task) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             if (roles[END_KEY] == task) {
                 roles[END_KEY] = null;
-                Scheduler.amsLock.notifyAll();
+                notifyAll();
             }
         }
     }
 
     /** A task left the live states: it is no longer the one to show again. */
     void forgetShown(MIDletProxy task) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (this) {
             dropRole(LAST_SUITE, task);
             dropRole(RETURN, task);
-            Scheduler.amsLock.notifyAll();
+            notifyAll();
         }
     }
 }

@@ -1,6 +1,8 @@
 package com.mivo.ams;
 
 import com.mivo.midp.lcdui.DisplayAccess;
+import com.mivo.midp.lcdui.DisplayListener;
+import com.mivo.midp.lcdui.DisplayListeners;
 import com.mivo.midp.lcdui.ForegroundRequests;
 import java.util.Vector;
 import javax.microedition.midlet.MIDlet;
@@ -30,6 +32,7 @@ public class LifecycleTest {
         splashesEndOnTheirOwn();
         foregroundRequests();
         backgroundForegroundEndKey();
+        displayWorkFails();
         System.out.println("done");
         System.exit(0);
     }
@@ -41,7 +44,7 @@ public class LifecycleTest {
             StringBuffer allowed = new StringBuffer();
             for (int to = 0; to <= 9; to++) {
                 MIDletProxy p = proxyOf(new Quiet());
-                synchronized (Scheduler.amsLock) {
+                synchronized (Scheduler.tasks()) {
                     p.setStateDirect(from);
                     boolean ok = p.setState(to);
                     int now = p.getState();
@@ -56,7 +59,7 @@ public class LifecycleTest {
             System.out.println("from " + from + ":" + allowed);
         }
         settle();
-        synchronized (Scheduler.amsLock) {
+        synchronized (Scheduler.tasks()) {
             while (Scheduler.tasks().count() > 0) {
                 Scheduler.tasks().get(0).setStateDirect(MIDletProxy.DESTROYED);
             }
@@ -102,7 +105,7 @@ public class LifecycleTest {
         System.out.println("-- splashes that are never painted");
         DisplayPort.install(new DisplayPort() {
             public Object showSplash(TaskManager manager, int code, Object waiter) {
-                System.out.println("  splash " + code + (waiter == Scheduler.amsLock ? ", the schedule waits" : ""));
+                System.out.println("  splash " + code + (waiter == Scheduler.tasks() ? ", the schedule waits" : ""));
                 return new UnpaintedSplash(manager, code, waiter);
             }
 
@@ -162,10 +165,10 @@ public class LifecycleTest {
 
     /** Waits until m's task is in state s. */
     static void awaitState(MIDlet m, int s) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (Scheduler.tasks()) {
             while (proxyOf(m).getState() != s) {
                 try {
-                    Scheduler.amsLock.wait();
+                    Scheduler.tasks().wait();
                 } catch (InterruptedException e) {
                     return;
                 }
@@ -175,10 +178,10 @@ public class LifecycleTest {
 
     /** Waits until the task manager shows a screen of the level. */
     static TaskManager awaitManagerLevel(int level) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (Scheduler.tasks()) {
             while (Scheduler.taskManager().getScreenLevel() != level) {
                 try {
-                    Scheduler.amsLock.wait();
+                    Scheduler.tasks().wait();
                 } catch (InterruptedException e) {
                     break;
                 }
@@ -211,7 +214,7 @@ public class LifecycleTest {
                     Scheduler.handleSwitchEvent();
                     TaskManager manager = awaitManagerLevel(TaskManager.LEVEL_END_QUESTION);
                     System.out.println("  end key: the question, in front: " + frontName());
-                    synchronized (Scheduler.amsLock) {
+                    synchronized (Scheduler.tasks()) {
                         manager.answerTerminate(true);
                     }
                 }
@@ -228,10 +231,10 @@ public class LifecycleTest {
     }
 
     static void awaitForeground(MIDlet m) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (Scheduler.tasks()) {
             while (proxyOf(m).getState() != MIDletProxy.FOREGROUND) {
                 try {
-                    Scheduler.amsLock.wait();
+                    Scheduler.tasks().wait();
                 } catch (InterruptedException e) {
                     return;
                 }
@@ -240,7 +243,7 @@ public class LifecycleTest {
     }
 
     static String frontName() {
-        synchronized (Scheduler.amsLock) {
+        synchronized (Scheduler.tasks()) {
             MIDletProxy t = Scheduler.foregroundTask();
             if (t == null) {
                 return "nobody";
@@ -320,10 +323,10 @@ public class LifecycleTest {
         protected void startApp() {
             new Thread() {
                 public void run() {
-                    synchronized (Scheduler.amsLock) {
+                    synchronized (Scheduler.tasks()) {
                         while (proxyOf(EndsInFront.this).getState() != MIDletProxy.FOREGROUND) {
                             try {
-                                Scheduler.amsLock.wait();
+                                Scheduler.tasks().wait();
                             } catch (InterruptedException e) {
                                 return;
                             }
@@ -336,8 +339,18 @@ public class LifecycleTest {
         }
     }
 
+    /** A display's own work that failed (an event loop's target) reaches the second listeners. */
+    static void displayWorkFails() {
+        DisplayListeners.addSecond(new DisplayListener() {
+            public void displayEvent(Object o) {
+                System.out.println("-- second listeners: " + o);
+            }
+        });
+        new AmsEventHandle().notifyError(new IllegalStateException("display work"));
+    }
+
     static MIDletProxy proxyOf(MIDlet m) {
-        synchronized (Scheduler.amsLock) {
+        synchronized (Scheduler.tasks()) {
             for (int i = 0; i < Scheduler.tasks().count(); i++) {
                 if (Scheduler.tasks().get(i).getMIDlet() == m) {
                     return Scheduler.tasks().get(i);
@@ -366,7 +379,7 @@ public class LifecycleTest {
     static void awaitWorkers(MIDlet m) {
         for (int waited = 0; waited < 20000; waited += 10) {
             boolean busy = false;
-            synchronized (Scheduler.amsLock) {
+            synchronized (Scheduler.tasks()) {
                 for (int i = 0; i < Scheduler.tasks().count(); i++) {
                     MIDletProxy p = Scheduler.tasks().get(i);
                     if (m == null || p.getMIDlet() == m) {
@@ -495,7 +508,7 @@ public class LifecycleTest {
             for (int i = 0; i < more.length; i++) {
                 more[i] = new Quiet();
             }
-            synchronized (Scheduler.amsLock) {
+            synchronized (Scheduler.tasks()) {
                 note(this, "tasks " + Scheduler.tasks().count() + " in a table of " + Scheduler.tasks().capacity());
             }
             for (int i = 0; i < more.length; i++) {
