@@ -229,7 +229,9 @@ void CompileService::ReleaseCompiledArchive() {
 }
 
 DriverStatus CompileService::Load(const std::string& path) {
-  compiler::suite::DeviceContext context{&cache_, nullptr, runtime_.get(), contexts_.get(), parts_.image.identity};
+  // The load aims the image's calls through its stubs at the routines, as a compile in memory does.
+  compiler::suite::DeviceContext context{&cache_, nullptr, runtime_.get(), contexts_.get(), parts_.image.identity,
+                                         &parts_.direct_routines};
   DriverStatus status = compiler::suite::LoadStoredImage(context, path);
   runtime_->EndOfCall();
   return status;
