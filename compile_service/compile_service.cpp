@@ -139,6 +139,9 @@ loader::Status CompileService::Start() {
   compiler::Status read = image::device::ReadRunningImage(memory_, &parts_.image);
   if (!read.ok()) return loader::Status::Error(read.message());
   if (view.Param(kParamOptions) & kFiveCalleeSavedOptions) callee_saved_ = 5;
+  // A stored image's load needs them before any compile builds the rest of the parts.
+  parts_.direct_routines = image::device::DirectRoutines(
+      memory_, image::device::RunningImageRoutines(parts_.image, threads::Addr(&mivo_reschedule_flag)));
 
   ClassLibrarySlots slots;
   if (!FindClassLibrarySlots(&slots)) return loader::Status::Error("the run-time image has no class tables to install");
@@ -229,7 +232,10 @@ void CompileService::ReleaseCompiledArchive() {
 }
 
 DriverStatus CompileService::Load(const std::string& path) {
-  compiler::suite::DeviceContext context{&cache_, nullptr, runtime_.get(), contexts_.get(), parts_.image.identity};
+  // The load aims the image's calls through its stubs at the routines, as a compile in memory does
+  // (the table is made at Start).
+  compiler::suite::DeviceContext context{&cache_, nullptr, runtime_.get(), contexts_.get(), parts_.image.identity,
+                                         &parts_.direct_routines};
   DriverStatus status = compiler::suite::LoadStoredImage(context, path);
   runtime_->EndOfCall();
   return status;

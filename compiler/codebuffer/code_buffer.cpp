@@ -1,4 +1,5 @@
 #include "compiler/codebuffer/code_buffer.h"
+#include "compiler/writer/direct_routines.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -260,17 +261,16 @@ Status CodeBuffer::OutsideCodeSpace() { return Status::Error("code address outsi
 Status CodeBuffer::BranchOutside() { return Status::Error("branch outside the unit's code space"); }
 
 void CodeBuffer::NoteDirectCall(uint32_t position, uint32_t entry) {
-  if (direct_routines_ == nullptr) return;
-  auto found = std::lower_bound(direct_routines_->begin(), direct_routines_->end(), std::make_pair(entry, 0u));
-  if (found == direct_routines_->end() || found->first != entry) return;
+  const uint32_t routine = RoutineBehind(direct_routines_, entry);
+  if (routine == 0) return;
   const Page* page = WordPage(position);
   if (page == nullptr) return;
   uint8_t* word = page->bytes + (position & kBlockOffsetMask);
   const uint32_t from = page->real + (position & kBlockOffsetMask);
   // Only the BL the translator reported, straight to the entry (not through a far stub).
   if (LoadAlignedWord(word) != arm::Branch(arm::kAl, true, from, entry)) return;
-  if (!arm::BranchReaches(from, found->second)) return;
-  StoreAlignedWord(word, arm::Branch(arm::kAl, true, from, found->second));
+  if (!arm::BranchReaches(from, routine)) return;
+  StoreAlignedWord(word, arm::Branch(arm::kAl, true, from, routine));
 }
 
 void CodeBuffer::RecordPatchSite(uint32_t address, uint32_t index, uint32_t) {

@@ -1,6 +1,7 @@
 #include "compiler/storedimage/stored_image_loader.h"
 #include "compiler/support/little_endian.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "compiler/writer/code_image_writer.h"
@@ -120,6 +121,11 @@ LoadStatus StoredImageLoader::Load(ImageInput& in, uint32_t expected_value) {
     }
   }
 
+  code_ranges_.clear();
+  for (const CodeNames::Range& r : tail_.code_names.ranges) code_ranges_.emplace_back(r.start, r.end);
+  std::sort(code_ranges_.begin(), code_ranges_.end());
+  next_range_ = 0;
+
   page_table_.assign(page_count, 0);
   if (page_count != 0 && !pages_->AllocatePages(page_count, page_table_.data())) {
     page_table_.clear();
@@ -136,6 +142,9 @@ LoadStatus StoredImageLoader::Load(ImageInput& in, uint32_t expected_value) {
   absolute_chains_.clear();
   data_chains_.clear();
   page_buffer_ = {};
+  code_ranges_ = {};
+  page_code_ = {};
+  calls_.Clear();
   if (!status.ok() && page_count != 0) pages_->Release();
   return status;
 }
@@ -161,7 +170,10 @@ LoadStatus StoredImageLoader::LoadPages(ImageInput& in, uint64_t body_end) {
       if (length > kBlockSize) return Malformed("page length above 8192");
       STORED_TRY(FromBody(body.Read(page_buffer_.data(), length)));
       std::memset(page_buffer_.data() + length, 0, kBlockSize - length);
+      calls_.BeginPage();
       STORED_TRY(PatchPage(page, length));
+      CodeOnPage(page);
+      calls_.RewritePage(page_buffer_.data(), length, page_table_[page], page_code_);
       pages_->CopyPage(page_table_[page], page_buffer_.data());
     }
     if (!BatchSettled()) return Malformed("relocation chain reaches beyond its batch");
@@ -193,6 +205,18 @@ LoadStatus StoredImageLoader::ReadBatchTables(const std::vector<uint8_t>& block)
   }
   if (cursor.failed() || cursor.left() != 0) return Malformed("relocation block malformed");
   return LoadStatus::Ok();
+}
+
+void StoredImageLoader::CodeOnPage(uint32_t page) {
+  // The ranges were checked to start inside a page and to end in the same page; pages come in
+  // ascending order.
+  const uint32_t page_start = kCodeSpaceBase + page * kBlockSize;
+  page_code_.clear();
+  while (next_range_ < code_ranges_.size() && code_ranges_[next_range_].first < page_start) ++next_range_;
+  for (; next_range_ < code_ranges_.size() && code_ranges_[next_range_].first - page_start < kBlockSize; ++next_range_) {
+    const auto& [start, end] = code_ranges_[next_range_];
+    if (end > start) page_code_.emplace_back(start - page_start, end - page_start);
+  }
 }
 
 bool StoredImageLoader::BatchSettled() const {
@@ -269,8 +293,10 @@ LoadStatus StoredImageLoader::ApplyChain(int table, uint32_t page, uint32_t leng
       Status s = CodeImageWriter::EncodeBranch(page_table_[page] + offset, target, (word >> kChainKindShift) & 0x1F, &branch);
       if (!s.ok()) return LoadStatus::Fail(LoadFailure::kOutOfCodeSpace, s.message());
       target = branch;
-    } else if (table == kPatchTable) {
-      unit_->PatchedWord(page_table_[page] + offset, target);
+      calls_.Wrote(offset, StubCallRewriter::kBranch);
+    } else {
+      if (table == kPatchTable) unit_->PatchedWord(page_table_[page] + offset, target);
+      calls_.Wrote(offset, table == kAbsoluteTable ? StubCallRewriter::kImageAddress : StubCallRewriter::kOtherWord);
     }
     PutLe(at, target, 4);
     const int32_t distance = static_cast<int32_t>(word) >> 15;

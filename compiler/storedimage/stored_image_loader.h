@@ -7,6 +7,9 @@
 // length, link and table index is checked and a bad one refuses the image (kMalformed). Pages
 // hold zeros after their stored length. On any failure the pages taken are given back and
 // nothing is activated.
+//
+// Once a page is patched, its calls through far-branch stubs are aimed straight at the stubs'
+// targets where those are in reach from the page's place (StubCallRewriter), in the copy only.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 
 #include "compiler/storedimage/image_io.h"
 #include "compiler/storedimage/stored_image_format.h"
+#include "compiler/storedimage/stub_call_rewriter.h"
 #include "compiler/storedimage/unit_tail.h"
 
 namespace mivo::compiler::stored {
@@ -65,9 +69,11 @@ class StoredUnitBuilder {
 
 class StoredImageLoader : public ImageAddressResolver {
  public:
-  // Borrows pages and unit for the load.
-  StoredImageLoader(const RuntimeImageIdentity& image, CodePageOwner* pages, StoredUnitBuilder* unit)
-      : image_(image), pages_(pages), unit_(unit) {}
+  // Borrows pages, unit and routines (the routines behind the link-table entries that calls
+  // may skip; null: calls through stubs go to the entries) for the load.
+  StoredImageLoader(const RuntimeImageIdentity& image, CodePageOwner* pages, StoredUnitBuilder* unit,
+                    const DirectRoutineTable* routines = nullptr)
+      : image_(image), pages_(pages), unit_(unit), calls_(routines) {}
 
   // Checks the header; *tail_offset = the offset of the tail.
   LoadStatus ReadHeader(ImageInput& in, uint32_t expected_value, uint32_t* tail_offset);
@@ -78,6 +84,8 @@ class StoredImageLoader : public ImageAddressResolver {
   bool SetPatchValue(uint32_t index, uint32_t value) override;
 
   const std::vector<uint32_t>& page_table() const { return page_table_; }
+  // How many calls the load aimed past their stubs.
+  uint32_t direct_calls() const { return calls_.rewritten(); }
 
  private:
   // Keys of the current batch: table 1 by 512-byte block, table 2 by group of 512 indices,
@@ -92,6 +100,8 @@ class StoredImageLoader : public ImageAddressResolver {
   LoadStatus ApplyChain(int table, uint32_t page, uint32_t length, Chain& chain);
   LoadStatus TargetOf(int table, const Chain& chain, uint32_t word, uint32_t* target) const;
   bool BatchSettled() const;
+  // The page offsets of the methods' code on page `page` (from the unit's code names).
+  void CodeOnPage(uint32_t page);
 
   RuntimeImageIdentity image_;
   CodePageOwner* pages_;
@@ -105,6 +115,10 @@ class StoredImageLoader : public ImageAddressResolver {
   std::vector<Chain> absolute_chains_;
   std::vector<Chain> data_chains_;
   std::vector<uint8_t> page_buffer_;
+  StubCallRewriter calls_;
+  std::vector<std::pair<uint32_t, uint32_t>> code_ranges_;  // the code names' ranges, by start
+  size_t next_range_ = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> page_code_;
 };
 
 }  // namespace mivo::compiler::stored

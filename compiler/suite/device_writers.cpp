@@ -42,7 +42,8 @@ void DeviceWriters::Drop() {
 DriverStatus LoadStoredImage(const DeviceContext& context, const std::string& path) {
   std::unique_ptr<stored::FileInput> in = stored::FileInput::Open(path);
   if (in == nullptr) return DriverStatus::Compilation(CompilationCode::kNoStoredImage);
-  stored::LoadStatus s = unit::LoadStoredUnit(*in, context.image, 0, context.cache, context.runtime, context.contexts);
+  stored::LoadStatus s = unit::LoadStoredUnit(*in, context.image, 0, context.cache, context.runtime, context.contexts,
+                                               context.direct_routines);
   if (s.ok()) return DriverStatus::Ok();
   switch (s.failure()) {
     case stored::LoadFailure::kBadMagic:

@@ -26,8 +26,8 @@ struct DeviceContext {
   unit::LoadingContexts* contexts;
   stored::RuntimeImageIdentity image;
   // The routines behind the arithmetic link-table entries, by entry (CodeBuffer::
-  // SetDirectRoutines); null: every call goes to its entry.
-  const std::vector<std::pair<uint32_t, uint32_t>>* direct_routines = nullptr;
+  // SetDirectRoutines, and the stored-image loader); null: every call goes to its entry.
+  const DirectRoutineTable* direct_routines = nullptr;
 };
 
 using TranslatorFactory = std::function<std::unique_ptr<loader::ClassTranslator>(ImageWriter* writer)>;

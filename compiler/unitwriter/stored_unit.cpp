@@ -176,10 +176,11 @@ LoadStatus StoredUnit::Activate() {
 }
 
 LoadStatus LoadStoredUnit(stored::ImageInput& in, const stored::RuntimeImageIdentity& image, uint32_t expected_value,
-                          CodeCacheTable* cache, UnitRuntime* runtime, LoadingContexts* contexts) {
+                          CodeCacheTable* cache, UnitRuntime* runtime, LoadingContexts* contexts,
+                          const DirectRoutineTable* routines) {
   StoredUnit unit(runtime, contexts, std::make_unique<CodeCache>(cache));
   CodeCache* owner = unit.owner();
-  stored::StoredImageLoader loader(image, owner, &unit);
+  stored::StoredImageLoader loader(image, owner, &unit, routines);
   return loader.Load(in, expected_value);
 }
 

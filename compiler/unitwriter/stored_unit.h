@@ -59,9 +59,11 @@ class StoredUnit : public stored::StoredUnitBuilder {
 };
 
 // Loads a stored image into a new owner of the code cache and activates its unit. What the
-// loader refuses leaves nothing behind: the pages go back and no unit is activated.
+// loader refuses leaves nothing behind: the pages go back and no unit is activated. Calls
+// through far-branch stubs go straight to their targets (or the routines behind them, from
+// routines) where in reach.
 stored::LoadStatus LoadStoredUnit(stored::ImageInput& in, const stored::RuntimeImageIdentity& image,
                                   uint32_t expected_value, CodeCacheTable* cache, UnitRuntime* runtime,
-                                  LoadingContexts* contexts);
+                                  LoadingContexts* contexts, const DirectRoutineTable* routines = nullptr);
 
 }  // namespace mivo::compiler::unit

@@ -167,6 +167,76 @@ struct HandImage {
   }
 };
 
+// Two pages of code that call the run-time image through far-branch stubs, as the emitter lays
+// them out, with the words a stub-aware load must leave alone beside them. Calls: each site with
+// the stub it goes through (0: none) and whether the load aims it past the stub.
+struct StubbedCalls {
+  static constexpr uint32_t kPage0 = kCodeSpaceBase;
+  static constexpr uint32_t kPage1 = kCodeSpaceBase + kBlockSize;
+  // Stubs of page 0 and their targets: an entry with no routine behind it, an entry whose
+  // routine is in reach, an entry whose routine is out of reach, and a target out of reach.
+  static constexpr uint32_t kStubs[4] = {0xE0, 0xE8, 0xF0, 0xF8};
+  static constexpr uint32_t kTargets[4] = {0x3EF00100, 0x3EF00200, 0x3EF00300, 0x00001000};
+  static constexpr uint32_t kRoutines[2][2] = {{0x3EF00200, 0x3EF80000}, {0x3EF00300, 0x00002000}};
+  // The destinations after the load: routine, entry or unchanged (0).
+  static constexpr uint32_t kAimed[4] = {0x3EF00100, 0x3EF80000, 0x3EF00300, 0};
+
+  struct Call {
+    uint32_t position;  // virtual
+    uint32_t word;      // as the file holds it (a relocated call: the condition and link bits)
+    uint32_t stub;      // virtual address of the stub it branches to
+    bool aimed;         // a proven branch: rewritten when its stub's target is in reach
+  };
+  HandImage image;
+  std::vector<Call> calls;
+
+  static uint32_t Bl(uint32_t cond, bool link, uint32_t from, uint32_t to) {
+    return cond << 28 | (link ? 0x0B000000u : 0x0A000000u) | (((to - from - 8) >> 2) & 0x00FFFFFF);
+  }
+
+  StubbedCalls() {
+    image.page_count = 2;
+    image.batches.resize(1);
+    auto& b = image.batches[0];
+    b.pages.assign(2, std::vector<uint8_t>(0x200, 0));
+    std::vector<uint8_t>& p0 = b.pages[0];
+    for (int i = 0; i < 4; ++i) {
+      HandImage::PutLittle(p0, kStubs[i], 0xE51FF004);
+      HandImage::PutLittle(p0, kStubs[i] + 4, kTargets[i]);
+    }
+    auto plain = [&](uint32_t offset, uint32_t cond, bool link, uint32_t stub, bool aimed) {
+      uint32_t word = Bl(cond, link, kPage0 + offset, kPage0 + stub);
+      HandImage::PutLittle(p0, offset, word);
+      calls.push_back({kPage0 + offset, word, kPage0 + stub, aimed});
+    };
+    // Method code [0x00, 0x100): calls of every kind through each stub, and a literal.
+    plain(0x00, 14, true, kStubs[0], true);
+    plain(0x04, 0, true, kStubs[1], true);    // BLEQ
+    plain(0x08, 14, false, kStubs[2], true);  // B (a tail call)
+    plain(0x0C, 14, true, kStubs[3], true);
+    HandImage::PutLittle(p0, 0x10, 0xE59F0018);  // LDR r0, [pc, #24]: reads 0x30
+    plain(0x30, 14, true, kStubs[0], false);     // a constant that looks like a call
+    // Outside every method: data that looks like a call.
+    plain(0x100, 14, true, kStubs[0], false);
+    // A method with a pc-relative load of another kind: its words stay.
+    HandImage::PutLittle(p0, 0x180, 0xE79F0101);  // LDR r0, [pc, r1, LSL #2]
+    plain(0x184, 14, true, kStubs[0], false);
+    image.unit.code_names.Add(kPage0, kPage0 + 0x100, "A.run");
+    image.unit.code_names.Add(kPage0 + 0x180, kPage0 + 0x1C0, "A.table");
+    // Page 1: a call into page 0 is relocated (table 1, BL always), a plain word reaching for
+    // a stub of another page is not a call of this page.
+    std::vector<uint8_t>& p1 = b.pages[1];
+    HandImage::PutLittle(p1, 0x00, (14u * 2 + 1) << 10 | 0x200 | kStubs[1]);
+    b.tables[0].push_back({0, kPage1});
+    calls.push_back({kPage1, 0xEB000000, kPage0 + kStubs[1], true});
+    uint32_t far_plain = Bl(14, true, kPage1 + 4, kPage0 + kStubs[0]);
+    HandImage::PutLittle(p1, 0x04, far_plain);
+    calls.push_back({kPage1 + 4, far_plain, 0, false});
+    image.unit.code_names.Add(kPage1, kPage1 + 0x40, "B.run");
+  }
+  static DirectRoutineTable Routines() { return {{kRoutines[0][0], kRoutines[0][1]}, {kRoutines[1][0], kRoutines[1][1]}}; }
+};
+
 // The inflated body of an image file.
 inline std::vector<uint8_t> InflateBody(const std::vector<uint8_t>& file) {
   uint32_t tail_offset = GetBigEndian(file.data() + kTailOffsetPosition);

@@ -25,9 +25,9 @@ uint32_t Interesting(std::mt19937& rng) {
 }
 
 void Mutate(std::vector<uint8_t>& bytes, size_t from, std::mt19937& rng) {
-  if (bytes.size() <= from) return;
   int edits = 1 + rng() % 4;
   for (int e = 0; e < edits; ++e) {
+    if (bytes.size() <= from) return;  // an earlier edit may have cut everything
     size_t at = from + rng() % (bytes.size() - from);
     switch (rng() % 4) {
       case 0:
@@ -95,6 +95,46 @@ TEST(StoredImageFuzzTest, MutatedImagesNeverCrashOrWriteOutside) {
   }
   EXPECT_GT(refused, n / 2);
   std::printf("%d mutated images: %d loaded, %d refused\n", n, loaded, refused);
+}
+
+// Damage where the load aims calls past their stubs: stub words, call words, literal loads,
+// the relocation that reaches a stub of another page, and the methods' ranges in the tail.
+TEST(StoredImageFuzzTest, DamagedStubbedCallsNeverCrashOrWriteOutside) {
+  const testing::StubbedCalls fixture;
+  const DirectRoutineTable routines = testing::StubbedCalls::Routines();
+  const std::vector<uint8_t> file = fixture.image.Bytes();
+  const uint32_t tail_offset = GetBigEndian(file.data() + kTailOffsetPosition);
+  const std::vector<uint8_t> body = testing::InflateBody(file);
+  const std::vector<uint8_t> tail(file.begin() + tail_offset, file.end());
+  uint32_t header[6];
+  for (int i = 0; i < 6; ++i) header[i] = GetBigEndian(file.data() + 4 * i);
+
+  std::mt19937 rng(20261214);
+  int loaded = 0, aimed = 0;
+  const int n = Iterations();
+  for (int i = 0; i < n; ++i) {
+    std::vector<uint8_t> b = body, t = tail;
+    if (i % 2 == 0) {
+      Mutate(b, 0, rng);
+    } else {
+      Mutate(t, 0, rng);
+    }
+    const std::vector<uint8_t> image = HandImage::Assemble(header, b, t);
+    testing::FakeCodeCache cache;
+    testing::FakeUnitBuilder unit;
+    StoredImageLoader loader(testing::kImage, &cache, &unit, &routines);
+    MemoryInput in(image);
+    LoadStatus s = loader.Load(in, 0);
+    EXPECT_EQ(s.ok(), unit.activated);
+    if (s.ok()) {
+      ++loaded;
+      aimed += loader.direct_calls() != 0;
+    } else {
+      EXPECT_EQ(cache.pages.size(), 0u);
+    }
+  }
+  EXPECT_GT(aimed, 0);
+  std::printf("%d damaged stubbed images: %d loaded, %d with calls aimed\n", n, loaded, aimed);
 }
 
 }  // namespace

@@ -264,5 +264,52 @@ TEST(StoredImageTest, BranchOutOfReachAtLoadIsCompilerOutOfMemory) {
   EXPECT_EQ(s.text(), "Offset of branch instruction too large");
 }
 
+// Calls through far-branch stubs go straight to the stub's target, or the routine behind it,
+// when in reach from where the page landed; every word not proven a call stays as the file has it.
+TEST(StoredImageTest, CallsThroughStubsAreAimedPastThem) {
+  using testing::StubbedCalls;
+  const StubbedCalls fixture;
+  const DirectRoutineTable routines = StubbedCalls::Routines();
+  FakeCodeCache cache;
+  FakeUnitBuilder unit;
+  StoredImageLoader loader(testing::kImage, &cache, &unit, &routines);
+  const std::vector<uint8_t> file = fixture.image.Bytes();
+  MemoryInput in(file);
+  LoadStatus s = loader.Load(in, 0);
+  ASSERT_TRUE(s.ok()) << s.text();
+  auto real = [&](uint32_t v) { return loader.Translate(v); };
+  uint32_t aimed = 0;
+  for (const StubbedCalls::Call& call : fixture.calls) {
+    const uint32_t from = real(call.position);
+    const uint32_t cond = call.word >> 28;
+    const bool link = (call.word >> 24 & 1) != 0;
+    uint32_t expected = call.word;
+    if (call.position >= StubbedCalls::kPage1 && call.aimed) {
+      expected = StubbedCalls::Bl(cond, link, from, real(call.stub));  // as relocated
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (call.aimed && call.stub == StubbedCalls::kPage0 + StubbedCalls::kStubs[i] && StubbedCalls::kAimed[i] != 0) {
+        expected = StubbedCalls::Bl(cond, link, from, StubbedCalls::kAimed[i]);
+        ++aimed;
+      }
+    }
+    EXPECT_EQ(cache.Word(from), expected) << std::hex << "call at 0x" << call.position;
+  }
+  EXPECT_EQ(loader.direct_calls(), aimed);
+  EXPECT_EQ(aimed, 4u);
+  // The stubs stay for whatever else may reach them.
+  EXPECT_EQ(cache.Word(real(StubbedCalls::kPage0 + StubbedCalls::kStubs[0])), 0xE51FF004u);
+
+  // Without the routines' table the calls go to the entries.
+  FakeCodeCache plain_cache;
+  FakeUnitBuilder plain_unit;
+  StoredImageLoader plain(testing::kImage, &plain_cache, &plain_unit);
+  MemoryInput again(file);
+  ASSERT_TRUE(plain.Load(again, 0).ok());
+  const StubbedCalls::Call& first = fixture.calls[1];  // through the stub of an entry with a routine
+  EXPECT_EQ(plain_cache.Word(plain.Translate(first.position)),
+            StubbedCalls::Bl(0, true, plain.Translate(first.position), StubbedCalls::kTargets[1]));
+}
+
 }  // namespace
 }  // namespace mivo::compiler::stored
