@@ -138,6 +138,7 @@ loader::Status CompileService::Start() {
   memory_ = image::device::ImageMemory{threads::At<uint8_t>(start), start, vm::ImageEnd() - start};
   compiler::Status read = image::device::ReadRunningImage(memory_, &parts_.image);
   if (!read.ok()) return loader::Status::Error(read.message());
+  parts_.image.identity = image::device::ExecutableIdentity(parts_.image.identity, threads::Addr(&mivo_reschedule_flag));
   if (view.Param(kParamOptions) & kFiveCalleeSavedOptions) callee_saved_ = 5;
   // A stored image's load needs them before any compile builds the rest of the parts.
   parts_.direct_routines = image::device::DirectRoutines(

@@ -617,6 +617,14 @@ std::vector<std::pair<uint32_t, uint32_t>> DirectRoutines(const ImageMemory& ima
   return direct;
 }
 
+compiler::stored::RuntimeImageIdentity ExecutableIdentity(const compiler::stored::RuntimeImageIdentity& image,
+                                                          uint32_t reschedule_flag) {
+  compiler::stored::RuntimeImageIdentity bound = image;
+  uint32_t mixed = reschedule_flag * 0x9E3779B1u;  // every bit of the address moves the word
+  bound.identity ^= (mixed >> 16) | (mixed << 16);
+  return bound;
+}
+
 TranslatorRoutines RunningImageRoutines(const RunningImage& image, uint32_t reschedule_flag) {
   return image::RoutinesAt(image.link_table, reschedule_flag);
 }
@@ -634,6 +642,7 @@ loader::Status MakeImageCompilerParts(const ImageMemory& image, uint32_t resched
   LOADER_TRY(out->symbols->method_names.Intern("<init>", true, &init_name));
   out->verifier = std::make_unique<loader::Verifier>(&out->definer->codec(), init_name);
   out->definer->set_verifier(out->verifier.get());
+  out->image.identity = ExecutableIdentity(out->image.identity, reschedule_flag);
   out->routines = RunningImageRoutines(out->image, reschedule_flag);
   out->direct_routines = DirectRoutines(image, out->routines);
   return loader::Status::Ok();

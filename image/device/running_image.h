@@ -46,6 +46,13 @@ struct RunningImage {
 // Reads the header, the start-up words and the ImageRoot; a malformed image is an error.
 compiler::Status ReadRunningImage(const ImageMemory& image, RunningImage* out);
 
+// The identity stored images of this executable carry: the image's identity word mixed with the
+// address of the VM's reschedule word, which stored code reads through a plain literal. Another
+// build of the executable may place that word elsewhere over the same image, so its stored
+// images are refused (and the suite compiled again) instead of reading a stale address.
+compiler::stored::RuntimeImageIdentity ExecutableIdentity(const compiler::stored::RuntimeImageIdentity& image,
+                                                          uint32_t reschedule_flag);
+
 // The three symbol tables whose image parts are the image's bucket areas (start-up word 40),
 // read in place; their run-time parts start empty. Null when the areas lie outside the image.
 // The tables borrow image.bytes.

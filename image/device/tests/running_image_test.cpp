@@ -395,6 +395,19 @@ TEST(RunningImage, ASuiteStoredAgainstTheImageLoadsInAFreshLife) {
   std::remove(path.c_str());
 }
 
+// Stored code reads the executable's reschedule word through a plain literal: another build of
+// the executable over the same image (the word elsewhere) must not load this one's stored images.
+TEST(RunningImage, StoredImagesAreBoundToTheExecutablesRescheduleWord) {
+  compiler::stored::RuntimeImageIdentity image{0xA49EA5CEu, 0x40000100u, 0x40200000u};
+  const uint32_t here = 0x004CFFE8u, elsewhere = 0x004D0FE8u;
+  compiler::stored::RuntimeImageIdentity a = ExecutableIdentity(image, here);
+  EXPECT_EQ(a.identity, ExecutableIdentity(image, here).identity);
+  EXPECT_NE(a.identity, ExecutableIdentity(image, elsewhere).identity);
+  EXPECT_NE(a.identity, ExecutableIdentity(image, here + 4).identity);
+  EXPECT_EQ(a.parameter_block, image.parameter_block);
+  EXPECT_EQ(a.static_area, image.static_area);
+}
+
 // A hidden member cannot be linked: it fails as a member that does not exist, and a hidden
 // class as a class that does not exist. The suite was compiled against a view of the image in
 // which these were public.
