@@ -131,6 +131,23 @@ def local_install(args):
           (3, 3, ["Hello from Hello 1.0"]), log + log2)
     dev.close()
 
+    # Stored code that another build of mivo wrote (its run-time image, or the VM's words, lie
+    # elsewhere: the identity word differs) is not loaded, and the installed archive keeps no
+    # classes: the command says to install the suite again, in one line and with status 4.
+    dev = Device(args)
+    dev.put_suite(args.hello)
+    dev.run("-install", "/inbox/hello.jad", "-force")
+    obj = os.path.join(dev.base, "s1_.obj")
+    with open(obj, "r+b") as f:
+        f.seek(4)
+        word = f.read(4)
+        f.seek(4)
+        f.write(bytes(b ^ 0x5A for b in word))
+    out, status, log = dev.run("-run", "1")
+    told = [l for l in log if "Hello was compiled by another build of mivo: install it again" in l]
+    check("-run 1 of a suite whose stored code another build wrote", (out, status, len(told)), ([], 4, 1), log)
+    dev.close()
+
     dev = Device(args)
     dev.put_suite(args.hello)
     shot = os.path.join(dev.root, "screen.png")

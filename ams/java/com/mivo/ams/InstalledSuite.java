@@ -65,11 +65,25 @@ class InstalledSuite extends MIDletSuite implements SuiteRecord {
             throw new IOException(jar);
         }
         if (FileUtil.exists(obj)) {
-            CompileDriver.loadStoredImage(hostJar, hostPath(obj));
+            try {
+                CompileDriver.loadStoredImage(hostJar, hostPath(obj));
+            } catch (CompilationException e) {
+                if (e.getCode() == OTHER_BUILD) {
+                    // Stored code another build of mivo wrote (another run-time image, or the VM's
+                    // own words elsewhere) cannot run here, and the installed archive keeps no
+                    // classes to compile again: the user is told to install the suite again.
+                    throw new IOException(getProperty("MIDlet-Name")
+                        + " was compiled by another build of mivo: install it again");
+                }
+                throw e;
+            }
         } else {
             CompileDriver.compileInMemory(hostJar, null, null);
         }
     }
+
+    /** CompilationException's code for stored code made for another run-time image or build. */
+    private static final int OTHER_BUILD = 3;
 
     /** The host's path of a device path, or null for a path the file layer refuses. */
     static native String hostPath(String devicePath);
