@@ -158,11 +158,15 @@ bool CodeCacheMemory::NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* d
   uint32_t pages = (size + kCodePageBytes - 1) & ~(kCodePageBytes - 1);
   // One page more than the code's pages: room to move the start up to the next page boundary.
   uint32_t a = threads::g_heap.new_array(threads::g_types.byte_array, static_cast<int32_t>(pages + kCodePageBytes), true);
-  if (a == 0 || !roots_->Add(a)) return false;
+  if (a == 0) return false;
+  // What lies outside [start - 32, start + pages) goes back to the heap: the header moves up to
+  // the last 32-byte granule before the boundary (a is 32-aligned, so a + 16 never is a page
+  // boundary and that granule lies inside the array), and the array ends on its last page's end.
   uint32_t start = (a + kArrayElementsOffset + kCodePageBytes - 1) & ~(kCodePageBytes - 1);
-  // The bytes after the last code page go back to the heap: the array now ends on that page's
-  // end (the heap's blocks are 32-byte multiples, and so is the length from a to there).
-  native::g_heap_allocator->shrinkArray(a, static_cast<int32_t>(start + pages - (a + kArrayElementsOffset)));
+  runtime::HeapAllocator& heap = *native::g_heap_allocator;
+  a = heap.dropArrayFront(a, start - kObjectAlignment - a);
+  heap.shrinkArray(a, static_cast<int32_t>(start + pages - (a + kArrayElementsOffset)));
+  if (!roots_->Add(a)) return false;
   *array = a;
   *data = start;
   return true;

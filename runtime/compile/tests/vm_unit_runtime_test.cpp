@@ -169,7 +169,8 @@ TEST_F(UnitRuntimeTest, DataAreasShareNoPageWithOtherObjects) {
 // every page they touch to the page's end, so no other object (nor the array's header, which
 // every collection marks) shares a page with code. Code pages and large blocks of odd sizes, each
 // between objects the program allocates, through the code cache as the compiler asks for them;
-// the bytes cut off the arrays' tails go back to the heap, and the blocks stay put.
+// the array's bytes before the header's granule and after the last page go back to the heap, and
+// the blocks stay put.
 TEST_F(UnitRuntimeTest, CodeBlocksHaveWholePagesOfTheirOwn) {
   constexpr uint32_t kPage = 4096;
   compiler::CodeCache owner(&cache_);
@@ -198,8 +199,8 @@ TEST_F(UnitRuntimeTest, CodeBlocksHaveWholePagesOfTheirOwn) {
     uint32_t pages_end = (block + size + kPage - 1) & ~(kPage - 1);
     uint32_t array_end = array + kArrayElementsOffset + static_cast<uint32_t>(At<ArrayHeader>(array)->length);
     EXPECT_EQ(block % kPage, 0u) << size;
-    EXPECT_LT(array, block) << size;
-    EXPECT_EQ(array_end, pages_end) << size;  // and no further: the tail went back
+    EXPECT_EQ(array, block - kObjectAlignment) << size;  // the front went back: a header's granule before
+    EXPECT_EQ(array_end, pages_end) << size;              // and no further: the tail went back
   }
 }
 
