@@ -4,10 +4,12 @@
 #include <cstring>
 #include <functional>
 
+#include "runtime/heap/heap.h"
 #include "runtime/monitor/monitor.h"
 #include "runtime/native/class_table.h"
 #include "runtime/native/mutf8.h"
 #include "records/object.h"
+#include "runtime/native/services.h"
 #include "runtime/threads/vm.h"
 #include "runtime/vm/image.h"
 #include "runtime/vm/vm.h"
@@ -143,11 +145,30 @@ bool FindClassLibrarySlots(ClassLibrarySlots* out) {
 
 // --- Code cache memory
 
+// qemu write-protects every 4 KB page it has translated code from, and a store into such a page
+// throws that page's translations away: they are made again the next time the code runs, in
+// fresh room of qemu's code buffer, which grows the process's resident memory for as long as
+// the stores go on. So a code block shares no page with anything the program or the collector
+// writes: its bytes start on a page boundary and run over whole pages to one, which leaves the
+// array's header (marked by every collection) and its neighbours on other pages.
+constexpr uint32_t kCodePageBytes = 4096;
+
 bool CodeCacheMemory::NewPinnedBytes(uint32_t size, uint32_t* array, uint32_t* data) {
-  uint32_t a = threads::g_heap.new_array(threads::g_types.byte_array, static_cast<int32_t>(size), true);
-  if (a == 0 || !roots_->Add(a)) return false;
+  if (size > 0x7FFFFFFF - 2 * kCodePageBytes) return false;
+  uint32_t pages = (size + kCodePageBytes - 1) & ~(kCodePageBytes - 1);
+  // One page more than the code's pages: room to move the start up to the next page boundary.
+  uint32_t a = threads::g_heap.new_array(threads::g_types.byte_array, static_cast<int32_t>(pages + kCodePageBytes), true);
+  if (a == 0) return false;
+  // What lies outside [start - 32, start + pages) goes back to the heap: the header moves up to
+  // the last 32-byte granule before the boundary (a is 32-aligned, so a + 16 never is a page
+  // boundary and that granule lies inside the array), and the array ends on its last page's end.
+  uint32_t start = (a + kArrayElementsOffset + kCodePageBytes - 1) & ~(kCodePageBytes - 1);
+  runtime::HeapAllocator& heap = *native::g_heap_allocator;
+  a = heap.dropArrayFront(a, start - kObjectAlignment - a);
+  heap.shrinkArray(a, static_cast<int32_t>(start + pages - (a + kArrayElementsOffset)));
+  if (!roots_->Add(a)) return false;
   *array = a;
-  *data = a + kArrayElementsOffset;
+  *data = start;
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "compile_service/vm_unit_runtime.h"
 #include "runtime/monitor/monitor.h"
@@ -161,6 +162,45 @@ TEST_F(UnitRuntimeTest, DataAreasShareNoPageWithOtherObjects) {
       runtime_->EndOfCall();
       Collect();
     }
+  }
+}
+
+// The code cache's blocks likewise: a block's bytes start on a page boundary and its array covers
+// every page they touch to the page's end, so no other object (nor the array's header, which
+// every collection marks) shares a page with code. Code pages and large blocks of odd sizes, each
+// between objects the program allocates, through the code cache as the compiler asks for them;
+// the array's bytes before the header's granule and after the last page go back to the heap, and
+// the blocks stay put.
+TEST_F(UnitRuntimeTest, CodeBlocksHaveWholePagesOfTheirOwn) {
+  constexpr uint32_t kPage = 4096;
+  compiler::CodeCache owner(&cache_);
+  std::vector<uint32_t> blocks;
+  for (uint32_t size : {8192u, 8192u, 1u, 4096u, 9000u}) {
+    ASSERT_NE(NewNode(), 0u);
+    uint32_t block = 0;
+    if (size == compiler::CodeCacheTable::kPageBytes) {
+      ASSERT_EQ(owner.AllocateBlocks(1, &block, size), compiler::CodeCacheResult::kOk);
+    } else {
+      block = owner.AllocateBytes(size);
+      ASSERT_NE(block + 1, 0u);
+      ASSERT_NE(block, 0u);
+    }
+    ASSERT_NE(NewNode(), 0u);
+    Word(block) = 0xC0DE0000 + size;
+    blocks.push_back(block);
+  }
+  Collect();
+  EXPECT_EQ(Verify(), "");
+  for (uint32_t block : blocks) {
+    uint32_t array = owner.PageArray(block);
+    ASSERT_NE(array, 0u) << std::hex << block;
+    EXPECT_TRUE(IsLiveObject(array));
+    uint32_t size = Word(block) - 0xC0DE0000;
+    uint32_t pages_end = (block + size + kPage - 1) & ~(kPage - 1);
+    uint32_t array_end = array + kArrayElementsOffset + static_cast<uint32_t>(At<ArrayHeader>(array)->length);
+    EXPECT_EQ(block % kPage, 0u) << size;
+    EXPECT_EQ(array, block - kObjectAlignment) << size;  // the front went back: a header's granule before
+    EXPECT_EQ(array_end, pages_end) << size;              // and no further: the tail went back
   }
 }
 

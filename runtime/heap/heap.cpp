@@ -440,6 +440,22 @@ Address HeapAllocator::shrinkArray(Address array, int32_t new_length) {
   return array;
 }
 
+Address HeapAllocator::dropArrayFront(Address array, uint32_t bytes) {
+  if (bytes == 0) return array;
+  uint32_t type_record = LoadWord(array);
+  uint32_t shift = ElementShift(static_cast<uint32_t>(SizeWord(type_record)));
+  Address moved = array + bytes;
+  StoreWord(moved, type_record);
+  StoreWord(moved + 4, StatusOf(array));
+  StoreWord(moved + 8, LoadWord(array + 8));
+  StoreWord(moved + kArrayLengthOffset, static_cast<uint32_t>(ArrayLength(array)) - (bytes >> shift));
+  // The dead front: an array of the same type whose elements end where the moved header starts.
+  SetStatus(array, 0);
+  StoreWord(array + 8, 0);
+  StoreWord(array + kArrayLengthOffset, (bytes - kArrayElementsOffset) >> shift);
+  return moved;
+}
+
 // --- Modes, pins, services -----------------------------------------------------------------------
 
 bool HeapAllocator::setHighMode(bool on) {

@@ -188,6 +188,11 @@ class HeapAllocator {
   // Throws the preallocated OutOfMemoryError (returns only under a test hook).
   void throwOutOfMemory();
   Address shrinkArray(Address array, int32_t new_length);
+  // The array without its first `bytes` of elements (a multiple of 32 and of the element size,
+  // at most all of them): its header moves up by that much, keeping its status and lock words, and
+  // a dead array covers the dropped front until the next sweep frees it. Answers the array's new
+  // address; only for a fresh array that nothing refers to yet. Never collects.
+  Address dropArrayFront(Address array, uint32_t bytes);
   Address allocBlock(uint32_t size);  // fast path, never collects; 0 when nothing fits
   // Compiled code's fast path for new, newarray and anewarray: the object (or array) when a free
   // block is all it takes: no exception, no finalization link, no stack trace, no GC stress, no

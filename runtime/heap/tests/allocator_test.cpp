@@ -344,6 +344,37 @@ TEST_F(AllocatorTest, ShrinkArray) {
   EXPECT_EQ(heap->shrinkArray(leaf, 0), leaf);
 }
 
+// The code cache moves a block's array up to a page boundary this way.
+TEST_F(AllocatorTest, DropArrayFront) {
+  StartHeap();
+  for (Address array_class : {classes.byte_array, classes.int_array}) {
+    Address before = heap->allocArray(1, classes.int_array);
+    Address array = heap->allocArray(100, array_class);  // 416 bytes of ints, 128 of bytes
+    heap->pinObject(array);
+    Address after = heap->allocArray(1, classes.int_array);
+    uint32_t shift = array_class == classes.byte_array ? 0 : 2;
+    uint32_t used = heap->bytesUsed();
+    StoreWord(array + kArrayElementsOffset + (96u << shift), 0x5A5A5A5A);  // the 97th element on
+    Address moved = heap->dropArrayFront(array, 64);
+    EXPECT_EQ(moved, array + 64);
+    EXPECT_EQ(ArrayLength(moved), static_cast<int32_t>(100 - (64 >> shift)));
+    EXPECT_TRUE(HeapAllocator::isPinned(moved));
+    EXPECT_EQ(LoadWord(moved + kArrayElementsOffset + ((96u << shift) - 64)), 0x5A5A5A5Au);
+    EXPECT_EQ(NextObject(array), moved);  // the dead front
+    EXPECT_EQ(NextObject(moved), array + RoundToGranule(kArrayElementsOffset + (100u << shift)));  // the same end
+    EXPECT_EQ(heap->bytesUsed(), used);
+    EXPECT_EQ(heap->dropArrayFront(moved, 0), moved);
+    EXPECT_EQ(Verify(), "");
+    roots.statics[0] = moved;
+    roots.statics[1] = before;
+    roots.statics[2] = after;
+    collector->collect();
+    EXPECT_FALSE(IsLiveObject(array));
+    EXPECT_TRUE(IsLiveObject(moved));
+    EXPECT_EQ(Verify(), "");
+  }
+}
+
 TEST_F(AllocatorTest, MultiDimensionalArrays) {
   StartHeap();
   // new int[3][0]
