@@ -4,6 +4,10 @@
 - ./mivo -install /abs/path/outside/game.jad installs from a folder outside the device root, and
   -list shows the suite installed from that file (the staged copies are gone);
 - ./mivo -run 1 --input S --shot P runs it headless and saves its first screen;
+- ./mivo -list on a built tree: its wall time is printed (for the log; times are never asserted);
+- a headless ./mivo -run 99 ends with status 4 and its reason on stderr (nobody sees the alert);
+- two suites installed, -remove 1 removes the first in the list, and the -run of the -list's
+  "Commands:" line of the one left starts it (its first screen is the suite's);
 - ./mivo --help names every command and setting README.md shows;
 - ./mivo -nosuchoption names the ignored argument on stderr before anything else, and says that
   the manager runs headless and how to see and stop it;
@@ -16,6 +20,9 @@
   it) opens at scale 2 and says so; the manager's list shows in a real X window titled "mivo", F1
   opens the suite and the title becomes its name, and the window's pixels (read back with xwd)
   are the headless pictures doubled, pixel for pixel;
+- a second ./mivo -ginstall HOST_PATH beside the window says it handed the file over and ends with
+  status 3; the manager in the window asks the installer's questions (folder, unsigned, start
+  now?) and its list then shows both suites, as the manager headless shows them;
 - another window taking the focus, or the window unmapped (as a window manager minimises it),
   pauses the MIDlet, and the focus back or the window mapped again starts it again;
 - the window resized to another shape keeps the screen's aspect (centred, black bars), and a
@@ -186,6 +193,73 @@ def install_list_run(mivo, env, jad, work, device):
     return shots
 
 
+def list_is_quick(mivo, env):
+    """./mivo -list on a built tree: its wall time is printed for the log (a user waits for it)."""
+    run([mivo, "-list"], env, "-list")  # the launchers' first call checks the tree once
+    start = time.time()
+    status, out, err = run([mivo, "-list"], env, "-list")
+    print("./mivo -list took %.2f s on a built tree" % (time.time() - start))
+    if status != 3 or "[JAVA]  Name: Window test" not in out.splitlines():
+        raise Failed("-list: status %d\n%s%s" % (status, out, err))
+
+
+def missing_suite_fails(mivo, env):
+    """A headless -run of a suite that is not there ends at once (nobody would see its alert),
+    with status 4 and the reason on stderr."""
+    status, out, err = run([mivo, "-run", "99"], env, "-run 99 headless")
+    if status != 4 or "mivo: s99_ is not installed" not in err:
+        raise Failed("-run 99 headless: status %d\n%s%s" % (status, out, err))
+
+
+def commands_of(listing):
+    """The -list's suites, each as (name, its Commands: line)."""
+    lines = [line[len("[JAVA]"):] for line in listing.splitlines() if line.startswith("[JAVA]")]
+    names = [line.split(": ", 1)[1] for line in lines if line.startswith("  Name: ")]
+    commands = [line.split(": ", 1)[1] for line in lines if line.startswith("  Commands: ")]
+    return list(zip(names, commands))
+
+
+def remove_then_run_what_list_shows(mivo, env, jad, other, work, shots):
+    """Two suites installed, the first removed by its number in the list: the -run the list shows
+    for the one left starts it (its first screen saved). On the way, the manager's list with both
+    suites is pictured for the window to match."""
+    device = tempfile.mkdtemp(prefix="mivo-device-")
+    env = dict(env, MIVO_DEVICE_ROOT=device)
+    try:
+        for path, said in ((jad, "Installed Window test (storage name s1_; -run 1 runs it)"),
+                           (other, "Installed Other board (storage name s2_; -run 2 runs it)")):
+            status, out, err = run([mivo, "-install", path], env, "-install " + path)
+            if status != 3 or out.splitlines() != [said]:
+                raise Failed("-install %s: status %d, not %r\n%s%s" % (path, status, said, out, err))
+        both = os.path.join(work, "two-suites-headless.png")
+        run([mivo, "--input", os.path.join(work, "first-screen.txt"), "--shot", both], env, "the manager headless")
+        shots["both"] = png_pixels(both)
+        if difference(shots["both"], shots["manager"]) is None:
+            raise Failed("the manager's list with two suites looks as with one (%s)" % both)
+        status, out, err = run([mivo, "-list"], env, "-list")
+        first = commands_of(out)[0][0] if commands_of(out) else None
+        status, out, err = run([mivo, "-remove", "1"], env, "-remove 1")
+        if status != 3 or out.splitlines() != ["Removed %s (s1_)" % first]:
+            raise Failed("-remove 1 of %s: status %d\n%s%s" % (first, status, out, err))
+        status, out, err = run([mivo, "-list"], env, "-list")
+        left = commands_of(out)
+        if [name for name, _ in left] != ["Other board"]:
+            raise Failed("-list after -remove 1 of %s:\n%s%s" % (first, out, err))
+        command = left[0][1].split(", ")[0].split(" [")[0].split()
+        print("-list after -remove 1: Commands: %s; running %s" % (left[0][1], " ".join(command)))
+        shot = os.path.join(work, "run-what-list-shows.png")
+        status, out, err = run([mivo] + command + ["--input", os.path.join(work, "first-screen.txt"), "--shot", shot],
+                               env, " ".join(command))
+        if "[JAVA]startApp, presses before 0" not in out.splitlines() or not os.path.exists(shot):
+            raise Failed("%s (what -list shows) did not start the suite: status %d, picture %s\n%s%s"
+                         % (" ".join(command), status, os.path.exists(shot), out, err))
+        wrong = difference(png_pixels(shot), shots["suite"])
+        if wrong:
+            raise Failed("%s shows another first screen than the suite's: %s (%s)" % (" ".join(command), wrong, shot))
+    finally:
+        shutil.rmtree(device, ignore_errors=True)
+
+
 def readme_headless_example_ends(fake, jar, work, env):
     """scripts/run-midlet --shot first.png Game.jar, as README.md has it, from the game's folder."""
     folder = os.path.join(work, "readme-example")
@@ -314,7 +388,7 @@ class Console:
                 self.changed.wait(1)
 
 
-def window_shows_the_pictures(mivo, env, shots, work):
+def window_shows_the_pictures(mivo, env, shots, work, handed):
     read, write = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -368,7 +442,35 @@ def window_shows_the_pictures(mivo, env, shots, work):
         xdotool("search", "--sync", "--name", "^mivo$")
         wait_for("mivo", "manager", lambda got: difference(got, doubled(shots["manager"])),
                  "the manager's headless picture doubled")
+        # A second start's -ginstall hands the file to the manager in the window, which installs
+        # it through its screens: the folder (OK), the unsigned suite (Yes), "Start it now?" (No);
+        # the list then shows both suites, as the manager headless shows them.
+        status, out, err = run([mivo, "-ginstall", handed], dict(xenv, MIVO_WINDOW_SCALE=""), "-ginstall of a second start")
+        if status != 3 or "handed to the running mivo" not in err:
+            raise Failed("-ginstall %s beside the window: status %d\n%s%s" % (handed, status, out, err))
+        before = doubled(shots["manager"])
+        title_bar = before[4][4]
+        for step, key in enumerate(("F1", "F1", "F2")):
+            # The next screen: another picture than the last, with the manager's title bar (not
+            # the blank "No picture" between two screens), and two reads in a row agree on it.
+            last = before
+            deadline = time.time() + TIMEOUT
+            while True:
+                got = capture("mivo")
+                if got is not None and got != before and got == last and got[4][4] == title_bar:
+                    break
+                if time.time() > deadline:
+                    raise Failed("the installer's screen %d never showed in the window" % (step + 1))
+                last = got
+                time.sleep(0.3)
+            write_png(os.path.join(work, "handed-over-%d-window.png" % (step + 1)), got)
+            before = got
+            xdotool("windowfocus", "--sync", window("mivo"))
+            xdotool("key", key)
+        wait_for("mivo", "handed-over-list", lambda got: difference(got, doubled(shots["both"])),
+                 "the list with the handed-over suite (the manager's headless picture of both, doubled)")
         xdotool("windowfocus", "--sync", window("mivo"))
+        xdotool("key", "Down")  # from the new suite (first by name) to the one played below
         xdotool("key", "F1")
         suite_title = "Window test - mivo"
         xdotool("search", "--sync", "--name", "^%s$" % suite_title)
@@ -419,9 +521,11 @@ def window_shows_the_pictures(mivo, env, shots, work):
             raise Failed("clicks on the resized window at screen (120, 160) and (60, 200) came as %s and %s"
                          % (" ".join(first), " ".join(second)))
         # The window's news (a companion connected) went to stderr: standard output is the game's.
+        # The manager said on its terminal what came of the handed-over install.
         others = [line for line in console.lines if not line.startswith("[JAVA]")]
         errors.seek(0)
-        if others or "mivo: window: companion connected" not in errors.read():
+        if (others != ["Installed Other board (storage name s2_; -run 2 runs it)"]
+                or "mivo: window: companion connected" not in errors.read()):
             raise Failed("standard output holds more than the game's console: %r" % others)
     finally:
         for proc in (mivo_proc, other):
@@ -446,14 +550,22 @@ def main():
         env.pop(name, None)
     try:
         jad = make_download(a.jar, os.path.join(a.work, "Downloads"))
+        other = os.path.join(a.work, "Downloads", "Other.jar")
+        renamed_jar(a.jar, other, "Other board")
         shots = install_list_run(mivo, env, jad, a.work, device)
+        list_is_quick(mivo, env)
+        missing_suite_fails(mivo, env)
+        remove_then_run_what_list_shows(mivo, env, jad, other, a.work, shots)
         readme_headless_example_ends(fake, a.jar, a.work, env)
         run_midlet_suites_keep_their_stores(fake, a.jar, a.work, env)
         help_names_everything(mivo, env)
         unknown_option_is_named(mivo, env)
         window_needs_a_display(mivo, env)
         companion_is_plain(a.build)
-        window_shows_the_pictures(mivo, env, shots, a.work)
+        window_shows_the_pictures(mivo, env, shots, a.work, other)
+        status, out, err = run([mivo, "-list"], env, "-list after the window")
+        if [name for name, _ in commands_of(out)] != ["Window test", "Other board"]:
+            raise Failed("-list after the window's session lacks the handed-over suite:\n%s%s" % (out, err))
     except Failed as e:
         print("FAIL: %s" % e)
         return 1
