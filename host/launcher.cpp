@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "host/ams_options.h"
 #include "host/console.h"
@@ -284,6 +285,12 @@ int32_t StartVm(const std::vector<std::string>& args) {
   std::vector<std::string> unused = UnusedManagerArguments(kept);
   if (!unused.empty() && (g_hooks.runs_manager == nullptr || g_hooks.runs_manager())) {
     for (const std::string& arg : unused) NoticeIgnored(arg);
+  }
+  // A run told to follow a script it cannot read would wait headless for ever: it does not start.
+  const char* script = std::getenv("MIVO_INPUT");
+  if (script != nullptr && script[0] != 0 && !std::ifstream(script)) {
+    Notice(std::string("cannot read the input script ") + script);
+    return 0;
   }
   int64_t available = g_hooks.available_memory();
   int64_t need = int64_t(g_heap_size_word) + kMemoryMargin;

@@ -334,6 +334,14 @@ def unknown_option_is_named(mivo, env):
         raise Failed("-nosuchoption: the headless manager is not explained: %r" % second)
 
 
+def unreadable_script_is_named(mivo, env):
+    # A script that cannot be read would leave the headless run waiting for ever: nothing starts.
+    missing = "/nonexistent/keys.txt"
+    status, out, err = run([mivo, "--input", missing], env, "the manager with an unreadable script")
+    if status == 0 or "mivo: cannot read the input script " + missing not in err:
+        raise Failed("unreadable script: status %d, stderr %r" % (status, err))
+
+
 def window_needs_a_display(mivo, env):
     status, out, err = run([mivo, "--window"], env, "--window without a display")
     want = "mivo: --window cannot open a window: no display: DISPLAY and WAYLAND_DISPLAY are unset"
@@ -560,6 +568,7 @@ def main():
         run_midlet_suites_keep_their_stores(fake, a.jar, a.work, env)
         help_names_everything(mivo, env)
         unknown_option_is_named(mivo, env)
+        unreadable_script_is_named(mivo, env)
         window_needs_a_display(mivo, env)
         companion_is_plain(a.build)
         window_shows_the_pictures(mivo, env, shots, a.work, other)
