@@ -18,4 +18,4 @@ if(_mivo_ams_options_status)
   message(FATAL_ERROR "${_mivo_ams_options_errors}")
 endif()
 set_property(DIRECTORY "${MIVO_ROOT}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  "${_mivo_ams_options_table}" "${MIVO_ROOT}/scripts/ams_options.py")
+  "${_mivo_ams_options_table}" "${MIVO_ROOT}/scripts/ams_options.py" "${MIVO_ROOT}/scripts/generated_files.py")

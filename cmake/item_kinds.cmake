@@ -18,4 +18,4 @@ if(_mivo_item_kinds_status)
   message(FATAL_ERROR "${_mivo_item_kinds_errors}")
 endif()
 set_property(DIRECTORY "${MIVO_ROOT}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  "${_mivo_item_kinds_table}" "${MIVO_ROOT}/scripts/item_kinds.py")
+  "${_mivo_item_kinds_table}" "${MIVO_ROOT}/scripts/item_kinds.py" "${MIVO_ROOT}/scripts/generated_files.py")

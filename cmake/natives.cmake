@@ -24,7 +24,7 @@ function(_mivo_generate_natives out_dir)
     message(FATAL_ERROR "${errors}")
   endif()
   set_property(DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${ARGN} "${MIVO_ROOT}/scripts/natives.py")
+    ${ARGN} "${MIVO_ROOT}/scripts/natives.py" "${MIVO_ROOT}/scripts/generated_files.py")
 endfunction()
 
 file(GLOB MIVO_NATIVE_TABLES "${MIVO_ROOT}/*/natives.def")
