@@ -1868,13 +1868,7 @@ Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group,
       PushIntResult(d);
     }
     const size_t test_op = IsBitTestOp(group[tail - 1].opcode) ? tail - 1 : tail;
-    for (size_t i = first + 1; i < test_op; ++i) {
-      start_pc_ = group[i].pc;
-      pc_ = group[i].next();
-      temp_registers_ = 0;
-      depth_before_ = depth_;
-      COMPILER_TRY(Instruction(group[i]));
-    }
+    COMPILER_TRY(PlainInstructions(group, first + 1, test_op));
     start_pc_ = group[test_op].pc;
     pc_ = end_pc;
     temp_registers_ = 0;
@@ -1930,6 +1924,19 @@ Status Translator::ConditionalIncrement(const loader::BytecodeInstruction* group
   return StoreHome(reg, loc);
 }
 
+// group[from, to) translated one by one, as the instruction loop would: the fallback of the
+// grouped shapes when their operands do not allow the combined form.
+Status Translator::PlainInstructions(const loader::BytecodeInstruction* group, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    start_pc_ = group[i].pc;
+    pc_ = group[i].next();
+    temp_registers_ = 0;
+    depth_before_ = depth_;
+    COMPILER_TRY(Instruction(group[i]));
+  }
+  return Status::Ok();
+}
+
 // x * y + z in one MLA: imul; iadd (z below the factors), or imul; P; iadd with P pushing z (an
 // int local, or a field of an object in a local: its null check sees the factors on the stack,
 // ints, and the product is not needed before it). A constant factor or addend has cheaper
@@ -1939,22 +1946,9 @@ Status Translator::MultiplyAdd(const loader::BytecodeInstruction* group, size_t 
   const int factors = depth_ - 2;
   auto constant = [&](int slot) { return slots_[static_cast<size_t>(slot)].kind == kConstant; };
   if (constant(factors) || constant(factors + 1) || (count == 2 && constant(factors - 1))) {
-    for (size_t i = 0; i < count; ++i) {
-      start_pc_ = group[i].pc;
-      pc_ = group[i].next();
-      temp_registers_ = 0;
-      depth_before_ = depth_;
-      COMPILER_TRY(Instruction(group[i]));
-    }
-    return Status::Ok();
+    return PlainInstructions(group, 0, count);
   }
-  for (size_t i = 1; i + 1 < count; ++i) {
-    start_pc_ = group[i].pc;
-    pc_ = group[i].next();
-    temp_registers_ = 0;
-    depth_before_ = depth_;
-    COMPILER_TRY(Instruction(group[i]));
-  }
+  COMPILER_TRY(PlainInstructions(group, 1, count - 1));
   start_pc_ = group[count - 1].pc;
   pc_ = end_pc;
   temp_registers_ = 0;
@@ -1981,16 +1975,7 @@ Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, si
   const uint32_t end_pc = pc_;
   const Slot& count_slot = slots_[static_cast<size_t>(depth_ - 1)];
   const unsigned k = static_cast<unsigned>(count_slot.value) & 31;
-  if (count_slot.kind != kConstant || k == 0) {
-    for (size_t i = 0; i < count; ++i) {
-      start_pc_ = group[i].pc;
-      pc_ = group[i].next();
-      temp_registers_ = 0;
-      depth_before_ = depth_;
-      COMPILER_TRY(Instruction(group[i]));
-    }
-    return Status::Ok();
-  }
+  if (count_slot.kind != kConstant || k == 0) return PlainInstructions(group, 0, count);
   const int shift_op = group[0].opcode;
   const int op = group[count - 1].opcode;
   const Shift shift = shift_op == 0x78 ? kLsl : shift_op == 0x7A ? kAsr : kLsr;
@@ -2030,15 +2015,7 @@ Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, si
 // does not store x): the remainder leaves its quotient in a scratch register that T may not
 // take, and the division is that register (`s += x % 10; x /= 10;` multiplies once).
 Status Translator::RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count) {
-  auto plain = [&](const loader::BytecodeInstruction& in) {
-    start_pc_ = in.pc;
-    pc_ = in.next();
-    temp_registers_ = 0;
-    depth_before_ = depth_;
-    return Instruction(in);
-  };
-  COMPILER_TRY(plain(group[0]));
-  COMPILER_TRY(plain(group[1]));
+  COMPILER_TRY(PlainInstructions(group, 0, 2));
   start_pc_ = group[2].pc;
   pc_ = group[2].next();
   temp_registers_ = 0;
@@ -2048,8 +2025,7 @@ Status Translator::RemainderThenQuotient(const loader::BytecodeInstruction* grou
   COMPILER_TRY(DivideByConstant(0x70, depth_ - 2, x, static_cast<uint32_t>(slots_[static_cast<size_t>(depth_ - 1)].value), &q));
   const uint32_t reserved = reserved_scratch_;
   reserved_scratch_ |= 1u << q;
-  Status between = Status::Ok();
-  for (size_t i = 3; i + 3 < count && between.ok(); ++i) between = plain(group[i]);
+  Status between = PlainInstructions(group, 3, std::max<size_t>(count, 6) - 3);
   reserved_scratch_ = reserved;
   COMPILER_TRY(between);
   start_pc_ = group[count - 1].pc;

@@ -723,6 +723,8 @@ class Translator : public EmitterClient {
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
   Status MultiplyAdd(const loader::BytecodeInstruction* group, size_t count);
+  // group[from, to) one by one, as the instruction loop translates them.
+  Status PlainInstructions(const loader::BytecodeInstruction* group, size_t from, size_t to);
   Status ConditionalIncrement(const loader::BytecodeInstruction* group, size_t count);
   void WeighGuessedClasses(CodeScan* scan);
   // A constant register value that is the address of a class a loop's interface call guesses
