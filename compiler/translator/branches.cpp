@@ -1,0 +1,417 @@
+// Branches, compares and loops: conditional branches, booleans made from compares and bit tests,
+// conditional increments, the loop forms with their yield checks.
+#include <algorithm>
+
+#include "compiler/translator/division_magic.h"
+#include "compiler/translator/instruction_support.h"
+#include "compiler/translator/opcode_kinds.h"
+#include "compiler/translator/translator.h"
+#include "records/object.h"
+
+namespace mivo::compiler {
+
+using namespace arm;
+
+namespace {
+// Comparison index (0-5: EQ, NE, LT, GE, GT, LE) of a conditional branch opcode.
+int ComparisonOf(int op) {
+  if (op == 0xC6) return 0;  // ifnull
+  if (op == 0xC7) return 1;  // ifnonnull
+  if (op <= 0x9E) return op - 0x99;
+  if (op <= 0xA4) return op - 0x9F;
+  return op - 0xA5;
+}
+constexpr Condition kByComparison[] = {kEq, kNe, kLt, kGe, kGt, kLe};
+}  // namespace
+
+Status Translator::BranchOp(int op, int32_t offset) {
+  uint32_t target = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + offset);
+  int operands = op == 0xA7 || op == 0xC8 ? 0 : (op >= 0x9F && op <= 0xA6) ? 2 : 1;
+  // A loop's branch with nothing on the stack below its operands (every loop javac and ecj
+  // make) folds the yield check into its condition.
+  // A short counted loop's branch checks for nothing else (see UncheckedBackEdges).
+  const bool checked = offset <= 0 && !UncheckedBackEdge(start_pc_);
+  if (checked && depth_ == operands) return LoopBranch(operands == 0 ? -1 : ComparisonOf(op), target);
+  if (checked) COMPILER_TRY(BackwardYieldCheck());
+  COMPILER_TRY(Canonicalise(depth_ - operands, operands));
+  if (operands == 0) {
+    depth_before_ = depth_;
+    if (offset == 3 && op == 0xA7) return Status::Ok();
+    COMPILER_TRY(BranchToFrame(kAl, target));
+    return emitter_.FlushPoolAfterJump();
+  }
+  Condition cond = kAl;
+  COMPILER_TRY(Compare(op, operands, &cond));
+  depth_ -= operands;
+  return BranchToFrame(cond, target);
+}
+
+// Compares the top `operands` slots (1: with 0) as if<op> does, leaving them on the stack; *cond
+// holds when the branch is taken.
+Status Translator::Compare(int op, int operands, Condition* cond) {
+  int comparison = ComparisonOf(op);
+  int xs = depth_ - operands;
+  int x = 0;
+  bool y_constant = operands == 1 || slots_[static_cast<size_t>(xs + 1)].kind == kConstant;
+  uint32_t c = operands == 1 ? 0 : static_cast<uint32_t>(slots_[static_cast<size_t>(xs + 1)].value);
+  if (operands == 2 && !y_constant && slots_[static_cast<size_t>(xs)].kind == kConstant) {
+    // c op y: compare y with c under the mirrored condition.
+    static constexpr int kMirror[] = {0, 1, 4, 5, 2, 3};
+    comparison = kMirror[comparison];
+    c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs)].value);
+    COMPILER_TRY(Register(xs + 1, &x));
+    y_constant = true;
+  } else {
+    COMPILER_TRY(Register(xs, &x));
+  }
+  if (y_constant) {
+    int spare = kNoRegister;
+    if (comparison <= 1) {
+      uint32_t held = HeldRegisters(depth_) | 1u << x;
+      for (int r : {r2, r3, lr}) {
+        if (!(held & (1u << r))) {
+          spare = r;
+          break;
+        }
+      }
+    }
+    const int held = ConstantRegister(c);
+    if (held != kNoRegister && !IsImmediate(c) && !IsImmediate(0u - c)) {
+      COMPILER_TRY(emitter_.Op(kCmp, 0, x, RegisterOperand(held)));
+    } else {
+      COMPILER_TRY(emitter_.CompareConstant(x, c, spare));
+    }
+  } else {
+    int y = 0;
+    COMPILER_TRY(Register(xs + 1, &y));
+    COMPILER_TRY(emitter_.Op(kCmp, 0, x, RegisterOperand(y)));
+  }
+  *cond = kByComparison[comparison];
+  return Status::Ok();
+}
+
+// if<cond> L1; iconst a; goto L2; L1: iconst b; L2: as MOV d, #a; MOV<cond> d, #b.
+Status Translator::BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true) {
+  int op = branch.opcode;
+  int operands = op >= 0x9F && op <= 0xA6 ? 2 : 1;
+  Condition cond = kAl;
+  COMPILER_TRY(Compare(op, operands, &cond));
+  depth_ -= operands;
+  int d = 0;
+  COMPILER_TRY(ResultRegister(depth_, 0, true, &d));  // moves and spills leave the flags alone
+  COMPILER_TRY(emitter_.EnsureRoom(8));
+  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_false)));
+  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_true), cond));
+  PushIntResult(d);
+  return Status::Ok();
+}
+
+// iand, ixor, ior, iadd or isub, then ifeq or ifne: one instruction sets the flags the branch
+// needs (TST, TEQ, ORRS into a free register, CMN, CMP), with no result to move or compare.
+Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& branch) {
+  uint32_t target = branch.pc + static_cast<uint32_t>(branch.branch);
+  COMPILER_TRY(Canonicalise(depth_ - 2, 2));
+  int xs = depth_ - 2;
+  const Slot& a = slots_[static_cast<size_t>(xs)];
+  const Slot& b = slots_[static_cast<size_t>(xs + 1)];
+  // One operand constant: x op c. Every operation here is commutative for the test (x - c is 0
+  // exactly when c - x is).
+  int constant_side = b.kind == kConstant ? 1 : a.kind == kConstant ? 0 : -1;
+  int x = 0;
+  if (constant_side >= 0 && (op == 0x60 || op == 0x64)) {
+    uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+    COMPILER_TRY(Register(xs + 1 - constant_side, &x));
+    int spare = kNoRegister;
+    uint32_t held = HeldRegisters(depth_) | 1u << x;
+    for (int r : {r2, r3, lr}) {
+      if (!(held & (1u << r))) {
+        spare = r;
+        break;
+      }
+    }
+    // x - c == 0 when x == c; x + c == 0 when x == -c.
+    COMPILER_TRY(emitter_.CompareConstant(x, op == 0x64 ? c : 0u - c, spare));
+  } else if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value))) {
+    uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+    COMPILER_TRY(Register(xs + 1 - constant_side, &x));
+    if (op == 0x80) {
+      int t = 0;
+      COMPILER_TRY(ChooseFree(1u << x, &t));
+      COMPILER_TRY(emitter_.OpImmediate(WithFlags(kOrr), t, x, c));
+    } else {
+      COMPILER_TRY(emitter_.OpImmediate(op == 0x7E ? kTst : kTeq, 0, x, c));
+    }
+  } else {
+    int y = 0;
+    COMPILER_TRY(Register(xs, &x));
+    COMPILER_TRY(Register(xs + 1, &y));
+    if (op == 0x80) {
+      int t = 0;
+      COMPILER_TRY(ChooseFree(1u << x | 1u << y, &t));
+      COMPILER_TRY(emitter_.Op(WithFlags(kOrr), t, x, RegisterOperand(y)));
+    } else {
+      Opcode test = op == 0x7E ? kTst : op == 0x82 ? kTeq : op == 0x60 ? kCmn : kCmp;
+      COMPILER_TRY(emitter_.Op(test, 0, x, RegisterOperand(y)));
+    }
+  }
+  depth_ -= 2;
+  return BranchToFrame(branch.opcode == 0x99 ? kEq : kNe, target);
+}
+
+Status Translator::BitTestFlags(int op, Condition when) {
+  if (op == 0) {
+    int x = 0;
+    COMPILER_TRY(Register(depth_ - 1, &x));
+    COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, x, 0, when));
+    depth_ -= 1;
+    return Status::Ok();
+  }
+  const Opcode test = op == loader::kOp_iand ? kTst : kTeq;
+  const int xs = depth_ - 2;
+  const Slot& a = slots_[static_cast<size_t>(xs)];
+  const Slot& b = slots_[static_cast<size_t>(xs + 1)];
+  const int constant_side = b.kind == kConstant ? 1 : a.kind == kConstant ? 0 : -1;
+  int x = 0, y = 0;
+  if (constant_side >= 0) {
+    const uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+    COMPILER_TRY(Register(xs + 1 - constant_side, &x));
+    if (IsImmediate(c)) {
+      COMPILER_TRY(emitter_.OpImmediate(test, 0, x, c, when));
+      depth_ -= 2;
+      return Status::Ok();
+    }
+    y = ConstantRegister(c);
+    if (y == kNoRegister) COMPILER_TRY(Register(xs + constant_side, &y));
+  } else {
+    COMPILER_TRY(Register(xs, &x));
+    COMPILER_TRY(Register(xs + 1, &y));
+  }
+  COMPILER_TRY(emitter_.Op(test, 0, x, RegisterOperand(y), when));
+  depth_ -= 2;
+  return Status::Ok();
+}
+
+// A boolean from one bit test, or from two joined by && or || (FindFusedGroups), without a
+// branch. The first test's branch goes to T with c1, the second to Lb with c2; the second test
+// runs only where the first did not branch (its flag-setting instruction under the inverse of
+// c1), so where the first branched its flags are still there. M between the tests sets no flags.
+// - One test, or c1 == c2 with T = Lb, or c1 != c2 with T = the iconst a: the flags alone say
+//   the result: MOV d, #a; MOV<c2> d, #b.
+// - c1 != c2 with T = Lb: MOV d, #a; MOV<c1> d, #b after the first test, MOV<c2> d, #b after the
+//   second (flags left by c1 never satisfy c2).
+Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count) {
+  const uint32_t end_pc = pc_;
+  const size_t tail = count - 4;  // the second (or only) branch
+  const int a = group[tail + 1].opcode - loader::kOp_iconst_0;
+  const int b = group[tail + 3].opcode - loader::kOp_iconst_0;
+  auto condition = [](const loader::BytecodeInstruction& branch) { return branch.opcode == loader::kOp_ifeq ? kEq : kNe; };
+  const Condition c2 = condition(group[tail]);
+  const size_t first = IsBitTestOp(group[0].opcode) ? 1 : 0;  // the first test's branch
+  Condition when = kAl;
+  int d = kNoRegister;
+  if (first != tail) {
+    COMPILER_TRY(BitTestFlags(first == 1 ? group[0].opcode : 0, kAl));
+    const Condition c1 = condition(group[first]);
+    when = c1 == kEq ? kNe : kEq;
+    if (c1 != c2 && int64_t{group[first].pc} + group[first].branch == group[tail + 3].pc) {
+      // The result register holds the first test's answer while M runs: a slot of its own.
+      COMPILER_TRY(ResultRegister(depth_, 0, true, &d));
+      COMPILER_TRY(emitter_.EnsureRoom(8));
+      COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(a)));
+      COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(b), c1));
+      PushIntResult(d);
+    }
+    const size_t test_op = IsBitTestOp(group[tail - 1].opcode) ? tail - 1 : tail;
+    COMPILER_TRY(PlainInstructions(group, first + 1, test_op));
+    start_pc_ = group[test_op].pc;
+    pc_ = end_pc;
+    temp_registers_ = 0;
+  }
+  // The second test's operation: the instruction before its branch (the only test's: the first).
+  const bool tested_op = tail >= 1 && IsBitTestOp(group[tail - 1].opcode) && (tail - 1 > first || first == tail);
+  COMPILER_TRY(BitTestFlags(tested_op ? group[tail - 1].opcode : 0, when));
+  if (d != kNoRegister) {
+    // Reloaded if M spilled it: a load leaves the flags alone.
+    COMPILER_TRY(Register(depth_ - 1, &d));
+    COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(b), c2));
+    return Status::Ok();
+  }
+  COMPILER_TRY(ResultRegister(depth_, 0, true, &d));  // moves and spills leave the flags alone
+  COMPILER_TRY(emitter_.EnsureRoom(8));
+  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(a)));
+  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(b), c2));
+  PushIntResult(d);
+  return Status::Ok();
+}
+
+// `if (c) n += k;` without a branch: the test's flags, then the add under the inverse of the
+// branch's condition (ARM pairs a condition with its inverse in the lowest bit). A local in
+// memory is loaded and stored back either way: unchanged where the add did not run.
+Status Translator::ConditionalIncrement(const loader::BytecodeInstruction* group, size_t count) {
+  const loader::BytecodeInstruction& branch = group[count - 2];
+  const loader::BytecodeInstruction& inc = group[count - 1];
+  const int n = static_cast<int>(inc.local);
+  // Stack slots that still read local n get their own copy first (moves leave the flags alone,
+  // but come before the test all the same).
+  COMPILER_TRY(MaterialiseReferents(n));
+  Condition taken = kAl;
+  if (count == 3) {
+    COMPILER_TRY(BitTestFlags(group[0].opcode, kAl));
+    taken = branch.opcode == loader::kOp_ifeq ? kEq : kNe;
+  } else {
+    const int operands = branch.opcode >= loader::kOp_if_icmpeq ? 2 : 1;
+    COMPILER_TRY(Compare(branch.opcode, operands, &taken));
+    depth_ -= operands;
+  }
+  const Condition runs = static_cast<Condition>(taken ^ 1u);
+  ForgetLocal(n);
+  const Opcode add = inc.value >= 0 ? kAdd : kSub;
+  const uint32_t amount = static_cast<uint32_t>(inc.value >= 0 ? inc.value : -inc.value);
+  const Location loc = plan_.Local(n);
+  if (loc.in_register()) return emitter_.OpImmediate(add, loc.reg, loc.reg, amount, runs);
+  int reg = 0;
+  COMPILER_TRY(ChooseFree(0, &reg));
+  Push(kInLocal, n, kSlotInt);
+  COMPILER_TRY(LoadInto(reg, depth_ - 1));
+  --depth_;
+  COMPILER_TRY(emitter_.OpImmediate(add, reg, reg, amount, runs));
+  return StoreHome(reg, loc);
+}
+
+// The backward branch of a loop, its yield check folded in: one conditional branch on the hot
+// path instead of a conditional call and a branch.
+//   check: LDR ip, [rF]          (rF: the plan's flag register; else LDR ip, =word; LDR ip, [ip])
+//          <ip op>; CMP<gate> x, y; B<cond> target     (taken: no request, the condition holds)
+//          <test ip>; BEQ exit                          (no request: the condition failed)
+//          BL yield; [LDR lr, =word]; B check               (the load where rF is lr)
+//   exit:
+// The request word is 0 or 1. The ip op sets the flags so that the gate lets the compare run
+// when the word is 0, and leaves flags under which cond fails when it is 1 (for each cond one
+// of three forms does). A goto is CMP ip, #0; BEQ target; BL yield; B target.
+Status Translator::LoopBranch(int comparison, uint32_t target) {
+  const int operands = depth_;
+  COMPILER_TRY(Canonicalise(0, operands));
+  int x = kNoRegister, y = kNoRegister;
+  bool y_constant = false;
+  uint32_t c = 0;
+  if (operands > 0) {
+    const Slot& first = slots_[0];
+    y_constant = operands == 1 || slots_[1].kind == kConstant;
+    c = operands == 1 ? 0 : static_cast<uint32_t>(slots_[1].value);
+    if (operands == 2 && !y_constant && first.kind == kConstant) {
+      static constexpr int kMirror[] = {0, 1, 4, 5, 2, 3};
+      comparison = kMirror[comparison];
+      c = static_cast<uint32_t>(first.value);
+      COMPILER_TRY(Register(1, &x));
+      y_constant = true;
+    } else {
+      COMPILER_TRY(Register(0, &x));
+      if (!y_constant) COMPILER_TRY(Register(1, &y));
+    }
+    // The operands must outlive the yield call (r0-r3 and the homes do) and leave ip free.
+    auto low_free = [&]() {
+      for (int r : {r0, r1, r2, r3}) {
+        if (r != x && r != y) return r;
+      }
+      return static_cast<int>(r0);
+    };
+    if (x == ip || x == lr) {
+      int to = low_free();
+      COMPILER_TRY(emitter_.Move(to, x));
+      x = to;
+    }
+    if (!y_constant && (y == ip || y == lr)) {
+      int to = low_free();
+      COMPILER_TRY(emitter_.Move(to, y));
+      y = to;
+    }
+    if (y_constant && !IsImmediate(c) && !IsImmediate(0u - c)) {
+      y = ConstantRegister(c);  // a home: it outlives the yield call too
+      if (y == kNoRegister) {
+        y = low_free();
+        COMPILER_TRY(emitter_.LoadConstant(y, c));
+      }
+      y_constant = false;
+    }
+  }
+  // ip op, gate and the test of ip on the way out, by condition (goto: the first form).
+  enum Form { kFlagZero, kFlagMinusOne, kFlagNegated };
+  Form form = kFlagZero;
+  if (comparison == 1 || comparison == 4) form = kFlagMinusOne;  // NE, GT
+  if (comparison == 3) form = kFlagNegated;                      // GE
+  COMPILER_TRY(emitter_.EnsureRoom(40));
+  const uint32_t check = emitter_.position();
+  if (plan_.flag_register >= 0) {
+    COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, plan_.flag_register, ip, 0, true)));
+  } else {
+    COMPILER_TRY(emitter_.LoadLiteral(ip, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
+    COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, ip, ip, 0, true)));
+  }
+  Condition gate = kEq;
+  switch (form) {
+    case kFlagZero:  // ip = word: 0 gives EQ
+      COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, ip, 0));
+      break;
+    case kFlagMinusOne:  // ip = word - 1: -1 (borrow) gives LO, 0 fails NE and GT
+      COMPILER_TRY(emitter_.OpImmediate(WithFlags(kSub), ip, ip, 1));
+      gate = kLo;
+      break;
+    case kFlagNegated:  // ip = -word: 0 gives EQ, -1 fails GE
+      COMPILER_TRY(emitter_.OpImmediate(WithFlags(kRsb), ip, ip, 0));
+      break;
+  }
+  Condition cond = kEq;
+  if (operands > 0) {
+    cond = kByComparison[comparison];
+    if (!y_constant) {
+      COMPILER_TRY(emitter_.Op(kCmp, 0, x, RegisterOperand(y), gate));
+    } else if (IsImmediate(c)) {
+      COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, x, c, gate));
+    } else {
+      COMPILER_TRY(emitter_.OpImmediate(kCmn, 0, x, 0u - c, gate));
+    }
+  }
+  COMPILER_TRY(BranchToFrame(cond, target));
+  uint32_t exit = 0;
+  if (operands > 0) {
+    if (form == kFlagMinusOne) {
+      COMPILER_TRY(emitter_.OpImmediate(kCmn, 0, ip, 1));
+    } else {
+      COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, ip, 0));
+    }
+    COMPILER_TRY(emitter_.Branch(kEq, false, 0, &exit));
+  }
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, depth_));
+  COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.emitter.yield));
+  COMPILER_TRY(ReloadFlagRegister());
+  depth_ = 0;
+  depth_before_ = 0;
+  if (operands == 0) {
+    COMPILER_TRY(BranchToFrame(kAl, target));
+    return emitter_.FlushPoolAfterJump();
+  }
+  uint32_t ignored = 0;
+  COMPILER_TRY(emitter_.Branch(kAl, false, check, &ignored));
+  uint32_t bound = 0;
+  COMPILER_TRY(emitter_.BindHere(exit, &bound));
+  ForgetFieldFacts();  // another thread may have run
+  return Status::Ok();
+}
+
+bool Translator::UncheckedBackEdge(uint32_t pc) const {
+  return std::binary_search(unchecked_back_edges_.begin(), unchecked_back_edges_.end(), pc);
+}
+
+Status Translator::BackwardYieldCheck() {
+  // The scheduler's yield keeps r0-r3 only.
+  for (int i = 0; i < depth_; ++i) {
+    const Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.kind == kInScratch && (s.value == ip || s.value == lr)) COMPILER_TRY(Spill(i));
+  }
+  COMPILER_TRY(emitter_.YieldCheck(depth_, plan_.flag_register));
+  COMPILER_TRY(ReloadFlagRegister());  // the check loaded the word into lr
+  ForgetFieldFacts();  // another thread may have run
+  return Status::Ok();
+}
+
+}  // namespace mivo::compiler

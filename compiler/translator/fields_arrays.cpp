@@ -1,0 +1,399 @@
+// Fields and arrays: field access with its initialisation check, constant fields, array elements
+// and length, array initialisers, new, checkcast, instanceof and multianewarray.
+#include <algorithm>
+
+#include "compiler/translator/division_magic.h"
+#include "compiler/translator/instruction_support.h"
+#include "compiler/translator/opcode_kinds.h"
+#include "compiler/translator/translator.h"
+#include "records/object.h"
+
+namespace mivo::compiler {
+
+using namespace arm;
+
+namespace {
+
+int SlotTypeOfField(int type) {
+  switch (type) {
+    case kTypeFloat: return kSlotFloat;
+    case kTypeDouble: return kSlotDouble;
+    case kTypeLong: return kSlotLong;
+    case kSlotReference: return kSlotReference;
+    default: return kSlotInt;
+  }
+}
+
+// The transfer family of a field load or store: LDRSB is a halfword-form transfer, STRB is not.
+TransferSize TransferOf(int type, bool load) {
+  switch (type) {
+    case kTypeLong: case kTypeDouble: return TransferSize::kPair;
+    case kTypeChar: case kTypeShort: return TransferSize::kHalf;
+    case kTypeByte: return load ? TransferSize::kHalf : TransferSize::kWord;
+    default: return TransferSize::kWord;
+  }
+}
+
+}  // namespace
+
+// The class initialisation check: a call of the class's static initialiser entry (its stub
+// returns at once once the class is initialised). Like any call it may collect or throw, so
+// scratch-held values go home and the call site gets its map.
+Status Translator::InitCheck(uint32_t* entry) {
+  ++unit_calls_with_calls_;
+  int live = 0;
+  COMPILER_TRY(PrepareCall(0, &live));
+  COMPILER_TRY(emitter_.EnsureRoom(4));
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+  COMPILER_TRY(CallTarget(entry));
+  COMPILER_TRY(ReloadFlagRegister());
+  ForgetFieldFacts();
+  return Status::Ok();
+}
+
+// getstatic, putstatic, getfield, putfield.
+Status Translator::FieldOp(int op, uint16_t index) {
+  FieldAccess field;
+  Status resolved = env_->ResolveField(op, index, &field);
+  if (resolved.fault() == Fault::kError) {
+    LinkFailure failure;
+    Status why = env_->FieldFailure(op, index, &failure);
+    if (why.fault() == Fault::kError) return resolved;  // the whole method fails, with the reason
+    COMPILER_TRY(why);
+    return FieldNotLinked(op, failure);
+  }
+  COMPILER_TRY(resolved);
+  return FieldAccessOp(op, field);
+}
+
+// A field access that does not link (its class missing or failed, the field not found or not
+// accessible): the access takes its operands and throws when it runs, and the rest of the
+// method is compiled as usual.
+Status Translator::FieldNotLinked(int op, const LinkFailure& failure) {
+  const bool is_static = op == 0xB2 || op == 0xB3;
+  const bool put = op == 0xB3 || op == 0xB5;
+  const int type = SlotTypeOfField(failure.field_type);
+  const int operands = (is_static ? 0 : 1) + (put ? (IsWide(type) ? 2 : 1) : 0);
+  return ThrowLinkFailure(failure, operands, put ? 0 : type,
+                          failure.no_class_def ? routines_.emitter.throw_no_class_def : routines_.emitter.throw_error);
+}
+
+// A static initialiser's first work: every static field with a constant value gets it, as
+// ldc and putstatic would store it (the class is being initialised: no check).
+Status Translator::StoreStaticConstants(const std::vector<StaticConstant>& constants) {
+  for (const StaticConstant& c : constants) {
+    FieldAccess field = c.field;
+    field.init_check = nullptr;
+    if (c.value.type == kSlotReference) {
+      Push(kObjectConstant, static_cast<int32_t>(c.value.low), kSlotReference);
+    } else {
+      PushConstant(c.value.type, c.value.low);
+      if (IsWide(c.value.type)) PushConstant(HighOf(c.value.type), c.value.high);
+    }
+    temp_registers_ = 0;
+    depth_before_ = depth_;
+    COMPILER_TRY(FieldAccessOp(0xB3, field));
+  }
+  temp_registers_ = 0;
+  depth_before_ = depth_ = 0;
+  return Status::Ok();
+}
+
+Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
+  const bool is_static = op == 0xB2 || op == 0xB3;
+  const bool put = op == 0xB3 || op == 0xB5;
+  const int type = SlotTypeOfField(field.type);
+  const int words = IsWide(type) ? 2 : 1;
+  const TransferSize size = TransferOf(field.type, !put);
+  if (is_static && field.init_check != nullptr) COMPILER_TRY(InitCheck(field.init_check));
+  if (field.constant && is_static) {
+    if (put) {
+      depth_ -= words;
+    } else if (field.object_constant) {
+      Push(kObjectConstant, static_cast<int32_t>(field.value_low), kSlotReference);
+    } else {
+      PushConstant(type, field.value_low);
+      if (words == 2) PushConstant(HighOf(type), field.value_high);
+    }
+    return Status::Ok();
+  }
+  const int value = put ? depth_ - words : depth_;  // the value's first slot (put) or the result's
+  const int object = value - 1;
+  int base = kNoRegister;
+  int64_t object_tag = 0;
+  if (!is_static) {
+    bool known_non_null = KnownNonNull(object);
+    object_tag = slots_[static_cast<size_t>(object)].tag;
+    COMPILER_TRY(Register(object, &base));
+    if (!known_non_null) COMPILER_TRY(emitter_.NullCheck(base));
+    NoteChecked(object);
+  }
+  MemOperand at;
+  if (put && type == kSlotReference && !is_static) {
+    // Values read from this field elsewhere no longer name it; a non-null value stored into a
+    // local's object makes the field known non-null.
+    bool stored_non_null = KnownNonNull(value);
+    ForgetField(static_cast<int32_t>(field.offset));
+    if (stored_non_null && IsLocalTag(object_tag) && field.offset <= 0x7FFF) {
+      NoteNonNull(OffsetTag(static_cast<int32_t>(field.offset), object_tag));
+    }
+  }
+  if (put) {
+    int v = 0, v_high = 0, scratch = 0;
+    COMPILER_TRY(Register(value, &v));
+    if (words == 2) COMPILER_TRY(Register(value + 1, &v_high));
+    COMPILER_TRY(ChooseFree(0, &scratch));
+    if (is_static) {
+      COMPILER_TRY(emitter_.StaticOperand(field.address, size, scratch, &at));
+    } else {
+      COMPILER_TRY(emitter_.FormOperand(base, static_cast<int32_t>(field.offset), size, scratch, &at));
+    }
+    COMPILER_TRY(emitter_.Store(field.type, v, v_high, at));
+    depth_ = is_static ? value : object;
+    return Status::Ok();
+  }
+  // A one-word result register doubles as the address scratch; a pair needs its own base.
+  int d = 0, d_high = kNoRegister, scratch = 0;
+  COMPILER_TRY(ChooseRegister(value, &d));
+  if (words == 2) {
+    COMPILER_TRY(ChooseRegister(value + 1, &d_high));
+    COMPILER_TRY(ChooseFree(0, &scratch));
+  } else {
+    scratch = d;
+  }
+  if (is_static) {
+    COMPILER_TRY(emitter_.StaticOperand(field.address, size, scratch, &at));
+  } else {
+    COMPILER_TRY(emitter_.FormOperand(base, static_cast<int32_t>(field.offset), size, scratch, &at));
+  }
+  bool swapped = false;
+  COMPILER_TRY(emitter_.Load(field.type, d, d_high, at, &swapped));
+  if (swapped) std::swap(d, d_high);
+  depth_ = is_static ? value : object;
+  PushScratch(d, type);
+  if (words == 2) PushScratch(d_high, HighOf(type));
+  if (type == kSlotReference && IsLocalTag(object_tag) && field.offset <= 0x7FFF) {
+    slots_[static_cast<size_t>(depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(field.offset), object_tag);
+  }
+  return Status::Ok();
+}
+
+// iaload..saload and iastore..sastore but aastore.
+Status Translator::ArrayOp(int op) {
+  // By position in the family: int, long, float, double, reference, byte (or boolean), char, short.
+  static constexpr int kElementType[] = {kTypeInt, kTypeLong, kTypeFloat, kTypeDouble, kSlotReference,
+                                         kTypeByte, kTypeChar, kTypeShort};
+  static constexpr unsigned kShift[] = {2, 3, 2, 3, 2, 0, 1, 1};
+  const bool store = op >= 0x4F;
+  const int family = op - (store ? 0x4F : 0x2E);
+  const int element = kElementType[family];
+  const int type = SlotTypeOfField(element);
+  const int words = IsWide(type) ? 2 : 1;
+  const int value = store ? depth_ - words : depth_;  // the value's first slot (store) or the result's
+  const int index_slot = value - 1, array_slot = value - 2;
+  int array = 0;
+  COMPILER_TRY(Register(array_slot, &array));
+  ArrayIndex index;
+  const Slot& i = slots_[static_cast<size_t>(index_slot)];
+  if (i.kind == kConstant) {
+    index.is_constant = true;
+    index.value = i.value;
+  } else {
+    COMPILER_TRY(Register(index_slot, &index.reg));
+  }
+  // The bounds check goes when this array was checked with this index before: same tags.
+  ArrayFacts facts;
+  facts.known_non_null = KnownNonNull(array_slot);
+  facts.known_length = KnownLength(array_slot);
+  const int64_t index_tag = i.kind == kConstant ? (Fits16(i.value) ? kTagConstant + OffsetTag(i.value, 0) : 0)
+                                                : slots_[static_cast<size_t>(index_slot)].tag;
+  facts.check_removed = BoundsKnown(slots_[static_cast<size_t>(array_slot)].tag, index_tag) ||
+                        IndexInLoopBounds(array_slot, index_slot) ||
+                        (i.at_most >= 0 && facts.known_length > i.at_most);
+  NoteChecked(array_slot);
+  MemOperand at;
+  if (store) {
+    int v = 0, v_high = 0, scratch = 0, result = 0;
+    COMPILER_TRY(Register(value, &v));
+    if (words == 2) COMPILER_TRY(Register(value + 1, &v_high));
+    COMPILER_TRY(ChooseFree(0, &scratch));
+    COMPILER_TRY(ChooseFree(0, &result));
+    COMPILER_TRY(emitter_.ArrayElementOperand(array, index, kShift[family], TransferOf(element, false), facts, scratch,
+                                              result, &at));
+    COMPILER_TRY(emitter_.Store(element, v, v_high, at));
+    depth_ = array_slot;
+    return Status::Ok();
+  }
+  // The result register also takes the element's address. A reference goes to the register of
+  // the slot it takes (the array's): it is mostly a receiver or an argument, which a call then
+  // finds in place. Other values keep a register out of r0 and r1, where a branch would have to
+  // move them first.
+  int d = 0, d_high = kNoRegister, scratch = 0;
+  COMPILER_TRY(ChooseRegister(element == kSlotReference ? array_slot : value, &d));
+  if (words == 2) COMPILER_TRY(ChooseRegister(value + 1, &d_high));
+  COMPILER_TRY(ChooseFree(0, &scratch));
+  COMPILER_TRY(emitter_.ArrayElementOperand(array, index, kShift[family], TransferOf(element, true), facts, scratch, d,
+                                            &at));
+  bool swapped = false;
+  COMPILER_TRY(emitter_.Load(element, d, d_high, at, &swapped));
+  if (swapped) std::swap(d, d_high);
+  const int64_t array_tag = slots_[static_cast<size_t>(array_slot)].tag;
+  depth_ = array_slot;
+  PushScratch(d, type);
+  if (words == 2) PushScratch(d_high, HighOf(type));
+  if (element == kSlotReference && IsLocalTag(array_tag) &&
+      static_cast<size_t>(array_tag - 1) < always_.size() && always_[static_cast<size_t>(array_tag - 1)].elements_non_null) {
+    slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
+  }
+  return Status::Ok();
+}
+
+// Array initialisers:
+//
+// `new C[] {a, b, ...}` fills a new array on the stack (dup, index, value, aastore per element)
+// before storing it into a local. When every element got a known non-null value, no copy of
+// the array went anywhere else and the method only reads elements or the length through that
+// local, which is stored nowhere else, its elements are never null.
+
+void Translator::StartFilling(int slot) {
+  const int64_t serial = filling_.serial + 1;
+  filling_ = FillingArray();
+  filling_.serial = serial;
+  filling_.tag = kTagNewArray + (serial << 16);
+  filling_.copies = 1;
+  filling_.length = slots_[static_cast<size_t>(slot)].length;
+  slots_[static_cast<size_t>(slot)].tag = filling_.tag;
+}
+
+void Translator::FollowFilling() {
+  int copies = 0;
+  for (int i = 0; i < depth_; ++i) copies += slots_[static_cast<size_t>(i)].tag == filling_.tag;
+  if (copies < filling_.copies) {
+    filling_.tag = 0;  // a copy went elsewhere, or a frame dropped the stack's facts
+  } else {
+    filling_.copies = copies;  // dup and the other shuffles copy the slot with its tag
+  }
+}
+
+void Translator::FillElement() {
+  const Slot& array = slots_[static_cast<size_t>(depth_ - 3)];
+  const Slot& index = slots_[static_cast<size_t>(depth_ - 2)];
+  if (array.tag != filling_.tag) return;  // another array: the following sees a copy go
+  const bool non_null = KnownNonNull(depth_ - 1);
+  if (index.tag == filling_.tag || slots_[static_cast<size_t>(depth_ - 1)].tag == filling_.tag ||
+      (index.kind != kConstant && !non_null)) {
+    filling_.tag = 0;
+    return;
+  }
+  if (index.kind == kConstant && index.value >= 0 && index.value < filling_.length) {
+    const uint32_t bit = 1u << index.value;
+    filling_.non_null = non_null ? filling_.non_null | bit : filling_.non_null & ~bit;
+  }
+  --filling_.copies;  // the aastore takes this copy
+}
+
+void Translator::FilledInto(int n) {
+  const bool whole =
+      filling_.copies == 1 && filling_.non_null == static_cast<uint32_t>((uint64_t{1} << filling_.length) - 1);
+  filling_.tag = 0;
+  if (whole && n >= static_cast<int>(method_->arg_types.size()) && static_cast<size_t>(n) < scan_.stores.size() &&
+      scan_.stores[static_cast<size_t>(n)] == 1 && static_cast<size_t>(n) < scan_.element_reads_only.size() &&
+      scan_.element_reads_only[static_cast<size_t>(n)]) {
+    always_[static_cast<size_t>(n)].elements_non_null = true;
+  }
+}
+
+Status Translator::ArrayLength() {
+  const int array_slot = depth_ - 1;
+  const bool known_non_null = KnownNonNull(array_slot);
+  int array = 0, d = 0;
+  COMPILER_TRY(Register(array_slot, &array));
+  if (!known_non_null) COMPILER_TRY(emitter_.NullCheck(array));
+  NoteChecked(array_slot);
+  COMPILER_TRY(ChooseRegister(array_slot, &d));
+  COMPILER_TRY(emitter_.Load(kTypeInt, d, 0, MemOperand{array, true, kArrayLengthOffset}));
+  depth_ = array_slot;
+  PushScratch(d, kSlotInt);
+  return Status::Ok();
+}
+
+// new, newarray, anewarray, checkcast, instanceof: the class operand is pushed after the
+// instruction's own operand (if any) and the run-time routine called. A class that cannot be
+// resolved raises NoClassDefFoundError naming it only if the instruction runs (with a null class
+// in place of the operand), and the rest of the method is compiled normally.
+Status Translator::ClassCall(int op, uint16_t operand) {
+  uint32_t cls = 0;
+  Status resolved = env_->ClassOperand(op, operand, &cls);
+  if (!resolved.ok() && resolved.fault() != Fault::kError) return resolved;
+  const int words = op == 0xBB ? 1 : 2;
+  const int result = op == 0xC1 ? kSlotInt : kSlotReference;
+  if (!resolved.ok()) {
+    PushConstant(kSlotReference, 0);
+    return ThrowLinkFailure({resolved.message(), true}, words, result, routines_.emitter.throw_no_class_def);
+  }
+  // Making an instance initialises its class first, as a static access would.
+  if (op == 0xBB) {
+    if (uint32_t* entry = env_->NewInitCheck(operand)) COMPILER_TRY(InitCheck(entry));
+  }
+  // A new array's length is known when it was a constant (a negative one throws).
+  int32_t length = -1;
+  const Slot& length_slot = slots_[static_cast<size_t>(depth_ - 1)];
+  if ((op == 0xBC || op == 0xBD) && length_slot.kind == kConstant && length_slot.value >= 0) length = length_slot.value;
+  Push(kObjectConstant, static_cast<int32_t>(cls), kSlotReference);
+  uint32_t routine = op == 0xBB   ? routines_.alloc_object
+                     : op == 0xC0 ? routines_.check_cast
+                     : op == 0xC1 ? routines_.instance_of
+                                  : routines_.alloc_array;
+  COMPILER_TRY(CallRoutine(routine, words, result));
+  if (op == 0xBB || op == 0xBC || op == 0xBD) {
+    Slot& made = slots_[static_cast<size_t>(depth_ - 1)];
+    made.non_null = true;
+    made.length = length;
+  }
+  if (op == 0xBD && length > 0 && length <= kMostFilledElements) StartFilling(depth_ - 1);
+  return Status::Ok();
+}
+
+// multianewarray: the counts go to the bottom of the operand area, outermost first (the frame
+// plan keeps sp + 0 ... free for them below every operand-stack home), and the run-time routine
+// gets the array class, the number of counts and their address.
+Status Translator::MultiNewArray(uint16_t index, int dimensions) {
+  uint32_t cls = 0;
+  Status resolved = env_->ClassOperand(0xC5, index, &cls);
+  if (!resolved.ok() && resolved.fault() != Fault::kError) return resolved;
+  if (!resolved.ok()) {  // raised only if the instruction runs
+    depth_ -= dimensions - 1;
+    PushConstant(kSlotReference, 0);
+    return ThrowLinkFailure({resolved.message(), true}, 2, kSlotReference, routines_.emitter.throw_no_class_def);
+  }
+  if (dimensions < 1 || dimensions > plan_.shape.count_words) return Status::Error("multianewarray dimensions");
+  // Without the routine (a caller that maps no such entry) the method cannot run this.
+  if (routines_.multi_new_array == 0) return Status::Error("no multianewarray routine");
+  const int base = depth_ - dimensions;
+  for (int i = 0; i < base; ++i) {
+    if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));
+  }
+  for (int k = 0; k < dimensions; ++k) {
+    Slot& count = slots_[static_cast<size_t>(base + k)];
+    int reg = 0;
+    COMPILER_TRY(Register(base + k, &reg));
+    COMPILER_TRY(StoreHome(reg, Location{-1, sp, 4 * k}));
+    // The count is in memory now: its register is free for the next one.
+    count.kind = kConstant;
+    temp_registers_ = 0;
+  }
+  depth_ = base;
+  COMPILER_TRY(emitter_.LoadLiteral(r0, cls, LiteralKind::kObject));
+  COMPILER_TRY(emitter_.LoadConstant(r1, static_cast<uint32_t>(dimensions)));
+  COMPILER_TRY(emitter_.Move(r2, sp));
+  COMPILER_TRY(emitter_.EnsureRoom(4));
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, base));
+  COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.multi_new_array));
+  COMPILER_TRY(ReloadFlagRegister());
+  ForgetFieldFacts();
+  BindResult(kSlotReference);
+  slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
+  return Status::Ok();
+}
+
+}  // namespace mivo::compiler

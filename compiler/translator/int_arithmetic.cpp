@@ -1,0 +1,494 @@
+// Int arithmetic and its idioms: the store target, operations with a constant, division by a
+// constant, multiply-add, shifts folded into an operand, the remainder beside its quotient.
+#include <algorithm>
+
+#include "compiler/translator/division_magic.h"
+#include "compiler/translator/instruction_support.h"
+#include "compiler/translator/opcode_kinds.h"
+#include "compiler/translator/translator.h"
+#include "records/object.h"
+
+namespace mivo::compiler {
+
+using namespace arm;
+
+// The next instruction (at pc_), or null where a frame starts there. The scan's list holds it
+// (Translate keeps the index it expects, a fused group moves pc_ inside its own instructions); a
+// method the scan could not decode whole is decoded here again.
+const loader::BytecodeInstruction* Translator::NextInstruction() {
+  if (pc_ >= code_->size() || (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_)) return nullptr;
+  const DecodedList& d = scan_.decoded;
+  if (next_index_ < d.size() && d[next_index_].pc == pc_) return &d[next_index_];
+  const loader::BytecodeInstruction* at =
+      std::lower_bound(d.begin(), d.end(), pc_, [](const loader::BytecodeInstruction& in, uint32_t pc) { return in.pc < pc; });
+  if (at != d.end() && at->pc == pc_) return at;
+  if (loader::BytecodeDecoder(*code_).DecodeAt(pc_, &peeked_) != loader::DecodeError::kNone) return nullptr;
+  return &peeked_;
+}
+
+// The result register of an int operation on the operand slots from `base`: the register of
+// local n when the next instruction is istore n of a register-held local, else a scratch
+// register. `operands` holds the operand registers; the local's register may be one of them only
+// when `one_instruction` (the operation reads all operands before it writes its result).
+Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruction, int* d) {
+  store_target_ = -1;
+  if (const loader::BytecodeInstruction* store = NextInstruction()) {
+    // istore n or istore_<n>; not the wide form.
+    int op = store->wide ? -1 : store->opcode;
+    int n = op == 0x36 || (op >= 0x3B && op <= 0x3E) ? static_cast<int>(store->local) : -1;
+    Location at = n >= 0 ? plan_.Local(n) : Location{};
+    if (n >= 0 && at.in_register() && (one_instruction || !(operands & (1u << at.reg)))) {
+      for (int i = 0; i < base; ++i) {
+        const Slot& s = slots_[static_cast<size_t>(i)];
+        if (s.kind == kInLocal && s.value == n) {
+          int reg = 0;
+          COMPILER_TRY(ChooseRegister(i, &reg));
+          COMPILER_TRY(LoadInto(reg, i));
+          slots_[static_cast<size_t>(i)].kind = kInScratch;
+          slots_[static_cast<size_t>(i)].value = reg;
+        }
+      }
+      store_target_ = n;
+      *d = at.reg;
+      return Status::Ok();
+    }
+    // ireturn next: straight into the result register (no slot below is read again).
+    if (op == 0xAC && !plan_.sync && (one_instruction || !(operands & (1u << r0)))) {
+      temp_registers_ |= 1u << r0;
+      *d = r0;
+      return Status::Ok();
+    }
+  }
+  return ChooseRegister(base, d);
+}
+
+// Pushes an int result computed into d (a store target's register or a scratch register).
+void Translator::PushIntResult(int d) {
+  if (store_target_ >= 0 && plan_.Local(store_target_).reg == d) {
+    Push(kInLocal, store_target_, kSlotInt);
+  } else {
+    PushScratch(d, kSlotInt);
+  }
+  store_target_ = -1;
+}
+
+Status Translator::Shifted(int d, int x, Shift shift, unsigned count) {
+  return emitter_.Op(kMov, d, 0, ShiftedByConstant(x, shift, count));
+}
+
+Status Translator::IntBinary(int op) {
+  int xs = depth_ - 2, ys = depth_ - 1;
+  Slot& xslot = slots_[static_cast<size_t>(xs)];
+  Slot& yslot = slots_[static_cast<size_t>(ys)];
+  bool commutative = op == 0x60 || op == 0x68 || op == 0x7E || op == 0x80 || op == 0x82;
+  if (xslot.kind == kConstant && yslot.kind != kConstant && (commutative || op == 0x64)) {
+    int y = 0;
+    COMPILER_TRY(Register(ys, &y));
+    uint32_t c = static_cast<uint32_t>(xslot.value);
+    return IntWithConstant(op, ys, y, c, op == 0x64);
+  }
+  if (yslot.kind == kConstant) {
+    uint32_t c = static_cast<uint32_t>(yslot.value);
+    bool by_zero = (op == 0x6C || op == 0x70) && c == 0;  // the routine throws ArithmeticException
+    if (!by_zero) {
+      int x = 0;
+      COMPILER_TRY(Register(xs, &x));
+      return IntWithConstant(op, xs, x, c, false);
+    }
+  }
+  if (op == 0x6C || op == 0x70) return CallRoutine(routines_.arith[op == 0x6C ? kIntDiv : kIntRem], 2, kSlotInt, true);
+  int x = 0, y = 0, d = 0;
+  COMPILER_TRY(Register(xs, &x));
+  COMPILER_TRY(Register(ys, &y));
+  bool one_instruction = op == 0x60 || op == 0x64 || op == 0x7E || op == 0x80 || op == 0x82;
+  COMPILER_TRY(ResultRegister(xs, 1u << x | 1u << y, one_instruction, &d));
+  switch (op) {
+    case 0x60: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(y))); break;
+    case 0x64: COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(y))); break;
+    case 0x68: COMPILER_TRY(emitter_.Multiply(d, y, x)); break;
+    case 0x7E: COMPILER_TRY(emitter_.Op(kAnd, d, x, RegisterOperand(y))); break;
+    case 0x80: COMPILER_TRY(emitter_.Op(kOrr, d, x, RegisterOperand(y))); break;
+    case 0x82: COMPILER_TRY(emitter_.Op(kEor, d, x, RegisterOperand(y))); break;
+    default: {  // shifts by register: the count is taken mod 32
+      Shift shift = op == 0x78 ? kLsl : op == 0x7A ? kAsr : kLsr;
+      COMPILER_TRY(emitter_.OpImmediate(kAnd, d, y, 31));
+      COMPILER_TRY(emitter_.Op(kMov, d, 0, ShiftedByRegister(x, shift, d)));
+      break;
+    }
+  }
+  depth_ -= 2;
+  PushIntResult(d);
+  return Status::Ok();
+}
+
+// The two operands of a binary operation whose result is the operand slot itself (x + 0, x * 1,
+// x / 1, ...): that slot replaces both.
+Status Translator::KeepOperand(int operand) {
+  Slot kept = slots_[static_cast<size_t>(operand)];
+  depth_ -= 2;
+  slots_[static_cast<size_t>(depth_)] = kept;
+  ++depth_;
+  return Status::Ok();
+}
+
+// x op c (reversed: c op x, only for isub), x being slot `operand` in register x. The result
+// replaces the two operands.
+Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed) {
+  int xs = depth_ - 2;
+  auto keep_x = [&]() { return KeepOperand(operand); };
+  int d = 0;
+  const int16_t bounded = op == loader::kOp_iand && c <= 0x7FFF ? static_cast<int16_t>(c) : int16_t{-1};
+  auto result = [&]() {
+    depth_ -= 2;
+    PushIntResult(d);
+    slots_[static_cast<size_t>(depth_ - 1)].at_most = bounded;
+    return Status::Ok();
+  };
+  // x + added, when x is a local: the result's tag says so (an array index's facts use it).
+  auto offset_result = [&](int64_t added) {
+    int64_t x_tag = slots_[static_cast<size_t>(operand)].tag;
+    depth_ -= 2;
+    PushIntResult(d);
+    if (IsLocalTag(x_tag) && Fits16(added)) slots_[static_cast<size_t>(depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(added), x_tag);
+    return Status::Ok();
+  };
+  // A constant without an immediate form that a register holds: one register operation.
+  const int held = ConstantRegister(c);
+  const bool costly = !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c);
+  if (held != kNoRegister && ((costly && (op == 0x60 || op == 0x64 || op == 0x7E || op == 0x80 || op == 0x82)) ||
+                              (op == 0x68 && c > 1 && !PowerOfTwo(c) && !PowerOfTwo(c - 1)))) {
+    COMPILER_TRY(ResultRegister(xs, 1u << x, true, &d));
+    switch (op) {
+      case 0x60: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(held))); break;
+      case 0x64: COMPILER_TRY(emitter_.Op(reversed ? kRsb : kSub, d, x, RegisterOperand(held))); break;
+      case 0x68: COMPILER_TRY(emitter_.Multiply(d, held, x)); break;
+      case 0x7E: COMPILER_TRY(emitter_.Op(kAnd, d, x, RegisterOperand(held))); break;
+      case 0x80: COMPILER_TRY(emitter_.Op(kOrr, d, x, RegisterOperand(held))); break;
+      default: COMPILER_TRY(emitter_.Op(kEor, d, x, RegisterOperand(held))); break;
+    }
+    return result();
+  }
+  switch (op) {
+    case 0x60:
+      if (c == 0) return keep_x();
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
+      COMPILER_TRY(emitter_.AddConstant(d, x, c));
+      return offset_result(static_cast<int32_t>(c));
+    case 0x64:
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
+      if (reversed) {
+        if (c == 0xFFFFFFFFu) {
+          COMPILER_TRY(emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
+        } else {
+          COMPILER_TRY(emitter_.OpConstant(kRsb, d, x, c));
+        }
+      } else {
+        if (c == 0) return keep_x();
+        COMPILER_TRY(emitter_.AddConstant(d, x, 0u - c));
+        return offset_result(-int64_t{static_cast<int32_t>(c)});
+      }
+      return result();
+    case 0x68:
+      if (c == 0) {
+        depth_ -= 2;
+        PushConstant(kSlotInt, 0);
+        return Status::Ok();
+      }
+      if (c == 1) return keep_x();
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
+      if (PowerOfTwo(c)) {
+        COMPILER_TRY(Shifted(d, x, kLsl, Log2(c)));
+      } else if (c > 2 && PowerOfTwo(c - 1)) {
+        COMPILER_TRY(emitter_.Op(kAdd, d, x, ShiftedByConstant(x, kLsl, Log2(c - 1))));
+      } else {
+        int t = 0;
+        COMPILER_TRY(ChooseFree(0, &t));
+        COMPILER_TRY(emitter_.LoadConstant(t, c));
+        COMPILER_TRY(emitter_.Multiply(d, t, x));
+      }
+      return result();
+    case 0x6C: case 0x70: {
+      if (!(PowerOfTwo(c) && c >= 2 && c <= 0x40000000u)) return DivideByConstant(op, operand, x, c);
+      if (op == 0x70) return RemainderByPowerOfTwo(x, c);
+      // x / 2^k rounds toward zero: add 2^k - 1 to negative x first
+      unsigned k = Log2(c);
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
+      int t = x;
+      if (k > 1) {
+        COMPILER_TRY(Shifted(d, x, kAsr, 31));
+        t = d;
+      }
+      COMPILER_TRY(emitter_.Op(kAdd, d, x, ShiftedByConstant(t, kLsr, 32 - k)));
+      COMPILER_TRY(Shifted(d, d, kAsr, k));
+      return result();
+    }
+    case 0x78: case 0x7A: case 0x7C: {
+      unsigned count = c & 31;
+      if (count == 0) return keep_x();
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
+      COMPILER_TRY(Shifted(d, x, op == 0x78 ? kLsl : op == 0x7A ? kAsr : kLsr, count));
+      return result();
+    }
+    case 0x7E: {
+      if (c == 0xFFFFFFFFu) return keep_x();
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
+      if (IsImmediate(c)) {
+        COMPILER_TRY(emitter_.OpImmediate(kAnd, d, x, c));
+      } else if (IsImmediate(~c)) {
+        COMPILER_TRY(emitter_.OpImmediate(kBic, d, x, ~c));
+      } else if (PowerOfTwo(c + 1)) {  // the low k bits
+        unsigned k = Log2(c + 1);
+        COMPILER_TRY(Shifted(d, x, kLsl, 32 - k));
+        COMPILER_TRY(Shifted(d, d, kLsr, 32 - k));
+      } else if (PowerOfTwo(0u - c)) {  // all but the low k bits
+        unsigned k = Log2(0u - c);
+        COMPILER_TRY(Shifted(d, x, kLsr, k));
+        COMPILER_TRY(Shifted(d, d, kLsl, k));
+      } else {
+        int t = 0;
+        COMPILER_TRY(ChooseFree(0, &t));
+        COMPILER_TRY(emitter_.OpConstant(kAnd, d, x, c, t));
+      }
+      return result();
+    }
+    case 0x80: case 0x82: {
+      if (c == 0) return keep_x();
+      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
+      if (op == 0x82 && c == 0xFFFFFFFFu) {
+        COMPILER_TRY(emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
+      } else {
+        int t = 0;
+        COMPILER_TRY(ChooseFree(0, &t));
+        COMPILER_TRY(emitter_.OpConstant(op == 0x80 ? kOrr : kEor, d, x, c, t));
+      }
+      return result();
+    }
+    default:
+      return Status::Error("int operation");
+  }
+}
+
+// x % 2^k takes the sign of x: a non-zero remainder of negative x gets the high bits.
+Status Translator::RemainderByPowerOfTwo(int x, uint32_t c) {
+  unsigned k = Log2(c);
+  int d = 0, t = 0;
+  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+  COMPILER_TRY(ChooseFree(0, &t));
+  COMPILER_TRY(Shifted(t, x, kAsr, 31));
+  if (c > 256) {
+    COMPILER_TRY(Shifted(d, x, kLsl, 32 - k));
+    COMPILER_TRY(emitter_.Op(WithFlags(kMov), d, 0, ShiftedByConstant(d, kLsr, 32 - k)));
+  } else {
+    COMPILER_TRY(emitter_.OpImmediate(WithFlags(kAnd), d, x, c - 1));
+  }
+  COMPILER_TRY(emitter_.Op(kOrr, d, d, ShiftedByConstant(t, kLsl, k), kNe));
+  depth_ -= 2;
+  PushIntResult(d);
+  return Status::Ok();
+}
+
+// x / c and x % c for a constant c other than 0 and 2^1..2^30: 1 and -1 directly, every other
+// divisor through the signed multiply-high by its magic number (division_magic.h), the
+// remainder as x - q * c. No routine call: a division by a constant costs a few cycles.
+Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c, int* kept) {
+  int32_t divisor = static_cast<int32_t>(c);
+  bool remainder = op == 0x70;
+  if (divisor == 1 || divisor == -1) {
+    if (remainder) {  // always 0, also for MIN_VALUE % -1
+      depth_ -= 2;
+      PushConstant(kSlotInt, 0);
+      return Status::Ok();
+    }
+    if (divisor == 1) return KeepOperand(operand);
+    int d = 0;  // x / -1 is -x, MIN_VALUE staying MIN_VALUE
+    COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+    COMPILER_TRY(emitter_.OpImmediate(kRsb, d, x, 0));
+    depth_ -= 2;
+    PushIntResult(d);
+    return Status::Ok();
+  }
+  DivisionMagic magic = SignedDivisionMagic(divisor);
+  int d = 0, t = 0, r = 0;
+  if (kept != nullptr && remainder) {
+    // The quotient in d (r0-r3: ip and lr serve the emitter), the remainder in r.
+    COMPILER_TRY(ChooseFree(1u << x | 1u << ip | 1u << lr, &d));
+    COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
+    COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x | 1u << d | 1u << t, false, &r));
+    *kept = d;
+  } else {
+    COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+    COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
+    r = d;
+  }
+  int m = ConstantRegister(static_cast<uint32_t>(magic.multiplier));
+  if (m == kNoRegister) {
+    COMPILER_TRY(emitter_.LoadConstant(t, static_cast<uint32_t>(magic.multiplier)));
+    m = t;
+  }
+  COMPILER_TRY(emitter_.SignedMultiplyLong(t, d, x, m));
+  if (divisor > 0 && magic.multiplier < 0) COMPILER_TRY(emitter_.Op(kAdd, d, d, RegisterOperand(x)));
+  if (divisor < 0 && magic.multiplier > 0) COMPILER_TRY(emitter_.Op(kSub, d, d, RegisterOperand(x)));
+  if (magic.shift > 0) COMPILER_TRY(Shifted(d, d, kAsr, static_cast<unsigned>(magic.shift)));
+  COMPILER_TRY(emitter_.Op(kAdd, d, d, ShiftedByConstant(d, kLsr, 31)));
+  if (remainder) {
+    // x - q * c; a c of the form (2^a +- 1) * 2^b (3, 5, 6, 7, 10, 12, ...) multiplies by shifts.
+    const unsigned b = divisor > 0 ? static_cast<unsigned>(__builtin_ctz(c)) : 0;
+    const uint32_t odd = divisor > 0 ? c >> b : 0;
+    const bool plus = odd > 1 && ((odd - 1) & (odd - 2)) == 0;   // 2^a + 1
+    const bool minus = odd > 1 && (odd & (odd + 1)) == 0;       // 2^a - 1
+    if (plus || minus) {
+      const unsigned a = static_cast<unsigned>(__builtin_ctz(plus ? odd - 1 : odd + 1));
+      COMPILER_TRY(emitter_.Op(plus ? kAdd : kRsb, t, d, ShiftedByConstant(d, kLsl, a)));
+      COMPILER_TRY(emitter_.Op(kSub, r, x, b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, b)));
+    } else if (ConstantRegister(c) != kNoRegister) {
+      COMPILER_TRY(emitter_.Multiply(t, d, ConstantRegister(c)));
+      COMPILER_TRY(emitter_.Op(kSub, r, x, RegisterOperand(t)));
+    } else {
+      COMPILER_TRY(emitter_.LoadConstant(t, c));
+      COMPILER_TRY(emitter_.Multiply(t, d, t));
+      COMPILER_TRY(emitter_.Op(kSub, r, x, RegisterOperand(t)));
+    }
+  }
+  depth_ -= 2;
+  PushIntResult(r);
+  return Status::Ok();
+}
+
+// i2b before bastore, i2c or i2s before castore or sastore (the next instruction, no branch
+// target): the store writes the low 8 or 16 bits, the same with or without the narrowing.
+bool Translator::NextStoresLowBits(int op) {
+  const loader::BytecodeInstruction* next = NextInstruction();
+  if (next == nullptr) return false;
+  return op == 0x91 ? next->opcode == 0x54 : next->opcode == 0x55 || next->opcode == 0x56;
+}
+
+Status Translator::Unary(int op) {
+  int xs = depth_ - 1;
+  if (op == 0x88) {  // l2i: the high word is dropped
+    --depth_;
+    slots_[static_cast<size_t>(xs - 1)].type = kSlotInt;
+    return Status::Ok();
+  }
+  if ((op >= 0x91 && op <= 0x93) && NextStoresLowBits(op)) {
+    return Status::Ok();  // the array store keeps only the low bits the narrowing would keep
+  }
+  int x = 0, d = 0;
+  COMPILER_TRY(Register(xs, &x));
+  if (op == 0x85) {  // i2l
+    COMPILER_TRY(ChooseRegister(xs + 1, &d));
+    COMPILER_TRY(Shifted(d, x, kAsr, 31));
+    slots_[static_cast<size_t>(xs)].type = kSlotLong;
+    PushScratch(d, kSlotLongHigh);
+    return Status::Ok();
+  }
+  COMPILER_TRY(ChooseRegister(xs, &d));
+  switch (op) {
+    case 0x74: COMPILER_TRY(emitter_.OpImmediate(kRsb, d, x, 0)); break;
+    case 0x91: COMPILER_TRY(Shifted(d, x, kLsl, 24)); COMPILER_TRY(Shifted(d, d, kAsr, 24)); break;
+    case 0x92: COMPILER_TRY(Shifted(d, x, kLsl, 16)); COMPILER_TRY(Shifted(d, d, kLsr, 16)); break;
+    case 0x93: COMPILER_TRY(Shifted(d, x, kLsl, 16)); COMPILER_TRY(Shifted(d, d, kAsr, 16)); break;
+    default: return Status::Error("unary operation");
+  }
+  --depth_;
+  PushScratch(d, kSlotInt);
+  return Status::Ok();
+}
+
+// x * y + z in one MLA: imul; iadd (z below the factors), or imul; P; iadd with P pushing z (an
+// int local, or a field of an object in a local: its null check sees the factors on the stack,
+// ints, and the product is not needed before it). A constant factor or addend has cheaper
+// forms: the instructions then go one by one.
+Status Translator::MultiplyAdd(const loader::BytecodeInstruction* group, size_t count) {
+  const uint32_t end_pc = pc_;
+  const int factors = depth_ - 2;
+  auto constant = [&](int slot) { return slots_[static_cast<size_t>(slot)].kind == kConstant; };
+  if (constant(factors) || constant(factors + 1) || (count == 2 && constant(factors - 1))) {
+    return PlainInstructions(group, 0, count);
+  }
+  COMPILER_TRY(PlainInstructions(group, 1, count - 1));
+  start_pc_ = group[count - 1].pc;
+  pc_ = end_pc;
+  temp_registers_ = 0;
+  const int base = count == 2 ? factors - 1 : factors;
+  const int zs = count == 2 ? factors - 1 : factors + 2;
+  int x = 0, y = 0, z = 0, d = 0;
+  COMPILER_TRY(Register(factors, &x));
+  COMPILER_TRY(Register(factors + 1, &y));
+  COMPILER_TRY(Register(zs, &z));
+  COMPILER_TRY(ResultRegister(base, 1u << x | 1u << y | 1u << z, false, &d));
+  if (d == x) std::swap(x, y);
+  if (d == x) COMPILER_TRY(ChooseFree(1u << x | 1u << z, &d));  // x * x: MLA's Rd must differ from Rm
+  COMPILER_TRY(emitter_.MultiplyAccumulate(d, x, y, z));
+  depth_ = base;
+  PushIntResult(d);
+  return Status::Ok();
+}
+
+// A shift by a constant whose result is an operand of the next int operation: the shift becomes
+// that operation's shifted register operand. group: the shift and the operation (a op (x shift
+// k)), or the shift, one push of y and the operation ((x shift k) op y: isub as RSB, ixor with
+// -1 as MVN). When the count is not a constant, or 0 mod 32, the instructions go one by one.
+Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count) {
+  const uint32_t end_pc = pc_;
+  const Slot& count_slot = slots_[static_cast<size_t>(depth_ - 1)];
+  const unsigned k = static_cast<unsigned>(count_slot.value) & 31;
+  if (count_slot.kind != kConstant || k == 0) return PlainInstructions(group, 0, count);
+  const int shift_op = group[0].opcode;
+  const int op = group[count - 1].opcode;
+  const Shift shift = shift_op == 0x78 ? kLsl : shift_op == 0x7A ? kAsr : kLsr;
+  if (count == 3) {
+    start_pc_ = group[1].pc;
+    pc_ = group[1].next();
+    COMPILER_TRY(Instruction(group[1]));
+    start_pc_ = group[2].pc;
+    pc_ = end_pc;
+  }
+  // Operand slots: the plain one (p) and the shifted one (x); the result replaces them and the
+  // count.
+  const int xs = count == 3 ? depth_ - 3 : depth_ - 2;
+  const int ps = count == 3 ? depth_ - 1 : depth_ - 3;
+  const int base = count == 3 ? xs : ps;
+  const Slot& p_slot = slots_[static_cast<size_t>(ps)];
+  int x = 0, d = 0;
+  if (count == 3 && op == 0x82 && p_slot.kind == kConstant && p_slot.value == -1) {
+    COMPILER_TRY(Register(xs, &x));
+    COMPILER_TRY(ResultRegister(base, 1u << x, true, &d));
+    COMPILER_TRY(emitter_.Op(kMvn, d, 0, ShiftedByConstant(x, shift, k)));
+  } else {
+    int p = 0;
+    COMPILER_TRY(Register(ps, &p));
+    COMPILER_TRY(Register(xs, &x));
+    COMPILER_TRY(ResultRegister(base, 1u << p | 1u << x, true, &d));
+    Opcode arith = op == 0x60 ? kAdd : op == 0x7E ? kAnd : op == 0x80 ? kOrr : op == 0x82 ? kEor
+                 : count == 3 ? kRsb : kSub;
+    COMPILER_TRY(emitter_.Op(arith, d, p, ShiftedByConstant(x, shift, k)));
+  }
+  depth_ = base;
+  PushIntResult(d);
+  return Status::Ok();
+}
+
+// iload x; push c; irem; T; iload x; push c; idiv (FindFusedGroups: no branch enters it, T
+// does not store x): the remainder leaves its quotient in a scratch register that T may not
+// take, and the division is that register (`s += x % 10; x /= 10;` multiplies once).
+Status Translator::RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count) {
+  COMPILER_TRY(PlainInstructions(group, 0, 2));
+  start_pc_ = group[2].pc;
+  pc_ = group[2].next();
+  temp_registers_ = 0;
+  depth_before_ = depth_;
+  int x = 0, q = 0;
+  COMPILER_TRY(Register(depth_ - 2, &x));
+  COMPILER_TRY(DivideByConstant(0x70, depth_ - 2, x, static_cast<uint32_t>(slots_[static_cast<size_t>(depth_ - 1)].value), &q));
+  const uint32_t reserved = reserved_scratch_;
+  reserved_scratch_ |= 1u << q;
+  Status between = PlainInstructions(group, 3, std::max<size_t>(count, 6) - 3);
+  reserved_scratch_ = reserved;
+  COMPILER_TRY(between);
+  start_pc_ = group[count - 1].pc;
+  pc_ = group[count - 1].next();
+  PushScratch(q, kSlotInt);
+  return Status::Ok();
+}
+
+}  // namespace mivo::compiler

@@ -1,0 +1,163 @@
+// tableswitch and lookupswitch: jump tables and binary searches of the keys.
+#include <algorithm>
+
+#include "compiler/translator/division_magic.h"
+#include "compiler/translator/instruction_support.h"
+#include "compiler/translator/opcode_kinds.h"
+#include "compiler/translator/translator.h"
+#include "records/object.h"
+
+namespace mivo::compiler {
+
+using namespace arm;
+
+// A switch with a target at or before itself closes a loop (javac and ecj make none; other
+// class-file tools can): it checks for a yield like any backward branch, its key still stacked.
+Status Translator::SwitchYieldCheck(const loader::SwitchTable& table) {
+  bool backward = table.default_offset() <= 0;
+  for (uint32_t i = 0; i < table.count() && !backward; ++i) backward = table.offset(i) <= 0;
+  return backward ? BackwardYieldCheck() : Status::Ok();
+}
+
+Status Translator::TableSwitch(const loader::SwitchTable& table) {
+  COMPILER_TRY(SwitchYieldCheck(table));
+  uint32_t default_pc = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + table.default_offset());
+  int32_t low = table.low();
+  uint32_t count = table.count();
+  COMPILER_TRY(Canonicalise(depth_ - 1, 1));
+  int key = 0;
+  COMPILER_TRY(Register(depth_ - 1, &key));
+  --depth_;
+  int t = key;
+  // The index goes to a register of its own when it is moved or counted down (the key may be a
+  // local's register).
+  if (low != 0 || count > kJumpTableRun) {
+    t = key == r2 ? r3 : r2;
+    if (t == key || (HeldRegisters(depth_) & (1u << t))) {
+      if (lr_flag_) return Status::Error(kLrTaken);
+      t = lr;
+    }
+    COMPILER_TRY(emitter_.AddConstant(t, key, 0u - static_cast<uint32_t>(low)));
+  }
+  std::vector<int> targets;
+  for (uint32_t i = 0; i < count; ++i) targets.push_back(table.offset(i));
+  return JumpTable(t, count - 1, targets, default_pc);
+}
+
+// t holds an index into the table of `range + 1` targets (offsets from the switch's pc). A table
+// is laid out in runs of at most kJumpTableRun branch words, each inside one piece of code (a
+// piece never crosses a code page); t counts down by a run between runs, so it must be a
+// register of its own when there is more than one.
+Status Translator::JumpTable(int t, uint32_t range, const std::vector<int>& targets, uint32_t default_pc) {
+  const uint64_t count = uint64_t{range} + 1;
+  for (uint64_t first = 0; first < count; first += kJumpTableRun) {
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kJumpTableRun, count - first));
+    const bool last = first + n == count;
+    // The bound before the room is made: a bound that is no immediate comes from the literal
+    // pool, which must not be placed inside the run (its words are found by position).
+    COMPILER_TRY(emitter_.CompareConstant(t, n - 1, kNoRegister));
+    COMPILER_TRY(emitter_.EnsureRoom(4 * n + 16));
+    COMPILER_TRY(emitter_.Emit(Word(kLs, kAdd, pc, pc, ShiftedByConstant(t, kLsl, 2))));
+    if (last) {
+      COMPILER_TRY(BranchToFrame(kAl, default_pc));
+    } else {
+      uint32_t next_run = emitter_.position() + 4 + 4 * n, ignored = 0;
+      COMPILER_TRY(emitter_.Branch(kAl, false, next_run, &ignored));
+    }
+    for (uint64_t i = first; i < first + n; ++i) {
+      COMPILER_TRY(BranchToFrame(kAl, static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + targets[i])));
+    }
+    if (!last) COMPILER_TRY(emitter_.OpImmediate(kSub, t, t, kJumpTableRun));
+  }
+  return emitter_.FlushPoolAfterJump();
+}
+
+Status Translator::LookupSwitch(const loader::SwitchTable& table) {
+  COMPILER_TRY(SwitchYieldCheck(table));
+  switch_default_ = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + table.default_offset());
+  int32_t n = static_cast<int32_t>(table.count());
+  switch_keys_.clear();
+  switch_offsets_.clear();
+  for (uint32_t i = 0; i < table.count(); ++i) {
+    switch_keys_.push_back(table.key(i));
+    switch_offsets_.push_back(table.offset(i));
+  }
+  COMPILER_TRY(Canonicalise(depth_ - 1, 1));
+  int key = 0;
+  COMPILER_TRY(Register(depth_ - 1, &key));
+  --depth_;
+  // The running value is consumed by subtractions: it must be a register of its own.
+  int r = key;
+  if (key != r2 && key != r3 && key != lr) {
+    uint32_t held = HeldRegisters(depth_);
+    r = !(held & (1u << r2)) ? r2 : !(held & (1u << r3)) ? r3 : lr;
+    if (r == lr && lr_flag_) return Status::Error(kLrTaken);
+    COMPILER_TRY(emitter_.Move(r, key));
+  }
+  temp_registers_ |= 1u << r;
+  if (n == 0) {
+    COMPILER_TRY(BranchToFrame(kAl, switch_default_));
+    return emitter_.FlushPoolAfterJump();
+  }
+  return PlaceLookup(0, n, 0, r);
+}
+
+// Places keys [first, first + count) with the running value r = key - previous; every placement
+// ends with the branch to the default.
+Status Translator::PlaceLookup(int first, int count, int32_t previous, int r) {
+  const std::vector<int32_t>& keys = switch_keys_;
+  int last = first + count - 1;
+  auto target_of = [&](int i) {
+    return static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + switch_offsets_[static_cast<size_t>(i)]);
+  };
+  // r := key - keys[i], flags as the comparison of key with keys[i].
+  auto subtract = [&](int i) -> Status {
+    uint32_t diff = static_cast<uint32_t>(keys[static_cast<size_t>(i)]) - static_cast<uint32_t>(previous);
+    previous = keys[static_cast<size_t>(i)];
+    COMPILER_TRY(emitter_.EnsureRoom(16));
+    if (IsImmediate(diff)) return emitter_.OpImmediate(WithFlags(kSub), r, r, diff);
+    if (IsImmediate(0u - diff)) return emitter_.OpImmediate(WithFlags(kAdd), r, r, 0u - diff);
+    COMPILER_TRY(emitter_.LoadConstant(ip, diff));
+    return emitter_.Op(WithFlags(kSub), r, r, RegisterOperand(ip));
+  };
+  auto compare = [&](int i) -> Status {
+    COMPILER_TRY(subtract(i));
+    return BranchToFrame(kEq, target_of(i));
+  };
+  int64_t span = int64_t{keys[static_cast<size_t>(last)]} - keys[static_cast<size_t>(first)];
+  bool overflows = span >= 0x7FFFFFFF;
+  if (count < 5 || overflows) {
+    for (int i = first; i <= last; ++i) COMPILER_TRY(compare(i));
+    COMPILER_TRY(BranchToFrame(kAl, switch_default_));
+    return emitter_.FlushPoolAfterJump();
+  }
+  if (span == count - 1) {
+    COMPILER_TRY(subtract(first));
+    std::vector<int> targets(switch_offsets_.begin() + first, switch_offsets_.begin() + last + 1);
+    return JumpTable(r, static_cast<uint32_t>(count - 1), targets, switch_default_);
+  }
+  // A split key: from the middle towards the end of its run of neighbouring values.
+  int i = (first + last) / 2;
+  bool run_to_end = int64_t{keys[static_cast<size_t>(last)]} - keys[static_cast<size_t>(i)] == last - i;
+  int step = run_to_end ? -1 : 1;
+  while (i + step >= first && i + step <= last &&
+         int64_t{keys[static_cast<size_t>(i + step)]} == int64_t{keys[static_cast<size_t>(i)]} + step) {
+    i += step;
+  }
+  COMPILER_TRY(compare(i));
+  int32_t split = keys[static_cast<size_t>(i)];
+  if (i == first) return PlaceLookup(first + 1, count - 1, split, r);
+  if (i == last) return PlaceLookup(first, count - 1, split, r);
+  // A page flush while the lower half is placed may settle the label: it is open till bound.
+  uint32_t above = 0;
+  COMPILER_TRY(emitter_.Branch(kGt, false, above, &above));
+  open_labels_.push_back(&above);
+  Status lower = PlaceLookup(first, i - first, split, r);
+  uint32_t bound = 0;
+  if (lower.ok()) lower = BindLabel(&above, &bound);
+  open_labels_.pop_back();
+  COMPILER_TRY(lower);
+  return PlaceLookup(i + 1, last - i, split, r);
+}
+
+}  // namespace mivo::compiler
