@@ -1,28 +1,41 @@
 // What a bytecode opcode does to control flow and to the locals, for the translator's scans.
+// The opcodes are bytecodes.def's names (kOp_iadd), brought into the translator's namespace.
 #pragma once
+
+#include "loader/bytecode/bytecodes.h"
 
 namespace mivo::compiler {
 
+using loader::kLastOpcode;
+
+#define BYTECODE(code, name, length, operands, stack, flags) using loader::kOp_##name;
+#include "loader/bytecode/bytecodes.def"
+#undef BYTECODE
+
 // if<cond>, if_icmp<cond>, if_acmp<cond>, ifnull, ifnonnull.
-constexpr bool IsConditionalBranch(int op) { return (op >= 0x99 && op <= 0xA6) || op == 0xC6 || op == 0xC7; }
+constexpr bool IsConditionalBranch(int op) {
+  return (op >= kOp_ifeq && op <= kOp_if_acmpne) || op == kOp_ifnull || op == kOp_ifnonnull;
+}
 // goto, goto_w.
-constexpr bool IsGoto(int op) { return op == 0xA7 || op == 0xC8; }
+constexpr bool IsGoto(int op) { return op == kOp_goto || op == kOp_goto_w; }
 // tableswitch, lookupswitch.
-constexpr bool IsSwitch(int op) { return op == 0xAA || op == 0xAB; }
+constexpr bool IsSwitch(int op) { return op == kOp_tableswitch || op == kOp_lookupswitch; }
 // The returns and athrow: control does not go on to the next instruction.
-constexpr bool EndsFlow(int op) { return (op >= 0xAC && op <= 0xB1) || op == 0xBF; }
+constexpr bool EndsFlow(int op) { return (op >= kOp_ireturn && op <= kOp_return) || op == kOp_athrow; }
 // iand, ixor: before ifeq or ifne, one TST or TEQ.
-constexpr bool IsBitTestOp(int op) { return op == 0x7E || op == 0x82; }
+constexpr bool IsBitTestOp(int op) { return op == kOp_iand || op == kOp_ixor; }
+// jsr_w, which the table leaves unassigned (the verifier refuses it as it refuses jsr).
+constexpr int kOpJsrW = kLastOpcode + 1;
 // jsr, ret, jsr_w.
-constexpr bool IsSubroutine(int op) { return op == 0xA8 || op == 0xA9 || op == 0xC9; }
+constexpr bool IsSubroutine(int op) { return op == kOp_jsr || op == kOp_ret || op == kOpJsrW; }
 
 // The local words a store writes (xstore n, xstore_<n> of the families i, l, f, d, a; iinc):
 // 0 for an instruction that stores none.
 constexpr int LocalStoreWords(int op) {
   constexpr int kFamilyWords[] = {1, 2, 1, 2, 1};
-  if (op >= 0x36 && op <= 0x3A) return kFamilyWords[op - 0x36];
-  if (op >= 0x3B && op <= 0x4E) return kFamilyWords[(op - 0x3B) / 4];
-  return op == 0x84 ? 1 : 0;
+  if (op >= kOp_istore && op <= kOp_astore) return kFamilyWords[op - kOp_istore];
+  if (op >= kOp_istore_0 && op <= kOp_astore_3) return kFamilyWords[(op - kOp_istore_0) / 4];
+  return op == kOp_iinc ? 1 : 0;
 }
 
 }  // namespace mivo::compiler
