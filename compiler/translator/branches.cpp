@@ -1,7 +1,6 @@
 // Branches, compares and loops: conditional branches, booleans made from compares and bit tests,
 // conditional increments, the loop forms with their yield checks.
 #include <algorithm>
-#include <iterator>
 
 #include "compiler/translator/division_magic.h"
 #include "compiler/translator/instruction_support.h"

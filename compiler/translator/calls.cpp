@@ -2,7 +2,6 @@
 // do not link, the arithmetic routines' calls and the returns.
 #include <algorithm>
 
-#include "compiler/translator/division_magic.h"
 #include "compiler/translator/instruction_support.h"
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
@@ -171,7 +170,7 @@ Status Translator::Invoke(int op, uint16_t index) {
   const int64_t receiver_tag = callee.arg_words > 0 ? slots_[static_cast<size_t>(receiver)].tag : 0;
   int live = 0;
   COMPILER_TRY(PrepareCall(callee.arg_words, &live));
-  const bool guessed = op == loader::kOp_invokeinterface && callee.sole_class != 0 && callee.slot_offset >= 0;
+  const bool guessed = op == kOp_invokeinterface && callee.sole_class != 0 && callee.slot_offset >= 0;
   if (check_receiver && !guessed) {
     // The null check's own map takes the outgoing words along; the call's map needs them too.
     const auto outgoing = outgoing_references_;

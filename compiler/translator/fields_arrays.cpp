@@ -2,7 +2,6 @@
 // and length, array initialisers, new, checkcast, instanceof and multianewarray.
 #include <algorithm>
 
-#include "compiler/translator/division_magic.h"
 #include "compiler/translator/instruction_support.h"
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
