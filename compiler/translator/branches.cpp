@@ -13,20 +13,28 @@ namespace mivo::compiler {
 using namespace arm;
 
 namespace {
-// Comparison index (0-5: EQ, NE, LT, GE, GT, LE) of a conditional branch opcode.
+// Comparison index (0-5: EQ, NE, LT, GE, GT, LE) of ifeq .. if_acmpne, from kOp_ifeq: the if<cond>
+// and if_icmp<cond> rows each run EQ .. LE, the if_acmp<cond> rows EQ and NE.
+constexpr int8_t kComparisonFromIfeq[] = {0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 0, 1};
+static_assert(std::size(kComparisonFromIfeq) == kOp_if_acmpne - kOp_ifeq + 1);
+static_assert(kOp_if_icmpeq - kOp_ifeq == 6 && kOp_if_acmpeq - kOp_ifeq == 12);
+// Comparison index of a conditional branch opcode.
 int ComparisonOf(int op) {
-  if (op == 0xC6) return 0;  // ifnull
-  if (op == 0xC7) return 1;  // ifnonnull
-  if (op <= 0x9E) return op - 0x99;
-  if (op <= 0xA4) return op - 0x9F;
-  return op - 0xA5;
+  if (op == kOp_ifnull) return 0;     // EQ
+  if (op == kOp_ifnonnull) return 1;  // NE
+  return kComparisonFromIfeq[op - kOp_ifeq];
+}
+// The stack operands a branch takes: none for a goto, two for if_icmp<cond> and if_acmp<cond>.
+int BranchOperands(int op) {
+  if (IsGoto(op)) return 0;
+  return op >= kOp_if_icmpeq && op <= kOp_if_acmpne ? 2 : 1;
 }
 constexpr Condition kByComparison[] = {kEq, kNe, kLt, kGe, kGt, kLe};
 }  // namespace
 
 Status Translator::BranchOp(int op, int32_t offset) {
   uint32_t target = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + offset);
-  int operands = op == 0xA7 || op == 0xC8 ? 0 : (op >= 0x9F && op <= 0xA6) ? 2 : 1;
+  int operands = BranchOperands(op);
   // A loop's branch with nothing on the stack below its operands (every loop javac and ecj
   // make) folds the yield check into its condition.
   // A short counted loop's branch checks for nothing else (see UncheckedBackEdges).
@@ -36,7 +44,7 @@ Status Translator::BranchOp(int op, int32_t offset) {
   COMPILER_TRY(Canonicalise(depth_ - operands, operands));
   if (operands == 0) {
     depth_before_ = depth_;
-    if (offset == 3 && op == 0xA7) return Status::Ok();
+    if (offset == 3 && op == kOp_goto) return Status::Ok();
     COMPILER_TRY(BranchToFrame(kAl, target));
     return emitter_.FlushPoolAfterJump();
   }
@@ -93,7 +101,7 @@ Status Translator::Compare(int op, int operands, Condition* cond) {
 // if<cond> L1; iconst a; goto L2; L1: iconst b; L2: as MOV d, #a; MOV<cond> d, #b.
 Status Translator::BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true) {
   int op = branch.opcode;
-  int operands = op >= 0x9F && op <= 0xA6 ? 2 : 1;
+  int operands = BranchOperands(op);
   Condition cond = kAl;
   COMPILER_TRY(Compare(op, operands, &cond));
   depth_ -= operands;
@@ -118,7 +126,7 @@ Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& bran
   // exactly when c - x is).
   int constant_side = b.kind == kConstant ? 1 : a.kind == kConstant ? 0 : -1;
   int x = 0;
-  if (constant_side >= 0 && (op == 0x60 || op == 0x64)) {
+  if (constant_side >= 0 && (op == kOp_iadd || op == kOp_isub)) {
     uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
     COMPILER_TRY(Register(xs + 1 - constant_side, &x));
     int spare = kNoRegister;
@@ -130,32 +138,32 @@ Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& bran
       }
     }
     // x - c == 0 when x == c; x + c == 0 when x == -c.
-    COMPILER_TRY(emitter_.CompareConstant(x, op == 0x64 ? c : 0u - c, spare));
+    COMPILER_TRY(emitter_.CompareConstant(x, op == kOp_isub ? c : 0u - c, spare));
   } else if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value))) {
     uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
     COMPILER_TRY(Register(xs + 1 - constant_side, &x));
-    if (op == 0x80) {
+    if (op == kOp_ior) {
       int t = 0;
       COMPILER_TRY(ChooseFree(1u << x, &t));
       COMPILER_TRY(emitter_.OpImmediate(WithFlags(kOrr), t, x, c));
     } else {
-      COMPILER_TRY(emitter_.OpImmediate(op == 0x7E ? kTst : kTeq, 0, x, c));
+      COMPILER_TRY(emitter_.OpImmediate(op == kOp_iand ? kTst : kTeq, 0, x, c));
     }
   } else {
     int y = 0;
     COMPILER_TRY(Register(xs, &x));
     COMPILER_TRY(Register(xs + 1, &y));
-    if (op == 0x80) {
+    if (op == kOp_ior) {
       int t = 0;
       COMPILER_TRY(ChooseFree(1u << x | 1u << y, &t));
       COMPILER_TRY(emitter_.Op(WithFlags(kOrr), t, x, RegisterOperand(y)));
     } else {
-      Opcode test = op == 0x7E ? kTst : op == 0x82 ? kTeq : op == 0x60 ? kCmn : kCmp;
+      Opcode test = op == kOp_iand ? kTst : op == kOp_ixor ? kTeq : op == kOp_iadd ? kCmn : kCmp;
       COMPILER_TRY(emitter_.Op(test, 0, x, RegisterOperand(y)));
     }
   }
   depth_ -= 2;
-  return BranchToFrame(branch.opcode == 0x99 ? kEq : kNe, target);
+  return BranchToFrame(branch.opcode == kOp_ifeq ? kEq : kNe, target);
 }
 
 Status Translator::BitTestFlags(int op, Condition when) {
@@ -278,6 +286,22 @@ Status Translator::ConditionalIncrement(const loader::BytecodeInstruction* group
   return StoreHome(reg, loc);
 }
 
+namespace {
+// How the reschedule word (0 or 1), loaded into ip, sets the flags that gate a loop's compare,
+// by the loop's comparison: for each condition one of the three forms lets the compare run when
+// the word is 0 and leaves flags under which the condition fails when it is 1.
+enum class YieldGate {
+  kWord,          // CMP ip, #0: 0 gives EQ
+  kWordMinusOne,  // SUBS ip, ip, #1: -1 (borrow) gives LO, 0 fails NE and GT
+  kWordNegated,   // RSBS ip, ip, #0: 0 gives EQ, -1 fails GE
+};
+YieldGate YieldGateOf(int comparison) {
+  if (comparison == 1 || comparison == 4) return YieldGate::kWordMinusOne;  // NE, GT
+  if (comparison == 3) return YieldGate::kWordNegated;                      // GE
+  return YieldGate::kWord;                                                  // the others, goto
+}
+}  // namespace
+
 // The backward branch of a loop, its yield check folded in: one conditional branch on the hot
 // path instead of a conditional call and a branch.
 //   check: LDR ip, [rF]          (rF: the plan's flag register; else LDR ip, =word; LDR ip, [ip])
@@ -285,96 +309,27 @@ Status Translator::ConditionalIncrement(const loader::BytecodeInstruction* group
 //          <test ip>; BEQ exit                          (no request: the condition failed)
 //          BL yield; [LDR lr, =word]; B check               (the load where rF is lr)
 //   exit:
-// The request word is 0 or 1. The ip op sets the flags so that the gate lets the compare run
-// when the word is 0, and leaves flags under which cond fails when it is 1 (for each cond one
-// of three forms does). A goto is CMP ip, #0; BEQ target; BL yield; B target.
+// The request word is 0 or 1; the ip op is the comparison's YieldGate. A goto is
+// CMP ip, #0; BEQ target; BL yield; B target.
 Status Translator::LoopBranch(int comparison, uint32_t target) {
-  const int operands = depth_;
-  COMPILER_TRY(Canonicalise(0, operands));
-  int x = kNoRegister, y = kNoRegister;
-  bool y_constant = false;
-  uint32_t c = 0;
-  if (operands > 0) {
-    const Slot& first = slots_[0];
-    y_constant = operands == 1 || slots_[1].kind == kConstant;
-    c = operands == 1 ? 0 : static_cast<uint32_t>(slots_[1].value);
-    if (operands == 2 && !y_constant && first.kind == kConstant) {
-      static constexpr int kMirror[] = {0, 1, 4, 5, 2, 3};
-      comparison = kMirror[comparison];
-      c = static_cast<uint32_t>(first.value);
-      COMPILER_TRY(Register(1, &x));
-      y_constant = true;
-    } else {
-      COMPILER_TRY(Register(0, &x));
-      if (!y_constant) COMPILER_TRY(Register(1, &y));
-    }
-    // The operands must outlive the yield call (r0-r3 and the homes do) and leave ip free.
-    auto low_free = [&]() {
-      for (int r : {r0, r1, r2, r3}) {
-        if (r != x && r != y) return r;
-      }
-      return static_cast<int>(r0);
-    };
-    if (x == ip || x == lr) {
-      int to = low_free();
-      COMPILER_TRY(emitter_.Move(to, x));
-      x = to;
-    }
-    if (!y_constant && (y == ip || y == lr)) {
-      int to = low_free();
-      COMPILER_TRY(emitter_.Move(to, y));
-      y = to;
-    }
-    if (y_constant && !IsImmediate(c) && !IsImmediate(0u - c)) {
-      y = ConstantRegister(c);  // a home: it outlives the yield call too
-      if (y == kNoRegister) {
-        y = low_free();
-        COMPILER_TRY(emitter_.LoadConstant(y, c));
-      }
-      y_constant = false;
-    }
-  }
-  // ip op, gate and the test of ip on the way out, by condition (goto: the first form).
-  enum Form { kFlagZero, kFlagMinusOne, kFlagNegated };
-  Form form = kFlagZero;
-  if (comparison == 1 || comparison == 4) form = kFlagMinusOne;  // NE, GT
-  if (comparison == 3) form = kFlagNegated;                      // GE
+  const bool compares = depth_ > 0;
+  COMPILER_TRY(Canonicalise(0, depth_));
+  LoopCompare compare;
+  compare.comparison = comparison;
+  if (compares) COMPILER_TRY(LoopCompareOperands(&compare));
   COMPILER_TRY(emitter_.EnsureRoom(40));
   const uint32_t check = emitter_.position();
-  if (plan_.flag_register >= 0) {
-    COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, plan_.flag_register, ip, 0, true)));
-  } else {
-    COMPILER_TRY(emitter_.LoadLiteral(ip, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
-    COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, ip, ip, 0, true)));
-  }
   Condition gate = kEq;
-  switch (form) {
-    case kFlagZero:  // ip = word: 0 gives EQ
-      COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, ip, 0));
-      break;
-    case kFlagMinusOne:  // ip = word - 1: -1 (borrow) gives LO, 0 fails NE and GT
-      COMPILER_TRY(emitter_.OpImmediate(WithFlags(kSub), ip, ip, 1));
-      gate = kLo;
-      break;
-    case kFlagNegated:  // ip = -word: 0 gives EQ, -1 fails GE
-      COMPILER_TRY(emitter_.OpImmediate(WithFlags(kRsb), ip, ip, 0));
-      break;
-  }
+  COMPILER_TRY(LoadYieldGate(compare.comparison, &gate));
   Condition cond = kEq;
-  if (operands > 0) {
-    cond = kByComparison[comparison];
-    if (!y_constant) {
-      COMPILER_TRY(emitter_.Op(kCmp, 0, x, RegisterOperand(y), gate));
-    } else if (IsImmediate(c)) {
-      COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, x, c, gate));
-    } else {
-      COMPILER_TRY(emitter_.OpImmediate(kCmn, 0, x, 0u - c, gate));
-    }
+  if (compares) {
+    cond = kByComparison[compare.comparison];
+    COMPILER_TRY(GatedLoopCompare(compare, gate));
   }
   COMPILER_TRY(BranchToFrame(cond, target));
   uint32_t exit = 0;
-  if (operands > 0) {
-    if (form == kFlagMinusOne) {
+  if (compares) {
+    if (YieldGateOf(compare.comparison) == YieldGate::kWordMinusOne) {
       COMPILER_TRY(emitter_.OpImmediate(kCmn, 0, ip, 1));
     } else {
       COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, ip, 0));
@@ -386,7 +341,7 @@ Status Translator::LoopBranch(int comparison, uint32_t target) {
   COMPILER_TRY(ReloadFlagRegister());
   depth_ = 0;
   depth_before_ = 0;
-  if (operands == 0) {
+  if (!compares) {
     COMPILER_TRY(BranchToFrame(kAl, target));
     return emitter_.FlushPoolAfterJump();
   }
@@ -396,6 +351,82 @@ Status Translator::LoopBranch(int comparison, uint32_t target) {
   COMPILER_TRY(emitter_.BindHere(exit, &bound));
   ForgetFieldFacts();  // another thread may have run
   return Status::Ok();
+}
+
+// The operands of a loop's branch (the whole stack, canonical) into registers that outlive the
+// yield call (r0-r3 and the homes do) and leave ip free; a constant that neither CMP nor CMN
+// takes as an immediate goes to a register too.
+Status Translator::LoopCompareOperands(LoopCompare* compare) {
+  const int operands = depth_;
+  int& x = compare->x;
+  int& y = compare->y;
+  const Slot& first = slots_[0];
+  compare->y_constant = operands == 1 || slots_[1].kind == kConstant;
+  compare->c = operands == 1 ? 0 : static_cast<uint32_t>(slots_[1].value);
+  if (operands == 2 && !compare->y_constant && first.kind == kConstant) {
+    static constexpr int kMirror[] = {0, 1, 4, 5, 2, 3};
+    compare->comparison = kMirror[compare->comparison];
+    compare->c = static_cast<uint32_t>(first.value);
+    COMPILER_TRY(Register(1, &x));
+    compare->y_constant = true;
+  } else {
+    COMPILER_TRY(Register(0, &x));
+    if (!compare->y_constant) COMPILER_TRY(Register(1, &y));
+  }
+  auto low_free = [&]() {
+    for (int r : {r0, r1, r2, r3}) {
+      if (r != x && r != y) return r;
+    }
+    return static_cast<int>(r0);
+  };
+  if (x == ip || x == lr) {
+    int to = low_free();
+    COMPILER_TRY(emitter_.Move(to, x));
+    x = to;
+  }
+  if (!compare->y_constant && (y == ip || y == lr)) {
+    int to = low_free();
+    COMPILER_TRY(emitter_.Move(to, y));
+    y = to;
+  }
+  const uint32_t c = compare->c;
+  if (compare->y_constant && !IsImmediate(c) && !IsImmediate(0u - c)) {
+    y = ConstantRegister(c);  // a home: it outlives the yield call too
+    if (y == kNoRegister) {
+      y = low_free();
+      COMPILER_TRY(emitter_.LoadConstant(y, c));
+    }
+    compare->y_constant = false;
+  }
+  return Status::Ok();
+}
+
+// LDR ip, [rF] (or the word's address from the literal pool first) and the comparison's
+// YieldGate op on ip; *gate: the condition under which the loop's compare then runs.
+Status Translator::LoadYieldGate(int comparison, Condition* gate) {
+  if (plan_.flag_register >= 0) {
+    COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, plan_.flag_register, ip, 0, true)));
+  } else {
+    COMPILER_TRY(emitter_.LoadLiteral(ip, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
+    COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, ip, ip, 0, true)));
+  }
+  switch (YieldGateOf(comparison)) {
+    case YieldGate::kWord:
+      return emitter_.OpImmediate(kCmp, 0, ip, 0);
+    case YieldGate::kWordMinusOne:
+      *gate = kLo;
+      return emitter_.OpImmediate(WithFlags(kSub), ip, ip, 1);
+    case YieldGate::kWordNegated:
+      return emitter_.OpImmediate(WithFlags(kRsb), ip, ip, 0);
+  }
+  return Status::Ok();
+}
+
+// The loop's compare of x with y or the constant c, under the gate.
+Status Translator::GatedLoopCompare(const LoopCompare& compare, Condition gate) {
+  if (!compare.y_constant) return emitter_.Op(kCmp, 0, compare.x, RegisterOperand(compare.y), gate);
+  if (IsImmediate(compare.c)) return emitter_.OpImmediate(kCmp, 0, compare.x, compare.c, gate);
+  return emitter_.OpImmediate(kCmn, 0, compare.x, 0u - compare.c, gate);
 }
 
 bool Translator::UncheckedBackEdge(uint32_t pc) const {

@@ -2,7 +2,6 @@
 // do not link, the arithmetic routines' calls and the returns.
 #include <algorithm>
 
-#include "compiler/translator/division_magic.h"
 #include "compiler/translator/instruction_support.h"
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
@@ -147,7 +146,7 @@ Status Translator::Invoke(int op, uint16_t index) {
     // goes along as an extra argument of the checking form.
     COMPILER_TRY(env_->NewInstanceChecked(&callee));
     Push(kObjectConstant, static_cast<int32_t>(method_->owner), kSlotReference);
-    op = 0xB7;  // a direct call, the receiver checked like any
+    op = kOp_invokespecial;  // a direct call, the receiver checked like any
     callee.slot_offset = -1;
   }
   // A native callee's code word is its stub, which records the transition itself: the call is
@@ -164,14 +163,14 @@ Status Translator::Invoke(int op, uint16_t index) {
       return CallNotLinked(text, callee.failure_no_class_def, callee.arg_words, callee.return_type);
     }
   }
-  if (op == 0xB8 && callee.init_check != nullptr) COMPILER_TRY(InitCheck(callee.init_check));
+  if (op == kOp_invokestatic && callee.init_check != nullptr) COMPILER_TRY(InitCheck(callee.init_check));
   // Every call but a static one or a constructor's checks its receiver, which ends up in r0.
   const int receiver = depth_ - callee.arg_words;
-  const bool check_receiver = op != 0xB8 && !callee.constructor && callee.arg_words > 0 && !KnownNonNull(receiver);
+  const bool check_receiver = op != kOp_invokestatic && !callee.constructor && callee.arg_words > 0 && !KnownNonNull(receiver);
   const int64_t receiver_tag = callee.arg_words > 0 ? slots_[static_cast<size_t>(receiver)].tag : 0;
   int live = 0;
   COMPILER_TRY(PrepareCall(callee.arg_words, &live));
-  const bool guessed = op == loader::kOp_invokeinterface && callee.sole_class != 0 && callee.slot_offset >= 0;
+  const bool guessed = op == kOp_invokeinterface && callee.sole_class != 0 && callee.slot_offset >= 0;
   if (check_receiver && !guessed) {
     // The null check's own map takes the outgoing words along; the call's map needs them too.
     const auto outgoing = outgoing_references_;
@@ -181,7 +180,7 @@ Status Translator::Invoke(int op, uint16_t index) {
   if (check_receiver) NoteNonNull(receiver_tag);
   if (guessed) {
     COMPILER_TRY(GuessedInterfaceCall(callee, live, check_receiver));
-  } else if (callee.slot_offset >= 0 && (op == 0xB6 || op == 0xB9)) {
+  } else if (callee.slot_offset >= 0 && (op == kOp_invokevirtual || op == kOp_invokeinterface)) {
     COMPILER_TRY(VirtualCall(callee, live));
   } else {
     COMPILER_TRY(emitter_.EnsureRoom(4));
@@ -307,7 +306,7 @@ Status Translator::VirtualCall(const Callee& callee, int live) {
 }
 
 Status Translator::ReturnValue(int op) {
-  int type = op == 0xB1 ? 0 : kFamilyType[op - 0xAC];
+  int type = op == kOp_return ? 0 : kFamilyType[op - kOp_ireturn];
   int words = type == 0 ? 0 : IsWide(type) ? 2 : 1;
   int base = depth_ - words;
   RegisterMoves moves;

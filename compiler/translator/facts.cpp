@@ -2,15 +2,10 @@
 // indexes kept in bounds by a counted loop.
 #include <algorithm>
 
-#include "compiler/translator/division_magic.h"
 #include "compiler/translator/instruction_support.h"
-#include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
-#include "records/object.h"
 
 namespace mivo::compiler {
-
-using namespace arm;
 
 int32_t Translator::KnownLength(int slot) const { return slots_[static_cast<size_t>(slot)].length; }
 

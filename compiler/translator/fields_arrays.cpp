@@ -2,7 +2,6 @@
 // and length, array initialisers, new, checkcast, instanceof and multianewarray.
 #include <algorithm>
 
-#include "compiler/translator/division_magic.h"
 #include "compiler/translator/instruction_support.h"
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
@@ -33,6 +32,11 @@ TransferSize TransferOf(int type, bool load) {
     default: return TransferSize::kWord;
   }
 }
+
+// getstatic, putstatic.
+bool IsStaticAccess(int op) { return op == kOp_getstatic || op == kOp_putstatic; }
+// putstatic, putfield.
+bool IsFieldPut(int op) { return op == kOp_putstatic || op == kOp_putfield; }
 
 }  // namespace
 
@@ -70,8 +74,8 @@ Status Translator::FieldOp(int op, uint16_t index) {
 // accessible): the access takes its operands and throws when it runs, and the rest of the
 // method is compiled as usual.
 Status Translator::FieldNotLinked(int op, const LinkFailure& failure) {
-  const bool is_static = op == 0xB2 || op == 0xB3;
-  const bool put = op == 0xB3 || op == 0xB5;
+  const bool is_static = IsStaticAccess(op);
+  const bool put = IsFieldPut(op);
   const int type = SlotTypeOfField(failure.field_type);
   const int operands = (is_static ? 0 : 1) + (put ? (IsWide(type) ? 2 : 1) : 0);
   return ThrowLinkFailure(failure, operands, put ? 0 : type,
@@ -92,7 +96,7 @@ Status Translator::StoreStaticConstants(const std::vector<StaticConstant>& const
     }
     temp_registers_ = 0;
     depth_before_ = depth_;
-    COMPILER_TRY(FieldAccessOp(0xB3, field));
+    COMPILER_TRY(FieldAccessOp(kOp_putstatic, field));
   }
   temp_registers_ = 0;
   depth_before_ = depth_ = 0;
@@ -100,8 +104,8 @@ Status Translator::StoreStaticConstants(const std::vector<StaticConstant>& const
 }
 
 Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
-  const bool is_static = op == 0xB2 || op == 0xB3;
-  const bool put = op == 0xB3 || op == 0xB5;
+  const bool is_static = IsStaticAccess(op);
+  const bool put = IsFieldPut(op);
   const int type = SlotTypeOfField(field.type);
   const int words = IsWide(type) ? 2 : 1;
   const TransferSize size = TransferOf(field.type, !put);
@@ -184,8 +188,9 @@ Status Translator::ArrayOp(int op) {
   static constexpr int kElementType[] = {kTypeInt, kTypeLong, kTypeFloat, kTypeDouble, kSlotReference,
                                          kTypeByte, kTypeChar, kTypeShort};
   static constexpr unsigned kShift[] = {2, 3, 2, 3, 2, 0, 1, 1};
-  const bool store = op >= 0x4F;
-  const int family = op - (store ? 0x4F : 0x2E);
+  static_assert(kOp_sastore - kOp_iastore == kOp_saload - kOp_iaload, "the loads and stores run in one order");
+  const bool store = op >= kOp_iastore;
+  const int family = op - (store ? kOp_iastore : kOp_iaload);
   const int element = kElementType[family];
   const int type = SlotTypeOfField(element);
   const int words = IsWide(type) ? 2 : 1;
@@ -325,32 +330,32 @@ Status Translator::ClassCall(int op, uint16_t operand) {
   uint32_t cls = 0;
   Status resolved = env_->ClassOperand(op, operand, &cls);
   if (!resolved.ok() && resolved.fault() != Fault::kError) return resolved;
-  const int words = op == 0xBB ? 1 : 2;
-  const int result = op == 0xC1 ? kSlotInt : kSlotReference;
+  const int words = op == kOp_new ? 1 : 2;
+  const int result = op == kOp_instanceof ? kSlotInt : kSlotReference;
   if (!resolved.ok()) {
     PushConstant(kSlotReference, 0);
     return ThrowLinkFailure({resolved.message(), true}, words, result, routines_.emitter.throw_no_class_def);
   }
   // Making an instance initialises its class first, as a static access would.
-  if (op == 0xBB) {
+  if (op == kOp_new) {
     if (uint32_t* entry = env_->NewInitCheck(operand)) COMPILER_TRY(InitCheck(entry));
   }
   // A new array's length is known when it was a constant (a negative one throws).
   int32_t length = -1;
   const Slot& length_slot = slots_[static_cast<size_t>(depth_ - 1)];
-  if ((op == 0xBC || op == 0xBD) && length_slot.kind == kConstant && length_slot.value >= 0) length = length_slot.value;
+  if ((op == kOp_newarray || op == kOp_anewarray) && length_slot.kind == kConstant && length_slot.value >= 0) length = length_slot.value;
   Push(kObjectConstant, static_cast<int32_t>(cls), kSlotReference);
-  uint32_t routine = op == 0xBB   ? routines_.alloc_object
-                     : op == 0xC0 ? routines_.check_cast
-                     : op == 0xC1 ? routines_.instance_of
-                                  : routines_.alloc_array;
+  uint32_t routine = op == kOp_new          ? routines_.alloc_object
+                     : op == kOp_checkcast  ? routines_.check_cast
+                     : op == kOp_instanceof ? routines_.instance_of
+                                            : routines_.alloc_array;
   COMPILER_TRY(CallRoutine(routine, words, result));
-  if (op == 0xBB || op == 0xBC || op == 0xBD) {
+  if (op == kOp_new || op == kOp_newarray || op == kOp_anewarray) {
     Slot& made = slots_[static_cast<size_t>(depth_ - 1)];
     made.non_null = true;
     made.length = length;
   }
-  if (op == 0xBD && length > 0 && length <= kMostFilledElements) StartFilling(depth_ - 1);
+  if (op == kOp_anewarray && length > 0 && length <= kMostFilledElements) StartFilling(depth_ - 1);
   return Status::Ok();
 }
 
@@ -359,7 +364,7 @@ Status Translator::ClassCall(int op, uint16_t operand) {
 // gets the array class, the number of counts and their address.
 Status Translator::MultiNewArray(uint16_t index, int dimensions) {
   uint32_t cls = 0;
-  Status resolved = env_->ClassOperand(0xC5, index, &cls);
+  Status resolved = env_->ClassOperand(kOp_multianewarray, index, &cls);
   if (!resolved.ok() && resolved.fault() != Fault::kError) return resolved;
   if (!resolved.ok()) {  // raised only if the instruction runs
     depth_ -= dimensions - 1;

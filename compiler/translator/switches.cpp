@@ -1,11 +1,8 @@
 // tableswitch and lookupswitch: jump tables and binary searches of the keys.
 #include <algorithm>
 
-#include "compiler/translator/division_magic.h"
 #include "compiler/translator/instruction_support.h"
-#include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
-#include "records/object.h"
 
 namespace mivo::compiler {
 

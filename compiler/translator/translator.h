@@ -493,6 +493,18 @@ class Translator : public EmitterClient {
   Status PoolCheckAfterJump();
   Status BranchOp(int op, int32_t offset);
   Status LoopBranch(int comparison, uint32_t target);  // comparison -1: goto
+  // A loop branch's compare: x with y, or with the constant c (y_constant); comparison as
+  // LoopBranch's (mirrored when the constant came first).
+  struct LoopCompare {
+    int comparison = -1;
+    int x = arm::kNoRegister;
+    int y = arm::kNoRegister;
+    bool y_constant = false;
+    uint32_t c = 0;
+  };
+  Status LoopCompareOperands(LoopCompare* compare);
+  Status LoadYieldGate(int comparison, arm::Condition* gate);
+  Status GatedLoopCompare(const LoopCompare& compare, arm::Condition gate);
   Status BackwardYieldCheck();  // before a backward branch the loop form does not fold it into
   bool UncheckedBackEdge(uint32_t pc) const;
   Status SwitchYieldCheck(const loader::SwitchTable& table);
