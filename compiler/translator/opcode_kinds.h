@@ -31,7 +31,7 @@ using loader::kFamStore;
 using loader::kFamSwitch;
 
 // The row's family (bytecodes.def), by which Translator::Instruction picks the family's code.
-constexpr BytecodeFamily FamilyOf(int op) { return loader::kBytecodeFamilies.of[op & 0xFF]; }
+constexpr BytecodeFamily FamilyOf(int op) { return loader::kBytecodeFamilies.of[static_cast<uint8_t>(op)]; }
 
 // if<cond>, if_icmp<cond>, if_acmp<cond>, ifnull, ifnonnull.
 constexpr bool IsConditionalBranch(int op) {
