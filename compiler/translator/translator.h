@@ -433,9 +433,9 @@ class Translator : public EmitterClient {
   void FillElement();
   void FilledInto(int n);
 
-  // Bytecode families.
+  // Bytecode families (Instruction picks one by the row's family in bytecodes.def).
   // Inline: the loads of locals are the most frequent instructions. The slot's tag names local
-  // n (n + 1, see the tags in instructions.cpp).
+  // n (n + 1, see the tags in instruction_support.h).
   [[gnu::always_inline]] Status LoadLocal(int type, int n) {
     Push(kInLocal, n, type);
     if (type == kSlotLong || type == kSlotDouble) {
