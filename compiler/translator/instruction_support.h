@@ -1,10 +1,12 @@
 // What the files of the bytecode families share: slot-type helpers, the origin tags of the fact
-// lists, the limits of the groups they build and the arithmetic routines by opcode.
+// lists, the limits of the groups they build, the locals' types and the arithmetic routines by
+// opcode.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
 
 namespace mivo::compiler {
@@ -56,57 +58,66 @@ inline void EraseIf(std::vector<T>& list, Pred pred) {
 // Slot type by the opcode family's position (i, l, f, d, a).
 constexpr int kFamilyType[] = {kSlotInt, kSlotLong, kSlotFloat, kSlotDouble, kSlotReference};
 
-// The arithmetic routines of the long, float and double forms of iadd..lxor (by opcode).
-inline int RoutineOf(int op) {
-  switch (op) {
-    case 0x61: return kLongAdd;   case 0x62: return kFloatAdd;  case 0x63: return kDoubleAdd;
-    case 0x65: return kLongSub;   case 0x66: return kFloatSub;  case 0x67: return kDoubleSub;
-    case 0x69: return kLongMul;   case 0x6A: return kFloatMul;  case 0x6B: return kDoubleMul;
-    case 0x6D: return kLongDiv;   case 0x6E: return kFloatDiv;  case 0x6F: return kDoubleDiv;
-    case 0x71: return kLongRem;   case 0x72: return kFloatRem;  case 0x73: return kDoubleRem;
-    case 0x75: return kLongNeg;   case 0x76: return kFloatNeg;  case 0x77: return kDoubleNeg;
-    case 0x79: return kLongShl;   case 0x7B: return kLongShr;   case 0x7D: return kLongUshr;
-    case 0x7F: return kLongAnd;   case 0x81: return kLongOr;    case 0x83: return kLongXor;
-    case 0x86: return kIntToFloat;    case 0x87: return kIntToDouble;
-    case 0x89: return kLongToFloat;   case 0x8A: return kLongToDouble;
-    case 0x8B: return kFloatToInt;    case 0x8C: return kFloatToLong;   case 0x8D: return kFloatToDouble;
-    case 0x8E: return kDoubleToInt;   case 0x8F: return kDoubleToLong;  case 0x90: return kDoubleToFloat;
-    case 0x94: return kLongCmp;
-    case 0x95: return kFloatCmpL;     case 0x96: return kFloatCmpG;
-    case 0x97: return kDoubleCmpL;    case 0x98: return kDoubleCmpG;
-    default: return -1;
-  }
-}
-
-// Argument words and result of a routine-backed opcode.
-inline void RoutineShape(int op, int* words, int* result) {
-  static const struct {
-    int first, last, words, result;
-  } kShapes[] = {
-      {0x61, 0x61, 4, kSlotLong}, {0x65, 0x65, 4, kSlotLong}, {0x69, 0x69, 4, kSlotLong},
-      {0x6D, 0x6D, 4, kSlotLong}, {0x71, 0x71, 4, kSlotLong}, {0x7F, 0x7F, 4, kSlotLong},
-      {0x81, 0x81, 4, kSlotLong}, {0x83, 0x83, 4, kSlotLong}, {0x75, 0x75, 2, kSlotLong},
-      {0x79, 0x79, 3, kSlotLong}, {0x7B, 0x7B, 3, kSlotLong}, {0x7D, 0x7D, 3, kSlotLong},
-      {0x62, 0x62, 2, kSlotFloat}, {0x66, 0x66, 2, kSlotFloat}, {0x6A, 0x6A, 2, kSlotFloat},
-      {0x6E, 0x6E, 2, kSlotFloat}, {0x72, 0x72, 2, kSlotFloat}, {0x76, 0x76, 1, kSlotFloat},
-      {0x63, 0x63, 4, kSlotDouble}, {0x67, 0x67, 4, kSlotDouble}, {0x6B, 0x6B, 4, kSlotDouble},
-      {0x6F, 0x6F, 4, kSlotDouble}, {0x73, 0x73, 4, kSlotDouble}, {0x77, 0x77, 2, kSlotDouble},
-      {0x86, 0x86, 1, kSlotFloat}, {0x87, 0x87, 1, kSlotDouble}, {0x89, 0x89, 2, kSlotFloat},
-      {0x8A, 0x8A, 2, kSlotDouble}, {0x8B, 0x8B, 1, kSlotInt}, {0x8C, 0x8C, 1, kSlotLong},
-      {0x8D, 0x8D, 1, kSlotDouble}, {0x8E, 0x8E, 2, kSlotInt}, {0x8F, 0x8F, 2, kSlotLong},
-      {0x90, 0x90, 2, kSlotFloat}, {0x94, 0x94, 4, kSlotInt}, {0x95, 0x96, 2, kSlotInt},
-      {0x97, 0x98, 4, kSlotInt},
-  };
-  for (const auto& s : kShapes) {
-    if (op >= s.first && op <= s.last) {
-      *words = s.words;
-      *result = s.result;
-      return;
+// The slot type of the local a load or a store (xload, xload_<n>, xstore, xstore_<n>) reads or
+// writes, by opcode: the loads index it on their fast path.
+struct LocalTypes {
+  int8_t of[256];
+  constexpr LocalTypes() : of() {
+    for (int i = 0; i < 5; ++i) {
+      of[kOp_iload + i] = static_cast<int8_t>(kFamilyType[i]);
+      of[kOp_istore + i] = static_cast<int8_t>(kFamilyType[i]);
+      for (int n = 0; n < 4; ++n) {
+        of[kOp_iload_0 + 4 * i + n] = static_cast<int8_t>(kFamilyType[i]);
+        of[kOp_istore_0 + 4 * i + n] = static_cast<int8_t>(kFamilyType[i]);
+      }
     }
   }
-  *words = 0;
-  *result = 0;
-}
+};
+inline constexpr LocalTypes kLocalTypes;
+
+// The arithmetic routine of a long, float or double instruction, its argument words and the
+// slot type of its result.
+struct RoutineCall {
+  int8_t routine = -1;  // an ArithRoutine; -1 for an instruction no routine serves
+  uint8_t words = 0;
+  uint8_t result = 0;
+};
+struct RoutineCalls {
+  RoutineCall of[256];
+  constexpr RoutineCalls() : of() {
+    struct Row {
+      int op;
+      ArithRoutine routine;
+      int words, result;
+    };
+    constexpr Row kRows[] = {
+        {kOp_ladd, kLongAdd, 4, kSlotLong},        {kOp_lsub, kLongSub, 4, kSlotLong},
+        {kOp_lmul, kLongMul, 4, kSlotLong},        {kOp_ldiv, kLongDiv, 4, kSlotLong},
+        {kOp_lrem, kLongRem, 4, kSlotLong},        {kOp_land, kLongAnd, 4, kSlotLong},
+        {kOp_lor, kLongOr, 4, kSlotLong},          {kOp_lxor, kLongXor, 4, kSlotLong},
+        {kOp_lneg, kLongNeg, 2, kSlotLong},        {kOp_lshl, kLongShl, 3, kSlotLong},
+        {kOp_lshr, kLongShr, 3, kSlotLong},        {kOp_lushr, kLongUshr, 3, kSlotLong},
+        {kOp_fadd, kFloatAdd, 2, kSlotFloat},      {kOp_fsub, kFloatSub, 2, kSlotFloat},
+        {kOp_fmul, kFloatMul, 2, kSlotFloat},      {kOp_fdiv, kFloatDiv, 2, kSlotFloat},
+        {kOp_frem, kFloatRem, 2, kSlotFloat},      {kOp_fneg, kFloatNeg, 1, kSlotFloat},
+        {kOp_dadd, kDoubleAdd, 4, kSlotDouble},    {kOp_dsub, kDoubleSub, 4, kSlotDouble},
+        {kOp_dmul, kDoubleMul, 4, kSlotDouble},    {kOp_ddiv, kDoubleDiv, 4, kSlotDouble},
+        {kOp_drem, kDoubleRem, 4, kSlotDouble},    {kOp_dneg, kDoubleNeg, 2, kSlotDouble},
+        {kOp_i2f, kIntToFloat, 1, kSlotFloat},     {kOp_i2d, kIntToDouble, 1, kSlotDouble},
+        {kOp_l2f, kLongToFloat, 2, kSlotFloat},    {kOp_l2d, kLongToDouble, 2, kSlotDouble},
+        {kOp_f2i, kFloatToInt, 1, kSlotInt},       {kOp_f2l, kFloatToLong, 1, kSlotLong},
+        {kOp_f2d, kFloatToDouble, 1, kSlotDouble}, {kOp_d2i, kDoubleToInt, 2, kSlotInt},
+        {kOp_d2l, kDoubleToLong, 2, kSlotLong},    {kOp_d2f, kDoubleToFloat, 2, kSlotFloat},
+        {kOp_lcmp, kLongCmp, 4, kSlotInt},         {kOp_fcmpl, kFloatCmpL, 2, kSlotInt},
+        {kOp_fcmpg, kFloatCmpG, 2, kSlotInt},      {kOp_dcmpl, kDoubleCmpL, 4, kSlotInt},
+        {kOp_dcmpg, kDoubleCmpG, 4, kSlotInt},
+    };
+    for (const Row& r : kRows) {
+      of[r.op] = {static_cast<int8_t>(r.routine), static_cast<uint8_t>(r.words), static_cast<uint8_t>(r.result)};
+    }
+  }
+};
+inline constexpr RoutineCalls kRoutineCalls;
 
 // After a call or a yield: any field may have changed. Inline in the calls, which follow it
 // with more work (a call and a return cost more than its few list entries and slots).

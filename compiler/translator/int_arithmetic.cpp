@@ -12,6 +12,31 @@ namespace mivo::compiler {
 
 using namespace arm;
 
+namespace {
+
+// ishl, ishr, iushr: the shift of their operand.
+constexpr Shift IntShiftOf(int op) { return op == kOp_ishl ? kLsl : op == kOp_ishr ? kAsr : kLsr; }
+
+// The bound of x & c for a constant 0 <= c <= 0x7FFF (-1: none), which an index into an array
+// of a known larger length makes its bounds check needless.
+inline int16_t AndBound(int op, uint32_t c) {
+  return op == kOp_iand && c <= 0x7FFF ? static_cast<int16_t>(c) : int16_t{-1};
+}
+
+// An operation with a constant that a register holds since the prologue: one register operation
+// where the constant has no immediate form (add, sub, and, or, xor) or the multiplication no
+// shifted form.
+inline bool HeldConstantPays(int op, uint32_t c) {
+  const bool costly = !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c);
+  switch (op) {
+    case kOp_iadd: case kOp_isub: case kOp_iand: case kOp_ior: case kOp_ixor: return costly;
+    case kOp_imul: return c > 1 && !PowerOfTwo(c) && !PowerOfTwo(c - 1);
+    default: return false;
+  }
+}
+
+}  // namespace
+
 // The next instruction (at pc_), or null where a frame starts there. The scan's list holds it
 // (Translate keeps the index it expects, a fused group moves pc_ inside its own instructions); a
 // method the scan could not decode whole is decoded here again.
@@ -35,7 +60,7 @@ Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruct
   if (const loader::BytecodeInstruction* store = NextInstruction()) {
     // istore n or istore_<n>; not the wide form.
     int op = store->wide ? -1 : store->opcode;
-    int n = op == 0x36 || (op >= 0x3B && op <= 0x3E) ? static_cast<int>(store->local) : -1;
+    int n = op == kOp_istore || (op >= kOp_istore_0 && op <= kOp_istore_3) ? static_cast<int>(store->local) : -1;
     Location at = n >= 0 ? plan_.Local(n) : Location{};
     if (n >= 0 && at.in_register() && (one_instruction || !(operands & (1u << at.reg)))) {
       for (int i = 0; i < base; ++i) {
@@ -53,7 +78,7 @@ Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruct
       return Status::Ok();
     }
     // ireturn next: straight into the result register (no slot below is read again).
-    if (op == 0xAC && !plan_.sync && (one_instruction || !(operands & (1u << r0)))) {
+    if (op == kOp_ireturn && !plan_.sync && (one_instruction || !(operands & (1u << r0)))) {
       temp_registers_ |= 1u << r0;
       *d = r0;
       return Status::Ok();
@@ -76,45 +101,53 @@ Status Translator::Shifted(int d, int x, Shift shift, unsigned count) {
   return emitter_.Op(kMov, d, 0, ShiftedByConstant(x, shift, count));
 }
 
+Status Translator::IntInstruction(int op) {
+  switch (op) {
+    case kOp_ineg: case kOp_i2l: case kOp_l2i: case kOp_i2b: case kOp_i2c: case kOp_i2s:
+      return Unary(op);
+    default:
+      return IntBinary(op);
+  }
+}
+
 Status Translator::IntBinary(int op) {
   int xs = depth_ - 2, ys = depth_ - 1;
   Slot& xslot = slots_[static_cast<size_t>(xs)];
   Slot& yslot = slots_[static_cast<size_t>(ys)];
-  bool commutative = op == 0x60 || op == 0x68 || op == 0x7E || op == 0x80 || op == 0x82;
-  if (xslot.kind == kConstant && yslot.kind != kConstant && (commutative || op == 0x64)) {
+  // add, sub, and, or, xor: one instruction, which reads its operands before it writes.
+  const bool one_instruction = op == kOp_iadd || op == kOp_isub || op == kOp_iand || op == kOp_ior || op == kOp_ixor;
+  const bool division = op == kOp_idiv || op == kOp_irem;
+  if (xslot.kind == kConstant && yslot.kind != kConstant && (one_instruction || op == kOp_imul)) {
     int y = 0;
     COMPILER_TRY(Register(ys, &y));
     uint32_t c = static_cast<uint32_t>(xslot.value);
-    return IntWithConstant(op, ys, y, c, op == 0x64);
+    return IntWithConstant(op, ys, y, c, op == kOp_isub);
   }
   if (yslot.kind == kConstant) {
     uint32_t c = static_cast<uint32_t>(yslot.value);
-    bool by_zero = (op == 0x6C || op == 0x70) && c == 0;  // the routine throws ArithmeticException
+    bool by_zero = division && c == 0;  // the routine throws ArithmeticException
     if (!by_zero) {
       int x = 0;
       COMPILER_TRY(Register(xs, &x));
       return IntWithConstant(op, xs, x, c, false);
     }
   }
-  if (op == 0x6C || op == 0x70) return CallRoutine(routines_.arith[op == 0x6C ? kIntDiv : kIntRem], 2, kSlotInt, true);
+  if (division) return CallRoutine(routines_.arith[op == kOp_idiv ? kIntDiv : kIntRem], 2, kSlotInt, true);
   int x = 0, y = 0, d = 0;
   COMPILER_TRY(Register(xs, &x));
   COMPILER_TRY(Register(ys, &y));
-  bool one_instruction = op == 0x60 || op == 0x64 || op == 0x7E || op == 0x80 || op == 0x82;
   COMPILER_TRY(ResultRegister(xs, 1u << x | 1u << y, one_instruction, &d));
   switch (op) {
-    case 0x60: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(y))); break;
-    case 0x64: COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(y))); break;
-    case 0x68: COMPILER_TRY(emitter_.Multiply(d, y, x)); break;
-    case 0x7E: COMPILER_TRY(emitter_.Op(kAnd, d, x, RegisterOperand(y))); break;
-    case 0x80: COMPILER_TRY(emitter_.Op(kOrr, d, x, RegisterOperand(y))); break;
-    case 0x82: COMPILER_TRY(emitter_.Op(kEor, d, x, RegisterOperand(y))); break;
-    default: {  // shifts by register: the count is taken mod 32
-      Shift shift = op == 0x78 ? kLsl : op == 0x7A ? kAsr : kLsr;
+    case kOp_iadd: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(y))); break;
+    case kOp_isub: COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(y))); break;
+    case kOp_imul: COMPILER_TRY(emitter_.Multiply(d, y, x)); break;
+    case kOp_iand: COMPILER_TRY(emitter_.Op(kAnd, d, x, RegisterOperand(y))); break;
+    case kOp_ior: COMPILER_TRY(emitter_.Op(kOrr, d, x, RegisterOperand(y))); break;
+    case kOp_ixor: COMPILER_TRY(emitter_.Op(kEor, d, x, RegisterOperand(y))); break;
+    default:  // shifts by register: the count is taken mod 32
       COMPILER_TRY(emitter_.OpImmediate(kAnd, d, y, 31));
-      COMPILER_TRY(emitter_.Op(kMov, d, 0, ShiftedByRegister(x, shift, d)));
+      COMPILER_TRY(emitter_.Op(kMov, d, 0, ShiftedByRegister(x, IntShiftOf(op), d)));
       break;
-    }
   }
   depth_ -= 2;
   PushIntResult(d);
@@ -131,50 +164,38 @@ Status Translator::KeepOperand(int operand) {
   return Status::Ok();
 }
 
+// The int result d of an operation on the two top slots replaces them; at_most: its bound.
+Status Translator::IntResult(int d, int16_t at_most) {
+  depth_ -= 2;
+  PushIntResult(d);
+  slots_[static_cast<size_t>(depth_ - 1)].at_most = at_most;
+  return Status::Ok();
+}
+
+// x + added in d, x being slot `operand`: when x is a local, the result's tag says so (an array
+// index's facts use it).
+Status Translator::OffsetResult(int operand, int d, int64_t added) {
+  const int64_t x_tag = slots_[static_cast<size_t>(operand)].tag;
+  depth_ -= 2;
+  PushIntResult(d);
+  if (IsLocalTag(x_tag) && Fits16(added)) slots_[static_cast<size_t>(depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(added), x_tag);
+  return Status::Ok();
+}
+
 // x op c (reversed: c op x, only for isub), x being slot `operand` in register x. The result
 // replaces the two operands.
 Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed) {
-  int xs = depth_ - 2;
-  auto keep_x = [&]() { return KeepOperand(operand); };
-  int d = 0;
-  const int16_t bounded = op == loader::kOp_iand && c <= 0x7FFF ? static_cast<int16_t>(c) : int16_t{-1};
-  auto result = [&]() {
-    depth_ -= 2;
-    PushIntResult(d);
-    slots_[static_cast<size_t>(depth_ - 1)].at_most = bounded;
-    return Status::Ok();
-  };
-  // x + added, when x is a local: the result's tag says so (an array index's facts use it).
-  auto offset_result = [&](int64_t added) {
-    int64_t x_tag = slots_[static_cast<size_t>(operand)].tag;
-    depth_ -= 2;
-    PushIntResult(d);
-    if (IsLocalTag(x_tag) && Fits16(added)) slots_[static_cast<size_t>(depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(added), x_tag);
-    return Status::Ok();
-  };
-  // A constant without an immediate form that a register holds: one register operation.
+  const int xs = depth_ - 2;
   const int held = ConstantRegister(c);
-  const bool costly = !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c);
-  if (held != kNoRegister && ((costly && (op == 0x60 || op == 0x64 || op == 0x7E || op == 0x80 || op == 0x82)) ||
-                              (op == 0x68 && c > 1 && !PowerOfTwo(c) && !PowerOfTwo(c - 1)))) {
-    COMPILER_TRY(ResultRegister(xs, 1u << x, true, &d));
-    switch (op) {
-      case 0x60: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(held))); break;
-      case 0x64: COMPILER_TRY(emitter_.Op(reversed ? kRsb : kSub, d, x, RegisterOperand(held))); break;
-      case 0x68: COMPILER_TRY(emitter_.Multiply(d, held, x)); break;
-      case 0x7E: COMPILER_TRY(emitter_.Op(kAnd, d, x, RegisterOperand(held))); break;
-      case 0x80: COMPILER_TRY(emitter_.Op(kOrr, d, x, RegisterOperand(held))); break;
-      default: COMPILER_TRY(emitter_.Op(kEor, d, x, RegisterOperand(held))); break;
-    }
-    return result();
-  }
+  if (held != kNoRegister && HeldConstantPays(op, c)) return IntWithHeldConstant(op, x, held, reversed, AndBound(op, c));
+  int d = 0;
   switch (op) {
-    case 0x60:
-      if (c == 0) return keep_x();
+    case kOp_iadd:
+      if (c == 0) return KeepOperand(operand);
       COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       COMPILER_TRY(emitter_.AddConstant(d, x, c));
-      return offset_result(static_cast<int32_t>(c));
-    case 0x64:
+      return OffsetResult(operand, d, static_cast<int32_t>(c));
+    case kOp_isub:
       COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
       if (reversed) {
         if (c == 0xFFFFFFFFu) {
@@ -182,90 +203,122 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
         } else {
           COMPILER_TRY(emitter_.OpConstant(kRsb, d, x, c));
         }
-      } else {
-        if (c == 0) return keep_x();
-        COMPILER_TRY(emitter_.AddConstant(d, x, 0u - c));
-        return offset_result(-int64_t{static_cast<int32_t>(c)});
+        return IntResult(d);
       }
-      return result();
-    case 0x68:
-      if (c == 0) {
-        depth_ -= 2;
-        PushConstant(kSlotInt, 0);
-        return Status::Ok();
-      }
-      if (c == 1) return keep_x();
-      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
-      if (PowerOfTwo(c)) {
-        COMPILER_TRY(Shifted(d, x, kLsl, Log2(c)));
-      } else if (c > 2 && PowerOfTwo(c - 1)) {
-        COMPILER_TRY(emitter_.Op(kAdd, d, x, ShiftedByConstant(x, kLsl, Log2(c - 1))));
-      } else {
-        int t = 0;
-        COMPILER_TRY(ChooseFree(0, &t));
-        COMPILER_TRY(emitter_.LoadConstant(t, c));
-        COMPILER_TRY(emitter_.Multiply(d, t, x));
-      }
-      return result();
-    case 0x6C: case 0x70: {
+      if (c == 0) return KeepOperand(operand);
+      COMPILER_TRY(emitter_.AddConstant(d, x, 0u - c));
+      return OffsetResult(operand, d, -int64_t{static_cast<int32_t>(c)});
+    case kOp_imul: return MultiplyByConstant(operand, x, c);
+    case kOp_idiv: case kOp_irem:
       if (!(PowerOfTwo(c) && c >= 2 && c <= 0x40000000u)) return DivideByConstant(op, operand, x, c);
-      if (op == 0x70) return RemainderByPowerOfTwo(x, c);
-      // x / 2^k rounds toward zero: add 2^k - 1 to negative x first
-      unsigned k = Log2(c);
+      if (op == kOp_irem) return RemainderByPowerOfTwo(x, c);
+      return DivideByPowerOfTwo(x, c);
+    case kOp_ishl: case kOp_ishr: case kOp_iushr: {
+      const unsigned count = c & 31;
+      if (count == 0) return KeepOperand(operand);
       COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
-      int t = x;
-      if (k > 1) {
-        COMPILER_TRY(Shifted(d, x, kAsr, 31));
-        t = d;
-      }
-      COMPILER_TRY(emitter_.Op(kAdd, d, x, ShiftedByConstant(t, kLsr, 32 - k)));
-      COMPILER_TRY(Shifted(d, d, kAsr, k));
-      return result();
+      COMPILER_TRY(Shifted(d, x, IntShiftOf(op), count));
+      return IntResult(d);
     }
-    case 0x78: case 0x7A: case 0x7C: {
-      unsigned count = c & 31;
-      if (count == 0) return keep_x();
-      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
-      COMPILER_TRY(Shifted(d, x, op == 0x78 ? kLsl : op == 0x7A ? kAsr : kLsr, count));
-      return result();
-    }
-    case 0x7E: {
-      if (c == 0xFFFFFFFFu) return keep_x();
-      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
-      if (IsImmediate(c)) {
-        COMPILER_TRY(emitter_.OpImmediate(kAnd, d, x, c));
-      } else if (IsImmediate(~c)) {
-        COMPILER_TRY(emitter_.OpImmediate(kBic, d, x, ~c));
-      } else if (PowerOfTwo(c + 1)) {  // the low k bits
-        unsigned k = Log2(c + 1);
-        COMPILER_TRY(Shifted(d, x, kLsl, 32 - k));
-        COMPILER_TRY(Shifted(d, d, kLsr, 32 - k));
-      } else if (PowerOfTwo(0u - c)) {  // all but the low k bits
-        unsigned k = Log2(0u - c);
-        COMPILER_TRY(Shifted(d, x, kLsr, k));
-        COMPILER_TRY(Shifted(d, d, kLsl, k));
-      } else {
-        int t = 0;
-        COMPILER_TRY(ChooseFree(0, &t));
-        COMPILER_TRY(emitter_.OpConstant(kAnd, d, x, c, t));
-      }
-      return result();
-    }
-    case 0x80: case 0x82: {
-      if (c == 0) return keep_x();
-      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
-      if (op == 0x82 && c == 0xFFFFFFFFu) {
-        COMPILER_TRY(emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
-      } else {
-        int t = 0;
-        COMPILER_TRY(ChooseFree(0, &t));
-        COMPILER_TRY(emitter_.OpConstant(op == 0x80 ? kOrr : kEor, d, x, c, t));
-      }
-      return result();
-    }
+    case kOp_iand: return AndConstant(operand, x, c);
+    case kOp_ior: case kOp_ixor: return OrConstant(op, operand, x, c);
     default:
       return Status::Error("int operation");
   }
+}
+
+// x op c with c in register `held`.
+Status Translator::IntWithHeldConstant(int op, int x, int held, bool reversed, int16_t at_most) {
+  int d = 0;
+  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, true, &d));
+  switch (op) {
+    case kOp_iadd: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(held))); break;
+    case kOp_isub: COMPILER_TRY(emitter_.Op(reversed ? kRsb : kSub, d, x, RegisterOperand(held))); break;
+    case kOp_imul: COMPILER_TRY(emitter_.Multiply(d, held, x)); break;
+    case kOp_iand: COMPILER_TRY(emitter_.Op(kAnd, d, x, RegisterOperand(held))); break;
+    case kOp_ior: COMPILER_TRY(emitter_.Op(kOrr, d, x, RegisterOperand(held))); break;
+    default: COMPILER_TRY(emitter_.Op(kEor, d, x, RegisterOperand(held))); break;
+  }
+  return IntResult(d, at_most);
+}
+
+// x * c: 0 and x for 0 and 1, a shift for 2^k, a shifted add for 2^k + 1, else MUL.
+Status Translator::MultiplyByConstant(int operand, int x, uint32_t c) {
+  if (c == 0) {
+    depth_ -= 2;
+    PushConstant(kSlotInt, 0);
+    return Status::Ok();
+  }
+  if (c == 1) return KeepOperand(operand);
+  int d = 0;
+  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+  if (PowerOfTwo(c)) {
+    COMPILER_TRY(Shifted(d, x, kLsl, Log2(c)));
+  } else if (c > 2 && PowerOfTwo(c - 1)) {
+    COMPILER_TRY(emitter_.Op(kAdd, d, x, ShiftedByConstant(x, kLsl, Log2(c - 1))));
+  } else {
+    int t = 0;
+    COMPILER_TRY(ChooseFree(0, &t));
+    COMPILER_TRY(emitter_.LoadConstant(t, c));
+    COMPILER_TRY(emitter_.Multiply(d, t, x));
+  }
+  return IntResult(d);
+}
+
+// x / 2^k (1 <= k <= 30) rounds toward zero: 2^k - 1 is added to a negative x first.
+Status Translator::DivideByPowerOfTwo(int x, uint32_t c) {
+  const unsigned k = Log2(c);
+  int d = 0;
+  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+  int t = x;
+  if (k > 1) {
+    COMPILER_TRY(Shifted(d, x, kAsr, 31));
+    t = d;
+  }
+  COMPILER_TRY(emitter_.Op(kAdd, d, x, ShiftedByConstant(t, kLsr, 32 - k)));
+  COMPILER_TRY(Shifted(d, d, kAsr, k));
+  return IntResult(d);
+}
+
+// x & c: AND or BIC with an immediate, two shifts for the low or the high bits, else the
+// constant loaded.
+Status Translator::AndConstant(int operand, int x, uint32_t c) {
+  if (c == 0xFFFFFFFFu) return KeepOperand(operand);
+  int d = 0;
+  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+  if (IsImmediate(c)) {
+    COMPILER_TRY(emitter_.OpImmediate(kAnd, d, x, c));
+  } else if (IsImmediate(~c)) {
+    COMPILER_TRY(emitter_.OpImmediate(kBic, d, x, ~c));
+  } else if (PowerOfTwo(c + 1)) {  // the low k bits
+    unsigned k = Log2(c + 1);
+    COMPILER_TRY(Shifted(d, x, kLsl, 32 - k));
+    COMPILER_TRY(Shifted(d, d, kLsr, 32 - k));
+  } else if (PowerOfTwo(0u - c)) {  // all but the low k bits
+    unsigned k = Log2(0u - c);
+    COMPILER_TRY(Shifted(d, x, kLsr, k));
+    COMPILER_TRY(Shifted(d, d, kLsl, k));
+  } else {
+    int t = 0;
+    COMPILER_TRY(ChooseFree(0, &t));
+    COMPILER_TRY(emitter_.OpConstant(kAnd, d, x, c, t));
+  }
+  return IntResult(d, AndBound(kOp_iand, c));
+}
+
+// x | c and x ^ c (x ^ -1 is MVN).
+Status Translator::OrConstant(int op, int operand, int x, uint32_t c) {
+  if (c == 0) return KeepOperand(operand);
+  int d = 0;
+  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+  if (op == kOp_ixor && c == 0xFFFFFFFFu) {
+    COMPILER_TRY(emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
+  } else {
+    int t = 0;
+    COMPILER_TRY(ChooseFree(0, &t));
+    COMPILER_TRY(emitter_.OpConstant(op == kOp_ior ? kOrr : kEor, d, x, c, t));
+  }
+  return IntResult(d);
 }
 
 // x % 2^k takes the sign of x: a non-zero remainder of negative x gets the high bits.
@@ -292,7 +345,7 @@ Status Translator::RemainderByPowerOfTwo(int x, uint32_t c) {
 // remainder as x - q * c. No routine call: a division by a constant costs a few cycles.
 Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c, int* kept) {
   int32_t divisor = static_cast<int32_t>(c);
-  bool remainder = op == 0x70;
+  bool remainder = op == kOp_irem;
   if (divisor == 1 || divisor == -1) {
     if (remainder) {  // always 0, also for MIN_VALUE % -1
       depth_ -= 2;
@@ -359,22 +412,22 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c, int*
 bool Translator::NextStoresLowBits(int op) {
   const loader::BytecodeInstruction* next = NextInstruction();
   if (next == nullptr) return false;
-  return op == 0x91 ? next->opcode == 0x54 : next->opcode == 0x55 || next->opcode == 0x56;
+  return op == kOp_i2b ? next->opcode == kOp_bastore : next->opcode == kOp_castore || next->opcode == kOp_sastore;
 }
 
 Status Translator::Unary(int op) {
   int xs = depth_ - 1;
-  if (op == 0x88) {  // l2i: the high word is dropped
+  if (op == kOp_l2i) {  // the high word is dropped
     --depth_;
     slots_[static_cast<size_t>(xs - 1)].type = kSlotInt;
     return Status::Ok();
   }
-  if ((op >= 0x91 && op <= 0x93) && NextStoresLowBits(op)) {
+  if ((op == kOp_i2b || op == kOp_i2c || op == kOp_i2s) && NextStoresLowBits(op)) {
     return Status::Ok();  // the array store keeps only the low bits the narrowing would keep
   }
   int x = 0, d = 0;
   COMPILER_TRY(Register(xs, &x));
-  if (op == 0x85) {  // i2l
+  if (op == kOp_i2l) {
     COMPILER_TRY(ChooseRegister(xs + 1, &d));
     COMPILER_TRY(Shifted(d, x, kAsr, 31));
     slots_[static_cast<size_t>(xs)].type = kSlotLong;
@@ -383,10 +436,10 @@ Status Translator::Unary(int op) {
   }
   COMPILER_TRY(ChooseRegister(xs, &d));
   switch (op) {
-    case 0x74: COMPILER_TRY(emitter_.OpImmediate(kRsb, d, x, 0)); break;
-    case 0x91: COMPILER_TRY(Shifted(d, x, kLsl, 24)); COMPILER_TRY(Shifted(d, d, kAsr, 24)); break;
-    case 0x92: COMPILER_TRY(Shifted(d, x, kLsl, 16)); COMPILER_TRY(Shifted(d, d, kLsr, 16)); break;
-    case 0x93: COMPILER_TRY(Shifted(d, x, kLsl, 16)); COMPILER_TRY(Shifted(d, d, kAsr, 16)); break;
+    case kOp_ineg: COMPILER_TRY(emitter_.OpImmediate(kRsb, d, x, 0)); break;
+    case kOp_i2b: COMPILER_TRY(Shifted(d, x, kLsl, 24)); COMPILER_TRY(Shifted(d, d, kAsr, 24)); break;
+    case kOp_i2c: COMPILER_TRY(Shifted(d, x, kLsl, 16)); COMPILER_TRY(Shifted(d, d, kLsr, 16)); break;
+    case kOp_i2s: COMPILER_TRY(Shifted(d, x, kLsl, 16)); COMPILER_TRY(Shifted(d, d, kAsr, 16)); break;
     default: return Status::Error("unary operation");
   }
   --depth_;
@@ -435,7 +488,7 @@ Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, si
   if (count_slot.kind != kConstant || k == 0) return PlainInstructions(group, 0, count);
   const int shift_op = group[0].opcode;
   const int op = group[count - 1].opcode;
-  const Shift shift = shift_op == 0x78 ? kLsl : shift_op == 0x7A ? kAsr : kLsr;
+  const Shift shift = IntShiftOf(shift_op);
   if (count == 3) {
     start_pc_ = group[1].pc;
     pc_ = group[1].next();
@@ -450,7 +503,7 @@ Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, si
   const int base = count == 3 ? xs : ps;
   const Slot& p_slot = slots_[static_cast<size_t>(ps)];
   int x = 0, d = 0;
-  if (count == 3 && op == 0x82 && p_slot.kind == kConstant && p_slot.value == -1) {
+  if (count == 3 && op == kOp_ixor && p_slot.kind == kConstant && p_slot.value == -1) {
     COMPILER_TRY(Register(xs, &x));
     COMPILER_TRY(ResultRegister(base, 1u << x, true, &d));
     COMPILER_TRY(emitter_.Op(kMvn, d, 0, ShiftedByConstant(x, shift, k)));
@@ -459,7 +512,7 @@ Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, si
     COMPILER_TRY(Register(ps, &p));
     COMPILER_TRY(Register(xs, &x));
     COMPILER_TRY(ResultRegister(base, 1u << p | 1u << x, true, &d));
-    Opcode arith = op == 0x60 ? kAdd : op == 0x7E ? kAnd : op == 0x80 ? kOrr : op == 0x82 ? kEor
+    Opcode arith = op == kOp_iadd ? kAdd : op == kOp_iand ? kAnd : op == kOp_ior ? kOrr : op == kOp_ixor ? kEor
                  : count == 3 ? kRsb : kSub;
     COMPILER_TRY(emitter_.Op(arith, d, p, ShiftedByConstant(x, shift, k)));
   }
@@ -479,7 +532,7 @@ Status Translator::RemainderThenQuotient(const loader::BytecodeInstruction* grou
   depth_before_ = depth_;
   int x = 0, q = 0;
   COMPILER_TRY(Register(depth_ - 2, &x));
-  COMPILER_TRY(DivideByConstant(0x70, depth_ - 2, x, static_cast<uint32_t>(slots_[static_cast<size_t>(depth_ - 1)].value), &q));
+  COMPILER_TRY(DivideByConstant(kOp_irem, depth_ - 2, x, static_cast<uint32_t>(slots_[static_cast<size_t>(depth_ - 1)].value), &q));
   const uint32_t reserved = reserved_scratch_;
   reserved_scratch_ |= 1u << q;
   Status between = PlainInstructions(group, 3, std::max<size_t>(count, 6) - 3);

@@ -12,6 +12,18 @@ namespace mivo::compiler {
 
 using namespace arm;
 
+namespace {
+
+// A 64-bit operation on a register pair: first (setting the flags) on the low words, second
+// (reading the carry) on the high words.
+Status PairOp(ArmEmitter& e, Opcode first, Opcode second, int lo_reg, int hi_reg, uint32_t lo_operand,
+              uint32_t hi_operand) {
+  COMPILER_TRY(e.Op(WithFlags(first), lo_reg, lo_reg, lo_operand));
+  return e.Op(second, hi_reg, hi_reg, hi_operand);
+}
+
+}  // namespace
+
 Status Translator::ReusedInstruction(const loader::BytecodeInstruction& in, size_t k) {
   const ReusedValues::Value& v = reused_.values[reused_.value[k]];
   const int type = v.wide ? kSlotDouble : kSlotFloat;
@@ -63,38 +75,62 @@ bool Translator::LongConstant(int slot) const {
   return c < -1 || c > 1;
 }
 
+// The long, float and double instructions: long division by a constant and the IsInlineLongOp
+// operations written out, every other one a call of its arithmetic routine (fmul and dmul by
+// 2.0 as an add).
+Status Translator::LongFloatInstruction(int op) {
+  const RoutineCall& call = kRoutineCalls.of[op];
+  if ((op == kOp_ldiv || op == kOp_lrem) && LongConstant(depth_ - 2)) return LongDivideByConstant(op);
+  if (IsInlineLongOp(op)) return LongInline(op);
+  if (call.routine < 0) return Status::Error("bytecode not translated");
+  int routine = call.routine;
+  if ((op == kOp_fmul || op == kOp_dmul) && TimesTwoAsAdd(call.words / 2)) routine = op == kOp_fmul ? kFloatAdd : kDoubleAdd;
+  return CallRoutine(routines_.arith[routine], call.words, call.result, true);
+}
+
 // n / c and n % c for a long constant c other than 0, 1 and -1, inline: n in r0 (low) and r1
 // (high) as for a call, r2, r3, ip and lr for the work. The quotient is the signed
-// multiply-high of n by the divisor's magic number M (division_magic.h) from four 32-bit
-// products, with M's halves as constants:
-//   W = hi32(nl x ml) + nh x ml          signed, |W| < 2^63          (UMULL, SMULL, ADDS, ADC)
-//   T = hi32(lo32(W) + nl x mh)          unsigned                     (UMLAL)
-//   mulhi = nh x mh + hi32(W) + T                                     (ADDS, ADC, SMLAL)
-// SMULL reads ml as signed and UMLAL reads mh as unsigned; where a half's top bit says
-// otherwise, adding nh or subtracting nl mends the sum. Then n is added or subtracted as the
-// magic number asks, the 64-bit value shifted right arithmetically and one added when it is
-// negative. The remainder is n - q x c. Nothing here throws, allocates or calls.
+// multiply-high of n by the divisor's magic number M (division_magic.h), then n added or
+// subtracted as the magic number asks (LongMultiplyHigh), the 64-bit value shifted right
+// arithmetically and one added when it is negative (LongQuotient). The remainder is n - q x c
+// (LongRemainder). Nothing here throws, allocates or calls.
 Status Translator::LongDivideByConstant(int op) {
   const Slot& low = slots_[static_cast<size_t>(depth_ - 2)];
   const Slot& high = slots_[static_cast<size_t>(depth_ - 1)];
   const uint32_t lo = static_cast<uint32_t>(low.value), hi = static_cast<uint32_t>(high.value);
   const int64_t divisor = static_cast<int64_t>(uint64_t{hi} << 32 | lo);
   const LongDivisionMagic magic = SignedLongDivisionMagic(divisor);
-  const uint64_t m = static_cast<uint64_t>(magic.multiplier);
-  const uint32_t ml = static_cast<uint32_t>(m), mh = static_cast<uint32_t>(m >> 32);
-  const uint32_t control = LongDivisionControl(divisor, magic);
-  const bool remainder = op == 0x71;
+  const bool remainder = op == kOp_lrem;
   depth_ -= 2;
   int live = 0;
   COMPILER_TRY(PrepareCall(2, &live));
-  auto adds_then = [&](Opcode first, Opcode second, int lo_reg, int hi_reg, uint32_t lo_operand, uint32_t hi_operand) {
-    COMPILER_TRY(emitter_.Op(WithFlags(first), lo_reg, lo_reg, lo_operand));
-    return emitter_.Op(second, hi_reg, hi_reg, hi_operand);
-  };
   // At most 34 instructions and 4 literals (one more of each to load lr again): in one piece,
   // the pool after them.
   COMPILER_TRY(emitter_.EnsureRoom(4 * (lr_flag_ ? 40 : 38)));
-  // The multiply-high into r3:ip; n stays in r1:r0.
+  COMPILER_TRY(LongMultiplyHigh(static_cast<uint64_t>(magic.multiplier), LongDivisionControl(divisor, magic)));
+  // The quotient into r1:r0, or r3:ip for the remainder.
+  if (remainder) {
+    COMPILER_TRY(LongQuotient(ip, r3, static_cast<unsigned>(magic.shift)));
+    COMPILER_TRY(LongRemainder(lo, hi));
+  } else {
+    COMPILER_TRY(LongQuotient(r0, r1, static_cast<unsigned>(magic.shift)));
+  }
+  COMPILER_TRY(ReloadFlagRegister());
+  depth_ = live;
+  BindResult(kSlotLong);
+  return Status::Ok();
+}
+
+// The multiply-high of n (r1:r0) by M into r3:ip, from four 32-bit products with M's halves as
+// constants:
+//   W = hi32(nl x ml) + nh x ml          signed, |W| < 2^63          (UMULL, SMULL, ADDS, ADC)
+//   T = hi32(lo32(W) + nl x mh)          unsigned                     (UMLAL)
+//   mulhi = nh x mh + hi32(W) + T                                     (ADDS, ADC, SMLAL)
+// SMULL reads ml as signed and UMLAL reads mh as unsigned; where a half's top bit says
+// otherwise, adding nh or subtracting nl mends the sum. Then n is added or subtracted as
+// `control` (LongDivisionControl) says.
+Status Translator::LongMultiplyHigh(uint64_t m, uint32_t control) {
+  const uint32_t ml = static_cast<uint32_t>(m), mh = static_cast<uint32_t>(m >> 32);
   COMPILER_TRY(emitter_.LoadConstant(r2, ml));
   COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsigned, ip, lr, r0, r2));
   COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kSigned, r2, r3, r1, r2));
@@ -108,26 +144,23 @@ Status Translator::LongDivideByConstant(int op) {
   COMPILER_TRY(emitter_.OpImmediate(kAdc, r3, r3, 0));
   COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kSignedAccumulate, ip, r3, r1, r2));
   if (ml & 0x80000000u) {  // SMULL took ml - 2^32: plus nh
-    COMPILER_TRY(adds_then(kAdd, kAdc, ip, r3, RegisterOperand(r1), ShiftedByConstant(r1, kAsr, 31)));
+    COMPILER_TRY(PairOp(emitter_, kAdd, kAdc, ip, r3, RegisterOperand(r1), ShiftedByConstant(r1, kAsr, 31)));
   }
   const bool minus_low = (mh & 0x80000000u) != 0;  // UMLAL took mh + 2^32: minus nl
   if (control & kLongDivisionAdd) {
-    if (minus_low) {
-      COMPILER_TRY(emitter_.Op(kAdd, r3, r3, RegisterOperand(r1)));  // + n - nl
-    } else {
-      COMPILER_TRY(adds_then(kAdd, kAdc, ip, r3, RegisterOperand(r0), RegisterOperand(r1)));
-    }
-  } else {
-    if (minus_low) COMPILER_TRY(emitter_.Op(WithFlags(kSub), ip, ip, RegisterOperand(r0)));
-    if (minus_low) COMPILER_TRY(emitter_.OpImmediate(kSbc, r3, r3, 0));
-    if (control & kLongDivisionSubtract) {
-      COMPILER_TRY(adds_then(kSub, kSbc, ip, r3, RegisterOperand(r0), RegisterOperand(r1)));
-    }
+    if (minus_low) return emitter_.Op(kAdd, r3, r3, RegisterOperand(r1));  // + n - nl
+    return PairOp(emitter_, kAdd, kAdc, ip, r3, RegisterOperand(r0), RegisterOperand(r1));
   }
-  // Shifted right by s into the quotient's registers (r1:r0, or r3:ip for the remainder), one
-  // more when negative (the truncation).
-  const int q_lo = remainder ? ip : r0, q_hi = remainder ? r3 : r1;
-  const unsigned s = static_cast<unsigned>(magic.shift);
+  if (minus_low) COMPILER_TRY(emitter_.Op(WithFlags(kSub), ip, ip, RegisterOperand(r0)));
+  if (minus_low) COMPILER_TRY(emitter_.OpImmediate(kSbc, r3, r3, 0));
+  if (control & kLongDivisionSubtract) {
+    COMPILER_TRY(PairOp(emitter_, kSub, kSbc, ip, r3, RegisterOperand(r0), RegisterOperand(r1)));
+  }
+  return Status::Ok();
+}
+
+// r3:ip shifted right by s into q_hi:q_lo, one more when negative (the truncation).
+Status Translator::LongQuotient(int q_lo, int q_hi, unsigned s) {
   if (s == 0) {
     COMPILER_TRY(emitter_.Move(q_lo, ip));
     COMPILER_TRY(emitter_.Move(q_hi, r3));
@@ -141,25 +174,23 @@ Status Translator::LongDivideByConstant(int op) {
     COMPILER_TRY(Shifted(q_hi, r3, kAsr, 31));
   }
   COMPILER_TRY(emitter_.Op(WithFlags(kAdd), q_lo, q_lo, ShiftedByConstant(q_hi, kLsr, 31)));
-  COMPILER_TRY(emitter_.OpImmediate(kAdc, q_hi, q_hi, 0));
-  if (remainder) {
-    // n - q x c, the product's low 64 bits: hi32 = qh x cl + ql x ch + hi32(ql x cl).
-    COMPILER_TRY(emitter_.LoadConstant(r2, lo));
-    COMPILER_TRY(emitter_.Multiply(r3, r2, r3));
-    if (hi == 0xFFFFFFFFu) {
-      COMPILER_TRY(emitter_.Op(kSub, r3, r3, RegisterOperand(ip)));
-    } else if (hi != 0) {
-      COMPILER_TRY(emitter_.LoadConstant(lr, hi));
-      COMPILER_TRY(emitter_.MultiplyAccumulate(r3, ip, lr, r3));
-    }
-    COMPILER_TRY(emitter_.OpImmediate(kMov, lr, 0, 0));
-    COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsignedAccumulate, lr, r3, ip, r2));
-    COMPILER_TRY(adds_then(kSub, kSbc, r0, r1, RegisterOperand(lr), RegisterOperand(r3)));
+  return emitter_.OpImmediate(kAdc, q_hi, q_hi, 0);
+}
+
+// n (r1:r0) minus q (r3:ip) x c (hi:lo), the product's low 64 bits:
+// hi32 = qh x cl + ql x ch + hi32(ql x cl).
+Status Translator::LongRemainder(uint32_t lo, uint32_t hi) {
+  COMPILER_TRY(emitter_.LoadConstant(r2, lo));
+  COMPILER_TRY(emitter_.Multiply(r3, r2, r3));
+  if (hi == 0xFFFFFFFFu) {
+    COMPILER_TRY(emitter_.Op(kSub, r3, r3, RegisterOperand(ip)));
+  } else if (hi != 0) {
+    COMPILER_TRY(emitter_.LoadConstant(lr, hi));
+    COMPILER_TRY(emitter_.MultiplyAccumulate(r3, ip, lr, r3));
   }
-  COMPILER_TRY(ReloadFlagRegister());
-  depth_ = live;
-  BindResult(kSlotLong);
-  return Status::Ok();
+  COMPILER_TRY(emitter_.OpImmediate(kMov, lr, 0, 0));
+  COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsignedAccumulate, lr, r3, ip, r2));
+  return PairOp(emitter_, kSub, kSbc, r0, r1, RegisterOperand(lr), RegisterOperand(r3));
 }
 
 // The long operations of a few instructions: written out where a call would go, with the
@@ -167,34 +198,33 @@ Status Translator::LongDivideByConstant(int op) {
 // would leave it, so nothing else changes but the call and its return. Neither lr nor the
 // reschedule word's register is touched, and nothing here throws.
 Status Translator::LongInline(int op) {
-  int words = 0, result = 0;
-  RoutineShape(op, &words, &result);
+  const RoutineCall& call = kRoutineCalls.of[op];
   int live = 0;
-  COMPILER_TRY(PrepareCall(words, &live));
+  COMPILER_TRY(PrepareCall(call.words, &live));
   COMPILER_TRY(emitter_.EnsureRoom(4 * 8));
   auto pair = [&](Opcode low, Opcode high) {
     COMPILER_TRY(emitter_.Op(low, r0, r0, RegisterOperand(r2)));
     return emitter_.Op(high, r1, r1, RegisterOperand(r3));
   };
   switch (op) {
-    case 0x61: COMPILER_TRY(pair(WithFlags(kAdd), kAdc)); break;
-    case 0x65: COMPILER_TRY(pair(WithFlags(kSub), kSbc)); break;
-    case 0x69:  // the low 64 bits: xl x yl plus (xl x yh + xh x yl) << 32
+    case kOp_ladd: COMPILER_TRY(pair(WithFlags(kAdd), kAdc)); break;
+    case kOp_lsub: COMPILER_TRY(pair(WithFlags(kSub), kSbc)); break;
+    case kOp_lmul:  // the low 64 bits: xl x yl plus (xl x yh + xh x yl) << 32
       COMPILER_TRY(emitter_.Multiply(r3, r0, r3));
       COMPILER_TRY(emitter_.MultiplyAccumulate(r3, r1, r2, r3));
       COMPILER_TRY(emitter_.MultiplyLong(LongMultiply::kUnsigned, ip, r1, r0, r2));
       COMPILER_TRY(emitter_.Op(kAdd, r1, r1, RegisterOperand(r3)));
       COMPILER_TRY(emitter_.Move(r0, ip));
       break;
-    case 0x7F: COMPILER_TRY(pair(kAnd, kAnd)); break;
-    case 0x81: COMPILER_TRY(pair(kOrr, kOrr)); break;
-    case 0x83: COMPILER_TRY(pair(kEor, kEor)); break;
-    case 0x75:  // -x: the high word is ~xh plus the carry of 0 - xl (1 when xl is 0)
+    case kOp_land: COMPILER_TRY(pair(kAnd, kAnd)); break;
+    case kOp_lor: COMPILER_TRY(pair(kOrr, kOrr)); break;
+    case kOp_lxor: COMPILER_TRY(pair(kEor, kEor)); break;
+    case kOp_lneg:  // -x: the high word is ~xh plus the carry of 0 - xl (1 when xl is 0)
       COMPILER_TRY(emitter_.OpImmediate(WithFlags(kRsb), r0, r0, 0));
       COMPILER_TRY(emitter_.Op(kMvn, r1, 0, RegisterOperand(r1)));
       COMPILER_TRY(emitter_.OpImmediate(kAdc, r1, r1, 0));
       break;
-    case 0x94:
+    case kOp_lcmp:
       // A 64-bit subtraction's flags order x and y as signed: LT when x < y. ip = 1 when
       // y < x, else 0; then -1 when x < y.
       COMPILER_TRY(emitter_.Op(kCmp, 0, r2, RegisterOperand(r0)));
@@ -209,7 +239,7 @@ Status Translator::LongInline(int op) {
     default: return Status::Error("long operation");
   }
   depth_ = live;
-  BindResult(result);
+  BindResult(call.result);
   return Status::Ok();
 }
 

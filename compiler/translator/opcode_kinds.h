@@ -1,4 +1,5 @@
-// What a bytecode opcode does to control flow and to the locals, for the translator's scans.
+// What a bytecode opcode does to control flow and to the locals, for the translator's scans, and
+// the family its translation belongs to.
 // The opcodes are bytecodes.def's names (kOp_iadd), brought into the translator's namespace.
 #pragma once
 
@@ -8,9 +9,29 @@ namespace mivo::compiler {
 
 using loader::kLastOpcode;
 
-#define BYTECODE(code, name, length, operands, stack, flags) using loader::kOp_##name;
+#define BYTECODE(code, name, length, operands, stack, flags, family) using loader::kOp_##name;
 #include "loader/bytecode/bytecodes.def"
 #undef BYTECODE
+
+using loader::BytecodeFamily;
+using loader::kFamArray;
+using loader::kFamBranch;
+using loader::kFamCall;
+using loader::kFamConstant;
+using loader::kFamField;
+using loader::kFamInt;
+using loader::kFamLoad;
+using loader::kFamLongFloat;
+using loader::kFamNone;
+using loader::kFamObject;
+using loader::kFamReturn;
+using loader::kFamRuntime;
+using loader::kFamStack;
+using loader::kFamStore;
+using loader::kFamSwitch;
+
+// The row's family (bytecodes.def), by which Translator::Instruction picks the family's code.
+constexpr BytecodeFamily FamilyOf(int op) { return loader::kBytecodeFamilies.of[static_cast<uint8_t>(op)]; }
 
 // if<cond>, if_icmp<cond>, if_acmp<cond>, ifnull, ifnonnull.
 constexpr bool IsConditionalBranch(int op) {

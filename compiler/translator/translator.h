@@ -54,8 +54,9 @@ enum ArithRoutine : int {
 
 // ladd, lsub, lmul, land, lor, lxor, lneg and lcmp: a few instructions written out, no call.
 constexpr bool IsInlineLongOp(int op) {
-  return op == 0x61 || op == 0x65 || op == 0x69 || op == 0x7F || op == 0x81 || op == 0x83 || op == 0x75 ||
-         op == 0x94;
+  using namespace loader;
+  return op == kOp_ladd || op == kOp_lsub || op == kOp_lmul || op == kOp_land || op == kOp_lor ||
+         op == kOp_lxor || op == kOp_lneg || op == kOp_lcmp;
 }
 
 // Entries of the run-time core beyond those the emitter itself calls.
@@ -432,9 +433,9 @@ class Translator : public EmitterClient {
   void FillElement();
   void FilledInto(int n);
 
-  // Bytecode families.
+  // Bytecode families (Instruction picks one by the row's family in bytecodes.def).
   // Inline: the loads of locals are the most frequent instructions. The slot's tag names local
-  // n (n + 1, see the tags in instructions.cpp).
+  // n (n + 1, see the tags in instruction_support.h).
   [[gnu::always_inline]] Status LoadLocal(int type, int n) {
     Push(kInLocal, n, type);
     if (type == kSlotLong || type == kSlotDouble) {
@@ -453,9 +454,18 @@ class Translator : public EmitterClient {
     }
     return Status::Ok();
   }
+  // The constants, locals and stack family (constants_locals_stack.cpp).
+  Status ConstantInstruction(const loader::BytecodeInstruction& in);
+  Status PoolConstantPush(uint16_t index);
+  Status LocalStoreInstruction(const loader::BytecodeInstruction& in);  // xstore, iinc
+  Status Increment(int n, int32_t c);
+  Status StackInstruction(int op);
+  Status ShuffleStack(int op);
   Status StoreLocal(int type, int n);
   Status ResultRegister(int base, uint32_t operands, bool one_instruction, int* d);
   void PushIntResult(int d);
+  Status IntInstruction(int op);       // the int arithmetic family (int_arithmetic.cpp)
+  Status LongFloatInstruction(int op);  // the long and float family (long_float.cpp)
   Status IntBinary(int op);
   Status KeepOperand(int operand);
   Status RemainderByPowerOfTwo(int x, uint32_t c);
@@ -463,8 +473,18 @@ class Translator : public EmitterClient {
   Status DivideByConstant(int op, int operand, int x, uint32_t c, int* kept = nullptr);
   bool LongConstant(int slot) const;  // slot and slot + 1 hold a long constant other than -1..1
   Status LongDivideByConstant(int op);
+  Status LongMultiplyHigh(uint64_t m, uint32_t control);
+  Status LongQuotient(int q_lo, int q_hi, unsigned s);
+  Status LongRemainder(uint32_t lo, uint32_t hi);
   Status LongInline(int op);  // the IsInlineLongOp operations without a call
   Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
+  Status IntWithHeldConstant(int op, int x, int held, bool reversed, int16_t at_most);
+  Status MultiplyByConstant(int operand, int x, uint32_t c);
+  Status DivideByPowerOfTwo(int x, uint32_t c);
+  Status AndConstant(int operand, int x, uint32_t c);
+  Status OrConstant(int op, int operand, int x, uint32_t c);  // ior, ixor
+  Status IntResult(int d, int16_t at_most = -1);
+  Status OffsetResult(int operand, int d, int64_t added);
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
   Status Unary(int op);
   bool NextStoresLowBits(int op);  // a narrowing whose result only an array store takes

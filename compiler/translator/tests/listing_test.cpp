@@ -40,6 +40,7 @@ TranslatorRoutines Routines() {
   r.check_cast = 0x40100190;
   r.multi_new_array = 0x401001C0;
   r.instance_of = 0x401001A0;
+  for (int i = 0; i < kArithRoutineCount; ++i) r.arith[i] = 0x40101000 + 16 * static_cast<uint32_t>(i);
   return r;
 }
 
@@ -769,6 +770,79 @@ TEST(ArithmeticListing, MultiplyAdd) {
   };
   Shape(l, kMethodStatic, {kSlotInt, kSlotInt, kSlotInt}, kSlotInt, 3, 4);
   ExpectListing("multiply_add", l);
+}
+
+// Pool constants by index: 1 the int 0x12345678, 2 a String, 3 the long 0x100000002, 4 the long
+// 10, 5 the long -7, 6 the double 2.0.
+class PoolConstants : public NoEnvironment {
+ public:
+  Status LoadableConstant(uint16_t index, PoolConstant* out) override {
+    switch (index) {
+      case 1: *out = {kSlotInt, 0x12345678, 0}; break;
+      case 2: *out = {kSlotReference, 0x56000010, 0}; break;
+      case 3: *out = {kSlotLong, 2, 1}; break;
+      case 4: *out = {kSlotLong, 10, 0}; break;
+      case 5: *out = {kSlotLong, 0xFFFFFFF9u, 0xFFFFFFFFu}; break;
+      case 6: *out = {kSlotDouble, 0, 0x40000000}; break;
+      default: return Status::Error();
+    }
+    return Status::Ok();
+  }
+};
+
+// static int f(int x, int y): every kind of constant stored into a local (held in a register or
+// in the frame), iinc in place and through a frame word, and the stack shuffles (swap, dup,
+// dup_x1, dup2, pop) on values still in locals: they cost nothing until an operation uses them.
+TEST(ConstantsLocalsStackListing, ConstantsStoresAndShuffles) {
+  Listed l;
+  l.code = {
+      0x02, 0x3D,                          // k2 = -1
+      0x11, 0x12, 0x34, 0x3E,              // k3 = 0x1234
+      0x12, 0x01, 0x36, 0x04,              // k4 = 0x12345678 (ldc)
+      0x0A, 0x37, 0x05,                    // l5 = 1L
+      0x0F, 0x39, 0x07,                    // d7 = 1.0
+      0x0D, 0x38, 0x09,                    // f9 = 2.0f
+      0x12, 0x02, 0x3A, 0x0A,              // a10 = "..." (ldc)
+      0x14, 0x00, 0x03, 0x37, 0x05,        // l5 = 0x100000002L (ldc2_w)
+      0x84, 0x02, 0x01,                    // k2 += 1
+      0x84, 0x04, 0x9C,                    // k4 -= 100
+      0x84, 0x00, 0x05,                    // x += 5 (a frame word)
+      0x1A, 0x1B, 0x5F, 0x64, 0x3B,        // x = y - x (swap)
+      0x1A, 0x59, 0x60, 0x3C,              // y = x + x (dup)
+      0x1A, 0x1B, 0x5A, 0x60, 0x60, 0x3D,  // k2 = y + x + y (dup_x1)
+      0x16, 0x05, 0x5C, 0x61, 0x37, 0x05,  // l5 += l5 (dup2)
+      0x1C, 0x1D, 0x57, 0xAC,              // return k2 (k3 popped)
+  };
+  Shape(l, kMethodStatic, {kSlotInt, kSlotInt}, kSlotInt, 11, 4);
+  PoolConstants env;
+  ExpectListing("constants_locals_stack", l, &env);
+}
+
+// static long f(long a, long b, float x, double d): the long operations written out (add,
+// subtract, multiply, and, negate, compare), division and remainder by constants without a call,
+// and the routine calls of the others (a shift, float and double arithmetic, conversions); fmul
+// and dmul by 2.0 call the add.
+TEST(ArithmeticListing, LongAndFloat) {
+  Listed l;
+  l.code = {
+      0x1E, 0x20, 0x61,              // a + b
+      0x1E, 0x20, 0x65, 0x69,        // * (a - b)
+      0x20, 0x7F, 0x75,              // -(... & b)
+      0x14, 0x00, 0x04, 0x6D,        // / 10L
+      0x14, 0x00, 0x05, 0x71,        // % -7L
+      0x1E, 0x20, 0x94, 0x79,        // << lcmp(a, b)
+      0x37, 0x07,                    // l7 = ...
+      0x17, 0x04, 0x0D, 0x6A,        // x * 2.0f
+      0x17, 0x04, 0x6E, 0x8D,        // (double) (... / x)
+      0x18, 0x05, 0x63,              // + d
+      0x14, 0x00, 0x06, 0x6B, 0x8F,  // (long) (... * 2.0)
+      0x16, 0x07, 0x61, 0xAD,        // return ... + l7
+  };
+  Shape(l, kMethodStatic | kMethodMakesCalls,
+        {kSlotLong, kSlotLongHigh, kSlotLong, kSlotLongHigh, kSlotFloat, kSlotDouble, kSlotDoubleHigh}, kSlotLong, 9,
+        6);
+  PoolConstants env;
+  ExpectListing("long_float", l, &env);
 }
 
 // Call 1 is Class.newInstance(), rewritten to the checking form with the calling class; call 2

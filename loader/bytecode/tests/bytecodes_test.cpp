@@ -37,5 +37,22 @@ TEST(Bytecodes, LengthsMatchOperandsAndEffectsParse) {
   EXPECT_EQ(assigned, int(kLastOpcode) + 1);
 }
 
+// A compiler picks an instruction's code by its family: the family must agree with the flags
+// (the branches and the switches are the rows with targets, nothing refused is translated, a
+// return ends the flow) and with the operands (a load or a store names its local).
+TEST(Bytecodes, FamiliesAgreeWithFlagsAndOperands) {
+  for (int op = 0; op <= int(kLastOpcode); op++) {
+    const BytecodeInfo& b = kBytecodes[op];
+    const BytecodeFamily family = kBytecodeFamilies.of[op];
+    EXPECT_EQ(family == kFamBranch || family == kFamSwitch, (b.flags & kBcBranch) != 0) << b.name;
+    EXPECT_EQ(family == kFamNone, (b.flags & kBcRefused) != 0 || op == kOp_wide) << b.name;
+    if (family == kFamReturn) { EXPECT_NE(b.flags & kBcEndsFlow, 0) << b.name; }
+    if (family == kFamLoad || family == kFamStore) {
+      EXPECT_TRUE(b.operands[0] == 'L' || b.length == 1) << b.name;
+    }
+  }
+  for (int op = int(kLastOpcode) + 1; op < 256; op++) EXPECT_EQ(kBytecodeFamilies.of[op], kFamNone) << op;
+}
+
 }  // namespace
 }  // namespace mivo::loader

@@ -1,0 +1,173 @@
+// Constants, locals and the operand stack: pushes of constants, stores into locals, iinc, and
+// pop, dup and swap. (The loads of locals are Translator::LoadLocal, inline in the dispatch.)
+#include <algorithm>
+
+#include "compiler/translator/instruction_support.h"
+#include "compiler/translator/opcode_kinds.h"
+#include "compiler/translator/translator.h"
+
+namespace mivo::compiler {
+
+namespace {
+
+// The constants of aconst_null ... dconst_1, by opcode from aconst_null: the slot type and the
+// words (the high one only for a long or a double).
+struct FixedConstant {
+  int type;
+  uint32_t low, high;
+};
+constexpr FixedConstant kFixedConstants[] = {
+    {kSlotReference, 0, 0},                                    // aconst_null
+    {kSlotInt, 0xFFFFFFFFu, 0}, {kSlotInt, 0, 0}, {kSlotInt, 1, 0}, {kSlotInt, 2, 0},
+    {kSlotInt, 3, 0},           {kSlotInt, 4, 0}, {kSlotInt, 5, 0},   // iconst_m1 ... iconst_5
+    {kSlotLong, 0, 0},          {kSlotLong, 1, 0},                    // lconst_0, lconst_1
+    {kSlotFloat, 0, 0},         {kSlotFloat, 0x3F800000, 0}, {kSlotFloat, 0x40000000, 0},  // fconst
+    {kSlotDouble, 0, 0},        {kSlotDouble, 0, 0x3FF00000},          // dconst_0, dconst_1
+};
+static_assert(sizeof(kFixedConstants) / sizeof(kFixedConstants[0]) == kOp_dconst_1 - kOp_aconst_null + 1);
+
+// dup ... swap, by opcode from dup: the slots taken from the top, and the slots made of them (by
+// index among those taken, bottom first).
+struct StackShuffle {
+  int taken;
+  int order[6];
+  int made;
+};
+constexpr StackShuffle kShuffles[] = {
+    {1, {0, 0}, 2},              // dup: a -> a a
+    {2, {1, 0, 1}, 3},           // dup_x1: b a -> a b a
+    {3, {2, 0, 1, 2}, 4},        // dup_x2
+    {2, {0, 1, 0, 1}, 4},        // dup2
+    {3, {1, 2, 0, 1, 2}, 5},     // dup2_x1
+    {4, {2, 3, 0, 1, 2, 3}, 6},  // dup2_x2
+    {2, {1, 0}, 2},              // swap
+};
+static_assert(sizeof(kShuffles) / sizeof(kShuffles[0]) == kOp_swap - kOp_dup + 1);
+
+}  // namespace
+
+Status Translator::ConstantInstruction(const loader::BytecodeInstruction& in) {
+  const int op = in.opcode;
+  if (op == kOp_bipush || op == kOp_sipush) {
+    PushConstant(kSlotInt, static_cast<uint32_t>(in.value));
+    return Status::Ok();
+  }
+  if (op == kOp_ldc || op == kOp_ldc_w || op == kOp_ldc2_w) return PoolConstantPush(in.index);
+  const FixedConstant& c = kFixedConstants[op - kOp_aconst_null];
+  PushConstant(c.type, c.low);
+  if (IsWide(c.type)) PushConstant(HighOf(c.type), c.high);
+  return Status::Ok();
+}
+
+// ldc, ldc_w, ldc2_w: a String or class constant is an object constant.
+Status Translator::PoolConstantPush(uint16_t index) {
+  PoolConstant c;
+  COMPILER_TRY(env_->LoadableConstant(index, &c));
+  if (c.type == kSlotReference) {
+    Push(kObjectConstant, static_cast<int32_t>(c.low), kSlotReference);
+  } else {
+    PushConstant(c.type, c.low);
+    if (IsWide(c.type)) PushConstant(HighOf(c.type), c.high);
+  }
+  return Status::Ok();
+}
+
+Status Translator::LocalStoreInstruction(const loader::BytecodeInstruction& in) {
+  if (in.opcode == kOp_iinc) return Increment(static_cast<int>(in.local), in.value);
+  return StoreLocal(kLocalTypes.of[in.opcode], static_cast<int>(in.local));
+}
+
+// iinc: in place in a register-held local, else through a scratch register and back home.
+Status Translator::Increment(int n, int32_t c) {
+  COMPILER_TRY(MaterialiseReferents(n));
+  ForgetLocal(n);
+  Location loc = plan_.Local(n);
+  int scratch = 0;
+  COMPILER_TRY(ChooseFree(0, &scratch));
+  if (loc.in_register()) return emitter_.AddConstant(loc.reg, loc.reg, static_cast<uint32_t>(c), scratch);
+  int reg = 0;
+  COMPILER_TRY(ChooseFree(0, &reg));
+  Push(kInLocal, n, kSlotInt);
+  COMPILER_TRY(LoadInto(reg, depth_ - 1));
+  --depth_;
+  COMPILER_TRY(emitter_.AddConstant(reg, reg, static_cast<uint32_t>(c), scratch));
+  return StoreHome(reg, loc);
+}
+
+Status Translator::StackInstruction(int op) {
+  switch (op) {
+    case kOp_nop: return Status::Ok();
+    case kOp_pop: depth_ -= 1; return Status::Ok();
+    case kOp_pop2: depth_ -= 2; return Status::Ok();
+    default: return ShuffleStack(op);
+  }
+}
+
+// dup ... swap: the slots are copied as they are (a copy costs nothing until used), except
+// that a home belongs to one slot: copied or moved values go to scratch registers first.
+Status Translator::ShuffleStack(int op) {
+  const StackShuffle& shape = kShuffles[op - kOp_dup];
+  int base = depth_ - shape.taken;
+  for (int i = base; i < depth_; ++i) {
+    Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.kind != kInHome) continue;
+    int reg = 0;
+    COMPILER_TRY(ChooseRegister(i, &reg));
+    COMPILER_TRY(LoadInto(reg, i));
+    s.kind = kInScratch;
+    s.value = reg;
+  }
+  for (int i = base; i < depth_; ++i) {
+    if (slots_[static_cast<size_t>(i)].kind == kInHome) return Status::Error("stack shuffle out of registers");
+  }
+  Slot taken[4];  // a shuffle takes at most four slots
+  std::copy(slots_.begin() + base, slots_.begin() + depth_, taken);
+  for (int k = 0; k < shape.made; ++k) slots_[static_cast<size_t>(base + k)] = taken[shape.order[k]];
+  depth_ = base + shape.made;
+  return Status::Ok();
+}
+
+Status Translator::StoreLocal(int type, int n) {
+  int words = IsWide(type) ? 2 : 1;
+  int base = depth_ - words;
+  for (int w = 0; w < words; ++w) {
+    const Slot& s = slots_[static_cast<size_t>(base + w)];
+    if (s.kind == kInLocal && s.value == n + w) continue;  // stored into itself
+    COMPILER_TRY(MaterialiseReferents(n + w));
+  }
+  for (int w = 0; w < words; ++w) {
+    int slot = base + w;
+    const Slot& s = slots_[static_cast<size_t>(slot)];
+    if (s.kind == kInLocal && s.value == n + w) continue;
+    Location loc = plan_.Local(n + w);
+    if (loc.in_register()) {
+      COMPILER_TRY(LoadInto(loc.reg, slot));
+    } else {
+      int reg = 0;
+      COMPILER_TRY(Register(slot, &reg));
+      COMPILER_TRY(StoreHome(reg, loc));
+    }
+  }
+  const uint8_t is_reference = type == kSlotReference;
+  if (local_refs_[static_cast<size_t>(n)] != is_reference || (words == 2 && local_refs_[static_cast<size_t>(n + 1)])) {
+    local_refs_[static_cast<size_t>(n)] = is_reference;
+    if (words == 2) local_refs_[static_cast<size_t>(n + 1)] = 0;
+    locals_map_stale_ = true;
+  }
+  if (filling_.tag != 0 && slots_[static_cast<size_t>(base)].tag == filling_.tag) FilledInto(n);
+  // The stored value's facts become the local's: known non-null, known length.
+  const bool non_null = type == kSlotReference && KnownNonNull(base);
+  const int32_t length = type == kSlotReference ? KnownLength(base) : -1;
+  if (n >= static_cast<int>(method_->arg_types.size()) && static_cast<size_t>(n) < scan_.stores.size() &&
+      scan_.stores[static_cast<size_t>(n)] == 1) {
+    if (non_null) always_[static_cast<size_t>(n)].non_null = true;
+    if (length >= 0) always_[static_cast<size_t>(n)].length = length;
+  }
+  for (int w = 0; w < words; ++w) ForgetLocal(n + w);
+  if (non_null) NoteNonNull(LocalTag(n));
+  if (length >= 0 && known_lengths_.size() < kFactListLength) known_lengths_.push_back({LocalTag(n), length});
+  depth_ = base;
+  return Status::Ok();
+}
+
+}  // namespace mivo::compiler
