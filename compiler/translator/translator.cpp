@@ -43,9 +43,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
   waiting_ = method.code_word ? *method.code_word : 0;
   if (method.code_word) *method.code_word = 0;
   uint32_t entry = routines_.emitter.throw_error;
-  code_start_ = code_length_ = length_word_ = 0;
-  split_ = false;
-  failure_.clear();
+  Reset();  // before every translation, and for a method without code its results
   if (method.code != nullptr) {
     leaf_allowed_ = true;
     lr_flag_allowed_ = true;
@@ -63,6 +61,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
         if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
         emitter_.DropPool();
       }
+      Reset();
       status = Translate();
       keep_piece_ = false;
     }
@@ -72,6 +71,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
       if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
       emitter_.DropPool();
       DropDeferredLabels();
+      Reset();
       status = Translate();
     }
     if (status.ok()) {
@@ -127,67 +127,142 @@ Status Translator::FailureStub(uint32_t* entry) {
   return Status::Ok();
 }
 
+void MethodState::Reset() {
+  // scan_, reused_, plan_ and plan_lists_ are rebuilt whole by ScanCode, FindReusedValues and
+  // PlanFrame, which keep their storage. last_map_ is left as it is: a piece switch records the
+  // latest map again, whichever method made it.
+  code_ = nullptr;
+  slots_.clear();
+  depth_ = depth_before_ = 0;
+  temp_registers_ = 0;
+  local_refs_.clear();
+  frame_pcs_.clear();
+  frame_chains_.clear();
+  next_frame_ = 0;
+  pc_ = start_pc_ = 0;
+  next_index_ = 0;
+  return_chain_ = 0;
+  code_start_ = code_length_ = 0;
+  unit_calls_with_calls_ = 0;
+  has_calls_ = this_non_null_ = false;
+  reserved_scratch_ = 0;
+  lr_flag_ = false;
+  always_.clear();
+  filling_ = FillingArray();
+  loop_ranges_.clear();
+  unchecked_back_edges_.clear();
+  null_checked_.clear();
+  bounds_checked_.clear();
+  known_lengths_.clear();
+  pieces_.clear();
+  direct_calls_.clear();
+  length_word_ = 0;
+  split_ = false;
+  open_range_.clear();
+  handler_address_.clear();
+  ranges_.clear();
+  next_range_event_ = 0;
+  handler_literal_ = 0;
+  deferred_labels_.clear();
+  open_labels_.clear();
+  handler_patch_ = handler_addend_ = handler_table_ = 0;
+  switch_keys_.clear();
+  switch_offsets_.clear();
+  switch_default_ = 0;
+  store_target_ = -1;
+  outgoing_references_.reset();
+  failure_.clear();
+  locals_map_.clear();
+  locals_map_stale_ = true;
+  locals_map_adjust_ = 0;
+  guessed_classes_.clear();
+  map_adjust_ = 0;
+}
+
+// One translation of the method (the state fresh): its scan, its frame, its code and what the
+// code leaves for the run time.
 Status Translator::Translate() {
+  const MethodSource& m = *method_;
+  ScanMethod();
+  uint32_t back_edge_weight = 0;
+  const bool checked_back_edges = CheckedBackEdges(&back_edge_weight);
+  // Results used again live in locals of their own past the method's.
+  FindMethodReusedValues();
+  PlanMethodFrame(checked_back_edges, back_edge_weight);
+  StartOperandStack();
+  StartFrames();
+  std::vector<StaticConstant> constants;
+  const bool static_initialiser = (m.flags & kMethodStaticInitialiser) != 0;
+  if (static_initialiser) COMPILER_TRY(env_->StaticConstants(m.owner, &constants));
+  COMPILER_TRY(ReserveMethodPiece(static_initialiser ? static_cast<int>(constants.size()) : -1));
+  COMPILER_TRY(Prologue());
+  if (m.code_word) *m.code_word = code_start_;  // recursive calls go straight to the entry
+  COMPILER_TRY(StoreStaticConstants(constants));
+  COMPILER_TRY(TranslateInstructions());
+  return FinishMethod();
+}
+
+// The scan of the code, and what it tells before the frame is planned: this's and the locals'
+// facts, the proven counted loops and the short loops' back-edges that check for no yield.
+void Translator::ScanMethod() {
   const MethodSource& m = *method_;
   code_ = m.code;
   has_calls_ = (m.flags & kMethodMakesCalls) != 0;
   CodeScan& scan = scan_;
-  ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())), &scan);
+  ScanCode(*m.code, OwnLocals(), &scan);
   // this stays non-null unless the method stores into local 0.
   this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
   always_.assign(scan.stores.size(), AlwaysFacts());
-  filling_ = FillingArray();
-  loop_ranges_.clear();
   if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
-  unchecked_back_edges_.clear();
   if (!loop_ranges_.empty()) unchecked_back_edges_ = UncheckedBackEdges(scan.code, loop_ranges_);
-  // Back-edges that check for a yield: only they need the reschedule word's address at hand.
-  bool checked_back_edges = false;
-  uint32_t back_edge_weight = 0;
-  for (size_t k = 0; k < scan.loops.size(); ++k) {
-    if (UncheckedBackEdge(scan.loops[k].second)) continue;
-    checked_back_edges = true;
-    if (k < scan.loop_weights_by_edge.size()) {
-      uint32_t weight = scan.loop_weights_by_edge[k];
-      back_edge_weight = back_edge_weight > UINT32_MAX - weight ? UINT32_MAX : back_edge_weight + weight;
-    }
-  }
-  ClearFacts();
-  pieces_.clear();
-  direct_calls_.clear();
-  unit_calls_with_calls_ = 0;
-  outgoing_references_.reset();
-  store_target_ = -1;
-  return_chain_ = 0;
-  handler_literal_ = handler_addend_ = handler_table_ = 0;
-  handler_patch_ = 0;
-  deferred_labels_.clear();
-  open_labels_.clear();
-  ranges_.clear();
-  size_t handlers = m.handlers ? m.handlers->size() : 0;
-  open_range_.clear();  // assign would call out of line even for no handler
-  handler_address_.clear();
-  if (handlers != 0) {
+  const size_t handlers = m.handlers ? m.handlers->size() : 0;
+  if (handlers != 0) {  // assign would call out of line even for no handler
     open_range_.assign(handlers, -1);
     handler_address_.assign(handlers, 0);
   }
-  next_range_event_ = 0;
+}
 
-  // Results used again live in locals of their own past the method's.
-  const int own_locals = std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size()));
+// Whether a back-edge checks for a yield (only they need the reschedule word's address at
+// hand), and the weight of those back-edges.
+bool Translator::CheckedBackEdges(uint32_t* weight) const {
+  bool checked = false;
+  for (size_t k = 0; k < scan_.loops.size(); ++k) {
+    if (UncheckedBackEdge(scan_.loops[k].second)) continue;
+    checked = true;
+    if (k < scan_.loop_weights_by_edge.size()) {
+      const uint32_t edge = scan_.loop_weights_by_edge[k];
+      *weight = *weight > UINT32_MAX - edge ? UINT32_MAX : *weight + edge;
+    }
+  }
+  return checked;
+}
+
+// The method's own local words: its locals, or its arguments where they take more.
+int Translator::OwnLocals() const {
+  return std::max<int>(method_->max_locals, static_cast<int>(method_->arg_types.size()));
+}
+
+void Translator::FindMethodReusedValues() {
   static const std::vector<int32_t> kNoLoops;
-  if (scan.code.complete) {
-    FindReusedValues({scan.decoded.begin(), scan.decoded.size()}, own_locals, m.handlers, scan.loops.empty() ? kNoLoops : scan.depth, &reused_);
+  if (scan_.code.complete) {
+    FindReusedValues({scan_.decoded.begin(), scan_.decoded.size()}, OwnLocals(), method_->handlers,
+                     scan_.loops.empty() ? kNoLoops : scan_.depth, &reused_);
   } else {
     reused_.values.clear();
     reused_.role.clear();
   }
+}
 
-  FrameShape shape;
+// The frame's shape as the scan found it. The scan's lists move into the shape (PlanMethodFrame
+// gives them back).
+void Translator::ShapeFrame(bool checked_back_edges, uint32_t back_edge_weight, FrameShape* out) {
+  const MethodSource& m = *method_;
+  CodeScan& scan = scan_;
+  FrameShape& shape = *out;
   shape.arg_words = static_cast<int>(m.arg_types.size());
   shape.max_locals = m.max_locals;
   if (!reused_.values.empty()) {
-    shape.max_locals = own_locals + reused_.words();
+    shape.max_locals = OwnLocals() + reused_.words();
     if (!scan.loop_weights.empty()) {
       scan.loop_weights.resize(static_cast<size_t>(shape.max_locals), 0);
       for (const ReusedValues::Value& v : reused_.values) {
@@ -208,134 +283,155 @@ Status Translator::Translate() {
   shape.back_edge_weight = back_edge_weight;
   WeighGuessedClasses(&scan);
   shape.constant_weights = std::move(scan.constant_weights);
+}
+
+// The frame plan: a leaf without a frame when the method may be one, else the full plan; where
+// the reschedule word's address waits; which registers no scratch value may take.
+void Translator::PlanMethodFrame(bool checked_back_edges, uint32_t back_edge_weight) {
+  const MethodSource& m = *method_;
+  FrameShape shape;
+  ShapeFrame(checked_back_edges, back_edge_weight, &shape);
+  const bool handlers = m.handlers && !m.handlers->empty();
   const int locals = std::max(m.max_locals, shape.arg_words);
-  const bool leaf = leaf_allowed_ && scan.straight_line && reused_.values.empty() && m.code->size() <= kMaxLeafBytecode &&
-                    !shape.synchronized && !(m.flags & kMethodStaticInitialiser) && handlers == 0 &&
-                    locals <= kMaxLeafLocals;
+  const bool leaf = leaf_allowed_ && scan_.straight_line && reused_.values.empty() &&
+                    m.code->size() <= kMaxLeafBytecode && !shape.synchronized &&
+                    !(m.flags & kMethodStaticInitialiser) && !handlers && locals <= kMaxLeafLocals;
   if (leaf) {
     PlanLeafFrame(shape, &plan_);
   } else {
     PlanFrame(shape, &plan_, &plan_lists_);
   }
   // The plan keeps its copy: the scan's lists get their storage back for the next method.
-  scan.loop_weights = std::move(shape.loop_weights);
-  scan.constant_weights = std::move(shape.constant_weights);
+  scan_.loop_weights = std::move(shape.loop_weights);
+  scan_.constant_weights = std::move(shape.constant_weights);
   // No callee-saved register left for the reschedule word's address: lr keeps it where no call
   // inside a loop would take lr (and no handler would enter with lr lost).
   lr_flag_ = !leaf && lr_flag_allowed_ && plan_.flag_register < 0 && checked_back_edges &&
-             !scan.calls_in_loops && handlers == 0;
+             !scan_.calls_in_loops && !handlers;
   if (lr_flag_) plan_.flag_register = lr;
   // A leaf's locals' registers and the return address are no scratch registers, nor lr where
   // it holds the word's address.
   reserved_scratch_ = leaf ? ((1u << locals) - 1) | 1u << lr : lr_flag_ ? 1u << lr : 0;
+}
 
+// An empty operand stack and the arguments' reference flags.
+void Translator::StartOperandStack() {
+  const MethodSource& m = *method_;
   slots_.assign(static_cast<size_t>(m.max_stack) + 3, Slot());
-  depth_ = depth_before_ = 0;
-  local_refs_.assign(static_cast<size_t>(std::max(shape.max_locals, shape.arg_words)), 0);
+  local_refs_.assign(static_cast<size_t>(std::max(plan_.shape.max_locals, plan_.shape.arg_words)), 0);
   for (size_t i = 0; i < m.arg_types.size(); ++i) local_refs_[i] = m.arg_types[i] == kSlotReference;
-  locals_map_stale_ = true;
+}
 
-  frame_pcs_.clear();
-  if (m.stack_map && !m.stack_map->empty()) {
-    uint16_t n = (*m.stack_map)[0];
-    frame_pcs_.assign(m.stack_map->begin() + 1, m.stack_map->begin() + 1 + n);
+// The pcs of the stack-map frames, each with its chain of waiting branches.
+void Translator::StartFrames() {
+  const loader::StackMap* map = method_->stack_map;
+  if (map && !map->empty()) {
+    uint16_t n = (*map)[0];
+    frame_pcs_.assign(map->begin() + 1, map->begin() + 1 + n);
   }
   frame_chains_.assign(frame_pcs_.size(), 0);
-  next_frame_ = 0;
+}
 
-  std::vector<StaticConstant> constants;
-  const bool static_initialiser = (m.flags & kMethodStaticInitialiser) != 0;
-  if (static_initialiser) COMPILER_TRY(env_->StaticConstants(m.owner, &constants));
-  // A small method with loops starts on a fresh page when its code would cross a page boundary
-  // (the likely size: a few bytes of code per bytecode byte; the piece asks for the padding too).
-  const uint32_t likely_bytes = scan.backward_branches ? kLikelyCodePerBytecode * static_cast<uint32_t>(code_->size()) + 64 : 0;
+// The piece the method's code starts in. A small method with loops starts on a fresh page when
+// its code would cross a page boundary (the likely size: a few bytes of code per bytecode
+// byte; the piece asks for the padding too). constants: a static initialiser's (-1 otherwise).
+Status Translator::ReserveMethodPiece(int constants) {
+  if (keep_piece_) return Status::Ok();
+  const MethodSource& m = *method_;
+  const uint32_t bytecode = static_cast<uint32_t>(code_->size());
+  const uint32_t likely_bytes = scan_.backward_branches ? kLikelyCodePerBytecode * bytecode + 64 : 0;
   const bool one_page = likely_bytes != 0 && likely_bytes <= kOnePageMethodBytes;
-  if (!keep_piece_) {
-    COMPILER_TRY(emitter_.ReservePiece(
-        m.owner,
-        emitter_.PieceEstimate(static_cast<uint32_t>(code_->size()) + scan_.extra_code,
-                               static_initialiser ? static_cast<int>(constants.size()) : -1,
-                               static_cast<uint32_t>(m.max_stack)) +
-            (one_page ? likely_bytes : 0),
-        ArmEmitter::kMinimumPiece));
-    if (one_page) COMPILER_TRY(emitter_.StartOnOnePage(likely_bytes));
-  }
-  COMPILER_TRY(Prologue());
-  if (m.code_word) *m.code_word = code_start_;  // recursive calls go straight to the entry
-  COMPILER_TRY(StoreStaticConstants(constants));
+  COMPILER_TRY(emitter_.ReservePiece(
+      m.owner,
+      emitter_.PieceEstimate(bytecode + scan_.extra_code, constants, static_cast<uint32_t>(m.max_stack)) +
+          (one_page ? likely_bytes : 0),
+      ArmEmitter::kMinimumPiece));
+  if (one_page) COMPILER_TRY(emitter_.StartOnOnePage(likely_bytes));
+  return Status::Ok();
+}
 
+// The instruction loop. The scan decoded the method; a method it could not decode whole is
+// decoded again here, to meet its error where it is.
+Status Translator::TranslateInstructions() {
   bool falls_in = true;
-  // The scan decoded the method; a method it could not decode whole is decoded again here, to
-  // meet its error where it is.
-  const bool decoded = scan.code.complete;
+  const bool decoded = scan_.code.complete;
   size_t next = 0;
   loader::BytecodeDecoder decoder(*code_);
   loader::BytecodeInstruction in;  // the decoder fills it whole for every instruction
-  for (pc_ = 0; decoded ? next < scan.decoded.size() : !decoder.done();) {
+  for (pc_ = 0; decoded ? next < scan_.decoded.size() : !decoder.done();) {
     start_pc_ = pc_;
     temp_registers_ = 0;
     depth_before_ = depth_;
-    if (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_) {
-      if (falls_in) COMPILER_TRY(Canonicalise(depth_, 0));
-      COMPILER_TRY(StartLoopOnOnePage(falls_in));
-      uint32_t bound = 0;
-      COMPILER_TRY(BindLabel(&frame_chains_[next_frame_], &bound));
-      frame_chains_[next_frame_] = bound;
-      EnterFrame(static_cast<int>(next_frame_));
-      ++next_frame_;
-      depth_before_ = depth_;
-      temp_registers_ = 0;  // what the fall-in layout took is free again
-    }
+    if (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_) COMPILER_TRY(StartFrame(falls_in));
     if (filling_.tag != 0) FollowFilling();
     RangeEvents(pc_);
     const loader::BytecodeInstruction* current = &in;
     if (decoded) {
-      size_t group = FusedLength(next);
-      if (group != 0) {
-        const DecodedList& d = scan.decoded;
-        const loader::BytecodeInstruction& first = d[next];
-        pc_ = d[next + group - 1].next();
-        // The group's inner frames (L1 and L2 of a boolean) see only its own paths, which no
-        // longer branch.
-        next_index_ = next + group;
-        const uint8_t kind = scan.fused[next];
-        const uint32_t inner_end =
-            kind == kFusedBoolean || kind == kFusedBitBoolean || kind == kFusedConditionalIncrement ? pc_
-                                                                                                    : d[next + group - 1].pc;
-        while (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] <= inner_end) ++next_frame_;
-        if (kind == kFusedBoolean) {
-          COMPILER_TRY(BooleanFromCompare(first, d[next + 1].opcode - 0x03, d[next + 3].opcode - 0x03));
-        } else if (kind == kFusedTest) {
-          COMPILER_TRY(TestAndBranch(first.opcode, d[next + 1]));
-        } else if (kind == kFusedConditionalIncrement) {
-          COMPILER_TRY(ConditionalIncrement(&d[next], group));
-        } else if (kind == kFusedMultiplyAdd) {
-          COMPILER_TRY(MultiplyAdd(&d[next], group));
-        } else if (kind == kFusedBitBoolean) {
-          COMPILER_TRY(BooleanFromBitTests(&d[next], group));
-        } else if (kind == kFusedRemainderQuotient) {
-          COMPILER_TRY(RemainderThenQuotient(&d[next], group));
-        } else {
-          COMPILER_TRY(ShiftIntoOperand(&d[next], group));
-        }
+      if (const size_t group = FusedLength(next); group != 0) {
+        COMPILER_TRY(FusedGroup(next, group));
         next += group;
         falls_in = true;
         continue;
       }
-      current = &scan.decoded[next++];
+      current = &scan_.decoded[next++];
       next_index_ = next;
     } else {
       loader::DecodeError error = decoder.Next(&in);
       if (error != loader::DecodeError::kNone) return Status::Error(loader::DecodeErrorText(error));
     }
     pc_ = current->next();
-    if (decoded && reused_.role.size() == scan.decoded.size() && reused_.role[next - 1] != ReusedValues::kNone) {
+    if (decoded && reused_.role.size() == scan_.decoded.size() && reused_.role[next - 1] != ReusedValues::kNone) {
       COMPILER_TRY(ReusedInstruction(*current, next - 1));
     } else {
       COMPILER_TRY(Instruction(*current));
     }
     falls_in = FallsThrough(current->opcode);
   }
+  return Status::Ok();
+}
+
+// The stack-map frame at pc_ (the next one): the stack made canonical where the code before
+// falls in, the waiting branches bound here, the frame's types entered.
+Status Translator::StartFrame(bool falls_in) {
+  if (falls_in) COMPILER_TRY(Canonicalise(depth_, 0));
+  COMPILER_TRY(StartLoopOnOnePage(falls_in));
+  uint32_t bound = 0;
+  COMPILER_TRY(BindLabel(&frame_chains_[next_frame_], &bound));
+  frame_chains_[next_frame_] = bound;
+  EnterFrame(static_cast<int>(next_frame_));
+  ++next_frame_;
+  depth_before_ = depth_;
+  temp_registers_ = 0;  // what the fall-in layout took is free again
+  return Status::Ok();
+}
+
+// The fused group of `count` instructions at decoded index k, translated as one.
+Status Translator::FusedGroup(size_t k, size_t count) {
+  const DecodedList& d = scan_.decoded;
+  const loader::BytecodeInstruction& first = d[k];
+  pc_ = d[k + count - 1].next();
+  next_index_ = k + count;
+  // The group's inner frames (L1 and L2 of a boolean) see only its own paths, which no longer
+  // branch.
+  const uint8_t kind = scan_.fused[k];
+  const uint32_t inner_end =
+      kind == kFusedBoolean || kind == kFusedBitBoolean || kind == kFusedConditionalIncrement ? pc_ : d[k + count - 1].pc;
+  while (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] <= inner_end) ++next_frame_;
+  switch (kind) {
+    case kFusedBoolean:
+      return BooleanFromCompare(first, d[k + 1].opcode - kOp_iconst_0, d[k + 3].opcode - kOp_iconst_0);
+    case kFusedTest: return TestAndBranch(first.opcode, d[k + 1]);
+    case kFusedConditionalIncrement: return ConditionalIncrement(&d[k], count);
+    case kFusedMultiplyAdd: return MultiplyAdd(&d[k], count);
+    case kFusedBitBoolean: return BooleanFromBitTests(&d[k], count);
+    case kFusedRemainderQuotient: return RemainderThenQuotient(&d[k], count);
+    default: return ShiftIntoOperand(&d[k], count);  // kFusedShift, kFusedShiftFirst
+  }
+}
+
+// After the last instruction: the returns' common exit, the epilogue, the literals and far
+// stubs, the length word and the handler list.
+Status Translator::FinishMethod() {
   start_pc_ = pc_;
   RangeEvents(pc_);
   uint32_t bound = 0;
@@ -375,18 +471,7 @@ Status Translator::FinishLength() {
   return Status::Ok();
 }
 
-bool Translator::FallsThrough(int op) const {
-  switch (op) {
-    case 0xA7: case 0xC8:                         // goto, goto_w
-    case 0xAA: case 0xAB:                         // switches
-    case 0xAC: case 0xAD: case 0xAE: case 0xAF:   // returns
-    case 0xB0: case 0xB1:
-    case 0xBF:                                    // athrow
-      return false;
-    default:
-      return true;
-  }
-}
+bool Translator::FallsThrough(int op) const { return !(IsGoto(op) || IsSwitch(op) || EndsFlow(op)); }
 
 // A loop whose code would cross a page boundary starts on the next page when it is small (its
 // likely size from the bytecode it spans): see ArmEmitter::StartLoopOnOnePage.
