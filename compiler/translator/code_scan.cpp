@@ -12,6 +12,9 @@ using namespace arm;
 
 namespace {
 
+using CodeScan = MethodState::CodeScan;
+using DecodedList = MethodState::DecodedList;
+
 bool LeafInstruction(int op) { return op >= 0 && op < 256 && (kScanOpcodes.rows[op].flags & kScanLeaf); }
 
 // An instruction that may make a call that returns: invocations, allocation, class checks,
@@ -22,13 +25,13 @@ bool LeafInstruction(int op) { return op >= 0 && op < 256 && (kScanOpcodes.rows[
 // static initialiser, which the scan cannot tell.
 bool MayCallAndReturn(const loader::BytecodeInstruction& in, const loader::BytecodeInstruction* before) {
   const int op = in.opcode;
-  if (op == 0x6C || op == 0x70) {
+  if (IsIntDivisionOp(op)) {
     int32_t divisor = 0;
     return before == nullptr || !IntConstant(*before, &divisor) || divisor == 0;
   }
   if (LeafInstruction(op) || IsInlineLongOp(op)) return false;
-  return !((op >= 0x99 && op <= 0xA7) || (op >= 0xC6 && op <= 0xC8) || op == 0xAA || op == 0xAB ||
-           (op >= 0x2E && op <= 0x35) || (op >= 0x4F && op <= 0x56 && op != 0x53) || op == 0xBF);
+  return !(IsConditionalBranch(op) || IsGoto(op) || IsSwitch(op) || IsElementLoadOp(op) ||
+           (IsElementStoreOp(op) && op != kOp_aastore) || op == kOp_athrow);
 }
 
 // Per local: 1 when every load of it reads an element (aload; int loads, constants and int
@@ -40,22 +43,21 @@ void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out
   out->assign(out->size(), 1);
   for (size_t k = 0; k < decoded.size(); ++k) {
     const loader::BytecodeInstruction& in = decoded[k];
-    if (in.opcode != 0x19 && !(in.opcode >= 0x2A && in.opcode <= 0x2D)) continue;
+    if (!IsRefLoadOp(in.opcode)) continue;
     if (in.local >= out->size()) continue;
     bool read_only = false;
     int ints = 0;  // int values pushed above the array
     for (size_t j = k + 1; j < decoded.size() && j <= k + 1 + kMostIndexInstructions; ++j) {
       const int op = decoded[j].opcode;
       int32_t ignored = 0;
-      if (j == k + 1 && op == 0xBE) {
+      if (j == k + 1 && op == kOp_arraylength) {
         read_only = true;
-      } else if (op == 0x32) {
+      } else if (op == kOp_aaload) {
         read_only = ints == 1;
-      } else if (IntLoad(decoded[j]) >= 0 || (op == 0x15 && decoded[j].wide) || IntConstant(decoded[j], &ignored)) {
+      } else if (IntLoad(decoded[j]) >= 0 || (op == kOp_iload && decoded[j].wide) || IntConstant(decoded[j], &ignored)) {
         ++ints;
         continue;
-      } else if ((op == 0x60 || op == 0x64 || op == 0x68 || op == 0x78 || op == 0x7A || op == 0x7C || op == 0x7E ||
-                  op == 0x80 || op == 0x82) && ints >= 2) {
+      } else if ((IsPlainIntBinaryOp(op) || IsIntShiftOp(op)) && ints >= 2) {
         --ints;
         continue;
       }
@@ -65,11 +67,8 @@ void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out
   }
 }
 
-}  // namespace
-
-// The scan is the translator's own, so that its lists keep their storage from one method to
-// the next.
-void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out) {
+// The scan's lists emptied for a method of `locals` local words; they keep their storage.
+void StartScan(int locals, CodeScan* out) {
   CodeScan& scan = *out;
   scan.decoded.clear();
   scan.code.instrs.clear();
@@ -85,50 +84,110 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   scan.constant_weights.clear();
   scan.extra_code = 0;
   scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
-  // Backward branches: [target, branch pc] is a loop's extent.
-  std::vector<std::pair<uint32_t, uint32_t>>& loops = scan.loops;
-  loops.clear();
+  scan.loops.clear();
   scan.loop_weights_by_edge.clear();
-  // A store of `words` words into local n (an index past the locals: the verifier refused it).
-  auto store = [&scan](size_t n, int words) {
-    for (size_t w = n; w < n + static_cast<size_t>(words) && w < scan.stores.size(); ++w) {
+  scan.enters = false;
+}
+
+// What one instruction tells the scan: a store into a local, a loop's backward branch, code
+// longer than its bytecode, the dimensions of a multianewarray, an array initialiser.
+void NoteInstruction(const loader::BytecodeInstruction& in, CodeScan* out) {
+  CodeScan& scan = *out;
+  const int op = in.opcode;
+  const ScanOpcode row = kScanOpcodes.rows[op];
+  if (!(row.flags & kScanLeaf) || in.wide) scan.straight_line = false;
+  if (row.flags & (kScanEnters | kScanSwitch)) scan.enters = true;
+  if (row.flags & kScanStore) {
+    // A store into local n (an index past the locals: the verifier refused it).
+    for (size_t w = in.local; w < in.local + size_t{row.words} && w < scan.stores.size(); ++w) {
       scan.stores[w] = static_cast<uint8_t>(std::min(scan.stores[w] + 1, 2));
     }
-  };
-  DecodedList& decoded = scan.decoded;
+  } else if (row.flags & kScanLoopBranch) {
+    // Backward branches: [target, branch pc] is a loop's extent.
+    if (in.branch <= 0 && static_cast<int64_t>(in.pc) + in.branch >= 0) {
+      scan.loops.push_back({in.pc + static_cast<uint32_t>(in.branch), in.pc});
+      if (op == kOp_if_icmplt || op == kOp_if_icmple) scan.counted_loops = true;
+    }
+  } else if (op == kOp_ldiv || op == kOp_lrem) {
+    // A long division or remainder by a constant is about 120 bytes of code (10 a bytecode
+    // byte are reckoned): 12 more bytes each.
+    scan.extra_code += 12;
+  } else if (op == kOp_multianewarray) {
+    scan.count_words = std::max<int>(scan.count_words, in.dimensions);
+  } else if (op == kOp_anewarray) {
+    scan.object_arrays = true;
+  }
+}
+
+// Decodes the method into the scan's list, each instruction in its place, noting what each
+// tells. A decode error ends the scan: the verifier refused the method anyway.
+void DecodeAndNote(const std::vector<uint8_t>& code, CodeScan* scan) {
+  DecodedList& decoded = scan->decoded;
   loader::BytecodeDecoder decoder(code);
-  scan.enters = false;
-  // A decode error ends the scan: the verifier refused the method anyway. Each instruction is
-  // decoded in its place in the list.
   while (!decoder.done()) {
     loader::BytecodeInstruction& in = decoded.Append();
     if (decoder.Next(&in) != loader::DecodeError::kNone) {
       decoded.DropLast();
-      scan.code.complete = false;
+      scan->code.complete = false;
       break;
     }
-    const int op = in.opcode;
-    const ScanOpcode row = kScanOpcodes.rows[op];
-    if (!(row.flags & kScanLeaf) || in.wide) scan.straight_line = false;
-    if (row.flags & (kScanEnters | kScanSwitch)) scan.enters = true;
-    if (row.flags & kScanStore) {
-      store(in.local, row.words);
-    } else if (row.flags & kScanLoopBranch) {
-      if (in.branch <= 0 && static_cast<int64_t>(in.pc) + in.branch >= 0) {
-        loops.push_back({in.pc + static_cast<uint32_t>(in.branch), in.pc});
-        if (op == 0xA1 || op == 0xA4) scan.counted_loops = true;
-      }
-    } else if (op == 0x6D || op == 0x71) {
-      // A long division or remainder by a constant is about 120 bytes of code (10 a bytecode
-      // byte are reckoned): 12 more bytes each.
-      scan.extra_code += 12;
-    } else if (op == 0xC5) {
-      scan.count_words = std::max<int>(scan.count_words, in.dimensions);
-    } else if (op == 0xBD) {
-      scan.object_arrays = true;
+    NoteInstruction(in, scan);
+  }
+}
+
+// The loop depth at every pc of `length` bytes of code: +1 from each loop's target, -1 after
+// its backward branch.
+void LoopDepths(size_t length, CodeScan* scan) {
+  std::vector<int32_t>& depth = scan->depth;
+  depth.assign(length + 1, 0);
+  for (auto [target, end] : scan->loops) {
+    ++depth[target];
+    --depth[end + 1];
+  }
+  for (size_t pc = 1; pc < depth.size(); ++pc) depth[pc] += depth[pc - 1];
+}
+
+// Whether an instruction inside a loop may make a call that returns, and the weight of each
+// loop's back-edge.
+void WeighLoopCallsAndEdges(CodeScan* out) {
+  CodeScan& scan = *out;
+  const std::vector<int32_t>& depth = scan.depth;
+  for (size_t k = 0; k < scan.decoded.size() && !scan.calls_in_loops; ++k) {
+    scan.calls_in_loops = depth[scan.decoded[k].pc] > 0 && MayCallAndReturn(scan.decoded[k], k > 0 ? &scan.decoded[k - 1] : nullptr);
+  }
+  for (auto [target, end] : scan.loops) {
+    uint32_t weight = 1u << (3 * std::min(depth[end], kWeightedDepth));
+    scan.loop_weights_by_edge.push_back(weight);
+  }
+}
+
+// Every load and store inside loops weighs 8 per loop level (iinc counts twice).
+void WeighLoopLocals(CodeScan* out) {
+  CodeScan& scan = *out;
+  const std::vector<int32_t>& depth = scan.depth;
+  scan.loop_weights.assign(scan.stores.size(), 0);
+  for (const loader::BytecodeInstruction& x : scan.decoded) {
+    const ScanOpcode row = kScanOpcodes.rows[x.opcode];
+    if (!(row.flags & (kScanLoad | kScanStore))) continue;
+    int d = std::min(depth[x.pc], kWeightedDepth);
+    if (d <= 0) continue;
+    const int local = static_cast<int>(x.local), words = row.words;
+    uint32_t weight = (x.opcode == kOp_iinc ? 2u : 1u) << (3 * d);
+    for (size_t w = static_cast<size_t>(local); w < static_cast<size_t>(local + words) && w < scan.loop_weights.size(); ++w) {
+      scan.loop_weights[w] = scan.loop_weights[w] > UINT32_MAX - weight ? UINT32_MAX : scan.loop_weights[w] + weight;
     }
   }
-  scan.backward_branches = !loops.empty();
+}
+
+}  // namespace
+
+// The scan is the translator's own, so that its lists keep their storage from one method to
+// the next.
+void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out) {
+  CodeScan& scan = *out;
+  StartScan(locals, &scan);
+  DecodeAndNote(code, &scan);
+  scan.backward_branches = !scan.loops.empty();
   // Only an array initialiser's local can use it (instructions.cpp, FilledInto): empty, and so
   // no local's, in a method without one.
   scan.element_reads_only.clear();
@@ -137,41 +196,16 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
     MarkElementReadsOnly({scan.decoded.begin(), scan.decoded.size()}, &scan.element_reads_only);
   }
   FindFusedGroups(&scan);
-  if (loops.empty()) return;
+  if (scan.loops.empty()) return;
   // The counted-loop prover's list, for methods where it may prove a loop.
   if (scan.counted_loops) {
     for (const loader::BytecodeInstruction& x : scan.decoded) AddScanned(x, &scan.code);
   }
   if (scan.stores.empty()) return;
-  // Loop depth at every pc: +1 from each loop's target, -1 after its backward branch.
-  std::vector<int32_t>& depth = scan.depth;
-  depth.assign(code.size() + 1, 0);
-  for (auto [target, end] : loops) {
-    ++depth[target];
-    --depth[end + 1];
-  }
-  for (size_t pc = 1; pc < depth.size(); ++pc) depth[pc] += depth[pc - 1];
-  for (size_t k = 0; k < scan.decoded.size() && !scan.calls_in_loops; ++k) {
-    scan.calls_in_loops = depth[scan.decoded[k].pc] > 0 && MayCallAndReturn(scan.decoded[k], k > 0 ? &scan.decoded[k - 1] : nullptr);
-  }
-  for (auto [target, end] : loops) {
-    uint32_t weight = 1u << (3 * std::min(depth[end], kWeightedDepth));
-    scan.loop_weights_by_edge.push_back(weight);
-  }
-  WeighLoopConstants(depth, &scan);
-  // Second pass, loops only: every load and store weighs 8 per loop level (iinc counts twice).
-  scan.loop_weights.assign(scan.stores.size(), 0);
-  for (const loader::BytecodeInstruction& x : scan.decoded) {
-    const ScanOpcode row = kScanOpcodes.rows[x.opcode];
-    if (!(row.flags & (kScanLoad | kScanStore))) continue;
-    int d = std::min(depth[x.pc], kWeightedDepth);
-    if (d <= 0) continue;
-    const int local = static_cast<int>(x.local), words = row.words;
-    uint32_t weight = (x.opcode == 0x84 ? 2u : 1u) << (3 * d);
-    for (size_t w = static_cast<size_t>(local); w < static_cast<size_t>(local + words) && w < scan.loop_weights.size(); ++w) {
-      scan.loop_weights[w] = scan.loop_weights[w] > UINT32_MAX - weight ? UINT32_MAX : scan.loop_weights[w] + weight;
-    }
-  }
+  LoopDepths(code.size(), &scan);
+  WeighLoopCallsAndEdges(&scan);
+  WeighLoopConstants(scan.depth, &scan);
+  WeighLoopLocals(&scan);
 }
 
 // The int constants that a loop would build again at every use, weighed 8 per loop level like
@@ -196,9 +230,9 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
     const loader::BytecodeInstruction& in = d[k];
     int op = in.opcode;
     uint32_t c = 0;
-    if (op >= 0x02 && op <= 0x08) {
-      c = static_cast<uint32_t>(op - 0x03);
-    } else if (op == 0x10 || op == 0x11) {
+    if (IsSmallConstantOp(op)) {
+      c = static_cast<uint32_t>(op - kOp_iconst_0);
+    } else if (IsPushOp(op)) {
       c = static_cast<uint32_t>(in.value);
     } else {
       continue;
@@ -207,20 +241,20 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
     if (level <= 0) continue;
     const uint32_t weight = 1u << (3 * level);
     const int next = d[k + 1].opcode;
-    const bool stored = (next >= 0x4F && next <= 0x56) || next == 0xB3 || next == 0xB5;
-    const bool operand = next == 0x60 || next == 0x64 || next == 0x7E || next == 0x80 || next == 0x82 ||
-                         (next >= 0x9F && next <= 0xA4);
+    const bool stored = IsElementStoreOp(next) || next == kOp_putstatic || next == kOp_putfield;
+    const bool operand = next == kOp_iadd || next == kOp_isub || next == kOp_iand || next == kOp_ior ||
+                         next == kOp_ixor || (next >= kOp_if_icmpeq && next <= kOp_if_icmple);
     const bool power = c != 0 && (c & (c - 1)) == 0;
     const bool power_plus_one = c > 2 && ((c - 1) & (c - 2)) == 0;
-    if (stored || (operand && costly(c)) || (next == 0x68 && c > 1 && !power && !power_plus_one)) {
+    if (stored || (operand && costly(c)) || (next == kOp_imul && c > 1 && !power && !power_plus_one)) {
       add(c, weight);
-    } else if ((next == 0x6C || next == 0x70) && static_cast<int32_t>(c) != 0 && c != 1 && c != 0xFFFFFFFFu &&
+    } else if (IsIntDivisionOp(next) && static_cast<int32_t>(c) != 0 && c != 1 && c != 0xFFFFFFFFu &&
                !(power && c <= 0x40000000u)) {
       const uint32_t magic = static_cast<uint32_t>(SignedDivisionMagic(static_cast<int32_t>(c)).multiplier);
       if (!IsImmediate(magic) && !IsImmediate(~magic)) add(magic, weight);
       const uint32_t odd = static_cast<int32_t>(c) > 0 ? c >> __builtin_ctz(c) : 0;
       const bool shifted_form = odd > 1 && (((odd - 1) & (odd - 2)) == 0 || (odd & (odd + 1)) == 0);
-      if (next == 0x70 && !shifted_form) add(c, weight);
+      if (next == kOp_irem && !shifted_form) add(c, weight);
     }
   }
   std::stable_sort(scan->constant_weights.begin(), scan->constant_weights.end(),
@@ -234,7 +268,7 @@ void Translator::WeighGuessedClasses(CodeScan* scan) {
   guessed_classes_.clear();
   if (scan->loops.empty() || scan->depth.empty()) return;
   for (const loader::BytecodeInstruction& in : scan->decoded) {
-    if (in.opcode != loader::kOp_invokeinterface) continue;
+    if (in.opcode != kOp_invokeinterface) continue;
     const int level = std::min(scan->depth[in.pc], kWeightedDepth);
     if (level <= 0) continue;
     Callee callee;

@@ -13,16 +13,46 @@ namespace mivo::compiler {
 // Loads and stores weigh 8 per loop level they sit in, up to this depth.
 constexpr int kWeightedDepth = 5;
 
+// Opcode kinds the scans read by name.
+// iconst_m1 .. iconst_5: the value is op - kOp_iconst_0.
+constexpr bool IsSmallConstantOp(int op) { return op >= kOp_iconst_m1 && op <= kOp_iconst_5; }
+// bipush, sipush: the value is the operand.
+constexpr bool IsPushOp(int op) { return op == kOp_bipush || op == kOp_sipush; }
+// iload n, iload_<n>.
+constexpr bool IsIntLoadOp(int op) { return op == kOp_iload || (op >= kOp_iload_0 && op <= kOp_iload_3); }
+// aload n, aload_<n>.
+constexpr bool IsRefLoadOp(int op) { return op == kOp_aload || (op >= kOp_aload_0 && op <= kOp_aload_3); }
+// istore n, istore_<n>.
+constexpr bool IsIntStoreOp(int op) { return op == kOp_istore || (op >= kOp_istore_0 && op <= kOp_istore_3); }
+// Loads of locals: xload n (i, l, f, d, a), then xload_<n> four of each family.
+constexpr bool IsLocalLoadOp(int op) { return op >= kOp_iload && op <= kOp_aload_3; }
+// Stores of locals: xstore n, then xstore_<n>.
+constexpr bool IsLocalStoreOp(int op) { return op >= kOp_istore && op <= kOp_astore_3; }
+// iadd, isub, imul, iand, ior, ixor: two ints in, one out, no check and no call.
+constexpr bool IsPlainIntBinaryOp(int op) {
+  return op == kOp_iadd || op == kOp_isub || op == kOp_imul || op == kOp_iand || op == kOp_ior || op == kOp_ixor;
+}
+// ishl, ishr, iushr.
+constexpr bool IsIntShiftOp(int op) { return op == kOp_ishl || op == kOp_ishr || op == kOp_iushr; }
+// idiv, irem.
+constexpr bool IsIntDivisionOp(int op) { return op == kOp_idiv || op == kOp_irem; }
+// The element loads and stores: iaload .. saload, iastore .. sastore.
+constexpr bool IsElementLoadOp(int op) { return op >= kOp_iaload && op <= kOp_saload; }
+constexpr bool IsElementStoreOp(int op) { return op >= kOp_iastore && op <= kOp_sastore; }
+// ireturn .. return.
+constexpr bool IsReturnOp(int op) { return op >= kOp_ireturn && op <= kOp_return; }
+// getstatic, putstatic, getfield, putfield.
+constexpr bool IsFieldOp(int op) { return op >= kOp_getstatic && op <= kOp_putfield; }
+
 // Instructions that neither call nor branch: constants, locals (not array elements, which
 // always need a bounds check), stack shuffles, int arithmetic and conversions, field access,
 // arraylength and returns. Field access, arraylength and a division may still need a check or
 // a call, which ends the leaf try.
 constexpr bool IsLeafOpcode(int op) {
-  return op <= 0x2D || (op >= 0x36 && op <= 0x4E) || (op >= 0x57 && op <= 0x5F) ||
-         op == 0x60 || op == 0x64 || op == 0x68 || op == 0x6C || op == 0x70 || op == 0x74 ||
-         op == 0x78 || op == 0x7A || op == 0x7C || op == 0x7E || op == 0x80 || op == 0x82 ||
-         op == 0x84 || op == 0x85 || op == 0x88 || (op >= 0x91 && op <= 0x93) ||
-         (op >= 0xAC && op <= 0xB5) || op == 0xBE;
+  return op <= kOp_aload_3 || IsLocalStoreOp(op) || (op >= kOp_pop && op <= kOp_swap) || IsPlainIntBinaryOp(op) ||
+         IsIntDivisionOp(op) || op == kOp_ineg || IsIntShiftOp(op) || op == kOp_iinc || op == kOp_i2l ||
+         op == kOp_l2i || (op >= kOp_i2b && op <= kOp_i2s) || IsReturnOp(op) || IsFieldOp(op) ||
+         op == kOp_arraylength;
 }
 
 // What the scan asks of every instruction, by opcode: one lookup instead of the comparisons.
@@ -48,16 +78,17 @@ struct ScanOpcodes {
       ScanOpcode& r = rows[op];
       r = ScanOpcode{0, 0};
       if (IsLeafOpcode(op)) r.flags |= kScanLeaf;
-      if (op >= 0x15 && op <= 0x19) r = {uint8_t(r.flags | kScanLoad), kFamilyWords[op - 0x15]};
-      if (op >= 0x1A && op <= 0x2D) r = {uint8_t(r.flags | kScanLoad), kFamilyWords[(op - 0x1A) / 4]};
+      if (op >= kOp_iload && op <= kOp_aload) r = {uint8_t(r.flags | kScanLoad), kFamilyWords[op - kOp_iload]};
+      if (op >= kOp_iload_0 && op <= kOp_aload_3) {
+        r = {uint8_t(r.flags | kScanLoad), kFamilyWords[(op - kOp_iload_0) / 4]};
+      }
       if (const int words = LocalStoreWords(op)) r = {uint8_t(r.flags | kScanStore), uint8_t(words)};
       const bool conditional = IsConditionalBranch(op);
       if (conditional || IsGoto(op)) r.flags |= kScanLoopBranch;
-      if (conditional || IsGoto(op) || op == 0xA8 || op == 0xC9) r.flags |= kScanEnters;
+      if (conditional || IsGoto(op) || op == kOp_jsr || op == kOpJsrW) r.flags |= kScanEnters;
       if (IsSwitch(op)) r.flags |= kScanSwitch;
       // iload, iload_<n>; a conditional branch; iand, ixor, ior, iadd, isub; ishl, ishr, iushr; imul.
-      if (op == 0x15 || (op >= 0x1A && op <= 0x1D) || conditional || op == 0x7E || op == 0x82 || op == 0x80 ||
-          op == 0x60 || op == 0x64 || op == 0x78 || op == 0x7A || op == 0x7C || op == 0x68) {
+      if (IsIntLoadOp(op) || conditional || IsPlainIntBinaryOp(op) || IsIntShiftOp(op)) {
         r.flags |= kScanGroupStart;
       }
     }
@@ -67,16 +98,16 @@ inline constexpr ScanOpcodes kScanOpcodes;
 
 // iconst_<n>, bipush or sipush: true with the value.
 inline bool IntConstant(const loader::BytecodeInstruction& in, int32_t* value) {
-  if (in.opcode >= 0x02 && in.opcode <= 0x08) {
-    *value = in.opcode - 0x03;
+  if (IsSmallConstantOp(in.opcode)) {
+    *value = in.opcode - kOp_iconst_0;
     return true;
   }
   *value = in.value;
-  return in.opcode == 0x10 || in.opcode == 0x11;
+  return IsPushOp(in.opcode);
 }
 // iload or iload_<n> (not wide): the local, else -1.
 inline int IntLoad(const loader::BytecodeInstruction& in) {
-  return !in.wide && (in.opcode == 0x15 || (in.opcode >= 0x1A && in.opcode <= 0x1D)) ? static_cast<int>(in.local) : -1;
+  return !in.wide && IsIntLoadOp(in.opcode) ? static_cast<int>(in.local) : -1;
 }
 
 // Kinds of fused groups (CodeScan::fused): the first instruction of a group translated as one.

@@ -6,11 +6,15 @@ namespace mivo::compiler {
 
 namespace {
 
+using CodeScan = MethodState::CodeScan;
+
 constexpr size_t kMostBetweenBitTests = 8;
 
-bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
-bool TestedAgainstZero(int op) { return op == 0x7E || op == 0x82 || op == 0x80 || op == 0x60 || op == 0x64; }
-bool ShiftByConstant(int op) { return op == 0x78 || op == 0x7A || op == 0x7C; }
+bool SmallIntConstant(int op) { return op >= kOp_iconst_0 && op <= kOp_iconst_5; }
+// iand, ixor, ior, iadd, isub: before ifeq or ifne, one flag-setting instruction.
+bool TestedAgainstZero(int op) {
+  return op == kOp_iand || op == kOp_ixor || op == kOp_ior || op == kOp_iadd || op == kOp_isub;
+}
 // A divisor that DivideByConstant divides by its magic number.
 bool MagicDivisor(int32_t c) {
   const uint32_t u = static_cast<uint32_t>(c);
@@ -21,32 +25,196 @@ bool MagicDivisor(int32_t c) {
 bool BetweenRemainderAndQuotient(const loader::BytecodeInstruction& in, int x) {
   const int op = in.opcode;
   if (in.wide) return false;
-  if (op == 0x36 || (op >= 0x3B && op <= 0x3E)) return static_cast<int>(in.local) != x;  // istore
+  if (IsIntStoreOp(op)) return static_cast<int>(in.local) != x;
   int32_t ignored = 0;
-  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == 0x60 || op == 0x64 || op == 0x68 ||
-         op == 0x7E || op == 0x80 || op == 0x82;
+  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || IsPlainIntBinaryOp(op);
 }
 bool TakesShiftedOperand(int op) { return TestedAgainstZero(op); }
-bool ZeroTest(int op) { return op == loader::kOp_ifeq || op == loader::kOp_ifne; }
+bool ZeroTest(int op) { return op == kOp_ifeq || op == kOp_ifne; }
 // Neither branches, calls, throws nor stores, and sets no flags as translated one by one.
 bool BetweenBitTests(const loader::BytecodeInstruction& in) {
   const int op = in.opcode;
   int32_t ignored = 0;
   // ldc pushes an int here: the test takes it.
-  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == loader::kOp_ldc || op == loader::kOp_ldc_w ||
-         op == loader::kOp_iadd || op == loader::kOp_isub ||
-         op == loader::kOp_iand || op == loader::kOp_ior || op == loader::kOp_ixor || ShiftByConstant(op);
+  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == kOp_ldc || op == kOp_ldc_w || op == kOp_iadd ||
+         op == kOp_isub || op == kOp_iand || op == kOp_ior || op == kOp_ixor || IsIntShiftOp(op);
 }
 // An instruction that pushes one int and nothing else: iload, iload_<n>, ldc (an int where an int
 // operation follows), or a constant that has no rotated-immediate form (the others fold into
 // the operation's immediate anyway, and iconst_m1 folds into MVN under ixor).
 bool PushesOneInt(const loader::BytecodeInstruction& in, int next_op) {
   int op = in.opcode;
-  if (op == 0x15 || (op >= 0x1A && op <= 0x1D) || op == 0x12 || op == 0x13) return true;
-  if (op == 0x02) return next_op == 0x82;
-  if (op == 0x10 || op == 0x11) return !arm::IsImmediate(static_cast<uint32_t>(in.value));
+  if (IsIntLoadOp(op) || op == kOp_ldc || op == kOp_ldc_w) return true;
+  if (op == kOp_iconst_m1) return next_op == kOp_ixor;
+  if (IsPushOp(op)) return !arm::IsImmediate(static_cast<uint32_t>(in.value));
   return false;
 }
+
+// Finds the groups of one method's decoded instructions. A group is fused only when no branch
+// other than its own enters it: the finder counts the branches into each pc first.
+class GroupFinder {
+ public:
+  // entries: the count's storage, kept from method to method; enters: whether any branch or
+  // switch may enter an instruction (else no pc is entered and nothing is counted).
+  GroupFinder(const MethodState::DecodedList& d, bool enters, std::vector<uint8_t>* entries)
+      : d_(d.begin(), d.size()), enters_(enters), entries_(*entries) {}
+
+  // Branches into each pc (at most 3 counted), counted where a branch or switch may enter.
+  void CountEntries() {
+    if (!enters_) return;
+    const uint32_t end = d_.back().next();
+    entries_.assign(end + 1, 0);
+    auto enter = [&](int64_t target) {
+      if (target >= 0 && target <= end && entries_[target] < 3) ++entries_[target];
+    };
+    for (const loader::BytecodeInstruction& in : d_) {
+      const uint8_t flags = kScanOpcodes.rows[in.opcode].flags;
+      if (flags & kScanEnters) {
+        enter(int64_t{in.pc} + in.branch);
+      } else if (flags & kScanSwitch) {
+        enter(int64_t{in.pc} + in.table.default_offset());
+        for (uint32_t i = 0; i < in.table.count(); ++i) enter(int64_t{in.pc} + in.table.offset(i));
+      }
+    }
+  }
+
+  // The kind of the group that starts at k (0: none) and its instructions.
+  uint8_t GroupAt(size_t k, size_t* length) const {
+    const int op = d_[k].opcode;
+    size_t& n = *length;
+    if (op == kOp_imul) return (n = MultiplyAdd(k)) != 0 ? kFusedMultiplyAdd : 0;
+    if ((IsBitTestOp(op) || ZeroTest(op)) && (n = BitBoolean(k)) > 4) return kFusedBitBoolean;
+    if ((IsBitTestOp(op) || IsConditionalBranch(op)) && (n = ConditionalIncrement(k)) != 0) {
+      return kFusedConditionalIncrement;
+    }
+    if ((n = RemainderGroup(k)) != 0) return kFusedRemainderQuotient;
+    if ((n = BooleanFromCompare(k)) != 0) return kFusedBoolean;
+    const loader::BytecodeInstruction& b = d_[k + 1];
+    n = 2;
+    if (TestedAgainstZero(op) && ZeroTest(b.opcode) && b.branch > 0 && Entered(b.pc) == 0) return kFusedTest;
+    if (IsIntShiftOp(op) && TakesShiftedOperand(b.opcode) && Entered(b.pc) == 0) return kFusedShift;
+    n = 3;
+    if (k + 2 < d_.size() && IsIntShiftOp(op) && TakesShiftedOperand(d_[k + 2].opcode) &&
+        PushesOneInt(b, d_[k + 2].opcode) && Entered(b.pc) == 0 && Entered(d_[k + 2].pc) == 0) {
+      return kFusedShiftFirst;
+    }
+    return 0;
+  }
+
+ private:
+  int Entered(uint32_t pc) const { return enters_ ? entries_[pc] : 0; }
+
+  // The remainder's group: k .. k + 2 the remainder, then T, then the division (end - 3 .. end - 1).
+  size_t RemainderGroup(size_t k) const {
+    int32_t c = 0, c2 = 0;
+    const int x = IntLoad(d_[k]);
+    if (x < 0 || k + 6 >= d_.size() || !IntConstant(d_[k + 1], &c) || !MagicDivisor(c) ||
+        d_[k + 2].opcode != kOp_irem) {
+      return 0;
+    }
+    for (size_t j = k + 3; j <= k + 3 + kMostBetweenRemainderAndQuotient && j + 2 < d_.size(); ++j) {
+      if (IntLoad(d_[j]) == x && IntConstant(d_[j + 1], &c2) && c2 == c && d_[j + 2].opcode == kOp_idiv) {
+        for (size_t i = k + 1; i <= j + 2; ++i) {
+          if (Entered(d_[i].pc) != 0) return 0;
+        }
+        return j + 3 - k;
+      }
+      if (!BetweenRemainderAndQuotient(d_[j], x)) return 0;
+    }
+    return 0;
+  }
+
+  // if<cond> L1; iconst a; goto L2; L1: iconst b; L2: at k, entered only by its own branches.
+  size_t BooleanFromCompare(size_t k) const {
+    const loader::BytecodeInstruction& a = d_[k];
+    const bool boolean = k + 4 < d_.size() && IsConditionalBranch(a.opcode) && SmallIntConstant(d_[k + 1].opcode) &&
+                         d_[k + 2].opcode == kOp_goto && SmallIntConstant(d_[k + 3].opcode) &&
+                         int64_t{a.pc} + a.branch == d_[k + 3].pc &&
+                         int64_t{d_[k + 2].pc} + d_[k + 2].branch == d_[k + 4].pc && Entered(d_[k + 1].pc) == 0 &&
+                         Entered(d_[k + 2].pc) == 0 && Entered(d_[k + 3].pc) == 1 && Entered(d_[k + 4].pc) == 1;
+    return boolean ? 4 : 0;
+  }
+
+  // The boolean tail at g: ifeq|ifne Lb; iconst a; goto E; Lb: iconst b; E:, entered only by
+  // its own branches and, at Lb, by `extra` more.
+  bool BooleanTail(size_t g, int extra) const {
+    return g + 4 < d_.size() && ZeroTest(d_[g].opcode) && SmallIntConstant(d_[g + 1].opcode) &&
+           d_[g + 2].opcode == kOp_goto && SmallIntConstant(d_[g + 3].opcode) &&
+           int64_t{d_[g].pc} + d_[g].branch == d_[g + 3].pc &&
+           int64_t{d_[g + 2].pc} + d_[g + 2].branch == d_[g + 4].pc && Entered(d_[g + 2].pc) == 0 &&
+           Entered(d_[g + 3].pc) == 1 + extra && Entered(d_[g + 4].pc) == 1;
+  }
+
+  // The bit-test boolean starting at k: its length, or 0.
+  size_t BitBoolean(size_t k) const {
+    const size_t j = IsBitTestOp(d_[k].opcode) ? k + 1 : k;  // the first test's branch
+    if (j + 1 >= d_.size() || !ZeroTest(d_[j].opcode) || d_[j].branch <= 0 || (j != k && Entered(d_[j].pc) != 0)) {
+      return 0;
+    }
+    if (j != k && BooleanTail(j, 0) && Entered(d_[j + 1].pc) == 0) return 5;
+    for (size_t g = j + 1; g <= j + 1 + kMostBetweenBitTests && g < d_.size(); ++g) {
+      if (!ZeroTest(d_[g].opcode)) {
+        if (!BetweenBitTests(d_[g]) || Entered(d_[g].pc) != 0) return 0;
+        continue;
+      }
+      if (g == j + 1 || Entered(d_[g].pc) != 0) return 0;
+      return SecondBitTest(k, j, g);
+    }
+    return 0;
+  }
+
+  // BitBoolean's two tests: the first's branch at j, the second's at g. The group's length, or 0.
+  size_t SecondBitTest(size_t k, size_t j, size_t g) const {
+    const int64_t first_target = int64_t{d_[j].pc} + d_[j].branch;
+    const bool to_a = g + 1 < d_.size() && first_target == d_[g + 1].pc;
+    const bool to_b = g + 3 < d_.size() && first_target == d_[g + 3].pc;
+    // Translated without branches unless the first test goes to the iconst a under the same
+    // condition as the second goes to b (BooleanFromBitTests).
+    if (!(to_a ? Entered(d_[g + 1].pc) == 1 && d_[j].opcode != d_[g].opcode : to_b && Entered(d_[g + 1].pc) == 0) ||
+        !BooleanTail(g, to_b ? 1 : 0)) {
+      return 0;
+    }
+    // The result may go straight into the local stored next: M must not read that local.
+    const int stored = g + 4 < d_.size() && !d_[g + 4].wide ? LocalStoreWords(d_[g + 4].opcode) : 0;
+    for (size_t m = j + 1; m < g && stored != 0; ++m) {
+      if (IntLoad(d_[m]) >= 0 && IntLoad(d_[m]) == static_cast<int>(d_[g + 4].local)) return 0;
+    }
+    return g + 4 - k;
+  }
+
+  // The conditional increment at k: its length, or 0. The branch is an int test (not of
+  // references), forward over the iinc alone, and nothing else enters the iinc or L.
+  size_t ConditionalIncrement(size_t k) const {
+    const size_t j = IsBitTestOp(d_[k].opcode) ? k + 1 : k;
+    if (j + 2 >= d_.size() || (j != k && !ZeroTest(d_[j].opcode))) return 0;
+    const int op = d_[j].opcode;
+    if (op < kOp_ifeq || op > kOp_if_icmple) return 0;
+    const loader::BytecodeInstruction& inc = d_[j + 1];
+    if (inc.opcode != kOp_iinc || inc.wide || int64_t{d_[j].pc} + d_[j].branch != d_[j + 2].pc) return 0;
+    if ((j != k && Entered(d_[j].pc) != 0) || Entered(inc.pc) != 0 || Entered(d_[j + 2].pc) != 1) return 0;
+    return j + 2 - k;
+  }
+
+  // The multiply-add at k (an imul): its length, or 0.
+  size_t MultiplyAdd(size_t k) const {
+    size_t n = 2;
+    if (k + 2 < d_.size() && IntLoad(d_[k + 1]) >= 0) {
+      n = 3;
+    } else if (k + 3 < d_.size() && !d_[k + 1].wide && IsRefLoadOp(d_[k + 1].opcode) &&
+               d_[k + 2].opcode == kOp_getfield) {
+      n = 4;
+    }
+    if (k + n - 1 >= d_.size() || d_[k + n - 1].opcode != kOp_iadd) return 0;
+    for (size_t i = k + 1; i < k + n; ++i) {
+      if (Entered(d_[i].pc) != 0) return 0;
+    }
+    return n;
+  }
+
+  DecodedInstructions d_;
+  bool enters_;
+  std::vector<uint8_t>& entries_;
+};
 
 }  // namespace
 
@@ -59,168 +227,26 @@ void Translator::FindFusedGroups(CodeScan* scan) {
   // Empty lists say that no group starts anywhere: they get their size at the first group.
   scan->fused.clear();
   scan->fused_length.clear();
-  auto fuse = [&](size_t k, uint8_t kind) {
+  if (!scan->code.complete || d.size() < 2) return;
+  GroupFinder finder(d, scan->enters, &scan->entries);
+  finder.CountEntries();
+  for (size_t k = 0; k + 1 < d.size(); ++k) {
+    if (!(kScanOpcodes.rows[d[k].opcode].flags & kScanGroupStart)) continue;
+    size_t n = 0;
+    const uint8_t kind = finder.GroupAt(k, &n);
+    if (kind == 0) continue;
     if (scan->fused.empty()) {
       scan->fused.assign(d.size(), 0);
       scan->fused_length.assign(d.size(), 0);
     }
     scan->fused[k] = kind;
-  };
-  if (!scan->code.complete || d.size() < 2) return;
-  uint32_t end = d.back().next();
-  // Branches into each pc (at most 3 counted), counted where a branch or switch may enter.
-  std::vector<uint8_t>& entries = scan->entries;
-  if (scan->enters) entries.assign(end + 1, 0);
-  auto entered = [&](uint32_t pc) -> int { return scan->enters ? entries[pc] : 0; };
-  auto enter = [&](int64_t target) {
-    if (target >= 0 && target <= end && entries[target] < 3) ++entries[target];
-  };
-  for (size_t k = 0; k < d.size() && scan->enters; ++k) {
-    const loader::BytecodeInstruction& in = d[k];
-    const uint8_t flags = kScanOpcodes.rows[in.opcode].flags;
-    if (flags & kScanEnters) {
-      enter(int64_t{in.pc} + in.branch);
-    } else if (flags & kScanSwitch) {
-      enter(int64_t{in.pc} + in.table.default_offset());
-      for (uint32_t i = 0; i < in.table.count(); ++i) enter(int64_t{in.pc} + in.table.offset(i));
-    }
-  }
-  // The remainder's group: k .. k + 2 the remainder, then T, then the division (end - 3 .. end - 1).
-  auto remainder_group = [&](size_t k) -> size_t {
-    int32_t c = 0, c2 = 0;
-    const int x = IntLoad(d[k]);
-    if (x < 0 || k + 6 >= d.size() || !IntConstant(d[k + 1], &c) || !MagicDivisor(c) || d[k + 2].opcode != 0x70) {
-      return 0;
-    }
-    for (size_t j = k + 3; j <= k + 3 + kMostBetweenRemainderAndQuotient && j + 2 < d.size(); ++j) {
-      if (IntLoad(d[j]) == x && IntConstant(d[j + 1], &c2) && c2 == c && d[j + 2].opcode == 0x6C) {
-        for (size_t i = k + 1; i <= j + 2; ++i) {
-          if (entered(d[i].pc) != 0) return 0;
-        }
-        return j + 3 - k;
-      }
-      if (!BetweenRemainderAndQuotient(d[j], x)) return 0;
-    }
-    return 0;
-  };
-  // The boolean tail at g: ifeq|ifne Lb; iconst a; goto E; Lb: iconst b; E:, entered only by
-  // its own branches and, at Lb, by `extra` more.
-  auto boolean_tail = [&](size_t g, int extra) {
-    return g + 4 < d.size() && ZeroTest(d[g].opcode) && SmallIntConstant(d[g + 1].opcode) &&
-           d[g + 2].opcode == loader::kOp_goto && SmallIntConstant(d[g + 3].opcode) &&
-           int64_t{d[g].pc} + d[g].branch == d[g + 3].pc && int64_t{d[g + 2].pc} + d[g + 2].branch == d[g + 4].pc &&
-           entered(d[g + 2].pc) == 0 && entered(d[g + 3].pc) == 1 + extra && entered(d[g + 4].pc) == 1;
-  };
-  // The bit-test boolean starting at k: its length, or 0.
-  auto bit_boolean = [&](size_t k) -> size_t {
-    const size_t j = IsBitTestOp(d[k].opcode) ? k + 1 : k;  // the first test's branch
-    if (j + 1 >= d.size() || !ZeroTest(d[j].opcode) || d[j].branch <= 0 || (j != k && entered(d[j].pc) != 0)) return 0;
-    if (j != k && boolean_tail(j, 0) && entered(d[j + 1].pc) == 0) return 5;
-    for (size_t g = j + 1; g <= j + 1 + kMostBetweenBitTests && g < d.size(); ++g) {
-      if (!ZeroTest(d[g].opcode)) {
-        if (!BetweenBitTests(d[g]) || entered(d[g].pc) != 0) return 0;
-        continue;
-      }
-      if (g == j + 1 || entered(d[g].pc) != 0) return 0;
-      const int64_t first_target = int64_t{d[j].pc} + d[j].branch;
-      const bool to_a = g + 1 < d.size() && first_target == d[g + 1].pc;
-      const bool to_b = g + 3 < d.size() && first_target == d[g + 3].pc;
-      // Translated without branches unless the first test goes to the iconst a under the same
-      // condition as the second goes to b (BooleanFromBitTests).
-      if (!(to_a ? entered(d[g + 1].pc) == 1 && d[j].opcode != d[g].opcode
-                 : to_b && entered(d[g + 1].pc) == 0) ||
-          !boolean_tail(g, to_b ? 1 : 0)) {
-        return 0;
-      }
-      // The result may go straight into the local stored next: M must not read that local.
-      const int stored = g + 4 < d.size() && !d[g + 4].wide ? LocalStoreWords(d[g + 4].opcode) : 0;
-      for (size_t m = j + 1; m < g && stored != 0; ++m) {
-        if (IntLoad(d[m]) >= 0 && IntLoad(d[m]) == static_cast<int>(d[g + 4].local)) return 0;
-      }
-      return g + 4 - k;
-    }
-    return 0;
-  };
-  // The conditional increment at k: its length, or 0. The branch is an int test (not of
-  // references), forward over the iinc alone, and nothing else enters the iinc or L.
-  auto conditional_increment = [&](size_t k) -> size_t {
-    const size_t j = IsBitTestOp(d[k].opcode) ? k + 1 : k;
-    if (j + 2 >= d.size() || (j != k && !ZeroTest(d[j].opcode))) return 0;
-    const int op = d[j].opcode;
-    if (op < loader::kOp_ifeq || op > loader::kOp_if_icmple) return 0;
-    const loader::BytecodeInstruction& inc = d[j + 1];
-    if (inc.opcode != loader::kOp_iinc || inc.wide || int64_t{d[j].pc} + d[j].branch != d[j + 2].pc) return 0;
-    if ((j != k && entered(d[j].pc) != 0) || entered(inc.pc) != 0 || entered(d[j + 2].pc) != 1) return 0;
-    return j + 2 - k;
-  };
-  // The multiply-add at k (an imul): its length, or 0.
-  auto multiply_add = [&](size_t k) -> size_t {
-    size_t n = 2;
-    if (k + 2 < d.size() && IntLoad(d[k + 1]) >= 0) {
-      n = 3;
-    } else if (k + 3 < d.size() && !d[k + 1].wide && (d[k + 1].opcode == loader::kOp_aload ||
-               (d[k + 1].opcode >= loader::kOp_aload_0 && d[k + 1].opcode <= loader::kOp_aload_3)) &&
-               d[k + 2].opcode == loader::kOp_getfield) {
-      n = 4;
-    }
-    if (k + n - 1 >= d.size() || d[k + n - 1].opcode != loader::kOp_iadd) return 0;
-    for (size_t i = k + 1; i < k + n; ++i) {
-      if (entered(d[i].pc) != 0) return 0;
-    }
-    return n;
-  };
-  for (size_t k = 0; k + 1 < d.size(); ++k) {
-    const loader::BytecodeInstruction& a = d[k];
-    if (!(kScanOpcodes.rows[a.opcode].flags & kScanGroupStart)) continue;
-    if (a.opcode == loader::kOp_imul) {
-      if (const size_t n = multiply_add(k); n != 0) {
-        fuse(k, kFusedMultiplyAdd);
-        scan->fused_length[k] = static_cast<uint8_t>(n);
-        k += n - 1;
-      }
-      continue;
-    }
-    const loader::BytecodeInstruction& b = d[k + 1];
-    if (const size_t n = (IsBitTestOp(a.opcode) || ZeroTest(a.opcode)) ? bit_boolean(k) : 0; n > 4) {
-      fuse(k, kFusedBitBoolean);
-      scan->fused_length[k] = static_cast<uint8_t>(n);
-      k += n - 1;
-    } else if (const size_t n = IsBitTestOp(a.opcode) || IsConditionalBranch(a.opcode) ? conditional_increment(k) : 0;
-               n != 0) {
-      fuse(k, kFusedConditionalIncrement);
-      scan->fused_length[k] = static_cast<uint8_t>(n);
-      k += n - 1;
-    } else if (const size_t n = remainder_group(k); n != 0) {
-      fuse(k, kFusedRemainderQuotient);
-      scan->fused_length[k] = static_cast<uint8_t>(n);
-      k += n - 1;
-    } else if (k + 4 < d.size() && IsConditionalBranch(a.opcode) && SmallIntConstant(b.opcode) && d[k + 2].opcode == 0xA7 &&
-        SmallIntConstant(d[k + 3].opcode) && int64_t{a.pc} + a.branch == d[k + 3].pc &&
-        int64_t{d[k + 2].pc} + d[k + 2].branch == d[k + 4].pc && entered(b.pc) == 0 && entered(d[k + 2].pc) == 0 &&
-        entered(d[k + 3].pc) == 1 && entered(d[k + 4].pc) == 1) {
-      fuse(k, kFusedBoolean);
-      k += 3;
-    } else if (TestedAgainstZero(a.opcode) && (b.opcode == 0x99 || b.opcode == 0x9A) && b.branch > 0 &&
-               entered(b.pc) == 0) {
-      fuse(k, kFusedTest);
-      k += 1;
-    } else if (ShiftByConstant(a.opcode) && TakesShiftedOperand(b.opcode) && entered(b.pc) == 0) {
-      fuse(k, kFusedShift);
-      k += 1;
-    } else if (k + 2 < d.size() && ShiftByConstant(a.opcode) && TakesShiftedOperand(d[k + 2].opcode) &&
-               PushesOneInt(b, d[k + 2].opcode) && entered(b.pc) == 0 && entered(d[k + 2].pc) == 0) {
-      fuse(k, kFusedShiftFirst);
-      k += 2;
-    }
+    scan->fused_length[k] = static_cast<uint8_t>(n);
+    k += n - 1;
   }
 }
 
 size_t Translator::GroupLength(size_t k) const {
-  size_t n = scan_.fused[k] == kFusedBoolean ? 4 : scan_.fused[k] == kFusedShiftFirst ? 3 : 2;
-  if (scan_.fused[k] == kFusedRemainderQuotient || scan_.fused[k] == kFusedBitBoolean ||
-      scan_.fused[k] == kFusedMultiplyAdd || scan_.fused[k] == kFusedConditionalIncrement) {
-    n = scan_.fused_length[k];
-  }
+  const size_t n = scan_.fused_length[k];
   if (method_->handlers) {
     for (const auto& h : *method_->handlers) {
       for (size_t i = k + 1; i < k + n; ++i) {

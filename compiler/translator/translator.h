@@ -421,7 +421,7 @@ struct MethodState {
     uint32_t extra_code = 0;  // bytecode bytes added to the code estimate for the long inline sequences
     // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
     std::vector<uint8_t> fused;
-    std::vector<uint8_t> fused_length;  // the instructions of a group whose length varies
+    std::vector<uint8_t> fused_length;  // the instructions of each group (where fused is not 0)
     ScannedCode code;             // the instructions as the loop prover reads them (counted_loops)
     DecodedList decoded;           // every instruction, for the translation
     std::vector<uint8_t> entries;  // FindFusedGroups: branches into each pc, kept from method to method
