@@ -487,18 +487,38 @@ Status Translator::StartLoopOnOnePage(bool falls_in) {
 // --- prologue and epilogue
 
 Status Translator::Prologue() {
-  const MethodSource& m = *method_;
   code_start_ = emitter_.position();
   if (plan_.leaf) return Status::Ok();
-  if (m.flags & kMethodStaticInitialiser) {
-    COMPILER_TRY(emitter_.EnsureRoom(12));
-    COMPILER_TRY(emitter_.LoadLiteral(r0, m.owner, LiteralKind::kObject));
-    uint32_t ignored = 0;
-    COMPILER_TRY(emitter_.Branch(kAl, false, routines_.initialize_class, &ignored));
-    COMPILER_TRY(emitter_.FlushPool());
-    env_->SetStaticInitialiserEntry(m.owner, emitter_.position());
+  if (method_->flags & kMethodStaticInitialiser) COMPILER_TRY(InitialiseOwnerFirst());
+  COMPILER_TRY(SaveRegisters());
+  COMPILER_TRY(LoadHeldValues());
+  COMPILER_TRY(ReserveFrameArea());
+  if (plan_.sync) {
+    COMPILER_TRY(emitter_.EnsureRoom(8));
+    COMPILER_TRY(emitter_.Move(r0, r4));
+    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
+    COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.monitor_enter));
   }
+  return ReloadFlagRegister();  // after the prologue's calls
+}
 
+// A static initialiser starts with a stub that has its class initialised; the code after the
+// stub is the class's static-initialiser entry.
+Status Translator::InitialiseOwnerFirst() {
+  const MethodSource& m = *method_;
+  COMPILER_TRY(emitter_.EnsureRoom(12));
+  COMPILER_TRY(emitter_.LoadLiteral(r0, m.owner, LiteralKind::kObject));
+  uint32_t ignored = 0;
+  COMPILER_TRY(emitter_.Branch(kAl, false, routines_.initialize_class, &ignored));
+  COMPILER_TRY(emitter_.FlushPool());
+  env_->SetStaticInitialiserEntry(m.owner, emitter_.position());
+  return Status::Ok();
+}
+
+// The push of the saved registers (with the frame word: the handler list, the lock), the
+// arguments moved to their homes, the lock's object in r4 and fp set.
+Status Translator::SaveRegisters() {
+  const MethodSource& m = *method_;
   bool has_handlers = m.handlers && !m.handlers->empty();
   uint32_t frame_word = (has_handlers ? 1u : 0u) + (plan_.sync ? 2u : 0u);
   if (frame_word & 1) {
@@ -527,7 +547,12 @@ Status Translator::Prologue() {
       COMPILER_TRY(emitter_.Move(r4, r0));
     }
   }
-  COMPILER_TRY(emitter_.OpImmediate(kAdd, fp, sp, push));
+  return emitter_.OpImmediate(kAdd, fp, sp, push);
+}
+
+// The values callee-saved registers hold from the prologue on: the reschedule word's address
+// and the loops' constants (a guessed class as an object literal).
+Status Translator::LoadHeldValues() {
   if (plan_.flag_register >= 0 && !lr_flag_) {
     COMPILER_TRY(emitter_.LoadLiteral(plan_.flag_register, routines_.emitter.reschedule_word,
                                       LiteralKind::kDataAddress));
@@ -539,7 +564,12 @@ Status Translator::Prologue() {
       COMPILER_TRY(emitter_.LoadConstant(reg, value));
     }
   }
+  return Status::Ok();
+}
 
+// sp moved below the frame area, with the stack check of a method that calls (a large frame is
+// checked before sp moves: the run time gives the new sp back).
+Status Translator::ReserveFrameArea() {
   uint32_t area = plan_.frame_area;
   if (area > kLargeFrame) {
     COMPILER_TRY(emitter_.EnsureRoom(20));
@@ -549,23 +579,16 @@ Status Translator::Prologue() {
     COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
     map_adjust_ = 0;
     COMPILER_TRY(emitter_.CallRuntime(kHi, routines_.check_stack_large));
-    COMPILER_TRY(emitter_.Move(sp, r0));
-  } else {
-    if (area != 0) COMPILER_TRY(emitter_.AddConstant(sp, sp, 0u - area));
-    if (has_calls_) {
-      COMPILER_TRY(emitter_.EnsureRoom(8));
-      COMPILER_TRY(emitter_.Emit(Word(kAl, kCmp, sl, 0, RegisterOperand(sp))));
-      COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
-      COMPILER_TRY(emitter_.CallRuntime(kHi, routines_.check_stack));
-    }
+    return emitter_.Move(sp, r0);
   }
-  if (plan_.sync) {
+  if (area != 0) COMPILER_TRY(emitter_.AddConstant(sp, sp, 0u - area));
+  if (has_calls_) {
     COMPILER_TRY(emitter_.EnsureRoom(8));
-    COMPILER_TRY(emitter_.Move(r0, r4));
+    COMPILER_TRY(emitter_.Emit(Word(kAl, kCmp, sl, 0, RegisterOperand(sp))));
     COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
-    COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.monitor_enter));
+    COMPILER_TRY(emitter_.CallRuntime(kHi, routines_.check_stack));
   }
-  return ReloadFlagRegister();  // after the prologue's calls
+  return Status::Ok();
 }
 
 Status Translator::Epilogue() {

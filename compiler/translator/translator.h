@@ -506,6 +506,10 @@ class Translator : public EmitterClient, private MethodState {
   // method-not-compiled entry. *entry is left alone when no message String can be made.
   Status FailureStub(uint32_t* entry);
   Status Prologue();
+  Status InitialiseOwnerFirst();
+  Status SaveRegisters();
+  Status LoadHeldValues();
+  Status ReserveFrameArea();
   Status Epilogue();
   Status Instruction(const loader::BytecodeInstruction& in);
   // An instruction the reused-values scan gave a role (decoded index k): a producer keeps its

@@ -139,13 +139,53 @@ Status Translator::Spill(int slot) {
   return Status::Ok();
 }
 
+namespace {
+
+// A register-to-register move of a parallel move, still to make while its bit is set in the
+// set of those left.
+struct PendingMove {
+  int dst, src, slot;
+};
+
+// A move left whose destination no other move left still reads, or -1 (only cycles are left).
+int ReadyMove(const PendingMove* regs, int count, unsigned left) {
+  for (int i = 0; i < count; ++i) {
+    if (!(left >> i & 1)) continue;
+    bool blocked = false;
+    for (int j = 0; j < count; ++j) {
+      if (j != i && (left >> j & 1) && regs[j].src == regs[i].dst) blocked = true;
+    }
+    if (!blocked) return i;
+  }
+  return -1;
+}
+
+// Every scratch register is in the cycle or held: the first move's two registers are swapped
+// in place (three EORs), which completes that move, and the moves that read either one read it
+// where it went.
+Status SwapInPlace(ArmEmitter& emitter, PendingMove* regs, int count, int first, unsigned* left) {
+  const int d = regs[first].dst, s = regs[first].src;
+  COMPILER_TRY(emitter.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
+  COMPILER_TRY(emitter.Op(arm::kEor, s, s, arm::RegisterOperand(d)));
+  COMPILER_TRY(emitter.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
+  *left &= ~(1u << first);
+  for (int i = 0; i < count; ++i) {
+    if (!(*left >> i & 1)) continue;
+    if (regs[i].src == d) {
+      regs[i].src = s;
+    } else if (regs[i].src == s) {
+      regs[i].src = d;
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
 // Moves slots into given registers as one parallel move: register sources first (a free
 // scratch register breaks cycles), then constants and memory loaded straight into place.
 Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
-  struct Pending {
-    int dst, src, slot;
-  };
-  Pending regs[RegisterMoves::kMax];
+  PendingMove regs[RegisterMoves::kMax];
   RegisterMoves loads;
   int reg_count = 0;
   for (auto [dst, slot] : moves) {
@@ -168,17 +208,8 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
   // The register moves still to make, by index: made ones leave the set, the others keep their
   // order (no copying down, which would be a memmove call).
   unsigned left = (1u << reg_count) - 1;
-  auto pending = [&left](int i) { return (left >> i & 1) != 0; };
   while (left != 0) {
-    int ready = -1;
-    for (int i = 0; i < reg_count && ready < 0; ++i) {
-      if (!pending(i)) continue;
-      bool blocked = false;
-      for (int j = 0; j < reg_count; ++j) {
-        if (j != i && pending(j) && regs[j].src == regs[i].dst) blocked = true;
-      }
-      if (!blocked) ready = i;
-    }
+    const int ready = ReadyMove(regs, reg_count, left);
     if (ready >= 0) {
       COMPILER_TRY(emitter_.Move(regs[ready].dst, regs[ready].src));
       left &= ~(1u << ready);
@@ -194,28 +225,13 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
       }
     }
     if (temp < 0) {
-      // Every scratch register is in the cycle or held: swap the first move's two registers in
-      // place (three EORs), which completes that move, and let the moves that read either one
-      // read it where it went.
-      const int d = regs[first].dst, s = regs[first].src;
-      COMPILER_TRY(emitter_.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
-      COMPILER_TRY(emitter_.Op(arm::kEor, s, s, arm::RegisterOperand(d)));
-      COMPILER_TRY(emitter_.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
-      left &= ~(1u << first);
-      for (int i = 0; i < reg_count; ++i) {
-        if (!pending(i)) continue;
-        if (regs[i].src == d) {
-          regs[i].src = s;
-        } else if (regs[i].src == s) {
-          regs[i].src = d;
-        }
-      }
+      COMPILER_TRY(SwapInPlace(emitter_, regs, reg_count, first, &left));
       continue;
     }
     int src = regs[first].src;
     COMPILER_TRY(emitter_.Move(temp, src));
     for (int i = 0; i < reg_count; ++i) {
-      if (pending(i) && regs[i].src == src) regs[i].src = temp;
+      if ((left >> i & 1) && regs[i].src == src) regs[i].src = temp;
     }
   }
   for (auto [dst, slot] : loads) COMPILER_TRY(LoadInto(dst, slot));
