@@ -51,7 +51,9 @@ void Targets(const loader::BytecodeInstruction& in, Each&& each) {
   }
 }
 // Control goes on to the next instruction.
-bool FallsOn(int op) { return !IsGoto(op) && !IsSwitch(op) && !EndsFlow(op); }
+bool FallsOn(int op) {
+  return !IsGoto(op) && !IsSwitch(op) && !EndsFlow(op);
+}
 
 // The search of one method: its basic blocks, the entries into each, then the walk of every
 // stretch of blocks with the values available in it.
