@@ -342,8 +342,9 @@ struct MethodState {
   std::vector<Range> ranges_;
   uint32_t next_range_event_ = 0;  // RangeEvents: no boundary of a handler lies below this pc
   uint32_t handler_literal_ = 0;
-  // The same for the method's own labels (by home), the labels of lookupswitch halves being
-  // placed, and the patch of a handler-list literal handed over (0 none).
+  // Writer handles of the method's own labels whose branches were handed over at a page flush
+  // (by home), the labels of lookupswitch halves being placed, and the patch of a handler-list
+  // literal handed over (0 none).
   std::map<const uint32_t*, uint32_t> deferred_labels_;
   std::vector<uint32_t*> open_labels_;
   uint32_t handler_patch_ = 0;
@@ -370,7 +371,7 @@ struct MethodState {
     }
   };
   OutgoingReferences outgoing_references_;
-  std::string failure_;
+  std::string failure_;  // why the method could not be translated (failure())
   // The latest map, recorded again at a piece switch.
   std::vector<uint32_t> last_map_;
   // The map words of the reference locals (local_refs_) alone, as last built, and the
@@ -483,7 +484,6 @@ class Translator : public EmitterClient, private MethodState {
   void HandlerTableLiteralPlaced(uint32_t position, uint32_t addend) override;
 
  private:
-
   // One translation of the method being compiled, its state fresh (Reset), in steps.
   Status Translate();
   void ScanMethod();
