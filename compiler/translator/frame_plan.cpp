@@ -44,78 +44,64 @@ void Reset(const FrameShape& s, FramePlan* p) {
   p->constant_registers = std::move(constants);
   p->local_homes = std::move(homes);
 }
-}  // namespace
 
-FramePlan PlanFrame(const FrameShape& s) {
-  FramePlan p;
-  FramePlanLists lists;
-  PlanFrame(s, &p, &lists);
-  return p;
+// What a candidate saves in a register: a constant's and a local's weight in loops; slots and
+// locals used in no loop weigh nothing.
+uint32_t Weight(const FrameShape& s, const Candidate& c) {
+  if (c.constant) return s.constant_weights[static_cast<size_t>(c.index)].second;
+  if (c.slot || static_cast<size_t>(c.index) >= s.loop_weights.size()) return 0;
+  return s.loop_weights[static_cast<size_t>(c.index)];
 }
 
-void PlanFrame(const FrameShape& s, FramePlan* out, FramePlanLists* lists) {
-  FramePlanLists& plan_lists = *lists;
-  FramePlan& p = *out;
-  Reset(s, &p);
-  p.sync = s.synchronized ? 1 : 0;
-  const int A = s.arg_words, L = std::max(s.max_locals, A), S = s.max_stack;
-  const int budget = std::max(0, s.callee_saved - p.sync);
+// The registers left for homes and constants. The reschedule word's register costs no local
+// used in a loop its home, unless that local weighs less than the back-edges that would load
+// the word's address. The constants come after it: each saves no more than the flag's register
+// at the same weight.
+int HomeBudget(const FrameShape& s, const std::vector<Candidate>& order, size_t candidates, int budget,
+               std::vector<uint32_t>* weights_list) {
+  if (!s.flag_register || budget <= 0) return budget;
+  std::vector<uint32_t>& weights = *weights_list;  // of the locals and slots, heaviest first
+  if (weights.size() < candidates) weights.resize(candidates);
+  size_t weighed = 0;
+  for (size_t k = 0; k < candidates; ++k) {
+    if (!order[k].constant) weights[weighed++] = Weight(s, order[k]);
+  }
+  const size_t last = static_cast<size_t>(budget - 1);
+  if (last >= weighed || weights[last] == 0 || weights[last] < s.back_edge_weight) return budget - 1;
+  return budget;
+}
 
-  // Choose: locals used in loops by weight (the plain order breaks ties), then the plain order.
-  std::vector<Candidate>& order = plan_lists.order;
-  const size_t candidates = PlainOrder(s, A, L, S, budget, &order);
-  const auto order_end = order.begin() + static_cast<std::ptrdiff_t>(candidates);
-  auto weight = [&s](const Candidate& c) -> uint32_t {
-    if (c.constant) return s.constant_weights[static_cast<size_t>(c.index)].second;
-    if (c.slot || static_cast<size_t>(c.index) >= s.loop_weights.size()) return 0;
-    return s.loop_weights[static_cast<size_t>(c.index)];
-  };
-  if (!s.loop_weights.empty()) {
-    // Stable by the rank, without the buffer std::stable_sort allocates.
-    std::sort(order.begin(), order_end, [&](const Candidate& a, const Candidate& b) {
-      uint32_t wa = weight(a), wb = weight(b);
-      return wa != wb ? wa > wb : a.rank < b.rank;
-    });
-  }
-  // The reschedule word's register costs no local used in a loop its home, unless that local
-  // weighs less than the back-edges that would load the word's address.
-  int home_budget = budget;
-  // The constants come after it: each saves no more than the flag's register at the same weight.
-  if (s.flag_register && budget > 0) {
-    std::vector<uint32_t>& weights = plan_lists.weights;  // of the locals and slots, heaviest first
-    if (weights.size() < candidates) weights.resize(candidates);
-    size_t weighed = 0;
-    for (auto c = order.begin(); c != order_end; ++c) {
-      if (!c->constant) weights[weighed++] = weight(*c);
-    }
-    const size_t last = static_cast<size_t>(budget - 1);
-    if (last >= weighed || weights[last] == 0 || weights[last] < s.back_edge_weight) {
-      home_budget = budget - 1;
-    }
-  }
-  std::vector<uint8_t>& local_home = plan_lists.local_home;
-  local_home.assign(static_cast<size_t>(L), 0);
-  std::vector<uint32_t>& constants = plan_lists.constants;
-  constants.clear();
+// The first candidates in order take the home registers, home_budget of them at most (a
+// constant only where it weighs something: it saves instructions inside loops alone). Returns
+// how many were taken; the locals taken are marked in local_home, the constants listed.
+int TakeRegisters(const FrameShape& s, const std::vector<Candidate>& order, size_t candidates, int home_budget,
+                  FramePlan* p, FramePlanLists* lists) {
+  const int A = s.arg_words;
+  lists->constants.clear();
   int taken = 0;
-  for (auto it = order.begin(); it != order_end; ++it) {
-    const Candidate& c = *it;
-    if (taken == home_budget) break;
+  for (size_t k = 0; k < candidates && taken != home_budget; ++k) {
+    const Candidate& c = order[k];
     if (c.constant) {
-      // A constant only ever saves instructions inside loops.
-      if (weight(c) == 0) continue;
-      constants.push_back(s.constant_weights[static_cast<size_t>(c.index)].first);
+      if (Weight(s, c) == 0) continue;
+      lists->constants.push_back(s.constant_weights[static_cast<size_t>(c.index)].first);
     } else if (c.slot) {
-      ++p.slots_in_registers;  // slots come in index order: always 0 .. Sr-1
+      ++p->slots_in_registers;  // slots come in index order: always 0 .. Sr-1
     } else {
-      local_home[static_cast<size_t>(c.index)] = 1;
-      ++(c.index < A ? p.args_in_registers : p.locals_in_registers);
+      lists->local_home[static_cast<size_t>(c.index)] = 1;
+      ++(c.index < A ? p->args_in_registers : p->locals_in_registers);
     }
     ++taken;
   }
+  return taken;
+}
 
+// The registers saved (the constants' follow the homes, the slots' last; then the flag's) and
+// the frame's memory: the operand area, the locals' words, the spilled arguments.
+void SizeFrame(const FrameShape& s, int taken, int budget, const FramePlanLists& lists, FramePlan* out) {
+  FramePlan& p = *out;
+  const int A = s.arg_words, L = std::max(s.max_locals, A), S = s.max_stack;
   p.saved = p.sync + taken;
-  // The constants' registers follow the homes (the slots' last).
+  const std::vector<uint32_t>& constants = lists.constants;
   for (size_t j = 0; j < constants.size(); ++j) {
     p.constant_registers.push_back({constants[j], kFirstHome + p.sync + taken - static_cast<int>(constants.size()) +
                                                       static_cast<int>(j)});
@@ -132,16 +118,20 @@ void PlanFrame(const FrameShape& s, FramePlan* out, FramePlanLists* lists) {
   p.operand_area = static_cast<uint32_t>(operand_words * 4);
   p.local_area = static_cast<uint32_t>((L - A - p.locals_in_registers) * 4);
   p.frame_area = p.operand_area + p.local_area;
-  for (int i = 0; i < std::min(A, 4); ++i) p.spilled_args += local_home[static_cast<size_t>(i)] ? 0 : 1;
+  for (int i = 0; i < std::min(A, 4); ++i) p.spilled_args += lists.local_home[static_cast<size_t>(i)] ? 0 : 1;
   if (p.frame_area + 4u * p.spilled_args > 0) p.saved = s.callee_saved;
   if (p.frame_area == 4 && p.spilled_args == 0) {
     p.dummy_word = true;
     p.frame_area = 0;
   }
+}
 
-  // Homes: registers upwards from r4 (after the lock) for the arguments, then the locals, each
-  // by index; memory words of spilled arguments (pushed below the saved registers, lowest
-  // register lowest) and of locals (upwards from the operand area) likewise by index.
+// Homes: registers upwards from r4 (after the lock) for the arguments, then the locals, each
+// by index; memory words of spilled arguments (pushed below the saved registers, lowest
+// register lowest) and of locals (upwards from the operand area) likewise by index.
+void PlaceHomes(const FrameShape& s, const std::vector<uint8_t>& local_home, FramePlan* out) {
+  FramePlan& p = *out;
+  const int A = s.arg_words, L = std::max(s.max_locals, A);
   p.local_homes.assign(static_cast<size_t>(L), Location());
   int next_reg = kFirstHome + p.sync;
   int spilled = 0, in_memory = 0;
@@ -159,6 +149,39 @@ void PlanFrame(const FrameShape& s, FramePlan* out, FramePlanLists* lists) {
       at.offset = static_cast<int32_t>(p.operand_area) + 4 * in_memory++;
     }
   }
+}
+}  // namespace
+
+FramePlan PlanFrame(const FrameShape& s) {
+  FramePlan p;
+  FramePlanLists lists;
+  PlanFrame(s, &p, &lists);
+  return p;
+}
+
+void PlanFrame(const FrameShape& s, FramePlan* out, FramePlanLists* lists) {
+  FramePlan& p = *out;
+  Reset(s, &p);
+  p.sync = s.synchronized ? 1 : 0;
+  const int A = s.arg_words, L = std::max(s.max_locals, A), S = s.max_stack;
+  const int budget = std::max(0, s.callee_saved - p.sync);
+
+  // Choose: locals used in loops by weight (the plain order breaks ties), then the plain order.
+  std::vector<Candidate>& order = lists->order;
+  const size_t candidates = PlainOrder(s, A, L, S, budget, &order);
+  if (!s.loop_weights.empty()) {
+    // Stable by the rank, without the buffer std::stable_sort allocates.
+    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(candidates),
+              [&](const Candidate& a, const Candidate& b) {
+                uint32_t wa = Weight(s, a), wb = Weight(s, b);
+                return wa != wb ? wa > wb : a.rank < b.rank;
+              });
+  }
+  const int home_budget = HomeBudget(s, order, candidates, budget, &lists->weights);
+  lists->local_home.assign(static_cast<size_t>(L), 0);
+  const int taken = TakeRegisters(s, order, candidates, home_budget, &p, lists);
+  SizeFrame(s, taken, budget, *lists, &p);
+  PlaceHomes(s, lists->local_home, &p);
 }
 
 FramePlan PlanLeafFrame(const FrameShape& s) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compiler/translator/code_scan.h"
 #include "loader/bytecode/bytecode_decoder.h"
 
 namespace mivo::compiler {
@@ -20,49 +21,26 @@ struct Interval {
 };
 
 bool IsIntConstant(const Instr& in, int32_t* value) {
-  if (in.op >= 0x02 && in.op <= 0x08) {  // iconst_m1 .. iconst_5
-    *value = in.op - 0x03;
+  if (IsSmallConstantOp(in.op)) {
+    *value = in.op - kOp_iconst_0;
     return true;
   }
-  if (in.op == 0x10 || in.op == 0x11) {  // bipush, sipush
+  if (IsPushOp(in.op)) {
     *value = in.value;
     return true;
   }
   return false;
 }
 
-int IntLoad(const Instr& in) {  // iload n: n, else -1
-  if (in.op == 0x15) return in.local;
-  if (in.op >= 0x1A && in.op <= 0x1D) return in.op - 0x1A;
-  return -1;
-}
-
-int IntStore(const Instr& in) {  // istore n: n, else -1
-  if (in.op == 0x36) return in.local;
-  if (in.op >= 0x3B && in.op <= 0x3E) return in.op - 0x3B;
-  return -1;
-}
-
-int RefLoad(const Instr& in) {  // aload n: n, else -1
-  if (in.op == 0x19) return in.local;
-  if (in.op >= 0x2A && in.op <= 0x2D) return in.op - 0x2A;
-  return -1;
-}
+// The decoder gives the local of the _<n> forms too.
+int IntLoad(const Instr& in) { return IsIntLoadOp(in.op) ? in.local : -1; }    // iload n: n, else -1
+int IntStore(const Instr& in) { return IsIntStoreOp(in.op) ? in.local : -1; }  // istore n: n, else -1
+int RefLoad(const Instr& in) { return IsRefLoadOp(in.op) ? in.local : -1; }    // aload n: n, else -1
 
 // Whether the instruction writes local x (a long or double store writes two words).
 bool StoresInto(const Instr& in, int x) {
-  int first = -1, words = 1;
-  if (in.op >= 0x36 && in.op <= 0x3A) {
-    first = in.local;
-    words = in.op == 0x37 || in.op == 0x39 ? 2 : 1;
-  } else if (in.op >= 0x3B && in.op <= 0x4E) {
-    int family = (in.op - 0x3B) / 4;
-    first = (in.op - 0x3B) % 4;
-    words = family == 1 || family == 3 ? 2 : 1;
-  } else if (in.op == 0x84) {
-    first = in.local;
-  }
-  return first >= 0 && x >= first && x < first + words;
+  const int words = LocalStoreWords(in.op);
+  return words != 0 && x >= in.local && x < in.local + words;
 }
 
 class Prover {
@@ -79,7 +57,7 @@ class Prover {
     std::vector<size_t> branches;
     for (size_t i = 0; i < instrs_.size(); ++i) {
       const Instr& x = instrs_[i];
-      if ((x.op == 0xA1 || x.op == 0xA4) && x.branch < 0) branches.push_back(i);
+      if ((x.op == kOp_if_icmplt || x.op == kOp_if_icmple) && x.branch < 0) branches.push_back(i);
     }
     std::stable_sort(branches.begin(), branches.end(),
                      [this](size_t a, size_t b) { return -instrs_[a].branch > -instrs_[b].branch; });
@@ -124,7 +102,7 @@ class Prover {
     if (last < 0) return false;
     if (Operand(proven, instrs_[static_cast<size_t>(last)], out)) return true;
     Interval a, b;
-    if (instrs_[static_cast<size_t>(last)].op != 0x60 || last < 2) return false;  // iadd
+    if (instrs_[static_cast<size_t>(last)].op != kOp_iadd || last < 2) return false;
     if (!Operand(proven, instrs_[static_cast<size_t>(last - 2)], &a) ||
         !Operand(proven, instrs_[static_cast<size_t>(last - 1)], &b)) {
       return false;
@@ -136,7 +114,7 @@ class Prover {
   // The first instruction of the init ending at `last` (the forms Init reads), or -1.
   int InitStart(int last) const {
     if (last < 0) return -1;
-    return instrs_[static_cast<size_t>(last)].op == 0x60 ? (last >= 2 ? last - 2 : -1) : last;
+    return instrs_[static_cast<size_t>(last)].op == kOp_iadd ? (last >= 2 ? last - 2 : -1) : last;
   }
 
   bool StoredIn(int local, size_t from, size_t to) const {  // instructions [from, to)
@@ -146,95 +124,131 @@ class Prover {
     return false;
   }
 
-  bool Loop(size_t xi, const std::vector<LoopRange>& proven, LoopRange* out) const {
-    const Instr& x = instrs_[xi];
-    const uint32_t body = static_cast<uint32_t>(static_cast<int64_t>(x.pc) + x.branch);
-    const int body_at = At(body);
-    if (body_at < 2) return false;
-    const size_t bi = static_cast<size_t>(body_at);
-    // COND: iload n; <bound>; the branch.
-    if (xi < 2) return false;
+  // A candidate loop's parts, by instruction index: the backward branch (xi), BODY (bi), COND
+  // (ci), INC (ii) and the init's first instruction; its index n, the bound (a constant, or
+  // the length of the array in local `array`) and the step (iinc's constant, or local q's range).
+  struct Shape {
+    size_t xi = 0, bi = 0, ci = 0, ii = 0;
+    int init_first = -1;
+    uint32_t body = 0, cond = 0, inc = 0, jump_pc = 0;
+    int n = -1, array = -1, q = -1;
     int32_t bound = 0;
-    int array = -1;
-    size_t ci = 0;
-    if (IsIntConstant(instrs_[xi - 1], &bound)) {
-      ci = xi - 2;
-    } else if (instrs_[xi - 1].op == 0xBE && xi >= 3 && RefLoad(instrs_[xi - 2]) >= 0) {  // arraylength
-      array = RefLoad(instrs_[xi - 2]);
-      ci = xi - 3;
-    } else {
-      return false;
-    }
-    const int n = IntLoad(instrs_[ci]);
-    if (n < 0 || ci < bi + 1) return false;
-    // INC: iinc n, c or iload n; iload q; iadd; istore n (either order of the loads).
-    size_t ii = 0;
     Interval step{0, 0};
-    int q = -1;
-    const Instr& last = instrs_[ci - 1];
-    if (last.op == 0x84 && last.local == n) {
-      if (last.value < 0 || last.value > kStepLimit) return false;
-      step = {last.value, last.value};
-      ii = ci - 1;
-    } else if (ci >= bi + 4 && IntStore(last) == n && instrs_[ci - 2].op == 0x60) {
-      int a = IntLoad(instrs_[ci - 4]), b = IntLoad(instrs_[ci - 3]);
-      if (a == n && b >= 0 && b != n) q = b;
-      if (b == n && a >= 0 && a != n) q = a;
-      if (q < 0) return false;
-      ii = ci - 4;
-      if (!RangeAt(proven, q, instrs_[ii].pc, &step) || step.lo < 0) return false;
+  };
+
+  // COND: iload n; <bound>; the branch at xi, which goes back to BODY.
+  bool ReadCondition(size_t xi, Shape* out) const {
+    Shape& s = *out;
+    const Instr& x = instrs_[xi];
+    s.xi = xi;
+    s.body = static_cast<uint32_t>(static_cast<int64_t>(x.pc) + x.branch);
+    const int body_at = At(s.body);
+    if (body_at < 2) return false;
+    s.bi = static_cast<size_t>(body_at);
+    if (xi < 2) return false;
+    if (IsIntConstant(instrs_[xi - 1], &s.bound)) {
+      s.ci = xi - 2;
+    } else if (instrs_[xi - 1].op == kOp_arraylength && xi >= 3 && RefLoad(instrs_[xi - 2]) >= 0) {
+      s.array = RefLoad(instrs_[xi - 2]);
+      s.ci = xi - 3;
     } else {
       return false;
     }
-    if (ii < bi) return false;
-    const uint32_t cond = instrs_[ci].pc, inc = instrs_[ii].pc;
-    // Entered through `<init>; istore n; goto COND` and the branch alone.
-    const Instr& jump = instrs_[bi - 1];
-    if (jump.op != 0xA7 || static_cast<int64_t>(jump.pc) + jump.branch != cond) return false;
-    if (IntStore(instrs_[bi - 2]) != n) return false;
-    // Joins inside the increment, the condition or the init's last instructions would let
-    // other values in: only INC and COND may be branch targets there.
-    Interval init;
-    const int init_first = InitStart(static_cast<int>(bi) - 3);
-    if (init_first < 0) return false;
+    s.n = IntLoad(instrs_[s.ci]);
+    return s.n >= 0 && s.ci >= s.bi + 1;
+  }
+
+  // INC: iinc n, c or iload n; iload q; iadd; istore n (either order of the loads).
+  bool ReadIncrement(const std::vector<LoopRange>& proven, Shape* out) const {
+    Shape& s = *out;
+    const size_t ci = s.ci;
+    const Instr& last = instrs_[ci - 1];
+    if (last.op == kOp_iinc && last.local == s.n) {
+      if (last.value < 0 || last.value > kStepLimit) return false;
+      s.step = {last.value, last.value};
+      s.ii = ci - 1;
+    } else if (ci >= s.bi + 4 && IntStore(last) == s.n && instrs_[ci - 2].op == kOp_iadd) {
+      int a = IntLoad(instrs_[ci - 4]), b = IntLoad(instrs_[ci - 3]);
+      if (a == s.n && b >= 0 && b != s.n) s.q = b;
+      if (b == s.n && a >= 0 && a != s.n) s.q = a;
+      if (s.q < 0) return false;
+      s.ii = ci - 4;
+      if (!RangeAt(proven, s.q, instrs_[s.ii].pc, &s.step) || s.step.lo < 0) return false;
+    } else {
+      return false;
+    }
+    return s.ii >= s.bi;
+  }
+
+  // Entered through `<init>; istore n; goto COND`.
+  bool ReadEntry(Shape* out) const {
+    Shape& s = *out;
+    s.cond = instrs_[s.ci].pc;
+    s.inc = instrs_[s.ii].pc;
+    const Instr& jump = instrs_[s.bi - 1];
+    s.jump_pc = jump.pc;
+    if (jump.op != kOp_goto || static_cast<int64_t>(jump.pc) + jump.branch != s.cond) return false;
+    if (IntStore(instrs_[s.bi - 2]) != s.n) return false;
+    s.init_first = InitStart(static_cast<int>(s.bi) - 3);
+    return s.init_first >= 0;
+  }
+
+  // No branch or handler enters the loop but its entry's goto and its own branch. Joins inside
+  // the increment, the condition or the init's last instructions would let other values in:
+  // only INC and COND may be branch targets there.
+  bool EnteredOnlyThrough(const Shape& s) const {
+    const uint32_t branch_pc = instrs_[s.xi].pc;
     auto join_refused = [&](uint32_t to) {
       int at = At(to);
       if (at < 0) return false;
       size_t k = static_cast<size_t>(at);
-      return (k > ii && k <= xi && k != ci) || (static_cast<int>(k) > init_first && k <= bi - 1);
+      return (k > s.ii && k <= s.xi && k != s.ci) || (static_cast<int>(k) > s.init_first && k <= s.bi - 1);
     };
-    const uint32_t first_join = instrs_[static_cast<size_t>(init_first)].pc + 1;
+    const uint32_t first_join = instrs_[static_cast<size_t>(s.init_first)].pc + 1;
     auto edge = std::lower_bound(edges_.begin(), edges_.end(), first_join,
                                  [](const auto& e, uint32_t pc) { return e.second < pc; });
-    for (; edge != edges_.end() && edge->second <= x.pc; ++edge) {
+    for (; edge != edges_.end() && edge->second <= branch_pc; ++edge) {
       const auto [from, to] = *edge;
-      bool inside_to = to >= body && to <= x.pc, inside_from = from >= body && from <= x.pc;
-      if (inside_to && !inside_from && !(from == jump.pc && to == cond)) return false;
+      bool inside_to = to >= s.body && to <= branch_pc, inside_from = from >= s.body && from <= branch_pc;
+      if (inside_to && !inside_from && !(from == s.jump_pc && to == s.cond)) return false;
       if (join_refused(to)) return false;
     }
     if (handlers_) {
       for (const loader::ExceptionHandler& h : *handlers_) {
-        if (h.handler_pc >= body && h.handler_pc <= x.pc && (h.start_pc < body || h.end_pc > inc)) return false;
-        if (h.handler_pc > inc && h.handler_pc <= x.pc) return false;
+        if (h.handler_pc >= s.body && h.handler_pc <= branch_pc && (h.start_pc < s.body || h.end_pc > s.inc)) {
+          return false;
+        }
+        if (h.handler_pc > s.inc && h.handler_pc <= branch_pc) return false;
         if (join_refused(h.handler_pc)) return false;
       }
     }
+    return true;
+  }
+
+  bool Loop(size_t xi, const std::vector<LoopRange>& proven, LoopRange* out) const {
+    Shape s;
+    if (!ReadCondition(xi, &s) || !ReadIncrement(proven, &s) || !ReadEntry(&s) || !EnteredOnlyThrough(s)) {
+      return false;
+    }
     // Nothing else writes n, the array or the step's local inside the loop.
-    if (StoredIn(n, bi, ii)) return false;
-    if (array >= 0 && StoredIn(array, bi, xi + 1)) return false;
-    if (q >= 0 && StoredIn(q, bi, xi + 1)) return false;
-    if (!Init(proven, static_cast<int>(bi) - 3, &init) || init.lo < 0) return false;
-    const int64_t hi = array >= 0 ? kArrayLengthLimit - 1 : (x.op == 0xA4 ? bound : int64_t{bound} - 1);
+    if (StoredIn(s.n, s.bi, s.ii)) return false;
+    if (s.array >= 0 && StoredIn(s.array, s.bi, xi + 1)) return false;
+    if (s.q >= 0 && StoredIn(s.q, s.bi, xi + 1)) return false;
+    Interval init;
+    if (!Init(proven, static_cast<int>(s.bi) - 3, &init) || init.lo < 0) return false;
+    const Instr& x = instrs_[xi];
+    const int64_t hi =
+        s.array >= 0 ? kArrayLengthLimit - 1 : (x.op == kOp_if_icmple ? s.bound : int64_t{s.bound} - 1);
     // n only grows, and the step after the last check cannot wrap around.
-    if (hi + step.hi > kIntMax) return false;
-    out->body = body;
-    out->inc = inc;
-    out->local = n;
+    if (hi + s.step.hi > kIntMax) return false;
+    out->body = s.body;
+    out->inc = s.inc;
+    out->local = s.n;
     out->lo = init.lo;
     out->hi = hi;
-    out->array = array;
+    out->array = s.array;
     out->branch = x.pc;
-    out->step = step.lo;
+    out->step = s.step.lo;
     return true;
   }
 
@@ -280,9 +294,9 @@ std::vector<uint32_t> UncheckedBackEdges(const ScannedCode& code, const std::vec
     bool plain = true;
     for (auto it = first; plain && it != code.instrs.end() && it->pc < r.branch; ++it) {
       const int op = it->op;
-      const bool backward = ((op >= 0x99 && op <= 0xA8) || (op >= 0xC6 && op <= 0xC9)) && it->branch <= 0;
-      const bool invocation = op >= 0xB6 && op <= 0xBA;
-      plain = !backward && !invocation && op != 0xAA && op != 0xAB;
+      const bool backward = (kScanOpcodes.rows[op].flags & kScanEnters) && it->branch <= 0;
+      const bool invocation = op >= kOp_invokevirtual && op <= kOp_invokeinterface;
+      plain = !backward && !invocation && !IsSwitch(op);
     }
     if (plain) out.push_back(r.branch);
   }

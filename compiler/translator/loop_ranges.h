@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/translator/code_scan.h"
 #include "loader/bytecode/bytecode_decoder.h"
 #include "loader/classfile/class_file.h"
 
@@ -62,9 +63,9 @@ ScannedCode ScanInstructions(const std::vector<uint8_t>& code);
 inline void AddScanned(const loader::BytecodeInstruction& in, ScannedCode* out) {
   out->instrs.push_back({in.pc, in.opcode, static_cast<int>(in.local), in.value, in.branch});
   const int op = in.opcode;
-  if ((op >= 0x99 && op <= 0xA8) || (op >= 0xC6 && op <= 0xC9)) {
+  if (kScanOpcodes.rows[op].flags & kScanEnters) {  // if*, goto, goto_w, ifnull, ifnonnull, jsr, jsr_w
     out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.branch)});
-  } else if (op == 0xAA || op == 0xAB) {
+  } else if (IsSwitch(op)) {
     out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.table.default_offset())});
     for (uint32_t i = 0; i < in.table.count(); ++i) {
       out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.table.offset(i))});

@@ -239,7 +239,205 @@ class TranslationEnvironment {
   }
 };
 
-class Translator : public EmitterClient {
+// The state of translating one method: the scan of its code, its frame plan, the virtual
+// operand stack, the facts, the labels, maps and exception ranges, and the results the caller
+// reads afterwards. Reset() makes it fresh for a translation while every list keeps its storage
+// (a translator compiles thousands of methods). The Translator derives from it privately, so
+// that its members read as the translator's own.
+struct MethodState {
+  enum SlotKind { kInLocal = 5, kConstant = 6, kObjectConstant = 7, kInHome = 8, kInScratch = 9 };
+  struct Slot {
+    int kind = kInHome;
+    int32_t value = 0;
+    int type = kSlotInt;
+    // Facts: a reference known not to be null; an array's known length (-1 unknown); the
+    // origin tag (0 none; see Tag* in instructions.cpp).
+    bool non_null = false;
+    // An int known to lie in [0, at_most] (-1 unknown): x & c for a constant 0 <= c <= 0x7FFF.
+    // As an index it needs no bounds check against an array known to be longer than at_most.
+    // (16 bits in the padding: a slot of 32 bytes is copied and cleared without a call.)
+    int16_t at_most = -1;
+    int32_t length = -1;
+    int64_t tag = 0;
+  };
+  static_assert(sizeof(Slot) == 32);
+  struct Range {
+    int entry;
+    uint32_t start, end;
+  };
+  // The pieces a method's code lies in, in order: [start, end) each.
+  struct CodePiece {
+    uint32_t start, end;
+  };
+
+  void Reset();
+
+  const std::vector<uint8_t>* code_ = nullptr;
+  FramePlan plan_;
+  FramePlanLists plan_lists_;  // PlanFrame's working lists, kept from method to method
+  std::vector<Slot> slots_;
+  int depth_ = 0;
+  int depth_before_ = 0;
+  uint32_t temp_registers_ = 0;  // scratch registers taken by the current instruction
+  std::vector<uint8_t> local_refs_;
+  std::vector<uint16_t> frame_pcs_;
+  std::vector<uint32_t> frame_chains_;
+  size_t next_frame_ = 0;
+  uint32_t pc_ = 0, start_pc_ = 0;  // the next instruction's pc and the current one's
+  size_t next_index_ = 0;            // where the scan's list likely holds the instruction at pc_
+  loader::BytecodeInstruction peeked_;  // NextInstruction's, for a method not decoded whole
+  uint32_t return_chain_ = 0;
+  uint32_t code_start_ = 0, code_length_ = 0;
+  int unit_calls_with_calls_ = 0;
+  bool has_calls_ = false;
+  bool this_non_null_ = false;  // local 0 holds this throughout the method
+  uint32_t reserved_scratch_ = 0;  // registers no scratch value may take (a leaf's locals, lr)
+  // lr holds the reschedule word's address from the end of the prologue on (plan_.flag_register
+  // is lr): a method with loops whose locals take every callee-saved register, no returning
+  // call inside a loop and no exception handler. lr is then no scratch register, and each
+  // returning call or other use of lr is followed by ReloadFlagRegister. A translation that
+  // finds no way around lr is redone without (Translator::lr_flag_allowed_ false).
+  bool lr_flag_ = false;
+  // Per local (no argument) that one instruction alone stores into (scan_.stores), what that
+  // store always puts there. The verifier lets no load see the local unassigned, so the local
+  // holds it wherever it is read, across frames too.
+  struct AlwaysFacts {
+    int32_t length = -1;     // the array length (-1 unknown)
+    bool non_null = false;   // a known non-null value
+    // A new array whose every element had been stored with a known non-null value, and the
+    // method reads that local only for an element or the length (CodeScan::element_reads_only):
+    // every aaload from it is known non-null.
+    bool elements_non_null = false;
+  };
+  std::vector<AlwaysFacts> always_;
+  // The new array an initialiser is filling (anewarray of a constant length of at most 32, then
+  // dup, index, value, aastore for each element, then the store into a local): its tag (0 when
+  // none is followed), how many stack slots hold it, its length and the elements stored with a
+  // known non-null value (bit k for element k). Any other use of a copy ends the following.
+  // serial counts the method's arrays followed, so that no two share a tag.
+  struct FillingArray {
+    int64_t serial = 0;
+    int64_t tag = 0;
+    int copies = 0;
+    int32_t length = 0;
+    uint32_t non_null = 0;
+  };
+  FillingArray filling_;
+  // Counted loops whose index stays inside [lo, hi] in their bodies (loop_ranges.h).
+  std::vector<LoopRange> loop_ranges_;
+  // The backward branches (pcs, sorted) of short counted loops, which check for no yield.
+  std::vector<uint32_t> unchecked_back_edges_;
+  std::vector<int64_t> null_checked_;
+  std::vector<std::pair<int64_t, int64_t>> bounds_checked_;
+  std::vector<std::pair<int64_t, int32_t>> known_lengths_;
+  // The pieces of the method's code so far (its names for stack traces; its code ranges in split
+  // mode, registered once the method is done).
+  std::vector<CodePiece> pieces_;
+  // The direct-callable routine calls of this translation: (BL position, link-table entry).
+  std::vector<std::pair<uint32_t, uint32_t>> direct_calls_;
+  uint32_t length_word_ = 0;
+  bool split_ = false;
+  // Exception ranges: per handler entry its open range (index into ranges_, or -1) and handler.
+  std::vector<int> open_range_;
+  std::vector<uint32_t> handler_address_;
+  std::vector<Range> ranges_;
+  uint32_t next_range_event_ = 0;  // RangeEvents: no boundary of a handler lies below this pc
+  uint32_t handler_literal_ = 0;
+  // Writer handles of the method's own labels whose branches were handed over at a page flush
+  // (by home), the labels of lookupswitch halves being placed, and the patch of a handler-list
+  // literal handed over (0 none).
+  std::map<const uint32_t*, uint32_t> deferred_labels_;
+  std::vector<uint32_t*> open_labels_;
+  uint32_t handler_patch_ = 0;
+  uint32_t handler_addend_ = 0;
+  uint32_t handler_table_ = 0;
+  // The lookupswitch being placed: keys, their target offsets and the default's pc.
+  std::vector<int32_t> switch_keys_;
+  std::vector<int32_t> switch_offsets_;
+  uint32_t switch_default_ = 0;
+  int store_target_ = -1;  // the local the current int result is computed into, -1 none
+  // Reference argument words 4 and up of the next call (bit k - 4 for word k), for its map.
+  // `end` bounds the bits set, so that a call site's map looks at none of them for the usual
+  // call with its arguments in registers.
+  struct OutgoingReferences {
+    std::bitset<kMaxArgumentWords> bits;
+    size_t end = 0;
+    void set(size_t k) {
+      bits.set(k);
+      if (k >= end) end = k + 1;
+    }
+    void reset() {
+      if (end != 0) bits.reset();
+      end = 0;
+    }
+  };
+  OutgoingReferences outgoing_references_;
+  std::string failure_;  // why the method could not be translated (failure())
+  // The latest map, recorded again at a piece switch.
+  std::vector<uint32_t> last_map_;
+  // The map words of the reference locals (local_refs_) alone, as last built, and the
+  // map_adjust_ they were built with; stale once a local's reference-ness changes.
+  std::vector<uint32_t> locals_map_;
+  bool locals_map_stale_ = true;
+  int32_t locals_map_adjust_ = 0;
+  // The decoded instructions of a method. The decoder fills each in its place, and the places
+  // are kept from method to method, so that a method's decoding neither copies nor clears them.
+  class DecodedList {
+   public:
+    void clear() { size_ = 0; }
+    size_t size() const { return size_; }
+    const loader::BytecodeInstruction& operator[](size_t k) const { return items_[k]; }
+    const loader::BytecodeInstruction* begin() const { return items_.data(); }
+    const loader::BytecodeInstruction* end() const { return items_.data() + size_; }
+    const loader::BytecodeInstruction& back() const { return items_[size_ - 1]; }
+    // The next place, which the decoder then fills whole.
+    loader::BytecodeInstruction& Append() {
+      if (size_ == items_.size()) items_.emplace_back();
+      return items_[size_++];
+    }
+    void DropLast() { --size_; }
+
+   private:
+    std::vector<loader::BytecodeInstruction> items_;
+    size_t size_ = 0;
+  };
+  // What the frame plan and the facts need to know of the code before translating it.
+  struct CodeScan {
+    std::vector<uint8_t> stores;  // per local: how many instructions store into it (at most 2)
+    // Per local: every load of it reads an array element or length and nothing else
+    // (MarkElementReadsOnly in code_scan.cpp); empty in a method without anewarray.
+    std::vector<uint8_t> element_reads_only;
+    int count_words = 0;          // the most dimensions of a multianewarray
+    std::vector<uint32_t> loop_weights;  // per local: FrameShape::loop_weights (empty: no loops)
+    bool straight_line = true;    // only instructions a leaf without a frame may hold
+    bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
+    bool backward_branches = false;  // a loop: its back-edges check for a yield
+    bool calls_in_loops = false;     // an instruction inside a loop may make a call that returns
+    bool enters = false;             // a branch or switch: FindFusedGroups counts the entries
+    bool object_arrays = false;      // an anewarray: an initialiser may fill one
+    std::vector<std::pair<uint32_t, uint32_t>> loops;  // {target, backward branch's pc} of each loop
+    // Per loop: its back-edge weighed like the loads of locals (FrameShape::back_edge_weight
+    // sums those that check for a yield).
+    std::vector<uint32_t> loop_weights_by_edge;
+    std::vector<std::pair<uint32_t, uint32_t>> constant_weights;  // FrameShape::constant_weights
+    uint32_t extra_code = 0;  // bytecode bytes added to the code estimate for the long inline sequences
+    // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
+    std::vector<uint8_t> fused;
+    std::vector<uint8_t> fused_length;  // the instructions of each group (where fused is not 0)
+    ScannedCode code;             // the instructions as the loop prover reads them (counted_loops)
+    DecodedList decoded;           // every instruction, for the translation
+    std::vector<uint8_t> entries;  // FindFusedGroups: branches into each pc, kept from method to method
+    std::vector<int32_t> depth;    // methods with loops: the loop depth at every pc
+  };
+  CodeScan scan_;
+  ReusedValues reused_;  // float and double results used again (reused_values.h)
+  // The classes that loops' interface calls guess (WeighGuessedClasses), loaded as object
+  // literals where a register holds one.
+  std::vector<uint32_t> guessed_classes_;
+  int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)
+};
+
+class Translator : public EmitterClient, private MethodState {
  public:
   // Borrows writer, routines and environment.
   // options: kOptionSplitRanges or 0.
@@ -267,9 +465,7 @@ class Translator : public EmitterClient {
   uint32_t code_start() const { return code_start_; }
   uint32_t code_length() const { return code_length_; }
   // The pieces the last compiled method's code lies in, in order: [start, end) each.
-  struct CodePiece {
-    uint32_t start, end;
-  };
+  using CodePiece = MethodState::CodePiece;
   const std::vector<CodePiece>& pieces() const { return pieces_; }
   const FramePlan& plan() const { return plan_; }
   uint32_t handler_table() const { return handler_table_; }
@@ -289,28 +485,21 @@ class Translator : public EmitterClient {
   void HandlerTableLiteralPlaced(uint32_t position, uint32_t addend) override;
 
  private:
-  enum SlotKind { kInLocal = 5, kConstant = 6, kObjectConstant = 7, kInHome = 8, kInScratch = 9 };
-  struct Slot {
-    int kind = kInHome;
-    int32_t value = 0;
-    int type = kSlotInt;
-    // Facts: a reference known not to be null; an array's known length (-1 unknown); the
-    // origin tag (0 none; see Tag* in instructions.cpp).
-    bool non_null = false;
-    // An int known to lie in [0, at_most] (-1 unknown): x & c for a constant 0 <= c <= 0x7FFF.
-    // As an index it needs no bounds check against an array known to be longer than at_most.
-    // (16 bits in the padding: a slot of 32 bytes is copied and cleared without a call.)
-    int16_t at_most = -1;
-    int32_t length = -1;
-    int64_t tag = 0;
-  };
-  static_assert(sizeof(Slot) == 32);
-  struct Range {
-    int entry;
-    uint32_t start, end;
-  };
-
+  // One translation of the method being compiled, its state fresh (Reset), in steps.
   Status Translate();
+  void ScanMethod();
+  bool CheckedBackEdges(uint32_t* weight) const;
+  int OwnLocals() const;
+  void FindMethodReusedValues();
+  void ShapeFrame(bool checked_back_edges, uint32_t back_edge_weight, FrameShape* out);
+  void PlanMethodFrame(bool checked_back_edges, uint32_t back_edge_weight);
+  void StartOperandStack();
+  void StartFrames();
+  Status ReserveMethodPiece(int constants);
+  Status TranslateInstructions();
+  Status StartFrame(bool falls_in);
+  Status FusedGroup(size_t k, size_t count);
+  Status FinishMethod();
   // Ends the try of a leaf without a frame: the method is translated again with its frame (as
   // after any Error of the try).
   Status LeafNeedsFrame();
@@ -318,6 +507,10 @@ class Translator : public EmitterClient {
   // method-not-compiled entry. *entry is left alone when no message String can be made.
   Status FailureStub(uint32_t* entry);
   Status Prologue();
+  Status InitialiseOwnerFirst();
+  Status SaveRegisters();
+  Status LoadHeldValues();
+  Status ReserveFrameArea();
   Status Epilogue();
   Status Instruction(const loader::BytecodeInstruction& in);
   // An instruction the reused-values scan gave a role (decoded index k): a producer keeps its
@@ -571,176 +764,23 @@ class Translator : public EmitterClient {
   int callee_saved_;
   uint32_t options_;
   ArmEmitter emitter_;
-
-  // Per method.
+  // The method being compiled.
   const MethodSource* method_ = nullptr;
-  const std::vector<uint8_t>* code_ = nullptr;
-  FramePlan plan_;
-  FramePlanLists plan_lists_;  // PlanFrame's working lists, kept from method to method
-  std::vector<Slot> slots_;
-  int depth_ = 0;
-  int depth_before_ = 0;
-  uint32_t temp_registers_ = 0;  // scratch registers taken by the current instruction
-  std::vector<uint8_t> local_refs_;
-  std::vector<uint16_t> frame_pcs_;
-  std::vector<uint32_t> frame_chains_;
-  size_t next_frame_ = 0;
-  uint32_t pc_ = 0, start_pc_ = 0;  // the next instruction's pc and the current one's
-  size_t next_index_ = 0;            // where the scan's list likely holds the instruction at pc_
-  loader::BytecodeInstruction peeked_;  // NextInstruction's, for a method not decoded whole
-  uint32_t return_chain_ = 0;
-  uint32_t code_start_ = 0, code_length_ = 0;
-  int unit_calls_with_calls_ = 0;
-  bool has_calls_ = false;
-  bool this_non_null_ = false;  // local 0 holds this throughout the method
   // Leaves without a frame: a straight-line method is first tried without one (plan_.leaf);
   // a call site or a spill ends the try and the method is translated again with its frame, in
   // the same piece when the try did not leave it.
   bool leaf_allowed_ = true;
   bool keep_piece_ = false;
-  uint32_t reserved_scratch_ = 0;  // registers no scratch value may take (a leaf's locals, lr)
-  // lr holds the reschedule word's address from the end of the prologue on (plan_.flag_register
-  // is lr): a method with loops whose locals take every callee-saved register, no returning
-  // call inside a loop and no exception handler. lr is then no scratch register, and each
-  // returning call or other use of lr is followed by ReloadFlagRegister. A translation that
-  // finds no way around lr is redone without (lr_flag_allowed_ false).
-  bool lr_flag_ = false;
+  // A translation that finds no way around lr holding the reschedule word's address (lr_flag_)
+  // is redone without.
   bool lr_flag_allowed_ = true;
   static constexpr char kLrTaken[] = "lr is taken";  // the failure that asks for the redo
-  // Per local (no argument) that one instruction alone stores into (scan_.stores), what that
-  // store always puts there. The verifier lets no load see the local unassigned, so the local
-  // holds it wherever it is read, across frames too.
-  struct AlwaysFacts {
-    int32_t length = -1;     // the array length (-1 unknown)
-    bool non_null = false;   // a known non-null value
-    // A new array whose every element had been stored with a known non-null value, and the
-    // method reads that local only for an element or the length (CodeScan::element_reads_only):
-    // every aaload from it is known non-null.
-    bool elements_non_null = false;
-  };
-  std::vector<AlwaysFacts> always_;
-  // The new array an initialiser is filling (anewarray of a constant length of at most 32, then
-  // dup, index, value, aastore for each element, then the store into a local): its tag (0 when
-  // none is followed), how many stack slots hold it, its length and the elements stored with a
-  // known non-null value (bit k for element k). Any other use of a copy ends the following.
-  // serial counts the method's arrays followed, so that no two share a tag.
-  struct FillingArray {
-    int64_t serial = 0;
-    int64_t tag = 0;
-    int copies = 0;
-    int32_t length = 0;
-    uint32_t non_null = 0;
-  };
-  FillingArray filling_;
-  // Counted loops whose index stays inside [lo, hi] in their bodies (loop_ranges.h).
-  std::vector<LoopRange> loop_ranges_;
-  // The backward branches (pcs, sorted) of short counted loops, which check for no yield.
-  std::vector<uint32_t> unchecked_back_edges_;
-  std::vector<int64_t> null_checked_;
-  std::vector<std::pair<int64_t, int64_t>> bounds_checked_;
-  std::vector<std::pair<int64_t, int32_t>> known_lengths_;
-  // The pieces of the method's code so far (its names for stack traces; its code ranges in split
-  // mode, registered once the method is done).
-  std::vector<CodePiece> pieces_;
-  // The direct-callable routine calls of this translation: (BL position, link-table entry).
-  std::vector<std::pair<uint32_t, uint32_t>> direct_calls_;
-  uint32_t length_word_ = 0;
-  bool split_ = false;
-  // Exception ranges: per handler entry its open range (index into ranges_, or -1) and handler.
-  std::vector<int> open_range_;
-  std::vector<uint32_t> handler_address_;
-  std::vector<Range> ranges_;
-  uint32_t next_range_event_ = 0;  // RangeEvents: no boundary of a handler lies below this pc
-  uint32_t handler_literal_ = 0;
   // Calls waiting for the method being compiled (its code word's chain on entry).
   uint32_t waiting_ = 0;
-  // Writer handles of code words whose calls were handed over at a page flush.
+  // Writer handles of code words whose calls were handed over at a page flush (kept from
+  // method to method: the calls wait for a method compiled later).
   std::map<const uint32_t*, uint32_t> deferred_calls_;
-  // The same for the method's own labels (by home), the labels of lookupswitch halves being
-  // placed, and the patch of a handler-list literal handed over (0 none).
-  std::map<const uint32_t*, uint32_t> deferred_labels_;
-  std::vector<uint32_t*> open_labels_;
-  uint32_t handler_patch_ = 0;
-  uint32_t handler_addend_ = 0;
-  uint32_t handler_table_ = 0;
-  // The lookupswitch being placed: keys, their target offsets and the default's pc.
-  std::vector<int32_t> switch_keys_;
-  std::vector<int32_t> switch_offsets_;
-  uint32_t switch_default_ = 0;
-  int store_target_ = -1;  // the local the current int result is computed into, -1 none
-  // Reference argument words 4 and up of the next call (bit k - 4 for word k), for its map.
-  // `end` bounds the bits set, so that a call site's map looks at none of them for the usual
-  // call with its arguments in registers.
-  struct OutgoingReferences {
-    std::bitset<kMaxArgumentWords> bits;
-    size_t end = 0;
-    void set(size_t k) {
-      bits.set(k);
-      if (k >= end) end = k + 1;
-    }
-    void reset() {
-      if (end != 0) bits.reset();
-      end = 0;
-    }
-  };
-  OutgoingReferences outgoing_references_;
-  std::string failure_;
-  // The latest map, recorded again at a piece switch.
-  std::vector<uint32_t> last_map_;
-  // The map words of the reference locals (local_refs_) alone, as last built, and the
-  // map_adjust_ they were built with; stale once a local's reference-ness changes.
-  std::vector<uint32_t> locals_map_;
-  bool locals_map_stale_ = true;
-  int32_t locals_map_adjust_ = 0;
-  // The decoded instructions of a method. The decoder fills each in its place, and the places
-  // are kept from method to method, so that a method's decoding neither copies nor clears them.
-  class DecodedList {
-   public:
-    void clear() { size_ = 0; }
-    size_t size() const { return size_; }
-    const loader::BytecodeInstruction& operator[](size_t k) const { return items_[k]; }
-    const loader::BytecodeInstruction* begin() const { return items_.data(); }
-    const loader::BytecodeInstruction* end() const { return items_.data() + size_; }
-    const loader::BytecodeInstruction& back() const { return items_[size_ - 1]; }
-    // The next place, which the decoder then fills whole.
-    loader::BytecodeInstruction& Append() {
-      if (size_ == items_.size()) items_.emplace_back();
-      return items_[size_++];
-    }
-    void DropLast() { --size_; }
 
-   private:
-    std::vector<loader::BytecodeInstruction> items_;
-    size_t size_ = 0;
-  };
-  // What the frame plan and the facts need to know of the code before translating it.
-  struct CodeScan {
-    std::vector<uint8_t> stores;  // per local: how many instructions store into it (at most 2)
-    // Per local: every load of it reads an array element or length and nothing else
-    // (MarkElementReadsOnly in translator.cpp); empty in a method without anewarray.
-    std::vector<uint8_t> element_reads_only;
-    int count_words = 0;          // the most dimensions of a multianewarray
-    std::vector<uint32_t> loop_weights;  // per local: FrameShape::loop_weights (empty: no loops)
-    bool straight_line = true;    // only instructions a leaf without a frame may hold
-    bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
-    bool backward_branches = false;  // a loop: its back-edges check for a yield
-    bool calls_in_loops = false;     // an instruction inside a loop may make a call that returns
-    bool enters = false;             // a branch or switch: FindFusedGroups counts the entries
-    bool object_arrays = false;      // an anewarray: an initialiser may fill one
-    std::vector<std::pair<uint32_t, uint32_t>> loops;  // {target, backward branch's pc} of each loop
-    // Per loop: its back-edge weighed like the loads of locals (FrameShape::back_edge_weight
-    // sums those that check for a yield).
-    std::vector<uint32_t> loop_weights_by_edge;
-    std::vector<std::pair<uint32_t, uint32_t>> constant_weights;  // FrameShape::constant_weights
-    uint32_t extra_code = 0;  // bytecode bytes added to the code estimate for the long inline sequences
-    // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
-    std::vector<uint8_t> fused;
-    std::vector<uint8_t> fused_length;  // the instructions of a group whose length varies
-    ScannedCode code;             // the instructions as the loop prover reads them (counted_loops)
-    DecodedList decoded;           // every instruction, for the translation
-    std::vector<uint8_t> entries;  // FindFusedGroups: branches into each pc, kept from method to method
-    std::vector<int32_t> depth;    // methods with loops: the loop depth at every pc
-  };
   static void ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out);
   static void FindFusedGroups(CodeScan* scan);
   // depth: the loop depth at every pc.
@@ -765,16 +805,12 @@ class Translator : public EmitterClient {
     return std::find(guessed_classes_.begin(), guessed_classes_.end(), value) != guessed_classes_.end();
   }
   int GuessedClassRegister(uint32_t address) const;
-  std::vector<uint32_t> guessed_classes_;
   // The flags of ifeq/ifne on x & y (iand), x ^ y (ixor) or, op 0, on the top slot itself,
   // set under `when`; the operands are popped.
   Status BitTestFlags(int op, arm::Condition when);
   Status ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count);
   Status RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count);
   Status Compare(int op, int operands, arm::Condition* cond);
-  CodeScan scan_;
-  ReusedValues reused_;  // float and double results used again (reused_values.h)
-  int32_t map_adjust_ = 0;  // bytes by which sp is still above its final place (prologue check)
 };
 
 }  // namespace mivo::compiler

@@ -1,0 +1,293 @@
+// The scan of a method's code before its translation: the decoded instructions, the stores
+// into each local, the loops and the weights of the locals and constants used in them.
+#include <algorithm>
+
+#include "compiler/translator/code_scan.h"
+#include "compiler/translator/division_magic.h"
+#include "compiler/translator/translator.h"
+
+namespace mivo::compiler {
+
+using namespace arm;
+
+namespace {
+
+using CodeScan = MethodState::CodeScan;
+using DecodedList = MethodState::DecodedList;
+
+bool LeafInstruction(int op) { return op >= 0 && op < 256 && (kScanOpcodes.rows[op].flags & kScanLeaf); }
+
+// An instruction that may make a call that returns: invocations, allocation, class checks,
+// monitors, aastore, the long, float and double routines (not the long operations written out
+// in place) and an int division by anything but a constant other than 0 that the instruction
+// before pushes. Branches, switches, array elements and athrow make none (their checks and
+// athrow never return), nor do the leaves' instructions; getstatic and putstatic may call a
+// static initialiser, which the scan cannot tell.
+bool MayCallAndReturn(const loader::BytecodeInstruction& in, const loader::BytecodeInstruction* before) {
+  const int op = in.opcode;
+  if (IsIntDivisionOp(op)) {
+    int32_t divisor = 0;
+    return before == nullptr || !IntConstant(*before, &divisor) || divisor == 0;
+  }
+  if (LeafInstruction(op) || IsInlineLongOp(op)) return false;
+  return !(IsConditionalBranch(op) || IsGoto(op) || IsSwitch(op) || IsElementLoadOp(op) ||
+           (IsElementStoreOp(op) && op != kOp_aastore) || op == kOp_athrow);
+}
+
+// Per local: 1 when every load of it reads an element (aload; int loads, constants and int
+// arithmetic; aaload) or the length (aload; arraylength) and nothing else. No reference to the
+// array such a local holds leaves the method's stack through it, so what the method stored into
+// the array before storing it there stays.
+void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out) {
+  constexpr size_t kMostIndexInstructions = 8;
+  out->assign(out->size(), 1);
+  for (size_t k = 0; k < decoded.size(); ++k) {
+    const loader::BytecodeInstruction& in = decoded[k];
+    if (!IsRefLoadOp(in.opcode)) continue;
+    if (in.local >= out->size()) continue;
+    bool read_only = false;
+    int ints = 0;  // int values pushed above the array
+    for (size_t j = k + 1; j < decoded.size() && j <= k + 1 + kMostIndexInstructions; ++j) {
+      const int op = decoded[j].opcode;
+      int32_t ignored = 0;
+      if (j == k + 1 && op == kOp_arraylength) {
+        read_only = true;
+      } else if (op == kOp_aaload) {
+        read_only = ints == 1;
+      } else if (IntLoad(decoded[j]) >= 0 || (op == kOp_iload && decoded[j].wide) || IntConstant(decoded[j], &ignored)) {
+        ++ints;
+        continue;
+      } else if ((IsPlainIntBinaryOp(op) || IsIntShiftOp(op)) && ints >= 2) {
+        --ints;
+        continue;
+      }
+      break;
+    }
+    if (!read_only) (*out)[in.local] = 0;
+  }
+}
+
+// The scan's lists emptied for a method of `locals` local words; they keep their storage.
+void StartScan(int locals, CodeScan* out) {
+  CodeScan& scan = *out;
+  scan.decoded.clear();
+  scan.code.instrs.clear();
+  scan.code.edges.clear();
+  scan.code.complete = true;
+  scan.loop_weights.clear();
+  scan.count_words = 0;
+  scan.straight_line = true;
+  scan.counted_loops = false;
+  scan.object_arrays = false;
+  scan.backward_branches = false;
+  scan.calls_in_loops = false;
+  scan.constant_weights.clear();
+  scan.extra_code = 0;
+  scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
+  scan.loops.clear();
+  scan.loop_weights_by_edge.clear();
+  scan.enters = false;
+}
+
+// What one instruction tells the scan: a store into a local, a loop's backward branch, code
+// longer than its bytecode, the dimensions of a multianewarray, an array initialiser.
+void NoteInstruction(const loader::BytecodeInstruction& in, CodeScan* out) {
+  CodeScan& scan = *out;
+  const int op = in.opcode;
+  const ScanOpcode row = kScanOpcodes.rows[op];
+  if (!(row.flags & kScanLeaf) || in.wide) scan.straight_line = false;
+  if (row.flags & (kScanEnters | kScanSwitch)) scan.enters = true;
+  if (row.flags & kScanStore) {
+    // A store into local n (an index past the locals: the verifier refused it).
+    for (size_t w = in.local; w < in.local + size_t{row.words} && w < scan.stores.size(); ++w) {
+      scan.stores[w] = static_cast<uint8_t>(std::min(scan.stores[w] + 1, 2));
+    }
+  } else if (row.flags & kScanLoopBranch) {
+    // Backward branches: [target, branch pc] is a loop's extent.
+    if (in.branch <= 0 && static_cast<int64_t>(in.pc) + in.branch >= 0) {
+      scan.loops.push_back({in.pc + static_cast<uint32_t>(in.branch), in.pc});
+      if (op == kOp_if_icmplt || op == kOp_if_icmple) scan.counted_loops = true;
+    }
+  } else if (op == kOp_ldiv || op == kOp_lrem) {
+    // A long division or remainder by a constant is about 120 bytes of code (10 a bytecode
+    // byte are reckoned): 12 more bytes each.
+    scan.extra_code += 12;
+  } else if (op == kOp_multianewarray) {
+    scan.count_words = std::max<int>(scan.count_words, in.dimensions);
+  } else if (op == kOp_anewarray) {
+    scan.object_arrays = true;
+  }
+}
+
+// Decodes the method into the scan's list, each instruction in its place, noting what each
+// tells. A decode error ends the scan: the verifier refused the method anyway.
+void DecodeAndNote(const std::vector<uint8_t>& code, CodeScan* scan) {
+  DecodedList& decoded = scan->decoded;
+  loader::BytecodeDecoder decoder(code);
+  while (!decoder.done()) {
+    loader::BytecodeInstruction& in = decoded.Append();
+    if (decoder.Next(&in) != loader::DecodeError::kNone) {
+      decoded.DropLast();
+      scan->code.complete = false;
+      break;
+    }
+    NoteInstruction(in, scan);
+  }
+}
+
+// The loop depth at every pc of `length` bytes of code: +1 from each loop's target, -1 after
+// its backward branch.
+void LoopDepths(size_t length, CodeScan* scan) {
+  std::vector<int32_t>& depth = scan->depth;
+  depth.assign(length + 1, 0);
+  for (auto [target, end] : scan->loops) {
+    ++depth[target];
+    --depth[end + 1];
+  }
+  for (size_t pc = 1; pc < depth.size(); ++pc) depth[pc] += depth[pc - 1];
+}
+
+// Whether an instruction inside a loop may make a call that returns, and the weight of each
+// loop's back-edge.
+void WeighLoopCallsAndEdges(CodeScan* out) {
+  CodeScan& scan = *out;
+  const std::vector<int32_t>& depth = scan.depth;
+  for (size_t k = 0; k < scan.decoded.size() && !scan.calls_in_loops; ++k) {
+    scan.calls_in_loops = depth[scan.decoded[k].pc] > 0 && MayCallAndReturn(scan.decoded[k], k > 0 ? &scan.decoded[k - 1] : nullptr);
+  }
+  for (auto [target, end] : scan.loops) {
+    uint32_t weight = 1u << (3 * std::min(depth[end], kWeightedDepth));
+    scan.loop_weights_by_edge.push_back(weight);
+  }
+}
+
+// Every load and store inside loops weighs 8 per loop level (iinc counts twice).
+void WeighLoopLocals(CodeScan* out) {
+  CodeScan& scan = *out;
+  const std::vector<int32_t>& depth = scan.depth;
+  scan.loop_weights.assign(scan.stores.size(), 0);
+  for (const loader::BytecodeInstruction& x : scan.decoded) {
+    const ScanOpcode row = kScanOpcodes.rows[x.opcode];
+    if (!(row.flags & (kScanLoad | kScanStore))) continue;
+    int d = std::min(depth[x.pc], kWeightedDepth);
+    if (d <= 0) continue;
+    const int local = static_cast<int>(x.local), words = row.words;
+    uint32_t weight = (x.opcode == kOp_iinc ? 2u : 1u) << (3 * d);
+    for (size_t w = static_cast<size_t>(local); w < static_cast<size_t>(local + words) && w < scan.loop_weights.size(); ++w) {
+      scan.loop_weights[w] = scan.loop_weights[w] > UINT32_MAX - weight ? UINT32_MAX : scan.loop_weights[w] + weight;
+    }
+  }
+}
+
+}  // namespace
+
+// The scan is the translator's own, so that its lists keep their storage from one method to
+// the next.
+void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out) {
+  CodeScan& scan = *out;
+  StartScan(locals, &scan);
+  DecodeAndNote(code, &scan);
+  scan.backward_branches = !scan.loops.empty();
+  // Only an array initialiser's local can use it (instructions.cpp, FilledInto): empty, and so
+  // no local's, in a method without one.
+  scan.element_reads_only.clear();
+  if (scan.object_arrays && scan.code.complete) {
+    scan.element_reads_only.resize(scan.stores.size());
+    MarkElementReadsOnly({scan.decoded.begin(), scan.decoded.size()}, &scan.element_reads_only);
+  }
+  FindFusedGroups(&scan);
+  if (scan.loops.empty()) return;
+  // The counted-loop prover's list, for methods where it may prove a loop.
+  if (scan.counted_loops) {
+    for (const loader::BytecodeInstruction& x : scan.decoded) AddScanned(x, &scan.code);
+  }
+  if (scan.stores.empty()) return;
+  LoopDepths(code.size(), &scan);
+  WeighLoopCallsAndEdges(&scan);
+  WeighLoopConstants(scan.depth, &scan);
+  WeighLoopLocals(&scan);
+}
+
+// The int constants that a loop would build again at every use, weighed 8 per loop level like
+// the locals: a value stored (array element, field) or passed on, whatever its form; an operand
+// of add, sub, and, or, eor or a compare that has no immediate form (itself, negated or
+// inverted); a factor that is no power of two (or one more than one); and the magic number of
+// a division or remainder by a constant (and the divisor of a remainder that has no shifted
+// form). ldc constants are left out: the scan does not read the constant pool.
+void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan) {
+  const DecodedList& d = scan->decoded;
+  auto costly = [](uint32_t c) { return !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c); };
+  auto add = [scan](uint32_t value, uint32_t weight) {
+    for (auto& [v, w] : scan->constant_weights) {
+      if (v == value) {
+        w = w > UINT32_MAX - weight ? UINT32_MAX : w + weight;
+        return;
+      }
+    }
+    scan->constant_weights.push_back({value, weight});
+  };
+  for (size_t k = 0; k + 1 < d.size(); ++k) {
+    const loader::BytecodeInstruction& in = d[k];
+    int op = in.opcode;
+    uint32_t c = 0;
+    if (IsSmallConstantOp(op)) {
+      c = static_cast<uint32_t>(op - kOp_iconst_0);
+    } else if (IsPushOp(op)) {
+      c = static_cast<uint32_t>(in.value);
+    } else {
+      continue;
+    }
+    int level = std::min(depth[in.pc], kWeightedDepth);
+    if (level <= 0) continue;
+    const uint32_t weight = 1u << (3 * level);
+    const int next = d[k + 1].opcode;
+    const bool stored = IsElementStoreOp(next) || next == kOp_putstatic || next == kOp_putfield;
+    const bool operand = next == kOp_iadd || next == kOp_isub || next == kOp_iand || next == kOp_ior ||
+                         next == kOp_ixor || (next >= kOp_if_icmpeq && next <= kOp_if_icmple);
+    const bool power = c != 0 && (c & (c - 1)) == 0;
+    const bool power_plus_one = c > 2 && ((c - 1) & (c - 2)) == 0;
+    if (stored || (operand && costly(c)) || (next == kOp_imul && c > 1 && !power && !power_plus_one)) {
+      add(c, weight);
+    } else if (IsIntDivisionOp(next) && static_cast<int32_t>(c) != 0 && c != 1 && c != 0xFFFFFFFFu &&
+               !(power && c <= 0x40000000u)) {
+      const uint32_t magic = static_cast<uint32_t>(SignedDivisionMagic(static_cast<int32_t>(c)).multiplier);
+      if (!IsImmediate(magic) && !IsImmediate(~magic)) add(magic, weight);
+      const uint32_t odd = static_cast<int32_t>(c) > 0 ? c >> __builtin_ctz(c) : 0;
+      const bool shifted_form = odd > 1 && (((odd - 1) & (odd - 2)) == 0 || (odd & (odd + 1)) == 0);
+      if (next == kOp_irem && !shifted_form) add(c, weight);
+    }
+  }
+  std::stable_sort(scan->constant_weights.begin(), scan->constant_weights.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+}
+
+// The class an interface call inside a loop guesses is compared with at every call: it is
+// weighed like a loop constant (an int constant of the same value keeps its place instead, so
+// that a register never holds both kinds: a stored unit relocates the class address).
+void Translator::WeighGuessedClasses(CodeScan* scan) {
+  guessed_classes_.clear();
+  if (scan->loops.empty() || scan->depth.empty()) return;
+  for (const loader::BytecodeInstruction& in : scan->decoded) {
+    if (in.opcode != kOp_invokeinterface) continue;
+    const int level = std::min(scan->depth[in.pc], kWeightedDepth);
+    if (level <= 0) continue;
+    Callee callee;
+    if (!env_->ResolveCall(in.opcode, in.index, &callee).ok() || callee.sole_class == 0 || callee.slot_offset < 0) {
+      continue;
+    }
+    const uint32_t weight = 1u << (3 * level);
+    auto known = std::find_if(scan->constant_weights.begin(), scan->constant_weights.end(),
+                              [&](const auto& entry) { return entry.first == callee.sole_class; });
+    if (known == scan->constant_weights.end()) {
+      scan->constant_weights.push_back({callee.sole_class, weight});
+      guessed_classes_.push_back(callee.sole_class);
+    } else if (GuessedClassConstant(callee.sole_class)) {
+      known->second = known->second > UINT32_MAX - weight ? UINT32_MAX : known->second + weight;
+    }
+  }
+  if (guessed_classes_.empty()) return;
+  std::stable_sort(scan->constant_weights.begin(), scan->constant_weights.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+}
+
+}  // namespace mivo::compiler

@@ -1,0 +1,301 @@
+// The virtual operand stack's registers: choosing scratch registers, loading slots into them,
+// spilling slots to their homes, parallel moves and the canonical layout of branch targets.
+#include "compiler/translator/translator.h"
+
+#include <algorithm>
+
+namespace mivo::compiler {
+
+using namespace arm;
+
+namespace {
+constexpr int kScratchCycle[] = {r0, r1, r2, r3, ip, lr};
+}  // namespace
+
+// --- operand stack
+
+// Scratch registers held by slots below `below`, and those the instruction took.
+uint32_t Translator::HeldRegisters(int below) const {
+  uint32_t held = temp_registers_ | reserved_scratch_;
+  for (int i = 0; i < below; ++i) {
+    if (slots_[static_cast<size_t>(i)].kind == kInScratch) held |= 1u << slots_[static_cast<size_t>(i)].value;
+  }
+  return held;
+}
+
+Status Translator::ChooseFree(uint32_t avoid, int* reg) {
+  uint32_t held = HeldRegisters(std::max(depth_before_, depth_)) | avoid;
+  for (int r : kScratchCycle) {
+    if (!(held & (1u << r))) {
+      *reg = r;
+      temp_registers_ |= 1u << r;
+      return Status::Ok();
+    }
+  }
+  // All taken: the lowest slot in a scratch register that the instruction did not take goes home.
+  for (int i = 0; i < depth_; ++i) {
+    const Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.kind == kInScratch && !(temp_registers_ & (1u << s.value)) && !(avoid & (1u << s.value))) {
+      int r = s.value;
+      COMPILER_TRY(Spill(i));
+      *reg = r;
+      temp_registers_ |= 1u << r;
+      return Status::Ok();
+    }
+  }
+  return Status::Error("no scratch register");
+}
+
+// A scratch register for `slot`, trying the cycle from r(slot & 3).
+Status Translator::ChooseRegister(int slot, int* reg) {
+  uint32_t held = HeldRegisters(std::max(depth_before_, depth_));
+  for (int k = 0; k < 6; ++k) {
+    int r = kScratchCycle[(slot % 4 + k) % 6];
+    if (!(held & (1u << r))) {
+      *reg = r;
+      temp_registers_ |= 1u << r;
+      return Status::Ok();
+    }
+  }
+  return ChooseFree(0, reg);
+}
+
+int Translator::ConstantRegister(uint32_t value) const {
+  for (const auto& [v, reg] : plan_.constant_registers) {
+    if (v == value) return GuessedClassConstant(value) ? kNoRegister : reg;
+  }
+  return kNoRegister;
+}
+
+int Translator::GuessedClassRegister(uint32_t address) const {
+  for (const auto& [v, reg] : plan_.constant_registers) {
+    if (v == address) return GuessedClassConstant(address) ? reg : kNoRegister;
+  }
+  return kNoRegister;
+}
+
+
+Status Translator::LoadInto(int reg, int slot) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  switch (s.kind) {
+    case kConstant: {
+      const int held = ConstantRegister(static_cast<uint32_t>(s.value));
+      if (held != kNoRegister) return emitter_.Move(reg, held);
+      return emitter_.LoadConstant(reg, static_cast<uint32_t>(s.value));
+    }
+    case kObjectConstant: return emitter_.LoadLiteral(reg, static_cast<uint32_t>(s.value), LiteralKind::kObject);
+    case kInScratch: return emitter_.Move(reg, s.value);
+    default: break;
+  }
+  Location at = s.kind == kInLocal ? plan_.Local(s.value) : plan_.Slot(slot);
+  if (at.in_register()) return emitter_.Move(reg, at.reg);
+  MemOperand mem;
+  COMPILER_TRY(emitter_.FormOperand(at.base, at.offset, TransferSize::kWord, reg, &mem));
+  return emitter_.Load(kSlotInt, reg, 0, mem);
+}
+
+Status Translator::RegisterLoaded(int slot, int* reg) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  // A constant held in a register since the prologue: read there, like a local's home.
+  if (s.kind == kConstant) {
+    const int held = ConstantRegister(static_cast<uint32_t>(s.value));
+    if (held != kNoRegister) {
+      *reg = held;
+      return Status::Ok();
+    }
+  }
+  COMPILER_TRY(ChooseRegister(slot, reg));
+  COMPILER_TRY(LoadInto(*reg, slot));
+  s.kind = kInScratch;
+  s.value = *reg;
+  return Status::Ok();
+}
+
+Status Translator::StoreHome(int reg, const Location& at) {
+  if (at.in_register()) return emitter_.Move(at.reg, reg);
+  MemOperand mem;
+  COMPILER_TRY(emitter_.FormOperand(at.base, at.offset, TransferSize::kWord, ip == reg ? lr : ip, &mem));
+  COMPILER_TRY(emitter_.Store(kSlotInt, reg, 0, mem));
+  return mem.base == lr ? ReloadFlagRegister() : Status::Ok();
+}
+
+Status Translator::Spill(int slot) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  if (s.kind == kInHome) return Status::Ok();
+  if (plan_.leaf) return LeafNeedsFrame();
+  Location home = plan_.Slot(slot);
+  if (home.in_register() && s.kind != kInScratch) {
+    COMPILER_TRY(LoadInto(home.reg, slot));
+  } else {
+    // The register gives way unless the instruction took it for itself: spilling a deep stack
+    // must not use up the instruction's scratch registers.
+    const uint32_t taken = temp_registers_;
+    int reg = 0;
+    COMPILER_TRY(Register(slot, &reg));
+    COMPILER_TRY(StoreHome(reg, home));
+    temp_registers_ = (temp_registers_ & ~(1u << reg)) | (taken & (1u << reg));
+  }
+  s.kind = kInHome;
+  return Status::Ok();
+}
+
+namespace {
+
+// A register-to-register move of a parallel move, still to make while its bit is set in the
+// set of those left.
+struct PendingMove {
+  int dst, src, slot;
+};
+
+// A move left whose destination no other move left still reads, or -1 (only cycles are left).
+int ReadyMove(const PendingMove* regs, int count, unsigned left) {
+  for (int i = 0; i < count; ++i) {
+    if (!(left >> i & 1)) continue;
+    bool blocked = false;
+    for (int j = 0; j < count; ++j) {
+      if (j != i && (left >> j & 1) && regs[j].src == regs[i].dst) blocked = true;
+    }
+    if (!blocked) return i;
+  }
+  return -1;
+}
+
+// Every scratch register is in the cycle or held: the first move's two registers are swapped
+// in place (three EORs), which completes that move, and the moves that read either one read it
+// where it went.
+Status SwapInPlace(ArmEmitter& emitter, PendingMove* regs, int count, int first, unsigned* left) {
+  const int d = regs[first].dst, s = regs[first].src;
+  COMPILER_TRY(emitter.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
+  COMPILER_TRY(emitter.Op(arm::kEor, s, s, arm::RegisterOperand(d)));
+  COMPILER_TRY(emitter.Op(arm::kEor, d, d, arm::RegisterOperand(s)));
+  *left &= ~(1u << first);
+  for (int i = 0; i < count; ++i) {
+    if (!(*left >> i & 1)) continue;
+    if (regs[i].src == d) {
+      regs[i].src = s;
+    } else if (regs[i].src == s) {
+      regs[i].src = d;
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+// Moves slots into given registers as one parallel move: register sources first (a free
+// scratch register breaks cycles), then constants and memory loaded straight into place.
+Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
+  PendingMove regs[RegisterMoves::kMax];
+  RegisterMoves loads;
+  int reg_count = 0;
+  for (auto [dst, slot] : moves) {
+    const Slot& s = slots_[static_cast<size_t>(slot)];
+    int src = -1;
+    if (s.kind == kInScratch) src = s.value;
+    if (s.kind == kInLocal || s.kind == kInHome) {
+      Location at = s.kind == kInLocal ? plan_.Local(s.value) : plan_.Slot(slot);
+      if (at.in_register()) src = at.reg;
+    }
+    if (src >= 0) {
+      regs[reg_count++] = {dst, src, slot};
+    } else {
+      loads.Add(dst, slot);
+    }
+  }
+  uint32_t involved = avoid;
+  for (int i = 0; i < reg_count; ++i) involved |= 1u << regs[i].dst | 1u << regs[i].src;
+  for (const auto& l : loads) involved |= 1u << l.dst;
+  // The register moves still to make, by index: made ones leave the set, the others keep their
+  // order (no copying down, which would be a memmove call).
+  unsigned left = (1u << reg_count) - 1;
+  while (left != 0) {
+    const int ready = ReadyMove(regs, reg_count, left);
+    if (ready >= 0) {
+      COMPILER_TRY(emitter_.Move(regs[ready].dst, regs[ready].src));
+      left &= ~(1u << ready);
+      continue;
+    }
+    const int first = __builtin_ctz(left);
+    // A cycle: park one source in a free register.
+    int temp = -1;
+    for (int r : kScratchCycle) {
+      if (!(involved & (1u << r)) && !(HeldRegisters(depth_) & (1u << r))) {
+        temp = r;
+        break;
+      }
+    }
+    if (temp < 0) {
+      COMPILER_TRY(SwapInPlace(emitter_, regs, reg_count, first, &left));
+      continue;
+    }
+    int src = regs[first].src;
+    COMPILER_TRY(emitter_.Move(temp, src));
+    for (int i = 0; i < reg_count; ++i) {
+      if ((left >> i & 1) && regs[i].src == src) regs[i].src = temp;
+    }
+  }
+  for (auto [dst, slot] : loads) COMPILER_TRY(LoadInto(dst, slot));
+  for (auto [dst, slot] : moves) {
+    slots_[static_cast<size_t>(slot)].kind = kInScratch;
+    slots_[static_cast<size_t>(slot)].value = dst;
+  }
+  return Status::Ok();
+}
+
+// Establishes the layout of branch targets for slots below `below`: deeper slots in their
+// homes, slots 0 and 1 in r0 and r1. The `kept` operands above stay readable: they end up in
+// r2, r3 or lr (or stay where they are when that is a callee-saved register or a constant).
+Status Translator::Canonicalise(int below, int kept) {
+  for (int i = 2; i < below; ++i) COMPILER_TRY(Spill(i));
+  uint32_t kept_regs = 0;
+  for (int i = below; i < below + kept; ++i) {
+    Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.kind == kConstant) continue;
+    bool in_callee_saved = false;
+    if (s.kind == kInLocal || s.kind == kInHome) {
+      Location at = s.kind == kInLocal ? plan_.Local(s.value) : plan_.Slot(i);
+      in_callee_saved = at.in_register();
+    }
+    if (in_callee_saved) continue;
+    bool fine = s.kind == kInScratch && (s.value == r2 || s.value == r3 || s.value == lr);
+    if (!fine) {
+      uint32_t held = HeldRegisters(std::min(below, 2)) | kept_regs;
+      for (int i2 = below; i2 < below + kept; ++i2) {
+        const Slot& k = slots_[static_cast<size_t>(i2)];
+        if (k.kind == kInScratch && i2 != i) held |= 1u << k.value;
+      }
+      int reg = -1;
+      for (int r : {r2, r3, lr}) {
+        if (!(held & (1u << r))) {
+          reg = r;
+          break;
+        }
+      }
+      if (reg < 0) return Status::Error("no register for a branch operand");
+      COMPILER_TRY(LoadInto(reg, i));
+      s.kind = kInScratch;
+      s.value = reg;
+    }
+    kept_regs |= 1u << s.value;
+    temp_registers_ |= 1u << s.value;
+  }
+  RegisterMoves moves;
+  for (int i = 0; i < std::min(below, 2); ++i) moves.Add(i, i);
+  return MoveSlotsTo(moves, kept_regs | 1u << ip);
+}
+
+// Before local n changes, slots still standing for it take its current value.
+Status Translator::MaterialiseReferents(int local) {
+  for (int i = 0; i < depth_; ++i) {
+    Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.kind == kInLocal && s.value == local) {
+      int reg = 0;
+      COMPILER_TRY(ChooseRegister(i, &reg));
+      COMPILER_TRY(LoadInto(reg, i));
+      s.kind = kInScratch;
+      s.value = reg;
+    }
+  }
+  return Status::Ok();
+}
+}  // namespace mivo::compiler
