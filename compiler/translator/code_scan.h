@@ -13,48 +13,6 @@ namespace mivo::compiler {
 // Loads and stores weigh 8 per loop level they sit in, up to this depth.
 constexpr int kWeightedDepth = 5;
 
-// Opcode kinds the scans read by name.
-// iconst_m1 .. iconst_5: the value is op - kOp_iconst_0.
-constexpr bool IsSmallConstantOp(int op) { return op >= kOp_iconst_m1 && op <= kOp_iconst_5; }
-// bipush, sipush: the value is the operand.
-constexpr bool IsPushOp(int op) { return op == kOp_bipush || op == kOp_sipush; }
-// iload n, iload_<n>.
-constexpr bool IsIntLoadOp(int op) { return op == kOp_iload || (op >= kOp_iload_0 && op <= kOp_iload_3); }
-// aload n, aload_<n>.
-constexpr bool IsRefLoadOp(int op) { return op == kOp_aload || (op >= kOp_aload_0 && op <= kOp_aload_3); }
-// istore n, istore_<n>.
-constexpr bool IsIntStoreOp(int op) { return op == kOp_istore || (op >= kOp_istore_0 && op <= kOp_istore_3); }
-// Loads of locals: xload n (i, l, f, d, a), then xload_<n> four of each family.
-constexpr bool IsLocalLoadOp(int op) { return op >= kOp_iload && op <= kOp_aload_3; }
-// Stores of locals: xstore n, then xstore_<n>.
-constexpr bool IsLocalStoreOp(int op) { return op >= kOp_istore && op <= kOp_astore_3; }
-// iadd, isub, imul, iand, ior, ixor: two ints in, one out, no check and no call.
-constexpr bool IsPlainIntBinaryOp(int op) {
-  return op == kOp_iadd || op == kOp_isub || op == kOp_imul || op == kOp_iand || op == kOp_ior || op == kOp_ixor;
-}
-// ishl, ishr, iushr.
-constexpr bool IsIntShiftOp(int op) { return op == kOp_ishl || op == kOp_ishr || op == kOp_iushr; }
-// idiv, irem.
-constexpr bool IsIntDivisionOp(int op) { return op == kOp_idiv || op == kOp_irem; }
-// The element loads and stores: iaload .. saload, iastore .. sastore.
-constexpr bool IsElementLoadOp(int op) { return op >= kOp_iaload && op <= kOp_saload; }
-constexpr bool IsElementStoreOp(int op) { return op >= kOp_iastore && op <= kOp_sastore; }
-// ireturn .. return.
-constexpr bool IsReturnOp(int op) { return op >= kOp_ireturn && op <= kOp_return; }
-// getstatic, putstatic, getfield, putfield.
-constexpr bool IsFieldOp(int op) { return op >= kOp_getstatic && op <= kOp_putfield; }
-
-// Instructions that neither call nor branch: constants, locals (not array elements, which
-// always need a bounds check), stack shuffles, int arithmetic and conversions, field access,
-// arraylength and returns. Field access, arraylength and a division may still need a check or
-// a call, which ends the leaf try.
-constexpr bool IsLeafOpcode(int op) {
-  return op <= kOp_aload_3 || IsLocalStoreOp(op) || (op >= kOp_pop && op <= kOp_swap) || IsPlainIntBinaryOp(op) ||
-         IsIntDivisionOp(op) || op == kOp_ineg || IsIntShiftOp(op) || op == kOp_iinc || op == kOp_i2l ||
-         op == kOp_l2i || (op >= kOp_i2b && op <= kOp_i2s) || IsReturnOp(op) || IsFieldOp(op) ||
-         op == kOp_arraylength;
-}
-
 // What the scan asks of every instruction, by opcode: one lookup instead of the comparisons.
 enum ScanFlags : uint8_t {
   kScanLeaf = 1,         // IsLeafOpcode
