@@ -72,11 +72,11 @@ bool ReadTheRegisterInPlace() {
   return true;
 }
 
-// Before any other constructor of ours: the C library's start-up has set the thread pointer
+// Before the other constructors of ours (the VM executables' first thread, priority 101 in
+// entry/main.cpp, comes first and has ended): the C library's start-up has set the thread pointer
 // already (through the kernel, which sets the register and the helper's answer alike), and
-// nothing runs on a second thread yet, so no thread can be inside code while its words change
-// (no thread is started before main).
-__attribute__((constructor(101))) void PickThreadPointerReader() {
+// nothing runs on a second thread, so no thread can be inside code while its words change.
+__attribute__((constructor(102))) void PickThreadPointerReader() {
   if (getauxval(AT_HWCAP) & kHardwareThreadRegister) {
     mivo_thread_pointer_reader = reinterpret_cast<uintptr_t>(&mivo_thread_pointer_from_register);
     (void)ReadTheRegisterInPlace();
