@@ -6,6 +6,8 @@
 // everything before it (registry properties, options, single instance, memory check, VM thread
 // and slice loop) is the real path either way. The process exits with the status of the last VM
 // life (System.exit), or 1 when no life could run.
+#include <pthread.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -104,6 +106,18 @@ void BeginLifeServices() { mivo::media::ClearSpoolLeftovers(); }
 void EndLifeServices() {
   mivo::media::EndLife();
   mivo::host::EndFileLife();
+}
+
+// The process's first thread, started and joined before any other constructor runs (and before
+// the thread-pointer reads are rewritten, platform/thread_pointer.cpp, priority 102): under
+// qemu-arm the first thread a process creates makes the emulator drop all the code it has
+// translated, for code that runs on several threads; whatever the start ran before that (the
+// allocator, our constructors, the launcher's first steps) would be translated a second time.
+// Every VM life creates threads anyway; this one does nothing and ends at once.
+void* NothingToDo(void*) { return nullptr; }
+__attribute__((constructor(101))) void StartTheFirstThreadEarly() {
+  pthread_t thread;
+  if (pthread_create(&thread, nullptr, &NothingToDo, nullptr) == 0) pthread_join(thread, nullptr);
 }
 
 // The real VM.

@@ -20,6 +20,7 @@
 #include "platform/instance.h"
 #include "platform/registry.h"
 #include "platform/sync.h"
+#include "platform/whole_file.h"
 
 namespace mivo::host {
 
@@ -210,21 +211,18 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& args) {
 }
 
 int64_t AvailablePhysicalMemory() {
-  if (FILE* f = std::fopen("/proc/meminfo", "r")) {
-    char line[128];
-    long long kb = -1;
+  std::string meminfo;
+  if (platform::ReadWholeFile("/proc/meminfo", &meminfo) == platform::WholeFile::kRead) {
     // Read by hand rather than with sscanf: the formatted-input machinery would be code run
     // once at every start for this one line.
-    static constexpr char kField[] = "MemAvailable:";
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-      if (std::strncmp(line, kField, sizeof kField - 1) != 0) continue;
+    static constexpr char kField[] = "\nMemAvailable:";
+    size_t at = ("\n" + meminfo).find(kField);
+    if (at != std::string::npos) {
+      const char* digits = meminfo.c_str() + at + sizeof kField - 2;
       char* end = nullptr;
-      long long value = std::strtoll(line + sizeof kField - 1, &end, 10);
-      if (end != line + sizeof kField - 1 && value >= 0) kb = value;
-      break;
+      long long kb = std::strtoll(digits, &end, 10);
+      if (end != digits && kb >= 0) return kb * 1024;
     }
-    std::fclose(f);
-    if (kb >= 0) return kb * 1024;
   }
   struct sysinfo info;
   if (sysinfo(&info) != 0) return 0;

@@ -1,8 +1,7 @@
 #include "platform/registry.h"
 
-#include <cstdio>
-
 #include "platform/device_root.h"
+#include "platform/whole_file.h"
 
 namespace mivo::platform {
 namespace {
@@ -35,25 +34,24 @@ std::string RegistryKeyFile(const std::string& key_path) {
 KeyOpen OpenOrCreateKey(const std::string& key_path, std::vector<RegistryValue>* values) {
   values->clear();
   std::string file = RegistryKeyFile(key_path);
-  if (FILE* f = std::fopen(file.c_str(), "rb")) {
-    std::string line;
-    for (int c; (c = std::fgetc(f)) != EOF;) {
-      if (c == '\n') {
-        ParseLine(std::move(line), values);
-        line.clear();
-      } else {
-        line += char(c);
+  std::string text;
+  switch (ReadWholeFile(file, &text)) {
+    case WholeFile::kRead: {
+      size_t start = 0;
+      for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        ParseLine(text.substr(start, end - start), values);
       }
+      ParseLine(text.substr(start), values);
+      return KeyOpen::kOpened;
     }
-    ParseLine(std::move(line), values);
-    std::fclose(f);
-    return KeyOpen::kOpened;
+    case WholeFile::kReadFailed:
+      // Half a key is not the key, and creating it anew would empty the file.
+      return KeyOpen::kFailed;
+    case WholeFile::kCannotOpen:
+      break;
   }
   if (!MakeParentDirs(file)) return KeyOpen::kFailed;
-  FILE* f = std::fopen(file.c_str(), "wb");
-  if (f == nullptr) return KeyOpen::kFailed;
-  std::fclose(f);
-  return KeyOpen::kCreated;
+  return CreateEmptyFile(file) ? KeyOpen::kCreated : KeyOpen::kFailed;
 }
 
 }  // namespace mivo::platform

@@ -26,7 +26,7 @@ enum class KeyOpen { kOpened, kCreated, kFailed };
 std::string RegistryKeyFile(const std::string& key_path);
 
 // Opens a key, creating an empty one when missing (then nothing is read). On kOpened, values holds
-// the key's values in file order.
+// the key's values in file order; kFailed when the key can be neither read nor created.
 KeyOpen OpenOrCreateKey(const std::string& key_path, std::vector<RegistryValue>* values);
 
 }  // namespace mivo::platform

@@ -3,21 +3,22 @@
 #include <sys/auxv.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 extern "C" {
 extern uintptr_t mivo_thread_pointer_reader;
 extern uint32_t mivo_thread_pointer_calls_rewritten;
+// The calls of __aeabi_read_tp found: a count, then their addresses.
+extern uint32_t mivo_thread_pointer_call_sites[];
 void* mivo_thread_pointer_from_register();
-void* mivo_thread_pointer_rewriting_calls();
+void* mivo_thread_pointer_finding_calls();
 void* __aeabi_read_tp();
-// The executable's code, from the default link script.
-extern char __executable_start[];
-extern char etext[];
 }
 
 namespace mivo::platform {
@@ -52,31 +53,49 @@ void RunTheAllocator() {
 }
 
 // Where the CPU has the register: rewrites the calls of the allocator's hot paths into the
-// register read, then overwrites __aeabi_read_tp itself with it for every other call. The code is
-// writable only meanwhile (and stays executable: this runs in it), and the instruction cache is
-// made to see the new words before anything runs on another thread. Where the system refuses
-// writable code, false: everything reads through the jump, to the register.
+// register read, then overwrites __aeabi_read_tp itself with it for every other call. Only the
+// pages holding those words are made writable, and only meanwhile (they stay executable: this
+// runs in the code), and the instruction cache is made to see the new words before anything runs
+// on another thread. Where the system refuses writable code, false: everything reads through the
+// jump, to the register.
 bool ReadTheRegisterInPlace() {
   uintptr_t page_size = getauxval(AT_PAGESZ);
   if (page_size == 0) return false;
-  auto start = reinterpret_cast<uintptr_t>(__executable_start) & ~(page_size - 1);
-  auto end = reinterpret_cast<uintptr_t>(etext);
-  void* code = reinterpret_cast<void*>(start);
-  if (mprotect(code, end - start, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return false;
-  mivo_thread_pointer_reader = reinterpret_cast<uintptr_t>(&mivo_thread_pointer_rewriting_calls);
+  mivo_thread_pointer_reader = reinterpret_cast<uintptr_t>(&mivo_thread_pointer_finding_calls);
   RunTheAllocator();
   mivo_thread_pointer_reader = reinterpret_cast<uintptr_t>(&mivo_thread_pointer_from_register);
-  std::memcpy(CodeOf(&__aeabi_read_tp), CodeOf(&mivo_thread_pointer_from_register), kRegisterReadBytes);
-  __builtin___clear_cache(reinterpret_cast<char*>(start), reinterpret_cast<char*>(end));
-  RestoreCodeProtection(code, end - start, &mprotect);
+
+  uint8_t* reader = CodeOf(&__aeabi_read_tp);
+  uint32_t sites = mivo_thread_pointer_call_sites[0];
+  std::vector<uintptr_t> pages{reinterpret_cast<uintptr_t>(reader) & ~(page_size - 1)};
+  for (uint32_t i = 1; i <= sites; ++i) {
+    uintptr_t page = mivo_thread_pointer_call_sites[i] & ~(page_size - 1);
+    if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
+  }
+  for (size_t made = 0; made < pages.size(); ++made) {
+    if (mprotect(reinterpret_cast<void*>(pages[made]), page_size, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) {
+      for (size_t k = 0; k < made; ++k) RestoreCodeProtection(reinterpret_cast<void*>(pages[k]), page_size, &mprotect);
+      return false;
+    }
+  }
+  for (uint32_t i = 1; i <= sites; ++i) {
+    std::memcpy(reinterpret_cast<void*>(uintptr_t{mivo_thread_pointer_call_sites[i]}),
+                CodeOf(&mivo_thread_pointer_from_register), 4);
+  }
+  mivo_thread_pointer_calls_rewritten = sites;
+  std::memcpy(reader, CodeOf(&mivo_thread_pointer_from_register), kRegisterReadBytes);
+  for (uintptr_t page : pages) {
+    __builtin___clear_cache(reinterpret_cast<char*>(page), reinterpret_cast<char*>(page + page_size));
+    RestoreCodeProtection(reinterpret_cast<void*>(page), page_size, &mprotect);
+  }
   return true;
 }
 
-// Before any other constructor of ours: the C library's start-up has set the thread pointer
+// Before the other constructors of ours (the VM executables' first thread, priority 101 in
+// entry/main.cpp, comes first and has ended): the C library's start-up has set the thread pointer
 // already (through the kernel, which sets the register and the helper's answer alike), and
-// nothing runs on a second thread yet, so no thread can be inside code while its words change
-// (no thread is started before main).
-__attribute__((constructor(101))) void PickThreadPointerReader() {
+// nothing runs on a second thread, so no thread can be inside code while its words change.
+__attribute__((constructor(102))) void PickThreadPointerReader() {
   if (getauxval(AT_HWCAP) & kHardwareThreadRegister) {
     mivo_thread_pointer_reader = reinterpret_cast<uintptr_t>(&mivo_thread_pointer_from_register);
     (void)ReadTheRegisterInPlace();

@@ -8,8 +8,8 @@
 @ The contract of __aeabi_read_tp: the pointer in r0, every other register kept (callers in the
 @ C library's assembly rely on that), so the choice is a jump through a word, not a test. Where
 @ the kernel reports the register, thread_pointer.cpp does better at start-up: it rewrites the
-@ allocator's calls into the register read (mivo_thread_pointer_rewriting_calls below) and copies
-@ the register read over the first two words, which saves the call, the return and the jump
+@ allocator's calls into the register read (found by mivo_thread_pointer_finding_calls below) and
+@ copies the register read over the first two words, which saves the call, the return and the jump
 @ (under qemu-arm each a move between translated blocks that cannot be chained); the jump stays
 @ for CPUs without the register and for systems that refuse to make code writable.
 @
@@ -18,6 +18,9 @@
 
     .syntax unified
     .arm
+
+@ Room for the calls found (the allocator has some twenty).
+    .equ MIVO_THREAD_POINTER_SITES, 64
 
     .section .text.__aeabi_read_tp, "ax", %progbits
     @ Eight-byte aligned: the two words overwritten lie on one page.
@@ -38,16 +41,19 @@ mivo_thread_pointer_from_register:
     bx lr
     .size mivo_thread_pointer_from_register, . - mivo_thread_pointer_from_register
 
-@ Where __aeabi_read_tp jumps while start-up runs the C library's allocator once over (text
-@ writable, one thread): the register read, and the call that came here, a `bl __aeabi_read_tp`
-@ just before the return address, overwritten with the register read itself. So the C library's
-@ hot calls cost neither a call nor a return after start-up; a call of another form (not ARM
-@ code, not that bl) is left alone. Flags and every register but r0 are kept, as above.
+@ Where __aeabi_read_tp jumps while start-up runs the C library's allocator once over (one
+@ thread): the register read, and the call that came here, a `bl __aeabi_read_tp` just before the
+@ return address, noted once in mivo_thread_pointer_call_sites, whose calls start-up then
+@ overwrites with the register read itself. So the C library's hot calls cost neither a call nor
+@ a return after start-up; a call of another form (not ARM code, not that bl) is left alone, and
+@ so are calls past the table's room. The code is only read meanwhile: under qemu-arm, code made
+@ writable loses its translations, so the pages are made writable only to be rewritten, and only
+@ those that hold a call. Flags and every register but r0 are kept, as above.
     .text
-    .global mivo_thread_pointer_rewriting_calls
-    .type mivo_thread_pointer_rewriting_calls, %function
-mivo_thread_pointer_rewriting_calls:
-    push {r1, r2, r3, lr}
+    .global mivo_thread_pointer_finding_calls
+    .type mivo_thread_pointer_finding_calls, %function
+mivo_thread_pointer_finding_calls:
+    push {r1, r2, r3, r4, lr}
     mrs r3, cpsr
     tst lr, #3
     bne 1f
@@ -61,19 +67,29 @@ mivo_thread_pointer_rewriting_calls:
     orr r2, r2, #0xeb000000
     cmp r1, r2
     bne 1f
+    @ Noted already? The table: a count, then the call sites' addresses.
+    sub r0, lr, #4
     ldr r1, 3f
-    str r1, [lr, #-4]
-    ldr r1, 4f
     ldr r2, [r1]
+5:  subs r2, r2, #1
+    bmi 6f
+    ldr r4, [r1, #4]!
+    cmp r4, r0
+    beq 1f
+    b 5b
+6:  ldr r1, 3f
+    ldr r2, [r1]
+    cmp r2, #MIVO_THREAD_POINTER_SITES
+    bhs 1f
     add r2, r2, #1
     str r2, [r1]
+    str r0, [r1, r2, lsl #2]
 1:  msr cpsr_f, r3
     mrc p15, 0, r0, c13, c0, 3
-    pop {r1, r2, r3, pc}
+    pop {r1, r2, r3, r4, pc}
 2:  .word __aeabi_read_tp
-3:  mrc p15, 0, r0, c13, c0, 3
-4:  .word mivo_thread_pointer_calls_rewritten
-    .size mivo_thread_pointer_rewriting_calls, . - mivo_thread_pointer_rewriting_calls
+3:  .word mivo_thread_pointer_call_sites
+    .size mivo_thread_pointer_finding_calls, . - mivo_thread_pointer_finding_calls
 
 @ Where __aeabi_read_tp jumps: the kernel's helper until start-up finds the register.
     .data
@@ -83,6 +99,14 @@ mivo_thread_pointer_rewriting_calls:
 mivo_thread_pointer_reader:
     .word 0xffff0fe0
     .size mivo_thread_pointer_reader, 4
+
+@ The calls found: how many, then their addresses (room for MIVO_THREAD_POINTER_SITES).
+    .global mivo_thread_pointer_call_sites
+    .type mivo_thread_pointer_call_sites, %object
+mivo_thread_pointer_call_sites:
+    .word 0
+    .space 4 * MIVO_THREAD_POINTER_SITES
+    .size mivo_thread_pointer_call_sites, . - mivo_thread_pointer_call_sites
 
 @ How many calls start-up rewrote.
     .global mivo_thread_pointer_calls_rewritten

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/whole_file.h"
+
 namespace mivo::pim {
 
 namespace {
@@ -68,19 +70,9 @@ class Cursor {
 };
 
 bool ReadFile(const std::string& path, std::string* out, bool* missing) {
-  *missing = false;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    *missing = true;
-    return false;
-  }
-  out->clear();
-  char buffer[8192];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->append(buffer, n);
-  bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
+  platform::WholeFile read = platform::ReadWholeFile(path, out);
+  *missing = read == platform::WholeFile::kCannotOpen;
+  return read == platform::WholeFile::kRead;
 }
 
 bool MakeParents(const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include "platform/device_root.h"
 #include "platform/registry.h"
+#include "platform/whole_file.h"
 
 namespace mivo::platform {
 namespace {
@@ -64,6 +65,48 @@ TEST_F(DeviceRootTest, RegistryKeyThatCannotBeCreatedFails) {
   Write("Registry/blocked", "a file where a folder is needed");
   std::vector<RegistryValue> values;
   EXPECT_EQ(OpenOrCreateKey("blocked\\Key", &values), KeyOpen::kFailed);
+}
+
+TEST_F(DeviceRootTest, RegistryKeyThatCannotBeReadFailsAndIsNotCreatedAnew) {
+  // A folder where the key's file should be: it opens but does not read.
+  ASSERT_TRUE(MakeParentDirs(ResolveDevicePath("Registry/SOFTWARE/Dir.reg/x")));
+  std::vector<RegistryValue> values;
+  EXPECT_EQ(OpenOrCreateKey("SOFTWARE\\Dir", &values), KeyOpen::kFailed);
+  struct stat st;
+  ASSERT_EQ(stat(ResolveDevicePath("Registry/SOFTWARE/Dir.reg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST_F(DeviceRootTest, WholeFileReadsEveryByteAndTellsMissingFromUnreadable) {
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += char(i * 7);  // past one read's buffer, NULs included
+  Write("big.bin", bytes);
+  std::string got = "left over";
+  EXPECT_EQ(ReadWholeFile(ResolveDevicePath("big.bin"), &got), WholeFile::kRead);
+  EXPECT_EQ(got, bytes);
+  Write("empty.bin", "");
+  EXPECT_EQ(ReadWholeFile(ResolveDevicePath("empty.bin"), &got), WholeFile::kRead);
+  EXPECT_EQ(got, "");
+
+  got = "kept";
+  EXPECT_EQ(ReadWholeFile(ResolveDevicePath("none.bin"), &got), WholeFile::kCannotOpen);
+  EXPECT_EQ(got, "kept");
+  EXPECT_EQ(ReadWholeFile(root_, &got), WholeFile::kReadFailed);
+
+  // Files of no stated size read to their end as well.
+  EXPECT_EQ(ReadWholeFile("/proc/self/status", &got), WholeFile::kRead);
+  EXPECT_NE(got.find("\nPid:"), std::string::npos);
+}
+
+TEST_F(DeviceRootTest, CreateEmptyFileEmptiesWhatIsThereAndFailsWithoutAFolder) {
+  Write("f.txt", "old text");
+  EXPECT_TRUE(CreateEmptyFile(ResolveDevicePath("f.txt")));
+  std::string got;
+  ASSERT_EQ(ReadWholeFile(ResolveDevicePath("f.txt"), &got), WholeFile::kRead);
+  EXPECT_EQ(got, "");
+  EXPECT_TRUE(CreateEmptyFile(ResolveDevicePath("new.txt")));
+  EXPECT_EQ(ReadWholeFile(ResolveDevicePath("new.txt"), &got), WholeFile::kRead);
+  EXPECT_FALSE(CreateEmptyFile(ResolveDevicePath("no/such/folder/f.txt")));
 }
 
 }  // namespace

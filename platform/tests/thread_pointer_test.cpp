@@ -10,9 +10,12 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
+
+extern "C" void* __aeabi_read_tp();
 
 namespace mivo::platform {
 namespace {
@@ -67,10 +70,15 @@ std::string PermissionsOfMappingWith(uintptr_t address) {
 // The code is read-only again once start-up has rewritten it, and a failure to make it so ends
 // the process with the reason rather than running on with writable code.
 TEST(ThreadPointer, CodeIsReadOnlyAfterTheRewriteOrTheProcessEnds) {
-  std::string perms = PermissionsOfMappingWith(reinterpret_cast<uintptr_t>(&ThreadPointer));
-  ASSERT_EQ(perms.size(), 4u);
-  EXPECT_EQ(perms[1], '-') << perms;
-  EXPECT_EQ(perms[2], 'x') << perms;
+  // Our code, and the pages rewritten: the reader's and the allocator's.
+  void* (*volatile allocate)(size_t) = &std::malloc;
+  for (uintptr_t address : {reinterpret_cast<uintptr_t>(&ThreadPointer), reinterpret_cast<uintptr_t>(&__aeabi_read_tp),
+                            reinterpret_cast<uintptr_t>(allocate)}) {
+    std::string perms = PermissionsOfMappingWith(address);
+    ASSERT_EQ(perms.size(), 4u);
+    EXPECT_EQ(perms[1], '-') << perms;
+    EXPECT_EQ(perms[2], 'x') << perms;
+  }
   auto refuse = [](void*, size_t, int) {
     errno = ENOMEM;
     return -1;

@@ -32,7 +32,18 @@ public class InstallException extends IOException {
     /** Suffix ids by reason (0 none); reasons above 92 take 388. */
     private static final int[] SUFFIX_ID = new int[102];
 
-    static {
+    /** Whether fillTables has run. */
+    private static boolean filled;
+
+    /**
+     * Fills the tables at the first question about a reason's texts: every start of the VM runs
+     * the static initialisers, and most starts install nothing.
+     */
+    private static synchronized void fillTables() {
+        if (filled) {
+            return;
+        }
+        filled = true;
         english(new int[] {1}, "JAD server not found");
         english(new int[] {2}, "JAD not found");
         english(new int[] {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 23, 24}, AUTH);
@@ -148,6 +159,7 @@ public class InstallException extends IOException {
     }
 
     private boolean known() {
+        fillTables();
         return reason >= 1 && reason < ENGLISH.length;
     }
 

@@ -13,12 +13,17 @@ public abstract class PIM {
     public static final int WRITE_ONLY = 2;
     public static final int READ_WRITE = 3;
 
-    private static final PIM instance = new PIMImpl();
+    // Made by the first getInstance: making it opens and reads the contact store, which a run
+    // that never asks for it should not pay for at its start.
+    private static PIM instance;
 
     protected PIM() {
     }
 
-    public static PIM getInstance() {
+    public static synchronized PIM getInstance() {
+        if (instance == null) {
+            instance = new PIMImpl();
+        }
         return instance;
     }
 

@@ -1,0 +1,23 @@
+// Small files read or created whole through the system's file calls. A start reads a few such
+// files (registry keys, /proc/meminfo, the contact store): a C stdio stream for each would run the
+// streams' opening, buffering and closing code at every start for them alone.
+#pragma once
+
+#include <string>
+
+namespace mivo::platform {
+
+enum class WholeFile {
+  kRead,        // *out holds the file's bytes
+  kCannotOpen,  // as when it does not exist (*out is left alone)
+  kReadFailed,  // opened, but a read failed (*out holds what came before)
+};
+
+// Reads the file at path to its end into *out. Files that report no size (/proc) read alike.
+WholeFile ReadWholeFile(const std::string& path, std::string* out);
+
+// Creates an empty file at path (mode 0666 before the umask), or empties the file there. False
+// when it cannot.
+bool CreateEmptyFile(const std::string& path);
+
+}  // namespace mivo::platform
