@@ -182,12 +182,7 @@ def main():
     a = ap.parse_args()
     qemu = shutil.which("qemu-arm")
     mivo = os.path.join(a.build, "mivo")
-    work = os.path.join(os.path.dirname(a.build), "bench", "startup")
-    os.makedirs(work, exist_ok=True)
-    plugin = os.path.join(work, "guest_count.so")
-    source = os.path.join(HERE, "guest_count.c")
-    if not os.path.exists(plugin) or os.path.getmtime(plugin) < os.path.getmtime(source):
-        subprocess.run(["gcc", "-O2", "-shared", "-fPIC", "-o", plugin, source], check=True)
+    work, plugin = startup.work_and_plugin(a.build)
     names = origins(a.build)
     for run in a.runs:
         with tempfile.TemporaryDirectory() as device:

@@ -35,6 +35,17 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 RUN_TIMEOUT_S = 300
 
 
+def work_and_plugin(build):
+    """The start-up benches' work folder and the counting plugin, built when its source is newer."""
+    work = os.path.join(os.path.dirname(build), "bench", "startup")
+    os.makedirs(work, exist_ok=True)
+    plugin = os.path.join(work, "guest_count.so")
+    source = os.path.join(HERE, "guest_count.c")
+    if not os.path.exists(plugin) or os.path.getmtime(plugin) < os.path.getmtime(source):
+        subprocess.run(["gcc", "-O2", "-shared", "-fPIC", "-o", plugin, source], check=True)
+    return work, plugin
+
+
 def make_jar(build, source, out):
     apis = [os.path.join(build, d) for d in ("classlib/classlib_classes", "lcdui/lcdui_classes", "ams/ams_classes")]
     apis.append(os.path.join(build, "java", "api-stubs"))
@@ -118,12 +129,7 @@ def main():
     mivo = os.path.join(a.build, "mivo")
     if qemu is None or not os.path.exists(mivo):
         sys.exit("startup: qemu-arm or %s is missing" % mivo)
-    work = os.path.join(os.path.dirname(a.build), "bench", "startup")
-    os.makedirs(work, exist_ok=True)
-    plugin = os.path.join(work, "guest_count.so")
-    source = os.path.join(HERE, "guest_count.c")
-    if not os.path.exists(plugin) or os.path.getmtime(plugin) < os.path.getmtime(source):
-        subprocess.run(["gcc", "-O2", "-shared", "-fPIC", "-o", plugin, source], check=True)
+    work, plugin = work_and_plugin(a.build)
     hello, paint = os.path.join(work, "hello.jar"), os.path.join(work, "firstpaint.jar")
     make_jar(a.build, os.path.join(HERE, "startup", "hello"), hello)
     make_jar(a.build, os.path.join(HERE, "startup", "firstpaint"), paint)
