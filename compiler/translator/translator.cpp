@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compiler/arm/constants.h"
 #include "compiler/translator/division_magic.h"
 #include "compiler/translator/opcode_kinds.h"
 
@@ -130,7 +131,7 @@ void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out
 
 // The scan is the translator's own, so that its lists keep their storage from one method to
 // the next.
-void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out) {
+void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, TranslationEnvironment* env, CodeScan* out) {
   CodeScan& scan = *out;
   scan.decoded.clear();
   scan.code.instrs.clear();
@@ -219,7 +220,7 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
     uint32_t weight = 1u << (3 * std::min(depth[end], kWeightedDepth));
     scan.loop_weights_by_edge.push_back(weight);
   }
-  WeighLoopConstants(depth, &scan);
+  WeighLoopConstants(depth, &scan, env);
   // Second pass, loops only: every load and store weighs 8 per loop level (iinc counts twice).
   scan.loop_weights.assign(scan.stores.size(), 0);
   for (const loader::BytecodeInstruction& x : scan.decoded) {
@@ -253,6 +254,10 @@ constexpr uint8_t kFusedMultiplyAdd = 7;
 // [iand|ixor] if<cond> L; iinc; L: (`if (c) n++;`): the increment under the inverse condition.
 constexpr uint8_t kFusedConditionalIncrement = 8;
 constexpr size_t kMostBetweenBitTests = 8;
+// [iand|ixor|ior] if<cond> Lb; A; goto E; Lb: B; E: (a short if/else, ConditionalArms): the
+// test and its branch; both arms run as conditional instructions.
+constexpr uint8_t kFusedConditionalArms = 9;
+constexpr size_t kMostArmInstructions = 8;
 
 bool SmallIntConstant(int op) { return op >= 0x03 && op <= 0x08; }  // iconst_0 .. iconst_5
 bool TestedAgainstZero(int op) { return op == 0x7E || op == 0x82 || op == 0x80 || op == 0x60 || op == 0x64; }
@@ -297,6 +302,58 @@ bool PushesOneInt(const loader::BytecodeInstruction& in, int next_op) {
   if (op == 0x10 || op == 0x11) return !arm::IsImmediate(static_cast<uint32_t>(in.value));
   return false;
 }
+// The instructions that build c where it is used: 2 for a two-part form, else 1 (one MOV, MVN
+// or literal load).
+int ConstantInstructions(uint32_t c) {
+  const ConstantForm form = PlanConstant(c).form;
+  return form == ConstantForm::kMovOrr || form == ConstantForm::kMovSub || form == ConstantForm::kMvnBic ? 2 : 1;
+}
+// An ldc or ldc_w inside a loop whose value the next instruction takes as an int (an operand
+// of add, sub, and, or, eor or a compare, a factor, a divisor or an int element): true with the
+// value. Only such an entry is asked for, an int by the verifier's rules, so the look-up never
+// makes a String or resolves a class.
+bool LoopPoolInt(const loader::BytecodeInstruction& in, int next, const std::vector<int32_t>& depth,
+                 TranslationEnvironment* env, uint32_t* out) {
+  if ((in.opcode != loader::kOp_ldc && in.opcode != loader::kOp_ldc_w) || env == nullptr || depth[in.pc] <= 0) {
+    return false;
+  }
+  const bool int_use = next == loader::kOp_iadd || next == loader::kOp_isub || next == loader::kOp_iand ||
+                       next == loader::kOp_ior || next == loader::kOp_ixor || next == loader::kOp_imul ||
+                       next == loader::kOp_idiv || next == loader::kOp_irem || next == loader::kOp_iastore ||
+                       (next >= loader::kOp_if_icmpeq && next <= loader::kOp_if_icmple);
+  PoolConstant c;
+  if (!int_use || !env->LoadableConstant(in.index, &c).ok() || c.type != kSlotInt) return false;
+  *out = c.low;
+  return true;
+}
+// An arm of a short if/else, d[from, to): 1 to kMostArmInstructions int loads, constants
+// (ldc here pushes an int: only int operations and istore take it), istore, iinc and int
+// arithmetic other than division (shifts by a constant), leaving the stack as it found it and
+// never reaching below it. Nothing there branches, calls, throws or touches memory but locals.
+bool SimpleArm(DecodedInstructions d, size_t from, size_t to) {
+  if (to <= from || to - from > kMostArmInstructions) return false;
+  int depth = 0;
+  for (size_t i = from; i < to; ++i) {
+    const loader::BytecodeInstruction& in = d[i];
+    const int op = in.opcode;
+    int32_t ignored = 0;
+    if (in.wide) return false;
+    if (IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == loader::kOp_ldc || op == loader::kOp_ldc_w) {
+      ++depth;
+    } else if (op == loader::kOp_istore || (op >= loader::kOp_istore_0 && op <= loader::kOp_istore_3) ||
+               op == loader::kOp_iadd || op == loader::kOp_isub || op == loader::kOp_imul ||
+               op == loader::kOp_iand || op == loader::kOp_ior || op == loader::kOp_ixor) {
+      --depth;
+    } else if (ShiftByConstant(op)) {
+      if (i == from || !IntConstant(d[i - 1], &ignored)) return false;
+      --depth;
+    } else if (op != loader::kOp_iinc && op != loader::kOp_ineg) {
+      return false;
+    }
+    if (depth < 0) return false;
+  }
+  return depth == 0;
+}
 // Per local: 1 when every load of it reads an element (aload; int loads, constants and int
 // arithmetic; aaload) or the length (aload; arraylength) and nothing else. No reference to the
 // array such a local holds leaves the method's stack through it, so what the method stored into
@@ -337,11 +394,13 @@ void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out
 // of add, sub, and, or, eor or a compare that has no immediate form (itself, negated or
 // inverted); a factor that is no power of two (or one more than one); and the magic number of
 // a division or remainder by a constant (and the divisor of a remainder that has no shifted
-// form). ldc constants are left out: the scan does not read the constant pool.
-void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan) {
+// form). Each use weighs as many times as building the constant takes instructions, a local in
+// memory once per load or store. An ldc constant counts where an int operation takes it.
+void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan, TranslationEnvironment* env) {
   const DecodedList& d = scan->decoded;
   auto costly = [](uint32_t c) { return !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c); };
   auto add = [scan](uint32_t value, uint32_t weight) {
+    if (ConstantInstructions(value) == 2) weight = weight > UINT32_MAX / 2 ? UINT32_MAX : 2 * weight;
     for (auto& [v, w] : scan->constant_weights) {
       if (v == value) {
         w = w > UINT32_MAX - weight ? UINT32_MAX : w + weight;
@@ -358,7 +417,7 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
       c = static_cast<uint32_t>(op - 0x03);
     } else if (op == 0x10 || op == 0x11) {
       c = static_cast<uint32_t>(in.value);
-    } else {
+    } else if (!LoopPoolInt(in, d[k + 1].opcode, depth, env, &c)) {
       continue;
     }
     int level = std::min(depth[in.pc], kWeightedDepth);
@@ -488,6 +547,32 @@ void Translator::FindFusedGroups(CodeScan* scan) {
     if ((j != k && entered(d[j].pc) != 0) || entered(inc.pc) != 0 || entered(d[j + 2].pc) != 1) return 0;
     return j + 2 - k;
   };
+  // The short if/else whose test or branch is at k: the length of the test and branch, or 0.
+  // Its arms are SimpleArm's, and no branch but its own enters it.
+  auto conditional_arms = [&](size_t k) -> size_t {
+    const int first = d[k].opcode;
+    const size_t j = IsBitTestOp(first) || first == loader::kOp_ior ? k + 1 : k;  // the branch
+    if (j + 3 >= d.size()) return 0;
+    const int op = d[j].opcode;
+    if (j != k ? !ZeroTest(op) : op < loader::kOp_ifeq || op > loader::kOp_if_icmple) return 0;
+    if (d[j].branch <= 0 || (j != k && entered(d[j].pc) != 0)) return 0;
+    const int64_t else_pc = int64_t{d[j].pc} + d[j].branch;
+    size_t g = j + 1;  // the goto that ends the first arm
+    while (g < d.size() && d[g].next() < else_pc) ++g;
+    if (g + 1 >= d.size() || d[g].next() != else_pc || d[g].opcode != loader::kOp_goto || d[g].branch <= 0) return 0;
+    const int64_t end_pc = int64_t{d[g].pc} + d[g].branch;
+    size_t e = g + 1;  // the instruction after the second arm
+    while (e < d.size() && d[e].pc < end_pc) ++e;
+    if (e >= d.size() || d[e].pc != end_pc || !SimpleArm({d.begin(), d.size()}, j + 1, g) ||
+        !SimpleArm({d.begin(), d.size()}, g + 1, e)) {
+      return 0;
+    }
+    if (entered(d[g + 1].pc) != 1 || entered(d[e].pc) != 1) return 0;
+    for (size_t i = j + 1; i < e; ++i) {
+      if (i != g + 1 && entered(d[i].pc) != 0) return 0;
+    }
+    return j + 1 - k;
+  };
   // The multiply-add at k (an imul): its length, or 0.
   auto multiply_add = [&](size_t k) -> size_t {
     size_t n = 2;
@@ -525,6 +610,10 @@ void Translator::FindFusedGroups(CodeScan* scan) {
       fuse(k, kFusedConditionalIncrement);
       scan->fused_length[k] = static_cast<uint8_t>(n);
       k += n - 1;
+    } else if (const size_t n = conditional_arms(k); n != 0) {
+      fuse(k, kFusedConditionalArms);
+      scan->fused_length[k] = static_cast<uint8_t>(n);
+      k += n - 1;
     } else if (const size_t n = remainder_group(k); n != 0) {
       fuse(k, kFusedRemainderQuotient);
       scan->fused_length[k] = static_cast<uint8_t>(n);
@@ -551,6 +640,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
 }
 
 size_t Translator::GroupLength(size_t k) const {
+  if (scan_.fused[k] == kFusedConditionalArms) return ArmsLength(k, scan_.fused_length[k]);
   size_t n = scan_.fused[k] == kFusedBoolean ? 4 : scan_.fused[k] == kFusedShiftFirst ? 3 : 2;
   if (scan_.fused[k] == kFusedRemainderQuotient || scan_.fused[k] == kFusedBitBoolean ||
       scan_.fused[k] == kFusedMultiplyAdd || scan_.fused[k] == kFusedConditionalIncrement) {
@@ -585,8 +675,10 @@ Status Translator::CompileMethod(const MethodSource& method) {
   if (method.code != nullptr) {
     leaf_allowed_ = true;
     lr_flag_allowed_ = true;
+    arms_allowed_ = true;
     keep_piece_ = false;
     Status status = Translate();
+    emitter_.EndConditional();  // a failed try may end inside an if/else's arms
     if (!status.ok() && status.fault() == Fault::kError && plan_.leaf) {
       // The try without a frame met a call, a check or a spill, or ran out of registers: the
       // method gets its frame. Its code gave the writer nothing to remember, so it is taken
@@ -600,11 +692,22 @@ Status Translator::CompileMethod(const MethodSource& method) {
         emitter_.DropPool();
       }
       status = Translate();
+      emitter_.EndConditional();
       keep_piece_ = false;
     }
     if (!status.ok() && status.fault() == Fault::kError && lr_flag_ && status.message() == kLrTaken) {
       // Its code stays behind, dead, as after any failure.
       lr_flag_allowed_ = false;
+      if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
+      emitter_.DropPool();
+      DropDeferredLabels();
+      status = Translate();
+      emitter_.EndConditional();
+    }
+    if (!status.ok() && status.fault() == Fault::kError && status.message() == ArmEmitter::kStretchBroken) {
+      // An if/else's arms met something that cannot run conditionally (ArmsLength's checks
+      // leave that to the emitter): translated again with branches.
+      arms_allowed_ = false;
       if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
       emitter_.DropPool();
       DropDeferredLabels();
@@ -713,7 +816,7 @@ Status Translator::Translate() {
   code_ = m.code;
   has_calls_ = (m.flags & kMethodMakesCalls) != 0;
   CodeScan& scan = scan_;
-  ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())), &scan);
+  ScanCode(*m.code, std::max<int>(m.max_locals, static_cast<int>(m.arg_types.size())), env_, &scan);
   // this stays non-null unless the method stores into local 0.
   this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
   always_.assign(scan.stores.size(), AlwaysFacts());
@@ -745,6 +848,7 @@ Status Translator::Translate() {
   deferred_labels_.clear();
   open_labels_.clear();
   ranges_.clear();
+  EndArms();
   size_t handlers = m.handlers ? m.handlers->size() : 0;
   open_range_.clear();  // assign would call out of line even for no handler
   handler_address_.clear();
@@ -854,6 +958,7 @@ Status Translator::Translate() {
   loader::BytecodeInstruction in;  // the decoder fills it whole for every instruction
   for (pc_ = 0; decoded ? next < scan.decoded.size() : !decoder.done();) {
     start_pc_ = pc_;
+    if (pc_ == arms_end_) EndArms();
     temp_registers_ = 0;
     depth_before_ = depth_;
     if (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_) {
@@ -871,6 +976,14 @@ Status Translator::Translate() {
     RangeEvents(pc_);
     const loader::BytecodeInstruction* current = &in;
     if (decoded) {
+      if (next == arms_goto_) {
+        // The first arm's goto: no branch, the second arm runs under the other condition.
+        SecondArm();
+        pc_ = scan.decoded[next++].next();
+        next_index_ = next;
+        falls_in = false;
+        continue;
+      }
       size_t group = FusedLength(next);
       if (group != 0) {
         const DecodedList& d = scan.decoded;
@@ -890,6 +1003,8 @@ Status Translator::Translate() {
           COMPILER_TRY(TestAndBranch(first.opcode, d[next + 1]));
         } else if (kind == kFusedConditionalIncrement) {
           COMPILER_TRY(ConditionalIncrement(&d[next], group));
+        } else if (kind == kFusedConditionalArms) {
+          COMPILER_TRY(ConditionalArms(&d[next], group));
         } else if (kind == kFusedMultiplyAdd) {
           COMPILER_TRY(MultiplyAdd(&d[next], group));
         } else if (kind == kFusedBitBoolean) {
