@@ -125,6 +125,18 @@ Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
 
 Status ArmEmitter::PieceOverrun() { return Status::Error("code piece overrun"); }
 Status ArmEmitter::NotImmediate() { return Status::Error("immediate does not encode"); }
+Status ArmEmitter::StretchBroken() { return Status::Error(kStretchBroken); }
+
+bool ArmEmitter::Conditioned(uint32_t* word) const {
+  constexpr uint32_t kConditionMask = 0xF0000000u, kDataProcessingClass = 0x0C000000u, kSetsFlags = 1u << 20;
+  if ((*word & kConditionMask) != static_cast<uint32_t>(kAl) << 28) return false;
+  // Data processing and multiplies (class 00) with the S bit set flags (TST, CMP, MOVS, MULS);
+  // the halfword transfers of that class are refused along with them.
+  if ((*word & kDataProcessingClass) == 0 && (*word & kSetsFlags)) return false;
+  *word = (*word & ~kConditionMask) | stretch_condition_;
+  return true;
+}
+
 Status ArmEmitter::BranchTooFar() { return Status::CompilerOutOfMemory("Offset of branch instruction too large"); }
 
 void ArmEmitter::TakeWindow() {
@@ -151,6 +163,7 @@ void ArmEmitter::UpdateRoomEnd() {
 }
 
 Status ArmEmitter::MakeRoom(uint32_t bytes) {
+  if (stretch_) return StretchBroken();  // a pool or a piece switch branches
   uint32_t end = position_ + bytes;
   bool flush_due = !literals_.empty() && literals_.front().ldr_position + kPoolReach < end;
   if (flush_due) end += 4;
@@ -191,6 +204,7 @@ Status ArmEmitter::WritePoolWord(const Literal& literal, uint32_t at) {
 }
 
 Status ArmEmitter::FlushPool() {
+  if (stretch_) return StretchBroken();
   // The literals being placed leave literals_ (placing one may add others). The two lists trade
   // storage through spare_literals_, so that a flush allocates nothing once they have grown.
   std::vector<Literal> pending;
@@ -492,6 +506,7 @@ Status ArmEmitter::YieldCheck(int map_depth, int word_register) {
 // --- branches
 
 Status ArmEmitter::EmitWaiting(Condition cond, bool link, uint32_t head, uint32_t* result) {
+  if (stretch_) return StretchBroken();
   const uint32_t at = position_;
   int64_t back = head == 0 ? 0 : (int64_t{head - 1} - at) / 4;
   if (!FitsOffsetField(back)) return BranchTooFar();

@@ -198,6 +198,7 @@ class ArmEmitter {
   // One word at the position; an Error when it would reach the piece limit.
   Status Emit(uint32_t word) {
     if (position_ + 4 > emit_limit_) return PieceOverrun();
+    if (stretch_ && !Conditioned(&word)) return StretchBroken();
     WriteCode(position_, word);
     position_ += 4;
     return Status::Ok();
@@ -215,6 +216,19 @@ class ArmEmitter {
     position_ = position;
     DropPool();
   }
+
+  // --- conditional stretches
+  // Until EndConditional, every word emitted runs under `cond` (the code of both arms of a short
+  // if/else, which then needs no branch). The caller emits room first (EnsureRoom), then only
+  // words that run always and set no flags: data processing, multiplies, loads and stores. A
+  // word with a condition of its own or one that sets the flags, a branch, a pool and making
+  // room fail with kStretchBroken instead; the code emitted so far must then be given up.
+  void BeginConditional(arm::Condition cond) {
+    stretch_ = true;
+    stretch_condition_ = static_cast<uint32_t>(cond) << 28;
+  }
+  void EndConditional() { stretch_ = false; }
+  static constexpr char kStretchBroken[] = "conditional stretch broken";
 
   // --- data processing
   // The one-word operations below are inline: the translator asks for them per bytecode
@@ -355,6 +369,9 @@ class ArmEmitter {
   Status StorePair(int rd, int rd_high, MemOperand at);
 
   Status MakeRoom(uint32_t bytes);
+  // *word (an AL word that sets no flags) under the stretch's condition; false for any other.
+  bool Conditioned(uint32_t* word) const;
+  static Status StretchBroken();
   // Sets room_end_ after a change of the waiting literals or the piece.
   void UpdateRoomEnd();
   static Status PieceOverrun();
@@ -410,6 +427,7 @@ class ArmEmitter {
   // for WriteBranch.
   Status EmitBound(arm::Condition cond, bool link, uint32_t target, uint32_t target_run = 0) {
     if (position_ + 4 > emit_limit_) return PieceOverrun();
+    if (stretch_) return StretchBroken();
     COMPILER_TRY(WriteBranch(position_, arm::Branch(cond, link, position_, target), target, target_run));
     position_ += 4;
     return Status::Ok();
@@ -442,6 +460,8 @@ class ArmEmitter {
   // would lose reach, or a limited piece would leave no room for the pool and a branch.
   // Never above the exact bound (MakeRoom decides again), so a change that lowers it updates it.
   uint32_t room_end_ = UINT32_MAX;
+  bool stretch_ = false;            // BeginConditional .. EndConditional
+  uint32_t stretch_condition_ = 0;  // its condition, in bits 28-31
   // Emit fails beyond this: the piece limit while a piece is open.
   uint32_t emit_limit_ = UINT32_MAX;
   std::vector<Literal> literals_;

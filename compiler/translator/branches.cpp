@@ -208,6 +208,11 @@ Status Translator::BitTestFlags(int op, Condition when) {
 // - c1 != c2 with T = Lb: MOV d, #a; MOV<c1> d, #b after the first test, MOV<c2> d, #b after the
 //   second (flags left by c1 never satisfy c2).
 Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count) {
+  if (count == 5 && group[0].opcode == loader::kOp_iand) {
+    bool done = false;
+    COMPILER_TRY(BooleanFromOneBit(group, &done));
+    if (done) return Status::Ok();
+  }
   const uint32_t end_pc = pc_;
   const size_t tail = count - 4;  // the second (or only) branch
   const int a = group[tail + 1].opcode - loader::kOp_iconst_0;
@@ -256,21 +261,13 @@ Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group,
 // branch's condition (ARM pairs a condition with its inverse in the lowest bit). A local in
 // memory is loaded and stored back either way: unchanged where the add did not run.
 Status Translator::ConditionalIncrement(const loader::BytecodeInstruction* group, size_t count) {
-  const loader::BytecodeInstruction& branch = group[count - 2];
   const loader::BytecodeInstruction& inc = group[count - 1];
   const int n = static_cast<int>(inc.local);
   // Stack slots that still read local n get their own copy first (moves leave the flags alone,
   // but come before the test all the same).
   COMPILER_TRY(MaterialiseReferents(n));
   Condition taken = kAl;
-  if (count == 3) {
-    COMPILER_TRY(BitTestFlags(group[0].opcode, kAl));
-    taken = branch.opcode == loader::kOp_ifeq ? kEq : kNe;
-  } else {
-    const int operands = branch.opcode >= loader::kOp_if_icmpeq ? 2 : 1;
-    COMPILER_TRY(Compare(branch.opcode, operands, &taken));
-    depth_ -= operands;
-  }
+  COMPILER_TRY(BranchFlags(group, count - 1, &taken));
   const Condition runs = static_cast<Condition>(taken ^ 1u);
   ForgetLocal(n);
   const Opcode add = inc.value >= 0 ? kAdd : kSub;

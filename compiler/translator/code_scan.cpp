@@ -2,6 +2,7 @@
 // into each local, the loops and the weights of the locals and constants used in them.
 #include <algorithm>
 
+#include "compiler/arm/constants.h"
 #include "compiler/translator/code_scan.h"
 #include "compiler/translator/division_magic.h"
 #include "compiler/translator/translator.h"
@@ -179,11 +180,34 @@ void WeighLoopLocals(CodeScan* out) {
   }
 }
 
+// The instructions that build c where it is used: 2 for a two-part form, else 1 (one MOV, MVN
+// or literal load).
+int ConstantInstructions(uint32_t c) {
+  const ConstantForm form = PlanConstant(c).form;
+  return form == ConstantForm::kMovOrr || form == ConstantForm::kMovSub || form == ConstantForm::kMvnBic ? 2 : 1;
+}
+// An ldc or ldc_w inside a loop whose value the next instruction takes as an int (an operand
+// of add, sub, and, or, eor or a compare, a factor, a divisor or an int element): true with the
+// value. Only such an entry is asked for, an int by the verifier's rules, so the look-up never
+// makes a String or resolves a class.
+bool LoopPoolInt(const loader::BytecodeInstruction& in, int next, const std::vector<int32_t>& depth,
+                 TranslationEnvironment* env, uint32_t* out) {
+  if ((in.opcode != kOp_ldc && in.opcode != kOp_ldc_w) || env == nullptr || depth[in.pc] <= 0) {
+    return false;
+  }
+  const bool int_use = IsPlainIntBinaryOp(next) || IsIntDivisionOp(next) || next == kOp_iastore ||
+                       (next >= kOp_if_icmpeq && next <= kOp_if_icmple);
+  PoolConstant c;
+  if (!int_use || !env->LoadableConstant(in.index, &c).ok() || c.type != kSlotInt) return false;
+  *out = c.low;
+  return true;
+}
+
 }  // namespace
 
 // The scan is the translator's own, so that its lists keep their storage from one method to
 // the next.
-void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out) {
+void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, TranslationEnvironment* env, CodeScan* out) {
   CodeScan& scan = *out;
   StartScan(locals, &scan);
   DecodeAndNote(code, &scan);
@@ -204,7 +228,7 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
   if (scan.stores.empty()) return;
   LoopDepths(code.size(), &scan);
   WeighLoopCallsAndEdges(&scan);
-  WeighLoopConstants(scan.depth, &scan);
+  WeighLoopConstants(scan.depth, &scan, env);
   WeighLoopLocals(&scan);
 }
 
@@ -213,11 +237,13 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan
 // of add, sub, and, or, eor or a compare that has no immediate form (itself, negated or
 // inverted); a factor that is no power of two (or one more than one); and the magic number of
 // a division or remainder by a constant (and the divisor of a remainder that has no shifted
-// form). ldc constants are left out: the scan does not read the constant pool.
-void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan) {
+// form). Each use weighs as many times as building the constant takes instructions, a local in
+// memory once per load or store. An ldc constant counts where an int operation takes it.
+void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan, TranslationEnvironment* env) {
   const DecodedList& d = scan->decoded;
   auto costly = [](uint32_t c) { return !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c); };
   auto add = [scan](uint32_t value, uint32_t weight) {
+    if (ConstantInstructions(value) == 2) weight = weight > UINT32_MAX / 2 ? UINT32_MAX : 2 * weight;
     for (auto& [v, w] : scan->constant_weights) {
       if (v == value) {
         w = w > UINT32_MAX - weight ? UINT32_MAX : w + weight;
@@ -234,7 +260,7 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
       c = static_cast<uint32_t>(op - kOp_iconst_0);
     } else if (IsPushOp(op)) {
       c = static_cast<uint32_t>(in.value);
-    } else {
+    } else if (!LoopPoolInt(in, d[k + 1].opcode, depth, env, &c)) {
       continue;
     }
     int level = std::min(depth[in.pc], kWeightedDepth);

@@ -85,5 +85,9 @@ constexpr uint8_t kFusedBitBoolean = 6;
 constexpr uint8_t kFusedMultiplyAdd = 7;
 // [iand|ixor] if<cond> L; iinc; L: (`if (c) n++;`): the increment under the inverse condition.
 constexpr uint8_t kFusedConditionalIncrement = 8;
+// [iand|ixor|ior] if<cond> Lb; A; goto E; Lb: B; E: (a short if/else, ConditionalArms): the
+// test and its branch; both arms run as conditional instructions.
+constexpr uint8_t kFusedConditionalArms = 9;
+constexpr size_t kMostArmInstructions = 8;
 
 }  // namespace mivo::compiler

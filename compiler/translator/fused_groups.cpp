@@ -49,6 +49,32 @@ bool PushesOneInt(const loader::BytecodeInstruction& in, int next_op) {
   if (IsPushOp(op)) return !arm::IsImmediate(static_cast<uint32_t>(in.value));
   return false;
 }
+// An arm of a short if/else, d[from, to): 1 to kMostArmInstructions int loads, constants
+// (ldc here pushes an int: only int operations and istore take it), istore, iinc and int
+// arithmetic other than division (shifts by a constant), leaving the stack as it found it and
+// never reaching below it. Nothing there branches, calls, throws or touches memory but locals.
+bool SimpleArm(DecodedInstructions d, size_t from, size_t to) {
+  if (to <= from || to - from > kMostArmInstructions) return false;
+  int depth = 0;
+  for (size_t i = from; i < to; ++i) {
+    const loader::BytecodeInstruction& in = d[i];
+    const int op = in.opcode;
+    int32_t ignored = 0;
+    if (in.wide) return false;
+    if (IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == kOp_ldc || op == kOp_ldc_w) {
+      ++depth;
+    } else if (IsIntStoreOp(op) || IsPlainIntBinaryOp(op)) {
+      --depth;
+    } else if (IsIntShiftOp(op)) {
+      if (i == from || !IntConstant(d[i - 1], &ignored)) return false;
+      --depth;
+    } else if (op != kOp_iinc && op != kOp_ineg) {
+      return false;
+    }
+    if (depth < 0) return false;
+  }
+  return depth == 0;
+}
 
 // Finds the groups of one method's decoded instructions. A group is fused only when no branch
 // other than its own enters it: the finder counts the branches into each pc first.
@@ -87,6 +113,7 @@ class GroupFinder {
     if ((IsBitTestOp(op) || IsConditionalBranch(op)) && (n = ConditionalIncrement(k)) != 0) {
       return kFusedConditionalIncrement;
     }
+    if ((n = ConditionalArms(k)) != 0) return kFusedConditionalArms;
     if ((n = RemainderGroup(k)) != 0) return kFusedRemainderQuotient;
     if ((n = BooleanFromCompare(k)) != 0) return kFusedBoolean;
     const loader::BytecodeInstruction& b = d_[k + 1];
@@ -195,6 +222,30 @@ class GroupFinder {
     return j + 2 - k;
   }
 
+  // The short if/else whose test or branch is at k: the length of the test and branch, or 0.
+  // Its arms are SimpleArm's, and no branch but its own enters it.
+  size_t ConditionalArms(size_t k) const {
+    const int first = d_[k].opcode;
+    const size_t j = IsBitTestOp(first) || first == kOp_ior ? k + 1 : k;  // the branch
+    if (j + 3 >= d_.size()) return 0;
+    const int op = d_[j].opcode;
+    if (j != k ? !ZeroTest(op) : op < kOp_ifeq || op > kOp_if_icmple) return 0;
+    if (d_[j].branch <= 0 || (j != k && Entered(d_[j].pc) != 0)) return 0;
+    const int64_t else_pc = int64_t{d_[j].pc} + d_[j].branch;
+    size_t g = j + 1;  // the goto that ends the first arm
+    while (g < d_.size() && d_[g].next() < else_pc) ++g;
+    if (g + 1 >= d_.size() || d_[g].next() != else_pc || d_[g].opcode != kOp_goto || d_[g].branch <= 0) return 0;
+    const int64_t end_pc = int64_t{d_[g].pc} + d_[g].branch;
+    size_t e = g + 1;  // the instruction after the second arm
+    while (e < d_.size() && d_[e].pc < end_pc) ++e;
+    if (e >= d_.size() || d_[e].pc != end_pc || !SimpleArm(d_, j + 1, g) || !SimpleArm(d_, g + 1, e)) return 0;
+    if (Entered(d_[g + 1].pc) != 1 || Entered(d_[e].pc) != 1) return 0;
+    for (size_t i = j + 1; i < e; ++i) {
+      if (i != g + 1 && Entered(d_[i].pc) != 0) return 0;
+    }
+    return j + 1 - k;
+  }
+
   // The multiply-add at k (an imul): its length, or 0.
   size_t MultiplyAdd(size_t k) const {
     size_t n = 2;
@@ -246,6 +297,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
 }
 
 size_t Translator::GroupLength(size_t k) const {
+  if (scan_.fused[k] == kFusedConditionalArms) return ArmsLength(k, scan_.fused_length[k]);
   const size_t n = scan_.fused_length[k];
   if (method_->handlers) {
     for (const auto& h : *method_->handlers) {

@@ -47,8 +47,9 @@ Status Translator::CompileMethod(const MethodSource& method) {
   if (method.code != nullptr) {
     leaf_allowed_ = true;
     lr_flag_allowed_ = true;
+    arms_allowed_ = true;
     keep_piece_ = false;
-    Status status = Translate();
+    Status status = TranslateOnce();
     if (!status.ok() && status.fault() == Fault::kError && plan_.leaf) {
       // The try without a frame met a call, a check or a spill, or ran out of registers: the
       // method gets its frame. Its code gave the writer nothing to remember, so it is taken
@@ -62,17 +63,18 @@ Status Translator::CompileMethod(const MethodSource& method) {
         emitter_.DropPool();
       }
       Reset();
-      status = Translate();
+      status = TranslateOnce();
       keep_piece_ = false;
     }
     if (!status.ok() && status.fault() == Fault::kError && lr_flag_ && status.message() == kLrTaken) {
-      // Its code stays behind, dead, as after any failure.
       lr_flag_allowed_ = false;
-      if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
-      emitter_.DropPool();
-      DropDeferredLabels();
-      Reset();
-      status = Translate();
+      COMPILER_TRY(TranslateAgain(&status));
+    }
+    if (!status.ok() && status.fault() == Fault::kError && status.message() == ArmEmitter::kStretchBroken) {
+      // An if/else's arms met something that cannot run conditionally (ArmsLength's checks
+      // leave that to the emitter): translated again with branches.
+      arms_allowed_ = false;
+      COMPILER_TRY(TranslateAgain(&status));
     }
     if (status.ok()) {
       entry = code_start_;
@@ -103,6 +105,22 @@ Status Translator::CompileMethod(const MethodSource& method) {
     deferred_calls_.erase(deferred);
   }
   return emitter_.InstallMethod(waiting, entry);
+}
+
+Status Translator::TranslateOnce() {
+  Status status = Translate();
+  emitter_.EndConditional();  // a failed try may end inside an if/else's arms
+  return status;
+}
+
+// The failed try's code stays behind, dead, as after any failure.
+Status Translator::TranslateAgain(Status* status) {
+  if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
+  emitter_.DropPool();
+  DropDeferredLabels();
+  Reset();
+  *status = TranslateOnce();
+  return Status::Ok();
 }
 
 Status Translator::LeafNeedsFrame() { return Status::Error("a leaf without a frame cannot hold this method"); }
@@ -177,6 +195,9 @@ void MethodState::Reset() {
   locals_map_adjust_ = 0;
   guessed_classes_.clear();
   map_adjust_ = 0;
+  arms_goto_ = SIZE_MAX;
+  arms_end_ = UINT32_MAX;
+  arms_second_ = kAl;
 }
 
 // One translation of the method (the state fresh): its scan, its frame, its code and what the
@@ -209,7 +230,7 @@ void Translator::ScanMethod() {
   code_ = m.code;
   has_calls_ = (m.flags & kMethodMakesCalls) != 0;
   CodeScan& scan = scan_;
-  ScanCode(*m.code, OwnLocals(), &scan);
+  ScanCode(*m.code, OwnLocals(), env_, &scan);
   // this stays non-null unless the method stores into local 0.
   this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
   always_.assign(scan.stores.size(), AlwaysFacts());
@@ -360,6 +381,7 @@ Status Translator::TranslateInstructions() {
   loader::BytecodeInstruction in;  // the decoder fills it whole for every instruction
   for (pc_ = 0; decoded ? next < scan_.decoded.size() : !decoder.done();) {
     start_pc_ = pc_;
+    if (pc_ == arms_end_) EndArms();
     temp_registers_ = 0;
     depth_before_ = depth_;
     if (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_) COMPILER_TRY(StartFrame(falls_in));
@@ -367,6 +389,14 @@ Status Translator::TranslateInstructions() {
     RangeEvents(pc_);
     const loader::BytecodeInstruction* current = &in;
     if (decoded) {
+      if (next == arms_goto_) {
+        // The first arm's goto: no branch, the second arm runs under the other condition.
+        SecondArm();
+        pc_ = scan_.decoded[next++].next();
+        next_index_ = next;
+        falls_in = false;
+        continue;
+      }
       if (const size_t group = FusedLength(next); group != 0) {
         COMPILER_TRY(FusedGroup(next, group));
         next += group;
@@ -422,6 +452,7 @@ Status Translator::FusedGroup(size_t k, size_t count) {
       return BooleanFromCompare(first, d[k + 1].opcode - kOp_iconst_0, d[k + 3].opcode - kOp_iconst_0);
     case kFusedTest: return TestAndBranch(first.opcode, d[k + 1]);
     case kFusedConditionalIncrement: return ConditionalIncrement(&d[k], count);
+    case kFusedConditionalArms: return ConditionalArms(&d[k], count);
     case kFusedMultiplyAdd: return MultiplyAdd(&d[k], count);
     case kFusedBitBoolean: return BooleanFromBitTests(&d[k], count);
     case kFusedRemainderQuotient: return RemainderThenQuotient(&d[k], count);

@@ -298,6 +298,11 @@ struct MethodState {
   // returning call or other use of lr is followed by ReloadFlagRegister. A translation that
   // finds no way around lr is redone without (Translator::lr_flag_allowed_ false).
   bool lr_flag_ = false;
+  // The short if/else being translated (ConditionalArms): the decoded index of the goto that
+  // ends its first arm, the pc after its second arm, the second arm's condition.
+  size_t arms_goto_ = SIZE_MAX;
+  uint32_t arms_end_ = UINT32_MAX;
+  arm::Condition arms_second_ = arm::kAl;
   // Per local (no argument) that one instruction alone stores into (scan_.stores), what that
   // store always puts there. The verifier lets no load see the local unassigned, so the local
   // holds it wherever it is read, across frames too.
@@ -485,6 +490,11 @@ class Translator : public EmitterClient, private MethodState {
   void HandlerTableLiteralPlaced(uint32_t position, uint32_t addend) override;
 
  private:
+  // Translate, then the emitter out of any if/else's arms a failed try ended in.
+  Status TranslateOnce();
+  // After a failed try: its piece ended, its pool and labels dropped, the state fresh, and the
+  // method translated once more into *status.
+  Status TranslateAgain(Status* status);
   // One translation of the method being compiled, its state fresh (Reset), in steps.
   Status Translate();
   void ScanMethod();
@@ -775,16 +785,20 @@ class Translator : public EmitterClient, private MethodState {
   // is redone without.
   bool lr_flag_allowed_ = true;
   static constexpr char kLrTaken[] = "lr is taken";  // the failure that asks for the redo
+  // A translation whose if/else arms emit what cannot run conditionally
+  // (ArmEmitter::kStretchBroken) is redone with branches.
+  bool arms_allowed_ = true;
   // Calls waiting for the method being compiled (its code word's chain on entry).
   uint32_t waiting_ = 0;
   // Writer handles of code words whose calls were handed over at a page flush (kept from
   // method to method: the calls wait for a method compiled later).
   std::map<const uint32_t*, uint32_t> deferred_calls_;
 
-  static void ScanCode(const std::vector<uint8_t>& code, int locals, CodeScan* out);
+  // env: for the int constants of ldc inside loops (null: those are not weighed).
+  static void ScanCode(const std::vector<uint8_t>& code, int locals, TranslationEnvironment* env, CodeScan* out);
   static void FindFusedGroups(CodeScan* scan);
   // depth: the loop depth at every pc.
-  static void WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan);
+  static void WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan, TranslationEnvironment* env);
   // The instructions a fused group at decoded index k spans (0: none there, or a handler
   // boundary inside it).
   size_t FusedLength(size_t k) const {
@@ -794,10 +808,24 @@ class Translator : public EmitterClient, private MethodState {
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
+  // `(x & 2^k) != 0` (iand; ifeq|ifne; iconst; goto; iconst) as the bit itself where that is
+  // shorter than the test: *done, else nothing emitted.
+  Status BooleanFromOneBit(const loader::BytecodeInstruction* group, bool* done);
   Status MultiplyAdd(const loader::BytecodeInstruction* group, size_t count);
   // group[from, to) one by one, as the instruction loop translates them.
   Status PlainInstructions(const loader::BytecodeInstruction* group, size_t from, size_t to);
   Status ConditionalIncrement(const loader::BytecodeInstruction* group, size_t count);
+  // The flags of a test and its branch (ifeq or ifne after iand, ixor or ior; an int compare
+  // alone): *taken holds where the branch is taken. The operands leave the stack.
+  Status BranchFlags(const loader::BytecodeInstruction* test, size_t count, arm::Condition* taken);
+  // A short if/else (FindFusedGroups) whose test and branch are group[0, count): its arms run
+  // as conditional instructions, without a branch. GroupLength's for such a group: count, or 0
+  // where it is translated with branches (arms_allowed_ off, operands below the test's on the
+  // stack, a handler boundary inside).
+  Status ConditionalArms(const loader::BytecodeInstruction* group, size_t count);
+  size_t ArmsLength(size_t k, size_t count) const;
+  void SecondArm();
+  void EndArms();
   void WeighGuessedClasses(CodeScan* scan);
   // A constant register value that is the address of a class a loop's interface call guesses
   // (loaded as an object literal), not an int.

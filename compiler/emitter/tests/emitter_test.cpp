@@ -312,6 +312,34 @@ TEST_P(EmitterTest, BoundBranchesKeepTheirConditions) {
   }
 }
 
+// A conditional stretch puts its words under its condition, two-word constants and loads too,
+// and refuses what cannot run conditionally: a word that sets the flags or has a condition of
+// its own, a branch, a pool, and making room (here for the pool a literal load makes due).
+// Afterwards words run always again.
+TEST_P(EmitterTest, ConditionalStretch) {
+  Begin();
+  OK(e.EnsureRoom(64));
+  e.BeginConditional(kNe);
+  OK(e.Op(kAdd, r4, r4, RegisterOperand(r6)));
+  OK(e.LoadConstant(r1, 0x12345));
+  OK(e.Load(kTypeInt, r2, 0, MemOperand{sp, true, 8}));
+  OK(e.LoadLiteral(r3, 0xC0FFEE00, LiteralKind::kPlain));
+  const uint32_t end = e.position();
+  for (uint32_t at = kBase; at < end; at += 4) EXPECT_EQ(Word(at) >> 28, static_cast<uint32_t>(kNe)) << at - kBase;
+  EXPECT_EQ(end, kBase + 20);
+  auto broken = [](const Status& s) { return !s.ok() && s.message() == ArmEmitter::kStretchBroken; };
+  EXPECT_TRUE(broken(e.OpImmediate(kCmp, 0, r4, 1)));
+  EXPECT_TRUE(broken(e.OpImmediate(kMov, r0, 0, 1, kEq)));
+  uint32_t label = 0;
+  EXPECT_TRUE(broken(e.BranchIf(0, 0, &label)));
+  EXPECT_TRUE(broken(e.FlushPool()));
+  EXPECT_TRUE(broken(e.EnsureRoom(8192)));  // the literal's pool would be due
+  EXPECT_EQ(e.position(), end);
+  e.EndConditional();
+  OK(e.Op(kAdd, r4, r4, RegisterOperand(r6)));
+  EXPECT_EQ(Word(end) >> 28, static_cast<uint32_t>(kAl));
+}
+
 // A branch between two addresses of one code window is position independent: the emitter
 // stores it there itself. Any other goes through the writer, which may place the unit
 // elsewhere (bound at once, bound later from a chain, and into the next piece).

@@ -90,7 +90,7 @@ void ExpectListing(const std::string& name, Listed& l, TranslationEnvironment* e
   l.method.stack_map = &l.map;
   l.method.code_word = &code_word;
   ASSERT_TRUE(t.CompileMethod(l.method).ok());
-  ASSERT_EQ(code_word, kBase) << name << ": bound to an error entry";
+  ASSERT_EQ(code_word, kBase) << name << ": bound to an error entry: " << t.failure();
   uint32_t end = t.emitter().position();
   if (t.handler_table() != 0) {
     end = t.handler_table() + 4;
@@ -723,7 +723,37 @@ TEST(CallListing, GuessedInterfaceCalls) {
   ExpectListing("guessed_interface_call_loop", loop, &env);
 }
 
-// static int f(int x, int y): booleans from bit tests without a branch: (x & 4) != 0;
+// static int f(int x, int y): short if/else statements with their arms as conditional
+// instructions: `if (x < y) s = x + y; else s = y - 0x1234;` (a compare; a two-word constant
+// under the condition); `if ((x | y) == 0) t = s; else t += 3;` (ORRS; a move and an add);
+// then, with s below on the stack (`s + (x < y ? ...)` as javac never makes it, so the arms
+// would spill on one path only), the same shape keeps its branches.
+TEST(BranchListing, ConditionalArms) {
+  Listed l;
+  l.code = {
+      0x10, 0x07, 0x3E,                          // t = 7
+      0x1A, 0x1B, 0xA2, 0x00, 0x0A,              // if (x < y)
+      0x1A, 0x1B, 0x60, 0x3D, 0xA7, 0x00, 0x09,  //   s = x + y
+      0x1B, 0x11, 0x12, 0x34, 0x64, 0x3D,        // else s = y - 0x1234
+      0x1A, 0x1B, 0x80, 0x9A, 0x00, 0x08,        // if ((x | y) == 0)
+      0x1C, 0x3E, 0xA7, 0x00, 0x06,              //   t = s
+      0x84, 0x03, 0x03,                          // else t += 3
+      0x1C,                                      // s below
+      0x1A, 0x1B, 0xA2, 0x00, 0x09,              // if (x < y)
+      0x84, 0x02, 0x01, 0xA7, 0x00, 0x06,        //   s++
+      0x84, 0x02, 0x02,                          // else s += 2
+      0x1D, 0x82, 0x1C, 0x60, 0xAC,              // return (s_before ^ t) + s
+  };
+  // Frames at 15, 21, 32, 35 (locals [x, y, s, t], s unset at 15) and 47, 50 (an int on the
+  // stack).
+  l.map = {6, 15, 21, 32, 35, 47, 50, 19, 0, 24, 0, 24, 0, 24, 0, 24, 29, 24, 29,
+           4, 1, 1, 0, 1, 4, 1, 1, 1, 1, 1, 1};
+  Shape(l, kMethodStatic, {kSlotInt, kSlotInt}, kSlotInt, 4, 3);
+  ExpectListing("conditional_arms", l);
+}
+
+// static int f(int x, int y): booleans from bit tests without a branch: (x & 4) != 0 (the bit
+// itself, shifted down);
 // (x & 0x300) == 0 && (y & 0x44) != 0 (the first answer kept in the result register, the
 // second test under EQ); (x & 0x40) == 0 || (y & 0x1234) == 0 (the second test under NE, the
 // flags alone give the answer); the sum of the three.

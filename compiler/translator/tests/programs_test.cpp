@@ -408,7 +408,7 @@ TEST(TranslatedPrograms, IdiomListings) {
                            "sum(I)I", "sieveCount(I)I", "spreadArgs(IIII)I", "loopConditions(I)I", "countedBounds(I)I",
                            "words6(IJIJ)J",
                            "instanceNarrow(I)I", "weighted(I)I", "shiftOps(II)I", "zeroTests(II)I", "loopConstants(I)I",
-                           "busyRegisters(I)I", "digitSums(I)I", "escapeSteps(DD)I", "floatProducts(FF)F"};
+                           "busyRegisters(I)I", "digitSums(I)I", "escapeSteps(DD)I", "floatProducts(FF)F", "bitTests(I)I"};
   std::string listing;
   for (const char* key : methods) {
     int method = c.program.Find(key);

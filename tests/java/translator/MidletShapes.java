@@ -81,6 +81,84 @@ public class MidletShapes {
         return s ^ count ^ odd;
     }
 
+    // Short if/else statements whose arms run as conditional instructions: tests of every kind
+    // (bit tests, |, compares with registers and pool constants), both arms writing the same
+    // local or different ones, the second arm reading what the first writes, locals kept in
+    // memory (more locals than registers), pool constants, iinc, negation, products and shifts
+    // in the arms, one nested in an outer if's arm, all in a loop.
+    static int ifElseArms(int x, int y, int m) {
+        int a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, g = 7, h = 8;
+        for (int i = 0; i < 3; i++) {
+            if ((x & m) != 0) {
+                a += y;
+            } else {
+                a = (a << 1) ^ x;
+            }
+            if ((x ^ y) == 0) {
+                b = x * 3 + 1;
+            } else {
+                c = y - b;
+            }
+            if ((a | m) != 0) {
+                d = -d;
+            } else {
+                d += 0x12345;
+            }
+            if (x < y) {
+                e = a;
+                f = b;
+            } else {
+                f = e;
+                e = c;
+            }
+            if (y >= 0x5A5A5) {
+                g++;
+                h--;
+            } else {
+                g -= 100;
+                h = h * g;
+            }
+            if (x > 7) {
+                h ^= x >>> 3;
+            } else {
+                h = h + (y << 5);
+            }
+            if ((y & m) == 0) {
+                if (x != 0) {
+                    a = b;
+                } else {
+                    a = c;
+                }
+            } else {
+                a -= 1;
+            }
+            x = x * 5 + i;
+        }
+        return a * 31 + b * 29 + c * 23 + d * 19 + e * 17 + f * 13 + g * 11 + h;
+    }
+
+    // Booleans that are one bit of a value: bits 0, 31 and others, set and clear, the mask on
+    // either side, stored and returned.
+    static int oneBits(int x) {
+        boolean b0 = (x & 1) != 0;
+        boolean n0 = (x & 1) == 0;
+        boolean b31 = (x & 0x80000000) != 0;
+        boolean n31 = (x & Integer.MIN_VALUE) == 0;
+        boolean b3 = (x & 8) != 0;
+        boolean n3 = (x & 8) == 0;
+        boolean b14 = (0x4000 & x) != 0;
+        boolean[] all = {b0, n0, b31, n31, b3, n3, b14, bitFive(x), (x & 0x40000000) != 0};
+        int bits = 0;
+        for (int i = 0; i < all.length; i++) {
+            if (all[i]) bits |= 1 << i;
+        }
+        return bits;
+    }
+
+    static boolean bitFive(int x) {
+        return (x & 32) != 0;
+    }
+
     // A masked index needs no check where the array is longer than the mask; the others keep it.
     static int maskedIndex(int k) {
         int[] four = new int[4];
@@ -187,6 +265,17 @@ public class MidletShapes {
             }
         }
         Out.p("bit booleans", sum);
+        int arms = 0;
+        for (int i = 0; i < VALUES.length; i++) {
+            Out.p("one bits " + i, oneBits(VALUES[i]));
+            for (int j = 0; j < VALUES.length; j++) {
+                for (int k = 0; k < MASKS.length; k++) {
+                    arms = arms * 31 + ifElseArms(VALUES[i], VALUES[j], MASKS[k]);
+                }
+            }
+            Out.p("if else arms " + i, ifElseArms(VALUES[i], VALUES[(i + 3) % VALUES.length], MASKS[i % MASKS.length]));
+        }
+        Out.p("if else arms", arms);
         Out.p("loop flags", loopFlags(1000, 0x2545));
         MidletShapes shapes = new MidletShapes();
         int products = 0;
