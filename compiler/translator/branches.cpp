@@ -105,12 +105,17 @@ Status Translator::BooleanFromCompare(const loader::BytecodeInstruction& branch,
   Condition cond = kAl;
   COMPILER_TRY(Compare(op, operands, &cond));
   depth_ -= operands;
+  return PushBooleanFromFlags(cond, when_false, when_true);
+}
+
+Status Translator::PushBooleanFromFlags(Condition cond, int when_false, int when_true, int* reg) {
   int d = 0;
   COMPILER_TRY(ResultRegister(depth_, 0, true, &d));  // moves and spills leave the flags alone
   COMPILER_TRY(emitter_.EnsureRoom(8));
   COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_false)));
   COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_true), cond));
   PushIntResult(d);
+  if (reg != nullptr) *reg = d;
   return Status::Ok();
 }
 
@@ -228,11 +233,7 @@ Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group,
     when = c1 == kEq ? kNe : kEq;
     if (c1 != c2 && int64_t{group[first].pc} + group[first].branch == group[tail + 3].pc) {
       // The result register holds the first test's answer while M runs: a slot of its own.
-      COMPILER_TRY(ResultRegister(depth_, 0, true, &d));
-      COMPILER_TRY(emitter_.EnsureRoom(8));
-      COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(a)));
-      COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(b), c1));
-      PushIntResult(d);
+      COMPILER_TRY(PushBooleanFromFlags(c1, a, b, &d));
     }
     const size_t test_op = IsBitTestOp(group[tail - 1].opcode) ? tail - 1 : tail;
     COMPILER_TRY(PlainInstructions(group, first + 1, test_op));
@@ -249,12 +250,7 @@ Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group,
     COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(b), c2));
     return Status::Ok();
   }
-  COMPILER_TRY(ResultRegister(depth_, 0, true, &d));  // moves and spills leave the flags alone
-  COMPILER_TRY(emitter_.EnsureRoom(8));
-  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(a)));
-  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(b), c2));
-  PushIntResult(d);
-  return Status::Ok();
+  return PushBooleanFromFlags(c2, a, b);
 }
 
 // `if (c) n += k;` without a branch: the test's flags, then the add under the inverse of the

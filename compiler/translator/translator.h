@@ -806,6 +806,9 @@ class Translator : public EmitterClient, private MethodState {
   }
   size_t GroupLength(size_t k) const;  // FusedLength where a group starts
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
+  // The flags set: a new int result, when_true under cond and when_false otherwise, pushed
+  // (MOV d, #when_false; MOV<cond> d, #when_true); *reg: its register.
+  Status PushBooleanFromFlags(arm::Condition cond, int when_false, int when_true, int* reg = nullptr);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
   // `(x & 2^k) != 0` (iand; ifeq|ifne; iconst; goto; iconst) as the bit itself where that is
