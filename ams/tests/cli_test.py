@@ -142,6 +142,20 @@ def errors(args):
     out, status, said, err = dev.command("-ginstall", "http://127.0.0.1:9/x.jad", script=None)
     check("-ginstall headless", (out, status, said, err),
           ([], 4, [], ["mivo: cannot install http://127.0.0.1:9/x.jad: JAD server not found"]))
+    dev.close()
+    # A script that never answers the manager's install screens (its end, or a line it refuses,
+    # ends the session at the question) fails the install: nothing installed, no file left.
+    jar = os.path.abspath(args.hello)
+    unanswered = "cannot install %s: the session ended before the installer's questions were answered; " \
+        "nothing was installed" % jar
+    for name, script in [("nothing", PAST_SPLASH + "until idle\n"),
+                         ("a save line with a path", PAST_SPLASH + "save /tmp/shot.png\n")]:
+        dev = Device(args, suites=False)
+        out, status, said, err = dev.command("-ginstall", jar, script=script)
+        check("-ginstall whose script answers " + name, (status, err[-1:], dev.files()),
+              (4, ["mivo: " + unanswered], []), out + said + err)
+        dev.close()
+    dev = Device(args)
     out, status, said, err = dev.command("-rename", "2.1", "Eins, \\erste")
     out2, status2, log2 = dev.run("-storageNames")
     check("-rename 2.1 to a name with a comma and a backslash", (status, said, out2),

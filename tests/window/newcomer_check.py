@@ -347,7 +347,8 @@ def window_needs_a_display(mivo, env):
     want = "mivo: --window cannot open a window: no display: DISPLAY and WAYLAND_DISPLAY are unset"
     # The first call that needs the window tree checks it (a build here does nothing) and says so.
     lines = [line for line in err.splitlines() if not line.endswith("(scripts/build window)")]
-    if status == 0 or len(lines) != 1 or not lines[0].startswith(want):
+    # A failed command's status, as the README has it (it once ended with 1).
+    if status != 4 or len(lines) != 1 or not lines[0].startswith(want):
         raise Failed("--window without a display: status %d, stderr %r" % (status, err))
 
 

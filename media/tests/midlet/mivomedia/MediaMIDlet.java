@@ -15,7 +15,9 @@ import javax.microedition.midlet.MIDlet;
 /**
  * Plays a WAV file (looped twice), a tone sequence and a MIDI file one after the other while its
  * Canvas animates, and traces the players' events; then loops the WAV file until the Canvas has
- * painted ten frames during its play (the animation goes on while a player plays).
+ * painted ten frames during its play (the animation goes on while a player plays). Last it leaves
+ * two players over its own DataSources unclosed (one realized, one not): the MIDlet's end
+ * disconnects both.
  */
 public class MediaMIDlet extends MIDlet implements PlayerListener, Runnable {
     final Object lock = new Object();
@@ -115,6 +117,8 @@ public class MediaMIDlet extends MIDlet implements PlayerListener, Runnable {
             play("tone", tone, 1);
             play("midi", Manager.createPlayer(new ByteArrayInputStream(midi()), "audio/midi"), 1);
             System.out.println("animated while playing: " + paintsWhilePlaying(10));
+            Manager.createPlayer(new LeftOpenSource("realized", wav())).realize();
+            Manager.createPlayer(new LeftOpenSource("unrealized", wav()));
         } catch (Exception e) {
             System.out.println("failed: " + e);
         }

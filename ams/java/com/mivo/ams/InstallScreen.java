@@ -52,6 +52,8 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
 
     /** An install from a file outside the application database asks its own closing question. */
     static boolean localFileSource;
+    /** The command line's install whose outcome the terminal has not heard yet (null: none). */
+    private static InstallScreen untold;
 
     private boolean afterInstallFlag;
     private final Manager manager;
@@ -103,6 +105,11 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
         // does (a warning that needs consent then fails the command).
         request.listener = screen.unattended() ? null : screen;
         manager.installScreen = screen;
+        if (screen.fromCommandLine()) {
+            synchronized (InstallScreen.class) {
+                untold = screen;
+            }
+        }
         screen.show(screen.waitForm, null, manager.cancelCommand);
         new Thread(screen).start();
         return screen;
@@ -125,10 +132,13 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
         return fromCommandLine() && CommandOutcome.unattended();
     }
 
-    /** The terminal hears of a command line's install: the suite installed, or why not. */
+    /** The terminal hears of a command line's install, once: the suite installed, or why not. */
     private void tellOutcome(boolean installed, Throwable failure) {
-        if (!fromCommandLine()) {
-            return;
+        synchronized (InstallScreen.class) {
+            if (untold != this) {
+                return;
+            }
+            untold = null;
         }
         String address = CommandLineInstall.givenAddress(request.sourceJadUrl, request.jadUrl);
         String reason;
@@ -149,6 +159,35 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
         } else {
             CommandOutcome.failed("cannot install " + address + ": " + reason);
         }
+    }
+
+    /**
+     * The manager's session has ended (the input script's end, the window closed) while a command
+     * line's install still waited for an answer, or ran: nothing tells the terminal otherwise, so
+     * it fails with the reason. Before the commit point its temporary files go; after it the next
+     * start finishes or undoes the commit from its journal.
+     */
+    static void sessionEnded() {
+        InstallScreen screen;
+        synchronized (InstallScreen.class) {
+            screen = untold;
+        }
+        if (screen == null) {
+            return;
+        }
+        InstallRequest r = screen.request;
+        boolean committing;
+        synchronized (r) {
+            committing = r.committed;
+            if (!committing) {
+                r.cancelRequested = true;  // an install thread still running stops at the commit point
+            }
+        }
+        if (!committing) {
+            Installer.cleanupTemp(r);
+        }
+        screen.tellOutcome(false, new InstallFailure(committing ? "the session ended while the suite was being saved"
+            : "the session ended before the installer's questions were answered; nothing was installed"));
     }
 
     // ---------------------------------------------------------------- showing and waiting

@@ -276,6 +276,7 @@ public final class Main {
         } catch (Throwable t) {
             // result stays -1
         }
+        InstallScreen.sessionEnded();
         if (!Scheduler.suiteMidletCreated()) {
             // The manager decides the next command when it ends; a manager that could not
             // start decides nothing, and returning to it would restart the VM for ever.

@@ -2,6 +2,7 @@ package com.mivo.media;
 
 import java.util.Enumeration;
 import java.util.Hashtable;
+import java.util.Vector;
 
 import com.mivo.vm.EventListenerRegistry;
 
@@ -61,6 +62,8 @@ public final class MediaManager {
         "audio/x-realaudio"};
 
     private static Hashtable players = new Hashtable(16);
+    /** Applications' DataSources a player holds connected, until it closes them (MultiStreamSource). */
+    private static Vector openSources = new Vector();
     private static boolean enabled = true;
     private static boolean started;
 
@@ -234,6 +237,15 @@ public final class MediaManager {
         return (NativePlayerPeer) players.get(new Integer(id));
     }
 
+    static synchronized void keepOpenSource(MultiStreamSource source) {
+        openSources.addElement(source);
+    }
+
+    /** Answers whether the source was still kept (and so still to be disconnected by its caller). */
+    static synchronized boolean forgetOpenSource(MultiStreamSource source) {
+        return openSources.removeElement(source);
+    }
+
     /**
      * A media source event of the host's event queue (kind 8): source 0 to 15 names the player
      * of that id, which takes (code, value) as it takes a native media event. Any other source,
@@ -258,16 +270,20 @@ public final class MediaManager {
     }
 
     /**
-     * Closes every native player (they stop at once, their spool files go); nothing new attaches
-     * afterwards until start. The native layer stops and the media event listener goes, so a
-     * later start registers it once again.
+     * Closes every native player (they stop at once, their spool files go), then stops and
+     * disconnects the applications' DataSources that players left connected, as Player.close
+     * would; nothing new attaches afterwards until start. The native layer stops and the media
+     * event listener goes, so a later start registers it once again.
      */
     public static void shutdown() {
         Hashtable all;
+        Vector sources;
         synchronized (MediaManager.class) {
             enabled = false;
             all = players;
             players = new Hashtable(16);
+            sources = openSources;
+            openSources = new Vector();
         }
         for (Enumeration e = all.elements(); e.hasMoreElements();) {
             Object o = e.nextElement();
@@ -278,6 +294,9 @@ public final class MediaManager {
                     // closing the rest
                 }
             }
+        }
+        for (int i = 0; i < sources.size(); i++) {
+            ((MultiStreamSource) sources.elementAt(i)).end();
         }
         synchronized (MediaManager.class) {
             if (started) {

@@ -9,6 +9,8 @@ import javax.microedition.media.protocol.SourceStream;
 /**
  * The one SourceStream of an application's DataSource, read as a byte source. The DataSource
  * comes connected; here its stream is taken and started, and close() stops and disconnects it.
+ * Until then MediaManager keeps it, so that the end of the MIDlets disconnects a DataSource
+ * whose player was never closed.
  *
  * A stream that cannot seek at all (a live one) is recorded as it is read: the parsers look back
  * and the players rewind (loops, a second start) by reading the record again, as a media source
@@ -24,7 +26,6 @@ public final class MultiStreamSource implements ByteSource {
     private int recorded;
     /** Where the next read starts in an unseekable stream's record. */
     private int position;
-    private boolean closed;
 
     /**
      * Takes and starts the stream of a connected DataSource. A DataSource that fails to give or
@@ -57,6 +58,7 @@ public final class MultiStreamSource implements ByteSource {
         if (stream.getSeekType() == SourceStream.NOT_SEEKABLE) {
             record = new byte[STEP];
         }
+        MediaManager.keepOpenSource(this);
     }
 
     private static MediaException failure(String call, Exception e) {
@@ -82,12 +84,17 @@ public final class MultiStreamSource implements ByteSource {
         }
     }
 
+    /** Once: the player's close and the end of the MIDlets (MediaManager.shutdown) may both ask. */
     public void close() {
-        if (!closed) {
-            closed = true;
-            record = null;
-            release(source);
+        if (MediaManager.forgetOpenSource(this)) {
+            end();
         }
+    }
+
+    /** Stops and disconnects the DataSource; the caller took this source out of MediaManager's keeping. */
+    void end() {
+        record = null;
+        release(source);
     }
 
     public void reset() throws IOException {

@@ -198,6 +198,7 @@ public final class Manager {
             throw new MediaException("data source connect failed: " + e);
         }
         boolean bound = false;
+        MultiStreamSource bytes = null;
         try {
             String type;
             try {
@@ -213,7 +214,7 @@ public final class Manager {
             if (media == null) {
                 throw new MediaException("type: unsupported");
             }
-            MultiStreamSource bytes = new MultiStreamSource(source);
+            bytes = new MultiStreamSource(source);
             try {
                 media.setByteSource(bytes, type);
                 player.getPeer().setSource(media);
@@ -223,7 +224,9 @@ public final class Manager {
             bound = true;
             return player;
         } finally {
-            if (!bound) {
+            if (!bound && bytes != null) {
+                bytes.close();
+            } else if (!bound) {
                 MultiStreamSource.release(source);
             }
         }
