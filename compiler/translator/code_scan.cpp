@@ -212,7 +212,7 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, Translat
   StartScan(locals, &scan);
   DecodeAndNote(code, &scan);
   scan.backward_branches = !scan.loops.empty();
-  // Only an array initialiser's local can use it (instructions.cpp, FilledInto): empty, and so
+  // Only an array initialiser's local can use it (fields_arrays.cpp, FilledInto): empty, and so
   // no local's, in a method without one.
   scan.element_reads_only.clear();
   if (scan.object_arrays && scan.code.complete) {

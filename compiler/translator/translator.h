@@ -251,7 +251,7 @@ struct MethodState {
     int32_t value = 0;
     int type = kSlotInt;
     // Facts: a reference known not to be null; an array's known length (-1 unknown); the
-    // origin tag (0 none; see Tag* in instructions.cpp).
+    // origin tag (0 none; the tags in instruction_support.h).
     bool non_null = false;
     // An int known to lie in [0, at_most] (-1 unknown): x & c for a constant 0 <= c <= 0x7FFF.
     // As an index it needs no bounds check against an array known to be longer than at_most.
