@@ -24,11 +24,6 @@ int ComparisonOf(int op) {
   if (op == kOp_ifnonnull) return 1;  // NE
   return kComparisonFromIfeq[op - kOp_ifeq];
 }
-// The stack operands a branch takes: none for a goto, two for if_icmp<cond> and if_acmp<cond>.
-int BranchOperands(int op) {
-  if (IsGoto(op)) return 0;
-  return op >= kOp_if_icmpeq && op <= kOp_if_acmpne ? 2 : 1;
-}
 constexpr Condition kByComparison[] = {kEq, kNe, kLt, kGe, kGt, kLe};
 }  // namespace
 

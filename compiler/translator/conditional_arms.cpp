@@ -31,7 +31,7 @@ size_t FirstArmGoto(DecodedInstructions d, size_t branch) {
 Status Translator::BranchFlags(const loader::BytecodeInstruction* test, size_t count, Condition* taken) {
   const int branch = test[count - 1].opcode;
   if (count == 1) {
-    const int operands = branch >= kOp_if_icmpeq ? 2 : 1;
+    const int operands = BranchOperands(branch);
     COMPILER_TRY(Compare(branch, operands, taken));
     depth_ -= operands;
     return Status::Ok();
@@ -62,7 +62,7 @@ size_t Translator::ArmsLength(size_t k, size_t count) const {
   const DecodedList& d = scan_.decoded;
   const size_t branch = k + count - 1;
   // Only the test's operands on the stack: a spill inside an arm would happen on one path only.
-  const int operands = count == 2 || d[branch].opcode >= kOp_if_icmpeq ? 2 : 1;
+  const int operands = count == 2 ? 2 : BranchOperands(d[branch].opcode);
   if (depth_ != operands) return 0;
   const loader::BytecodeInstruction& jump = d[FirstArmGoto({d.begin(), d.size()}, branch)];
   const int64_t end_pc = int64_t{jump.pc} + jump.branch;

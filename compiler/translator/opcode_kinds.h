@@ -40,6 +40,12 @@ constexpr bool IsConditionalBranch(int op) {
 }
 // goto, goto_w.
 constexpr bool IsGoto(int op) { return op == kOp_goto || op == kOp_goto_w; }
+// The stack operands a branch takes: none for a goto, two for if_icmp<cond> and if_acmp<cond>,
+// one for the others.
+constexpr int BranchOperands(int op) {
+  if (IsGoto(op)) return 0;
+  return op >= kOp_if_icmpeq && op <= kOp_if_acmpne ? 2 : 1;
+}
 // tableswitch, lookupswitch.
 constexpr bool IsSwitch(int op) { return op == kOp_tableswitch || op == kOp_lookupswitch; }
 // The returns and athrow: control does not go on to the next instruction.
