@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "compiler/support/little_endian.h"
 #include "image/image_format.h"
 #include "image/link_table.h"
 #include "loader/classfile/class_file.h"
+#include "loader/symbols/flat_map.h"
 #include "loader/symbols/modified_utf8.h"
 #include "records/image_layout.h"
 #include "records/object.h"
@@ -188,12 +188,12 @@ class ClassReader {
           !ClassName(r_, a, index, &name)) {
         return LoaderMalformed("class " + std::to_string(index));
       }
-      if (by_address_.count(a) != 0 || classes.Lookup(name, true) != nullptr) {
+      if (by_address_.Contains(a) || classes.Lookup(name, true) != nullptr) {
         return LoaderMalformed("class given twice: " + name);
       }
       RuntimeClass* cls = classes.AddImageClass(name);
       cls->address = a;
-      by_address_[a] = cls->index;
+      by_address_.Set(a, cls->index);
     }
     for (uint32_t k = 0; k < count; ++k) {
       RuntimeClass* cls = classes.image_at(k);
@@ -220,7 +220,7 @@ class ClassReader {
         return LoaderMalformed("primitive class " + std::to_string(code));
       }
       definer_->classes().Primitive(code)->address = a;
-      by_address_[a] = code;
+      by_address_.Set(a, code);
     }
     return loader::Status::Ok();
   }
@@ -247,9 +247,9 @@ class ClassReader {
   }
 
   virtual bool IndexOf(uint32_t address, ClassId* out) const {
-    auto it = by_address_.find(address);
-    if (it == by_address_.end()) return false;
-    *out = it->second;
+    const ClassId* found = by_address_.Find(address);
+    if (found == nullptr) return false;
+    *out = *found;
     return true;
   }
 
@@ -347,7 +347,8 @@ class ClassReader {
 
   const ImageReader r_;
   loader::ClassDefiner* definer_;
-  std::unordered_map<uint32_t, ClassId> by_address_;
+  // The same map type as the compiler's model of the definer keeps classes in: one copy of its code.
+  loader::FlatMap<uint32_t, ClassId> by_address_;
 };
 
 // The modified UTF-8 bytes of one UTF-16 unit; answers how many (1 to 3).
