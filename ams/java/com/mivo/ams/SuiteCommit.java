@@ -294,10 +294,20 @@ final class SuiteCommit {
         }
         JadProperties a = installedAttributes(suite);
         String notify = a == null ? null : a.get("MIDlet-Delete-Notify");
-        SelectorNode parent = suite.parent;
-        SelectorStream.unlink(suite);
-        SelectorStream.save(parent != null ? parent : SelectorStream.getFirstRoot());
         String prefix = FileUtil.absolutePath(storageName);
+        // The record stores go first: the user agreed to lose them, and when they filled the
+        // volume the space they give back is what lets the suite database be written at all.
+        RecordStoreFile.deleteAll(prefix);
+        SelectorNode parent = suite.parent;
+        SelectorNode before = suite.prevSibling;
+        SelectorStream.unlink(suite);
+        try {
+            SelectorStream.save(parent != null ? parent : SelectorStream.getFirstRoot());
+        } catch (IOException e) {
+            // The database on file still lists the suite: so must the list the user sees.
+            SelectorStream.relink(suite, parent, before);
+            throw e;
+        }
         java.util.Vector files = FileUtil.list(FileUtil.dirName(prefix) + "/");
         for (int i = 0; i < files.size(); i++) {
             String path = (String) files.elementAt(i);
