@@ -346,6 +346,16 @@ def installed_icons(args):
     check("icons: -run 9 with its alert seen", status, 3, log)
     screens(args, dev, "icons", ["list.png", "after-alert.png"], log)
     dev.close()
+    # Installed through the manager's screens (the folder, the unsigned suite; not started, the
+    # file kept), the suite's row shows its icon at once, not only after the manager starts again.
+    dev = Device(args)
+    out, status, log = dev.session("icons", ["key F1", "until idle", "key F1", "until idle"]
+                                   + ["wait 1000", "until idle"] * 3 + ["key F2", "until idle", "key F2", "until idle",
+                                                                      "save installed.png"],
+                                   vm_args=("-ginstall", args.greeter))
+    check("icons: installed through the screens", (out, status), ([], 3), log)
+    screens(args, dev, "icons", ["installed.png"], log)
+    dev.close()
 
 
 # Rows of the list's menu: "Manage" opens the row's sub-menu (Open, Delete, Update, Rename, Move,
@@ -435,7 +445,10 @@ def install_questions(args):
                 jad_type)
     server.file("/q/size.jad", descriptor(len(jar) + 7), jad_type)
     # Through the manager's screens: the details, the folder and the unsigned suite accepted.
-    accepted = ["key F1", "until idle", "key F1", "until idle", "key F1", "until idle", "dump screen"]
+    # The archive is fetched and checked on the installer's thread after the last answer: the
+    # waits let it reach its next screen on a loaded machine too.
+    accepted = ["key F1", "until idle", "key F1", "until idle", "key F1", "until idle"] + ["wait 1000", "until idle"] * 5 + [
+        "dump screen"]
     cases = [
         ("wanting", accepted, ["  title = Warning", "  string = The installation requires your confirmation:",
                                "Connector.http"]),

@@ -251,11 +251,14 @@ final class SuiteCommit {
         suite.installTime = installTime;
         String icon = a.get("MIDlet-Icon");
         suite.icon = icon != null && icon.length() > 0 ? icon : null;
+        // A named icon is for the list's icon loader to read, as for an entry read from the file.
+        suite.iconSet = suite.icon != null ? 1 : 0;
         for (int n = 1; a.get("MIDlet-" + n) != null; n++) {
             String[] f = Main.split(a.get("MIDlet-" + n), 3);
             SelectorNode m = new SelectorNode(SelectorNode.MIDLET, f[0] != null ? f[0] : "");
             m.realName = m.displayName;
             m.icon = f[1] != null && f[1].length() > 0 ? f[1] : null;
+            m.iconSet = m.icon != null ? 1 : 0;
             m.className = f[2];
             m.midletIndex = n;
             m.preinstalled = preinstalled;
