@@ -48,6 +48,7 @@ void PcmMixer::Add(const void* source, const PcmFormat& format, const uint8_t* d
   int64_t at = known && s.cursor >= clock - kLagFrames ? s.cursor : clock;
   at = std::max(at, first_);
   if (at != s.cursor) s.phase = 0;
+  s.faded = false;
   double step = double(format.rate) / kRate;
   // Linear interpolation between the previous input frame and the next.
   std::vector<int32_t> out;
@@ -72,10 +73,24 @@ void PcmMixer::Add(const void* source, const PcmFormat& format, const uint8_t* d
   s.cursor = at + int64_t(out.size() / 2);
 }
 
+void PcmMixer::FadeOut(Source& s) {
+  s.faded = true;
+  if (s.cursor < first_) return;
+  size_t offset = size_t(s.cursor - first_) * 2;
+  if (mix_.size() < offset + kFadeFrames * 2) mix_.resize(offset + kFadeFrames * 2, 0);
+  for (int64_t k = 0; k < kFadeFrames; ++k) {
+    for (int c = 0; c < 2; ++c) mix_[offset + size_t(k) * 2 + c] += s.last[c] * (kFadeFrames - 1 - k) / kFadeFrames;
+  }
+}
+
 std::vector<uint8_t> PcmMixer::Take(int64_t now, bool everything) {
+  int64_t end = everything ? first_ + int64_t(mix_.size() / 2) : Clock(now - kMixDelayMicros);
+  // A source whose frames end before what goes out now has stopped: it fades out.
+  for (auto& entry : sources_) {
+    if (!entry.second.faded && entry.second.cursor <= end) FadeOut(entry.second);
+  }
   int64_t available = int64_t(mix_.size() / 2);
-  int64_t n = everything ? available
-                         : std::min(available, Clock(now - kMixDelayMicros) - first_);
+  int64_t n = everything ? available : std::min(available, end - first_);
   std::vector<uint8_t> bytes;
   if (n <= 0) return bytes;
   bytes.reserve(size_t(n) * 4);

@@ -3,7 +3,9 @@
 // frames arrive as they play (the sinks' tap, platform/audio.h); a source's frames are laid on a
 // timeline that follows the wall clock, after the frames it gave before, so two sinks playing at
 // once sound together instead of one after the other. The timeline is handed out a little behind
-// the clock (kMixDelayMicros), so every source's frames of a moment are in before it goes.
+// the clock (kMixDelayMicros), so every source's frames of a moment are in before it goes. A
+// source that stops (its frames end before what is handed out) fades to silence over kFadeFrames
+// instead of stepping there, which the ear hears as a click.
 //
 // Not thread-safe: the caller holds its own lock around Add and Take.
 #pragma once
@@ -22,6 +24,8 @@ class PcmMixer {
   static PcmFormat OutputFormat();
   // How far behind the clock the mix is handed out (the sinks play in 10 ms steps).
   static constexpr int64_t kMixDelayMicros = 60000;
+  // How long (5 ms) a stopped source takes to fade out.
+  static constexpr int64_t kFadeFrames = 110;
 
   // The frames a source (one sink) played, arriving at now (microseconds of any steady clock).
   void Add(const void* source, const PcmFormat& format, const uint8_t* data, size_t length, int64_t now);
@@ -36,7 +40,9 @@ class PcmMixer {
     int64_t cursor = 0;      // the timeline frame its next frame goes to
     double phase = 0;        // position between its last two input frames, for the resampling
     int32_t last[2] = {0, 0};  // its last input frame (left, right)
+    bool faded = false;        // its fade-out after its last frame is in the mix
   };
+  void FadeOut(Source& s);
   int64_t Clock(int64_t now) const;
 
   std::map<const void*, Source> sources_;

@@ -48,9 +48,23 @@ TEST(PcmMixer, SinksPlayingTogetherAreSummed) {
   }
   std::vector<uint8_t> rest = mixer.Take(0, true);
   out.insert(out.end(), rest.begin(), rest.end());
-  ASSERT_EQ(out.size(), size_t(2200) * 4);
+  ASSERT_EQ(out.size(), size_t(2200 + PcmMixer::kFadeFrames) * 4);
   for (size_t f = 1; f < 2200; f += 100) EXPECT_EQ(LeftAt(out, f), 4000) << "frame " << f;
   EXPECT_FALSE(mixer.Pending());
+}
+
+// Sinks that stop (a player closed mid-sound) fade out over 5 ms instead of stepping to silence.
+TEST(PcmMixer, StoppedSinksFadeOut) {
+  PcmMixer mixer;
+  mixer.Add(&kA, Format(22050, 1), Constant(2205, 1, 1000).data(), 4410, 0);
+  mixer.Add(&kB, Format(22050, 1), Constant(2205, 1, 3000).data(), 4410, 0);
+  std::vector<uint8_t> out = mixer.Take(0, true);
+  ASSERT_EQ(out.size(), size_t(2205 + PcmMixer::kFadeFrames) * 4);
+  EXPECT_EQ(LeftAt(out, 2204), 4000);
+  EXPECT_GT(LeftAt(out, 2205), 3900);
+  EXPECT_NEAR(LeftAt(out, 2205 + PcmMixer::kFadeFrames / 2), 2000, 60);
+  EXPECT_LT(LeftAt(out, 2205 + PcmMixer::kFadeFrames - 2), 60);
+  EXPECT_EQ(LeftAt(out, 2205 + PcmMixer::kFadeFrames - 1), 0);
 }
 
 // Each sink's own format becomes the output's (22050 Hz stereo): 11025 Hz mono doubles its
@@ -61,7 +75,7 @@ TEST(PcmMixer, FormatsAreConvertedAndLoudSumsClamped) {
   std::vector<uint8_t> eight(1000, 128 + 64);  // 8-bit unsigned: +64 is 16384
   mixer.Add(&kB, Format(22050, 1, 8), eight.data(), eight.size(), 0);
   std::vector<uint8_t> out = mixer.Take(0, true);
-  ASSERT_EQ(out.size(), size_t(2000) * 4);
+  ASSERT_EQ(out.size(), size_t(2000 + PcmMixer::kFadeFrames) * 4);
   EXPECT_EQ(LeftAt(out, 500), 32767);   // 30000 + 16384, clamped
   EXPECT_EQ(LeftAt(out, 1500), 30000);  // the 8-bit sound has ended
 }
@@ -75,9 +89,9 @@ TEST(PcmMixer, PausedSinkStartsAgainAtTheClock) {
   EXPECT_TRUE(mixer.Take(PcmMixer::kMixDelayMicros - kMs).empty());
   mixer.Add(&kA, Format(22050, 1), Constant(2205, 1, 500).data(), 4410, 300 * kMs);  // after 200 ms quiet
   std::vector<uint8_t> out = mixer.Take(0, true);
-  ASSERT_EQ(out.size(), size_t(6615 + 2205) * 4);
+  ASSERT_EQ(out.size(), size_t(6615 + 2205 + PcmMixer::kFadeFrames) * 4);
   EXPECT_EQ(LeftAt(out, 100), 1200);
-  EXPECT_EQ(LeftAt(out, 2205 + 100), 0);
+  EXPECT_EQ(LeftAt(out, 2205 + 1000), 0);
   EXPECT_EQ(LeftAt(out, 6615 + 100), 500);
 }
 
