@@ -26,6 +26,7 @@
 #include "platform/audio.h"
 #include "platform/companion_protocol.h"
 #include "platform/local_socket.h"
+#include "platform/pcm_mixer.h"
 #include "platform/screen.h"
 #include "platform/scripted_input.h"
 
@@ -62,22 +63,23 @@ Link* g_link = nullptr;
 // output is the program's.
 void Log(const std::string& line) { std::fprintf(stderr, "mivo: window: %s\n", line.c_str()); }
 
-// The sound the media layer's sinks play, on its way to a connected companion. The sinks' clock
-// threads add to it; the link's thread sends it. While no companion is connected, sound is
-// dropped; a companion that falls behind loses the oldest sound beyond kMaxPcmQueued.
-constexpr size_t kMaxPcmQueued = 1024 * 1024;
-struct PcmChunk {
-  platform::PcmFormat format;
-  std::vector<uint8_t> samples;
-};
+// The sound the media layer's sinks play, on its way to a connected companion: the sinks that
+// play at the same time mixed into one stream (the companion plays one). The sinks' clock
+// threads add to it; the link's thread takes the mix as the clock passes and sends it. While no
+// companion is connected, sound is dropped.
 struct PcmQueue {
   std::mutex mu;
   Link* link = nullptr;  // set while the front end runs; guarded by mu
   bool connected = false;
-  std::deque<PcmChunk> chunks;
-  size_t bytes = 0;
+  platform::PcmMixer mixer;
 };
 PcmQueue g_pcm;
+// How often the link's thread takes the mix while sound is pending.
+constexpr int kSoundPollMillis = 10;
+
+int64_t NowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
 
 void Wake(Link* link) {
   char b = 1;
@@ -111,39 +113,41 @@ void OnScreenChange(int32_t x, int32_t y, int32_t w, int32_t h, bool resized) {
 }
 
 // The sinks' tap: whole sample frames as they play (see platform/audio.h).
-void OnPcm(const platform::PcmFormat& format, const uint8_t* data, size_t length) {
+void OnPcm(const void* sink, const platform::PcmFormat& format, const uint8_t* data, size_t length) {
   std::lock_guard<std::mutex> lock(g_pcm.mu);
   if (!g_pcm.connected || g_pcm.link == nullptr) return;
-  PcmChunk* last = g_pcm.chunks.empty() ? nullptr : &g_pcm.chunks.back();
-  bool same = last != nullptr && last->format.rate == format.rate && last->format.bits == format.bits &&
-              last->format.channels == format.channels;
-  if (same && last->samples.size() + length <= wire::kMaxPcmBytes) {
-    last->samples.insert(last->samples.end(), data, data + length);
-  } else {
-    g_pcm.chunks.push_back(PcmChunk{format, std::vector<uint8_t>(data, data + length)});
-  }
-  g_pcm.bytes += length;
-  while (g_pcm.bytes > kMaxPcmQueued && g_pcm.chunks.size() > 1) {
-    g_pcm.bytes -= g_pcm.chunks.front().samples.size();
-    g_pcm.chunks.pop_front();
-  }
-  Wake(g_pcm.link);
+  bool was_pending = g_pcm.mixer.Pending();
+  g_pcm.mixer.Add(sink, format, data, length, NowMicros());
+  // The link's thread takes the mix on its own time while sound is pending.
+  if (!was_pending) Wake(g_pcm.link);
 }
 
 // Sound flows to the companion only while one is connected.
 void SetSoundConnected(bool on) {
   std::lock_guard<std::mutex> lock(g_pcm.mu);
   g_pcm.connected = on;
-  g_pcm.chunks.clear();
-  g_pcm.bytes = 0;
+  g_pcm.mixer.Clear();
 }
 
-std::deque<PcmChunk> TakeSound() {
-  std::lock_guard<std::mutex> lock(g_pcm.mu);
-  std::deque<PcmChunk> out;
-  out.swap(g_pcm.chunks);
-  g_pcm.bytes = 0;
+// The mix up to the (delayed) clock, in messages of at most wire::kMaxPcmBytes.
+std::vector<std::vector<uint8_t>> TakeSound() {
+  std::vector<uint8_t> mixed;
+  {
+    std::lock_guard<std::mutex> lock(g_pcm.mu);
+    mixed = g_pcm.mixer.Take(NowMicros());
+  }
+  std::vector<std::vector<uint8_t>> out;
+  const size_t frame = size_t(platform::PcmMixer::OutputFormat().FrameBytes());
+  const size_t most = wire::kMaxPcmBytes / frame * frame;
+  for (size_t at = 0; at < mixed.size(); at += most) {
+    out.emplace_back(mixed.begin() + at, mixed.begin() + std::min(mixed.size(), at + most));
+  }
   return out;
+}
+
+bool SoundPending() {
+  std::lock_guard<std::mutex> lock(g_pcm.mu);
+  return g_pcm.mixer.Pending();
 }
 
 Dirty TakeDirty(Link* link) {
@@ -174,6 +178,7 @@ class Session {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(close_deadline_ - Clock::now()).count();
         timeout = int(std::max<int64_t>(left, 0));
       }
+      if (SoundPending()) timeout = timeout < 0 ? kSoundPollMillis : std::min(timeout, kSoundPollMillis);
       pollfd fds[2] = {{fd_, POLLIN, 0}, {link_->wake[0], POLLIN, 0}};
       if (poll(fds, 2, timeout) < 0 && errno != EINTR) return;
       if (fds[1].revents != 0) DrainWake(link_);
@@ -214,10 +219,10 @@ class Session {
   // screen when its size changed, else the changed rectangle.
   bool SendChanges() {
     if (!SendTitle()) return false;
-    for (PcmChunk& c : TakeSound()) {
-      const platform::PcmFormat& f = c.format;
+    const platform::PcmFormat f = platform::PcmMixer::OutputFormat();
+    for (std::vector<uint8_t>& samples : TakeSound()) {
       if (!Send(wire::Encode(wire::Type::kPcm, {uint32_t(f.rate), uint32_t(f.channels), uint32_t(f.bits)},
-                             std::move(c.samples)))) {
+                             std::move(samples)))) {
         return false;
       }
     }

@@ -139,7 +139,7 @@ struct PcmSink::State {
   void Advance(size_t n) {
     WriteOut(chunk.data() + chunk_played, n);
     PcmTap tap = g_tap.load();
-    if (tap != nullptr && n > 0) tap(format, chunk.data() + chunk_played, n);
+    if (tap != nullptr && n > 0) tap(this, format, chunk.data() + chunk_played, n);
     chunk_played += n;
   }
 

@@ -58,9 +58,10 @@ class PcmSink {
 };
 
 // A listener that hears every sink's sound as it plays (the window companion's link): called on
-// the sink's clock thread, under the sink's lock, with each step's whole frames, so it must only
+// the sink's clock thread, under the sink's lock, with each step's whole frames and the sink
+// they come from (sinks play at the same time: platform/pcm_mixer.h mixes them), so it must only
 // copy them and return. One listener for the process; null removes it.
-using PcmTap = void (*)(const PcmFormat& format, const uint8_t* data, size_t length);
+using PcmTap = void (*)(const void* sink, const PcmFormat& format, const uint8_t* data, size_t length);
 void SetPcmTap(PcmTap tap);
 
 // The output file of the next sink, from the environment: with MIVO_AUDIO_OUT naming a folder,

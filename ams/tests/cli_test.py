@@ -118,6 +118,25 @@ def removing(args):
     dev.close()
 
 
+def removing_on_full_volume(args):
+    """A suite whose record stores filled the device volume can still be removed (its stores free
+    the space the database needs); a removal the volume cannot take fails and keeps the suite."""
+    dev = Device(args)
+    env = {"MIVO_DEVICE_VOLUME_BYTES": str(64 * 1024)}
+    used = sum(os.path.getsize(os.path.join(dev.base, f)) for f in dev.files())
+    with open(os.path.join(dev.base, "s1__d0.db"), "wb") as f:
+        f.write(b"\0" * (64 * 1024 - used))
+    out, status, said, err = dev.command("-remove", "1", env=env)
+    check("-remove 1 on a volume its stores filled", (out, status, said, dev.files()),
+          ([], 3, ["Removed Hello (s1_)"], ["s2_suite.jar", "selector.utf"]), err)
+    with open(os.path.join(dev.root, "filler.bin"), "wb") as f:
+        f.write(b"\0" * (64 * 1024 - sum(os.path.getsize(os.path.join(dev.base, n)) for n in dev.files())))
+    out, status, said, err = dev.command("-remove", "1", env=env)
+    check("-remove 1 on a volume full of other files fails", (status, said, "Twins" in dev.database(), dev.files()),
+          (4, [], True, ["s2_suite.jar", "selector.utf"]), err)
+    dev.close()
+
+
 def errors(args):
     dev = Device(args)
     # Each fails with status 4 and its reason on stderr, naming the path where there is one.
@@ -193,6 +212,7 @@ def main():
     running(args)
     run_what_list_shows(args)
     removing(args)
+    removing_on_full_volume(args)
     errors(args)
     print("%d failed" % len(FAILURES))
     return 1 if FAILURES else 0

@@ -346,6 +346,16 @@ def installed_icons(args):
     check("icons: -run 9 with its alert seen", status, 3, log)
     screens(args, dev, "icons", ["list.png", "after-alert.png"], log)
     dev.close()
+    # Installed through the manager's screens (the folder, the unsigned suite; not started, the
+    # file kept), the suite's row shows its icon at once, not only after the manager starts again.
+    dev = Device(args)
+    out, status, log = dev.session("icons", ["key F1", "until idle", "key F1", "until idle"]
+                                   + ["wait 1000", "until idle"] * 3 + ["key F2", "until idle", "key F2", "until idle",
+                                                                      "save installed.png"],
+                                   vm_args=("-ginstall", args.greeter))
+    check("icons: installed through the screens", (out, status), ([], 3), log)
+    screens(args, dev, "icons", ["installed.png"], log)
+    dev.close()
 
 
 # Rows of the list's menu: "Manage" opens the row's sub-menu (Open, Delete, Update, Rename, Move,
@@ -416,6 +426,57 @@ def bookmarks(args):
     dev.close()
 
 
+def install_questions(args):
+    # What the installer asks or refuses says what it is about, on the screen and on the command
+    # line: the permissions a suite wants, the question of its MIDlet-Install-Confirm (which
+    # -force does not answer), and an archive whose size is not the one its descriptor gives.
+    server = OtaServer()
+    jar = open(args.hello, "rb").read()
+    http = "javax.microedition.io.Connector.http"
+    wanting = patched_jar(args.hello, os.path.join(tempfile.mkdtemp(prefix="mivo-manager-jar-"), "wanting.jar"),
+                          MIDlet_Permissions_Opt=http)
+    wanting_jar = open(wanting, "rb").read()
+    server.file("/q/hello.jar", jar, "application/java-archive")
+    server.file("/q/wanting.jar", wanting_jar, "application/java-archive")
+    jad_type = "text/vnd.sun.j2me.app-descriptor"
+    server.file("/q/wanting.jad", descriptor(len(wanting_jar), jar_url="wanting.jar",
+                                             extra=["MIDlet-Permissions-Opt: " + http]), jad_type)
+    server.file("/q/confirm.jad", descriptor(len(jar), extra=["MIDlet-Install-Confirm: It sends paid messages."]),
+                jad_type)
+    server.file("/q/size.jad", descriptor(len(jar) + 7), jad_type)
+    # Through the manager's screens: the details, the folder and the unsigned suite accepted.
+    # The archive is fetched and checked on the installer's thread after the last answer: the
+    # waits let it reach its next screen on a loaded machine too.
+    accepted = ["key F1", "until idle", "key F1", "until idle", "key F1", "until idle"] + ["wait 1000", "until idle"] * 5 + [
+        "dump screen"]
+    cases = [
+        ("wanting", accepted, ["  title = Warning", "  string = The installation requires your confirmation:",
+                               "Connector.http"]),
+        ("confirm", accepted, ["  title = Warning", "  string = The installation requires your confirmation:",
+                               "It sends paid messages."]),
+        ("size", accepted, ["  title = Error", "  string = The downloaded JAR is not the size its JAD gives "
+                            "(MIDlet-Jar-Size).", "Please contact the application's provider."]),
+    ]
+    for name, script, expected in cases:
+        dev = Device(args)
+        out, status, log = dev.session("questions-" + name, script, vm_args=("-ginstall", server.url("/q/%s.jad" % name)))
+        check("install questions: the screen of " + name, dumped(out)[1:2] + dumped(out)[3:5], expected, log)
+        dev.close()
+    # On the command line, where nobody answers.
+    dev = Device(args)
+    for name, said in [
+            ("wanting", "the suite asks for permissions that need the user's consent (Connector.http) "
+                        "(-force installs it)"),
+            ("confirm", "the suite asks the user to confirm its installation: \"It sends paid messages.\" "
+                        "(install it through the manager's screens: -ginstall with --window)")]:
+        for force in ([], ["-force"]) if name == "confirm" else ([],):
+            address = server.url("/q/%s.jad" % name)
+            out, status, lines, err = dev.command("-install", address, *force, script=None)
+            check("install questions: -install %s %s" % (name, " ".join(force)), (status, err),
+                  (4, ["mivo: cannot install %s: %s" % (address, said)]), lines)
+    dev.close()
+
+
 SESSIONS = {
     "empty": empty_list,
     "games": folder_with_suites,
@@ -430,6 +491,7 @@ SESSIONS = {
     "suite": suite_screens,
     "bookmarks": bookmarks,
     "icons": installed_icons,
+    "questions": install_questions,
 }
 
 

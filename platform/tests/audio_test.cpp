@@ -62,7 +62,7 @@ std::vector<uint8_t> g_heard;
 int g_heard_rate = 0;
 
 TEST(PcmSink, TapHearsEveryPlayedByteInOrder) {
-  SetPcmTap([](const PcmFormat& f, const uint8_t* data, size_t length) {
+  SetPcmTap([](const void*, const PcmFormat& f, const uint8_t* data, size_t length) {
     g_heard_rate = f.rate;
     g_heard.insert(g_heard.end(), data, data + length);
   });

@@ -16,7 +16,9 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
 - companions-come-and-go: a companion that sends a malformed message is dropped, one that is
   killed leaves the VM running headless, and the next one still drives it and closes the window;
 - close-ends-session: closing the window destroys the MIDlet, whose record store the next run
-  reads.
+  reads;
+- sounds-together: two tones played at once reach the window's audio device mixed (SDL's disk
+  driver writes what it plays).
 """
 import argparse
 import os
@@ -107,11 +109,14 @@ class Run:
         cmd = ([self.a.emulator] if self.a.emulator else []) + [self.a.mivo, "-midlet", self.jar, self.cls]
         return subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
-    def companion(self, shot_dir, script):
+    def companion(self, shot_dir, script, sound_file=None):
+        """The companion; with sound_file, the sound it plays is written there (SDL's disk driver)."""
         os.makedirs(shot_dir, exist_ok=True)
         cmd = [self.a.window, "--socket", self.link, "--scale", "2", "--shot-dir", shot_dir,
                "--script", self.write(shot_dir, "companion.txt", script)]
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        if sound_file:
+            env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound_file)
         return subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, text=True)
 
     @staticmethod
@@ -317,7 +322,37 @@ def close_ends_session(a, work):
     return failures
 
 
-CASES = {"same-screens": same_screens, "form-same-screens": form_same_screens,
+def sounds_together(a, work):
+    """Two tones a MIDlet plays at once come out of the window together, mixed: sounding for as
+    long as one of them (not one after the other) and louder than either."""
+    failures = []
+    run = Run(a, work, a.jar, "windowtest.TogetherMIDlet")
+    played = os.path.join(work, "together.raw")
+    try:
+        folder = os.path.join(work, "together")
+        vm = run.vm(folder, window=True)
+        comp = run.companion(folder, "wait 5000\nclose\n", sound_file=played)
+        log_c = finish(comp, "the companion", failures)
+        log_w = finish(vm, "the VM beside the companion", failures)
+    finally:
+        run.close()
+    if "tones played" not in console(log_w):
+        return failures + ["the MIDlet did not play its tones:\n" + log_w + log_c]
+    # The window's sound: 16-bit stereo at 22050 Hz; its left channel in 10 ms windows.
+    data = open(played, "rb").read() if os.path.exists(played) else b""
+    left = struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])[0::2]
+    windows = [left[i:i + 220] for i in range(0, len(left) - 219, 220)]
+    sounding = [i for i, w in enumerate(windows) if max(abs(x) for x in w) > 1000]
+    length_ms = (sounding[-1] - sounding[0] + 1) * 10 if sounding else 0
+    peak = max((abs(x) for x in left), default=0)
+    # One tone at half volume peaks near 13100: together they reach beyond 20000.
+    if not 350 <= length_ms <= 550 or peak < 20000:
+        failures.append("two tones at once sounded for %d ms with peak %d (wanted about 400 ms, above 20000)"
+                        % (length_ms, peak))
+    return failures
+
+
+CASES = {"same-screens": same_screens, "sounds-together": sounds_together, "form-same-screens": form_same_screens,
          "switch-same-screens": switch_same_screens,
          "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session}
 

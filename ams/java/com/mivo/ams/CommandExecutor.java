@@ -100,7 +100,18 @@ final class CommandExecutor {
             state.nextCommand = CommandState.REMOVE;
         }
         state.result = -1;
-        installed.prepare();
+        try {
+            installed.prepare();
+        } catch (java.io.IOException e) {
+            if (!state.manage) {
+                throw e;
+            }
+            // Started from the manager's list: the manager comes back and says why in an alert,
+            // instead of the session ending under the user.
+            state.message = e.getMessage();
+            CommandOutcome.reported(e.getMessage());
+            return;
+        }
         Main.startUserInterface();
         Scheduler.schedule(installed);
         state.result = 0;

@@ -49,7 +49,31 @@ final class CommandLineInstall extends CommandInstaller {
 
     /** A warning that needs the user's consent, as a command's reason to fail. */
     static String consentReason(InstallException warning) {
-        return warning.getEnglishReason() + " (-force installs it)";
+        String detail = warning.extra1 == null ? "" : warning.extra1.trim().replace('\n', ',');
+        switch (warning.reason) {
+        case 44:
+            // The suite's own question: -force does not answer it, only the user at the screen.
+            return "the suite asks the user to confirm its installation: \"" + detail
+                + "\" (install it through the manager's screens: -ginstall with --window)";
+        case 60:
+            return "the suite asks for permissions that need the user's consent (" + withSpaces(detail)
+                + ") (-force installs it)";
+        default:
+            return warning.getEnglishReason() + " (-force installs it)";
+        }
+    }
+
+    /** "a,b" as "a, b". */
+    private static String withSpaces(String list) {
+        StringBuffer out = new StringBuffer();
+        for (int i = 0; i < list.length(); i++) {
+            char c = list.charAt(i);
+            out.append(c);
+            if (c == ',') {
+                out.append(' ');
+            }
+        }
+        return out.toString();
     }
 
     /**

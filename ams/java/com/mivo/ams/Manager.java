@@ -136,10 +136,9 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
             return;
         }
         CommandState state = Main.getCommandState();
-        if (state.message != null) {
-            showMessage(state.message, false, null);
-            state.message = null;
-        }
+        // A message for the user (why the last command could not go on) shows over the list.
+        String message = state.message;
+        state.message = null;
         switch (state.commandType) {
         case CommandState.PREINSTALL:
             showFolder(currentFolder);
@@ -195,6 +194,9 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
             break;
         default:
             showList();
+            if (message != null) {
+                showMessage(message, false, null);
+            }
             break;
         }
     }

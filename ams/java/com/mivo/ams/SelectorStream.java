@@ -173,6 +173,27 @@ public final class SelectorStream {
         }
     }
 
+    /** Links node back into parent after before (null: as the first child), undoing unlink. */
+    public static void relink(SelectorNode node, SelectorNode parent, SelectorNode before) {
+        if (parent == null) {
+            return;
+        }
+        synchronized (lock) {
+            node.parent = parent;
+            node.prevSibling = before;
+            node.nextSibling = before != null ? before.nextSibling : parent.firstChild;
+            if (before != null) {
+                before.nextSibling = node;
+            } else {
+                parent.firstChild = node;
+            }
+            if (node.nextSibling != null) {
+                node.nextSibling.prevSibling = node;
+            }
+            parent.childCount++;
+        }
+    }
+
     /** The first suite with that storage name in any root, or null. */
     public static SelectorNode findSuite(String storageName) {
         for (SelectorNode root = firstRoot; root != null; root = root.nextSibling) {

@@ -42,7 +42,8 @@ final class SelectorStreamWriter {
             NameValueProperties.writeAll(temp, bytes);
         } catch (IOException e) {
             // The old file stays, and the caller learns that the change was not stored (an
-            // installation then rolls back instead of counting as done).
+            // installation then rolls back instead of counting as done). The part written goes.
+            FileUtil.delete(temp);
             throw new IOException("cannot write " + temp + ": " + e.getMessage());
         }
         FileUtil.renameOver(temp, file);

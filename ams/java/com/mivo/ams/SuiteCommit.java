@@ -251,11 +251,14 @@ final class SuiteCommit {
         suite.installTime = installTime;
         String icon = a.get("MIDlet-Icon");
         suite.icon = icon != null && icon.length() > 0 ? icon : null;
+        // A named icon is for the list's icon loader to read, as for an entry read from the file.
+        suite.iconSet = suite.icon != null ? 1 : 0;
         for (int n = 1; a.get("MIDlet-" + n) != null; n++) {
             String[] f = Main.split(a.get("MIDlet-" + n), 3);
             SelectorNode m = new SelectorNode(SelectorNode.MIDLET, f[0] != null ? f[0] : "");
             m.realName = m.displayName;
             m.icon = f[1] != null && f[1].length() > 0 ? f[1] : null;
+            m.iconSet = m.icon != null ? 1 : 0;
             m.className = f[2];
             m.midletIndex = n;
             m.preinstalled = preinstalled;
@@ -294,10 +297,20 @@ final class SuiteCommit {
         }
         JadProperties a = installedAttributes(suite);
         String notify = a == null ? null : a.get("MIDlet-Delete-Notify");
-        SelectorNode parent = suite.parent;
-        SelectorStream.unlink(suite);
-        SelectorStream.save(parent != null ? parent : SelectorStream.getFirstRoot());
         String prefix = FileUtil.absolutePath(storageName);
+        // The record stores go first: the user agreed to lose them, and when they filled the
+        // volume the space they give back is what lets the suite database be written at all.
+        RecordStoreFile.deleteAll(prefix);
+        SelectorNode parent = suite.parent;
+        SelectorNode before = suite.prevSibling;
+        SelectorStream.unlink(suite);
+        try {
+            SelectorStream.save(parent != null ? parent : SelectorStream.getFirstRoot());
+        } catch (IOException e) {
+            // The database on file still lists the suite: so must the list the user sees.
+            SelectorStream.relink(suite, parent, before);
+            throw e;
+        }
         java.util.Vector files = FileUtil.list(FileUtil.dirName(prefix) + "/");
         for (int i = 0; i < files.size(); i++) {
             String path = (String) files.elementAt(i);
