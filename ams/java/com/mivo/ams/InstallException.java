@@ -53,7 +53,7 @@ public class InstallException extends IOException {
         english(new int[] {20}, "JAR not found");
         english(new int[] {25, 26, 27, 53}, MISMATCH);
         english(new int[] {28, 29}, FORMAT);
-        english(new int[] {30}, "There is insufficient storage to install this suite");
+        english(new int[] {30}, "There is insuffient storage to install this suite");
         english(new int[] {31}, "The Jar downloaded was not the size in the JAD");
         english(new int[] {32}, "The application is a newer version of one that is already installed");
         english(new int[] {33}, "Authentication required or failed");
@@ -78,7 +78,7 @@ public class InstallException extends IOException {
         english(new int[] {90}, "HTTP 403 Forbidden");
         english(new int[] {92}, "Loss of service");
         english(new int[] {99}, "The installer has encountered an unexpected error");
-        english(new int[] {100}, "There is insufficient storage to download this suite");
+        english(new int[] {100}, "There is insuffient storage to download this suite");
 
         text(new int[] {1, 2, 46}, 72, SUFFIX_SERVER);
         text(new int[] {4, 13, 14, 15, 18, 21, 41, 42, 80}, 64, SUFFIX_SUITE);
