@@ -289,6 +289,33 @@ TEST(FormChoiceTest, PopupOpensSelectsAndCloses) {
   EXPECT_EQ(s.events.Take(), "choice 20 2 1");
 }
 
+// A closed popup's text too long for its row stops before the arrow: the arrow's corner is
+// painted the same as under a short text, focused (light on the highlight) or not.
+TEST(FormChoiceTest, ClosedPopupTextStopsBeforeTheArrow) {
+  const std::u16string long_text = u"Work colleagues from the old office WWWWWWWWWWWWWWWW";
+  for (bool focused : {false, true}) {
+    auto paint = [&](const std::u16string& text, testing::Canvas& out) {
+      Screen s(kForm, 120, 90);
+      s.form.Put(Link(1, u"above"), 0, true);
+      s.form.Put(Choice(20, kChoicePopup, {text}, 0), 1, true);
+      if (focused) s.form.OnKey(platform::kVkDown);
+      GraphicsState g = out.State(0);
+      RenderContext c = RenderContext::For(g, &out.image);
+      s.form.Paint(c);
+      return s.form.widgets()[1].bounds;
+    };
+    testing::Canvas short_out(120, 90), long_out(120, 90);
+    paint(u"One", short_out);
+    Box b = paint(long_text, long_out);
+    ASSERT_GT(b.h, 0);
+    int32_t differing = 0;
+    for (int32_t y = b.y; y < b.bottom(); ++y) {
+      for (int32_t x = b.right() - 14; x < b.right(); ++x) differing += short_out.At(x, y) != long_out.At(x, y);
+    }
+    EXPECT_EQ(differing, 0) << (focused ? "focused" : "unfocused");
+  }
+}
+
 // Back on an open popup cancels it: closed with the selection it had, nothing reported, and the
 // highlight back on the selected element (the next open starts there).
 TEST(FormChoiceTest, PopupCancelledWithBack) {
