@@ -62,8 +62,9 @@ void Restate(Widget& w, const ItemDesc* old) {
   size_t n = d.texts.size() > 0 ? d.texts.size() - 1 : 0;
   selected.assign(n, 0);
   for (size_t i = 0; i < n; ++i) selected[i] = uint8_t(d.Word(kWordOwn + 3 + i) != 0);
-  int32_t type = d.Word(kWordOwn);
-  if (old == nullptr && type != kChoiceMultiple) w.row = std::max(0, d.Word(kWordOwn + 2));
+  // A new widget starts on the selected element; a MULTIPLE List's word names the row the user
+  // left highlighted instead (a MULTIPLE ChoiceGroup's is -1: the first row).
+  if (old == nullptr) w.row = std::max(0, d.Word(kWordOwn + 2));
   w.row = std::min<int32_t>(w.row, std::max<int32_t>(0, int32_t(n) - 1));
 }
 
