@@ -657,11 +657,15 @@ void OnChar(WParam c, LParam lparam) {
     f.pending_vk = 0;  // the menu took the key
     return;
   }
+  bool from_key = f.pending_vk != 0;
   if (((lparam >> 16) & 0xFFFF) == 0 && f.pending_vk != 0) {
     f.key_chars.push_back({f.pending_vk, int32_t(c & 0xFFFF)});
-    f.pending_vk = 0;
   }
+  f.pending_vk = 0;
   PostKey(int32_t(c & 0xFFFF), WasDown(lparam) ? host::kUiRepeated : host::kUiPressed);
+  // A character typed on its own (a script's char, the window's text) has no key to go up later:
+  // it is released at once, so the Canvas never sees a key held for good.
+  if (!from_key) PostKey(int32_t(c & 0xFFFF), host::kUiReleased);
 }
 
 void OnSetFullScreen(int32_t handle, bool flag) {
