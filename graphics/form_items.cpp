@@ -183,6 +183,11 @@ void FormScreen::Put(ItemDesc desc, int32_t index, bool insert) {
   if (focus_ >= index) ++focus_;
   Layout();
   if (focus_ < 0 && kind_ != 3) SetFocus(NextFocusable(-1, 1));
+  // A List shown (again) starts with its highlighted row in view, however far down the selection
+  // is; a TextBox with its caret in view, at the end of a text longer than the screen.
+  const Widget& put = widgets_[size_t(index)];
+  if (put.desc.kind == kItemList) KeepRowVisible(put);
+  if (put.desc.kind == kItemTextBox) KeepCaretVisible(put);
 }
 
 void FormScreen::Delete(int32_t index, int32_t count) {

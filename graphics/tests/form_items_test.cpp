@@ -479,6 +479,30 @@ TEST(ListScreenTest, LongListsScrollToTheHighlightedRow) {
 
 // A List scrolled more than a screen down still paints its rows (the highlighted one among them)
 // and takes taps on them.
+// A List put on its screen (shown again after another screen) starts with its highlighted row in
+// view: an IMPLICIT List's selection, a MULTIPLE List's row the user left; a TextBox whose text
+// runs past the screen starts with its caret, at the end, in view.
+TEST(ListScreenTest, ShownWithTheHighlightedRowAndTheCaretInView) {
+  std::vector<std::u16string> rows(30, u"row");
+  for (int32_t type : {kChoiceImplicit, kChoiceMultiple}) {
+    Screen s(kList, 240, 100);
+    ItemDesc d = Choice(1, type, rows, 25);
+    d.kind = kItemList;
+    s.form.Put(d, 0, true);
+    const Widget& w = s.form.widgets()[0];
+    ASSERT_EQ(w.row, 25) << type;
+    EXPECT_GE(w.rows[25].y, s.form.scroll()) << type;
+    EXPECT_LE(w.rows[25].bottom(), s.form.scroll() + 100) << type;
+  }
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"the quick brown fox ";
+  Screen box(2, 240, 100);
+  box.form.Put(Desc(1, kItemTextBox, {1000, 0}, {u"", text}), 0, true);
+  const Box& b = box.form.widgets()[0].bounds;
+  EXPECT_GT(box.form.scroll(), 0);
+  EXPECT_GE(box.form.scroll() + 100, b.bottom() - 20);
+}
+
 TEST(ListScreenTest, ScrolledPastTheFirstScreenItPaintsAndTakesTaps) {
   Screen s(kList, 240, 268);
   ItemDesc d = Choice(1, kChoiceImplicit, std::vector<std::u16string>(40, u"Entry"), 0);
