@@ -415,6 +415,15 @@ void FormScreen::FocusItem(int32_t handle) {
   }
 }
 
+void FormScreen::Restore(int32_t focus_handle, int32_t scroll) {
+  for (size_t i = 0; i < widgets_.size(); ++i) {
+    if (focus_handle != 0 && widgets_[i].desc.handle == focus_handle && widgets_[i].Focusable()) {
+      SetFocus(int32_t(i));
+    }
+  }
+  ScrollBy(scroll - scroll_);
+}
+
 // Arrow-key navigation between items: an item whose edge is hidden scrolls by a third of the
 // viewport first; the focus never wraps round from the last item to the first or back.
 bool FormScreen::Navigate(bool down) {

@@ -826,6 +826,15 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       }
       return 0;
     case kWmFormItemCaret: return f.screen ? f.screen->Caret(int32_t(wparam)) : 0;
+    case kWmFormScroll:
+      // Another screen may have replaced the Form meanwhile (the manager's, over a paused MIDlet).
+      return f.screen && f.shown.kind == kKindForm && f.shown.owner == int32_t(wparam) ? f.screen->scroll() : -1;
+    case kWmFormRestore:
+      if (f.screen && f.shown.kind == kKindForm) {
+        f.screen->Restore(int32_t(wparam), int32_t(lparam));
+        ScreenChanged();
+      }
+      return 1;
     case kWmFormCustomItem: {
       const auto* r = reinterpret_cast<const CustomItemRecord*>(lparam);
       if (f.screen && r != nullptr && r->op == kCustomTraverseAnswer &&
@@ -1092,6 +1101,10 @@ int32_t FormDlg_putItem(const ItemDesc* desc, int32_t index, int32_t insert) {
 int32_t FormDlg_deleteItems(int32_t index, int32_t count) { return int32_t(Send(kWmFormDeleteItems, WParam(index), count)); }
 int32_t FormDlg_focusItem(int32_t handle) { return int32_t(Send(kWmFormScrollToItem, WParam(handle), 0)); }
 int32_t FormDlg_itemCaret(int32_t handle) { return int32_t(Send(kWmFormItemCaret, WParam(handle), 0)); }
+int32_t FormDlg_formScroll(int32_t handle) { return int32_t(Send(kWmFormScroll, WParam(handle), 0)); }
+int32_t FormDlg_restoreForm(int32_t focus_handle, int32_t scroll) {
+  return int32_t(Send(kWmFormRestore, WParam(focus_handle), LParam(scroll)));
+}
 int32_t FormDlg_customItemTraverse(int32_t handle, int32_t result, int32_t direction) {
   CustomItemRecord r{kCustomTraverseAnswer, result, direction};
   return int32_t(Send(kWmFormCustomItem, WParam(handle), LParam(&r)));

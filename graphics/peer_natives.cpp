@@ -225,6 +225,14 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_focusNativeItem__I(int32_
   return FormDlg_focusItem(handle);
 }
 
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_formScroll__I(int32_t handle) {
+  return FormDlg_formScroll(handle);
+}
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_restoreForm__II(int32_t focus_handle, int32_t scroll) {
+  return FormDlg_restoreForm(focus_handle, scroll);
+}
+
 int32_t Java_javax_microedition_lcdui_NativePeerBridge_caretPosition__I(int32_t handle) {
   return FormDlg_itemCaret(handle);
 }

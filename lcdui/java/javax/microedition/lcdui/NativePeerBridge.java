@@ -110,6 +110,10 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
         if (reset) {
             repaint.dropPending();
         }
+        if (shown instanceof Form) {
+            // Where the user had scrolled to, for the Form's next show (an Alert over it and back).
+            ((Form) shown).lastScroll = formScroll(shown.data);
+        }
         if (shown != null) {
             setPeers(shown, null);
         }
@@ -147,10 +151,16 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
             ScreenContent.build(this, (Screen) d);
         }
         if (d instanceof Form) {
-            // A Form shown again goes on where the user left it (setCurrentItem may still move on).
-            Item last = ((Form) d).lastFocused;
-            if (last != null && last.parent == d && last.data != 0) {
-                focusNativeItem(last.data);
+            // A Form shown again goes on where the user left it: the same focus, and scrolled as
+            // it was, though the pen may have left the focused item out of view (setCurrentItem
+            // may still move on).
+            Form f = (Form) d;
+            Item last = f.lastFocused;
+            int focus = last != null && last.parent == d ? last.data : 0;
+            if (f.lastScroll >= 0) {
+                restoreForm(focus, f.lastScroll);
+            } else if (focus != 0) {
+                focusNativeItem(focus);
             }
         }
         setPeers(d, this);
@@ -545,6 +555,15 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
     static native int deleteItems(int index, int count);
 
     static native int focusNativeItem(int handle);
+
+    /** The scroll position of the Form of a screen handle; -1 when another screen is shown. */
+    static native int formScroll(int screen);
+
+    /**
+     * A Form shown again: the focus to the item of a handle (0: none) and the Form scrolled to a
+     * position, whether the item is in view there or not.
+     */
+    static native int restoreForm(int focusHandle, int scroll);
 
     static native int caretPosition(int handle);
 
