@@ -415,11 +415,23 @@ void FormScreen::FocusItem(int32_t handle) {
   }
 }
 
-void FormScreen::Restore(int32_t focus_handle, int32_t scroll) {
+int32_t FormScreen::ChoiceRow(int32_t handle) const {
+  for (const Widget& w : widgets_) {
+    if (w.desc.handle == handle) return w.desc.kind == kItemChoice ? w.row : -1;
+  }
+  return -1;
+}
+
+void FormScreen::Restore(int32_t focus_handle, int32_t scroll, int32_t row) {
   for (size_t i = 0; i < widgets_.size(); ++i) {
-    if (focus_handle != 0 && widgets_[i].desc.handle == focus_handle && widgets_[i].Focusable()) {
-      SetFocus(int32_t(i));
+    Widget& w = widgets_[i];
+    if (focus_handle == 0 || w.desc.handle != focus_handle || !w.Focusable()) continue;
+    // The row the user had highlighted in an EXCLUSIVE or MULTIPLE choice (a closed pop-up shows
+    // its selection).
+    if (row >= 0 && w.desc.kind == kItemChoice && w.desc.Word(kWordOwn) != kChoicePopup && !w.rows.empty()) {
+      w.row = std::min(row, int32_t(w.rows.size()) - 1);
     }
+    SetFocus(int32_t(i));
   }
   ScrollBy(scroll - scroll_);
 }

@@ -229,8 +229,13 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_formScroll__I(int32_t han
   return FormDlg_formScroll(handle);
 }
 
-int32_t Java_javax_microedition_lcdui_NativePeerBridge_restoreForm__II(int32_t focus_handle, int32_t scroll) {
-  return FormDlg_restoreForm(focus_handle, scroll);
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_restoreForm__III(int32_t focus_handle, int32_t scroll,
+                                                                        int32_t row) {
+  return FormDlg_restoreForm(focus_handle, scroll, row);
+}
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_choiceRow__I(int32_t handle) {
+  return FormDlg_choiceRow(handle);
 }
 
 int32_t Java_javax_microedition_lcdui_NativePeerBridge_caretPosition__I(int32_t handle) {

@@ -22,6 +22,8 @@ public class Form extends Screen {
     Item lastFocused;
     /** Its scroll position when the user last saw it, the next show's; -1 when not known. */
     int lastScroll = -1;
+    /** The row highlighted in lastFocused when it is a choice; -1 when not known. */
+    int lastRow = -1;
 
     public Form(String title) {
         super(title);

@@ -111,8 +111,12 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
             repaint.dropPending();
         }
         if (shown instanceof Form) {
-            // Where the user had scrolled to, for the Form's next show (an Alert over it and back).
-            ((Form) shown).lastScroll = formScroll(shown.data);
+            // Where the user had scrolled to and the row of the focused choice, for the Form's next
+            // show (an Alert over it and back).
+            Form f = (Form) shown;
+            f.lastScroll = formScroll(shown.data);
+            Item last = f.lastFocused;
+            f.lastRow = f.lastScroll >= 0 && last != null && last.data != 0 ? choiceRow(last.data) : -1;
         }
         if (shown != null) {
             setPeers(shown, null);
@@ -158,7 +162,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
             Item last = f.lastFocused;
             int focus = last != null && last.parent == d ? last.data : 0;
             if (f.lastScroll >= 0) {
-                restoreForm(focus, f.lastScroll);
+                restoreForm(focus, f.lastScroll, f.lastRow);
             } else if (focus != 0) {
                 focusNativeItem(focus);
             }
@@ -560,10 +564,14 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
     static native int formScroll(int screen);
 
     /**
-     * A Form shown again: the focus to the item of a handle (0: none) and the Form scrolled to a
-     * position, whether the item is in view there or not.
+     * A Form shown again: the focus to the item of a handle (0: none), on a row when it is a
+     * choice (-1: its selection), and the Form scrolled to a position, whether the item is in
+     * view there or not.
      */
-    static native int restoreForm(int focusHandle, int scroll);
+    static native int restoreForm(int focusHandle, int scroll, int row);
+
+    /** The highlighted row of a choice item on the shown screen; -1 for another item. */
+    static native int choiceRow(int handle);
 
     static native int caretPosition(int handle);
 

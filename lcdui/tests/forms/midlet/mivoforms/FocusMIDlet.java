@@ -1,6 +1,8 @@
 package mivoforms;
 
 import javax.microedition.lcdui.Alert;
+import javax.microedition.lcdui.Choice;
+import javax.microedition.lcdui.ChoiceGroup;
 import javax.microedition.lcdui.Command;
 import javax.microedition.lcdui.CommandListener;
 import javax.microedition.lcdui.CustomItem;
@@ -22,8 +24,9 @@ import javax.microedition.midlet.MIDlet;
  * Where the focus is when the user starts typing. "Plain": a PLAIN StringItem and ImageItem
  * without commands above a NUMERIC field, so digits typed at once reach the field. "Link": a
  * StringItem with an item command above a field, which keeps the first focus. "Return": three
- * fields; the focus moved to the third stays there while an Alert is shown over the Form and
- * dismissed. "Options": a MULTIPLE List whose highlighted row stays while an Alert is shown over
+ * fields and a choice; the focus moved to the third field stays there while an Alert is shown
+ * over the Form and dismissed, and so does the row highlighted in the choice, which Select then
+ * chooses. "Options": a MULTIPLE List whose highlighted row stays while an Alert is shown over
  * it and dismissed, so Select then toggles that row. Field changes, item commands, the List's
  * flags, the Forms' sizeChanged and a CustomItem's paints are printed; the CustomItem's preferred
  * height throws, so it is painted 10 pixels high.
@@ -61,6 +64,7 @@ public class FocusMIDlet extends MIDlet implements CommandListener, ItemStateLis
         for (int i = 1; i <= 3; i++) {
             back.append(new TextField("Field " + i, "", 6, TextField.NUMERIC));
         }
+        back.append(new ChoiceGroup("Size", Choice.EXCLUSIVE, new String[] {"Small", "Medium", "Large"}, null));
         Form[] forms = {plain, link, back};
         for (int i = 0; i < forms.length; i++) {
             forms[i].addCommand(i < 2 ? next : away);
@@ -105,7 +109,9 @@ public class FocusMIDlet extends MIDlet implements CommandListener, ItemStateLis
     }
 
     public void itemStateChanged(Item item) {
-        System.out.println("changed " + item.getLabel() + " " + ((TextField) item).getString());
+        String value = item instanceof ChoiceGroup ? ((ChoiceGroup) item).getString(((ChoiceGroup) item).getSelectedIndex())
+                                                   : ((TextField) item).getString();
+        System.out.println("changed " + item.getLabel() + " " + value);
     }
 
     protected void pauseApp() {
