@@ -62,8 +62,9 @@ void Restate(Widget& w, const ItemDesc* old) {
   size_t n = d.texts.size() > 0 ? d.texts.size() - 1 : 0;
   selected.assign(n, 0);
   for (size_t i = 0; i < n; ++i) selected[i] = uint8_t(d.Word(kWordOwn + 3 + i) != 0);
-  int32_t type = d.Word(kWordOwn);
-  if (old == nullptr && type != kChoiceMultiple) w.row = std::max(0, d.Word(kWordOwn + 2));
+  // A new widget starts on the selected element; a MULTIPLE List's word names the row the user
+  // left highlighted instead (a MULTIPLE ChoiceGroup's is -1: the first row).
+  if (old == nullptr) w.row = std::max(0, d.Word(kWordOwn + 2));
   w.row = std::min<int32_t>(w.row, std::max<int32_t>(0, int32_t(n) - 1));
 }
 
@@ -223,13 +224,18 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box&, 
       int32_t img_x = row.x + t.x - int32_t(img->record.width) - 3;
       DrawImage(c, img->View(), img_x, row.y + kRowPadding, kTop | kLeft);
     }
+    // A closed pop-up's one line stops short of its arrow.
+    const int32_t ax = row.right() - kPopupArrowWidth;
+    RenderContext text_clip = c;
+    if (closed) text_clip.right = std::min(c.right, ax - 2);
     for (size_t l = 0; l < lines.size(); ++l) {
-      Text(c, g, plain, ink, row.x + t.x, text_y + int32_t(l) * line, t.text, lines[l].start, lines[l].length);
+      Text(text_clip, g, plain, ink, row.x + t.x, text_y + int32_t(l) * line, t.text, lines[l].start,
+           lines[l].length);
     }
     if (closed) {
       // The arrow of a closed pop-up.
       SetColour(c, ink);
-      int32_t ax = row.right() - kPopupArrowWidth, ay = row.y + row.h / 2 - 2;
+      int32_t ay = row.y + row.h / 2 - 2;
       FillTriangle(c, ax, ay, ax + 8, ay, ax + 4, ay + 4);
       Frame(c, focused ? kHighlight : kFrameGrey, row.x, row.y, row.w, row.h);
     }

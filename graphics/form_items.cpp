@@ -183,6 +183,11 @@ void FormScreen::Put(ItemDesc desc, int32_t index, bool insert) {
   if (focus_ >= index) ++focus_;
   Layout();
   if (focus_ < 0 && kind_ != 3) SetFocus(NextFocusable(-1, 1));
+  // A List shown (again) starts with its highlighted row in view, however far down the selection
+  // is; a TextBox with its caret in view, at the end of a text longer than the screen.
+  const Widget& put = widgets_[size_t(index)];
+  if (put.desc.kind == kItemList) KeepRowVisible(put);
+  if (put.desc.kind == kItemTextBox) KeepCaretVisible(put);
 }
 
 void FormScreen::Delete(int32_t index, int32_t count) {
@@ -408,6 +413,27 @@ void FormScreen::FocusItem(int32_t handle) {
     }
     return;
   }
+}
+
+int32_t FormScreen::ChoiceRow(int32_t handle) const {
+  for (const Widget& w : widgets_) {
+    if (w.desc.handle == handle) return w.desc.kind == kItemChoice ? w.row : -1;
+  }
+  return -1;
+}
+
+void FormScreen::Restore(int32_t focus_handle, int32_t scroll, int32_t row) {
+  for (size_t i = 0; i < widgets_.size(); ++i) {
+    Widget& w = widgets_[i];
+    if (focus_handle == 0 || w.desc.handle != focus_handle || !w.Focusable()) continue;
+    // The row the user had highlighted in an EXCLUSIVE or MULTIPLE choice (a closed pop-up shows
+    // its selection).
+    if (row >= 0 && w.desc.kind == kItemChoice && w.desc.Word(kWordOwn) != kChoicePopup && !w.rows.empty()) {
+      w.row = std::min(row, int32_t(w.rows.size()) - 1);
+    }
+    SetFocus(int32_t(i));
+  }
+  ScrollBy(scroll - scroll_);
 }
 
 // Arrow-key navigation between items: an item whose edge is hidden scrolls by a third of the

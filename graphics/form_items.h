@@ -222,6 +222,12 @@ class FormScreen {
   void Delete(int32_t index, int32_t count);
   // Gives the item the focus and brings it into view.
   void FocusItem(int32_t handle);
+  // The highlighted row of the choice of that handle; -1 for another item.
+  int32_t ChoiceRow(int32_t handle) const;
+  // A Form shown again as the user left it: the item of focus_handle (0: none) focused, with row
+  // highlighted when it is a choice (-1: its selection), the content scrolled to scroll (held
+  // inside it), whether that shows the item or not.
+  void Restore(int32_t focus_handle, int32_t scroll, int32_t row);
   int32_t Caret(int32_t handle) const;
 
   // Keys: a virtual key (Up, Down, Left, Right, Return, Action, Back), a character. True when

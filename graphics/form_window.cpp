@@ -657,11 +657,15 @@ void OnChar(WParam c, LParam lparam) {
     f.pending_vk = 0;  // the menu took the key
     return;
   }
+  bool from_key = f.pending_vk != 0;
   if (((lparam >> 16) & 0xFFFF) == 0 && f.pending_vk != 0) {
     f.key_chars.push_back({f.pending_vk, int32_t(c & 0xFFFF)});
-    f.pending_vk = 0;
   }
+  f.pending_vk = 0;
   PostKey(int32_t(c & 0xFFFF), WasDown(lparam) ? host::kUiRepeated : host::kUiPressed);
+  // A character typed on its own (a script's char, the window's text) has no key to go up later:
+  // it is released at once, so the Canvas never sees a key held for good.
+  if (!from_key) PostKey(int32_t(c & 0xFFFF), host::kUiReleased);
 }
 
 void OnSetFullScreen(int32_t handle, bool flag) {
@@ -822,6 +826,17 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       }
       return 0;
     case kWmFormItemCaret: return f.screen ? f.screen->Caret(int32_t(wparam)) : 0;
+    case kWmFormScroll:
+      // Another screen may have replaced the Form meanwhile (the manager's, over a paused MIDlet).
+      return f.screen && f.shown.kind == kKindForm && f.shown.owner == int32_t(wparam) ? f.screen->scroll() : -1;
+    case kWmFormRestore:
+      if (f.screen && f.shown.kind == kKindForm && lparam != 0) {
+        const auto* where = reinterpret_cast<const int32_t*>(lparam);
+        f.screen->Restore(int32_t(wparam), where[0], where[1]);
+        ScreenChanged();
+      }
+      return 1;
+    case kWmFormChoiceRow: return f.screen ? f.screen->ChoiceRow(int32_t(wparam)) : -1;
     case kWmFormCustomItem: {
       const auto* r = reinterpret_cast<const CustomItemRecord*>(lparam);
       if (f.screen && r != nullptr && r->op == kCustomTraverseAnswer &&
@@ -1088,6 +1103,12 @@ int32_t FormDlg_putItem(const ItemDesc* desc, int32_t index, int32_t insert) {
 int32_t FormDlg_deleteItems(int32_t index, int32_t count) { return int32_t(Send(kWmFormDeleteItems, WParam(index), count)); }
 int32_t FormDlg_focusItem(int32_t handle) { return int32_t(Send(kWmFormScrollToItem, WParam(handle), 0)); }
 int32_t FormDlg_itemCaret(int32_t handle) { return int32_t(Send(kWmFormItemCaret, WParam(handle), 0)); }
+int32_t FormDlg_formScroll(int32_t handle) { return int32_t(Send(kWmFormScroll, WParam(handle), 0)); }
+int32_t FormDlg_restoreForm(int32_t focus_handle, int32_t scroll, int32_t row) {
+  const int32_t where[2] = {scroll, row};
+  return int32_t(Send(kWmFormRestore, WParam(focus_handle), LParam(where)));
+}
+int32_t FormDlg_choiceRow(int32_t handle) { return int32_t(Send(kWmFormChoiceRow, WParam(handle), 0)); }
 int32_t FormDlg_customItemTraverse(int32_t handle, int32_t result, int32_t direction) {
   CustomItemRecord r{kCustomTraverseAnswer, result, direction};
   return int32_t(Send(kWmFormCustomItem, WParam(handle), LParam(&r)));

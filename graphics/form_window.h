@@ -47,6 +47,9 @@ enum : uint32_t {
   kWmFormItemCaret = platform::kWmApp + 0x93,    // an editor's caret
   kWmFormRepaint = platform::kWmApp + 0x94,      // posted by the frame to itself: draws a changed screen once
   kWmFormWidgetClock = platform::kWmApp + 0x95,  // posted by SetWidgetClock: the new clock and its base
+  kWmFormScroll = platform::kWmApp + 0x96,       // the scroll position of the Form of a handle (-1: not shown)
+  kWmFormRestore = platform::kWmApp + 0x97,      // a Form shown again: its focused item, its scroll
+  kWmFormChoiceRow = platform::kWmApp + 0x98,    // the highlighted row of a choice
 };
 
 // Displayable kinds of WM_FORM_SET_CURRENT.
@@ -161,6 +164,9 @@ int32_t FormDlg_putItem(const mivo::graphics::ItemDesc* desc, int32_t index, int
 int32_t FormDlg_deleteItems(int32_t index, int32_t count);
 int32_t FormDlg_focusItem(int32_t handle);
 int32_t FormDlg_itemCaret(int32_t handle);
+int32_t FormDlg_formScroll(int32_t handle);
+int32_t FormDlg_restoreForm(int32_t focus_handle, int32_t scroll, int32_t row);
+int32_t FormDlg_choiceRow(int32_t handle);
 // A CustomItem's answer to the traversal the frame posted (result 0: the focus moves on).
 int32_t FormDlg_customItemTraverse(int32_t handle, int32_t result, int32_t direction);
 int32_t FormDlg_contentWidth();

@@ -225,6 +225,19 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_focusNativeItem__I(int32_
   return FormDlg_focusItem(handle);
 }
 
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_formScroll__I(int32_t handle) {
+  return FormDlg_formScroll(handle);
+}
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_restoreForm__III(int32_t focus_handle, int32_t scroll,
+                                                                        int32_t row) {
+  return FormDlg_restoreForm(focus_handle, scroll, row);
+}
+
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_choiceRow__I(int32_t handle) {
+  return FormDlg_choiceRow(handle);
+}
+
 int32_t Java_javax_microedition_lcdui_NativePeerBridge_caretPosition__I(int32_t handle) {
   return FormDlg_itemCaret(handle);
 }

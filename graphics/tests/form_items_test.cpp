@@ -289,6 +289,33 @@ TEST(FormChoiceTest, PopupOpensSelectsAndCloses) {
   EXPECT_EQ(s.events.Take(), "choice 20 2 1");
 }
 
+// A closed popup's text too long for its row stops before the arrow: the arrow's corner is
+// painted the same as under a short text, focused (light on the highlight) or not.
+TEST(FormChoiceTest, ClosedPopupTextStopsBeforeTheArrow) {
+  const std::u16string long_text = u"Work colleagues from the old office WWWWWWWWWWWWWWWW";
+  for (bool focused : {false, true}) {
+    auto paint = [&](const std::u16string& text, testing::Canvas& out) {
+      Screen s(kForm, 120, 90);
+      s.form.Put(Link(1, u"above"), 0, true);
+      s.form.Put(Choice(20, kChoicePopup, {text}, 0), 1, true);
+      if (focused) s.form.OnKey(platform::kVkDown);
+      GraphicsState g = out.State(0);
+      RenderContext c = RenderContext::For(g, &out.image);
+      s.form.Paint(c);
+      return s.form.widgets()[1].bounds;
+    };
+    testing::Canvas short_out(120, 90), long_out(120, 90);
+    paint(u"One", short_out);
+    Box b = paint(long_text, long_out);
+    ASSERT_GT(b.h, 0);
+    int32_t differing = 0;
+    for (int32_t y = b.y; y < b.bottom(); ++y) {
+      for (int32_t x = b.right() - 14; x < b.right(); ++x) differing += short_out.At(x, y) != long_out.At(x, y);
+    }
+    EXPECT_EQ(differing, 0) << (focused ? "focused" : "unfocused");
+  }
+}
+
 // Back on an open popup cancels it: closed with the selection it had, nothing reported, and the
 // highlight back on the selected element (the next open starts there).
 TEST(FormChoiceTest, PopupCancelledWithBack) {
@@ -452,6 +479,30 @@ TEST(ListScreenTest, LongListsScrollToTheHighlightedRow) {
 
 // A List scrolled more than a screen down still paints its rows (the highlighted one among them)
 // and takes taps on them.
+// A List put on its screen (shown again after another screen) starts with its highlighted row in
+// view: an IMPLICIT List's selection, a MULTIPLE List's row the user left; a TextBox whose text
+// runs past the screen starts with its caret, at the end, in view.
+TEST(ListScreenTest, ShownWithTheHighlightedRowAndTheCaretInView) {
+  std::vector<std::u16string> rows(30, u"row");
+  for (int32_t type : {kChoiceImplicit, kChoiceMultiple}) {
+    Screen s(kList, 240, 100);
+    ItemDesc d = Choice(1, type, rows, 25);
+    d.kind = kItemList;
+    s.form.Put(d, 0, true);
+    const Widget& w = s.form.widgets()[0];
+    ASSERT_EQ(w.row, 25) << type;
+    EXPECT_GE(w.rows[25].y, s.form.scroll()) << type;
+    EXPECT_LE(w.rows[25].bottom(), s.form.scroll() + 100) << type;
+  }
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"the quick brown fox ";
+  Screen box(2, 240, 100);
+  box.form.Put(Desc(1, kItemTextBox, {1000, 0}, {u"", text}), 0, true);
+  const Box& b = box.form.widgets()[0].bounds;
+  EXPECT_GT(box.form.scroll(), 0);
+  EXPECT_GE(box.form.scroll() + 100, b.bottom() - 20);
+}
+
 TEST(ListScreenTest, ScrolledPastTheFirstScreenItPaintsAndTakesTaps) {
   Screen s(kList, 240, 268);
   ItemDesc d = Choice(1, kChoiceImplicit, std::vector<std::u16string>(40, u"Entry"), 0);

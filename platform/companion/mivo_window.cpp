@@ -101,6 +101,24 @@ uint32_t VirtualKeyOf(SDL_Keycode sym, bool shift) {
   return 0;
 }
 
+// The character the VM types for a phone key the window sent (a digit, a letter in lower case,
+// '*' and '#'), 0 for a key that types none.
+uint32_t CharacterOfKey(uint32_t vk) {
+  if (vk >= '0' && vk <= '9') return vk;
+  if (vk >= 'A' && vk <= 'Z') return vk + ('a' - 'A');
+  if (vk == pf::kVkF8) return '*';
+  if (vk == pf::kVkF9) return '#';
+  return 0;
+}
+
+// A letter or digit key held with Shift (or a letter under Caps Lock) types another character
+// than the phone's key would (a capital, '@', '!'...): it goes as that character, from the text
+// the keyboard typed, and not as the key.
+bool TypesOtherCharacter(uint32_t vk, Uint16 mod) {
+  bool letter = vk >= 'A' && vk <= 'Z', digit = vk >= '0' && vk <= '9';
+  return (letter && (mod & (KMOD_SHIFT | KMOD_CAPS)) != 0) || (digit && (mod & KMOD_SHIFT) != 0);
+}
+
 const KeyRow* RowOfVirtualKey(uint32_t vk) {
   for (const KeyRow& k : kKeys) {
     if (k.vk == vk) return &k;
@@ -456,12 +474,16 @@ class Companion {
           return;
         }
         uint32_t vk = VirtualKeyOf(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
-        if (vk == 0) return;
+        if (vk == 0 || TypesOtherCharacter(vk, e.key.keysym.mod)) return;
         // The key that goes up is the one that went down, whatever Shift did meanwhile.
         held_[e.key.keysym.scancode] = vk;
+        key_typed_ = CharacterOfKey(vk);
         Send(wire::Encode(wire::Type::kKey, {vk, 1}));
         return;
       }
+      case SDL_TEXTINPUT:
+        Typed(e.text.text);
+        return;
       case SDL_KEYUP: {
         auto it = held_.find(e.key.keysym.scancode);
         if (it == held_.end()) return;
@@ -485,6 +507,37 @@ class Companion {
       default:
         if (e.type == char_event_) Send(wire::Encode(wire::Type::kChar, {uint32_t(e.user.code)}));
         return;
+    }
+  }
+
+  // Text the keyboard typed: each character goes to the VM, except the one the last key sent
+  // already types there (a digit, a small letter, '*', '#'), so nothing comes twice. Space,
+  // punctuation, capitals and the letters of other layouts come this way only.
+  void Typed(const char* utf8) {
+    const auto* b = reinterpret_cast<const unsigned char*>(utf8);
+    for (size_t i = 0; b[i] != 0;) {
+      uint32_t c;
+      size_t n;
+      if (b[i] < 0x80) {
+        c = b[i], n = 1;
+      } else if ((b[i] & 0xE0) == 0xC0 && b[i + 1] != 0) {
+        c = ((b[i] & 0x1Fu) << 6) | (b[i + 1] & 0x3Fu), n = 2;
+      } else if ((b[i] & 0xF0) == 0xE0 && b[i + 1] != 0 && b[i + 2] != 0) {
+        c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu), n = 3;
+      } else {
+        // Beyond the 16-bit characters the phone's text holds, or broken: skipped.
+        for (n = 1; b[i + n] != 0 && (b[i + n] & 0xC0) == 0x80; ++n) {
+        }
+        i += n;
+        continue;
+      }
+      i += n;
+      if (c == key_typed_) {
+        key_typed_ = 0;
+        continue;
+      }
+      key_typed_ = 0;
+      if (c >= 0x20 && c != 0x7F) Send(wire::Encode(wire::Type::kChar, {c}));
     }
   }
 
@@ -694,6 +747,7 @@ class Companion {
   std::vector<uint16_t> fb_;
   bool dirty_ = false;
   std::map<SDL_Scancode, uint32_t> held_;
+  uint32_t key_typed_ = 0;  // the character the last key sent types in the VM, until its text comes
   bool pen_down_ = false;
   int pen_x_ = -1, pen_y_ = -1;
   bool closing_ = false;
@@ -784,8 +838,9 @@ int main(int argc, char** argv) {
     if (fd < 0) usleep(100 * 1000);
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Die(1, std::string("cannot start SDL: ") + SDL_GetError());
-  // Keys arrive as keys; characters only from a script's "char" (text input would double them).
-  SDL_StopTextInput();
+  // Keys arrive as keys, and what they type as text: a character a key already gives is dropped
+  // from the text (Typed).
+  SDL_StartTextInput();
   int status;
   {
     Companion companion(fd, scale, shot_dir);

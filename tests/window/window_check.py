@@ -18,7 +18,9 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
 - close-ends-session: closing the window destroys the MIDlet, whose record store the next run
   reads;
 - sounds-together: two tones played at once reach the window's audio device mixed (SDL's disk
-  driver writes what it plays).
+  driver writes what it plays);
+- typing: text typed on the keyboard of a virtual X server reaches a TextBox as typed (spaces,
+  capitals, punctuation), each character once.
 """
 import argparse
 import os
@@ -29,6 +31,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 MAGIC = 0x5756494D
@@ -352,9 +355,75 @@ def sounds_together(a, work):
     return failures
 
 
+def typing(a, work):
+    """Text typed on the desktop's keyboard (xdotool under a virtual X server) reaches a TextBox as
+    typed, each character once: spaces, capitals and punctuation as well as small letters."""
+    if not a.form_jar:
+        return ["no --form-jar"]
+    failures = []
+    run = Run(a, work, a.form_jar, "mivoforms.ScreensMIDlet")
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+    os.close(write)
+    vm = comp = None
+    try:
+        with os.fdopen(read) as f:
+            display = f.readline().strip()
+        if not display:
+            return ["Xvfb did not start"]
+        xenv = dict(os.environ, DISPLAY=":" + display, SDL_AUDIODRIVER="dummy")
+        folder = os.path.join(work, "typing")
+        vm = run.vm(folder, window=True)
+        lines = []
+        reader = threading.Thread(target=lambda: lines.extend(vm.stdout), daemon=True)
+        reader.start()
+        # The script only waits for the list; the keys come from the keyboard after it.
+        comp = subprocess.Popen([a.window, "--socket", run.link, "--scale", "1", "--shot-dir", folder,
+                                 "--script", run.write(folder, "companion.txt", "until idle\nsave ready.png\n")],
+                                env=xenv, stderr=subprocess.DEVNULL)
+
+        def xdotool(*args):
+            subprocess.run(["xdotool"] + list(args), env=xenv, stdout=subprocess.DEVNULL, timeout=TIMEOUT)
+
+        def wait_for(what, test):
+            deadline = time.time() + TIMEOUT
+            while not test():
+                if time.time() > deadline:
+                    raise TimeoutError(what)
+                time.sleep(0.2)
+
+        def said(prefix):
+            return any(l.startswith("[JAVA]" + prefix) for l in list(lines))
+
+        wait_for("the list", lambda: os.path.exists(os.path.join(folder, "ready.png")))
+        xdotool("search", "--sync", "--name", "mivo", "windowfocus", "--sync")
+        xdotool("key", "Return")  # "Edit": the TextBox, holding "ab"
+        wait_for("the TextBox", lambda: said("selected 0 Edit"))
+        time.sleep(1)
+        xdotool("type", "--delay", "120", " Hi, A@b.c!")
+        xdotool("key", "F1")  # OK prints the text
+        wait_for("the text", lambda: said("text "))
+        typed = [l for l in lines if l.startswith("[JAVA]text ")][0][len("[JAVA]text "):].rstrip("\n")
+        if typed != "ab Hi, A@b.c!":
+            failures.append("typed \"ab Hi, A@b.c!\", the TextBox holds %r" % typed)
+    except TimeoutError as e:
+        failures.append("the window never showed %s:\n%s" % (e, "".join(lines)))
+    finally:
+        for proc in (comp, vm):
+            if proc is not None and proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        os.killpg(xvfb.pid, signal.SIGKILL)
+        xvfb.wait()
+        run.close()
+    return failures
+
+
 CASES = {"same-screens": same_screens, "sounds-together": sounds_together, "form-same-screens": form_same_screens,
          "switch-same-screens": switch_same_screens,
-         "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session}
+         "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session, "typing": typing}
 
 
 def main():

@@ -206,5 +206,8 @@ public class Utf8Test {
         System.out.println("utf-8 and UTF_8 one instance: " + (CharConv.getConverter("utf-8") == CharConv.getConverter("UTF_8"))
                 + " " + CharConv.getConverter("utf-8").getClass().getName());
         System.out.println("ISO-8859-1 and iso8859_1 one instance: " + (CharConv.getConverter("ISO-8859-1") == CharConv.getConverter("iso8859_1")));
+        // The console takes System.out's bytes (the default encoding, ISO-8859-1) as characters:
+        // those from 0x80 up are Latin-1 letters, not negative numbers.
+        System.out.println("console: caf\u00e9 \u00c9t\u00e9 \u00ff");
     }
 }

@@ -19,7 +19,9 @@ public class ConsoleOutputStream extends OutputStream {
     }
 
     public void write(int b) {
-        consoleWrite(b);
+        // A byte, as OutputStream's contract says: the low eight bits (write(byte[]) hands on
+        // negative values for bytes from 0x80 up), which the console takes as a Latin-1 character.
+        consoleWrite(b & 0xFF);
     }
 
     /** Hands one character to the host's console line. */

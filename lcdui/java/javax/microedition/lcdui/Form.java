@@ -20,6 +20,10 @@ public class Form extends Screen {
     ItemPeer itemPeer;
     /** The item that had the focus when the user last saw the Form; it gets it back on the next show. */
     Item lastFocused;
+    /** Its scroll position when the user last saw it, the next show's; -1 when not known. */
+    int lastScroll = -1;
+    /** The row highlighted in lastFocused when it is a choice; -1 when not known. */
+    int lastRow = -1;
 
     public Form(String title) {
         super(title);

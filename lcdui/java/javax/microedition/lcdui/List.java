@@ -19,6 +19,8 @@ public class List extends Screen implements Choice {
     Command selectCommand;
     FormPeer listPeer;
     ListFocusListener listFocusListener;
+    /** The row the user last highlighted; a MULTIPLE List shown again starts there. */
+    int highlighted;
 
     public List(String title, int listType) {
         this(title, listType, new String[0], null);
@@ -178,6 +180,9 @@ public class List extends Screen implements Choice {
     }
 
     void fireFocusChanged(int index) {
+        if (index >= 0) {
+            highlighted = index;
+        }
         ListFocusListener l = listFocusListener;
         if (l == null) {
             return;

@@ -110,6 +110,14 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
         if (reset) {
             repaint.dropPending();
         }
+        if (shown instanceof Form) {
+            // Where the user had scrolled to and the row of the focused choice, for the Form's next
+            // show (an Alert over it and back).
+            Form f = (Form) shown;
+            f.lastScroll = formScroll(shown.data);
+            Item last = f.lastFocused;
+            f.lastRow = f.lastScroll >= 0 && last != null && last.data != 0 ? choiceRow(last.data) : -1;
+        }
         if (shown != null) {
             setPeers(shown, null);
         }
@@ -147,10 +155,16 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
             ScreenContent.build(this, (Screen) d);
         }
         if (d instanceof Form) {
-            // A Form shown again goes on where the user left it (setCurrentItem may still move on).
-            Item last = ((Form) d).lastFocused;
-            if (last != null && last.parent == d && last.data != 0) {
-                focusNativeItem(last.data);
+            // A Form shown again goes on where the user left it: the same focus, and scrolled as
+            // it was, though the pen may have left the focused item out of view (setCurrentItem
+            // may still move on).
+            Form f = (Form) d;
+            Item last = f.lastFocused;
+            int focus = last != null && last.parent == d ? last.data : 0;
+            if (f.lastScroll >= 0) {
+                restoreForm(focus, f.lastScroll, f.lastRow);
+            } else if (focus != 0) {
+                focusNativeItem(focus);
             }
         }
         setPeers(d, this);
@@ -545,6 +559,19 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
     static native int deleteItems(int index, int count);
 
     static native int focusNativeItem(int handle);
+
+    /** The scroll position of the Form of a screen handle; -1 when another screen is shown. */
+    static native int formScroll(int screen);
+
+    /**
+     * A Form shown again: the focus to the item of a handle (0: none), on a row when it is a
+     * choice (-1: its selection), and the Form scrolled to a position, whether the item is in
+     * view there or not.
+     */
+    static native int restoreForm(int focusHandle, int scroll, int row);
+
+    /** The highlighted row of a choice item on the shown screen; -1 for another item. */
+    static native int choiceRow(int handle);
 
     static native int caretPosition(int handle);
 

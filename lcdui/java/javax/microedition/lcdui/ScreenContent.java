@@ -195,6 +195,10 @@ final class ScreenContent {
     private static void putList(NativePeerBridge b, List l, boolean insert) {
         ChoiceModel m = l.model;
         int[] w = choiceWords(m, Item.LAYOUT_EXPAND, -1, -1, 0);
+        if (m.choiceType == Choice.MULTIPLE) {
+            // Nothing is "the" selection of a MULTIPLE List: its word names the row to highlight.
+            w[W_FIRST_OWN + 2] = l.highlighted;
+        }
         NativePeerBridge.putItem(l.data, 0, insert, ItemKind.LIST, null, w, choiceTexts(null, m), choiceImages(m),
                                  new int[0], new String[0]);
     }

@@ -1,5 +1,6 @@
 package mivoforms;
 
+import javax.microedition.lcdui.Alert;
 import javax.microedition.lcdui.CustomItem;
 import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Form;
@@ -10,7 +11,8 @@ import javax.microedition.midlet.MIDlet;
 
 /**
  * A Form of 30 items, taller than the screen: 29 lines of text and, last, a CustomItem that prints
- * when it is shown and hidden, so a run shows when the pen has brought it into view.
+ * when it is shown and hidden, so a run shows when the pen has brought it into view. A key pressed
+ * on it shows an Alert over the form.
  */
 public class LongMIDlet extends MIDlet {
     protected void startApp() {
@@ -20,7 +22,7 @@ public class LongMIDlet extends MIDlet {
             line.setLayout(Item.LAYOUT_NEWLINE_AFTER);
             form.append(line);
         }
-        form.append(new Last());
+        form.append(new Last(Display.getDisplay(this), form));
         Display.getDisplay(this).setCurrent(form);
     }
 
@@ -31,8 +33,20 @@ public class LongMIDlet extends MIDlet {
     }
 
     static final class Last extends CustomItem {
-        Last() {
+        private final Display display;
+        private final Form form;
+
+        Last(Display display, Form form) {
             super("Last");
+            this.display = display;
+            this.form = form;
+        }
+
+        protected void keyPressed(int keyCode) {
+            System.out.println("Last keyPressed " + keyCode);
+            Alert note = new Alert("Note", "Back to the form", null, null);
+            note.setTimeout(Alert.FOREVER);
+            display.setCurrent(note, form);
         }
 
         protected int getMinContentWidth() {
