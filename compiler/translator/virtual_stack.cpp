@@ -279,6 +279,9 @@ Status Translator::Canonicalise(int below, int kept) {
     kept_regs |= 1u << s.value;
     temp_registers_ |= 1u << s.value;
   }
+  // A short-lived local held in r0 or r1 would be lost to the layout: the method is translated
+  // again with it elsewhere.
+  if (held_registers_ & ((1u << std::min(below, 2)) - 1)) return Status::Error(kHeldLocalInTheWay);
   RegisterMoves moves;
   for (int i = 0; i < std::min(below, 2); ++i) moves.Add(i, i);
   return MoveSlotsTo(moves, kept_regs | 1u << ip);
