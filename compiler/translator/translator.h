@@ -559,6 +559,10 @@ class Translator : public EmitterClient, private MethodState {
   }
   [[gnu::always_inline]] void PushScratch(int reg, int type) { Push(kInScratch, reg, type); }
   uint32_t HeldRegisters(int below) const;
+  // The current instruction lies inside a loop.
+  bool InLoop() const {
+    return !scan_.loops.empty() && start_pc_ < scan_.depth.size() && scan_.depth[start_pc_] > 0;
+  }
   // The register holding the slot's value, loading it into a scratch register when needed.
   // Inline for a value that has a register already (most calls).
   Status Register(int slot, int* reg) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "compiler/arm/constants.h"
+
 namespace mivo::compiler {
 
 using namespace arm;
@@ -79,9 +81,15 @@ Status Translator::LoadInto(int reg, int slot) {
   Slot& s = slots_[static_cast<size_t>(slot)];
   switch (s.kind) {
     case kConstant: {
-      const int held = ConstantRegister(static_cast<uint32_t>(s.value));
+      const uint32_t value = static_cast<uint32_t>(s.value);
+      const int held = ConstantRegister(value);
       if (held != kNoRegister) return emitter_.Move(reg, held);
-      return emitter_.LoadConstant(reg, static_cast<uint32_t>(s.value));
+      // Inside a loop, a constant that two instructions would build is one load from the pool.
+      const ConstantForm form = PlanConstant(value).form;
+      if (InLoop() && form != ConstantForm::kMov && form != ConstantForm::kMvn) {
+        return emitter_.LoadLiteral(reg, value, LiteralKind::kPlain);
+      }
+      return emitter_.LoadConstant(reg, value);
     }
     case kObjectConstant: return emitter_.LoadLiteral(reg, static_cast<uint32_t>(s.value), LiteralKind::kObject);
     case kInScratch: return emitter_.Move(reg, s.value);
