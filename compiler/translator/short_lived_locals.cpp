@@ -18,7 +18,8 @@ namespace {
 class Finder {
  public:
   Finder(DecodedInstructions d, int args, int locals, ShortLivedLocals* out)
-      : d_(d), args_(args), locals_(locals), out_(*out) {}
+      : d_(d), args_(args), locals_(locals), out_(*out), first_source_(out->first_source), closed_(out->closed),
+        state_(out->state), open_(out->open) {}
 
   void Find(const std::vector<loader::ExceptionHandler>* handlers) {
     out_.runs.clear();
@@ -45,11 +46,7 @@ class Finder {
 
  private:
   enum State : uint8_t { kUnseen, kInRuns, kRejected };
-  struct Open {
-    size_t start = SIZE_MAX;  // the store's decoded index (SIZE_MAX: no run open)
-    size_t checked = 0;       // instructions up to here are checked
-    size_t last_load = 0;
-  };
+  using Open = ShortLivedLocals::Open;
 
   // The decoded index of pc, or the count when no instruction starts there.
   size_t IndexOf(int64_t pc) const {
@@ -155,10 +152,10 @@ class Finder {
   DecodedInstructions d_;
   int args_, locals_;
   ShortLivedLocals& out_;
-  std::vector<uint32_t> first_source_;
-  std::vector<uint8_t> closed_;
-  std::vector<uint8_t> state_;
-  std::vector<Open> open_;
+  std::vector<uint32_t>& first_source_;
+  std::vector<uint8_t>& closed_;
+  std::vector<uint8_t>& state_;
+  std::vector<Open>& open_;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 // So every path to a load passes its run's store, and the value is dead once the run is over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,16 @@ struct ShortLivedLocals {
   };
   std::vector<Run> runs;         // by store pc
   std::vector<uint8_t> locals;   // per local word: 1 when its every value lives in a run
+  // The scan's working lists, kept from method to method for their storage.
+  struct Open {
+    size_t start = SIZE_MAX;  // the store's decoded index (SIZE_MAX: no run open)
+    size_t checked = 0;       // instructions up to here are checked
+    size_t last_load = 0;
+  };
+  std::vector<uint32_t> first_source;
+  std::vector<uint8_t> closed;
+  std::vector<uint8_t> state;
+  std::vector<Open> open;
 };
 
 // An instruction a run may hold: it neither calls, throws nor checks for a yield, and the
