@@ -842,6 +842,8 @@ class Translator : public EmitterClient, private MethodState {
   Status PushBooleanFromFlags(arm::Condition cond, int when_false, int when_true, int* reg = nullptr);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
+  // `(x & m) == 0 && (y & n) != 0` as a boolean: the second test first (BooleanFromBitTests).
+  Status SecondTestFirst(const loader::BytecodeInstruction* group, size_t first, size_t tail);
   // `(x & 2^k) != 0` (iand; ifeq|ifne; iconst; goto; iconst) as the bit itself where that is
   // shorter than the test: *done, else nothing emitted.
   Status BooleanFromOneBit(const loader::BytecodeInstruction* group, bool* done);

@@ -58,6 +58,15 @@ public class MidletShapes {
         return k * 31 + a * 29 + b * 23 + c * 19 + d * 17 + e * 13 + f * 11 + g;
     }
 
+    // `(own & m) == 0 && (y & n) != 0` stored into the local its first test reads, and into
+    // another: the second test runs first and must not write the local before the first reads it.
+    static int firstReadsTarget(int x, int y) {
+        int own = x ^ y;
+        own = (own & 0x300) == 0 && (y & 0x44) != 0 ? 1 : 0;
+        int other = (x & 0x300) == 0 && (y & 0x12345) != 0 ? 1 : 0;
+        return own * 3 + other * 5 + x;
+    }
+
     static boolean returned(int x, int m) {
         return (x & m) != 0 && (x & 1) == 0;
     }
@@ -337,6 +346,7 @@ public class MidletShapes {
             }
             for (int k = 0; k < MASKS.length; k++) {
                 sum = sum * 3 + (returned(VALUES[i], MASKS[k]) ? 1 : 0);
+                sum = sum * 5 + firstReadsTarget(VALUES[i], VALUES[(i + k) % VALUES.length]);
                 sum = sum * 7 + increments(VALUES[i], VALUES[(i + k) % VALUES.length], MASKS[k]);
             }
         }
