@@ -245,8 +245,11 @@ void Translator::ScanMethod() {
   this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
   always_.assign(scan.stores.size(), AlwaysFacts());
   if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
-  // Only loops make registers scarce enough to keep a local out of its home.
-  if (hold_registers_allowed_ != 0 && !scan.loops.empty() && scan.code.complete) {
+  // Only loops make registers scarce enough to keep a local out of its home, and only where the
+  // locals used in loops, the loop constants and the reschedule word's address outnumber them.
+  size_t wanted = scan.constant_weights.size() + 1;
+  for (uint32_t weight : scan.loop_weights) wanted += weight != 0;
+  if (hold_registers_allowed_ != 0 && scan.code.complete && wanted > static_cast<size_t>(callee_saved_)) {
     FindShortLivedLocals({scan.decoded.begin(), scan.decoded.size()}, static_cast<int>(m.arg_types.size()),
                          OwnLocals(), m.handlers, &short_lived_);
   } else {

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "compiler/arm/constants.h"
-
 namespace mivo::compiler {
 
 using namespace arm;
@@ -85,8 +83,7 @@ Status Translator::LoadInto(int reg, int slot) {
       const int held = ConstantRegister(value);
       if (held != kNoRegister) return emitter_.Move(reg, held);
       // Inside a loop, a constant that two instructions would build is one load from the pool.
-      const ConstantForm form = PlanConstant(value).form;
-      if (InLoop() && form != ConstantForm::kMov && form != ConstantForm::kMvn) {
+      if (InLoop() && !IsImmediate(value) && !IsImmediate(~value)) {
         return emitter_.LoadLiteral(reg, value, LiteralKind::kPlain);
       }
       return emitter_.LoadConstant(reg, value);
