@@ -206,7 +206,8 @@ Status Translator::BitTestFlags(int op, Condition when) {
 // - One test, or c1 == c2 with T = Lb, or c1 != c2 with T = the iconst a: the flags alone say
 //   the result: MOV d, #a; MOV<c2> d, #b.
 // - c1 != c2 with T = Lb: MOV d, #a; MOV<c1> d, #b after the first test, MOV<c2> d, #b after the
-//   second (flags left by c1 never satisfy c2).
+//   second (flags left by c1 never satisfy c2). Where the second test is `(y & n) != 0` and the
+//   boolean 1 and 0 (`(x & m) == 0 && (y & n) != 0`), SecondTestFirst is one instruction shorter.
 Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count) {
   if (count == 5 && group[0].opcode == loader::kOp_iand) {
     bool done = false;
@@ -223,8 +224,12 @@ Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group,
   Condition when = kAl;
   int d = kNoRegister;
   if (first != tail) {
-    COMPILER_TRY(BitTestFlags(first == 1 ? group[0].opcode : 0, kAl));
     const Condition c1 = condition(group[first]);
+    if (c1 != c2 && c2 == kEq && a == 1 && b == 0 && tail - 1 > first && group[tail - 1].opcode == loader::kOp_iand &&
+        int64_t{group[first].pc} + group[first].branch == group[tail + 3].pc) {
+      return SecondTestFirst(group, first, tail);
+    }
+    COMPILER_TRY(BitTestFlags(first == 1 ? group[0].opcode : 0, kAl));
     when = c1 == kEq ? kNe : kEq;
     if (c1 != c2 && int64_t{group[first].pc} + group[first].branch == group[tail + 3].pc) {
       // The result register holds the first test's answer while M runs: a slot of its own.
@@ -246,6 +251,63 @@ Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group,
     return Status::Ok();
   }
   return PushBooleanFromFlags(c2, a, b);
+}
+
+// `(x & m) == 0 && (y & n) != 0` (the first test branching to the 0 under NE, the second under
+// EQ): the second's AND goes first, into the result (ANDS d, y, n; MOVNE d, #1), then the first
+// test clears it (MOVNE d, #0). Neither test has an effect, so their order does not matter;
+// the first's operands wait on the stack below M and the second's.
+Status Translator::SecondTestFirst(const loader::BytecodeInstruction* group, size_t first, size_t tail) {
+  const uint32_t end_pc = pc_;
+  COMPILER_TRY(PlainInstructions(group, first + 1, tail - 1));
+  start_pc_ = group[tail - 1].pc;
+  pc_ = end_pc;
+  temp_registers_ = 0;
+  depth_before_ = depth_;
+  const int xs = depth_ - 2;
+  const Slot& p = slots_[static_cast<size_t>(xs)];
+  const Slot& q = slots_[static_cast<size_t>(xs + 1)];
+  const int constant_side = q.kind == kConstant ? 1 : p.kind == kConstant ? 0 : -1;
+  int x = 0, d = 0;
+  COMPILER_TRY(Register(constant_side == 0 ? xs + 1 : xs, &x));
+  uint32_t operand = 0;
+  bool immediate = false;
+  if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value))) {
+    operand = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+    immediate = true;
+  } else {
+    int y = 0;
+    COMPILER_TRY(Register(constant_side == 0 ? xs : xs + 1, &y));
+    operand = RegisterOperand(y);
+  }
+  // The register of the local the boolean is stored into where the first test does not read
+  // that local; else a scratch register of its own.
+  const loader::BytecodeInstruction* store = NextInstruction();
+  const int n = store != nullptr && !store->wide && IsIntStoreOp(store->opcode) ? static_cast<int>(store->local) : -1;
+  bool read = false;
+  for (int i = 0; i < depth_; ++i) {
+    const Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.kind == kInLocal && s.value == n) read = true;
+  }
+  store_target_ = -1;
+  if (n >= 0 && !read && plan_.Local(n).in_register()) {
+    d = plan_.Local(n).reg;
+    store_target_ = n;
+  } else {
+    COMPILER_TRY(ChooseRegister(xs, &d));
+  }
+  if (immediate) {
+    COMPILER_TRY(emitter_.OpImmediate(WithFlags(kAnd), d, x, operand));
+  } else {
+    COMPILER_TRY(emitter_.Op(WithFlags(kAnd), d, x, operand));
+  }
+  depth_ -= 2;
+  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, 1, kNe));
+  temp_registers_ |= 1u << d;  // kept while the first test's operands take registers
+  COMPILER_TRY(BitTestFlags(first == 1 ? group[0].opcode : 0, kAl));
+  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, 0, group[first].opcode == loader::kOp_ifeq ? kEq : kNe));
+  PushIntResult(d);
+  return Status::Ok();
 }
 
 // `if (c) n += k;` without a branch: the test's flags, then the add under the inverse of the

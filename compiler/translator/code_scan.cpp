@@ -87,6 +87,7 @@ void StartScan(int locals, CodeScan* out) {
   scan.stores.assign(static_cast<size_t>(std::max(locals, 0)), 0);
   scan.loops.clear();
   scan.loop_weights_by_edge.clear();
+  scan.depth.clear();  // filled for methods with loops and locals alone
   scan.enters = false;
 }
 

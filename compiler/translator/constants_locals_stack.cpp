@@ -128,6 +128,7 @@ Status Translator::ShuffleStack(int op) {
 }
 
 Status Translator::StoreLocal(int type, int n) {
+  if (!short_lived_.runs.empty() && type == kSlotInt) COMPILER_TRY(HoldLocal(n));
   int words = IsWide(type) ? 2 : 1;
   int base = depth_ - words;
   for (int w = 0; w < words; ++w) {
@@ -168,6 +169,85 @@ Status Translator::StoreLocal(int type, int n) {
   if (length >= 0 && known_lengths_.size() < kFactListLength) known_lengths_.push_back({LocalTag(n), length});
   depth_ = base;
   return Status::Ok();
+}
+
+// --- short-lived locals
+
+Status Translator::HoldLocal(int n) {
+  for (size_t h = 0; h < held_.size(); ++h) {
+    if (held_[h].local == n) {
+      COMPILER_TRY(MaterialiseReferents(n));
+      Release(h);
+      break;
+    }
+  }
+  const std::vector<ShortLivedLocals::Run>& runs = short_lived_.runs;
+  const auto run = std::lower_bound(runs.begin(), runs.end(), start_pc_,
+                                    [](const ShortLivedLocals::Run& r, uint32_t pc) { return r.store_pc < pc; });
+  if (run == runs.end() || run->store_pc != start_pc_ || run->local != n) return Status::Ok();
+  if (plan_.leaf || plan_.Local(n).in_register()) return Status::Ok();  // a home register after all
+  // Slots still reading n's value before the store read it from its home.
+  COMPILER_TRY(MaterialiseReferents(n));
+  uint32_t others = reserved_scratch_;
+  for (int i = 0; i < depth_ - 1; ++i) {
+    const Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.kind == kInScratch) others |= 1u << s.value;
+  }
+  // The value's own scratch register where it may hold it; else a free one, r2 and r3 first
+  // (a branch with a deeper stack puts it in r0 and r1).
+  const Slot& value = slots_[static_cast<size_t>(depth_ - 1)];
+  int reg = -1;
+  if (value.kind == kInScratch && value.value <= arm::r3 && (hold_registers_allowed_ >> value.value & 1) &&
+      !(others >> value.value & 1)) {
+    reg = value.value;
+  } else {
+    const uint32_t busy = HeldRegisters(depth_);
+    for (int r : {arm::r3, arm::r2, arm::r1, arm::r0}) {
+      if ((hold_registers_allowed_ >> r & 1) && !(busy >> r & 1)) {
+        reg = r;
+        break;
+      }
+    }
+  }
+  if (reg < 0) return Status::Ok();  // the run's value goes to n's home, and its loads read it there
+  held_.push_back({n, reg, run->last_load_pc, plan_.local_homes[static_cast<size_t>(n)]});
+  plan_.local_homes[static_cast<size_t>(n)] = Location{reg, 13, 0};
+  reserved_scratch_ |= 1u << reg;
+  held_registers_ |= 1u << reg;
+  held_any_ = true;
+  return Status::Ok();
+}
+
+Status Translator::ReleaseHeldLocals(bool frame, int next_op) {
+  for (size_t h = 0; h < held_.size();) {
+    const int n = held_[h].local;
+    if (start_pc_ <= held_[h].last_load_pc) {
+      ++h;
+      continue;
+    }
+    bool read = false;
+    for (int i = 0; i < depth_; ++i) {
+      const Slot& s = slots_[static_cast<size_t>(i)];
+      if (s.kind == kInLocal && s.value == n) read = true;
+    }
+    // A slot that still reads the value usually goes to the next instruction: the register
+    // stays held until then.
+    if (read && !frame && next_op >= 0 && SimpleIntInstruction(next_op)) {
+      ++h;
+      continue;
+    }
+    if (read) COMPILER_TRY(MaterialiseReferents(n));
+    Release(h);
+  }
+  return Status::Ok();
+}
+
+void Translator::Release(size_t h) {
+  const HeldLocal held = held_[h];
+  plan_.local_homes[static_cast<size_t>(held.local)] = held.home;
+  reserved_scratch_ &= ~(1u << held.reg);
+  held_registers_ &= ~(1u << held.reg);
+  held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(h));
 }
 
 }  // namespace mivo::compiler

@@ -533,10 +533,11 @@ Status Translator::RemainderThenQuotient(const loader::BytecodeInstruction* grou
   int x = 0, q = 0;
   COMPILER_TRY(Register(depth_ - 2, &x));
   COMPILER_TRY(DivideByConstant(kOp_irem, depth_ - 2, x, static_cast<uint32_t>(slots_[static_cast<size_t>(depth_ - 1)].value), &q));
-  const uint32_t reserved = reserved_scratch_;
-  reserved_scratch_ |= 1u << q;
+  // Only q's own bit is given back: a store between may hold a short-lived local's register.
+  const uint32_t q_bit = ~reserved_scratch_ & 1u << q;
+  reserved_scratch_ |= q_bit;
   Status between = PlainInstructions(group, 3, std::max<size_t>(count, 6) - 3);
-  reserved_scratch_ = reserved;
+  reserved_scratch_ &= ~q_bit;
   COMPILER_TRY(between);
   start_pc_ = group[count - 1].pc;
   pc_ = group[count - 1].next();

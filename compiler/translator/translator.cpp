@@ -48,6 +48,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
     leaf_allowed_ = true;
     lr_flag_allowed_ = true;
     arms_allowed_ = true;
+    hold_registers_allowed_ = 0xF;
     keep_piece_ = false;
     Status status = TranslateOnce();
     if (!status.ok() && status.fault() == Fault::kError && plan_.leaf) {
@@ -74,6 +75,12 @@ Status Translator::CompileMethod(const MethodSource& method) {
       // An if/else's arms met something that cannot run conditionally (ArmsLength's checks
       // leave that to the emitter): translated again with branches.
       arms_allowed_ = false;
+      COMPILER_TRY(TranslateAgain(&status));
+    }
+    // Short-lived locals held in r0 or r1 met a branch that puts the stack there, or the held
+    // registers left too few: held in r2 and r3 alone, then in their homes.
+    while (!status.ok() && status.fault() == Fault::kError && held_any_ && hold_registers_allowed_ != 0) {
+      hold_registers_allowed_ = hold_registers_allowed_ == 0xF ? 0xC : 0;
       COMPILER_TRY(TranslateAgain(&status));
     }
     if (status.ok()) {
@@ -165,6 +172,9 @@ void MethodState::Reset() {
   has_calls_ = this_non_null_ = false;
   reserved_scratch_ = 0;
   lr_flag_ = false;
+  held_.clear();
+  held_registers_ = 0;
+  held_any_ = false;
   always_.clear();
   filling_ = FillingArray();
   loop_ranges_.clear();
@@ -235,6 +245,17 @@ void Translator::ScanMethod() {
   this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
   always_.assign(scan.stores.size(), AlwaysFacts());
   if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
+  // Only loops make registers scarce enough to keep a local out of its home, and only where the
+  // locals used in loops, the loop constants and the reschedule word's address outnumber them.
+  size_t wanted = scan.constant_weights.size() + 1;
+  for (uint32_t weight : scan.loop_weights) wanted += weight != 0;
+  if (hold_registers_allowed_ != 0 && scan.code.complete && wanted > static_cast<size_t>(callee_saved_)) {
+    FindShortLivedLocals({scan.decoded.begin(), scan.decoded.size()}, static_cast<int>(m.arg_types.size()),
+                         OwnLocals(), m.handlers, &short_lived_);
+  } else {
+    short_lived_.runs.clear();
+    short_lived_.locals.clear();
+  }
   if (!loop_ranges_.empty()) unchecked_back_edges_ = UncheckedBackEdges(scan.code, loop_ranges_);
   const size_t handlers = m.handlers ? m.handlers->size() : 0;
   if (handlers != 0) {  // assign would call out of line even for no handler
@@ -300,6 +321,10 @@ void Translator::ShapeFrame(bool checked_back_edges, uint32_t back_edge_weight, 
   shape.callee_saved = callee_saved_;
   shape.count_words = scan.count_words;
   shape.loop_weights = std::move(scan.loop_weights);
+  // A short-lived local does without a callee-saved home: it comes after every weighed one.
+  for (size_t n = 0; n < short_lived_.locals.size() && n < shape.loop_weights.size(); ++n) {
+    if (short_lived_.locals[n]) shape.loop_weights[n] = 0;
+  }
   shape.flag_register = checked_back_edges;
   shape.back_edge_weight = back_edge_weight;
   WeighGuessedClasses(&scan);
@@ -384,7 +409,12 @@ Status Translator::TranslateInstructions() {
     if (pc_ == arms_end_) EndArms();
     temp_registers_ = 0;
     depth_before_ = depth_;
-    if (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_) COMPILER_TRY(StartFrame(falls_in));
+    const bool frame = next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_;
+    if (!held_.empty()) {
+      COMPILER_TRY(ReleaseHeldLocals(frame, decoded && next < scan_.decoded.size() ? scan_.decoded[next].opcode : -1));
+      temp_registers_ = 0;
+    }
+    if (frame) COMPILER_TRY(StartFrame(falls_in));
     if (filling_.tag != 0) FollowFilling();
     RangeEvents(pc_);
     const loader::BytecodeInstruction* current = &in;
@@ -429,6 +459,8 @@ Status Translator::StartFrame(bool falls_in) {
   COMPILER_TRY(BindLabel(&frame_chains_[next_frame_], &bound));
   frame_chains_[next_frame_] = bound;
   EnterFrame(static_cast<int>(next_frame_));
+  // The frame's layout puts the stack's first slots in r0 and r1.
+  if (held_registers_ & ((1u << std::min(depth_, 2)) - 1)) return Status::Error(kHeldLocalInTheWay);
   ++next_frame_;
   depth_before_ = depth_;
   temp_registers_ = 0;  // what the fall-in layout took is free again

@@ -23,6 +23,7 @@
 #include "compiler/translator/frame_plan.h"
 #include "compiler/translator/loop_ranges.h"
 #include "compiler/translator/reused_values.h"
+#include "compiler/translator/short_lived_locals.h"
 #include "loader/bytecode/bytecode_decoder.h"
 #include "loader/classfile/class_file.h"
 
@@ -298,6 +299,18 @@ struct MethodState {
   // returning call or other use of lr is followed by ReloadFlagRegister. A translation that
   // finds no way around lr is redone without (Translator::lr_flag_allowed_ false).
   bool lr_flag_ = false;
+  // Short-lived int locals (short_lived_locals.h) whose value a scratch register holds, from the
+  // store that starts a run to its last load: the local's home is that register meanwhile
+  // (plan_.local_homes), which no scratch value may take (reserved_scratch_, held_registers_).
+  struct HeldLocal {
+    int local;
+    int reg;
+    uint32_t last_load_pc;
+    Location home;  // the planned home, given back at the release
+  };
+  std::vector<HeldLocal> held_;
+  uint32_t held_registers_ = 0;
+  bool held_any_ = false;  // a run was held in this translation (a failure retries without)
   // The short if/else being translated (ConditionalArms): the decoded index of the goto that
   // ends its first arm, the pc after its second arm, the second arm's condition.
   size_t arms_goto_ = SIZE_MAX;
@@ -436,6 +449,7 @@ struct MethodState {
   };
   CodeScan scan_;
   ReusedValues reused_;  // float and double results used again (reused_values.h)
+  ShortLivedLocals short_lived_;  // empty where no run may be held
   // The classes that loops' interface calls guess (WeighGuessedClasses), loaded as object
   // literals where a register holds one.
   std::vector<uint32_t> guessed_classes_;
@@ -545,6 +559,10 @@ class Translator : public EmitterClient, private MethodState {
   }
   [[gnu::always_inline]] void PushScratch(int reg, int type) { Push(kInScratch, reg, type); }
   uint32_t HeldRegisters(int below) const;
+  // The current instruction lies inside a loop.
+  bool InLoop() const {
+    return !scan_.loops.empty() && start_pc_ < scan_.depth.size() && scan_.depth[start_pc_] > 0;
+  }
   // The register holding the slot's value, loading it into a scratch register when needed.
   // Inline for a value that has a register already (most calls).
   Status Register(int slot, int* reg) {
@@ -665,6 +683,14 @@ class Translator : public EmitterClient, private MethodState {
   Status StackInstruction(int op);
   Status ShuffleStack(int op);
   Status StoreLocal(int type, int n);
+  // At a store into local n: a run of a short-lived local starting here gets its scratch
+  // register (the value's own where it may), a held one of n before it is given back.
+  Status HoldLocal(int n);
+  // At an instruction boundary: the held locals past their last load whose value no slot still
+  // reads (or, where a frame starts or the next instruction is not a simple int one, after
+  // such slots took a copy) get their planned home back.
+  Status ReleaseHeldLocals(bool frame, int next_op);
+  void Release(size_t held);
   Status ResultRegister(int base, uint32_t operands, bool one_instruction, int* d);
   void PushIntResult(int d);
   Status IntInstruction(int op);       // the int arithmetic family (int_arithmetic.cpp)
@@ -788,6 +814,11 @@ class Translator : public EmitterClient, private MethodState {
   // A translation whose if/else arms emit what cannot run conditionally
   // (ArmEmitter::kStretchBroken) is redone with branches.
   bool arms_allowed_ = true;
+  // The scratch registers a short-lived local's run may be held in: r0-r3, then (after a
+  // translation met a branch layout or a register shortage it could not meet) r2 and r3, then
+  // none.
+  uint32_t hold_registers_allowed_ = 0xF;
+  static constexpr char kHeldLocalInTheWay[] = "a held local is in the way";
   // Calls waiting for the method being compiled (its code word's chain on entry).
   uint32_t waiting_ = 0;
   // Writer handles of code words whose calls were handed over at a page flush (kept from
@@ -811,6 +842,8 @@ class Translator : public EmitterClient, private MethodState {
   Status PushBooleanFromFlags(arm::Condition cond, int when_false, int when_true, int* reg = nullptr);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
+  // `(x & m) == 0 && (y & n) != 0` as a boolean: the second test first (BooleanFromBitTests).
+  Status SecondTestFirst(const loader::BytecodeInstruction* group, size_t first, size_t tail);
   // `(x & 2^k) != 0` (iand; ifeq|ifne; iconst; goto; iconst) as the bit itself where that is
   // shorter than the test: *done, else nothing emitted.
   Status BooleanFromOneBit(const loader::BytecodeInstruction* group, bool* done);

@@ -79,9 +79,14 @@ Status Translator::LoadInto(int reg, int slot) {
   Slot& s = slots_[static_cast<size_t>(slot)];
   switch (s.kind) {
     case kConstant: {
-      const int held = ConstantRegister(static_cast<uint32_t>(s.value));
+      const uint32_t value = static_cast<uint32_t>(s.value);
+      const int held = ConstantRegister(value);
       if (held != kNoRegister) return emitter_.Move(reg, held);
-      return emitter_.LoadConstant(reg, static_cast<uint32_t>(s.value));
+      // Inside a loop, a constant that two instructions would build is one load from the pool.
+      if (InLoop() && !IsImmediate(value) && !IsImmediate(~value)) {
+        return emitter_.LoadLiteral(reg, value, LiteralKind::kPlain);
+      }
+      return emitter_.LoadConstant(reg, value);
     }
     case kObjectConstant: return emitter_.LoadLiteral(reg, static_cast<uint32_t>(s.value), LiteralKind::kObject);
     case kInScratch: return emitter_.Move(reg, s.value);
@@ -279,6 +284,9 @@ Status Translator::Canonicalise(int below, int kept) {
     kept_regs |= 1u << s.value;
     temp_registers_ |= 1u << s.value;
   }
+  // A short-lived local held in r0 or r1 would be lost to the layout: the method is translated
+  // again with it elsewhere.
+  if (held_registers_ & ((1u << std::min(below, 2)) - 1)) return Status::Error(kHeldLocalInTheWay);
   RegisterMoves moves;
   for (int i = 0; i < std::min(below, 2); ++i) moves.Add(i, i);
   return MoveSlotsTo(moves, kept_regs | 1u << ip);

@@ -58,6 +58,15 @@ public class MidletShapes {
         return k * 31 + a * 29 + b * 23 + c * 19 + d * 17 + e * 13 + f * 11 + g;
     }
 
+    // `(own & m) == 0 && (y & n) != 0` stored into the local its first test reads, and into
+    // another: the second test runs first and must not write the local before the first reads it.
+    static int firstReadsTarget(int x, int y) {
+        int own = x ^ y;
+        own = (own & 0x300) == 0 && (y & 0x44) != 0 ? 1 : 0;
+        int other = (x & 0x300) == 0 && (y & 0x12345) != 0 ? 1 : 0;
+        return own * 3 + other * 5 + x;
+    }
+
     static boolean returned(int x, int m) {
         return (x & m) != 0 && (x & 1) == 0;
     }
@@ -249,6 +258,82 @@ public class MidletShapes {
         }
     }
 
+    // Locals that live a few instructions (stored, then read) in loops whose registers the
+    // longer-lived locals take: read after a join, in both arms, stored twice, stored in both
+    // arms and read after them; beside them ones that live longer: read in the next iteration,
+    // across a call, in an exception handler, after an inner loop, and long, float and
+    // reference locals.
+    static int shortLived(int n, int seed) {
+        int s = seed, a = 1, b = 2, c = 3, d = 4;
+        for (int i = 0; i < n; i++) {
+            int t = (i ^ s) & 0xFF;
+            if ((s & 1) != 0) {
+                a += i;
+            } else {
+                b ^= i;
+            }
+            s += t;
+            int u = s >>> 3;
+            if (i > (a & 7)) {
+                c += u;
+            } else {
+                c -= u << 1;
+            }
+            int w = a + b;
+            w = w * 3 + d;
+            d ^= w;
+            int x;
+            if ((s & 2) != 0) {
+                x = (a ^ (b >>> 3)) + (c << 2) - (d ^ 0x55) + (i >> 1) * 7 - 9;
+            } else {
+                x = 0x1234;
+            }
+            b += x;
+            a += s;
+            b += c;
+            c ^= d;
+            d += a;
+        }
+        return s ^ a ^ b * 3 ^ c * 5 ^ d * 7;
+    }
+
+    static int twice(int x) {
+        return x + x + 1;
+    }
+
+    static int livesLonger(int[] values, int n, int seed) {
+        Object[] things = {"p", "q", new int[1]};
+        int s = seed, a = 1, b = 2, c = 3, d = 4, previous = 0;
+        for (int i = 0; i < n; i++) {
+            s += previous;
+            int t = s & 0xFFF;
+            a = twice(a) ^ i;
+            s += t;
+            int u = s ^ i;
+            try {
+                s += values[i & 7];
+            } catch (ArrayIndexOutOfBoundsException e) {
+                s -= u;
+            }
+            int v = b + c;
+            for (int k = 0; k < (i & 3); k++) {
+                b += k;
+            }
+            d += v;
+            long l = (long) s * i;
+            float f = a * 0.5f;
+            Object o = things[i % 3];
+            things[(i + 1) % 3] = new int[] {i};
+            c += (int) (l >>> 29) + (int) f + (o == things[0] ? 1 : 0);
+            previous = (a ^ c) & 0xFF;
+            a += s;
+            b ^= c;
+            c += d;
+            d ^= a;
+        }
+        return s ^ a ^ b * 3 ^ c * 5 ^ d * 7;
+    }
+
     public static void main(String[] args) {
         int sum = 0;
         for (int i = 0; i < VALUES.length; i++) {
@@ -261,6 +346,7 @@ public class MidletShapes {
             }
             for (int k = 0; k < MASKS.length; k++) {
                 sum = sum * 3 + (returned(VALUES[i], MASKS[k]) ? 1 : 0);
+                sum = sum * 5 + firstReadsTarget(VALUES[i], VALUES[(i + k) % VALUES.length]);
                 sum = sum * 7 + increments(VALUES[i], VALUES[(i + k) % VALUES.length], MASKS[k]);
             }
         }
@@ -287,6 +373,8 @@ public class MidletShapes {
         }
         Out.p("multiply adds", products);
         Out.p("loop flags negative", loopFlags(777, -0x2545));
+        Out.p("short lived", shortLived(1000, 0x2545));
+        Out.p("lives longer", livesLonger(new int[] {3, -5, 7, 11, 13}, 500, 0x1234));
         for (int k = -2; k <= 4; k++) {
             Out.p("masked index " + k, maskedIndex(k));
         }
