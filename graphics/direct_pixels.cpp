@@ -45,6 +45,12 @@ const Pixel* PixelAt(const ImageBuffer* image, int64_t x, int64_t y) {
   return PixelRow(*image, static_cast<int32_t>(y)) + x;
 }
 
+// The alpha of a pixel inside the image: from a see-through image's alpha plane, else opaque.
+uint32_t AlphaAt(const ImageView& image, int64_t x, int64_t y) {
+  const uint8_t* plane = image.AlphaForDrawing();
+  return plane == nullptr ? 255u : plane[y * image.image->width + x];
+}
+
 }  // namespace
 
 DrawStatus DrawPixels16(RenderContext& c, const uint16_t* pixels, int32_t length, int32_t offset, int32_t scan,
@@ -82,7 +88,7 @@ DrawStatus DrawPixels16(RenderContext& c, const uint16_t* pixels, int32_t length
   return DrawStatus::kDone;
 }
 
-DrawStatus GetPixels16(const ImageBuffer* image, uint16_t* pixels, int32_t length, int32_t offset, int32_t scan,
+DrawStatus GetPixels16(ImageView image, uint16_t* pixels, int32_t length, int32_t offset, int32_t scan,
                        int32_t x, int32_t y, int32_t w, int32_t h, int32_t format) {
   if (!Is16BitFormat(format)) return DrawStatus::kIllegalArgument;
   DrawStatus rows = CheckRows(length, offset, scan, w, h);
@@ -90,29 +96,30 @@ DrawStatus GetPixels16(const ImageBuffer* image, uint16_t* pixels, int32_t lengt
   for (int32_t j = FirstRowKept(scan, h); j < h; ++j) {
     uint16_t* to = pixels + offset + int64_t{j} * scan;
     for (int32_t i = 0; i < w; ++i) {
-      const Pixel* p = PixelAt(image, int64_t{x} + i, int64_t{y} + j);
+      const Pixel* p = PixelAt(image.image, int64_t{x} + i, int64_t{y} + j);
       if (p == nullptr) {
         to[i] = 0;
       } else if (format == kFormat565) {
         to[i] = *p;
       } else {
-        to[i] = static_cast<uint16_t>(Rgb444From565(*p) | (format == kFormat4444 ? 0xF000 : 0));
+        uint32_t alpha = format == kFormat4444 ? AlphaAt(image, int64_t{x} + i, int64_t{y} + j) >> 4 << 12 : 0;
+        to[i] = static_cast<uint16_t>(Rgb444From565(*p) | alpha);
       }
     }
   }
   return DrawStatus::kDone;
 }
 
-DrawStatus GetPixels32(const ImageBuffer* image, int32_t* pixels, int32_t length, int32_t offset, int32_t scan,
+DrawStatus GetPixels32(ImageView image, int32_t* pixels, int32_t length, int32_t offset, int32_t scan,
                        int32_t x, int32_t y, int32_t w, int32_t h, int32_t format) {
   if (format != kFormat888 && format != kFormat8888) return DrawStatus::kIllegalArgument;
   DrawStatus rows = CheckRows(length, offset, scan, w, h);
   if (rows != DrawStatus::kDone || w == 0 || h == 0) return rows;
-  uint32_t alpha = format == kFormat8888 ? 0xFF000000u : 0;
   for (int32_t j = FirstRowKept(scan, h); j < h; ++j) {
     int32_t* to = pixels + offset + int64_t{j} * scan;
     for (int32_t i = 0; i < w; ++i) {
-      const Pixel* p = PixelAt(image, int64_t{x} + i, int64_t{y} + j);
+      const Pixel* p = PixelAt(image.image, int64_t{x} + i, int64_t{y} + j);
+      uint32_t alpha = p != nullptr && format == kFormat8888 ? AlphaAt(image, int64_t{x} + i, int64_t{y} + j) << 24 : 0;
       to[i] = p == nullptr ? 0 : static_cast<int32_t>(FromRgb565(*p) | alpha);
     }
   }

@@ -45,13 +45,15 @@ DrawStatus DrawPixels16(RenderContext& c, const uint16_t* pixels, int32_t length
                         int32_t x, int32_t y, int32_t w, int32_t h, int32_t transform, int32_t format,
                         bool transparency);
 
-// Reads the w x h rectangle at (x, y) of image (null: no pixels) as format 444, 4444 (alpha 15
-// inside the image) or 565; the same refusals as DrawPixels16.
-DrawStatus GetPixels16(const ImageBuffer* image, uint16_t* pixels, int32_t length, int32_t offset, int32_t scan,
+// Reads the w x h rectangle at (x, y) of image (no record: no pixels) as format 444, 4444 or 565;
+// the same refusals as DrawPixels16. The alpha of 4444 is the image's: its alpha plane's top four
+// bits in a see-through image (so what was never drawn reads back as alpha 0), else 15.
+DrawStatus GetPixels16(ImageView image, uint16_t* pixels, int32_t length, int32_t offset, int32_t scan,
                        int32_t x, int32_t y, int32_t w, int32_t h, int32_t format);
 
-// Reads the rectangle as format 888 (alpha 0) or 8888 (alpha 255 inside the image).
-DrawStatus GetPixels32(const ImageBuffer* image, int32_t* pixels, int32_t length, int32_t offset, int32_t scan,
+// Reads the rectangle as format 888 (alpha 0) or 8888 (the image's alpha as in GetPixels16, 255
+// where it is opaque).
+DrawStatus GetPixels32(ImageView image, int32_t* pixels, int32_t length, int32_t offset, int32_t scan,
                        int32_t x, int32_t y, int32_t w, int32_t h, int32_t format);
 
 }  // namespace mivo::graphics

@@ -746,6 +746,14 @@ void OnCanvasPenDown(LParam lparam) {
     Act(f.keys.CloseMenu());
     return;
   }
+  // A press on the title band above the Canvas is not the Canvas's: games would take it for a
+  // press on their top row. The pen's moves and release go with it.
+  int32_t ax, ay, aw, ah;
+  CanvasArea(&ax, &ay, &aw, &ah);
+  if (x < ax || y < ay || x >= ax + aw || y >= ay + ah) {
+    f.pen_taken = true;
+    return;
+  }
   PostPointer(lparam, host::kUiPressed);
 }
 

@@ -41,6 +41,13 @@ bool PolygonArgs(Ref xs, int32_t x_offset, Ref ys, int32_t y_offset, int32_t n) 
 
 bool Transparent(int32_t argb) { return (static_cast<uint32_t>(argb) >> 24) == 0; }
 
+// The Graphics' target with its alpha plane: pixels read back keep a see-through image's alpha.
+g::ImageView TargetView(Ref graphics) {
+  g::ImageView view = g::ViewOf(g::At<g::GraphicsObject>(graphics)->target);
+  view.image = g::ResolveTarget(graphics);
+  return view;
+}
+
 }  // namespace
 
 extern "C" {
@@ -144,7 +151,7 @@ void Java_com_mivo_nokia_NokiaGraphicsImpl_getPixels__Ljavax_microedition_lcdui_
     return;
   }
   g::Point p = g::Translated(graphics, x, y);
-  g::Succeeded(g::GetPixels16(g::ResolveTarget(graphics), g::Elements<uint16_t>(pixels), g::ArrayLength(pixels),
+  g::Succeeded(g::GetPixels16(TargetView(graphics), g::Elements<uint16_t>(pixels), g::ArrayLength(pixels),
                               offset, scan, p.x, p.y, w, h, format));
 }
 
@@ -156,7 +163,7 @@ void Java_com_mivo_nokia_NokiaGraphicsImpl_getPixels__Ljavax_microedition_lcdui_
     return;
   }
   g::Point p = g::Translated(graphics, x, y);
-  g::Succeeded(g::GetPixels32(g::ResolveTarget(graphics), g::Elements<int32_t>(pixels), g::ArrayLength(pixels),
+  g::Succeeded(g::GetPixels32(TargetView(graphics), g::Elements<int32_t>(pixels), g::ArrayLength(pixels),
                               offset, scan, p.x, p.y, w, h, format));
 }
 

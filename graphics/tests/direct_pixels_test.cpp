@@ -98,19 +98,47 @@ TEST(DirectPixels, ReadBackInEveryFormatWithZeroOutsideTheImage) {
   PixelRow(*img.Record(), 1)[2] = p;
   // A 2 x 2 rectangle at (2, 1): one pixel inside, three outside.
   std::vector<uint16_t> s(6, 0xAAAA);
-  ASSERT_EQ(GetPixels16(img.Record(), s.data(), 6, 1, 3, 2, 1, 2, 2, kFormat565), DrawStatus::kDone);
+  ASSERT_EQ(GetPixels16(ImageView{img.Record()}, s.data(), 6, 1, 3, 2, 1, 2, 2, kFormat565), DrawStatus::kDone);
   EXPECT_EQ(s, (std::vector<uint16_t>{0xAAAA, p, 0, 0xAAAA, 0, 0}));
-  ASSERT_EQ(GetPixels16(img.Record(), s.data(), 6, 0, 2, 2, 1, 1, 1, kFormat4444), DrawStatus::kDone);
+  ASSERT_EQ(GetPixels16(ImageView{img.Record()}, s.data(), 6, 0, 2, 2, 1, 1, 1, kFormat4444), DrawStatus::kDone);
   EXPECT_EQ(s[0], 0xF000 | Rgb444From565(p));
-  ASSERT_EQ(GetPixels16(img.Record(), s.data(), 6, 0, 2, 2, 1, 1, 1, kFormat444), DrawStatus::kDone);
+  ASSERT_EQ(GetPixels16(ImageView{img.Record()}, s.data(), 6, 0, 2, 2, 1, 1, 1, kFormat444), DrawStatus::kDone);
   EXPECT_EQ(s[0], Rgb444From565(p));
   std::vector<int32_t> i(2, 7);
-  ASSERT_EQ(GetPixels32(img.Record(), i.data(), 2, 0, 1, 2, 1, 2, 1, kFormat8888), DrawStatus::kDone);
+  ASSERT_EQ(GetPixels32(ImageView{img.Record()}, i.data(), 2, 0, 1, 2, 1, 2, 1, kFormat8888), DrawStatus::kDone);
   EXPECT_EQ(i, (std::vector<int32_t>{static_cast<int32_t>(0xFF000000u | FromRgb565(p)), 0}));
-  ASSERT_EQ(GetPixels32(img.Record(), i.data(), 2, 0, 1, 2, 1, 1, 1, kFormat888), DrawStatus::kDone);
+  ASSERT_EQ(GetPixels32(ImageView{img.Record()}, i.data(), 2, 0, 1, 2, 1, 1, 1, kFormat888), DrawStatus::kDone);
   EXPECT_EQ(i[0], static_cast<int32_t>(FromRgb565(p)));
-  ASSERT_EQ(GetPixels16(nullptr, s.data(), 6, 0, 1, 0, 0, 1, 1, kFormat565), DrawStatus::kDone);
+  ASSERT_EQ(GetPixels16(ImageView{}, s.data(), 6, 0, 1, 0, 0, 1, 1, kFormat565), DrawStatus::kDone);
   EXPECT_EQ(s[0], 0);
+}
+
+// A see-through image (a sprite drawn into a transparent mutable image) reads back with its own
+// alpha: what was never drawn is alpha 0, so drawing the pixels back with transparency skips it.
+TEST(DirectPixels, ReadBackKeepsTheAlphaOfASeeThroughImage) {
+  TestStore img;
+  ImageCreator(&img, true).Allocate(3, 1);
+  ASSERT_EQ(img.NewAlpha(3), ImageStatus::kOk);
+  img.Record()->flags |= kImageTransparent | kImagePartialAlpha;
+  const uint8_t alphas[] = {0, 0x80, 0xFF};
+  for (int32_t x = 0; x < 3; ++x) img.Alpha()[x] = alphas[x];
+  const Pixel white = PixelRow(*img.Record(), 0)[0];
+  std::vector<uint16_t> s(3);
+  ASSERT_EQ(GetPixels16(img.View(), s.data(), 3, 0, 3, 0, 0, 3, 1, kFormat4444), DrawStatus::kDone);
+  EXPECT_EQ(s, (std::vector<uint16_t>{static_cast<uint16_t>(Rgb444From565(white)),
+                                      static_cast<uint16_t>(0x8000 | Rgb444From565(white)),
+                                      static_cast<uint16_t>(0xF000 | Rgb444From565(white))}));
+  std::vector<int32_t> i(3);
+  ASSERT_EQ(GetPixels32(img.View(), i.data(), 3, 0, 3, 0, 0, 3, 1, kFormat8888), DrawStatus::kDone);
+  EXPECT_EQ(static_cast<uint32_t>(i[0]) >> 24, 0u);
+  EXPECT_EQ(static_cast<uint32_t>(i[1]) >> 24, 0x80u);
+  EXPECT_EQ(static_cast<uint32_t>(i[2]) >> 24, 0xFFu);
+  // The formats without alpha and an image keyed by colour are read as before.
+  ASSERT_EQ(GetPixels32(img.View(), i.data(), 3, 0, 3, 0, 0, 1, 1, kFormat888), DrawStatus::kDone);
+  EXPECT_EQ(i[0], static_cast<int32_t>(FromRgb565(white)));
+  img.Record()->flags |= kImageKeyColour;
+  ASSERT_EQ(GetPixels16(img.View(), s.data(), 3, 0, 3, 0, 0, 1, 1, kFormat4444), DrawStatus::kDone);
+  EXPECT_EQ(s[0] >> 12, 0xF);
 }
 
 TEST(DirectPixels, Refusals) {
@@ -141,11 +169,11 @@ TEST(DirectPixels, Refusals) {
     EXPECT_EQ(DrawPixels16(r, s.data(), 10, k.offset, k.scan, 0, 0, k.w, k.h, k.transform, k.format, false), k.want)
         << k.offset << " " << k.scan << " " << k.w << "x" << k.h << " t" << k.transform << " f" << k.format;
     if (k.transform == 0 && k.format == kFormat565) {
-      EXPECT_EQ(GetPixels16(&c.image, s.data(), 10, k.offset, k.scan, 0, 0, k.w, k.h, k.format), k.want);
-      EXPECT_EQ(GetPixels32(&c.image, i.data(), 10, k.offset, k.scan, 0, 0, k.w, k.h, kFormat888), k.want);
+      EXPECT_EQ(GetPixels16(ImageView{&c.image}, s.data(), 10, k.offset, k.scan, 0, 0, k.w, k.h, k.format), k.want);
+      EXPECT_EQ(GetPixels32(ImageView{&c.image}, i.data(), 10, k.offset, k.scan, 0, 0, k.w, k.h, kFormat888), k.want);
     }
   }
-  EXPECT_EQ(GetPixels32(&c.image, i.data(), 10, 0, 1, 0, 0, 1, 1, kFormat565), DrawStatus::kIllegalArgument);
+  EXPECT_EQ(GetPixels32(ImageView{&c.image}, i.data(), 10, 0, 1, 0, 0, 1, 1, kFormat565), DrawStatus::kIllegalArgument);
 }
 
 }  // namespace

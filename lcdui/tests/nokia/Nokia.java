@@ -409,6 +409,14 @@ public class Nokia {
         System.out.println("createImage(4, 3, 0x00FF0000): mutable " + sprite.isMutable() + ", alpha of the corner "
             + (spriteRgb[0] >>> 24) + ", of the square " + (spriteRgb[5] >>> 24) + ", of the grey "
             + (spriteRgb[10] >>> 24));
+        // Read back through DirectGraphics, the sprite keeps its see-through parts (alpha 0).
+        DirectGraphics sdg = DirectUtils.getDirectGraphics(sg);
+        short[] four = new short[2];
+        sdg.getPixels(four, 0, 2, 0, 1, 2, 1, DirectGraphics.TYPE_USHORT_4444_ARGB);
+        int[] argb = new int[2];
+        sdg.getPixels(argb, 0, 2, 0, 1, 2, 1, DirectGraphics.TYPE_INT_8888_ARGB);
+        System.out.println("sprite read back: 4444 " + hex(four[0] & 0xFFFF) + " " + hex(four[1] & 0xFFFF) + ", 8888 "
+            + hex(argb[0]) + " " + hex(argb[1]));
         // The region is the lower two rows, drawn where they were.
         Image[] sources = {sprite, Image.createImage(sprite), Image.createImage(sprite, 0, 1, 4, 2, 0)};
         String[] names = {"sprite", "snapshot", "region"};

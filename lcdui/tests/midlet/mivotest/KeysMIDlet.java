@@ -8,11 +8,18 @@ import javax.microedition.midlet.MIDlet;
 /**
  * A GameCanvas loop that polls getKeyStates and prints every change. The first key without a game
  * action starts it (the run's script waits until the canvas is up); it stops after it saw a press
- * and a release of FIRE, or after 3000 frames.
+ * and a release of FIRE, or after 3000 frames. A key held while the canvas was hidden is not held
+ * once it is shown again.
  */
 public class KeysMIDlet extends MIDlet {
+    private Loop loop;
+
     protected void startApp() {
-        Display.getDisplay(this).setCurrent(new Loop());
+        // Started again after a pause, the same canvas comes back.
+        if (loop == null) {
+            loop = new Loop();
+        }
+        Display.getDisplay(this).setCurrent(loop);
     }
 
     protected void pauseApp() {

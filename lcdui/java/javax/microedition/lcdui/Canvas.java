@@ -364,6 +364,13 @@ public abstract class Canvas extends Displayable {
     }
 
     void hide() {
+        // A key held when the canvas went away is released where the canvas no longer hears it
+        // (another window or screen has the keys): forgetting it here keeps a game from running
+        // on with a key nobody holds once it is shown again.
+        synchronized (Display.lcduiLock) {
+            keyStates = 0;
+            keysPressedSince = 0;
+        }
         fireVisibilityChanged(false);
         try {
             hideNotify();
