@@ -295,7 +295,11 @@ std::vector<LoopRange> ProveLoopRanges(const std::vector<uint8_t>& code,
 std::vector<uint32_t> UncheckedBackEdges(const ScannedCode& code, const std::vector<LoopRange>& ranges) {
   std::vector<uint32_t> out;
   for (const LoopRange& r : ranges) {
-    if (r.array >= 0 || r.step < 1 || r.hi < r.lo || (r.hi - r.lo) / r.step + 1 > kUncheckedTripLimit) continue;
+    // Only a constant bound counts: a local's says just that the index stays below INT_MAX.
+    if (r.array >= 0 || r.bound_local >= 0 || r.step < 1 || r.hi < r.lo ||
+        (r.hi - r.lo) / r.step + 1 > kUncheckedTripLimit) {
+      continue;
+    }
     auto first = std::lower_bound(code.instrs.begin(), code.instrs.end(), r.body,
                                   [](const Instr& in, uint32_t pc) { return in.pc < pc; });
     bool plain = true;
