@@ -104,10 +104,11 @@ public class Threads {
     public static void main(String[] args) throws InterruptedException {
         Thread counted = stopWhenSpinning();
         countUntilStopped(Integer.MAX_VALUE);
+        boolean seen = stop;  // the loop ended because the other thread ran, not before
         counted.join();
         spinning = false;
         stop = false;
-        System.out.println("counted loop stopped");
+        System.out.println("counted loop stopped " + seen);
 
         Thread stopper = new Thread() {
             public void run() {
