@@ -7,6 +7,7 @@
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
 #include "records/object.h"
+#include "records/reschedule_word.h"
 
 namespace mivo::compiler {
 
@@ -337,19 +338,22 @@ Status Translator::ConditionalIncrement(const loader::BytecodeInstruction* group
 }
 
 namespace {
-// How the reschedule word (0 or 1), loaded into ip, sets the flags that gate a loop's compare,
-// by the loop's comparison: for each condition one of the three forms lets the compare run when
-// the word is 0 and leaves flags under which the condition fails when it is 1.
+// How the reschedule word (0 or kRescheduleRequested, 32), loaded into ip, sets the flags that
+// gate a loop's compare, by the loop's comparison: for each condition one of the three forms lets
+// the compare run when the word is 0 and leaves flags under which the condition fails when a
+// request waits.
 enum class YieldGate {
   kWord,          // CMP ip, #0: 0 gives EQ
-  kWordMinusOne,  // SUBS ip, ip, #1: -1 (borrow) gives LO, 0 fails NE and GT
-  kWordNegated,   // RSBS ip, ip, #0: 0 gives EQ, -1 fails GE
+  kWordMinusOne,  // SUBS ip, ip, #32: 0 borrows (LO), a request gives 0, which fails NE and GT
+  kWordNegated,   // RSBS ip, ip, #0: 0 gives EQ, a request gives a negative, which fails GE
 };
 YieldGate YieldGateOf(int comparison) {
   if (comparison == 1 || comparison == 4) return YieldGate::kWordMinusOne;  // NE, GT
   if (comparison == 3) return YieldGate::kWordNegated;                      // GE
   return YieldGate::kWord;                                                  // the others, goto
 }
+static_assert(kRescheduleRequested == 32, "the shifted loop compare needs a shift that clears the bound");
+constexpr int kLessThan = 2;  // comparison index of LT
 }  // namespace
 
 // The backward branch of a loop, its yield check folded in: one conditional branch on the hot
@@ -359,7 +363,9 @@ YieldGate YieldGateOf(int comparison) {
 //          <test ip>; BEQ exit                          (no request: the condition failed)
 //          BL yield; [LDR lr, =word]; B check               (the load where rF is lr)
 //   exit:
-// The request word is 0 or 1; the ip op is the comparison's YieldGate. A goto is
+// The ip op is the comparison's YieldGate. A counted loop `n < y` whose n is known to be >= 0
+// and whose y is in a register needs no ip op: CMP x, y, LSL ip compares with y while the word
+// is 0 and with 0 when a request waits (n < 0 fails). A goto is
 // CMP ip, #0; BEQ target; BL yield; B target.
 Status Translator::LoopBranch(int comparison, uint32_t target) {
   const bool compares = depth_ > 0;
@@ -368,19 +374,26 @@ Status Translator::LoopBranch(int comparison, uint32_t target) {
   compare.comparison = comparison;
   if (compares) COMPILER_TRY(LoopCompareOperands(&compare));
   COMPILER_TRY(emitter_.EnsureRoom(40));
+  const bool shifted = compares && ShiftGatedLoop(&compare);
   const uint32_t check = emitter_.position();
   Condition gate = kEq;
-  COMPILER_TRY(LoadYieldGate(compare.comparison, &gate));
   Condition cond = kEq;
-  if (compares) {
-    cond = kByComparison[compare.comparison];
-    COMPILER_TRY(GatedLoopCompare(compare, gate));
+  if (shifted) {
+    cond = kLt;
+    COMPILER_TRY(LoadRescheduleWord());
+    COMPILER_TRY(emitter_.Op(kCmp, 0, compare.x, ShiftedByRegister(compare.y, kLsl, ip)));
+  } else {
+    COMPILER_TRY(LoadYieldGate(compare.comparison, &gate));
+    if (compares) {
+      cond = kByComparison[compare.comparison];
+      COMPILER_TRY(GatedLoopCompare(compare, gate));
+    }
   }
   COMPILER_TRY(BranchToFrame(cond, target));
   uint32_t exit = 0;
   if (compares) {
-    if (YieldGateOf(compare.comparison) == YieldGate::kWordMinusOne) {
-      COMPILER_TRY(emitter_.OpImmediate(kCmn, 0, ip, 1));
+    if (!shifted && YieldGateOf(compare.comparison) == YieldGate::kWordMinusOne) {
+      COMPILER_TRY(emitter_.OpImmediate(kCmn, 0, ip, kRescheduleRequested));
     } else {
       COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, ip, 0));
     }
@@ -445,27 +458,50 @@ Status Translator::LoopCompareOperands(LoopCompare* compare) {
     if (y == kNoRegister) {
       y = low_free();
       COMPILER_TRY(emitter_.LoadConstant(y, c));
+      compare->y_loaded = true;
     }
     compare->y_constant = false;
   }
   return Status::Ok();
 }
 
+// Whether the loop's compare may take the shifted form (LoopBranch): `n < y` closing a proven
+// counted loop (its index starts >= 0 and only grows, so it is >= 0 at the compare), y in a
+// register of its own: a local's or a constant's home (taken here for a constant the compare
+// would otherwise take as an immediate), not a constant loaded for this compare.
+bool Translator::ShiftGatedLoop(LoopCompare* compare) const {
+  if (compare->comparison != kLessThan || compare->y_loaded) return false;
+  const auto range = std::find_if(loop_ranges_.begin(), loop_ranges_.end(),
+                                  [this](const LoopRange& r) { return r.branch == start_pc_; });
+  if (range == loop_ranges_.end() || range->lo < 0) return false;
+  if (compare->y_constant) {
+    const int home = ConstantRegister(compare->c);
+    if (home == kNoRegister) return false;
+    compare->y = home;
+    compare->y_constant = false;
+  }
+  return compare->x != ip && compare->y != ip;
+}
+
+// LDR ip, [rF], or the word's address from the literal pool first.
+Status Translator::LoadRescheduleWord() {
+  if (plan_.flag_register >= 0) {
+    return emitter_.Emit(Transfer(kAl, kLdr, plan_.flag_register, ip, 0, true));
+  }
+  COMPILER_TRY(emitter_.LoadLiteral(ip, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
+  return emitter_.Emit(Transfer(kAl, kLdr, ip, ip, 0, true));
+}
+
 // LDR ip, [rF] (or the word's address from the literal pool first) and the comparison's
 // YieldGate op on ip; *gate: the condition under which the loop's compare then runs.
 Status Translator::LoadYieldGate(int comparison, Condition* gate) {
-  if (plan_.flag_register >= 0) {
-    COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, plan_.flag_register, ip, 0, true)));
-  } else {
-    COMPILER_TRY(emitter_.LoadLiteral(ip, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
-    COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, ip, ip, 0, true)));
-  }
+  COMPILER_TRY(LoadRescheduleWord());
   switch (YieldGateOf(comparison)) {
     case YieldGate::kWord:
       return emitter_.OpImmediate(kCmp, 0, ip, 0);
     case YieldGate::kWordMinusOne:
       *gate = kLo;
-      return emitter_.OpImmediate(WithFlags(kSub), ip, ip, 1);
+      return emitter_.OpImmediate(WithFlags(kSub), ip, ip, kRescheduleRequested);
     case YieldGate::kWordNegated:
       return emitter_.OpImmediate(WithFlags(kRsb), ip, ip, 0);
   }

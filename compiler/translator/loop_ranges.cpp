@@ -126,12 +126,13 @@ class Prover {
 
   // A candidate loop's parts, by instruction index: the backward branch (xi), BODY (bi), COND
   // (ci), INC (ii) and the init's first instruction; its index n, the bound (a constant, or
-  // the length of the array in local `array`) and the step (iinc's constant, or local q's range).
+  // the length of the array in local `array`, or local `bound_local`) and the step (iinc's
+  // constant, or local q's range).
   struct Shape {
     size_t xi = 0, bi = 0, ci = 0, ii = 0;
     int init_first = -1;
     uint32_t body = 0, cond = 0, inc = 0, jump_pc = 0;
-    int n = -1, array = -1, q = -1;
+    int n = -1, array = -1, q = -1, bound_local = -1;
     int32_t bound = 0;
     Interval step{0, 0};
   };
@@ -151,6 +152,9 @@ class Prover {
     } else if (instrs_[xi - 1].op == kOp_arraylength && xi >= 3 && RefLoad(instrs_[xi - 2]) >= 0) {
       s.array = RefLoad(instrs_[xi - 2]);
       s.ci = xi - 3;
+    } else if (IntLoad(instrs_[xi - 1]) >= 0 && IntLoad(instrs_[xi - 1]) != IntLoad(instrs_[xi - 2])) {
+      s.bound_local = IntLoad(instrs_[xi - 1]);
+      s.ci = xi - 2;
     } else {
       return false;
     }
@@ -237,8 +241,10 @@ class Prover {
     Interval init;
     if (!Init(proven, static_cast<int>(s.bi) - 3, &init) || init.lo < 0) return false;
     const Instr& x = instrs_[xi];
-    const int64_t hi =
-        s.array >= 0 ? kArrayLengthLimit - 1 : (x.op == kOp_if_icmple ? s.bound : int64_t{s.bound} - 1);
+    // A local bound may change in the body: n < m <= INT_MAX holds at every compare all the same
+    // (n <= m, with m up to INT_MAX, under if_icmple).
+    const int64_t bound = s.bound_local >= 0 ? kIntMax : s.bound;
+    const int64_t hi = s.array >= 0 ? kArrayLengthLimit - 1 : (x.op == kOp_if_icmple ? bound : bound - 1);
     // n only grows, and the step after the last check cannot wrap around.
     if (hi + s.step.hi > kIntMax) return false;
     out->body = s.body;
@@ -247,6 +253,7 @@ class Prover {
     out->lo = init.lo;
     out->hi = hi;
     out->array = s.array;
+    out->bound_local = s.bound_local;
     out->branch = x.pc;
     out->step = s.step.lo;
     return true;
@@ -288,7 +295,11 @@ std::vector<LoopRange> ProveLoopRanges(const std::vector<uint8_t>& code,
 std::vector<uint32_t> UncheckedBackEdges(const ScannedCode& code, const std::vector<LoopRange>& ranges) {
   std::vector<uint32_t> out;
   for (const LoopRange& r : ranges) {
-    if (r.array >= 0 || r.step < 1 || r.hi < r.lo || (r.hi - r.lo) / r.step + 1 > kUncheckedTripLimit) continue;
+    // Only a constant bound counts: a local's says just that the index stays below INT_MAX.
+    if (r.array >= 0 || r.bound_local >= 0 || r.step < 1 || r.hi < r.lo ||
+        (r.hi - r.lo) / r.step + 1 > kUncheckedTripLimit) {
+      continue;
+    }
     auto first = std::lower_bound(code.instrs.begin(), code.instrs.end(), r.body,
                                   [](const Instr& in, uint32_t pc) { return in.pc < pc; });
     bool plain = true;

@@ -5,11 +5,13 @@
 //   BODY: ...                              (no store into n)
 //   INC:  iinc n, c  |  iload n; iload q; iadd; istore n
 //   COND: iload n; <bound>; if_icmplt BODY | if_icmple BODY
-// where <bound> is an int constant or `aload m; arraylength`. Inside [BODY, INC) local n then lies
-// in [lo, hi]: lo from the init (a constant, or a sum of constants and locals that enclosing
-// proven loops bound), hi from the bound. The loop is refused when anything could break that:
-// a store into n (or m, or q) inside the loop, a branch or handler entering it from outside, an
-// increment that could go below zero or overflow.
+// where <bound> is an int constant, `aload m; arraylength` or an int local `iload m` (m != n).
+// Inside [BODY, INC) local n then lies in [lo, hi]: lo from the init (a constant, or a sum of
+// constants and locals that enclosing proven loops bound), hi from the bound (for an int local,
+// which the body may change, INT_MAX - 1, so only a step of 1 passes the overflow test). The
+// loop is refused when anything could break that: a store into n (or the array's m, or q)
+// inside the loop, a branch or handler entering it from outside, an increment that could go
+// below zero or overflow.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +33,8 @@ struct LoopRange {
   int local = -1;           // n
   int64_t lo = 0;           // n >= lo there
   int64_t hi = 0;           // n <= hi there (for an array bound: below the length of `array`)
-  int array = -1;           // m of `n < m.length`, or -1 when hi is a constant
+  int array = -1;           // m of `n < m.length`, or -1
+  int bound_local = -1;     // m of `n < m` (hi then says only that n stays below INT_MAX), or -1
   uint32_t branch = 0;      // the backward branch that closes the loop
   int64_t step = 0;         // n grows by at least this much an iteration
 };

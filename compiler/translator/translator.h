@@ -749,9 +749,12 @@ class Translator : public EmitterClient, private MethodState {
     int x = arm::kNoRegister;
     int y = arm::kNoRegister;
     bool y_constant = false;
+    bool y_loaded = false;  // y holds the constant c, loaded for this compare
     uint32_t c = 0;
   };
   Status LoopCompareOperands(LoopCompare* compare);
+  bool ShiftGatedLoop(LoopCompare* compare) const;
+  Status LoadRescheduleWord();
   Status LoadYieldGate(int comparison, arm::Condition* gate);
   Status GatedLoopCompare(const LoopCompare& compare, arm::Condition gate);
   Status BackwardYieldCheck();  // before a backward branch the loop form does not fold it into

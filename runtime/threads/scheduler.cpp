@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "records/reschedule_word.h"
 #include "runtime/exceptions/throw.h"
 #include "runtime/threads/stacks.h"
 #include "runtime/threads/transition.h"
@@ -323,7 +324,7 @@ void Preempt() {
   Tick();
 }
 
-void RequestReschedule() { mivo_reschedule_flag = 1; }
+void RequestReschedule() { mivo_reschedule_flag = kRescheduleRequested; }
 
 namespace {
 void RescheduleBody(uint32_t, uint32_t, uint32_t) { Tick(); }

@@ -3,8 +3,9 @@
 //
 // Invariants:
 // - Only the VM thread runs this code. The one cross-thread input is mivo_reschedule_flag, a
-//   single word the host's timer sets. It holds 0 or 1 and nothing else: compiled loops fold
-//   their test of it into their condition by flag arithmetic that relies on that.
+//   single word the host's timer sets. It holds 0 or kRescheduleRequested (32) and nothing else:
+//   compiled loops fold their test of it into their condition by flag and shift arithmetic that
+//   relies on that (records/reschedule_word.h).
 // - C++ run-time code runs on the native stack (the host thread's stack), never on a green stack:
 //   it is entered through mivo_rt_call (switch.S). It decides switches by setting the current
 //   thread; the glue performs them after C++ has returned.

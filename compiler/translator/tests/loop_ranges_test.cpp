@@ -48,6 +48,39 @@ TEST(LoopRanges, ArrayLengthBound) {
   EXPECT_EQ(r[0].array, 1);
 }
 
+// for (i = <init>; i <op> m; i += <step>) { <body> }, i in local 1, the bound m in local 2.
+std::vector<uint8_t> LocalBound(int init, int step, int branch = kIfIcmplt, std::initializer_list<int> body = {kNop}) {
+  Asm a;
+  a.op({kBipush, init, kIstore1}).branch(kGoto, "cond").label("body").op(body);
+  a.op({kIinc, 1, step}).label("cond").op({kIload1, kIload2}).branch(branch, "body");
+  return a.op({kReturn}).Done();
+}
+
+// The bound may change in the body (m = 0 there): i < m <= INT_MAX at every compare all the same.
+TEST(LoopRanges, IntLocalBound) {
+  for (int init : {0, 3}) {
+    std::vector<LoopRange> r = ProveLoopRanges(LocalBound(init, 1, kIfIcmplt, {kIconst0, kIstore2}), nullptr);
+    ASSERT_EQ(r.size(), 1u) << init;
+    EXPECT_EQ(r[0].local, 1);
+    EXPECT_EQ(r[0].lo, init);
+    EXPECT_EQ(r[0].hi, 0x7FFFFFFE);
+    EXPECT_EQ(r[0].bound_local, 2);
+    EXPECT_EQ(r[0].array, -1);
+  }
+  const struct {
+    const char* name;
+    std::vector<uint8_t> code;
+  } refused[] = {
+      {"step 2 could wrap past INT_MAX", LocalBound(0, 2)},
+      {"i <= m could wrap at INT_MAX", LocalBound(0, 1, kIfIcmple)},
+      {"index stored in the body", LocalBound(0, 1, kIfIcmplt, {kIconst0, kIstore1})},
+  };
+  for (const auto& c : refused) EXPECT_TRUE(ProveLoopRanges(c.code, nullptr).empty()) << c.name;
+  // Neither a bounds check nor a yield check is left out for a bound that says nothing.
+  ScannedCode scanned = ScanInstructions(LocalBound(0, 1));
+  EXPECT_TRUE(UncheckedBackEdges(scanned, ProveLoopRanges(scanned, nullptr)).empty());
+}
+
 // The sieve's inner loop: k = i + i; k <= 100; k += i, inside i's loop from 2 to 100.
 TEST(LoopRanges, InnerLoopStartsAndStepsByTheOuterIndex) {
   Asm a;

@@ -17,6 +17,7 @@
 #include "compiler/testing/golden_listing.h"
 #endif
 #include "loader/classfile/tests/parse_fixture.h"
+#include "records/reschedule_word.h"
 
 #if defined(__arm__)
 #include <sys/mman.h>
@@ -38,7 +39,7 @@ static uint32_t g_reschedule_word = 0;
 static int g_yields = 0;
 extern "C" void MivoTestYield() {
   ++g_yields;
-  g_reschedule_word = 0;
+  g_reschedule_word = mivo::kRescheduleIdle;
 }
 
 #if defined(__arm__)
@@ -436,9 +437,10 @@ TEST(TranslatedPrograms, ResultsMatchTheReferenceJvm) {
     uint32_t count = static_cast<uint32_t>(call.args.size());
     while (call.args.size() < 4) call.args.push_back(0);
     g_running = line.c_str();
-    // Twice: without a reschedule request, and with one waiting, so that the first backward
-    // branch of the call takes the way through the yield and comes back into its loop.
-    for (uint32_t requested : {0u, 1u}) {
+    // Twice: without a reschedule request, and with one waiting (the scheduler's value), so that
+    // the first backward branch of the call takes the way through the yield and comes back into
+    // its loop.
+    for (uint32_t requested : {kRescheduleIdle, kRescheduleRequested}) {
       g_reschedule_word = requested;
       uint64_t got = mivo_call_compiled(c.program.entry(static_cast<size_t>(method)), call.args.data(), count);
       ++calls;

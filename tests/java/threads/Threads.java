@@ -76,7 +76,40 @@ public class Threads {
         return h ^ turns;
     }
 
+    // A counted loop bounded by a local: its back-edge folds the yield check into the compare
+    // (the bound shifted by the reschedule word). It ends only when the other thread sets stop.
+    static int countUntilStopped(int bound) {
+        int h = 0, i;
+        for (i = 0; i < bound; i++) {
+            spinning = true;
+            h = (h << 3 | h >>> 29) ^ i;
+            if (stop) bound = i + 1;
+        }
+        return h ^ i;
+    }
+
+    static Thread stopWhenSpinning() {
+        Thread stopper = new Thread() {
+            public void run() {
+                while (!spinning) {
+                    Thread.yield();
+                }
+                stop = true;
+            }
+        };
+        stopper.start();
+        return stopper;
+    }
+
     public static void main(String[] args) throws InterruptedException {
+        Thread counted = stopWhenSpinning();
+        countUntilStopped(Integer.MAX_VALUE);
+        boolean seen = stop;  // the loop ended because the other thread ran, not before
+        counted.join();
+        spinning = false;
+        stop = false;
+        System.out.println("counted loop stopped " + seen);
+
         Thread stopper = new Thread() {
             public void run() {
                 while (!spinning) {

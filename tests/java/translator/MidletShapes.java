@@ -2,7 +2,7 @@
 // of every sign), conditional increments, multiply-adds, array elements indexed by a masked index (at the array's last
 // element, past the end of an array shorter than the mask, negative), and interface calls
 // through array elements whose site may guess the receiver's class (null receivers, a second
-// class).
+// class), and counted loops bounded by a local.
 public class MidletShapes {
     static final int[] VALUES = {Integer.MIN_VALUE, -0x12345, -2, -1, 0, 1, 2, 0x44, 0x300, 0x12345, 0x5A5A5,
                                  Integer.MAX_VALUE};
@@ -297,6 +297,36 @@ public class MidletShapes {
         return s ^ a ^ b * 3 ^ c * 5 ^ d * 7;
     }
 
+    // Counted loops bounded by a local (the back-edge compares with the bound shifted by the
+    // reschedule word): the bound changing in the body, a start above 0, a bound at or below the
+    // start.
+    static int localBounds(int m) {
+        int s = 0;
+        int bound = m;
+        for (int i = 0; i < bound; i++) {
+            s = s * 31 + i;
+            if ((i & 7) == 5) bound -= 3;
+        }
+        for (int i = 3; i < m; i++) {
+            s = s * 7 + twice(i);
+        }
+        return s;
+    }
+
+    // The index runs up to a bound near Integer.MAX_VALUE and stops there, without wrapping: with
+    // a call in the body (the back-edge keeps its yield check) and without.
+    static int nearTop(int m) {
+        int s = 0, top = 0;
+        for (int i = 2147483640; i < m; i++) {
+            s ^= twice(i);
+            top = i;
+        }
+        for (int i = 2147483641; i < m; i++) {
+            top += i;
+        }
+        return s ^ top * 17;
+    }
+
     static int twice(int x) {
         return x + x + 1;
     }
@@ -377,6 +407,10 @@ public class MidletShapes {
         Out.p("lives longer", livesLonger(new int[] {3, -5, 7, 11, 13}, 500, 0x1234));
         for (int k = -2; k <= 4; k++) {
             Out.p("masked index " + k, maskedIndex(k));
+        }
+        int[] bounds = {Integer.MIN_VALUE, -5, 0, 1, 3, 4, 40, 1000, Integer.MAX_VALUE - 1, Integer.MAX_VALUE};
+        for (int k = 0; k < bounds.length; k++) {
+            Out.p("local bound " + bounds[k], bounds[k] <= 1000 ? localBounds(bounds[k]) : nearTop(bounds[k]));
         }
         Op[] steps = new Op[4];
         for (int i = 0; i < 4; i++) {
