@@ -1,6 +1,8 @@
 // Hand-assembled bytecode for the translator's scan tests: bytes, and labels for the branches
-// (two-byte offsets).
+// (two-byte offsets); and the decoding the scans take as input.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "loader/bytecode/bytecode_decoder.h"
 
 namespace mivo::compiler {
 
@@ -41,5 +45,17 @@ class Asm {
   std::map<std::string, size_t> labels_;
   std::vector<std::pair<size_t, std::string>> fixups_;
 };
+
+// Every instruction of code, decoded (a decode error fails the test).
+inline std::vector<loader::BytecodeInstruction> Decode(const std::vector<uint8_t>& code) {
+  std::vector<loader::BytecodeInstruction> out;
+  loader::BytecodeDecoder decoder(code);
+  loader::BytecodeInstruction in;
+  while (!decoder.done()) {
+    EXPECT_EQ(decoder.Next(&in), loader::DecodeError::kNone);
+    out.push_back(in);
+  }
+  return out;
+}
 
 }  // namespace mivo::compiler

@@ -15,17 +15,6 @@ constexpr int kDload1 = 0x27, kDload3 = 0x29, kDstore1 = 0x48, kDstore3 = 0x4A, 
               kDadd = 0x63, kFload1 = 0x23, kFmul = 0x6A, kDconst1 = 0x0F, kDcmpg = 0x98, kIfle = 0x9E,
               kIfeq = 0x99, kGoto = 0xA7, kReturn = 0xB1, kIload0 = 0x1A, kPop2 = 0x58, kLdc2w = 0x14;
 
-std::vector<loader::BytecodeInstruction> Decode(const std::vector<uint8_t>& code) {
-  std::vector<loader::BytecodeInstruction> out;
-  loader::BytecodeDecoder decoder(code);
-  loader::BytecodeInstruction in;
-  while (!decoder.done()) {
-    EXPECT_EQ(decoder.Next(&in), loader::DecodeError::kNone);
-    out.push_back(in);
-  }
-  return out;
-}
-
 // The roles as a string, one letter an instruction: P producer, C consumer, . none.
 std::string Roles(const std::vector<uint8_t>& code, const std::vector<loader::ExceptionHandler>& handlers = {},
                   ReusedValues* out = nullptr) {

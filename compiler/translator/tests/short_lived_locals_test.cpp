@@ -14,17 +14,6 @@ constexpr int kIload0 = 0x1A, kIload1 = 0x1B, kIload2 = 0x1C, kIstore1 = 0x3C, k
               kIconst1 = 0x04, kIadd = 0x60, kIfeq = 0x99, kIfne = 0x9A, kGoto = 0xA7, kIreturn = 0xAC, kIinc = 0x84,
               kInvokestatic = 0xB8, kLconst0 = 0x09, kLstore1 = 0x40, kPop2 = 0x58, kIaload = 0x2E, kAload0 = 0x2A;
 
-std::vector<loader::BytecodeInstruction> Decode(const std::vector<uint8_t>& code) {
-  std::vector<loader::BytecodeInstruction> out;
-  loader::BytecodeDecoder decoder(code);
-  loader::BytecodeInstruction in;
-  while (!decoder.done()) {
-    EXPECT_EQ(decoder.Next(&in), loader::DecodeError::kNone);
-    out.push_back(in);
-  }
-  return out;
-}
-
 struct Shape {
   const char* name;
   std::vector<uint8_t> code;
