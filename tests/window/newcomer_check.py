@@ -48,6 +48,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from launch_scripts_check import launchers  # noqa: E402
+from virtual_display import start_virtual_display, stop_virtual_display  # noqa: E402
 
 TIMEOUT = 300
 UNTIL_FIRST_SCREEN = "until splash-ended\n"
@@ -398,19 +399,13 @@ class Console:
 
 
 def window_shows_the_pictures(mivo, env, shots, work, handed):
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            start_new_session=True)
-    os.close(write)
+    xvfb, display = start_virtual_display()
     mivo_proc = other = None
     try:
-        with os.fdopen(read) as f:
-            display = f.readline().strip()
         if not display:
             raise Failed("Xvfb did not start")
         # Three times 320 rows and the frame do not fit 768: the window opens at scale 2.
-        xenv = dict(env, DISPLAY=":" + display, SDL_AUDIODRIVER="dummy", MIVO_WINDOW_SCALE="3")
+        xenv = dict(env, DISPLAY=display, SDL_AUDIODRIVER="dummy", MIVO_WINDOW_SCALE="3")
         errors = open(os.path.join(work, "window-stderr.txt"), "w+")
         mivo_proc = subprocess.Popen([mivo, "--window"], env=xenv, stdout=subprocess.PIPE, stderr=errors, text=True,
                                      start_new_session=True)
@@ -540,7 +535,7 @@ def window_shows_the_pictures(mivo, env, shots, work, handed):
         for proc in (mivo_proc, other):
             if proc is not None:
                 stop(proc)
-        stop(xvfb)
+        stop_virtual_display(xvfb)
 
 
 def main():

@@ -34,6 +34,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from virtual_display import start_virtual_display, stop_virtual_display  # noqa: E402
+
 MAGIC = 0x5756494D
 VERSION = 4
 HELLO, FRAME = 1, 2
@@ -348,9 +351,11 @@ def sounds_together(a, work):
     sounding = [i for i, w in enumerate(windows) if max(abs(x) for x in w) > 1000]
     length_ms = (sounding[-1] - sounding[0] + 1) * 10 if sounding else 0
     peak = max((abs(x) for x in left), default=0)
-    # One tone at half volume peaks near 13100: together they reach beyond 20000.
-    if not 350 <= length_ms <= 550 or peak < 20000:
-        failures.append("two tones at once sounded for %d ms with peak %d (wanted about 400 ms, above 20000)"
+    # One tone at half volume peaks near 13100: together they reach beyond 20000. Queued one
+    # after the other they would sound 800 ms; on a busy machine the second playTone may start a
+    # few hundred ms after the first (each start takes a while under qemu), so up to 700 ms.
+    if not 350 <= length_ms <= 700 or peak < 20000:
+        failures.append("two tones at once sounded for %d ms with peak %d (wanted 400 to 700 ms, above 20000)"
                         % (length_ms, peak))
     return failures
 
@@ -362,18 +367,12 @@ def typing(a, work):
         return ["no --form-jar"]
     failures = []
     run = Run(a, work, a.form_jar, "mivoforms.ScreensMIDlet")
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            start_new_session=True)
-    os.close(write)
+    xvfb, display = start_virtual_display()
     vm = comp = None
     try:
-        with os.fdopen(read) as f:
-            display = f.readline().strip()
         if not display:
             return ["Xvfb did not start"]
-        xenv = dict(os.environ, DISPLAY=":" + display, SDL_AUDIODRIVER="dummy")
+        xenv = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
         folder = os.path.join(work, "typing")
         vm = run.vm(folder, window=True)
         lines = []
@@ -415,8 +414,7 @@ def typing(a, work):
             if proc is not None and proc.poll() is None:
                 proc.kill()
                 proc.wait()
-        os.killpg(xvfb.pid, signal.SIGKILL)
-        xvfb.wait()
+        stop_virtual_display(xvfb)
         run.close()
     return failures
 

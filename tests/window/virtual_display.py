@@ -1,0 +1,23 @@
+"""A virtual X server of a test's own (Xvfb picks a free display number and says which)."""
+import os
+import signal
+import subprocess
+
+
+def start_virtual_display():
+    """Starts Xvfb with a 1024x768 screen; returns its process and its display (":N"), or None
+    for the display when the server did not start. Stop it with stop_virtual_display."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    return xvfb, (":" + number if number else None)
+
+
+def stop_virtual_display(xvfb):
+    if xvfb.poll() is None:
+        os.killpg(xvfb.pid, signal.SIGKILL)
+    xvfb.wait()
