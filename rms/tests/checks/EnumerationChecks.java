@@ -132,6 +132,8 @@ final class EnumerationChecks {
         Checks.check("and stays where the filter accepts it: " + order(evens), order(evens).equals("[3 2 1]"));
         rs.setRecord(3, new byte[] {97}, 0, 1);
         Checks.check("a changed record the filter now rejects leaves: " + order(evens), order(evens).equals("[2 1]"));
+        rs.setRecord(4, new byte[] {6}, 0, 1);
+        Checks.check("a changed record the filter now accepts joins: " + order(evens), order(evens).equals("[4 2 1]"));
         rs.deleteRecord(2);
         Checks.check("a deleted record leaves: " + order(kept), order(kept).equals("[4 1 5 3]"));
         kept.nextRecordId();

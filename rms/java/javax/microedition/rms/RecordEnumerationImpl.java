@@ -169,11 +169,11 @@ final class RecordEnumerationImpl implements RecordEnumeration, RecordListener {
 
     public synchronized void recordChanged(RecordStore recordStore, int recordId) {
         checkDestroyed();
+        // A record the filter rejected before may match now: it is inserted like a new one.
         int at = indexOf(recordId);
-        if (at < 0) {
-            return;
+        if (at >= 0) {
+            remove(at);
         }
-        remove(at);
         synchronized (store.getLock()) {
             insert(recordId);
         }
