@@ -56,32 +56,63 @@ public class PimStoreTool {
         }
     }
 
+    /**
+     * Reads every file before it commits anything, so that a file that is no vCard or vCalendar
+     * (named in the message, exit status 4) leaves the store as it was.
+     */
     static void importFiles(String encoding, String[] urls, int from) throws Exception {
+        java.util.Vector items = new java.util.Vector();
+        for (int i = from; i < urls.length; i++) {
+            PIMItem[] parsed;
+            try {
+                parsed = pim.fromSerialFormat(new java.io.ByteArrayInputStream(read(urls[i])), encoding);
+            } catch (Exception e) {
+                String why = e instanceof javax.microedition.pim.PIMException ? "no vCard or vCalendar the store reads"
+                    : e instanceof java.io.UnsupportedEncodingException ? "unknown encoding " + encoding : "unreadable";
+                System.err.println("pim-store: cannot import " + nameOf(urls[i]) + ": " + why + " (" + e
+                    + "); nothing was imported");
+                System.exit(4);
+                return;
+            }
+            for (int k = 0; k < parsed.length; k++) {
+                items.addElement(parsed[k]);
+            }
+        }
         ContactList contacts = (ContactList) pim.openPIMList(PIM.CONTACT_LIST, PIM.READ_WRITE);
         EventList events = (EventList) pim.openPIMList(PIM.EVENT_LIST, PIM.READ_WRITE);
         ToDoList todos = (ToDoList) pim.openPIMList(PIM.TODO_LIST, PIM.READ_WRITE);
         int[] counts = new int[3];
-        for (int i = from; i < urls.length; i++) {
-            PIMItem[] items = pim.fromSerialFormat(new java.io.ByteArrayInputStream(read(urls[i])), encoding);
-            for (int k = 0; k < items.length; k++) {
-                PIMItem copy;
-                if (items[k] instanceof Contact) {
-                    copy = contacts.importContact((Contact) items[k]);
-                    counts[0]++;
-                } else if (items[k] instanceof Event) {
-                    copy = events.importEvent((Event) items[k]);
-                    counts[1]++;
-                } else {
-                    copy = todos.importToDo((ToDo) items[k]);
-                    counts[2]++;
-                }
-                copy.commit();
+        for (int k = 0; k < items.size(); k++) {
+            Object item = items.elementAt(k);
+            PIMItem copy;
+            if (item instanceof Contact) {
+                copy = contacts.importContact((Contact) item);
+                counts[0]++;
+            } else if (item instanceof Event) {
+                copy = events.importEvent((Event) item);
+                counts[1]++;
+            } else {
+                copy = todos.importToDo((ToDo) item);
+                counts[2]++;
             }
+            copy.commit();
         }
         contacts.close();
         events.close();
         todos.close();
         System.out.println("imported " + counts[0] + " contacts, " + counts[1] + " events, " + counts[2] + " to-dos");
+    }
+
+    // The file's own name, as the user gave it (the script copies each file into a folder of its own).
+    static String nameOf(String url) {
+        try {
+            FileConnection f = (FileConnection) Connector.open(url, Connector.READ);
+            String name = f.getName();
+            f.close();
+            return name;
+        } catch (Exception e) {
+            return url;
+        }
     }
 
     static int export(int type, String format, ByteArrayOutputStream out) throws Exception {

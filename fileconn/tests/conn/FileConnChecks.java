@@ -73,7 +73,7 @@ public class FileConnChecks {
             "file:///MemoryCard/a.txt", "file://LocalHost/MemoryCard/a.txt", "file://127.0.0.1/MemoryCard/a.txt",
             "file://localhost/", "file://otherhost/MemoryCard/a.txt", "file:/MemoryCard/a.txt",
             "file:///MemoryCard/dir", "file:///MemoryCard/a.txt/", "file:///MemoryCard/dir%20x~(1).txt",
-            "file:///MemoryCard/", "file:///MemoryCard/dir/f", "file:///MemoryCard/missing/",
+            "file:///MemoryCard/", "file:///MemoryCard", "file:///MemoryCard/dir/f", "file:///MemoryCard/missing/",
             "file:///memorycard/a.txt", "file:///Nowhere/a.txt", "file:///MemoryCard/%zz", "file://",
             "file:///MemoryCard/a..b", "file:///MemoryCard/a%2fb/../x",
         };

@@ -268,6 +268,24 @@ public class Serial {
         } catch (PIMException x) {
             System.out.println("event as VCARD/3.0: " + failure(x));
         }
+        // An encoding the platform lacks is the declared UnsupportedEncodingException (callers
+        // fall back to another encoding on it), before a byte is read or written.
+        ByteArrayOutputStream sink = new ByteArrayOutputStream();
+        try {
+            pim.toSerialFormat(c, sink, "X-NO-SUCH-ENCODING", "VCARD/2.1");
+            System.out.println("toSerialFormat with an unknown encoding: accepted");
+        } catch (Exception x) {
+            System.out.println("toSerialFormat with an unknown encoding: " + x.getClass().getName()
+                + ", " + sink.size() + " bytes written");
+        }
+        ByteArrayInputStream source = new ByteArrayInputStream("BEGIN:VCARD\r\nN:A\r\nEND:VCARD\r\n".getBytes());
+        try {
+            pim.fromSerialFormat(source, "X-NO-SUCH-ENCODING");
+            System.out.println("fromSerialFormat with an unknown encoding: accepted");
+        } catch (Exception x) {
+            System.out.println("fromSerialFormat with an unknown encoding: " + x.getClass().getName()
+                + ", " + source.available() + " bytes left");
+        }
         String[] f1 = pim.supportedSerialFormats(PIM.EVENT_LIST);
         System.out.println("formats: " + pim.supportedSerialFormats(PIM.CONTACT_LIST).length + " "
             + f1[0] + " same array " + (f1 == pim.supportedSerialFormats(PIM.TODO_LIST)));

@@ -35,6 +35,40 @@ def cycle(build, files, out):
     return lines, exported
 
 
+def same_names_and_a_bad_file(build):
+    """Two files of one name from two folders both come in; a file that is no vCard fails the
+    import by its name and leaves the store empty."""
+    failed = []
+    card = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:%s;Ann\r\nEND:VCARD\r\n"
+    with tempfile.TemporaryDirectory(prefix="mivo-pim-names-") as work:
+        paths = []
+        for folder, family in (("phone1", "First"), ("phone2", "Second"), ("odd", None)):
+            os.makedirs(os.path.join(work, folder))
+            name = "contacts.vcf" if family else "100% junk.vcf"
+            paths.append(os.path.join(work, folder, name))
+            with open(paths[-1], "w") as f:
+                f.write(card % family if family else "no card here\n")
+        device = os.path.join(work, "device")
+        env = dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_BUILD_DIR=build, MIVO_PIM_STORE_NO_BUILD="1")
+        lines = run(env, "import", paths[0], paths[1]) + run(env, "export", os.path.join(work, "out"))
+        with open(os.path.join(work, "out", "contacts.vcf"), "rb") as f:
+            cards = f.read().decode("utf-8").split("\r\n")
+        if lines[0] != "imported 2 contacts, 0 events, 0 to-dos" or "N: First;Ann;;;" not in cards \
+                or "N: Second;Ann;;;" not in cards:
+            failed.append("two files named contacts.vcf: %s, exported %s" % (lines, cards))
+        device = os.path.join(work, "device2")
+        env = dict(env, MIVO_DEVICE_ROOT=device)
+        proc = subprocess.run([SCRIPT, "import", paths[0], paths[2]], env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=600)
+        text = proc.stdout.decode("utf-8", "replace")
+        if proc.returncode != 4 or "cannot import 100% junk.vcf" not in text or "Exception\n\tat" in text:
+            failed.append("a bad file: status %d, said %r" % (proc.returncode, text))
+        lines = run(env, "export", os.path.join(work, "out2"))
+        if lines != ["exported 0 contacts, 0 events, 0 to-dos"]:
+            failed.append("a bad file left the store with %s" % lines)
+    return failed
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True)
@@ -63,6 +97,7 @@ def main():
         lines, second = cycle(a.build, exported, second_dir)
         if second != first:
             failed.append("the export imported and exported again differs")
+    failed += same_names_and_a_bad_file(a.build)
     for f in failed:
         print(f)
     if not failed:

@@ -127,15 +127,21 @@ public final class FileSystemRegistryImpl implements EventListener {
 
     /**
      * The native path of a URL path (without its leading '/'): the first root whose name starts
-     * urlPath (case-sensitive) gives its native folder followed by the rest of urlPath. No root
-     * matches: SecurityException.
+     * urlPath (case-sensitive) gives its native folder followed by the rest of urlPath. A root
+     * named without its '/' ("MemoryCard") is that root's folder, also without its '/', as any
+     * other folder named without one. No root matches: SecurityException.
      */
     public String nativePathFor(String urlPath) {
         synchronized (rootNames) {
             for (int i = 0; i < rootNames.size(); i++) {
                 String name = (String) rootNames.elementAt(i);
+                String path = (String) nativePaths.elementAt(i);
                 if (urlPath.startsWith(name)) {
-                    return (String) nativePaths.elementAt(i) + urlPath.substring(name.length());
+                    return path + urlPath.substring(name.length());
+                }
+                if (name.length() == urlPath.length() + 1 && name.startsWith(urlPath) && name.endsWith("/")
+                    && path.endsWith("/")) {
+                    return path.substring(0, path.length() - 1);
                 }
             }
         }

@@ -6,6 +6,7 @@ import java.io.DataInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
+import java.io.UnsupportedEncodingException;
 import java.util.Vector;
 
 import javax.microedition.pim.Contact;
@@ -138,18 +139,21 @@ public final class PIMImpl extends PIM {
         return type == 1 ? VCardWriter.FORMATS : VCalendarWriter.FORMATS;
     }
 
-    public PIMItem[] fromSerialFormat(InputStream is, String enc) throws PIMException {
+    public PIMItem[] fromSerialFormat(InputStream is, String enc)
+        throws PIMException, UnsupportedEncodingException {
         return parseItems(is, enc, null);
     }
 
     static PIMItem[] parseItems(InputStream input, String encoding, PIMListImpl target)
-        throws PIMException {
+        throws PIMException, UnsupportedEncodingException {
         if (input == null) {
             throw new NullPointerException();
         }
         Vector items;
         try {
             items = new PimParser(input, target, encoding == null ? "UTF-8" : encoding).parse();
+        } catch (UnsupportedEncodingException e) {
+            throw e;  // the caller's to handle (it may try another encoding): nothing was read
         } catch (IOException e) {
             throw new PIMException("IO Error", PIMException.GENERAL_ERROR);
         }
@@ -162,7 +166,7 @@ public final class PIMImpl extends PIM {
     }
 
     public void toSerialFormat(PIMItem item, OutputStream os, String enc, String dataFormat)
-        throws PIMException {
+        throws PIMException, UnsupportedEncodingException {
         if (os == null || dataFormat == null || item == null) {
             throw new NullPointerException();
         }
@@ -184,6 +188,8 @@ public final class PIMImpl extends PIM {
                 }
                 new VCalendarWriter(os, enc).write(item);
             }
+        } catch (UnsupportedEncodingException e) {
+            throw e;  // the writers make their converter before they write a byte
         } catch (IOException e) {
             throw new PIMException("IO Error", PIMException.GENERAL_ERROR);
         }

@@ -391,7 +391,12 @@ public abstract class PIMListImpl implements PIMList {
         if (record[3 + n] == 0) {
             n--; // the terminating zero is no part of the text
         }
-        PIMItem[] parsed = PIMImpl.parseItems(new ByteArrayInputStream(record, 4, n), "UTF-8", this);
+        PIMItem[] parsed;
+        try {
+            parsed = PIMImpl.parseItems(new ByteArrayInputStream(record, 4, n), "UTF-8", this);
+        } catch (java.io.UnsupportedEncodingException e) {
+            throw new PIMException("IO Error", PIMException.GENERAL_ERROR);  // UTF-8 is always there
+        }
         if (parsed.length == 0) {
             return null;
         }
