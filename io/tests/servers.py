@@ -18,6 +18,7 @@ coding, kept as raw bytes) and answers by the path of the request target (an abs
 as a proxy sees it, counts by its path too):
     /recorded         the raw bytes of the request before this one, as a 200 body
     /script/NAME      the bytes of SCRIPTS[NAME] as they stand, then the connection closes
+    /held/NAME        the same bytes, then the connection stays open for the next request
     /size/N           200 with Content-Length N and N pattern bytes (HEAD: the head only)
     /chunked/N        200 with the N pattern bytes in chunks of 1000
     /close/N          an HTTP/1.0 200 without length: N pattern bytes, then the close
@@ -49,6 +50,9 @@ SCRIPTS = {
                b"Date: Sun, 06 Nov 1994 08:49:37 GMT\r\nExpires: 07 Nov 1994 08:49:37 +0200\r\n"
                b"X-Number: 42\r\nX-Text: forty\r\nContent-Type: text/plain\r\n"
                b"Content-Encoding: identity\r\nContent-Length: 0\r\n\r\n",
+    "no-content": b"HTTP/1.1 204 No Content\r\nX-First: 1\r\n\r\n",
+    "not-modified": b"HTTP/1.1 304 Not Modified\r\nContent-Length: 50\r\n\r\n",
+    "not-modified-chunked": b"HTTP/1.1 304 Not Modified\r\nTransfer-Encoding: chunked\r\n\r\n",
     "not-http": b"HTTX/1.1 200 OK\r\n\r\n",
     "no-space": b"HTTP/1.1\r\n\r\n",
     "bad-code": b"HTTP/1.1 2x0 OK\r\n\r\n",
@@ -145,6 +149,9 @@ class HttpServer:
         if path.startswith("/script/"):
             conn.sendall(SCRIPTS[path[len("/script/"):]])
             return False
+        if path.startswith("/held/"):
+            conn.sendall(SCRIPTS[path[len("/held/"):]])
+            return True
         for prefix in ("/size/", "/chunked/", "/close/"):
             if path.startswith(prefix):
                 n = int(path[len(prefix):])

@@ -164,6 +164,16 @@ public class Http {
             c.close();
         }
 
+        // Answers without a body from a server that keeps the connection open: a read that
+        // waited for the body their Content-Length or coding names would never end.
+        String[] held = { "no-content", "not-modified", "not-modified-chunked" };
+        for (int i = 0; i < held.length; i++) {
+            HttpConnection c = open("/held/" + held[i]);
+            System.out.println(held[i] + " kept open: " + c.getResponseCode() + ", length " + c.getLength()
+                + ", body \"" + text(c) + "\"");
+            c.close();
+        }
+
         HttpConnection c = open("/script/no-reason");
         try {
             c.getResponseCode();

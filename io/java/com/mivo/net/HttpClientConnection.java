@@ -561,10 +561,13 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
             }
             responseHeaders.add(key, value);
         }
-        if (chunkedResponse) {
-            remaining = readChunkSize();
-        } else if (HEAD.equals(method)) {
+        if (HEAD.equals(method) || responseCode == HTTP_NO_CONTENT || responseCode == HTTP_NOT_MODIFIED) {
+            // These answers never carry a body, whatever their Content-Length or
+            // Transfer-Encoding says: reading one would wait for bytes a kept-alive server never sends.
+            chunkedResponse = false;
             remaining = 0;
+        } else if (chunkedResponse) {
+            remaining = readChunkSize();
         } else {
             remaining = contentLength;
         }
