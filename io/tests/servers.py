@@ -45,6 +45,9 @@ SCRIPTS = {
     "empty-coding": b"HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n\r\n2\r\nxy\r\n0\r\n\r\n",
     "other-coding": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\nraw",
     "bad-terminator": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nxyZZ0\r\n\r\n",
+    "padded-chunk-size": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                         b"00000003\r\nabc\r\n0000000002\r\nde\r\n00000000\r\n\r\n",
+    "huge-chunk-size": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000000\r\nabc",
     "bad-chunk-size": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
     "headers": b"HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\nX-Folded: one\r\n two\r\n"
                b"Date: Sun, 06 Nov 1994 08:49:37 GMT\r\nExpires: 07 Nov 1994 08:49:37 +0200\r\n"

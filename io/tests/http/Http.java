@@ -143,7 +143,7 @@ public class Http {
 
     static final String[] SCRIPTS = {
         "no-reason", "empty-reason", "continue", "interim", "blank-first", "short-body", "chunk-extension", "empty-coding",
-        "other-coding", "bad-terminator", "bad-chunk-size", "not-http", "no-space", "bad-code", "malformed-field",
+        "other-coding", "bad-terminator", "bad-chunk-size", "padded-chunk-size", "huge-chunk-size", "not-http", "no-space", "bad-code", "malformed-field",
         "empty-key", "empty", "long-line", "many-headers", "long-fold" };
 
     static void responses() throws IOException {

@@ -593,8 +593,9 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
             if (d < 0) {
                 break;
             }
-            if (digits == 7) {
-                throw new IOException("invalid chunk size number format");  // past 256 MB
+            if (size >= 0x1000000) {
+                // one more digit would pass 256 MB; leading zeros count for nothing
+                throw new IOException("invalid chunk size number format");
             }
             size = size * 16 + d;
         }
