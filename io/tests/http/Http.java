@@ -69,6 +69,21 @@ public class Http {
         c.close();
         printRecorded("POST of 100");
 
+        // The client's own fields set in other cases: each is sent once, and a flushed body is
+        // chunked without a Content-Length beside it.
+        c = open("/size/1");
+        c.setRequestMethod(HttpConnection.POST);
+        c.setRequestProperty("content-length", "5");
+        c.setRequestProperty("HOST", "example.com");
+        c.setRequestProperty("user-agent", "Mine/3");
+        out = c.openOutputStream();
+        out.write(pattern(5));
+        out.flush();
+        System.out.println("own fields in lower case: " + c.getResponseCode() + ", content-length "
+            + c.getRequestProperty("content-length") + ", user-agent " + c.getRequestProperty("USER-AGENT"));
+        c.close();
+        printRecorded("own fields in lower case");
+
         c = open("/size/1");
         c.setRequestMethod(HttpConnection.POST);
         out = c.openOutputStream();

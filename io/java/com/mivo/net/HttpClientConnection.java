@@ -114,8 +114,25 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
     /** Closes the transport and its data streams. */
     protected abstract void disconnect(StreamConnection connection, InputStream in, OutputStream out) throws IOException;
 
+    /** The fields the client writes or reads itself, in the spelling it looks them up by. */
+    private static final String[] OWN_FIELDS = { "Content-Length", "Host", "User-Agent", "Transfer-Encoding", "Connection" };
+
+    /**
+     * Field names compare without case: "content-length" set by a MIDlet is the client's own
+     * Content-Length, not a second one beside it (or beside a chunked coding).
+     */
+    static String ownSpelling(String key) {
+        for (int i = 0; i < OWN_FIELDS.length; i++) {
+            if (OWN_FIELDS[i].equalsIgnoreCase(key)) {
+                return OWN_FIELDS[i];
+            }
+        }
+        return key;
+    }
+
     /** Stores a request property without checks. */
     protected void storeProperty(String key, String value) {
+        key = ownSpelling(key);
         if (key.equals("Connection") && "close".equals(value)) {
             requestClose = true;
         }
@@ -127,7 +144,7 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
 
     /** Looks a request property up. */
     protected String lookupProperty(String key) {
-        return requestProperties.get(key);
+        return requestProperties.get(ownSpelling(key));
     }
 
     public Connection openConnection(String name, int mode, boolean timeouts) throws IOException {
