@@ -18,6 +18,7 @@ coding, kept as raw bytes) and answers by the path of the request target (an abs
 as a proxy sees it, counts by its path too):
     /recorded         the raw bytes of the request before this one, as a 200 body
     /script/NAME      the bytes of SCRIPTS[NAME] as they stand, then the connection closes
+    /held/NAME        the same bytes, then the connection stays open for the next request
     /size/N           200 with Content-Length N and N pattern bytes (HEAD: the head only)
     /chunked/N        200 with the N pattern bytes in chunks of 1000
     /close/N          an HTTP/1.0 200 without length: N pattern bytes, then the close
@@ -44,11 +45,17 @@ SCRIPTS = {
     "empty-coding": b"HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n\r\n2\r\nxy\r\n0\r\n\r\n",
     "other-coding": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\nraw",
     "bad-terminator": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nxyZZ0\r\n\r\n",
+    "padded-chunk-size": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                         b"00000003\r\nabc\r\n0000000002\r\nde\r\n00000000\r\n\r\n",
+    "huge-chunk-size": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000000\r\nabc",
     "bad-chunk-size": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
     "headers": b"HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\nX-Folded: one\r\n two\r\n"
                b"Date: Sun, 06 Nov 1994 08:49:37 GMT\r\nExpires: 07 Nov 1994 08:49:37 +0200\r\n"
                b"X-Number: 42\r\nX-Text: forty\r\nContent-Type: text/plain\r\n"
                b"Content-Encoding: identity\r\nContent-Length: 0\r\n\r\n",
+    "no-content": b"HTTP/1.1 204 No Content\r\nX-First: 1\r\n\r\n",
+    "not-modified": b"HTTP/1.1 304 Not Modified\r\nContent-Length: 50\r\n\r\n",
+    "not-modified-chunked": b"HTTP/1.1 304 Not Modified\r\nTransfer-Encoding: chunked\r\n\r\n",
     "not-http": b"HTTX/1.1 200 OK\r\n\r\n",
     "no-space": b"HTTP/1.1\r\n\r\n",
     "bad-code": b"HTTP/1.1 2x0 OK\r\n\r\n",
@@ -145,6 +152,9 @@ class HttpServer:
         if path.startswith("/script/"):
             conn.sendall(SCRIPTS[path[len("/script/"):]])
             return False
+        if path.startswith("/held/"):
+            conn.sendall(SCRIPTS[path[len("/held/"):]])
+            return True
         for prefix in ("/size/", "/chunked/", "/close/"):
             if path.startswith(prefix):
                 n = int(path[len(prefix):])

@@ -69,6 +69,21 @@ public class Http {
         c.close();
         printRecorded("POST of 100");
 
+        // The client's own fields set in other cases: each is sent once, and a flushed body is
+        // chunked without a Content-Length beside it.
+        c = open("/size/1");
+        c.setRequestMethod(HttpConnection.POST);
+        c.setRequestProperty("content-length", "5");
+        c.setRequestProperty("HOST", "example.com");
+        c.setRequestProperty("user-agent", "Mine/3");
+        out = c.openOutputStream();
+        out.write(pattern(5));
+        out.flush();
+        System.out.println("own fields in lower case: " + c.getResponseCode() + ", content-length "
+            + c.getRequestProperty("content-length") + ", user-agent " + c.getRequestProperty("USER-AGENT"));
+        c.close();
+        printRecorded("own fields in lower case");
+
         c = open("/size/1");
         c.setRequestMethod(HttpConnection.POST);
         out = c.openOutputStream();
@@ -143,7 +158,7 @@ public class Http {
 
     static final String[] SCRIPTS = {
         "no-reason", "empty-reason", "continue", "interim", "blank-first", "short-body", "chunk-extension", "empty-coding",
-        "other-coding", "bad-terminator", "bad-chunk-size", "not-http", "no-space", "bad-code", "malformed-field",
+        "other-coding", "bad-terminator", "bad-chunk-size", "padded-chunk-size", "huge-chunk-size", "not-http", "no-space", "bad-code", "malformed-field",
         "empty-key", "empty", "long-line", "many-headers", "long-fold" };
 
     static void responses() throws IOException {
@@ -161,6 +176,16 @@ public class Http {
                 line.append(e.getClass().getName()).append(' ').append(e.getMessage());
             }
             System.out.println(line);
+            c.close();
+        }
+
+        // Answers without a body from a server that keeps the connection open: a read that
+        // waited for the body their Content-Length or coding names would never end.
+        String[] held = { "no-content", "not-modified", "not-modified-chunked" };
+        for (int i = 0; i < held.length; i++) {
+            HttpConnection c = open("/held/" + held[i]);
+            System.out.println(held[i] + " kept open: " + c.getResponseCode() + ", length " + c.getLength()
+                + ", body \"" + text(c) + "\"");
             c.close();
         }
 

@@ -114,8 +114,25 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
     /** Closes the transport and its data streams. */
     protected abstract void disconnect(StreamConnection connection, InputStream in, OutputStream out) throws IOException;
 
+    /** The fields the client writes or reads itself, in the spelling it looks them up by. */
+    private static final String[] OWN_FIELDS = { "Content-Length", "Host", "User-Agent", "Transfer-Encoding", "Connection" };
+
+    /**
+     * Field names compare without case: "content-length" set by a MIDlet is the client's own
+     * Content-Length, not a second one beside it (or beside a chunked coding).
+     */
+    static String ownSpelling(String key) {
+        for (int i = 0; i < OWN_FIELDS.length; i++) {
+            if (OWN_FIELDS[i].equalsIgnoreCase(key)) {
+                return OWN_FIELDS[i];
+            }
+        }
+        return key;
+    }
+
     /** Stores a request property without checks. */
     protected void storeProperty(String key, String value) {
+        key = ownSpelling(key);
         if (key.equals("Connection") && "close".equals(value)) {
             requestClose = true;
         }
@@ -127,7 +144,7 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
 
     /** Looks a request property up. */
     protected String lookupProperty(String key) {
-        return requestProperties.get(key);
+        return requestProperties.get(ownSpelling(key));
     }
 
     public Connection openConnection(String name, int mode, boolean timeouts) throws IOException {
@@ -561,10 +578,13 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
             }
             responseHeaders.add(key, value);
         }
-        if (chunkedResponse) {
-            remaining = readChunkSize();
-        } else if (HEAD.equals(method)) {
+        if (HEAD.equals(method) || responseCode == HTTP_NO_CONTENT || responseCode == HTTP_NOT_MODIFIED) {
+            // These answers never carry a body, whatever their Content-Length or
+            // Transfer-Encoding says: reading one would wait for bytes a kept-alive server never sends.
+            chunkedResponse = false;
             remaining = 0;
+        } else if (chunkedResponse) {
+            remaining = readChunkSize();
         } else {
             remaining = contentLength;
         }
@@ -590,8 +610,9 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
             if (d < 0) {
                 break;
             }
-            if (digits == 7) {
-                throw new IOException("invalid chunk size number format");  // past 256 MB
+            if (size >= 0x1000000) {
+                // one more digit would pass 256 MB; leading zeros count for nothing
+                throw new IOException("invalid chunk size number format");
             }
             size = size * 16 + d;
         }
