@@ -110,15 +110,7 @@ public class Threads {
         stop = false;
         System.out.println("counted loop stopped " + seen);
 
-        Thread stopper = new Thread() {
-            public void run() {
-                while (!spinning) {
-                    Thread.yield();
-                }
-                stop = true;
-            }
-        };
-        stopper.start();
+        Thread stopper = stopWhenSpinning();
         spinUntilStopped(args.length + 7);
         stopper.join();
         System.out.println("stopped");
