@@ -30,15 +30,17 @@ namespace {
 constexpr char kLimitProperty[] = "com.mivo.imagebufferlimit";
 
 // The image-memory limit, read from its property when the first image is made (the screen is
-// configured by then); without the property, the default for the screen's size.
+// configured by then); while the property holds its built-in default, the default for the
+// screen's size (the same 4 MB up to 240 x 320).
 void ReadLimitOnce() {
   static bool read = false;
   if (read) return;
   read = true;
   const char* set = mivo::host::GetProperty(kLimitProperty);
-  g::SetImageBufferLimit(set != nullptr ? g::ParseImageBufferLimit(set)
-                                        : g::DefaultImageBufferLimit(mivo::platform::ScreenWidth(),
-                                                                     mivo::platform::ScreenHeight()));
+  bool given = set != nullptr && !mivo::host::IsBuiltInDefault(kLimitProperty, set);
+  g::SetImageBufferLimit(given ? g::ParseImageBufferLimit(set)
+                               : g::DefaultImageBufferLimit(mivo::platform::ScreenWidth(),
+                                                            mivo::platform::ScreenHeight()));
 }
 
 // The collector's release of an Image it found unreachable (runtime/native/native_cleanup.h): its

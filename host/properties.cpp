@@ -32,6 +32,7 @@ constexpr DefaultProperty kDefaults[] = {
     {"File.basedir", "/Windows/appdb/"},
     {"File.rootdir", "/Windows/"},
     {"File.localroots", "/"},
+    {"com.mivo.imagebufferlimit", "4M"},
     {"fileconn.dir.photos.name", "MyPictures"},
     {"fileconn.dir.videos.name", "MyVideos"},
     {"fileconn.dir.graphics.name", "Pictograms"},
@@ -51,7 +52,7 @@ constexpr DefaultProperty kDefaults[] = {
     {"fileconn.dir.private", "file:///Root/"},
     {"fileconn.dir.tones", "file:///Tones/"},
 };
-static_assert(sizeof kDefaults / sizeof kDefaults[0] == 23);
+static_assert(sizeof kDefaults / sizeof kDefaults[0] == 24);
 
 // A property that is missing, or whose stored path should be used with a trailing slash.
 std::string DirectoryProperty(const char* name, const std::string& fallback) {
@@ -86,6 +87,13 @@ const char* GetProperty(const char* name) {
     if (std::strcmp(d.name, name) == 0) return d.value;
   }
   return nullptr;
+}
+
+bool IsBuiltInDefault(const char* name, const char* value) {
+  for (const DefaultProperty& d : kDefaults) {
+    if (std::strcmp(d.name, name) == 0) return value == d.value;
+  }
+  return false;
 }
 
 const char* GetSystemProperty(const uint16_t* key, int32_t length) {

@@ -22,6 +22,9 @@ constexpr int32_t kMaxPropertyKeyBytes = 128;  // the key buffer, NUL included
 const char* SetProperty(const char* name, const char* value);
 // Exact comparison: the list from the newest node, then the built-in defaults in table order.
 const char* GetProperty(const char* name);
+// Whether value is the very text GetProperty answers for name when nothing set it (the built-in
+// default itself, not an equal value given by the registry or an option).
+bool IsBuiltInDefault(const char* name, const char* value);
 // The lookup of a Java key given as UTF-16: null when its modified UTF-8 form does not fit the
 // key buffer, else GetProperty.
 const char* GetSystemProperty(const uint16_t* key, int32_t length);

@@ -67,10 +67,18 @@ bool CompileDriver::DefineAll(SuiteSource* source, loader::Status* error) {
         return false;
       }
     }
-    source->MarkHandled(k);
     handled = true;
   }
   return handled && !definer_->IsCancelled();
+}
+
+void CompileDriver::MarkCompiled(SuiteSource* source) const {
+  for (size_t k = 0; k < source->EntryCount(); ++k) {
+    std::string name = ClassNameOf(source->EntryName(k));
+    if (name.empty()) continue;
+    const loader::RuntimeClass* cls = definer_->classes().Lookup(name, false);
+    if (cls == nullptr || !cls->failed()) source->MarkHandled(k);
+  }
 }
 
 loader::Status CompileDriver::Pass(SuiteSource* source, loader::ProgressListener* listener, CompileMode mode,
@@ -102,6 +110,7 @@ loader::Status CompileDriver::Pass(SuiteSource* source, loader::ProgressListener
         return loader::Status::Ok();
       }
       LOADER_TRY(definer_->ProcessAll());
+      MarkCompiled(source);
       // The stored image writer's Finish also closes the file and reports a failed close.
       return ToLoader(writers_->Finish());
     }();

@@ -97,6 +97,10 @@ class CompileDriver {
   // Defines every class entry in order; true when at least one was handled and the listener
   // did not cancel. An entry without data is java.lang.Error name + " not found" in *error.
   bool DefineAll(SuiteSource* source, loader::Status* error);
+  // Marks the class entries the pass compiled (the stored copy of the archive leaves them out).
+  // A class that failed keeps its file in the copy: an installed suite can still read why it
+  // cannot load (the superclass or interface it lacks, SuiteClassLoader.missingClassOf).
+  void MarkCompiled(SuiteSource* source) const;
 
   // The message of a compilation that runs a second pass.
   static constexpr const char* kSwappingMessage = "ZUVU: Compiling with swapping enabled.";

@@ -351,6 +351,8 @@ Status ClassDefiner::Prepare(RuntimeClass* cls) {
     const RuntimeClass* e = classes_.Innermost(cls);
     cls->flags |= kClassPrepared | (e->flags & kClassPublic);
     cls->size_or_state = e->load_state() < 0 ? e->load_state() : kArrayInstanceSize;
+    // An array of a failed class fails with the element's error (the lookups hand it out).
+    if (e->failed()) cls->error = e->error;
     return Status::Ok();
   }
   if (cls->flags & kClassPreparing) {

@@ -8,7 +8,8 @@ Status Linker::FindClass(std::string_view name, bool system, bool create, Runtim
   if (cls != nullptr) {
     if (cls->failed()) {
       if (system) return Status::NoClassDefFound("");
-      return cls->error;
+      // A failed class always answers with an error, never with success and no class.
+      return cls->error.ok() ? ClassNotFound(name) : cls->error;
     }
     if (system && !IsLinked(*cls)) cls = nullptr;
   }

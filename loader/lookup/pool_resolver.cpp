@@ -32,8 +32,16 @@ Status PoolResolver::ArrayClassOf(RuntimeClass* from, uint32_t index, RuntimeCla
   if (pool.tag(index) != kConstantClass) return linker_->ClassFormatError();
   const std::string_view element = pool.ClassName(index);
   std::string name = element[0] == '[' ? "[" + std::string(element) : "[L" + std::string(element) + ";";
-  LOADER_TRY(linker_->FindClass(name, false, false, out));
-  return CheckAccess(*from, **out, ((*out)->flags & kClassAccessMask) & ~uint32_t(kMethodPrivate));
+  RuntimeClass* array = nullptr;
+  LOADER_TRY(linker_->FindClass(name, false, false, &array));
+  // An element class the device lacks (only named, or failed as missing) is what the
+  // instruction cannot make: NoClassDefFoundError naming it, not a fault of the array class.
+  const RuntimeClass* innermost = linker_->tables().classes->Innermost(array);
+  if (innermost->placeholder()) return linker_->ClassNotFound(innermost->name);
+  if (innermost->failed()) return innermost->error.ok() ? linker_->ClassNotFound(innermost->name) : innermost->error;
+  LOADER_TRY(CheckAccess(*from, *array, (array->flags & kClassAccessMask) & ~uint32_t(kMethodPrivate)));
+  *out = array;
+  return Status::Ok();
 }
 
 Status PoolResolver::PrimitiveArrayClass(int32_t type_code, RuntimeClass** out) {

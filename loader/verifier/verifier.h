@@ -111,6 +111,7 @@ class Verifier : public ClassVerifier {
   Status CheckTag(uint32_t k, bool ok_tag, int code);
   Status CheckClassConstant(uint32_t k);
   Status ResolveClassConstant(uint32_t k, int32_t* index);
+  static Status MemberFailure(const Status& found);
   Status ResolveNewClassConstant(uint32_t k);
   [[gnu::always_inline]] Status Signature(uint16_t id, std::vector<int32_t>* elements, int32_t* ret);
   [[gnu::always_inline]] Status PopArguments(uint16_t signature, uint32_t* words);

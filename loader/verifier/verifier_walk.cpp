@@ -347,6 +347,15 @@ Status Verifier::Switch(const BytecodeInstruction& in, DecodeError error) {
   return Status::Ok();
 }
 
+// A field or method that does not link (absent from this device's class, or not accessible)
+// fails only the instruction, when it runs: the translator binds it to throw the linkage error,
+// and the verifier checks the receiver against the named class. Only running out of memory
+// stops the verification.
+inline Status Verifier::MemberFailure(const Status& found) {
+  if (found.kind() == ErrorKind::kOutOfMemoryError || found.kind() == ErrorKind::kCompilerOutOfMemory) return found;
+  return Status::Ok();
+}
+
 // The receiver type of getfield, putfield, invokevirtual and invokespecial: the current class
 // when the member is protected and declared in another package, else the named class.
 inline VerificationType Verifier::ProtectedReceiver(const MemberRef& member, ClassId named) {
@@ -379,8 +388,9 @@ Status Verifier::FieldAccess(uint8_t op, uint32_t k) {
   VerificationType receiver = TypeOf(cls);
   if (cls != kNoClass) {
     MemberRef field;
-    LOADER_TRY(h_->ResolveField(class_index_, uint16_t(k), false, &field));
-    receiver = ProtectedReceiver(field, cls);
+    Status found = h_->ResolveField(class_index_, uint16_t(k), false, &field);
+    LOADER_TRY(MemberFailure(found));
+    if (found.ok()) receiver = ProtectedReceiver(field, cls);
   }
   if (op == kOp_putfield) return IsAssignable(object, receiver) ? Status::Ok() : Fail(4);
   LOADER_TRY(Pop(receiver));
@@ -437,8 +447,9 @@ Status Verifier::Invoke(const BytecodeInstruction& in) {
         if (cls != kNoClass) {
           MemberRef method;
           uint32_t kind = op == kOp_invokespecial ? kInvokeSpecial : kInvokeVirtual;
-          LOADER_TRY(h_->ResolveMethod(class_index_, uint16_t(k), kind, &method));
-          receiver = ProtectedReceiver(method, cls);
+          Status found = h_->ResolveMethod(class_index_, uint16_t(k), kind, &method);
+          LOADER_TRY(MemberFailure(found));
+          if (found.ok()) receiver = ProtectedReceiver(method, cls);
         }
         LOADER_TRY(Pop(receiver));
       }

@@ -29,8 +29,6 @@ void InitCore();
 // A new throwable of the class (no constructor runs; message null) with its stack trace. May
 // collect.
 [[noreturn]] void ThrowNew(uint32_t type_record);
-// The same with a message (null: none), made through the heap services' new_string. May collect.
-[[noreturn]] void ThrowNew(uint32_t type_record, const char* message);
 uint32_t NewThrowable(uint32_t type_record, uint32_t message);
 
 // The exception of a fault kind (0 NullPointerException, 1 ArithmeticException, 2

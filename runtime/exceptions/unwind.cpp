@@ -65,11 +65,6 @@ uint32_t NewThrowable(uint32_t type_record, uint32_t message) {
 
 void ThrowNew(uint32_t type_record) { Throw(NewThrowable(type_record, 0)); }
 
-void ThrowNew(uint32_t type_record, const char* message) {
-  uint32_t text = message != nullptr && g_heap.new_string != nullptr ? g_heap.new_string(message) : 0;
-  Throw(NewThrowable(type_record, text));
-}
-
 namespace {
 
 // The throw hook: "-Xexcept" printing, and a blocking native call of this thread is abandoned:

@@ -193,8 +193,6 @@ void SetEffectivePriority(VmThread* t, int32_t p) {
   }
 }
 
-int32_t ThreadTableLength() { return At<ArrayHeader>(g_sched.thread_table)->length; }
-
 bool ThreadTableHasRoom() { return g_sched.next_free_slot < At<ArrayHeader>(g_sched.thread_table)->length; }
 
 bool RegisterThread(VmThread* t) {

@@ -60,7 +60,6 @@ void NumberThread(VmThread* t);
 // The thread table. live_threads counts the registered threads that are not service threads:
 // the VM life ends when it reaches 0.
 bool ThreadTableHasRoom();
-int32_t ThreadTableLength();  // the most threads started at once, the VM's own among them
 bool RegisterThread(VmThread* t);
 void UnregisterThread(VmThread* t);
 int32_t CountAlive();

@@ -41,9 +41,6 @@ struct CoreTypes {
 struct HeapServices {
   uint32_t (*new_object)(uint32_t type_record, bool pinned) = nullptr;
   uint32_t (*new_array)(uint32_t type_record, int32_t length, bool pinned) = nullptr;
-  // A String of the UTF-8 text, for a throwable's message: Strings are made above this layer.
-  // Unset (0), the message is left null. May collect.
-  uint32_t (*new_string)(const char* text) = nullptr;
 };
 
 // Host services: the clock, the tick timer, fatal errors and the uncaught-exception printer.

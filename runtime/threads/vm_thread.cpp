@@ -1,7 +1,5 @@
 #include "runtime/threads/vm_thread.h"
 
-#include <cstdio>
-
 #include "runtime/exceptions/throw.h"
 #include "runtime/monitor/signal_event.h"
 #include "runtime/threads/scheduler.h"
@@ -83,11 +81,7 @@ VmThread* NewThread(int32_t priority) {
 void StartThread(VmThread* t, bool yield) {
   if (t->state != kThreadNew) exceptions::ThrowNew(g_types.illegal_thread_state);
   bool enter = t->thread != 0 && t->table_index == -1;
-  if (enter && !ThreadTableHasRoom()) {
-    char message[48];
-    std::snprintf(message, sizeof(message), "too many threads: %d at most", ThreadTableLength());
-    exceptions::ThrowNew(g_types.error, message);
-  }
+  if (enter && !ThreadTableHasRoom()) exceptions::ThrowNew(g_types.error);
   // The stack's allocation may move the record: what joins the table and the ready queue is
   // where it is now. A failed allocation leaves the thread new and outside the table.
   NativeRefs refs;

@@ -428,7 +428,6 @@ void SetUpHeap(const ImageView& image) {
   g_life.heap = std::make_unique<runtime::HeapAllocator>(heap_config);
   threads::g_heap.new_object = NewObjectOnHeap;
   threads::g_heap.new_array = NewArrayOnHeap;
-  threads::g_heap.new_string = [](const char* text) { return native::ToString(reinterpret_cast<const uint8_t*>(text)); };
   if (!g_life.heap->initialize()) threads::Fatal("no heap area");
   native::g_heap_allocator = g_life.heap.get();
   native::g_class_tables = native::ClassTables{};

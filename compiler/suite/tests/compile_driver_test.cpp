@@ -158,6 +158,18 @@ TEST(CompileDriver, AnInMemoryPassKeepsTheSuiteDefinedAndAStoredPassLeavesNothin
   EXPECT_TRUE(d.env.console.empty());
 }
 
+// The archive's stored copy leaves out the classes compiled; a class that failed keeps its file
+// there, so that an installed suite can still tell what it lacks.
+TEST(CompileDriver, AFailedClassStaysInTheArchiveCopy) {
+  Driver d;
+  MemorySuite suite({{"app/Main.class", AppClass("Main")},
+                     {"app/Broken.class", std::vector<uint8_t>{0xCA, 0xFE, 0xBA, 0xBE, 0, 0}},
+                     {"icon.png", std::vector<uint8_t>{1}}});
+  DriverStatus s = d.driver.CompileInMemory(&suite, nullptr);
+  ASSERT_TRUE(s.ok()) << s.error().message();
+  EXPECT_EQ(suite.handled, (std::vector<std::string>{"app/Main.class"}));
+}
+
 TEST(CompileDriver, EntriesThatCannotBeDefined) {
   struct Case {
     const char* what;

@@ -11,7 +11,7 @@ import javax.microedition.lcdui.Image;
  * image the fixtures' manifest marks "ok", in the JAR's root) go in as bytes and, every other
  * round, as a stream. Each one decodes (and its pixels can be read) or is refused with the
  * exception the API documents: IllegalArgumentException for bytes, IOException for a stream,
- * OutOfMemoryError where a damaged header asks for more than the image memory. Anything else is
+ * ArrayIndexOutOfBoundsException for an empty array, OutOfMemoryError where a damaged header asks for more than the image memory. Anything else is
  * printed with its round and bytes. The argument is the number of rounds.
  */
 public class ImageFuzz {
@@ -47,6 +47,9 @@ public class ImageFuzz {
                 unexpected += stream ? report(round, data, e) : 0;
             } catch (IOException e) {
                 unexpected += stream ? 0 : report(round, data, e);
+            } catch (ArrayIndexOutOfBoundsException e) {
+                // An edit that cut every byte: an empty array has no offset 0.
+                unexpected += !stream && data.length == 0 ? 0 : report(round, data, e);
             } catch (OutOfMemoryError e) {
                 // a damaged size beyond the image memory
             } catch (Throwable e) {

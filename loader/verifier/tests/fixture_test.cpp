@@ -37,6 +37,14 @@ TEST(VerifierFixtures, MakesCallsOnlyWhereAnInvokeIs) {
   EXPECT_TRUE(cls->methods[1].flags & kMethodMakesCalls);
 }
 
+// A field or method its class lacks (a newer version of the class, a newer profile) fails only
+// the instruction when it runs, never the class: the receiver is checked against the named class.
+TEST(VerifierFixtures, AbsentMembersVerify) {
+  testing::ClassWorld world({FIXTURE_DIR, API_STUBS_DIR});
+  Status s = world.Verify("fx.GoneMembers");
+  EXPECT_TRUE(s.ok()) << s.message();
+}
+
 // A Class constant that fails to resolve is the null type, unless memory ran out: that must
 // reach the compile driver, which retries with swapping.
 TEST(VerifierFixtures, OnlyOutOfMemoryEscapesResolution) {

@@ -16,6 +16,7 @@ public class Properties {
         System.out.println("install dir default " + (install != null && install.endsWith("LocalInstall/")));
         show("microedition.configuration");
         show("microedition.encoding");
+        show("com.mivo.imagebufferlimit");  // a built-in default
         try {
             System.getProperty(null);
             System.out.println("null key accepted");

@@ -10,6 +10,10 @@ import java.io.PrintStream;
  * Virtual slots: 3 getMessage and 4 printStackTrace, in declaration order.
  */
 public class Throwable {
+    /** The bytes kept back for printing an OutOfMemoryError (see printStackTrace). */
+    private static final int PRINT_RESERVE_BYTES = 8192;
+    private static byte[] printReserve = new byte[PRINT_RESERVE_BYTES];
+
     private Object stackTrace;
     private String detailMessage;
 
@@ -30,12 +34,32 @@ public class Throwable {
         return message == null ? name : name + ": " + message;
     }
 
-    /** Prints toString and one "\tat Class.method" line per recorded frame that has a name on System.err. */
+    /**
+     * Prints toString and one "\tat Class.method" line per recorded frame that has a name on
+     * System.err. An OutOfMemoryError may come from a heap still full of live objects, where the
+     * printing itself could not allocate: the heap's reserve is let go first (the printing's
+     * allocations collect it) and taken again afterwards when there is room.
+     */
     public void printStackTrace() {
         PrintStream err = System.err;
         if (err == null) {
             return;
         }
+        boolean outOfMemory = this instanceof OutOfMemoryError;
+        if (outOfMemory) {
+            printReserve = null;
+        }
+        print(err);
+        if (outOfMemory && printReserve == null) {
+            try {
+                printReserve = new byte[PRINT_RESERVE_BYTES];
+            } catch (OutOfMemoryError stillFull) {
+                // taken again by the next print
+            }
+        }
+    }
+
+    private void print(PrintStream err) {
         synchronized (err) {
             err.println(toString());
             for (int i = 0;; i++) {

@@ -143,9 +143,12 @@ public final class VmStartup implements Runnable {
             VmRuntime.callAddress(entry, args);
         } catch (Throwable t) {
             // A main that ends with an exception failed: its trace, and not the status 0 of a
-            // thread that merely ended.
-            t.printStackTrace();
-            System.exit(STATUS_MAIN_FAILED);
+            // thread that merely ended, even when the trace cannot be printed.
+            try {
+                t.printStackTrace();
+            } finally {
+                System.exit(STATUS_MAIN_FAILED);
+            }
         }
     }
 

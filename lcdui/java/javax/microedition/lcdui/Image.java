@@ -90,9 +90,9 @@ public class Image {
         if (imageData == null) {
             throw new NullPointerException();
         }
-        // An empty range is a range too (at the end, or of an empty array): its bytes are no
-        // image, IllegalArgumentException as for any damaged data.
-        if (imageOffset > imageData.length || imageLength < 0 || imageLength > imageData.length - imageOffset) {
+        // The offset must name a byte of the array: an offset at the end, or any offset of an
+        // empty array, is outside it.
+        if (imageOffset >= imageData.length || imageLength < 0 || imageLength > imageData.length - imageOffset) {
             throw new ArrayIndexOutOfBoundsException();
         }
         Image image = new ImmutableImage();

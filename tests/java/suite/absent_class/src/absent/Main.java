@@ -45,6 +45,30 @@ public class Main {
             public String ok() { return UsesStaticCall.ok(); }
             public Object use() { return "" + UsesStaticCall.use(); }
         });
+        check("array field", new Shape() {
+            public String ok() { return UsesArrayField.ok(); }
+            public Object use() { return UsesArrayField.use(); }
+        });
+        check("array local", new Shape() {
+            public String ok() { return UsesArrayLocal.ok(); }
+            public Object use() { return UsesArrayLocal.use(3); }
+        });
+        check("gone method", new Shape() {
+            public String ok() { return UsesGoneMethod.ok(); }
+            public Object use() { return UsesGoneMethod.use(); }
+        });
+        check("gone field", new Shape() {
+            public String ok() { return UsesGoneField.ok(); }
+            public Object use() { return UsesGoneField.use(); }
+        });
+        check("newer method", new Shape() {
+            public String ok() { return UsesNewerProfile.ok(); }
+            public Object use() { return "" + UsesNewerProfile.useMethod("text"); }
+        });
+        check("newer field", new Shape() {
+            public String ok() { return UsesNewerProfile.ok(); }
+            public Object use() { return "" + UsesNewerProfile.useField(new Integer(1)); }
+        });
         check("catch", new Shape() {
             public String ok() { return UsesCatch.ok(); }
             public Object use() { return UsesCatch.use(); }

@@ -4,7 +4,8 @@ package absent;
  * One class per way code can mention an absent class. Each class has a method that does not
  * mention it (ok) and one that does (use); use runs only when the test asks for it. Gadget is
  * named only in code (no field or method type names it), Dial only as a field's type,
- * GadgetException only in a catch clause.
+ * GadgetException only in a catch clause, Clip (of another package) as the element of an array.
+ * Knob is in the JAR, in an older version that lacks the method and the field used here.
  */
 class UsesNew {
     static String ok() { return "loaded"; }
@@ -30,6 +31,27 @@ class UsesField {
 class UsesStaticCall {
     static String ok() { return "loaded"; }
     static int use() { return Gadget.make() + Gadget.count; }
+}
+
+class UsesArrayField {
+    static absent.sound.Clip[] clips;
+    static String ok() { return "loaded"; }
+    static Object use() { clips = new absent.sound.Clip[7]; return clips; }
+}
+
+class UsesArrayLocal {
+    static String ok() { return "loaded"; }
+    static Object use(int n) { Object[] made = new absent.sound.Clip[n]; return made; }
+}
+
+class UsesGoneMethod {
+    static String ok() { return "loaded"; }
+    static Object use() { return "" + new Knob().turn(); }
+}
+
+class UsesGoneField {
+    static String ok() { return "loaded"; }
+    static Object use() { return "" + new Knob().angle; }
 }
 
 class UsesImplements implements GadgetListener {
