@@ -62,6 +62,8 @@ int32_t Java_com_mivo_ams_AmsRequests_createQueue__() { return OPL_ams_createQue
 
 uint32_t Java_com_mivo_ams_CommandOutcome_unattended__() { return mivo::host::SessionUnattended() ? 1 : 0; }
 
+uint32_t Java_com_mivo_ams_CommandOutcome_headless__() { return mivo::host::SessionHeadless() ? 1 : 0; }
+
 // The user at the terminal reads a command's outcome apart from the programs' console lines: a
 // success on standard output, a failure on standard error after the program's name.
 void Java_com_mivo_ams_CommandOutcome_tell__Ljava_lang_String_2Z(Ref text, uint32_t failure) {

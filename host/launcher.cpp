@@ -229,7 +229,9 @@ int64_t AvailablePhysicalMemory() {
   return int64_t(info.freeram) * info.mem_unit;
 }
 
-bool SessionUnattended() { return !EnvSet("MIVO_WINDOW") && !EnvSet("MIVO_INPUT") && !EnvSet("MIVO_SECONDS"); }
+bool SessionHeadless() { return !EnvSet("MIVO_WINDOW"); }
+
+bool SessionUnattended() { return SessionHeadless() && !EnvSet("MIVO_INPUT") && !EnvSet("MIVO_SECONDS"); }
 
 void AnnounceHeadlessManager() {
   static std::atomic<bool> told{false};

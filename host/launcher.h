@@ -58,6 +58,9 @@ struct LauncherHooks {
 };
 void SetLauncherHooks(const LauncherHooks& hooks);
 
+// True when no window shows the screens (an input script or a duration may still drive them).
+bool SessionHeadless();
+
 // True when nothing can see or end the manager's screens: no window shows them, and no input
 // script or duration ends the run.
 bool SessionUnattended();

@@ -77,7 +77,7 @@ class DeviceRoot:
         lines = p.stdout.decode("utf-8", "replace").splitlines()
         return [l[len("[JAVA]"):] for l in lines if l.startswith("[JAVA]")], p.returncode, lines
 
-    def command(self, *vm_args, env=None, script="until idle\n", cwd=None):
+    def command(self, *vm_args, env=None, script="until idle\n", cwd=None, timeout=600):
         """Runs mivo as run() does, with standard output and error apart; answers (console lines
         without "[JAVA]", exit status, the other lines of standard output, standard error's lines)."""
         cmd = ([self.args.emulator] if self.args.emulator else []) + [os.path.abspath(self.args.mivo)] + list(vm_args)
@@ -88,7 +88,7 @@ class DeviceRoot:
             environment["MIVO_INPUT"] = os.path.join(self.root, "run.input")
             with open(environment["MIVO_INPUT"], "w") as f:
                 f.write(script)
-        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment, timeout=600, cwd=cwd)
+        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment, timeout=timeout, cwd=cwd)
         out = p.stdout.decode("utf-8", "replace").splitlines()
         return ([l[len("[JAVA]"):] for l in out if l.startswith("[JAVA]")], p.returncode,
                 [l for l in out if not l.startswith("[JAVA]")], p.stderr.decode("utf-8", "replace").splitlines())

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A MIDlet whose startApp fills the heap, keeps it full and lets the OutOfMemoryError escape, run
-headless with a time limit (MIVO_SECONDS): the manager reports the failure (its error dialogue,
-or without memory for one the MIDlet's end and reason on the console), and the run ends on its
-limit instead of hanging.
+headless with a time limit (MIVO_SECONDS): the manager reports the failure (its reason on
+standard error, or without memory for it the MIDlet's end and reason on the console), and the
+run ends at once with the failed status instead of hanging.
 
 usage: full_heap_test.py --mivo MIVO [--emulator QEMU] --failing JAR"""
 import argparse
@@ -10,8 +10,9 @@ import sys
 
 from ams_device import FAILURES, DeviceRoot, check
 
-REPORTS = ("Error: failing.FullHeap has stopped: java.lang.OutOfMemoryError",
-           "failing.FullHeap destroyed: java.lang.OutOfMemoryError")
+# The reason on standard error, or without memory to make it, the console's line.
+REPORTS = ("mivo: failing.FullHeap has stopped: java.lang.OutOfMemoryError",
+           "[JAVA]failing.FullHeap destroyed: java.lang.OutOfMemoryError")
 
 
 def main():
@@ -22,8 +23,8 @@ def main():
     args = parser.parse_args()
     dev = DeviceRoot(args, "mivo-full-heap-")
     out, status, log = dev.run("-midlet", args.failing, "failing.FullHeap", env={"MIVO_SECONDS": "15"}, script=None)
-    check("the heap filled in startApp: the failure reported, the run ended",
-          (out[:1], len(out) == 2 and out[1] in REPORTS), (["Filling the heap"], True), log)
+    check("the heap filled in startApp: the failure reported, the run ended as failed",
+          (out[:1], len([l for l in log if l in REPORTS]), status), (["Filling the heap"], 1, 4), log)
     dev.close()
     print("%d failed" % len(FAILURES))
     return 1 if FAILURES else 0

@@ -4,10 +4,11 @@
 - the start splash of `-run 1` (a suite placed by fixtures): text 217 without an image, the
   image "_logo_8.png" of the base directory centred, and a taller image shrunk to the screen's
   height with its proportions kept; after the splash the suite's Canvas comes forward;
-- the error dialogue: a MIDlet whose startApp throws (its description, a manifest value wrapped
-  onto a continuation line, read whole) shows an error Alert; a MIDlet class that does not exist
-  gives the "could not be started" text, and one that implements an interface the device lacks
-  names that interface in it;
+- the error dialogue: a MIDlet whose startApp throws, started from the manager's list (its
+  description, a manifest value wrapped onto a continuation line, read whole), shows an error
+  Alert; headless, `-midlet` of a MIDlet class that does not exist ends with the "could not be
+  started" text, and of one that implements an interface the device lacks names that interface
+  in it;
 - the task manager's screens: the end key's question (yes ends the suite), the host's system
   events (the switch screen, whose OK sends the suite to the background behind a notice until
   its OK; the background and foreground events pause and restart the suite), and the task list
@@ -112,22 +113,28 @@ def task_manager(args):
 
 
 def dialogue(args):
+    # The manager's own run of a suite whose startApp throws: the error dialogue (headless runs
+    # the command line asked for end instead, failing_runs_test.py).
     dev = DeviceRoot(args, "mivo-screens-")
-    shot = os.path.join(dev.root, "screen.png")
-    out, status, log = dev.run("-midlet", args.failing, "failing.Failing",
-                               env={"MIVO_SCREEN": "240x320", "MIVO_SHOT": shot})
-    check("a MIDlet whose startApp throws", (out, status), ([
+    dev.put_database("nextroot=1\n" + ams_device.suite("Failing", "s1_", [("Failing", "failing.Failing", None)]),
+                     [(args.failing, "s1_")])
+    out, status, log = dev.run(env={"MIVO_SCREEN": "240x320", "MIVO_SHOT_DIR": dev.root},
+                               script=PAST_SPLASH + "key RETURN\nuntil idle\nuntil splash-ended\nsave dialogue.png\n")
+    check("a MIDlet whose startApp throws, started from the manager", (out, status), ([
         "Described as: stops in startApp, as its test asks",
-        "Error: failing.Failing has stopped: java.lang.RuntimeException: as asked"], 0), log)
-    golden(args, shot, "dialogue.png", log)
+        "Error: Failing has stopped: java.lang.RuntimeException: as asked"], 3), log)
+    golden(args, os.path.join(dev.root, "dialogue.png"), "dialogue.png", log)
+    dev.close()
+    # Headless, the command line's -midlet ends with the reason instead (standard error).
+    dev = DeviceRoot(args, "mivo-screens-")
     out, status, log = dev.run("-midlet", args.failing, "failing.Missing")
-    check("a MIDlet class that does not exist", (out, status), ([
-        "Error: The application could not be started: java.lang.ClassNotFoundException: failing.Missing"], 4), log)
+    check("a MIDlet class that does not exist", (out, status, [l for l in log if l.startswith("mivo: ")]), ([], 4, [
+        "mivo: The application could not be started: java.lang.ClassNotFoundException: failing.Missing"]), log)
     out, status, log = dev.run("-midlet", args.unsupported, "unsupported.Unsupported")
     missing = "class not found: com.vendor.Listener (used in unsupported.Unsupported)"
-    check("a MIDlet that implements an interface the device lacks", (out, status), ([
-        "ZUVU Warning: prepare unsupported.Unsupported: " + missing,
-        "Error: The application could not be started: java.lang.NoClassDefFoundError: " + missing], 4), log)
+    check("a MIDlet that implements an interface the device lacks",
+          (out, status, [l for l in log if l.startswith("mivo: ")]), (["ZUVU Warning: prepare unsupported.Unsupported: " + missing], 4, [
+              "mivo: The application could not be started: java.lang.NoClassDefFoundError: " + missing]), log)
     dev.close()
 
 

@@ -14,6 +14,7 @@
 
 #include "media/native/native_player.h"
 #include "media/native/pcm_level.h"
+#include "media/native/pcm_limiter.h"
 #include "media/native/smf_timing.h"
 #include "platform/audio.h"
 
@@ -28,10 +29,11 @@ namespace {
 
 constexpr int32_t kBuffersPerChunk = 8;  // synthesizer buffers per sink chunk (about 46 ms)
 // The synthesizer's master volume, in its steps of 1 dB (100 is 0 dB): 22 dB down, 12 below its
-// own default, so that one voice at full velocity (a bass drum is the loudest) peaks near a third
-// of full scale and a few together still do not clip. The player's level scales the rendered
-// PCM afterwards.
+// own default, so that its own mix of a few voices at full velocity does not clip. The limiter
+// then brings the mix up beside WAV sound and tones (kMakeupQ8, in 1/256 steps), and the
+// player's level scales the result.
 constexpr EAS_I32 kSynthMasterVolume = 78;
+constexpr int32_t kMakeupQ8 = 32 * 256;
 
 class MidiPlayer : public NativePlayer {
  public:
@@ -75,6 +77,7 @@ class MidiPlayer : public NativePlayer {
     format.channels = static_cast<int32_t>(config->numChannels);
     format.bits = 16;
     frames_per_chunk_ = static_cast<int32_t>(config->mixBufferSize) * kBuffersPerChunk;
+    limiter_.reset(new PcmLimiter(kMakeupQ8, format.rate));
     sink_.reset(new platform::PcmSink(format, platform::NextSinkOutputPath(), &ChunkDone, this));
     render_ = std::thread([this] { Render(); });
     return 0;
@@ -237,6 +240,7 @@ class MidiPlayer : public NativePlayer {
       }
       if (frames > 0) {
         chunk_busy_ = true;
+        limiter_->Process(pcm.data(), frames, channels);
         // The level on VolumeControl's linear scale (the synthesizer's own volume is in dB).
         auto* bytes = reinterpret_cast<uint8_t*>(pcm.data());
         ScalePcmToLevel(bytes, frames * channels * 2, 16, volume_);
@@ -255,6 +259,7 @@ class MidiPlayer : public NativePlayer {
   EAS_HANDLE stream_ = nullptr;
   EAS_HANDLE live_ = nullptr;  // the stream of live MIDI events, opened on the first
   EAS_FILE file_{};
+  std::unique_ptr<PcmLimiter> limiter_;  // used by the render thread only
   std::unique_ptr<platform::PcmSink> sink_;
   std::thread render_;
   std::mutex lock_;  // guards the synthesizer and the flags below

@@ -9,8 +9,8 @@ CONSOLE; the rendered tones against the SHA-1 sums in HASHES; the WAV played (00
 (0005) byte for byte against the PCM the program wrote; the MIDI file (0004) as about a second of
 sound that is not silence, and the notes played live on the MIDI device (0006) as sound too; the
 WAV (0007-0009) and the MIDI file (0010-0012) at levels 100, 50 and 25 about halving their
-loudness each time; one drum at full velocity (0013) peaking at half full scale at most and four
-at once (0014) not clipping; the WAV and the MIDI file read from a live source that cannot seek
+loudness each time; one drum at full velocity (0013) and four at once (0014) not passing the
+synthesizer's limiter's ceiling (so never clipping); the WAV and the MIDI file read from a live source that cannot seek
 (0015, 0016) as the same sound as from a stream; and the device's Temp folder empty (spool files
 removed on close).
 --record rewrites HASHES from this run.
@@ -100,7 +100,8 @@ def main():
             failures += level_failures(out, "WAV", ["0007.wav", "0008.wav", "0009.wav"])
             failures += level_failures(out, "MIDI", ["0010.wav", "0011.wav", "0012.wav"])
             one, four = peak(os.path.join(out, "0013.wav")), peak(os.path.join(out, "0014.wav"))
-            if not (1000 <= one <= 16384) or not (one < four < 32767):
+            # Brought up beside WAV sound by the synthesizer's limiter, never past its ceiling.
+            if not (1000 <= one <= 30001) or not (1000 <= four <= 30001):
                 failures.append("drums at full velocity: one peaks at %d, four at %d" % (one, four))
             if read_wav(os.path.join(out, "0015.wav"))[3] != pcm:
                 failures.append("0015.wav: the WAV from a live source differs from the %d bytes played" % len(pcm))

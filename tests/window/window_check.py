@@ -2,7 +2,7 @@
 """The window companion beside the VM: same screens as headless, companions that leave or misbehave.
 
 usage: window_check.py --emulator EMU --mivo MIVO --window MIVO_WINDOW --jar JAR --class CLASS --work DIR
-                       [--form-jar JAR] [--canvas-jar JAR --switch-script FILE]
+                       [--form-jar JAR] [--canvas-jar JAR --switch-script FILE] [--failing-jar JAR]
 
 Runs the MIDlet under the real VM and the real companion (SDL's dummy video driver):
 - same-screens: one input script played headless and through the companion gives the same
@@ -20,7 +20,9 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
 - sounds-together: two tones played at once reach the window's audio device mixed (SDL's disk
   driver writes what it plays);
 - typing: text typed on the keyboard of a virtual X server reaches a TextBox as typed (spaces,
-  capitals, punctuation), each character once.
+  capitals, punctuation), each character once;
+- failure-dialogue: a MIDlet whose startApp throws shows the manager's error dialogue in the
+  window, and its OK ends the run.
 """
 import argparse
 import os
@@ -328,6 +330,28 @@ def close_ends_session(a, work):
     return failures
 
 
+def failure_dialogue(a, work):
+    """A MIDlet whose startApp throws shows the manager's error dialogue in the window (headless,
+    the run ends with the reason instead); its OK ends the run as one that ran."""
+    if not a.failing_jar:
+        return ["no --failing-jar"]
+    failures = []
+    run = Run(a, work, a.failing_jar, "failing.Failing")
+    try:
+        folder = os.path.join(work, "dialogue")
+        vm = run.vm(folder, window=True)
+        comp = run.companion(folder, "until idle\nsave dialogue.png\nkey F1\nuntil idle\nclose\n")
+        finish(comp, "the companion", failures)
+        log = console(finish(vm, "the VM beside the companion", failures))
+    finally:
+        run.close()
+    if "Error: failing.Failing has stopped: java.lang.RuntimeException: as asked" not in log:
+        failures.append("no error dialogue:\n" + "\n".join(log))
+    if not os.path.exists(os.path.join(folder, "dialogue.png")):
+        failures.append("dialogue.png was not saved")
+    return failures
+
+
 def sounds_together(a, work):
     """Two tones a MIDlet plays at once come out of the window together, mixed: sounding for as
     long as one of them (not one after the other) and louder than either."""
@@ -421,7 +445,8 @@ def typing(a, work):
 
 CASES = {"same-screens": same_screens, "sounds-together": sounds_together, "form-same-screens": form_same_screens,
          "switch-same-screens": switch_same_screens,
-         "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session, "typing": typing}
+         "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session, "typing": typing,
+         "failure-dialogue": failure_dialogue}
 
 
 def main():
@@ -432,6 +457,7 @@ def main():
     ap.add_argument("--form-jar", default="")
     ap.add_argument("--canvas-jar", default="")
     ap.add_argument("--switch-script", default="")
+    ap.add_argument("--failing-jar", default="")
     ap.add_argument("--case", choices=sorted(CASES), required=True)
     a = ap.parse_args()
     # The garbage-collector stress twin of a case runs beside it: each needs a folder of its own.

@@ -97,6 +97,8 @@ public class ByteDataSource extends DataSource {
         int reads;
         /** A read that reaches this position throws (an unchecked failure); -1 never. */
         int failAt = -1;
+        /** Reads from this position on answer 7 bytes more than they were asked for; -1 never. */
+        int lieFrom = -1;
 
         ByteStream(String type, byte[] bytes, int seekType) {
             descriptor = new ContentDescriptor(type);
@@ -122,8 +124,9 @@ public class ByteDataSource extends DataSource {
             }
             int n = Math.min(len, bytes.length - position);
             System.arraycopy(bytes, position, b, off, n);
+            boolean lie = lieFrom >= 0 && position + n > lieFrom;
             position += n;
-            return n;
+            return lie ? len + 7 : n;
         }
 
         public long seek(long where) throws IOException {

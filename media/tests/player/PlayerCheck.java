@@ -502,6 +502,54 @@ public class PlayerCheck {
         } catch (Throwable t) {
             show("data source failing a read while playing", failure(t));
         }
+        // A stream whose read answers more bytes than it was asked for, at its first read and at
+        // a later one, recorded (it cannot seek) or read straight: the player is refused with
+        // the exception its API declares, never with a bounds error of the copy.
+        int[][] lies = {{SourceStream.NOT_SEEKABLE, 0}, {SourceStream.NOT_SEEKABLE, 300},
+            {SourceStream.RANDOM_ACCESSIBLE, 0}, {SourceStream.RANDOM_ACCESSIBLE, 300}};
+        for (int i = 0; i < lies.length; i++) {
+            ds = new ByteDataSource("audio/x-wav", wavFile(2400), lies[i][0], 1);
+            ds.streams[0].lieFrom = lies[i][1];
+            String outcome;
+            try {
+                Player p = Manager.createPlayer(ds);
+                try {
+                    p.realize();
+                    p.prefetch();
+                    outcome = "prefetched";
+                } finally {
+                    p.close();
+                }
+            } catch (Throwable t) {
+                outcome = failure(t);
+            }
+            show("data source whose read answers too many, seek type " + lies[i][0] + " from " + lies[i][1], outcome);
+        }
+        String outcome;
+        try {
+            final byte[] wav = wavFile(2400);
+            Player p = Manager.createPlayer(new java.io.InputStream() {
+                int at;
+                public int read() {
+                    return at < wav.length ? wav[at++] & 0xFF : -1;
+                }
+                public int read(byte[] b, int off, int len) {
+                    int n = Math.min(len, wav.length - at);
+                    if (n <= 0) {
+                        return -1;
+                    }
+                    System.arraycopy(wav, at, b, off, n);
+                    at += n;
+                    return len + 7;
+                }
+            }, "audio/x-wav");
+            p.realize();
+            p.close();
+            outcome = "realized";
+        } catch (Throwable t) {
+            outcome = failure(t);
+        }
+        show("input stream whose read answers too many", outcome);
     }
 
     /**

@@ -18,10 +18,13 @@ final class CommandOutcome {
 
     /** The command failed: its reason (naming the file or address it concerns). */
     static void failed(String reason) {
-        synchronized (CommandOutcome.class) {
-            failed = true;
-        }
+        markFailed();
         tell(reason, true);
+    }
+
+    /** The command failed, its reason said elsewhere (or with no memory left to say it). */
+    static synchronized void markFailed() {
+        failed = true;
     }
 
     /** A failure the manager's screen shows and the session goes on from: said, not failing it. */
@@ -38,6 +41,12 @@ final class CommandOutcome {
      * the run): a command whose purpose an alert ends fails at once instead of waiting for it.
      */
     static native boolean unattended();
+
+    /**
+     * No window shows the screens (an input script or a duration may still drive them): an
+     * error dialogue there would wait for a key that only a script could press.
+     */
+    static native boolean headless();
 
     private static native void tell(String text, boolean failure);
 }

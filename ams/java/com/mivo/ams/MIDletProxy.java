@@ -228,15 +228,26 @@ public final class MIDletProxy implements MIDletTask, Runnable {
     }
 
     /**
-     * The error dialogue of a MIDlet that failed. Without memory for it (the heap the MIDlet
-     * filled), the reason goes to the console through a path that allocates nothing, and the
-     * task goes on to its end.
+     * The error dialogue of a MIDlet that failed, or, headless, the end of the run
+     * (Scheduler.failureEndsRun). Without memory for either (the heap the MIDlet filled), the
+     * reason goes to the console through a path that allocates nothing, and the task goes on to
+     * its end.
      */
     private void report(Throwable t) {
+        boolean endsRun = Scheduler.failureEndsRun();
         try {
-            Dialogue.show(I18N.getString(com.mivo.i18n.TextIds.ERROR),
-                    I18N.getString(com.mivo.i18n.TextIds.SUITE_STOPPED, new String[] {getDisplayName(), t.toString()}));
+            String text = I18N.getString(com.mivo.i18n.TextIds.SUITE_STOPPED,
+                new String[] {getDisplayName(), t.toString()});
+            if (endsRun) {
+                CommandOutcome.failed(text);
+                Scheduler.destroyAll();
+            } else {
+                Dialogue.show(I18N.getString(com.mivo.i18n.TextIds.ERROR), text);
+            }
         } catch (Throwable e) {
+            if (endsRun) {
+                CommandOutcome.markFailed();
+            }
             PrintStream out = System.out;
             writeQuietly(out, getDisplayName());
             writeQuietly(out, " destroyed: ");

@@ -144,6 +144,12 @@ public final class Main {
                     + " (-list shows the installed suites)");
                 state.commandType = CommandState.NONE;
                 state.nextCommand = CommandState.NONE;
+            } else if (suite != null && suite.childCount > 1 && CommandOutcome.headless()) {
+                // The manager's choice of a MIDlet would wait for a key that only a script
+                // could press: the command says how to choose instead.
+                CommandOutcome.failed(midletChoice(suite));
+                state.commandType = CommandState.NONE;
+                state.nextCommand = CommandState.NONE;
             } else if (suite == null || suite.childCount != 1) {
                 state.commandType = CommandState.CHOOSE;
             }
@@ -154,6 +160,19 @@ public final class Main {
         if (state.commandType == CommandState.REMOVE) {
             state.transientSuite = false;
         }
+    }
+
+    /** "Games (s3_) has 2 MIDlets; -run takes one: -run 3 -midletNum 1 (Chess), -run 3 -midletNum 2 (Go)". */
+    static String midletChoice(SelectorNode suite) {
+        String number = SelectorStream.storageNumber(suite.storageName);
+        String run = "-run " + (number != null ? number : suite.storageName) + " -midletNum ";
+        StringBuffer b = new StringBuffer(Manager.nameOf(suite)).append(" (").append(suite.storageName)
+            .append(") has ").append(suite.childCount).append(" MIDlets; -run takes one:");
+        int j = 1;
+        for (SelectorNode m = suite.firstChild; m != null; m = m.nextSibling, j++) {
+            b.append(j == 1 ? " " : ", ").append(run).append(j).append(" (").append(Manager.nameOf(m)).append(')');
+        }
+        return b.toString();
     }
 
     /** Performs the command; answers the outcome code (0 success, 1 installed, else a failure). */
@@ -508,8 +527,9 @@ public final class Main {
         } catch (IOException e) {
             fail(jar + ": " + e);
         }
-        // A developer run that went as asked ends with 0, as a program's main that returns.
-        System.exit(Scheduler.suiteMidletCreated() ? 0 : STATUS_FAILED);
+        // A developer run that went as asked ends with 0, as a program's main that returns; one
+        // whose MIDlet failed headless (its reason said) with the failed status.
+        System.exit(Scheduler.suiteMidletCreated() && !CommandOutcome.hasFailed() ? 0 : STATUS_FAILED);
     }
 
     /** Runs mainClass.main with args[from...] through its bridge, compiled with the suite. */

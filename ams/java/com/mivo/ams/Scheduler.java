@@ -208,8 +208,26 @@ public final class Scheduler {
                     tasks.get(1).setStateDirect(MIDletProxy.DESTROYED);
                 }
             }
-            Dialogue.show(I18N.getString(com.mivo.i18n.TextIds.ERROR), text);
+            if (failureEndsRun()) {
+                CommandOutcome.failed(text);
+            } else {
+                Dialogue.show(I18N.getString(com.mivo.i18n.TextIds.ERROR), text);
+            }
         }
+    }
+
+    /**
+     * A MIDlet of a run that the command line asked for (-run, -installrun, -midlet) failed (it
+     * could not be made, or a call of its life cycle threw) and no window shows the error
+     * dialogue: only a script could press its key, so the run ends instead, its reason on
+     * standard error and its status the failed one. The manager's own runs and a window keep the
+     * dialogue. Allocates nothing.
+     */
+    static boolean failureEndsRun() {
+        CommandState command = Main.getCommandState();
+        int type = command.commandType;
+        return (isRunCommand(type) || type == CommandState.INSTALL_RUN) && !command.manage
+            && CommandOutcome.headless();
     }
 
     /**

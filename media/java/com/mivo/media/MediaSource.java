@@ -165,13 +165,25 @@ public class MediaSource extends MediaObject {
         return WINDOW;
     }
 
+    /**
+     * The count an application's stream answered for a read of asked bytes. More than asked (or
+     * below -1) would have every caller copy bytes that are not there: the stream is broken, and
+     * the player's creation or realize fails with the exception its API declares.
+     */
+    static int checkedCount(int count, int asked) throws IOException {
+        if (count > asked || count < -1) {
+            throw new IOException("stream read answered " + count + " for " + asked + " bytes asked");
+        }
+        return count;
+    }
+
     /** Reads from the input itself (not the window), recording what a stream gives. */
     int readRaw(byte[] b, int off, int len) throws IOException {
         int r;
         if (byteSource != null) {
             r = byteSource.read(b, off, len);
         } else if (stream != null) {
-            r = stream.read(b, off, len);
+            r = checkedCount(stream.read(b, off, len), len);
         } else {
             r = -1;
         }

@@ -113,7 +113,7 @@ public final class MultiStreamSource implements ByteSource {
 
     public int read(byte[] buffer, int offset, int length) throws IOException {
         if (record == null) {
-            return stream.read(buffer, offset, length);
+            return MediaSource.checkedCount(stream.read(buffer, offset, length), length);
         }
         if (position < recorded) {
             int n = Math.min(length, recorded - position);
@@ -121,7 +121,7 @@ public final class MultiStreamSource implements ByteSource {
             position += n;
             return n;
         }
-        int n = stream.read(buffer, offset, length);
+        int n = MediaSource.checkedCount(stream.read(buffer, offset, length), length);
         if (n > 0) {
             keep(buffer, offset, n);
             position += n;

@@ -1,5 +1,6 @@
 package com.mivo.media;
 
+import com.mivo.vm.VmThread;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
 
@@ -53,6 +54,8 @@ final class StopTimeThread implements Runnable, PlayerListener {
         synchronized (this) {
             if (worker == null) {
                 worker = new Thread(this);
+                // It serves the player: it keeps no program alive whose own threads ended.
+                VmThread.markService(worker);
                 worker.start();
             }
             notifyAll();

@@ -1,5 +1,6 @@
 package com.mivo.media;
 
+import com.mivo.vm.VmThread;
 import java.io.IOException;
 
 /**
@@ -156,6 +157,9 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
         feeding = false;
         try {
             Thread t = new Thread(this);
+            // The feeder serves the player, not the program: a program whose own threads ended
+            // ends, though a player it never closed still waits to be fed.
+            VmThread.markService(t);
             synchronized (lock) {
                 feeder = t;
             }
