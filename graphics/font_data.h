@@ -22,6 +22,7 @@ struct BitmapFont {
   uint16_t glyph_count;
   const BitmapGlyph* glyphs;  // sorted by code
   const uint8_t* bits;
+  uint32_t bits_size;  // bytes; every glyph's bitmap lies inside
 };
 
 // Index = face (0 proportional, 1 monospace) * 6 + bold * 3 + size (0: 11 px, 1: 14 px, 2: 16 px).

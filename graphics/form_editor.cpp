@@ -1,5 +1,6 @@
 // TextField (a framed box among the items) and TextBox (the whole screen): the text, the caret,
 // the editing keys and characters the constraints accept (text_rules.h).
+#include "graphics/combining_marks.h"
 #include "graphics/form_family.h"
 #include "graphics/text_rules.h"
 #include "platform/window.h"
@@ -61,19 +62,22 @@ KeyOutcome Key(const ItemContext& k, Widget& w, uint32_t vk, int32_t) {
   }
   Widget::Editor& e = w.As<Widget::Editor>();
   switch (vk) {
+    // A letter and its marks are one character to the caret and to Backspace.
     case platform::kVkLeft:
       if (e.caret == 0) return unused;
-      --e.caret;
+      e.caret = ClusterBefore(e.text.data(), e.caret);
       return KeyOutcome::Used();
     case platform::kVkRight:
       if (e.caret >= e.text.size()) return unused;
-      ++e.caret;
+      e.caret = ClusterAfter(e.text.data(), e.text.size(), e.caret);
       return KeyOutcome::Used();
-    case platform::kVkBack:
+    case platform::kVkBack: {
       if (e.caret == 0 || (w.desc.Word(kWordOwn + 1) & kConstraintUneditable) != 0) return unused;
-      e.text.erase(e.caret - 1, 1);
-      --e.caret;
+      size_t from = ClusterBefore(e.text.data(), e.caret);
+      e.text.erase(from, e.caret - from);
+      e.caret = from;
       return Edited(k, w);
+    }
     case platform::kVkReturn:
     case platform::kVkAction: {
       if (box) return EditorChar(k, w, u'\n');
@@ -108,7 +112,10 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
     bool last = i + 1 == lines.size();
     if (focused && e.caret >= l.start && (e.caret < l.start + l.length || last ||
                                           (e.caret == l.start + l.length && lines[i + 1].start > e.caret))) {
-      int32_t cx = x0 + Width(g, plain, shown, l.start, e.caret - l.start);
+      // In a line drawn from the right the caret stands left of the characters before it.
+      int32_t before = Width(g, plain, shown, l.start, e.caret - l.start);
+      bool rtl = RunsRightToLeft(reinterpret_cast<const uint16_t*>(shown.data()) + l.start, int32_t(l.length));
+      int32_t cx = x0 + (rtl ? Width(g, plain, shown, l.start, l.length) - before : before);
       SetColour(c, kInk);
       Line(c, cx, y, cx, y + line - 2);
       focused = false;  // one caret

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
+#include "graphics/combining_marks.h"
 #include "graphics/date_picker.h"
 #include "graphics/form_family.h"
 #include "platform/window.h"
@@ -77,6 +79,34 @@ bool Widget::Focusable() const {
   }
 }
 
+namespace {
+
+// Scripts written without spaces between words: a line may break before or after any of their
+// characters.
+bool BreaksAnywhere(char16_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Punctuation that never starts a line (closing marks, the long-vowel mark) and that never ends one
+// (opening brackets).
+bool StaysAfter(char16_t c) {
+  return std::u16string_view(u"、。，．：；？！）」』】〉》〕｝ー゛゜ぁぃぅぇぉっゃゅょァィゥェォッャュョ").find(c) !=
+         std::u16string_view::npos;
+}
+bool StaysBefore(char16_t c) { return std::u16string_view(u"（「『【〈《〔｛").find(c) != std::u16string_view::npos; }
+
+// Whether a line may end before text[i]: after a space, or between characters of a script that
+// breaks anywhere; never before a combining mark.
+bool BreaksBefore(const std::u16string& text, size_t i) {
+  const char16_t c = text[i], p = text[i - 1];
+  if (IsCombiningMark(c)) return false;
+  if (p == u' ') return true;
+  return (BreaksAnywhere(c) || BreaksAnywhere(p)) && !StaysAfter(c) && !StaysBefore(p);
+}
+
+}  // namespace
+
 std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16string& text, int32_t width) {
   std::vector<TextLine> lines;
   size_t start = 0;
@@ -84,17 +114,21 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
   while (start < n || (lines.empty() && n == 0)) {
     if (n == 0) break;
     size_t end = start;
-    size_t last_break = std::u16string::npos;
+    size_t last_break = std::u16string::npos;  // where the next line may start
     int32_t pen = 0;
     while (end < n && text[end] != u'\n') {
       int32_t cw = g.CharWidth(f, text[end]);
       if (pen + cw > width && end > start) break;
       pen += cw;
-      if (text[end] == u' ') last_break = end;
       ++end;
+      if (end < n && BreaksBefore(text, end)) last_break = end;
     }
-    if (end < n && text[end] != u'\n' && last_break != std::u16string::npos && last_break >= start) {
-      end = last_break + 1;  // the space stays at the end of the line
+    if (end < n && text[end] != u'\n') {
+      if (last_break != std::u16string::npos && last_break > start) {
+        end = last_break;  // a space stays at the end of its line
+      } else {
+        end = std::max(ClusterBefore(text.data(), end + 1), start + 1);  // a word wider than the line
+      }
     }
     lines.push_back({start, end - start});
     start = end;

@@ -332,8 +332,10 @@ class FormScreen {
   std::vector<Widget> widgets_;
 };
 
-// Text laid out in lines of at most width pixels: breaks after spaces where it can, at '\n'
-// always, inside a word when one word is wider than the line. Each line is (start, length).
+// Text laid out in lines of at most width pixels: breaks after spaces and between the characters
+// of scripts written without spaces (CJK) where it can, at '\n' always, inside a word (never
+// between a letter and its marks) when one word is wider than the line. Each line is (start,
+// length).
 struct TextLine {
   size_t start, length;
 };

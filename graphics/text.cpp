@@ -2,35 +2,103 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
+#include "graphics/combining_marks.h"
+#include "graphics/compositions.h"
+#include "graphics/glyph_file.h"
+
 namespace mivo::graphics {
+namespace {
+
+int SizeIndex(const FontSpec& spec) {
+  if (spec.size == kSizeSmall) return 0;
+  if (spec.size == kSizeLarge) return 2;
+  if (spec.size >= 0) return 1;
+  int32_t pixels = spec.size < -500 ? 500 : -spec.size;  // a pixel height, as far as 500
+  return pixels <= 12 ? 0 : pixels <= 15 ? 1 : 2;
+}
+
+}  // namespace
 
 const BitmapFont& ResolveFont(const FontSpec& spec) {
-  int size_index;
-  if (spec.size == kSizeSmall) size_index = 0;
-  else if (spec.size == kSizeLarge) size_index = 2;
-  else if (spec.size >= 0) size_index = 1;
-  else {
-    int32_t pixels = spec.size < -500 ? 500 : -spec.size;  // a pixel height, as far as 500
-    size_index = pixels <= 12 ? 0 : pixels <= 15 ? 1 : 2;
-  }
   int face = spec.face == kFaceMonospace ? 1 : 0;
   int bold = (spec.style & kStyleBold) ? 1 : 0;
-  return kBitmapFonts[face * 6 + bold * 3 + size_index];
+  return kBitmapFonts[face * 6 + bold * 3 + SizeIndex(spec)];
 }
 
 namespace {
 
+// A glyph of f whose bitmap lies inside f's bits (a damaged glyph file gives none).
 const BitmapGlyph* FindGlyph(const BitmapFont& f, uint16_t code) {
   const BitmapGlyph* end = f.glyphs + f.glyph_count;
   const BitmapGlyph* g = std::lower_bound(f.glyphs, end, code, [](const BitmapGlyph& a, uint16_t c) { return a.code < c; });
-  return g != end && g->code == code ? g : nullptr;
+  if (g == end || g->code != code) return nullptr;
+  uint64_t size = uint64_t(f.ascent + f.descent) * ((g->width + 7u) >> 3);
+  return g->offset + size <= f.bits_size ? g : nullptr;
 }
 
 int Bucket(uint16_t c) { return (c ^ (c >> 4) ^ (c >> 8) ^ (c >> 12)) & 7; }
 
+// The precomposed letter of letter and mark, or 0.
+uint16_t Compose(uint16_t letter, uint16_t mark) {
+  const Composition* end = std::end(kCompositions);
+  const Composition* c = std::lower_bound(std::begin(kCompositions), end, Composition{letter, mark, 0},
+                                          [](const Composition& a, const Composition& b) {
+                                            return a.letter != b.letter ? a.letter < b.letter : a.mark < b.mark;
+                                          });
+  return c != end && c->letter == letter && c->mark == mark ? c->composed : 0;
+}
+
+enum class Direction { kNeutral, kLeftToRight, kRightToLeft };
+
+Direction DirectionOf(uint16_t c) {
+  if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) {
+    return (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9) || IsCombiningMark(c) ? Direction::kNeutral
+                                                                                               : Direction::kRightToLeft;
+  }
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x00C0 && c <= 0x058F && c != 0x00D7 && c != 0x00F7) ||
+      (c >= 0x0900 && c <= 0x1FFF) || (c >= 0x3040 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFB1C) ||
+      (c >= 0xFF21 && c <= 0xFFDC)) {
+    return IsCombiningMark(c) ? Direction::kNeutral : Direction::kLeftToRight;
+  }
+  return Direction::kNeutral;
+}
+
+bool IsDigit(uint16_t c) {
+  return (c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
+}
+
+// A bracket drawn from the right faces the other way.
+uint16_t Mirrored(uint16_t c) {
+  switch (c) {
+    case '(': return ')';
+    case ')': return '(';
+    case '[': return ']';
+    case ']': return '[';
+    case '{': return '}';
+    case '}': return '{';
+    case '<': return '>';
+    case '>': return '<';
+    default: return c;
+  }
+}
+
+// Pixel k of a one-bit row.
+inline bool Lit(const uint8_t* row, int32_t k) { return (row[k >> 3] >> (7 - (k & 7))) & 1; }
+
 }  // namespace
+
+bool RunsRightToLeft(const uint16_t* chars, int32_t n) {
+  bool rtl = false;
+  for (int32_t i = 0; i < n; ++i) {
+    Direction d = DirectionOf(chars[i]);
+    if (d == Direction::kLeftToRight) return false;
+    rtl = rtl || d == Direction::kRightToLeft;
+  }
+  return rtl;
+}
 
 GlyphCache::GlyphCache() {
   for (FontRecord& f : fonts_) std::memset(f.buckets, kNone, sizeof f.buckets);
@@ -77,6 +145,7 @@ GlyphCache::FontRecord& GlyphCache::Select(const FontSpec& spec) {
   FontRecord& r = fonts_[0];
   r.in_use = true;
   r.font = &ResolveFont(spec);
+  r.size_index = SizeIndex(spec);
   r.key = key;
   r.metrics = FontMetrics{r.font->ascent, r.font->descent, r.font->leading};
   r.last = spec;
@@ -91,11 +160,25 @@ const GlyphCache::GlyphRecord& GlyphCache::Glyph(uint16_t c) {
   for (uint8_t i = f->buckets[b]; i != kNone; i = glyphs_[i].next) {
     if (glyphs_[i].code == c) return glyphs_[i];
   }
-  const BitmapFont& font = *f->font;
-  const BitmapGlyph* src = FindGlyph(font, c);
-  if (src == nullptr) src = FindGlyph(font, '?');
-  uint32_t rows = static_cast<uint32_t>(font.ascent + font.descent);
-  uint32_t size = rows * ((src->width + 7u) >> 3);
+  // The compiled-in font, else the glyph file's face of that size (drawn bold here when the font
+  // is), else the font's '?'.
+  const BitmapFont* font = f->font;
+  const BitmapGlyph* src = FindGlyph(*font, c);
+  bool embolden = false;
+  if (src == nullptr) {
+    const BitmapFont* more = GlyphFileFaceAt(f->size_index);
+    if (more != nullptr && (src = FindGlyph(*more, c)) != nullptr) {
+      font = more;
+      embolden = (f->last.style & kStyleBold) != 0;
+    } else {
+      src = FindGlyph(*font, '?');
+    }
+  }
+  const int32_t rows = f->metrics.ascent + f->metrics.descent;
+  const int32_t lean = (f->last.style & kStyleItalic) != 0 ? f->metrics.ascent / 4 : 0;
+  const int32_t width = src->width + (embolden ? 1 : 0) + lean;
+  const uint32_t row_bytes = (uint32_t(width) + 7u) >> 3;
+  const uint32_t size = uint32_t(rows) * row_bytes;
   if (free_ == kNone || kPoolBytes - used_ < size) Flush();
   uint8_t i = free_;
   free_ = glyphs_[i].next;
@@ -105,11 +188,102 @@ const GlyphCache::GlyphRecord& GlyphCache::Glyph(uint16_t c) {
   g.code = c;
   g.offset = used_;
   g.rows = static_cast<uint8_t>(rows);
-  g.advance = src->advance;
-  g.width = src->width;
-  std::memcpy(pool_ + used_, font.bits + src->offset, size);
+  g.advance = static_cast<uint8_t>(src->advance + (embolden && src->advance != 0 ? 1 : 0));
+  g.width = static_cast<uint8_t>(width);
+  // The source rows lined up on the font's baseline (the pool is zeroed by the flush).
+  const uint32_t src_bytes = (src->width + 7u) >> 3;
+  const uint8_t* from = font->bits + src->offset;
+  const int32_t shift = font->ascent - f->metrics.ascent;
+  uint8_t* to = pool_ + used_;
+  if (!embolden && lean == 0 && shift == 0 && font->descent == f->metrics.descent) {
+    std::memcpy(to, from, size);
+  } else {
+    for (int32_t r = 0; r < rows; ++r) {
+      int32_t sr = r + shift;
+      if (sr < 0 || sr >= font->ascent + font->descent) continue;
+      const uint8_t* in = from + uint32_t(sr) * src_bytes;
+      uint8_t* out = to + uint32_t(r) * row_bytes;
+      int32_t dx = r < f->metrics.ascent ? (f->metrics.ascent - r) * lean / std::max(f->metrics.ascent, 1) : 0;
+      for (int32_t k = 0; k < src->width; ++k) {
+        if (!Lit(in, k)) continue;
+        for (int32_t x = k + dx; x <= k + dx + (embolden ? 1 : 0); ++x) out[x >> 3] |= uint8_t(0x80u >> (x & 7));
+      }
+    }
+  }
   used_ += size;
   return g;
+}
+
+bool GlyphCache::HasGlyph(const FontSpec& spec, uint16_t c) {
+  FontRecord& f = Select(spec);
+  if (FindGlyph(*f.font, c) != nullptr) return true;
+  const BitmapFont* more = GlyphFileFaceAt(f.size_index);
+  return more != nullptr && FindGlyph(*more, c) != nullptr;
+}
+
+template <typename Place>
+int32_t GlyphCache::Walk(const uint16_t* chars, int32_t n, Place place) {
+  const bool backwards = RunsRightToLeft(chars, n);
+  int32_t pen = 0, base_pen = 0, base_advance = 0;
+  // One cluster: a character, the marks that compose with it, then the others over it.
+  auto cluster = [&](int32_t i, int32_t end) {
+    uint16_t code = backwards ? Mirrored(chars[i]) : chars[i];
+    int32_t k = i + 1;
+    for (uint16_t composed; k < end && (composed = Compose(code, chars[k])) != 0; ++k) code = composed;
+    const GlyphRecord& g = Glyph(code);
+    if (IsCombiningMark(code) && g.advance == 0 && i > 0) {
+      if (!place(g, base_pen + (base_advance - g.width) / 2)) return false;  // a mark with no letter before it
+    } else {
+      base_pen = pen, base_advance = g.advance;
+      if (!place(g, pen)) return false;
+      pen += g.advance;
+    }
+    for (; k < end; ++k) {
+      const GlyphRecord& m = Glyph(chars[k]);
+      if (m.advance != 0) {  // a mark no font has, drawn as '?'
+        base_pen = pen, base_advance = m.advance;
+        if (!place(m, pen)) return false;
+        pen += m.advance;
+      } else if (!place(m, base_pen + (base_advance - m.width) / 2)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!backwards) {
+    for (int32_t i = 0; i < n;) {
+      int32_t end = i + 1;
+      while (end < n && IsCombiningMark(chars[end])) ++end;
+      if (!cluster(i, end)) break;
+      i = end;
+    }
+    return pen;
+  }
+  // From the last cluster to the first, a run of digits (with the separators inside it) keeping
+  // its own order.
+  for (int32_t end = n; end > 0;) {
+    int32_t start = end - 1;
+    while (start > 0 && IsCombiningMark(chars[start])) --start;
+    if (IsDigit(chars[start])) {
+      while (start > 0 && (IsDigit(chars[start - 1]) || (start > 1 && IsDigit(chars[start - 2]) &&
+                                                          (chars[start - 1] == '.' || chars[start - 1] == ',' ||
+                                                           chars[start - 1] == ':')))) {
+        --start;
+      }
+      bool go = true;
+      for (int32_t i = start; i < end && go;) {
+        int32_t e = i + 1;
+        while (e < end && IsCombiningMark(chars[e])) ++e;
+        go = cluster(i, e);
+        i = e;
+      }
+      if (!go) break;
+    } else if (!cluster(start, end)) {
+      break;
+    }
+    end = start;
+  }
+  return pen;
 }
 
 FontMetrics GlyphCache::Metrics(const FontSpec& spec) { return Select(spec).metrics; }
@@ -117,14 +291,12 @@ FontMetrics GlyphCache::Metrics(const FontSpec& spec) { return Select(spec).metr
 void GlyphCache::TextWidth(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t* extent,
                            int32_t* advances) {
   Select(spec);
-  int32_t pen = 0, ink = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const GlyphRecord& g = Glyph(chars[i]);
-    ink = std::max(ink, pen + g.width);
-    pen += g.advance;
-  }
+  int32_t ink = 0;
+  *advances = Walk(chars, n, [&](const GlyphRecord& g, int32_t x) {
+    ink = std::max(ink, x + g.width);
+    return true;
+  });
   *extent = ink;
-  *advances = pen;
 }
 
 int32_t GlyphCache::CharWidth(const FontSpec& spec, uint16_t c) {
@@ -135,17 +307,21 @@ int32_t GlyphCache::CharWidth(const FontSpec& spec, uint16_t c) {
 void GlyphCache::DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int32_t y, int32_t anchor,
                           const uint16_t* chars, int32_t n) {
   FontRecord& f = Select(spec);
-  int64_t top = y, pen = x;
-  if (anchor & kBottom) top -= f.metrics.ascent + f.metrics.descent;
-  else if (anchor & kBaseline) top -= f.metrics.ascent;
+  const FontMetrics m = f.metrics;
+  const bool underline = (spec.style & kStyleUnderlined) != 0;
+  int64_t top = y, left = x;
+  if (anchor & kBottom) top -= m.ascent + m.descent;
+  else if (anchor & kBaseline) top -= m.ascent;
   if (anchor & (kHCenter | kRight)) {
     int32_t extent, advances;
     TextWidth(spec, chars, n, &extent, &advances);
-    pen -= (anchor & kHCenter) ? (extent >> 1) : extent;
+    left -= (anchor & kHCenter) ? (extent >> 1) : extent;
   }
   if (c.Empty()) return;
-  for (int32_t i = 0; i < n && pen < c.right; ++i) {
-    const GlyphRecord& g = Glyph(chars[i]);
+  int64_t drawn_to = left;
+  Walk(chars, n, [&](const GlyphRecord& g, int32_t gx) {
+    const int64_t pen = left + gx;
+    if (g.advance != 0 && pen >= c.right) return false;
     const uint8_t* bits = pool_ + g.offset;
     uint32_t row_bytes = (g.width + 7u) >> 3;
     // A target that keeps coverage takes the per-pixel path, which marks what it writes.
@@ -170,12 +346,24 @@ void GlyphCache::DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int
       for (int32_t k = 0; k < g.width; ++k) {
         if (!((bits[k >> 3] >> (7 - (k & 7))) & 1)) continue;
         int64_t px = pen + k;
-        if (!inside && (px < c.left || px >= c.right)) continue;
+        if (px < c.left || px >= c.right) continue;
         PutPixel(row + px, c.pixel, c.alpha);
         Cover(c, static_cast<int32_t>(px), static_cast<int32_t>(py), 1, c.alpha);
       }
     }
-    pen += g.advance;
+    drawn_to = std::max(drawn_to, pen + g.advance);
+    return true;
+  });
+  if (underline) {
+    // One row under the baseline, along the advances drawn.
+    int64_t py = top + m.ascent + 1;
+    if (py >= c.top && py < c.bottom) {
+      Pixel* row = PixelRow(*c.target, static_cast<int32_t>(py));
+      for (int64_t px = std::max<int64_t>(left, c.left); px < std::min<int64_t>(drawn_to, c.right); ++px) {
+        PutPixel(row + px, c.pixel, c.alpha);
+        Cover(c, static_cast<int32_t>(px), static_cast<int32_t>(py), 1, c.alpha);
+      }
+    }
   }
 }
 

@@ -5,7 +5,16 @@
 // from the compiled-in bitmap fonts (font_data.h): DejaVu Sans for the system and proportional
 // faces, DejaVu Sans Mono for the monospace face; plain and bold; 11, 14 and 16 pixels for
 // SMALL, MEDIUM and LARGE (a negative size asks for a pixel height and gets the nearest of those).
-// Italic and underlined styles are keyed apart but drawn plain.
+// A character they lack comes from the mapped glyph file (glyph_file.h: CJK, kana, Hangul,
+// Hebrew, Arabic, Thai, symbols), made bold by a second stroke one pixel to the right; italic
+// glyphs lean by a quarter pixel a row, underlined text gets a line under its baseline. A
+// character neither has is drawn and measured as '?'.
+//
+// Text is drawn a cluster at a time: a letter and the combining marks after it are drawn as the
+// precomposed letter when there is one (e and U+0302 U+0301 as U+1EBF), else each mark is centred
+// over the letter, taking no advance. A line of right-to-left letters (Hebrew, Arabic) with no
+// left-to-right letter runs from right to left, its numbers kept left to right; mixed lines are
+// drawn in the order stored.
 //
 // The cache is used from the VM thread only (created and freed with the user-interface thread).
 #pragma once
@@ -35,6 +44,9 @@ struct FontMetrics {
 // The bitmap font a request is drawn with.
 const BitmapFont& ResolveFont(const FontSpec& spec);
 
+// Whether a line is drawn from the right: it has right-to-left letters and no left-to-right one.
+bool RunsRightToLeft(const uint16_t* chars, int32_t n);
+
 class GlyphCache {
  public:
   static constexpr int kFonts = 72;
@@ -48,6 +60,8 @@ class GlyphCache {
   // Ink extent (max of pen + glyph width) and the sum of advances of n characters.
   void TextWidth(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t* extent, int32_t* advances);
   int32_t CharWidth(const FontSpec& spec, uint16_t c);
+  // Whether a font has c (the compiled-in fonts or the glyph file), rather than drawing '?'.
+  bool HasGlyph(const FontSpec& spec, uint16_t c);
   // Draws with the context's pixel and alpha; anchor 0 is TOP | LEFT (the caller has refused
   // kVCenter). Horizontal anchors use the ink extent.
   void DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int32_t y, int32_t anchor, const uint16_t* chars,
@@ -66,6 +80,7 @@ class GlyphCache {
   struct FontRecord {
     bool in_use = false;
     const BitmapFont* font = nullptr;
+    int size_index = 0;  // of the glyph file's face
     int32_t key = 0;
     FontMetrics metrics;
     FontSpec last;  // the request last made through this record
@@ -82,6 +97,10 @@ class GlyphCache {
 
   FontRecord& Select(const FontSpec& spec);
   const GlyphRecord& Glyph(uint16_t c);
+  // Calls place(glyph, x) for each glyph of the text in drawing order, x its left edge from a pen
+  // starting at 0, until place returns false; returns the sum of advances.
+  template <typename Place>
+  int32_t Walk(const uint16_t* chars, int32_t n, Place place);
   void Flush();
 
   FontRecord fonts_[kFonts];

@@ -1,28 +1,37 @@
-// Renders the bitmap fonts of graphics/font_data.h with FreeType: for each font file and pixel
-// size given, the glyphs of a fixed character set as one-bit bitmaps (FreeType's monochrome
-// rasteriser, no hinting choices left to the environment), written as a C++ source file.
-// Usage: mivo-fontgen OUT.cpp NAME=FILE[+FALLBACK]:PIXELS ...  (in the order of kBitmapFonts)
-// A code FILE lacks is rendered from FALLBACK when that face has it (the monospace faces borrow
-// the proportional faces' Vietnamese letters and symbols), at FILE's ascent and descent.
+// Renders the bitmap fonts with FreeType (its monochrome rasteriser, no hinting choices left to
+// the environment) as one-bit glyphs drawn from the pen at x = 0, in two forms:
+//   mivo-fontgen OUT.cpp NAME=FILES:PIXELS ...      the compiled-in fonts of graphics/font_data.h
+//                                                   (in the order of kBitmapFonts): Latin, Greek,
+//                                                   Cyrillic, combining marks and common symbols
+//   mivo-fontgen --glyph-file OUT.bin FILES:PIXELS ...  the glyph file of graphics/glyph_file.h:
+//                                                   the other scripts, one face per size
+// FILES is FILE[+FILE...]: a code the first file lacks comes from the next that has it, at the
+// first file's ascent and descent; FILE@N picks face N of a font collection, FILE%P renders that
+// file at P pixels (a nearby size whose hand-made bitmaps read better than the outlines).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "graphics/combining_marks.h"
+#include "graphics/glyph_file.h"
+
 namespace {
 
-// The letters of the languages MIDlets are written in and the symbols they draw with. A code the
-// face lacks is skipped (text falls back to '?'); the set costs about 580 KB of code size for the
-// twelve fonts, against 120 KB for Latin alone.
 struct CodeRange {
   unsigned first, last;
 };
-constexpr CodeRange kRanges[] = {
+
+// The letters of the languages MIDlets are written in and the symbols they draw with, compiled
+// in: about 600 KB of code size for the twelve fonts, against 120 KB for Latin alone.
+constexpr CodeRange kCompiledRanges[] = {
     {0x0020, 0x007E},  // Basic Latin
     {0x00A0, 0x024F},  // Latin-1, Latin Extended-A and -B
+    {0x0300, 0x036F},  // Combining diacritical marks
     {0x0370, 0x03FF},  // Greek
     {0x0400, 0x04FF},  // Cyrillic
     {0x1E00, 0x1EFF},  // Latin Extended Additional (Vietnamese)
@@ -35,10 +44,47 @@ constexpr CodeRange kRanges[] = {
     {0x25A0, 0x25FF},  // Geometric shapes
 };
 
-std::vector<unsigned> CharacterSet() {
+// The glyph file's characters: what a common free font has of the other scripts. A code the
+// compiled-in fonts already hold is left out.
+constexpr CodeRange kFileRanges[] = {
+    {0x0250, 0x02FF},  // IPA and spacing modifier letters
+    {0x0590, 0x05FF},  // Hebrew
+    {0x0600, 0x06FF},  // Arabic (the nominal, isolated forms)
+    {0x0E00, 0x0E7F},  // Thai
+    {0x1100, 0x11FF},  // Hangul Jamo
+    {0x1AB0, 0x1AFF},  // Combining marks, extended
+    {0x1DC0, 0x1DFF},  // Combining marks, supplement
+    {0x2000, 0x206F},  // General punctuation
+    {0x2070, 0x209F},  // Superscripts and subscripts
+    {0x20D0, 0x20FF},  // Combining marks for symbols
+    {0x2150, 0x218F},  // Number forms
+    {0x2300, 0x23FF},  // Miscellaneous technical
+    {0x2460, 0x24FF},  // Enclosed alphanumerics
+    {0x2600, 0x27BF},  // Miscellaneous symbols, dingbats
+    {0x27F0, 0x27FF},  // Supplemental arrows
+    {0x2E80, 0x2FDF},  // CJK radicals
+    {0x3000, 0x33FF},  // CJK symbols, kana, bopomofo, compatibility jamo, enclosed CJK
+    {0x3400, 0x4DBF},  // CJK ideographs, extension A
+    {0x4E00, 0x9FFF},  // CJK unified ideographs
+    {0xAC00, 0xD7A3},  // Hangul syllables
+    {0xF900, 0xFAFF},  // CJK compatibility ideographs
+    {0xFB1D, 0xFB4F},  // Hebrew presentation forms
+    {0xFE10, 0xFE1F},  // Vertical forms
+    {0xFE20, 0xFE2F},  // Combining half marks
+    {0xFE30, 0xFE6F},  // CJK compatibility forms, small forms
+    {0xFF00, 0xFFEF},  // Halfwidth and fullwidth forms
+};
+
+template <size_t N>
+std::vector<unsigned> CharacterSet(const CodeRange (&ranges)[N], const std::vector<unsigned>& leave_out) {
   std::vector<unsigned> set;
-  for (const CodeRange& r : kRanges) {
-    for (unsigned c = r.first; c <= r.last; ++c) set.push_back(c);
+  size_t k = 0;
+  for (const CodeRange& r : ranges) {
+    for (unsigned c = r.first; c <= r.last; ++c) {
+      while (k < leave_out.size() && leave_out[k] < c) ++k;
+      if (k < leave_out.size() && leave_out[k] == c) continue;
+      set.push_back(c);
+    }
   }
   return set;
 }
@@ -52,98 +98,202 @@ struct Glyph {
   unsigned code, advance, width, offset;
 };
 
-}  // namespace
+// One rendered font: its metrics, glyphs and bits.
+struct Rendered {
+  int pixels = 0, ascent = 0, descent = 0, leading = 0;
+  std::vector<Glyph> glyphs;
+  std::vector<unsigned char> bits;
+};
 
-int main(int argc, char** argv) {
-  if (argc < 3) Fail("usage: mivo-fontgen OUT.cpp NAME=FILE[+FALLBACK]:PIXELS ...");
-  FT_Library lib;
-  if (FT_Init_FreeType(&lib) != 0) Fail("FreeType did not start");
+// FILE[+FILE...]:PIXELS opened at that size, the first face first.
+struct FaceChain {
+  std::vector<FT_Face> faces;
+  int pixels = 0;
+
+  FaceChain(FT_Library lib, const std::string& spec) {
+    size_t colon = spec.rfind(':');
+    if (colon == std::string::npos) Fail("bad font spec " + spec);
+    pixels = std::atoi(spec.c_str() + colon + 1);
+    if (pixels <= 0) Fail("bad pixel size in " + spec);
+    std::string files = spec.substr(0, colon);
+    for (size_t start = 0; start <= files.size();) {
+      size_t plus = files.find('+', start);
+      if (plus == std::string::npos) plus = files.size();
+      std::string file = files.substr(start, plus - start);
+      long index = 0;
+      int size = pixels;
+      if (size_t at = file.rfind('%'); at != std::string::npos) {
+        size = std::atoi(file.c_str() + at + 1);
+        file.resize(at);
+      }
+      if (size_t at = file.rfind('@'); at != std::string::npos) {
+        index = std::atol(file.c_str() + at + 1);
+        file.resize(at);
+      }
+      FT_Face face;
+      if (FT_New_Face(lib, file.c_str(), index, &face) != 0) Fail("cannot open " + file);
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+      faces.push_back(face);
+      start = plus + 1;
+    }
+  }
+  ~FaceChain() {
+    for (FT_Face f : faces) FT_Done_Face(f);
+  }
+};
+
+Rendered Render(FaceChain& chain, const std::vector<unsigned>& codes) {
+  Rendered r;
+  FT_Face first = chain.faces[0];
+  r.pixels = chain.pixels;
+  r.ascent = static_cast<int>((first->size->metrics.ascender + 63) >> 6);
+  r.descent = static_cast<int>((-first->size->metrics.descender + 63) >> 6);
+  int height = static_cast<int>((first->size->metrics.height + 63) >> 6);
+  r.leading = height > r.ascent + r.descent ? height - r.ascent - r.descent : 0;
+  const int rows = r.ascent + r.descent;
+  for (unsigned code : codes) {
+    FT_Face from = nullptr;
+    FT_UInt index = 0;
+    for (FT_Face f : chain.faces) {
+      index = FT_Get_Char_Index(f, code);
+      if (index != 0) {
+        from = f;
+        break;
+      }
+    }
+    if (from == nullptr) continue;
+    if (FT_Load_Glyph(from, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) continue;
+    FT_GlyphSlot g = from->glyph;
+    if (g->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) continue;
+    const bool mark = mivo::graphics::IsCombiningMark(code);
+    // A mark keeps its ink from x = 0 and takes no advance: the renderer centres it over the
+    // character before it.
+    int shift = mark ? -g->bitmap_left : 0;
+    unsigned advance = mark ? 0 : static_cast<unsigned>((g->advance.x + 32) >> 6);
+    // The glyph drawn from pen x = 0, baseline at row `ascent`; ink left of 0 or outside the
+    // rows is cut, as a one-character rendering into a cell would cut it.
+    const int columns = static_cast<int>(advance * 2 + g->bitmap.width + 16);
+    std::vector<std::vector<int>> cell(rows, std::vector<int>(columns, 0));
+    int right = -1;
+    for (unsigned by = 0; by < g->bitmap.rows; ++by) {
+      for (unsigned bx = 0; bx < g->bitmap.width; ++bx) {
+        if (!((g->bitmap.buffer[by * g->bitmap.pitch + (bx >> 3)] >> (7 - (bx & 7))) & 1)) continue;
+        int x = g->bitmap_left + shift + static_cast<int>(bx), y = r.ascent - g->bitmap_top + static_cast<int>(by);
+        if (x < 0 || y < 0 || y >= rows || x >= columns) continue;
+        cell[y][x] = 1;
+        if (x > right) right = x;
+      }
+    }
+    unsigned width = right < 0 ? advance : static_cast<unsigned>(right + 1);
+    if (advance > 255 || width > 255) Fail("glyph too wide");
+    r.glyphs.push_back({code, advance, width, static_cast<unsigned>(r.bits.size())});
+    unsigned row_bytes = (width + 7) >> 3;
+    for (int y = 0; y < rows; ++y) {
+      for (unsigned b = 0; b < row_bytes; ++b) {
+        unsigned char v = 0;
+        for (int k = 0; k < 8; ++k) {
+          unsigned x = b * 8 + k;
+          if (x < width && cell[y][x]) v |= static_cast<unsigned char>(0x80 >> k);
+        }
+        r.bits.push_back(v);
+      }
+    }
+  }
+  return r;
+}
+
+void WriteFile(const char* path, const void* data, size_t size) {
+  FILE* f = std::fopen(path, "wb");
+  if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {
+    Fail(std::string("cannot write ") + path);
+  }
+}
+
+void WriteSource(FT_Library lib, const char* path, int count, char** specs) {
   std::string out =
       "// Generated by graphics/fontgen/fontgen.cpp from fonts-dejavu-core; do not edit.\n"
       "#include \"graphics/font_data.h\"\n\nnamespace mivo::graphics {\nnamespace {\n";
   std::string table = "}  // namespace\n\nconst BitmapFont kBitmapFonts[kBitmapFontCount] = {\n";
-  for (int a = 2; a < argc; ++a) {
-    std::string spec = argv[a];
-    size_t eq = spec.find('='), colon = spec.rfind(':');
-    if (eq == std::string::npos || colon == std::string::npos) Fail("bad font spec " + spec);
-    std::string name = spec.substr(0, eq), file = spec.substr(eq + 1, colon - eq - 1), fallback_file;
-    if (size_t plus = file.find('+'); plus != std::string::npos) {
-      fallback_file = file.substr(plus + 1);
-      file.resize(plus);
-    }
-    int pixels = std::atoi(spec.c_str() + colon + 1);
-    FT_Face face, fallback = nullptr;
-    if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) Fail("cannot open " + file);
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
-    if (!fallback_file.empty()) {
-      if (FT_New_Face(lib, fallback_file.c_str(), 0, &fallback) != 0) Fail("cannot open " + fallback_file);
-      FT_Set_Pixel_Sizes(fallback, 0, static_cast<FT_UInt>(pixels));
-    }
-    int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-    int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
-    int height = static_cast<int>((face->size->metrics.height + 63) >> 6);
-    int leading = height > ascent + descent ? height - ascent - descent : 0;
-    int rows = ascent + descent;
-    std::vector<Glyph> glyphs;
-    std::vector<unsigned char> bits;
-    for (unsigned code : CharacterSet()) {
-      FT_Face from = face;
-      FT_UInt index = FT_Get_Char_Index(face, code);
-      if (index == 0 && fallback != nullptr) {
-        from = fallback;
-        index = FT_Get_Char_Index(fallback, code);
-      }
-      if (index == 0) continue;
-      if (FT_Load_Glyph(from, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) continue;
-      FT_GlyphSlot g = from->glyph;
-      unsigned advance = static_cast<unsigned>((g->advance.x + 32) >> 6);
-      // The glyph drawn from pen x = 0, baseline at row `ascent`; ink left of 0 or outside the
-      // rows is cut, as a one-character rendering into a cell would cut it.
-      std::vector<std::vector<int>> cell(rows, std::vector<int>(advance * 2 + 16, 0));
-      int right = -1;
-      for (unsigned by = 0; by < g->bitmap.rows; ++by) {
-        for (unsigned bx = 0; bx < g->bitmap.width; ++bx) {
-          if (!((g->bitmap.buffer[by * g->bitmap.pitch + (bx >> 3)] >> (7 - (bx & 7))) & 1)) continue;
-          int x = g->bitmap_left + static_cast<int>(bx), y = ascent - g->bitmap_top + static_cast<int>(by);
-          if (x < 0 || y < 0 || y >= rows || x >= static_cast<int>(cell[0].size())) continue;
-          cell[y][x] = 1;
-          if (x > right) right = x;
-        }
-      }
-      unsigned width = right < 0 ? advance : static_cast<unsigned>(right + 1);
-      if (advance > 255 || width > 255) Fail("glyph too wide");
-      glyphs.push_back({code, advance, width, static_cast<unsigned>(bits.size())});
-      unsigned row_bytes = (width + 7) >> 3;
-      for (int y = 0; y < rows; ++y) {
-        for (unsigned b = 0; b < row_bytes; ++b) {
-          unsigned char v = 0;
-          for (int k = 0; k < 8; ++k) {
-            unsigned x = b * 8 + k;
-            if (x < width && cell[y][x]) v |= static_cast<unsigned char>(0x80 >> k);
-          }
-          bits.push_back(v);
-        }
-      }
-    }
+  const std::vector<unsigned> codes = CharacterSet(kCompiledRanges, {});
+  for (int a = 0; a < count; ++a) {
+    std::string spec = specs[a];
+    size_t eq = spec.find('=');
+    if (eq == std::string::npos) Fail("bad font spec " + spec);
+    std::string name = spec.substr(0, eq);
+    FaceChain chain(lib, spec.substr(eq + 1));
+    Rendered r = Render(chain, codes);
     out += "const uint8_t kBits_" + name + "[] = {";
-    for (size_t i = 0; i < bits.size(); ++i) out += (i % 24 == 0 ? "\n    " : " ") + std::to_string(bits[i]) + ",";
+    for (size_t i = 0; i < r.bits.size(); ++i) out += (i % 24 == 0 ? "\n    " : " ") + std::to_string(r.bits[i]) + ",";
     out += "\n};\nconst BitmapGlyph kGlyphs_" + name + "[] = {\n";
-    for (const Glyph& g : glyphs) {
+    for (const Glyph& g : r.glyphs) {
       out += "    {" + std::to_string(g.code) + ", " + std::to_string(g.advance) + ", " + std::to_string(g.width) + ", " +
              std::to_string(g.offset) + "},\n";
     }
     out += "};\n";
-    table += "    {\"" + name + "\", " + std::to_string(pixels) + ", " + std::to_string(ascent) + ", " +
-             std::to_string(descent) + ", " + std::to_string(leading) + ", " + std::to_string(glyphs.size()) +
-             ", kGlyphs_" + name + ", kBits_" + name + "},\n";
-    FT_Done_Face(face);
-    if (fallback != nullptr) FT_Done_Face(fallback);
+    table += "    {\"" + name + "\", " + std::to_string(r.pixels) + ", " + std::to_string(r.ascent) + ", " +
+             std::to_string(r.descent) + ", " + std::to_string(r.leading) + ", " + std::to_string(r.glyphs.size()) +
+             ", kGlyphs_" + name + ", kBits_" + name + ", " + std::to_string(r.bits.size()) + "},\n";
+  }
+  out += table + "};\n\n}  // namespace mivo::graphics\n";
+  WriteFile(path, out.data(), out.size());
+}
+
+template <typename T>
+void Put(std::vector<unsigned char>* out, size_t at, const T& value) {
+  std::memcpy(out->data() + at, &value, sizeof value);
+}
+
+void WriteGlyphFile(FT_Library lib, const char* path, int count, char** specs) {
+  using mivo::graphics::BitmapGlyph;
+  using mivo::graphics::GlyphFileFace;
+  using mivo::graphics::GlyphFileHeader;
+  if (count != static_cast<int>(mivo::graphics::kGlyphFileFaces)) Fail("the glyph file has one face per size");
+  const std::vector<unsigned> compiled = CharacterSet(kCompiledRanges, {});
+  const std::vector<unsigned> codes = CharacterSet(kFileRanges, compiled);
+  std::vector<unsigned char> file(sizeof(GlyphFileHeader) + count * sizeof(GlyphFileFace));
+  for (int a = 0; a < count; ++a) {
+    FaceChain chain(lib, specs[a]);
+    Rendered r = Render(chain, codes);
+    GlyphFileFace face{};
+    face.pixel_size = static_cast<int16_t>(r.pixels);
+    face.ascent = static_cast<int16_t>(r.ascent);
+    face.descent = static_cast<int16_t>(r.descent);
+    face.leading = static_cast<int16_t>(r.leading);
+    face.glyph_count = static_cast<uint32_t>(r.glyphs.size());
+    face.glyphs = static_cast<uint32_t>(file.size());
+    for (const Glyph& g : r.glyphs) {
+      BitmapGlyph b{static_cast<uint16_t>(g.code), static_cast<uint8_t>(g.advance), static_cast<uint8_t>(g.width),
+                    g.offset};
+      file.resize(file.size() + sizeof b);
+      Put(&file, file.size() - sizeof b, b);
+    }
+    face.bits = static_cast<uint32_t>(file.size());
+    face.bits_size = static_cast<uint32_t>(r.bits.size());
+    file.insert(file.end(), r.bits.begin(), r.bits.end());
+    while (file.size() % 4 != 0) file.push_back(0);  // the next face's records stay aligned
+    Put(&file, sizeof(GlyphFileHeader) + a * sizeof(GlyphFileFace), face);
+  }
+  GlyphFileHeader header{};
+  std::memcpy(header.magic, mivo::graphics::kGlyphFileMagic, sizeof header.magic);
+  header.face_count = static_cast<uint32_t>(count);
+  header.file_bytes = static_cast<uint32_t>(file.size());
+  Put(&file, 0, header);
+  WriteFile(path, file.data(), file.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool glyph_file = argc > 1 && std::strcmp(argv[1], "--glyph-file") == 0;
+  int first = glyph_file ? 2 : 1;
+  if (argc < first + 2) Fail("usage: mivo-fontgen OUT.cpp NAME=FILES:PIXELS ... | --glyph-file OUT.bin FILES:PIXELS ...");
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib) != 0) Fail("FreeType did not start");
+  if (glyph_file) {
+    WriteGlyphFile(lib, argv[first], argc - first - 1, argv + first + 1);
+  } else {
+    WriteSource(lib, argv[first], argc - first - 1, argv + first + 1);
   }
   FT_Done_FreeType(lib);
-  out += table + "};\n\n}  // namespace mivo::graphics\n";
-  FILE* f = std::fopen(argv[1], "w");
-  if (f == nullptr || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
-    Fail(std::string("cannot write ") + argv[1]);
-  }
   return 0;
 }

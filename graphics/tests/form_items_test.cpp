@@ -749,6 +749,65 @@ TEST(TextFieldTest, TypingDeletingAndTheLimit) {
   EXPECT_EQ(s.form.Caret(30), 2);
 }
 
+TEST(TextFieldTest, ALetterAndItsMarksAreOneCharacterToTheCaret) {
+  Screen s;
+  s.form.Put(Field(30, 20, kConstraintAny, u"xe\u0301a\u0300"), 0, true);  // x, e and a with their accents apart
+  s.events.Take();
+  EXPECT_EQ(s.form.Caret(30), 5);
+  EXPECT_TRUE(s.form.OnKey(platform::kVkLeft));
+  EXPECT_EQ(s.form.Caret(30), 3);
+  EXPECT_TRUE(s.form.OnKey(platform::kVkBack));
+  EXPECT_EQ(s.form.Caret(30), 1);
+  EXPECT_TRUE(s.form.OnKey(platform::kVkRight));
+  EXPECT_EQ(s.form.Caret(30), 3);
+  EXPECT_TRUE(s.form.OnKey(platform::kVkBack));
+  EXPECT_EQ(s.form.Caret(30), 1);
+  EXPECT_EQ(s.events.Take(), std::string("text 30 xa\0; text 30 x", 22));  // the log narrows U+0300 to 0
+}
+
+// Lines of CJK break between any two characters (but not before closing punctuation), Latin words
+// stay whole, and a letter never parts from its marks.
+TEST(WrapTextTest, CjkBreaksAnywhereLatinWordsStayWhole) {
+  GlyphCache g;
+  FontSpec f;
+  const int32_t ideograph = g.CharWidth(f, u'中');
+  struct Case {
+    std::u16string text;
+    int32_t width;
+    std::vector<std::u16string> lines;
+  };
+  const Case cases[] = {
+      {u"中文象棋游戏", 3 * ideograph, {u"中文象", u"棋游戏"}},
+      {u"中文，日本", 2 * ideograph, {u"中", u"文，", u"日本"}},
+      {u"Play 中文chess", 4 * ideograph, {u"Play 中", u"文chess"}},
+      {u"Xin chào Việt Nam", g.CharWidth(f, u'X') * 6, {u"Xin ", u"chào ", u"Việt ", u"Nam"}},
+      {u"Vie\u0323\u0302t", g.CharWidth(f, u'V') + g.CharWidth(f, u'i') + g.CharWidth(f, u'e'),
+       {u"Vie\u0323\u0302", u"t"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::u16string> got;
+    for (const TextLine& l : WrapText(g, f, c.text, c.width)) got.push_back(c.text.substr(l.start, l.length));
+    EXPECT_EQ(got, c.lines) << std::string(c.text.begin(), c.text.end());
+  }
+}
+
+// A Form of Chinese, Japanese and Latin text on the two common screens.
+TEST(Golden, FormOfCjkAndLatinText) {
+  for (auto [w, h] : {std::pair{176, 208}, std::pair{240, 320}}) {
+    Screen s(kForm, w, h);
+    s.form.Put(Desc(1, kItemString, {0, -1}, {u"中国象棋", u"欢迎使用中国象棋。Press 5 to start a new game, 按5键开始新游戏。"}), 0,
+               true);
+    s.form.Put(Desc(2, kItemString, {0, -1}, {u"", u"日本語のテキストは、スペースなしで折り返されます。Words stay whole."}),
+               1, true);
+    s.form.Put(Field(3, 40, kConstraintAny, u"文本框 text field"), 2, true);
+    s.form.Put(Choice(4, kChoiceExclusive, {u"简体中文 Simplified", u"繁體中文 Traditional"}, 0), 3, true);
+    testing::Canvas out(w, h);
+    RenderContext c = RenderContext::For(out.State(0), &out.image);
+    s.form.Paint(c);
+    EXPECT_TRUE(testing::MatchesGolden("form_cjk_" + std::to_string(w) + "x" + std::to_string(h), out.image));
+  }
+}
+
 TEST(GaugeTest, LeftAndRightStepWithinTheRange) {
   Screen s;
   s.form.Put(Desc(40, kItemGauge, {1, 2, 1}, {u"G"}), 0, true);

@@ -79,8 +79,8 @@ TEST(Text, WidthsAndMetrics) {
   EXPECT_LT(small.ascent + small.descent, large.ascent + large.descent);
   EXPECT_GT(cache->CharWidth(FontSpec{kFaceSystem, kStyleBold, kSizeLarge}, 'm'),
             cache->CharWidth(FontSpec{kFaceSystem, kStylePlain, kSizeSmall}, 'm'));
-  // A character the fonts lack is drawn and measured as '?'.
-  EXPECT_EQ(cache->CharWidth(f, 0x4E00), cache->CharWidth(f, '?'));
+  // A character the fonts lack (one for private use) is drawn and measured as '?'.
+  EXPECT_EQ(cache->CharWidth(f, 0xE000), cache->CharWidth(f, '?'));
 }
 
 TEST(Text, AnchorsUseTheInkExtent) {

@@ -1,0 +1,224 @@
+// Text in every script: glyphs from the glyph file (CJK, kana, Hangul, Hebrew, Arabic, Thai,
+// symbols) at each size and style, '?' without the file or for a character no font has, letters
+// written with their marks apart measured and drawn as the precomposed ones, right-to-left lines,
+// metrics that hold what is drawn, and a golden line of each script at the three sizes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/glyph_file.h"
+#include "graphics/raster.h"
+#include "graphics/tests/golden.h"
+#include "graphics/text.h"
+
+namespace mivo::graphics {
+namespace {
+
+using testing::Canvas;
+
+const uint16_t* Units(const std::u16string& s) { return reinterpret_cast<const uint16_t*>(s.data()); }
+int32_t Count(const std::u16string& s) { return static_cast<int32_t>(s.size()); }
+
+int32_t Advances(GlyphCache& cache, const FontSpec& f, const std::u16string& s) {
+  int32_t extent, advances;
+  cache.TextWidth(f, Units(s), Count(s), &extent, &advances);
+  return advances;
+}
+
+// The pixels a string sets, drawn at (x, 4) on a white 300x40 canvas.
+std::vector<Pixel> Drawn(GlyphCache& cache, const FontSpec& f, const std::u16string& s, int32_t x = 4) {
+  Canvas c(300, 40);
+  RenderContext r = RenderContext::For(c.State(0), &c.image);
+  cache.DrawText(r, f, x, 4, 0, Units(s), Count(s));
+  std::vector<Pixel> out;
+  for (int y = 0; y < 40; ++y) {
+    for (int k = 0; k < 300; ++k) out.push_back(c.At(k, y));
+  }
+  return out;
+}
+
+const FontSpec kSpecs[] = {
+    {kFaceSystem, kStylePlain, kSizeSmall},      {kFaceSystem, kStylePlain, kSizeMedium},
+    {kFaceSystem, kStylePlain, kSizeLarge},      {kFaceProportional, kStyleBold, kSizeMedium},
+    {kFaceMonospace, kStyleItalic, kSizeLarge},  {kFaceSystem, kStyleBold | kStyleItalic, kSizeSmall},
+};
+
+TEST(Scripts, EveryScriptHasItsGlyphs) {
+  auto cache = std::make_unique<GlyphCache>();
+  const char16_t samples[] = {u'中', u'體', u'あ', u'カ', u'한', u'ㄱ', u'ש', u'ع', u'ก', u'★', u'①', u'，', u'Ａ'};
+  for (const FontSpec& f : kSpecs) {
+    for (char16_t c : samples) EXPECT_TRUE(cache->HasGlyph(f, c)) << std::hex << int(c) << " size " << f.size;
+    // A private-use character and an unassigned one: no font has them.
+    EXPECT_FALSE(cache->HasGlyph(f, 0xE000));
+    EXPECT_EQ(cache->CharWidth(f, 0xE000), cache->CharWidth(f, '?'));
+  }
+}
+
+// The widths the Font API answers, against the advances of the glyphs drawn.
+TEST(Scripts, WidthTable) {
+  auto cache = std::make_unique<GlyphCache>();
+  struct Row {
+    std::u16string decomposed, precomposed;
+  };
+  const Row rows[] = {
+      {u"THO\u031B\u0300I KHO\u0301A BIE\u0302\u0309U", u"THỜI KHÓA BIỂU"},
+      {u"Tie\u0302\u0301ng Vie\u0323\u0302t", u"Tiếng Việt"},
+      {u"e\u0301le\u0300ve", u"élève"},
+      {u"\u0391\u0301\u03B8\u03B7\u03BD\u03B1", u"Άθηνα"},
+      {u"\u3053\u3099\u3093", u"ごん"},
+  };
+  for (const FontSpec& f : kSpecs) {
+    for (const Row& r : rows) {
+      EXPECT_EQ(Advances(*cache, f, r.decomposed), Advances(*cache, f, r.precomposed))
+          << "size " << f.size << " style " << f.style;
+      EXPECT_EQ(Drawn(*cache, f, r.decomposed), Drawn(*cache, f, r.precomposed));
+    }
+    // A mark alone takes no advance; a string's advances are its characters'.
+    EXPECT_EQ(cache->CharWidth(f, 0x0301), 0);
+    std::u16string cjk = u"中文象棋，日本語";
+    int32_t sum = 0;
+    for (char16_t c : cjk) sum += cache->CharWidth(f, c);
+    EXPECT_EQ(Advances(*cache, f, cjk), sum);
+  }
+  // An ideograph is as wide as its glyph's advance: the bitmap's size, one more when bold.
+  const BitmapFont* face = GlyphFileFaceAt(2);
+  ASSERT_NE(face, nullptr);
+  const BitmapGlyph* g = std::lower_bound(face->glyphs, face->glyphs + face->glyph_count, uint16_t(0x4E2D),
+                                          [](const BitmapGlyph& a, uint16_t c) { return a.code < c; });
+  ASSERT_EQ(g->code, 0x4E2D);
+  EXPECT_EQ(cache->CharWidth(FontSpec{kFaceSystem, kStylePlain, kSizeLarge}, 0x4E2D), g->advance);
+  EXPECT_EQ(cache->CharWidth(FontSpec{kFaceSystem, kStyleBold, kSizeLarge}, 0x4E2D), g->advance + 1);
+  EXPECT_GE(g->advance, 14);
+}
+
+// Everything drawn lies in the box the metrics give: height ascent + descent from the top, and
+// from the pen to the extent TextWidth answers.
+TEST(Scripts, MetricsHoldWhatIsDrawn) {
+  auto cache = std::make_unique<GlyphCache>();
+  const std::u16string lines[] = {u"中文象棋 繁體", u"日本語のテキスト", u"한국어 텍스트", u"שָׁלוֹם 12", u"مرحبا",
+                                  u"ภาษาไทย", u"THO\u031B\u0300I q\u0303", u"☺★♪①→"};
+  for (const FontSpec& f : kSpecs) {
+    FontMetrics m = cache->Metrics(f);
+    for (const std::u16string& s : lines) {
+      int32_t extent, advances;
+      cache->TextWidth(f, Units(s), Count(s), &extent, &advances);
+      std::vector<Pixel> px = Drawn(*cache, f, s, 10);
+      int32_t left = 300, right = -1, top = 40, bottom = -1;
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 300; ++x) {
+          if (px[size_t(y) * 300 + x] != 0) continue;
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+      ASSERT_GE(right, 0);
+      EXPECT_GE(left, 10 - 1) << "size " << f.size;  // a mark centred over a narrow first letter
+      EXPECT_LT(right, 10 + extent);
+      EXPECT_GE(top, 4);
+      EXPECT_LT(bottom, 4 + m.ascent + m.descent);
+      EXPECT_LE(extent, advances + m.ascent / 4 + 2);
+    }
+  }
+}
+
+TEST(Scripts, MarkWithoutPrecomposedLetterSitsOverItsLetter) {
+  auto cache = std::make_unique<GlyphCache>();
+  FontSpec f{kFaceSystem, kStylePlain, kSizeLarge};
+  EXPECT_EQ(Advances(*cache, f, u"q\u0303x"), Advances(*cache, f, u"qx"));
+  // The x after it is where it is without the mark, and the mark adds ink.
+  std::vector<Pixel> with = Drawn(*cache, f, u"q\u0303x"), without = Drawn(*cache, f, u"qx");
+  int added = 0;
+  for (size_t i = 0; i < with.size(); ++i) {
+    EXPECT_FALSE(without[i] == 0 && with[i] != 0);
+    added += with[i] == 0 && without[i] != 0;
+  }
+  EXPECT_GT(added, 0);
+}
+
+// The pixels of units drawn one at a time from x = 4, each where the one before it ended.
+std::vector<Pixel> DrawnOneByOne(GlyphCache& cache, const FontSpec& f, const std::u16string& units) {
+  Canvas c(300, 40);
+  RenderContext r = RenderContext::For(c.State(0), &c.image);
+  int32_t x = 4;
+  for (char16_t u : units) {
+    uint16_t unit = u;
+    cache.DrawText(r, f, x, 4, 0, &unit, 1);
+    x += cache.CharWidth(f, unit);
+  }
+  std::vector<Pixel> out;
+  for (int y = 0; y < 40; ++y) {
+    for (int k = 0; k < 300; ++k) out.push_back(c.At(k, y));
+  }
+  return out;
+}
+
+TEST(Scripts, RightToLeftLinesRunFromTheRight) {
+  auto cache = std::make_unique<GlyphCache>();
+  FontSpec f;
+  // Alef, bet from the right; the number left to right; the bracket facing the other way.
+  EXPECT_EQ(Drawn(*cache, f, u"(אב 12)"), DrawnOneByOne(*cache, f, u"(12 בא)"));
+  EXPECT_EQ(Advances(*cache, f, u"(אב 12)"), Advances(*cache, f, u"(12 בא)"));
+  EXPECT_EQ(Drawn(*cache, f, u"مرحبا"), DrawnOneByOne(*cache, f, u"ابحرم"));
+  // A line with a Latin letter in it keeps its stored order.
+  EXPECT_EQ(Drawn(*cache, f, u"אב x"), DrawnOneByOne(*cache, f, u"אב x"));
+}
+
+TEST(Scripts, WithoutTheGlyphFileTheOtherScriptsAreQuestionMarks) {
+  const std::string copy = "scripts_test_damaged.bin";
+  {
+    // A glyph file cut short is refused whole.
+    std::ifstream in(MIVO_GLYPH_FILE_FOR_TESTS, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    std::ofstream(copy, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 1));
+  }
+  for (const char* path : {"/nonexistent/mivo-glyphs.bin", copy.c_str()}) {
+    EXPECT_FALSE(UseGlyphFileForTest(path));
+    auto cache = std::make_unique<GlyphCache>();
+    FontSpec f;
+    EXPECT_EQ(Drawn(*cache, f, u"中"), Drawn(*cache, f, u"?"));
+    EXPECT_EQ(Drawn(*cache, f, u"Tie\u0302\u0301ng"), Drawn(*cache, f, u"Tiếng"));  // compiled in
+  }
+  EXPECT_TRUE(UseGlyphFileForTest(nullptr));
+  std::remove(copy.c_str());
+}
+
+// One line of each script at the three sizes, plain, then bold and italic at the medium size.
+TEST(Golden, Scripts) {
+  auto cache = std::make_unique<GlyphCache>();
+  const std::u16string lines[] = {
+      u"中文象棋 简体 繁體中文 電腦",
+      u"日本語 ひらがな カタカナ",
+      u"한국어 텍스트 안녕하세요",
+      u"שלום עולם 2026 (עברית)",
+      u"مرحبا بالعالم",
+      u"ภาษาไทย สวัสดี",
+      u"THO\u031B\u0300I KHO\u0301A BIE\u0302\u0309U q\u0303",
+      u"☺★♪①②→⇒■●※〒",
+  };
+  const FontSpec specs[] = {
+      {kFaceSystem, kStylePlain, kSizeSmall},      {kFaceSystem, kStylePlain, kSizeMedium},
+      {kFaceSystem, kStylePlain, kSizeLarge},      {kFaceSystem, kStyleBold, kSizeMedium},
+      {kFaceSystem, kStyleItalic | kStyleUnderlined, kSizeMedium},
+  };
+  int32_t height = 4;
+  for (const FontSpec& f : specs) height += int32_t(std::size(lines)) * (cache->Metrics(f).ascent + cache->Metrics(f).descent);
+  Canvas c(240, height);
+  RenderContext r = RenderContext::For(c.State(0), &c.image);
+  int32_t y = 2;
+  for (const FontSpec& f : specs) {
+    for (const std::u16string& s : lines) {
+      cache->DrawText(r, f, 2, y, 0, Units(s), Count(s));
+      y += cache->Metrics(f).ascent + cache->Metrics(f).descent;
+    }
+  }
+  EXPECT_TRUE(testing::MatchesGolden("scripts", c.image));
+}
+
+}  // namespace
+}  // namespace mivo::graphics
