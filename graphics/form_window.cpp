@@ -131,6 +131,11 @@ struct Frame {
   int64_t hold_since = 0;     // the press's time on the widget clock
   bool menu_took_key[256] = {};
   bool pen_taken = false;
+  // A stroke that began while the menu was open is the menu's: the row under its press (level
+  // -1: the press was off the menu and closed it) is taken when the pen lifts on that same row;
+  // its moves and its lift reach neither the screen nor the Canvas.
+  bool menu_stroke = false;
+  MenuHit menu_press;
   TickerBand ticker_band;  // the Ticker shown and the positions of those shown before
   // The gauge timer runs while the screen has a running gauge; the clock time of its last step.
   bool gauge_timer = false;
@@ -304,9 +309,9 @@ void ContentArea(int32_t* y, int32_t* h) {
   *h = f.screen_height - 2 * f.bar_height - ticker;
 }
 
-// The open menu over the content area of a high-level screen, over the canvas area of a Canvas
-// (the whole screen in full-screen mode).
-void PaintOpenMenu() {
+// Where the open menu stands: over the content area of a high-level screen, over the canvas area
+// of a Canvas (the whole screen in full-screen mode).
+MenuPlace OpenMenuPlace() {
   Frame& f = g_frame;
   MenuPlace place;
   place.screen_width = f.screen_width;
@@ -319,8 +324,10 @@ void PaintOpenMenu() {
   place.at_point = f.keys.context_menu_open();
   place.x = f.context_x;
   place.y = f.context_y;
-  PaintMenu(f.keys.open_menu(), place, Glyphs());
+  return place;
 }
+
+void PaintOpenMenu() { PaintMenu(g_frame.keys.open_menu(), OpenMenuPlace(), Glyphs()); }
 
 // The high-level screen's content, then the open menu over it.
 void PaintScreen() {
@@ -480,6 +487,27 @@ bool MenuKey(uint32_t vk) {
   return true;
 }
 
+// The pen pressed while the menu is open (screen coordinates): on a row it waits for the lift;
+// anywhere else it closes the menu.
+void OnMenuPenDown(int32_t x, int32_t y) {
+  Frame& f = g_frame;
+  f.menu_stroke = true;
+  f.menu_press = HitMenu(f.keys.open_menu(), OpenMenuPlace(), Glyphs(), x, y);
+  if (f.menu_press.level < 0) Act(f.keys.CloseMenu());
+}
+
+// The lift of the menu's stroke: on the row it was pressed on, that row is tapped (a command is
+// chosen, a sub-menu opens); elsewhere nothing happens, as a tap on a screen that became a drag.
+void OnMenuPenUp(LParam lparam) {
+  Frame& f = g_frame;
+  f.menu_stroke = false;
+  if (f.menu_press.level < 0 || f.menu_press.row < 0 || !f.keys.menu_open()) return;
+  MenuHit lift = HitMenu(f.keys.open_menu(), OpenMenuPlace(), Glyphs(), int16_t(lparam & 0xFFFF),
+                         int16_t((lparam >> 16) & 0xFFFF));
+  if (lift.level != f.menu_press.level || lift.row != f.menu_press.row) return;
+  Act(f.keys.TapMenu(size_t(lift.level), lift.row));
+}
+
 // A soft key on a high-level screen (0 left, 1 right); an open popup takes them (PopupModal).
 void PressScreenSoftKey(int key) {
   Frame& f = g_frame;
@@ -501,8 +529,8 @@ void OnScreenKeyDown(uint32_t vk, LParam lparam) {
   else PublishScreenState();
 }
 
-// A tap on a high-level screen: the soft-key bar's halves are the two soft keys; a tap while the
-// menu is open closes it; in the content the item under the pen takes it.
+// A tap on a high-level screen: the soft-key bar's halves are the two soft keys; while the menu is
+// open the stroke is the menu's; in the content the item under the pen takes it.
 void OnScreenPen(int32_t x, int32_t y) {
   Frame& f = g_frame;
   if (y >= f.screen_height - f.bar_height) {
@@ -510,7 +538,7 @@ void OnScreenPen(int32_t x, int32_t y) {
     return;
   }
   if (f.keys.menu_open()) {
-    Act(f.keys.CloseMenu());
+    OnMenuPenDown(x, y);
     return;
   }
   int32_t top, h;
@@ -725,13 +753,14 @@ void OnReset() {
   f.keys = SoftKeys();
   f.canvas_menu_drawn = false;
   f.hold_pending = false;
+  f.menu_stroke = false;
   platform::KillTimer(f.hwnd, kContextHoldTimer);
   PublishScreenState();
   PaintFrame();
 }
 
-// A tap on a Canvas: on the soft-key bar it is a soft key, while the menu is open it closes it;
-// either way that stroke stays away from the Canvas.
+// A tap on a Canvas: on the soft-key bar it is a soft key, while the menu is open the stroke is
+// the menu's; either way that stroke stays away from the Canvas.
 void OnCanvasPenDown(LParam lparam) {
   Frame& f = g_frame;
   int32_t x = int16_t(lparam & 0xFFFF), y = int16_t((lparam >> 16) & 0xFFFF);
@@ -743,7 +772,7 @@ void OnCanvasPenDown(LParam lparam) {
   }
   if (f.keys.menu_open()) {
     f.pen_taken = true;
-    Act(f.keys.CloseMenu());
+    OnMenuPenDown(x, y);
     return;
   }
   // A press on the title band above the Canvas is not the Canvas's: games would take it for a
@@ -933,11 +962,17 @@ LResult FormWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lparam) {
       if (f.screen) OnScreenPen(int16_t(lparam & 0xFFFF), int16_t((lparam >> 16) & 0xFFFF));
       return 0;
     case platform::kWmLButtonUp:
+      if (f.menu_stroke) {
+        OnMenuPenUp(lparam);
+        f.pen_taken = false;
+        return 0;
+      }
       if (IsCanvasKind(f.shown.kind) && !f.pen_taken) PostPointer(lparam, host::kUiReleased);
       if (f.screen) OnScreenPenUp(lparam, false);
       f.pen_taken = false;
       return 0;
     case platform::kWmMouseMove:
+      if (f.menu_stroke) return 0;
       if (f.screen) OnScreenPenUp(lparam, true);
       if (IsCanvasKind(f.shown.kind) && !f.pen_taken) {
         int64_t now = Now();

@@ -97,6 +97,21 @@ MenuPath::Step MenuPath::Select(int32_t* id) {
   return kChosen;
 }
 
+MenuPath::Step MenuPath::Tap(size_t level, int32_t row, int32_t* id) {
+  if (level >= levels_.size()) return kNothing;
+  const Menu& menu = *levels_[level].menu;
+  if (row < 0 || size_t(row) >= menu.size() || menu.at(size_t(row)).kind == MenuItem::kSeparator) return kNothing;
+  bool moved = levels_.size() != level + 1 || levels_[level].row != row;
+  levels_.erase(levels_.begin() + std::ptrdiff_t(level) + 1, levels_.end());
+  levels_[level].row = row;
+  const MenuItem& item = menu.at(size_t(row));
+  if (item.greyed) return moved ? kMoved : kNothing;
+  if (item.kind == MenuItem::kSubMenu) return Right() == kMoved || moved ? kMoved : kNothing;
+  *id = item.id;
+  levels_.clear();
+  return kChosen;
+}
+
 MenuPath::Step MenuPath::Back() {
   if (!open()) return kNothing;
   levels_.pop_back();

@@ -75,6 +75,10 @@ class MenuPath {
   Step Right();  // opens the highlighted sub-menu, else nothing
   Step Back();   // closes the innermost level; at the pop-up the whole menu
   Step Left();   // closes the innermost sub-menu; nothing at the pop-up
+  // A tap on row `row` of open level `level`: the levels opened from it close and the row is
+  // highlighted; a sub-menu item opens its menu, a string item is chosen (id set). A greyed row is
+  // only highlighted; a separator, or a level or row that is not there, does nothing.
+  Step Tap(size_t level, int32_t row, int32_t* id);
 
  private:
   struct Level {

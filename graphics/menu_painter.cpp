@@ -69,19 +69,20 @@ void PaintMenuBox(const Menu& menu, int32_t lit, int32_t x, int32_t y, int32_t w
   box.BlitTo(x, y);
 }
 
-}  // namespace
-
-void PaintMenu(const MenuPath& path, const MenuPlace& place, GlyphCache& glyphs) {
-  if (!path.open()) return;
-  int32_t area_y = place.area_y, area_h = place.area_height;
+MenuMetrics MetricsOf(GlyphCache& glyphs) {
   MenuMetrics mm;
   FontMetrics m = glyphs.Metrics(mm.spec);
   mm.row_h = m.ascent + m.descent + 6;
   mm.separator_h = 5;
+  return mm;
+}
+
+std::vector<MenuBox> Boxes(const MenuPath& path, const MenuPlace& place, const MenuMetrics& mm) {
+  std::vector<MenuBox> boxes;
+  int32_t area_y = place.area_y, area_h = place.area_height;
   int32_t menu_w = place.screen_width * 2 / 3;
-  if (menu_w <= 0 || area_h <= 2) return;
+  if (!path.open() || menu_w <= 0 || area_h <= 2) return boxes;
   int32_t x = 0, y = 0;
-  std::vector<int32_t> scrolls(path.depth(), 0);  // each level's first row shown
   for (size_t level = 0; level < path.depth(); ++level) {
     const Menu& menu = path.MenuAt(level);
     int32_t full_h = mm.Height(menu);
@@ -96,15 +97,47 @@ void PaintMenu(const MenuPath& path, const MenuPlace& place, GlyphCache& glyphs)
     } else {
       const Menu& parent = path.MenuAt(level - 1);
       x = std::max(0, x - menu_w / 3);
-      y = std::clamp(y + mm.RowTop(parent, path.RowAt(level - 1)) - scrolls[level - 1], area_y,
+      y = std::clamp(y + mm.RowTop(parent, path.RowAt(level - 1)) - boxes.back().scroll, area_y,
                      area_y + area_h - menu_h);
     }
     // The rows around the highlighted one, when the box cannot show them all.
-    int32_t lit = path.RowAt(level);
-    int32_t lit_top = mm.RowTop(menu, lit);
+    int32_t lit_top = mm.RowTop(menu, path.RowAt(level));
     int32_t scroll = std::clamp(lit_top + mm.row_h + 1 - menu_h, 0, full_h - menu_h);
-    scrolls[level] = scroll;
-    PaintMenuBox(menu, lit, x, y, menu_w, menu_h, scroll, mm, glyphs);
+    boxes.push_back(MenuBox{x, y, menu_w, menu_h, scroll});
+  }
+  return boxes;
+}
+
+}  // namespace
+
+std::vector<MenuBox> MenuBoxes(const MenuPath& path, const MenuPlace& place, GlyphCache& glyphs) {
+  return Boxes(path, place, MetricsOf(glyphs));
+}
+
+MenuHit HitMenu(const MenuPath& path, const MenuPlace& place, GlyphCache& glyphs, int32_t x, int32_t y) {
+  MenuMetrics mm = MetricsOf(glyphs);
+  std::vector<MenuBox> boxes = Boxes(path, place, mm);
+  for (size_t level = boxes.size(); level-- > 0;) {
+    const MenuBox& b = boxes[level];
+    if (x < b.x || x >= b.x + b.w || y < b.y || y >= b.y + b.h) continue;
+    MenuHit hit{int32_t(level), -1};
+    const Menu& menu = path.MenuAt(level);
+    int32_t at = y - b.y + b.scroll;  // in the menu's own rows, as PaintMenuBox draws them
+    for (size_t i = 0; i < menu.size(); ++i) {
+      int32_t top = mm.RowTop(menu, int32_t(i));
+      if (at >= top && at < top + mm.RowHeight(menu.at(i))) hit.row = int32_t(i);
+    }
+    return hit;
+  }
+  return MenuHit{};
+}
+
+void PaintMenu(const MenuPath& path, const MenuPlace& place, GlyphCache& glyphs) {
+  MenuMetrics mm = MetricsOf(glyphs);
+  std::vector<MenuBox> boxes = Boxes(path, place, mm);
+  for (size_t level = 0; level < boxes.size(); ++level) {
+    const MenuBox& b = boxes[level];
+    PaintMenuBox(path.MenuAt(level), path.RowAt(level), b.x, b.y, b.w, b.h, b.scroll, mm, glyphs);
   }
 }
 

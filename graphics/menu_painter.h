@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/menu.h"
 #include "graphics/text.h"
@@ -22,6 +23,23 @@ struct MenuPlace {
   int32_t x = 0;
   int32_t y = 0;
 };
+
+// Where one open level's box stands (screen coordinates) and its first row shown.
+struct MenuBox {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  int32_t scroll = 0;
+};
+// The boxes of every open level, the pop-up first; none when the path is closed or the place has
+// no room.
+std::vector<MenuBox> MenuBoxes(const MenuPath& path, const MenuPlace& place, GlyphCache& glyphs);
+
+// The row under a point: the innermost level whose box holds it (sub-menus are drawn over their
+// parents) and the row there, -1 on a box's frame; level -1 when the point is outside every box.
+struct MenuHit {
+  int32_t level = -1;
+  int32_t row = -1;
+};
+MenuHit HitMenu(const MenuPath& path, const MenuPlace& place, GlyphCache& glyphs, int32_t x, int32_t y);
 
 // Paints every open level of the path; nothing when it is closed or the place has no room.
 void PaintMenu(const MenuPath& path, const MenuPlace& place, GlyphCache& glyphs);

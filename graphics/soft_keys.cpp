@@ -325,6 +325,12 @@ SoftKeyAction SoftKeys::MenuSelect() {
   return AfterStep(step, id);
 }
 
+SoftKeyAction SoftKeys::TapMenu(size_t level, int32_t row) {
+  int32_t id = 0;
+  MenuPath::Step step = path_.Tap(level, row, &id);  // sets id before AfterStep reads it
+  return AfterStep(step, id);
+}
+
 SoftKeyAction SoftKeys::CloseMenu() {
   if (!path_.open()) return {};
   path_.Close();

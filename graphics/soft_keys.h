@@ -111,6 +111,8 @@ class SoftKeys {
   SoftKeyAction MenuLeft();
   SoftKeyAction MenuBack();
   SoftKeyAction CloseMenu();
+  // A tap on a row of the open menu (MenuPath::Tap): a command chosen there fires as Select would.
+  SoftKeyAction TapMenu(size_t level, int32_t row);
   // Table mode only: the commands of group 1 for the focused entry (matching commands, else the
   // table's greyed labels), opened as a menu of its own; choosing fires only screen commands.
   SoftKeyAction OpenContextMenu();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -667,6 +668,113 @@ TEST_F(FormWindowTest, AnOpenPopupTakesTheSoftKeys) {
   press(platform::kVkF2);
   std::vector<std::vector<int32_t>> want = {{1, 7, 114}};
   EXPECT_EQ(TakeInts(), want);
+}
+
+// The pen in every menu a user meets: a MIDlet's soft-key menu on a Form and on a Canvas, the
+// manager's menu and its sub-menu, and an open POPUP's rows. A tap on a row takes it (a command
+// goes to the VM, a sub-menu opens, an element is chosen); a tap off the menu closes it and sends
+// nothing but the Canvas's repaint. Taps land on the rows as the painter stands them: the pop-up
+// at the bottom right of the area (2/3 of the width), a sub-menu a third of a box to the left with
+// its top at the row that opened it.
+TEST_F(FormWindowTest, APenTapTakesAMenuRowAndATapOffTheMenuClosesIt) {
+  using platform::KeyLParam;
+  GlyphCache glyphs;
+  FontMetrics fm = glyphs.Metrics(FontSpec());
+  const int32_t row_h = fm.ascent + fm.descent + 6;
+  const int32_t area_bottom = 320 - 26;  // above the soft-key bar
+  // The middle of row `row` of the pop-up, its rows `rows` high plus `separators` of 5 pixels.
+  auto popup_row = [&](int32_t rows, int32_t separators, int32_t row) {
+    int32_t top = area_bottom - (2 + rows * row_h + separators * 5);
+    return std::pair<int32_t, int32_t>{200, top + 1 + row * row_h + row_h / 2};
+  };
+  const CommandInfo midlet[] = {{113, 4, 1, u"Ok"}, {114, 6, 1, u"Stop"}, {115, 5, 1, u"Help"}};
+  auto add_midlet_commands = [&] {
+    for (int i = 0; i < 3; ++i) FormDlg_addCommand(&midlet[i], i == 2);
+  };
+  auto key = [this](uint32_t vk) {
+    Post(platform::kWmKeyDown, vk, KeyLParam(1, false, false));
+    Post(platform::kWmKeyUp, vk, KeyLParam(vk == platform::kVkF1 || vk == platform::kVkF2 ? 0 : 1, true, true));
+  };
+  // An open POPUP's rows where the frame lays them out: a screen of the same viewport, opened.
+  ItemDesc popup;
+  popup.handle = 21;
+  popup.kind = kItemChoice;
+  popup.words = {0, -1, -1, 0, kChoicePopup, 0, 0, 1, 0};
+  popup.texts = {u"", u"One", u"Two"};
+  FormScreen twin(kKindForm, 7, nullptr);
+  twin.SetViewport(240, 320 - 2 * 26);
+  twin.Put(popup, 0, true);
+  twin.OnKey(platform::kVkAction);
+  ASSERT_EQ(twin.widgets()[0].rows.size(), 2u);
+  const Box two = twin.widgets()[0].rows[1];
+
+  struct Case {
+    const char* name;
+    std::function<void()> show;  // the screen, its commands and items
+    uint32_t opener;             // the key that opens the menu or the popup
+    std::vector<std::pair<int32_t, int32_t>> taps;
+    std::vector<std::vector<int32_t>> taken;  // the events of the taps on rows
+    std::vector<std::vector<int32_t>> off;    // the events of a tap off the menu
+  };
+  const std::vector<Case> cases = {
+      {"a Form's menu", [&] { add_midlet_commands(); FormDlg_setCurrent(7, kKindForm); },
+       platform::kVkF2, {popup_row(2, 0, 1)}, {{1, 7, 115}}, {}},
+      {"a Canvas's menu", [&] { add_midlet_commands(); FormDlg_setCurrent(3, kKindCanvas); },
+       platform::kVkF2, {popup_row(2, 0, 0)}, {{1, 3, 114}, {18, 3}}, {{18, 3}}},
+      {"the manager's menu and its sub-menu",
+       [&] {
+         ASSERT_TRUE(SetMenuTableCount(4, 1, 1));
+         SetMenuTableEntry(0, u"", 0, 3, false);
+         SetMenuTableEntry(0, u"Delete", 30, 1, false);
+         SetMenuTableEntry(1, u"Browser", 666666, 2, false);
+         SetMenuTableEntry(2, u"Open", 10, 3, false);
+         SetMenuTableEntry(3, u"Exit", 990, 0, false);
+         const CommandInfo commands[] = {{113, 8, 30, u"Delete"}, {114, 1, 666666, u"Browser"}, {115, 7, 990, u"Exit"}};
+         for (int i = 0; i < 3; ++i) FormDlg_addCommand(&commands[i], i == 2);
+         FormDlg_setCurrent(7, kKindList);
+       },
+       // "Manage" (row 0 of five, one a separator) opens group 1, whose box stands from x 27 at
+       // the height of that row: its "Delete" is taken.
+       platform::kVkF2,
+       {popup_row(4, 1, 0), {40, popup_row(4, 1, 0).second + 1}},
+       {{1, 7, 113}},
+       {}},
+      {"an open POPUP's rows",
+       [&] {
+         const CommandInfo commands[] = {{113, 4, 1, u"Ok"}, {114, 2, 1, u"Back"}};
+         for (int i = 0; i < 2; ++i) FormDlg_addCommand(&commands[i], i == 1);
+         FormDlg_setCurrent(7, kKindForm);
+         FormDlg_putItem(&popup, 0, 1);
+       },
+       platform::kVkAction, {{two.x + 10, 26 + two.y + two.h / 2}}, {{17, 21, 1, 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool on_rows : {true, false}) {
+      FormDlg_reset();
+      c.show();
+      key(c.opener);
+      Sync();
+      ASSERT_TRUE(CurrentFormState().menu_depth > 0 || CurrentFormState().right_key == u"Cancel");
+      TakeEvents();
+      auto tap = [&](int32_t x, int32_t y) {
+        Post(platform::kWmLButtonDown, 0, platform::PointLParam(x, y));
+        Post(platform::kWmLButtonUp, 0, platform::PointLParam(x, y));
+        Sync();
+      };
+      if (on_rows) {
+        for (auto [x, y] : c.taps) tap(x, y);
+        EXPECT_EQ(TakeInts(), c.taken);
+      } else {
+        tap(10, 250);
+        EXPECT_EQ(TakeInts(), c.off);
+      }
+      FormState s = CurrentFormState();
+      EXPECT_EQ(s.menu_depth, 0);
+      EXPECT_NE(s.right_key, u"Cancel");  // no popup left open
+    }
+  }
+  SetMenuTableCount(0, 0, 0);
 }
 
 int64_t g_widget_now = 0;
