@@ -36,7 +36,7 @@ namespace {
 namespace wire = platform::companion;
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kHelloMillis = 5000;       // a companion says hello this soon after connecting
+constexpr int32_t kHelloMillis = 30000;      // a companion says hello this soon after connecting (slow to start on a loaded machine)
 constexpr int32_t kWriteMillis = 30000;      // a companion that reads nothing this long is dropped (a loaded machine can stall a live one for seconds)
 constexpr int32_t kCloseGraceMillis = 5000;  // after CLOSE, the host's own exit request follows
 constexpr size_t kReadBytes = 65536;

@@ -7,39 +7,11 @@
 
 #include <cstdint>
 
-namespace mivo::host {
+// The UI upcall kinds the posters write: enum UiUpcallKind, written by the build from
+// host/ui_upcall_kinds.def (which lcdui's UiUpcallEvent decodes from the same table).
+#include "host/ui_upcall_kinds.h"
 
-// UI upcall kinds the posters write (the Java side decodes kinds 0..37).
-enum UiUpcallKind : int32_t {
-  kUiCommand = 1,
-  kUiItemCommand = 2,
-  kUiAlertScrolls = 3,
-  kUiFocus = 4,
-  kUiTextBoxText = 8,
-  kUiListSelect = 11,
-  kUiListFocus = 12,
-  kUiTextFieldText = 13,
-  kUiDate = 14,
-  kUiGaugeValue = 15,
-  kUiChoiceSelect = 17,
-  kUiRepaint = 18,
-  kUiKey = 20,
-  kUiPointer = 21,
-  kUiUncovered = 22,
-  kUiCovered = 23,
-  kUiSizeChanged = 24,
-  kUiCustomPaint = 25,
-  kUiCustomKey = 27,
-  kUiCustomPointer = 28,
-  kUiCustomHide = 29,
-  kUiCustomShow = 30,
-  kUiCustomSize = 31,
-  kUiCustomTraverse = 32,
-  kUiCustomTraverseOut = 33,
-  kUiDumpMaps = 34,
-  kUiDumpScreen = 36,
-  kUiDumpItem = 37,
-};
+namespace mivo::host {
 
 // Key and pointer actions of kinds 20, 21, 27 and 28.
 enum UiAction : int32_t { kUiPressed = 0, kUiRepeated = 1, kUiReleased = 2 };

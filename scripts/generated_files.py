@@ -1,4 +1,4 @@
-"""What the build's table generators share (scripts/natives.py, item_kinds.py, ams_options.py):
+"""What the build's table generators share (scripts/natives.py, kind_table.py, ams_options.py):
 writing a generated file only when its text changed (so what depends on it is not rebuilt), and
 the command line of a generator that turns one table into a C++ header and a Java class."""
 import argparse

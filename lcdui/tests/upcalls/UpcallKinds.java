@@ -139,47 +139,37 @@ public class UpcallKinds {
         mapItem(b, 20, steps);
         mapItem(b, 21, stop);
         int[][] script = {
-            {UiUpcallEvent.CUSTOM_TRAVERSE, 20, 6}, {UiUpcallEvent.CUSTOM_TRAVERSE, 20, 6},
-            {UiUpcallEvent.CUSTOM_TRAVERSE, 20, 1}, {UiUpcallEvent.CUSTOM_TRAVERSE_OUT, 20},
-            {UiUpcallEvent.CUSTOM_TRAVERSE, 21, 6}, {UiUpcallEvent.CUSTOM_TRAVERSE, 21, 6},
-            {UiUpcallEvent.CUSTOM_TRAVERSE_OUT, 21}, {UiUpcallEvent.CUSTOM_TRAVERSE, 21, 1},
+            {UiUpcallKind.CUSTOM_TRAVERSE, 20, 6}, {UiUpcallKind.CUSTOM_TRAVERSE, 20, 6},
+            {UiUpcallKind.CUSTOM_TRAVERSE, 20, 1}, {UiUpcallKind.CUSTOM_TRAVERSE_OUT, 20},
+            {UiUpcallKind.CUSTOM_TRAVERSE, 21, 6}, {UiUpcallKind.CUSTOM_TRAVERSE, 21, 6},
+            {UiUpcallKind.CUSTOM_TRAVERSE_OUT, 21}, {UiUpcallKind.CUSTOM_TRAVERSE, 21, 1},
         };
         for (int i = 0; i < script.length; i++) {
             int[] e = script[i];
-            int[] words = e[0] == UiUpcallEvent.CUSTOM_TRAVERSE ? new int[] {e[0], e[1], e[2], 240, 268, 0, 0, 10, 10}
+            int[] words = e[0] == UiUpcallKind.CUSTOM_TRAVERSE ? new int[] {e[0], e[1], e[2], 240, 268, 0, 0, 10, 10}
                 : new int[] {e[0], e[1]};
-            run(b, (e[0] == UiUpcallEvent.CUSTOM_TRAVERSE ? "traverse " + e[2] : "focus left") + " on "
+            run(b, (e[0] == UiUpcallKind.CUSTOM_TRAVERSE ? "traverse " + e[2] : "focus left") + " on "
                 + (e[1] == 20 ? "Steps" : "Stop"), words);
             System.out.println("  holds the focus: " + holder(b));
         }
-        run(b, "into view, Form not shown", new int[] {UiUpcallEvent.CUSTOM_SHOW, 20});
+        run(b, "into view, Form not shown", new int[] {UiUpcallKind.CUSTOM_SHOW, 20});
         form.setShown(shownOn, null);
         report("the Form shown");
-        run(b, "out of view", new int[] {UiUpcallEvent.CUSTOM_HIDE, 20});
-        run(b, "", new int[] {UiUpcallEvent.CUSTOM_HIDE, 20});
-        run(b, "into view", new int[] {UiUpcallEvent.CUSTOM_SHOW, 20});
-        run(b, "", new int[] {UiUpcallEvent.CUSTOM_SHOW, 20});
+        run(b, "out of view", new int[] {UiUpcallKind.CUSTOM_HIDE, 20});
+        run(b, "", new int[] {UiUpcallKind.CUSTOM_HIDE, 20});
+        run(b, "into view", new int[] {UiUpcallKind.CUSTOM_SHOW, 20});
+        run(b, "", new int[] {UiUpcallKind.CUSTOM_SHOW, 20});
         form.setShown(null, null);
         report("the Form hidden");
-        run(b, "size 30x12, twice", new int[] {UiUpcallEvent.CUSTOM_SIZE, 20, 30, 12});
-        run(b, "", new int[] {UiUpcallEvent.CUSTOM_SIZE, 20, 30, 12});
+        run(b, "size 30x12, twice", new int[] {UiUpcallKind.CUSTOM_SIZE, 20, 30, 12});
+        run(b, "", new int[] {UiUpcallKind.CUSTOM_SIZE, 20, 30, 12});
     }
 
-    /** Selections as whole flag arrays, an Alert whose content scrolls, a List's focus. */
+    /** An Alert whose content scrolls, a List's focus. */
     static void otherKinds(NativePeerBridge b) {
-        List multi = new List("M", Choice.MULTIPLE, new String[] {"a", "b", "c"}, null);
-        b.screenMap.put(30, multi);
-        ChoiceGroup group = new ChoiceGroup("G", Choice.MULTIPLE, new String[] {"x", "y"}, null);
-        mapItem(b, 31, group);
-        runItems(b, "list flags", new Object[] {new int[] {UiUpcallEvent.LIST_FLAGS}, new int[] {30},
-            new int[] {1, 0, 1}, new int[] {0}, new int[] {3}});
-        System.out.println("  " + multi.isSelected(0) + " " + multi.isSelected(1) + " " + multi.isSelected(2));
-        runItems(b, "choice flags", new Object[] {new int[] {UiUpcallEvent.CHOICE_FLAGS}, new int[] {31},
-            new int[] {0, 1}, new int[] {0}, new int[] {2}});
-        System.out.println("  " + group.isSelected(0) + " " + group.isSelected(1));
         Alert alert = new Alert("A", "text", null, null);
         b.screenMap.put(32, alert);
-        run(b, "alert content scrolls", new int[] {UiUpcallEvent.ALERT_SCROLLS, 32});
+        run(b, "alert content scrolls", new int[] {UiUpcallKind.ALERT_SCROLLS, 32});
         System.out.println("  timeout " + (alert.getTimeout() == Alert.FOREVER ? "FOREVER" : "" + alert.getTimeout()));
 
         // The host's network-activity reports reach the hook of the Display in the foreground only.
@@ -198,7 +188,7 @@ public class UpcallKinds {
         icl.append("three", null, null);
         b.screenMap.put(33, icl);
         for (int i = 0; i < 3; i++) {
-            run(b, "list focus on " + i, new int[] {UiUpcallEvent.LIST_FOCUS, 33, i});
+            run(b, "list focus on " + i, new int[] {UiUpcallKind.LIST_FOCUS, 33, i});
             StringBuffer names = new StringBuffer();
             Displayable shown = icl;
             for (int c = 0; c < shown.commands.size(); c++) {
@@ -236,47 +226,47 @@ public class UpcallKinds {
         Gauge gauge = new Gauge("Level", true, 10, 0);
         mapItem(b, 9, gauge);
 
-        run(b, "key press, repeat, release", new int[] {UiUpcallEvent.KEY, 3, 50, 0});
-        run(b, "", new int[] {UiUpcallEvent.KEY, 3, 50, 1});
-        run(b, "", new int[] {UiUpcallEvent.KEY, 3, 50, 2});
-        run(b, "key with action 3", new int[] {UiUpcallEvent.KEY, 3, 50, 3});
+        run(b, "key press, repeat, release", new int[] {UiUpcallKind.KEY, 3, 50, 0});
+        run(b, "", new int[] {UiUpcallKind.KEY, 3, 50, 1});
+        run(b, "", new int[] {UiUpcallKind.KEY, 3, 50, 2});
+        run(b, "key with action 3", new int[] {UiUpcallKind.KEY, 3, 50, 3});
         // The key states a game polls: a press and release of FIRE ('5') between two polls shows
         // once; a key still held shows on every poll.
         shownOn = new Display(b);
         canvas.display = shownOn;
         GameAccessImpl game = new GameAccessImpl();
         game.keyStates(canvas);  // a poll: UP pressed above counts until this one
-        run(b, "FIRE tapped between two polls", new int[] {UiUpcallEvent.KEY, 3, 53, 0});
-        run(b, "", new int[] {UiUpcallEvent.KEY, 3, 53, 2});
+        run(b, "FIRE tapped between two polls", new int[] {UiUpcallKind.KEY, 3, 53, 0});
+        run(b, "", new int[] {UiUpcallKind.KEY, 3, 53, 2});
         System.out.println("  key states " + game.keyStates(canvas) + ", then " + game.keyStates(canvas));
-        run(b, "UP held", new int[] {UiUpcallEvent.KEY, 3, 50, 0});
+        run(b, "UP held", new int[] {UiUpcallKind.KEY, 3, 50, 0});
         System.out.println("  key states " + game.keyStates(canvas) + ", then " + game.keyStates(canvas));
-        run(b, "", new int[] {UiUpcallEvent.KEY, 3, 50, 2});
+        run(b, "", new int[] {UiUpcallKind.KEY, 3, 50, 2});
         System.out.println("  key states " + game.keyStates(canvas));
         canvas.display = null;
-        run(b, "key for a handle nobody holds", new int[] {UiUpcallEvent.KEY, 4, 50, 0});
-        run(b, "key for an item's handle", new int[] {UiUpcallEvent.KEY, 9, 50, 0});
-        run(b, "pointer", new int[] {UiUpcallEvent.POINTER, 3, 10, 20, 0});
-        run(b, "command for a handle nobody holds", new int[] {UiUpcallEvent.COMMAND, 4, 1});
-        run(b, "list select", new int[] {UiUpcallEvent.LIST_SELECT, 5, 1, 1});
+        run(b, "key for a handle nobody holds", new int[] {UiUpcallKind.KEY, 4, 50, 0});
+        run(b, "key for an item's handle", new int[] {UiUpcallKind.KEY, 9, 50, 0});
+        run(b, "pointer", new int[] {UiUpcallKind.POINTER, 3, 10, 20, 0});
+        run(b, "command for a handle nobody holds", new int[] {UiUpcallKind.COMMAND, 4, 1});
+        run(b, "list select", new int[] {UiUpcallKind.LIST_SELECT, 5, 1, 1});
         // A DATE_TIME field keeps whole minutes, so the words below name whole minutes: the low word
         // counts unsigned (as signed it would give a date before 1970).
-        run(b, "date high 0 low -167296", new int[] {UiUpcallEvent.DATE, 7, 0, -167296});
+        run(b, "date high 0 low -167296", new int[] {UiUpcallKind.DATE, 7, 0, -167296});
         System.out.println("  date = " + date.getDate().getTime());
-        run(b, "date high 1 low 12704", new int[] {UiUpcallEvent.DATE, 7, 1, 12704});
+        run(b, "date high 1 low 12704", new int[] {UiUpcallKind.DATE, 7, 1, 12704});
         System.out.println("  date = " + date.getDate().getTime());
-        run(b, "gauge value", new int[] {UiUpcallEvent.GAUGE_VALUE, 9, 4});
+        run(b, "gauge value", new int[] {UiUpcallKind.GAUGE_VALUE, 9, 4});
         System.out.println("  value = " + gauge.getValue());
         date.data = 0;  // its peer released: the handle goes stale
-        run(b, "date for a stale item", new int[] {UiUpcallEvent.DATE, 7, 0, 5});
+        run(b, "date for a stale item", new int[] {UiUpcallKind.DATE, 7, 0, 5});
         System.out.println("  date = " + date.getDate().getTime());
-        run(b, "a key whose handler throws, no listener", new int[] {UiUpcallEvent.KEY, 3, 49, 0});
+        run(b, "a key whose handler throws, no listener", new int[] {UiUpcallKind.KEY, 3, 49, 0});
         DisplayListeners.addFirst(new DisplayListener() {
             public synchronized void displayEvent(Object o) {
                 note("first list: " + o);
             }
         });
-        run(b, "a key whose handler throws, a listener", new int[] {UiUpcallEvent.KEY, 3, 49, 0});
+        run(b, "a key whose handler throws, a listener", new int[] {UiUpcallKind.KEY, 3, 49, 0});
         customItems(b);
         otherKinds(b);
         run(b, "kind 0, 35 and 99", new int[] {0});

@@ -137,17 +137,6 @@ final class CanvasRepaint {
         runParked(out);
     }
 
-    void repaintRegion(Canvas c, int x, int y, int w, int h) {
-        UnsyncVector out = swapParked();
-        Graphics g = getCanvasGraphics(c);
-        g.clipRect(x, y, w, h);
-        c.firePaint(g, x, y, w, h);
-        if (c.data != 0) {
-            NativePeerBridge.flush(backImage, x, y, w, h);
-        }
-        runParked(out);
-    }
-
     /** GameCanvas: its off-screen image drawn into the buffer and flushed (whole or a region). */
     void flushGraphics(Canvas c, Image image, int x, int y, int w, int h, boolean whole) {
         Graphics g = getCanvasGraphics(c);

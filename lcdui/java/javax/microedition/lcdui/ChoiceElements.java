@@ -134,14 +134,8 @@ final class ChoiceElements {
         }
     }
 
-    /** A selection the user made in the native control: no checks, no peer call. */
-    void setSelectedFlagsInternal(boolean[] flags, int offset, int count) {
-        synchronized (Display.lcduiLock) {
-            model.setSelectedFlagsImpl(flags, offset, count);
-        }
-    }
-
-    /** The same for one element; false (and no change) for an index the model no longer has. */
+    /** A selection of one element the user made in the native control: no checks, no peer call;
+     *  false (and no change) for an index the model no longer has. */
     boolean setSelectedIndexInternal(int i, boolean selected) {
         synchronized (Display.lcduiLock) {
             if (i < 0 || i >= model.size()) {

@@ -96,11 +96,6 @@ public class ChoiceGroup extends Item implements Choice {
         return elements.size();
     }
 
-    void setSelectedFlagsInternal(boolean[] flags, int offset, int count) {
-        elements.setSelectedFlagsInternal(flags, offset, count);
-        fireItemStateChanged();
-    }
-
     void setSelectedIndexInternal(int i, boolean selected) {
         if (elements.setSelectedIndexInternal(i, selected)) {
             fireItemStateChanged();

@@ -163,10 +163,6 @@ public class List extends Screen implements Choice {
         elements.setSelectedIndex(elementNum, selected);
     }
 
-    void setSelectedFlagsInternal(boolean[] flags, int offset, int count) {
-        elements.setSelectedFlagsInternal(flags, offset, count);
-    }
-
     void setSelectedIndexInternal(int i, boolean selected) {
         elements.setSelectedIndexInternal(i, selected);
     }

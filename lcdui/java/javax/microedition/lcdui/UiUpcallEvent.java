@@ -2,42 +2,11 @@ package javax.microedition.lcdui;
 
 /**
  * One UI upcall event on its way to the Display's event thread, where run() decodes it: the
- * kind first, then its items. A handle that no longer resolves (the screen was replaced after
+ * kind first (UiUpcallKind, written by the build from host/ui_upcall_kinds.def, the table the
+ * host's posters write from), then its items. A handle that no longer resolves (the screen was replaced after
  * the event was posted) drops the event.
  */
 final class UiUpcallEvent implements Runnable {
-    static final int COMMAND = 1;
-    static final int ITEM_COMMAND = 2;
-    static final int ALERT_SCROLLS = 3;
-    static final int FOCUS = 4;
-    static final int TEXT_BOX_TEXT = 8;
-    static final int LIST_FLAGS = 10;
-    static final int LIST_SELECT = 11;
-    static final int LIST_FOCUS = 12;
-    static final int TEXT_FIELD_TEXT = 13;
-    static final int DATE = 14;
-    static final int GAUGE_VALUE = 15;
-    static final int CHOICE_FLAGS = 16;
-    static final int CHOICE_SELECT = 17;
-    static final int CUSTOM_PAINT = 25;
-    static final int CUSTOM_PAINT_REGION = 26;
-    static final int CUSTOM_KEY = 27;
-    static final int CUSTOM_POINTER = 28;
-    static final int CUSTOM_HIDE = 29;
-    static final int CUSTOM_SHOW = 30;
-    static final int CUSTOM_SIZE = 31;
-    static final int CUSTOM_TRAVERSE = 32;
-    static final int CUSTOM_TRAVERSE_OUT = 33;
-    static final int REPAINT = 18;
-    static final int REPAINT_REGION = 19;
-    static final int KEY = 20;
-    static final int POINTER = 21;
-    static final int UNCOVERED = 22;
-    static final int COVERED = 23;
-    static final int SIZE_CHANGED = 24;
-    static final int DUMP_MAPS = 34;
-    static final int DUMP_SCREEN = 36;
-    static final int DUMP_ITEM = 37;
 
     NativePeerBridge bridge;
     Object[] items;
@@ -64,20 +33,10 @@ final class UiUpcallEvent implements Runnable {
         return (String) items[cursor++];
     }
 
-    /** An item that is a whole int array of flags, as booleans. */
-    boolean[] nextFlags() {
-        int[] words = (int[]) items[cursor++];
-        boolean[] flags = new boolean[words.length];
-        for (int i = 0; i < words.length; i++) {
-            flags[i] = words[i] != 0;
-        }
-        return flags;
-    }
-
     public void run() {
         int kind = nextInt();
         switch (kind) {
-            case COMMAND: {
+            case UiUpcallKind.COMMAND: {
                 Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 Command c = bridge.maps.lookupCommand(nextInt());
                 if (d != null && c != null) {
@@ -85,7 +44,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case ITEM_COMMAND: {
+            case UiUpcallKind.ITEM_COMMAND: {
                 Item item = bridge.maps.lookupItem(nextInt());
                 Command c = bridge.maps.lookupCommand(nextInt());
                 if (item != null && c != null) {
@@ -93,14 +52,14 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case ALERT_SCROLLS: {
+            case UiUpcallKind.ALERT_SCROLLS: {
                 Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 if (d instanceof Alert) {
                     ((Alert) d).setContentScrolls();
                 }
                 break;
             }
-            case FOCUS: {
+            case UiUpcallKind.FOCUS: {
                 Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 Item item = bridge.maps.lookupItem(nextInt());
                 if (d instanceof Form) {
@@ -108,28 +67,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case LIST_FLAGS: {
-                Displayable d = bridge.maps.lookupDisplayable(nextInt());
-                boolean[] flags = nextFlags();
-                int offset = nextInt();
-                int count = nextInt();
-                if (d instanceof List) {
-                    ((List) d).setSelectedFlagsInternal(flags, offset, count);
-                }
-                break;
-            }
-            case CHOICE_FLAGS: {
-                Item item = bridge.maps.lookupItem(nextInt());
-                boolean[] flags = nextFlags();
-                int offset = nextInt();
-                int count = nextInt();
-                if (item instanceof ChoiceGroup) {
-                    ((ChoiceGroup) item).setSelectedFlagsInternal(flags, offset, count);
-                }
-                break;
-            }
-            case CUSTOM_PAINT:
-            case CUSTOM_PAINT_REGION: {
+            case UiUpcallKind.CUSTOM_PAINT: {
                 // The size the native side names is not used: the item is painted whole at the
                 // size it asks for.
                 Item item = bridge.maps.lookupItem(nextInt());
@@ -140,7 +78,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case CUSTOM_SIZE: {
+            case UiUpcallKind.CUSTOM_SIZE: {
                 Item item = bridge.maps.lookupItem(nextInt());
                 int w = nextInt();
                 int h = nextInt();
@@ -149,7 +87,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case TEXT_BOX_TEXT: {
+            case UiUpcallKind.TEXT_BOX_TEXT: {
                 Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 String text = nextString();
                 if (d instanceof TextBox) {
@@ -157,7 +95,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case LIST_SELECT: {
+            case UiUpcallKind.LIST_SELECT: {
                 Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 int index = nextInt();
                 boolean selected = nextBoolean();
@@ -171,7 +109,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case LIST_FOCUS: {
+            case UiUpcallKind.LIST_FOCUS: {
                 Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 int index = nextInt();
                 if (d instanceof List) {
@@ -183,7 +121,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case TEXT_FIELD_TEXT: {
+            case UiUpcallKind.TEXT_FIELD_TEXT: {
                 Item item = bridge.maps.lookupItem(nextInt());
                 String text = nextString();
                 if (item instanceof TextField) {
@@ -191,7 +129,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case DATE: {
+            case UiUpcallKind.DATE: {
                 Item item = bridge.maps.lookupItem(nextInt());
                 long high = nextInt();
                 long low = nextInt() & 0xFFFFFFFFL;
@@ -200,7 +138,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case GAUGE_VALUE: {
+            case UiUpcallKind.GAUGE_VALUE: {
                 Item item = bridge.maps.lookupItem(nextInt());
                 int value = nextInt();
                 if (item instanceof Gauge) {
@@ -208,7 +146,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case CHOICE_SELECT: {
+            case UiUpcallKind.CHOICE_SELECT: {
                 Item item = bridge.maps.lookupItem(nextInt());
                 int index = nextInt();
                 boolean selected = nextBoolean();
@@ -217,7 +155,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case CUSTOM_KEY: {
+            case UiUpcallKind.CUSTOM_KEY: {
                 Item item = bridge.maps.lookupItem(nextInt());
                 int code = nextInt();
                 int action = nextInt();
@@ -226,7 +164,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case CUSTOM_POINTER: {
+            case UiUpcallKind.CUSTOM_POINTER: {
                 Item item = bridge.maps.lookupItem(nextInt());
                 int x = nextInt();
                 int y = nextInt();
@@ -236,15 +174,15 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case CUSTOM_HIDE:
-            case CUSTOM_SHOW: {
+            case UiUpcallKind.CUSTOM_HIDE:
+            case UiUpcallKind.CUSTOM_SHOW: {
                 Item item = bridge.maps.lookupItem(nextInt());
                 if (item instanceof CustomItem) {
-                    ((CustomItem) item).setInView(kind == CUSTOM_SHOW);
+                    ((CustomItem) item).setInView(kind == UiUpcallKind.CUSTOM_SHOW);
                 }
                 break;
             }
-            case CUSTOM_TRAVERSE: {
+            case UiUpcallKind.CUSTOM_TRAVERSE: {
                 Item item = bridge.maps.lookupItem(nextInt());
                 int dir = nextInt();
                 int vw = nextInt();
@@ -255,14 +193,14 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case CUSTOM_TRAVERSE_OUT: {
+            case UiUpcallKind.CUSTOM_TRAVERSE_OUT: {
                 Item item = bridge.maps.lookupItem(nextInt());
                 if (item instanceof CustomItem) {
                     bridge.traverseOut((CustomItem) item);
                 }
                 break;
             }
-            case REPAINT: {
+            case UiUpcallKind.REPAINT: {
                 Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 if (d instanceof Canvas) {
                     synchronized (bridge.repaint.paintLock) {
@@ -271,20 +209,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case REPAINT_REGION: {
-                Displayable d = bridge.maps.lookupDisplayable(nextInt());
-                int x = nextInt();
-                int y = nextInt();
-                int w = nextInt();
-                int h = nextInt();
-                if (d instanceof Canvas) {
-                    synchronized (bridge.repaint.paintLock) {
-                        bridge.repaint.repaintRegion((Canvas) d, x, y, w, h);
-                    }
-                }
-                break;
-            }
-            case KEY: {
+            case UiUpcallKind.KEY: {
                 Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 int code = nextInt();
                 int action = nextInt();
@@ -300,7 +225,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case POINTER: {
+            case UiUpcallKind.POINTER: {
                 Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 int x = nextInt();
                 int y = nextInt();
@@ -317,7 +242,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case UNCOVERED: {
+            case UiUpcallKind.UNCOVERED: {
                 int a = nextInt();
                 Display fg = Display.getForeground();
                 if (fg != null) {
@@ -326,7 +251,7 @@ final class UiUpcallEvent implements Runnable {
                 NativePeerBridge.eventPassThrough(a);
                 break;
             }
-            case COVERED: {
+            case UiUpcallKind.COVERED: {
                 int a = nextInt();
                 NativePeerBridge.eventPassThrough(a);
                 Display fg = Display.getForeground();
@@ -335,7 +260,7 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case SIZE_CHANGED: {
+            case UiUpcallKind.SIZE_CHANGED: {
                 Displayable d = bridge.maps.lookupDisplayable(nextInt());
                 int w = nextInt();
                 int h = nextInt();
@@ -344,13 +269,13 @@ final class UiUpcallEvent implements Runnable {
                 }
                 break;
             }
-            case DUMP_MAPS:
+            case UiUpcallKind.DUMP_MAPS:
                 PeerDump.dumpMaps(bridge.maps);
                 break;
-            case DUMP_SCREEN:
+            case UiUpcallKind.DUMP_SCREEN:
                 PeerDump.dumpDisplayable(bridge.maps.lookupDisplayable(nextInt()));
                 break;
-            case DUMP_ITEM:
+            case UiUpcallKind.DUMP_ITEM:
                 PeerDump.dumpItem(bridge.maps.lookupItem(nextInt()));
                 break;
             default:
