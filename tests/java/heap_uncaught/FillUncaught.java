@@ -1,20 +1,37 @@
-// A heap filled to its last granule with small live objects until OutOfMemoryError, which nothing
+// A heap filled to its last granule with live objects until an OutOfMemoryError that nothing
 // catches: in main (the argument "main") or in a second thread that main joins ("thread"). The
 // trace is printed as for an error thrown by hand, though the heap is still full while it prints,
-// and a main that failed ends the VM with the failure status.
+// and a main that failed ends the VM with the failure status. The heap is filled with large
+// arrays first and smaller ones after, so that few allocations fill it (also under GC stress).
 public class FillUncaught {
     static class Node {
         Node next;
+        Object value;
     }
 
     static Node kept;
 
+    static void keep(Object value) {
+        Node n = new Node();
+        n.value = value;
+        n.next = kept;
+        kept = n;
+    }
+
     static void fill() {
         System.out.println("filling the heap");
+        int[] sizes = {4096, 256, 16};
+        for (int s = 0; s < sizes.length; s++) {
+            try {
+                while (true) {
+                    keep(new int[sizes[s]]);
+                }
+            } catch (OutOfMemoryError e) {
+                // on with smaller pieces
+            }
+        }
         while (true) {
-            Node n = new Node();
-            n.next = kept;
-            kept = n;
+            keep(null);
         }
     }
 
