@@ -103,7 +103,7 @@ int OpenRegularFile(const std::string& host_path, std::string* error) {
 }
 
 // The value of the descriptor's MIDlet-Jar-URL attribute, or empty (read from the open file's
-// start; its offset is put back).
+// start without moving its offset, so the copy that follows is whole).
 std::string JarUrlOf(int jad_fd) {
   std::string text(kMaxDescriptorBytes, '\0');
   ssize_t n = pread(jad_fd, text.data(), text.size(), 0);
