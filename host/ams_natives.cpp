@@ -8,6 +8,7 @@
 #include "host/device.h"
 #include "host/hand_over.h"
 #include "host/host_queues.h"
+#include "host/install_answer.h"
 #include "host/installable_files.h"
 #include "host/launcher.h"
 #include "host/manager_screen.h"
@@ -59,6 +60,10 @@ void Java_com_mivo_ams_Scheduler_reportRunningSuite__Ljava_lang_String_2(Ref nam
 void Java_com_mivo_ams_Main_reportManagerStart__() { mivo::host::AnnounceHeadlessManager(); }
 
 int32_t Java_com_mivo_ams_AmsRequests_createQueue__() { return OPL_ams_createQueue(); }
+
+int32_t Java_com_mivo_ams_AmsRequests_answerRequest__II(int32_t id, int32_t answer) {
+  return mivo::host::AnswerInstallRequest(id, answer) ? 1 : 0;
+}
 
 uint32_t Java_com_mivo_ams_CommandOutcome_unattended__() { return mivo::host::SessionUnattended() ? 1 : 0; }
 

@@ -35,7 +35,7 @@ bool EndsWithJad(const std::u16string& url) {
 int32_t UiKeyWord() { return g_ui_key.load(); }
 
 bool PostInstallRequest(const std::string& address_utf8, const std::string& archive_utf8,
-                        const std::string& source_utf8) {
+                        const std::string& source_utf8, int32_t answer_id) {
   std::u16string url = Utf8ToUtf16String(address_utf8.c_str());
   std::u16string archive = Utf8ToUtf16String(archive_utf8.c_str());
   std::u16string source = Utf8ToUtf16String(source_utf8.c_str());
@@ -45,14 +45,15 @@ bool PostInstallRequest(const std::string& address_utf8, const std::string& arch
                                      int32_t(text.size())};
   };
   // {descriptor, archive}: a descriptor address goes first; anything else is the archive's.
-  UpcallItem items[3] = {item(url), item(archive), item(source)};
+  UpcallItem items[4] = {item(url), item(archive), item(source), UpcallItem{'i', answer_id, nullptr, nullptr, nullptr, 0}};
   if (!EndsWithJad(url)) {
     items[0] = item(std::u16string());
     items[1] = item(url);
   }
   std::lock_guard<std::mutex> lock(g_mu);
   if (g_ams_queue == nullptr) return false;
-  return PostUpcall(g_ams_queue, g_ams_key, kEventIdAms, kAmsInstallRequest, items, source.empty() ? 2 : 3) != 0;
+  int32_t count = answer_id != 0 ? 4 : source.empty() ? 2 : 3;
+  return PostUpcall(g_ams_queue, g_ams_key, kEventIdAms, kAmsInstallRequest, items, count) != 0;
 }
 
 int32_t PostUiEvent(const UpcallItem* items, int32_t item_count) {

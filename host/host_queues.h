@@ -23,9 +23,10 @@ int32_t PostUiEvent(const UpcallItem* items, int32_t item_count);
 // Posts an install request to the application manager: the address (a descriptor's when it ends
 // in ".jad", else an archive's), the archive's address when the descriptor's own does not lead to
 // it (empty: none), and the address the suite is to record as its source (empty: the address
-// itself). False when the manager has no queue (it is not running, or not yet).
+// itself), and the id under which the sender waits for the manager's answer (0: nobody waits).
+// False when the manager has no queue (it is not running, or not yet).
 bool PostInstallRequest(const std::string& address_utf8, const std::string& archive_utf8,
-                        const std::string& source_utf8);
+                        const std::string& source_utf8, int32_t answer_id = 0);
 
 void ResetHostQueuesForTest();
 

@@ -1,18 +1,21 @@
 #include "host/install_staging.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "host/ams_options.h"
 #include "host/host_queues.h"
+#include "host/install_answer.h"
 #include "platform/device_root.h"
 
 namespace mivo::host {
@@ -79,13 +82,35 @@ std::string PercentDecoded(const std::string& s) {
   return out;
 }
 
-// The value of the descriptor's MIDlet-Jar-URL attribute, or empty.
-std::string JarUrlOf(const std::string& jad_path) {
-  std::ifstream in(jad_path, std::ios::binary);
+// Opens a host file for reading, never following a link in its last component and never
+// waiting (a FIFO would block until someone writes to it), then checks that what was opened is
+// a regular file: a file swapped for a FIFO or a device after any earlier look is refused here.
+// The descriptor, or -1 with the reason.
+int OpenRegularFile(const std::string& host_path, std::string* error) {
+  int fd = open(host_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *error = host_path + ": " + std::strerror(errno);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    *error = host_path + ": not a regular file";
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// The value of the descriptor's MIDlet-Jar-URL attribute, or empty (read from the open file's
+// start without moving its offset, so the copy that follows is whole).
+std::string JarUrlOf(int jad_fd) {
+  std::string text(kMaxDescriptorBytes, '\0');
+  ssize_t n = pread(jad_fd, text.data(), text.size(), 0);
+  text.resize(n > 0 ? size_t(n) : 0);
+  std::istringstream in(text);
   std::string line;
-  size_t read = 0;
-  while (read < kMaxDescriptorBytes && std::getline(in, line)) {
-    read += line.size() + 1;
+  while (std::getline(in, line)) {
     if (StartsWith(line, "\xEF\xBB\xBF")) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!StartsWith(line, "MIDlet-Jar-URL:")) continue;
@@ -110,13 +135,42 @@ std::string ArchiveBeside(const std::string& jad_path, const std::string& jar_ur
   return IsPlainFile(path) ? path : PercentDecoded(path);
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!in || !out) return false;
-  out << in.rdbuf();
-  out.close();
-  return bool(out);
+// Copies the open file into a new file at `to` that only this user may read; false with the
+// reason.
+bool CopyFile(int from_fd, const std::string& to, std::string* error) {
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (out < 0) {
+    *error = "cannot make " + to + ": " + std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = read(from_fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      ssize_t w = write(out, buffer + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      done += w > 0 ? w : 0;
+    }
+    if (!ok) break;
+  }
+  ok = close(out) == 0 && ok;
+  if (!ok) *error = "cannot copy into " + to;
+  return ok;
+}
+
+// Makes the staging folder (a folder of this user's alone) and the folder under it.
+bool MakeStagingFolder(const std::string& host_folder) {
+  std::string top = platform::ResolveDevicePath(kInstallStagingFolder);
+  if (!platform::MakeParentDirs(top + "/x")) return false;
+  if (chmod(top.c_str(), 0700) != 0) return false;
+  return mkdir(host_folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 bool Contains(const std::vector<std::string>& args, const char* option) {
@@ -158,7 +212,8 @@ struct Staged {
 };
 
 // Copies the host file (and the archive its descriptor names) into the device folder (a device
-// path); false with a reason.
+// path); false with a reason. Every file is opened as OpenRegularFile does, and the copies may
+// be read by this user only.
 bool Stage(const std::string& host_path, const std::string& device_folder, Staged* out, std::string* error) {
   char resolved[PATH_MAX];
   if (realpath(host_path.c_str(), resolved) == nullptr) {
@@ -166,12 +221,24 @@ bool Stage(const std::string& host_path, const std::string& device_folder, Stage
     return false;
   }
   std::string source = resolved;
+  int source_fd = OpenRegularFile(source, error);
+  if (source_fd < 0) return false;
   std::string archive;
+  int archive_fd = -1;
   if (!EndsWithNoCase(source, ".jar")) {
-    std::string jar_url = JarUrlOf(source);
+    std::string jar_url = JarUrlOf(source_fd);
     archive = jar_url.empty() ? "" : ArchiveBeside(source, jar_url);
     if (!archive.empty() && !IsPlainFile(archive)) {
       *error = source + ": the archive it names (MIDlet-Jar-URL: " + jar_url + ") is not at " + archive;
+      close(source_fd);
+      return false;
+    }
+    // A link to the archive is followed here, once; the file it leads to is opened as the
+    // descriptor is.
+    char archive_resolved[PATH_MAX];
+    if (!archive.empty() && realpath(archive.c_str(), archive_resolved) != nullptr) archive = archive_resolved;
+    if (!archive.empty() && (archive_fd = OpenRegularFile(archive, error)) < 0) {
+      close(source_fd);
       return false;
     }
   }
@@ -179,9 +246,14 @@ bool Stage(const std::string& host_path, const std::string& device_folder, Stage
   std::string staged_name = BaseName(source);
   std::string staged_archive = BaseName(archive);
   if (staged_archive == staged_name) staged_archive = "archive-" + staged_archive;
-  if (!platform::MakeParentDirs(folder + "/" + staged_name) || !CopyFile(source, folder + "/" + staged_name) ||
-      (!archive.empty() && !CopyFile(archive, folder + "/" + staged_archive))) {
-    *error = "cannot copy " + source + " into the device root (" + folder + ")";
+  bool ok = MakeStagingFolder(folder);
+  if (!ok) *error = "cannot make the folder " + folder;
+  ok = ok && CopyFile(source_fd, folder + "/" + staged_name, error) &&
+       (archive_fd < 0 || CopyFile(archive_fd, folder + "/" + staged_archive, error));
+  close(source_fd);
+  if (archive_fd >= 0) close(archive_fd);
+  if (!ok) {
+    *error = "cannot copy " + source + " into the device root (" + *error + ")";
     return false;
   }
   std::string device_address = "file:///" + device_folder + "/";
@@ -242,22 +314,40 @@ bool HandOverAddress(const std::string& address, std::string* out, std::string* 
   return true;
 }
 
-bool ReceiveInstallAddress(const std::string& address) {
+platform::InstanceAnswer ReceiveInstallAddress(const std::string& address, std::string* reason) {
   std::string path = LocalPath(address);
-  if (path.empty() || platform::DeviceFileType(path) == platform::kPlainFile || !IsPlainFile(path)) {
+  struct stat st;
+  int32_t id = OpenInstallRequest();
+  bool posted;
+  if (path.empty() || platform::DeviceFileType(path) == platform::kPlainFile || lstat(path.c_str(), &st) != 0) {
     // The installer reads it itself (and names a missing file).
-    return PostInstallRequest(path.empty() || path[0] != '/' ? address : "file:///" + path, "", "");
+    posted = PostInstallRequest(path.empty() || path[0] != '/' ? address : "file:///" + path, "", "", id);
+  } else if (OPL_ams_getQueue() == nullptr) {
+    posted = false;
+  } else {
+    static int handed = 0;
+    std::string folder = std::string(kInstallStagingFolder) + "/handed-" + std::to_string(++handed);
+    Staged staged;
+    if (!Stage(path, folder, &staged, reason)) {
+      AwaitInstallAnswer(id, 0);
+      return platform::InstanceAnswer::kRefused;
+    }
+    posted = PostInstallRequest(staged.address, staged.archive, staged.source, id);
   }
-  if (OPL_ams_getQueue() == nullptr) return false;
-  static int handed = 0;
-  std::string folder = std::string(kInstallStagingFolder) + "/handed-" + std::to_string(++handed);
-  Staged staged;
-  std::string error;
-  if (!Stage(path, folder, &staged, &error)) {
-    std::fprintf(stderr, "mivo: cannot install: %s\n", error.c_str());
-    return false;
+  int32_t answer = posted ? AwaitInstallAnswer(id, kInstallAnswerMillis) : AwaitInstallAnswer(id, 0);
+  switch (answer) {
+    case kInstallTaken:
+      return platform::InstanceAnswer::kTaken;
+    case kInstallBusy:
+      *reason = "its application manager is installing another suite: hand this one over once that install has ended";
+      return platform::InstanceAnswer::kBusy;
+    case kInstallUnanswered:
+      *reason = posted ? "its application manager did not answer" : "its application manager is not running now";
+      return platform::InstanceAnswer::kRefused;
+    default:
+      *reason = "its application manager refused it";
+      return platform::InstanceAnswer::kRefused;
   }
-  return PostInstallRequest(staged.address, staged.archive, staged.source);
 }
 
 void RemoveInstallStaging() { RemoveTree(platform::ResolveDevicePath(kInstallStagingFolder)); }

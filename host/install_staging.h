@@ -3,12 +3,16 @@
 // or -installrun by a host path outside it (plain, relative, or "file:///") is copied into a
 // staging folder of the device root first, with the archive its descriptor names beside it.
 // The arguments then name the staged copies for reading and the host file as the address the
-// suite was installed from. The folder goes when the process ends (and a folder left by a process
+// suite was installed from. The copies and their folder are this user's alone (modes 600 and 700),
+// and only regular files are copied (a FIFO or device put in a file's place is refused, never
+// waited on). The folder goes when the process ends (and a folder left by a process
 // that was killed goes at the next start).
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/instance.h"
 
 namespace mivo::host {
 
@@ -27,9 +31,10 @@ bool HandOverAddress(const std::string& address, std::string* out, std::string* 
 
 // The running instance takes a second start's install address: a host file is staged (in a
 // folder of its own, so an install under way keeps its files) and handed to the application
-// manager with the address it records; anything else goes to it as it is. False when the
-// manager cannot take it (it is not running, or the file cannot be staged).
-bool ReceiveInstallAddress(const std::string& address);
+// manager with the address it records; anything else goes to it as it is. Answers what the
+// manager did with it (taken, busy with another install, or refused), with the reason for the
+// second start when it did not take it (it is not running, the file cannot be staged).
+platform::InstanceAnswer ReceiveInstallAddress(const std::string& address, std::string* reason);
 
 // Removes the staging folder and everything in it.
 void RemoveInstallStaging();

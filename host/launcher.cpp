@@ -37,15 +37,16 @@ platform::Event* g_close_event = nullptr;
 
 void SignalClose() { g_close_event->Set(); }
 
-bool OnInstanceMessage(uint32_t code, const std::string& payload) {
+platform::InstanceAnswer OnInstanceMessage(uint32_t code, const std::string& payload, std::string* reason) {
   if (code == platform::kInstanceMessageActivate) {
     if (g_hooks.activate != nullptr) g_hooks.activate();
-    return true;
+    return platform::InstanceAnswer::kTaken;
   }
-  if (code == platform::kInstanceMessageInstall) {
-    return g_hooks.install_request != nullptr && g_hooks.install_request(payload);
+  if (code == platform::kInstanceMessageInstall && g_hooks.install_request != nullptr) {
+    return g_hooks.install_request(payload, reason);
   }
-  return false;
+  *reason = "it takes no such request";
+  return platform::InstanceAnswer::kRefused;
 }
 
 // "-heapsize" value: decimal with an optional K/M suffix. False for anything not positive, not a
@@ -242,8 +243,12 @@ void AnnounceHeadlessManager() {
 
 int32_t StartVm(const std::vector<std::string>& args) {
   platform::InstanceChannel channel;
-  platform::InstanceChannel::Claim claim = channel.ClaimOrFind(kInstanceName);
-  if (claim == platform::InstanceChannel::Claim::kFailed) return 0;
+  std::string claim_error;
+  platform::InstanceChannel::Claim claim = channel.ClaimOrFind(kInstanceName, &claim_error);
+  if (claim == platform::InstanceChannel::Claim::kFailed) {
+    Notice("cannot run: " + claim_error);
+    return kStatusRefused;
+  }
 
   std::vector<std::string> utf8 = args;
   int32_t install_index = -1;
@@ -256,8 +261,9 @@ int32_t StartVm(const std::vector<std::string>& args) {
 
   if (claim == platform::InstanceChannel::Claim::kOtherInstance) {
     std::string pid = channel.other_pid() > 0 ? " (pid " + std::to_string(channel.other_pid()) + ")" : "";
+    std::string reason;
     if (install_index < 0) {
-      channel.Send(platform::kInstanceMessageActivate, "");
+      channel.Send(platform::kInstanceMessageActivate, "", &reason);
       Notice("mivo already runs on this device root" + pid +
              "; a second start hands over only -ginstall ADDRESS, so this command did not run (stop that "
              "instance to run it)");
@@ -269,14 +275,19 @@ int32_t StartVm(const std::vector<std::string>& args) {
       Notice("cannot install " + error);
       return kStatusRefused;
     }
-    channel.Send(platform::kInstanceMessageActivate, "");
-    if (!channel.Send(platform::kInstanceMessageInstall, address)) {
-      Notice("the running mivo" + pid + " did not take " + address +
-             ": its application manager is not running now (or could not copy the file)");
-      return kStatusRefused;
+    channel.Send(platform::kInstanceMessageActivate, "", &reason);
+    switch (channel.Send(platform::kInstanceMessageInstall, address, &reason)) {
+      case platform::InstanceAnswer::kTaken:
+        Notice(address + " handed to the running mivo" + pid + ", which installs it");
+        return kStatusHandedOver;
+      case platform::InstanceAnswer::kNone:
+        Notice("the running mivo" + pid + " did not answer about " + address + " in time; it was not handed over");
+        return kStatusRefused;
+      default:
+        Notice("the running mivo" + pid + " did not take " + address + ": " +
+               (reason.empty() ? "no reason given" : reason));
+        return kStatusRefused;
     }
-    Notice(address + " handed to the running mivo" + pid + ", which installs it");
-    return kStatusHandedOver;
   }
   // This process owns the device root: files a killed launch staged are left over.
   RemoveInstallStaging();

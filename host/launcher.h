@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/instance.h"
+
 namespace mivo::host {
 
 constexpr size_t kMaxArguments = 20;  // argument 0 included; a longer command line is refused
@@ -48,8 +50,8 @@ int64_t AvailablePhysicalMemory();
 struct LauncherHooks {
   int64_t (*available_memory)() = &AvailablePhysicalMemory;
   // A second start's install address, delivered on the instance channel's thread; answers
-  // whether it was taken.
-  bool (*install_request)(const std::string& url) = nullptr;
+  // what became of it, with the reason when it was not taken.
+  platform::InstanceAnswer (*install_request)(const std::string& url, std::string* reason) = nullptr;
   void (*activate)() = nullptr;
   void (*set_orientation)(int32_t degrees) = nullptr;
   // False when the linked image starts a program of its own (its arguments are the program's,

@@ -7,16 +7,23 @@
 //
 // Receiving: a port is open while a server connection holds it. The one receiver thread of the
 // Java side asks for the next message of any open port; the inbox is read in name order and
-// the first datagram file for an open port is taken, else the first SMS file for one. Files for ports nobody holds stay in the inbox until
+// the first datagram file for an open port is taken, else the first SMS file for one. A taken
+// file stays in the inbox, under a ticket, until the Java side says what became of its message:
+// received by the application (the file is deleted), set aside (moved to sms/rejected/), or
+// given back (a connection closed before its application received it; the file may be taken
+// again). A kill therefore loses no message the application has not received, and the next life
+// takes every such file again. Files for ports nobody holds stay in the inbox until
 // a connection opens the port (this is what the push registry asks about, MessageWaiting);
 // files without a destination port are the phone's own messages and are left alone. A file that
 // is not one SMS is moved to sms/rejected/ with a line in the debug log. With nothing to take,
 // the receiver's call waits 5000 ms, or until a port opens or closes.
 //
-// Open ports and the receiver's wait belong to one VM life (EndLife forgets them); the ports the
+// Open ports, tickets and the receiver's wait belong to one VM life (EndLife forgets them); the ports the
 // push registry started a MIDlet for are kept across lives, so the next life knows.
 #include <cstdint>
 #include <ctime>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,13 +55,20 @@ constexpr int32_t kReceiveWaitMs = 5000;  // the receiver looks at the inbox aga
 // The record receive fills (int[] info), shared with com.mivo.sms.NativeSms.
 enum InfoSlot : int32_t {
   kInfoSourcePort, kInfoDestinationPort, kInfoCoding, kInfoReference, kInfoCount, kInfoNumber,
-  kInfoTimeLow, kInfoTimeHigh, kInfoSenderLength, kInfoSlots
+  kInfoTimeLow, kInfoTimeHigh, kInfoSenderLength, kInfoTicket, kInfoSlots
 };
+
+// What became of a taken message (com.mivo.sms.NativeSms).
+enum Outcome : int32_t { kGivenBack = 0, kReceived = 1, kSetAside = 2 };
 
 std::vector<int32_t> g_open_ports;
 std::vector<int32_t> g_push_launched_ports;  // outlives VM lives
 sms::ReferenceCounter g_reference;
 uint32_t g_receiver_token = 0;  // the receiver's waiting call, 0 when none
+// Inbox files taken by the Java side and not finished: ticket -> name, and the names.
+std::map<int32_t, std::string> g_taken;
+std::set<std::string> g_taken_names;
+int32_t g_last_ticket = 0;
 
 bool Contains(const std::vector<int32_t>& ports, int32_t port) {
   for (int32_t p : ports) {
@@ -109,6 +123,7 @@ bool FindIncoming(Incoming* in, Wanted wanted) {
   std::vector<std::string> names = platform::SpoolInboxNames();
   std::string first_sms;
   for (const std::string& name : names) {
+    if (g_taken_names.count(name) != 0) continue;
     if (ReadIncoming(name, in) && in->header.destination_port != sms::kNoPort && wanted(in->header.destination_port)) {
       if (in->message.datagram) return true;
       if (first_sms.empty()) first_sms = name;
@@ -158,6 +173,9 @@ namespace {
 void EndLife() {
   g_open_ports.clear();
   g_receiver_token = 0;  // its call state died with the life
+  // Messages taken but not received: their files are in the inbox for the next life.
+  g_taken.clear();
+  g_taken_names.clear();
 }
 
 }  // namespace
@@ -247,23 +265,41 @@ int32_t Java_com_mivo_sms_NativeSms_receive___3I_3C_3B(Ref info, Ref sender, Ref
   std::vector<uint8_t>& bytes = in.message.data;
   if (in.message.coding == platform::kSmsUcs2) SwapPairs(&bytes);
   int64_t millis = (in.message.time != 0 ? in.message.time : static_cast<int64_t>(std::time(nullptr))) * 1000;
+  int32_t ticket = g_last_ticket + 1 > 0 ? g_last_ticket + 1 : 1;
   int32_t record[kInfoSlots] = {
       in.header.source_port, in.header.destination_port, in.message.coding, in.header.reference,
       in.header.count, in.header.number, static_cast<int32_t>(millis), static_cast<int32_t>(millis >> 32),
-      static_cast<int32_t>(in.message.address.size())};
+      static_cast<int32_t>(in.message.address.size()), ticket};
   std::u16string address(in.message.address.begin(), in.message.address.end());
   LocalRefs scope;
   ArrayView<int32_t> info_view(scope.Keep(info));
   ArrayView<uint16_t> sender_view(scope.Keep(sender));
   ArrayView<int8_t> data_view(scope.Keep(data));
-  // The file goes only once the message is in the caller's arrays.
+  // The file is taken once the message is in the caller's arrays; it goes when finished.
   if (!info_view.CopyIn(0, kInfoSlots, record) ||
       !sender_view.CopyIn(0, static_cast<int32_t>(address.size()), reinterpret_cast<const uint16_t*>(address.data())) ||
       (!bytes.empty() && !data_view.CopyIn(0, static_cast<int32_t>(bytes.size()), reinterpret_cast<const int8_t*>(bytes.data())))) {
     return kNothing;
   }
-  platform::SpoolRemoveInbox(in.name);
+  g_last_ticket = ticket;
+  g_taken[ticket] = in.name;
+  g_taken_names.insert(in.name);
+  mivo::vm::AtStop(&EndLife);
   return static_cast<int32_t>(bytes.size());
+}
+
+void Java_com_mivo_sms_NativeSms_finishTaken__II(int32_t ticket, int32_t outcome) {
+  auto it = g_taken.find(ticket);
+  if (it == g_taken.end()) return;
+  std::string name = it->second;
+  g_taken.erase(it);
+  g_taken_names.erase(name);
+  if (outcome == kReceived) {
+    platform::SpoolRemoveInbox(name);
+  } else if (outcome == kSetAside) {
+    mivo::host::DebugLog("sms: inbox file " + name + " set aside: a segment of a message that cannot be completed");
+    platform::SpoolRejectInbox(name);
+  }
 }
 
 void Java_com_mivo_sms_NativeSms_wakeReceiver__() {

@@ -2,69 +2,71 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstddef>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/device_root.h"
+#include "platform/local_socket.h"
 
 namespace mivo::platform {
 namespace {
 
-constexpr int kClientTimeoutSeconds = 5;  // a peer that stalls mid-message is dropped
+constexpr int kBacklog = 16;  // second starts at once wait their turn, each answered in order
 
-// Abstract socket names: a leading NUL, then the text (no file is left behind by a crash).
-socklen_t MakeAddress(const std::string& text, sockaddr_un* addr) {
-  std::memset(addr, 0, sizeof *addr);
-  addr->sun_family = AF_UNIX;
-  size_t n = text.size() < sizeof addr->sun_path - 1 ? text.size() : sizeof addr->sun_path - 1;
-  std::memcpy(addr->sun_path + 1, text.data(), n);
-  return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + n);
-}
+// Where the channel's files are.
+struct ChannelFiles {
+  std::string folder;
+  std::string socket;
+  std::string lock;
+};
 
-std::string AddressText(const std::string& name) {
-  std::string text = "mivo/" + name + "/" + DeviceRoot();
-  if (text.size() <= 100) return text;
-  uint64_t h = 1469598103934665603ull;  // FNV-1a keeps long roots apart within the name limit
-  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+ChannelFiles FilesFor(const std::string& name) {
+  std::string folder = DeviceRoot() + "/.instance";
+  ChannelFiles files{folder, folder + "/" + name + ".socket", folder + "/" + name + ".lock"};
+  if (files.socket.size() < sizeof(sockaddr_un::sun_path)) return files;
+  // A long device root: a folder of the user's elsewhere, the root's hash keeping roots apart.
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : DeviceRoot()) h = (h ^ c) * 1099511628211ull;
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return "mivo/" + name + "/#" + hex;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  folder = runtime != nullptr && runtime[0] == '/' ? std::string(runtime) + "/mivo"
+                                                   : "/tmp/mivo-" + std::to_string(geteuid());
+  std::string base = folder + "/" + hex + "-" + name;
+  return {folder, base + ".socket", base + ".lock"};
 }
 
-bool WriteAll(int fd, const void* data, size_t n) {
-  const char* p = static_cast<const char*>(data);
-  while (n > 0) {
-    ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= size_t(w);
+// Makes the folder when missing; false, with the reason, unless it is a folder (not a link) of
+// this user's that nobody else may enter.
+bool PrivateFolder(const std::string& folder, std::string* error) {
+  MakeParentDirs(folder);
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    *error = "cannot make " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+    *error = folder + " is not a folder that only this user may enter (owned by this user, mode 700): "
+             "another user may have made it; remove it or set it right";
+    return false;
   }
   return true;
 }
 
-bool ReadAll(int fd, void* data, size_t n) {
-  char* p = static_cast<char*>(data);
-  while (n > 0) {
-    ssize_t r = ::recv(fd, p, n, 0);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= size_t(r);
-  }
-  return true;
-}
-
-void SetTimeouts(int fd) {
-  timeval tv{kClientTimeoutSeconds, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+bool PeerIsThisUser(int fd, int32_t* pid) {
+  uint32_t uid = 0;
+  int32_t ignored = 0;
+  return PeerCredentials(fd, &uid, pid != nullptr ? pid : &ignored) && uid == uint32_t(geteuid());
 }
 
 }  // namespace
@@ -78,58 +80,74 @@ InstanceChannel::~InstanceChannel() {
     }
   }
   server_.Join();
-  for (int fd : {listen_fd_, wake_fds_[0], wake_fds_[1]}) {
+  // The socket file stays: the next first instance, holding the lock, replaces it.
+  for (int fd : {listen_fd_, wake_fds_[0], wake_fds_[1], lock_fd_}) {
     if (fd >= 0) close(fd);
   }
 }
 
 bool InstanceChannel::ConnectToOther() {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  std::string ignored;
+  int fd = ConnectLocal(socket_path_, &ignored);
   if (fd < 0) return false;
-  sockaddr_un addr;
-  socklen_t len = MakeAddress(address_, &addr);
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0;
-  ucred peer{};
-  socklen_t peer_len = sizeof peer;
-  if (ok && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peer_len) == 0) other_pid_ = int32_t(peer.pid);
+  bool ours = PeerIsThisUser(fd, &other_pid_);
   close(fd);
-  return ok;
+  return ours;
 }
 
-InstanceChannel::Claim InstanceChannel::ClaimOrFind(const std::string& name) {
-  address_ = AddressText(name);
+InstanceChannel::Claim InstanceChannel::ClaimOrFind(const std::string& name, std::string* error) {
+  ChannelFiles files = FilesFor(name);
+  socket_path_ = files.socket;
+  if (!PrivateFolder(files.folder, error)) return Claim::kFailed;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return Claim::kFailed;
-    sockaddr_un addr;
-    socklen_t len = MakeAddress(address_, &addr);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(fd, 8) == 0) {
-      listen_fd_ = fd;
+    int lock = open(files.lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock < 0) {
+      *error = "cannot open " + files.lock + ": " + std::strerror(errno);
+      return Claim::kFailed;
+    }
+    if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+      // The root is this process's: a socket file there is a dead instance's, and is replaced.
+      listen_fd_ = ListenLocal(files.socket, error, kBacklog);
+      if (listen_fd_ < 0) {
+        close(lock);
+        return Claim::kFailed;
+      }
+      chmod(files.socket.c_str(), 0600);
+      lock_fd_ = lock;
       return Claim::kFirstInstance;
     }
     int err = errno;
-    close(fd);
-    if (err != EADDRINUSE) return Claim::kFailed;
+    close(lock);
+    if (err != EWOULDBLOCK) {
+      *error = "cannot lock " + files.lock + ": " + std::strerror(err);
+      return Claim::kFailed;
+    }
     if (ConnectToOther()) return Claim::kOtherInstance;
-    // The name is held but nobody accepts yet (the first instance is starting or ending).
+    // The root is held but nobody answers yet (the first instance is starting or ending).
     if (attempt == 0) usleep(kInstanceRetryMillis * 1000);
   }
-  return Claim::kFirstInstance;
+  *error = "another mivo holds this device root but does not answer at " + socket_path_ + "; try again";
+  return Claim::kFailed;
 }
 
-bool InstanceChannel::Send(uint32_t code, const std::string& payload) {
-  if (payload.size() > kMaxInstanceMessageBytes) return false;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  SetTimeouts(fd);
-  sockaddr_un addr;
-  socklen_t len = MakeAddress(address_, &addr);
+InstanceAnswer InstanceChannel::Send(uint32_t code, const std::string& payload, std::string* reason) {
+  reason->clear();
+  if (payload.size() > kMaxInstanceMessageBytes) return InstanceAnswer::kNone;
+  std::string ignored;
+  int fd = ConnectLocal(socket_path_, &ignored);
+  if (fd < 0) return InstanceAnswer::kNone;
   uint32_t head[2] = {code, uint32_t(payload.size())};
-  char ack = 0;
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && WriteAll(fd, head, sizeof head) &&
-            WriteAll(fd, payload.data(), payload.size()) && ReadAll(fd, &ack, 1) && ack == 1;
+  uint8_t answer = uint8_t(InstanceAnswer::kNone);
+  uint16_t length = 0;
+  bool ok = PeerIsThisUser(fd, nullptr) && WriteAll(fd, head, sizeof head, kInstanceRequestMillis) &&
+            WriteAll(fd, payload.data(), payload.size(), kInstanceRequestMillis) &&
+            ReadAll(fd, &answer, 1, kInstanceAnswerMillis) && ReadAll(fd, &length, sizeof length, kInstanceRequestMillis);
+  if (ok && length <= kMaxInstanceReasonBytes) {
+    reason->resize(length);
+    if (!ReadAll(fd, reason->data(), length, kInstanceRequestMillis)) reason->clear();
+  }
   close(fd);
-  return ok;
+  return ok ? InstanceAnswer(answer) : InstanceAnswer::kNone;
 }
 
 bool InstanceChannel::Serve(InstanceHandler handler) {
@@ -144,21 +162,39 @@ void* InstanceChannel::ServeLoop(void* self_arg) {
   while (!self->stop_.Wait(0)) {
     pollfd p[2] = {{self->listen_fd_, POLLIN, 0}, {self->wake_fds_[0], POLLIN, 0}};
     if (poll(p, 2, -1) <= 0 || (p[1].revents & POLLIN) != 0) continue;
-    int fd = accept4(self->listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = accept4(self->listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) continue;
-    SetTimeouts(fd);
-    uint32_t head[2];
-    std::string payload;
-    if (ReadAll(fd, head, sizeof head) && head[1] <= kMaxInstanceMessageBytes) {
-      payload.resize(head[1]);
-      if (ReadAll(fd, payload.data(), payload.size())) {
-        char ack = self->handler_(head[0], payload) ? 1 : 0;
-        WriteAll(fd, &ack, 1);
-      }
-    }
+    self->ServeConnection(fd);
     close(fd);
   }
   return nullptr;
+}
+
+void InstanceChannel::ServeConnection(int fd) {
+  // Another user's process is not told anything, not even that it was refused.
+  if (!PeerIsThisUser(fd, nullptr)) return;
+  // One deadline for the whole request, however its bytes trickle in.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kInstanceRequestMillis);
+  auto left = [deadline] {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return int32_t(std::max<int64_t>(0, ms.count()));
+  };
+  uint32_t head[2];
+  std::string payload;
+  if (!ReadAll(fd, head, sizeof head, left()) || head[1] > kMaxInstanceMessageBytes) return;
+  payload.resize(head[1]);
+  if (!ReadAll(fd, payload.data(), payload.size(), left())) return;
+  // A sender that gave up waiting would not hear what became of its request: it is not acted on.
+  pollfd p{fd, POLLRDHUP, 0};
+  if (poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) return;
+  std::string reason;
+  InstanceAnswer answer = handler_(head[0], payload, &reason);
+  if (reason.size() > kMaxInstanceReasonBytes) reason.resize(kMaxInstanceReasonBytes);
+  uint8_t frame[3] = {uint8_t(answer), 0, 0};
+  uint16_t length = uint16_t(reason.size());
+  std::memcpy(frame + 1, &length, sizeof length);
+  std::string reply(reinterpret_cast<const char*>(frame), sizeof frame);
+  WriteAll(fd, (reply + reason).data(), reply.size() + reason.size(), kInstanceRequestMillis);
 }
 
 }  // namespace mivo::platform

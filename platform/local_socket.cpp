@@ -28,7 +28,7 @@ std::string Why(const char* what, const std::string& path) { return std::string(
 
 }  // namespace
 
-int ListenLocal(const std::string& path, std::string* error) {
+int ListenLocal(const std::string& path, std::string* error, int backlog) {
   sockaddr_un addr;
   if (!Address(path, &addr, error)) return -1;
   struct stat st;
@@ -44,7 +44,7 @@ int ListenLocal(const std::string& path, std::string* error) {
     *error = Why("cannot make a socket for", path);
     return -1;
   }
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 1) != 0) {
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, backlog) != 0) {
     *error = Why("cannot listen at", path);
     close(fd);
     return -1;
@@ -68,6 +68,16 @@ int ConnectLocal(const std::string& path, std::string* error) {
   return fd;
 }
 
+namespace {
+
+// Milliseconds left until the deadline, 0 when it has passed.
+int MillisLeft(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  return left > 0 ? int(left) : 0;
+}
+
+}  // namespace
+
 bool WriteAll(int fd, const void* data, size_t count, int32_t timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   const auto* p = static_cast<const uint8_t*>(data);
@@ -80,11 +90,41 @@ bool WriteAll(int fd, const void* data, size_t count, int32_t timeout_ms) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    int left = MillisLeft(deadline);
     if (left <= 0) return false;
     pollfd pfd{fd, POLLOUT, 0};
-    if (poll(&pfd, 1, int(left)) < 0 && errno != EINTR) return false;
+    if (poll(&pfd, 1, left) < 0 && errno != EINTR) return false;
   }
+  return true;
+}
+
+bool ReadAll(int fd, void* data, size_t count, int32_t timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto* p = static_cast<uint8_t*>(data);
+  while (count > 0) {
+    ssize_t n = recv(fd, p, count, MSG_DONTWAIT);
+    if (n > 0) {
+      p += n;
+      count -= size_t(n);
+      continue;
+    }
+    if (n == 0) return false;  // the peer left
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    int left = MillisLeft(deadline);
+    if (left <= 0) return false;
+    pollfd pfd{fd, POLLIN, 0};
+    if (poll(&pfd, 1, left) < 0 && errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool PeerCredentials(int fd, uint32_t* uid, int32_t* pid) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer) return false;
+  *uid = uint32_t(peer.uid);
+  *pid = int32_t(peer.pid);
   return true;
 }
 

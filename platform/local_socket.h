@@ -9,12 +9,17 @@
 namespace mivo::platform {
 
 // A listening socket at path, or -1 with the reason. A socket left at the path by an earlier run
-// is replaced; any other file there is refused.
-int ListenLocal(const std::string& path, std::string* error);
+// is replaced; any other file there is refused. backlog: connections waiting to be accepted.
+int ListenLocal(const std::string& path, std::string* error, int backlog = 1);
 // A connected socket, or -1 with the reason.
 int ConnectLocal(const std::string& path, std::string* error);
 // Writes every byte, waiting up to timeout_ms in all for the peer to take them; false when the
 // peer left, or did not read within the time. Never raises SIGPIPE.
 bool WriteAll(int fd, const void* data, size_t count, int32_t timeout_ms);
+// Reads exactly count bytes, waiting up to timeout_ms in all (however slowly the peer sends);
+// false when the peer left or the time ran out.
+bool ReadAll(int fd, void* data, size_t count, int32_t timeout_ms);
+// The user and process ids of the process at the other end of a connected socket, or false.
+bool PeerCredentials(int fd, uint32_t* uid, int32_t* pid);
 
 }  // namespace mivo::platform

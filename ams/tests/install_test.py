@@ -733,6 +733,102 @@ def hand_over(args):
     dev.close()
 
 
+def start_manager(dev, extra_env=None):
+    """The manager of the device root run headless in the background, its standard output and
+    error in files; answers (process, output path, error path)."""
+    out_path, err_path = os.path.join(dev.root, "manager.out"), os.path.join(dev.root, "manager.err")
+    cmd = ([dev.args.emulator] if dev.args.emulator else []) + [os.path.abspath(dev.args.mivo)]
+    env = dict(os.environ, MIVO_DEVICE_ROOT=dev.root)
+    for name in ("MIVO_INPUT", "MIVO_SECONDS", "MIVO_WINDOW"):
+        env.pop(name, None)
+    env.update(extra_env or {})
+    with open(out_path, "w") as out, open(err_path, "w") as err:
+        return subprocess.Popen(cmd, stdout=out, stderr=err, env=env), out_path, err_path
+
+
+def hand_over_until_answered(dev, address, seconds=180):
+    """-ginstall ADDRESS, again while the running manager is between two VM lives or not up yet;
+    answers (status, standard error's lines) of the first other answer."""
+    end = time.time() + seconds
+    while True:
+        _, status, _, err = dev.command("-ginstall", address, script=None)
+        starting = any("is not running now" in l or "does not answer" in l for l in err)
+        if not starting or time.time() > end:
+            return status, err
+        time.sleep(1)
+
+
+def concurrent_hand_overs(args):
+    """Two -ginstall at once each hear the truth: one told 3 has its suite installed, one told 4
+    is told why and its suite is not installed. While one install's screens wait for the user, a
+    second -ginstall is refused as busy (4), and the first install is still the one on screen
+    when the session ends (it used to be dropped for the second, which both were told 3 for)."""
+    dev = Device(args)
+    host = os.path.join(dev.root, "host")
+    os.makedirs(host)
+    jars = dict((name, patched_jar(args.hello, os.path.join(host, name.lower() + ".jar"), MIDlet_Name=name))
+                for name in ("First", "Second"))
+    manager, out_path, err_path = start_manager(dev)
+    try:
+        end = time.time() + 120
+        while "runs headless" not in open(err_path).read() and time.time() < end and manager.poll() is None:
+            time.sleep(0.2)
+        told = {}
+        senders = [threading.Thread(target=lambda n=n: told.__setitem__(n, dev.command("-ginstall", jars[n], script=None)))
+                   for n in jars]
+        for t in senders:
+            t.start()
+        for t in senders:
+            t.join()
+        for name, (_, status, _, err) in sorted(told.items()):
+            said = [l for l in err if "handed to the running mivo" in l or "did not take" in l]
+            check("-ginstall %s at once: status 3 or 4 and one line saying which" % name,
+                  status in (3, 4) and len(said) == 1, True, err)
+            if status == 3:
+                end = time.time() + 180
+                while "Installed %s (" % name not in open(out_path).read() and time.time() < end:
+                    time.sleep(0.5)
+        check("the manager runs on", manager.poll(), None)
+    finally:
+        manager.terminate()
+        manager.wait(60)
+    out, status, log = dev.run("-list")
+    for name, (_, status, _, err) in sorted(told.items()):
+        check("%s told %d: installed exactly when told 3" % (name, status), any(l.startswith(name) or (" " + name) in l for l in out),
+              status == 3, log + err)
+
+    # Attended (a session of 90 s): the first install's screens wait for an answer.
+    dev.close()
+    dev = Device(args)
+    host = os.path.join(dev.root, "host")
+    os.makedirs(host)
+    for name in ("First", "Second"):
+        jars[name] = patched_jar(args.hello, os.path.join(host, name.lower() + ".jar"), MIDlet_Name=name)
+    manager, out_path, err_path = start_manager(dev, {"MIVO_SECONDS": "90"})
+    try:
+        # The manager owns the root once its channel's socket is there (a -ginstall before that
+        # would itself become the first instance).
+        socket_path = os.path.join(dev.root, ".instance", "Mivo_NativeUI.socket")
+        end = time.time() + 120
+        while not os.path.exists(socket_path) and time.time() < end and manager.poll() is None:
+            time.sleep(0.2)
+        status, err = hand_over_until_answered(dev, jars["First"])
+        check("attended: the first -ginstall is taken", status, 3, err)
+        status, err = hand_over_until_answered(dev, jars["Second"])
+        check("attended: the second -ginstall is refused as busy",
+              (status, any("installing another suite" in l for l in err)), (4, True), err)
+        manager.wait(300)
+    finally:
+        if manager.poll() is None:
+            manager.kill()
+            manager.wait(60)
+    said = open(out_path).read().splitlines() + open(err_path).read().splitlines()
+    check("attended: the first install was on screen until the session ended",
+          [l for l in said if "the session ended before the installer's questions were answered" in l and "first.jar" in l] != []
+          and not [l for l in said if "second.jar" in l], True, said)
+    dev.close()
+
+
 def deletion_notice(args):
     """-remove is the manager's removal: the suite's files and entry go, its deletion notice is kept
     (no key, 1 retry) and the next install's flush sends it (it used to be dropped)."""
@@ -810,7 +906,7 @@ def main():
     parser.add_argument("--only", default="")
     args = parser.parse_args()
     for part in (local_install, updates, data_size_and_memory, failed_commits, preinstallation, broken_suites, over_the_air,
-                 deletion_notice, hand_over):
+                 deletion_notice, hand_over, concurrent_hand_overs):
         if args.only in part.__name__:
             part(args)
     print("%d failed" % len(FAILURES))

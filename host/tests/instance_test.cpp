@@ -74,11 +74,14 @@ TEST(SingleInstanceTest, SecondStartHandsItsInstallAddressToTheFirstAndEnds) {
     vm.exit_code = &IdleExitCode;
     SetVm(vm);
     hooks.activate = [] { Report("activate"); };
-    hooks.install_request = [](const std::string& url) {
+    hooks.install_request = [](const std::string& url, std::string* reason) {
       Report("install " + url);
-      if (url.find("refused") != std::string::npos) return false;  // as a manager not running
+      if (url.find("refused") != std::string::npos) {  // as a manager not running
+        *reason = "not now";
+        return platform::InstanceAnswer::kRefused;
+      }
       OPL_event_requestExit();
-      return true;
+      return platform::InstanceAnswer::kTaken;
     };
     SetLauncherHooks(hooks);
     int32_t rc = StartVm({"mivo.exe"});

@@ -19,7 +19,13 @@ public final class NativeSms {
     static final int TIME_LOW = 6;
     static final int TIME_HIGH = 7;
     static final int SENDER_LENGTH = 8;
-    static final int INFO_SLOTS = 9;
+    static final int TICKET = 9;
+    static final int INFO_SLOTS = 10;
+
+    /** What became of a taken message (finishTaken). */
+    static final int GIVEN_BACK = 0;
+    static final int RECEIVED = 1;
+    static final int SET_ASIDE = 2;
 
     static final int MAX_SENDER = 256;
     /** The largest user data receive hands over: a WAP datagram (an SMS is at most 160). */
@@ -73,6 +79,12 @@ public final class NativeSms {
     static native int closePort(int port);
 
     static native int receive(int[] info, char[] sender, byte[] data);
+
+    /**
+     * A message taken by receive stays in the inbox until it is finished: RECEIVED deletes its
+     * file, SET_ASIDE moves it to the rejected folder, GIVEN_BACK leaves it to be taken again.
+     */
+    static native void finishTaken(int ticket, int outcome);
 
     static native void wakeReceiver();
 

@@ -10,6 +10,8 @@ public abstract class SmsMessage implements Message {
     String number;
     int port = -1;
     Date timestamp;
+    /** A received message's inbox files, kept until the application has received it (else null). */
+    SmsMultipartMessage source;
 
     SmsMessage(String address) {
         this.address = address;
@@ -21,6 +23,7 @@ public abstract class SmsMessage implements Message {
         port = m.sourcePort;
         timestamp = new Date(m.timestamp);
         address = buildAddress();
+        source = m;
     }
 
     public String getAddress() {

@@ -20,7 +20,9 @@ import com.mivo.vm.AsyncNative;
 /**
  * The MessageConnection of "sms:" names. A client ("//number[:port]") sends to one number; a
  * server ("//:port") owns the port, receives the messages sent to it and can send too.
- * Received messages wait in order, as many as arrive, until they are received.
+ * Received messages wait in order, as many as arrive, until they are received; each one's inbox
+ * files stay in the inbox until then (deleted as receive hands the message over), so a kill of
+ * the VM loses none and the next run receives them.
  */
 public final class SmsMessageConnection implements MessageConnection, ProtocolHandler {
     // Ports of the phone's own services: no server may own them and nothing is sent to them.
@@ -197,8 +199,11 @@ public final class SmsMessageConnection implements MessageConnection, ProtocolHa
                     throw new InterruptedIOException();
                 }
             }
-            Message m = (Message) received.elementAt(0);
+            SmsMessage m = (SmsMessage) received.elementAt(0);
             received.removeElementAt(0);
+            // The application has the message now: its inbox files go.
+            m.source.finish(NativeSms.RECEIVED);
+            m.source = null;
             return m;
         }
     }
@@ -242,6 +247,17 @@ public final class SmsMessageConnection implements MessageConnection, ProtocolHa
         }
         if (server) {
             SmsReceiver.unregister(port);
+            // Messages the application did not receive stay in the inbox for the port's next owner.
+            synchronized (received) {
+                for (int i = 0; i < received.size(); i++) {
+                    ((SmsMessage) received.elementAt(i)).source.finish(NativeSms.GIVEN_BACK);
+                }
+                received.removeAllElements();
+            }
+            for (int i = 0; i < partial.size(); i++) {
+                ((SmsMultipartMessage) partial.elementAt(i)).finish(NativeSms.GIVEN_BACK);
+            }
+            partial.removeAllElements();
         }
     }
 
@@ -260,6 +276,8 @@ public final class SmsMessageConnection implements MessageConnection, ProtocolHa
             }
             if (whole == null) {
                 if (partial.size() >= MAX_PARTIAL) {
+                    // Given up: its files are set aside (given back, they would be taken again).
+                    ((SmsMultipartMessage) partial.elementAt(0)).finish(NativeSms.SET_ASIDE);
                     partial.removeElementAt(0);
                 }
                 partial.addElement(segment);
@@ -271,11 +289,13 @@ public final class SmsMessageConnection implements MessageConnection, ProtocolHa
             partial.removeElement(whole);
         }
         if (!whole.isComplete() || whole.isBad()) {
+            whole.finish(NativeSms.SET_ASIDE);
             return;
         }
         MessageListener l;
         synchronized (received) {
             if (!open) {
+                whole.finish(NativeSms.GIVEN_BACK);
                 return;
             }
             received.addElement(whole.toMessage());

@@ -3,7 +3,9 @@ package com.mivo.sms;
 /**
  * The segments of one incoming message while they arrive: a message of count segments that
  * shares the sender, destination port and reference of its first segment. Whole, it becomes a
- * binary message (8-bit coding) or a text message.
+ * binary message (8-bit coding) or a text message. It also holds the tickets of the inbox files
+ * its segments came from (repeats included): those files stay in the inbox until the message is
+ * finished (received by the application, set aside, or given back).
  */
 final class SmsMultipartMessage {
     static final int GSM7 = 0;
@@ -21,6 +23,8 @@ final class SmsMultipartMessage {
     private final byte[][] segments;
     private int received;
     private boolean bad;
+    private int[] tickets = new int[1];
+    private int ticketCount;
 
     SmsMultipartMessage(int reference, int count, int coding) {
         this.reference = reference;
@@ -39,8 +43,30 @@ final class SmsMultipartMessage {
         }
     }
 
-    /** Takes over the other's segments that are missing here. */
+    /** The inbox file a segment came from. */
+    void addTicket(int ticket) {
+        if (ticketCount == tickets.length) {
+            int[] more = new int[tickets.length * 2];
+            System.arraycopy(tickets, 0, more, 0, ticketCount);
+            tickets = more;
+        }
+        tickets[ticketCount++] = ticket;
+    }
+
+    /** Finishes every inbox file of the message (NativeSms.RECEIVED, SET_ASIDE or GIVEN_BACK). */
+    void finish(int outcome) {
+        for (int i = 0; i < ticketCount; i++) {
+            NativeSms.finishTaken(tickets[i], outcome);
+        }
+        ticketCount = 0;
+    }
+
+    /** Takes over the other's segments that are missing here, and its inbox files. */
     void merge(SmsMultipartMessage other) {
+        for (int i = 0; i < other.ticketCount; i++) {
+            addTicket(other.tickets[i]);
+        }
+        other.ticketCount = 0;
         if (other.bad) {
             bad = true;
         }

@@ -6,7 +6,9 @@ import com.mivo.vm.AsyncNative;
 
 /**
  * The one thread that receives SMS for every open server port and hands each segment to the
- * connection that holds its port. It runs while some port is open.
+ * connection that holds its port. It runs while some port is open. A segment's inbox file stays
+ * in the inbox until its message is finished (SmsMultipartMessage.finish): a kill loses nothing
+ * the application has not received.
  */
 final class SmsReceiver implements Runnable {
     private static final Hashtable PORTS = new Hashtable();
@@ -48,6 +50,7 @@ final class SmsReceiver implements Runnable {
         int[] info = new int[NativeSms.INFO_SLOTS];
         char[] sender = new char[NativeSms.MAX_SENDER];
         byte[] data = new byte[NativeSms.MAX_DATA];
+        int ticket = 0;
         while (true) {
             synchronized (PORTS) {
                 if (PORTS.isEmpty()) {
@@ -61,14 +64,20 @@ final class SmsReceiver implements Runnable {
                     n = NativeSms.receive(info, sender, data);
                 }
                 if (n >= 0) {
+                    ticket = info[NativeSms.TICKET];
                     Object c = PORTS.get(new Integer(info[NativeSms.DESTINATION_PORT]));
                     if (c != null) {
                         ((SmsMessageConnection) c).deliver(segment(info, sender, data, n));
+                    } else {
+                        NativeSms.finishTaken(ticket, NativeSms.GIVEN_BACK);
                     }
+                    ticket = 0;
                 }
             } catch (Throwable t) {
                 // One message that could not be handed over (memory ran out) must not end the
-                // receiving of every port.
+                // receiving of every port; its file stays in the inbox.
+                NativeSms.finishTaken(ticket, NativeSms.GIVEN_BACK);
+                ticket = 0;
             }
         }
     }
@@ -84,6 +93,7 @@ final class SmsReceiver implements Runnable {
         byte[] bytes = new byte[n];
         System.arraycopy(data, 0, bytes, 0, n);
         m.putSegment(info[NativeSms.NUMBER], bytes);
+        m.addTicket(info[NativeSms.TICKET]);
         return m;
     }
 }

@@ -1,0 +1,352 @@
+// The hand-over channel is its owner's alone: another user's process cannot reach it, a stale
+// socket of a dead instance does not stop the next start, a peer that trickles its request does
+// not hold the server, and whatever path a second start hands over (a FIFO, one swapped in after
+// a look, a link, a descriptor naming a private archive) is answered and staged for the owner only.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/host_queues.h"
+#include "host/install_answer.h"
+#include "host/install_staging.h"
+#include "platform/device_root.h"
+#include "platform/instance.h"
+#include "platform/local_socket.h"
+
+namespace mivo::host {
+namespace {
+
+using platform::InstanceAnswer;
+using platform::InstanceChannel;
+
+std::atomic<int> g_handled{0};
+
+InstanceAnswer CountingHandler(uint32_t, const std::string&, std::string*) {
+  ++g_handled;
+  return InstanceAnswer::kTaken;
+}
+
+class ChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char root[] = "/tmp/mivo-channel-XXXXXX";
+    ASSERT_NE(mkdtemp(root), nullptr);
+    root_ = root;
+    platform::SetDeviceRoot(root_);
+    g_handled = 0;
+  }
+  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+
+  std::string Write(const std::string& path, const std::string& text, mode_t mode = 0644) {
+    std::ofstream(path, std::ios::binary) << text;
+    chmod(path.c_str(), mode);
+    return path;
+  }
+
+  // Every file and folder under the staging folder that a user other than its owner may read.
+  std::vector<std::string> OpenToOthers() {
+    std::vector<std::string> open;
+    std::vector<std::string> todo{platform::ResolveDevicePath(kInstallStagingFolder)};
+    while (!todo.empty()) {
+      std::string path = todo.back();
+      todo.pop_back();
+      struct stat st;
+      if (lstat(path.c_str(), &st) != 0) continue;
+      if ((st.st_mode & 077) != 0) open.push_back(path);
+      if (!S_ISDIR(st.st_mode)) continue;
+      DIR* dir = opendir(path.c_str());
+      while (dirent* e = dir != nullptr ? readdir(dir) : nullptr) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") todo.push_back(path + "/" + name);
+      }
+      if (dir != nullptr) closedir(dir);
+    }
+    return open;
+  }
+
+  std::string root_;
+};
+
+// What the channel does to a raw peer: a request sent as code, length, bytes; the answer byte
+// or -1 when the connection closed without one.
+int RawRequest(const std::string& socket_path, const std::string& payload) {
+  std::string error;
+  int fd = platform::ConnectLocal(socket_path, &error);
+  if (fd < 0) return -2;
+  uint32_t head[2] = {platform::kInstanceMessageInstall, uint32_t(payload.size())};
+  uint8_t answer = 0;
+  bool ok = platform::WriteAll(fd, head, sizeof head, 2000) &&
+            platform::WriteAll(fd, payload.data(), payload.size(), 2000) && platform::ReadAll(fd, &answer, 1, 10000);
+  close(fd);
+  return ok ? answer : -1;
+}
+
+// A process of another user that sends a request when told to (a byte on go_fd): its exit
+// status is RawRequest's answer + 10. Forked before any thread runs, so the child never inherits
+// a lock some thread held.
+pid_t OtherUserRequest(const std::string& socket_path, int go_fd) {
+  pid_t child = fork();
+  if (child == 0) {
+    char c;
+    if (read(go_fd, &c, 1) != 1) _exit(9);
+    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(9);
+    _exit(RawRequest(socket_path, "http://h/other.jad") + 10);
+  }
+  return child;
+}
+
+int AnswerOf(pid_t child, int go_fd) {
+  char c = 1;
+  if (write(go_fd, &c, 1) != 1) return 99;
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) - 10 : 99;
+}
+
+TEST_F(ChannelTest, AnotherUserCannotReachTheChannel) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  std::string socket_path = root_ + "/.instance/Mivo_NativeUI.socket";
+  int go[2][2];
+  ASSERT_EQ(pipe(go[0]), 0);
+  ASSERT_EQ(pipe(go[1]), 0);
+  pid_t through_folder = OtherUserRequest(socket_path, go[0][0]);
+  pid_t through_peer_check = OtherUserRequest(socket_path, go[1][0]);
+
+  InstanceChannel first;
+  std::string error;
+  ASSERT_EQ(first.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFirstInstance) << error;
+  ASSERT_EQ(first.socket_path(), socket_path);
+  ASSERT_TRUE(first.Serve(&CountingHandler));
+  std::string folder = root_ + "/.instance";
+  struct stat st;
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << "only the owner may enter the socket's folder";
+
+  // As nobody: first through the private folder, then with the folder and socket opened up (as
+  // a careless chmod would), when only the peer check stands in the way.
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);  // a device root others may look into
+  EXPECT_EQ(AnswerOf(through_folder, go[0][1]), -2) << "the folder keeps another user from connecting";
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(socket_path.c_str(), 0777), 0);
+  EXPECT_EQ(AnswerOf(through_peer_check, go[1][1]), -1) << "connected, but closed without an answer";
+  EXPECT_EQ(g_handled.load(), 0) << "another user's request is never handled";
+  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  for (auto& p : go) {
+    close(p[0]);
+    close(p[1]);
+  }
+
+  // The owner still gets through.
+  InstanceChannel second;
+  ASSERT_EQ(second.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+  std::string reason;
+  EXPECT_EQ(second.Send(platform::kInstanceMessageInstall, "http://h/mine.jad", &reason), InstanceAnswer::kTaken);
+  EXPECT_EQ(g_handled.load(), 1);
+}
+
+TEST_F(ChannelTest, FolderOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a folder of another user's";
+  // Another user made the folder first (to listen in place of the owner): no start runs there.
+  std::string folder = root_ + "/.instance";
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+  InstanceChannel channel;
+  std::string error;
+  EXPECT_EQ(channel.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFailed);
+  EXPECT_NE(error.find("only this user may enter"), std::string::npos) << error;
+}
+
+TEST_F(ChannelTest, SocketOfAKilledInstanceDoesNotStopTheNextStart) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    InstanceChannel channel;
+    std::string error;
+    char c = channel.ClaimOrFind("Mivo_NativeUI", &error) == InstanceChannel::Claim::kFirstInstance ? 1 : 0;
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 1);
+  {
+    InstanceChannel second;
+    std::string error;
+    EXPECT_EQ(second.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+    EXPECT_EQ(second.other_pid(), child);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  InstanceChannel next;
+  std::string error;
+  ASSERT_EQ(next.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFirstInstance) << error;
+  ASSERT_TRUE(next.Serve(&CountingHandler));
+  InstanceChannel sender;
+  ASSERT_EQ(sender.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+  std::string reason;
+  EXPECT_EQ(sender.Send(platform::kInstanceMessageInstall, "http://h/a.jad", &reason), InstanceAnswer::kTaken);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST_F(ChannelTest, APeerThatTricklesItsRequestDoesNotHoldTheServer) {
+  InstanceChannel first;
+  std::string error;
+  ASSERT_EQ(first.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFirstInstance) << error;
+  ASSERT_TRUE(first.Serve(&CountingHandler));
+  // One byte a second: each comes well within any per-read time-out, never a whole request.
+  int slow = platform::ConnectLocal(first.socket_path(), &error);
+  ASSERT_GE(slow, 0) << error;
+  std::atomic<bool> dropped{false};
+  std::thread trickle([&] {
+    const char bytes[8] = {2, char(0x80), 0, 0, 1, 0, 0, 0};
+    for (char b : bytes) {
+      if (send(slow, &b, 1, MSG_NOSIGNAL) != 1) {
+        dropped = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the slow peer is served first
+  InstanceChannel sender;
+  ASSERT_EQ(sender.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+  std::string reason;
+  EXPECT_EQ(sender.Send(platform::kInstanceMessageInstall, "http://h/normal.jad", &reason), InstanceAnswer::kTaken);
+  trickle.join();
+  char b;
+  EXPECT_TRUE(dropped || recv(slow, &b, 1, 0) == 0) << "the slow peer is dropped at its deadline";
+  close(slow);
+  EXPECT_EQ(g_handled.load(), 1) << "only the whole request was handled";
+}
+
+// The running instance's side of a hand-over with a manager that takes every request: the
+// staging, and the answer that comes back.
+InstanceAnswer StagingHandler(uint32_t, const std::string& payload, std::string* reason) {
+  return ReceiveInstallAddress(payload, reason);
+}
+
+TEST_F(ChannelTest, EveryHandedPathIsAnsweredAndStagedForTheOwnerOnly) {
+  ASSERT_EQ(OPL_ams_createQueue(), 1);
+  std::atomic<bool> stop{false};
+  std::thread manager([&] {
+    while (!stop) {
+      for (int32_t id = 1; id < 1000; ++id) AnswerInstallRequest(id, kInstallTaken);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  InstanceChannel first;
+  std::string error;
+  ASSERT_EQ(first.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFirstInstance) << error;
+  ASSERT_TRUE(first.Serve(&StagingHandler));
+  InstanceChannel sender;
+  ASSERT_EQ(sender.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+
+  std::string home = root_ + "/home";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  std::string secret = Write(home + "/secret", "the owner's private bytes", 0600);
+  Write(home + "/plain.jar", "PK-plain");
+  ASSERT_EQ(mkfifo((home + "/fifo.jad").c_str(), 0644), 0);
+  ASSERT_EQ(symlink(secret.c_str(), (home + "/link.jar").c_str()), 0);
+  Write(home + "/names-secret.jad", "MIDlet-Jar-URL: " + secret + "\n");
+  Write(home + "/names-fifo.jad", "MIDlet-Jar-URL: fifo.jad\n");
+  struct Row {
+    const char* what;
+    std::string path;
+    InstanceAnswer answer;
+  } rows[] = {
+      {"a regular file", home + "/plain.jar", InstanceAnswer::kTaken},
+      {"a FIFO", home + "/fifo.jad", InstanceAnswer::kRefused},
+      {"a link to a 0600 file", home + "/link.jar", InstanceAnswer::kTaken},
+      {"a descriptor naming a 0600 archive", home + "/names-secret.jad", InstanceAnswer::kTaken},
+      {"a descriptor naming a FIFO", home + "/names-fifo.jad", InstanceAnswer::kRefused},
+  };
+  for (const Row& row : rows) {
+    std::string reason;
+    EXPECT_EQ(sender.Send(platform::kInstanceMessageInstall, row.path, &reason), row.answer) << row.what << ": " << reason;
+  }
+
+  // A path that is a regular file at one moment and a FIFO the next, while it is handed over.
+  std::string swapped = home + "/swapped.jar";
+  std::atomic<bool> swapping{true};
+  std::thread swapper([&] {
+    for (int i = 0; swapping; ++i) {
+      std::string next = home + "/next";
+      if (i % 2 == 0) {
+        mkfifo(next.c_str(), 0644);
+      } else {
+        std::ofstream(next) << "PK-swapped";
+      }
+      rename(next.c_str(), swapped.c_str());
+    }
+  });
+  for (int i = 0; i < 30; ++i) {
+    std::string reason;
+    InstanceAnswer answer = sender.Send(platform::kInstanceMessageInstall, swapped, &reason);
+    EXPECT_TRUE(answer == InstanceAnswer::kTaken || answer == InstanceAnswer::kRefused) << "request " << i << " unanswered";
+  }
+  swapping = false;
+  swapper.join();
+
+  // Nobody reads the manager's queue here: a fresh one has room again.
+  OPL_ams_destroyQueue();
+  ASSERT_EQ(OPL_ams_createQueue(), 1);
+  std::string reason;
+  EXPECT_EQ(sender.Send(platform::kInstanceMessageInstall, home + "/plain.jar", &reason), InstanceAnswer::kTaken)
+      << "the channel still answers";
+  EXPECT_EQ(OpenToOthers(), std::vector<std::string>()) << "staged copies and their folders are the owner's alone";
+  stop = true;
+  manager.join();
+  OPL_ams_destroyQueue();
+  RemoveInstallStaging();
+}
+
+TEST_F(ChannelTest, TheManagersAnswerReachesTheSender) {
+  ASSERT_EQ(OPL_ams_createQueue(), 1);
+  InstanceChannel first;
+  std::string error;
+  ASSERT_EQ(first.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFirstInstance) << error;
+  ASSERT_TRUE(first.Serve(&StagingHandler));
+  InstanceChannel sender;
+  ASSERT_EQ(sender.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+  // The manager answers busy to the first request and taken to the second; a third is never
+  // answered: it is withdrawn, and a late answer is told so.
+  std::thread manager([] {
+    int32_t answers[] = {kInstallBusy, kInstallTaken};
+    for (int32_t answer : answers) {
+      bool given = false;
+      while (!given) {
+        for (int32_t id = 1; id < 100 && !given; ++id) given = AnswerInstallRequest(id, answer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+  });
+  std::string reason;
+  EXPECT_EQ(sender.Send(platform::kInstanceMessageInstall, "http://h/one.jad", &reason), InstanceAnswer::kBusy);
+  EXPECT_NE(reason.find("installing another suite"), std::string::npos) << reason;
+  EXPECT_EQ(sender.Send(platform::kInstanceMessageInstall, "http://h/two.jad", &reason), InstanceAnswer::kTaken);
+  manager.join();
+  EXPECT_EQ(sender.Send(platform::kInstanceMessageInstall, "http://h/three.jad", &reason), InstanceAnswer::kRefused);
+  EXPECT_NE(reason.find("did not answer"), std::string::npos) << reason;
+  for (int32_t id = 1; id < 100; ++id) EXPECT_FALSE(AnswerInstallRequest(id, kInstallTaken)) << id;
+  OPL_ams_destroyQueue();
+}
+
+}  // namespace
+}  // namespace mivo::host
