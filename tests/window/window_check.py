@@ -422,6 +422,32 @@ def typing(a, work):
     return failures
 
 
+def bind_characters(display, text):
+    """Binds each character of text to a spare key of the virtual X server for good (through
+    libX11), so that xdotool types it with that key: left to itself, xdotool binds a spare key for
+    the moment of the stroke only, and a window that reads its keys late, as a loaded machine
+    makes it, finds the key unbound again and types nothing."""
+    import ctypes
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    dpy = ctypes.c_void_p(x11.XOpenDisplay(display.encode()))
+    if not dpy.value:
+        return False
+    low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    x11.XDisplayKeycodes(dpy, ctypes.byref(low), ctypes.byref(high))
+    count = high.value - low.value + 1
+    syms = x11.XGetKeyboardMapping(dpy, ctypes.c_ubyte(low.value), count, ctypes.byref(per))
+    spare = [low.value + i for i in range(count) if not any(syms[i * per.value + k] for k in range(per.value))]
+    x11.XFree(syms)
+    for code, ch in zip(spare, text):
+        keysym = 0x1000000 + ord(ch)
+        x11.XChangeKeyboardMapping(dpy, code, 2, (ctypes.c_ulong * 2)(keysym, keysym), 1)
+    x11.XSync(dpy, 0)
+    x11.XCloseDisplay(dpy)
+    return len(spare) >= len(text)
+
+
 def typing_other_scripts(a, work):
     """A suite named in Chinese titles its window so; CJK typed on the keyboard (xdotool maps each
     character to a spare key, as an input method hands its text over) reaches the Chinese
@@ -460,6 +486,8 @@ def typing_other_scripts(a, work):
         def said(prefix):
             return [l[len("[JAVA]"):].rstrip("\n") for l in list(lines) if l.startswith("[JAVA]" + prefix)]
 
+        if not bind_characters(display, "中かな한文"):
+            return ["no spare keys on the virtual X server"]
         wait_for("the Form", lambda: os.path.exists(os.path.join(folder, "ready.png")))
         window = xdotool("search", "--name", "Languages - mivo").split()
         title = xdotool("getwindowname", window[0]).strip() if window else ""
