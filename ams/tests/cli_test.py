@@ -49,6 +49,12 @@ def listing(args):
     dev = Device(args, suites=False)
     out, status, log = dev.run("-list")
     check("-list without suites", (out, status), (["** No MIDlet Suites installed"], 3), log)
+    # Names in other scripts reach the terminal as written (UTF-8), not as '?'.
+    dev.put_database("nextroot=1\n" + suite("Ελληνικά 中国象棋", "s1_", [("象棋", "hello.HelloMIDlet", None)]),
+                     [(args.hello, "s1_")])
+    out, status, log = dev.run("-list")
+    check("-list of names in Greek and Chinese", ([l for l in out if "Name" in l or "[1.1]" in l], status),
+          (["  Name: Ελληνικά 中国象棋", "    [1.1] 象棋"], 3), log)
     dev.close()
 
 

@@ -75,6 +75,15 @@ constexpr CodeRange kFileRanges[] = {
     {0xFF00, 0xFFEF},  // Halfwidth and fullwidth forms
 };
 
+// The halfwidth katakana (U+FF61 to U+FF9F) and the fullwidth letters they are narrow forms of.
+constexpr unsigned kHalfwidthFirst = 0xFF61, kHalfwidthLast = 0xFF9F;
+constexpr char16_t kHalfwidthSources[] =
+    u"\u3002\u300C\u300D\u3001\u30FB\u30F2\u30A1\u30A3\u30A5\u30A7\u30A9\u30E3\u30E5\u30E7\u30C3\u30FC"
+    u"\u30A2\u30A4\u30A6\u30A8\u30AA\u30AB\u30AD\u30AF\u30B1\u30B3\u30B5\u30B7\u30B9\u30BB\u30BD\u30BF"
+    u"\u30C1\u30C4\u30C6\u30C8\u30CA\u30CB\u30CC\u30CD\u30CE\u30CF\u30D2\u30D5\u30D8\u30DB\u30DE\u30DF"
+    u"\u30E0\u30E1\u30E2\u30E4\u30E6\u30E8\u30E9\u30EA\u30EB\u30EC\u30ED\u30EF\u30F3\u309B\u309C";
+static_assert(sizeof kHalfwidthSources / sizeof kHalfwidthSources[0] == kHalfwidthLast - kHalfwidthFirst + 2);
+
 template <size_t N>
 std::vector<unsigned> CharacterSet(const CodeRange (&ranges)[N], const std::vector<unsigned>& leave_out) {
   std::vector<unsigned> set;
@@ -142,6 +151,13 @@ struct FaceChain {
   }
 };
 
+bool AnyFaceHas(const FaceChain& chain, unsigned code) {
+  for (FT_Face f : chain.faces) {
+    if (FT_Get_Char_Index(f, code) != 0) return true;
+  }
+  return false;
+}
+
 Rendered Render(FaceChain& chain, const std::vector<unsigned>& codes) {
   Rendered r;
   FT_Face first = chain.faces[0];
@@ -152,10 +168,13 @@ Rendered Render(FaceChain& chain, const std::vector<unsigned>& codes) {
   r.leading = height > r.ascent + r.descent ? height - r.ascent - r.descent : 0;
   const int rows = r.ascent + r.descent;
   for (unsigned code : codes) {
+    // A halfwidth katakana no face has is its fullwidth letter pressed to half the width.
+    const bool narrowed = kHalfwidthFirst <= code && code <= kHalfwidthLast && !AnyFaceHas(chain, code);
+    const unsigned source = narrowed ? kHalfwidthSources[code - kHalfwidthFirst] : code;
     FT_Face from = nullptr;
     FT_UInt index = 0;
     for (FT_Face f : chain.faces) {
-      index = FT_Get_Char_Index(f, code);
+      index = FT_Get_Char_Index(f, source);
       if (index != 0) {
         from = f;
         break;
@@ -170,6 +189,7 @@ Rendered Render(FaceChain& chain, const std::vector<unsigned>& codes) {
     // character before it.
     int shift = mark ? -g->bitmap_left : 0;
     unsigned advance = mark ? 0 : static_cast<unsigned>((g->advance.x + 32) >> 6);
+    if (narrowed) advance = (advance + 1) / 2;
     // The glyph drawn from pen x = 0, baseline at row `ascent`; ink left of 0 or outside the
     // rows is cut, as a one-character rendering into a cell would cut it.
     const int columns = static_cast<int>(advance * 2 + g->bitmap.width + 16);
@@ -179,6 +199,7 @@ Rendered Render(FaceChain& chain, const std::vector<unsigned>& codes) {
       for (unsigned bx = 0; bx < g->bitmap.width; ++bx) {
         if (!((g->bitmap.buffer[by * g->bitmap.pitch + (bx >> 3)] >> (7 - (bx & 7))) & 1)) continue;
         int x = g->bitmap_left + shift + static_cast<int>(bx), y = r.ascent - g->bitmap_top + static_cast<int>(by);
+        if (narrowed) x /= 2;
         if (x < 0 || y < 0 || y >= rows || x >= columns) continue;
         cell[y][x] = 1;
         if (x > right) right = x;

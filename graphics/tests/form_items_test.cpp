@@ -9,6 +9,7 @@
 
 #include "graphics/color.h"
 #include "graphics/date_picker.h"
+#include "graphics/form_family.h"
 #include "graphics/form_items.h"
 #include "graphics/palette.h"
 #include "graphics/raster.h"
@@ -763,6 +764,26 @@ TEST(TextFieldTest, ALetterAndItsMarksAreOneCharacterToTheCaret) {
   EXPECT_TRUE(s.form.OnKey(platform::kVkBack));
   EXPECT_EQ(s.form.Caret(30), 1);
   EXPECT_EQ(s.events.Take(), std::string("text 30 xa\0; text 30 x", 22));  // the log narrows U+0300 to 0
+}
+
+// A TextField of Hebrew draws its line from the right: the caret after the last letter stands at
+// the line's left, the caret before the first at its right.
+TEST(TextFieldTest, CaretOfARightToLeftLine) {
+  Screen s;
+  s.form.Put(Field(30, 20, kConstraintAny, u"אבג"), 0, true);
+  auto ink_at_left = [&s] {
+    testing::Canvas out(240, 268);
+    RenderContext c = RenderContext::For(out.State(0), &out.image);
+    s.form.Paint(c);
+    const Box& body = s.form.widgets()[0].body;
+    int n = 0;
+    for (int y = body.y; y < body.y + body.h; ++y) n += out.At(body.x + kBoxPadding, y) == ToRgb565(kUiInk);
+    return n;
+  };
+  int at_end = ink_at_left();
+  for (int i = 0; i < 3; ++i) s.form.OnKey(platform::kVkLeft);
+  EXPECT_EQ(s.form.Caret(30), 0);
+  EXPECT_GT(at_end, ink_at_left() + 5);
 }
 
 // Lines of CJK break between any two characters (but not before closing punctuation), Latin words

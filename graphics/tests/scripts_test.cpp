@@ -51,7 +51,7 @@ const FontSpec kSpecs[] = {
 
 TEST(Scripts, EveryScriptHasItsGlyphs) {
   auto cache = std::make_unique<GlyphCache>();
-  const char16_t samples[] = {u'中', u'體', u'あ', u'カ', u'한', u'ㄱ', u'ש', u'ع', u'ก', u'★', u'①', u'，', u'Ａ'};
+  const char16_t samples[] = {u'中', u'體', u'あ', u'カ', u'한', u'ㄱ', u'ש', u'ع', u'ก', u'★', u'①', u'，', u'Ａ', u'ｶ'};
   for (const FontSpec& f : kSpecs) {
     for (char16_t c : samples) EXPECT_TRUE(cache->HasGlyph(f, c)) << std::hex << int(c) << " size " << f.size;
     // A private-use character and an unassigned one: no font has them.
@@ -95,6 +95,11 @@ TEST(Scripts, WidthTable) {
   EXPECT_EQ(cache->CharWidth(FontSpec{kFaceSystem, kStylePlain, kSizeLarge}, 0x4E2D), g->advance);
   EXPECT_EQ(cache->CharWidth(FontSpec{kFaceSystem, kStyleBold, kSizeLarge}, 0x4E2D), g->advance + 1);
   EXPECT_GE(g->advance, 14);
+  // A halfwidth katakana (no font has them) is its fullwidth letter at half the advance.
+  for (int32_t size : {kSizeSmall, kSizeMedium, kSizeLarge}) {
+    FontSpec f{kFaceSystem, kStylePlain, size};
+    EXPECT_EQ(cache->CharWidth(f, u'ｶ'), (cache->CharWidth(f, u'カ') + 1) / 2) << "size " << size;
+  }
 }
 
 // Everything drawn lies in the box the metrics give: height ascent + descent from the top, and
@@ -193,7 +198,7 @@ TEST(Golden, Scripts) {
   auto cache = std::make_unique<GlyphCache>();
   const std::u16string lines[] = {
       u"中文象棋 简体 繁體中文 電腦",
-      u"日本語 ひらがな カタカナ",
+      u"日本語 ひらがな カタカナ ｶﾀｶﾅ",
       u"한국어 텍스트 안녕하세요",
       u"שלום עולם 2026 (עברית)",
       u"مرحبا بالعالم",

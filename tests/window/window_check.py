@@ -2,7 +2,7 @@
 """The window companion beside the VM: same screens as headless, companions that leave or misbehave.
 
 usage: window_check.py --emulator EMU --mivo MIVO --window MIVO_WINDOW --jar JAR --class CLASS --work DIR
-                       [--form-jar JAR] [--canvas-jar JAR --switch-script FILE] [--failing-jar JAR]
+                       [--form-jar JAR] [--canvas-jar JAR --switch-script FILE] [--failing-jar JAR] [--languages-jar JAR]
 
 Runs the MIDlet under the real VM and the real companion (SDL's dummy video driver):
 - same-screens: one input script played headless and through the companion gives the same
@@ -23,6 +23,9 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
   capitals, punctuation), each character once;
 - failure-dialogue: a MIDlet whose startApp throws shows the manager's error dialogue in the
   window, and its OK ends the run.
+- typing-other-scripts: the window of a suite named in Chinese carries that name in its title,
+  and Chinese, Japanese and Korean typed on the keyboard reach a TextField and a Canvas's
+  keyPressed.
 """
 import argparse
 import os
@@ -443,10 +446,107 @@ def typing(a, work):
     return failures
 
 
+def bind_characters(display, text):
+    """Binds each character of text to a spare key of the virtual X server for good (through
+    libX11), so that xdotool types it with that key: left to itself, xdotool binds a spare key for
+    the moment of the stroke only, and a window that reads its keys late, as a loaded machine
+    makes it, finds the key unbound again and types nothing."""
+    import ctypes
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    dpy = ctypes.c_void_p(x11.XOpenDisplay(display.encode()))
+    if not dpy.value:
+        return False
+    low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    x11.XDisplayKeycodes(dpy, ctypes.byref(low), ctypes.byref(high))
+    count = high.value - low.value + 1
+    syms = x11.XGetKeyboardMapping(dpy, ctypes.c_ubyte(low.value), count, ctypes.byref(per))
+    spare = [low.value + i for i in range(count) if not any(syms[i * per.value + k] for k in range(per.value))]
+    x11.XFree(syms)
+    for code, ch in zip(spare, text):
+        keysym = 0x1000000 + ord(ch)
+        x11.XChangeKeyboardMapping(dpy, code, 2, (ctypes.c_ulong * 2)(keysym, keysym), 1)
+    x11.XSync(dpy, 0)
+    x11.XCloseDisplay(dpy)
+    return len(spare) >= len(text)
+
+
+def typing_other_scripts(a, work):
+    """A suite named in Chinese titles its window so; CJK typed on the keyboard (xdotool maps each
+    character to a spare key, as an input method hands its text over) reaches the Chinese
+    MIDlet's TextField and, on its Canvas, keyPressed. The MIDlet prints code points."""
+    if not a.languages_jar:
+        return ["no --languages-jar"]
+    failures = []
+    run = Run(a, work, a.languages_jar, "mivolang.ChineseMIDlet")
+    xvfb, display = start_virtual_display()
+    vm = comp = None
+    try:
+        if not display:
+            return ["Xvfb did not start"]
+        # xdotool reads window names in the locale's encoding.
+        xenv = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", LC_ALL="C.UTF-8")
+        folder = os.path.join(work, "typing-other-scripts")
+        vm = run.vm(folder, window=True)
+        lines = []
+        reader = threading.Thread(target=lambda: lines.extend(vm.stdout), daemon=True)
+        reader.start()
+        comp = subprocess.Popen([a.window, "--socket", run.link, "--scale", "1", "--shot-dir", folder,
+                                 "--script", run.write(folder, "companion.txt", "until idle\nsave ready.png\n")],
+                                env=xenv, stderr=subprocess.DEVNULL)
+
+        def xdotool(*args):
+            return subprocess.run(["xdotool"] + list(args), env=xenv, stdout=subprocess.PIPE, text=True,
+                                  timeout=TIMEOUT).stdout
+
+        def wait_for(what, test):
+            deadline = time.time() + TIMEOUT
+            while not test():
+                if time.time() > deadline:
+                    raise TimeoutError(what)
+                time.sleep(0.2)
+
+        def said(prefix):
+            return [l[len("[JAVA]"):].rstrip("\n") for l in list(lines) if l.startswith("[JAVA]" + prefix)]
+
+        if not bind_characters(display, "中かな한文"):
+            return ["no spare keys on the virtual X server"]
+        wait_for("the Form", lambda: os.path.exists(os.path.join(folder, "ready.png")))
+        window = xdotool("search", "--name", "Languages - mivo").split()
+        title = xdotool("getwindowname", window[0]).strip() if window else ""
+        if title != "中文象棋 Languages - mivo":
+            failures.append("the window's title is %r, not \"中文象棋 Languages - mivo\"" % title)
+        xdotool("search", "--sync", "--name", "mivo", "windowfocus", "--sync")
+        time.sleep(1)
+        xdotool("type", "--delay", "150", "中かな한")
+        time.sleep(1)
+        xdotool("key", "F1")  # OK prints the field and shows the Canvas
+        wait_for("the field", lambda: said("field "))
+        if said("field ")[0] != "field 68cb 624b 4e2d 304b 306a d55c":
+            failures.append("typed 中かな한 after 棋手, the TextField holds %r" % said("field ")[0])
+        wait_for("the Canvas", lambda: said("font 2 line 2"))
+        time.sleep(1)
+        xdotool("type", "--delay", "150", "文")
+        wait_for("the key", lambda: said("key "))
+        if said("key ")[0] != "key 6587":
+            failures.append("typed 文 on the Canvas, keyPressed heard %r" % said("key ")[0])
+    except TimeoutError as e:
+        failures.append("the window never showed %s:\n%s" % (e, "".join(lines)))
+    finally:
+        for proc in (comp, vm):
+            if proc is not None and proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        stop_virtual_display(xvfb)
+        run.close()
+    return failures
+
+
 CASES = {"same-screens": same_screens, "sounds-together": sounds_together, "form-same-screens": form_same_screens,
          "switch-same-screens": switch_same_screens,
          "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session, "typing": typing,
-         "failure-dialogue": failure_dialogue}
+         "failure-dialogue": failure_dialogue, "typing-other-scripts": typing_other_scripts}
 
 
 def main():
@@ -458,6 +558,7 @@ def main():
     ap.add_argument("--canvas-jar", default="")
     ap.add_argument("--switch-script", default="")
     ap.add_argument("--failing-jar", default="")
+    ap.add_argument("--languages-jar", default="")
     ap.add_argument("--case", choices=sorted(CASES), required=True)
     a = ap.parse_args()
     # The garbage-collector stress twin of a case runs beside it: each needs a folder of its own.

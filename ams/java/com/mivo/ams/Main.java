@@ -3,6 +3,7 @@ package com.mivo.ams;
 import com.mivo.compiler.CompilationException;
 import com.mivo.compiler.CompileDriver;
 import com.mivo.i18n.I18N;
+import com.mivo.io.ConsoleOutputStream;
 import com.mivo.i18n.TextIds;
 import com.mivo.midp.lcdui.DisplayAccess;
 import com.mivo.midp.lcdui.DisplayListeners;
@@ -309,32 +310,32 @@ public final class Main {
             || type == CommandState.LOCAL_INSTALL;
     }
 
-    /** -list and -storageNames. */
+    /** -list and -storageNames, names as they are written (Greek, Chinese...). */
     private static void list(CommandState state) {
         Vector suites = SelectorStream.listSuites(null);
         if (suites.size() == 0) {
-            System.out.println("** No MIDlet Suites installed");
+            ConsoleOutputStream.printLine("** No MIDlet Suites installed");
         }
         for (int i = 0; i < suites.size(); i++) {
             SelectorNode s = (SelectorNode) suites.elementAt(i);
             int n = i + 1;
             if (state.commandType == CommandState.LIST_STORAGE_NAMES) {
-                System.out.println(s.storageName);
+                ConsoleOutputStream.printLine(s.storageName);
             } else {
                 InstalledSuiteInfo info = InstalledSuiteInfo.of(s);
-                System.out.println("[" + n + "]");
-                System.out.println("  Name: " + s.displayName);
-                System.out.println("  Vendor: " + info.vendor);
-                System.out.println("  Version: " + info.version);
-                System.out.println("  Storage name: " + s.storageName);
-                System.out.println("  Commands: " + commandsOf(s, n));
-                System.out.println("  Size: " + (SelectorNode.suiteSize(s) + 1023) / 1024 + "K");
-                System.out.println("  Installed From: " + info.descriptorUrl);
-                System.out.println("  MIDlets:");
+                ConsoleOutputStream.printLine("[" + n + "]");
+                ConsoleOutputStream.printLine("  Name: " + s.displayName);
+                ConsoleOutputStream.printLine("  Vendor: " + info.vendor);
+                ConsoleOutputStream.printLine("  Version: " + info.version);
+                ConsoleOutputStream.printLine("  Storage name: " + s.storageName);
+                ConsoleOutputStream.printLine("  Commands: " + commandsOf(s, n));
+                ConsoleOutputStream.printLine("  Size: " + (SelectorNode.suiteSize(s) + 1023) / 1024 + "K");
+                ConsoleOutputStream.printLine("  Installed From: " + info.descriptorUrl);
+                ConsoleOutputStream.printLine("  MIDlets:");
             }
             int j = 1;
             for (SelectorNode m = s.firstChild; m != null; m = m.nextSibling, j++) {
-                System.out.println("    [" + n + "." + j + "] " + m.displayName);
+                ConsoleOutputStream.printLine("    [" + n + "." + j + "] " + m.displayName);
             }
         }
         state.result = 0;
@@ -583,7 +584,7 @@ public final class Main {
     }
 
     private static void fail(String message) {
-        System.out.println("mivo: " + message);
+        ConsoleOutputStream.printLine("mivo: " + message);
         System.exit(STATUS_FAILED);
     }
 

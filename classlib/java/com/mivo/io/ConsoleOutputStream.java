@@ -24,6 +24,21 @@ public class ConsoleOutputStream extends OutputStream {
         consoleWrite(b & 0xFF);
     }
 
+    /**
+     * A line of the system's own (the application manager's listings) on the console with every
+     * character as it is: System.out's bytes carry Latin-1 alone, so a suite named in Greek or
+     * Chinese would print as '?'. Holds System.out's lock, so the line never splits another's.
+     */
+    public static void printLine(String line) {
+        synchronized (System.out) {
+            System.out.flush();
+            for (int i = 0; i < line.length(); i++) {
+                consoleWrite(line.charAt(i));
+            }
+            consoleWrite('\n');
+        }
+    }
+
     /** Hands one character to the host's console line. */
     private static native void consoleWrite(int c);
 }

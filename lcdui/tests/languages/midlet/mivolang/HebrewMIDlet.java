@@ -1,0 +1,13 @@
+package mivolang;
+
+/** Hebrew: lines of right-to-left letters drawn from the right, their numbers left to right. */
+public class HebrewMIDlet extends LanguageMIDlet {
+    String[] formTexts() {
+        return new String[] {"\u05D7\u05D9\u05D3\u05D5\u05DF", "\u05D1\u05E8\u05D5\u05DB\u05D9\u05DD \u05D4\u05D1\u05D0\u05D9\u05DD \u05DC\u05D7\u05D9\u05D3\u05D5\u05DF", "\u05E9\u05D0\u05DC\u05D4 1", "\u05DE\u05D4\u05D9 \u05E2\u05D9\u05E8 \u05D4\u05D1\u05D9\u05E8\u05D4 \u05E9\u05DC \u05D9\u05E9\u05E8\u05D0\u05DC? \u05D1\u05D7\u05E8\u05D5 \u05EA\u05E9\u05D5\u05D1\u05D4 \u05D0\u05D7\u05EA \u05DE\u05EA\u05D5\u05DA 4.",
+            "\u05E9\u05DD", "\u05D3\u05E0\u05D4", "\u05D0\u05D9\u05E9\u05D5\u05E8"};
+    }
+
+    String[] lines() {
+        return new String[] {"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", "\u05E9\u05D0\u05DC\u05D4 12 (\u05DE\u05EA\u05D5\u05DA 20)", "\u05EA\u05E9\u05D5\u05D1\u05D4 \u05E0\u05DB\u05D5\u05E0\u05D4!"};
+    }
+}
