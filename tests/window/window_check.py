@@ -18,11 +18,12 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
 - close-ends-session: closing the window destroys the MIDlet, whose record store the next run
   reads;
 - sounds-together: two tones played at once reach the window's audio device mixed (SDL's disk
-  driver writes what it plays);
+  driver writes what it plays): both sound in the same stretch;
 - typing: text typed on the keyboard of a virtual X server reaches a TextBox as typed (spaces,
   capitals, punctuation), each character once.
 """
 import argparse
+import math
 import os
 import shutil
 import signal
@@ -328,35 +329,45 @@ def close_ends_session(a, work):
     return failures
 
 
+def tone_amplitude(samples, hertz, rate=22050):
+    """The amplitude of one frequency in a run of samples (Goertzel's filter)."""
+    k = 2 * math.cos(2 * math.pi * hertz / rate)
+    s1 = s2 = 0.0
+    for x in samples:
+        s1, s2 = x + k * s1 - s2, s1
+    power = s1 * s1 + s2 * s2 - k * s1 * s2
+    return 2 * math.sqrt(max(power, 0.0)) / len(samples)
+
+
 def sounds_together(a, work):
-    """Two tones a MIDlet plays at once come out of the window together, mixed: sounding for as
-    long as one of them (not one after the other) and louder than either."""
+    """Two tones a MIDlet plays at once come out of the window together, mixed: A4 (440 Hz) and
+    E5 (659 Hz) both sound in the same stretch of the window's sound. Only that they overlap is
+    checked, never how long anything took: the first tone lasts 3 s, so however late a loaded
+    machine starts the second, they meet."""
     failures = []
     run = Run(a, work, a.jar, "windowtest.TogetherMIDlet")
     played = os.path.join(work, "together.raw")
     try:
         folder = os.path.join(work, "together")
         vm = run.vm(folder, window=True)
-        comp = run.companion(folder, "wait 5000\nclose\n", sound_file=played)
+        comp = run.companion(folder, "wait 8000\nclose\n", sound_file=played)
         log_c = finish(comp, "the companion", failures)
         log_w = finish(vm, "the VM beside the companion", failures)
     finally:
         run.close()
     if "tones played" not in console(log_w):
         return failures + ["the MIDlet did not play its tones:\n" + log_w + log_c]
-    # The window's sound: 16-bit stereo at 22050 Hz; its left channel in 10 ms windows.
+    # The window's sound: 16-bit stereo at 22050 Hz; its left channel in 50 ms stretches. One tone
+    # at half volume has an amplitude near 13000 (less should a limiter on the mix take some).
     data = open(played, "rb").read() if os.path.exists(played) else b""
     left = struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])[0::2]
-    windows = [left[i:i + 220] for i in range(0, len(left) - 219, 220)]
-    sounding = [i for i, w in enumerate(windows) if max(abs(x) for x in w) > 1000]
-    length_ms = (sounding[-1] - sounding[0] + 1) * 10 if sounding else 0
-    peak = max((abs(x) for x in left), default=0)
-    # One tone at half volume peaks near 13100: together they reach beyond 20000. Queued one
-    # after the other they would sound 800 ms; on a busy machine the second playTone may start a
-    # few hundred ms after the first (each start takes a while under qemu), so up to 700 ms.
-    if not 350 <= length_ms <= 700 or peak < 20000:
-        failures.append("two tones at once sounded for %d ms with peak %d (wanted 400 to 700 ms, above 20000)"
-                        % (length_ms, peak))
+    stretches = [left[i:i + 1102] for i in range(0, len(left) - 1101, 1102)]
+    both = [i for i, w in enumerate(stretches) if tone_amplitude(w, 440) > 2000 and tone_amplitude(w, 659.26) > 2000]
+    if not both:
+        loudest = max(((tone_amplitude(w, 440), tone_amplitude(w, 659.26)) for w in stretches), default=(0, 0),
+                      key=lambda p: min(p))
+        failures.append("the two tones never sounded together (%d ms of sound; at best 440 Hz %d and 659 Hz %d)"
+                        % (len(left) * 1000 // 22050, loudest[0], loudest[1]))
     return failures
 
 
