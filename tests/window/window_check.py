@@ -20,7 +20,9 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
 - sounds-together: two tones played at once reach the window's audio device mixed (SDL's disk
   driver writes what it plays): both sound in the same stretch;
 - typing: text typed on the keyboard of a virtual X server reaches a TextBox as typed (spaces,
-  capitals, punctuation), each character once.
+  capitals, punctuation), each character once;
+- drop-installs: a JAR dropped on the manager's window is installed through its screens; a text
+  file dropped is named and left.
 """
 import argparse
 import math
@@ -39,7 +41,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from virtual_display import start_virtual_display, stop_virtual_display  # noqa: E402
 
 MAGIC = 0x5756494D
-VERSION = 4
+VERSION = 5
 HELLO, FRAME = 1, 2
 HELLO_BACK, KEY = 16, 17
 TIMEOUT = 240
@@ -105,7 +107,7 @@ class Run:
         self.device = tempfile.mkdtemp(prefix="mivo-device-")
         self.link = os.path.join(tempfile.mkdtemp(prefix="mivo-link-"), "socket")
 
-    def vm(self, shot_dir, window=False, script=None):
+    def vm(self, shot_dir, window=False, script=None, command=None):
         os.makedirs(shot_dir, exist_ok=True)
         env = dict(os.environ, MIVO_DEVICE_ROOT=self.device, MIVO_SCREEN="240x320", MIVO_SHOT_DIR=shot_dir,
                    MIVO_SHOT=os.path.join(shot_dir, "end.png"), MIVO_INPUT="", MIVO_SECONDS="", MIVO_WINDOW="")
@@ -113,7 +115,8 @@ class Run:
             env["MIVO_WINDOW"] = self.link
         if script:
             env["MIVO_INPUT"] = self.write(shot_dir, "script.txt", script)
-        cmd = ([self.a.emulator] if self.a.emulator else []) + [self.a.mivo, "-midlet", self.jar, self.cls]
+        command = ["-midlet", self.jar, self.cls] if command is None else command
+        cmd = ([self.a.emulator] if self.a.emulator else []) + [self.a.mivo] + command
         return subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     def companion(self, shot_dir, script, sound_file=None):
@@ -138,8 +141,8 @@ class Run:
         shutil.rmtree(os.path.dirname(self.link), ignore_errors=True)
 
 
-def finish(proc, what, failures):
-    """The process's output; a failure when it does not end with status 0."""
+def finish(proc, what, failures, statuses=(0,)):
+    """The process's output; a failure when it does not end with one of the statuses."""
     try:
         out, err = proc.communicate(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
@@ -147,7 +150,7 @@ def finish(proc, what, failures):
         out, err = proc.communicate()
         failures.append("%s did not end" % what)
         return out or ""
-    if proc.returncode != 0:
+    if proc.returncode not in statuses:
         failures.append("%s ended with status %d:\n%s%s" % (what, proc.returncode, out or "", err or ""))
     return (out or "") + (err or "")
 
@@ -430,7 +433,35 @@ def typing(a, work):
     return failures
 
 
-CASES = {"same-screens": same_screens, "sounds-together": sounds_together, "form-same-screens": form_same_screens,
+def drop_installs(a, work):
+    """A JAR dropped on the manager's window is installed through its screens (the folder, the
+    unsigned suite, "Start it now?"), as a second start's -ginstall; a text file dropped is named
+    and left."""
+    failures = []
+    run = Run(a, work)
+    try:
+        folder = os.path.join(work, "drop")
+        os.makedirs(folder, exist_ok=True)
+        notes = Run.write(folder, "notes.txt", "not a suite\n")
+        vm = run.vm(folder, window=True, command=[])
+        # The drop restarts the VM for the install: its first screen comes after a splash.
+        comp = run.companion(folder, "until splash-ended\ndrop %s\ndrop %s\nuntil idle\nuntil splash-ended\n"
+                                     "save folder.png\nkey F1\nuntil idle\nkey F1\nuntil idle\nkey F2\n"
+                                     "until idle\nuntil splash-ended\nsave list.png\nclose\n" % (notes, a.jar))
+        log_c = finish(comp, "the companion", failures)
+        log = finish(vm, "the manager beside the companion", failures, statuses=(3,))
+    finally:
+        run.close()
+    if "%s was dropped on the window; installing it" % a.jar not in log or "notes.txt was dropped" in log:
+        failures.append("the VM did not take the dropped JAR alone:\n" + log)
+    if "Installed Window test (storage name s1_; -run 1 runs it)" not in log:
+        failures.append("the dropped JAR was not installed:\n" + log)
+    if "notes.txt is no .jad or .jar; nothing to install" not in log_c:
+        failures.append("the dropped text file was not named:\n" + log_c)
+    return failures
+
+
+CASES = {"drop-installs": drop_installs, "same-screens": same_screens, "sounds-together": sounds_together, "form-same-screens": form_same_screens,
          "switch-same-screens": switch_same_screens,
          "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session, "typing": typing}
 
