@@ -98,8 +98,9 @@ ImageRef RetainImage(ImageView view) {
 
 std::u16string Widget::ShownText() const {
   const std::u16string& t = desc.Text(1);
-  size_t from = std::min(text_from, t.size());
-  return t.substr(from, std::min(text_to, t.size()) - std::min(from, std::min(text_to, t.size())));
+  size_t to = std::min(text_to, t.size());
+  size_t from = std::min(text_from, to);
+  return t.substr(from, to - from);
 }
 
 const std::u16string& ItemDesc::Text(size_t i) const {
@@ -309,8 +310,8 @@ void FormScreen::Layout() {
   const size_t n = widgets_.size();
   // The rows of the MIDP rules: items are packed while they fit, and a row ends before an item
   // that starts one (StartsRow, a change of alignment, a text's first line end) or after one that
-  // ends one (EndsRow). The current alignment is the
-  // last one an item asked for, LEFT to begin with; every item of a row has the row's alignment.
+  // ends one (EndsRow). The current alignment is the last one an item asked for, LEFT to begin
+  // with; every item of a row has the row's alignment.
   int32_t alignment = kLayoutLeft;
   bool row_ended = true;  // the form begins a row
   while (i < n) {
