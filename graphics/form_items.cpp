@@ -20,6 +20,45 @@ bool IsFullWidth(int32_t kind) {
          kind == kItemList || kind == kItemTextBox;
 }
 
+// A row of its own: an item with a label, or a control that takes the whole width.
+bool OwnRow(const Widget& w) { return IsFullWidth(w.desc.kind) || !w.desc.Text(0).empty(); }
+
+// The item's horizontal alignment: its own, or the current one when it asks for none.
+int32_t Alignment(const Widget& w, int32_t current) {
+  int32_t own = w.desc.layout() & 3;
+  return own != 0 ? own : current;
+}
+
+// The item begins a row whatever comes before it.
+bool StartsRow(const Widget& w) { return OwnRow(w) || (w.desc.layout() & kLayoutNewlineBefore) != 0; }
+
+// A StringItem's text begins with a line end: a row break before it.
+bool LeadingLineEnd(const Widget& w) {
+  return w.desc.kind == kItemString && !w.desc.Text(1).empty() && w.desc.Text(1).front() == u'\n';
+}
+
+// The item ends its row: its own row, LAYOUT_NEWLINE_AFTER, or a StringItem whose text holds a
+// line end (at its end, or inside: then the text takes lines of its own).
+bool EndsRow(const Widget& w) {
+  if (OwnRow(w) || (w.desc.layout() & kLayoutNewlineAfter) != 0) return true;
+  return w.desc.kind == kItemString && w.desc.Text(1).find(u'\n') != std::u16string::npos;
+}
+
+// The part of a StringItem's text that shows, as text flows: each line end ends a line, so the
+// last one (the row break after the item) adds no empty line, and with drop_first the first one
+// ends the row before the item instead. A change measures the item again.
+void SetShownText(Widget& w, bool drop_first) {
+  if (w.desc.kind != kItemString) return;
+  const std::u16string& t = w.desc.Text(1);
+  size_t from = drop_first ? 1 : 0;
+  size_t to = t.size();
+  if (to > from && t[to - 1] == u'\n') --to;
+  if (from == w.text_from && to == w.text_to) return;
+  w.text_from = from;
+  w.text_to = to;
+  w.measured_width = -1;
+}
+
 const ItemFamily& FamilyOf(int32_t kind) {
   switch (kind) {
     case kItemTextField:
@@ -57,6 +96,13 @@ ImageRef RetainImage(ImageView view) {
   r->record.pixels = r->pixels.data();
   r->record.stride = uint16_t(w * 2);
   return r;
+}
+
+std::u16string Widget::ShownText() const {
+  const std::u16string& t = desc.Text(1);
+  size_t to = std::min(text_to, t.size());
+  size_t from = std::min(text_from, to);
+  return t.substr(from, to - from);
 }
 
 const std::u16string& ItemDesc::Text(size_t i) const {
@@ -296,27 +342,35 @@ void FormScreen::Layout() {
   int32_t y = kItemGap;
   size_t i = 0;
   const size_t n = widgets_.size();
+  // The rows of the MIDP rules: items are packed while they fit, and a row ends before an item
+  // that starts one (StartsRow, a change of alignment, a text's first line end) or after one that
+  // ends one (EndsRow). The current alignment is the last one an item asked for, LEFT to begin
+  // with; every item of a row has the row's alignment.
+  int32_t alignment = kLayoutLeft;
+  bool row_ended = true;  // the form begins a row
   while (i < n) {
-    // One row: items while they fit and no line break comes between them.
     size_t first = i;
     int32_t used = 0;
+    const int32_t align = Alignment(widgets_[first], alignment);
     while (i < n) {
       Widget& w = widgets_[i];
+      const int32_t own = Alignment(w, alignment);
+      const bool starts = row_ended || StartsRow(w) || own != alignment;
+      // A text's first line end starts its row, unless the row starts anyway: then it is an
+      // empty line, as every further line end is.
+      const bool text_break = LeadingLineEnd(w);
+      // A line end alone ends the row it comes to; at a row's start it is an empty line.
+      const bool alone = text_break && w.desc.Text(1).size() == 1;
+      SetShownText(w, text_break && !starts);
       if (w.measured_width != width) Measure(w, width);
       w.bounds = w.natural_bounds;
       w.body = w.natural_body;
       w.rows = w.natural_rows;
-      bool own_row = IsFullWidth(w.desc.kind) || !w.desc.Text(0).empty();
-      if (i > first) {
-        const Widget& prev = widgets_[i - 1];
-        bool prev_own = IsFullWidth(prev.desc.kind) || !prev.desc.Text(0).empty();
-        if (own_row || prev_own || (w.desc.layout() & kLayoutNewlineBefore) != 0 ||
-            (prev.desc.layout() & kLayoutNewlineAfter) != 0 || used + kItemGap + w.bounds.w > width) {
-          break;
-        }
-        used += kItemGap;
-      }
+      if (i > first && (starts || (text_break && !alone) || used + kItemGap + w.bounds.w > width)) break;
+      if (i > first) used += kItemGap;
       used += w.bounds.w;
+      alignment = own;
+      row_ended = EndsRow(w);
       ++i;
     }
     // Expanding items share what the row leaves over.
@@ -335,7 +389,6 @@ void FormScreen::Layout() {
       used = width;
       spare = 0;
     }
-    int32_t align = widgets_[first].desc.layout() & 3;
     int32_t x = kFormMargin + (align == kLayoutRight ? spare : align == kLayoutCenter ? spare / 2 : 0);
     int32_t row_h = 0;
     for (size_t j = first; j < i; ++j) row_h = std::max(row_h, widgets_[j].bounds.h);
@@ -347,8 +400,7 @@ void FormScreen::Layout() {
       w.bounds.x = x;
       w.bounds.y = top;
       int32_t body_align = (w.bounds.w - w.body.w);
-      int32_t own_align = w.desc.layout() & 3;
-      w.body.x = x + (own_align == kLayoutRight ? body_align : own_align == kLayoutCenter ? body_align / 2 : 0);
+      w.body.x = x + (align == kLayoutRight ? body_align : align == kLayoutCenter ? body_align / 2 : 0);
       w.body.y = top + label_h;
       for (Box& r : w.rows) {
         r.x = w.body.x;

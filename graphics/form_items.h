@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <variant>
@@ -183,6 +184,10 @@ struct Widget {
   };
 
   ItemDesc desc;
+  // A StringItem's text as it shows, [text_from, text_to) of texts[1]: a line end that ends the
+  // row and one that starts it are row breaks, not empty lines (the layout sets them).
+  size_t text_from = 0;
+  size_t text_to = SIZE_MAX;
   Box bounds;            // the label and the body
   Box body;              // the control itself
   int32_t row = 0;       // the highlighted element (choices, lists)
@@ -195,6 +200,7 @@ struct Widget {
   std::vector<Box> natural_rows;
 
   bool Focusable() const;
+  std::u16string ShownText() const;
   bool FillsScreen() const { return desc.kind == kItemList || desc.kind == kItemTextBox; }
   // The family's state; only the family of the widget's kind asks for its own.
   template <class S> S& As() { return std::get<S>(state); }

@@ -5,6 +5,14 @@
 namespace mivo::graphics {
 namespace {
 
+// The lines of a StringItem's text as it shows (Widget::ShownText); a text that is a single line
+// end at the start of a row shows as one empty line.
+std::vector<TextLine> ShownLines(GlyphCache& g, const FontSpec& f, const Widget& w, const std::u16string& shown,
+                                 int32_t width) {
+  if (shown.empty() && w.text_from == 0 && !w.desc.Text(1).empty()) return {TextLine{0, 0}};
+  return WrapText(g, f, shown, width);
+}
+
 Box Measure(const ItemContext& k, Widget& w, int32_t width) {
   GlyphCache& g = k.glyphs;
   const ItemDesc& d = w.desc;
@@ -15,9 +23,9 @@ Box Measure(const ItemContext& k, Widget& w, int32_t width) {
       FontSpec f = FontOfWord(d.Word(kWordOwn + 1));
       int32_t pad = d.Word(kWordOwn) == kAppearanceButton ? 2 * kBoxPadding : 0;
       int32_t avail = (pw > 0 ? std::min(pw, width) : width) - pad;
-      const std::u16string& t = d.Text(1);
+      const std::u16string t = w.ShownText();
       int32_t natural = Width(g, f, t, 0, t.size());
-      auto lines = WrapText(g, f, t, std::max(avail, 1));
+      auto lines = ShownLines(g, f, w, t, std::max(avail, 1));
       int32_t bw = std::min(natural, avail) + pad;
       if (pw > 0) bw = std::min(pw, width);
       return Box{0, 0, bw, int32_t(lines.size()) * LineHeight(g, f) + pad};
@@ -33,7 +41,8 @@ Box Measure(const ItemContext& k, Widget& w, int32_t width) {
   }
 }
 
-void PaintString(RenderContext& c, GlyphCache& g, const ItemDesc& d, const Box& b, bool focused) {
+void PaintString(RenderContext& c, GlyphCache& g, const Widget& w, const Box& b, bool focused) {
+  const ItemDesc& d = w.desc;
   FontSpec f = FontOfWord(d.Word(kWordOwn + 1));
   int32_t mode = d.Word(kWordOwn);
   int32_t pad = mode == kAppearanceButton ? kBoxPadding : 0;
@@ -44,10 +53,10 @@ void PaintString(RenderContext& c, GlyphCache& g, const ItemDesc& d, const Box& 
     Fill(c, kHighlight, b.x, b.y, b.w, b.h);
   }
   uint32_t ink = focused ? kHighlightInk : mode == kAppearanceHyperlink ? kLinkInk : kInk;
-  const std::u16string& t = d.Text(1);
+  const std::u16string t = w.ShownText();
   int32_t lh = LineHeight(g, f);
   int32_t y = b.y + pad;
-  for (const TextLine& l : WrapText(g, f, t, std::max(b.w - 2 * pad, 1))) {
+  for (const TextLine& l : ShownLines(g, f, w, t, std::max(b.w - 2 * pad, 1))) {
     Text(c, g, f, ink, b.x + pad, y, t, l.start, l.length);
     if (mode == kAppearanceHyperlink) {
       SetColour(c, ink);
@@ -60,7 +69,7 @@ void PaintString(RenderContext& c, GlyphCache& g, const ItemDesc& d, const Box& 
 bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b, int32_t dy, bool focused) {
   const ItemDesc& d = w.desc;
   switch (d.kind) {
-    case kItemString: PaintString(c, k.glyphs, d, b, focused); return false;
+    case kItemString: PaintString(c, k.glyphs, w, b, focused); return false;
     case kItemImage: {
       ImageRef img = d.Image(0);
       if (img) {

@@ -20,6 +20,7 @@
 #include "graphics/headless.h"
 #include "host/console.h"
 #include "host/event_sink.h"
+#include "host/install_staging.h"
 #include "host/main_window.h"
 #include "host/manager_screen.h"
 #include "host/vm_loop.h"
@@ -346,8 +347,9 @@ class Session {
         if (w[0] == wire::kPenUp) input_.PenUp(pen_x_, pen_y_), pen_down_ = false;
         return true;
       case wire::Type::kIdleRequest: {
+        if (w[1] > wire::kUntilSplashEnded) break;
         std::string why;
-        bool settled = WaitUntilIdle(&why);
+        bool settled = w[1] == wire::kUntilSplashEnded ? WaitUntilSplashEnded(&why) : WaitUntilIdle(&why);
         if (!settled) Log(why);
         return SendChanges() && Send(wire::Encode(wire::Type::kIdle, {w[0], settled ? 1u : 0u}));
       }
@@ -370,6 +372,15 @@ class Session {
         if (w[0] > 1) break;
         platform::PostMessage(host::MainWindow(), host::kWmHostSystemEvent, w[0] == 1 ? 2 : 1, 0);
         return true;
+      case wire::Type::kInstall: {
+        // A .jad or .jar dropped on the window: taken as a second start's -ginstall is (the host
+        // file staged into the device root), installed through the manager's screens, which say
+        // what came of it.
+        std::string path(m.tail.begin(), m.tail.end());
+        Log(path + " was dropped on the window; installing it");
+        if (!host::ReceiveInstallAddress(path)) Log("the manager did not take " + path + " to install");
+        return true;
+      }
       case wire::Type::kClose:
         if (close_deadline_ == Clock::time_point{}) {
           Log("the window was closed; ending the session");

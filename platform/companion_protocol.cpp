@@ -1,9 +1,11 @@
 #include "platform/companion_protocol.h"
 
+#include <cstring>
+
 namespace mivo::platform::companion {
 namespace {
 
-enum class Tail { kNone, kPixels, kPcm, kText };
+enum class Tail { kNone, kPixels, kPcm, kText, kPath };
 
 struct TypeInfo {
   Type type;
@@ -24,11 +26,12 @@ constexpr TypeInfo kTypes[] = {
     {Type::kKey, Direction::kToVm, 2, Tail::kNone, "KEY"},
     {Type::kChar, Direction::kToVm, 1, Tail::kNone, "CHAR"},
     {Type::kPen, Direction::kToVm, 3, Tail::kNone, "PEN"},
-    {Type::kIdleRequest, Direction::kToVm, 1, Tail::kNone, "IDLE_REQUEST"},
+    {Type::kIdleRequest, Direction::kToVm, 2, Tail::kNone, "IDLE_REQUEST"},
     {Type::kClose, Direction::kToVm, 0, Tail::kNone, "CLOSE"},
     {Type::kRotate, Direction::kToVm, 1, Tail::kNone, "ROTATE"},
     {Type::kWaited, Direction::kToVm, 1, Tail::kNone, "WAITED"},
     {Type::kForeground, Direction::kToVm, 1, Tail::kNone, "FOREGROUND"},
+    {Type::kInstall, Direction::kToVm, 0, Tail::kPath, "INSTALL"},
 };
 
 // The largest payload of any message: a full frame of the largest screen.
@@ -73,7 +76,8 @@ bool ExpectedTail(const TypeInfo& t, const std::vector<uint32_t>& words, uint64_
       *bytes = UINT64_MAX;  // any whole number of sample frames up to the limit
       return true;
     }
-    case Tail::kText: *bytes = UINT64_MAX; return true;  // any length up to the limit
+    case Tail::kText:
+    case Tail::kPath: *bytes = UINT64_MAX; return true;  // any length up to the limit
   }
   return false;
 }
@@ -93,6 +97,7 @@ std::vector<uint8_t> Encode(const Message& message) {
   if (!ExpectedTail(*t, message.words, &tail, &why)) return {};
   bool tail_fits = t->tail == Tail::kPcm    ? message.tail.size() <= kMaxPcmBytes
                    : t->tail == Tail::kText ? message.tail.size() <= kMaxTitleBytes
+                   : t->tail == Tail::kPath ? !message.tail.empty() && message.tail.size() <= kMaxPathBytes
                                             : message.tail.size() == tail;
   if (!tail_fits) return {};
   std::vector<uint8_t> out;
@@ -152,6 +157,7 @@ Reader::Result Reader::Next(Message* out, std::string* error) {
   uint64_t limit = t->tail == Tail::kNone   ? fixed
                    : t->tail == Tail::kPcm  ? fixed + kMaxPcmBytes
                    : t->tail == Tail::kText ? fixed + kMaxTitleBytes
+                   : t->tail == Tail::kPath ? fixed + kMaxPathBytes
                                             : fixed + kMaxPayload;
   if (length < fixed || length > limit) {
     return fail(TypeName(type) + " of " + std::to_string(length) + " bytes");
@@ -168,6 +174,9 @@ Reader::Result Reader::Next(Message* out, std::string* error) {
     if (got % frame_bytes != 0) return fail("PCM tail of " + std::to_string(got) + " bytes is not whole sample frames");
   } else if (t->tail == Tail::kText) {
     // The length was judged above.
+  } else if (t->tail == Tail::kPath) {
+    if (got == 0) return fail(TypeName(type) + " without a path");
+    if (std::memchr(p + kHeaderBytes + fixed, 0, size_t(got)) != nullptr) return fail(TypeName(type) + " with a NUL in its path");
   } else if (got != tail) {
     return fail(TypeName(type) + " of " + std::to_string(length) + " bytes");
   }

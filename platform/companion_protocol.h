@@ -4,7 +4,7 @@
 // for people; this header is the one definition both sides compile.
 //
 // A message is an 8-byte header {u16 type, u16 reserved = 0, u32 payload length} followed by the
-// payload: a fixed number of u32 words, and for FRAME, PCM and TITLE a tail of bytes. Every number is
+// payload: a fixed number of u32 words, and for FRAME, PCM, TITLE and INSTALL a tail of bytes. Every number is
 // little-endian. The reader checks a message whole before it answers it: a type the direction
 // does not allow, a reserved field that is not 0, a length other than the type's, or a tail that
 // disagrees with its words is malformed, and the connection is then dropped by its receiver.
@@ -18,7 +18,8 @@
 namespace mivo::platform::companion {
 
 constexpr uint32_t kMagic = 0x5756494D;  // "MIVW" as little-endian bytes
-constexpr uint32_t kVersion = 4;  // 2: ROTATE; 3: HELLO_BACK's flags, WAITED; 4: TITLE, FOREGROUND
+// 2: ROTATE; 3: HELLO_BACK's flags, WAITED; 4: TITLE, FOREGROUND; 5: INSTALL, IDLE_REQUEST's until
+constexpr uint32_t kVersion = 5;
 constexpr size_t kHeaderBytes = 8;
 // A side of the screen: the framebuffer's own bound (platform/screen.h's kMaxScreenSide).
 constexpr uint32_t kMaxSide = 2048;
@@ -33,6 +34,8 @@ constexpr uint32_t kHelloScripted = 1;
 constexpr uint32_t kHelloFlags = kHelloScripted;  // every flag this version knows
 // The longest TITLE tail (UTF-8 bytes).
 constexpr uint32_t kMaxTitleBytes = 256;
+// The longest INSTALL tail (UTF-8 bytes): a host path, PATH_MAX.
+constexpr uint32_t kMaxPathBytes = 4096;
 // The longest wait a script line may ask for, and so a WAITED (about four and a half hours).
 constexpr uint32_t kMaxWaitMillis = 0xFFFFFF;
 
@@ -49,21 +52,26 @@ enum class Type : uint16_t {
   kKey = 17,        // {virtual key (Windows code, below 256), action: 1 down, 0 up}
   kChar = 18,       // {UTF-16 code unit}
   kPen = 19,        // {action: 0 move, 1 down, 2 up, x, y} in screen pixels
-  kIdleRequest = 20,  // {token}
+  kIdleRequest = 20,  // {token, until (kUntilIdle or kUntilSplashEnded)}
   kClose = 21,      // {}: the window was closed; the VM ends the session
   kRotate = 22,     // {degrees: 0, 90, 180 or 270}: the user turned the phone
   kWaited = 23,     // {milliseconds, at most kMaxWaitMillis}: a scripted companion's wait ended
   kForeground = 24,  // {1: the window came to the foreground, 0: it went to the background}
+  kInstall = 25,    // {} + UTF-8 host path (1 to kMaxPathBytes bytes) of a .jad or .jar dropped on the window
 };
 
 enum class Direction { kToCompanion, kToVm };
 
 enum PenAction : uint32_t { kPenMove = 0, kPenDown = 1, kPenUp = 2 };
 
+// What an IDLE_REQUEST waits for: the VM settled (a script's "until idle"), or settled with no
+// splash of the application manager up ("until splash-ended": a run's first screen is shown).
+enum IdleUntil : uint32_t { kUntilIdle = 0, kUntilSplashEnded = 1 };
+
 struct Message {
   Type type = Type::kHello;
   std::vector<uint32_t> words;
-  std::vector<uint8_t> tail;  // FRAME pixels, PCM samples, TITLE text
+  std::vector<uint8_t> tail;  // FRAME pixels, PCM samples, TITLE text, INSTALL path
 };
 
 // The encoded bytes of one message. The caller gives as many words as the type has (and, for

@@ -381,6 +381,13 @@ def suite_screens(args):
     server = serve_hello(args)
     dev = Device(args)
     dev.run("-install", server.url("/apps/hello.jad"), "-force")
+    # An installed suite keeps no suite.jar: its details show the size -list shows ("Size: 3K"),
+    # and nothing is printed on the way.
+    out, status, log = dev.session("installed", ["until idle"] + MANAGE_ROW + ["key DOWN"] * 6 + [
+        "key ACTION", "until idle", "save details.png"])
+    check("installed suite's details: -list's size, nothing printed",
+          ("  Size: 3K" in dev.run("-list")[0], out, status), (True, [], 3), log)
+    screens(args, dev, "installed", ["details.png"], log)
     newer = patched_jar(args.hello, os.path.join(dev.root, "newer.jar"), MIDlet_Version="1.1")
     server.file("/apps/hello.jar", open(newer, "rb").read(), "application/java-archive")
     server.file("/apps/hello.jad", descriptor(os.path.getsize(newer), version="1.1"), "text/vnd.sun.j2me.app-descriptor")

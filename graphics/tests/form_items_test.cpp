@@ -2,6 +2,7 @@
 // and line-break sequences, EXPAND by its MIDP bit, arrow-key navigation (no wrap-around, a
 // partly hidden item scrolls by a third), choices and lists, the editors' text rules, gauges,
 // dates, the soft keys for 1, 2 and 3+ commands with the menu, and a golden of a Form.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,76 @@ TEST(FormLayoutTest, AlignmentSequencesAndLineBreaks) {
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(BoxText(s.Bounds(i)), c.boxes[i]) << c.name << " item " << i;
   }
   EXPECT_EQ(width, 230);
+}
+
+// Rows as MIDlets build them: one line per append, and alignment changes. A StringItem's line end
+// ends its row (at its end, or inside: the text takes lines of its own) and adds no empty line; a
+// first line end starts a row, and is an empty line only where the row starts anyway; a change
+// of horizontal alignment starts a row; RIGHT and CENTER rows stand flush right and centred, and
+// an item without alignment keeps the current one. Each item as "row:x" (rows counted from 0 by
+// their tops), texts with their lines (" xN"); the spacers are 40x10.
+TEST(FormLayoutTest, LineEndsAndAlignmentChangesStartRows) {
+  struct Entry {
+    std::u16string text;  // empty: a spacer
+    int32_t layout;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Entry> items;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"line ends", {{u"a\n", 0}, {u"b\n", 0}}, {"0:3 x1", "1:3 x1"}},
+      {"a details screen", {{u"Name: John\n", 0}, {u"Age: 30\n", 0}, {u"City: Paris\n", 0}},
+       {"0:3 x1", "1:3 x1", "2:3 x1"}},
+      {"a first line end", {{u"a", 0}, {u"\nb", 0}}, {"0:3 x1", "1:3 x1"}},
+      {"a line end alone is an empty line", {{u"a\n", 0}, {u"\n", 0}, {u"b", 0}}, {"0:3 x1", "1:3 x1", "2:3 x1"}},
+      {"a line end alone mid-row", {{u"a", 0}, {u"\n", 0}, {u"b", 0}}, {"0:3 x1", "0:? x0", "1:3 x1"}},
+      {"a line end inside", {{u"a\nb", 0}, {u"c", 0}}, {"0:3 x2", "1:3 x1"}},
+      {"two line ends", {{u"a\n\n", 0}, {u"b", 0}}, {"0:3 x2", "1:3 x1"}},
+      {"LEFT then RIGHT", {{u"", 1}, {u"", 2}}, {"0:3", "1:193"}},
+      {"LEFT then CENTER", {{u"", 1}, {u"", 3}}, {"0:3", "1:98"}},
+      {"RIGHT then default", {{u"", 2}, {u"", 0}}, {"0:151", "0:193"}},
+      {"CENTER, default, LEFT", {{u"", 3}, {u"", 0}, {u"", 1}}, {"0:77", "0:119", "1:3"}},
+      {"a text's line end, then RIGHT", {{u"a\n", 0}, {u"", 2}}, {"0:3 x1", "1:193"}},
+  };
+  int32_t line_h;
+  {
+    Screen one;
+    one.form.Put(Str(10, u"a"), 0, true);
+    line_h = one.Bounds(0).h;
+  }
+  for (const Case& c : cases) {
+    Screen s;
+    int32_t at = 0;
+    for (const Entry& e : c.items) {
+      s.form.Put(e.text.empty() ? Spacer(10 + at, 40, 10, e.layout) : Str(10 + at, e.text, e.layout), at, true);
+      ++at;
+    }
+    std::vector<int32_t> tops;
+    for (const Widget& w : s.form.widgets()) tops.push_back(w.bounds.y);
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    std::vector<std::string> got;
+    for (size_t i = 0; i < c.items.size(); ++i) {
+      const Box& b = s.Bounds(i);
+      size_t row = size_t(std::find(tops.begin(), tops.end(), b.y) - tops.begin());
+      bool any_x = c.want[i].compare(0, std::to_string(row).size() + 2, std::to_string(row) + ":?") == 0;
+      std::string t = std::to_string(row) + ":" + (any_x ? "?" : std::to_string(b.x));
+      if (!c.items[i].text.empty()) t += " x" + std::to_string(b.h / line_h);
+      got.push_back(t);
+    }
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
+// Forty lines appended one at a time make forty rows, one under the other.
+TEST(FormLayoutTest, FortyAppendedLinesMakeFortyRows) {
+  Screen s;
+  for (int32_t i = 0; i < 40; ++i) s.form.Put(Str(10 + i, u"Line " + std::u16string(1, char16_t(u'A' + i % 26)) + u"\n"), i, true);
+  for (size_t i = 1; i < 40; ++i) {
+    ASSERT_EQ(s.Bounds(i).x, 3) << i;
+    ASSERT_EQ(s.Bounds(i).y, s.Bounds(i - 1).bottom() + kItemGap) << i;
+  }
 }
 
 TEST(FormLayoutTest, ExpandIsTheMidpBit0x800AndVShrinkDoesNotExpand) {
@@ -1152,6 +1223,29 @@ TEST(FormScreenTest, DeletingTheFocusedItemMovesTheFocusOnAndAnItemImageOutlives
   PixelRow(source.image, 0)[0] = 0x1234;  // the source changes or goes; the copy stays
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->pixels[0], 0xFFFF);
+}
+
+// A details screen as MIDlets build their help and about screens, one line per append: each text
+// on a row of its own with no empty line after it, an empty line where a line end stands alone,
+// a centred title, a right-aligned line, a long line wrapped.
+TEST(Golden, DetailsScreenOfLineEndedTexts) {
+  Screen s(kForm, 240, 200);
+  const std::pair<std::u16string, int32_t> lines[] = {
+      {u"Details\n", kLayoutCenter}, {u"Name: John\n", kLayoutLeft}, {u"Age: 30\n", 0},
+      {u"City: Paris\n", 0},         {u"\n", 0},                      {u"Version 1.0\n", kLayoutRight},
+      {u"Help text long enough to wrap onto a second line of the screen.\n", kLayoutLeft},
+      {u"Last line", 0},
+  };
+  int32_t at = 0;
+  for (const auto& [text, layout] : lines) {
+    s.form.Put(Str(10 + at, text, layout), at, true);
+    ++at;
+  }
+  testing::Canvas out(240, 200);
+  GraphicsState g = out.State(0);
+  RenderContext c = RenderContext::For(g, &out.image);
+  s.form.Paint(c);
+  EXPECT_TRUE(testing::MatchesGolden("details_rows", out.image));
 }
 
 // One Form with an item of every kind (no ticker or bars: the form window adds those).

@@ -4,7 +4,9 @@
 // whole-number scale that fits the display (or --scale, when that fits) and may be resized or
 // maximised: the screen is scaled to fit with its aspect kept (whole-number scales stay crisp).
 // Its title is the name of the suite that runs. Minimising it or moving to another window sends
-// the VM to the background (the MIDlets are paused); coming back brings it to the foreground.
+// the VM to the background (the MIDlets are paused); coming back brings it to the foreground. A
+// .jad or .jar dropped on the window is installed through the manager's screens, as a second
+// start's -ginstall is.
 //
 //   mivo-window --socket PATH [--scale N] [--wait-seconds N] [--script FILE] [--shot-dir DIR]
 //   mivo-window --check-display    (status 0 when a window can open here, else 1 and the reason)
@@ -16,22 +18,26 @@
 // --script plays input as if typed and clicked, through the same translation as the keyboard and
 // the mouse, one command a line (the headless front end's script language, platform/
 // scripted_input.h): key-down KEY, key-up KEY, key KEY, char C, pen-down X Y, pen-move X Y, pen-up
-// X Y (screen pixels), wait MS, until idle (the VM settled and sent its screen), save NAME.png
+// X Y (screen pixels), wait MS, until idle (the VM settled and sent its screen), until
+// splash-ended (the same, and no splash of the manager is up), save NAME.png
 // (the screen as received, byte for byte what the headless front end saves), save-window NAME.png
 // (the window's scaled pixels), rotate DEGREES (the user turns the phone to 0, 90, 180 or 270
-// degrees, as Ctrl+R turns it a quarter further) and close (as the window's close button). Files
-// go to --shot-dir (default: the current folder). The window takes the size the VM's screen
-// turns to.
+// degrees, as Ctrl+R turns it a quarter further), drop PATH (as a file dropped on the window) and
+// close (as the window's close button). Files
+// go to --shot-dir (default: the current folder). The window takes the shape the VM's screen
+// turns to, at the scale it had.
 //
 // The VM's sound (PCM messages) plays on the desktop's audio device, opened for each new format;
 // without one the window plays nothing and says so once. At the end the companion says how many
 // bytes of sound it played, when it played any.
 #include <SDL.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -380,7 +386,12 @@ class Companion {
                                  width * scale_, height * scale_, SDL_WINDOW_RESIZABLE);
       if (window_ == nullptr) Die(1, std::string("cannot open a window: ") + SDL_GetError());
     } else {
-      SDL_SetWindowSize(window_, width * scale_, height * scale_);
+      // A turn keeps the scale the user left the window at (resized or not): the window takes the
+      // turned shape at that scale. The new minimum goes first, or the old shape's would stretch
+      // the new one.
+      SDL_SetWindowMinimumSize(window_, width, height);
+      SDL_SetWindowSize(window_, std::max(width, int(std::lround(width * fit_))),
+                        std::max(height, int(std::lround(height * fit_))));
     }
     SDL_SetWindowMinimumSize(window_, width, height);
     greeted_ = true;
@@ -395,6 +406,7 @@ class Companion {
     SDL_GetWindowSize(window_, &ww, &wh);
     double fit = std::min(double(ww) / width_, double(wh) / height_);
     if (!(fit > 0)) fit = 1;
+    fit_ = fit;
     int scale = std::max(1, int(std::floor(fit + 1e-9)));
     view_.w = std::max(1, int(std::lround(width_ * fit)));
     view_.h = std::max(1, int(std::lround(height_ * fit)));
@@ -484,6 +496,10 @@ class Companion {
       case SDL_TEXTINPUT:
         Typed(e.text.text);
         return;
+      case SDL_DROPFILE:
+        Dropped(e.drop.file);
+        SDL_free(e.drop.file);
+        return;
       case SDL_KEYUP: {
         auto it = held_.find(e.key.keysym.scancode);
         if (it == held_.end()) return;
@@ -539,6 +555,28 @@ class Companion {
       key_typed_ = 0;
       if (c >= 0x20 && c != 0x7F) Send(wire::Encode(wire::Type::kChar, {c}));
     }
+  }
+
+  // A file dropped on the window: a .jad or .jar goes to the VM to install (by its absolute path:
+  // the VM's working folder may differ); anything else is named and left.
+  void Dropped(const char* file) {
+    if (file == nullptr || *file == '\0') return;
+    std::string path = file;
+    char resolved[PATH_MAX];
+    if (realpath(file, resolved) != nullptr) {
+      path = resolved;
+    } else if (path[0] != '/' && getcwd(resolved, sizeof(resolved)) != nullptr) {
+      path = std::string(resolved) + "/" + path;  // the VM names a missing file itself
+    }
+    std::string lower = path;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    bool suite = lower.size() > 4 && (lower.compare(lower.size() - 4, 4, ".jad") == 0 ||
+                                      lower.compare(lower.size() - 4, 4, ".jar") == 0);
+    if (!suite || path.size() > wire::kMaxPathBytes) {
+      std::fprintf(stderr, "mivo-window: %s is no .jad or .jar; nothing to install\n", path.c_str());
+      return;
+    }
+    Send(wire::Encode(wire::Type::kInstall, {}, std::vector<uint8_t>(path.begin(), path.end())));
   }
 
   // Window pixels to screen pixels, held inside the screen (a drag may leave it).
@@ -700,9 +738,10 @@ class Companion {
         return;
       }
       if (command == "until") {
-        if (a != "idle" || !b.empty()) ScriptError("bad until \"" + a + "\"");
+        if ((a != "idle" && a != "splash-ended") || !b.empty()) ScriptError("bad until \"" + a + "\"");
         waiting_idle_ = true;
-        Send(wire::Encode(wire::Type::kIdleRequest, {++idle_token_}));
+        uint32_t until = a == "idle" ? wire::kUntilIdle : wire::kUntilSplashEnded;
+        Send(wire::Encode(wire::Type::kIdleRequest, {++idle_token_, until}));
         return;
       }
       if ((command == "save" || command == "save-window") && b.empty()) {
@@ -713,6 +752,14 @@ class Companion {
         uint32_t degrees;
         if (!b.empty() || !Number(a, 270, &degrees) || degrees % 90 != 0) ScriptError("bad rotation \"" + a + "\"");
         Rotate(int(degrees));
+        return;
+      }
+      if (command == "drop" && !a.empty() && b.empty()) {
+        SDL_Event e{};
+        e.type = SDL_DROPFILE;
+        e.drop.windowID = SDL_GetWindowID(window_);
+        e.drop.file = SDL_strdup(a.c_str());
+        Push(e);
         return;
       }
       if (command == "close" && a.empty()) {
@@ -741,6 +788,7 @@ class Companion {
   SDL_Window* window_ = nullptr;
   SDL_Surface* scaled_ = nullptr;  // the screen at the whole-number scale scale_
   SDL_Rect view_{0, 0, 1, 1};      // where the screen shows in the window
+  double fit_ = 1;                 // the screen's scale in the window, as the user left it
   std::string title_;              // the running suite's name; empty for the manager
   bool foreground_ = true;         // as last told to the VM
   int width_ = 0, height_ = 0;

@@ -67,7 +67,7 @@ TEST(CompanionProtocol, RoundTripsInAnyPieces) {
   // The other direction's messages.
   Reader vm(Direction::kToVm);
   const std::pair<Type, size_t> to_vm[] = {{Type::kHelloBack, 3}, {Type::kKey, 2},         {Type::kChar, 1},
-                                           {Type::kPen, 3},       {Type::kIdleRequest, 1}, {Type::kClose, 0},
+                                           {Type::kPen, 3},       {Type::kIdleRequest, 2}, {Type::kClose, 0},
                                            {Type::kRotate, 1},    {Type::kWaited, 1},      {Type::kForeground, 1}};
   for (const auto& [t, count] : to_vm) {
     std::vector<uint32_t> words(count, 7);
@@ -80,6 +80,16 @@ TEST(CompanionProtocol, RoundTripsInAnyPieces) {
     EXPECT_EQ(m.type, t);
     EXPECT_EQ(m.words, words);
   }
+  // A file dropped on the window: its path.
+  std::string path = "/home/u/Game \xC3\xA9.jad";
+  std::vector<uint8_t> bytes = Encode(Type::kInstall, {}, std::vector<uint8_t>(path.begin(), path.end()));
+  ASSERT_FALSE(bytes.empty());
+  vm.Append(bytes.data(), bytes.size());
+  Message m;
+  std::string error;
+  ASSERT_EQ(vm.Next(&m, &error), Reader::Result::kMessage) << error;
+  EXPECT_EQ(m.type, Type::kInstall);
+  EXPECT_EQ(std::string(m.tail.begin(), m.tail.end()), path);
 }
 
 // What the encoder refuses to build: wrong word counts, a tail that disagrees with its words.
@@ -89,6 +99,8 @@ TEST(CompanionProtocol, EncoderRefusesMisshapenMessages) {
   EXPECT_TRUE(Encode(Type::kFrame, {0, 0, kMaxSide + 1, 1}, std::vector<uint8_t>((kMaxSide + 1) * 2)).empty());
   EXPECT_TRUE(Encode(Type::kPcm, {8000, 3, 16}, std::vector<uint8_t>(6)).empty());
   EXPECT_TRUE(Encode(Type::kTitle, {}, std::vector<uint8_t>(kMaxTitleBytes + 1, 'a')).empty());
+  EXPECT_TRUE(Encode(Type::kInstall, {}).empty());  // no path
+  EXPECT_TRUE(Encode(Type::kInstall, {}, std::vector<uint8_t>(kMaxPathBytes + 1, 'a')).empty());
   EXPECT_TRUE(Encode(Type(99), {}).empty());
 }
 
@@ -126,6 +138,10 @@ TEST(CompanionProtocol, RefusesMalformedMessages) {
       {"TITLE over its limit", Direction::kToCompanion, Header(6, 0, kMaxTitleBytes + 1), "TITLE of 257 bytes"},
       {"TITLE sent to the VM", Direction::kToVm, Header(6, 0, 0), "unexpected message TITLE"},
       {"FOREGROUND without its state", Direction::kToVm, Header(24, 0, 0), "FOREGROUND of 0 bytes"},
+      {"INSTALL without a path", Direction::kToVm, Header(25, 0, 0), "INSTALL without a path"},
+      {"INSTALL over its limit", Direction::kToVm, Header(25, 0, kMaxPathBytes + 1), "INSTALL of 4097 bytes"},
+      {"INSTALL with a NUL in its path", Direction::kToVm, Words(Header(25, 0, 4), {0x00622F61}), "INSTALL with a NUL"},
+      {"INSTALL sent to the companion", Direction::kToCompanion, Header(25, 0, 1), "unexpected message INSTALL"},
   };
   for (const Case& c : cases) {
     Reader reader(c.direction);

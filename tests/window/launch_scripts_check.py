@@ -6,7 +6,8 @@
 - scripts/run-midlet --window --input S --shot OUT JAR CLASS: the same through run-midlet, the
   console without its "[JAVA]" prefix;
 - ./mivo ARGS --window: the VM with the companion connected (MIVO_SECONDS ends the run); --window
-  may follow the command.
+  may follow the command; a MIVO_WINDOW_SCALE the window cannot take (0, 9, abc) ends it at once
+  with the reason and status 4.
 
 The scripts build what they run first; here they run from a copy of the tree's launchers whose
 scripts/build does nothing (the test's build tree is already built, and a build started by a
@@ -39,10 +40,10 @@ def launchers(root, work):
     return fake
 
 
-def run(cmd, env, failures, what):
+def run(cmd, env, failures, what, timeout=TIMEOUT):
     try:
         p = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                           timeout=TIMEOUT)
+                           timeout=timeout)
     except subprocess.TimeoutExpired:
         failures.append(what + " did not end")
         return 0, ""
@@ -92,6 +93,14 @@ def main():
                           dict(env, MIVO_SECONDS="5"), failures, "./mivo --window")
         if status != 0 or "mivo: window: companion connected" not in out:
             failures.append("./mivo --window: status %d:\n%s" % (status, out))
+
+        # A scale the window cannot take ends the command at once with the reason, before the VM
+        # starts (it used to wait for a window that never came).
+        for scale in ("0", "9", "abc"):
+            status, out = run([os.path.join(fake, "mivo"), "--window", "-midlet", a.jar, a.cls],
+                              dict(env, MIVO_WINDOW_SCALE=scale), failures, "MIVO_WINDOW_SCALE=" + scale, 60)
+            if status != 4 or "MIVO_WINDOW_SCALE=%s is no scale" % scale not in out:
+                failures.append("MIVO_WINDOW_SCALE=%s: status %d:\n%s" % (scale, status, out))
     finally:
         shutil.rmtree(device, ignore_errors=True)
     for f in failures:

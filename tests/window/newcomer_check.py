@@ -26,7 +26,8 @@
 - another window taking the focus, or the window unmapped (as a window manager minimises it),
   pauses the MIDlet, and the focus back or the window mapped again starts it again;
 - the window resized to another shape keeps the screen's aspect (centred, black bars), and a
-  click lands on the screen pixel under it;
+  click lands on the screen pixel under it; Ctrl+R then turns the phone at the scale the window
+  was resized to, turn after turn;
 - the window's news goes to stderr, standard output holds the game's console alone.
 
 The launchers run from a copy of the tree's whose scripts/build does nothing (the build trees are
@@ -524,6 +525,21 @@ def window_shows_the_pictures(mivo, env, shots, work, handed):
         if first[1] != "120" or second[1] != "60" or int(second[2]) - int(first[2]) != 40:
             raise Failed("clicks on the resized window at screen (120, 160) and (60, 200) came as %s and %s"
                          % (" ".join(first), " ".join(second)))
+        # Ctrl+R turns the phone and the window keeps the scale it was resized to: 320x240 at 1.5
+        # is 480x360, the screen from edge to edge; the next turn is 360x480 again.
+        for size in ((480, 360), (360, 480)):
+            xdotool("windowfocus", "--sync", ours)
+            xdotool("key", "ctrl+r")
+
+            def turned(got, size=size):
+                if len(got) != size[1] or len(got[0]) != size[0]:
+                    return "size %dx%d" % (len(got[0]), len(got))
+                for y in (0, size[1] // 2, size[1] - 1):
+                    if got[y][0] == black or got[y][size[0] - 1] == black:
+                        return "row %d does not show the screen from edge to edge" % y
+                return None
+
+            wait_for(suite_title, "turned-%dx%d" % size, turned, "the turned screen at 1.5 in a %dx%d window" % size)
         # The window's news (a companion connected) went to stderr: standard output is the game's.
         # The manager said on its terminal what came of the handed-over install.
         others = [line for line in console.lines if not line.startswith("[JAVA]")]

@@ -18,7 +18,7 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
 - close-ends-session: closing the window destroys the MIDlet, whose record store the next run
   reads;
 - sounds-together: two tones played at once reach the window's audio device mixed (SDL's disk
-  driver writes what it plays);
+  driver writes what it plays): both sound in the same stretch;
 - typing: text typed on the keyboard of a virtual X server reaches a TextBox as typed (spaces,
   capitals, punctuation), each character once;
 - failure-dialogue: a MIDlet whose startApp throws shows the manager's error dialogue in the
@@ -26,8 +26,11 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
 - typing-other-scripts: the window of a suite named in Chinese carries that name in its title,
   and Chinese, Japanese and Korean typed on the keyboard reach a TextField and a Canvas's
   keyPressed.
+- drop-installs: a JAR dropped on the manager's window is installed through its screens; a text
+  file dropped is named and left.
 """
 import argparse
+import math
 import os
 import shutil
 import signal
@@ -43,7 +46,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from virtual_display import start_virtual_display, stop_virtual_display  # noqa: E402
 
 MAGIC = 0x5756494D
-VERSION = 4
+VERSION = 5
 HELLO, FRAME = 1, 2
 HELLO_BACK, KEY = 16, 17
 TIMEOUT = 240
@@ -109,7 +112,7 @@ class Run:
         self.device = tempfile.mkdtemp(prefix="mivo-device-")
         self.link = os.path.join(tempfile.mkdtemp(prefix="mivo-link-"), "socket")
 
-    def vm(self, shot_dir, window=False, script=None):
+    def vm(self, shot_dir, window=False, script=None, command=None):
         os.makedirs(shot_dir, exist_ok=True)
         env = dict(os.environ, MIVO_DEVICE_ROOT=self.device, MIVO_SCREEN="240x320", MIVO_SHOT_DIR=shot_dir,
                    MIVO_SHOT=os.path.join(shot_dir, "end.png"), MIVO_INPUT="", MIVO_SECONDS="", MIVO_WINDOW="")
@@ -117,7 +120,8 @@ class Run:
             env["MIVO_WINDOW"] = self.link
         if script:
             env["MIVO_INPUT"] = self.write(shot_dir, "script.txt", script)
-        cmd = ([self.a.emulator] if self.a.emulator else []) + [self.a.mivo, "-midlet", self.jar, self.cls]
+        command = ["-midlet", self.jar, self.cls] if command is None else command
+        cmd = ([self.a.emulator] if self.a.emulator else []) + [self.a.mivo] + command
         return subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     def companion(self, shot_dir, script, sound_file=None):
@@ -142,8 +146,8 @@ class Run:
         shutil.rmtree(os.path.dirname(self.link), ignore_errors=True)
 
 
-def finish(proc, what, failures):
-    """The process's output; a failure when it does not end with status 0."""
+def finish(proc, what, failures, statuses=(0,)):
+    """The process's output; a failure when it does not end with one of the statuses."""
     try:
         out, err = proc.communicate(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
@@ -151,7 +155,7 @@ def finish(proc, what, failures):
         out, err = proc.communicate()
         failures.append("%s did not end" % what)
         return out or ""
-    if proc.returncode != 0:
+    if proc.returncode not in statuses:
         failures.append("%s ended with status %d:\n%s%s" % (what, proc.returncode, out or "", err or ""))
     return (out or "") + (err or "")
 
@@ -355,35 +359,45 @@ def failure_dialogue(a, work):
     return failures
 
 
+def tone_amplitude(samples, hertz, rate=22050):
+    """The amplitude of one frequency in a run of samples (Goertzel's filter)."""
+    k = 2 * math.cos(2 * math.pi * hertz / rate)
+    s1 = s2 = 0.0
+    for x in samples:
+        s1, s2 = x + k * s1 - s2, s1
+    power = s1 * s1 + s2 * s2 - k * s1 * s2
+    return 2 * math.sqrt(max(power, 0.0)) / len(samples)
+
+
 def sounds_together(a, work):
-    """Two tones a MIDlet plays at once come out of the window together, mixed: sounding for as
-    long as one of them (not one after the other) and louder than either."""
+    """Two tones a MIDlet plays at once come out of the window together, mixed: A4 (440 Hz) and
+    E5 (659 Hz) both sound in the same stretch of the window's sound. Only that they overlap is
+    checked, never how long anything took: the first tone lasts 3 s, so however late a loaded
+    machine starts the second, they meet."""
     failures = []
     run = Run(a, work, a.jar, "windowtest.TogetherMIDlet")
     played = os.path.join(work, "together.raw")
     try:
         folder = os.path.join(work, "together")
         vm = run.vm(folder, window=True)
-        comp = run.companion(folder, "wait 5000\nclose\n", sound_file=played)
+        comp = run.companion(folder, "wait 8000\nclose\n", sound_file=played)
         log_c = finish(comp, "the companion", failures)
         log_w = finish(vm, "the VM beside the companion", failures)
     finally:
         run.close()
     if "tones played" not in console(log_w):
         return failures + ["the MIDlet did not play its tones:\n" + log_w + log_c]
-    # The window's sound: 16-bit stereo at 22050 Hz; its left channel in 10 ms windows.
+    # The window's sound: 16-bit stereo at 22050 Hz; its left channel in 50 ms stretches. One tone
+    # at half volume has an amplitude near 13000 (less should a limiter on the mix take some).
     data = open(played, "rb").read() if os.path.exists(played) else b""
     left = struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])[0::2]
-    windows = [left[i:i + 220] for i in range(0, len(left) - 219, 220)]
-    sounding = [i for i, w in enumerate(windows) if max(abs(x) for x in w) > 1000]
-    length_ms = (sounding[-1] - sounding[0] + 1) * 10 if sounding else 0
-    peak = max((abs(x) for x in left), default=0)
-    # One tone at half volume peaks near 13100: together they reach beyond 20000. Queued one
-    # after the other they would sound 800 ms; on a busy machine the second playTone may start a
-    # few hundred ms after the first (each start takes a while under qemu), so up to 700 ms.
-    if not 350 <= length_ms <= 700 or peak < 20000:
-        failures.append("two tones at once sounded for %d ms with peak %d (wanted 400 to 700 ms, above 20000)"
-                        % (length_ms, peak))
+    stretches = [left[i:i + 1102] for i in range(0, len(left) - 1101, 1102)]
+    both = [i for i, w in enumerate(stretches) if tone_amplitude(w, 440) > 2000 and tone_amplitude(w, 659.26) > 2000]
+    if not both:
+        loudest = max(((tone_amplitude(w, 440), tone_amplitude(w, 659.26)) for w in stretches), default=(0, 0),
+                      key=lambda p: min(p))
+        failures.append("the two tones never sounded together (%d ms of sound; at best 440 Hz %d and 659 Hz %d)"
+                        % (len(left) * 1000 // 22050, loudest[0], loudest[1]))
     return failures
 
 
@@ -543,7 +557,35 @@ def typing_other_scripts(a, work):
     return failures
 
 
-CASES = {"same-screens": same_screens, "sounds-together": sounds_together, "form-same-screens": form_same_screens,
+def drop_installs(a, work):
+    """A JAR dropped on the manager's window is installed through its screens (the folder, the
+    unsigned suite, "Start it now?"), as a second start's -ginstall; a text file dropped is named
+    and left."""
+    failures = []
+    run = Run(a, work)
+    try:
+        folder = os.path.join(work, "drop")
+        os.makedirs(folder, exist_ok=True)
+        notes = Run.write(folder, "notes.txt", "not a suite\n")
+        vm = run.vm(folder, window=True, command=[])
+        # The drop restarts the VM for the install: its first screen comes after a splash.
+        comp = run.companion(folder, "until splash-ended\ndrop %s\ndrop %s\nuntil idle\nuntil splash-ended\n"
+                                     "save folder.png\nkey F1\nuntil idle\nkey F1\nuntil idle\nkey F2\n"
+                                     "until idle\nuntil splash-ended\nsave list.png\nclose\n" % (notes, a.jar))
+        log_c = finish(comp, "the companion", failures)
+        log = finish(vm, "the manager beside the companion", failures, statuses=(3,))
+    finally:
+        run.close()
+    if "%s was dropped on the window; installing it" % a.jar not in log or "notes.txt was dropped" in log:
+        failures.append("the VM did not take the dropped JAR alone:\n" + log)
+    if "Installed Window test (storage name s1_; -run 1 runs it)" not in log:
+        failures.append("the dropped JAR was not installed:\n" + log)
+    if "notes.txt is no .jad or .jar; nothing to install" not in log_c:
+        failures.append("the dropped text file was not named:\n" + log_c)
+    return failures
+
+
+CASES = {"drop-installs": drop_installs, "same-screens": same_screens, "sounds-together": sounds_together, "form-same-screens": form_same_screens,
          "switch-same-screens": switch_same_screens,
          "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session, "typing": typing,
          "failure-dialogue": failure_dialogue, "typing-other-scripts": typing_other_scripts}

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """scripts/pim-store against fresh device roots: the address book and calendar in exchange/ are
 imported and exported; the export imported into a second fresh root exports to the same bytes,
-and what the first export holds is checked line by line for the values of the input files.
+and what the first export holds is checked line by line for the values of the input files. Beside
+a mivo that runs on the device root, an import says in one line to close it first.
 
 usage: pim_store_script_test.py --build BUILD_DIR (the folder that holds the arm tree)"""
 import argparse
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -69,6 +71,42 @@ def same_names_and_a_bad_file(build):
     return failed
 
 
+def refused_while_mivo_runs(build):
+    """While a mivo runs on the device root (here the manager headless; the same in its window),
+    an import says in one line to close it first and that the file is left as it is, and ends
+    with status 4."""
+    with tempfile.TemporaryDirectory(prefix="mivo-pim-running-") as device:
+        env = dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_BUILD_DIR=build, MIVO_PIM_STORE_NO_BUILD="1")
+        for name in ("MIVO_WINDOW", "MIVO_INPUT", "MIVO_SECONDS"):
+            env.pop(name, None)
+        emulator = [] if os.uname().machine.startswith(("arm", "aarch64")) else ["qemu-arm"]
+        manager = subprocess.Popen(emulator + [os.path.join(build, "arm", "mivo")], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, text=True, start_new_session=True)
+        try:
+            said = ""
+            while "runs headless" not in said:  # the manager says so once it runs
+                line = manager.stderr.readline()
+                if not line:
+                    return ["the manager did not start: %r" % said]
+                said += line
+            card = os.path.join(device, "card.vcf")
+            with open(card, "w") as f:
+                f.write("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;Jane\r\nEND:VCARD\r\n")
+            proc = subprocess.run([SCRIPT, "import", card], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  timeout=600)
+            text = proc.stdout.decode("utf-8", "replace")
+            if not os.path.exists(card):
+                return ["an import beside a running mivo took the file away"]
+            lines = [l for l in text.splitlines() if l.strip()]
+            want = "pim-store: mivo runs on %s (pid %d), so nothing was imported: close it" % (device, manager.pid)
+            if proc.returncode != 4 or len(lines) != 1 or not lines[0].startswith(want):
+                return ["an import beside a running mivo: status %d, said %r" % (proc.returncode, text)]
+        finally:
+            os.killpg(manager.pid, signal.SIGKILL)
+            manager.wait()
+    return []
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True)
@@ -98,6 +136,7 @@ def main():
         if second != first:
             failed.append("the export imported and exported again differs")
     failed += same_names_and_a_bad_file(a.build)
+    failed += refused_while_mivo_runs(a.build)
     for f in failed:
         print(f)
     if not failed:

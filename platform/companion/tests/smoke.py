@@ -19,9 +19,10 @@ import tempfile
 import zlib
 
 MAGIC = 0x5756494D
-VERSION = 4
+VERSION = 5
 HELLO, FRAME, SIZE, IDLE, PCM, TITLE = 1, 2, 3, 4, 5, 6
 HELLO_BACK, KEY, CHAR, PEN, IDLE_REQUEST, CLOSE, ROTATE, WAITED = 16, 17, 18, 19, 20, 21, 22, 23
+INSTALL = 25
 SCRIPTED = 1  # HELLO_BACK's flag: the companion plays a script and reports its waits
 
 
@@ -47,6 +48,8 @@ class Peer:
                 if len(self.buf) >= 8 + length:
                     body = self.buf[8:8 + length]
                     self.buf = self.buf[8 + length:]
+                    if kind == INSTALL:
+                        return kind, body.decode()  # the path, no words
                     return kind, list(struct.unpack("<%dI" % (length // 4), body))
             data = self.conn.recv(65536)
             if not data:
@@ -126,21 +129,29 @@ wait 20
 pen-move 3 2
 pen-up 5 3
 rotate 90
-until idle
+until splash-ended
 save rotated.png
+drop Game.JAD
+drop notes.txt
+drop WORK/Other.jar
 close
 """
 
 EXPECTED_INPUT = [
     (KEY, [0x35, 1]), (KEY, [0x35, 0]), (KEY, [0x77, 1]), (KEY, [0x77, 0]), (KEY, [0x26, 1]), (KEY, [0x26, 0]),
     (CHAR, [0xE9]), (PEN, [1, 1, 2]), (WAITED, [20]), (PEN, [0, 3, 2]), (PEN, [2, 5, 3]), (ROTATE, [90]),
+    # Files dropped on the window: a suite's descriptor or archive by its absolute path, nothing
+    # for another file.
+    (INSTALL, "CWD/Game.JAD"), (INSTALL, "WORK/Other.jar"),
 ]
 
 
 def session(window, work):
     """The whole road: frames in, input out, rotation, close. A list of failures."""
     failures = []
-    proc, peer = start(window, work, SCRIPT)
+    proc, peer = start(window, work, SCRIPT.replace("WORK", work))
+    expected_input = [(k, v.replace("CWD", os.getcwd()).replace("WORK", work) if k == INSTALL else v)
+                      for k, v in EXPECTED_INPUT]
     w, h = 6, 4
     first = [(i * 2731) & 0xFFFF for i in range(w * h)]
     patch = [0xF800, 0x07E0, 0x001F, 0xFFFF]
@@ -158,17 +169,17 @@ def session(window, work):
             failures.append("the companion closed the connection before CLOSE")
             break
         kind, words = m
-        if kind == IDLE_REQUEST and words == [1]:
+        if kind == IDLE_REQUEST and words == [1, 0]:
             peer.conn.sendall(message(IDLE, [1, 1]))
-        elif kind == IDLE_REQUEST and words == [2]:
+        elif kind == IDLE_REQUEST and words == [2, 1]:
             # The screen turned (ROTATE): the new size, then its pixels, then the answer.
             peer.conn.sendall(message(SIZE, [h, w]) + frame(0, 0, h, w, rotated) + message(IDLE, [2, 1]))
         elif kind == CLOSE:
             break
         else:
             got.append((kind, words))
-    if got != EXPECTED_INPUT:
-        failures.append("input %r, expected %r" % (got, EXPECTED_INPUT))
+    if got != expected_input:
+        failures.append("input %r, expected %r" % (got, expected_input))
     peer.conn.close()  # the VM ends: the companion must end with status 0
     status = proc.wait(timeout=60)
     err = proc.stderr.read()
@@ -177,6 +188,8 @@ def session(window, work):
     # The PCM message played on SDL's dummy audio device.
     if "played 16 bytes of sound" not in err:
         failures.append("the sound was not played: %s" % err)
+    if "notes.txt is no .jad or .jar; nothing to install" not in err:
+        failures.append("the dropped notes.txt was not named: %s" % err)
     checks = [("first.png", w, h, expected_first), ("first-x2.png", 2 * w, 2 * h, scaled(expected_first, w, 2)),
               ("rotated.png", h, w, rotated)]
     for name, ew, eh, pixels in checks:

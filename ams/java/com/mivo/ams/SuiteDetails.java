@@ -2,13 +2,11 @@ package com.mivo.ams;
 
 import com.mivo.i18n.I18N;
 import com.mivo.i18n.TextIds;
-import com.mivo.io.FileUtil;
-import com.mivo.io.NativeFile;
 import com.mivo.push.PushStore;
-import java.io.IOException;
 import javax.microedition.lcdui.Form;
 import javax.microedition.lcdui.Image;
 import javax.microedition.lcdui.ImageItem;
+import javax.microedition.lcdui.Item;
 import javax.microedition.lcdui.StringItem;
 
 /**
@@ -31,11 +29,9 @@ final class SuiteDetails {
             if (attributes == null) {
                 attributes = manifestAttributes(suite);
             }
-            try {
-                size = NativeFile.sizeOf(FileUtil.absolutePath(suite.storageName + "suite.jar"));
-            } catch (IOException e) {
-                e.printStackTrace();
-            }
+            // What the suite takes on the device (its archive, stored code, attributes and record
+            // stores), as -list counts it: an installed suite may keep no "suite.jar".
+            size = SelectorNode.suiteSize(suite);
         } else {
             size = parse(attributes.get("MIDlet-Jar-Size"));
         }
@@ -48,10 +44,13 @@ final class SuiteDetails {
                 f.append(new ImageItem(null, icon, 0x303, null));
             }
         }
-        f.append(new StringItem(I18N.getString(TextIds.NAME_LABEL), attributes.get("MIDlet-Name")));
+        StringItem nameItem = new StringItem(I18N.getString(TextIds.NAME_LABEL), attributes.get("MIDlet-Name"));
+        // The icon above stands centred; the details below it read from the left.
+        nameItem.setLayout(Item.LAYOUT_LEFT);
+        f.append(nameItem);
         f.append(new StringItem(I18N.getString(TextIds.VENDOR_LABEL), attributes.get("MIDlet-Vendor")));
         f.append(new StringItem(I18N.getString(TextIds.VERSION_LABEL), attributes.get("MIDlet-Version")));
-        f.append(new StringItem(I18N.getString(TextIds.SIZE_LABEL), String.valueOf(size)));
+        f.append(new StringItem(I18N.getString(TextIds.SIZE_LABEL), (size + 1023) / 1024 + "K"));
         if (suite != null) {
             if (attributes.get("MIDlet-Jar-RSA-SHA1") != null) {
                 f.append(new StringItem(I18N.getString(TextIds.SIGNED_DOMAIN_LABEL), suite.domain));
