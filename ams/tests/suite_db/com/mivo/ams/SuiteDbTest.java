@@ -202,7 +202,8 @@ public class SuiteDbTest {
     /**
      * The option table: each command line's state after the options and the start's defaults,
      * written as its non-default fields, over a database of a suite of one MIDlet (s1_, "Hello" by
-     * "mivo") and one of two (s2_) in a folder numbered 7.
+     * "mivo") and one of two (s2_) in a folder numbered 7. Headless, -run of the suite of two
+     * without -midletNum fails naming the choice (the manager's list would choose in a window).
      */
     static void options() {
         SelectorNode root = SelectorStream.getFirstRoot();
