@@ -148,13 +148,15 @@ def local_install(args):
     out, status, log = dev.run("-run", "1")
     told = [l for l in log if "Hello was compiled by another build of mivo: install it again" in l]
     check("-run 1 of a suite whose stored code another build wrote", (out, status, len(told)), ([], 4, 1), log)
-    # Opened from the manager's list, the same suite brings the manager back with the reason in an
-    # alert: the session goes on.
-    out, status, log = dev.run(script=PAST_SPLASH + "key F1\nuntil splash-ended\nuntil idle\nwait 1000\nuntil idle\ndump screen\n")
+    # In the manager's list the same suite offers no Open; selecting it shows the reason in an
+    # alert, nothing is started, and the session goes on.
+    out, status, log = dev.run(script=PAST_SPLASH + "key RETURN\nuntil idle\nwait 1000\nuntil idle\ndump screen\n")
     alert = out[out.index("javax.microedition.lcdui.Alert"):][:4] if "javax.microedition.lcdui.Alert" in out else out
-    check("a suite whose stored code another build wrote, opened from the manager", (alert, status), ([
+    # A start that was tried and refused would have said so on the console too.
+    started = [l for l in log if not l.startswith("[JAVA]") and "install it again" in l]
+    check("a suite whose stored code another build wrote, opened from the manager", (alert, started, status), ([
         "javax.microedition.lcdui.Alert", "  title = Error", "  ticker = null",
-        "  string = Hello was compiled by another build of mivo: install it again"], 3), log)
+        "  string = Hello was compiled by another build of mivo: install it again"], [], 3), log)
     dev.close()
 
     dev = Device(args)

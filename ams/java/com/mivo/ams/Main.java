@@ -308,7 +308,12 @@ public final class Main {
                 System.out.println("  Vendor: " + info.vendor);
                 System.out.println("  Version: " + info.version);
                 System.out.println("  Storage name: " + s.storageName);
-                System.out.println("  Commands: " + commandsOf(s, n));
+                String name = info.attributes.get("MIDlet-Name");
+                String problem = InstalledSuite.codeProblem(s.storageName, name != null ? name : s.displayName);
+                System.out.println("  Commands: " + commandsOf(s, n, problem == null));
+                if (problem != null) {
+                    System.out.println("  Cannot run: " + problem);
+                }
                 System.out.println("  Size: " + (SelectorNode.suiteSize(s) + 1023) / 1024 + "K");
                 System.out.println("  Installed From: " + info.descriptorUrl);
                 System.out.println("  MIDlets:");
@@ -323,13 +328,14 @@ public final class Main {
 
     /**
      * How each command names the n-th suite of the list: -run by its storage number (or storage
-     * name), -remove and -rename by its place in the list.
+     * name), -remove and -rename by its place in the list; no -run for a suite that cannot run.
      */
-    static String commandsOf(SelectorNode suite, int n) {
+    static String commandsOf(SelectorNode suite, int n, boolean runs) {
         String number = SelectorStream.storageNumber(suite.storageName);
         String several = suite.childCount > 1 ? "[.M]" : "";
-        return "-run " + (number != null ? number : suite.storageName) + (suite.childCount > 1 ? " [-midletNum M]" : "")
-            + ", -remove " + n + ", -rename " + n + several + " NAME";
+        String run = "-run " + (number != null ? number : suite.storageName)
+            + (suite.childCount > 1 ? " [-midletNum M]" : "") + ", ";
+        return (runs ? run : "") + "-remove " + n + ", -rename " + n + several + " NAME";
     }
 
     /** -rename n[.m] name. */
