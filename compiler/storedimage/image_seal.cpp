@@ -84,7 +84,7 @@ LoadStatus CheckSeal(const std::vector<uint8_t>& file, const SuiteIdentity& expe
   }
   // Whole, yet its fields do not fit: only a forged or miswritten seal.
   const uint32_t name_length = GetBigEndian(file.data() + size - kSealFixedBytes);
-  if (name_length > kMaxSealName || name_length > size - kSealFixedBytes - kHeaderBytes) {
+  if (name_length > kMaxSealName || uint64_t{kHeaderBytes} + kSealFixedBytes + name_length > size) {
     return LoadStatus::Fail(LoadFailure::kDamaged, "stored image damaged: its seal is malformed");
   }
   const size_t name_at = size - kSealFixedBytes - name_length;

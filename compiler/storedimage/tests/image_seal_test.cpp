@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "compiler/storedimage/big_endian.h"
 #include "compiler/storedimage/image_seal.h"
 #include "compiler/storedimage/tests/sample_image.h"
 
@@ -67,6 +68,19 @@ TEST(ImageSeal, AWholeImageOpensOnlyForTheSuiteAndArchiveItIsBoundTo) {
   // The earlier build's format: the image alone, and shorter than a seal.
   EXPECT_EQ(CheckSeal(image, kSuite, &image_bytes).failure(), LoadFailure::kUnsealed);
   EXPECT_EQ(CheckSeal(std::vector<uint8_t>(5, 0), kSuite, &image_bytes).failure(), LoadFailure::kUnsealed);
+  // A seal whose digest holds over fields that do not fit the file (only a forged one): a name
+  // longer than what lies before the seal, a file too short for a header.
+  for (uint32_t length : {200u, kMaxSealName + 1}) {
+    std::vector<uint8_t> forged(4, 0);
+    PutBigEndian(forged, length);
+    PutBigEndian(forged, 0);
+    PutBigEndian(forged, Digest(forged.data(), forged.size()));
+    PutBigEndian(forged, kSealMagic);
+    EXPECT_EQ(CheckSeal(forged, kSuite, &image_bytes).failure(), LoadFailure::kDamaged) << length;
+  }
+  std::vector<uint8_t> tiny;
+  ASSERT_TRUE(AppendSeal({}, &tiny));
+  EXPECT_EQ(CheckSeal(tiny, {}, &image_bytes).failure(), LoadFailure::kDamaged);
   SuiteIdentity long_name{std::string(kMaxSealName + 1, 'x'), 0};
   std::vector<uint8_t> copy = image;
   EXPECT_FALSE(AppendSeal(long_name, &copy));
