@@ -13,6 +13,8 @@
 #include <string>
 
 #include "compile_service/compile_service.h"
+#include "compiler/storedimage/image_seal.h"
+#include "compiler/suite/device_writers.h"
 #include "runtime/native_interface.h"
 #include "runtime/native_prototypes.h"
 #include "runtime/native/services.h"
@@ -42,6 +44,7 @@ struct Call {
   CompileMode mode = CompileMode::kInMemory;
   std::string path;
   ExtraEntry extra;
+  compiler::stored::SuiteIdentity expected;  // what a stored image to load must be bound to
 };
 Call* g_call = nullptr;
 
@@ -95,7 +98,24 @@ uint64_t CompileBody(uint32_t, uint32_t, uint32_t) {
 }
 
 uint64_t LoadBody(uint32_t, uint32_t, uint32_t) {
-  return OnService([](CompileService* service) { return service->Load(g_call->path); });
+  return OnService([](CompileService* service) { return service->Load(g_call->path, g_call->expected); });
+}
+
+uint64_t CheckBody(uint32_t, uint32_t, uint32_t) {
+  return OnService([](CompileService* service) { return service->Check(g_call->path, g_call->expected); });
+}
+
+// The identity an installed suite's stored image is bound to: its storage name and the digest of
+// its archive. A null name stands for an image compiled to a file and never installed.
+loader::Status ExpectedIdentity(native::Ref archive, native::Ref name, compiler::stored::SuiteIdentity* identity) {
+  *identity = {};
+  if (name == 0) return loader::Status::Ok();
+  identity->name = native::StringUtf8(name);
+  std::string archive_path = archive == 0 ? std::string() : native::StringUtf8(archive);
+  if (!compiler::stored::FileDigest(archive_path, &identity->archive_digest).ok()) {
+    return loader::Status::IOException(archive_path + ": the suite's archive cannot be read");
+  }
+  return loader::Status::Ok();
 }
 
 int32_t Run(Call* call, uint64_t (*body)(uint32_t, uint32_t, uint32_t)) {
@@ -124,6 +144,22 @@ int32_t Finish(int32_t result) {
   return result;
 }
 
+// A load or check (body) of the stored image at path for the suite of that storage name and
+// archive; the native's answer.
+int32_t OnImage(native::Ref path, native::Ref archive, native::Ref name, uint64_t (*body)(uint32_t, uint32_t, uint32_t)) {
+  g_failure = Failure{};
+  return Finish(Guarded([&] {
+    Call call;
+    call.path = native::StringUtf8(path);
+    loader::Status identity = ExpectedIdentity(archive, name, &call.expected);
+    if (!identity.ok()) {
+      Keep(identity);
+      return kSuccess;
+    }
+    return Run(&call, body);
+  }));
+}
+
 }  // namespace
 }  // namespace mivo::compile
 
@@ -150,12 +186,29 @@ int32_t Java_com_mivo_compiler_CompileDriver_compileNative__Ljava_lang_String_2I
   }));
 }
 
-int32_t Java_com_mivo_compiler_CompileDriver_loadNative__Ljava_lang_String_2(Ref path) {
+int32_t Java_com_mivo_compiler_CompileDriver_loadNative__Ljava_lang_String_2Ljava_lang_String_2Ljava_lang_String_2(
+    Ref path, Ref archive, Ref name) {
+  return mivo::compile::OnImage(path, archive, name, mivo::compile::LoadBody);
+}
+
+int32_t Java_com_mivo_compiler_CompileDriver_checkNative__Ljava_lang_String_2Ljava_lang_String_2Ljava_lang_String_2(
+    Ref path, Ref archive, Ref name) {
+  return mivo::compile::OnImage(path, archive, name, mivo::compile::CheckBody);
+}
+
+int32_t Java_com_mivo_compiler_CompileDriver_bindNative__Ljava_lang_String_2Ljava_lang_String_2Ljava_lang_String_2(
+    Ref path, Ref archive, Ref name) {
   mivo::compile::g_failure = mivo::compile::Failure{};
   return mivo::compile::Finish(mivo::compile::Guarded([&] {
-    Call call;
-    call.path = mivo::native::StringUtf8(path);
-    return mivo::compile::Run(&call, mivo::compile::LoadBody);
+    mivo::compiler::stored::SuiteIdentity identity;
+    mivo::loader::Status status = mivo::compile::ExpectedIdentity(archive, name, &identity);
+    if (status.ok()) {
+      std::string image = mivo::native::StringUtf8(path);
+      mivo::compiler::stored::LoadStatus bound = mivo::compiler::stored::RebindImageFile(image, identity);
+      if (!bound.ok()) status = mivo::loader::Status::IOException(image + ": " + bound.text());
+    }
+    if (!status.ok()) mivo::compile::Keep(status);
+    return mivo::compile::kSuccess;
   }));
 }
 

@@ -232,14 +232,18 @@ void CompileService::ReleaseCompiledArchive() {
   if (g_service != nullptr) g_service->compiled_archive_.reset();
 }
 
-DriverStatus CompileService::Load(const std::string& path) {
+DriverStatus CompileService::Load(const std::string& path, const compiler::stored::SuiteIdentity& expected) {
   // The load aims the image's calls through its stubs at the routines, as a compile in memory does
   // (the table is made at Start).
   compiler::suite::DeviceContext context{&cache_, nullptr, runtime_.get(), contexts_.get(), parts_.image.identity,
                                          &parts_.direct_routines};
-  DriverStatus status = compiler::suite::LoadStoredImage(context, path);
+  DriverStatus status = compiler::suite::LoadStoredImage(context, path, expected);
   runtime_->EndOfCall();
   return status;
+}
+
+DriverStatus CompileService::Check(const std::string& path, const compiler::stored::SuiteIdentity& expected) const {
+  return compiler::suite::CheckStoredImage(parts_.image.identity, path, expected);
 }
 
 }  // namespace mivo::compile

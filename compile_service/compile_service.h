@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "compiler/codecache/code_cache.h"
+#include "compiler/storedimage/image_seal.h"
 #include "image/device/running_image.h"
 #include "compiler/suite/compile_driver.h"
 #include "compiler/unitwriter/activation.h"
@@ -49,8 +50,10 @@ class CompileService {
   // (empty name: none): mode 0 into memory, activated; mode 1 into the stored image at `path`.
   compiler::suite::DriverStatus Compile(const std::string& suite, compiler::suite::CompileMode mode,
                                         const std::string& path, const ExtraEntry& extra);
-  // Loads the stored image at `path` and activates it.
-  compiler::suite::DriverStatus Load(const std::string& path);
+  // Loads the stored image at `path`, once its seal holds for `expected`, and activates it.
+  compiler::suite::DriverStatus Load(const std::string& path, const compiler::stored::SuiteIdentity& expected);
+  // Load's checks before any page is taken, loading nothing.
+  compiler::suite::DriverStatus Check(const std::string& path, const compiler::stored::SuiteIdentity& expected) const;
 
   // Code-cache blocks in use in the running life (the active unit's, and a compilation's while
   // it runs); 0 before the service exists.

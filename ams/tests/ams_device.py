@@ -63,9 +63,10 @@ class DeviceRoot:
         self.root = tempfile.mkdtemp(prefix=prefix)
         self.base = os.path.join(self.root, "Windows", "appdb")
 
-    def run(self, *vm_args, vm=None, env=None, script="until idle\n"):
+    def run(self, *vm_args, vm=None, env=None, script="until idle\n", timeout=600):
         """Runs mivo headless with the input script (None: none, the run lasts until the VM
-        ends); answers (console lines without "[JAVA]", exit status, every output line)."""
+        ends); answers (console lines without "[JAVA]", exit status, every output line).
+        subprocess.TimeoutExpired after timeout seconds."""
         cmd = ([self.args.emulator] if self.args.emulator else []) + [vm or self.args.mivo] + list(vm_args)
         environment = dict(os.environ, MIVO_DEVICE_ROOT=self.root, **(env or {}))
         environment.pop("MIVO_INPUT", None)
@@ -73,7 +74,7 @@ class DeviceRoot:
             environment["MIVO_INPUT"] = os.path.join(self.root, "run.input")
             with open(environment["MIVO_INPUT"], "w") as f:
                 f.write(script)
-        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment, timeout=600)
+        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment, timeout=timeout)
         lines = p.stdout.decode("utf-8", "replace").splitlines()
         return [l[len("[JAVA]"):] for l in lines if l.startswith("[JAVA]")], p.returncode, lines
 

@@ -19,6 +19,7 @@ import threading
 import time
 import zipfile
 
+import stored_image_file
 from ams_device import FAILURES, PAST_SPLASH, DeviceRoot, check, png_pixels
 from ota_server import OtaServer, Reply
 
@@ -132,27 +133,30 @@ def local_install(args):
     dev.close()
 
     # Stored code that another build of mivo wrote (its run-time image, or the VM's words, lie
-    # elsewhere: the identity word differs) is not loaded, and the installed archive keeps no
-    # classes: the command says to install the suite again, in one line and with status 4.
+    # elsewhere: the identity word differs; the image whole, its seal made over it) is not loaded,
+    # and the installed archive keeps no classes: the command says to install the suite again, in
+    # one line and with status 4.
     dev = Device(args)
     dev.put_suite(args.hello)
     dev.run("-install", "/inbox/hello.jad", "-force")
     obj = os.path.join(dev.base, "s1_.obj")
-    with open(obj, "r+b") as f:
-        f.seek(4)
-        word = f.read(4)
-        f.seek(4)
-        f.write(bytes(b ^ 0x5A for b in word))
+    with open(obj, "rb") as f:
+        image, name, archive = stored_image_file.unseal(f.read())
+    image = image[:4] + bytes(b ^ 0x5A for b in image[4:8]) + image[8:]
+    with open(obj, "wb") as f:
+        f.write(stored_image_file.seal(image, name, archive))
     out, status, log = dev.run("-run", "1")
     told = [l for l in log if "Hello was compiled by another build of mivo: install it again" in l]
     check("-run 1 of a suite whose stored code another build wrote", (out, status, len(told)), ([], 4, 1), log)
-    # Opened from the manager's list, the same suite brings the manager back with the reason in an
-    # alert: the session goes on.
-    out, status, log = dev.run(script=PAST_SPLASH + "key F1\nuntil splash-ended\nuntil idle\nwait 1000\nuntil idle\ndump screen\n")
+    # In the manager's list the same suite offers no Open; selecting it shows the reason in an
+    # alert, nothing is started, and the session goes on.
+    out, status, log = dev.run(script=PAST_SPLASH + "key RETURN\nuntil idle\nwait 1000\nuntil idle\ndump screen\n")
     alert = out[out.index("javax.microedition.lcdui.Alert"):][:4] if "javax.microedition.lcdui.Alert" in out else out
-    check("a suite whose stored code another build wrote, opened from the manager", (alert, status), ([
+    # A start that was tried and refused would have said so on the console too.
+    started = [l for l in log if not l.startswith("[JAVA]") and "install it again" in l]
+    check("a suite whose stored code another build wrote, opened from the manager", (alert, started, status), ([
         "javax.microedition.lcdui.Alert", "  title = Error", "  ticker = null",
-        "  string = Hello was compiled by another build of mivo: install it again"], 3), log)
+        "  string = Hello was compiled by another build of mivo: install it again"], [], 3), log)
     dev.close()
 
     dev = Device(args)

@@ -64,6 +64,10 @@ enum class LoadFailure : int {
   kMalformed,              // a length, link or index outside its page or table
   kOutOfCodeSpace,         // the code cache cannot give the pages
   kUnit,                   // the code unit refused its part (its own text)
+  kNoImage,                // no such file, or a folder, FIFO or device (image_seal.h)
+  kUnsealed,               // no seal: an image of an earlier build's format
+  kDamaged,                // the seal's digest does not hold: the file changed since it was sealed
+  kOtherSuite,             // sealed for another suite or another archive
 };
 
 class [[nodiscard]] LoadStatus {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "compiler/storedimage/image_seal.h"
 #include "records/object.h"
 
 namespace mivo::compiler::suite {
@@ -150,6 +151,10 @@ DriverStatus CompileDriver::CompileToFile(SuiteSource* source, const std::string
                                 [&path]() -> std::unique_ptr<stored::SeekableOutput> {
                                   return stored::FileOutput::Create(path);
                                 });
+  // Sealed unbound: whole, and bound to no suite until an installer binds it.
+  if (status.ok() && !stored::SealImageFile(path, {}).ok()) {
+    status = DriverStatus::Throw(loader::Status::IOException(path + ": cannot seal the stored image"));
+  }
   if (!status.ok()) std::remove(path.c_str());
   return status;
 }

@@ -87,7 +87,7 @@ class CompileDriver {
   // A mode-1 compilation opens its output through `open` at the start of every pass.
   DriverStatus Compile(SuiteSource* source, loader::ProgressListener* listener, CompileMode mode,
                        const OutputOpener& open);
-  // Mode 1 into the file at `path`: on any failure the file is deleted.
+  // Mode 1 into the file at `path`, sealed unbound (image_seal.h): on any failure the file is deleted.
   DriverStatus CompileToFile(SuiteSource* source, const std::string& path, loader::ProgressListener* listener);
   // Mode 0: a successful pass leaves the suite's classes defined and its unit active.
   DriverStatus CompileInMemory(SuiteSource* source, loader::ProgressListener* listener) {

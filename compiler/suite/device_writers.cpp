@@ -1,5 +1,6 @@
 #include "compiler/suite/device_writers.h"
 
+#include "compiler/storedimage/stored_image_loader.h"
 #include "compiler/unitwriter/stored_unit.h"
 
 namespace mivo::compiler::suite {
@@ -39,19 +40,21 @@ void DeviceWriters::Drop() {
   buffer_.reset();
 }
 
-DriverStatus LoadStoredImage(const DeviceContext& context, const std::string& path) {
-  std::unique_ptr<stored::FileInput> in = stored::FileInput::Open(path);
-  if (in == nullptr) return DriverStatus::Compilation(CompilationCode::kNoStoredImage);
-  stored::LoadStatus s = unit::LoadStoredUnit(*in, context.image, 0, context.cache, context.runtime, context.contexts,
-                                               context.direct_routines);
-  if (s.ok()) return DriverStatus::Ok();
+namespace {
+
+DriverStatus Refusal(const stored::LoadStatus& s) {
   switch (s.failure()) {
+    case stored::LoadFailure::kNoImage:
+      return DriverStatus::Compilation(CompilationCode::kNoStoredImage);
     case stored::LoadFailure::kBadMagic:
     case stored::LoadFailure::kOtherRuntimeImage:
     case stored::LoadFailure::kHeaderValue:
+    case stored::LoadFailure::kUnsealed:
+    case stored::LoadFailure::kOtherSuite:
       return DriverStatus::Compilation(CompilationCode::kOtherImage);
     case stored::LoadFailure::kTruncated:
       return DriverStatus::Throw(loader::Status::IOException("stored image truncated"));
+    case stored::LoadFailure::kDamaged:
     case stored::LoadFailure::kCorruptBody:
     case stored::LoadFailure::kMalformed:
       return DriverStatus::Throw(loader::Status::IOException("stored image damaged"));
@@ -60,6 +63,41 @@ DriverStatus LoadStoredImage(const DeviceContext& context, const std::string& pa
     default:
       return DriverStatus::Throw(loader::Status::Error(s.text()));
   }
+}
+
+// The image file's bytes without their seal, once the seal holds for `expected`.
+stored::LoadStatus ReadSealedImage(const std::string& path, const stored::SuiteIdentity& expected,
+                                   std::vector<uint8_t>* image) {
+  STORED_TRY(stored::ReadRegularFile(path, stored::kMaxImageFileBytes, image));
+  size_t image_bytes = 0;
+  STORED_TRY(stored::CheckSeal(*image, expected, &image_bytes));
+  image->resize(image_bytes);
+  return stored::LoadStatus::Ok();
+}
+
+}  // namespace
+
+DriverStatus LoadStoredImage(const DeviceContext& context, const std::string& path,
+                             const stored::SuiteIdentity& expected) {
+  std::vector<uint8_t> image;
+  stored::LoadStatus s = ReadSealedImage(path, expected, &image);
+  if (!s.ok()) return Refusal(s);
+  stored::MemoryInput in(image);
+  s = unit::LoadStoredUnit(in, context.image, 0, context.cache, context.runtime, context.contexts,
+                           context.direct_routines);
+  return s.ok() ? DriverStatus::Ok() : Refusal(s);
+}
+
+DriverStatus CheckStoredImage(const stored::RuntimeImageIdentity& image, const std::string& path,
+                              const stored::SuiteIdentity& expected) {
+  std::vector<uint8_t> bytes;
+  stored::LoadStatus s = ReadSealedImage(path, expected, &bytes);
+  if (s.ok()) {
+    stored::MemoryInput in(bytes);
+    uint32_t tail_offset = 0;
+    s = stored::StoredImageLoader(image, nullptr, nullptr).ReadHeader(in, 0, &tail_offset);
+  }
+  return s.ok() ? DriverStatus::Ok() : Refusal(s);
 }
 
 }  // namespace mivo::compiler::suite

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compiler/codebuffer/code_buffer.h"
+#include "compiler/storedimage/image_seal.h"
 #include "compiler/storedimage/stored_image_writer.h"
 #include "compiler/suite/compile_driver.h"
 #include "compiler/unitwriter/activation.h"
@@ -53,11 +54,20 @@ class DeviceWriters : public PassWriters {
   std::unique_ptr<loader::ClassTranslator> translator_;
 };
 
-// Loads the stored image at `path` and activates its unit. A missing file is
-// CompilationException 2; an image made for another run-time image, with another header value
-// or that is no stored image at all is CompilationException 3 (the suite start compiles in
-// memory where it may); a truncated or damaged image is an IOException naming why, code space
-// running out an OutOfMemoryError. Nothing is activated unless the whole image loaded.
-DriverStatus LoadStoredImage(const DeviceContext& context, const std::string& path);
+// Loads the stored image at `path` and activates its unit, once its seal shows it whole and bound
+// to `expected` (image_seal.h; the default: an image compiled to a file and never installed).
+// A missing file, or a folder, FIFO or device in its place, is CompilationException 2; an image
+// made for another run-time image, with another header value, of an earlier build's format (no
+// seal), bound to another suite or archive, or that is no stored image at all is
+// CompilationException 3 (the suite start compiles in memory where it may); a truncated or
+// damaged image is an IOException naming why, code space running out an OutOfMemoryError.
+// Nothing is activated unless the whole image loaded.
+DriverStatus LoadStoredImage(const DeviceContext& context, const std::string& path,
+                             const stored::SuiteIdentity& expected = {});
+
+// The checks of LoadStoredImage that come before any page is taken (the seal, the header against
+// the running image), with its outcomes, loading nothing.
+DriverStatus CheckStoredImage(const stored::RuntimeImageIdentity& image, const std::string& path,
+                              const stored::SuiteIdentity& expected);
 
 }  // namespace mivo::compiler::suite

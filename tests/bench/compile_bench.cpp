@@ -3,14 +3,16 @@
 // tool) is read back as the running image, and a suite is compiled against it: definition,
 // verification, translation and the writers, without the VM around them.
 //
-//   mivo-compile-bench [--reps N] [--stored] [--digest] JAR                          (target)
-//   mivo-compile-bench [--reps N] [--stored] [--digest] CLASSLIB_DIR LIBRARY_DIR JAR (host)
+//   mivo-compile-bench [--reps N] [--stored [--check]] [--digest] JAR                          (target)
+//   mivo-compile-bench [--reps N] [--stored [--check]] [--digest] CLASSLIB_DIR LIBRARY_DIR JAR (host)
 //
 // In memory by default (the code buffer in code-cache pages, the unit activated); --stored
 // writes the stored image JAR.obj the way `-compile JAR OBJ MAIN` does. Prints one line per
 // repetition: "compile ms M code-cache bytes B" (or "image bytes": the file's size), M being the
-// driver's call alone; with --digest then "output crc C": the CRC-32 of what the compilation
-// wrote (the unit's code-cache pages and blocks in memory, the file when stored), so that two
+// driver's call alone; with --check first "check ms C image bytes I archive bytes A": what a suite
+// start's check of the image's seal and the archive's digest takes; with --digest then "output
+// crc C": the CRC-32 of what the compilation wrote (the unit's code-cache pages and blocks in
+// memory, the image without its seal when stored), so that two
 // builds of the compiler can be shown to give the same output (tests/bench/code_identity.py;
 // left out by default, as scripts/bench --count would count it). A fresh definer over the image
 // is made for every repetition, not timed.
@@ -25,6 +27,7 @@
 #include "image/device/running_image.h"
 #include "compiler/driver/class_compiler.h"
 #include "compiler/suite/definer_object_model.h"
+#include "compiler/storedimage/image_seal.h"
 #include "compiler/suite/device_writers.h"
 #include "image/image_format.h"
 #ifndef MIVO_BENCH_IMAGE_IN_PLACE
@@ -94,7 +97,7 @@ int Fail(const std::string& what) {
 // code-cache bytes the unit took (in memory) or the stored image file's size.
 // *crc = the CRC-32 of the output (BenchRuntime::Crc in memory, the file when stored).
 int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar, const std::string& obj,
-                bool stored, bool digest, double* ms, uint64_t* bytes, uint32_t* crc) {
+                bool stored, bool check, bool digest, double* ms, uint64_t* bytes, uint32_t* crc) {
   std::vector<std::string> console;
   image::device::ImageCompilerParts parts;
   loader::Status status = image::device::MakeImageCompilerParts(
@@ -130,15 +133,32 @@ int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar
   *ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   *bytes = 0;
   *crc = 0;
-  if (stored) {
+  if (stored && s.ok()) {
     struct stat st {};
-    if (s.ok() && stat(obj.c_str(), &st) == 0) *bytes = uint64_t(st.st_size);
-    if (FILE* f = digest ? std::fopen(obj.c_str(), "rb") : nullptr) {
-      unsigned char buffer[8192];
-      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) *crc = uint32_t(crc32(*crc, buffer, uInt(n)));
-      std::fclose(f);
+    if (stat(obj.c_str(), &st) == 0) *bytes = uint64_t(st.st_size);
+    // What a suite start checks before the image is loaded: the whole file against its seal, and
+    // the archive's digest (the JAR here; an installed suite's rewritten archive is smaller).
+    // Only asked for: --count would count it as compilation.
+    auto check_start = std::chrono::steady_clock::now();
+    std::vector<uint8_t> file;
+    size_t image_bytes = 0;
+    uint32_t archive_digest = 0;
+    if ((check || digest) &&
+        (!compiler::stored::ReadRegularFile(obj, compiler::stored::kMaxImageFileBytes, &file).ok() ||
+         !compiler::stored::CheckSeal(file, {}, &image_bytes).ok() ||
+         (check && !compiler::stored::FileDigest(jar, &archive_digest).ok()))) {
+      return Fail(obj + ": the stored image's seal does not hold");
     }
-  } else {
+    double check_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - check_start).count();
+    if (check) {
+      struct stat jar_st {};
+      stat(jar.c_str(), &jar_st);
+      std::printf("check ms %.2f image bytes %llu archive bytes %llu\n", check_ms,
+                  static_cast<unsigned long long>(file.size()), static_cast<unsigned long long>(jar_st.st_size));
+    }
+    // The compiler's output: the image without the seal made over it.
+    if (digest) *crc = compiler::stored::Digest(file.data(), image_bytes);
+  } else if (!stored) {
     if (contexts.owner() != nullptr) {
       for (const auto& [address, size] : contexts.owner()->Blocks()) *bytes += size;
     }
@@ -160,6 +180,7 @@ int main(int argc, char** argv) {
   int reps = 3;
   bool stored = false;
   bool digest = false;
+  bool check = false;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -169,13 +190,15 @@ int main(int argc, char** argv) {
       stored = true;
     } else if (a == "--digest") {
       digest = true;
+    } else if (a == "--check") {
+      check = true;
     } else {
       args.push_back(a);
     }
   }
 #ifdef MIVO_BENCH_IMAGE_IN_PLACE
   if (args.size() != 1 || reps < 1) {
-    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] [--digest] JAR\n");
+    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored [--check]] [--digest] JAR\n");
     return 2;
   }
   const image::device::ImageMemory memory{mivo_image_start, image::kImageBase,
@@ -183,7 +206,7 @@ int main(int argc, char** argv) {
 #else
   // The host has no image linked in: it builds the class library's.
   if (args.size() != 3 || reps < 1) {
-    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored] [--digest] CLASSLIB_DIR LIBRARY_DIR JAR\n");
+    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored [--check]] [--digest] CLASSLIB_DIR LIBRARY_DIR JAR\n");
     return 2;
   }
   image::BuilderOptions options;
@@ -201,7 +224,7 @@ int main(int argc, char** argv) {
     double ms = 0;
     uint64_t bytes = 0;
     uint32_t crc = 0;
-    if (CompileOnce(memory, args[0], obj, stored, digest, &ms, &bytes, &crc) != 0) return 1;
+    if (CompileOnce(memory, args[0], obj, stored, stored && check, digest, &ms, &bytes, &crc) != 0) return 1;
     std::printf("compile ms %.1f %s bytes %llu\n", ms, stored ? "image" : "code-cache",
                 static_cast<unsigned long long>(bytes));
     if (digest) std::printf("output crc %08x\n", static_cast<unsigned>(crc));

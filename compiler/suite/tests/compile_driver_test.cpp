@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 
+#include "compiler/storedimage/image_seal.h"
 #include "compiler/suite/resource_name.h"
 #include "loader/definer/tests/definer_fixture.h"
 #include "loader/zip/byte_io.h"
@@ -254,7 +255,10 @@ TEST(CompileDriver, AFailedCompilationToAFileDeletesTheFile) {
   Driver d;
   MemorySuite good = AppSuite();
   ASSERT_TRUE(d.driver.CompileToFile(&good, path, nullptr).ok());
-  EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'o', 'b', 'j'}));
+  // What the writer wrote, sealed and bound to no suite.
+  std::vector<uint8_t> sealed{'o', 'b', 'j'};
+  ASSERT_TRUE(stored::AppendSeal({}, &sealed));
+  EXPECT_EQ(ReadBytes(path), sealed);
 
   MemorySuite empty({{"readme.txt", std::vector<uint8_t>{1}}});
   DriverStatus s = d.driver.CompileToFile(&empty, path, nullptr);

@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 
+#include "compiler/storedimage/image_seal.h"
 #include "compiler/storedimage/stored_image_writer.h"
 #include "compiler/storedimage/tests/image_fixtures.h"
 #include "compiler/unitwriter/code_unit_writer.h"
@@ -271,11 +272,16 @@ struct BaseImage {
   uint32_t memory_base = 0x3E000000;
 };
 
-// A stored image compiled against the class library's image at 0x01000000: its identity from
-// its header, the run-time's arrays within reach of the image's code.
+// A stored image compiled against the class library's image at 0x01000000, without the seal
+// the compilation put after it (the loader below the seal's check is what is mutated here): its
+// identity from its header, the run-time's arrays within reach of the image's code.
 BaseImage ReadCompiledImage(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   BaseImage b{path, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+  size_t image_bytes = 0;
+  stored::LoadStatus sealed = stored::CheckSeal(b.file, {}, &image_bytes);
+  EXPECT_TRUE(sealed.ok()) << path << ": " << sealed.text();
+  if (sealed.ok()) b.file.resize(image_bytes);
   EXPECT_GT(b.file.size(), size_t{stored::kHeaderBytes}) << "no stored image at " << path;
   if (b.file.size() > stored::kHeaderBytes) {
     b.image.identity = GetBigEndian(b.file.data() + 4);

@@ -328,7 +328,12 @@ public final class Main {
                 ConsoleOutputStream.printLine("  Vendor: " + info.vendor);
                 ConsoleOutputStream.printLine("  Version: " + info.version);
                 ConsoleOutputStream.printLine("  Storage name: " + s.storageName);
-                ConsoleOutputStream.printLine("  Commands: " + commandsOf(s, n));
+                String name = info.attributes.get("MIDlet-Name");
+                String problem = InstalledSuite.codeProblem(s.storageName, name != null ? name : s.displayName);
+                ConsoleOutputStream.printLine("  Commands: " + commandsOf(s, n, problem == null));
+                if (problem != null) {
+                    ConsoleOutputStream.printLine("  Cannot run: " + problem);
+                }
                 ConsoleOutputStream.printLine("  Size: " + (SelectorNode.suiteSize(s) + 1023) / 1024 + "K");
                 ConsoleOutputStream.printLine("  Installed From: " + info.descriptorUrl);
                 ConsoleOutputStream.printLine("  MIDlets:");
@@ -343,13 +348,14 @@ public final class Main {
 
     /**
      * How each command names the n-th suite of the list: -run by its storage number (or storage
-     * name), -remove and -rename by its place in the list.
+     * name), -remove and -rename by its place in the list; no -run for a suite that cannot run.
      */
-    static String commandsOf(SelectorNode suite, int n) {
+    static String commandsOf(SelectorNode suite, int n, boolean runs) {
         String number = SelectorStream.storageNumber(suite.storageName);
         String several = suite.childCount > 1 ? "[.M]" : "";
-        return "-run " + (number != null ? number : suite.storageName) + (suite.childCount > 1 ? " [-midletNum M]" : "")
-            + ", -remove " + n + ", -rename " + n + several + " NAME";
+        String run = "-run " + (number != null ? number : suite.storageName)
+            + (suite.childCount > 1 ? " [-midletNum M]" : "") + ", ";
+        return (runs ? run : "") + "-remove " + n + ", -rename " + n + several + " NAME";
     }
 
     /** -rename n[.m] name. */

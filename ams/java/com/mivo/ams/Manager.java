@@ -66,6 +66,8 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     private final UnsyncVector preinstalledCommands = new UnsyncVector(10, 0);
     private final UnsyncVector folderCommands = new UnsyncVector(10, 0);
     private final UnsyncVector listCommands = new UnsyncVector(10, 0);
+    /** The code state (InstalledSuite.codeState) of each suite of the list shown, by storage name. */
+    private final java.util.Hashtable codeStates = new java.util.Hashtable();
     final Display display;
     InstallRequest pendingRequest;
     private int entryCount;
@@ -272,6 +274,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
             title = nameOf(node);
         }
         ItemCommandsList l = new ItemCommandsList(title, List.IMPLICIT);
+        codeStates.clear();
         ordinaryCommands.removeAllElements();
         preinstalledCommands.removeAllElements();
         folderCommands.removeAllElements();
@@ -343,13 +346,40 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         }
     }
 
-    /** A row's commands: those of its kind, then its default (open folder or open). */
+    /**
+     * A row's commands: those of its kind, then its default (open folder or open); a suite whose
+     * stored code cannot run is not offered open (selecting it says why).
+     */
     private Command[] rowCommands(SelectorNode n) {
         UnsyncVector set = n.isFolder() ? folderCommands : n.preinstalled ? preinstalledCommands : ordinaryCommands;
-        Command[] commands = new Command[set.size() + 1];
+        boolean opens = n.isFolder() || codeProblem(n) == null;
+        Command[] commands = new Command[set.size() + (opens ? 1 : 0)];
         set.copyInto(commands);
-        commands[set.size()] = n.isFolder() ? openFolderCommand : openCommand;
+        if (opens) {
+            commands[set.size()] = n.isFolder() ? openFolderCommand : openCommand;
+        }
         return commands;
+    }
+
+    /**
+     * Why the suite of a suite's or MIDlet's row cannot run (its stored code checked as a start
+     * checks it), or null; each suite checked once while a list is shown.
+     */
+    private String codeProblem(SelectorNode n) {
+        SelectorNode suite = n.isMidlet() ? n.parent : n;
+        if (suite == null || !suite.isSuite()) {
+            return null;
+        }
+        Integer known = (Integer) codeStates.get(suite.storageName);
+        if (known == null) {
+            known = new Integer(InstalledSuite.codeState(suite.storageName));
+            codeStates.put(suite.storageName, known);
+        }
+        if (known.intValue() == InstalledSuite.LOADS) {
+            return null;
+        }
+        String name = InstalledSuiteInfo.of(suite).attributes.get("MIDlet-Name");
+        return InstalledSuite.refusal(name != null ? name : nameOf(suite), known.intValue());
     }
 
     /**
@@ -653,6 +683,13 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
         CommandState state = Main.getCommandState();
         if (state.commandType == CommandState.SELECT) {
             reportSelection(node, state);
+            return;
+        }
+        // Stored code that cannot run is never started: the list says why instead.
+        codeStates.clear();
+        String problem = codeProblem(node);
+        if (problem != null) {
+            showMessage(problem, false, null);
             return;
         }
         if (node.isSuite() && node.childCount == 1) {

@@ -1,5 +1,6 @@
 package com.mivo.ams;
 
+import com.mivo.compiler.CompileDriver;
 import com.mivo.io.FileUtil;
 import com.mivo.rms.RecordStoreFile;
 import java.io.IOException;
@@ -91,6 +92,9 @@ final class SuiteCommit {
                 FileUtil.delete(base + ".obj");
                 FileUtil.delete(base + ".jah");
             } else {
+                // The stored code runs only under this storage name and beside this archive.
+                CompileDriver.bindStoredImage(SuiteFiles.hostPath(base + ".obj"), SuiteFiles.hostPath(base + ".jah"),
+                    r.storageName);
                 FileUtil.delete(r.tempFile);
                 FileUtil.renameOver(base + ".jah", prefix + ".jah");
                 FileUtil.renameOver(base + ".obj", prefix + ".obj");

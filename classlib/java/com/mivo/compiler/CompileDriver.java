@@ -40,18 +40,27 @@ public final class CompileDriver {
         compile(jarPath, TO_FILE, imagePath, extraName, extraBytes);
     }
 
-    /**
-     * Loads a stored image and activates it: CompilationException 2 when there is no such file,
-     * 3 when it was made for another run-time image or is no stored image; IOException when it
-     * is truncated or damaged.
-     */
+    /** Loads a stored image compiled by compileToFile and never bound to a suite. */
     public static void loadStoredImage(String jarPath, String imagePath) throws CompilationException, IOException {
-        if (imagePath == null) {
+        loadStoredImage(jarPath, imagePath, null);
+    }
+
+    /**
+     * Loads a stored image and activates it, once the whole image is checked against the digest
+     * sealed into it and, for an installed suite (suiteName not null), against the storage name
+     * and the archive at jarPath it was bound to: CompilationException 2 when there is no such
+     * file (or a folder, FIFO or device in its place), 3 when it was made for another run-time
+     * image or build, or bound to another suite or archive, or is no stored image; IOException
+     * when it is truncated or damaged, or the archive cannot be read.
+     */
+    public static void loadStoredImage(String jarPath, String imagePath, String suiteName)
+            throws CompilationException, IOException {
+        if (imagePath == null || (suiteName != null && jarPath == null)) {
             throw new NullPointerException();
         }
         int code;
         try {
-            code = loadNative(imagePath);
+            code = loadNative(imagePath, jarPath, suiteName);
         } finally {
             printConsole();
         }
@@ -59,6 +68,29 @@ public final class CompileDriver {
             throw new CompilationException(code);
         }
         installSuiteLoader(jarPath);
+    }
+
+    /**
+     * The check of loadStoredImage alone, loading nothing: -1 when the image would load, else
+     * the CompilationException code it would give; IOException as loadStoredImage.
+     */
+    public static int checkStoredImage(String jarPath, String imagePath, String suiteName) throws IOException {
+        if (imagePath == null || jarPath == null || suiteName == null) {
+            throw new NullPointerException();
+        }
+        return checkNative(imagePath, jarPath, suiteName);
+    }
+
+    /**
+     * Binds the stored image that compileToFile wrote to the suite it is installed as: its storage
+     * name and its installed archive (which must not change afterwards). IOException when the
+     * image is damaged or cannot be rewritten.
+     */
+    public static void bindStoredImage(String imagePath, String archivePath, String suiteName) throws IOException {
+        if (imagePath == null || archivePath == null || suiteName == null) {
+            throw new NullPointerException();
+        }
+        bindNative(imagePath, archivePath, suiteName);
     }
 
     private static synchronized void compile(String jarPath, int mode, String imagePath, String extraName,
@@ -119,7 +151,11 @@ public final class CompileDriver {
     private static native int compileNative(String jarPath, int mode, String imagePath, String extraName,
             byte[] extraBytes);
 
-    private static native int loadNative(String imagePath);
+    private static native int loadNative(String imagePath, String archivePath, String suiteName);
+
+    private static native int checkNative(String imagePath, String archivePath, String suiteName);
+
+    private static native int bindNative(String imagePath, String archivePath, String suiteName);
 
     /** Code-cache blocks in use in this VM life: the active suite's (diagnostics and tests). */
     static native int codeBlocksInUse();
