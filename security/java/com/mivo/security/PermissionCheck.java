@@ -116,13 +116,20 @@ public final class PermissionCheck {
         if (SecurityPolicy.checkLevel(level) == 1) {
             return;
         }
+        int listed = FolderListing.answerFor(permission, resource);
+        if (listed >= 0) {
+            SecurityPolicy.checkLevel(listed);
+            return;
+        }
         String question = SecurityPolicy.askUser(permissions, permission, suite.getDisplayName(), resource,
                                                  suite.getSigner());
         int group = SecurityPolicy.groupOf(permission);
         int answer = suite.askUser(level, question, permissions, group);
         if (answer < 0 || answer > SecurityPolicy.MODE_YES_ALWAYS) {
+            FolderListing.answered(permission, resource, -1);
             throw new SecurityException("Operation not permitted");
         }
+        FolderListing.answered(permission, resource, answer);
         suite.setGroupLevel(group, answer);
         SecurityPolicy.checkLevel(answer);
     }
