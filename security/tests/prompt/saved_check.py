@@ -10,18 +10,13 @@ import argparse
 import os
 import re
 import shutil
-import struct
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SEP = ", \\\n\t"
-DATABASE = ("nextroot=2\n"
-            "suite=Asking" + SEP + SEP.join(["vendor=mivo tests", "root=s1_", "num=1", "preinstalled=N",
-                                             "removable=Y", "install_time=0", "version=1.0",
-                                             "domain=untrusted"]) + "\n"
-            "midlet=NetOnce" + SEP + "class=mivotest.NetOnce\n")
+sys.path.insert(0, HERE)
+import installed_suite  # noqa: E402
+
 # The eight NetAccess permissions (indexes 2, 3, 4, 5, 17, 19, 20, 21) and the group (4) never.
 PERMISSIONS = "DDNNNNDDDDDDDDDDDNDNNND"
 GROUPS = "DDDDNDD"
@@ -37,12 +32,7 @@ def main():
     os.makedirs(a.work, exist_ok=True)
     root = tempfile.mkdtemp(prefix="mivo-saved-")
     try:
-        base = os.path.join(root, "Windows", "appdb")
-        os.makedirs(base)
-        data = DATABASE.encode("utf-8")
-        with open(os.path.join(base, "selector.utf"), "wb") as f:
-            f.write(struct.pack(">H", len(data)) + data)
-        shutil.copy(a.jar, os.path.join(base, "s1_suite.jar"))
+        base = installed_suite.place(root, a.jar, "NetOnce", "mivotest.NetOnce")
         idle = os.path.join(root, "idle.input")
         with open(idle, "w") as f:
             f.write("until idle\n")
@@ -52,15 +42,11 @@ def main():
             f.write("until idle\nkey F2\nkey ACTION\n" + "key DOWN\n" * 5 + "key ACTION\nuntil idle\nsave settings.png\n")
 
         def run(args, script):
-            env = dict(os.environ, MIVO_DEVICE_ROOT=root, MIVO_INPUT=script, MIVO_SHOT_DIR=a.work)
-            cmd = ([a.emulator] if a.emulator else []) + [a.mivo] + args
-            p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=600)
-            lines = p.stdout.decode("utf-8", "replace").splitlines()
-            return [l[len("[JAVA]"):] for l in lines if l.startswith("[JAVA]")] + ["exit status: %d" % p.returncode], lines
+            return installed_suite.run(a.mivo, a.emulator, root, args, script, a.work)
 
         def record():
             with open(os.path.join(base, "selector.utf"), "rb") as f:
-                text = f.read()[2:].decode("utf-8").replace(SEP, ",")
+                text = f.read()[2:].decode("utf-8").replace(installed_suite.SEP, ",")
             found = [re.search(r"(?:^|,)%s=(\w+)" % key, text) for key in ("permissions", "fg_permissions")]
             return tuple(m.group(1) if m else None for m in found)
 

@@ -11,6 +11,7 @@ import javax.microedition.lcdui.Ticker;
 
 import com.mivo.i18n.I18N;
 import com.mivo.i18n.TextIds;
+import com.mivo.security.AnswerWait;
 import com.mivo.security.PromptChoices;
 import com.mivo.security.SecurityPolicy;
 
@@ -21,9 +22,10 @@ import com.mivo.security.SecurityPolicy;
  * unless the Display's owner decides what follows (whenAnswered: the task manager, whose screen
  * before may be a splash that ended meanwhile).
  *
- * The asking thread blocks in waitForAnswer on the prompt's monitor; the Display's event thread
- * runs commandAction and sets the answer under the same monitor. The answer is -1 until then,
- * and is set only once the screen before is back.
+ * The asking thread waits in waitForAnswer (an AnswerWait: when the asker is the Display's event
+ * thread itself, as in a commandAction or keyPressed, it serves the Display's events meanwhile);
+ * the event thread runs commandAction and sets the answer under the wait's monitor. The answer
+ * is -1 until then, and is set only once the screen before is back.
  */
 public final class PermissionPrompt implements CommandListener {
     private final int level;
@@ -40,6 +42,12 @@ public final class PermissionPrompt implements CommandListener {
     private Display display;
     private Displayable previous;
     private Runnable answered;
+    /** Guards answer and ending; over once the answer is set. */
+    private final AnswerWait answerWait = new AnswerWait() {
+        protected boolean isOver() {
+            return answer >= 0;
+        }
+    };
 
     public PermissionPrompt(int level, String question, int group) {
         this.level = level;
@@ -122,8 +130,10 @@ public final class PermissionPrompt implements CommandListener {
         setAnswer(SecurityPolicy.MODE_NO_THIS_TIME);
     }
 
-    private synchronized boolean answered() {
-        return answer >= 0 || ending;
+    private boolean answered() {
+        synchronized (answerWait) {
+            return answer >= 0 || ending;
+        }
     }
 
     /**
@@ -132,7 +142,7 @@ public final class PermissionPrompt implements CommandListener {
      * replace that question's screen, leaving the thread waiting on a question nobody sees.
      */
     private void setAnswer(int mode) {
-        synchronized (this) {
+        synchronized (answerWait) {
             if (answer >= 0 || ending) {
                 return;
             }
@@ -145,22 +155,18 @@ public final class PermissionPrompt implements CommandListener {
                 display.setCurrent(previous);
             }
         } finally {
-            synchronized (this) {
+            synchronized (answerWait) {
                 answer = mode;
-                notifyAll();
+                answerWait.wakeAll();
             }
         }
     }
 
-    /** Blocks until the question is answered; the mode 0..5. */
-    public synchronized int waitForAnswer() {
-        while (answer < 0) {
-            try {
-                wait();
-            } catch (InterruptedException e) {
-                // Keep waiting: only an answer or a dismissal ends the question.
-            }
+    /** Returns once the question is answered (or dismissed); the mode 0..5. */
+    public int waitForAnswer() {
+        answerWait.await();
+        synchronized (answerWait) {
+            return answer;
         }
-        return answer;
     }
 }

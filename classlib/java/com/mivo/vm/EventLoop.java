@@ -6,6 +6,10 @@ package com.mivo.vm;
  * of the key held down and of the pen. Only the connected loop runs its target.
  */
 public class EventLoop extends EventLoopBase {
+    /** Every loop whose thread was started, newest first (their threads never end). */
+    private static EventLoop started;
+    private EventLoop nextStarted;
+    private Thread thread;
     NativeEventQueueHandle handle;
     Runnable target;
     int heldKey;
@@ -25,8 +29,43 @@ public class EventLoop extends EventLoopBase {
     /** Starts the loop's thread; it never returns. */
     public Thread newThread() {
         Thread t = new Thread(this);
+        synchronized (EventLoop.class) {
+            thread = t;
+            nextStarted = started;
+            started = this;
+        }
         t.start();
         return t;
+    }
+
+    /** The loop whose thread is the calling thread, or null on any other thread. */
+    public static EventLoop ofCurrentThread() {
+        Thread me = Thread.currentThread();
+        synchronized (EventLoop.class) {
+            for (EventLoop l = started; l != null; l = l.nextStarted) {
+                if (l.thread == me) {
+                    return l;
+                }
+            }
+        }
+        return null;
+    }
+
+    /**
+     * One pass of the loop (due timers, words, the target, then at most one wait), for code that
+     * runs on the loop's own thread and must wait for something only this loop's work brings
+     * about: a question shown on the display whose thread is asking. endServeWait ends the wait.
+     */
+    public void serveOnce() {
+        if (Thread.currentThread() != thread) {
+            throw new IllegalStateException();
+        }
+        loop(queue);
+    }
+
+    /** Ends the wait of a serveOnce in progress, or makes the next one return at once. */
+    public void endServeWait() {
+        queue.signal();
     }
 
     /** Replaces the pending target (a target still pending never runs) and wakes the loop. */

@@ -217,7 +217,7 @@ public final class ConnectionOpener {
             }
         }
         if (scheme.equals("file")) {
-            String resource = StringUtil.unescapeUri(name);
+            String resource = filePath(StringUtil.unescapeUri(name));
             String permission = SecurityPolicy.permissionNameForUrl(name);
             if ((mode & 1) != 0) {
                 SuiteAccess.checkPermission(permission + ".read", resource);
@@ -227,6 +227,13 @@ public final class ConnectionOpener {
             }
             return;
         }
-        SuiteAccess.checkPermission(SecurityPolicy.permissionNameForUrl(name.toLowerCase()), rest);
+        // The question names the whole address, as the user would type it ("sms://:6222").
+        SuiteAccess.checkPermission(SecurityPolicy.permissionNameForUrl(name.toLowerCase()), name);
+    }
+
+    /** The path of a file URL as the question names it: "/Root/notes.txt" of "file:///Root/notes.txt". */
+    private static String filePath(String url) {
+        int slash = url.startsWith("file://") ? url.indexOf('/', 7) : -1;
+        return slash < 0 ? url : url.substring(slash);
     }
 }

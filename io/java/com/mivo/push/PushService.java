@@ -52,7 +52,7 @@ public final class PushService implements Runnable {
 
     public static void registerFromApi(String connection, String midlet, String filter)
         throws ClassNotFoundException, IOException {
-        PermissionCheck.checkPermission(SecurityPolicy.PUSH_REGISTRY);
+        PermissionCheck.checkPermissionForResource(SecurityPolicy.PUSH_REGISTRY, connection == null ? "" : connection);
         String suiteId = midlet == null ? null : suiteIdForMidlet(midlet);
         if (suiteId == null) {
             throw new ClassNotFoundException(midlet);
@@ -74,7 +74,7 @@ public final class PushService implements Runnable {
             return;
         }
         try {
-            PermissionCheck.checkPermission(SecurityPolicy.permissionNameForUrl(connection));
+            PermissionCheck.checkPermissionForResource(SecurityPolicy.permissionNameForUrl(connection), connection);
             store.commit(suiteId, true, true);
         } catch (RuntimeException e) {
             store.commit(suiteId, false, true);

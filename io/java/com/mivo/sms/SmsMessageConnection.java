@@ -187,7 +187,7 @@ public final class SmsMessageConnection implements MessageConnection, ProtocolHa
         if (!open || !server) {
             throw new IOException();
         }
-        SuiteAccess.checkPermission(RECEIVE_PERMISSION, "");
+        SuiteAccess.checkPermission(RECEIVE_PERMISSION, "sms://:" + port);
         synchronized (received) {
             while (received.isEmpty()) {
                 if (!open) {

@@ -47,8 +47,8 @@ public class Display {
     boolean inBackground;
     Runnable[] serialQueue;
     int serialCount;
+    /** The spare batch array, null while a batch runs from it. */
     Runnable[] runQueue;
-    int runCount;
     final DisplayWorker worker;
     /** This Display's network-activity hook, installed while it is in the foreground. */
     final NetworkIndicator.Hook indicatorHook = new NetworkIndicator.Hook() {
@@ -442,25 +442,43 @@ public class Display {
                 }
             }
         }
+        runSerialBatch();
+    }
+
+    /**
+     * Runs the callSerially batch queued so far, outside the lock. The batch is this call's own:
+     * a callback that waits for a permission answer serves this display's events meanwhile
+     * (handleEvents again, on this thread), and that inner call runs the later batches while the
+     * rest of this one waits for the callback to return.
+     */
+    private void runSerialBatch() {
+        Runnable[] batch;
+        int count;
         synchronized (lcduiLock) {
-            if (serialCount > 0) {
-                Runnable[] swap = runQueue;
-                runQueue = serialQueue;
-                serialQueue = swap;
-                runCount = serialCount;
-                serialCount = 0;
+            count = serialCount;
+            if (count == 0) {
+                return;
             }
+            batch = serialQueue;
+            // The spare array is taken while an outer call still runs its batch from it.
+            serialQueue = runQueue != null ? runQueue : new Runnable[batch.length];
+            runQueue = null;
+            serialCount = 0;
         }
-        for (int i = 0; i != runCount; i++) {
-            Runnable r = runQueue[i];
-            runQueue[i] = null;
+        for (int i = 0; i != count; i++) {
+            Runnable r = batch[i];
+            batch[i] = null;
             try {
                 r.run();
             } catch (Throwable t) {
                 DisplayListeners.notifyFirst(t);
             }
         }
-        runCount = 0;
+        synchronized (lcduiLock) {
+            if (runQueue == null) {
+                runQueue = batch;
+            }
+        }
     }
 
     void toBackground() {

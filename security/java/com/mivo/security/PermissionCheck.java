@@ -9,7 +9,8 @@ package com.mivo.security;
  *
  * Returns normally when the running suite may go ahead; throws SecurityException when it may
  * not. Where the suite's level asks the user, the question is shown on the suite's screen and the
- * calling thread waits for the answer (one question at a time).
+ * call returns with the answer, whatever thread asks: a display's event thread (commandAction,
+ * keyPressed) serves its display while it waits (AnswerWait). One question is up at a time.
  *
  * The running suite comes from the application manager (setSuite). A MIDlet that is not an
  * installed suite runs with the untrusted domain's levels; code that runs outside any suite
@@ -17,8 +18,24 @@ package com.mivo.security;
  */
 public final class PermissionCheck {
     private static SuiteContext current;
-    /** Held for the whole of a question, so that questions are asked one at a time. */
-    private static final Object questionLock = new Object();
+    /**
+     * The thread whose question is up and how deep it asks (a question asked again from inside
+     * its own wait, by an event its thread serves meanwhile); guarded by turn's monitor.
+     */
+    private static Thread asker;
+    private static int askerDepth;
+    /** The turn to ask: a question at a time, so that the next asker sees the answer's level. */
+    private static final AnswerWait turn = new AnswerWait() {
+        protected boolean isOver() {
+            Thread me = Thread.currentThread();
+            if (asker != null && asker != me) {
+                return false;
+            }
+            asker = me;
+            askerDepth++;
+            return true;
+        }
+    };
 
     private PermissionCheck() {
     }
@@ -80,8 +97,16 @@ public final class PermissionCheck {
     // when it changed the level.
     private static void ask(SuiteContext suite, SuitePermissions permissions, int level,
                             String permission, String resource) {
-        synchronized (questionLock) {
+        turn.await();
+        try {
             askLocked(suite, permissions, permission, resource);
+        } finally {
+            synchronized (turn) {
+                if (--askerDepth == 0) {
+                    asker = null;
+                    turn.wakeAll();
+                }
+            }
         }
     }
 
@@ -91,13 +116,20 @@ public final class PermissionCheck {
         if (SecurityPolicy.checkLevel(level) == 1) {
             return;
         }
+        int listed = FolderListing.answerFor(permission, resource);
+        if (listed >= 0) {
+            SecurityPolicy.checkLevel(listed);
+            return;
+        }
         String question = SecurityPolicy.askUser(permissions, permission, suite.getDisplayName(), resource,
                                                  suite.getSigner());
         int group = SecurityPolicy.groupOf(permission);
         int answer = suite.askUser(level, question, permissions, group);
         if (answer < 0 || answer > SecurityPolicy.MODE_YES_ALWAYS) {
+            FolderListing.answered(permission, resource, -1);
             throw new SecurityException("Operation not permitted");
         }
+        FolderListing.answered(permission, resource, answer);
         suite.setGroupLevel(group, answer);
         SecurityPolicy.checkLevel(answer);
     }
