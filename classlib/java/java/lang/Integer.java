@@ -1,5 +1,7 @@
 package java.lang;
 
+import com.mivo.vm.RawMemory;
+
 /** A boxed int (value at 12) and the int text conversions. */
 public final class Integer {
     public static final int MIN_VALUE = 0x80000000;
@@ -51,7 +53,7 @@ public final class Integer {
     private static String decimal(int i) {
         int n = decimalLength(i);
         char[] digits = new char[n];
-        putDecimal(i, digits, n);
+        StringBuffer.putDecimal(i, digits, n);
         return String.fromOwnedChars(digits);
     }
 
@@ -71,23 +73,6 @@ public final class Integer {
             return n + (v > -1000000 ? 6 : 7);
         }
         return n + (v > -100000000 ? 8 : v > -1000000000 ? 9 : 10);
-    }
-
-    /**
-     * Writes i's decimal text into buf so that it ends before end (decimalLength(i) units). The
-     * constant divisor compiles to a multiplication; the digit comes from the quotient, so each
-     * step divides once.
-     */
-    static void putDecimal(int i, char[] buf, int end) {
-        int v = i < 0 ? i : -i;  // negated, as above
-        do {
-            int q = v / 10;
-            buf[--end] = (char) ('0' + q * 10 - v);
-            v = q;
-        } while (v != 0);
-        if (i < 0) {
-            buf[end - 1] = '-';
-        }
     }
 
     public static String toHexString(int i) {
@@ -114,30 +99,52 @@ public final class Integer {
         return new String(buf, pos, buf.length - pos);
     }
 
+    /** -MAX_VALUE / 10 and MIN_VALUE / 10: the same, so the decimal parse needs no division. */
+    private static final int DECIMAL_MULTMIN = -214748364;
+
     /**
      * Accumulates negatively, so that MIN_VALUE parses without overflow. Only a leading '-' is
-     * accepted as a sign. Every failure carries s as its message.
+     * accepted as a sign. Every failure carries s as its message. The units are read where they
+     * lie (String's storage), and radix 10, nearly every call, takes its digits without
+     * Character.digit and its bound without a division.
      */
     public static int parseInt(String s, int radix) throws NumberFormatException {
-        if (s == null || radix < Character.MIN_RADIX || radix > Character.MAX_RADIX || s.length() == 0) {
+        if (s == null || radix < Character.MIN_RADIX || radix > Character.MAX_RADIX || s.count == 0) {
             throw new NumberFormatException(s);
         }
-        int len = s.length();
-        int i = 0;
+        char[] units = s.value;
+        int at = s.offset;
+        int end = at + (s.count << 1);
         boolean negative = false;
         int limit = -MAX_VALUE;
-        if (s.charAt(0) == '-') {
+        if (RawMemory.loadChar(units, at) == '-') {
             negative = true;
             limit = MIN_VALUE;
-            i = 1;
-            if (len == 1) {
+            at += 2;
+            if (at == end) {
                 throw new NumberFormatException(s);
             }
         }
-        int multmin = limit / radix;
         int result = 0;
-        while (i < len) {
-            int digit = Character.digit(s.charAt(i++), radix);
+        if (radix == 10) {
+            while (at < end) {
+                int digit = RawMemory.loadChar(units, at) - '0';
+                at += 2;
+                if (digit < 0 || digit > 9 || result < DECIMAL_MULTMIN) {
+                    throw new NumberFormatException(s);
+                }
+                result *= 10;
+                if (result < limit + digit) {
+                    throw new NumberFormatException(s);
+                }
+                result -= digit;
+            }
+            return negative ? result : -result;
+        }
+        int multmin = limit / radix;
+        while (at < end) {
+            int digit = Character.digit(RawMemory.loadChar(units, at), radix);
+            at += 2;
             if (digit < 0 || result < multmin) {
                 throw new NumberFormatException(s);
             }
