@@ -183,9 +183,9 @@ public final class String {
         }
         if (a != null && b != null) {
             int i = (aAt - ARRAY_HEADER) >> 1;
-            int j = (bAt - ARRAY_HEADER) >> 1;
+            int shift = ((bAt - ARRAY_HEADER) >> 1) - i;  // one index for both: fewer live values
             for (int end = i + n; i < end; i++) {
-                if (a[i] != b[j++]) {
+                if (a[i] != b[i + shift]) {
                     return false;
                 }
             }
