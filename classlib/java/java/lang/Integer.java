@@ -1,7 +1,5 @@
 package java.lang;
 
-import com.mivo.vm.RawMemory;
-
 /** A boxed int (value at 12) and the int text conversions. */
 public final class Integer {
     public static final int MIN_VALUE = 0x80000000;
@@ -53,7 +51,7 @@ public final class Integer {
     private static String decimal(int i) {
         int n = decimalLength(i);
         char[] digits = new char[n];
-        StringBuffer.putDecimal(i, digits, n);
+        putDecimal(i, digits, n);
         return String.fromOwnedChars(digits);
     }
 
@@ -73,6 +71,23 @@ public final class Integer {
             return n + (v > -1000000 ? 6 : 7);
         }
         return n + (v > -100000000 ? 8 : v > -1000000000 ? 9 : 10);
+    }
+
+    /**
+     * Writes i's decimal text into buf so that it ends before end (decimalLength(i) units). The
+     * constant divisor compiles to a multiplication; the digit comes from the quotient, so each
+     * step divides once.
+     */
+    static void putDecimal(int i, char[] buf, int end) {
+        int v = i < 0 ? i : -i;  // negated, as above
+        do {
+            int q = v / 10;
+            buf[--end] = (char) ('0' + q * 10 - v);
+            v = q;
+        } while (v != 0);
+        if (i < 0) {
+            buf[end - 1] = '-';
+        }
     }
 
     public static String toHexString(int i) {
@@ -104,32 +119,29 @@ public final class Integer {
 
     /**
      * Accumulates negatively, so that MIN_VALUE parses without overflow. Only a leading '-' is
-     * accepted as a sign. Every failure carries s as its message. The units are read where they
-     * lie (String's storage), and radix 10, nearly every call, takes its digits without
-     * Character.digit and its bound without a division.
+     * accepted as a sign. Every failure carries s as its message. Radix 10, nearly every call,
+     * takes its digits without Character.digit and its bound without a division.
      */
     public static int parseInt(String s, int radix) throws NumberFormatException {
-        if (s == null || radix < Character.MIN_RADIX || radix > Character.MAX_RADIX || s.count == 0) {
+        if (s == null || radix < Character.MIN_RADIX || radix > Character.MAX_RADIX || s.length() == 0) {
             throw new NumberFormatException(s);
         }
-        char[] units = s.value;
-        int at = s.offset;
-        int end = at + (s.count << 1);
+        int len = s.length();
+        int i = 0;
         boolean negative = false;
         int limit = -MAX_VALUE;
-        if (RawMemory.loadChar(units, at) == '-') {
+        if (s.charAt(0) == '-') {
             negative = true;
             limit = MIN_VALUE;
-            at += 2;
-            if (at == end) {
+            i = 1;
+            if (len == 1) {
                 throw new NumberFormatException(s);
             }
         }
         int result = 0;
         if (radix == 10) {
-            while (at < end) {
-                int digit = RawMemory.loadChar(units, at) - '0';
-                at += 2;
+            while (i < len) {
+                int digit = s.charAt(i++) - '0';
                 if (digit < 0 || digit > 9 || result < DECIMAL_MULTMIN) {
                     throw new NumberFormatException(s);
                 }
@@ -142,9 +154,8 @@ public final class Integer {
             return negative ? result : -result;
         }
         int multmin = limit / radix;
-        while (at < end) {
-            int digit = Character.digit(RawMemory.loadChar(units, at), radix);
-            at += 2;
+        while (i < len) {
+            int digit = Character.digit(s.charAt(i++), radix);
             if (digit < 0 || result < multmin) {
                 throw new NumberFormatException(s);
             }

@@ -24,8 +24,7 @@ import java.io.UnsupportedEncodingException;
  * Methods answer the receiver itself whenever the result would equal it, so that common calls
  * allocate nothing. The loops that compare, hash or search read a char[] directly and fall back to
  * RawMemory.loadChar (one load behind a call) only for literals; neither calls a method a unit.
- * value, offset and count are package-private so that Integer's parser reads the units the same
- * way.
+ * value, offset and count are package-private so that StringBuffer.toString fills them itself.
  */
 public final class String {
     private static final int ARRAY_HEADER = 16;

@@ -226,10 +226,10 @@ public final class StringBuffer {
     }
 
     /**
-     * i's decimal text into buf so that it ends before end, in the run-time's assembly: one
-     * multiply and no array check for each digit. Integer.toString writes its digits with it too.
+     * Integer.putDecimal in the run-time's assembly: i's decimal text into buf so that it ends
+     * before end, one multiply and no array check for each digit.
      */
-    static native void putDecimal(int i, char[] buf, int end);
+    private static native void putDecimal(int i, char[] buf, int end);
 
     public StringBuffer append(long l) {
         return append(Long.toString(l, 10));
