@@ -43,12 +43,18 @@ void InitMonotonicCond(pthread_cond_t* cond) {
 
 }  // namespace
 
+// tv_nsec is below 10^9, so it divides as a 32-bit value: by a constant, which the compiler turns
+// into a multiply. A 64-bit division would be a call of the C library's software routine (the
+// target has no divide instruction), several hundred instructions on every read.
 uint64_t MonotonicMicros() {
   timespec ts = MonotonicNow();
-  return uint64_t(ts.tv_sec) * 1000000 + uint64_t(ts.tv_nsec) / 1000;
+  return uint64_t(ts.tv_sec) * 1000000u + uint32_t(ts.tv_nsec) / 1000u;
 }
 
-uint64_t MonotonicMillis() { return MonotonicMicros() / 1000; }
+uint64_t MonotonicMillis() {
+  timespec ts = MonotonicNow();
+  return uint64_t(ts.tv_sec) * 1000u + uint32_t(ts.tv_nsec) / 1000000u;
+}
 
 Event::Event(Mode mode, bool initially_set) : set_(initially_set), manual_(mode == Mode::kManualReset) {
   pthread_mutex_init(&mutex_, nullptr);

@@ -1,5 +1,7 @@
 #include "runtime/monitor/monitor.h"
 
+#include <cstddef>
+
 #include "runtime/exceptions/throw.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/transition.h"
@@ -10,6 +12,8 @@ namespace mivo::monitor {
 using namespace mivo::threads;
 
 MonitorStatics g_monitors;
+
+static_assert(offsetof(ObjectHeader, lock) == 8, "switch.S's monitor entries take thin locks at +8");
 
 int32_t IdentityHashCode(uint32_t object) {
   ObjectHeader* h = At<ObjectHeader>(object);
@@ -137,7 +141,10 @@ void Exit(Monitor* m) {
     return;
   }
   Release(m);
-  YieldCurrent();
+  // The release lets the scheduler choose; when nobody else wants the processor (no entrant was
+  // handed the monitor, no equal or higher thread is ready) the choice is this thread again, so
+  // the tick (its clock read, the sleeper scan) is left to the timer's next one.
+  if (OthersWantProcessor()) YieldCurrent();
 }
 
 bool ExitIfOwner(Monitor* m) {

@@ -72,7 +72,7 @@ void SwitchToNext() {
   VmThread* next = Thread(g_sched.queue_head->ready_next);
   if (next == nullptr) Fatal("no thread to run");
   mivo_current_thread = Addr(next);
-  g_sched.last_switch_time = static_cast<int64_t>(NowMicros());
+  // last_switch_time is the instant Tick's accounting read a moment ago: one clock read a switch.
   next->state = kThreadRunning;
   if (next != prev) {
     prev->native_frame = SwapNativeFrameWord(next->native_frame);
@@ -304,6 +304,12 @@ void YieldCurrent() {
     return;
   }
   Tick();
+}
+
+bool OthersWantProcessor() {
+  VmThread* cur = Current();
+  if (g_sched.signals_pending || g_sched.queue_head->ready_next != Addr(cur)) return true;
+  return cur->ready_next != 0 && Thread(cur->ready_next)->priority >= cur->priority;
 }
 
 void BlockCurrent() {

@@ -72,6 +72,10 @@ void RemovePendingSignal(SignalEvent* ev);
 void Tick();
 void YieldCurrent();
 void BlockCurrent();
+// False when a yield now would only bring the current thread back: it heads the ready queue, the
+// next ready thread has a lower priority and no signal waits to be handed out. Sleepers whose
+// time has come are not looked for (that needs the clock): the next timer tick wakes them.
+bool OthersWantProcessor();
 void Preempt();
 void RequestReschedule();
 void Pause();

@@ -114,8 +114,49 @@ mivo_rt_call_c:
         .size \name, .-\name
         .endm
 
-        RT_ENTRY VmRuntime_monitorEnter, mivo_monitor_enter_body
-        RT_ENTRY VmRuntime_monitorExit, mivo_monitor_exit_body
+@ monitorenter and monitorexit of compiled code. A free lock word takes the current thread, and
+@ the current thread's own thin lock is freed, right here; everything else (null, an inflated
+@ lock, an image object's slot, another thread's lock) goes to C++ through the glue. The load
+@ and the store need no atomic instruction: green threads switch only inside calls of the
+@ run-time, so no other thread runs between them, and the host's timer only sets a flag. Like
+@ the glue, these keep r0-r3 (exit parks r1 on the stack for its compare). The lock word is the
+@ object's word at +8 (monitor.cpp asserts it).
+        .global VmRuntime_monitorEnter
+        .type VmRuntime_monitorEnter, %function
+VmRuntime_monitorEnter:
+        cmp     r0, #0
+        beq     1f
+        ldr     r12, [r0, #8]
+        cmp     r12, #0
+        bne     1f
+        ldr     r12, =mivo_current_thread
+        ldr     r12, [r12]
+        str     r12, [r0, #8]
+        bx      lr
+1:      ldr     r12, =mivo_monitor_enter_body
+        b       mivo_rt_call
+        .size VmRuntime_monitorEnter, .-VmRuntime_monitorEnter
+
+        .global VmRuntime_monitorExit
+        .type VmRuntime_monitorExit, %function
+VmRuntime_monitorExit:
+        cmp     r0, #0
+        beq     1f
+        str     r1, [sp, #-4]!
+        ldr     r1, [r0, #8]
+        ldr     r12, =mivo_current_thread
+        ldr     r12, [r12]
+        cmp     r1, r12
+        ldr     r1, [sp], #4
+        bne     1f
+        mov     r12, #0
+        str     r12, [r0, #8]
+        bx      lr
+1:      ldr     r12, =mivo_monitor_exit_body
+        b       mivo_rt_call
+        .size VmRuntime_monitorExit, .-VmRuntime_monitorExit
+        .ltorg
+
         RT_ENTRY VmRuntime_athrow, mivo_athrow_body
         RT_ENTRY VmRuntime_rethrow, mivo_athrow_body
         RT_ENTRY VmRuntime_checkStack, mivo_check_stack_body

@@ -24,7 +24,7 @@ uint64_t NowMicros() {
   if (g_host.now_micros != nullptr) return g_host.now_micros();
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000) * 1000;
+  return (uint64_t(ts.tv_sec) * 1000u + uint32_t(ts.tv_nsec) / 1000000u) * 1000u;  // 32-bit division: a multiply
 }
 
 uint32_t NewObject(uint32_t type_record, bool pinned) {

@@ -180,8 +180,41 @@ VmRuntime_allocArray:
 2:      ALLOC_LEAF mivo_alloc_array_fast, mivo_alloc_array_body
         .size VmRuntime_allocArray, .-VmRuntime_allocArray
 
-        RT_ENTRY VmRuntime_checkCast, mivo_check_cast_body
-        RT_ENTRY VmRuntime_instanceOf, mivo_instance_of_body
+@ checkcast and instanceof (r0 = object, r1 = class): null, and an object of exactly the class
+@ (the common case of a final class: String, an array type), are answered here; any other
+@ object goes to the full check in C++ through the glue. r1-r3 are kept.
+        .global VmRuntime_checkCast
+        .type VmRuntime_checkCast, %function
+VmRuntime_checkCast:
+        cmp     r0, #0
+        bxeq    lr
+        ldr     r12, [r1, #CLASS_TYPE_RECORD]
+        str     r2, [sp, #-4]!
+        ldr     r2, [r0]
+        cmp     r2, r12
+        ldr     r2, [sp], #4
+        bxeq    lr
+        ldr     r12, =mivo_check_cast_body
+        b       mivo_rt_call
+        .size VmRuntime_checkCast, .-VmRuntime_checkCast
+
+        .global VmRuntime_instanceOf
+        .type VmRuntime_instanceOf, %function
+VmRuntime_instanceOf:
+        cmp     r0, #0
+        bxeq    lr                          @ null: false (r0 is 0)
+        ldr     r12, [r1, #CLASS_TYPE_RECORD]
+        str     r2, [sp, #-4]!
+        ldr     r2, [r0]
+        cmp     r2, r12
+        ldr     r2, [sp], #4
+        moveq   r0, #1
+        bxeq    lr
+        ldr     r12, =mivo_instance_of_body
+        b       mivo_rt_call
+        .size VmRuntime_instanceOf, .-VmRuntime_instanceOf
+        .ltorg
+
         RT_ENTRY VmRuntime_storeArrayElement, mivo_store_array_element_body
 
 @ Interface lookup: r0 = receiver, ip = interface class; answers the receiver's InterfaceTable in

@@ -17,6 +17,7 @@ KERNELS = [
     ("logic", "Logic", "logic", 20000),
     ("dispatch", "Dispatch", "dispatch", 20000),
     ("bittests", "BitTests", "bittests", 20000),
+    ("text", "Text", "text", 3),
 ]
 
 INTEGER_KERNELS = {"sieve", "intloops", "bitops", "calls", "divide", "longdivide", "logic", "dispatch", "bittests"}

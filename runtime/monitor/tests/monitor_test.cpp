@@ -58,6 +58,37 @@ TEST_F(MonitorTest, OneEntryStaysThinReentryInflatesWithCountOne) {
   EXPECT_EQ(Joined(), "thin inflated 1 free");
 }
 
+// A complete release of an inflated lock yields only when another thread wants the processor:
+// alone, it neither switches nor reads the clock; a higher thread made ready meanwhile runs at
+// once; an equal one gets its turn when the rotation is due.
+TEST_F(MonitorTest, ACompleteReleaseYieldsOnlyWhenAnotherThreadWantsTheProcessor) {
+  uint32_t o = NewLockable();
+  Start(NewThread(5, [&] {
+    Enter(o);
+    Enter(o);  // inflated
+    Exit(o);
+    Exit(o);
+    uint32_t reads = g_clock_reads;
+    for (int i = 0; i < 10; ++i) {
+      Enter(o);
+      Exit(o);
+    }
+    Log(g_clock_reads == reads ? "no tick " : "ticked ");
+    Enter(o);
+    Start(NewThread(7, [] { Log("b "); }));
+    Exit(o);
+    Log("a ");
+    Start(NewThread(5, [] { Log("c "); }));
+    for (int i = 0; i < 11; ++i) {
+      Enter(o);
+      Exit(o);
+    }
+    Log("a");
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "no tick b a c a");
+}
+
 TEST_F(MonitorTest, ReleaseHandsOwnershipToEntrantsInPriorityOrder) {
   uint32_t o = NewLockable();
   auto entrant = [&](const char* name) {

@@ -17,6 +17,7 @@ namespace mivo::testvm {
 using namespace mivo::threads;
 
 uint64_t g_now = 0;
+uint32_t g_clock_reads = 0;
 std::vector<std::string> g_log;
 
 namespace {
@@ -56,7 +57,10 @@ uint32_t NewArrayHook(uint32_t type_record, int32_t length, bool) {
   return o;
 }
 
-uint64_t Clock() { return g_now; }
+uint64_t Clock() {
+  ++g_clock_reads;
+  return g_now;
+}
 
 // Entered with r0 = the VmThread by the thread entry (called like compiled code; sp is 8-aligned
 // there, so a C function is fine).

@@ -18,6 +18,8 @@ void Start();
 // The fake clock (microseconds). Advance() moves it on.
 extern uint64_t g_now;
 inline void Advance(uint64_t micros) { g_now += micros; }
+// How often the run-time has read the fake clock.
+extern uint32_t g_clock_reads;
 
 // A class with the given superclass (0 for none) and instance size; answers its type record.
 uint32_t NewClass(const char* name, uint32_t super_type_record, int32_t instance_size);

@@ -114,9 +114,13 @@ public final class Integer {
         return new String(buf, pos, buf.length - pos);
     }
 
+    /** -MAX_VALUE / 10 and MIN_VALUE / 10: the same, so the decimal parse needs no division. */
+    private static final int DECIMAL_MULTMIN = -214748364;
+
     /**
      * Accumulates negatively, so that MIN_VALUE parses without overflow. Only a leading '-' is
-     * accepted as a sign. Every failure carries s as its message.
+     * accepted as a sign. Every failure carries s as its message. Radix 10, nearly every call,
+     * takes its digits without Character.digit and its bound without a division.
      */
     public static int parseInt(String s, int radix) throws NumberFormatException {
         if (s == null || radix < Character.MIN_RADIX || radix > Character.MAX_RADIX || s.length() == 0) {
@@ -134,8 +138,22 @@ public final class Integer {
                 throw new NumberFormatException(s);
             }
         }
-        int multmin = limit / radix;
         int result = 0;
+        if (radix == 10) {
+            while (i < len) {
+                int digit = s.charAt(i++) - '0';
+                if (digit < 0 || digit > 9 || result < DECIMAL_MULTMIN) {
+                    throw new NumberFormatException(s);
+                }
+                result *= 10;
+                if (result < limit + digit) {
+                    throw new NumberFormatException(s);
+                }
+                result -= digit;
+            }
+            return negative ? result : -result;
+        }
+        int multmin = limit / radix;
         while (i < len) {
             int digit = Character.digit(s.charAt(i++), radix);
             if (digit < 0 || result < multmin) {

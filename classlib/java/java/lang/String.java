@@ -22,14 +22,16 @@ import java.io.UnsupportedEncodingException;
  * covers, so sharing is safe.
  *
  * Methods answer the receiver itself whenever the result would equal it, so that common calls
- * allocate nothing.
+ * allocate nothing. The loops that compare, hash or search read a char[] directly and fall back to
+ * RawMemory.loadChar (one load behind a call) only for literals; neither calls a method a unit.
+ * value, offset and count are package-private so that StringBuffer.toString fills them itself.
  */
 public final class String {
     private static final int ARRAY_HEADER = 16;
 
-    private char[] value;
-    private int offset;
-    private int count;
+    char[] value;
+    int offset;
+    int count;
     private String nextInterned;
     private byte interned;
     private byte imageMark;
@@ -167,11 +169,34 @@ public final class String {
     // Unit access
 
     private char unit(int i) {
-        char[] v = value;
-        if (v != null) {
-            return v[((offset - ARRAY_HEADER) >> 1) + i];
+        return RawMemory.loadChar(value, offset + (i << 1));
+    }
+
+    /**
+     * Whether the n units at byte offset aAt of a equal those at bAt of b (address(base) + offset,
+     * as for a String's own units; a null base is address 0).
+     */
+    private static boolean sameUnits(char[] a, int aAt, char[] b, int bAt, int n) {
+        if (a == b && aAt == bAt) {
+            return true;
         }
-        return RawMemory.loadChar(null, offset + (i << 1));
+        if (a != null && b != null) {
+            int i = (aAt - ARRAY_HEADER) >> 1;
+            int shift = ((bAt - ARRAY_HEADER) >> 1) - i;  // one index for both: fewer live values
+            for (int end = i + n; i < end; i++) {
+                if (a[i] != b[i + shift]) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        for (int end = aAt + (n << 1); aAt < end; aAt += 2) {
+            if (RawMemory.loadChar(a, aAt) != RawMemory.loadChar(b, bAt)) {
+                return false;
+            }
+            bAt += 2;
+        }
+        return true;
     }
 
     /** Copies n units from index from of this String into dst at dstIndex (no checks). */
@@ -189,7 +214,7 @@ public final class String {
         if (index < 0 || index >= count) {
             throw new StringIndexOutOfBoundsException();
         }
-        return unit(index);
+        return RawMemory.loadChar(value, offset + (index << 1));
     }
 
     public void getChars(int srcBegin, int srcEnd, char[] dst, int dstBegin) {
@@ -217,8 +242,17 @@ public final class String {
 
     public int hashCode() {
         int h = 0;
-        for (int i = 0; i < count; i++) {
-            h = 31 * h + unit(i);
+        char[] v = value;
+        if (v != null) {
+            int i = (offset - ARRAY_HEADER) >> 1;
+            for (int end = i + count; i < end; i++) {
+                h = 31 * h + v[i];
+            }
+            return h;
+        }
+        int at = offset;
+        for (int end = at + (count << 1); at < end; at += 2) {
+            h = 31 * h + RawMemory.loadChar(null, at);
         }
         return h;
     }
@@ -231,15 +265,7 @@ public final class String {
             return false;
         }
         String s = (String) o;
-        if (s.count != count) {
-            return false;
-        }
-        for (int i = 0; i < count; i++) {
-            if (unit(i) != s.unit(i)) {
-                return false;
-            }
-        }
-        return true;
+        return s.count == count && sameUnits(value, offset, s.value, s.offset, count);
     }
 
     public String toString() {
@@ -254,11 +280,15 @@ public final class String {
             return 0;
         }
         int n = count < s.count ? count : s.count;
-        for (int i = 0; i < n; i++) {
-            int d = unit(i) - s.unit(i);
+        char[] a = value;
+        char[] b = s.value;
+        int bAt = s.offset;
+        for (int at = offset, end = offset + (n << 1); at < end; at += 2) {
+            int d = RawMemory.loadChar(a, at) - RawMemory.loadChar(b, bAt);
             if (d != 0) {
                 return d;
             }
+            bAt += 2;
         }
         return count - s.count;
     }
@@ -275,6 +305,9 @@ public final class String {
         }
         if (ooffset > other.count - len) {
             return false;
+        }
+        if (!ignoreCase) {
+            return sameUnits(value, offset + (toffset << 1), other.value, other.offset + (ooffset << 1), len);
         }
         for (int i = 0; i < len; i++) {
             char a = unit(toffset + i);
@@ -303,12 +336,7 @@ public final class String {
         if (toffset > count - prefix.count) {
             return false;
         }
-        for (int i = 0; i < prefix.count; i++) {
-            if (unit(toffset + i) != prefix.unit(i)) {
-                return false;
-            }
-        }
-        return true;
+        return sameUnits(value, offset + (toffset << 1), prefix.value, prefix.offset, prefix.count);
     }
 
     public boolean startsWith(String prefix) {
@@ -332,6 +360,16 @@ public final class String {
     public int indexOf(int ch, int from) {
         if (from < 0) {
             from = 0;
+        }
+        char[] v = value;
+        if (v != null) {
+            int base = (offset - ARRAY_HEADER) >> 1;
+            for (int i = from; i < count; i++) {
+                if (v[base + i] == ch) {
+                    return i;
+                }
+            }
+            return -1;
         }
         for (int i = from; i < count; i++) {
             if (unit(i) == ch) {
@@ -377,15 +415,8 @@ public final class String {
         }
         char first = str.unit(0);
         int last = count - n;
-        for (int i = from; i <= last; i++) {
-            if (unit(i) != first) {
-                continue;
-            }
-            int k = 1;
-            while (k < n && unit(i + k) == str.unit(k)) {
-                k++;
-            }
-            if (k == n) {
+        for (int i = indexOf(first, from); i >= 0 && i <= last; i = indexOf(first, i + 1)) {
+            if (sameUnits(value, offset + ((i + 1) << 1), str.value, str.offset + 2, n - 1)) {
                 return i;
             }
         }

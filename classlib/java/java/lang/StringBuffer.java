@@ -23,6 +23,9 @@ public final class StringBuffer {
     /** Leading units of value that Strings made by toString cover; 0 when value is private. */
     private int shared;
 
+    /** The bytes of an array's header: a char[]'s unit i is at byte 16 + 2 x i. */
+    private static final int ARRAY_BYTES = 16;
+
     public StringBuffer() {
         value = new char[16];
     }
@@ -63,14 +66,18 @@ public final class StringBuffer {
 
     /**
      * Moves to a private copy of the same capacity. The old array keeps only the shared units
-     * that Strings still use; the rest goes back to the heap.
+     * that Strings still use; the rest goes back to the heap when that is more than one 32-byte
+     * granule (a parser that empties its buffer after every toString would otherwise pay the
+     * run-time's shrink for each field, for a granule at most, as much as rounding wastes).
      */
     private void copyOnWrite() {
         char[] old = value;
         char[] copy = new char[old.length];
-        System.arraycopy(old, 0, copy, 0, count);
+        if (count > 0) {
+            System.arraycopy(old, 0, copy, 0, count);
+        }
         value = copy;
-        if (shared < old.length) {
+        if (((ARRAY_BYTES + 31 + 2 * old.length) >> 5) - ((ARRAY_BYTES + 31 + 2 * shared) >> 5) > 1) {
             HeapAllocator.shrinkArray(old, shared);
         }
         shared = 0;
@@ -151,7 +158,9 @@ public final class StringBuffer {
             shared = count;
         }
         String s = new String();
-        String.initChars(s, 0, count, value);
+        s.value = value;
+        s.offset = ARRAY_BYTES;
+        s.count = count;
         return s;
     }
 

@@ -5,6 +5,9 @@ package java.util;
  * with 0x6AC593A3, chains are pushed at the head, and the table doubles when an insertion finds
  * the count at the threshold (three quarters). Every method but size and isEmpty holds the
  * table's monitor; the enumerators take no lock and keep the bucket array they started with.
+ * A plain Hashtable grows without calling its synchronized rehash (entering the monitor again
+ * would inflate the lock for the table's life); a subclass's put still calls rehash, which it may
+ * override.
  * The virtual slots after Object's follow the declaration order: size (3) to clear (13).
  */
 public class Hashtable {
@@ -73,8 +76,12 @@ public class Hashtable {
         return e == null ? null : e.value;
     }
 
-    /** Doubles the bucket array; chains are rebuilt from the highest bucket down. */
     protected synchronized void rehash() {
+        grow();
+    }
+
+    /** Doubles the bucket array; chains are rebuilt from the highest bucket down. */
+    private void grow() {
         HashtableEntry[] old = table;
         HashtableEntry[] grown = new HashtableEntry[old.length * 2];
         threshold = (3 * grown.length) >> 2;
@@ -105,11 +112,14 @@ public class Hashtable {
             found.value = value;
             return old;
         }
-        if (count >= threshold) {
-            rehash();
-            return put(key, value);
-        }
         int h = key.hashCode();
+        if (count >= threshold) {
+            if ("java.util.Hashtable".equals(getClass().getName())) {
+                grow();
+            } else {
+                rehash();
+            }
+        }
         int b = bucket(h);
         table[b] = new HashtableEntry(h, key, value, table[b]);
         count++;
@@ -159,7 +169,7 @@ public class Hashtable {
     /** The entry whose stored hash and key match; a null key gives NullPointerException. */
     private HashtableEntry find(Object key) {
         int h = key.hashCode();
-        for (HashtableEntry e = table[bucket(h)]; e != null; e = e.next) {
+        for (HashtableEntry e = table[(h * MULTIPLIER) >>> shift]; e != null; e = e.next) {
             if (e.hash == h && e.key.equals(key)) {
                 return e;
             }

@@ -1,0 +1,268 @@
+import java.util.Hashtable;
+import java.util.Vector;
+
+/**
+ * The text and collection operations parsers lean on, at their edges, against the reference JVM:
+ * Strings over arrays, over shared buffers and as literals (hash, equality, searches, regions),
+ * StringBuffers reused after toString, Integer.parseInt and toString at every boundary, Hashtables
+ * grown from their default size (a subclass's rehash still called), and locks: thin, re-entered,
+ * released by an exception, and contended at release.
+ */
+public class TextLibrary {
+    static void p(String what, Object value) {
+        System.out.println(what + " = " + value);
+    }
+
+    static String made(String s) {
+        return new StringBuffer(s).toString();
+    }
+
+    public static void main(String[] args) throws Exception {
+        strings();
+        buffers();
+        parsing();
+        decimal();
+        tables();
+        locks();
+    }
+
+    static void strings() {
+        StringBuffer longText = new StringBuffer();
+        for (int i = 0; i < 500; i++) {
+            longText.append((char) ('a' + i % 26));
+        }
+        String big = longText.toString();
+        String bigAgain = made(big);
+        String[] samples = {"", made(""), "lemons", made("lemons"), "lemonS", made("lemon"), big, bigAgain,
+            big.substring(1), bigAgain.substring(0, 499) + "g", "\u00e9t\u00e9", made("\u00e9t\u00e9")};
+        for (int i = 0; i < samples.length; i++) {
+            p("hash " + i, new Integer(samples[i].hashCode()));
+            StringBuffer row = new StringBuffer();
+            for (int j = 0; j < samples.length; j++) {
+                row.append(samples[i].equals(samples[j]) ? '=' : '.');
+                int c = samples[i].compareTo(samples[j]);
+                row.append(c < 0 ? '<' : c > 0 ? '>' : '0');
+            }
+            p("equals/compareTo " + i, row);
+        }
+        p("equals null", new Boolean("x".equals(null)));
+        p("equals other class", new Boolean("1".equals(new Integer(1))));
+        String shared = made("xxabcabcxx");
+        String middle = shared.substring(2, 8);
+        String[] hosts = {"abcabc", middle, made("abcabc")};
+        for (int h = 0; h < hosts.length; h++) {
+            String s = hosts[h];
+            p(h + " charAt", "" + s.charAt(0) + s.charAt(5));
+            p(h + " indexOf", s.indexOf('c') + " " + s.indexOf('c', 3) + " " + s.indexOf('x') + " " + s.indexOf('a', -4)
+                + " " + s.indexOf('a', 99) + " " + s.lastIndexOf('b') + " " + s.lastIndexOf('b', 3));
+            p(h + " indexOf(String)", s.indexOf("ca") + " " + s.indexOf("abc", 1) + " " + s.indexOf("bcx")
+                + " " + s.indexOf(made("cab")) + " " + s.indexOf("c", 5) + " " + s.indexOf("abcabca"));
+            p(h + " startsWith", s.startsWith("abc") + " " + s.startsWith(made("bca"), 1) + " " + s.startsWith("c", 5)
+                + " " + s.startsWith("cx", 5) + " " + s.startsWith("", 6) + " " + s.startsWith("a", -1)
+                + " " + s.endsWith("bc") + " " + s.endsWith(middle));
+            p(h + " regionMatches", s.regionMatches(false, 3, "xabc", 1, 3) + " " + s.regionMatches(false, 3, "xabd", 1, 3)
+                + " " + s.regionMatches(true, 0, "ABCABC", 0, 6) + " " + s.regionMatches(false, 4, "bc", 0, 3)
+                + " " + s.regionMatches(false, 0, "abc", -1, 1) + " " + s.regionMatches(false, 1, made("zzbc"), 2, 2));
+            try {
+                s.charAt(6);
+                p(h + " charAt(6)", "no exception");
+            } catch (StringIndexOutOfBoundsException e) {
+                p(h + " charAt(6)", "StringIndexOutOfBoundsException");
+            }
+            try {
+                s.charAt(-1);
+                p(h + " charAt(-1)", "no exception");
+            } catch (StringIndexOutOfBoundsException e) {
+                p(h + " charAt(-1)", "StringIndexOutOfBoundsException");
+            }
+        }
+    }
+
+    static void buffers() {
+        StringBuffer sb = new StringBuffer();
+        String[] made = new String[40];
+        for (int i = 0; i < made.length; i++) {
+            for (int k = 0; k <= i; k++) {
+                sb.append((char) ('A' + (i + k) % 26));
+            }
+            made[i] = sb.toString();
+            if (i % 3 == 0) {
+                sb.setLength(i / 2);  // keeps a prefix that the String shares
+            } else {
+                sb.setLength(0);
+            }
+        }
+        StringBuffer all = new StringBuffer();
+        for (int i = 0; i < made.length; i++) {
+            all.append(made[i].length()).append(':').append(made[i]).append(' ');
+        }
+        p("reused buffer", all);
+        p("left in the buffer", sb);
+        sb.setLength(3);
+        p("setLength past the end", new Integer(sb.toString().charAt(2)));
+    }
+
+    static void parsing() {
+        String[] texts = {"0", "-0", "7", "-7", "00012", "2147483647", "-2147483648", "2147483648", "-2147483649",
+            "2147483650", "-2147483650", "21474836470", "99999999999", "", "-", "--1", "1-", "12a", " 1", "1 ", "a",
+            "/", ":", "0x10", "1000000000", "-1000000000", "214748364", "-214748364", "214748365"};
+        int[] radixes = {10, 16, 2, 36, 8};
+        for (int r = 0; r < radixes.length; r++) {
+            StringBuffer row = new StringBuffer();
+            for (int i = 0; i < texts.length; i++) {
+                String s = i % 2 == 0 ? texts[i] : made(texts[i]);
+                try {
+                    row.append(Integer.parseInt(s, radixes[r]));
+                } catch (NumberFormatException e) {
+                    row.append("NFE");
+                }
+                row.append(' ');
+            }
+            p("parseInt radix " + radixes[r], row);
+        }
+        String[] other = {"7fffffff", "-80000000", "80000000", "zz", "-ZZ", "1111111111111111111111111111111",
+            "-10000000000000000000000000000000", "10000000000000000000000000000000", "zik0zj", "zik0zk", "-zik0zk"};
+        int[] otherRadix = {16, 16, 16, 36, 36, 2, 2, 2, 36, 36, 36};
+        for (int i = 0; i < other.length; i++) {
+            try {
+                p("parseInt(" + other[i] + ", " + otherRadix[i] + ")", new Integer(Integer.parseInt(other[i], otherRadix[i])));
+            } catch (NumberFormatException e) {
+                p("parseInt(" + other[i] + ", " + otherRadix[i] + ")", "NFE");
+            }
+        }
+        int[] badRadix = {1, 37, 0, -10};
+        for (int i = 0; i < badRadix.length; i++) {
+            try {
+                p("parseInt radix " + badRadix[i], new Integer(Integer.parseInt("1", badRadix[i])));
+            } catch (NumberFormatException e) {
+                p("parseInt radix " + badRadix[i], "NumberFormatException");
+            }
+        }
+        try {
+            Integer.parseInt(null);
+        } catch (NumberFormatException e) {
+            p("parseInt(null)", "NumberFormatException");
+        }
+        StringBuffer digits = new StringBuffer();
+        for (char c = 0; c < 128; c++) {
+            digits.append(Character.digit(c, 10)).append(Character.digit(c, 16)).append(Character.digit(c, 36)).append(',');
+        }
+        p("digit", digits);
+    }
+
+    static void decimal() {
+        int[] values = {0, 1, -1, 9, 10, -9, -10, 99, 100, 999, 1000, -1000, 12345, -12345, 99999, 100000,
+            999999999, 1000000000, -999999999, -1000000000, Integer.MAX_VALUE, Integer.MIN_VALUE,
+            Integer.MIN_VALUE + 1, Integer.MAX_VALUE - 1};
+        StringBuffer row = new StringBuffer();
+        for (int i = 0; i < values.length; i++) {
+            String s = Integer.toString(values[i]);
+            row.append(s).append('|').append(String.valueOf(values[i])).append('|').append(values[i])
+                .append('|').append(Integer.toString(values[i], 10)).append('|').append(Integer.parseInt(s)).append(' ');
+        }
+        p("toString", row);
+    }
+
+    static class CountingTable extends Hashtable {
+        int rehashes;
+
+        protected void rehash() {
+            rehashes++;
+            super.rehash();
+        }
+    }
+
+    static void tables() {
+        Hashtable plain = new Hashtable();
+        CountingTable counting = new CountingTable();
+        for (int i = 0; i < 300; i++) {
+            String key = made("key" + i);
+            plain.put(key, new Integer(i));
+            counting.put(key, new Integer(i));
+            if (i % 7 == 0) {
+                plain.put(key, new Integer(-i));  // replaces
+                counting.put(key, new Integer(-i));
+            }
+        }
+        p("sizes", plain.size() + " " + counting.size());
+        p("subclass rehash called", new Boolean(counting.rehashes > 0));
+        StringBuffer found = new StringBuffer();
+        for (int i = 0; i < 310; i += 7) {
+            String key = "key" + i;
+            found.append(plain.get(key)).append(',').append(counting.get(key)).append(',')
+                .append(plain.containsKey(key)).append(' ');
+        }
+        p("found", found);
+        p("remove", plain.remove("key14") + " " + plain.get("key14") + " " + plain.size());
+        Vector v = new Vector();
+        for (int i = 0; i < 25; i++) {
+            v.addElement(made("e" + i));
+        }
+        p("vector", v.elementAt(0) + " " + v.elementAt(24) + " " + v.indexOf("e13") + " " + v.size());
+        try {
+            v.elementAt(25);
+        } catch (ArrayIndexOutOfBoundsException e) {
+            p("elementAt(25)", "ArrayIndexOutOfBoundsException");
+        }
+    }
+
+    static final StringBuffer trace = new StringBuffer();
+
+    static synchronized void failWhileHolding() {
+        throw new IllegalStateException("inside");
+    }
+
+    static void locks() throws Exception {
+        final Object lock = new Object();
+        int sum = 0;
+        for (int i = 0; i < 1000; i++) {
+            synchronized (lock) {
+                synchronized (lock) {  // re-entered: inflated from here on
+                    sum += i;
+                }
+            }
+            synchronized ("literal") {
+                sum++;
+            }
+        }
+        p("sum", new Integer(sum));
+        try {
+            failWhileHolding();
+        } catch (IllegalStateException e) {
+            p("thrown", e.getMessage());
+        }
+        final Object contended = new Object();
+        final Object thin = new Object();
+        Thread other;
+        synchronized (contended) {
+            synchronized (thin) {
+                other = new Thread() {
+                    public void run() {
+                        synchronized (thin) {
+                            record("other has thin");
+                        }
+                        synchronized (contended) {
+                            record("other has contended");
+                        }
+                        synchronized (TextLibrary.class) {
+                            record("other has the class");
+                        }
+                    }
+                };
+                other.start();
+                Thread.sleep(50);  // the other thread blocks on thin
+                record("main releases thin");
+            }
+            Thread.sleep(50);
+            record("main releases contended");
+        }
+        other.join();
+        p("contention", trace);
+    }
+
+    static void record(String s) {
+        synchronized (trace) {
+            trace.append(s).append("; ");
+        }
+    }
+}
