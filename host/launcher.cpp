@@ -77,6 +77,12 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, 
 // What the user is told about the launch itself: standard error, apart from the VM's log.
 void Notice(const std::string& text) { std::fprintf(stderr, "mivo: %s\n", text.c_str()); }
 
+// What a command did, as every command that succeeds says it: on standard output.
+void Done(const std::string& text) {
+  std::printf("mivo: %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
 void NoticeIgnored(const std::string& arg) { Notice(arg + " is not an option, ignored; --help prints the usage"); }
 
 bool EnvSet(const char* name) {
@@ -278,7 +284,7 @@ int32_t StartVm(const std::vector<std::string>& args) {
     channel.Send(platform::kInstanceMessageActivate, "", &reason);
     switch (channel.Send(platform::kInstanceMessageInstall, address, &reason)) {
       case platform::InstanceAnswer::kTaken:
-        Notice(address + " handed to the running mivo" + pid + ", which installs it");
+        Done(address + " handed to the running mivo" + pid + ", which installs it");
         return kStatusHandedOver;
       case platform::InstanceAnswer::kNone:
         Notice("the running mivo" + pid + " did not answer about " + address + " in time; it was not handed over");

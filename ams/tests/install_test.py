@@ -723,9 +723,10 @@ def hand_over(args):
                 (server.url("/r/remote.jad"), None, "Installed Remote Hello (storage name s3_; -run 3 runs it)", out_path),
                 ("http://127.0.0.1:9/x.jad", None, "mivo: cannot install http://127.0.0.1:9/x.jad: JAD server not found",
                  err_path)):
-            _, status, _, err = dev.command("-ginstall", address, script=None, cwd=cwd)
-            handed = [l for l in err if "handed to the running mivo" in l]
-            check("-ginstall %s handed over" % address, (status, len(handed)), (3, 1), err)
+            _, status, said_out, err = dev.command("-ginstall", address, script=None, cwd=cwd)
+            # The hand-over succeeded: said on standard output, as every command that succeeds.
+            handed = [l for l in said_out if "handed to the running mivo" in l]
+            check("-ginstall %s handed over" % address, (status, len(handed)), (3, 1), said_out + err)
             check("-ginstall %s: the running manager says" % address, wait_for_line(where, said), True,
                   open(out_path).read().splitlines() + open(err_path).read().splitlines())
         check("the manager runs on", manager.poll(), None)
@@ -784,10 +785,10 @@ def concurrent_hand_overs(args):
             t.start()
         for t in senders:
             t.join()
-        for name, (_, status, _, err) in sorted(told.items()):
-            said = [l for l in err if "handed to the running mivo" in l or "did not take" in l]
+        for name, (_, status, said_out, err) in sorted(told.items()):
+            said = [l for l in said_out + err if "handed to the running mivo" in l or "did not take" in l]
             check("-ginstall %s at once: status 3 or 4 and one line saying which" % name,
-                  status in (3, 4) and len(said) == 1, True, err)
+                  status in (3, 4) and len(said) == 1, True, said_out + err)
             if status == 3:
                 end = time.time() + 180
                 while "Installed %s (" % name not in open(out_path).read() and time.time() < end:

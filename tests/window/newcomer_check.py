@@ -451,7 +451,7 @@ def window_shows_the_pictures(mivo, env, shots, work, handed):
         # it through its screens: the folder (OK), the unsigned suite (Yes), "Start it now?" (No);
         # the list then shows both suites, as the manager headless shows them.
         status, out, err = run([mivo, "-ginstall", handed], dict(xenv, MIVO_WINDOW_SCALE=""), "-ginstall of a second start")
-        if status != 3 or "handed to the running mivo" not in err:
+        if status != 3 or "handed to the running mivo" not in out:
             raise Failed("-ginstall %s beside the window: status %d\n%s%s" % (handed, status, out, err))
         before = doubled(shots["manager"])
         title_bar = before[4][4]
