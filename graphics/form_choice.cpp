@@ -95,6 +95,8 @@ KeyOutcome ChoiceSelect(const ItemContext& k, Widget& w) {
   bool popup = IsPopup(w);
   KeyOutcome o = KeyOutcome::Used();
   if (popup && !s.popup_open) {
+    // Nothing to choose: an empty pop-up stays closed (open it would be blank, and modal).
+    if (n == 0) return KeyOutcome();
     s.popup_open = true;
     o.relayout = true;
     return o;

@@ -180,6 +180,18 @@ def errors(args):
         check("-ginstall whose script answers " + name, (status, err[-1:], dev.files()),
               (4, ["mivo: " + unanswered], []), out + said + err)
         dev.close()
+    # Headless, nobody can answer the manager's question about an unsigned suite: the install
+    # fails with it and leaves nothing (it used to install); -force installs it.
+    question = "cannot install %s: nobody can answer the installer's question: \"Hello is not signed, so where it " \
+        "comes from cannot be verified. Install it anyway?\" (-force installs it)" % jar
+    dev = Device(args, suites=False)
+    out, status, said, err = dev.command("-ginstall", jar, script=None)
+    check("-ginstall of an unsigned suite, headless", (status, err[-1:], dev.files()),
+          (4, ["mivo: " + question], []), out + said + err)
+    out, status, said, err = dev.command("-ginstall", jar, "-force", script=None)
+    check("-ginstall -force of an unsigned suite, headless", (status, [l for l in out + said if "Installed" in l]),
+          (3, ["Installed Hello (storage name s1_; -run 1 runs it)"]), out + said + err)
+    dev.close()
     dev = Device(args)
     out, status, said, err = dev.command("-rename", "2.1", "Eins, \\erste")
     out2, status2, log2 = dev.run("-storageNames")

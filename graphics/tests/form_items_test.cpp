@@ -410,6 +410,24 @@ TEST(FormChoiceTest, PopupCancelledWithBack) {
   }
 }
 
+// An empty popup has nothing to choose: select and a tap leave it closed, so the focus moves on
+// as from any item (it used to open blank and modal, closed only by Back).
+TEST(FormChoiceTest, EmptyPopupStaysClosed) {
+  Screen s;
+  s.form.Put(Choice(20, kChoicePopup, {}, -1), 0, true);
+  s.form.Put(Choice(21, kChoicePopup, {u"One"}, 0), 1, true);
+  s.form.OnKey(platform::kVkAction);
+  EXPECT_FALSE(s.form.OpenPopupFocused());
+  const Box& b = s.Bounds(0);
+  s.form.OnPen(b.x + 4, b.y + b.h / 2);
+  s.form.OnPenUp(b.x + 4, b.y + b.h / 2);
+  EXPECT_FALSE(s.form.OpenPopupFocused());
+  s.form.OnKey(platform::kVkDown);
+  s.form.OnKey(platform::kVkAction);
+  EXPECT_TRUE(s.form.OpenPopupFocused());  // the focus reached the next popup, which opens
+  EXPECT_EQ(s.events.Take().find("choice 20"), std::string::npos);
+}
+
 // An open popup is modal: no key or tap moves the focus away or leaves it open behind. Up and
 // Down stop at its ends, Left and Right do nothing, a tap off its rows cancels it (as Back), a
 // tap on a row chooses it, a drag chooses nothing; choosing the element already selected reports

@@ -100,6 +100,13 @@ public class InstallRequest {
     public boolean archiveOnly;
     public int jarSize;
     public InstallListener listener;
+    /**
+     * A command's install through the manager's screens that nobody can see (headless, no
+     * script): the question those screens would ask about an unsigned suite cannot be answered.
+     */
+    public boolean nobodyToAsk;
+    /** That question, when it stopped the install (it installs nothing). */
+    public String unansweredQuestion;
     public SelectorNode existingSuite;
     public PendingReport pendingReport;
     public SelectorNode targetFolder;

@@ -104,6 +104,9 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
         // Unattended, nobody answers the installer's questions: it runs without them, as -install
         // does (a warning that needs consent then fails the command).
         request.listener = screen.unattended() ? null : screen;
+        // A command's own start fails at the unsigned-suite question nobody can answer; a
+        // handed-over install goes to a manager that runs on, and installs without it.
+        request.nobodyToAsk = screen.unattended() && !managerShown();
         manager.installScreen = screen;
         if (screen.fromCommandLine()) {
             synchronized (InstallScreen.class) {
@@ -250,6 +253,10 @@ final class InstallScreen extends InstallListener implements Runnable, CommandLi
                 if (runAtOnce || !unattended()) {
                     offerToRun();
                 }
+            } else if (request.unansweredQuestion != null) {
+                Installer.cleanupTemp(request);
+                tellOutcome(false, new InstallFailure("nobody can answer the installer's question: \""
+                    + request.unansweredQuestion + "\" (-force installs it)"));
             } else if (request.pendingWarning != null && unattended()) {
                 // Nobody can answer the warning: the command fails with it, as without the manager.
                 Installer.cleanupTemp(request);

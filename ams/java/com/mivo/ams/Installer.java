@@ -2,6 +2,8 @@ package com.mivo.ams;
 
 import com.mivo.compiler.CompilationException;
 import com.mivo.compiler.CompileDriver;
+import com.mivo.i18n.I18N;
+import com.mivo.i18n.TextIds;
 import com.mivo.io.FileUtil;
 import java.io.IOException;
 import java.io.InputStream;
@@ -69,7 +71,7 @@ public final class Installer {
                 }
                 step(r);
             }
-            if (r.pendingWarning != null) {
+            if (r.pendingWarning != null || r.unansweredQuestion != null) {
                 return false;
             }
         }
@@ -124,6 +126,9 @@ public final class Installer {
         case InstallRequest.REVIEW_REQUEST:
             if (!r.force && listener != null) {
                 listener.reviewRequest(r);
+            } else if (!r.force && r.nobodyToAsk && SelectorStream.domainCode(r.domain) == 0) {
+                r.unansweredQuestion = I18N.getString(TextIds.UNSIGNED_INSTALL_QUESTION, r.suiteName);
+                return;
             }
             r.state = InstallRequest.CHECK_SPACE;
             break;
