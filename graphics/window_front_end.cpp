@@ -378,7 +378,10 @@ class Session {
         // what came of it.
         std::string path(m.tail.begin(), m.tail.end());
         Log(path + " was dropped on the window; installing it");
-        if (!host::ReceiveInstallAddress(path)) Log("the manager did not take " + path + " to install");
+        std::string reason;
+        if (host::ReceiveInstallAddress(path, &reason) != platform::InstanceAnswer::kTaken) {
+          Log("the manager did not take " + path + " to install" + (reason.empty() ? "" : ": " + reason));
+        }
         return true;
       }
       case wire::Type::kClose:
