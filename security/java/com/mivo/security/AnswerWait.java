@@ -14,8 +14,11 @@ import com.mivo.vm.EventLoop;
  * changes it calls wakeAll under the monitor.
  */
 public abstract class AnswerWait {
-    /** The loops of the threads serving while they wait; a loop once per wait in progress. */
-    private EventLoop[] serving = new EventLoop[2];
+    /**
+     * The loops of the threads serving while they wait; a loop once per wait in progress. Made on
+     * first use: every wait object is made when its class starts, with the run-time image.
+     */
+    private EventLoop[] serving;
     private int servingCount;
 
     /**
@@ -70,7 +73,9 @@ public abstract class AnswerWait {
     }
 
     private void addServing(EventLoop loop) {
-        if (servingCount == serving.length) {
+        if (serving == null) {
+            serving = new EventLoop[2];
+        } else if (servingCount == serving.length) {
             EventLoop[] grown = new EventLoop[servingCount * 2];
             System.arraycopy(serving, 0, grown, 0, servingCount);
             serving = grown;

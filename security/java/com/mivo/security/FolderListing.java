@@ -21,7 +21,8 @@ final class FolderListing {
     private static Thread thread;
     private static String folder;
     private static int answer;
-    private static final Vector entries = new Vector();
+    /** The entries the answer covered so far; made with the first listing. */
+    private static Vector entries;
 
     private FolderListing() {
     }
@@ -30,7 +31,7 @@ final class FolderListing {
     static int answerFor(String permission, String path) {
         String f = folderOf(path);
         if (thread != Thread.currentThread() || !FILE_READ.equals(permission) || f == null || !f.equals(folder)
-            || entries.contains(path) || entries.size() >= MAX_ENTRIES) {
+            || entries == null || entries.contains(path) || entries.size() >= MAX_ENTRIES) {
             return -1;
         }
         entries.addElement(path);
@@ -41,7 +42,9 @@ final class FolderListing {
     static void answered(String permission, String path, int mode) {
         boolean oneTime = mode == SecurityPolicy.MODE_YES_THIS_TIME || mode == SecurityPolicy.MODE_NO_THIS_TIME;
         String f = folderOf(path);
-        entries.removeAllElements();
+        if (entries != null) {
+            entries.removeAllElements();
+        }
         if (!oneTime || !FILE_READ.equals(permission) || f == null) {
             thread = null;
             folder = null;
@@ -50,6 +53,9 @@ final class FolderListing {
         thread = Thread.currentThread();
         folder = f;
         answer = mode;
+        if (entries == null) {
+            entries = new Vector();
+        }
         entries.addElement(path);
     }
 
