@@ -2,7 +2,8 @@
 """A MIDlet that names a newer profile's method and an array of a class the device lacks starts
 on every road: compiled at start (-midlet) and installed (-install, then -run). Each use throws
 when it runs, naming what is missing, and the MIDlet ends by itself. A MIDlet that implements the
-vendor's interface the device lacks cannot start, and on both roads the error names that interface.
+vendor's interface the device lacks cannot start: on both roads the headless run ends at once with
+status 4 and a reason that names that interface.
 
 usage: newer_midlet_check.py EMULATOR MIVO JAR
 """
@@ -17,7 +18,7 @@ MISSING_METHOD = ("activity mode: java.lang.Error: method not found: "
 MISSING_ARRAY = "clips: java.lang.NoClassDefFoundError: class not found: newer.sound.Clip"
 
 
-CANNOT_START = ("Error: The application could not be started: java.lang.NoClassDefFoundError: "
+CANNOT_START = ("mivo: The application could not be started: java.lang.NoClassDefFoundError: "
                 "class not found: newer.sound.ClipListener (used in newer.VendorMIDlet)")
 
 
@@ -48,15 +49,16 @@ def main():
     try:
         uses = [MISSING_METHOD, MISSING_ARRAY]
         roads = [("-midlet", ["-midlet", jar, "newer.NewerMIDlet"], None, uses),
-                 ("-midlet of the vendor's MIDlet", ["-midlet", jar, "newer.VendorMIDlet"], "until idle\n",
-                  [CANNOT_START]),
+                 ("-midlet of the vendor's MIDlet", ["-midlet", jar, "newer.VendorMIDlet"], None, CANNOT_START),
                  ("-install", ["-install", jar, "-force"], None, None),
                  ("-run", ["-run", "1", "-midletNum", "1"], None, uses),
-                 ("-run of the vendor's MIDlet", ["-run", "1", "-midletNum", "2"], "until idle\n", [CANNOT_START])]
+                 ("-run of the vendor's MIDlet", ["-run", "1", "-midletNum", "2"], None, CANNOT_START)]
         for name, args, script, expected in roads:
             console, status, log = run(emulator, mivo, root, *args, script=script)
             if expected is None:
                 ok = status == 3
+            elif expected == CANNOT_START:
+                ok = status == 4 and CANNOT_START in log
             else:
                 ok = [l for l in console if l.startswith(("activity", "clips", "Error"))] == expected
             print(("ok   " if ok else "FAIL ") + name)
