@@ -15,7 +15,7 @@
 #include "compile_service/compile_service.h"
 #include "compiler/storedimage/image_seal.h"
 #include "compiler/suite/device_writers.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 #include "runtime/native_prototypes.h"
 #include "runtime/native/services.h"
 #include "records/object.h"

@@ -9,7 +9,7 @@
 #include "runtime/native_prototypes.h"
 #include "compiler/suite/launch_class.h"
 #include "compiler/suite/resource_name.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 
 using mivo::native::LocalRefs;
 using mivo::native::Ref;

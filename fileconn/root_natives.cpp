@@ -7,7 +7,7 @@
 #include "fileconn/native_prototypes.h"
 #include "host/file_roots.h"
 #include "host/text.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "graphics/java_objects.h"
 #include "graphics/render_context.h"
 #include "graphics/text.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 
 namespace mivo::graphics {
 

@@ -14,7 +14,7 @@
 #include "host/manager_screen.h"
 #include "host/native_prototypes.h"
 #include "platform/device_root.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 
 using mivo::native::ArrayView;
 using mivo::native::LocalRefs;

@@ -35,7 +35,7 @@
 #include "platform/sms_spool.h"
 #include "runtime/native/async_call.h"
 #include "runtime/native/services.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 #include "runtime/vm/vm.h"
 
 using mivo::native::ArrayView;

@@ -177,7 +177,7 @@ def prototype(row):
 
 def prototypes_text(rows, table):
     out = [GENERATED % table, "#pragma once", "", "#include <cstdint>", "",
-           '#include "runtime/native_interface.h"', "", 'extern "C" {']
+           '#include "runtime/native/native_interface.h"', "", 'extern "C" {']
     for row in rows:
         if row.kind == "direct":
             continue

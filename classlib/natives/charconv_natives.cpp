@@ -4,7 +4,7 @@
 
 #include "classlib/native_prototypes.h"
 #include "classlib/natives/codepages/codepages.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 #include "records/object.h"
 
 using mivo::native::Ref;

@@ -8,7 +8,7 @@
 
 #include "classlib/native_prototypes.h"
 #include "host/file_layer.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 
 using mivo::native::ArrayView;
 using mivo::native::LocalRefs;

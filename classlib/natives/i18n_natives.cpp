@@ -3,7 +3,7 @@
 
 #include "classlib/native_prototypes.h"
 #include "classlib/natives/texts/texts.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 
 using mivo::native::Ref;
 

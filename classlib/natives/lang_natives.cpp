@@ -7,7 +7,7 @@
 #include "host/clock.h"
 #include "host/properties.h"
 #include "runtime/native/mutf8.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 
 using mivo::native::Local;
 using mivo::native::LocalRefs;

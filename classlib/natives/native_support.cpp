@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 
 namespace mivo::classlib {
 

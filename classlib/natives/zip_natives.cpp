@@ -12,7 +12,7 @@
 #include "classlib/native_prototypes.h"
 #include "classlib/natives/native_support.h"
 #include "loader/zip/zip_handles.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "classlib/natives/zlib_streams.h"
 #include "host/console.h"
 #include "runtime/native/native_cleanup.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 #include "records/object.h"
 
 using mivo::native::Ref;

@@ -4,7 +4,7 @@
 
 #include "media/native/native_player.h"
 #include "media/native_prototypes.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 
 using mivo::native::ArrayView;
 using mivo::native::LocalRefs;

@@ -20,7 +20,7 @@
 #include "platform/device_root.h"
 #include "runtime/native/async_call.h"
 #include "runtime/native/services.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 #include "runtime/threads/records.h"
 
 using mivo::native::ArrayView;

@@ -1,4 +1,4 @@
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 // reach through the Mivo_ entry stubs: allocation, String conversion, throwing, and the checking
 // services that stop the VM with a precise message when a native hands over a wrong reference.
 //
-// Natives of the class library and of later components use runtime/native_interface.h, built on
+// Natives of the class library and of later components use runtime/native/native_interface.h, built on
 // these services (one failure convention: failures left pending). Run-time C++ keeps Java
 // references across any service that may allocate only on the native reference stack
 // (threads::NativeRefs). A throwing service never returns: the throw unwinds the compiled frames

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 #include "security/native_prototypes.h"
 
 using mivo::native::ArrayView;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/native/services.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 #include "runtime/threads/tests/real_heap_fixture.h"
 
 namespace mivo::threads {

@@ -6,7 +6,7 @@
 
 #include "runtime/exceptions/throw.h"
 #include "runtime/native/class_table.h"
-#include "runtime/native_interface.h"
+#include "runtime/native/native_interface.h"
 #include "runtime/native/mutf8.h"
 #include "runtime/native/pending.h"
 #include "runtime/native/services.h"
@@ -94,7 +94,7 @@ extern "C" uint32_t CallsBackIntoCompiledCode(uint32_t spec) {
       mivo_enter_vm(spec, 0, 0, reinterpret_cast<uint64_t (*)(uint32_t, uint32_t, uint32_t)>(reinterpret_cast<void (*)()>(&frame_call))));
 }
 
-// Natives written against the native interface (runtime/native_interface.h): a failed check
+// Natives written against the native interface (runtime/native/native_interface.h): a failed check
 // leaves the Java exception pending, the native runs on, nothing outside the object changes.
 extern "C" uint32_t CopiesOutsideAString(uint32_t string) {
   mivo::native::LocalRefs scope;
