@@ -28,14 +28,12 @@ public abstract class BinaryInputStream extends InputStream {
 
     public int readUnsignedShort(boolean bigEndian) throws IOException {
         readFully(scratch, 0, 2);
-        int b0 = scratch[0] & 0xFF;
-        int b1 = scratch[1] & 0xFF;
-        return bigEndian ? (b0 << 8) | b1 : b0 | (b1 << 8);
+        return ByteOrder.getUnsignedShort(scratch, 0, bigEndian);
     }
 
     public int readInt(boolean bigEndian) throws IOException {
         readFully(scratch, 0, 4);
-        return assembleInt(scratch, 0, bigEndian);
+        return ByteOrder.getInt(scratch, 0, bigEndian);
     }
 
     /** A stream over the n bytes at pos. */
@@ -120,13 +118,5 @@ public abstract class BinaryInputStream extends InputStream {
         if (skip(n) != n) {
             throw new EOFException();
         }
-    }
-
-    static int assembleInt(byte[] b, int at, boolean bigEndian) {
-        int b0 = b[at] & 0xFF;
-        int b1 = b[at + 1] & 0xFF;
-        int b2 = b[at + 2] & 0xFF;
-        int b3 = b[at + 3] & 0xFF;
-        return bigEndian ? (b0 << 24) | (b1 << 16) | (b2 << 8) | b3 : b0 | (b1 << 8) | (b2 << 16) | (b3 << 24);
     }
 }

@@ -116,17 +116,16 @@ public class FastByteArrayInputStream extends BinaryInputStream {
         if (end - pos < 2) {
             throw new EOFException();
         }
-        int b0 = buf[pos] & 0xFF;
-        int b1 = buf[pos + 1] & 0xFF;
+        int v = ByteOrder.getUnsignedShort(buf, pos, bigEndian);
         pos += 2;
-        return bigEndian ? (b0 << 8) | b1 : b0 | (b1 << 8);
+        return v;
     }
 
     public int readInt(boolean bigEndian) throws IOException {
         if (end - pos < 4) {
             throw new EOFException();
         }
-        int v = assembleInt(buf, pos, bigEndian);
+        int v = ByteOrder.getInt(buf, pos, bigEndian);
         pos += 4;
         return v;
     }
@@ -138,7 +137,7 @@ public class FastByteArrayInputStream extends BinaryInputStream {
             throw new ArrayIndexOutOfBoundsException();
         }
         for (int i = 0; i < count; i++) {
-            dst[start + i] = assembleInt(buf, pos, bigEndian);
+            dst[start + i] = ByteOrder.getInt(buf, pos, bigEndian);
             pos += 4;
         }
         return count;

@@ -1,5 +1,7 @@
 package com.mivo.media;
 
+import com.mivo.io.ByteOrder;
+
 import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
@@ -412,12 +414,7 @@ public class MediaSource extends MediaObject {
         int i = windowIndex;
         windowIndex += 4;
         position += 4;
-        if (bigEndian) {
-            return (window[i] & 0xFF) << 24 | (window[i + 1] & 0xFF) << 16 | (window[i + 2] & 0xFF) << 8
-                    | (window[i + 3] & 0xFF);
-        }
-        return (window[i + 3] & 0xFF) << 24 | (window[i + 2] & 0xFF) << 16 | (window[i + 1] & 0xFF) << 8
-                | (window[i] & 0xFF);
+        return ByteOrder.getInt(window, i, bigEndian);
     }
 
     public int readShort(boolean bigEndian) throws IOException {
@@ -427,10 +424,7 @@ public class MediaSource extends MediaObject {
         int i = windowIndex;
         windowIndex += 2;
         position += 2;
-        if (bigEndian) {
-            return (window[i] & 0xFF) << 8 | (window[i + 1] & 0xFF);
-        }
-        return (window[i + 1] & 0xFF) << 8 | (window[i] & 0xFF);
+        return ByteOrder.getUnsignedShort(window, i, bigEndian);
     }
 
     public String read4Chars() throws IOException {
