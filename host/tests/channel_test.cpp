@@ -23,6 +23,7 @@
 #include "host/host_queues.h"
 #include "host/install_answer.h"
 #include "host/install_staging.h"
+#include "host/launcher.h"
 #include "platform/device_root.h"
 #include "platform/instance.h"
 #include "platform/local_socket.h"
@@ -39,6 +40,19 @@ InstanceAnswer CountingHandler(uint32_t, const std::string&, std::string*) {
   ++g_handled;
   return InstanceAnswer::kTaken;
 }
+
+// Claims the launcher's instance name on channel and checks who holds it: this start
+// (kFirstInstance) or another that runs (kOtherInstance). The failure says what was claimed
+// instead and why.
+::testing::AssertionResult Claims(InstanceChannel& channel, InstanceChannel::Claim expected) {
+  std::string error;
+  InstanceChannel::Claim claim = channel.ClaimOrFind(kInstanceName, &error);
+  if (claim == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "claim " << int(claim) << ", expected " << int(expected) << ": " << error;
+}
+
+constexpr InstanceChannel::Claim kFirst = InstanceChannel::Claim::kFirstInstance;
+constexpr InstanceChannel::Claim kOther = InstanceChannel::Claim::kOtherInstance;
 
 class ChannelTest : public ::testing::Test {
  protected:
@@ -127,8 +141,7 @@ TEST_F(ChannelTest, AnotherUserCannotReachTheChannel) {
   pid_t through_peer_check = OtherUserRequest(socket_path, go[1][0]);
 
   InstanceChannel first;
-  std::string error;
-  ASSERT_EQ(first.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFirstInstance) << error;
+  ASSERT_TRUE(Claims(first, kFirst));
   ASSERT_EQ(first.socket_path(), socket_path);
   ASSERT_TRUE(first.Serve(&CountingHandler));
   std::string folder = root_ + "/.instance";
@@ -152,7 +165,7 @@ TEST_F(ChannelTest, AnotherUserCannotReachTheChannel) {
 
   // The owner still gets through.
   InstanceChannel second;
-  ASSERT_EQ(second.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+  ASSERT_TRUE(Claims(second, kOther));
   std::string reason;
   EXPECT_EQ(second.Send(platform::kInstanceMessageInstall, "http://h/mine.jad", &reason), InstanceAnswer::kTaken);
   EXPECT_EQ(g_handled.load(), 1);
@@ -166,7 +179,7 @@ TEST_F(ChannelTest, FolderOfAnotherUserIsRefused) {
   ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
   InstanceChannel channel;
   std::string error;
-  EXPECT_EQ(channel.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFailed);
+  EXPECT_EQ(channel.ClaimOrFind(kInstanceName, &error), InstanceChannel::Claim::kFailed);
   EXPECT_NE(error.find("only this user may enter"), std::string::npos) << error;
 }
 
@@ -176,8 +189,7 @@ TEST_F(ChannelTest, SocketOfAKilledInstanceDoesNotStopTheNextStart) {
   pid_t child = fork();
   if (child == 0) {
     InstanceChannel channel;
-    std::string error;
-    char c = channel.ClaimOrFind("Mivo_NativeUI", &error) == InstanceChannel::Claim::kFirstInstance ? 1 : 0;
+    char c = Claims(channel, kFirst) ? 1 : 0;
     if (write(ready[1], &c, 1) != 1) _exit(1);
     pause();
     _exit(0);
@@ -187,18 +199,16 @@ TEST_F(ChannelTest, SocketOfAKilledInstanceDoesNotStopTheNextStart) {
   ASSERT_EQ(c, 1);
   {
     InstanceChannel second;
-    std::string error;
-    EXPECT_EQ(second.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+    EXPECT_TRUE(Claims(second, kOther));
     EXPECT_EQ(second.other_pid(), child);
   }
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   InstanceChannel next;
-  std::string error;
-  ASSERT_EQ(next.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFirstInstance) << error;
+  ASSERT_TRUE(Claims(next, kFirst));
   ASSERT_TRUE(next.Serve(&CountingHandler));
   InstanceChannel sender;
-  ASSERT_EQ(sender.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+  ASSERT_TRUE(Claims(sender, kOther));
   std::string reason;
   EXPECT_EQ(sender.Send(platform::kInstanceMessageInstall, "http://h/a.jad", &reason), InstanceAnswer::kTaken);
   close(ready[0]);
@@ -208,7 +218,7 @@ TEST_F(ChannelTest, SocketOfAKilledInstanceDoesNotStopTheNextStart) {
 TEST_F(ChannelTest, APeerThatTricklesItsRequestDoesNotHoldTheServer) {
   InstanceChannel first;
   std::string error;
-  ASSERT_EQ(first.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFirstInstance) << error;
+  ASSERT_TRUE(Claims(first, kFirst));
   ASSERT_TRUE(first.Serve(&CountingHandler));
   // One byte a second: each comes well within any per-read time-out, never a whole request.
   int slow = platform::ConnectLocal(first.socket_path(), &error);
@@ -226,7 +236,7 @@ TEST_F(ChannelTest, APeerThatTricklesItsRequestDoesNotHoldTheServer) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the slow peer is served first
   InstanceChannel sender;
-  ASSERT_EQ(sender.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+  ASSERT_TRUE(Claims(sender, kOther));
   std::string reason;
   EXPECT_EQ(sender.Send(platform::kInstanceMessageInstall, "http://h/normal.jad", &reason), InstanceAnswer::kTaken);
   trickle.join();
@@ -252,11 +262,10 @@ TEST_F(ChannelTest, EveryHandedPathIsAnsweredAndStagedForTheOwnerOnly) {
     }
   });
   InstanceChannel first;
-  std::string error;
-  ASSERT_EQ(first.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFirstInstance) << error;
+  ASSERT_TRUE(Claims(first, kFirst));
   ASSERT_TRUE(first.Serve(&StagingHandler));
   InstanceChannel sender;
-  ASSERT_EQ(sender.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+  ASSERT_TRUE(Claims(sender, kOther));
 
   std::string home = root_ + "/home";
   ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
@@ -320,11 +329,10 @@ TEST_F(ChannelTest, EveryHandedPathIsAnsweredAndStagedForTheOwnerOnly) {
 TEST_F(ChannelTest, TheManagersAnswerReachesTheSender) {
   ASSERT_EQ(OPL_ams_createQueue(), 1);
   InstanceChannel first;
-  std::string error;
-  ASSERT_EQ(first.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kFirstInstance) << error;
+  ASSERT_TRUE(Claims(first, kFirst));
   ASSERT_TRUE(first.Serve(&StagingHandler));
   InstanceChannel sender;
-  ASSERT_EQ(sender.ClaimOrFind("Mivo_NativeUI", &error), InstanceChannel::Claim::kOtherInstance) << error;
+  ASSERT_TRUE(Claims(sender, kOther));
   // The manager answers busy to the first request and taken to the second; a third is never
   // answered: it is withdrawn, and a late answer is told so.
   std::thread manager([] {
