@@ -47,20 +47,62 @@ ChannelFiles FilesFor(const std::string& name) {
 }
 
 // Makes the folder when missing; false, with the reason, unless it is a folder (not a link) of
-// this user's that nobody else may enter.
+// this user's that nobody else may enter. An instance that ends removes the folder: one removed
+// between the making and the look is made again.
 bool PrivateFolder(const std::string& folder, std::string* error) {
-  MakeParentDirs(folder);
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    *error = "cannot make " + folder + ": " + std::strerror(errno);
-    return false;
+  constexpr int kMaxRemakes = 8;  // each needs an instance ending just then: more is a fault
+  for (int remake = 0; remake < kMaxRemakes; ++remake) {
+    MakeParentDirs(folder);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+      *error = "cannot make " + folder + ": " + std::strerror(errno);
+      return false;
+    }
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;
+      break;
+    }
+    if (S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0) return true;
+    break;
   }
-  struct stat st;
-  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-    *error = folder + " is not a folder that only this user may enter (owned by this user, mode 700): "
-             "another user may have made it; remove it or set it right";
-    return false;
+  *error = folder + " is not a folder that only this user may enter (owned by this user, mode 700): "
+           "another user may have made it; remove it or set it right";
+  return false;
+}
+
+enum class LockResult { kLocked, kHeld, kFailed };
+
+// Opens the channel's lock file and tries to lock it: kLocked (the open descriptor in *fd), kHeld
+// by a running instance, or kFailed with the reason. An instance that ends cleanly removes the
+// lock file and the folder, so a file opened just before that is locked in vain: the lock counts
+// only while its file is still the one at the path, else the open is repeated.
+LockResult LockChannel(const ChannelFiles& files, int* fd, std::string* error) {
+  constexpr int kMaxReopens = 8;  // each needs an instance ending just then: more is a fault
+  for (int reopen = 0; reopen < kMaxReopens; ++reopen) {
+    if (!PrivateFolder(files.folder, error)) return LockResult::kFailed;
+    int lock = open(files.lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock < 0 && errno == ENOENT) continue;  // the folder went with an instance that just ended
+    if (lock < 0) {
+      *error = "cannot open " + files.lock + ": " + std::strerror(errno);
+      return LockResult::kFailed;
+    }
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      int err = errno;
+      close(lock);
+      if (err == EWOULDBLOCK) return LockResult::kHeld;
+      *error = "cannot lock " + files.lock + ": " + std::strerror(err);
+      return LockResult::kFailed;
+    }
+    struct stat held, at_path;
+    if (fstat(lock, &held) == 0 && stat(files.lock.c_str(), &at_path) == 0 && held.st_dev == at_path.st_dev &&
+        held.st_ino == at_path.st_ino) {
+      *fd = lock;
+      return LockResult::kLocked;
+    }
+    close(lock);
   }
-  return true;
+  *error = "cannot lock " + files.lock + ": it keeps being removed";
+  return LockResult::kFailed;
 }
 
 bool PeerIsThisUser(int fd, int32_t* pid) {
@@ -80,10 +122,18 @@ InstanceChannel::~InstanceChannel() {
     }
   }
   server_.Join();
-  // The socket file stays: the next first instance, holding the lock, replaces it.
-  for (int fd : {listen_fd_, wake_fds_[0], wake_fds_[1], lock_fd_}) {
+  for (int fd : {listen_fd_, wake_fds_[0], wake_fds_[1]}) {
     if (fd >= 0) close(fd);
   }
+  if (lock_fd_ < 0) return;
+  // A clean end leaves nothing in the device root. The files go while the lock is still held, so
+  // they cannot be another instance's yet; a start that opened the lock file before it went finds
+  // it gone once it holds it, and opens the new one (LockChannel). The folder goes when empty (a
+  // shared runtime folder may hold other roots' channels).
+  unlink(socket_path_.c_str());
+  unlink(lock_path_.c_str());
+  close(lock_fd_);
+  rmdir(folder_.c_str());
 }
 
 bool InstanceChannel::ConnectToOther() {
@@ -98,14 +148,11 @@ bool InstanceChannel::ConnectToOther() {
 InstanceChannel::Claim InstanceChannel::ClaimOrFind(const std::string& name, std::string* error) {
   ChannelFiles files = FilesFor(name);
   socket_path_ = files.socket;
-  if (!PrivateFolder(files.folder, error)) return Claim::kFailed;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    int lock = open(files.lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lock < 0) {
-      *error = "cannot open " + files.lock + ": " + std::strerror(errno);
-      return Claim::kFailed;
-    }
-    if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+    int lock = -1;
+    LockResult result = LockChannel(files, &lock, error);
+    if (result == LockResult::kFailed) return Claim::kFailed;
+    if (result == LockResult::kLocked) {
       // The root is this process's: a socket file there is a dead instance's, and is replaced.
       listen_fd_ = ListenLocal(files.socket, error, kBacklog);
       if (listen_fd_ < 0) {
@@ -114,13 +161,9 @@ InstanceChannel::Claim InstanceChannel::ClaimOrFind(const std::string& name, std
       }
       chmod(files.socket.c_str(), 0600);
       lock_fd_ = lock;
+      lock_path_ = files.lock;
+      folder_ = files.folder;
       return Claim::kFirstInstance;
-    }
-    int err = errno;
-    close(lock);
-    if (err != EWOULDBLOCK) {
-      *error = "cannot lock " + files.lock + ": " + std::strerror(err);
-      return Claim::kFailed;
     }
     if (ConnectToOther()) return Claim::kOtherInstance;
     // The root is held but nobody answers yet (the first instance is starting or ending).

@@ -5,7 +5,8 @@
 // folder of the user's under $XDG_RUNTIME_DIR (else /tmp/mivo-UID) with the root's hash in the
 // file names. Beside the socket, the first instance holds an exclusive lock on a file for its
 // whole life: a socket file left by an instance that died is then known to be stale and is
-// replaced, and two starts at once cannot both become the first. Both ends check that the
+// replaced, and two starts at once cannot both become the first. An instance that ends cleanly
+// removes both files and the folder when it is empty. Both ends check that the
 // process at the other end is this user's (SO_PEERCRED) on every connection.
 //
 // A second start sends messages: each one is a code word, a length and that many bytes, which
@@ -48,7 +49,7 @@ class InstanceChannel {
   enum class Claim { kFailed = -1, kOtherInstance = 0, kFirstInstance = 1 };
 
   InstanceChannel() = default;
-  ~InstanceChannel();  // stops serving, closes the socket and gives up the lock
+  ~InstanceChannel();  // stops serving; the first instance removes its files and gives up the lock
   InstanceChannel(const InstanceChannel&) = delete;
   InstanceChannel& operator=(const InstanceChannel&) = delete;
 
@@ -78,6 +79,8 @@ class InstanceChannel {
   bool ConnectToOther();
 
   std::string socket_path_;
+  std::string lock_path_;  // the first instance's: removed with the socket at a clean end
+  std::string folder_;
   int listen_fd_ = -1;
   int lock_fd_ = -1;
   int wake_fds_[2] = {-1, -1};  // a pipe whose write end the destructor uses to wake the server

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -213,6 +214,108 @@ TEST_F(ChannelTest, SocketOfAKilledInstanceDoesNotStopTheNextStart) {
   EXPECT_EQ(sender.Send(platform::kInstanceMessageInstall, "http://h/a.jad", &reason), InstanceAnswer::kTaken);
   close(ready[0]);
   close(ready[1]);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+TEST_F(ChannelTest, ACleanEndLeavesNothingInTheDeviceRoot) {
+  std::string folder = root_ + "/.instance";
+  {
+    InstanceChannel first;
+    ASSERT_TRUE(Claims(first, kFirst));
+    ASSERT_TRUE(first.Serve(&CountingHandler));
+    InstanceChannel second;
+    ASSERT_TRUE(Claims(second, kOther));
+    ASSERT_TRUE(Exists(first.socket_path()));
+  }
+  EXPECT_FALSE(Exists(folder)) << "the channel's folder and files go with the instance";
+  InstanceChannel next;
+  EXPECT_TRUE(Claims(next, kFirst)) << "and the next start owns the root";
+}
+
+TEST_F(ChannelTest, StartsWhileOthersEndNeitherFailNorMakeTwoFirstInstances) {
+  // Ending instances remove the folder and the lock file that starting ones make and open: a
+  // start must neither fail on a folder or file gone under it nor count itself the first beside
+  // another (a lock taken on a file already removed). The one failure allowed is the documented
+  // one: the root stayed held by instances starting or ending, and none answered.
+  std::atomic<int> firsts{0};
+  std::atomic<int> most{0};
+  std::atomic<int> claimed{0};
+  std::mutex failures_lock;
+  std::vector<std::string> failures;
+  auto starts = [&] {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end) {
+      InstanceChannel channel;
+      std::string error;
+      InstanceChannel::Claim claim = channel.ClaimOrFind(kInstanceName, &error);
+      if (claim == InstanceChannel::Claim::kFailed && error.find("does not answer") == std::string::npos) {
+        std::lock_guard<std::mutex> hold(failures_lock);
+        failures.push_back(error);
+      }
+      if (claim != kFirst) continue;
+      ++claimed;
+      int now = ++firsts;
+      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      --firsts;  // before the channel ends: its lock is held until then
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 6; ++i) threads.emplace_back(starts);
+  for (std::thread& t : threads) t.join();
+  EXPECT_GT(claimed.load(), 10);
+  EXPECT_EQ(most.load(), 1) << "two starts held the root at once";
+  EXPECT_EQ(failures, std::vector<std::string>());
+}
+
+TEST_F(ChannelTest, ALongDeviceRootHasItsChannelInTheUsersRuntimeFolder) {
+  // A socket address holds 108 bytes: a root this long cannot have its socket inside.
+  std::string runtime = root_ + "/run";
+  ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+  std::string long_a = root_ + "/" + std::string(100, 'a');
+  std::string long_b = root_ + "/" + std::string(100, 'b');
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  std::string saved_value = saved != nullptr ? saved : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  {
+    platform::SetDeviceRoot(long_a);
+    InstanceChannel first;
+    ASSERT_TRUE(Claims(first, kFirst));
+    ASSERT_TRUE(first.Serve(&CountingHandler));
+    EXPECT_EQ(first.socket_path().rfind(runtime + "/mivo/", 0), 0u) << first.socket_path();
+    struct stat st;
+    ASSERT_EQ(stat((runtime + "/mivo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "only the owner may enter the socket's folder";
+    InstanceChannel second;
+    ASSERT_TRUE(Claims(second, kOther));
+    std::string reason;
+    EXPECT_EQ(second.Send(platform::kInstanceMessageInstall, "http://h/long.jad", &reason), InstanceAnswer::kTaken);
+    EXPECT_EQ(g_handled.load(), 1);
+
+    platform::SetDeviceRoot(long_b);
+    InstanceChannel other_root;
+    ASSERT_TRUE(Claims(other_root, kFirst)) << "another root's hash names another channel";
+    EXPECT_NE(other_root.socket_path(), first.socket_path());
+  }
+  EXPECT_FALSE(Exists(runtime + "/mivo")) << "the runtime folder goes once its last channel has";
+  // A relative XDG_RUNTIME_DIR is not used: the channel goes to the user's folder in /tmp.
+  setenv("XDG_RUNTIME_DIR", "relative/run", 1);
+  {
+    InstanceChannel first;
+    ASSERT_TRUE(Claims(first, kFirst));
+    EXPECT_EQ(first.socket_path().rfind("/tmp/mivo-" + std::to_string(geteuid()) + "/", 0), 0u)
+        << first.socket_path();
+  }
+  if (saved != nullptr) {
+    setenv("XDG_RUNTIME_DIR", saved_value.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
 }
 
 TEST_F(ChannelTest, APeerThatTricklesItsRequestDoesNotHoldTheServer) {

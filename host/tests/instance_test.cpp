@@ -128,10 +128,14 @@ TEST(SingleInstanceTest, SecondStartHandsItsInstallAddressToTheFirstAndEnds) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string channel_folder = std::string(tmpl) + "/.instance";
+  struct stat st;
+  EXPECT_NE(lstat(channel_folder.c_str(), &st), 0) << "a clean end leaves no channel in the device root";
 
   // With the first instance gone, the next start is a first instance again.
   EXPECT_EQ(StartVm({"mivo.exe"}), 0);
   EXPECT_EQ(g_parent_starts, 1);
+  EXPECT_NE(lstat(channel_folder.c_str(), &st), 0);
   SetLauncherHooks(LauncherHooks{});
   ResetLoopForTest();
   ResetPropertiesForTest();
