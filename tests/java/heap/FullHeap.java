@@ -105,6 +105,14 @@ public class FullHeap {
         }
         System.out.println("churn total " + total + ", damaged or not zero " + bad);
 
+        // What is printed while the heap is still full is made before it fills: concatenating a
+        // line then would allocate, and could itself run out of memory. Indexed by the outcome.
+        String[] caughtLines = new String[4];
+        for (int k = 0; k < 4; k++) {
+            caughtLines[k] = "out of memory caught " + (k >= 2) + ", chain intact " + ((k & 1) != 0);
+        }
+        String[] whenFullLines = {"out of memory only when full false", "out of memory only when full true"};
+
         Node head = null;
         int count = 0;
         boolean caught = false;
@@ -128,8 +136,8 @@ public class FullHeap {
                 intact++;
             }
         }
-        System.out.println("out of memory caught " + caught + ", chain intact " + (intact == count && count > 100));
-        System.out.println("out of memory only when full " + (left < 32768));
+        System.out.println(caughtLines[(caught ? 2 : 0) + (intact == count && count > 100 ? 1 : 0)]);
+        System.out.println(whenFullLines[left < 32768 ? 1 : 0]);
         head = null;
         int[][] again = new int[64][];
         for (int k = 0; k < again.length; k++) {
