@@ -28,7 +28,8 @@ bool MayCallAndReturn(const loader::BytecodeInstruction& in, const loader::Bytec
   const int op = in.opcode;
   if (IsIntDivisionOp(op)) {
     int32_t divisor = 0;
-    return before == nullptr || !IntConstant(*before, &divisor) || divisor == 0;
+    return before == nullptr || !IntConstant(*before, &divisor) ||
+           IntDivisorFormOf(static_cast<uint32_t>(divisor)) == IntDivisorForm::kRoutine;
   }
   if (LeafInstruction(op) || IsInlineLongOp(op)) return false;
   return !(IsConditionalBranch(op) || IsGoto(op) || IsSwitch(op) || IsElementLoadOp(op) ||
@@ -275,13 +276,10 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
     const bool power_plus_one = c > 2 && ((c - 1) & (c - 2)) == 0;
     if (stored || (operand && costly(c)) || (next == kOp_imul && c > 1 && !power && !power_plus_one)) {
       add(c, weight);
-    } else if (IsIntDivisionOp(next) && static_cast<int32_t>(c) != 0 && c != 1 && c != 0xFFFFFFFFu &&
-               !(power && c <= 0x40000000u)) {
+    } else if (IsIntDivisionOp(next) && IntDivisorFormOf(c) == IntDivisorForm::kMagic) {
       const uint32_t magic = static_cast<uint32_t>(SignedDivisionMagic(static_cast<int32_t>(c)).multiplier);
       if (!IsImmediate(magic) && !IsImmediate(~magic)) add(magic, weight);
-      const uint32_t odd = static_cast<int32_t>(c) > 0 ? c >> __builtin_ctz(c) : 0;
-      const bool shifted_form = odd > 1 && (((odd - 1) & (odd - 2)) == 0 || (odd & (odd + 1)) == 0);
-      if (next == kOp_irem && !shifted_form) add(c, weight);
+      if (next == kOp_irem && !ShiftedMultipleOf(c).found) add(c, weight);
     }
   }
   std::stable_sort(scan->constant_weights.begin(), scan->constant_weights.end(),

@@ -1,5 +1,6 @@
 // Groups of instructions the translation takes as one (CodeScan::fused): which, where.
 #include "compiler/translator/code_scan.h"
+#include "compiler/translator/division_magic.h"
 #include "compiler/translator/translator.h"
 
 namespace mivo::compiler {
@@ -14,11 +15,6 @@ bool SmallIntConstant(int op) { return op >= kOp_iconst_0 && op <= kOp_iconst_5;
 // iand, ixor, ior, iadd, isub: before ifeq or ifne, one flag-setting instruction.
 bool TestedAgainstZero(int op) {
   return op == kOp_iand || op == kOp_ixor || op == kOp_ior || op == kOp_iadd || op == kOp_isub;
-}
-// A divisor that DivideByConstant divides by its magic number.
-bool MagicDivisor(int32_t c) {
-  const uint32_t u = static_cast<uint32_t>(c);
-  return c != 0 && c != 1 && c != -1 && !((u & (u - 1)) == 0 && u >= 2 && u <= 0x40000000u);
 }
 // An instruction that may stand between a remainder and the quotient of the same operands: it
 // neither branches nor calls nor throws, needs few registers and does not store local x.
@@ -135,7 +131,7 @@ class GroupFinder {
   size_t RemainderGroup(size_t k) const {
     int32_t c = 0, c2 = 0;
     const int x = IntLoad(d_[k]);
-    if (x < 0 || k + 6 >= d_.size() || !IntConstant(d_[k + 1], &c) || !MagicDivisor(c) ||
+    if (x < 0 || k + 6 >= d_.size() || !IntConstant(d_[k + 1], &c) || IntDivisorFormOf(static_cast<uint32_t>(c)) != IntDivisorForm::kMagic ||
         d_[k + 2].opcode != kOp_irem) {
       return 0;
     }

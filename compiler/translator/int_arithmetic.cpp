@@ -210,7 +210,7 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
       return OffsetResult(operand, d, -int64_t{static_cast<int32_t>(c)});
     case kOp_imul: return MultiplyByConstant(operand, x, c);
     case kOp_idiv: case kOp_irem:
-      if (!(PowerOfTwo(c) && c >= 2 && c <= 0x40000000u)) return DivideByConstant(op, operand, x, c);
+      if (IntDivisorFormOf(c) != IntDivisorForm::kPowerOfTwo) return DivideByConstant(op, operand, x, c);
       if (op == kOp_irem) return RemainderByPowerOfTwo(x, c);
       return DivideByPowerOfTwo(x, c);
     case kOp_ishl: case kOp_ishr: case kOp_iushr: {
@@ -346,7 +346,7 @@ Status Translator::RemainderByPowerOfTwo(int x, uint32_t c) {
 Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c, int* kept) {
   int32_t divisor = static_cast<int32_t>(c);
   bool remainder = op == kOp_irem;
-  if (divisor == 1 || divisor == -1) {
+  if (IntDivisorFormOf(c) == IntDivisorForm::kPlusOrMinusOne) {
     if (remainder) {  // always 0, also for MIN_VALUE % -1
       depth_ -= 2;
       PushConstant(kSlotInt, 0);
@@ -384,15 +384,12 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c, int*
   if (magic.shift > 0) COMPILER_TRY(Shifted(d, d, kAsr, static_cast<unsigned>(magic.shift)));
   COMPILER_TRY(emitter_.Op(kAdd, d, d, ShiftedByConstant(d, kLsr, 31)));
   if (remainder) {
-    // x - q * c; a c of the form (2^a +- 1) * 2^b (3, 5, 6, 7, 10, 12, ...) multiplies by shifts.
-    const unsigned b = divisor > 0 ? static_cast<unsigned>(__builtin_ctz(c)) : 0;
-    const uint32_t odd = divisor > 0 ? c >> b : 0;
-    const bool plus = odd > 1 && ((odd - 1) & (odd - 2)) == 0;   // 2^a + 1
-    const bool minus = odd > 1 && (odd & (odd + 1)) == 0;       // 2^a - 1
-    if (plus || minus) {
-      const unsigned a = static_cast<unsigned>(__builtin_ctz(plus ? odd - 1 : odd + 1));
-      COMPILER_TRY(emitter_.Op(plus ? kAdd : kRsb, t, d, ShiftedByConstant(d, kLsl, a)));
-      COMPILER_TRY(emitter_.Op(kSub, r, x, b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, b)));
+    // x - q * c, by shifts where c allows.
+    const ShiftedMultiple multiple = ShiftedMultipleOf(c);
+    if (multiple.found) {
+      COMPILER_TRY(emitter_.Op(multiple.plus ? kAdd : kRsb, t, d, ShiftedByConstant(d, kLsl, multiple.a)));
+      COMPILER_TRY(emitter_.Op(kSub, r, x,
+                               multiple.b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, multiple.b)));
     } else if (ConstantRegister(c) != kNoRegister) {
       COMPILER_TRY(emitter_.Multiply(t, d, ConstantRegister(c)));
       COMPILER_TRY(emitter_.Op(kSub, r, x, RegisterOperand(t)));
