@@ -5,6 +5,7 @@
 #include "compiler/arm/constants.h"
 #include "compiler/translator/code_scan.h"
 #include "compiler/translator/division_magic.h"
+#include "compiler/translator/int_operations.h"
 #include "compiler/translator/translator.h"
 
 namespace mivo::compiler {
@@ -243,7 +244,6 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, Translat
 // memory once per load or store. An ldc constant counts where an int operation takes it.
 void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan, TranslationEnvironment* env) {
   const DecodedList& d = scan->decoded;
-  auto costly = [](uint32_t c) { return !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c); };
   auto add = [scan](uint32_t value, uint32_t weight) {
     if (ConstantInstructions(value) == 2) weight = weight > UINT32_MAX / 2 ? UINT32_MAX : 2 * weight;
     for (auto& [v, w] : scan->constant_weights) {
@@ -270,11 +270,10 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
     const uint32_t weight = 1u << (3 * level);
     const int next = d[k + 1].opcode;
     const bool stored = IsElementStoreOp(next) || next == kOp_putstatic || next == kOp_putfield;
-    const bool operand = next == kOp_iadd || next == kOp_isub || next == kOp_iand || next == kOp_ior ||
-                         next == kOp_ixor || (next >= kOp_if_icmpeq && next <= kOp_if_icmple);
+    const bool operand = IntOperationOf(next) != nullptr || (next >= kOp_if_icmpeq && next <= kOp_if_icmple);
     const bool power = c != 0 && (c & (c - 1)) == 0;
     const bool power_plus_one = c > 2 && ((c - 1) & (c - 2)) == 0;
-    if (stored || (operand && costly(c)) || (next == kOp_imul && c > 1 && !power && !power_plus_one)) {
+    if (stored || (operand && NoOneInstructionConstant(c)) || (next == kOp_imul && c > 1 && !power && !power_plus_one)) {
       add(c, weight);
     } else if (IsIntDivisionOp(next) && IntDivisorFormOf(c) == IntDivisorForm::kMagic) {
       const uint32_t magic = static_cast<uint32_t>(SignedDivisionMagic(static_cast<int32_t>(c)).multiplier);

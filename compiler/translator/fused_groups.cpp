@@ -1,6 +1,7 @@
 // Groups of instructions the translation takes as one (CodeScan::fused): which, where.
 #include "compiler/translator/code_scan.h"
 #include "compiler/translator/division_magic.h"
+#include "compiler/translator/int_operations.h"
 #include "compiler/translator/translator.h"
 
 namespace mivo::compiler {
@@ -13,9 +14,7 @@ constexpr size_t kMostBetweenBitTests = 8;
 
 bool SmallIntConstant(int op) { return op >= kOp_iconst_0 && op <= kOp_iconst_5; }
 // iand, ixor, ior, iadd, isub: before ifeq or ifne, one flag-setting instruction.
-bool TestedAgainstZero(int op) {
-  return op == kOp_iand || op == kOp_ixor || op == kOp_ior || op == kOp_iadd || op == kOp_isub;
-}
+bool TestedAgainstZero(int op) { return IntOperationOf(op) != nullptr; }
 // An instruction that may stand between a remainder and the quotient of the same operands: it
 // neither branches nor calls nor throws, needs few registers and does not store local x.
 bool BetweenRemainderAndQuotient(const loader::BytecodeInstruction& in, int x) {
