@@ -52,15 +52,15 @@ void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out
     int ints = 0;  // int values pushed above the array
     for (size_t j = k + 1; j < decoded.size() && j <= k + 1 + kMostIndexInstructions; ++j) {
       const int op = decoded[j].opcode;
-      int32_t ignored = 0;
+      const uint16_t effects = EffectsOf(op);
       if (j == k + 1 && op == kOp_arraylength) {
         read_only = true;
       } else if (op == kOp_aaload) {
         read_only = ints == 1;
-      } else if (IntLoad(decoded[j]) >= 0 || (op == kOp_iload && decoded[j].wide) || IntConstant(decoded[j], &ignored)) {
+      } else if (effects == kFxReadsLocal || effects == kFxConstant) {  // an int load or constant
         ++ints;
         continue;
-      } else if ((IsPlainIntBinaryOp(op) || IsIntShiftOp(op)) && ints >= 2) {
+      } else if (OnlyEffects(op, kFxIntArithmetic | kFxMultiplies | kFxShifts) && ints >= 2) {  // two ints to one
         --ints;
         continue;
       }

@@ -21,18 +21,16 @@ bool BetweenRemainderAndQuotient(const loader::BytecodeInstruction& in, int x) {
   const int op = in.opcode;
   if (in.wide) return false;
   if (IsIntStoreOp(op)) return static_cast<int>(in.local) != x;
-  int32_t ignored = 0;
-  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || IsPlainIntBinaryOp(op);
+  // Int loads, constants, add, sub, mul, and, or, eor.
+  return OnlyEffects(op, kFxReadsLocal | kFxConstant | kFxIntArithmetic | kFxMultiplies);
 }
 bool TakesShiftedOperand(int op) { return TestedAgainstZero(op); }
 bool ZeroTest(int op) { return op == kOp_ifeq || op == kOp_ifne; }
 // Neither branches, calls, throws nor stores, and sets no flags as translated one by one.
 bool BetweenBitTests(const loader::BytecodeInstruction& in) {
-  const int op = in.opcode;
-  int32_t ignored = 0;
-  // ldc pushes an int here: the test takes it.
-  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == kOp_ldc || op == kOp_ldc_w || op == kOp_iadd ||
-         op == kOp_isub || op == kOp_iand || op == kOp_ior || op == kOp_ixor || IsIntShiftOp(op);
+  // Int loads, constants (ldc pushes an int here: the test takes it), add, sub, and, or, eor and
+  // the shifts; no multiply.
+  return !in.wide && OnlyEffects(in.opcode, kFxReadsLocal | kFxConstant | kFxPoolConstant | kFxIntArithmetic | kFxShifts);
 }
 // An instruction that pushes one int and nothing else: iload, iload_<n>, ldc (an int where an int
 // operation follows), or a constant that has no rotated-immediate form (the others fold into
@@ -53,17 +51,17 @@ bool SimpleArm(DecodedInstructions d, size_t from, size_t to) {
   int depth = 0;
   for (size_t i = from; i < to; ++i) {
     const loader::BytecodeInstruction& in = d[i];
-    const int op = in.opcode;
+    const uint16_t effects = EffectsOf(in.opcode);
     int32_t ignored = 0;
     if (in.wide) return false;
-    if (IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == kOp_ldc || op == kOp_ldc_w) {
+    if (effects == kFxReadsLocal || effects == kFxConstant || effects == kFxPoolConstant) {  // one int pushed
       ++depth;
-    } else if (IsIntStoreOp(op) || IsPlainIntBinaryOp(op)) {
+    } else if (effects == kFxWritesLocal || IsPlainIntBinaryOp(in.opcode)) {  // istore, two ints to one
       --depth;
-    } else if (IsIntShiftOp(op)) {
+    } else if (IsIntShiftOp(in.opcode)) {
       if (i == from || !IntConstant(d[i - 1], &ignored)) return false;
       --depth;
-    } else if (op != kOp_iinc && op != kOp_ineg) {
+    } else if (effects != (kFxReadsLocal | kFxWritesLocal) && effects != (kFxIntArithmetic | kFxUnary)) {  // iinc, ineg
       return false;
     }
     if (depth < 0) return false;
