@@ -525,8 +525,13 @@ void OnScreenKeyDown(uint32_t vk, LParam lparam) {
     return;
   }
   if (MenuKey(vk)) return;
-  if (f.screen->OnKey(vk, std::max<int32_t>(int32_t(lparam & 0xFFFF), 1), WasDown(lparam))) ScreenChanged();
+  bool taken = false;
+  if (f.screen->OnKey(vk, std::max<int32_t>(int32_t(lparam & 0xFFFF), 1), WasDown(lparam), &taken)) ScreenChanged();
   else PublishScreenState();
+  // The back keys go back: the screen's BACK command, unless the focused item used the key (an
+  // editor's Backspace, an open POPUP's cancel). A held key goes back once.
+  bool back = vk == platform::kVkEscape || vk == platform::kVkBack;
+  if (back && !taken && !WasDown(lparam) && !PopupModal()) Act(f.keys.PressBack());
 }
 
 // A tap on a high-level screen: the soft-key bar's halves are the two soft keys; while the menu is
