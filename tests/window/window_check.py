@@ -28,8 +28,9 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
   keyPressed.
 - back-keys: Escape and Backspace typed on a virtual X server's keyboard leave a manager's folder
   for its list; Backspace in a Form's TextField deletes, Escape fires the Form's BACK command.
-- drop-installs: a JAR dropped on the manager's window is installed through its screens; a text
-  file dropped is named and left.
+- drop-installs: a JAR dropped on the manager's window is installed through its screens; dropped
+  again while those screens are open it is refused with the reason; a text file dropped is named
+  and left.
 """
 import argparse
 import math
@@ -561,8 +562,9 @@ def typing_other_scripts(a, work):
 
 def drop_installs(a, work):
     """A JAR dropped on the manager's window is installed through its screens (the folder, the
-    unsigned suite, "Start it now?"), as a second start's -ginstall; a text file dropped is named
-    and left."""
+    unsigned suite, "Start it now?"), as a second start's -ginstall; dropped again while those
+    screens are open, it is refused as busy and the log says why (the manager's answer comes on
+    the hand-over thread while the link goes on); a text file dropped is named and left."""
     failures = []
     run = Run(a, work)
     try:
@@ -571,9 +573,11 @@ def drop_installs(a, work):
         notes = Run.write(folder, "notes.txt", "not a suite\n")
         vm = run.vm(folder, window=True, command=[])
         # The drop restarts the VM for the install: its first screen comes after a splash.
+        # The JAR dropped again while the install's first screen is open: refused as busy.
         comp = run.companion(folder, "until splash-ended\ndrop %s\ndrop %s\nuntil idle\nuntil splash-ended\n"
-                                     "save folder.png\nkey F1\nuntil idle\nkey F1\nuntil idle\nkey F2\n"
-                                     "until idle\nuntil splash-ended\nsave list.png\nclose\n" % (notes, a.jar))
+                                     "save folder.png\ndrop %s\nuntil idle\nkey F1\nuntil idle\nkey F1\nuntil idle\n"
+                                     "key F2\nuntil idle\nuntil splash-ended\nsave list.png\nclose\n"
+                                     % (notes, a.jar, a.jar))
         log_c = finish(comp, "the companion", failures)
         log = finish(vm, "the manager beside the companion", failures, statuses=(3,))
     finally:
@@ -582,6 +586,9 @@ def drop_installs(a, work):
         failures.append("the VM did not take the dropped JAR alone:\n" + log)
     if "Installed Window test (storage name s1_; -run 1 runs it)" not in log:
         failures.append("the dropped JAR was not installed:\n" + log)
+    busy = "the manager did not take %s to install: its application manager is installing another suite" % a.jar
+    if busy not in log:
+        failures.append("the JAR dropped during the install was not refused with its reason:\n" + log)
     if "notes.txt is no .jad or .jar; nothing to install" not in log_c:
         failures.append("the dropped text file was not named:\n" + log_c)
     return failures
