@@ -161,6 +161,8 @@ KeyOutcome ListKey(const ItemContext& k, Widget& w, uint32_t vk) {
     o.show_row = true;
     return o;
   }
+  // The back keys are not the List's: they go back (its screen's BACK command).
+  if (vk == platform::kVkBack || vk == platform::kVkEscape) return KeyOutcome();
   if ((vk != platform::kVkReturn && vk != platform::kVkAction) || n == 0) return KeyOutcome::Held();
   size_t r = size_t(w.row);
   SelectRow(w);

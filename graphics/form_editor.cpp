@@ -50,10 +50,11 @@ Box Measure(const ItemContext& k, Widget& w, int32_t width) {
   return Box{0, 0, width, int32_t(std::max<size_t>(lines.size(), 1)) * LineHeight(k.glyphs, plain) + 2 * kBoxPadding};
 }
 
-// The TextBox's keys go no further than the editor: Up and Down scroll it by a line.
+// The TextBox's keys go no further than the editor (Up and Down scroll it by a line), but for
+// Escape, the back key an editor has no use for.
 KeyOutcome Key(const ItemContext& k, Widget& w, uint32_t vk, int32_t) {
   const bool box = w.desc.kind == kItemTextBox;
-  const KeyOutcome unused = box ? KeyOutcome::Held() : KeyOutcome();
+  const KeyOutcome unused = box && vk != platform::kVkEscape ? KeyOutcome::Held() : KeyOutcome();
   if (box && (vk == platform::kVkUp || vk == platform::kVkDown)) {
     KeyOutcome o = KeyOutcome::Held();
     int32_t line = LineHeight(k.glyphs, FontSpec());
@@ -72,7 +73,10 @@ KeyOutcome Key(const ItemContext& k, Widget& w, uint32_t vk, int32_t) {
       e.caret = ClusterAfter(e.text.data(), e.text.size(), e.caret);
       return KeyOutcome::Used();
     case platform::kVkBack: {
-      if (e.caret == 0 || (w.desc.Word(kWordOwn + 1) & kConstraintUneditable) != 0) return unused;
+      if ((w.desc.Word(kWordOwn + 1) & kConstraintUneditable) != 0) return unused;
+      // Backspace is the editor's even with nothing before the caret: one press too many
+      // must not leave the screen (a back key the item does not use fires its BACK command).
+      if (e.caret == 0) return KeyOutcome::Held();
       size_t from = ClusterBefore(e.text.data(), e.caret);
       e.text.erase(from, e.caret - from);
       e.caret = from;

@@ -603,7 +603,10 @@ bool FormScreen::Apply(Widget& w, const KeyOutcome& outcome) {
   return outcome.use == KeyOutcome::kUsed;
 }
 
-bool FormScreen::OnKey(uint32_t vk, int32_t repeat, bool held) {
+bool FormScreen::OnKey(uint32_t vk, int32_t repeat, bool held, bool* taken) {
+  bool unused;
+  if (taken == nullptr) taken = &unused;
+  *taken = false;
   if (kind_ == 3) {  // an Alert scrolls when its content is taller than the screen
     if (vk == platform::kVkDown || vk == platform::kVkUp) {
       int32_t before = scroll_;
@@ -615,9 +618,14 @@ bool FormScreen::OnKey(uint32_t vk, int32_t repeat, bool held) {
   if (focus_ < 0) return (vk == platform::kVkDown || vk == platform::kVkUp) && Navigate(vk == platform::kVkDown);
   Widget& w = widgets_[size_t(focus_)];
   // A CustomItem tells a held key from a new press (keyRepeated); the others take both alike.
-  if (w.desc.kind == kItemCustom) return Apply(w, CustomKey(Context(), w, vk, held));
+  if (w.desc.kind == kItemCustom) {
+    KeyOutcome outcome = CustomKey(Context(), w, vk, held);
+    *taken = outcome.use != KeyOutcome::kPass;
+    return Apply(w, outcome);
+  }
   if (auto key = FamilyOf(w.desc.kind).key) {
     KeyOutcome outcome = key(Context(), w, vk, repeat);
+    *taken = outcome.use != KeyOutcome::kPass;
     if (outcome.use != KeyOutcome::kPass || outcome.scroll != 0) return Apply(w, outcome);
   }
   if (vk == platform::kVkUp || vk == platform::kVkDown) return Navigate(vk == platform::kVkDown);

@@ -238,8 +238,10 @@ class FormScreen {
 
   // Keys: a virtual key (Up, Down, Left, Right, Return, Action, Back), a character. True when
   // the screen changed and must be drawn again. repeat: the key's repeat count (an interactive
-  // gauge steps by it); held: the key was already down (a CustomItem hears keyRepeated).
-  bool OnKey(uint32_t vk, int32_t repeat = 1, bool held = false);
+  // gauge steps by it); held: the key was already down (a CustomItem hears keyRepeated). taken,
+  // when given, tells whether the focused item used the key (Backspace in an editor, Back in an
+  // open POPUP): a back key it did not use is the screen's BACK command.
+  bool OnKey(uint32_t vk, int32_t repeat = 1, bool held = false, bool* taken = nullptr);
   bool OnKeyUp(uint32_t vk);
   bool OnChar(char16_t c, bool held = false);
   // A CustomItem's answer to a traversal the screen posted (result 0: it let the focus go, which

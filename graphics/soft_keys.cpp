@@ -79,7 +79,7 @@ int32_t SoftKeys::TypeRank(int32_t type) {
     case 1: return 2;  // SCREEN
     case 8: return 3;  // ITEM
     case 3: return 4;  // CANCEL
-    case 2: return 5;  // BACK
+    case kCommandTypeBack: return 5;
     case 6: return 6;  // STOP
     case 5: return 7;  // HELP
     case 7: return 8;  // EXIT
@@ -279,6 +279,14 @@ SoftKeyAction SoftKeys::PressSoftKey(int key) {
     path_.Open(popup_);
     context_ = false;
     return {SoftKeyAction::kMenuOpened, 0};
+  }
+  return {};
+}
+
+SoftKeyAction SoftKeys::PressBack() {
+  if (path_.open()) return {};
+  for (const CommandInfo& c : merged_) {
+    if (c.type == kCommandTypeBack) return Fire(c.id);
   }
   return {};
 }

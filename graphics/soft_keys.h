@@ -32,6 +32,9 @@ struct CommandInfo {
   std::u16string label;
 };
 
+// MIDP's BACK command type, the one the back key fires (SoftKeys::PressBack).
+constexpr int32_t kCommandTypeBack = 2;
+
 // The longest label the command table keeps (its buffers hold 260 UTF-16 units with the
 // terminator); longer labels are cut.
 constexpr int32_t kMaxLabelUnits = 259;
@@ -111,6 +114,10 @@ class SoftKeys {
   SoftKeyAction MenuLeft();
   SoftKeyAction MenuBack();
   SoftKeyAction CloseMenu();
+  // The back key (Escape, Backspace) on a screen whose focused item did not use it: the first BACK
+  // command on offer fires, as from its soft key or menu row; nothing when none is offered or a
+  // menu is open (the menu takes the key).
+  SoftKeyAction PressBack();
   // A tap on a row of the open menu (MenuPath::Tap): a command chosen there fires as Select would.
   SoftKeyAction TapMenu(size_t level, int32_t row);
   // Table mode only: the commands of group 1 for the focused entry (matching commands, else the

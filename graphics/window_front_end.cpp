@@ -20,7 +20,7 @@
 #include "graphics/headless.h"
 #include "host/console.h"
 #include "host/event_sink.h"
-#include "host/install_staging.h"
+#include "host/install_hand_over.h"
 #include "host/main_window.h"
 #include "host/manager_screen.h"
 #include "host/vm_loop.h"
@@ -156,6 +156,12 @@ Dirty TakeDirty(Link* link) {
   Dirty d = link->dirty;
   link->dirty = Dirty{};
   return d;
+}
+
+// The manager's answer to a file dropped on the window (on the hand-over thread).
+void ReportDrop(const std::string& path, platform::InstanceAnswer answer, const std::string& reason) {
+  if (answer == platform::InstanceAnswer::kTaken) return;
+  Log("the manager did not take " + path + " to install" + (reason.empty() ? "" : ": " + reason));
 }
 
 // One connected companion.
@@ -376,12 +382,10 @@ class Session {
         // A .jad or .jar dropped on the window: taken as a second start's -ginstall is (the host
         // file staged into the device root), installed through the manager's screens, which say
         // what came of it.
+        // The manager's answer is awaited on the hand-over thread: this one goes on sending frames.
         std::string path(m.tail.begin(), m.tail.end());
         Log(path + " was dropped on the window; installing it");
-        std::string reason;
-        if (host::ReceiveInstallAddress(path, &reason) != platform::InstanceAnswer::kTaken) {
-          Log("the manager did not take " + path + " to install" + (reason.empty() ? "" : ": " + reason));
-        }
+        host::HandOverInstallAddress(path, &ReportDrop);
         return true;
       }
       case wire::Type::kClose:

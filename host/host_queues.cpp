@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "host/install_hand_over.h"
 #include "host/text.h"
 
 namespace mivo::host {
@@ -110,7 +111,7 @@ UpcallQueue* OPL_ams_getQueue() {
 
 void OPL_ams_postInstallRequest(const char* url_utf8) {
   if (url_utf8 == nullptr) return;
-  PostInstallRequest(url_utf8, "", "");
+  HandOverInstallAddress(url_utf8, nullptr);
 }
 
 void OPL_os_setBackground(int32_t key) { g_ui_key = key; }

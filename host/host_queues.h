@@ -38,8 +38,10 @@ void OPL_event_releaseUiQueue();
 int32_t OPL_ams_createQueue();
 int32_t OPL_ams_destroyQueue();
 mivo::host::UpcallQueue* OPL_ams_getQueue();
-// Copies the UTF-8 address into the queue as UTF-16 characters: no Java object is made, so any
-// thread may call it (it is the queue's one poster: the user-interface thread).
+// Hands the UTF-8 address to the application manager as a second start's -ginstall is handed
+// (host/install_hand_over.h): a host file staged, the address posted as UTF-16 characters (no
+// Java object is made, so any thread may call it), and the manager's answer awaited on the
+// hand-over thread, which writes an answer other than taken, with its reason, to standard error.
 void OPL_ams_postInstallRequest(const char* url_utf8);
 void OPL_os_setBackground(int32_t key);
 void OPL_os_clearBackground();

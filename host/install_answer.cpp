@@ -9,6 +9,7 @@ namespace mivo::host {
 namespace {
 
 constexpr int32_t kPending = -2;
+static_assert(kInstallUnanswered != kPending, "a withdrawn request is no longer pending");
 
 std::mutex g_mu;
 std::condition_variable g_answered;
@@ -43,6 +44,14 @@ bool AnswerInstallRequest(int32_t id, int32_t answer) {
   it->second = answer;
   g_answered.notify_all();
   return true;
+}
+
+void WithdrawInstallRequests() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  for (auto& request : g_requests) {
+    if (request.second == kPending) request.second = kInstallUnanswered;
+  }
+  g_answered.notify_all();
 }
 
 }  // namespace mivo::host

@@ -24,5 +24,8 @@ int32_t AwaitInstallAnswer(int32_t id, int32_t timeout_ms);
 // The manager's answer; false when nobody waits for it (withdrawn, or an unknown id), and the
 // manager must then not act on the request.
 bool AnswerInstallRequest(int32_t id, int32_t answer);
+// Withdraws every request still waiting (the process ends): its waiter returns kInstallUnanswered
+// at once, and a late answer is told nobody waits.
+void WithdrawInstallRequests();
 
 }  // namespace mivo::host

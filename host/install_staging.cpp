@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -314,40 +316,55 @@ bool HandOverAddress(const std::string& address, std::string* out, std::string* 
   return true;
 }
 
-platform::InstanceAnswer ReceiveInstallAddress(const std::string& address, std::string* reason) {
+bool PostInstallAddress(const std::string& address, PostedInstall* out, std::string* reason) {
   std::string path = LocalPath(address);
   struct stat st;
-  int32_t id = OpenInstallRequest();
-  bool posted;
+  out->id = OpenInstallRequest();
+  out->posted_at = std::chrono::steady_clock::now();
   if (path.empty() || platform::DeviceFileType(path) == platform::kPlainFile || lstat(path.c_str(), &st) != 0) {
     // The installer reads it itself (and names a missing file).
-    posted = PostInstallRequest(path.empty() || path[0] != '/' ? address : "file:///" + path, "", "", id);
+    out->posted = PostInstallRequest(path.empty() || path[0] != '/' ? address : "file:///" + path, "", "", out->id);
   } else if (OPL_ams_getQueue() == nullptr) {
-    posted = false;
+    out->posted = false;
   } else {
-    static int handed = 0;
+    static std::atomic<int> handed{0};
     std::string folder = std::string(kInstallStagingFolder) + "/handed-" + std::to_string(++handed);
     Staged staged;
     if (!Stage(path, folder, &staged, reason)) {
-      AwaitInstallAnswer(id, 0);
-      return platform::InstanceAnswer::kRefused;
+      AwaitInstallAnswer(out->id, 0);
+      return false;
     }
-    posted = PostInstallRequest(staged.address, staged.archive, staged.source, id);
+    out->posted = PostInstallRequest(staged.address, staged.archive, staged.source, out->id);
   }
-  int32_t answer = posted ? AwaitInstallAnswer(id, kInstallAnswerMillis) : AwaitInstallAnswer(id, 0);
-  switch (answer) {
+  return true;
+}
+
+platform::InstanceAnswer AwaitInstallAddressAnswer(const PostedInstall& posted, std::string* reason) {
+  int32_t left = 0;
+  if (posted.posted) {
+    auto waited = std::chrono::steady_clock::now() - posted.posted_at;
+    left = int32_t(std::max<int64_t>(
+        0, kInstallAnswerMillis - std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+  }
+  switch (AwaitInstallAnswer(posted.id, left)) {
     case kInstallTaken:
       return platform::InstanceAnswer::kTaken;
     case kInstallBusy:
       *reason = "its application manager is installing another suite: hand this one over once that install has ended";
       return platform::InstanceAnswer::kBusy;
     case kInstallUnanswered:
-      *reason = posted ? "its application manager did not answer" : "its application manager is not running now";
+      *reason = posted.posted ? "its application manager did not answer" : "its application manager is not running now";
       return platform::InstanceAnswer::kRefused;
     default:
       *reason = "its application manager refused it";
       return platform::InstanceAnswer::kRefused;
   }
+}
+
+platform::InstanceAnswer ReceiveInstallAddress(const std::string& address, std::string* reason) {
+  PostedInstall posted;
+  if (!PostInstallAddress(address, &posted, reason)) return platform::InstanceAnswer::kRefused;
+  return AwaitInstallAddressAnswer(posted, reason);
 }
 
 void RemoveInstallStaging() { RemoveTree(platform::ResolveDevicePath(kInstallStagingFolder)); }

@@ -9,6 +9,8 @@
 // that was killed goes at the next start).
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,18 @@ bool HandOverAddress(const std::string& address, std::string* out, std::string* 
 // manager did with it (taken, busy with another install, or refused), with the reason for the
 // second start when it did not take it (it is not running, the file cannot be staged).
 platform::InstanceAnswer ReceiveInstallAddress(const std::string& address, std::string* reason);
+
+// ReceiveInstallAddress in its two halves, for a caller that must not wait for the manager
+// (host/install_hand_over.h): the address staged and posted at once, and the manager's answer
+// awaited later, until kInstallAnswerMillis after the post.
+struct PostedInstall {
+  int32_t id = 0;
+  bool posted = false;  // false: the manager has no queue (it is not running now)
+  std::chrono::steady_clock::time_point posted_at;
+};
+// False, with the reason, when a host file cannot be staged (nothing was posted, nothing to await).
+bool PostInstallAddress(const std::string& address, PostedInstall* out, std::string* reason);
+platform::InstanceAnswer AwaitInstallAddressAnswer(const PostedInstall& posted, std::string* reason);
 
 // Removes the staging folder and everything in it.
 void RemoveInstallStaging();

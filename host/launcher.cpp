@@ -13,6 +13,7 @@
 
 #include "host/ams_options.h"
 #include "host/console.h"
+#include "host/install_hand_over.h"
 #include "host/install_staging.h"
 #include "host/properties.h"
 #include "host/vm_loop.h"
@@ -343,6 +344,8 @@ int32_t StartVm(const std::vector<std::string>& args) {
   }
   close_event.Wait(platform::kWaitForever);
   vm_thread.Join();
+  // No manager answers any more; the hand-overs still waiting say so before their files go.
+  EndInstallHandOvers();
   RemoveInstallStaging();
   SetVmThreadDoneHook(nullptr);
   g_close_event = nullptr;

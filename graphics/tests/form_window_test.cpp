@@ -670,6 +670,84 @@ TEST_F(FormWindowTest, AnOpenPopupTakesTheSoftKeys) {
   EXPECT_EQ(TakeInts(), want);
 }
 
+// Escape and Backspace go back: the screen's BACK command fires, unless the focused item uses the
+// key: an editor's Backspace deletes (with nothing left to delete it still stays in the field),
+// an open POPUP's back key cancels it. A key held down goes back once; a screen without a BACK
+// command stays.
+TEST_F(FormWindowTest, BackKeysFireTheBackCommandUnlessTheFocusedItemUsesThem) {
+  using platform::KeyLParam;
+  const CommandInfo commands[] = {{113, 4, 1, u"Ok"}, {114, 2, 1, u"Back"}};
+  for (int i = 0; i < 2; ++i) FormDlg_addCommand(&commands[i], i == 1);
+  FormDlg_setCurrent(7, kKindForm);
+  ItemDesc field;
+  field.handle = 31;
+  field.kind = kItemTextField;
+  field.words = {0, -1, -1, 0, 10, 0};
+  field.texts = {u"Name", u"ab"};
+  FormDlg_putItem(&field, 0, 1);
+  ItemDesc popup;
+  popup.handle = 21;
+  popup.kind = kItemChoice;
+  popup.words = {0, -1, -1, 0, kChoicePopup, 0, 0, 1, 0};
+  popup.texts = {u"", u"One", u"Two"};
+  FormDlg_putItem(&popup, 1, 1);
+  Sync();
+  TakeEvents();
+  auto press = [&](uint32_t vk, bool held = false) {
+    Post(platform::kWmKeyDown, vk, KeyLParam(1, held, false));
+    Post(platform::kWmKeyUp, vk, KeyLParam(1, true, true));
+    Sync();
+  };
+  auto commands_fired = [] {
+    std::vector<std::vector<int32_t>> fired;
+    for (const std::vector<int32_t>& e : TakeInts()) {
+      if (e.at(0) == 1) fired.push_back(e);
+    }
+    return fired;
+  };
+  const std::vector<std::vector<int32_t>> none, back = {{1, 7, 114}};
+  ASSERT_EQ(CurrentFormState().focused_item, 31);
+  for (int i = 0; i < 3; ++i) press(platform::kVkBack);  // "ab", "a", "" and one press too many
+  EXPECT_EQ(commands_fired(), none);
+  press(platform::kVkEscape);  // the editor has no use for Escape
+  EXPECT_EQ(commands_fired(), back);
+  press(platform::kVkEscape, true);  // held down: once is enough
+  EXPECT_EQ(commands_fired(), none);
+
+  press(platform::kVkDown);
+  ASSERT_EQ(CurrentFormState().focused_item, 21);
+  press(platform::kVkAction);  // the POPUP opens; its back key only cancels it
+  press(platform::kVkBack);
+  EXPECT_EQ(commands_fired(), none);
+  EXPECT_EQ(CurrentFormState().right_key, u"Back");
+  press(platform::kVkBack);
+  EXPECT_EQ(commands_fired(), back);
+
+  // A List (the manager's folder) takes every key but the back keys.
+  FormDlg_reset();
+  FormDlg_addCommand(&commands[1], 1);
+  FormDlg_setCurrent(9, kKindList);
+  ItemDesc list;
+  list.handle = 41;
+  list.kind = kItemList;
+  list.words = {0, -1, -1, 0, kChoiceImplicit, 0, 0, 1, 0};
+  list.texts = {u"", u"One", u"Two"};
+  FormDlg_putItem(&list, 0, 1);
+  Sync();
+  TakeEvents();
+  press(platform::kVkEscape);
+  EXPECT_EQ(commands_fired(), (std::vector<std::vector<int32_t>>{{1, 9, 114}}));
+
+  FormDlg_reset();
+  FormDlg_addCommand(&commands[0], 1);
+  FormDlg_setCurrent(8, kKindForm);
+  Sync();
+  TakeEvents();
+  press(platform::kVkEscape);
+  press(platform::kVkBack);
+  EXPECT_EQ(commands_fired(), none);
+}
+
 // The pen in every menu a user meets: a MIDlet's soft-key menu on a Form and on a Canvas, the
 // manager's menu and its sub-menu, and an open POPUP's rows. A tap on a row takes it (a command
 // goes to the VM, a sub-menu opens, an element is chosen); a tap off the menu closes it and sends

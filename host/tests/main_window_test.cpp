@@ -7,6 +7,8 @@
 #include "host/event_sink.h"
 #include "host/event_word.h"
 #include "host/host_queues.h"
+#include "host/install_answer.h"
+#include "host/install_hand_over.h"
 #include "host/main_window.h"
 #include "host/properties.h"
 #include "host/upcall_queue.h"
@@ -354,8 +356,11 @@ TEST_F(MainWindowTest, InstallAddressReachesTheManagerQueueAsCharacters) {
   vm.push_ref = [](JavaRef r) { return (s_top = r), true; };
   vm.top_ref = [] { return s_top; };
   vm.pop_ref = [] { s_top = 0; };
+  vm.new_int_array = [](const int32_t*, int32_t) -> JavaRef { return JavaRef(0x30000); };
   vm.set_element = [](JavaRef array, int32_t i, JavaRef value) {
-    s_objects[array - 0x20000][size_t(i)] = Item{true, s_strings[value - 0x10000]};
+    // The answer id comes as an int array: not a text.
+    s_objects[array - 0x20000][size_t(i)] =
+        value == 0x30000 ? Item{false, u""} : Item{true, s_strings[value - 0x10000]};
   };
   vm.post_native_event = [](int32_t c1, int32_t c2, int32_t c3, JavaRef payload) {
     s_events.push_back({c1, c2, c3, int32_t(payload - 0x20000)});
@@ -370,6 +375,33 @@ TEST_F(MainWindowTest, InstallAddressReachesTheManagerQueueAsCharacters) {
   EXPECT_EQ(s_objects[1][0].text, u"");                          // an archive second
   EXPECT_EQ(s_objects[1][1].text, u"http://x/a.jar");
   SetUpcallVm(UpcallVm{});
+  EndInstallHandOvers();  // nobody answers them here
+}
+
+// Mend: an address sent to the main window while the manager installs another suite was dropped
+// unsaid. The window's thread posts it and goes on at once (it never waits for the manager, whose
+// answer may take seconds); the hand-over thread hears the answer, and one other than taken is
+// written with its reason.
+TEST_F(MainWindowTest, InstallAddressTheManagerCannotTakeNowIsReportedWithItsReason) {
+  ASSERT_EQ(OPL_ams_createQueue(), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(SendInstallAddress("http://x/busy.jad"));
+  EXPECT_TRUE(SendInstallAddress("http://x/taken.jad"));
+  // Both still wait for their answers after the window answered the sends.
+  int32_t answers[] = {kInstallBusy, kInstallTaken};
+  int32_t given = 0;
+  for (int32_t id = 1; id < 10000 && given < 2; ++id) {
+    if (AnswerInstallRequest(id, answers[given])) ++given;
+  }
+  EXPECT_EQ(given, 2);
+  EndInstallHandOvers();
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("did not take http://x/busy.jad to install: its application manager is installing another "
+                      "suite"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("taken.jad"), std::string::npos) << said;
+  OPL_ams_destroyQueue();
 }
 
 TEST_F(MainWindowTest, PlatformRequestsCallOrAskBeforeOpening) {

@@ -26,8 +26,11 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
 - typing-other-scripts: the window of a suite named in Chinese carries that name in its title,
   and Chinese, Japanese and Korean typed on the keyboard reach a TextField and a Canvas's
   keyPressed.
-- drop-installs: a JAR dropped on the manager's window is installed through its screens; a text
-  file dropped is named and left.
+- back-keys: Escape and Backspace typed on a virtual X server's keyboard leave a manager's folder
+  for its list; Backspace in a Form's TextField deletes, Escape fires the Form's BACK command.
+- drop-installs: a JAR dropped on the manager's window is installed through its screens; dropped
+  again while those screens are open it is refused with the reason; a text file dropped is named
+  and left.
 """
 import argparse
 import math
@@ -559,8 +562,9 @@ def typing_other_scripts(a, work):
 
 def drop_installs(a, work):
     """A JAR dropped on the manager's window is installed through its screens (the folder, the
-    unsigned suite, "Start it now?"), as a second start's -ginstall; a text file dropped is named
-    and left."""
+    unsigned suite, "Start it now?"), as a second start's -ginstall; dropped again while those
+    screens are open, it is refused as busy and the log says why (the manager's answer comes on
+    the hand-over thread while the link goes on); a text file dropped is named and left."""
     failures = []
     run = Run(a, work)
     try:
@@ -569,9 +573,11 @@ def drop_installs(a, work):
         notes = Run.write(folder, "notes.txt", "not a suite\n")
         vm = run.vm(folder, window=True, command=[])
         # The drop restarts the VM for the install: its first screen comes after a splash.
+        # The JAR dropped again while the install's first screen is open: refused as busy.
         comp = run.companion(folder, "until splash-ended\ndrop %s\ndrop %s\nuntil idle\nuntil splash-ended\n"
-                                     "save folder.png\nkey F1\nuntil idle\nkey F1\nuntil idle\nkey F2\n"
-                                     "until idle\nuntil splash-ended\nsave list.png\nclose\n" % (notes, a.jar))
+                                     "save folder.png\ndrop %s\nuntil idle\nkey F1\nuntil idle\nkey F1\nuntil idle\n"
+                                     "key F2\nuntil idle\nuntil splash-ended\nsave list.png\nclose\n"
+                                     % (notes, a.jar, a.jar))
         log_c = finish(comp, "the companion", failures)
         log = finish(vm, "the manager beside the companion", failures, statuses=(3,))
     finally:
@@ -580,12 +586,128 @@ def drop_installs(a, work):
         failures.append("the VM did not take the dropped JAR alone:\n" + log)
     if "Installed Window test (storage name s1_; -run 1 runs it)" not in log:
         failures.append("the dropped JAR was not installed:\n" + log)
+    busy = "the manager did not take %s to install: its application manager is installing another suite" % a.jar
+    if busy not in log:
+        failures.append("the JAR dropped during the install was not refused with its reason:\n" + log)
     if "notes.txt is no .jad or .jar; nothing to install" not in log_c:
         failures.append("the dropped text file was not named:\n" + log_c)
     return failures
 
 
-CASES = {"drop-installs": drop_installs, "same-screens": same_screens, "sounds-together": sounds_together, "form-same-screens": form_same_screens,
+def back_keys(a, work):
+    """Escape and Backspace on the desktop's keyboard (xdotool under a virtual X server) go back:
+    a folder of the manager opened with Enter is left for the list with Escape, and again with
+    Backspace (the window's pixels, read back with xwd, are the list's again); on a Form with a
+    BACK command, Backspace in its TextField deletes a digit and goes nowhere, even once the field
+    is empty, and Escape then fires the command."""
+    if not a.form_jar:
+        return ["no --form-jar"]
+    failures = []
+    xvfb, display = start_virtual_display()
+    procs, runs = [], []
+    try:
+        if not display:
+            return ["Xvfb did not start"]
+        xenv = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+
+        def xdotool(*args):
+            return subprocess.run(["xdotool"] + list(args), env=xenv, stdout=subprocess.PIPE, text=True,
+                                  timeout=TIMEOUT).stdout.split()
+
+        def start(run, folder, command):
+            vm = run.vm(folder, window=True, command=command)
+            lines = []
+            threading.Thread(target=lambda: lines.extend(vm.stdout), daemon=True).start()
+            comp = subprocess.Popen([a.window, "--socket", run.link, "--scale", "1", "--shot-dir", folder,
+                                     "--script", run.write(folder, "companion.txt", "until splash-ended\nsave ready.png\n")],
+                                    env=xenv, stderr=subprocess.DEVNULL)
+            procs.extend([comp, vm])
+            wait_for("the first screen", lambda: os.path.exists(os.path.join(folder, "ready.png")))
+            window = xdotool("search", "--sync", "--name", "mivo")[-1]
+            xdotool("windowfocus", "--sync", window)
+            return window, lines
+
+        def wait_for(what, test):
+            deadline = time.time() + TIMEOUT
+            while not test():
+                if time.time() > deadline:
+                    raise TimeoutError(what)
+                time.sleep(0.2)
+
+        def picture(window):
+            p = subprocess.run(["xwd", "-id", window, "-silent"], env=xenv, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL)
+            return p.stdout[100:] if p.returncode == 0 and len(p.stdout) > 100 else None
+
+        def settled(window, want, what):
+            # Two reads in a row agree (no screen half drawn) and show what is wanted.
+            got = []
+
+            def test():
+                got.append(picture(window))
+                return len(got) > 1 and got[-1] is not None and got[-1] == got[-2] and want(got[-1])
+            wait_for(what, test)
+            return got[-1]
+
+        # The manager: the root list holds the folder Games, which Enter opens.
+        run = Run(a, work)
+        runs.append(run)
+        base = os.path.join(run.device, "Windows", "appdb")
+        os.makedirs(base)
+        database = ("nextroot=1\nfolder=Games, \\\n\tmodifiable=Y, \\\n\tremovable=Y, \\\n\tmodifiableContent=Y\n"
+                    "endfolder=\n").encode()
+        with open(os.path.join(base, "selector.utf"), "wb") as f:
+            f.write(struct.pack(">H", len(database)) + database)
+        window, _ = start(run, os.path.join(work, "manager"), [])
+        root = settled(window, lambda p: True, "the manager's list")
+        opened = None
+        for back in ("Escape", "BackSpace"):
+            xdotool("key", "Return")
+            opened = settled(window, lambda p: p != root and (opened is None or p == opened), "the folder Games")
+            xdotool("key", back)
+            settled(window, lambda p: p == root, "the list again after %s" % back)
+
+        for proc in procs:
+            proc.kill()
+            proc.wait()
+        del procs[:]
+
+        # A Form: the link first (Enter), then the TextField below it.
+        run = Run(a, work, a.form_jar, "mivoforms.FormMIDlet")
+        runs.append(run)
+        window, lines = start(run, os.path.join(work, "form"), None)
+
+        def said(line):
+            return [l for l in list(lines) if l.rstrip("\n") == "[JAVA]" + line]
+        xdotool("key", "Return")
+        wait_for("the link's command", lambda: said("item command Open on Link"))
+        xdotool("key", "Down")
+        xdotool("type", "--delay", "120", "12")
+        wait_for("the digits", lambda: said("changed Number 12"))
+        xdotool("key", "BackSpace")
+        wait_for("the digit deleted", lambda: len(said("changed Number 1")) == 2)
+        xdotool("key", "--delay", "120", "BackSpace", "BackSpace")
+        wait_for("the field emptied", lambda: said("changed Number "))
+        xdotool("key", "Escape")
+        wait_for("the Back command", lambda: said("command Back"))
+        time.sleep(1)
+        console_lines = [l.rstrip("\n") for l in list(lines) if l.startswith("[JAVA]")]
+        if console_lines.count("[JAVA]command Back") != 1 or "[JAVA]number  colour 0 volume 4" not in console_lines:
+            failures.append("Backspace in the field went back, or Escape did not (once):\n" + "\n".join(console_lines))
+    except TimeoutError as e:
+        failures.append("the window never showed %s (see %s)" % (e, work))
+    finally:
+        for proc in procs:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        stop_virtual_display(xvfb)
+        for run in runs:
+            run.close()
+    return failures
+
+
+CASES = {"back-keys": back_keys, "drop-installs": drop_installs, "same-screens": same_screens, "sounds-together": sounds_together, "form-same-screens": form_same_screens,
          "switch-same-screens": switch_same_screens,
          "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session, "typing": typing,
          "failure-dialogue": failure_dialogue, "typing-other-scripts": typing_other_scripts}

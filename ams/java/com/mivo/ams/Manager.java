@@ -85,7 +85,7 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     final Command updateCommand = AmsCommands.of(240, 23, Command.ITEM, 40);
     final Command permissionsCommand = AmsCommands.of(241, 24, Command.ITEM, 50);
     final Command renameCommand = AmsCommands.of(242, 25, Command.ITEM, 60);
-    final Command backCommand = AmsCommands.of(218, 32, Command.SCREEN, 5);
+    final Command backCommand = AmsCommands.of(218, 32, Command.BACK, 5);
     final Command moveCommand = AmsCommands.of(248, 34, Command.SCREEN, 10);
     final Command newFolderCommand = AmsCommands.of(31, 30, Command.SCREEN, 10);
     final Command localInstallCommand = AmsCommands.of(249, 46, Command.SCREEN, 10);

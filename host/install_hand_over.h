@@ -1,0 +1,26 @@
+// Install addresses handed to the application manager by threads that must not stop for its
+// answer: the user-interface thread (an install address sent to the main window, WM_COPYDATA) and
+// the window link's thread (a file dropped on the window), which would otherwise show no frame
+// and take no message for the up to kInstallAnswerMillis the manager may take. Each address is
+// staged and posted at once, in the order handed; the hand-over thread waits for the manager's
+// answers and reports each (taken, busy with an install whose screens are open, refused) with its
+// reason, so that an address the manager cannot take now is never dropped unsaid.
+#pragma once
+
+#include <string>
+
+#include "platform/instance.h"
+
+namespace mivo::host {
+
+// Called on the hand-over thread with the manager's answer; reason is empty when it took it.
+using InstallReport = void (*)(const std::string& address, platform::InstanceAnswer answer, const std::string& reason);
+
+// Any thread. A null report writes an answer other than taken to standard error with its reason.
+void HandOverInstallAddress(const std::string& address, InstallReport report);
+
+// Ends the hand-over thread once the VM has ended: answers not come yet are withdrawn and
+// reported as not given. Later hand-overs start it again.
+void EndInstallHandOvers();
+
+}  // namespace mivo::host
