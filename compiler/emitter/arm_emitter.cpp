@@ -83,7 +83,21 @@ Status ArmEmitter::StartOnOnePage(uint32_t bytes) {
   return Status::Ok();
 }
 
+Status ArmEmitter::StartLoopInOnePiece(uint32_t bytes) {
+  if (!piece_open_ || !piece_limited_) return Status::Ok();
+  // Room for twice the likely size: a loop of long arithmetic or checked accesses runs denser
+  // than the bytecode suggests, and what a move leaves of the old piece is used by later code.
+  const uint32_t loop = 2 * bytes;
+  const uint32_t pool = 4 * static_cast<uint32_t>(literals_.size());
+  if (loop > kLoopPieceBytes || position_ + loop + pool + 8 <= piece_limit_) return Status::Ok();
+  const uint32_t placeholder = position_;
+  COMPILER_TRY(Emit(0));
+  COMPILER_TRY(FlushPool());
+  return SwitchPiece(placeholder, loop);
+}
+
 Status ArmEmitter::StartLoopOnOnePage(uint32_t bytes, bool falls_in) {
+  COMPILER_TRY(StartLoopInOnePiece(bytes));
   if (bytes > kPageBytes / 4) return Status::Ok();
   const uint32_t offset = position_ % kPageBytes;
   if (offset + bytes <= kPageBytes) return Status::Ok();

@@ -174,10 +174,19 @@ class ArmEmitter {
   // are zero and belong to no method.
   Status StartOnOnePage(uint32_t bytes);
   static constexpr uint32_t kPageBytes = 4096;
-  // Before a loop of `bytes` that would cross the next page boundary from here: places the
-  // waiting pool and moves on to that boundary (with `falls_in`, behind a B the code before
-  // takes). Nothing when the piece has no room for it or the loop is larger than a quarter page.
+  // Before a loop of `bytes`: a loop that would run past the end of a limited piece starts in
+  // a new piece (StartLoopInOnePiece); then, when it would cross the next page boundary from
+  // here, places the waiting pool and moves on to that boundary (with `falls_in`, behind a B
+  // the code before takes). No page move when the piece has no room for it or the loop is
+  // larger than a quarter page.
   Status StartLoopOnOnePage(uint32_t bytes, bool falls_in);
+  // A loop split across two pieces jumps out to the next piece and back at every iteration
+  // (pieces lie in separate code-cache pages, so neither jump chains under qemu): before a loop
+  // of `bytes` that would not fit in the rest of a limited piece, the piece switches here, to a
+  // piece with room for it, behind a B the code before takes. Loops larger than
+  // kLoopPieceBytes stay where they are.
+  Status StartLoopInOnePiece(uint32_t bytes);
+  static constexpr uint32_t kLoopPieceBytes = 4096;
   // Ends the open piece at the position.
   Status EndPiece();
   bool piece_open() const { return piece_open_; }

@@ -450,7 +450,10 @@ Address HeapAllocator::dropArrayFront(Address array, uint32_t bytes) {
   StoreWord(moved + 8, LoadWord(array + 8));
   StoreWord(moved + kArrayLengthOffset, static_cast<uint32_t>(ArrayLength(array)) - (bytes >> shift));
   // The dead front: an array of the same type whose elements end where the moved header starts.
-  SetStatus(array, 0);
+  // It keeps the array's pins: a pinned block belongs right before a pinned object, so the next
+  // pinned array lands in front of it at once; an unpinned dead front left no such place, and
+  // every pinned array after one cut this way collected first (a code-cache page each).
+  SetStatus(array, StatusOf(moved) & kStatusPinMask);
   StoreWord(array + 8, 0);
   StoreWord(array + kArrayLengthOffset, (bytes - kArrayElementsOffset) >> shift);
   return moved;

@@ -190,7 +190,8 @@ class HeapAllocator {
   Address shrinkArray(Address array, int32_t new_length);
   // The array without its first `bytes` of elements (a multiple of 32 and of the element size,
   // at most all of them): its header moves up by that much, keeping its status and lock words, and
-  // a dead array covers the dropped front until the next sweep frees it. Answers the array's new
+  // a dead array with the same pins covers the dropped front until the next sweep frees it (so a
+  // pinned allocation may go right before it). Answers the array's new
   // address; only for a fresh array that nothing refers to yet. Never collects.
   Address dropArrayFront(Address array, uint32_t bytes);
   Address allocBlock(uint32_t size);  // fast path, never collects; 0 when nothing fits

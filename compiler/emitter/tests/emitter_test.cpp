@@ -279,6 +279,55 @@ TEST_P(EmitterTest, SmallLoopStartsOnOnePage) {
   }
 }
 
+// A loop that would not fit in what is left of a cut-short piece (a code page's end) starts in
+// the next piece, behind a B from the code before, so the loop's head and its backward branch
+// share one piece; a loop that fits, one too large for any piece, and one in a piece that was
+// not cut short stay where they are and run on as before.
+TEST_P(EmitterTest, LoopThatWouldStraddleAPieceStartsInTheNext) {
+  struct Case {
+    uint32_t left, loop_bytes, cap;
+    bool moves;
+  } cases[] = {
+      {120, 100, 512, true},    // the loop and its margin do not fit: next piece
+      {420, 100, 512, false},   // room for twice the loop
+      {120, 3000, 8192, false},  // larger than a piece can promise to hold
+      {120, 100, 0, false},     // the piece has all the room asked for
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    SCOPED_TRACE(c.loop_bytes);
+    RecordingClient client;
+    client.estimate = 8192;
+    FreshEmitter f(&client, GetParam().windows);
+    ArmEmitter& em = f.em;
+    f.writer.LimitPieces(c.cap);
+    OK(em.ReservePiece(kOwner, c.cap == 0 ? 1024 : 16384, 128));
+    const uint32_t piece_end = c.cap == 0 ? kBase + 1024 : em.piece_limit();
+    OK(f.FillTo(piece_end - c.left));
+    OK(em.LoadLiteral(r0, 0x12345678, LiteralKind::kPlain));
+    const uint32_t before = em.position();
+    OK(em.StartLoopOnOnePage(c.loop_bytes, true));
+    const uint32_t head = em.position();
+    for (uint32_t i = 0; i < c.loop_bytes; i += 4) OK(em.Op(kAdd, r1, r1, RegisterOperand(r0)));
+    OK(em.EnsureRoom(4));
+    const uint32_t back = em.position();
+    uint32_t bound = 0;
+    OK(em.Branch(kNe, false, head, &bound));
+    if (!c.moves) {
+      EXPECT_EQ(head, before);
+      continue;
+    }
+    ASSERT_EQ(client.switches.size(), 1u);  // at the loop's head, none inside the loop
+    EXPECT_EQ(client.switches[0].end, before + 8);  // the B and the pool's one word
+    EXPECT_EQ(head, client.switches[0].next);
+    EXPECT_EQ(f.writer.ReadWord(before) >> 24, 0xEAu);
+    EXPECT_EQ(before + 8 + 4 * static_cast<uint32_t>(SignExtend24(f.writer.ReadWord(before) & 0xFFFFFF)), head);
+    EXPECT_EQ(f.writer.ReadWord(before + 4), 0x12345678u);
+    EXPECT_LT(back, em.piece_limit());
+    EXPECT_EQ(em.piece_start(), head);
+  }
+}
+
 TEST_P(EmitterTest, ThreeWaitingCallsBindNewestFirst) {
   Begin();
   uint32_t chain = 0;  // the callee's code word

@@ -375,6 +375,35 @@ TEST_F(AllocatorTest, DropArrayFront) {
   }
 }
 
+// Pinned arrays cut at the front one after another, as the code cache places its pages: each
+// lands right before the last one's dead front, without a collection; a collection then frees
+// the dead fronts. (With an unpinned dead front there was no place near a pin: every array
+// after the first collected first.)
+TEST_F(AllocatorTest, PinnedArraysCutAtTheFrontFollowEachOtherWithoutCollecting) {
+  StartHeap();
+  std::vector<Address> fronts;
+  Address previous_front = 0;
+  for (int i = 0; i < 6; ++i) {
+    heap->setPinnedMode();
+    Address array = heap->allocArray(1000, classes.byte_array);
+    ASSERT_NE(array, 0u);
+    if (previous_front != 0) EXPECT_EQ(array + RoundToGranule(kArrayElementsOffset + 1000), previous_front);
+    Address moved = heap->dropArrayFront(array, 96);
+    EXPECT_EQ(PinCount(StatusOf(array)), 1u);
+    roots.statics[i] = moved;
+    fronts.push_back(array);
+    previous_front = array;
+  }
+  EXPECT_EQ(collector->collectionCount(), 0u);
+  EXPECT_EQ(Verify(), "");
+  collector->collect();
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FALSE(IsLiveObject(fronts[static_cast<size_t>(i)]));
+    EXPECT_TRUE(IsLiveObject(roots.statics[i]));
+  }
+  EXPECT_EQ(Verify(), "");
+}
+
 TEST_F(AllocatorTest, MultiDimensionalArrays) {
   StartHeap();
   // new int[3][0]
