@@ -15,4 +15,10 @@ namespace mivo {
 constexpr uint32_t kRescheduleIdle = 0;
 constexpr uint32_t kRescheduleRequested = 32;
 
+// The running thread's word (mivo_current_thread) lies this many bytes after the reschedule word
+// (both defined together in runtime/threads/switch.S): compiled code takes and gives back thin
+// locks inline through the one data address it already holds, on every road, with no address of
+// its own to relocate.
+constexpr uint32_t kRunningThreadAfterRescheduleWord = 4;
+
 }  // namespace mivo

@@ -36,6 +36,39 @@ LIBRARY = [
 PROGRAMS = ["WrapperTest", "PrintStreamTest", "MathTest", "RandomTest", "CollectionsTest",
             "StreamTest", "DataStreamTest", "ReaderTest", "CalendarTest"]
 HELPERS = ["Check"]
+# String.negativeDecimal over the desktop String's public methods, and StringBuffer.putDecimal
+# (assembly on the device) in Java.
+SHADOW_STRING = """package %s;
+final class ShadowString {
+    static void putDecimal(int i, char[] buf, int end) {
+        int v = i < 0 ? i : -i;
+        do {
+            int q = v / 10;
+            buf[--end] = (char) ('0' + q * 10 - v);
+            v = q;
+        } while (v != 0);
+        if (i < 0) {
+            buf[end - 1] = '-';
+        }
+    }
+
+    static int negativeDecimal(String s, int i, int limit) {
+        int result = 0;
+        for (; i < s.length(); i++) {
+            int digit = s.charAt(i) - '0';
+            if (digit < 0 || digit > 9 || result < -214748364) {
+                return 1;
+            }
+            result *= 10;
+            if (result < limit + digit) {
+                return 1;
+            }
+            result -= digit;
+        }
+        return result;
+    }
+}
+""" % PACKAGE
 
 
 def shadow_source(text, names):
@@ -47,8 +80,11 @@ def shadow_source(text, names):
     # Imports of shadowed classes would name the originals; in one package none is needed.
     text = re.sub(r"^import [\w.]+\.(\w+);\n",
                   lambda m: "" if m.group(1) in names else m.group(0), text, flags=re.M)
-    # The one String internal the shadowed classes use: on the desktop, a copy does the same.
+    # The String internals the shadowed classes use: on the desktop, a copy does the same, and
+    # the decimal parse reads through charAt and the digits are written in Java (SHADOW_STRING).
     text = text.replace("String.fromOwnedChars(", "new String(")
+    text = text.replace("String.negativeDecimal(", "ShadowString.negativeDecimal(")
+    text = text.replace("StringBuffer.putDecimal(", "ShadowString.putDecimal(")
     return "package %s;\n%s" % (PACKAGE, text)
 
 
@@ -75,6 +111,10 @@ def main():
         with open(copy, "w", encoding="utf-8") as fh:
             fh.write(text)
         copies.append(copy)
+    copy = os.path.join(src, "ShadowString.java")
+    with open(copy, "w", encoding="utf-8") as fh:
+        fh.write(SHADOW_STRING)
+    copies.append(copy)
     r = subprocess.run([a.javac, "-nowarn", "-encoding", "UTF-8", "-d", out] + copies,
                        capture_output=True, text=True)
     if r.returncode != 0:

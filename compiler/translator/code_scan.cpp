@@ -116,6 +116,9 @@ void NoteInstruction(const loader::BytecodeInstruction& in, CodeScan* out) {
     // A long division or remainder by a constant is about 120 bytes of code (10 a bytecode
     // byte are reckoned): 12 more bytes each.
     scan.extra_code += 12;
+  } else if (op == kOp_monitorenter || op == kOp_monitorexit) {
+    // The thin lock tested and set inline: up to 36 bytes of code and a literal.
+    scan.extra_code += 3;
   } else if (op == kOp_multianewarray) {
     scan.count_words = std::max<int>(scan.count_words, in.dimensions);
   } else if (op == kOp_anewarray) {

@@ -3,6 +3,8 @@
 #include "compiler/translator/instruction_support.h"
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
+#include "records/object.h"
+#include "records/reschedule_word.h"
 
 namespace mivo::compiler {
 
@@ -37,9 +39,17 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
     case kFamObject:
       if (op == kOp_multianewarray) return MultiNewArray(in.index, in.dimensions);
       return ClassCall(op, op == kOp_newarray ? in.element_type : in.index);
-    case kFamRuntime:
+    case kFamRuntime: {
       if (op == kOp_athrow) return CallRoutine(routines_.athrow, 1, 0);
-      return CallRoutine(op == kOp_monitorenter ? routines_.monitor_enter : routines_.monitor_exit, 1, 0);
+      const bool non_null = KnownNonNull(depth_ - 1);
+      int live = 0;
+      COMPILER_TRY(PrepareCall(1, &live));
+      COMPILER_TRY(InlineMonitor(op == kOp_monitorenter, non_null, live));
+      COMPILER_TRY(ReloadFlagRegister());
+      depth_ = live;
+      ForgetFieldFacts();  // the slow road may switch threads
+      return Status::Ok();
+    }
     case kFamLoad:
     case kFamNone:
       break;
@@ -48,6 +58,41 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
   // a method that does is bound to its error entry.
   if (IsSubroutine(op) || op == kOp_unused_ba) return Status::Error("opcode never verified");
   return Status::Error("bytecode not translated");
+}
+
+// The monitor of the object in r0 entered or left with its thin lock tested and set inline; the
+// run-time entry (BL, its call site mapped at `map_depth`) takes null, an inflated lock, a lock
+// another thread holds or this thread holds again, and an image object's slot. Green threads
+// switch only inside run-time calls, so the load and the store need nothing atomic. The running
+// thread's word lies right after the reschedule word. Only ip and lr change on the fast road,
+// as the entries keep r0-r3 (a synchronized method's prologue still has its arguments there).
+Status Translator::InlineMonitor(bool enter, bool non_null, int map_depth) {
+  constexpr uint32_t kLock = offsetof(ObjectHeader, lock);
+  const int flag = plan_.flag_register;
+  COMPILER_TRY(emitter_.EnsureRoom(36));
+  if (flag >= 0 && flag != arm::lr) {
+    COMPILER_TRY(emitter_.Emit(arm::Transfer(arm::kAl, arm::kLdr, flag, arm::lr, kRunningThreadAfterRescheduleWord, true)));
+  } else {
+    COMPILER_TRY(emitter_.LoadLiteral(arm::lr, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
+    COMPILER_TRY(emitter_.Emit(arm::Transfer(arm::kAl, arm::kLdr, arm::lr, arm::lr, kRunningThreadAfterRescheduleWord, true)));
+  }
+  // A null object leaves carry clear and Z clear: the entry throws.
+  arm::Condition known = arm::kAl;
+  if (!non_null) {
+    COMPILER_TRY(emitter_.Emit(arm::DataImmediate(arm::kAl, arm::kCmp, arm::r0, 0, 1)));
+    known = arm::kHs;
+  }
+  COMPILER_TRY(emitter_.Emit(arm::Transfer(known, arm::kLdr, arm::r0, arm::ip, kLock, true)));
+  if (enter) {
+    COMPILER_TRY(emitter_.Emit(arm::DataImmediate(known, arm::kCmp, arm::ip, 0, 0)));  // free
+    COMPILER_TRY(emitter_.Emit(arm::Transfer(arm::kEq, arm::kStr, arm::r0, arm::lr, kLock, true)));
+  } else {
+    COMPILER_TRY(emitter_.Emit(arm::Word(known, arm::kCmp, arm::ip, 0, arm::RegisterOperand(arm::lr))));  // this thread's, once
+    COMPILER_TRY(emitter_.Emit(arm::DataImmediate(arm::kEq, arm::kMov, 0, arm::ip, 0)));
+    COMPILER_TRY(emitter_.Emit(arm::Transfer(arm::kEq, arm::kStr, arm::r0, arm::ip, kLock, true)));
+  }
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, map_depth));
+  return emitter_.CallRuntime(arm::kNe, enter ? routines_.monitor_enter : routines_.monitor_exit);
 }
 
 // group[from, to) translated one by one, as the instruction loop would: the fallback of the

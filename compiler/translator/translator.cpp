@@ -400,9 +400,11 @@ Status Translator::ReserveMethodPiece(int constants) {
   const uint32_t bytecode = static_cast<uint32_t>(code_->size());
   const uint32_t likely_bytes = scan_.backward_branches ? kLikelyCodePerBytecode * bytecode + 64 : 0;
   const bool one_page = likely_bytes != 0 && likely_bytes <= kOnePageMethodBytes;
+  // A synchronized method's inline monitor entry and exit: up to 72 bytes and two literals.
+  const uint32_t monitor_code = (m.flags & kMethodSynchronized) ? 8 : 0;
   COMPILER_TRY(emitter_.ReservePiece(
       m.owner,
-      emitter_.PieceEstimate(bytecode + scan_.extra_code, constants, static_cast<uint32_t>(m.max_stack)) +
+      emitter_.PieceEstimate(bytecode + scan_.extra_code + monitor_code, constants, static_cast<uint32_t>(m.max_stack)) +
           (one_page ? likely_bytes : 0),
       ArmEmitter::kMinimumPiece));
   if (one_page) COMPILER_TRY(emitter_.StartOnOnePage(likely_bytes));
@@ -570,10 +572,8 @@ Status Translator::Prologue() {
   COMPILER_TRY(LoadHeldValues());
   COMPILER_TRY(ReserveFrameArea());
   if (plan_.sync) {
-    COMPILER_TRY(emitter_.EnsureRoom(8));
     COMPILER_TRY(emitter_.Move(r0, r4));
-    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
-    COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.monitor_enter));
+    COMPILER_TRY(InlineMonitor(true, true, 0));
   }
   return ReloadFlagRegister();  // after the prologue's calls
 }
@@ -674,10 +674,9 @@ Status Translator::Epilogue() {
     return emitter_.Move(pc, lr);
   }
   if (plan_.sync) {
-    COMPILER_TRY(emitter_.EnsureRoom(16));
     COMPILER_TRY(emitter_.Move(r0, r4));
-    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, -2));
-    COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.monitor_exit));
+    COMPILER_TRY(InlineMonitor(false, true, -2));
+    COMPILER_TRY(emitter_.EnsureRoom(8));
     int words = Words(m.return_type);
     if (words >= 1) COMPILER_TRY(emitter_.Move(r0, r5));
     if (words == 2) COMPILER_TRY(emitter_.Move(r1, r6));

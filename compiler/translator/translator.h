@@ -725,6 +725,7 @@ class Translator : public EmitterClient, private MethodState {
   // direct: an arithmetic routine, whose call the writer may aim past the link table.
   Status CallRoutine(uint32_t address, int arg_words, int result_type, bool direct = false);
   Status PrepareCall(int arg_words, int* live);
+  Status InlineMonitor(bool enter, bool non_null, int map_depth);  // the object in r0
   Status StoreOutgoingWords(int base, int arg_words);
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);

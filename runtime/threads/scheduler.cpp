@@ -8,10 +8,9 @@
 #include "runtime/threads/transition.h"
 #include "runtime/threads/vm_thread.h"
 
+// mivo_reschedule_flag and mivo_current_thread: switch.S (side by side for compiled code).
 extern "C" {
-uint32_t mivo_current_thread = 0;
 uint32_t mivo_native_stack_top = 0;
-volatile uint32_t mivo_reschedule_flag = 0;
 uint32_t mivo_limit_register = 0;
 uint32_t mivo_thread_body = 0;
 uint32_t mivo_current_waiter_token = 0;

@@ -441,6 +441,18 @@ mivo_native_stack_switched:
         .global mivo_uncaught_print_slot
 mivo_uncaught_print_slot:
         .word 0
+
+@ The reschedule word (the host's timer sets it, every compiled loop reads it) and the running
+@ VmThread, side by side: compiled code reaches the running thread at the reschedule word's
+@ address + 4 (records/reschedule_word.h) to take and give back thin locks inline.
+        .global mivo_reschedule_flag
+        .type mivo_reschedule_flag, %object
+mivo_reschedule_flag:
+        .word 0
+        .global mivo_current_thread
+        .type mivo_current_thread, %object
+mivo_current_thread:
+        .word 0
         .text
 
         .section .rodata

@@ -303,10 +303,10 @@ RawMemory_loadInt:
         .size RawMemory_loadInt, .-RawMemory_loadInt
 
 @ StringBuffer.putDecimal(i, buf, end): i's decimal text into buf's units so that it ends before
-@ end, one umull for each digit (Integer.putDecimal's loop divides and checks the array at every
-@ digit). append(int) has made room (decimalLength(i) <= end <= buf.length); a null buf throws
-@ NullPointerException and a text that would not fit ArrayIndexOutOfBoundsException, never a
-@ write outside the elements.
+@ end, one umull for each digit (a Java loop would divide and check the array at every digit).
+@ append(int) and Integer.toString make room (decimalLength(i) <= end <= buf.length); a null buf
+@ throws NullPointerException and a text that would not fit ArrayIndexOutOfBoundsException,
+@ never a write outside the elements.
         .global StringBuffer_putDecimal
         .type StringBuffer_putDecimal, %function
 StringBuffer_putDecimal:

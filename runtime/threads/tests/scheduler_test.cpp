@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "records/reschedule_word.h"
 #include "runtime/exceptions/throw.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/tests/test_vm.h"
@@ -23,6 +24,11 @@ class SchedulerTest : public ::testing::Test {
  protected:
   void SetUp() override { testvm::Start(); }
 };
+
+// Compiled code takes thin locks inline through the reschedule word's address.
+TEST(SchedulerWords, RunningThreadLiesRightAfterTheRescheduleWord) {
+  EXPECT_EQ(Addr(&mivo_current_thread), Addr(&mivo_reschedule_flag) + kRunningThreadAfterRescheduleWord);
+}
 
 TEST_F(SchedulerTest, RunsByPriorityFifoAmongEqualsAndFinishesWhenAllThreadsEnd) {
   for (auto [name, p] : {std::pair{"a", 5}, {"b", 5}, {"c", 7}, {"d", 3}, {"e", 5}}) {

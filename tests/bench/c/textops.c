@@ -96,6 +96,41 @@ static NOINLINE int finish(char** out) {
   return n;
 }
 
+static NOINLINE int index_of(const Str* s, int c) {
+  for (int i = 0; i < s->length; i++) {
+    if (s->chars[i] == c) return i;
+  }
+  return -1;
+}
+
+/* startsWith and regionMatches: n chars of a from index at against b's first n, in range. */
+static NOINLINE int region_equal(const Str* a, int at, const Str* b, int from, int n) {
+  if (at < 0 || from < 0 || at > a->length - n || from > b->length - n) return 0;
+  for (int i = 0; i < n; i++) {
+    if (a->chars[at + i] != b->chars[from + i]) return 0;
+  }
+  return 1;
+}
+
+static NOINLINE void put(const Str* key, const void* value) {
+  uint32_t h = hash_of(key);
+  for (Entry* e = buckets[(h * 0x6AC593A3u) >> 26]; e != NULL; e = e->next) {
+    if (e->hash == h && equal(e->key, key)) {
+      e->value = value;
+      return;
+    }
+  }
+  abort();  /* the operation replaces an existing key's value */
+}
+
+static const void* vector_elements[64];
+static int vector_count;
+
+static NOINLINE void add_element(const void* element) {
+  if (vector_count >= 64) abort();
+  vector_elements[vector_count++] = element;
+}
+
 static NOINLINE int digit(int c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
 static NOINLINE const void* element_at(const void* const* elements, int count, int i) {
@@ -139,6 +174,27 @@ int main(int argc, char** argv) {
     for (int i = 0; i < n; i++) sum += (uint32_t)equal(&six, &again);
   } else if (strcmp(op, "get") == 0 || strcmp(op, "getInflated") == 0 || strcmp(op, "getLiteral") == 0) {
     for (int i = 0; i < n; i++) sum += get(&key) != NULL;
+  } else if (strcmp(op, "containsKey") == 0) {
+    for (int i = 0; i < n; i++) sum += get(&key) != NULL;
+  } else if (strcmp(op, "put") == 0) {
+    for (int i = 0; i < n; i++) {
+      put(&key, &six);
+      sum += (uint32_t)i;
+    }
+  } else if (strcmp(op, "indexOf") == 0) {
+    for (int i = 0; i < n; i++) sum += (uint32_t)index_of(&six, 's');
+  } else if (strcmp(op, "startsWith") == 0) {
+    static char prefix_chars[] = "lem";
+    Str prefix = {prefix_chars, 3};
+    for (int i = 0; i < n; i++) sum += (uint32_t)region_equal(&six, 0, &prefix, 0, 3);
+  } else if (strcmp(op, "regionMatches") == 0) {
+    for (int i = 0; i < n; i++) sum += (uint32_t)region_equal(&six, 1, &again, 1, 4);
+  } else if (strcmp(op, "addElement") == 0) {
+    for (int i = 0; i < n; i++) {
+      if ((i & 63) == 0) vector_count = 0;
+      add_element(&key);
+    }
+    sum += (uint32_t)vector_count;
   } else if (strcmp(op, "parseInt") == 0) {
     for (int i = 0; i < n; i++) sum += (uint32_t)parse_int(&minus);
   } else if (strcmp(op, "toString") == 0) {

@@ -67,6 +67,37 @@ final class TextOps {
                     sum += i;
                 }
             }
+        } else if (op.equals("containsKey")) {
+            for (int i = 0; i < n; i++) {
+                sum += grown.containsKey(key) ? 1 : 0;
+            }
+        } else if (op.equals("put")) {
+            for (int i = 0; i < n; i++) {
+                grown.put(key, six);  // replaces the value of a key the table holds
+                sum += i;
+            }
+        } else if (op.equals("indexOf")) {
+            for (int i = 0; i < n; i++) {
+                sum += six.indexOf('s');
+            }
+        } else if (op.equals("startsWith")) {
+            String prefix = new StringBuffer("le").append('m').toString();
+            for (int i = 0; i < n; i++) {
+                sum += six.startsWith(prefix) ? 1 : 0;
+            }
+        } else if (op.equals("regionMatches")) {
+            for (int i = 0; i < n; i++) {
+                sum += six.regionMatches(false, 1, sixAgain, 1, 4) ? 1 : 0;
+            }
+        } else if (op.equals("addElement")) {
+            java.util.Vector added = new java.util.Vector(64);
+            for (int i = 0; i < n; i++) {
+                if ((i & 63) == 0) {
+                    added.setSize(0);
+                }
+                added.addElement(key);
+            }
+            sum += added.size();
         } else if (op.equals("parseInt")) {
             for (int i = 0; i < n; i++) {
                 sum += Integer.parseInt(minus);

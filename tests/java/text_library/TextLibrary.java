@@ -6,7 +6,8 @@ import java.util.Vector;
  * Strings over arrays, over shared buffers and as literals (hash, equality, searches, regions),
  * StringBuffers reused after toString, Integer.parseInt and toString at every boundary, Hashtables
  * grown from their default size (a subclass's rehash still called), and locks: thin, re-entered,
- * released by an exception, and contended at release.
+ * released by an exception, and contended at release; null locks, recursion, wait and notify
+ * inside a block, and a lock released by an exception unwinding through the method that took it.
  */
 public class TextLibrary {
     static void p(String what, Object value) {
@@ -24,6 +25,7 @@ public class TextLibrary {
         decimal();
         tables();
         locks();
+        lockEdges();
     }
 
     static void strings() {
@@ -130,6 +132,17 @@ public class TextLibrary {
                 p("parseInt(" + other[i] + ", " + otherRadix[i] + ")", "NFE");
             }
         }
+        String[] inside = {"x-2147483648x".substring(1, 12), made("x-2147483649x").substring(1, 12), made("a77b").substring(1, 3),
+            "9-0".substring(1), made("12 ").substring(0, 2), "-".substring(0, 1)};
+        StringBuffer substrings = new StringBuffer();
+        for (int i = 0; i < inside.length; i++) {
+            try {
+                substrings.append(Integer.parseInt(inside[i])).append(' ');
+            } catch (NumberFormatException e) {
+                substrings.append("NFE ");
+            }
+        }
+        p("parseInt of substrings", substrings);
         int[] badRadix = {1, 37, 0, -10};
         for (int i = 0; i < badRadix.length; i++) {
             try {
@@ -258,6 +271,104 @@ public class TextLibrary {
         }
         other.join();
         p("contention", trace);
+    }
+
+    static synchronized int depth(int n) {
+        return n == 0 ? 0 : 1 + depth(n - 1);
+    }
+
+    static void thrower(Object lock) {
+        synchronized (lock) {
+            throw new IllegalArgumentException("below");
+        }
+    }
+
+    /** Takes the lock in a block, then a callee throws through this frame. */
+    static void holdWhileCalleeThrows(Object lock) {
+        synchronized (lock) {
+            thrower(new Object());
+        }
+    }
+
+    synchronized void holdInMethodWhileCalleeThrows() {
+        thrower(this);
+    }
+
+    /** Whether another thread can take the lock now (it was released). */
+    static String freeForOthers(final Object lock) throws InterruptedException {
+        final StringBuffer got = new StringBuffer();
+        Thread t = new Thread() {
+            public void run() {
+                synchronized (lock) {
+                    got.append("free");
+                }
+            }
+        };
+        t.start();
+        t.join();
+        return got.toString();
+    }
+
+    static void lockEdges() throws Exception {
+        Object none = null;
+        for (int k = 0; k < 2; k++) {
+            try {
+                synchronized (none) {
+                    p("synchronized (null)", "entered");
+                }
+            } catch (NullPointerException e) {
+                p("synchronized (null)", "NullPointerException");
+            }
+        }
+        Object a = new Object();
+        Object b = new Object();
+        int sum = 0;
+        for (int i = 0; i < 100; i++) {
+            synchronized (a) {
+                synchronized (b) {
+                    sum += i;
+                }
+                synchronized (b) {
+                    sum -= 1;
+                }
+            }
+        }
+        p("nested", sum + " " + freeForOthers(a) + " " + freeForOthers(b));
+        p("recursive", depth(20) + " " + freeForOthers(TextLibrary.class));
+        Object w = new Object();
+        synchronized (w) {
+            w.notify();
+            w.wait(5);
+            w.notifyAll();
+        }
+        synchronized (w) {
+            w.wait(1);
+        }
+        p("wait inside", freeForOthers(w));
+        try {
+            w.wait(1);
+        } catch (IllegalMonitorStateException e) {
+            p("wait outside", "IllegalMonitorStateException");
+        }
+        try {
+            new Object().notify();
+        } catch (IllegalMonitorStateException e) {
+            p("notify outside", "IllegalMonitorStateException");
+        }
+        Object held = new Object();
+        try {
+            holdWhileCalleeThrows(held);
+        } catch (IllegalArgumentException e) {
+            p("block unwound", e.getMessage() + " " + freeForOthers(held));
+        }
+        TextLibrary owner = new TextLibrary();
+        for (int k = 0; k < 2; k++) {
+            try {
+                owner.holdInMethodWhileCalleeThrows();
+            } catch (IllegalArgumentException e) {
+                p("method unwound", e.getMessage() + " " + freeForOthers(owner));
+            }
+        }
     }
 
     static void record(String s) {

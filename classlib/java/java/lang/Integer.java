@@ -46,12 +46,13 @@ public final class Integer {
 
     /**
      * The decimal text, the most common conversion: the digits are counted first so that the
-     * String takes an array of exactly their size, filled in place (no copy).
+     * String takes an array of exactly their size, filled in place (no copy) by StringBuffer's
+     * digit writer in assembly.
      */
     private static String decimal(int i) {
         int n = decimalLength(i);
         char[] digits = new char[n];
-        putDecimal(i, digits, n);
+        StringBuffer.putDecimal(i, digits, n);
         return String.fromOwnedChars(digits);
     }
 
@@ -71,23 +72,6 @@ public final class Integer {
             return n + (v > -1000000 ? 6 : 7);
         }
         return n + (v > -100000000 ? 8 : v > -1000000000 ? 9 : 10);
-    }
-
-    /**
-     * Writes i's decimal text into buf so that it ends before end (decimalLength(i) units). The
-     * constant divisor compiles to a multiplication; the digit comes from the quotient, so each
-     * step divides once.
-     */
-    static void putDecimal(int i, char[] buf, int end) {
-        int v = i < 0 ? i : -i;  // negated, as above
-        do {
-            int q = v / 10;
-            buf[--end] = (char) ('0' + q * 10 - v);
-            v = q;
-        } while (v != 0);
-        if (i < 0) {
-            buf[end - 1] = '-';
-        }
     }
 
     public static String toHexString(int i) {
@@ -114,13 +98,10 @@ public final class Integer {
         return new String(buf, pos, buf.length - pos);
     }
 
-    /** -MAX_VALUE / 10 and MIN_VALUE / 10: the same, so the decimal parse needs no division. */
-    private static final int DECIMAL_MULTMIN = -214748364;
-
     /**
      * Accumulates negatively, so that MIN_VALUE parses without overflow. Only a leading '-' is
      * accepted as a sign. Every failure carries s as its message. Radix 10, nearly every call,
-     * takes its digits without Character.digit and its bound without a division.
+     * reads String's storage directly (String.negativeDecimal): no call a digit, no division.
      */
     public static int parseInt(String s, int radix) throws NumberFormatException {
         if (s == null || radix < Character.MIN_RADIX || radix > Character.MAX_RADIX || s.length() == 0) {
@@ -140,16 +121,9 @@ public final class Integer {
         }
         int result = 0;
         if (radix == 10) {
-            while (i < len) {
-                int digit = s.charAt(i++) - '0';
-                if (digit < 0 || digit > 9 || result < DECIMAL_MULTMIN) {
-                    throw new NumberFormatException(s);
-                }
-                result *= 10;
-                if (result < limit + digit) {
-                    throw new NumberFormatException(s);
-                }
-                result -= digit;
+            result = String.negativeDecimal(s, i, limit);
+            if (result > 0) {
+                throw new NumberFormatException(s);
             }
             return negative ? result : -result;
         }

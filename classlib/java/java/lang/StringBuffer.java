@@ -226,10 +226,10 @@ public final class StringBuffer {
     }
 
     /**
-     * Integer.putDecimal in the run-time's assembly: i's decimal text into buf so that it ends
-     * before end, one multiply and no array check for each digit.
+     * i's decimal text into buf so that it ends before end (decimalLength(i) units), in the
+     * run-time's assembly: one multiply and no array check for each digit. Integer.toString's too.
      */
-    private static native void putDecimal(int i, char[] buf, int end);
+    static native void putDecimal(int i, char[] buf, int end);
 
     public StringBuffer append(long l) {
         return append(Long.toString(l, 10));

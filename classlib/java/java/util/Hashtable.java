@@ -68,11 +68,11 @@ public class Hashtable {
     }
 
     public synchronized boolean containsKey(Object key) {
-        return find(key) != null;
+        return find(key, key.hashCode()) != null;
     }
 
     public synchronized Object get(Object key) {
-        HashtableEntry e = find(key);
+        HashtableEntry e = find(key, key.hashCode());
         return e == null ? null : e.value;
     }
 
@@ -103,16 +103,13 @@ public class Hashtable {
         if (value == null) {
             throw new NullPointerException();
         }
-        if (key == null) {
-            throw new NullPointerException();
-        }
-        HashtableEntry found = find(key);
+        int h = key.hashCode();  // a null key: NullPointerException
+        HashtableEntry found = find(key, h);
         if (found != null) {
             Object old = found.value;
             found.value = value;
             return old;
         }
-        int h = key.hashCode();
         if (count >= threshold) {
             if ("java.util.Hashtable".equals(getClass().getName())) {
                 grow();
@@ -166,9 +163,8 @@ public class Hashtable {
         return sb.append('}').toString();
     }
 
-    /** The entry whose stored hash and key match; a null key gives NullPointerException. */
-    private HashtableEntry find(Object key) {
-        int h = key.hashCode();
+    /** The entry whose stored hash and key match; h is the key's hash, taken once by the caller. */
+    private HashtableEntry find(Object key, int h) {
         for (HashtableEntry e = table[(h * MULTIPLIER) >>> shift]; e != null; e = e.next) {
             if (e.hash == h && e.key.equals(key)) {
                 return e;
