@@ -7,6 +7,7 @@
 
 #include "compiler/translator/code_scan.h"
 #include "compiler/translator/instruction_support.h"
+#include "compiler/translator/opcode_kinds.h"
 
 namespace mivo::compiler {
 
@@ -187,6 +188,7 @@ void MethodState::Reset() {
   retry_ = Retry::kNone;
   held_.clear();
   held_registers_ = 0;
+  stored_field_ = StoredField();
   held_any_ = false;
   always_.clear();
   filling_ = FillingArray();
@@ -423,6 +425,14 @@ Status Translator::TranslateInstructions() {
     temp_registers_ = 0;
     depth_before_ = depth_;
     const bool frame = next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_;
+    // A field stored just before stays in its register across loads of locals and other fields
+    // only: anything else may write the register or the field, or join another path.
+    if (stored_field_.object_tag != 0 &&
+        (frame || !held_.empty() || !decoded || next == arms_goto_ || FusedLength(next) != 0 ||
+         !(FamilyOf(scan_.decoded[next].opcode) == kFamLoad || scan_.decoded[next].opcode == kOp_getfield ||
+           scan_.decoded[next].opcode == kOp_dup))) {
+      ForgetStoredField();
+    }
     if (!held_.empty()) {
       COMPILER_TRY(ReleaseHeldLocals(frame, decoded && next < scan_.decoded.size() ? scan_.decoded[next].opcode : -1));
       temp_registers_ = 0;

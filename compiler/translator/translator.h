@@ -312,6 +312,16 @@ struct MethodState {
     uint32_t last_load_pc;
     Location home;  // the planned home, given back at the release
   };
+  // An int field of a local's object just stored from a scratch register: reading it back
+  // through the same local before anything else runs (only loads of locals and of other fields
+  // between) takes that register instead of memory. The register counts as held meanwhile.
+  struct StoredField {
+    int64_t object_tag = 0;  // 0: none
+    int32_t offset = 0;
+    int reg = 0;
+  };
+  StoredField stored_field_;
+  void ForgetStoredField() { stored_field_.object_tag = 0; }
   std::vector<HeldLocal> held_;
   uint32_t held_registers_ = 0;
   bool held_any_ = false;  // a run was held in this translation (a failure retries without)
