@@ -357,6 +357,9 @@ struct MethodState {
   FillingArray filling_;
   // Counted loops whose index stays inside [lo, hi] in their bodies (loop_ranges.h).
   std::vector<LoopRange> loop_ranges_;
+  // Per decoded instruction, the locals known non-null before it (checked_locals.h); empty in a
+  // method without loops.
+  std::vector<uint64_t> checked_locals_;
   // The backward branches (pcs, sorted) of short counted loops, which check for no yield.
   std::vector<uint32_t> unchecked_back_edges_;
   std::vector<int64_t> null_checked_;
@@ -652,6 +655,7 @@ class Translator : public EmitterClient, private MethodState {
   }
   void NoteNonNull(int64_t tag);
   void NoteChecked(int slot);  // the slot's value passed a null check
+  void EnterCheckedLocals(uint64_t locals);  // at a frame: these locals are known non-null
   void ForgetLocal(int n);     // local n changes
   void ForgetField(int32_t offset);  // a reference field at this offset changes
   void ForgetFieldFacts();     // after a call: any field may have changed
