@@ -20,6 +20,10 @@ void Translator::NoteChecked(int slot) {
   NoteNonNull(s.tag);
 }
 
+void Translator::EnterCheckedLocals(uint64_t locals) {
+  for (; locals != 0; locals &= locals - 1) NoteNonNull(LocalTag(__builtin_ctzll(locals)));
+}
+
 void Translator::ForgetLocal(int n) {
   auto names = [n](int64_t tag) { return NamesLocal(tag, n); };
   EraseIf(null_checked_, names);

@@ -123,6 +123,16 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
   }
   const int value = put ? depth_ - words : depth_;  // the value's first slot (put) or the result's
   const int object = value - 1;
+  if (!put && !is_static && stored_field_.object_tag != 0 && stored_field_.offset == static_cast<int32_t>(field.offset) &&
+      field.type == kTypeInt && slots_[static_cast<size_t>(object)].kind == kInLocal &&
+      slots_[static_cast<size_t>(object)].tag == stored_field_.object_tag) {
+    // Read back from the register it was just stored from (the store checked the object).
+    const int reg = stored_field_.reg;
+    ForgetStoredField();
+    depth_ = object;
+    PushScratch(reg, type);
+    return Status::Ok();
+  }
   int base = kNoRegister;
   int64_t object_tag = 0;
   if (!is_static) {
@@ -153,6 +163,10 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
       COMPILER_TRY(emitter_.FormOperand(base, static_cast<int32_t>(field.offset), size, scratch, &at));
     }
     COMPILER_TRY(emitter_.Store(field.type, v, v_high, at));
+    if (!is_static && field.type == kTypeInt && IsLocalTag(object_tag) &&
+        slots_[static_cast<size_t>(value)].kind == kInScratch) {
+      stored_field_ = {object_tag, static_cast<int32_t>(field.offset), v};
+    }
     depth_ = is_static ? value : object;
     return Status::Ok();
   }

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "compiler/translator/checked_locals.h"
 #include "compiler/translator/code_scan.h"
 #include "compiler/translator/instruction_support.h"
+#include "compiler/translator/opcode_kinds.h"
 
 namespace mivo::compiler {
 
@@ -187,6 +189,7 @@ void MethodState::Reset() {
   retry_ = Retry::kNone;
   held_.clear();
   held_registers_ = 0;
+  stored_field_ = StoredField();
   held_any_ = false;
   always_.clear();
   filling_ = FillingArray();
@@ -270,6 +273,13 @@ void Translator::ScanMethod() {
     short_lived_.locals.clear();
   }
   if (!loop_ranges_.empty()) unchecked_back_edges_ = UncheckedBackEdges(scan.code, loop_ranges_);
+  // Locals checked on every way into a branch target keep that across it; only loops come back
+  // to a target often enough for it to pay.
+  if (scan.backward_branches && scan.code.complete) {
+    checked_locals_ = CheckedLocalsBefore({scan.decoded.begin(), scan.decoded.size()}, m.handlers);
+  } else {
+    checked_locals_.clear();
+  }
   const size_t handlers = m.handlers ? m.handlers->size() : 0;
   if (handlers != 0) {  // assign would call out of line even for no handler
     open_range_.assign(handlers, -1);
@@ -425,11 +435,22 @@ Status Translator::TranslateInstructions() {
     temp_registers_ = 0;
     depth_before_ = depth_;
     const bool frame = next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_;
+    // A field stored just before stays in its register across loads of locals and other fields
+    // only: anything else may write the register or the field, or join another path.
+    if (stored_field_.object_tag != 0 &&
+        (frame || !held_.empty() || !decoded || next == arms_goto_ || FusedLength(next) != 0 ||
+         !(FamilyOf(scan_.decoded[next].opcode) == kFamLoad || scan_.decoded[next].opcode == kOp_getfield ||
+           scan_.decoded[next].opcode == kOp_dup))) {
+      ForgetStoredField();
+    }
     if (!held_.empty()) {
       COMPILER_TRY(ReleaseHeldLocals(frame, decoded && next < scan_.decoded.size() ? scan_.decoded[next].opcode : -1));
       temp_registers_ = 0;
     }
-    if (frame) COMPILER_TRY(StartFrame(falls_in));
+    if (frame) {
+      COMPILER_TRY(StartFrame(falls_in));
+      if (decoded && next < checked_locals_.size()) EnterCheckedLocals(checked_locals_[next]);
+    }
     if (filling_.tag != 0) FollowFilling();
     RangeEvents(pc_);
     const loader::BytecodeInstruction* current = &in;

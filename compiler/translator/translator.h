@@ -312,6 +312,16 @@ struct MethodState {
     uint32_t last_load_pc;
     Location home;  // the planned home, given back at the release
   };
+  // An int field of a local's object just stored from a scratch register: reading it back
+  // through the same local before anything else runs (only loads of locals and of other fields
+  // between) takes that register instead of memory. The register counts as held meanwhile.
+  struct StoredField {
+    int64_t object_tag = 0;  // 0: none
+    int32_t offset = 0;
+    int reg = 0;
+  };
+  StoredField stored_field_;
+  void ForgetStoredField() { stored_field_.object_tag = 0; }
   std::vector<HeldLocal> held_;
   uint32_t held_registers_ = 0;
   bool held_any_ = false;  // a run was held in this translation (a failure retries without)
@@ -347,6 +357,9 @@ struct MethodState {
   FillingArray filling_;
   // Counted loops whose index stays inside [lo, hi] in their bodies (loop_ranges.h).
   std::vector<LoopRange> loop_ranges_;
+  // Per decoded instruction, the locals known non-null before it (checked_locals.h); empty in a
+  // method without loops.
+  std::vector<uint64_t> checked_locals_;
   // The backward branches (pcs, sorted) of short counted loops, which check for no yield.
   std::vector<uint32_t> unchecked_back_edges_;
   std::vector<int64_t> null_checked_;
@@ -642,6 +655,7 @@ class Translator : public EmitterClient, private MethodState {
   }
   void NoteNonNull(int64_t tag);
   void NoteChecked(int slot);  // the slot's value passed a null check
+  void EnterCheckedLocals(uint64_t locals);  // at a frame: these locals are known non-null
   void ForgetLocal(int n);     // local n changes
   void ForgetField(int32_t offset);  // a reference field at this offset changes
   void ForgetFieldFacts();     // after a call: any field may have changed

@@ -17,6 +17,7 @@ constexpr int kScratchCycle[] = {r0, r1, r2, r3, ip, lr};
 // Scratch registers held by slots below `below`, and those the instruction took.
 uint32_t Translator::HeldRegisters(int below) const {
   uint32_t held = temp_registers_ | reserved_scratch_;
+  if (stored_field_.object_tag != 0) held |= 1u << stored_field_.reg;
   for (int i = 0; i < below; ++i) {
     if (slots_[static_cast<size_t>(i)].kind == kInScratch) held |= 1u << slots_[static_cast<size_t>(i)].value;
   }
@@ -32,7 +33,14 @@ Status Translator::ChooseFree(uint32_t avoid, int* reg) {
       return Status::Ok();
     }
   }
-  // All taken: the lowest slot in a scratch register that the instruction did not take goes home.
+  // All taken: a stored field's register is given up first, then the lowest slot in a scratch
+  // register that the instruction did not take goes home.
+  if (stored_field_.object_tag != 0 && !((temp_registers_ | avoid) & (1u << stored_field_.reg))) {
+    *reg = stored_field_.reg;
+    ForgetStoredField();
+    temp_registers_ |= 1u << *reg;
+    return Status::Ok();
+  }
   for (int i = 0; i < depth_; ++i) {
     const Slot& s = slots_[static_cast<size_t>(i)];
     if (s.kind == kInScratch && !(temp_registers_ & (1u << s.value)) && !(avoid & (1u << s.value))) {
@@ -262,7 +270,11 @@ Status Translator::Canonicalise(int below, int kept) {
       in_callee_saved = at.in_register();
     }
     if (in_callee_saved) continue;
-    bool fine = s.kind == kInScratch && (s.value == r2 || s.value == r3 || s.value == lr);
+    // r0 and r1 are only taken by the slots below that the layout puts there: an operand in one
+    // that none of them takes is read where it is (a field or element loaded for a compare).
+    const int canonical = std::min(below, 2);
+    bool fine = s.kind == kInScratch &&
+                (s.value == r2 || s.value == r3 || s.value == lr || ((s.value == r0 || s.value == r1) && s.value >= canonical));
     if (!fine) {
       uint32_t held = HeldRegisters(std::min(below, 2)) | kept_regs;
       for (int i2 = below; i2 < below + kept; ++i2) {

@@ -1,0 +1,88 @@
+// Reference locals known non-null at branch targets, on hand-assembled bytecode: a loop whose
+// code before it checked the local, a check inside the loop body, and each way the knowledge is
+// lost (a store into the local, a path that never checked it, a value that another path pushed,
+// an exception handler).
+#include <gtest/gtest.h>
+
+#include "compiler/translator/checked_locals.h"
+#include "compiler/translator/tests/bytecode_asm.h"
+
+namespace mivo::compiler {
+namespace {
+
+constexpr int kIconst0 = 0x03, kIload2 = 0x1C, kAload1 = 0x2B, kAload3 = 0x2D, kIstore2 = 0x3D, kAstore1 = 0x4C,
+              kIaload = 0x2E, kPop = 0x57, kIinc = 0x84, kIfeq = 0x99, kIfIcmplt = 0xA1, kGoto = 0xA7,
+              kReturn = 0xB1, kArraylength = 0xBE, kGetfield = 0xB4, kAconstNull = 0x01, kNop = 0x00;
+
+// What is known before the instruction at `label`.
+uint64_t Before(const Asm& a, const std::vector<uint8_t>& code, const std::string& label,
+                const std::vector<loader::ExceptionHandler>* handlers = nullptr) {
+  std::vector<loader::BytecodeInstruction> decoded = Decode(code);
+  std::vector<uint64_t> before = CheckedLocalsBefore(decoded, handlers);
+  for (size_t k = 0; k < decoded.size(); ++k) {
+    if (decoded[k].pc == a.at(label)) return before[k];
+  }
+  ADD_FAILURE() << "no instruction at " << label;
+  return 0;
+}
+
+// for (i = 0; i < a.length; i++) s += a[i]; with a in local 1: the length read in the condition
+// checks a, so the body (entered only from the condition) knows it; the condition itself is
+// entered from before the loop, where nothing checked a.
+TEST(CheckedLocals, ArrayLoop) {
+  Asm a;
+  a.op({kIconst0, kIstore2}).branch(kGoto, "cond").label("body").op({kAload1, kIload2, kIaload, kPop});
+  a.op({kIinc, 2, 1}).label("cond").op({kIload2, kAload1, kArraylength}).branch(kIfIcmplt, "body");
+  a.label("after").op({kReturn});
+  std::vector<uint8_t> code = a.Done();
+  EXPECT_EQ(Before(a, code, "body"), 1u << 1);
+  EXPECT_EQ(Before(a, code, "cond"), 0u);
+  EXPECT_EQ(Before(a, code, "after"), 1u << 1);
+}
+
+// Checked before the loop: every pass of the loop knows it, until a store into the local.
+TEST(CheckedLocals, CheckedBeforeTheLoop) {
+  for (bool stores : {false, true}) {
+    Asm a;
+    a.op({kAload1, kArraylength, kIstore2}).branch(kGoto, "cond").label("body").op({kNop});
+    if (stores) a.op({kAconstNull, kAstore1});
+    a.label("cond").op({kIload2}).branch(kIfeq, "body").label("after").op({kReturn});
+    std::vector<uint8_t> code = a.Done();
+    EXPECT_EQ(Before(a, code, "body"), stores ? 0u : 1u << 1) << stores;
+    EXPECT_EQ(Before(a, code, "cond"), stores ? 0u : 1u << 1) << stores;
+  }
+}
+
+// One way into the join checked the local, the other did not.
+TEST(CheckedLocals, OnePathUnchecked) {
+  Asm a;
+  a.op({kIload2}).branch(kIfeq, "skip").op({kAload1, kArraylength, kPop});
+  a.label("skip").op({kReturn});
+  std::vector<uint8_t> code = a.Done();
+  EXPECT_EQ(Before(a, code, "skip"), 0u);
+}
+
+// The object a getfield reads at a join may come from another path than the aload before it.
+TEST(CheckedLocals, JoinedOperandIsNotTheLocal) {
+  Asm a;
+  a.op({kIload2}).branch(kIfeq, "other").op({kAload1}).branch(kGoto, "read");
+  a.label("other").op({kAload3}).label("read").op({kGetfield, 0, 1, kPop});
+  a.label("after").op({kReturn});
+  std::vector<uint8_t> code = a.Done();
+  EXPECT_EQ(Before(a, code, "after"), 0u);
+}
+
+// A handler knows nothing, though every instruction of its range checked the local.
+TEST(CheckedLocals, HandlerKnowsNothing) {
+  Asm a;
+  a.label("start").op({kAload1, kArraylength, kPop}).label("end").op({kReturn});
+  a.label("handler").op({kPop, kAload1, kArraylength, kPop}).label("after").op({kReturn});
+  std::vector<uint8_t> code = a.Done();
+  std::vector<loader::ExceptionHandler> handlers = {
+      {static_cast<uint16_t>(a.at("start")), static_cast<uint16_t>(a.at("end")), static_cast<uint16_t>(a.at("handler")), 0}};
+  EXPECT_EQ(Before(a, code, "handler", &handlers), 0u);
+  EXPECT_EQ(Before(a, code, "after", &handlers), 1u << 1);
+}
+
+}  // namespace
+}  // namespace mivo::compiler
