@@ -43,7 +43,7 @@ SECTIONS
     . = MAX(., (. & ~0xfff) + 0x510);
     *(.text._ZN4mivo6loader8Verifier13ExecuteByHandERKNS0_19BytecodeInstructionE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator10LongInlineEi)
+    *(.text._ZN4mivo8compiler15LongFloatFamily10LongInlineEi)
     . = ALIGN(4096);
     *libgcc.a:linux-atomic.o(.text)
     . = ALIGN(4096);

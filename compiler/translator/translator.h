@@ -508,6 +508,10 @@ class Translator : public EmitterClient, private MethodState {
   void HandlerTableLiteralPlaced(uint32_t position, uint32_t addend) override;
 
  private:
+  // The family structs (FamilySteps in instruction_support.h): each family file keeps in its own
+  // the helpers that only it calls; what the families share is declared below.
+  friend struct LongFloatFamily;
+
   // Translate, then the emitter out of any if/else's arms a failed try ended in.
   Status TranslateOnce();
   // After a failed try: its piece ended, its pool and labels dropped, the state fresh, and the
@@ -544,9 +548,6 @@ class Translator : public EmitterClient, private MethodState {
   // An instruction the reused-values scan gave a role (decoded index k): a producer keeps its
   // result in its value's local, a consumer loads it from there.
   Status ReusedInstruction(const loader::BytecodeInstruction& in, size_t k);
-  // fmul or dmul by the constant 2.0 (either operand): the other operand twice, for an add
-  // (x + x is x * 2 to the bit, also for zeros, infinities and overflow; a NaN stays a NaN).
-  bool TimesTwoAsAdd(int words);
   bool FallsThrough(int op) const;
 
   // Operand stack.
@@ -704,12 +705,6 @@ class Translator : public EmitterClient, private MethodState {
   Status RemainderByPowerOfTwo(int x, uint32_t c);
   // kept: a remainder leaves the quotient in a scratch register of r0-r3 and says which.
   Status DivideByConstant(int op, int operand, int x, uint32_t c, int* kept = nullptr);
-  bool LongConstant(int slot) const;  // slot and slot + 1 hold a long constant other than -1..1
-  Status LongDivideByConstant(int op);
-  Status LongMultiplyHigh(uint64_t m, uint32_t control);
-  Status LongQuotient(int q_lo, int q_hi, unsigned s);
-  Status LongRemainder(uint32_t lo, uint32_t hi);
-  Status LongInline(int op);  // the IsInlineLongOp operations without a call
   Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
   Status IntWithHeldConstant(int op, int x, int held, bool reversed, int16_t at_most);
   Status MultiplyByConstant(int operand, int x, uint32_t c);
