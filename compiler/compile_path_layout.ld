@@ -324,7 +324,7 @@ SECTIONS
     *(.text.__aeabi_read_tp)
     *(.text._ZSt16__introsort_loopIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEEiNS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEvEUlRKT_RKT0_E_EEEvSF_SF_SI_T1_)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator11PlaceLookupEiiii)
+    *(.text._ZN4mivo8compiler12SwitchFamily11PlaceLookupEiiii)
     *(.text._ZN4mivo6loader12ClassDefiner13ResolveMethodEitjPNS0_9MemberRefE)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader12ClassDefiner12PrepareLinksEPNS0_12RuntimeClassE)
@@ -393,7 +393,7 @@ SECTIONS
     *libc.a:pread.o(.text)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader14ParseClassFileEPKhjSt17basic_string_viewIcSt11char_traitsIcEERKNS0_14ParserServicesEPNS0_11ParsedClassE)
-    *(.text._ZN4mivo8compiler10Translator9JumpTableEijRKSt6vectorIiSaIiEEj)
+    *(.text._ZN4mivo8compiler12SwitchFamily9JumpTableEijRKSt6vectorIiSaIiEEj)
     . = ALIGN(4096);
     *(.text._ZSt16__introsort_loopIN9__gnu_cxx17__normal_iteratorIPN4mivo8compiler14FramePlanLists9CandidateESt6vectorIS5_SaIS5_EEEEiNS0_5__ops15_Iter_comp_iterIZNS3_9PlanFrameERKNS3_10FrameShapeEPNS3_9FramePlanEPS4_EUlRKS5_SK_E_EEEvT_SN_T0_T1_)
     *(.text._ZN4mivo6loader3zip10DecodeUtf8B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE)
@@ -466,7 +466,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler18UncheckedBackEdgesERKNS0_11ScannedCodeERKSt6vectorINS0_9LoopRangeESaIS5_EE)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator12LookupSwitchERKNS_6loader11SwitchTableE)
-    *(.text._ZN4mivo8compiler10Translator16SwitchYieldCheckERKNS_6loader11SwitchTableE)
+    *(.text._ZN4mivo8compiler12SwitchFamily16SwitchYieldCheckERKNS_6loader11SwitchTableE)
     *(.text._ZN4mivo6loader12_GLOBAL__N_16Parser14ReadAttributesEPNS0_9FieldInfoEPNS0_10MethodInfoES6_.constprop.0)
     *(.text._ZN4mivo6loader12_GLOBAL__N_16Parser17ReadConstantValueEPNS0_9FieldInfoE)
     . = ALIGN(4096);

@@ -511,6 +511,7 @@ class Translator : public EmitterClient, private MethodState {
   // The family structs (FamilySteps in instruction_support.h): each family file keeps in its own
   // the helpers that only it calls; what the families share is declared below.
   friend struct LongFloatFamily;
+  friend struct SwitchFamily;
 
   // Translate, then the emitter out of any if/else's arms a failed try ended in.
   Status TranslateOnce();
@@ -758,11 +759,8 @@ class Translator : public EmitterClient, private MethodState {
   Status GatedLoopCompare(const LoopCompare& compare, arm::Condition gate);
   Status BackwardYieldCheck();  // before a backward branch the loop form does not fold it into
   bool UncheckedBackEdge(uint32_t pc) const;
-  Status SwitchYieldCheck(const loader::SwitchTable& table);
   Status TableSwitch(const loader::SwitchTable& table);
   Status LookupSwitch(const loader::SwitchTable& table);
-  Status PlaceLookup(int first, int count, int32_t previous, int key);
-  Status JumpTable(int key, uint32_t range, const std::vector<int>& targets, uint32_t default_target);
   Status ReturnValue(int op);
   Status FinishLength();
   Status CallTarget(uint32_t* home);  // BL joining a chain home
