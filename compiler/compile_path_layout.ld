@@ -146,7 +146,7 @@ SECTIONS
     *(.text._ZN4mivo6loader8Verifier13HasDimensionsEij)
     . = ALIGN(4096);
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE10_M_replaceEjjPKcj)
-    *(.text._ZN4mivo8compiler10Translator12ShuffleStackEi)
+    *(.text._ZN4mivo8compiler26ConstantsLocalsStackFamily12ShuffleStackEi)
     *libc.a:memmove.o(.text)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_appendEPKcj)
     *libc.a:memcpy.o(.text)
@@ -220,7 +220,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator11ForgetLocalEi)
     *(.text._ZN4mivo8compiler10Translator20MaterialiseReferentsEi)
     *(.text._ZNK4mivo8compiler10Translator11KnownLengthEi)
-    *(.text._ZN4mivo8compiler10Translator9HoldLocalEi)
+    *(.text._ZN4mivo8compiler26ConstantsLocalsStackFamily9HoldLocalEi)
     *(.text._ZN4mivo8compiler10CodeBuffer14NoteDirectCallEjj)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader11ClassLayout15BuildTypeRecordEPNS0_12RuntimeClassE)
@@ -501,7 +501,7 @@ SECTIONS
     *(.text._ZN4mivo6loader11ClassLayout17WriteReferenceMapEPKNS0_12RuntimeClassEjbPj)
     *(.text._ZN4mivo8compiler10Translator11ForgetFieldEi)
     *(.text._ZN4mivo8compiler10Translator11BoundsKnownExx)
-    *(.text._ZN4mivo8compiler10Translator16PoolConstantPushEt)
+    *(.text._ZN4mivo8compiler26ConstantsLocalsStackFamily16PoolConstantPushEt)
     . = ALIGN(4096);
     *(.text._ZNSt6vectorIN4mivo8compiler16ShortLivedLocals4OpenESaIS3_EE14_M_fill_assignEjRKS3_)
     *(.text._ZN4mivo8compiler12_GLOBAL__N_19SimpleArmENS0_19DecodedInstructionsEjj.isra.0)

@@ -512,6 +512,7 @@ class Translator : public EmitterClient, private MethodState {
   // the helpers that only it calls; what the families share is declared below.
   friend struct LongFloatFamily;
   friend struct SwitchFamily;
+  friend struct ConstantsLocalsStackFamily;
 
   // Translate, then the emitter out of any if/else's arms a failed try ended in.
   Status TranslateOnce();
@@ -683,20 +684,13 @@ class Translator : public EmitterClient, private MethodState {
   }
   // The constants, locals and stack family (constants_locals_stack.cpp).
   Status ConstantInstruction(const loader::BytecodeInstruction& in);
-  Status PoolConstantPush(uint16_t index);
   Status LocalStoreInstruction(const loader::BytecodeInstruction& in);  // xstore, iinc
-  Status Increment(int n, int32_t c);
   Status StackInstruction(int op);
-  Status ShuffleStack(int op);
   Status StoreLocal(int type, int n);
-  // At a store into local n: a run of a short-lived local starting here gets its scratch
-  // register (the value's own where it may), a held one of n before it is given back.
-  Status HoldLocal(int n);
   // At an instruction boundary: the held locals past their last load whose value no slot still
   // reads (or, where a frame starts or the next instruction is not a simple int one, after
   // such slots took a copy) get their planned home back.
   Status ReleaseHeldLocals(bool frame, int next_op);
-  void Release(size_t held);
   Status ResultRegister(int base, uint32_t operands, bool one_instruction, int* d);
   void PushIntResult(int d);
   Status IntInstruction(int op);       // the int arithmetic family (int_arithmetic.cpp)
