@@ -189,9 +189,9 @@ SECTIONS
     *(.text._ZN4mivo6loader12ClassDefiner16WriteClassObjectERKNS0_12RuntimeClassE)
     *(.text._ZN4mivo6loader12ClassDefiner6VerifyEPNS0_12RuntimeClassE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator10LoopBranchEij)
-    *(.text._ZNK4mivo8compiler10Translator14ShiftGatedLoopEPNS1_11LoopCompareE)
-    *(.text._ZN4mivo8compiler10Translator13LoadYieldGateEiPNS0_3arm9ConditionE)
+    *(.text._ZN4mivo8compiler12BranchFamily10LoopBranchEij)
+    *(.text._ZNK4mivo8compiler12BranchFamily14ShiftGatedLoopEPNS1_11LoopCompareE)
+    *(.text._ZN4mivo8compiler12BranchFamily13LoadYieldGateEiPNS0_3arm9ConditionE)
     *(.text._ZNK4mivo8compiler10Translator17IndexInLoopBoundsEii)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator9TranslateEv)
@@ -435,7 +435,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler10ArmEmitter12LoadConstantEij)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader8Verifier11FieldAccessEhj)
-    *(.text._ZN4mivo8compiler10Translator16GatedLoopCompareERKNS1_11LoopCompareENS0_3arm9ConditionE)
+    *(.text._ZN4mivo8compiler12BranchFamily16GatedLoopCompareERKNS1_11LoopCompareENS0_3arm9ConditionE)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler16ClassEnvironment16LoadableConstantEtPNS0_12PoolConstantE)
     *(.text._ZNK4mivo6loader12ConstantPool9Utf8UnitsB5cxx11Ej)
@@ -460,7 +460,7 @@ SECTIONS
     *(.text._ZN4mivo6loader3zip6format15ReadLocalHeaderERKNS1_10StreamLockERNS1_10ByteSourceERKNS1_8ZipEntryEPNS2_11LocalHeaderE)
     *(.text._ZN4mivo6loader3zip10ByteSource6ReadAtERKNS1_10StreamLockEyPhj)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator19LoopCompareOperandsEPNS1_11LoopCompareE)
+    *(.text._ZN4mivo8compiler12BranchFamily19LoopCompareOperandsEPNS1_11LoopCompareE)
     *(.text._ZN4mivo8compiler10Translator10ScanMethodEv)
     *(.text._ZNSt6vectorIN4mivo8compiler11MethodState11AlwaysFactsESaIS3_EE14_M_fill_assignEjRKS3_)
     *(.text._ZN4mivo8compiler18UncheckedBackEdgesERKNS0_11ScannedCodeERKSt6vectorINS0_9LoopRangeESaIS5_EE)
@@ -505,7 +505,7 @@ SECTIONS
     . = ALIGN(4096);
     *(.text._ZNSt6vectorIN4mivo8compiler16ShortLivedLocals4OpenESaIS3_EE14_M_fill_assignEjRKS3_)
     *(.text._ZN4mivo8compiler12_GLOBAL__N_19SimpleArmENS0_19DecodedInstructionsEjj.isra.0)
-    *(.text._ZN4mivo8compiler10Translator18LoadRescheduleWordEv)
+    *(.text._ZN4mivo8compiler12BranchFamily18LoadRescheduleWordEv)
   }
 }
 INSERT BEFORE .text;

@@ -513,6 +513,7 @@ class Translator : public EmitterClient, private MethodState {
   friend struct LongFloatFamily;
   friend struct SwitchFamily;
   friend struct ConstantsLocalsStackFamily;
+  friend struct BranchFamily;
 
   // Translate, then the emitter out of any if/else's arms a failed try ended in.
   Status TranslateOnce();
@@ -735,22 +736,6 @@ class Translator : public EmitterClient, private MethodState {
   Status FieldAccessOp(int op, const FieldAccess& field);
   Status PoolCheckAfterJump();
   Status BranchOp(int op, int32_t offset);
-  Status LoopBranch(int comparison, uint32_t target);  // comparison -1: goto
-  // A loop branch's compare: x with y, or with the constant c (y_constant); comparison as
-  // LoopBranch's (mirrored when the constant came first).
-  struct LoopCompare {
-    int comparison = -1;
-    int x = arm::kNoRegister;
-    int y = arm::kNoRegister;
-    bool y_constant = false;
-    bool y_loaded = false;  // y holds the constant c, loaded for this compare
-    uint32_t c = 0;
-  };
-  Status LoopCompareOperands(LoopCompare* compare);
-  bool ShiftGatedLoop(LoopCompare* compare) const;
-  Status LoadRescheduleWord();
-  Status LoadYieldGate(int comparison, arm::Condition* gate);
-  Status GatedLoopCompare(const LoopCompare& compare, arm::Condition gate);
   Status BackwardYieldCheck();  // before a backward branch the loop form does not fold it into
   bool UncheckedBackEdge(uint32_t pc) const;
   Status TableSwitch(const loader::SwitchTable& table);
@@ -832,13 +817,8 @@ class Translator : public EmitterClient, private MethodState {
   }
   size_t GroupLength(size_t k) const;  // FusedLength where a group starts
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
-  // The flags set: a new int result, when_true under cond and when_false otherwise, pushed
-  // (MOV d, #when_false; MOV<cond> d, #when_true); *reg: its register.
-  Status PushBooleanFromFlags(arm::Condition cond, int when_false, int when_true, int* reg = nullptr);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
-  // `(x & m) == 0 && (y & n) != 0` as a boolean: the second test first (BooleanFromBitTests).
-  Status SecondTestFirst(const loader::BytecodeInstruction* group, size_t first, size_t tail);
   // `(x & 2^k) != 0` (iand; ifeq|ifne; iconst; goto; iconst) as the bit itself where that is
   // shorter than the test: *done, else nothing emitted.
   Status BooleanFromOneBit(const loader::BytecodeInstruction* group, bool* done);
