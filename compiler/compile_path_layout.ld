@@ -94,7 +94,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator16StackInstructionEi)
     *(.text._ZN4mivo8compiler10ArmEmitter18FlushPoolAfterJumpEj)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator9IntBinaryEi)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily9IntBinaryEi)
     *(.text._ZN4mivo8compiler10Translator13PushIntResultEi)
     *(.text._ZN4mivo8compiler10ArmEmitter8MultiplyEiii)
     . = ALIGN(4096);
@@ -238,7 +238,7 @@ SECTIONS
     *(.text._ZNK4mivo8compiler10Translator11GroupLengthEj)
     *(.text._ZN4mivo8compiler10Translator10FusedGroupEjj)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator16DivideByConstantEiiijPi)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily16DivideByConstantEiiijPi)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler20FindShortLivedLocalsENS0_19DecodedInstructionsEiiPKSt6vectorINS_6loader16ExceptionHandlerESaIS4_EEPNS0_16ShortLivedLocalsE)
     *(.text._ZN4mivo8compiler20SimpleIntInstructionEi)
@@ -267,9 +267,9 @@ SECTIONS
     *(.text._ZN4mivo8compiler10ArmEmitter11EmitWaitingENS0_3arm9ConditionEbjPj)
     *(.text._ZNK4mivo6loader15BytecodeDecoder14DecodeVariableEjPNS0_19BytecodeInstructionE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator15IntWithConstantEiiijb)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily15IntWithConstantEiiijb)
     *(.text._ZNK4mivo8compiler10Translator16ConstantRegisterEj)
-    *(.text._ZN4mivo8compiler10Translator12OffsetResultEiix)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily12OffsetResultEiix)
     *(.text._ZSt9__find_ifIN9__gnu_cxx17__normal_iteratorIPKjSt6vectorIjSaIjEEEENS0_5__ops16_Iter_equals_valIS2_EEET_SB_SB_T0_St26random_access_iterator_tag.isra.0)
     *(.text._ZNSt6vectorIN4mivo6loader7FlatMapIjiE4SlotESaIS4_EE14_M_fill_assignEjRKS4_)
     . = ALIGN(4096);
@@ -291,7 +291,7 @@ SECTIONS
     *(.text._ZN4mivo6loader8Verifier23ResolveNewClassConstantEj)
     *(.text._ZNSt6vectorIN4mivo6loader7FlatMapIijE4SlotESaIS4_EE14_M_fill_assignEjRKS4_)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator5UnaryEi)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily5UnaryEi)
     *(.text._ZN4mivo8compiler10CodeBuffer11ReserveCodeEjjiPj)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader12_GLOBAL__N_16Parser19ResolveConstantPoolEv)
@@ -377,8 +377,8 @@ SECTIONS
     *(.text._ZNSt6vectorIN4mivo8compiler16ClassEnvironment10LinkedCallESaIS3_EE17_M_realloc_insertIJS3_EEEvN9__gnu_cxx17__normal_iteratorIPS3_S5_EEDpOT_)
     *(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EE17_M_realloc_insertIJSt17basic_string_viewIcS3_EEEEvN9__gnu_cxx17__normal_iteratorIPS5_S7_EEDpOT_)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator18MultiplyByConstantEiij)
-    *(.text._ZN4mivo8compiler10Translator10OrConstantEiiij)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily18MultiplyByConstantEiij)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily10OrConstantEiiij)
     *(.text._ZN4mivo8compiler10Translator10ChooseFreeEjPi)
     *(.text._ZN4mivo6loader12ClassDefiner12ArrayClassOfEi)
     . = ALIGN(4096);
@@ -440,12 +440,12 @@ SECTIONS
     *(.text._ZN4mivo8compiler16ClassEnvironment16LoadableConstantEtPNS0_12PoolConstantE)
     *(.text._ZNK4mivo6loader12ConstantPool9Utf8UnitsB5cxx11Ej)
     *(.text._ZN4mivo6loader16FromModifiedUtf8B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE)
-    *(.text._ZN4mivo8compiler10Translator21RemainderByPowerOfTwoEij)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily21RemainderByPowerOfTwoEij)
     . = ALIGN(4096);
     *libz.a:inffast.o(.text)
     *(.text._ZN4mivo8compiler10Translator14LoadHeldValuesEv)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator11AndConstantEiij)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily11AndConstantEiij)
     *(.text._ZN4mivo8compiler10Translator12FinishLengthEv)
     *(.text._ZN4mivo8compiler10ArmEmitter8EndPieceEv)
     . = ALIGN(4096);

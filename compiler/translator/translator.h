@@ -514,6 +514,7 @@ class Translator : public EmitterClient, private MethodState {
   friend struct SwitchFamily;
   friend struct ConstantsLocalsStackFamily;
   friend struct BranchFamily;
+  friend struct IntArithmeticFamily;
 
   // Translate, then the emitter out of any if/else's arms a failed try ended in.
   Status TranslateOnce();
@@ -696,22 +697,7 @@ class Translator : public EmitterClient, private MethodState {
   void PushIntResult(int d);
   Status IntInstruction(int op);       // the int arithmetic family (int_arithmetic.cpp)
   Status LongFloatInstruction(int op);  // the long and float family (long_float.cpp)
-  Status IntBinary(int op);
-  Status KeepOperand(int operand);
-  Status RemainderByPowerOfTwo(int x, uint32_t c);
-  // kept: a remainder leaves the quotient in a scratch register of r0-r3 and says which.
-  Status DivideByConstant(int op, int operand, int x, uint32_t c, int* kept = nullptr);
-  Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
-  Status IntWithHeldConstant(int op, int x, int held, bool reversed, int16_t at_most);
-  Status MultiplyByConstant(int operand, int x, uint32_t c);
-  Status DivideByPowerOfTwo(int x, uint32_t c);
-  Status AndConstant(int operand, int x, uint32_t c);
-  Status OrConstant(int op, int operand, int x, uint32_t c);  // ior, ixor
-  Status IntResult(int d, int16_t at_most = -1);
-  Status OffsetResult(int operand, int d, int64_t added);
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
-  Status Unary(int op);
-  bool NextStoresLowBits(int op);  // a narrowing whose result only an array store takes
   const loader::BytecodeInstruction* NextInstruction();  // null where a frame starts
   // direct: an arithmetic routine, whose call the writer may aim past the link table.
   Status CallRoutine(uint32_t address, int arg_words, int result_type, bool direct = false);
