@@ -43,7 +43,7 @@ SECTIONS
     . = MAX(., (. & ~0xfff) + 0x510);
     *(.text._ZN4mivo6loader8Verifier13ExecuteByHandERKNS0_19BytecodeInstructionE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator10LongInlineEi)
+    *(.text._ZN4mivo8compiler15LongFloatFamily10LongInlineEi)
     . = ALIGN(4096);
     *libgcc.a:linux-atomic.o(.text)
     . = ALIGN(4096);
@@ -94,7 +94,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator16StackInstructionEi)
     *(.text._ZN4mivo8compiler10ArmEmitter18FlushPoolAfterJumpEj)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator9IntBinaryEi)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily9IntBinaryEi)
     *(.text._ZN4mivo8compiler10Translator13PushIntResultEi)
     *(.text._ZN4mivo8compiler10ArmEmitter8MultiplyEiii)
     . = ALIGN(4096);
@@ -146,7 +146,7 @@ SECTIONS
     *(.text._ZN4mivo6loader8Verifier13HasDimensionsEij)
     . = ALIGN(4096);
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE10_M_replaceEjjPKcj)
-    *(.text._ZN4mivo8compiler10Translator12ShuffleStackEi)
+    *(.text._ZN4mivo8compiler26ConstantsLocalsStackFamily12ShuffleStackEi)
     *libc.a:memmove.o(.text)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_appendEPKcj)
     *libc.a:memcpy.o(.text)
@@ -189,9 +189,9 @@ SECTIONS
     *(.text._ZN4mivo6loader12ClassDefiner16WriteClassObjectERKNS0_12RuntimeClassE)
     *(.text._ZN4mivo6loader12ClassDefiner6VerifyEPNS0_12RuntimeClassE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator10LoopBranchEij)
-    *(.text._ZNK4mivo8compiler10Translator14ShiftGatedLoopEPNS1_11LoopCompareE)
-    *(.text._ZN4mivo8compiler10Translator13LoadYieldGateEiPNS0_3arm9ConditionE)
+    *(.text._ZN4mivo8compiler12BranchFamily10LoopBranchEij)
+    *(.text._ZNK4mivo8compiler12BranchFamily14ShiftGatedLoopEPNS1_11LoopCompareE)
+    *(.text._ZN4mivo8compiler12BranchFamily13LoadYieldGateEiPNS0_3arm9ConditionE)
     *(.text._ZNK4mivo8compiler10Translator17IndexInLoopBoundsEii)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator9TranslateEv)
@@ -220,7 +220,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator11ForgetLocalEi)
     *(.text._ZN4mivo8compiler10Translator20MaterialiseReferentsEi)
     *(.text._ZNK4mivo8compiler10Translator11KnownLengthEi)
-    *(.text._ZN4mivo8compiler10Translator9HoldLocalEi)
+    *(.text._ZN4mivo8compiler26ConstantsLocalsStackFamily9HoldLocalEi)
     *(.text._ZN4mivo8compiler10CodeBuffer14NoteDirectCallEjj)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader11ClassLayout15BuildTypeRecordEPNS0_12RuntimeClassE)
@@ -238,7 +238,7 @@ SECTIONS
     *(.text._ZNK4mivo8compiler10Translator11GroupLengthEj)
     *(.text._ZN4mivo8compiler10Translator10FusedGroupEjj)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator16DivideByConstantEiiijPi)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily16DivideByConstantEiiijPi)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler20FindShortLivedLocalsENS0_19DecodedInstructionsEiiPKSt6vectorINS_6loader16ExceptionHandlerESaIS4_EEPNS0_16ShortLivedLocalsE)
     *(.text._ZN4mivo8compiler20SimpleIntInstructionEi)
@@ -267,9 +267,9 @@ SECTIONS
     *(.text._ZN4mivo8compiler10ArmEmitter11EmitWaitingENS0_3arm9ConditionEbjPj)
     *(.text._ZNK4mivo6loader15BytecodeDecoder14DecodeVariableEjPNS0_19BytecodeInstructionE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator15IntWithConstantEiiijb)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily15IntWithConstantEiiijb)
     *(.text._ZNK4mivo8compiler10Translator16ConstantRegisterEj)
-    *(.text._ZN4mivo8compiler10Translator12OffsetResultEiix)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily12OffsetResultEiix)
     *(.text._ZSt9__find_ifIN9__gnu_cxx17__normal_iteratorIPKjSt6vectorIjSaIjEEEENS0_5__ops16_Iter_equals_valIS2_EEET_SB_SB_T0_St26random_access_iterator_tag.isra.0)
     *(.text._ZNSt6vectorIN4mivo6loader7FlatMapIjiE4SlotESaIS4_EE14_M_fill_assignEjRKS4_)
     . = ALIGN(4096);
@@ -291,7 +291,7 @@ SECTIONS
     *(.text._ZN4mivo6loader8Verifier23ResolveNewClassConstantEj)
     *(.text._ZNSt6vectorIN4mivo6loader7FlatMapIijE4SlotESaIS4_EE14_M_fill_assignEjRKS4_)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator5UnaryEi)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily5UnaryEi)
     *(.text._ZN4mivo8compiler10CodeBuffer11ReserveCodeEjjiPj)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader12_GLOBAL__N_16Parser19ResolveConstantPoolEv)
@@ -324,7 +324,7 @@ SECTIONS
     *(.text.__aeabi_read_tp)
     *(.text._ZSt16__introsort_loopIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEEiNS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEvEUlRKT_RKT0_E_EEEvSF_SF_SI_T1_)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator11PlaceLookupEiiii)
+    *(.text._ZN4mivo8compiler12SwitchFamily11PlaceLookupEiiii)
     *(.text._ZN4mivo6loader12ClassDefiner13ResolveMethodEitjPNS0_9MemberRefE)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader12ClassDefiner12PrepareLinksEPNS0_12RuntimeClassE)
@@ -377,8 +377,8 @@ SECTIONS
     *(.text._ZNSt6vectorIN4mivo8compiler16ClassEnvironment10LinkedCallESaIS3_EE17_M_realloc_insertIJS3_EEEvN9__gnu_cxx17__normal_iteratorIPS3_S5_EEDpOT_)
     *(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EE17_M_realloc_insertIJSt17basic_string_viewIcS3_EEEEvN9__gnu_cxx17__normal_iteratorIPS5_S7_EEDpOT_)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator18MultiplyByConstantEiij)
-    *(.text._ZN4mivo8compiler10Translator10OrConstantEiiij)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily18MultiplyByConstantEiij)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily10OrConstantEiiij)
     *(.text._ZN4mivo8compiler10Translator10ChooseFreeEjPi)
     *(.text._ZN4mivo6loader12ClassDefiner12ArrayClassOfEi)
     . = ALIGN(4096);
@@ -393,7 +393,7 @@ SECTIONS
     *libc.a:pread.o(.text)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader14ParseClassFileEPKhjSt17basic_string_viewIcSt11char_traitsIcEERKNS0_14ParserServicesEPNS0_11ParsedClassE)
-    *(.text._ZN4mivo8compiler10Translator9JumpTableEijRKSt6vectorIiSaIiEEj)
+    *(.text._ZN4mivo8compiler12SwitchFamily9JumpTableEijRKSt6vectorIiSaIiEEj)
     . = ALIGN(4096);
     *(.text._ZSt16__introsort_loopIN9__gnu_cxx17__normal_iteratorIPN4mivo8compiler14FramePlanLists9CandidateESt6vectorIS5_SaIS5_EEEEiNS0_5__ops15_Iter_comp_iterIZNS3_9PlanFrameERKNS3_10FrameShapeEPNS3_9FramePlanEPS4_EUlRKS5_SK_E_EEEvT_SN_T0_T1_)
     *(.text._ZN4mivo6loader3zip10DecodeUtf8B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE)
@@ -435,17 +435,17 @@ SECTIONS
     *(.text._ZN4mivo8compiler10ArmEmitter12LoadConstantEij)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader8Verifier11FieldAccessEhj)
-    *(.text._ZN4mivo8compiler10Translator16GatedLoopCompareERKNS1_11LoopCompareENS0_3arm9ConditionE)
+    *(.text._ZN4mivo8compiler12BranchFamily16GatedLoopCompareERKNS1_11LoopCompareENS0_3arm9ConditionE)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler16ClassEnvironment16LoadableConstantEtPNS0_12PoolConstantE)
     *(.text._ZNK4mivo6loader12ConstantPool9Utf8UnitsB5cxx11Ej)
     *(.text._ZN4mivo6loader16FromModifiedUtf8B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE)
-    *(.text._ZN4mivo8compiler10Translator21RemainderByPowerOfTwoEij)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily21RemainderByPowerOfTwoEij)
     . = ALIGN(4096);
     *libz.a:inffast.o(.text)
     *(.text._ZN4mivo8compiler10Translator14LoadHeldValuesEv)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator11AndConstantEiij)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily11AndConstantEiij)
     *(.text._ZN4mivo8compiler10Translator12FinishLengthEv)
     *(.text._ZN4mivo8compiler10ArmEmitter8EndPieceEv)
     . = ALIGN(4096);
@@ -460,13 +460,13 @@ SECTIONS
     *(.text._ZN4mivo6loader3zip6format15ReadLocalHeaderERKNS1_10StreamLockERNS1_10ByteSourceERKNS1_8ZipEntryEPNS2_11LocalHeaderE)
     *(.text._ZN4mivo6loader3zip10ByteSource6ReadAtERKNS1_10StreamLockEyPhj)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator19LoopCompareOperandsEPNS1_11LoopCompareE)
+    *(.text._ZN4mivo8compiler12BranchFamily19LoopCompareOperandsEPNS1_11LoopCompareE)
     *(.text._ZN4mivo8compiler10Translator10ScanMethodEv)
     *(.text._ZNSt6vectorIN4mivo8compiler11MethodState11AlwaysFactsESaIS3_EE14_M_fill_assignEjRKS3_)
     *(.text._ZN4mivo8compiler18UncheckedBackEdgesERKNS0_11ScannedCodeERKSt6vectorINS0_9LoopRangeESaIS5_EE)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator12LookupSwitchERKNS_6loader11SwitchTableE)
-    *(.text._ZN4mivo8compiler10Translator16SwitchYieldCheckERKNS_6loader11SwitchTableE)
+    *(.text._ZN4mivo8compiler12SwitchFamily16SwitchYieldCheckERKNS_6loader11SwitchTableE)
     *(.text._ZN4mivo6loader12_GLOBAL__N_16Parser14ReadAttributesEPNS0_9FieldInfoEPNS0_10MethodInfoES6_.constprop.0)
     *(.text._ZN4mivo6loader12_GLOBAL__N_16Parser17ReadConstantValueEPNS0_9FieldInfoE)
     . = ALIGN(4096);
@@ -501,11 +501,11 @@ SECTIONS
     *(.text._ZN4mivo6loader11ClassLayout17WriteReferenceMapEPKNS0_12RuntimeClassEjbPj)
     *(.text._ZN4mivo8compiler10Translator11ForgetFieldEi)
     *(.text._ZN4mivo8compiler10Translator11BoundsKnownExx)
-    *(.text._ZN4mivo8compiler10Translator16PoolConstantPushEt)
+    *(.text._ZN4mivo8compiler26ConstantsLocalsStackFamily16PoolConstantPushEt)
     . = ALIGN(4096);
     *(.text._ZNSt6vectorIN4mivo8compiler16ShortLivedLocals4OpenESaIS3_EE14_M_fill_assignEjRKS3_)
     *(.text._ZN4mivo8compiler12_GLOBAL__N_19SimpleArmENS0_19DecodedInstructionsEjj.isra.0)
-    *(.text._ZN4mivo8compiler10Translator18LoadRescheduleWordEv)
+    *(.text._ZN4mivo8compiler12BranchFamily18LoadRescheduleWordEv)
   }
 }
 INSERT BEFORE .text;

@@ -29,6 +29,32 @@ int ComparisonOf(int op) {
 constexpr Condition kByComparison[] = {kEq, kNe, kLt, kGe, kGt, kLe};
 }  // namespace
 
+// The branch family's own steps: booleans from flags, the loop branch with its yield check.
+struct BranchFamily : FamilySteps {
+  using FamilySteps::FamilySteps;
+  // The flags set: a new int result, when_true under cond and when_false otherwise, pushed
+  // (MOV d, #when_false; MOV<cond> d, #when_true); *reg: its register.
+  Status PushBooleanFromFlags(arm::Condition cond, int when_false, int when_true, int* reg = nullptr);
+  // `(x & m) == 0 && (y & n) != 0` as a boolean: the second test first (BooleanFromBitTests).
+  Status SecondTestFirst(const loader::BytecodeInstruction* group, size_t first, size_t tail);
+  Status LoopBranch(int comparison, uint32_t target);  // comparison -1: goto
+  // A loop branch's compare: x with y, or with the constant c (y_constant); comparison as
+  // LoopBranch's (mirrored when the constant came first).
+  struct LoopCompare {
+    int comparison = -1;
+    int x = arm::kNoRegister;
+    int y = arm::kNoRegister;
+    bool y_constant = false;
+    bool y_loaded = false;  // y holds the constant c, loaded for this compare
+    uint32_t c = 0;
+  };
+  Status LoopCompareOperands(LoopCompare* compare);
+  bool ShiftGatedLoop(LoopCompare* compare) const;
+  Status LoadRescheduleWord();
+  Status LoadYieldGate(int comparison, arm::Condition* gate);
+  Status GatedLoopCompare(const LoopCompare& compare, arm::Condition gate);
+};
+
 Status Translator::BranchOp(int op, int32_t offset) {
   uint32_t target = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + offset);
   int operands = BranchOperands(op);
@@ -36,7 +62,7 @@ Status Translator::BranchOp(int op, int32_t offset) {
   // make) folds the yield check into its condition.
   // A short counted loop's branch checks for nothing else (see UncheckedBackEdges).
   const bool checked = offset <= 0 && !UncheckedBackEdge(start_pc_);
-  if (checked && depth_ == operands) return LoopBranch(operands == 0 ? -1 : ComparisonOf(op), target);
+  if (checked && depth_ == operands) return BranchFamily(*this).LoopBranch(operands == 0 ? -1 : ComparisonOf(op), target);
   if (checked) COMPILER_TRY(BackwardYieldCheck());
   COMPILER_TRY(Canonicalise(depth_ - operands, operands));
   if (operands == 0) {
@@ -102,16 +128,16 @@ Status Translator::BooleanFromCompare(const loader::BytecodeInstruction& branch,
   Condition cond = kAl;
   COMPILER_TRY(Compare(op, operands, &cond));
   depth_ -= operands;
-  return PushBooleanFromFlags(cond, when_false, when_true);
+  return BranchFamily(*this).PushBooleanFromFlags(cond, when_false, when_true);
 }
 
-Status Translator::PushBooleanFromFlags(Condition cond, int when_false, int when_true, int* reg) {
+Status BranchFamily::PushBooleanFromFlags(Condition cond, int when_false, int when_true, int* reg) {
   int d = 0;
-  COMPILER_TRY(ResultRegister(depth_, 0, true, &d));  // moves and spills leave the flags alone
-  COMPILER_TRY(emitter_.EnsureRoom(8));
-  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_false)));
-  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_true), cond));
-  PushIntResult(d);
+  COMPILER_TRY(t.ResultRegister(t.depth_, 0, true, &d));  // moves and spills leave the flags alone
+  COMPILER_TRY(t.emitter_.EnsureRoom(8));
+  COMPILER_TRY(t.emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_false)));
+  COMPILER_TRY(t.emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_true), cond));
+  t.PushIntResult(d);
   if (reg != nullptr) *reg = d;
   return Status::Ok();
 }
@@ -229,13 +255,13 @@ Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group,
     const Condition c1 = condition(group[first]);
     if (c1 != c2 && c2 == kEq && a == 1 && b == 0 && tail - 1 > first && group[tail - 1].opcode == loader::kOp_iand &&
         int64_t{group[first].pc} + group[first].branch == group[tail + 3].pc) {
-      return SecondTestFirst(group, first, tail);
+      return BranchFamily(*this).SecondTestFirst(group, first, tail);
     }
     COMPILER_TRY(BitTestFlags(first == 1 ? group[0].opcode : 0, kAl));
     when = c1 == kEq ? kNe : kEq;
     if (c1 != c2 && int64_t{group[first].pc} + group[first].branch == group[tail + 3].pc) {
       // The result register holds the first test's answer while M runs: a slot of its own.
-      COMPILER_TRY(PushBooleanFromFlags(c1, a, b, &d));
+      COMPILER_TRY(BranchFamily(*this).PushBooleanFromFlags(c1, a, b, &d));
     }
     const size_t test_op = IsBitTestOp(group[tail - 1].opcode) ? tail - 1 : tail;
     COMPILER_TRY(PlainInstructions(group, first + 1, test_op));
@@ -252,63 +278,63 @@ Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group,
     COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(b), c2));
     return Status::Ok();
   }
-  return PushBooleanFromFlags(c2, a, b);
+  return BranchFamily(*this).PushBooleanFromFlags(c2, a, b);
 }
 
 // `(x & m) == 0 && (y & n) != 0` (the first test branching to the 0 under NE, the second under
 // EQ): the second's AND goes first, into the result (ANDS d, y, n; MOVNE d, #1), then the first
 // test clears it (MOVNE d, #0). Neither test has an effect, so their order does not matter;
 // the first's operands wait on the stack below M and the second's.
-Status Translator::SecondTestFirst(const loader::BytecodeInstruction* group, size_t first, size_t tail) {
-  const uint32_t end_pc = pc_;
-  COMPILER_TRY(PlainInstructions(group, first + 1, tail - 1));
-  start_pc_ = group[tail - 1].pc;
-  pc_ = end_pc;
-  temp_registers_ = 0;
-  depth_before_ = depth_;
-  const int xs = depth_ - 2;
-  const Slot& p = slots_[static_cast<size_t>(xs)];
-  const Slot& q = slots_[static_cast<size_t>(xs + 1)];
+Status BranchFamily::SecondTestFirst(const loader::BytecodeInstruction* group, size_t first, size_t tail) {
+  const uint32_t end_pc = t.pc_;
+  COMPILER_TRY(t.PlainInstructions(group, first + 1, tail - 1));
+  t.start_pc_ = group[tail - 1].pc;
+  t.pc_ = end_pc;
+  t.temp_registers_ = 0;
+  t.depth_before_ = t.depth_;
+  const int xs = t.depth_ - 2;
+  const Slot& p = t.slots_[static_cast<size_t>(xs)];
+  const Slot& q = t.slots_[static_cast<size_t>(xs + 1)];
   const int constant_side = q.kind == kConstant ? 1 : p.kind == kConstant ? 0 : -1;
   int x = 0, d = 0;
-  COMPILER_TRY(Register(constant_side == 0 ? xs + 1 : xs, &x));
+  COMPILER_TRY(t.Register(constant_side == 0 ? xs + 1 : xs, &x));
   uint32_t operand = 0;
   bool immediate = false;
-  if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value))) {
-    operand = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+  if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(t.slots_[static_cast<size_t>(xs + constant_side)].value))) {
+    operand = static_cast<uint32_t>(t.slots_[static_cast<size_t>(xs + constant_side)].value);
     immediate = true;
   } else {
     int y = 0;
-    COMPILER_TRY(Register(constant_side == 0 ? xs : xs + 1, &y));
+    COMPILER_TRY(t.Register(constant_side == 0 ? xs : xs + 1, &y));
     operand = RegisterOperand(y);
   }
   // The register of the local the boolean is stored into where the first test does not read
   // that local; else a scratch register of its own.
-  const loader::BytecodeInstruction* store = NextInstruction();
+  const loader::BytecodeInstruction* store = t.NextInstruction();
   const int n = store != nullptr && !store->wide && IsIntStoreOp(store->opcode) ? static_cast<int>(store->local) : -1;
   bool read = false;
-  for (int i = 0; i < depth_; ++i) {
-    const Slot& s = slots_[static_cast<size_t>(i)];
+  for (int i = 0; i < t.depth_; ++i) {
+    const Slot& s = t.slots_[static_cast<size_t>(i)];
     if (s.kind == kInLocal && s.value == n) read = true;
   }
-  store_target_ = -1;
-  if (n >= 0 && !read && plan_.Local(n).in_register()) {
-    d = plan_.Local(n).reg;
-    store_target_ = n;
+  t.store_target_ = -1;
+  if (n >= 0 && !read && t.plan_.Local(n).in_register()) {
+    d = t.plan_.Local(n).reg;
+    t.store_target_ = n;
   } else {
-    COMPILER_TRY(ChooseRegister(xs, &d));
+    COMPILER_TRY(t.ChooseRegister(xs, &d));
   }
   if (immediate) {
-    COMPILER_TRY(emitter_.OpImmediate(WithFlags(kAnd), d, x, operand));
+    COMPILER_TRY(t.emitter_.OpImmediate(WithFlags(kAnd), d, x, operand));
   } else {
-    COMPILER_TRY(emitter_.Op(WithFlags(kAnd), d, x, operand));
+    COMPILER_TRY(t.emitter_.Op(WithFlags(kAnd), d, x, operand));
   }
-  depth_ -= 2;
-  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, 1, kNe));
-  temp_registers_ |= 1u << d;  // kept while the first test's operands take registers
-  COMPILER_TRY(BitTestFlags(first == 1 ? group[0].opcode : 0, kAl));
-  COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, 0, group[first].opcode == loader::kOp_ifeq ? kEq : kNe));
-  PushIntResult(d);
+  t.depth_ -= 2;
+  COMPILER_TRY(t.emitter_.OpImmediate(kMov, d, 0, 1, kNe));
+  t.temp_registers_ |= 1u << d;  // kept while the first test's operands take registers
+  COMPILER_TRY(t.BitTestFlags(first == 1 ? group[0].opcode : 0, kAl));
+  COMPILER_TRY(t.emitter_.OpImmediate(kMov, d, 0, 0, group[first].opcode == loader::kOp_ifeq ? kEq : kNe));
+  t.PushIntResult(d);
   return Status::Ok();
 }
 
@@ -368,21 +394,21 @@ constexpr int kLessThan = 2;  // comparison index of LT
 // and whose y is in a register needs no ip op: CMP x, y, LSL ip compares with y while the word
 // is 0 and with 0 when a request waits (n < 0 fails). A goto is
 // CMP ip, #0; BEQ target; BL yield; B target.
-Status Translator::LoopBranch(int comparison, uint32_t target) {
-  const bool compares = depth_ > 0;
-  COMPILER_TRY(Canonicalise(0, depth_));
+Status BranchFamily::LoopBranch(int comparison, uint32_t target) {
+  const bool compares = t.depth_ > 0;
+  COMPILER_TRY(t.Canonicalise(0, t.depth_));
   LoopCompare compare;
   compare.comparison = comparison;
   if (compares) COMPILER_TRY(LoopCompareOperands(&compare));
-  COMPILER_TRY(emitter_.EnsureRoom(40));
+  COMPILER_TRY(t.emitter_.EnsureRoom(40));
   const bool shifted = compares && ShiftGatedLoop(&compare);
-  const uint32_t check = emitter_.position();
+  const uint32_t check = t.emitter_.position();
   Condition gate = kEq;
   Condition cond = kEq;
   if (shifted) {
     cond = kLt;
     COMPILER_TRY(LoadRescheduleWord());
-    COMPILER_TRY(emitter_.Op(kCmp, 0, compare.x, ShiftedByRegister(compare.y, kLsl, ip)));
+    COMPILER_TRY(t.emitter_.Op(kCmp, 0, compare.x, ShiftedByRegister(compare.y, kLsl, ip)));
   } else {
     COMPILER_TRY(LoadYieldGate(compare.comparison, &gate));
     if (compares) {
@@ -390,52 +416,52 @@ Status Translator::LoopBranch(int comparison, uint32_t target) {
       COMPILER_TRY(GatedLoopCompare(compare, gate));
     }
   }
-  COMPILER_TRY(BranchToFrame(cond, target));
+  COMPILER_TRY(t.BranchToFrame(cond, target));
   uint32_t exit = 0;
   if (compares) {
     if (!shifted && YieldGateOf(compare.comparison) == YieldGate::kWordMinusOne) {
-      COMPILER_TRY(emitter_.OpImmediate(kCmn, 0, ip, kRescheduleRequested));
+      COMPILER_TRY(t.emitter_.OpImmediate(kCmn, 0, ip, kRescheduleRequested));
     } else {
-      COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, ip, 0));
+      COMPILER_TRY(t.emitter_.OpImmediate(kCmp, 0, ip, 0));
     }
-    COMPILER_TRY(emitter_.Branch(kEq, false, 0, &exit));
+    COMPILER_TRY(t.emitter_.Branch(kEq, false, 0, &exit));
   }
-  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, depth_));
-  COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.emitter.yield));
-  COMPILER_TRY(ReloadFlagRegister());
-  depth_ = 0;
-  depth_before_ = 0;
+  COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, t.depth_));
+  COMPILER_TRY(t.emitter_.CallRuntime(kAl, t.routines_.emitter.yield));
+  COMPILER_TRY(t.ReloadFlagRegister());
+  t.depth_ = 0;
+  t.depth_before_ = 0;
   if (!compares) {
-    COMPILER_TRY(BranchToFrame(kAl, target));
-    return emitter_.FlushPoolAfterJump();
+    COMPILER_TRY(t.BranchToFrame(kAl, target));
+    return t.emitter_.FlushPoolAfterJump();
   }
   uint32_t ignored = 0;
-  COMPILER_TRY(emitter_.Branch(kAl, false, check, &ignored));
+  COMPILER_TRY(t.emitter_.Branch(kAl, false, check, &ignored));
   uint32_t bound = 0;
-  COMPILER_TRY(emitter_.BindHere(exit, &bound));
-  ForgetFieldFacts();  // another thread may have run
+  COMPILER_TRY(t.emitter_.BindHere(exit, &bound));
+  t.ForgetFieldFacts();  // another thread may have run
   return Status::Ok();
 }
 
 // The operands of a loop's branch (the whole stack, canonical) into registers that outlive the
 // yield call (r0-r3 and the homes do) and leave ip free; a constant that neither CMP nor CMN
 // takes as an immediate goes to a register too.
-Status Translator::LoopCompareOperands(LoopCompare* compare) {
-  const int operands = depth_;
+Status BranchFamily::LoopCompareOperands(LoopCompare* compare) {
+  const int operands = t.depth_;
   int& x = compare->x;
   int& y = compare->y;
-  const Slot& first = slots_[0];
-  compare->y_constant = operands == 1 || slots_[1].kind == kConstant;
-  compare->c = operands == 1 ? 0 : static_cast<uint32_t>(slots_[1].value);
+  const Slot& first = t.slots_[0];
+  compare->y_constant = operands == 1 || t.slots_[1].kind == kConstant;
+  compare->c = operands == 1 ? 0 : static_cast<uint32_t>(t.slots_[1].value);
   if (operands == 2 && !compare->y_constant && first.kind == kConstant) {
     static constexpr int kMirror[] = {0, 1, 4, 5, 2, 3};
     compare->comparison = kMirror[compare->comparison];
     compare->c = static_cast<uint32_t>(first.value);
-    COMPILER_TRY(Register(1, &x));
+    COMPILER_TRY(t.Register(1, &x));
     compare->y_constant = true;
   } else {
-    COMPILER_TRY(Register(0, &x));
-    if (!compare->y_constant) COMPILER_TRY(Register(1, &y));
+    COMPILER_TRY(t.Register(0, &x));
+    if (!compare->y_constant) COMPILER_TRY(t.Register(1, &y));
   }
   auto low_free = [&]() {
     for (int r : {r0, r1, r2, r3}) {
@@ -445,20 +471,20 @@ Status Translator::LoopCompareOperands(LoopCompare* compare) {
   };
   if (x == ip || x == lr) {
     int to = low_free();
-    COMPILER_TRY(emitter_.Move(to, x));
+    COMPILER_TRY(t.emitter_.Move(to, x));
     x = to;
   }
   if (!compare->y_constant && (y == ip || y == lr)) {
     int to = low_free();
-    COMPILER_TRY(emitter_.Move(to, y));
+    COMPILER_TRY(t.emitter_.Move(to, y));
     y = to;
   }
   const uint32_t c = compare->c;
   if (compare->y_constant && !IsImmediate(c) && !IsImmediate(0u - c)) {
-    y = ConstantRegister(c);  // a home: it outlives the yield call too
+    y = t.ConstantRegister(c);  // a home: it outlives the yield call too
     if (y == kNoRegister) {
       y = low_free();
-      COMPILER_TRY(emitter_.LoadConstant(y, c));
+      COMPILER_TRY(t.emitter_.LoadConstant(y, c));
       compare->y_loaded = true;
     }
     compare->y_constant = false;
@@ -470,13 +496,13 @@ Status Translator::LoopCompareOperands(LoopCompare* compare) {
 // counted loop (its index starts >= 0 and only grows, so it is >= 0 at the compare), y in a
 // register of its own: a local's or a constant's home (taken here for a constant the compare
 // would otherwise take as an immediate), not a constant loaded for this compare.
-bool Translator::ShiftGatedLoop(LoopCompare* compare) const {
+bool BranchFamily::ShiftGatedLoop(LoopCompare* compare) const {
   if (compare->comparison != kLessThan || compare->y_loaded) return false;
-  const auto range = std::find_if(loop_ranges_.begin(), loop_ranges_.end(),
-                                  [this](const LoopRange& r) { return r.branch == start_pc_; });
-  if (range == loop_ranges_.end() || range->lo < 0) return false;
+  const auto range = std::find_if(t.loop_ranges_.begin(), t.loop_ranges_.end(),
+                                  [this](const LoopRange& r) { return r.branch == t.start_pc_; });
+  if (range == t.loop_ranges_.end() || range->lo < 0) return false;
   if (compare->y_constant) {
-    const int home = ConstantRegister(compare->c);
+    const int home = t.ConstantRegister(compare->c);
     if (home == kNoRegister) return false;
     compare->y = home;
     compare->y_constant = false;
@@ -485,35 +511,35 @@ bool Translator::ShiftGatedLoop(LoopCompare* compare) const {
 }
 
 // LDR ip, [rF], or the word's address from the literal pool first.
-Status Translator::LoadRescheduleWord() {
-  if (plan_.flag_register >= 0) {
-    return emitter_.Emit(Transfer(kAl, kLdr, plan_.flag_register, ip, 0, true));
+Status BranchFamily::LoadRescheduleWord() {
+  if (t.plan_.flag_register >= 0) {
+    return t.emitter_.Emit(Transfer(kAl, kLdr, t.plan_.flag_register, ip, 0, true));
   }
-  COMPILER_TRY(emitter_.LoadLiteral(ip, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
-  return emitter_.Emit(Transfer(kAl, kLdr, ip, ip, 0, true));
+  COMPILER_TRY(t.emitter_.LoadLiteral(ip, t.routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
+  return t.emitter_.Emit(Transfer(kAl, kLdr, ip, ip, 0, true));
 }
 
 // LDR ip, [rF] (or the word's address from the literal pool first) and the comparison's
 // YieldGate op on ip; *gate: the condition under which the loop's compare then runs.
-Status Translator::LoadYieldGate(int comparison, Condition* gate) {
+Status BranchFamily::LoadYieldGate(int comparison, Condition* gate) {
   COMPILER_TRY(LoadRescheduleWord());
   switch (YieldGateOf(comparison)) {
     case YieldGate::kWord:
-      return emitter_.OpImmediate(kCmp, 0, ip, 0);
+      return t.emitter_.OpImmediate(kCmp, 0, ip, 0);
     case YieldGate::kWordMinusOne:
       *gate = kLo;
-      return emitter_.OpImmediate(WithFlags(kSub), ip, ip, kRescheduleRequested);
+      return t.emitter_.OpImmediate(WithFlags(kSub), ip, ip, kRescheduleRequested);
     case YieldGate::kWordNegated:
-      return emitter_.OpImmediate(WithFlags(kRsb), ip, ip, 0);
+      return t.emitter_.OpImmediate(WithFlags(kRsb), ip, ip, 0);
   }
   return Status::Ok();
 }
 
 // The loop's compare of x with y or the constant c, under the gate.
-Status Translator::GatedLoopCompare(const LoopCompare& compare, Condition gate) {
-  if (!compare.y_constant) return emitter_.Op(kCmp, 0, compare.x, RegisterOperand(compare.y), gate);
-  if (IsImmediate(compare.c)) return emitter_.OpImmediate(kCmp, 0, compare.x, compare.c, gate);
-  return emitter_.OpImmediate(kCmn, 0, compare.x, 0u - compare.c, gate);
+Status BranchFamily::GatedLoopCompare(const LoopCompare& compare, Condition gate) {
+  if (!compare.y_constant) return t.emitter_.Op(kCmp, 0, compare.x, RegisterOperand(compare.y), gate);
+  if (IsImmediate(compare.c)) return t.emitter_.OpImmediate(kCmp, 0, compare.x, compare.c, gate);
+  return t.emitter_.OpImmediate(kCmn, 0, compare.x, 0u - compare.c, gate);
 }
 
 bool Translator::UncheckedBackEdge(uint32_t pc) const {

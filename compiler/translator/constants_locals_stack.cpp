@@ -46,13 +46,25 @@ static_assert(sizeof(kShuffles) / sizeof(kShuffles[0]) == kOp_swap - kOp_dup + 1
 
 }  // namespace
 
+// The constants, locals and stack family's own steps.
+struct ConstantsLocalsStackFamily : FamilySteps {
+  using FamilySteps::FamilySteps;
+  Status PoolConstantPush(uint16_t index);  // ldc, ldc_w, ldc2_w
+  Status Increment(int n, int32_t c);       // iinc
+  Status ShuffleStack(int op);              // the dup and swap forms
+  // At a store into local n: a run of a short-lived local starting here gets its scratch
+  // register (the value's own where it may), a held one of n before it is given back.
+  Status HoldLocal(int n);
+  void Release(size_t h);  // held_[h] gets its planned home back
+};
+
 Status Translator::ConstantInstruction(const loader::BytecodeInstruction& in) {
   const int op = in.opcode;
   if (op == kOp_bipush || op == kOp_sipush) {
     PushConstant(kSlotInt, static_cast<uint32_t>(in.value));
     return Status::Ok();
   }
-  if (op == kOp_ldc || op == kOp_ldc_w || op == kOp_ldc2_w) return PoolConstantPush(in.index);
+  if (op == kOp_ldc || op == kOp_ldc_w || op == kOp_ldc2_w) return ConstantsLocalsStackFamily(*this).PoolConstantPush(in.index);
   const FixedConstant& c = kFixedConstants[op - kOp_aconst_null];
   PushConstant(c.type, c.low);
   if (IsWide(c.type)) PushConstant(HighOf(c.type), c.high);
@@ -60,38 +72,38 @@ Status Translator::ConstantInstruction(const loader::BytecodeInstruction& in) {
 }
 
 // ldc, ldc_w, ldc2_w: a String or class constant is an object constant.
-Status Translator::PoolConstantPush(uint16_t index) {
+Status ConstantsLocalsStackFamily::PoolConstantPush(uint16_t index) {
   PoolConstant c;
-  COMPILER_TRY(env_->LoadableConstant(index, &c));
+  COMPILER_TRY(t.env_->LoadableConstant(index, &c));
   if (c.type == kSlotReference) {
-    Push(kObjectConstant, static_cast<int32_t>(c.low), kSlotReference);
+    t.Push(kObjectConstant, static_cast<int32_t>(c.low), kSlotReference);
   } else {
-    PushConstant(c.type, c.low);
-    if (IsWide(c.type)) PushConstant(HighOf(c.type), c.high);
+    t.PushConstant(c.type, c.low);
+    if (IsWide(c.type)) t.PushConstant(HighOf(c.type), c.high);
   }
   return Status::Ok();
 }
 
 Status Translator::LocalStoreInstruction(const loader::BytecodeInstruction& in) {
-  if (in.opcode == kOp_iinc) return Increment(static_cast<int>(in.local), in.value);
+  if (in.opcode == kOp_iinc) return ConstantsLocalsStackFamily(*this).Increment(static_cast<int>(in.local), in.value);
   return StoreLocal(kLocalTypes.of[in.opcode], static_cast<int>(in.local));
 }
 
 // iinc: in place in a register-held local, else through a scratch register and back home.
-Status Translator::Increment(int n, int32_t c) {
-  COMPILER_TRY(MaterialiseReferents(n));
-  ForgetLocal(n);
-  Location loc = plan_.Local(n);
+Status ConstantsLocalsStackFamily::Increment(int n, int32_t c) {
+  COMPILER_TRY(t.MaterialiseReferents(n));
+  t.ForgetLocal(n);
+  Location loc = t.plan_.Local(n);
   int scratch = 0;
-  COMPILER_TRY(ChooseFree(0, &scratch));
-  if (loc.in_register()) return emitter_.AddConstant(loc.reg, loc.reg, static_cast<uint32_t>(c), scratch);
+  COMPILER_TRY(t.ChooseFree(0, &scratch));
+  if (loc.in_register()) return t.emitter_.AddConstant(loc.reg, loc.reg, static_cast<uint32_t>(c), scratch);
   int reg = 0;
-  COMPILER_TRY(ChooseFree(0, &reg));
-  Push(kInLocal, n, kSlotInt);
-  COMPILER_TRY(LoadInto(reg, depth_ - 1));
-  --depth_;
-  COMPILER_TRY(emitter_.AddConstant(reg, reg, static_cast<uint32_t>(c), scratch));
-  return StoreHome(reg, loc);
+  COMPILER_TRY(t.ChooseFree(0, &reg));
+  t.Push(kInLocal, n, kSlotInt);
+  COMPILER_TRY(t.LoadInto(reg, t.depth_ - 1));
+  --t.depth_;
+  COMPILER_TRY(t.emitter_.AddConstant(reg, reg, static_cast<uint32_t>(c), scratch));
+  return t.StoreHome(reg, loc);
 }
 
 Status Translator::StackInstruction(int op) {
@@ -99,36 +111,36 @@ Status Translator::StackInstruction(int op) {
     case kOp_nop: return Status::Ok();
     case kOp_pop: depth_ -= 1; return Status::Ok();
     case kOp_pop2: depth_ -= 2; return Status::Ok();
-    default: return ShuffleStack(op);
+    default: return ConstantsLocalsStackFamily(*this).ShuffleStack(op);
   }
 }
 
 // dup ... swap: the slots are copied as they are (a copy costs nothing until used), except
 // that a home belongs to one slot: copied or moved values go to scratch registers first.
-Status Translator::ShuffleStack(int op) {
+Status ConstantsLocalsStackFamily::ShuffleStack(int op) {
   const StackShuffle& shape = kShuffles[op - kOp_dup];
-  int base = depth_ - shape.taken;
-  for (int i = base; i < depth_; ++i) {
-    Slot& s = slots_[static_cast<size_t>(i)];
+  int base = t.depth_ - shape.taken;
+  for (int i = base; i < t.depth_; ++i) {
+    Slot& s = t.slots_[static_cast<size_t>(i)];
     if (s.kind != kInHome) continue;
     int reg = 0;
-    COMPILER_TRY(ChooseRegister(i, &reg));
-    COMPILER_TRY(LoadInto(reg, i));
+    COMPILER_TRY(t.ChooseRegister(i, &reg));
+    COMPILER_TRY(t.LoadInto(reg, i));
     s.kind = kInScratch;
     s.value = reg;
   }
-  for (int i = base; i < depth_; ++i) {
-    if (slots_[static_cast<size_t>(i)].kind == kInHome) return Status::Error("stack shuffle out of registers");
+  for (int i = base; i < t.depth_; ++i) {
+    if (t.slots_[static_cast<size_t>(i)].kind == kInHome) return Status::Error("stack shuffle out of registers");
   }
   Slot taken[4];  // a shuffle takes at most four slots
-  std::copy(slots_.begin() + base, slots_.begin() + depth_, taken);
-  for (int k = 0; k < shape.made; ++k) slots_[static_cast<size_t>(base + k)] = taken[shape.order[k]];
-  depth_ = base + shape.made;
+  std::copy(t.slots_.begin() + base, t.slots_.begin() + t.depth_, taken);
+  for (int k = 0; k < shape.made; ++k) t.slots_[static_cast<size_t>(base + k)] = taken[shape.order[k]];
+  t.depth_ = base + shape.made;
   return Status::Ok();
 }
 
 Status Translator::StoreLocal(int type, int n) {
-  if (!short_lived_.runs.empty() && type == kSlotInt) COMPILER_TRY(HoldLocal(n));
+  if (!short_lived_.runs.empty() && type == kSlotInt) COMPILER_TRY(ConstantsLocalsStackFamily(*this).HoldLocal(n));
   int words = IsWide(type) ? 2 : 1;
   int base = depth_ - words;
   for (int w = 0; w < words; ++w) {
@@ -173,48 +185,48 @@ Status Translator::StoreLocal(int type, int n) {
 
 // --- short-lived locals
 
-Status Translator::HoldLocal(int n) {
-  for (size_t h = 0; h < held_.size(); ++h) {
-    if (held_[h].local == n) {
-      COMPILER_TRY(MaterialiseReferents(n));
+Status ConstantsLocalsStackFamily::HoldLocal(int n) {
+  for (size_t h = 0; h < t.held_.size(); ++h) {
+    if (t.held_[h].local == n) {
+      COMPILER_TRY(t.MaterialiseReferents(n));
       Release(h);
       break;
     }
   }
-  const std::vector<ShortLivedLocals::Run>& runs = short_lived_.runs;
-  const auto run = std::lower_bound(runs.begin(), runs.end(), start_pc_,
+  const std::vector<ShortLivedLocals::Run>& runs = t.short_lived_.runs;
+  const auto run = std::lower_bound(runs.begin(), runs.end(), t.start_pc_,
                                     [](const ShortLivedLocals::Run& r, uint32_t pc) { return r.store_pc < pc; });
-  if (run == runs.end() || run->store_pc != start_pc_ || run->local != n) return Status::Ok();
-  if (plan_.leaf || plan_.Local(n).in_register()) return Status::Ok();  // a home register after all
+  if (run == runs.end() || run->store_pc != t.start_pc_ || run->local != n) return Status::Ok();
+  if (t.plan_.leaf || t.plan_.Local(n).in_register()) return Status::Ok();  // a home register after all
   // Slots still reading n's value before the store read it from its home.
-  COMPILER_TRY(MaterialiseReferents(n));
-  uint32_t others = reserved_scratch_;
-  for (int i = 0; i < depth_ - 1; ++i) {
-    const Slot& s = slots_[static_cast<size_t>(i)];
+  COMPILER_TRY(t.MaterialiseReferents(n));
+  uint32_t others = t.reserved_scratch_;
+  for (int i = 0; i < t.depth_ - 1; ++i) {
+    const Slot& s = t.slots_[static_cast<size_t>(i)];
     if (s.kind == kInScratch) others |= 1u << s.value;
   }
   // The value's own scratch register where it may hold it; else a free one, r2 and r3 first
   // (a branch with a deeper stack puts it in r0 and r1).
-  const Slot& value = slots_[static_cast<size_t>(depth_ - 1)];
+  const Slot& value = t.slots_[static_cast<size_t>(t.depth_ - 1)];
   int reg = -1;
-  if (value.kind == kInScratch && value.value <= arm::r3 && (hold_registers_allowed_ >> value.value & 1) &&
+  if (value.kind == kInScratch && value.value <= arm::r3 && (t.hold_registers_allowed_ >> value.value & 1) &&
       !(others >> value.value & 1)) {
     reg = value.value;
   } else {
-    const uint32_t busy = HeldRegisters(depth_);
+    const uint32_t busy = t.HeldRegisters(t.depth_);
     for (int r : {arm::r3, arm::r2, arm::r1, arm::r0}) {
-      if ((hold_registers_allowed_ >> r & 1) && !(busy >> r & 1)) {
+      if ((t.hold_registers_allowed_ >> r & 1) && !(busy >> r & 1)) {
         reg = r;
         break;
       }
     }
   }
   if (reg < 0) return Status::Ok();  // the run's value goes to n's home, and its loads read it there
-  held_.push_back({n, reg, run->last_load_pc, plan_.local_homes[static_cast<size_t>(n)]});
-  plan_.local_homes[static_cast<size_t>(n)] = Location{reg, 13, 0};
-  reserved_scratch_ |= 1u << reg;
-  held_registers_ |= 1u << reg;
-  held_any_ = true;
+  t.held_.push_back({n, reg, run->last_load_pc, t.plan_.local_homes[static_cast<size_t>(n)]});
+  t.plan_.local_homes[static_cast<size_t>(n)] = Location{reg, 13, 0};
+  t.reserved_scratch_ |= 1u << reg;
+  t.held_registers_ |= 1u << reg;
+  t.held_any_ = true;
   return Status::Ok();
 }
 
@@ -237,17 +249,17 @@ Status Translator::ReleaseHeldLocals(bool frame, int next_op) {
       continue;
     }
     if (read) COMPILER_TRY(MaterialiseReferents(n));
-    Release(h);
+    ConstantsLocalsStackFamily(*this).Release(h);
   }
   return Status::Ok();
 }
 
-void Translator::Release(size_t h) {
-  const HeldLocal held = held_[h];
-  plan_.local_homes[static_cast<size_t>(held.local)] = held.home;
-  reserved_scratch_ &= ~(1u << held.reg);
-  held_registers_ &= ~(1u << held.reg);
-  held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(h));
+void ConstantsLocalsStackFamily::Release(size_t h) {
+  const MethodState::HeldLocal held = t.held_[h];
+  t.plan_.local_homes[static_cast<size_t>(held.local)] = held.home;
+  t.reserved_scratch_ &= ~(1u << held.reg);
+  t.held_registers_ &= ~(1u << held.reg);
+  t.held_.erase(t.held_.begin() + static_cast<std::ptrdiff_t>(h));
 }
 
 }  // namespace mivo::compiler

@@ -119,6 +119,23 @@ struct RoutineCalls {
 };
 inline constexpr RoutineCalls kRoutineCalls;
 
+// The base of a family's own steps: each family file keeps the helpers no other file calls in
+// a struct of its own (a friend of Translator, which names each), so that translator.h holds
+// only the shared state and what the families call of each other. The steps work on the
+// translator being run through `t`; a family's entry makes one for the call, e.g.
+// `LongFloatFamily(*this).LongInline(op)`. It holds nothing else, so making one costs nothing.
+struct FamilySteps {
+  using Slot = MethodState::Slot;
+  static constexpr MethodState::SlotKind kInLocal = MethodState::kInLocal;
+  static constexpr MethodState::SlotKind kConstant = MethodState::kConstant;
+  static constexpr MethodState::SlotKind kObjectConstant = MethodState::kObjectConstant;
+  static constexpr MethodState::SlotKind kInHome = MethodState::kInHome;
+  static constexpr MethodState::SlotKind kInScratch = MethodState::kInScratch;
+
+  explicit FamilySteps(Translator& translator) : t(translator) {}
+  Translator& t;
+};
+
 // After a call or a yield: any field may have changed. Inline in the calls, which follow it
 // with more work (a call and a return cost more than its few list entries and slots).
 [[gnu::always_inline]] inline void Translator::ForgetFieldFacts() {

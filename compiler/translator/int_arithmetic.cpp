@@ -34,6 +34,27 @@ inline bool HeldConstantPays(int op, uint32_t c) {
 
 }  // namespace
 
+// The int arithmetic family's own steps: the operations with a constant, division and
+// remainder by one, the results and their store target.
+struct IntArithmeticFamily : FamilySteps {
+  using FamilySteps::FamilySteps;
+  Status IntBinary(int op);
+  Status KeepOperand(int operand);
+  Status RemainderByPowerOfTwo(int x, uint32_t c);
+  // kept: a remainder leaves the quotient in a scratch register of r0-r3 and says which.
+  Status DivideByConstant(int op, int operand, int x, uint32_t c, int* kept = nullptr);
+  Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
+  Status IntWithHeldConstant(int op, int x, int held, bool reversed, int16_t at_most);
+  Status MultiplyByConstant(int operand, int x, uint32_t c);
+  Status DivideByPowerOfTwo(int x, uint32_t c);
+  Status AndConstant(int operand, int x, uint32_t c);
+  Status OrConstant(int op, int operand, int x, uint32_t c);  // ior, ixor
+  Status IntResult(int d, int16_t at_most = -1);
+  Status OffsetResult(int operand, int d, int64_t added);
+  Status Unary(int op);
+  bool NextStoresLowBits(int op);  // a narrowing whose result only an array store takes
+};
+
 // The next instruction (at pc_), or null where a frame starts there. The scan's list holds it
 // (Translate keeps the index it expects, a fused group moves pc_ inside its own instructions); a
 // method the scan could not decode whole is decoded here again.
@@ -110,23 +131,23 @@ Status Translator::Shifted(int d, int x, Shift shift, unsigned count) {
 Status Translator::IntInstruction(int op) {
   switch (op) {
     case kOp_ineg: case kOp_i2l: case kOp_l2i: case kOp_i2b: case kOp_i2c: case kOp_i2s:
-      return Unary(op);
+      return IntArithmeticFamily(*this).Unary(op);
     default:
-      return IntBinary(op);
+      return IntArithmeticFamily(*this).IntBinary(op);
   }
 }
 
-Status Translator::IntBinary(int op) {
-  int xs = depth_ - 2, ys = depth_ - 1;
-  Slot& xslot = slots_[static_cast<size_t>(xs)];
-  Slot& yslot = slots_[static_cast<size_t>(ys)];
+Status IntArithmeticFamily::IntBinary(int op) {
+  int xs = t.depth_ - 2, ys = t.depth_ - 1;
+  Slot& xslot = t.slots_[static_cast<size_t>(xs)];
+  Slot& yslot = t.slots_[static_cast<size_t>(ys)];
   // add, sub, and, or, xor: one instruction, which reads its operands before it writes.
   const IntOperation* operation = IntOperationOf(op);
   const bool one_instruction = operation != nullptr;
   const bool division = op == kOp_idiv || op == kOp_irem;
   if (xslot.kind == kConstant && yslot.kind != kConstant && (one_instruction || op == kOp_imul)) {
     int y = 0;
-    COMPILER_TRY(Register(ys, &y));
+    COMPILER_TRY(t.Register(ys, &y));
     uint32_t c = static_cast<uint32_t>(xslot.value);
     return IntWithConstant(op, ys, y, c, operation != nullptr && !operation->commutative);
   }
@@ -135,81 +156,81 @@ Status Translator::IntBinary(int op) {
     bool by_zero = division && c == 0;  // the routine throws ArithmeticException
     if (!by_zero) {
       int x = 0;
-      COMPILER_TRY(Register(xs, &x));
+      COMPILER_TRY(t.Register(xs, &x));
       return IntWithConstant(op, xs, x, c, false);
     }
   }
-  if (division) return CallRoutine(routines_.arith[op == kOp_idiv ? kIntDiv : kIntRem], 2, kSlotInt, true);
+  if (division) return t.CallRoutine(t.routines_.arith[op == kOp_idiv ? kIntDiv : kIntRem], 2, kSlotInt, true);
   int x = 0, y = 0, d = 0;
-  COMPILER_TRY(Register(xs, &x));
-  COMPILER_TRY(Register(ys, &y));
-  COMPILER_TRY(ResultRegister(xs, 1u << x | 1u << y, one_instruction, &d));
+  COMPILER_TRY(t.Register(xs, &x));
+  COMPILER_TRY(t.Register(ys, &y));
+  COMPILER_TRY(t.ResultRegister(xs, 1u << x | 1u << y, one_instruction, &d));
   if (operation != nullptr) {
-    COMPILER_TRY(emitter_.Op(operation->x_op_y, d, x, RegisterOperand(y)));
+    COMPILER_TRY(t.emitter_.Op(operation->x_op_y, d, x, RegisterOperand(y)));
   } else if (op == kOp_imul) {
-    COMPILER_TRY(emitter_.Multiply(d, y, x));
+    COMPILER_TRY(t.emitter_.Multiply(d, y, x));
   } else {  // shifts by register: the count is taken mod 32
-    COMPILER_TRY(emitter_.OpImmediate(kAnd, d, y, 31));
-    COMPILER_TRY(emitter_.Op(kMov, d, 0, ShiftedByRegister(x, IntShiftOf(op), d)));
+    COMPILER_TRY(t.emitter_.OpImmediate(kAnd, d, y, 31));
+    COMPILER_TRY(t.emitter_.Op(kMov, d, 0, ShiftedByRegister(x, IntShiftOf(op), d)));
   }
-  depth_ -= 2;
-  PushIntResult(d);
+  t.depth_ -= 2;
+  t.PushIntResult(d);
   return Status::Ok();
 }
 
 // The two operands of a binary operation whose result is the operand slot itself (x + 0, x * 1,
 // x / 1, ...): that slot replaces both.
-Status Translator::KeepOperand(int operand) {
-  Slot kept = slots_[static_cast<size_t>(operand)];
-  depth_ -= 2;
-  slots_[static_cast<size_t>(depth_)] = kept;
-  ++depth_;
+Status IntArithmeticFamily::KeepOperand(int operand) {
+  Slot kept = t.slots_[static_cast<size_t>(operand)];
+  t.depth_ -= 2;
+  t.slots_[static_cast<size_t>(t.depth_)] = kept;
+  ++t.depth_;
   return Status::Ok();
 }
 
 // The int result d of an operation on the two top slots replaces them; at_most: its bound.
-Status Translator::IntResult(int d, int16_t at_most) {
-  depth_ -= 2;
-  PushIntResult(d);
-  slots_[static_cast<size_t>(depth_ - 1)].at_most = at_most;
+Status IntArithmeticFamily::IntResult(int d, int16_t at_most) {
+  t.depth_ -= 2;
+  t.PushIntResult(d);
+  t.slots_[static_cast<size_t>(t.depth_ - 1)].at_most = at_most;
   return Status::Ok();
 }
 
 // x + added in d, x being slot `operand`: when x is a local, the result's tag says so (an array
 // index's facts use it).
-Status Translator::OffsetResult(int operand, int d, int64_t added) {
-  const int64_t x_tag = slots_[static_cast<size_t>(operand)].tag;
-  depth_ -= 2;
-  PushIntResult(d);
-  if (IsLocalTag(x_tag) && Fits16(added)) slots_[static_cast<size_t>(depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(added), x_tag);
+Status IntArithmeticFamily::OffsetResult(int operand, int d, int64_t added) {
+  const int64_t x_tag = t.slots_[static_cast<size_t>(operand)].tag;
+  t.depth_ -= 2;
+  t.PushIntResult(d);
+  if (IsLocalTag(x_tag) && Fits16(added)) t.slots_[static_cast<size_t>(t.depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(added), x_tag);
   return Status::Ok();
 }
 
 // x op c (reversed: c op x, only for isub), x being slot `operand` in register x. The result
 // replaces the two operands.
-Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed) {
-  const int xs = depth_ - 2;
-  const int held = ConstantRegister(c);
+Status IntArithmeticFamily::IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed) {
+  const int xs = t.depth_ - 2;
+  const int held = t.ConstantRegister(c);
   if (held != kNoRegister && HeldConstantPays(op, c)) return IntWithHeldConstant(op, x, held, reversed, AndBound(op, c));
   int d = 0;
   switch (op) {
     case kOp_iadd:
       if (c == 0) return KeepOperand(operand);
-      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
-      COMPILER_TRY(emitter_.AddConstant(d, x, c));
+      COMPILER_TRY(t.ResultRegister(xs, 1u << x, false, &d));
+      COMPILER_TRY(t.emitter_.AddConstant(d, x, c));
       return OffsetResult(operand, d, static_cast<int32_t>(c));
     case kOp_isub:
-      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
+      COMPILER_TRY(t.ResultRegister(xs, 1u << x, false, &d));
       if (reversed) {
         if (c == 0xFFFFFFFFu) {
-          COMPILER_TRY(emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
+          COMPILER_TRY(t.emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
         } else {
-          COMPILER_TRY(emitter_.OpConstant(kRsb, d, x, c));
+          COMPILER_TRY(t.emitter_.OpConstant(kRsb, d, x, c));
         }
         return IntResult(d);
       }
       if (c == 0) return KeepOperand(operand);
-      COMPILER_TRY(emitter_.AddConstant(d, x, 0u - c));
+      COMPILER_TRY(t.emitter_.AddConstant(d, x, 0u - c));
       return OffsetResult(operand, d, -int64_t{static_cast<int32_t>(c)});
     case kOp_imul: return MultiplyByConstant(operand, x, c);
     case kOp_idiv: case kOp_irem:
@@ -219,8 +240,8 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
     case kOp_ishl: case kOp_ishr: case kOp_iushr: {
       const unsigned count = c & 31;
       if (count == 0) return KeepOperand(operand);
-      COMPILER_TRY(ResultRegister(xs, 1u << x, false, &d));
-      COMPILER_TRY(Shifted(d, x, IntShiftOf(op), count));
+      COMPILER_TRY(t.ResultRegister(xs, 1u << x, false, &d));
+      COMPILER_TRY(t.Shifted(d, x, IntShiftOf(op), count));
       return IntResult(d);
     }
     case kOp_iand: return AndConstant(operand, x, c);
@@ -231,217 +252,217 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
 }
 
 // x op c with c in register `held`.
-Status Translator::IntWithHeldConstant(int op, int x, int held, bool reversed, int16_t at_most) {
+Status IntArithmeticFamily::IntWithHeldConstant(int op, int x, int held, bool reversed, int16_t at_most) {
   int d = 0;
-  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, true, &d));
+  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, true, &d));
   if (op == kOp_imul) {
-    COMPILER_TRY(emitter_.Multiply(d, held, x));
+    COMPILER_TRY(t.emitter_.Multiply(d, held, x));
   } else {
     const IntOperation& operation = *IntOperationOf(op);
-    COMPILER_TRY(emitter_.Op(reversed ? operation.y_op_x : operation.x_op_y, d, x, RegisterOperand(held)));
+    COMPILER_TRY(t.emitter_.Op(reversed ? operation.y_op_x : operation.x_op_y, d, x, RegisterOperand(held)));
   }
   return IntResult(d, at_most);
 }
 
 // x * c: 0 and x for 0 and 1, a shift for 2^k, a shifted add for 2^k + 1, else MUL.
-Status Translator::MultiplyByConstant(int operand, int x, uint32_t c) {
+Status IntArithmeticFamily::MultiplyByConstant(int operand, int x, uint32_t c) {
   if (c == 0) {
-    depth_ -= 2;
-    PushConstant(kSlotInt, 0);
+    t.depth_ -= 2;
+    t.PushConstant(kSlotInt, 0);
     return Status::Ok();
   }
   if (c == 1) return KeepOperand(operand);
   int d = 0;
-  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
   if (PowerOfTwo(c)) {
-    COMPILER_TRY(Shifted(d, x, kLsl, Log2(c)));
+    COMPILER_TRY(t.Shifted(d, x, kLsl, Log2(c)));
   } else if (c > 2 && PowerOfTwo(c - 1)) {
-    COMPILER_TRY(emitter_.Op(kAdd, d, x, ShiftedByConstant(x, kLsl, Log2(c - 1))));
+    COMPILER_TRY(t.emitter_.Op(kAdd, d, x, ShiftedByConstant(x, kLsl, Log2(c - 1))));
   } else {
-    int t = 0;
-    COMPILER_TRY(ChooseFree(0, &t));
-    COMPILER_TRY(emitter_.LoadConstant(t, c));
-    COMPILER_TRY(emitter_.Multiply(d, t, x));
+    int tmp = 0;
+    COMPILER_TRY(t.ChooseFree(0, &tmp));
+    COMPILER_TRY(t.emitter_.LoadConstant(tmp, c));
+    COMPILER_TRY(t.emitter_.Multiply(d, tmp, x));
   }
   return IntResult(d);
 }
 
 // x / 2^k (1 <= k <= 30) rounds toward zero: 2^k - 1 is added to a negative x first.
-Status Translator::DivideByPowerOfTwo(int x, uint32_t c) {
+Status IntArithmeticFamily::DivideByPowerOfTwo(int x, uint32_t c) {
   const unsigned k = Log2(c);
   int d = 0;
-  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
-  int t = x;
+  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
+  int tmp = x;
   if (k > 1) {
-    COMPILER_TRY(Shifted(d, x, kAsr, 31));
-    t = d;
+    COMPILER_TRY(t.Shifted(d, x, kAsr, 31));
+    tmp = d;
   }
-  COMPILER_TRY(emitter_.Op(kAdd, d, x, ShiftedByConstant(t, kLsr, 32 - k)));
-  COMPILER_TRY(Shifted(d, d, kAsr, k));
+  COMPILER_TRY(t.emitter_.Op(kAdd, d, x, ShiftedByConstant(tmp, kLsr, 32 - k)));
+  COMPILER_TRY(t.Shifted(d, d, kAsr, k));
   return IntResult(d);
 }
 
 // x & c: AND or BIC with an immediate, two shifts for the low or the high bits, else the
 // constant loaded.
-Status Translator::AndConstant(int operand, int x, uint32_t c) {
+Status IntArithmeticFamily::AndConstant(int operand, int x, uint32_t c) {
   if (c == 0xFFFFFFFFu) return KeepOperand(operand);
   int d = 0;
-  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
   if (IsImmediate(c)) {
-    COMPILER_TRY(emitter_.OpImmediate(kAnd, d, x, c));
+    COMPILER_TRY(t.emitter_.OpImmediate(kAnd, d, x, c));
   } else if (IsImmediate(~c)) {
-    COMPILER_TRY(emitter_.OpImmediate(kBic, d, x, ~c));
+    COMPILER_TRY(t.emitter_.OpImmediate(kBic, d, x, ~c));
   } else if (PowerOfTwo(c + 1)) {  // the low k bits
     unsigned k = Log2(c + 1);
-    COMPILER_TRY(Shifted(d, x, kLsl, 32 - k));
-    COMPILER_TRY(Shifted(d, d, kLsr, 32 - k));
+    COMPILER_TRY(t.Shifted(d, x, kLsl, 32 - k));
+    COMPILER_TRY(t.Shifted(d, d, kLsr, 32 - k));
   } else if (PowerOfTwo(0u - c)) {  // all but the low k bits
     unsigned k = Log2(0u - c);
-    COMPILER_TRY(Shifted(d, x, kLsr, k));
-    COMPILER_TRY(Shifted(d, d, kLsl, k));
+    COMPILER_TRY(t.Shifted(d, x, kLsr, k));
+    COMPILER_TRY(t.Shifted(d, d, kLsl, k));
   } else {
-    int t = 0;
-    COMPILER_TRY(ChooseFree(0, &t));
-    COMPILER_TRY(emitter_.OpConstant(kAnd, d, x, c, t));
+    int tmp = 0;
+    COMPILER_TRY(t.ChooseFree(0, &tmp));
+    COMPILER_TRY(t.emitter_.OpConstant(kAnd, d, x, c, tmp));
   }
   return IntResult(d, AndBound(kOp_iand, c));
 }
 
 // x | c and x ^ c (x ^ -1 is MVN).
-Status Translator::OrConstant(int op, int operand, int x, uint32_t c) {
+Status IntArithmeticFamily::OrConstant(int op, int operand, int x, uint32_t c) {
   if (c == 0) return KeepOperand(operand);
   int d = 0;
-  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
+  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
   if (op == kOp_ixor && c == 0xFFFFFFFFu) {
-    COMPILER_TRY(emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
+    COMPILER_TRY(t.emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
   } else {
-    int t = 0;
-    COMPILER_TRY(ChooseFree(0, &t));
-    COMPILER_TRY(emitter_.OpConstant(IntOperationOf(op)->x_op_y, d, x, c, t));
+    int tmp = 0;
+    COMPILER_TRY(t.ChooseFree(0, &tmp));
+    COMPILER_TRY(t.emitter_.OpConstant(IntOperationOf(op)->x_op_y, d, x, c, tmp));
   }
   return IntResult(d);
 }
 
 // x % 2^k takes the sign of x: a non-zero remainder of negative x gets the high bits.
-Status Translator::RemainderByPowerOfTwo(int x, uint32_t c) {
+Status IntArithmeticFamily::RemainderByPowerOfTwo(int x, uint32_t c) {
   unsigned k = Log2(c);
-  int d = 0, t = 0;
-  COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
-  COMPILER_TRY(ChooseFree(0, &t));
-  COMPILER_TRY(Shifted(t, x, kAsr, 31));
+  int d = 0, tmp = 0;
+  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
+  COMPILER_TRY(t.ChooseFree(0, &tmp));
+  COMPILER_TRY(t.Shifted(tmp, x, kAsr, 31));
   if (c > 256) {
-    COMPILER_TRY(Shifted(d, x, kLsl, 32 - k));
-    COMPILER_TRY(emitter_.Op(WithFlags(kMov), d, 0, ShiftedByConstant(d, kLsr, 32 - k)));
+    COMPILER_TRY(t.Shifted(d, x, kLsl, 32 - k));
+    COMPILER_TRY(t.emitter_.Op(WithFlags(kMov), d, 0, ShiftedByConstant(d, kLsr, 32 - k)));
   } else {
-    COMPILER_TRY(emitter_.OpImmediate(WithFlags(kAnd), d, x, c - 1));
+    COMPILER_TRY(t.emitter_.OpImmediate(WithFlags(kAnd), d, x, c - 1));
   }
-  COMPILER_TRY(emitter_.Op(kOrr, d, d, ShiftedByConstant(t, kLsl, k), kNe));
-  depth_ -= 2;
-  PushIntResult(d);
+  COMPILER_TRY(t.emitter_.Op(kOrr, d, d, ShiftedByConstant(tmp, kLsl, k), kNe));
+  t.depth_ -= 2;
+  t.PushIntResult(d);
   return Status::Ok();
 }
 
 // x / c and x % c for a constant c other than 0 and 2^1..2^30: 1 and -1 directly, every other
 // divisor through the signed multiply-high by its magic number (division_magic.h), the
 // remainder as x - q * c. No routine call: a division by a constant costs a few cycles.
-Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c, int* kept) {
+Status IntArithmeticFamily::DivideByConstant(int op, int operand, int x, uint32_t c, int* kept) {
   int32_t divisor = static_cast<int32_t>(c);
   bool remainder = op == kOp_irem;
   if (IntDivisorFormOf(c) == IntDivisorForm::kPlusOrMinusOne) {
     if (remainder) {  // always 0, also for MIN_VALUE % -1
-      depth_ -= 2;
-      PushConstant(kSlotInt, 0);
+      t.depth_ -= 2;
+      t.PushConstant(kSlotInt, 0);
       return Status::Ok();
     }
     if (divisor == 1) return KeepOperand(operand);
     int d = 0;  // x / -1 is -x, MIN_VALUE staying MIN_VALUE
-    COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
-    COMPILER_TRY(emitter_.OpImmediate(kRsb, d, x, 0));
-    depth_ -= 2;
-    PushIntResult(d);
+    COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
+    COMPILER_TRY(t.emitter_.OpImmediate(kRsb, d, x, 0));
+    t.depth_ -= 2;
+    t.PushIntResult(d);
     return Status::Ok();
   }
   DivisionMagic magic = SignedDivisionMagic(divisor);
-  int d = 0, t = 0, r = 0;
+  int d = 0, tmp = 0, r = 0;
   if (kept != nullptr && remainder) {
     // The quotient in d (r0-r3: ip and lr serve the emitter), the remainder in r.
-    COMPILER_TRY(ChooseFree(1u << x | 1u << ip | 1u << lr, &d));
-    COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
-    COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x | 1u << d | 1u << t, false, &r));
+    COMPILER_TRY(t.ChooseFree(1u << x | 1u << ip | 1u << lr, &d));
+    COMPILER_TRY(t.ChooseFree(1u << x | 1u << d, &tmp));
+    COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x | 1u << d | 1u << tmp, false, &r));
     *kept = d;
   } else {
-    COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, false, &d));
-    COMPILER_TRY(ChooseFree(1u << x | 1u << d, &t));
+    COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
+    COMPILER_TRY(t.ChooseFree(1u << x | 1u << d, &tmp));
     r = d;
   }
-  int m = ConstantRegister(static_cast<uint32_t>(magic.multiplier));
+  int m = t.ConstantRegister(static_cast<uint32_t>(magic.multiplier));
   if (m == kNoRegister) {
-    COMPILER_TRY(emitter_.LoadConstant(t, static_cast<uint32_t>(magic.multiplier)));
-    m = t;
+    COMPILER_TRY(t.emitter_.LoadConstant(tmp, static_cast<uint32_t>(magic.multiplier)));
+    m = tmp;
   }
-  COMPILER_TRY(emitter_.SignedMultiplyLong(t, d, x, m));
-  if (divisor > 0 && magic.multiplier < 0) COMPILER_TRY(emitter_.Op(kAdd, d, d, RegisterOperand(x)));
-  if (divisor < 0 && magic.multiplier > 0) COMPILER_TRY(emitter_.Op(kSub, d, d, RegisterOperand(x)));
-  if (magic.shift > 0) COMPILER_TRY(Shifted(d, d, kAsr, static_cast<unsigned>(magic.shift)));
-  COMPILER_TRY(emitter_.Op(kAdd, d, d, ShiftedByConstant(d, kLsr, 31)));
+  COMPILER_TRY(t.emitter_.SignedMultiplyLong(tmp, d, x, m));
+  if (divisor > 0 && magic.multiplier < 0) COMPILER_TRY(t.emitter_.Op(kAdd, d, d, RegisterOperand(x)));
+  if (divisor < 0 && magic.multiplier > 0) COMPILER_TRY(t.emitter_.Op(kSub, d, d, RegisterOperand(x)));
+  if (magic.shift > 0) COMPILER_TRY(t.Shifted(d, d, kAsr, static_cast<unsigned>(magic.shift)));
+  COMPILER_TRY(t.emitter_.Op(kAdd, d, d, ShiftedByConstant(d, kLsr, 31)));
   if (remainder) {
     // x - q * c, by shifts where c allows.
     const ShiftedMultiple multiple = ShiftedMultipleOf(c);
     if (multiple.found) {
-      COMPILER_TRY(emitter_.Op(multiple.plus ? kAdd : kRsb, t, d, ShiftedByConstant(d, kLsl, multiple.a)));
-      COMPILER_TRY(emitter_.Op(kSub, r, x,
-                               multiple.b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, multiple.b)));
-    } else if (ConstantRegister(c) != kNoRegister) {
-      COMPILER_TRY(emitter_.Multiply(t, d, ConstantRegister(c)));
-      COMPILER_TRY(emitter_.Op(kSub, r, x, RegisterOperand(t)));
+      COMPILER_TRY(t.emitter_.Op(multiple.plus ? kAdd : kRsb, tmp, d, ShiftedByConstant(d, kLsl, multiple.a)));
+      COMPILER_TRY(t.emitter_.Op(kSub, r, x,
+                               multiple.b == 0 ? RegisterOperand(tmp) : ShiftedByConstant(tmp, kLsl, multiple.b)));
+    } else if (t.ConstantRegister(c) != kNoRegister) {
+      COMPILER_TRY(t.emitter_.Multiply(tmp, d, t.ConstantRegister(c)));
+      COMPILER_TRY(t.emitter_.Op(kSub, r, x, RegisterOperand(tmp)));
     } else {
-      COMPILER_TRY(emitter_.LoadConstant(t, c));
-      COMPILER_TRY(emitter_.Multiply(t, d, t));
-      COMPILER_TRY(emitter_.Op(kSub, r, x, RegisterOperand(t)));
+      COMPILER_TRY(t.emitter_.LoadConstant(tmp, c));
+      COMPILER_TRY(t.emitter_.Multiply(tmp, d, tmp));
+      COMPILER_TRY(t.emitter_.Op(kSub, r, x, RegisterOperand(tmp)));
     }
   }
-  depth_ -= 2;
-  PushIntResult(r);
+  t.depth_ -= 2;
+  t.PushIntResult(r);
   return Status::Ok();
 }
 
 // i2b before bastore, i2c or i2s before castore or sastore (the next instruction, no branch
 // target): the store writes the low 8 or 16 bits, the same with or without the narrowing.
-bool Translator::NextStoresLowBits(int op) {
-  const loader::BytecodeInstruction* next = NextInstruction();
+bool IntArithmeticFamily::NextStoresLowBits(int op) {
+  const loader::BytecodeInstruction* next = t.NextInstruction();
   if (next == nullptr) return false;
   return op == kOp_i2b ? next->opcode == kOp_bastore : next->opcode == kOp_castore || next->opcode == kOp_sastore;
 }
 
-Status Translator::Unary(int op) {
-  int xs = depth_ - 1;
+Status IntArithmeticFamily::Unary(int op) {
+  int xs = t.depth_ - 1;
   if (op == kOp_l2i) {  // the high word is dropped
-    --depth_;
-    slots_[static_cast<size_t>(xs - 1)].type = kSlotInt;
+    --t.depth_;
+    t.slots_[static_cast<size_t>(xs - 1)].type = kSlotInt;
     return Status::Ok();
   }
   if ((op == kOp_i2b || op == kOp_i2c || op == kOp_i2s) && NextStoresLowBits(op)) {
     return Status::Ok();  // the array store keeps only the low bits the narrowing would keep
   }
   int x = 0, d = 0;
-  COMPILER_TRY(Register(xs, &x));
+  COMPILER_TRY(t.Register(xs, &x));
   if (op == kOp_i2l) {
-    COMPILER_TRY(ChooseRegister(xs + 1, &d));
-    COMPILER_TRY(Shifted(d, x, kAsr, 31));
-    slots_[static_cast<size_t>(xs)].type = kSlotLong;
-    PushScratch(d, kSlotLongHigh);
+    COMPILER_TRY(t.ChooseRegister(xs + 1, &d));
+    COMPILER_TRY(t.Shifted(d, x, kAsr, 31));
+    t.slots_[static_cast<size_t>(xs)].type = kSlotLong;
+    t.PushScratch(d, kSlotLongHigh);
     return Status::Ok();
   }
-  COMPILER_TRY(ChooseRegister(xs, &d));
+  COMPILER_TRY(t.ChooseRegister(xs, &d));
   switch (op) {
-    case kOp_ineg: COMPILER_TRY(emitter_.OpImmediate(kRsb, d, x, 0)); break;
-    case kOp_i2b: COMPILER_TRY(Shifted(d, x, kLsl, 24)); COMPILER_TRY(Shifted(d, d, kAsr, 24)); break;
-    case kOp_i2c: COMPILER_TRY(Shifted(d, x, kLsl, 16)); COMPILER_TRY(Shifted(d, d, kLsr, 16)); break;
-    case kOp_i2s: COMPILER_TRY(Shifted(d, x, kLsl, 16)); COMPILER_TRY(Shifted(d, d, kAsr, 16)); break;
+    case kOp_ineg: COMPILER_TRY(t.emitter_.OpImmediate(kRsb, d, x, 0)); break;
+    case kOp_i2b: COMPILER_TRY(t.Shifted(d, x, kLsl, 24)); COMPILER_TRY(t.Shifted(d, d, kAsr, 24)); break;
+    case kOp_i2c: COMPILER_TRY(t.Shifted(d, x, kLsl, 16)); COMPILER_TRY(t.Shifted(d, d, kLsr, 16)); break;
+    case kOp_i2s: COMPILER_TRY(t.Shifted(d, x, kLsl, 16)); COMPILER_TRY(t.Shifted(d, d, kAsr, 16)); break;
     default: return Status::Error("unary operation");
   }
-  --depth_;
-  PushScratch(d, kSlotInt);
+  --t.depth_;
+  t.PushScratch(d, kSlotInt);
   return Status::Ok();
 }
 
@@ -531,7 +552,7 @@ Status Translator::RemainderThenQuotient(const loader::BytecodeInstruction* grou
   depth_before_ = depth_;
   int x = 0, q = 0;
   COMPILER_TRY(Register(depth_ - 2, &x));
-  COMPILER_TRY(DivideByConstant(kOp_irem, depth_ - 2, x, static_cast<uint32_t>(slots_[static_cast<size_t>(depth_ - 1)].value), &q));
+  COMPILER_TRY(IntArithmeticFamily(*this).DivideByConstant(kOp_irem, depth_ - 2, x, static_cast<uint32_t>(slots_[static_cast<size_t>(depth_ - 1)].value), &q));
   // Only q's own bit is given back: a store between may hold a short-lived local's register.
   const uint32_t q_bit = ~reserved_scratch_ & 1u << q;
   reserved_scratch_ |= q_bit;

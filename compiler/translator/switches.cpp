@@ -8,16 +8,27 @@ namespace mivo::compiler {
 
 using namespace arm;
 
+// The switch family's own steps.
+struct SwitchFamily : FamilySteps {
+  using FamilySteps::FamilySteps;
+  // A switch that closes a loop checks for a yield first.
+  Status SwitchYieldCheck(const loader::SwitchTable& table);
+  // lookupswitch: keys [first, first + count) of switch_keys_ searched, or a jump table where
+  // they are dense.
+  Status PlaceLookup(int first, int count, int32_t previous, int r);
+  Status JumpTable(int key, uint32_t range, const std::vector<int>& targets, uint32_t default_target);
+};
+
 // A switch with a target at or before itself closes a loop (javac and ecj make none; other
 // class-file tools can): it checks for a yield like any backward branch, its key still stacked.
-Status Translator::SwitchYieldCheck(const loader::SwitchTable& table) {
+Status SwitchFamily::SwitchYieldCheck(const loader::SwitchTable& table) {
   bool backward = table.default_offset() <= 0;
   for (uint32_t i = 0; i < table.count() && !backward; ++i) backward = table.offset(i) <= 0;
-  return backward ? BackwardYieldCheck() : Status::Ok();
+  return backward ? t.BackwardYieldCheck() : Status::Ok();
 }
 
 Status Translator::TableSwitch(const loader::SwitchTable& table) {
-  COMPILER_TRY(SwitchYieldCheck(table));
+  COMPILER_TRY(SwitchFamily(*this).SwitchYieldCheck(table));
   uint32_t default_pc = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + table.default_offset());
   int32_t low = table.low();
   uint32_t count = table.count();
@@ -38,39 +49,39 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
   }
   std::vector<int> targets;
   for (uint32_t i = 0; i < count; ++i) targets.push_back(table.offset(i));
-  return JumpTable(t, count - 1, targets, default_pc);
+  return SwitchFamily(*this).JumpTable(t, count - 1, targets, default_pc);
 }
 
-// t holds an index into the table of `range + 1` targets (offsets from the switch's pc). A table
+// key holds an index into the table of `range + 1` targets (offsets from the switch's pc). A table
 // is laid out in runs of at most kJumpTableRun branch words, each inside one piece of code (a
 // piece never crosses a code page); t counts down by a run between runs, so it must be a
 // register of its own when there is more than one.
-Status Translator::JumpTable(int t, uint32_t range, const std::vector<int>& targets, uint32_t default_pc) {
+Status SwitchFamily::JumpTable(int key, uint32_t range, const std::vector<int>& targets, uint32_t default_pc) {
   const uint64_t count = uint64_t{range} + 1;
   for (uint64_t first = 0; first < count; first += kJumpTableRun) {
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kJumpTableRun, count - first));
     const bool last = first + n == count;
     // The bound before the room is made: a bound that is no immediate comes from the literal
     // pool, which must not be placed inside the run (its words are found by position).
-    COMPILER_TRY(emitter_.CompareConstant(t, n - 1, kNoRegister));
-    COMPILER_TRY(emitter_.EnsureRoom(4 * n + 16));
-    COMPILER_TRY(emitter_.Emit(Word(kLs, kAdd, pc, pc, ShiftedByConstant(t, kLsl, 2))));
+    COMPILER_TRY(t.emitter_.CompareConstant(key, n - 1, kNoRegister));
+    COMPILER_TRY(t.emitter_.EnsureRoom(4 * n + 16));
+    COMPILER_TRY(t.emitter_.Emit(Word(kLs, kAdd, pc, pc, ShiftedByConstant(key, kLsl, 2))));
     if (last) {
-      COMPILER_TRY(BranchToFrame(kAl, default_pc));
+      COMPILER_TRY(t.BranchToFrame(kAl, default_pc));
     } else {
-      uint32_t next_run = emitter_.position() + 4 + 4 * n, ignored = 0;
-      COMPILER_TRY(emitter_.Branch(kAl, false, next_run, &ignored));
+      uint32_t next_run = t.emitter_.position() + 4 + 4 * n, ignored = 0;
+      COMPILER_TRY(t.emitter_.Branch(kAl, false, next_run, &ignored));
     }
     for (uint64_t i = first; i < first + n; ++i) {
-      COMPILER_TRY(BranchToFrame(kAl, static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + targets[i])));
+      COMPILER_TRY(t.BranchToFrame(kAl, static_cast<uint32_t>(static_cast<int32_t>(t.start_pc_) + targets[i])));
     }
-    if (!last) COMPILER_TRY(emitter_.OpImmediate(kSub, t, t, kJumpTableRun));
+    if (!last) COMPILER_TRY(t.emitter_.OpImmediate(kSub, key, key, kJumpTableRun));
   }
-  return emitter_.FlushPoolAfterJump();
+  return t.emitter_.FlushPoolAfterJump();
 }
 
 Status Translator::LookupSwitch(const loader::SwitchTable& table) {
-  COMPILER_TRY(SwitchYieldCheck(table));
+  COMPILER_TRY(SwitchFamily(*this).SwitchYieldCheck(table));
   switch_default_ = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + table.default_offset());
   int32_t n = static_cast<int32_t>(table.count());
   switch_keys_.clear();
@@ -96,42 +107,42 @@ Status Translator::LookupSwitch(const loader::SwitchTable& table) {
     COMPILER_TRY(BranchToFrame(kAl, switch_default_));
     return emitter_.FlushPoolAfterJump();
   }
-  return PlaceLookup(0, n, 0, r);
+  return SwitchFamily(*this).PlaceLookup(0, n, 0, r);
 }
 
 // Places keys [first, first + count) with the running value r = key - previous; every placement
 // ends with the branch to the default.
-Status Translator::PlaceLookup(int first, int count, int32_t previous, int r) {
-  const std::vector<int32_t>& keys = switch_keys_;
+Status SwitchFamily::PlaceLookup(int first, int count, int32_t previous, int r) {
+  const std::vector<int32_t>& keys = t.switch_keys_;
   int last = first + count - 1;
   auto target_of = [&](int i) {
-    return static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + switch_offsets_[static_cast<size_t>(i)]);
+    return static_cast<uint32_t>(static_cast<int32_t>(t.start_pc_) + t.switch_offsets_[static_cast<size_t>(i)]);
   };
   // r := key - keys[i], flags as the comparison of key with keys[i].
   auto subtract = [&](int i) -> Status {
     uint32_t diff = static_cast<uint32_t>(keys[static_cast<size_t>(i)]) - static_cast<uint32_t>(previous);
     previous = keys[static_cast<size_t>(i)];
-    COMPILER_TRY(emitter_.EnsureRoom(16));
-    if (IsImmediate(diff)) return emitter_.OpImmediate(WithFlags(kSub), r, r, diff);
-    if (IsImmediate(0u - diff)) return emitter_.OpImmediate(WithFlags(kAdd), r, r, 0u - diff);
-    COMPILER_TRY(emitter_.LoadConstant(ip, diff));
-    return emitter_.Op(WithFlags(kSub), r, r, RegisterOperand(ip));
+    COMPILER_TRY(t.emitter_.EnsureRoom(16));
+    if (IsImmediate(diff)) return t.emitter_.OpImmediate(WithFlags(kSub), r, r, diff);
+    if (IsImmediate(0u - diff)) return t.emitter_.OpImmediate(WithFlags(kAdd), r, r, 0u - diff);
+    COMPILER_TRY(t.emitter_.LoadConstant(ip, diff));
+    return t.emitter_.Op(WithFlags(kSub), r, r, RegisterOperand(ip));
   };
   auto compare = [&](int i) -> Status {
     COMPILER_TRY(subtract(i));
-    return BranchToFrame(kEq, target_of(i));
+    return t.BranchToFrame(kEq, target_of(i));
   };
   int64_t span = int64_t{keys[static_cast<size_t>(last)]} - keys[static_cast<size_t>(first)];
   bool overflows = span >= 0x7FFFFFFF;
   if (count < 5 || overflows) {
     for (int i = first; i <= last; ++i) COMPILER_TRY(compare(i));
-    COMPILER_TRY(BranchToFrame(kAl, switch_default_));
-    return emitter_.FlushPoolAfterJump();
+    COMPILER_TRY(t.BranchToFrame(kAl, t.switch_default_));
+    return t.emitter_.FlushPoolAfterJump();
   }
   if (span == count - 1) {
     COMPILER_TRY(subtract(first));
-    std::vector<int> targets(switch_offsets_.begin() + first, switch_offsets_.begin() + last + 1);
-    return JumpTable(r, static_cast<uint32_t>(count - 1), targets, switch_default_);
+    std::vector<int> targets(t.switch_offsets_.begin() + first, t.switch_offsets_.begin() + last + 1);
+    return JumpTable(r, static_cast<uint32_t>(count - 1), targets, t.switch_default_);
   }
   // A split key: from the middle towards the end of its run of neighbouring values.
   int i = (first + last) / 2;
@@ -147,12 +158,12 @@ Status Translator::PlaceLookup(int first, int count, int32_t previous, int r) {
   if (i == last) return PlaceLookup(first, count - 1, split, r);
   // A page flush while the lower half is placed may settle the label: it is open till bound.
   uint32_t above = 0;
-  COMPILER_TRY(emitter_.Branch(kGt, false, above, &above));
-  open_labels_.push_back(&above);
+  COMPILER_TRY(t.emitter_.Branch(kGt, false, above, &above));
+  t.open_labels_.push_back(&above);
   Status lower = PlaceLookup(first, i - first, split, r);
   uint32_t bound = 0;
-  if (lower.ok()) lower = BindLabel(&above, &bound);
-  open_labels_.pop_back();
+  if (lower.ok()) lower = t.BindLabel(&above, &bound);
+  t.open_labels_.pop_back();
   COMPILER_TRY(lower);
   return PlaceLookup(i + 1, last - i, split, r);
 }

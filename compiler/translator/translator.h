@@ -521,6 +521,14 @@ class Translator : public EmitterClient, private MethodState {
   void HandlerTableLiteralPlaced(uint32_t position, uint32_t addend) override;
 
  private:
+  // The family structs (FamilySteps in instruction_support.h): each family file keeps in its own
+  // the helpers that only it calls; what the families share is declared below.
+  friend struct LongFloatFamily;
+  friend struct SwitchFamily;
+  friend struct ConstantsLocalsStackFamily;
+  friend struct BranchFamily;
+  friend struct IntArithmeticFamily;
+
   // Translate, then the emitter out of any if/else's arms a failed try ended in.
   Status TranslateOnce();
   // After a failed try: its piece ended, its pool and labels dropped, the state fresh, and the
@@ -557,9 +565,6 @@ class Translator : public EmitterClient, private MethodState {
   // An instruction the reused-values scan gave a role (decoded index k): a producer keeps its
   // result in its value's local, a consumer loads it from there.
   Status ReusedInstruction(const loader::BytecodeInstruction& in, size_t k);
-  // fmul or dmul by the constant 2.0 (either operand): the other operand twice, for an add
-  // (x + x is x * 2 to the bit, also for zeros, infinities and overflow; a NaN stays a NaN).
-  bool TimesTwoAsAdd(int words);
   bool FallsThrough(int op) const;
 
   // Operand stack.
@@ -695,46 +700,18 @@ class Translator : public EmitterClient, private MethodState {
   }
   // The constants, locals and stack family (constants_locals_stack.cpp).
   Status ConstantInstruction(const loader::BytecodeInstruction& in);
-  Status PoolConstantPush(uint16_t index);
   Status LocalStoreInstruction(const loader::BytecodeInstruction& in);  // xstore, iinc
-  Status Increment(int n, int32_t c);
   Status StackInstruction(int op);
-  Status ShuffleStack(int op);
   Status StoreLocal(int type, int n);
-  // At a store into local n: a run of a short-lived local starting here gets its scratch
-  // register (the value's own where it may), a held one of n before it is given back.
-  Status HoldLocal(int n);
   // At an instruction boundary: the held locals past their last load whose value no slot still
   // reads (or, where a frame starts or the next instruction is not a simple int one, after
   // such slots took a copy) get their planned home back.
   Status ReleaseHeldLocals(bool frame, int next_op);
-  void Release(size_t held);
   Status ResultRegister(int base, uint32_t operands, bool one_instruction, int* d);
   void PushIntResult(int d);
   Status IntInstruction(int op);       // the int arithmetic family (int_arithmetic.cpp)
   Status LongFloatInstruction(int op);  // the long and float family (long_float.cpp)
-  Status IntBinary(int op);
-  Status KeepOperand(int operand);
-  Status RemainderByPowerOfTwo(int x, uint32_t c);
-  // kept: a remainder leaves the quotient in a scratch register of r0-r3 and says which.
-  Status DivideByConstant(int op, int operand, int x, uint32_t c, int* kept = nullptr);
-  bool LongConstant(int slot) const;  // slot and slot + 1 hold a long constant other than -1..1
-  Status LongDivideByConstant(int op);
-  Status LongMultiplyHigh(uint64_t m, uint32_t control);
-  Status LongQuotient(int q_lo, int q_hi, unsigned s);
-  Status LongRemainder(uint32_t lo, uint32_t hi);
-  Status LongInline(int op);  // the IsInlineLongOp operations without a call
-  Status IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed);
-  Status IntWithHeldConstant(int op, int x, int held, bool reversed, int16_t at_most);
-  Status MultiplyByConstant(int operand, int x, uint32_t c);
-  Status DivideByPowerOfTwo(int x, uint32_t c);
-  Status AndConstant(int operand, int x, uint32_t c);
-  Status OrConstant(int op, int operand, int x, uint32_t c);  // ior, ixor
-  Status IntResult(int d, int16_t at_most = -1);
-  Status OffsetResult(int operand, int d, int64_t added);
   Status Shifted(int d, int x, arm::Shift shift, unsigned count);
-  Status Unary(int op);
-  bool NextStoresLowBits(int op);  // a narrowing whose result only an array store takes
   const loader::BytecodeInstruction* NextInstruction();  // null where a frame starts
   // direct: an arithmetic routine, whose call the writer may aim past the link table.
   Status CallRoutine(uint32_t address, int arg_words, int result_type, bool direct = false);
@@ -760,29 +737,10 @@ class Translator : public EmitterClient, private MethodState {
   Status FieldAccessOp(int op, const FieldAccess& field);
   Status PoolCheckAfterJump();
   Status BranchOp(int op, int32_t offset);
-  Status LoopBranch(int comparison, uint32_t target);  // comparison -1: goto
-  // A loop branch's compare: x with y, or with the constant c (y_constant); comparison as
-  // LoopBranch's (mirrored when the constant came first).
-  struct LoopCompare {
-    int comparison = -1;
-    int x = arm::kNoRegister;
-    int y = arm::kNoRegister;
-    bool y_constant = false;
-    bool y_loaded = false;  // y holds the constant c, loaded for this compare
-    uint32_t c = 0;
-  };
-  Status LoopCompareOperands(LoopCompare* compare);
-  bool ShiftGatedLoop(LoopCompare* compare) const;
-  Status LoadRescheduleWord();
-  Status LoadYieldGate(int comparison, arm::Condition* gate);
-  Status GatedLoopCompare(const LoopCompare& compare, arm::Condition gate);
   Status BackwardYieldCheck();  // before a backward branch the loop form does not fold it into
   bool UncheckedBackEdge(uint32_t pc) const;
-  Status SwitchYieldCheck(const loader::SwitchTable& table);
   Status TableSwitch(const loader::SwitchTable& table);
   Status LookupSwitch(const loader::SwitchTable& table);
-  Status PlaceLookup(int first, int count, int32_t previous, int key);
-  Status JumpTable(int key, uint32_t range, const std::vector<int>& targets, uint32_t default_target);
   Status ReturnValue(int op);
   Status FinishLength();
   Status CallTarget(uint32_t* home);  // BL joining a chain home
@@ -860,13 +818,8 @@ class Translator : public EmitterClient, private MethodState {
   }
   size_t GroupLength(size_t k) const;  // FusedLength where a group starts
   Status BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true);
-  // The flags set: a new int result, when_true under cond and when_false otherwise, pushed
-  // (MOV d, #when_false; MOV<cond> d, #when_true); *reg: its register.
-  Status PushBooleanFromFlags(arm::Condition cond, int when_false, int when_true, int* reg = nullptr);
   Status TestAndBranch(int op, const loader::BytecodeInstruction& branch);
   Status BooleanFromBitTests(const loader::BytecodeInstruction* group, size_t count);
-  // `(x & m) == 0 && (y & n) != 0` as a boolean: the second test first (BooleanFromBitTests).
-  Status SecondTestFirst(const loader::BytecodeInstruction* group, size_t first, size_t tail);
   // `(x & 2^k) != 0` (iand; ifeq|ifne; iconst; goto; iconst) as the bit itself where that is
   // shorter than the test: *done, else nothing emitted.
   Status BooleanFromOneBit(const loader::BytecodeInstruction* group, bool* done);
