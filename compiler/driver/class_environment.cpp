@@ -161,9 +161,11 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
   if (opcode == kInvokeStaticOp) out->init_check = InitCheckFor(owner);
   bool may_dispatch = (opcode == kInvokeVirtualOp || opcode == kInvokeInterfaceOp) && m.slot != kNoVirtualSlot &&
                       !(m.flags & kMethodFinal) && !(owner->flags & kClassFinal);
-  // Any image class may be extended by a class made at run time, so image code dispatches
-  // every overridable method; a unit of classes made at run time knows its overriders.
-  bool dispatched = definer_->linker().image_mode() || !out->in_unit || (m.flags & kMethodDispatched);
+  // The classes compiled together know their own overriders (the layout marks what they
+  // override): a suite is closed over the image, the image build over its classes. Only a
+  // method of the image that a suite may override later is dispatched for that reason.
+  bool dispatched = !out->in_unit || (m.flags & kMethodDispatched) ||
+                    (definer_->linker().image_mode() && ApplicationsMayOverride(*owner, m.flags));
   if (may_dispatch && dispatched) {
     out->slot_offset = kTypeRecordFirstSlotOffset + 4 * int32_t(m.slot);
     if (owner->is_interface()) {
@@ -172,6 +174,12 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
     }
   }
   return Status::Ok();
+}
+
+// A suite sees the public and protected methods of the image's public classes (the image build
+// narrows that further to the system packages), and only what it sees it can override.
+bool ClassEnvironment::ApplicationsMayOverride(const loader::RuntimeClass& owner, uint32_t method_flags) {
+  return owner.body != nullptr && (owner.body->flags & kClassPublic) && (method_flags & (kMethodPublic | kMethodProtected));
 }
 
 // The classes that may implement an interface are all known where the interface belongs to the
