@@ -86,6 +86,7 @@ Status FromLoaderFailure(const loader::Status& status) {
 
 ClassEnvironment::ClassEnvironment(loader::ClassDefiner* definer)
     : definer_(definer),
+      inline_bodies_(definer),
       no_class_def_word_(definer->linker().tables().entries.throw_no_class_def),
       error_word_(definer->linker().tables().entries.throw_error) {
   if (!definer->linker().tables().method_names->Intern("<clinit>", true, &clinit_name_).ok()) clinit_name_ = 0;
@@ -172,6 +173,9 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
       out->interface_class = owner->address;
       SoleImplementation(owner, m.name, m.signature, out);
     }
+  } else if (out->in_unit && !out->class_new_instance) {
+    // The call reaches this one method: a small one may stand in for it.
+    out->inline_body = inline_bodies_.Find(owner, m.method.i);
   }
   return Status::Ok();
 }

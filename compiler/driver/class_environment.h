@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compiler/driver/inline_bodies.h"
 #include "compiler/translator/translator.h"
 #include "loader/definer/class_definer.h"
 
@@ -47,6 +48,7 @@ class ClassEnvironment : public TranslationEnvironment {
   // The class whose methods are translated next.
   void Begin(loader::RuntimeClass* cls) {
     class_ = cls;
+    inline_bodies_.Prepare(cls);
     deferred_ = cls != nullptr && definer_->writer() != nullptr && definer_->writer()->IsDeferred();
     call_at_.clear();
     calls_.clear();
@@ -98,6 +100,7 @@ class ClassEnvironment : public TranslationEnvironment {
   const int* ShapeOf(uint16_t signature);
 
   loader::ClassDefiner* definer_;
+  InlineBodies inline_bodies_;  // of every class translated so far and each callee seen
   loader::RuntimeClass* class_ = nullptr;
   // The calls of the current class that linked, by constant-pool index: the same method is
   // called from many places, and nothing a call's linking depends on changes while one class

@@ -166,6 +166,95 @@ public class DirectCalls {
         }
     }
 
+    // Small leaves: their bodies stand in for their calls.
+    static class Cell {
+        int x;
+        byte b;
+        char c;
+        short s;
+        Cell next;
+
+        int x() {
+            return x;
+        }
+
+        Cell next() {
+            return next;
+        }
+
+        void hit() {
+            x++;
+        }
+
+        void put(byte b, char c, short s) {
+            this.b = b;
+            this.c = c;
+            this.s = s;
+        }
+
+        int narrow() {
+            return b + c + s;
+        }
+
+        int square(int k) {
+            return k * k - x;
+        }
+
+        int nextX() {
+            return next.x;  // the callee's own null check
+        }
+
+        int otherX(Cell o) {
+            return o.x - x;  // an argument's null check
+        }
+
+        static int mix(int a, int b) {
+            return (a << 3) ^ (b >>> 1) | -a;
+        }
+    }
+
+    static class SubCell extends Cell {
+        int x() {
+            return super.x() + 1000;
+        }
+    }
+
+    static void inlined() {
+        Cell a = new Cell();
+        Cell b = new Cell();
+        a.next = b;
+        for (int i = 0; i < 5; i++) {
+            a.hit();
+            a.next().hit();
+            b.hit();
+        }
+        p("hits", a.x() * 100 + b.x());
+        a.put((byte) -5, (char) 65535, (short) -300);
+        p("narrow", a.narrow());
+        p("square", a.square(7) + b.square(-3));
+        p("mix", Cell.mix(a.x(), -b.x()) + Cell.mix(Integer.MIN_VALUE, Integer.MAX_VALUE));
+        int deep = 1 + (2 * (3 + (4 ^ (5 + a.x() * (6 - b.square(a.x()))))));
+        p("deep", deep);
+        p("sub", new SubCell().x() + a.otherX(b));
+        Cell[] cells = {a, b, null, new SubCell()};
+        int sum = 0, npe = 0;
+        for (int i = 0; i < cells.length; i++) {
+            try {
+                sum += cells[i].x() + cells[i].square(i);
+                sum += cells[i].nextX();
+            } catch (NullPointerException e) {
+                npe++;
+            }
+            try {
+                sum += a.otherX(cells[i]);
+            } catch (NullPointerException e) {
+                npe += 10;
+            }
+        }
+        p("cells", sum);
+        p("npe", npe);
+    }
+
     static void p(String label, int v) {
         System.out.println(label + " " + v);
     }
@@ -281,5 +370,6 @@ public class DirectCalls {
         p("even", r.even(11) ? 1 : 0);
         p("odd", r.odd(11) ? 1 : 0);
         nulls();
+        inlined();
     }
 }
