@@ -125,7 +125,10 @@ Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
 
 Status ArmEmitter::PieceOverrun() { return Status::Error("code piece overrun"); }
 Status ArmEmitter::NotImmediate() { return Status::Error("immediate does not encode"); }
-Status ArmEmitter::StretchBroken() { return Status::Error(kStretchBroken); }
+Status ArmEmitter::StretchBroken() {
+  stretch_broken_ = true;
+  return Status::Error(kStretchBroken);
+}
 
 bool ArmEmitter::Conditioned(uint32_t* word) const {
   constexpr uint32_t kConditionMask = 0xF0000000u, kDataProcessingClass = 0x0C000000u, kSetsFlags = 1u << 20;

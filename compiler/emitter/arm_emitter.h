@@ -227,7 +227,10 @@ class ArmEmitter {
     stretch_ = true;
     stretch_condition_ = static_cast<uint32_t>(cond) << 28;
   }
-  void EndConditional() { stretch_ = false; }
+  void EndConditional() { stretch_ = stretch_broken_ = false; }
+  // A word refused with kStretchBroken since BeginConditional (read before EndConditional): the
+  // translator tells this failure from others by it, not by the text.
+  bool stretch_broken() const { return stretch_broken_; }
   static constexpr char kStretchBroken[] = "conditional stretch broken";
 
   // --- data processing
@@ -371,7 +374,7 @@ class ArmEmitter {
   Status MakeRoom(uint32_t bytes);
   // *word (an AL word that sets no flags) under the stretch's condition; false for any other.
   bool Conditioned(uint32_t* word) const;
-  static Status StretchBroken();
+  Status StretchBroken();  // notes stretch_broken_
   // Sets room_end_ after a change of the waiting literals or the piece.
   void UpdateRoomEnd();
   static Status PieceOverrun();
@@ -461,6 +464,7 @@ class ArmEmitter {
   // Never above the exact bound (MakeRoom decides again), so a change that lowers it updates it.
   uint32_t room_end_ = UINT32_MAX;
   bool stretch_ = false;            // BeginConditional .. EndConditional
+  bool stretch_broken_ = false;
   uint32_t stretch_condition_ = 0;  // its condition, in bits 28-31
   // Emit fails beyond this: the piece limit while a piece is open.
   uint32_t emit_limit_ = UINT32_MAX;

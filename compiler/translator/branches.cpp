@@ -4,6 +4,7 @@
 
 #include "compiler/translator/division_magic.h"
 #include "compiler/translator/instruction_support.h"
+#include "compiler/translator/int_operations.h"
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
 #include "records/object.h"
@@ -126,6 +127,7 @@ Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& bran
   // One operand constant: x op c. Every operation here is commutative for the test (x - c is 0
   // exactly when c - x is).
   int constant_side = b.kind == kConstant ? 1 : a.kind == kConstant ? 0 : -1;
+  const IntOperation& operation = *IntOperationOf(op);
   int x = 0;
   if (constant_side >= 0 && (op == kOp_iadd || op == kOp_isub)) {
     uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
@@ -143,24 +145,23 @@ Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& bran
   } else if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value))) {
     uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
     COMPILER_TRY(Register(xs + 1 - constant_side, &x));
-    if (op == kOp_ior) {
+    if (operation.test_needs_register) {
       int t = 0;
       COMPILER_TRY(ChooseFree(1u << x, &t));
-      COMPILER_TRY(emitter_.OpImmediate(WithFlags(kOrr), t, x, c));
+      COMPILER_TRY(emitter_.OpImmediate(WithFlags(operation.test), t, x, c));
     } else {
-      COMPILER_TRY(emitter_.OpImmediate(op == kOp_iand ? kTst : kTeq, 0, x, c));
+      COMPILER_TRY(emitter_.OpImmediate(operation.test, 0, x, c));
     }
   } else {
     int y = 0;
     COMPILER_TRY(Register(xs, &x));
     COMPILER_TRY(Register(xs + 1, &y));
-    if (op == kOp_ior) {
+    if (operation.test_needs_register) {
       int t = 0;
       COMPILER_TRY(ChooseFree(1u << x | 1u << y, &t));
-      COMPILER_TRY(emitter_.Op(WithFlags(kOrr), t, x, RegisterOperand(y)));
+      COMPILER_TRY(emitter_.Op(WithFlags(operation.test), t, x, RegisterOperand(y)));
     } else {
-      Opcode test = op == kOp_iand ? kTst : op == kOp_ixor ? kTeq : op == kOp_iadd ? kCmn : kCmp;
-      COMPILER_TRY(emitter_.Op(test, 0, x, RegisterOperand(y)));
+      COMPILER_TRY(emitter_.Op(operation.test, 0, x, RegisterOperand(y)));
     }
   }
   depth_ -= 2;
@@ -175,7 +176,7 @@ Status Translator::BitTestFlags(int op, Condition when) {
     depth_ -= 1;
     return Status::Ok();
   }
-  const Opcode test = op == loader::kOp_iand ? kTst : kTeq;
+  const Opcode test = IntOperationOf(op)->test;
   const int xs = depth_ - 2;
   const Slot& a = slots_[static_cast<size_t>(xs)];
   const Slot& b = slots_[static_cast<size_t>(xs + 1)];

@@ -5,6 +5,7 @@
 #include "compiler/arm/constants.h"
 #include "compiler/translator/code_scan.h"
 #include "compiler/translator/division_magic.h"
+#include "compiler/translator/int_operations.h"
 #include "compiler/translator/translator.h"
 
 namespace mivo::compiler {
@@ -28,7 +29,8 @@ bool MayCallAndReturn(const loader::BytecodeInstruction& in, const loader::Bytec
   const int op = in.opcode;
   if (IsIntDivisionOp(op)) {
     int32_t divisor = 0;
-    return before == nullptr || !IntConstant(*before, &divisor) || divisor == 0;
+    return before == nullptr || !IntConstant(*before, &divisor) ||
+           IntDivisorFormOf(static_cast<uint32_t>(divisor)) == IntDivisorForm::kRoutine;
   }
   if (LeafInstruction(op) || IsInlineLongOp(op)) return false;
   return !(IsConditionalBranch(op) || IsGoto(op) || IsSwitch(op) || IsElementLoadOp(op) ||
@@ -50,15 +52,15 @@ void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out
     int ints = 0;  // int values pushed above the array
     for (size_t j = k + 1; j < decoded.size() && j <= k + 1 + kMostIndexInstructions; ++j) {
       const int op = decoded[j].opcode;
-      int32_t ignored = 0;
+      const uint16_t effects = EffectsOf(op);
       if (j == k + 1 && op == kOp_arraylength) {
         read_only = true;
       } else if (op == kOp_aaload) {
         read_only = ints == 1;
-      } else if (IntLoad(decoded[j]) >= 0 || (op == kOp_iload && decoded[j].wide) || IntConstant(decoded[j], &ignored)) {
+      } else if (effects == kFxReadsLocal || effects == kFxConstant) {  // an int load or constant
         ++ints;
         continue;
-      } else if ((IsPlainIntBinaryOp(op) || IsIntShiftOp(op)) && ints >= 2) {
+      } else if (OnlyEffects(op, kFxIntArithmetic | kFxMultiplies | kFxShifts) && ints >= 2) {  // two ints to one
         --ints;
         continue;
       }
@@ -242,7 +244,6 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, Translat
 // memory once per load or store. An ldc constant counts where an int operation takes it.
 void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan* scan, TranslationEnvironment* env) {
   const DecodedList& d = scan->decoded;
-  auto costly = [](uint32_t c) { return !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c); };
   auto add = [scan](uint32_t value, uint32_t weight) {
     if (ConstantInstructions(value) == 2) weight = weight > UINT32_MAX / 2 ? UINT32_MAX : 2 * weight;
     for (auto& [v, w] : scan->constant_weights) {
@@ -269,19 +270,15 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
     const uint32_t weight = 1u << (3 * level);
     const int next = d[k + 1].opcode;
     const bool stored = IsElementStoreOp(next) || next == kOp_putstatic || next == kOp_putfield;
-    const bool operand = next == kOp_iadd || next == kOp_isub || next == kOp_iand || next == kOp_ior ||
-                         next == kOp_ixor || (next >= kOp_if_icmpeq && next <= kOp_if_icmple);
+    const bool operand = IntOperationOf(next) != nullptr || (next >= kOp_if_icmpeq && next <= kOp_if_icmple);
     const bool power = c != 0 && (c & (c - 1)) == 0;
     const bool power_plus_one = c > 2 && ((c - 1) & (c - 2)) == 0;
-    if (stored || (operand && costly(c)) || (next == kOp_imul && c > 1 && !power && !power_plus_one)) {
+    if (stored || (operand && NoOneInstructionConstant(c)) || (next == kOp_imul && c > 1 && !power && !power_plus_one)) {
       add(c, weight);
-    } else if (IsIntDivisionOp(next) && static_cast<int32_t>(c) != 0 && c != 1 && c != 0xFFFFFFFFu &&
-               !(power && c <= 0x40000000u)) {
+    } else if (IsIntDivisionOp(next) && IntDivisorFormOf(c) == IntDivisorForm::kMagic) {
       const uint32_t magic = static_cast<uint32_t>(SignedDivisionMagic(static_cast<int32_t>(c)).multiplier);
       if (!IsImmediate(magic) && !IsImmediate(~magic)) add(magic, weight);
-      const uint32_t odd = static_cast<int32_t>(c) > 0 ? c >> __builtin_ctz(c) : 0;
-      const bool shifted_form = odd > 1 && (((odd - 1) & (odd - 2)) == 0 || (odd & (odd + 1)) == 0);
-      if (next == kOp_irem && !shifted_form) add(c, weight);
+      if (next == kOp_irem && !ShiftedMultipleOf(c).found) add(c, weight);
     }
   }
   std::stable_sort(scan->constant_weights.begin(), scan->constant_weights.end(),

@@ -34,4 +34,41 @@ constexpr uint32_t kLongDivisionAdd = 0x100;
 constexpr uint32_t kLongDivisionSubtract = 0x200;
 uint32_t LongDivisionControl(int64_t divisor, LongDivisionMagic magic);
 
+// How x / c and x % c are compiled for an int constant c; the translator and the scans that
+// predict its code (fused groups, the weights of loop constants, calls that return) ask here.
+enum class IntDivisorForm {
+  kRoutine,         // 0: the division routine is called, and throws ArithmeticException
+  kPlusOrMinusOne,  // x itself, its negation, or the remainder 0
+  kPowerOfTwo,      // 2^1 .. 2^30: shifts
+  kMagic,           // any other: the multiply-high by the magic number, no call
+};
+constexpr IntDivisorForm IntDivisorFormOf(uint32_t c) {
+  if (c == 0) return IntDivisorForm::kRoutine;
+  if (c == 1 || c == 0xFFFFFFFFu) return IntDivisorForm::kPlusOrMinusOne;
+  if ((c & (c - 1)) == 0 && c <= 0x40000000u) return IntDivisorForm::kPowerOfTwo;
+  return IntDivisorForm::kMagic;
+}
+
+// x % c for a magic divisor c = (2^a +- 1) * 2^b, c > 0, multiplies the quotient back by one
+// shifted add (plus) or reverse subtract and a shift by b instead of by c (3, 5, 6, 7, 10, ...).
+struct ShiftedMultiple {
+  bool found = false;
+  bool plus = false;  // 2^a + 1 (preferred where the odd part is both, 3)
+  unsigned a = 0;
+  unsigned b = 0;
+};
+constexpr ShiftedMultiple ShiftedMultipleOf(uint32_t c) {
+  ShiftedMultiple m;
+  if (static_cast<int32_t>(c) <= 0) return m;
+  m.b = static_cast<unsigned>(__builtin_ctz(c));
+  const uint32_t odd = c >> m.b;
+  const bool plus = odd > 1 && ((odd - 1) & (odd - 2)) == 0;
+  const bool minus = odd > 1 && (odd & (odd + 1)) == 0;
+  if (!plus && !minus) return ShiftedMultiple{};
+  m.found = true;
+  m.plus = plus;
+  m.a = static_cast<unsigned>(__builtin_ctz(plus ? odd - 1 : odd + 1));
+  return m;
+}
+
 }  // namespace mivo::compiler

@@ -1,5 +1,7 @@
 // Groups of instructions the translation takes as one (CodeScan::fused): which, where.
 #include "compiler/translator/code_scan.h"
+#include "compiler/translator/division_magic.h"
+#include "compiler/translator/int_operations.h"
 #include "compiler/translator/translator.h"
 
 namespace mivo::compiler {
@@ -12,32 +14,23 @@ constexpr size_t kMostBetweenBitTests = 8;
 
 bool SmallIntConstant(int op) { return op >= kOp_iconst_0 && op <= kOp_iconst_5; }
 // iand, ixor, ior, iadd, isub: before ifeq or ifne, one flag-setting instruction.
-bool TestedAgainstZero(int op) {
-  return op == kOp_iand || op == kOp_ixor || op == kOp_ior || op == kOp_iadd || op == kOp_isub;
-}
-// A divisor that DivideByConstant divides by its magic number.
-bool MagicDivisor(int32_t c) {
-  const uint32_t u = static_cast<uint32_t>(c);
-  return c != 0 && c != 1 && c != -1 && !((u & (u - 1)) == 0 && u >= 2 && u <= 0x40000000u);
-}
+bool TestedAgainstZero(int op) { return IntOperationOf(op) != nullptr; }
 // An instruction that may stand between a remainder and the quotient of the same operands: it
 // neither branches nor calls nor throws, needs few registers and does not store local x.
 bool BetweenRemainderAndQuotient(const loader::BytecodeInstruction& in, int x) {
   const int op = in.opcode;
   if (in.wide) return false;
   if (IsIntStoreOp(op)) return static_cast<int>(in.local) != x;
-  int32_t ignored = 0;
-  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || IsPlainIntBinaryOp(op);
+  // Int loads, constants, add, sub, mul, and, or, eor.
+  return OnlyEffects(op, kFxReadsLocal | kFxConstant | kFxIntArithmetic | kFxMultiplies);
 }
 bool TakesShiftedOperand(int op) { return TestedAgainstZero(op); }
 bool ZeroTest(int op) { return op == kOp_ifeq || op == kOp_ifne; }
 // Neither branches, calls, throws nor stores, and sets no flags as translated one by one.
 bool BetweenBitTests(const loader::BytecodeInstruction& in) {
-  const int op = in.opcode;
-  int32_t ignored = 0;
-  // ldc pushes an int here: the test takes it.
-  return IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == kOp_ldc || op == kOp_ldc_w || op == kOp_iadd ||
-         op == kOp_isub || op == kOp_iand || op == kOp_ior || op == kOp_ixor || IsIntShiftOp(op);
+  // Int loads, constants (ldc pushes an int here: the test takes it), add, sub, and, or, eor and
+  // the shifts; no multiply.
+  return !in.wide && OnlyEffects(in.opcode, kFxReadsLocal | kFxConstant | kFxPoolConstant | kFxIntArithmetic | kFxShifts);
 }
 // An instruction that pushes one int and nothing else: iload, iload_<n>, ldc (an int where an int
 // operation follows), or a constant that has no rotated-immediate form (the others fold into
@@ -58,17 +51,17 @@ bool SimpleArm(DecodedInstructions d, size_t from, size_t to) {
   int depth = 0;
   for (size_t i = from; i < to; ++i) {
     const loader::BytecodeInstruction& in = d[i];
-    const int op = in.opcode;
+    const uint16_t effects = EffectsOf(in.opcode);
     int32_t ignored = 0;
     if (in.wide) return false;
-    if (IntLoad(in) >= 0 || IntConstant(in, &ignored) || op == kOp_ldc || op == kOp_ldc_w) {
+    if (effects == kFxReadsLocal || effects == kFxConstant || effects == kFxPoolConstant) {  // one int pushed
       ++depth;
-    } else if (IsIntStoreOp(op) || IsPlainIntBinaryOp(op)) {
+    } else if (effects == kFxWritesLocal || IsPlainIntBinaryOp(in.opcode)) {  // istore, two ints to one
       --depth;
-    } else if (IsIntShiftOp(op)) {
+    } else if (IsIntShiftOp(in.opcode)) {
       if (i == from || !IntConstant(d[i - 1], &ignored)) return false;
       --depth;
-    } else if (op != kOp_iinc && op != kOp_ineg) {
+    } else if (effects != (kFxReadsLocal | kFxWritesLocal) && effects != (kFxIntArithmetic | kFxUnary)) {  // iinc, ineg
       return false;
     }
     if (depth < 0) return false;
@@ -135,7 +128,7 @@ class GroupFinder {
   size_t RemainderGroup(size_t k) const {
     int32_t c = 0, c2 = 0;
     const int x = IntLoad(d_[k]);
-    if (x < 0 || k + 6 >= d_.size() || !IntConstant(d_[k + 1], &c) || !MagicDivisor(c) ||
+    if (x < 0 || k + 6 >= d_.size() || !IntConstant(d_[k + 1], &c) || IntDivisorFormOf(static_cast<uint32_t>(c)) != IntDivisorForm::kMagic ||
         d_[k + 2].opcode != kOp_irem) {
       return 0;
     }

@@ -4,6 +4,7 @@
 
 #include "compiler/translator/division_magic.h"
 #include "compiler/translator/instruction_support.h"
+#include "compiler/translator/int_operations.h"
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
 #include "records/object.h"
@@ -27,12 +28,8 @@ inline int16_t AndBound(int op, uint32_t c) {
 // where the constant has no immediate form (add, sub, and, or, xor) or the multiplication no
 // shifted form.
 inline bool HeldConstantPays(int op, uint32_t c) {
-  const bool costly = !IsImmediate(c) && !IsImmediate(~c) && !IsImmediate(0u - c);
-  switch (op) {
-    case kOp_iadd: case kOp_isub: case kOp_iand: case kOp_ior: case kOp_ixor: return costly;
-    case kOp_imul: return c > 1 && !PowerOfTwo(c) && !PowerOfTwo(c - 1);
-    default: return false;
-  }
+  if (IntOperationOf(op) != nullptr) return NoOneInstructionConstant(c);
+  return op == kOp_imul && c > 1 && !PowerOfTwo(c) && !PowerOfTwo(c - 1);
 }
 
 }  // namespace
@@ -116,13 +113,14 @@ Status Translator::IntBinary(int op) {
   Slot& xslot = slots_[static_cast<size_t>(xs)];
   Slot& yslot = slots_[static_cast<size_t>(ys)];
   // add, sub, and, or, xor: one instruction, which reads its operands before it writes.
-  const bool one_instruction = op == kOp_iadd || op == kOp_isub || op == kOp_iand || op == kOp_ior || op == kOp_ixor;
+  const IntOperation* operation = IntOperationOf(op);
+  const bool one_instruction = operation != nullptr;
   const bool division = op == kOp_idiv || op == kOp_irem;
   if (xslot.kind == kConstant && yslot.kind != kConstant && (one_instruction || op == kOp_imul)) {
     int y = 0;
     COMPILER_TRY(Register(ys, &y));
     uint32_t c = static_cast<uint32_t>(xslot.value);
-    return IntWithConstant(op, ys, y, c, op == kOp_isub);
+    return IntWithConstant(op, ys, y, c, operation != nullptr && !operation->commutative);
   }
   if (yslot.kind == kConstant) {
     uint32_t c = static_cast<uint32_t>(yslot.value);
@@ -138,17 +136,13 @@ Status Translator::IntBinary(int op) {
   COMPILER_TRY(Register(xs, &x));
   COMPILER_TRY(Register(ys, &y));
   COMPILER_TRY(ResultRegister(xs, 1u << x | 1u << y, one_instruction, &d));
-  switch (op) {
-    case kOp_iadd: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(y))); break;
-    case kOp_isub: COMPILER_TRY(emitter_.Op(kSub, d, x, RegisterOperand(y))); break;
-    case kOp_imul: COMPILER_TRY(emitter_.Multiply(d, y, x)); break;
-    case kOp_iand: COMPILER_TRY(emitter_.Op(kAnd, d, x, RegisterOperand(y))); break;
-    case kOp_ior: COMPILER_TRY(emitter_.Op(kOrr, d, x, RegisterOperand(y))); break;
-    case kOp_ixor: COMPILER_TRY(emitter_.Op(kEor, d, x, RegisterOperand(y))); break;
-    default:  // shifts by register: the count is taken mod 32
-      COMPILER_TRY(emitter_.OpImmediate(kAnd, d, y, 31));
-      COMPILER_TRY(emitter_.Op(kMov, d, 0, ShiftedByRegister(x, IntShiftOf(op), d)));
-      break;
+  if (operation != nullptr) {
+    COMPILER_TRY(emitter_.Op(operation->x_op_y, d, x, RegisterOperand(y)));
+  } else if (op == kOp_imul) {
+    COMPILER_TRY(emitter_.Multiply(d, y, x));
+  } else {  // shifts by register: the count is taken mod 32
+    COMPILER_TRY(emitter_.OpImmediate(kAnd, d, y, 31));
+    COMPILER_TRY(emitter_.Op(kMov, d, 0, ShiftedByRegister(x, IntShiftOf(op), d)));
   }
   depth_ -= 2;
   PushIntResult(d);
@@ -211,7 +205,7 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
       return OffsetResult(operand, d, -int64_t{static_cast<int32_t>(c)});
     case kOp_imul: return MultiplyByConstant(operand, x, c);
     case kOp_idiv: case kOp_irem:
-      if (!(PowerOfTwo(c) && c >= 2 && c <= 0x40000000u)) return DivideByConstant(op, operand, x, c);
+      if (IntDivisorFormOf(c) != IntDivisorForm::kPowerOfTwo) return DivideByConstant(op, operand, x, c);
       if (op == kOp_irem) return RemainderByPowerOfTwo(x, c);
       return DivideByPowerOfTwo(x, c);
     case kOp_ishl: case kOp_ishr: case kOp_iushr: {
@@ -232,13 +226,11 @@ Status Translator::IntWithConstant(int op, int operand, int x, uint32_t c, bool 
 Status Translator::IntWithHeldConstant(int op, int x, int held, bool reversed, int16_t at_most) {
   int d = 0;
   COMPILER_TRY(ResultRegister(depth_ - 2, 1u << x, true, &d));
-  switch (op) {
-    case kOp_iadd: COMPILER_TRY(emitter_.Op(kAdd, d, x, RegisterOperand(held))); break;
-    case kOp_isub: COMPILER_TRY(emitter_.Op(reversed ? kRsb : kSub, d, x, RegisterOperand(held))); break;
-    case kOp_imul: COMPILER_TRY(emitter_.Multiply(d, held, x)); break;
-    case kOp_iand: COMPILER_TRY(emitter_.Op(kAnd, d, x, RegisterOperand(held))); break;
-    case kOp_ior: COMPILER_TRY(emitter_.Op(kOrr, d, x, RegisterOperand(held))); break;
-    default: COMPILER_TRY(emitter_.Op(kEor, d, x, RegisterOperand(held))); break;
+  if (op == kOp_imul) {
+    COMPILER_TRY(emitter_.Multiply(d, held, x));
+  } else {
+    const IntOperation& operation = *IntOperationOf(op);
+    COMPILER_TRY(emitter_.Op(reversed ? operation.y_op_x : operation.x_op_y, d, x, RegisterOperand(held)));
   }
   return IntResult(d, at_most);
 }
@@ -317,7 +309,7 @@ Status Translator::OrConstant(int op, int operand, int x, uint32_t c) {
   } else {
     int t = 0;
     COMPILER_TRY(ChooseFree(0, &t));
-    COMPILER_TRY(emitter_.OpConstant(op == kOp_ior ? kOrr : kEor, d, x, c, t));
+    COMPILER_TRY(emitter_.OpConstant(IntOperationOf(op)->x_op_y, d, x, c, t));
   }
   return IntResult(d);
 }
@@ -347,7 +339,7 @@ Status Translator::RemainderByPowerOfTwo(int x, uint32_t c) {
 Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c, int* kept) {
   int32_t divisor = static_cast<int32_t>(c);
   bool remainder = op == kOp_irem;
-  if (divisor == 1 || divisor == -1) {
+  if (IntDivisorFormOf(c) == IntDivisorForm::kPlusOrMinusOne) {
     if (remainder) {  // always 0, also for MIN_VALUE % -1
       depth_ -= 2;
       PushConstant(kSlotInt, 0);
@@ -385,15 +377,12 @@ Status Translator::DivideByConstant(int op, int operand, int x, uint32_t c, int*
   if (magic.shift > 0) COMPILER_TRY(Shifted(d, d, kAsr, static_cast<unsigned>(magic.shift)));
   COMPILER_TRY(emitter_.Op(kAdd, d, d, ShiftedByConstant(d, kLsr, 31)));
   if (remainder) {
-    // x - q * c; a c of the form (2^a +- 1) * 2^b (3, 5, 6, 7, 10, 12, ...) multiplies by shifts.
-    const unsigned b = divisor > 0 ? static_cast<unsigned>(__builtin_ctz(c)) : 0;
-    const uint32_t odd = divisor > 0 ? c >> b : 0;
-    const bool plus = odd > 1 && ((odd - 1) & (odd - 2)) == 0;   // 2^a + 1
-    const bool minus = odd > 1 && (odd & (odd + 1)) == 0;       // 2^a - 1
-    if (plus || minus) {
-      const unsigned a = static_cast<unsigned>(__builtin_ctz(plus ? odd - 1 : odd + 1));
-      COMPILER_TRY(emitter_.Op(plus ? kAdd : kRsb, t, d, ShiftedByConstant(d, kLsl, a)));
-      COMPILER_TRY(emitter_.Op(kSub, r, x, b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, b)));
+    // x - q * c, by shifts where c allows.
+    const ShiftedMultiple multiple = ShiftedMultipleOf(c);
+    if (multiple.found) {
+      COMPILER_TRY(emitter_.Op(multiple.plus ? kAdd : kRsb, t, d, ShiftedByConstant(d, kLsl, multiple.a)));
+      COMPILER_TRY(emitter_.Op(kSub, r, x,
+                               multiple.b == 0 ? RegisterOperand(t) : ShiftedByConstant(t, kLsl, multiple.b)));
     } else if (ConstantRegister(c) != kNoRegister) {
       COMPILER_TRY(emitter_.Multiply(t, d, ConstantRegister(c)));
       COMPILER_TRY(emitter_.Op(kSub, r, x, RegisterOperand(t)));
@@ -513,8 +502,9 @@ Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, si
     COMPILER_TRY(Register(ps, &p));
     COMPILER_TRY(Register(xs, &x));
     COMPILER_TRY(ResultRegister(base, 1u << p | 1u << x, true, &d));
-    Opcode arith = op == kOp_iadd ? kAdd : op == kOp_iand ? kAnd : op == kOp_ior ? kOrr : op == kOp_ixor ? kEor
-                 : count == 3 ? kRsb : kSub;
+    // Three instructions: (x shift k) op p, the shifted operand first (RSB for isub).
+    const IntOperation& operation = *IntOperationOf(op);
+    const Opcode arith = count == 3 ? operation.y_op_x : operation.x_op_y;
     COMPILER_TRY(emitter_.Op(arith, d, p, ShiftedByConstant(x, shift, k)));
   }
   depth_ = base;

@@ -10,7 +10,7 @@ namespace mivo::compiler {
 
 using loader::kLastOpcode;
 
-#define BYTECODE(code, name, length, operands, stack, flags, family) using loader::kOp_##name;
+#define BYTECODE(code, name, length, operands, stack, flags, family, effects) using loader::kOp_##name;
 #include "loader/bytecode/bytecodes.def"
 #undef BYTECODE
 
@@ -33,6 +33,30 @@ using loader::kFamSwitch;
 
 // The row's family (bytecodes.def), by which Translator::Instruction picks the family's code.
 constexpr BytecodeFamily FamilyOf(int op) { return loader::kBytecodeFamilies.of[static_cast<uint8_t>(op)]; }
+
+using loader::kFxBranches;
+using loader::kFxCalls;
+using loader::kFxConstant;
+using loader::kFxHeap;
+using loader::kFxIntArithmetic;
+using loader::kFxMultiplies;
+using loader::kFxNarrows;
+using loader::kFxNotInt;
+using loader::kFxPoolConstant;
+using loader::kFxReadsLocal;
+using loader::kFxShifts;
+using loader::kFxStack;
+using loader::kFxStackDeep;
+using loader::kFxThrows;
+using loader::kFxUnary;
+using loader::kFxWritesLocal;
+
+// The row's effects (bytecodes.def): what the scans ask before a group or a run may cross it.
+constexpr uint16_t EffectsOf(int op) { return loader::kBytecodeEffects.of[static_cast<uint8_t>(op)]; }
+// An instruction that does something, and nothing outside `allowed`.
+constexpr bool OnlyEffects(int op, uint16_t allowed) {
+  return EffectsOf(op) != 0 && (EffectsOf(op) & ~allowed) == 0;
+}
 
 // if<cond>, if_icmp<cond>, if_acmp<cond>, ifnull, ifnonnull.
 constexpr bool IsConditionalBranch(int op) {
@@ -82,10 +106,10 @@ constexpr bool IsLocalLoadOp(int op) { return op >= kOp_iload && op <= kOp_aload
 constexpr bool IsLocalStoreOp(int op) { return op >= kOp_istore && op <= kOp_astore_3; }
 // iadd, isub, imul, iand, ior, ixor: two ints in, one out, no check and no call.
 constexpr bool IsPlainIntBinaryOp(int op) {
-  return op == kOp_iadd || op == kOp_isub || op == kOp_imul || op == kOp_iand || op == kOp_ior || op == kOp_ixor;
+  return OnlyEffects(op, kFxIntArithmetic | kFxMultiplies) && (EffectsOf(op) & kFxIntArithmetic);
 }
 // ishl, ishr, iushr.
-constexpr bool IsIntShiftOp(int op) { return op == kOp_ishl || op == kOp_ishr || op == kOp_iushr; }
+constexpr bool IsIntShiftOp(int op) { return EffectsOf(op) == (kFxIntArithmetic | kFxShifts); }
 // idiv, irem.
 constexpr bool IsIntDivisionOp(int op) { return op == kOp_idiv || op == kOp_irem; }
 // The element loads and stores: iaload .. saload, iastore .. sastore.

@@ -7,10 +7,10 @@
 namespace mivo::compiler {
 
 bool SimpleIntInstruction(int op) {
-  return IsIntLoadOp(op) || IsIntStoreOp(op) || op == kOp_iinc || IsSmallConstantOp(op) || IsPushOp(op) ||
-         op == kOp_ldc || op == kOp_ldc_w || op == kOp_nop || op == kOp_pop || op == kOp_dup ||
-         IsPlainIntBinaryOp(op) || IsIntShiftOp(op) || op == kOp_ineg || (op >= kOp_i2b && op <= kOp_i2s) ||
-         (op >= kOp_ifeq && op <= kOp_if_icmple) || op == kOp_goto;
+  // Branches: those on ints and goto (no switch, no goto_w: a run stays short).
+  if (EffectsOf(op) & kFxBranches) return op == kOp_goto || (IsConditionalBranch(op) && !(EffectsOf(op) & kFxNotInt));
+  return OnlyEffects(op, kFxReadsLocal | kFxWritesLocal | kFxConstant | kFxPoolConstant | kFxIntArithmetic |
+                             kFxMultiplies | kFxShifts | kFxUnary | kFxNarrows | kFxStack);
 }
 
 namespace {

@@ -31,7 +31,7 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
   if (low != 0 || count > kJumpTableRun) {
     t = key == r2 ? r3 : r2;
     if (t == key || (HeldRegisters(depth_) & (1u << t))) {
-      if (lr_flag_) return Status::Error(kLrTaken);
+      if (lr_flag_) return RetryWithout(Retry::kLrTaken);
       t = lr;
     }
     COMPILER_TRY(emitter_.AddConstant(t, key, 0u - static_cast<uint32_t>(low)));
@@ -88,7 +88,7 @@ Status Translator::LookupSwitch(const loader::SwitchTable& table) {
   if (key != r2 && key != r3 && key != lr) {
     uint32_t held = HeldRegisters(depth_);
     r = !(held & (1u << r2)) ? r2 : !(held & (1u << r3)) ? r3 : lr;
-    if (r == lr && lr_flag_) return Status::Error(kLrTaken);
+    if (r == lr && lr_flag_) return RetryWithout(Retry::kLrTaken);
     COMPILER_TRY(emitter_.Move(r, key));
   }
   temp_registers_ |= 1u << r;

@@ -69,11 +69,11 @@ Status Translator::CompileMethod(const MethodSource& method) {
       status = TranslateOnce();
       keep_piece_ = false;
     }
-    if (!status.ok() && status.fault() == Fault::kError && lr_flag_ && status.message() == kLrTaken) {
+    if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kLrTaken) {
       lr_flag_allowed_ = false;
       COMPILER_TRY(TranslateAgain(&status));
     }
-    if (!status.ok() && status.fault() == Fault::kError && status.message() == ArmEmitter::kStretchBroken) {
+    if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kStretchBroken) {
       // An if/else's arms met something that cannot run conditionally (ArmsLength's checks
       // leave that to the emitter): translated again with branches.
       arms_allowed_ = false;
@@ -123,8 +123,20 @@ Status Translator::CompileMethod(const MethodSource& method) {
 
 Status Translator::TranslateOnce() {
   Status status = Translate();
+  if (!status.ok() && emitter_.stretch_broken()) retry_ = Retry::kStretchBroken;
   emitter_.EndConditional();  // a failed try may end inside an if/else's arms
   return status;
+}
+
+Status Translator::RetryWithout(Retry reason) {
+  retry_ = reason;
+  switch (reason) {
+    case Retry::kLrTaken: return Status::Error("lr is taken");
+    case Retry::kStretchBroken: return Status::Error(ArmEmitter::kStretchBroken);
+    case Retry::kHeldLocalInTheWay: return Status::Error("a held local is in the way");
+    case Retry::kNone: break;
+  }
+  return Status::Error("internal error");
 }
 
 // The failed try's code stays behind, dead, as after any failure.
@@ -179,6 +191,7 @@ void MethodState::Reset() {
   has_calls_ = this_non_null_ = false;
   reserved_scratch_ = 0;
   lr_flag_ = false;
+  retry_ = Retry::kNone;
   held_.clear();
   held_registers_ = 0;
   held_any_ = false;
@@ -467,7 +480,7 @@ Status Translator::StartFrame(bool falls_in) {
   frame_chains_[next_frame_] = bound;
   EnterFrame(static_cast<int>(next_frame_));
   // The frame's layout puts the stack's first slots in r0 and r1.
-  if (held_registers_ & ((1u << std::min(depth_, 2)) - 1)) return Status::Error(kHeldLocalInTheWay);
+  if (held_registers_ & ((1u << std::min(depth_, 2)) - 1)) return RetryWithout(Retry::kHeldLocalInTheWay);
   ++next_frame_;
   depth_before_ = depth_;
   temp_registers_ = 0;  // what the fall-in layout took is free again

@@ -318,6 +318,10 @@ struct MethodState {
   // returning call or other use of lr is followed by ReloadFlagRegister. A translation that
   // finds no way around lr is redone without (Translator::lr_flag_allowed_ false).
   bool lr_flag_ = false;
+  // Why this translation failed, where CompileMethod's ladder answers the failure by translating
+  // the method again with one choice fewer (kNone: any other failure, or none).
+  enum class Retry : uint8_t { kNone, kLrTaken, kStretchBroken, kHeldLocalInTheWay };
+  Retry retry_ = Retry::kNone;
   // Short-lived int locals (short_lived_locals.h) whose value a scratch register holds, from the
   // store that starts a run to its last load: the local's home is that register meanwhile
   // (plan_.local_homes), which no scratch value may take (reserved_scratch_, held_registers_).
@@ -840,7 +844,9 @@ class Translator : public EmitterClient, private MethodState {
   bool inline_allowed_ = true;  // small callees' bodies stand in for their calls (CanInline)
   bool inlined_any_ = false;    // one did in a try of this method
   bool inlining_ = false;       // such a body is being translated (InlineCall)
-  static constexpr char kLrTaken[] = "lr is taken";  // the failure that asks for the redo
+  // Fails the translation for one of the ladder's reasons (retry_), with the text a method that
+  // fails for good would show.
+  Status RetryWithout(Retry reason);
   // A translation whose if/else arms emit what cannot run conditionally
   // (ArmEmitter::kStretchBroken) is redone with branches.
   bool arms_allowed_ = true;
@@ -848,7 +854,6 @@ class Translator : public EmitterClient, private MethodState {
   // translation met a branch layout or a register shortage it could not meet) r2 and r3, then
   // none.
   uint32_t hold_registers_allowed_ = 0xF;
-  static constexpr char kHeldLocalInTheWay[] = "a held local is in the way";
   // Calls waiting for the method being compiled (its code word's chain on entry).
   uint32_t waiting_ = 0;
   // Writer handles of code words whose calls were handed over at a page flush (kept from

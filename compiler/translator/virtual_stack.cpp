@@ -286,7 +286,7 @@ Status Translator::Canonicalise(int below, int kept) {
   }
   // A short-lived local held in r0 or r1 would be lost to the layout: the method is translated
   // again with it elsewhere.
-  if (held_registers_ & ((1u << std::min(below, 2)) - 1)) return Status::Error(kHeldLocalInTheWay);
+  if (held_registers_ & ((1u << std::min(below, 2)) - 1)) return RetryWithout(Retry::kHeldLocalInTheWay);
   RegisterMoves moves;
   for (int i = 0; i < std::min(below, 2); ++i) moves.Add(i, i);
   return MoveSlotsTo(moves, kept_regs | 1u << ip);

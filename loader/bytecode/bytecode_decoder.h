@@ -160,7 +160,7 @@ constexpr OperandShape ShapeOf(uint32_t op, uint8_t length, const char* operands
 struct OperandShapeTable {
   OperandShape rows[256];
   constexpr OperandShapeTable() : rows() {
-#define BYTECODE(code, name, length, operands, stack, flags, family) rows[code] = ShapeOf(code, length, operands);
+#define BYTECODE(code, name, length, operands, stack, flags, family, effects) rows[code] = ShapeOf(code, length, operands);
 #include "loader/bytecode/bytecodes.def"
 #undef BYTECODE
   }

@@ -10,7 +10,7 @@ struct Table {
   BytecodeInfo rows[256];
   constexpr Table() : rows() {
     for (BytecodeInfo& r : rows) r = kUnassigned;
-#define BYTECODE(code, name, length, operands, stack, flags, family) \
+#define BYTECODE(code, name, length, operands, stack, flags, family, effects) \
   rows[code] = BytecodeInfo{#name, length, operands, stack, flags};
 #include "loader/bytecode/bytecodes.def"
 #undef BYTECODE

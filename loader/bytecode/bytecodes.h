@@ -35,8 +35,33 @@ enum BytecodeFamily : uint8_t {
   kFamRuntime,     // athrow, monitorenter, monitorexit: a call of the run-time core
 };
 
+// What an instruction does besides its stack effect: bytecodes.def's effects column, with
+// kFxThrows and kFxBranches from its flags. The compiler's scans ask these bits what a group of
+// instructions or a short-lived value may cross, rather than keeping lists of opcodes.
+enum BytecodeEffect : uint16_t {
+  kFxReadsLocal = 1 << 0,     // xload, xload_<n>, iinc, ret
+  kFxWritesLocal = 1 << 1,    // xstore, xstore_<n>, iinc
+  kFxConstant = 1 << 2,       // pushes a constant it carries: aconst_null, xconst_<n>, bipush, sipush
+  kFxPoolConstant = 1 << 3,   // pushes a constant of the pool: ldc, ldc_w (of the entry's type), ldc2_w
+  kFxIntArithmetic = 1 << 4,  // computes from int operands in registers: iadd ... ixor, ineg, the
+                              // shifts, idiv, irem, i2l, i2b, i2c, i2s (and l2i, from a long)
+  kFxMultiplies = 1 << 5,     // imul
+  kFxShifts = 1 << 6,         // its second operand is a shift count: ishl, ishr, iushr
+  kFxUnary = 1 << 7,          // one operand: ineg and the conversions among the int arithmetic
+  kFxNarrows = 1 << 8,        // keeps the low bits, extended: i2b, i2c, i2s
+  kFxStack = 1 << 9,          // moves operand-stack words only: nop, pop ... swap
+  kFxStackDeep = 1 << 10,     // moves two words or words below the top: pop2, dup_x1 ... swap
+  kFxCalls = 1 << 11,         // calls a method or the run-time core: invocations, allocation,
+                              // class checks, aastore, monitors, athrow, static fields (the
+                              // class's initialiser)
+  kFxHeap = 1 << 12,          // reads or writes objects: fields, elements, lengths, monitors
+  kFxNotInt = 1 << 13,        // takes or leaves a long, float, double, reference or return address
+  kFxThrows = 1 << 14,        // may raise an exception (kBcThrows)
+  kFxBranches = 1 << 15,      // has branch targets (kBcBranch)
+};
+
 enum Opcode : uint8_t {
-#define BYTECODE(code, name, length, operands, stack, flags, family) kOp_##name = code,
+#define BYTECODE(code, name, length, operands, stack, flags, family, effects) kOp_##name = code,
 #include "loader/bytecode/bytecodes.def"
 #undef BYTECODE
 };
@@ -47,12 +72,25 @@ constexpr uint32_t kLastOpcode = kOp_goto_w;
 struct BytecodeFamilies {
   BytecodeFamily of[256];
   constexpr BytecodeFamilies() : of() {
-#define BYTECODE(code, name, length, operands, stack, flags, family) of[code] = family;
+#define BYTECODE(code, name, length, operands, stack, flags, family, effects) of[code] = family;
 #include "loader/bytecode/bytecodes.def"
 #undef BYTECODE
   }
 };
 inline constexpr BytecodeFamilies kBytecodeFamilies;
+
+// The effects of every opcode, by opcode (256 entries; 0 where unassigned).
+struct BytecodeEffects {
+  uint16_t of[256];
+  constexpr BytecodeEffects() : of() {
+#define BYTECODE(code, name, length, operands, stack, flags, family, effects)        \
+  of[code] = static_cast<uint16_t>((effects) | ((flags) & kBcThrows ? kFxThrows : 0) | \
+                                   ((flags) & kBcBranch ? kFxBranches : 0));
+#include "loader/bytecode/bytecodes.def"
+#undef BYTECODE
+  }
+};
+inline constexpr BytecodeEffects kBytecodeEffects;
 
 struct BytecodeInfo {
   const char* name;      // nullptr: unassigned opcode

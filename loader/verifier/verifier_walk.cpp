@@ -61,7 +61,7 @@ constexpr InstructionRule RuleOf(uint32_t op, const char* stack) {
 struct RuleTable {
   InstructionRule rows[256];
   constexpr RuleTable() : rows() {
-#define BYTECODE(code, name, length, operands, stack, flags, family) rows[code] = RuleOf(code, stack);
+#define BYTECODE(code, name, length, operands, stack, flags, family, effects) rows[code] = RuleOf(code, stack);
 #include "loader/bytecode/bytecodes.def"
 #undef BYTECODE
   }

@@ -130,5 +130,38 @@ TEST(DivisionMagicTest, KnownLongMagicNumbers) {
   }
 }
 
+// Which form an int divisor takes: the edges of each form.
+TEST(DivisionMagicTest, IntDivisorForms) {
+  const struct {
+    uint32_t c;
+    IntDivisorForm form;
+  } cases[] = {
+      {0, IntDivisorForm::kRoutine},        {1, IntDivisorForm::kPlusOrMinusOne},
+      {0xFFFFFFFFu, IntDivisorForm::kPlusOrMinusOne}, {2, IntDivisorForm::kPowerOfTwo},
+      {0x40000000u, IntDivisorForm::kPowerOfTwo},     {0x80000000u, IntDivisorForm::kMagic},
+      {3, IntDivisorForm::kMagic},          {0xFFFFFFFEu, IntDivisorForm::kMagic},
+      {0x7FFFFFFFu, IntDivisorForm::kMagic}, {0xC0000000u, IntDivisorForm::kMagic},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IntDivisorFormOf(c.c), c.form) << c.c;
+}
+
+// A remainder's shifted multiply-back rebuilds exactly c, and is found for every c of the form
+// (2^a +- 1) * 2^b (3 taken as 2 + 1) and for no other.
+TEST(DivisionMagicTest, ShiftedMultipleRebuildsTheDivisor) {
+  for (uint32_t c = 1; c <= 100000; ++c) {
+    const ShiftedMultiple m = ShiftedMultipleOf(c);
+    const uint32_t odd = c >> __builtin_ctz(c);
+    bool expected = false;
+    for (unsigned a = 1; a < 31; ++a) expected |= odd == (1u << a) + 1 || (a > 1 && odd == (1u << a) - 1);
+    ASSERT_EQ(m.found, expected) << c;
+    if (!m.found) continue;
+    ASSERT_EQ((((1u << m.a) + (m.plus ? 1u : 0u - 1u)) << m.b), c) << c;
+    if (odd == 3) EXPECT_TRUE(m.plus);
+  }
+  for (uint32_t c : {0u, 0x80000000u, 0xFFFFFFFDu, 0xFFFFFFFAu}) EXPECT_FALSE(ShiftedMultipleOf(c).found) << c;
+  EXPECT_TRUE(ShiftedMultipleOf(0x7FFFFFFFu).found);
+  EXPECT_TRUE(ShiftedMultipleOf(0x60000000u).found);
+}
+
 }  // namespace
 }  // namespace mivo::compiler
