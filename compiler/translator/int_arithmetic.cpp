@@ -82,6 +82,15 @@ Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruct
       return Status::Ok();
     }
   }
+  // One instruction reads its operands before it writes: the first operand's own scratch
+  // register takes the result (no other slot holds it), which keeps a compare's operand out of ip.
+  const Slot& first = slots_[static_cast<size_t>(base)];
+  if (one_instruction && first.kind == kInScratch && first.value <= r3 &&
+      !((HeldRegisters(base) & ~temp_registers_) & (1u << first.value))) {
+    *d = first.value;
+    temp_registers_ |= 1u << first.value;
+    return Status::Ok();
+  }
   return ChooseRegister(base, d);
 }
 

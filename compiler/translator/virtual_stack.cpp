@@ -262,7 +262,11 @@ Status Translator::Canonicalise(int below, int kept) {
       in_callee_saved = at.in_register();
     }
     if (in_callee_saved) continue;
-    bool fine = s.kind == kInScratch && (s.value == r2 || s.value == r3 || s.value == lr);
+    // r0 and r1 are only taken by the slots below that the layout puts there: an operand in one
+    // that none of them takes is read where it is (a field or element loaded for a compare).
+    const int canonical = std::min(below, 2);
+    bool fine = s.kind == kInScratch &&
+                (s.value == r2 || s.value == r3 || s.value == lr || ((s.value == r0 || s.value == r1) && s.value >= canonical));
     if (!fine) {
       uint32_t held = HeldRegisters(std::min(below, 2)) | kept_regs;
       for (int i2 = below; i2 < below + kept; ++i2) {

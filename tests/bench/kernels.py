@@ -18,9 +18,10 @@ KERNELS = [
     ("dispatch", "Dispatch", "dispatch", 20000),
     ("bittests", "BitTests", "bittests", 20000),
     ("text", "Text", "text", 3),
+    ("entities", "Entities", "entities", 200),
 ]
 
-INTEGER_KERNELS = {"sieve", "intloops", "bitops", "calls", "divide", "longdivide", "logic", "dispatch", "bittests"}
+INTEGER_KERNELS = {"sieve", "intloops", "bitops", "calls", "divide", "longdivide", "logic", "dispatch", "bittests", "entities"}
 
 
 def parse_runs(output):

@@ -421,6 +421,24 @@ TEST(TranslatedPrograms, IdiomListings) {
 }
 #endif
 
+#if defined(MIVO_ARM_OBJDUMP)
+// A game's entities: pairs of objects compared on int fields (the outer element inside the inner
+// loop), a field stored and read back.
+TEST(TranslatedPrograms, EntityListings) {
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(c.Build());
+  std::string listing;
+  for (const char* key : {"entityPairs([Lfixtures.Programs;)I", "entityMove()V", "entityTick()I",
+                          "entityOverlaps(Lfixtures.Programs;)Z"}) {
+    int method = c.program.Find(key);
+    ASSERT_GE(method, 0) << key;
+    auto [start, length] = c.program.extent(static_cast<size_t>(method));
+    listing += std::string("== ") + key + "\n" + testing::Disassemble(c.writer->Words(start, start + length), start);
+  }
+  testing::ExpectGolden("entity_fields", listing);
+}
+#endif
+
 #if defined(__arm__)
 TEST(TranslatedPrograms, ResultsMatchTheReferenceJvm) {
   Compiled c;
