@@ -86,6 +86,7 @@ Status FromLoaderFailure(const loader::Status& status) {
 
 ClassEnvironment::ClassEnvironment(loader::ClassDefiner* definer)
     : definer_(definer),
+      inline_bodies_(definer),
       no_class_def_word_(definer->linker().tables().entries.throw_no_class_def),
       error_word_(definer->linker().tables().entries.throw_error) {
   if (!definer->linker().tables().method_names->Intern("<clinit>", true, &clinit_name_).ok()) clinit_name_ = 0;
@@ -161,17 +162,28 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
   if (opcode == kInvokeStaticOp) out->init_check = InitCheckFor(owner);
   bool may_dispatch = (opcode == kInvokeVirtualOp || opcode == kInvokeInterfaceOp) && m.slot != kNoVirtualSlot &&
                       !(m.flags & kMethodFinal) && !(owner->flags & kClassFinal);
-  // Any image class may be extended by a class made at run time, so image code dispatches
-  // every overridable method; a unit of classes made at run time knows its overriders.
-  bool dispatched = definer_->linker().image_mode() || !out->in_unit || (m.flags & kMethodDispatched);
+  // The classes compiled together know their own overriders (the layout marks what they
+  // override): a suite is closed over the image, the image build over its classes. Only a
+  // method of the image that a suite may override later is dispatched for that reason.
+  bool dispatched = !out->in_unit || (m.flags & kMethodDispatched) ||
+                    (definer_->linker().image_mode() && ApplicationsMayOverride(*owner, m.flags));
   if (may_dispatch && dispatched) {
     out->slot_offset = kTypeRecordFirstSlotOffset + 4 * int32_t(m.slot);
     if (owner->is_interface()) {
       out->interface_class = owner->address;
       SoleImplementation(owner, m.name, m.signature, out);
     }
+  } else if (out->in_unit && !out->class_new_instance) {
+    // The call reaches this one method: a small one may stand in for it.
+    out->inline_body = inline_bodies_.Find(owner, m.method.i);
   }
   return Status::Ok();
+}
+
+// A suite sees the public and protected methods of the image's public classes (the image build
+// narrows that further to the system packages), and only what it sees it can override.
+bool ClassEnvironment::ApplicationsMayOverride(const loader::RuntimeClass& owner, uint32_t method_flags) {
+  return owner.body != nullptr && (owner.body->flags & kClassPublic) && (method_flags & (kMethodPublic | kMethodProtected));
 }
 
 // The classes that may implement an interface are all known where the interface belongs to the

@@ -3,8 +3,8 @@
 // resolved through the class definer's resolver, layout and linker.
 //
 // Two compilations share it. The image builder's translates the image classes: all of them are
-// initialised by start-up (no initialisation checks) and any of them may be extended by a class
-// made at run time (every overridable method is dispatched through its slot). The device's
+// initialised by start-up (no initialisation checks), and a method is dispatched through its
+// slot when an image class overrides it or a suite may (ApplicationsMayOverride). The device's
 // translates the classes of one suite ("this unit", classes made at run time): a method of the
 // unit is dispatched only when the layout marked it so, and a class that is neither initialised
 // nor initialised by start-up gets the check before its statics are used.
@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compiler/driver/inline_bodies.h"
 #include "compiler/translator/translator.h"
 #include "loader/definer/class_definer.h"
 
@@ -47,6 +48,7 @@ class ClassEnvironment : public TranslationEnvironment {
   // The class whose methods are translated next.
   void Begin(loader::RuntimeClass* cls) {
     class_ = cls;
+    inline_bodies_.Prepare(cls);
     deferred_ = cls != nullptr && definer_->writer() != nullptr && definer_->writer()->IsDeferred();
     call_at_.clear();
     calls_.clear();
@@ -87,6 +89,8 @@ class ClassEnvironment : public TranslationEnvironment {
   loader::MethodHandle ClassMethod(const char* name, const char* descriptor) const;
 
   Status LinkCall(int opcode, uint16_t index, Callee* out);
+  // Whether a suite compiled later may override an image method of these flags in owner.
+  static bool ApplicationsMayOverride(const loader::RuntimeClass& owner, uint32_t method_flags);
   // Fills the sole_ fields of an interface call when one class known here implements iface.
   void SoleImplementation(loader::RuntimeClass* iface, uint16_t name, uint16_t signature, Callee* out);
   Status LinkField(bool is_static, bool put, uint16_t index, FieldAccess* out, bool* final_elsewhere);
@@ -96,6 +100,7 @@ class ClassEnvironment : public TranslationEnvironment {
   const int* ShapeOf(uint16_t signature);
 
   loader::ClassDefiner* definer_;
+  InlineBodies inline_bodies_;  // of every class translated so far and each callee seen
   loader::RuntimeClass* class_ = nullptr;
   // The calls of the current class that linked, by constant-pool index: the same method is
   // called from many places, and nothing a call's linking depends on changes while one class

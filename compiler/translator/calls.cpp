@@ -168,6 +168,11 @@ Status Translator::Invoke(int op, uint16_t index) {
   const int receiver = depth_ - callee.arg_words;
   const bool check_receiver = op != kOp_invokestatic && !callee.constructor && callee.arg_words > 0 && !KnownNonNull(receiver);
   const int64_t receiver_tag = callee.arg_words > 0 ? slots_[static_cast<size_t>(receiver)].tag : 0;
+  const bool dispatched = callee.slot_offset >= 0 && (op == kOp_invokevirtual || op == kOp_invokeinterface);
+  if (!dispatched && CanInline(callee)) {
+    inlined_any_ = true;
+    return InlineCall(callee, check_receiver);
+  }
   int live = 0;
   COMPILER_TRY(PrepareCall(callee.arg_words, &live));
   const bool guessed = op == kOp_invokeinterface && callee.sole_class != 0 && callee.slot_offset >= 0;
@@ -180,7 +185,7 @@ Status Translator::Invoke(int op, uint16_t index) {
   if (check_receiver) NoteNonNull(receiver_tag);
   if (guessed) {
     COMPILER_TRY(GuessedInterfaceCall(callee, live, check_receiver));
-  } else if (callee.slot_offset >= 0 && (op == kOp_invokevirtual || op == kOp_invokeinterface)) {
+  } else if (dispatched) {
     COMPILER_TRY(VirtualCall(callee, live));
   } else {
     COMPILER_TRY(emitter_.EnsureRoom(4));

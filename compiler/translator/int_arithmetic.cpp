@@ -55,11 +55,12 @@ struct IntArithmeticFamily : FamilySteps {
   bool NextStoresLowBits(int op);  // a narrowing whose result only an array store takes
 };
 
-// The next instruction (at pc_), or null where a frame starts there. The scan's list holds it
-// (Translate keeps the index it expects, a fused group moves pc_ inside its own instructions); a
-// method the scan could not decode whole is decoded here again.
+// The next instruction (at pc_), or null where a frame starts there or while a callee's body is
+// translated in place of its call (its operations are no operands of the caller's next one).
+// The scan's list holds it (Translate keeps the index it expects, a fused group moves pc_ inside
+// its own instructions); a method the scan could not decode whole is decoded here again.
 const loader::BytecodeInstruction* Translator::NextInstruction() {
-  if (pc_ >= code_->size() || (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_)) return nullptr;
+  if (inlining_ || pc_ >= code_->size() || (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_)) return nullptr;
   const DecodedList& d = scan_.decoded;
   if (next_index_ < d.size() && d[next_index_].pc == pc_) return &d[next_index_];
   const loader::BytecodeInstruction* at =

@@ -51,6 +51,8 @@ Status Translator::CompileMethod(const MethodSource& method) {
     lr_flag_allowed_ = true;
     arms_allowed_ = true;
     hold_registers_allowed_ = 0xF;
+    inline_allowed_ = true;
+    inlined_any_ = false;
     keep_piece_ = false;
     Status status = TranslateOnce();
     if (!status.ok() && status.fault() == Fault::kError && plan_.leaf) {
@@ -83,6 +85,11 @@ Status Translator::CompileMethod(const MethodSource& method) {
     // registers left too few: held in r2 and r3 alone, then in their homes.
     while (!status.ok() && status.fault() == Fault::kError && held_any_ && hold_registers_allowed_ != 0) {
       hold_registers_allowed_ = hold_registers_allowed_ == 0xF ? 0xC : 0;
+      COMPILER_TRY(TranslateAgain(&status));
+    }
+    if (!status.ok() && status.fault() == Fault::kError && inlined_any_) {
+      // A body translated in place of its call left the registers short: calls instead.
+      inline_allowed_ = false;
       COMPILER_TRY(TranslateAgain(&status));
     }
     if (status.ok()) {

@@ -101,6 +101,8 @@ struct MethodSource {
   uint16_t signature = 0;          // the packed signature: the message's descriptor (Descriptor)
 };
 
+struct InlineBody;
+
 // A callee as the call site needs it.
 struct Callee {
   uint32_t flags = 0;
@@ -130,6 +132,8 @@ struct Callee {
   // failure_no_class_def says the class is missing or failed.
   std::string failure;
   bool failure_no_class_def = false;
+  // A callee no class overrides whose whole body may stand in for the call (null: a call).
+  const InlineBody* inline_body = nullptr;
 };
 
 // Why an instruction does not link: the message that names the class or member, and whether
@@ -166,6 +170,21 @@ struct FieldAccess {
   // (it lies elsewhere once the unit is laid out). Otherwise the value is a plain number (an
   // image String keeps its address).
   bool object_constant = false;
+};
+
+// A callee small enough to be translated in place of its calls: a straight line of argument
+// loads, int constants, dup, instance field accesses and int arithmetic without division, ending
+// in its return (inline_leaves.cpp translates it; the environment decides which callees qualify
+// and resolves their fields from the callee's class).
+struct InlineStep {
+  uint8_t opcode = 0;  // iload or aload (any form: value is the argument word), iconst_0 (value is
+                       // the constant), dup, getfield, putfield, an int operation, or the return
+  int32_t value = 0;
+  FieldAccess field;   // getfield, putfield
+};
+struct InlineBody {
+  int max_stack = 0;               // the callee's operand-stack words
+  std::vector<InlineStep> steps;   // the last one returns
 };
 
 // A static field a static initialiser first sets to its constant value.
@@ -720,6 +739,11 @@ class Translator : public EmitterClient, private MethodState {
   Status StoreOutgoingWords(int base, int arg_words);
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
+  // A direct call whose callee's body is translated in its place (inline_leaves.cpp).
+  bool CanInline(const Callee& callee) const;
+  Status InlineCall(const Callee& callee, bool check_receiver);
+  Status InlineSteps(const InlineBody& body, int base);
+  Status InlineResult(int base);
   Status VirtualCall(const Callee& callee, int live);
   // An interface call with a guessed receiver class (Callee::sole_class): a receiver of that
   // class is called directly, any other (and null) takes the checks and the lookup.
@@ -790,6 +814,9 @@ class Translator : public EmitterClient, private MethodState {
   // A translation that finds no way around lr holding the reschedule word's address (lr_flag_)
   // is redone without.
   bool lr_flag_allowed_ = true;
+  bool inline_allowed_ = true;  // small callees' bodies stand in for their calls (CanInline)
+  bool inlined_any_ = false;    // one did in a try of this method
+  bool inlining_ = false;       // such a body is being translated (InlineCall)
   // Fails the translation for one of the ladder's reasons (retry_), with the text a method that
   // fails for good would show.
   Status RetryWithout(Retry reason);

@@ -131,7 +131,6 @@ Status ClassLayout::AssignSlots(RuntimeClass* cls) {
     }
   }
   bool class_final = (cls->flags & kClassFinal) != 0;
-  bool class_abstract = (cls->flags & kClassAbstract) != 0;
   for (size_t k = 0; k < methods.size(); ++k) {
     if (done[k]) continue;
     MethodInfo& m = methods[k];
@@ -144,12 +143,17 @@ Status ClassLayout::AssignSlots(RuntimeClass* cls) {
       m.slot = int16_t(s++);
       m.flags |= kMethodDispatched;
     } else {
-      if (class_abstract || (m.flags & kMethodAbstract)) m.flags |= kMethodDispatched;
+      // A concrete method of an abstract class is dispatched only once a class overrides it:
+      // every instance that reaches it otherwise runs that one method.
+      if (m.flags & kMethodAbstract) m.flags |= kMethodDispatched;
       MethodHandle overridden = (m.flags & kMethodPrivate) ? MethodHandle{} : Overridden(cls, m);
       if (overridden) {
         if (overridden.info().flags & kMethodFinal) return linker_->IncompatibleClassChange(cls->name);
         m.slot = overridden.info().slot;
-        if (overridden.cls->runtime_made()) overridden.info().flags |= kMethodDispatched;
+        // The classes compiled together mark what they override: a unit its own methods, the
+        // image build the image's (an image method a suite may override is the compiler's
+        // concern, which knows what applications can see).
+        if (overridden.cls->runtime_made() || linker_->image_mode()) overridden.info().flags |= kMethodDispatched;
       } else if ((m.flags & (kMethodPrivate | kMethodFinal)) || class_final) {
         m.slot = int16_t(kNoVirtualSlot);
       } else {

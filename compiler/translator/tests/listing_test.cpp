@@ -503,6 +503,70 @@ TEST(CallListing, VirtualInterfaceAndDirect) {
   ExpectListing("calls", l, &env);
 }
 
+// Small callees whose bodies stand in for their calls, by pool index: 1 set(int) (this.v = x),
+// 2 bump() (this.v++), 3 get() (return this.v), 4 plus(int) (return this.w + x).
+class InlinedLeaves : public NoEnvironment {
+ public:
+  InlinedLeaves() {
+    const FieldAccess v = Field(12), w = Field(16);
+    set_.max_stack = 2;
+    set_.steps = {Load(kOp_aload, 0), Load(kOp_iload, 1), Access(kOp_putfield, v), Op(kOp_return)};
+    bump_.max_stack = 3;
+    bump_.steps = {Load(kOp_aload, 0), Op(kOp_dup), Access(kOp_getfield, v), Load(kOp_iconst_0, 1), Op(kOp_iadd),
+                   Access(kOp_putfield, v), Op(kOp_return)};
+    get_.max_stack = 1;
+    get_.steps = {Load(kOp_aload, 0), Access(kOp_getfield, v), Op(kOp_ireturn)};
+    plus_.max_stack = 2;
+    plus_.steps = {Load(kOp_aload, 0), Access(kOp_getfield, w), Load(kOp_iload, 1), Op(kOp_iadd), Op(kOp_ireturn)};
+  }
+  Status ResolveCall(int, uint16_t index, Callee* out) override {
+    static uint32_t direct = 0x40300000;
+    const InlineBody* bodies[] = {&set_, &bump_, &get_, &plus_};
+    out->arg_words = index == 2 || index == 3 ? 1 : 2;
+    out->return_type = index >= 3 ? kSlotInt : 0;
+    out->code_word = &direct;
+    out->inline_body = bodies[index - 1];
+    return Status::Ok();
+  }
+
+ private:
+  static FieldAccess Field(uint32_t offset) {
+    FieldAccess f;
+    f.type = mivo::kTypeInt;
+    f.offset = offset;
+    return f;
+  }
+  static InlineStep Op(int op) { return Load(op, 0); }
+  static InlineStep Load(int op, int32_t value) {
+    InlineStep s;
+    s.opcode = static_cast<uint8_t>(op);
+    s.value = value;
+    return s;
+  }
+  static InlineStep Access(int op, const FieldAccess& f) {
+    InlineStep s = Op(op);
+    s.field = f;
+    return s;
+  }
+  InlineBody set_, bump_, get_, plus_;
+};
+
+// int f(Obj o, int x): o.set(x); o.bump(); return o.get() + this.plus(x): no call is left; o is
+// null-checked once (by set's store), this never.
+TEST(CallListing, InlinedLeaves) {
+  Listed l;
+  l.code = {
+      0x2B, 0x1C, 0xB6, 0x00, 0x01,  // o.set(x)
+      0x2B, 0xB6, 0x00, 0x02,        // o.bump()
+      0x2B, 0xB6, 0x00, 0x03,        // o.get()
+      0x2A, 0x1C, 0xB6, 0x00, 0x04,  // this.plus(x)
+      0x60, 0xAC,
+  };
+  Shape(l, kMethodMakesCalls, {kSlotReference, kSlotReference, kSlotInt}, kSlotInt, 3, 5);
+  InlinedLeaves env;
+  ExpectListing("inlined_leaves", l, &env);
+}
+
 // int f(Object[] a, int x): a[x].v(x): the element is loaded straight into r0, the receiver's
 // register, with no move before the call.
 TEST(CallListing, ElementAsReceiver) {
