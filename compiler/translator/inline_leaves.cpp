@@ -57,7 +57,7 @@ Status Translator::InlineSteps(const InlineBody& body, int base) {
         break;
       }
       case kOp_iconst_0: PushConstant(kSlotInt, static_cast<uint32_t>(step.value)); break;
-      case kOp_dup: COMPILER_TRY(ShuffleStack(kOp_dup)); break;
+      case kOp_dup: COMPILER_TRY(StackInstruction(kOp_dup)); break;
       case kOp_getfield:
       case kOp_putfield: COMPILER_TRY(FieldAccessOp(step.opcode, step.field)); break;
       case kOp_return: depth_ = base; return Status::Ok();
