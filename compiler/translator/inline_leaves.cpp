@@ -43,15 +43,8 @@ Status Translator::InlineSteps(const InlineBody& body, int base) {
     switch (step.opcode) {
       case kOp_iload:
       case kOp_aload: {
-        const int from = base + step.value;
-        Slot copy = slots_[static_cast<size_t>(from)];
-        if (copy.kind == kInHome) {
-          int reg = 0;
-          COMPILER_TRY(ChooseRegister(depth_, &reg));
-          COMPILER_TRY(LoadInto(reg, from));
-          copy.kind = kInScratch;
-          copy.value = reg;
-        }
+        Slot copy;
+        COMPILER_TRY(InScratch(base + step.value, depth_, &copy));
         slots_[static_cast<size_t>(depth_)] = copy;
         ++depth_;
         break;
@@ -71,17 +64,23 @@ Status Translator::InlineSteps(const InlineBody& body, int base) {
 
 // The one-word result on top takes the first argument's slot; the arguments are gone.
 Status Translator::InlineResult(int base) {
-  const int top = depth_ - 1;
-  Slot result = slots_[static_cast<size_t>(top)];
-  if (result.kind == kInHome) {  // its home is the top slot's, not the result's
-    int reg = 0;
-    COMPILER_TRY(ChooseRegister(base, &reg));
-    COMPILER_TRY(LoadInto(reg, top));
-    result.kind = kInScratch;
-    result.value = reg;
-  }
+  Slot result;  // a result in its home is in the top slot's, not the base's: loaded
+  COMPILER_TRY(InScratch(depth_ - 1, base, &result));
   slots_[static_cast<size_t>(base)] = result;
   depth_ = base + 1;
+  return Status::Ok();
+}
+
+// Slot `from` as it may be copied to another stack position: a slot held in a home is loaded into
+// a scratch register chosen for position `chosen_for` (homes belong to positions, not values).
+Status Translator::InScratch(int from, int chosen_for, Slot* slot) {
+  *slot = slots_[static_cast<size_t>(from)];
+  if (slot->kind != kInHome) return Status::Ok();
+  int reg = 0;
+  COMPILER_TRY(ChooseRegister(chosen_for, &reg));
+  COMPILER_TRY(LoadInto(reg, from));
+  slot->kind = kInScratch;
+  slot->value = reg;
   return Status::Ok();
 }
 

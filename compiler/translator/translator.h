@@ -744,6 +744,7 @@ class Translator : public EmitterClient, private MethodState {
   Status InlineCall(const Callee& callee, bool check_receiver);
   Status InlineSteps(const InlineBody& body, int base);
   Status InlineResult(int base);
+  Status InScratch(int from, int chosen_for, Slot* slot);
   Status VirtualCall(const Callee& callee, int live);
   // An interface call with a guessed receiver class (Callee::sole_class): a receiver of that
   // class is called directly, any other (and null) takes the checks and the lookup.
