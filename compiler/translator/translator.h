@@ -547,6 +547,7 @@ class Translator : public EmitterClient, private MethodState {
   friend struct ConstantsLocalsStackFamily;
   friend struct BranchFamily;
   friend struct IntArithmeticFamily;
+  friend struct CallFamily;
 
   // Translate, then the emitter out of any if/else's arms a failed try ended in.
   Status TranslateOnce();
@@ -736,7 +737,6 @@ class Translator : public EmitterClient, private MethodState {
   Status CallRoutine(uint32_t address, int arg_words, int result_type, bool direct = false);
   Status PrepareCall(int arg_words, int* live);
   Status InlineMonitor(bool enter, bool non_null, int map_depth);  // the object in r0
-  Status StoreOutgoingWords(int base, int arg_words);
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
   // A direct call whose callee's body is translated in its place (inline_leaves.cpp).
@@ -744,11 +744,6 @@ class Translator : public EmitterClient, private MethodState {
   Status InlineCall(const Callee& callee, bool check_receiver);
   Status InlineSteps(const InlineBody& body, int base);
   Status InlineResult(int base);
-  Status VirtualCall(const Callee& callee, int live);
-  // An interface call with a guessed receiver class (Callee::sole_class): a receiver of that
-  // class is called directly, any other (and null) takes the checks and the lookup.
-  Status GuessedInterfaceCall(const Callee& callee, int live, bool check_receiver);
-  Status CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type);
   Status ThrowLinkFailure(const LinkFailure& failure, int arg_words, int result_type, uint32_t fallback);
   Status FieldNotLinked(int op, const LinkFailure& failure);
   Status FieldOp(int op, uint16_t index);
