@@ -548,6 +548,7 @@ class Translator : public EmitterClient, private MethodState {
   friend struct BranchFamily;
   friend struct IntArithmeticFamily;
   friend struct CallFamily;
+  friend struct FieldArrayFamily;
 
   // Translate, then the emitter out of any if/else's arms a failed try ended in.
   Status TranslateOnce();
@@ -692,7 +693,6 @@ class Translator : public EmitterClient, private MethodState {
   // The array initialiser being followed (filling_): StartFilling at its anewarray, FollowFilling
   // at every instruction boundary (a copy gone other than by FillElement ends it), FillElement
   // at an aastore, FilledInto at the store into local n.
-  void StartFilling(int slot);
   void FollowFilling();
   void FillElement();
   void FilledInto(int n);
@@ -745,7 +745,6 @@ class Translator : public EmitterClient, private MethodState {
   Status InlineSteps(const InlineBody& body, int base);
   Status InlineResult(int base);
   Status ThrowLinkFailure(const LinkFailure& failure, int arg_words, int result_type, uint32_t fallback);
-  Status FieldNotLinked(int op, const LinkFailure& failure);
   Status FieldOp(int op, uint16_t index);
   Status InitCheck(uint32_t* entry);
   Status ArrayOp(int op);
