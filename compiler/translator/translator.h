@@ -549,6 +549,7 @@ class Translator : public EmitterClient, private MethodState {
   friend struct IntArithmeticFamily;
   friend struct CallFamily;
   friend struct FieldArrayFamily;
+  friend struct CodeMapFamily;
 
   // Translate, then the emitter out of any if/else's arms a failed try ended in.
   Status TranslateOnce();
@@ -753,7 +754,6 @@ class Translator : public EmitterClient, private MethodState {
   Status MultiNewArray(uint16_t index, int dimensions);
   Status StoreStaticConstants(const std::vector<StaticConstant>& constants);
   Status FieldAccessOp(int op, const FieldAccess& field);
-  Status PoolCheckAfterJump();
   Status BranchOp(int op, int32_t offset);
   Status BackwardYieldCheck();  // before a backward branch the loop form does not fold it into
   bool UncheckedBackEdge(uint32_t pc) const;
@@ -771,17 +771,13 @@ class Translator : public EmitterClient, private MethodState {
   // Before the target of a loop's backward branch (a frame): see ArmEmitter::StartLoopOnOnePage.
   Status StartLoopOnOnePage(bool falls_in);
   // Labels: a chain home of branches waiting for a place in this method. BindLabel binds the
-  // waiting branches here, those handed to the writer at a page flush included; SettleLabel
-  // hands over those below limit.
+  // waiting branches here, those handed to the writer at a page flush included.
   Status BindLabel(uint32_t* home, uint32_t* bound);
-  Status SettleLabel(uint32_t* home, uint32_t limit);
   // A method that failed after a page flush: the sites handed over still need a value.
   void DropDeferredLabels();
 
   // Stack-map frames.
-  int FrameIndex(uint32_t pc) const;
   void EnterFrame(int frame);
-  uint32_t* FrameChain(int frame) { return &frame_chains_[static_cast<size_t>(frame)]; }
   Status BranchToFrame(arm::Condition cond, uint32_t pc);
 
   // Exception ranges.
