@@ -367,7 +367,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler19SignedDivisionMagicEi)
     *libgcc.a:_udivsi3.o(.text)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator11VirtualCallERKNS0_6CalleeEi)
+    *(.text._ZN4mivo8compiler10CallFamily11VirtualCallERKNS0_6CalleeEi)
     *(.text._ZSt16__insertion_sortIN9__gnu_cxx17__normal_iteratorIPN4mivo8compiler14FramePlanLists9CandidateESt6vectorIS5_SaIS5_EEEENS0_5__ops15_Iter_comp_iterIZNS3_9PlanFrameERKNS3_10FrameShapeEPNS3_9FramePlanEPS4_EUlRKS5_SK_E_EEEvT_SN_T0_)
     *(.text._ZSt25__unguarded_linear_insertIN9__gnu_cxx17__normal_iteratorIPN4mivo8compiler14FramePlanLists9CandidateESt6vectorIS5_SaIS5_EEEENS0_5__ops14_Val_comp_iterIZNS3_9PlanFrameERKNS3_10FrameShapeEPNS3_9FramePlanEPS4_EUlRKS5_SK_E_EEEvT_T0_)
     . = ALIGN(4096);

@@ -11,6 +11,17 @@ namespace mivo::compiler {
 
 using namespace arm;
 
+// The calls family's own steps.
+struct CallFamily : FamilySteps {
+  using FamilySteps::FamilySteps;
+  Status StoreOutgoingWords(int base, int arg_words);
+  Status CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type);
+  // An interface call with a guessed receiver class (Callee::sole_class): a receiver of that
+  // class is called directly, any other (and null) takes the checks and the lookup.
+  Status GuessedInterfaceCall(const Callee& callee, int live, bool check_receiver);
+  Status VirtualCall(const Callee& callee, int live);
+};
+
 // Argument words 4 and up of the arguments from slot `base` go to the outgoing area (word k at
 // sp + 4 x (k - 4)).
 //
@@ -23,14 +34,14 @@ using namespace arm;
 // then every word goes out alone, or together with its partner through two registers. Each
 // word's register is released as soon as it is stored, so any number of argument words needs
 // no more scratch registers than words 0-3 and two more.
-Status Translator::StoreOutgoingWords(int base, int arg_words) {
-  auto slot = [&](int word) -> Slot& { return slots_[static_cast<size_t>(base + word)]; };
+Status CallFamily::StoreOutgoingWords(int base, int arg_words) {
+  auto slot = [&](int word) -> Slot& { return t.slots_[static_cast<size_t>(base + word)]; };
   auto word_offset = [](int word) { return 4 * (word - 4); };
   // Whether argument `word` has its value in its frame home at sp + offset.
   auto home_is = [&](int word, int32_t offset, bool scratch_too) {
     const Slot& s = slot(word);
     if (s.kind != kInHome && !(scratch_too && s.kind == kInScratch)) return false;
-    Location at = plan_.Slot(base + word);
+    Location at = t.plan_.Slot(base + word);
     return !at.in_register() && at.base == sp && at.offset == offset;
   };
   // The other argument whose home is the outgoing word of `word`, or -1.
@@ -43,16 +54,16 @@ Status Translator::StoreOutgoingWords(int base, int arg_words) {
   // A register the call set-up took is free again once no slot holds it.
   auto release = [&](int reg) {
     if (reg < 0) return;
-    for (int i = 0; i < depth_; ++i) {
-      const Slot& s = slots_[static_cast<size_t>(i)];
+    for (int i = 0; i < t.depth_; ++i) {
+      const Slot& s = t.slots_[static_cast<size_t>(i)];
       if (s.kind == kInScratch && s.value == reg) return;
     }
-    temp_registers_ &= ~(1u << reg);
+    t.temp_registers_ &= ~(1u << reg);
   };
   // A stored word's slot is dead: it holds no register any more.
   auto retire = [&](int word) {
     Slot& s = slot(word);
-    if (s.type == kSlotReference) outgoing_references_.set(static_cast<size_t>(word - 4));
+    if (s.type == kSlotReference) t.outgoing_references_.set(static_cast<size_t>(word - 4));
     int reg = s.kind == kInScratch ? s.value : -1;
     s.kind = kConstant;
     s.value = 0;
@@ -62,12 +73,12 @@ Status Translator::StoreOutgoingWords(int base, int arg_words) {
   // Arguments in scratch registers: home when their word holds another argument's value, else
   // straight out.
   for (int k = 4; k < arg_words; ++k) {
-    if (slot(k).kind == kInScratch && partner(k, true) >= 0) COMPILER_TRY(Spill(base + k));
+    if (slot(k).kind == kInScratch && partner(k, true) >= 0) COMPILER_TRY(t.Spill(base + k));
   }
   for (int k = 4; k < arg_words; ++k) {
     if (slot(k).kind != kInScratch) continue;
     int reg = slot(k).value;
-    COMPILER_TRY(StoreHome(reg, Location{-1, sp, word_offset(k)}));
+    COMPILER_TRY(t.StoreHome(reg, Location{-1, sp, word_offset(k)}));
     retire(k);
     done[static_cast<size_t>(k)] = 1;
   }
@@ -80,17 +91,17 @@ Status Translator::StoreOutgoingWords(int base, int arg_words) {
     }
     int j = partner(k, false);
     int a = 0;
-    COMPILER_TRY(Register(base + k, &a));
+    COMPILER_TRY(t.Register(base + k, &a));
     if (j < 0) {
-      COMPILER_TRY(StoreHome(a, Location{-1, sp, word_offset(k)}));
+      COMPILER_TRY(t.StoreHome(a, Location{-1, sp, word_offset(k)}));
       retire(k);
       release(a);
       continue;
     }
     int b = 0;
-    COMPILER_TRY(Register(base + j, &b));
-    COMPILER_TRY(StoreHome(a, Location{-1, sp, word_offset(k)}));
-    COMPILER_TRY(StoreHome(b, Location{-1, sp, word_offset(j)}));
+    COMPILER_TRY(t.Register(base + j, &b));
+    COMPILER_TRY(t.StoreHome(a, Location{-1, sp, word_offset(k)}));
+    COMPILER_TRY(t.StoreHome(b, Location{-1, sp, word_offset(j)}));
     done[static_cast<size_t>(j)] = 1;
     retire(k);
     retire(j);
@@ -108,7 +119,7 @@ Status Translator::PrepareCall(int arg_words, int* live) {
   for (int i = 0; i < base; ++i) {
     if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));
   }
-  if (arg_words > 4) COMPILER_TRY(StoreOutgoingWords(base, arg_words));
+  if (arg_words > 4) COMPILER_TRY(CallFamily(*this).StoreOutgoingWords(base, arg_words));
   RegisterMoves moves;
   for (int i = 0; i < std::min(arg_words, 4); ++i) moves.Add(i, base + i);
   COMPILER_TRY(MoveSlotsTo(moves, 0));
@@ -160,7 +171,7 @@ Status Translator::Invoke(int op, uint16_t index) {
                                                      : Status::Error("no routine");
     if (made.fault() != Fault::kError) {
       COMPILER_TRY(made);
-      return CallNotLinked(text, callee.failure_no_class_def, callee.arg_words, callee.return_type);
+      return CallFamily(*this).CallNotLinked(text, callee.failure_no_class_def, callee.arg_words, callee.return_type);
     }
   }
   if (op == kOp_invokestatic && callee.init_check != nullptr) COMPILER_TRY(InitCheck(callee.init_check));
@@ -184,9 +195,9 @@ Status Translator::Invoke(int op, uint16_t index) {
   }
   if (check_receiver) NoteNonNull(receiver_tag);
   if (guessed) {
-    COMPILER_TRY(GuessedInterfaceCall(callee, live, check_receiver));
+    COMPILER_TRY(CallFamily(*this).GuessedInterfaceCall(callee, live, check_receiver));
   } else if (dispatched) {
-    COMPILER_TRY(VirtualCall(callee, live));
+    COMPILER_TRY(CallFamily(*this).VirtualCall(callee, live));
   } else {
     COMPILER_TRY(emitter_.EnsureRoom(4));
     COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
@@ -206,17 +217,17 @@ Status Translator::Invoke(int op, uint16_t index) {
 // for a call (the stack model and the call-site map stay as they would be), then the message
 // goes to r0, tagged in its low bit for NoClassDefFoundError, and the run-time routine throws
 // java.lang.Error or NoClassDefFoundError with it, seeing this call site as its caller.
-Status Translator::CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type) {
+Status CallFamily::CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type) {
   int live = 0;
-  COMPILER_TRY(PrepareCall(arg_words, &live));
-  COMPILER_TRY(emitter_.EnsureRoom(no_class_def ? 16 : 12));
-  COMPILER_TRY(emitter_.LoadLiteral(r0, text, LiteralKind::kObject));
-  if (no_class_def) COMPILER_TRY(emitter_.OpImmediate(kOrr, r0, r0, 1));
-  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
-  COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.method_not_compiled));
-  depth_ = live;  // the arguments are gone: their slots need no forgetting
-  ForgetFieldFacts();
-  BindResult(result_type);
+  COMPILER_TRY(t.PrepareCall(arg_words, &live));
+  COMPILER_TRY(t.emitter_.EnsureRoom(no_class_def ? 16 : 12));
+  COMPILER_TRY(t.emitter_.LoadLiteral(r0, text, LiteralKind::kObject));
+  if (no_class_def) COMPILER_TRY(t.emitter_.OpImmediate(kOrr, r0, r0, 1));
+  COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, live));
+  COMPILER_TRY(t.emitter_.CallRuntime(kAl, t.routines_.method_not_compiled));
+  t.depth_ = live;  // the arguments are gone: their slots need no forgetting
+  t.ForgetFieldFacts();
+  t.BindResult(result_type);
   return Status::Ok();
 }
 
@@ -228,7 +239,7 @@ Status Translator::ThrowLinkFailure(const LinkFailure& failure, int arg_words, i
                                                    : Status::Error("no routine");
   if (made.fault() != Fault::kError) {
     COMPILER_TRY(made);
-    return CallNotLinked(text, failure.no_class_def, arg_words, result_type);
+    return CallFamily(*this).CallNotLinked(text, failure.no_class_def, arg_words, result_type);
   }
   return CallRoutine(fallback, arg_words, result_type);
 }
@@ -238,76 +249,76 @@ Status Translator::ThrowLinkFailure(const LinkFailure& failure, int arg_words, i
 //   CMP r0, #1; LDRHS ip, [r0]; LDRHS ip, [ip]; LDR lr, =class; CMPHS ip, lr; BEQ direct
 // (in a loop the class is mostly in a constant register instead of lr)
 //   [null check] interface dispatch; B done; direct: BL implementation; done:
-Status Translator::GuessedInterfaceCall(const Callee& callee, int live, bool check_receiver) {
+Status CallFamily::GuessedInterfaceCall(const Callee& callee, int live, bool check_receiver) {
   // Room for the whole sequence: its two local branches are bound before any piece switch.
-  COMPILER_TRY(emitter_.EnsureRoom(kGuessedCallBytes));
+  COMPILER_TRY(t.emitter_.EnsureRoom(kGuessedCallBytes));
   Condition loaded = kAl;
   if (check_receiver) {
-    COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, r0, 1));
+    COMPILER_TRY(t.emitter_.OpImmediate(kCmp, 0, r0, 1));
     loaded = kHs;
   }
-  COMPILER_TRY(emitter_.Emit(Transfer(loaded, kLdr, r0, ip, 0, true)));
-  COMPILER_TRY(emitter_.Emit(Transfer(loaded, kLdr, ip, ip, kTypeRecordClassOffset, true)));
-  int guess = GuessedClassRegister(callee.sole_class);
+  COMPILER_TRY(t.emitter_.Emit(Transfer(loaded, kLdr, r0, ip, 0, true)));
+  COMPILER_TRY(t.emitter_.Emit(Transfer(loaded, kLdr, ip, ip, kTypeRecordClassOffset, true)));
+  int guess = t.GuessedClassRegister(callee.sole_class);
   if (guess == kNoRegister) {
     guess = lr;
-    COMPILER_TRY(emitter_.LoadLiteral(lr, callee.sole_class, LiteralKind::kObject));
+    COMPILER_TRY(t.emitter_.LoadLiteral(lr, callee.sole_class, LiteralKind::kObject));
   }
-  COMPILER_TRY(emitter_.Emit(Word(loaded, kCmp, ip, 0, RegisterOperand(guess))));
+  COMPILER_TRY(t.emitter_.Emit(Word(loaded, kCmp, ip, 0, RegisterOperand(guess))));
   uint32_t direct = 0, done = 0, bound = 0;
-  COMPILER_TRY(emitter_.Branch(kEq, false, 0, &direct));
+  COMPILER_TRY(t.emitter_.Branch(kEq, false, 0, &direct));
   // Each path's call-site maps take the outgoing words along.
-  const auto outgoing = outgoing_references_;
-  if (check_receiver) COMPILER_TRY(emitter_.NullCheck(r0));
-  outgoing_references_ = outgoing;
+  const auto outgoing = t.outgoing_references_;
+  if (check_receiver) COMPILER_TRY(t.emitter_.NullCheck(r0));
+  t.outgoing_references_ = outgoing;
   COMPILER_TRY(VirtualCall(callee, live));
-  outgoing_references_ = outgoing;
-  COMPILER_TRY(emitter_.Branch(kAl, false, 0, &done));
-  COMPILER_TRY(emitter_.BindHere(direct, &bound));
-  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
-  COMPILER_TRY(CallTarget(callee.sole_code_word));
-  return emitter_.BindHere(done, &bound);
+  t.outgoing_references_ = outgoing;
+  COMPILER_TRY(t.emitter_.Branch(kAl, false, 0, &done));
+  COMPILER_TRY(t.emitter_.BindHere(direct, &bound));
+  COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, live));
+  COMPILER_TRY(t.CallTarget(callee.sole_code_word));
+  return t.emitter_.BindHere(done, &bound);
 }
 
 // Dispatch through the receiver's method slots: its type record's for a virtual method, the
 // slots the run-time lookup returns for an interface method. The arguments are in place.
-Status Translator::VirtualCall(const Callee& callee, int live) {
+Status CallFamily::VirtualCall(const Callee& callee, int live) {
   if (callee.interface_class != 0 && callee.arg_words < 4) {
     // The receiver's first interface table is tried right here (a class implementing one
     // interface always hits); any other case takes the run-time lookup, which walks them all.
     // r(arg_words) is free: the arguments fill r0 .. r(arg_words - 1).
     const int iface = callee.arg_words;
-    COMPILER_TRY(emitter_.EnsureRoom(40));
-    COMPILER_TRY(emitter_.Load(kTypeInt, ip, 0, MemOperand{r0, true, 0}));  // the type record
-    COMPILER_TRY(emitter_.Load(kTypeInt, ip, 0, MemOperand{ip, true, 4}));  // its first table, or 0
-    COMPILER_TRY(emitter_.LoadLiteral(iface, callee.interface_class, LiteralKind::kObject));
-    COMPILER_TRY(emitter_.Emit(Word(kAl, WithFlags(kMov), 0, lr, RegisterOperand(ip))));
-    COMPILER_TRY(emitter_.Emit(Transfer(kNe, kLdr, ip, lr, 0, true)));  // the table's interface
-    COMPILER_TRY(emitter_.Emit(Word(kAl, kCmp, lr, 0, RegisterOperand(iface))));
-    COMPILER_TRY(emitter_.Emit(Word(kNe, kMov, 0, ip, RegisterOperand(iface))));
-    const auto outgoing = outgoing_references_;  // the lookup's map must not use them up
-    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
-    outgoing_references_ = outgoing;
-    COMPILER_TRY(emitter_.CallRuntime(kNe, routines_.lookup_interface));
+    COMPILER_TRY(t.emitter_.EnsureRoom(40));
+    COMPILER_TRY(t.emitter_.Load(kTypeInt, ip, 0, MemOperand{r0, true, 0}));  // the type record
+    COMPILER_TRY(t.emitter_.Load(kTypeInt, ip, 0, MemOperand{ip, true, 4}));  // its first table, or 0
+    COMPILER_TRY(t.emitter_.LoadLiteral(iface, callee.interface_class, LiteralKind::kObject));
+    COMPILER_TRY(t.emitter_.Emit(Word(kAl, WithFlags(kMov), 0, lr, RegisterOperand(ip))));
+    COMPILER_TRY(t.emitter_.Emit(Transfer(kNe, kLdr, ip, lr, 0, true)));  // the table's interface
+    COMPILER_TRY(t.emitter_.Emit(Word(kAl, kCmp, lr, 0, RegisterOperand(iface))));
+    COMPILER_TRY(t.emitter_.Emit(Word(kNe, kMov, 0, ip, RegisterOperand(iface))));
+    const auto outgoing = t.outgoing_references_;  // the lookup's map must not use them up
+    COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, live));
+    t.outgoing_references_ = outgoing;
+    COMPILER_TRY(t.emitter_.CallRuntime(kNe, t.routines_.lookup_interface));
   } else if (callee.interface_class != 0) {
-    COMPILER_TRY(emitter_.EnsureRoom(12));
-    COMPILER_TRY(emitter_.LoadLiteral(ip, callee.interface_class, LiteralKind::kObject));
-    const auto outgoing = outgoing_references_;  // the lookup's map must not use them up
-    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
-    outgoing_references_ = outgoing;
-    COMPILER_TRY(emitter_.CallRuntime(kAl, routines_.lookup_interface));
+    COMPILER_TRY(t.emitter_.EnsureRoom(12));
+    COMPILER_TRY(t.emitter_.LoadLiteral(ip, callee.interface_class, LiteralKind::kObject));
+    const auto outgoing = t.outgoing_references_;  // the lookup's map must not use them up
+    COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, live));
+    t.outgoing_references_ = outgoing;
+    COMPILER_TRY(t.emitter_.CallRuntime(kAl, t.routines_.lookup_interface));
   } else {
-    COMPILER_TRY(emitter_.Load(kTypeInt, ip, 0, MemOperand{r0, true, 0}));
+    COMPILER_TRY(t.emitter_.Load(kTypeInt, ip, 0, MemOperand{r0, true, 0}));
   }
   uint32_t offset = static_cast<uint32_t>(callee.slot_offset);
   if (offset > kTransferOffsetLimit) {
-    COMPILER_TRY(emitter_.AddConstant(ip, ip, offset & ~kTransferOffsetLimit, lr));
+    COMPILER_TRY(t.emitter_.AddConstant(ip, ip, offset & ~kTransferOffsetLimit, lr));
     offset &= kTransferOffsetLimit;
   }
-  COMPILER_TRY(emitter_.EnsureRoom(8));
-  COMPILER_TRY(RecordCallSite(emitter_.position() + 8, live));
-  COMPILER_TRY(emitter_.Emit(Word(kAl, kMov, 0, lr, RegisterOperand(pc))));
-  return emitter_.Emit(Transfer(kAl, kLdr, ip, pc, offset, true));
+  COMPILER_TRY(t.emitter_.EnsureRoom(8));
+  COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 8, live));
+  COMPILER_TRY(t.emitter_.Emit(Word(kAl, kMov, 0, lr, RegisterOperand(pc))));
+  return t.emitter_.Emit(Transfer(kAl, kLdr, ip, pc, offset, true));
 }
 
 Status Translator::ReturnValue(int op) {

@@ -25,6 +25,15 @@ int ItemType(uint16_t item) {
 }
 }  // namespace
 
+// The code maps' own steps.
+struct CodeMapFamily : FamilySteps {
+  using FamilySteps::FamilySteps;
+  // Hands over the branches waiting at label `home` that lie below limit (a page flush).
+  Status SettleLabel(uint32_t* home, uint32_t limit);
+  int FrameIndex(uint32_t pc) const;  // the stack-map frame at pc, or -1
+  uint32_t* FrameChain(int frame) { return &t.frame_chains_[static_cast<size_t>(frame)]; }
+};
+
 // --- labels
 
 Status Translator::SettleCodeWord(uint32_t* code_word, uint32_t limit) {
@@ -36,9 +45,10 @@ Status Translator::SettleCodeWord(uint32_t* code_word, uint32_t limit) {
 Status Translator::SettleOwnChains(uint32_t limit) {
   COMPILER_TRY(emitter_.SettleFarChains(limit));
   if (method_ == nullptr) return Status::Ok();
-  for (size_t f = next_frame_; f < frame_chains_.size(); ++f) COMPILER_TRY(SettleLabel(&frame_chains_[f], limit));
-  COMPILER_TRY(SettleLabel(&return_chain_, limit));
-  for (uint32_t* home : open_labels_) COMPILER_TRY(SettleLabel(home, limit));
+  CodeMapFamily maps(*this);
+  for (size_t f = next_frame_; f < frame_chains_.size(); ++f) COMPILER_TRY(maps.SettleLabel(&frame_chains_[f], limit));
+  COMPILER_TRY(maps.SettleLabel(&return_chain_, limit));
+  for (uint32_t* home : open_labels_) COMPILER_TRY(maps.SettleLabel(home, limit));
   if (handler_literal_ != 0 && handler_literal_ < limit && handler_patch_ == 0) {
     COMPILER_TRY(writer_->NewPatch(handler_literal_, 0, &handler_patch_));
   }
@@ -47,10 +57,10 @@ Status Translator::SettleOwnChains(uint32_t limit) {
   return emitter_.SettleChain(waiting_, limit, &handle, &waiting_);
 }
 
-Status Translator::SettleLabel(uint32_t* home, uint32_t limit) {
+Status CodeMapFamily::SettleLabel(uint32_t* home, uint32_t limit) {
   if ((*home & 1) == 0) return Status::Ok();
-  uint32_t& handle = deferred_labels_[home];
-  return emitter_.SettleChain(*home, limit, &handle, home);
+  uint32_t& handle = t.deferred_labels_[home];
+  return t.emitter_.SettleChain(*home, limit, &handle, home);
 }
 
 Status Translator::BindLabel(uint32_t* home, uint32_t* bound) {
@@ -73,10 +83,10 @@ void Translator::DropDeferredLabels() {
 }
 // --- stack-map frames
 
-int Translator::FrameIndex(uint32_t pc) const {
-  auto at = std::lower_bound(frame_pcs_.begin(), frame_pcs_.end(), pc);
-  if (at == frame_pcs_.end() || *at != pc) return -1;
-  return static_cast<int>(at - frame_pcs_.begin());
+int CodeMapFamily::FrameIndex(uint32_t pc) const {
+  auto at = std::lower_bound(t.frame_pcs_.begin(), t.frame_pcs_.end(), pc);
+  if (at == t.frame_pcs_.end() || *at != pc) return -1;
+  return static_cast<int>(at - t.frame_pcs_.begin());
 }
 
 // Reloads the local reference flags and the slot types from frame `frame`; the stack is canonical.
@@ -115,9 +125,10 @@ void Translator::EnterFrame(int frame) {
 }
 
 Status Translator::BranchToFrame(Condition cond, uint32_t pc) {
-  int frame = FrameIndex(pc);
+  CodeMapFamily maps(*this);
+  int frame = maps.FrameIndex(pc);
   if (frame < 0) return Status::Error("branch target without a frame");
-  uint32_t* chain = FrameChain(frame);
+  uint32_t* chain = maps.FrameChain(frame);
   return emitter_.Branch(cond, false, *chain, chain);
 }
 

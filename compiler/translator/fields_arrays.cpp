@@ -11,6 +11,13 @@ namespace mivo::compiler {
 
 using namespace arm;
 
+// The fields and arrays family's own steps.
+struct FieldArrayFamily : FamilySteps {
+  using FamilySteps::FamilySteps;
+  Status FieldNotLinked(int op, const LinkFailure& failure);
+  void StartFilling(int slot);  // the array initialiser followed from here (filling_)
+};
+
 namespace {
 
 int SlotTypeOfField(int type) {
@@ -64,7 +71,7 @@ Status Translator::FieldOp(int op, uint16_t index) {
     Status why = env_->FieldFailure(op, index, &failure);
     if (why.fault() == Fault::kError) return resolved;  // the whole method fails, with the reason
     COMPILER_TRY(why);
-    return FieldNotLinked(op, failure);
+    return FieldArrayFamily(*this).FieldNotLinked(op, failure);
   }
   COMPILER_TRY(resolved);
   return FieldAccessOp(op, field);
@@ -73,13 +80,13 @@ Status Translator::FieldOp(int op, uint16_t index) {
 // A field access that does not link (its class missing or failed, the field not found or not
 // accessible): the access takes its operands and throws when it runs, and the rest of the
 // method is compiled as usual.
-Status Translator::FieldNotLinked(int op, const LinkFailure& failure) {
+Status FieldArrayFamily::FieldNotLinked(int op, const LinkFailure& failure) {
   const bool is_static = IsStaticAccess(op);
   const bool put = IsFieldPut(op);
   const int type = SlotTypeOfField(failure.field_type);
   const int operands = (is_static ? 0 : 1) + (put ? (IsWide(type) ? 2 : 1) : 0);
-  return ThrowLinkFailure(failure, operands, put ? 0 : type,
-                          failure.no_class_def ? routines_.emitter.throw_no_class_def : routines_.emitter.throw_error);
+  const uint32_t fallback = failure.no_class_def ? t.routines_.emitter.throw_no_class_def : t.routines_.emitter.throw_error;
+  return t.ThrowLinkFailure(failure, operands, put ? 0 : type, fallback);
 }
 
 // A static initialiser's first work: every static field with a constant value gets it, as
@@ -274,14 +281,14 @@ Status Translator::ArrayOp(int op) {
 // the array went anywhere else and the method only reads elements or the length through that
 // local, which is stored nowhere else, its elements are never null.
 
-void Translator::StartFilling(int slot) {
-  const int64_t serial = filling_.serial + 1;
-  filling_ = FillingArray();
-  filling_.serial = serial;
-  filling_.tag = kTagNewArray + (serial << 16);
-  filling_.copies = 1;
-  filling_.length = slots_[static_cast<size_t>(slot)].length;
-  slots_[static_cast<size_t>(slot)].tag = filling_.tag;
+void FieldArrayFamily::StartFilling(int slot) {
+  const int64_t serial = t.filling_.serial + 1;
+  t.filling_ = MethodState::FillingArray();
+  t.filling_.serial = serial;
+  t.filling_.tag = kTagNewArray + (serial << 16);
+  t.filling_.copies = 1;
+  t.filling_.length = t.slots_[static_cast<size_t>(slot)].length;
+  t.slots_[static_cast<size_t>(slot)].tag = t.filling_.tag;
 }
 
 void Translator::FollowFilling() {
@@ -369,7 +376,7 @@ Status Translator::ClassCall(int op, uint16_t operand) {
     made.non_null = true;
     made.length = length;
   }
-  if (op == kOp_anewarray && length > 0 && length <= kMostFilledElements) StartFilling(depth_ - 1);
+  if (op == kOp_anewarray && length > 0 && length <= kMostFilledElements) FieldArrayFamily(*this).StartFilling(depth_ - 1);
   return Status::Ok();
 }
 

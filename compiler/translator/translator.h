@@ -547,6 +547,9 @@ class Translator : public EmitterClient, private MethodState {
   friend struct ConstantsLocalsStackFamily;
   friend struct BranchFamily;
   friend struct IntArithmeticFamily;
+  friend struct CallFamily;
+  friend struct FieldArrayFamily;
+  friend struct CodeMapFamily;
 
   // Translate, then the emitter out of any if/else's arms a failed try ended in.
   Status TranslateOnce();
@@ -691,7 +694,6 @@ class Translator : public EmitterClient, private MethodState {
   // The array initialiser being followed (filling_): StartFilling at its anewarray, FollowFilling
   // at every instruction boundary (a copy gone other than by FillElement ends it), FillElement
   // at an aastore, FilledInto at the store into local n.
-  void StartFilling(int slot);
   void FollowFilling();
   void FillElement();
   void FilledInto(int n);
@@ -736,7 +738,6 @@ class Translator : public EmitterClient, private MethodState {
   Status CallRoutine(uint32_t address, int arg_words, int result_type, bool direct = false);
   Status PrepareCall(int arg_words, int* live);
   Status InlineMonitor(bool enter, bool non_null, int map_depth);  // the object in r0
-  Status StoreOutgoingWords(int base, int arg_words);
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
   // A direct call whose callee's body is translated in its place (inline_leaves.cpp).
@@ -745,13 +746,7 @@ class Translator : public EmitterClient, private MethodState {
   Status InlineSteps(const InlineBody& body, int base);
   Status InlineResult(int base);
   Status InScratch(int from, int chosen_for, Slot* slot);
-  Status VirtualCall(const Callee& callee, int live);
-  // An interface call with a guessed receiver class (Callee::sole_class): a receiver of that
-  // class is called directly, any other (and null) takes the checks and the lookup.
-  Status GuessedInterfaceCall(const Callee& callee, int live, bool check_receiver);
-  Status CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type);
   Status ThrowLinkFailure(const LinkFailure& failure, int arg_words, int result_type, uint32_t fallback);
-  Status FieldNotLinked(int op, const LinkFailure& failure);
   Status FieldOp(int op, uint16_t index);
   Status InitCheck(uint32_t* entry);
   Status ArrayOp(int op);
@@ -760,7 +755,6 @@ class Translator : public EmitterClient, private MethodState {
   Status MultiNewArray(uint16_t index, int dimensions);
   Status StoreStaticConstants(const std::vector<StaticConstant>& constants);
   Status FieldAccessOp(int op, const FieldAccess& field);
-  Status PoolCheckAfterJump();
   Status BranchOp(int op, int32_t offset);
   Status BackwardYieldCheck();  // before a backward branch the loop form does not fold it into
   bool UncheckedBackEdge(uint32_t pc) const;
@@ -778,17 +772,13 @@ class Translator : public EmitterClient, private MethodState {
   // Before the target of a loop's backward branch (a frame): see ArmEmitter::StartLoopOnOnePage.
   Status StartLoopOnOnePage(bool falls_in);
   // Labels: a chain home of branches waiting for a place in this method. BindLabel binds the
-  // waiting branches here, those handed to the writer at a page flush included; SettleLabel
-  // hands over those below limit.
+  // waiting branches here, those handed to the writer at a page flush included.
   Status BindLabel(uint32_t* home, uint32_t* bound);
-  Status SettleLabel(uint32_t* home, uint32_t limit);
   // A method that failed after a page flush: the sites handed over still need a value.
   void DropDeferredLabels();
 
   // Stack-map frames.
-  int FrameIndex(uint32_t pc) const;
   void EnterFrame(int frame);
-  uint32_t* FrameChain(int frame) { return &frame_chains_[static_cast<size_t>(frame)]; }
   Status BranchToFrame(arm::Condition cond, uint32_t pc);
 
   // Exception ranges.
