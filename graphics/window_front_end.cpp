@@ -159,11 +159,6 @@ Dirty TakeDirty(Link* link) {
 }
 
 // The manager's answer to a file dropped on the window (on the hand-over thread).
-void ReportDrop(const std::string& path, platform::InstanceAnswer answer, const std::string& reason) {
-  if (answer == platform::InstanceAnswer::kTaken) return;
-  Log("the manager did not take " + path + " to install" + (reason.empty() ? "" : ": " + reason));
-}
-
 // One connected companion.
 class Session {
  public:
@@ -385,7 +380,7 @@ class Session {
         // The manager's answer is awaited on the hand-over thread: this one goes on sending frames.
         std::string path(m.tail.begin(), m.tail.end());
         Log(path + " was dropped on the window; installing it");
-        host::HandOverInstallAddress(path, &ReportDrop);
+        host::HandOverInstallAddress(path);
         return true;
       }
       case wire::Type::kClose:

@@ -111,7 +111,7 @@ UpcallQueue* OPL_ams_getQueue() {
 
 void OPL_ams_postInstallRequest(const char* url_utf8) {
   if (url_utf8 == nullptr) return;
-  HandOverInstallAddress(url_utf8, nullptr);
+  HandOverInstallAddress(url_utf8);
 }
 
 void OPL_os_setBackground(int32_t key) { g_ui_key = key; }

@@ -8,13 +8,13 @@
 
 #include "host/install_answer.h"
 #include "host/install_staging.h"
+#include "platform/instance.h"
 
 namespace mivo::host {
 namespace {
 
 struct HandOver {
   std::string address;
-  InstallReport report;
   PostedInstall posted;
   bool staged;         // false: the file could not be staged, nothing was posted
   std::string reason;  // why it could not be staged
@@ -26,10 +26,11 @@ std::deque<HandOver> g_waiting;  // posted, in the order handed, their answers n
 std::thread g_thread;
 bool g_ending = false;
 
-void LogAnswer(const std::string& address, platform::InstanceAnswer answer, const std::string& reason) {
-  if (answer == platform::InstanceAnswer::kTaken) return;
-  std::fprintf(stderr, "mivo: the application manager did not take %s to install: %s\n", address.c_str(),
-               reason.c_str());
+// An address the manager did not take is an error its sender must hear of, and the sender (a
+// window message, a drop) has no answer channel: the running instance's terminal says it.
+void ReportRefusal(const std::string& address, const std::string& reason) {
+  std::fprintf(stderr, "mivo: the manager did not take %s to install%s%s\n", address.c_str(),
+               reason.empty() ? "" : ": ", reason.c_str());
 }
 
 void HandOverMain() {
@@ -43,16 +44,15 @@ void HandOverMain() {
     platform::InstanceAnswer answer = platform::InstanceAnswer::kRefused;
     std::string reason = h.reason;
     if (h.staged) answer = AwaitInstallAddressAnswer(h.posted, &reason);
-    if (answer == platform::InstanceAnswer::kTaken) reason.clear();
-    (h.report != nullptr ? h.report : &LogAnswer)(h.address, answer, reason);
+    if (answer != platform::InstanceAnswer::kTaken) ReportRefusal(h.address, reason);
     lock.lock();
   }
 }
 
 }  // namespace
 
-void HandOverInstallAddress(const std::string& address, InstallReport report) {
-  HandOver h{address, report, {}, false, {}};
+void HandOverInstallAddress(const std::string& address) {
+  HandOver h{address, {}, false, {}};
   // Posted here and now, so that addresses reach the manager in the order they were handed.
   h.staged = PostInstallAddress(address, &h.posted, &h.reason);
   std::lock_guard<std::mutex> lock(g_mu);

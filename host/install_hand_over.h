@@ -9,15 +9,10 @@
 
 #include <string>
 
-#include "platform/instance.h"
-
 namespace mivo::host {
 
-// Called on the hand-over thread with the manager's answer; reason is empty when it took it.
-using InstallReport = void (*)(const std::string& address, platform::InstanceAnswer answer, const std::string& reason);
-
-// Any thread. A null report writes an answer other than taken to standard error with its reason.
-void HandOverInstallAddress(const std::string& address, InstallReport report);
+// Any thread. An answer other than taken is written to standard error with its reason.
+void HandOverInstallAddress(const std::string& address);
 
 // Ends the hand-over thread once the VM has ended: answers not come yet are withdrawn and
 // reported as not given. Later hand-overs start it again.
