@@ -119,6 +119,9 @@ void NoteInstruction(const loader::BytecodeInstruction& in, CodeScan* out) {
   } else if (op == kOp_monitorenter || op == kOp_monitorexit) {
     // The thin lock tested and set inline: up to 36 bytes of code and a literal.
     scan.extra_code += 3;
+  } else if (op == kOp_aastore) {
+    // The element's class checked inline before the call of the rest: up to 60 bytes more.
+    scan.extra_code += 6;
   } else if (op == kOp_multianewarray) {
     scan.count_words = std::max<int>(scan.count_words, in.dimensions);
   } else if (op == kOp_anewarray) {

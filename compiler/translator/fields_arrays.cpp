@@ -274,6 +274,60 @@ Status Translator::ArrayOp(int op) {
   return Status::Ok();
 }
 
+// aastore. The store checks the element's class inline where that is quick: a null value, an
+// array whose component is Object (the only reference class without a superclass: a reference
+// array's component is never primitive), or a value whose class is the component itself. Any
+// other value calls the run-time routine, which checks again, stores or throws
+// ArrayStoreException. The operands sit where the routine takes them (r0 array, r1 index, r2
+// value) before the checks, so both roads leave the same stack; r3, ip and lr are free then, as
+// they are at any call.
+Status Translator::ReferenceArrayStore() {
+  const int value = depth_ - 1, index_slot = depth_ - 2, array_slot = depth_ - 3;
+  // aconst_null fits any reference array: a plain element store, no call.
+  const Slot& v = slots_[static_cast<size_t>(value)];
+  if (v.kind == kConstant && v.value == 0) return ArrayOp(kOp_aastore);
+  ArrayFacts facts;
+  facts.known_non_null = KnownNonNull(array_slot);
+  facts.known_length = KnownLength(array_slot);
+  const Slot& i = slots_[static_cast<size_t>(index_slot)];
+  const int64_t index_tag = i.kind == kConstant ? (Fits16(i.value) ? kTagConstant + OffsetTag(i.value, 0) : 0) : i.tag;
+  facts.check_removed = BoundsKnown(slots_[static_cast<size_t>(array_slot)].tag, index_tag) ||
+                        IndexInLoopBounds(array_slot, index_slot) ||
+                        (i.at_most >= 0 && facts.known_length > i.at_most) ||
+                        (i.kind == kConstant && i.value >= 0 && facts.known_length > i.value);
+  const bool value_non_null = KnownNonNull(value);
+  NoteChecked(array_slot);
+  int live = 0;
+  COMPILER_TRY(PrepareCall(3, &live));
+  ArrayIndex index;
+  index.reg = r1;
+  MemOperand at;
+  COMPILER_TRY(emitter_.ArrayElementOperand(r0, index, 2, TransferSize::kWord, facts, r3, ip, &at));
+  constexpr uint32_t kClassOf = kTypeRecordClassOffset;
+  constexpr uint32_t kComponent = offsetof(ClassObject, super_class);
+  COMPILER_TRY(emitter_.EnsureRoom(48));  // through the call: its map names its place
+  Condition unsure = kAl;
+  if (!value_non_null) {
+    COMPILER_TRY(emitter_.Emit(DataImmediate(kAl, kCmp, r2, 0, 0)));
+    unsure = kNe;
+  }
+  COMPILER_TRY(emitter_.Emit(Transfer(unsure, kLdr, r0, r3, offsetof(ObjectHeader, type_record), true)));
+  COMPILER_TRY(emitter_.Emit(Transfer(unsure, kLdr, r3, r3, kClassOf, true)));
+  COMPILER_TRY(emitter_.Emit(Transfer(unsure, kLdr, r3, r3, kComponent, true)));
+  COMPILER_TRY(emitter_.Emit(Transfer(unsure, kLdr, r2, lr, offsetof(ObjectHeader, type_record), true)));
+  COMPILER_TRY(emitter_.Emit(Transfer(unsure, kLdr, lr, lr, kClassOf, true)));
+  COMPILER_TRY(emitter_.Emit(Word(unsure, kCmp, lr, 0, RegisterOperand(r3))));  // the component itself
+  COMPILER_TRY(emitter_.Emit(Transfer(kNe, kLdr, r3, r3, kComponent, true)));  // Object's superclass is 0
+  COMPILER_TRY(emitter_.Emit(DataImmediate(kNe, kCmp, r3, 0, 0)));
+  COMPILER_TRY(emitter_.Emit(Transfer(kEq, kStr, at.base, r2, at.offset, at.add)));
+  COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
+  COMPILER_TRY(emitter_.CallRuntime(kNe, routines_.store_array_element));
+  COMPILER_TRY(ReloadFlagRegister());
+  depth_ = live;
+  ForgetFieldFacts();
+  return Status::Ok();
+}
+
 // Array initialisers:
 //
 // `new C[] {a, b, ...}` fills a new array on the stack (dup, index, value, aastore per element)

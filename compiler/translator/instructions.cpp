@@ -33,9 +33,8 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
     case kFamArray:
       if (op == kOp_arraylength) return ArrayLength();
       if (op != kOp_aastore) return ArrayOp(op);
-      // aastore: the run-time routine checks the element's class
       if (filling_.tag != 0) FillElement();
-      return CallRoutine(routines_.store_array_element, 3, 0);
+      return ReferenceArrayStore();
     case kFamObject:
       if (op == kOp_multianewarray) return MultiNewArray(in.index, in.dimensions);
       return ClassCall(op, op == kOp_newarray ? in.element_type : in.index);

@@ -750,6 +750,7 @@ class Translator : public EmitterClient, private MethodState {
   Status FieldOp(int op, uint16_t index);
   Status InitCheck(uint32_t* entry);
   Status ArrayOp(int op);
+  Status ReferenceArrayStore();  // aastore
   Status ArrayLength();
   Status ClassCall(int op, uint16_t operand);
   Status MultiNewArray(uint16_t index, int dimensions);

@@ -109,8 +109,7 @@ public class ObjectsArrays {
                     return "" + a[0];
                 }
                 default: {
-                    // The VM tests the element's class before the index (a deliberate order),
-                    // so each case here has only one of the two faults.
+                    // One fault a case (ArrayStores has both at once).
                     Object[] a = new String[2];
                     a[index] = index == 1 ? (Object) new Integer(3) : "s";
                     return "stored";
