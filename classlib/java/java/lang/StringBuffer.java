@@ -207,10 +207,14 @@ public final class StringBuffer {
     }
 
     public StringBuffer append(char c) {
-        if (count >= value.length) {
-            expand(count + 1);
+        int n = count;
+        char[] units = value;
+        if (n >= units.length) {
+            expand(n + 1);
+            units = value;
         }
-        value[count++] = c;
+        units[n] = c;
+        count = n + 1;
         return this;
     }
 

@@ -58,11 +58,12 @@ public class Vector {
     }
 
     public synchronized void setSize(int newSize) {
-        if (newSize > elementData.length) {
+        Object[] data = elementData;
+        if (newSize > data.length) {
             grow(newSize);
         } else {
-            for (int i = newSize; i < elementCount; i++) {
-                elementData[i] = null;
+            for (int i = newSize, count = elementCount; i < count; i++) {
+                data[i] = null;
             }
         }
         elementCount = newSize;
@@ -163,10 +164,13 @@ public class Vector {
     }
 
     public synchronized void addElement(Object obj) {
-        if (elementCount + 1 > elementData.length) {
-            grow(elementCount + 1);
+        int count = elementCount;
+        Object[] data = elementData;
+        if (count >= data.length) {
+            data = grow(count + 1);
         }
-        elementData[elementCount++] = obj;
+        data[count] = obj;
+        elementCount = count + 1;
     }
 
     public synchronized boolean removeElement(Object obj) {
@@ -179,8 +183,9 @@ public class Vector {
     }
 
     public synchronized void removeAllElements() {
+        Object[] data = elementData;
         for (int i = elementCount - 1; i >= 0; i--) {
-            elementData[i] = null;
+            data[i] = null;
         }
         elementCount = 0;
     }
@@ -202,7 +207,8 @@ public class Vector {
     }
 
     /** The step (or doubling), at least minCapacity. */
-    private void grow(int minCapacity) {
+    /** Answers the new array, which elementData now holds. */
+    private Object[] grow(int minCapacity) {
         int capacity = elementData.length;
         int grown = capacityIncrement > 0 ? capacity + capacityIncrement : 2 * capacity;
         if (grown < minCapacity) {
@@ -211,6 +217,7 @@ public class Vector {
         Object[] larger = new Object[grown];
         System.arraycopy(elementData, 0, larger, 0, elementCount);
         elementData = larger;
+        return larger;
     }
 }
 
