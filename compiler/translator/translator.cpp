@@ -600,7 +600,10 @@ Status Translator::Prologue() {
   COMPILER_TRY(LoadHeldValues());
   COMPILER_TRY(ReserveFrameArea());
   if (plan_.sync) {
-    COMPILER_TRY(emitter_.Move(r0, r4));
+    // An instance method's this is still in r0 unless a stack check came between: it may grow
+    // the stack, collect and move the object, and only r4 is updated then.
+    const bool this_in_r0 = !(method_->flags & kMethodStatic) && !has_calls_ && plan_.frame_area <= kLargeFrame;
+    if (!this_in_r0) COMPILER_TRY(emitter_.Move(r0, r4));
     COMPILER_TRY(InlineMonitor(true, true, 0));
   }
   return ReloadFlagRegister();  // after the prologue's calls

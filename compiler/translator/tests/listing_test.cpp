@@ -136,6 +136,10 @@ TEST(FrameListing, Synchronized) {
   Listed plain = ReturnOnly(kMethodStatic | kMethodSynchronized, 0, 0, 0);
   ExpectListing("synchronized", plain);
 
+  // An instance method without calls enters the lock of this straight from r0.
+  Listed instance = ReturnOnly(kMethodSynchronized, 1, 1, 0);
+  ExpectListing("synchronized_instance", instance);
+
   // nop; ireturn covered by a handler at 2 that rethrows.
   Listed handled;
   handled.code = {0x04, 0xAC, 0xBF};  // iconst_1; ireturn; athrow
