@@ -176,6 +176,11 @@ public final class RecordStoreImpl {
             || h.size > blocksEnd - offset || h.previous < 0 || h.previous >= offset) {
             throw new RecordStoreException();
         }
+        // A used block's record lies inside it: a damaged length would otherwise reach the MIDlet
+        // as a negative size or an array the heap cannot hold.
+        if (!h.isFree() && (h.lengthOrNextFree < 0 || h.lengthOrNextFree > h.size - StoreFormat.BLOCK_HEADER_SIZE)) {
+            throw new RecordStoreException();
+        }
         return h;
     }
 
