@@ -110,7 +110,7 @@ LResult OnCopyData(const platform::CopyData* data) {
   // The sender's buffer is valid only during this call: copy it before anything else.
   std::string url(static_cast<const char*>(data->data), data->bytes);
   if (url.find('\0') != std::string::npos) return 0;
-  OPL_ams_postInstallRequest(url.c_str());
+  OPL_ams_postInstallRequest(InstallAddressOfMessage(url).c_str());
   return 1;
 }
 
@@ -167,6 +167,18 @@ bool SendInstallAddress(const std::string& url_utf8) {
   if (hwnd == 0) return false;
   platform::CopyData data{kInstallCopyDataCode, uint32_t(url_utf8.size()), url_utf8.data()};
   return platform::SendMessage(hwnd, platform::kWmCopyData, 0, LParam(&data)) != 0;
+}
+
+std::string InstallAddressOfMessage(const std::string& text) {
+  // A browser hands over the address of a WAP gateway's page; the installer speaks HTTP.
+  static constexpr char kWsp[] = "wsp://";
+  constexpr size_t kWspLength = sizeof kWsp - 1;
+  if (text.size() < kWspLength) return text;
+  for (size_t i = 0; i < kWspLength; ++i) {
+    char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kWsp[i]) return text;
+  }
+  return "http://" + text.substr(kWspLength);
 }
 
 bool PostPlatformRequest(const std::u16string& url) {

@@ -67,6 +67,10 @@ int32_t DisplayOrientation();
 // WM_COPYDATA): the window copies it before the call returns. False without a main window.
 bool SendInstallAddress(const std::string& url_utf8);
 
+// The address an install request sent to the main window asks for: one that begins with the
+// scheme "wsp://" (in any case) is fetched over HTTP, "http://" and the rest; any other as it is.
+std::string InstallAddressOfMessage(const std::string& text);
+
 // Posts a platform request to the main window (the text is copied).
 bool PostPlatformRequest(const std::u16string& url);
 

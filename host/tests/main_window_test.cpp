@@ -324,13 +324,14 @@ TEST_F(MainWindowTest, ExitRequestIsKeptWithoutASinkAndPostedOnce) {
 }
 
 // Mend: the install address of a second start is copied into native memory on its way to the
-// application manager's queue; the queue holds characters, never a Java object.
+// application manager's queue; the queue holds characters, never a Java object. A WAP address
+// arrives there as the HTTP one.
 TEST_F(MainWindowTest, InstallAddressReachesTheManagerQueueAsCharacters) {
   EXPECT_TRUE(SendInstallAddress("http://x/a.jar"));  // no queue yet: nothing to do
   ASSERT_EQ(OPL_ams_createQueue(), 1);
   std::string jad = "http://h\xC3\xA9/suite.JAD";
   EXPECT_TRUE(SendInstallAddress(jad));
-  EXPECT_TRUE(SendInstallAddress("http://x/a.jar"));
+  EXPECT_TRUE(SendInstallAddress("Wsp://x/a.jar"));
   jad.assign(jad.size(), 'X');  // the sender's buffer changes after the hand-over
 
   struct Item {
@@ -376,6 +377,27 @@ TEST_F(MainWindowTest, InstallAddressReachesTheManagerQueueAsCharacters) {
   EXPECT_EQ(s_objects[1][1].text, u"http://x/a.jar");
   SetUpcallVm(UpcallVm{});
   EndInstallHandOvers();  // nobody answers them here
+}
+
+// Mend: a WAP address sent to the main window went to the installer as it was, which cannot
+// fetch it; the scheme is matched in any case, and only as the whole prefix.
+TEST_F(MainWindowTest, InstallAddressOfAMessageAsksForWapOverHttp) {
+  struct {
+    const char* sent;
+    const char* asked;
+  } rows[] = {
+      {"wsp://h/a.jad", "http://h/a.jad"},
+      {"WSP://h/a.jad", "http://h/a.jad"},
+      {"wSp://h\\a.jar", "http://h\\a.jar"},  // nothing else of it changes
+      {"wsp://", "http://"},
+      {"http://h/a.jad", "http://h/a.jad"},
+      {"wsp:/h/a.jad", "wsp:/h/a.jad"},
+      {"wsp:", "wsp:"},
+      {"xwsp://h/a.jad", "xwsp://h/a.jad"},
+      {"file:///a.jad", "file:///a.jad"},
+      {"", ""},
+  };
+  for (const auto& row : rows) EXPECT_EQ(InstallAddressOfMessage(row.sent), row.asked) << row.sent;
 }
 
 // Mend: an address sent to the main window while the manager installs another suite was dropped
