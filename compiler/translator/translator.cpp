@@ -9,6 +9,7 @@
 #include "compiler/translator/code_scan.h"
 #include "compiler/translator/instruction_support.h"
 #include "compiler/translator/opcode_kinds.h"
+#include "compiler/translator/stack_effects.h"
 
 namespace mivo::compiler {
 
@@ -18,9 +19,6 @@ namespace {
 
 // A frame larger than this checks the stack against sp minus the frame, before sp moves.
 constexpr uint32_t kLargeFrame = 100;
-
-// The words of a value of a slot type (0: none, a void result).
-int Words(int type) { return type == 0 ? 0 : IsWide(type) ? 2 : 1; }
 
 // A method with loops whose code likely takes at most kOnePageMethodBytes (kLikelyCodePerBytecode
 // bytes per bytecode byte, plus its prologue and epilogue) is kept on one 4 KB page.
@@ -344,7 +342,7 @@ void Translator::ShapeFrame(bool checked_back_edges, uint32_t back_edge_weight, 
   shape.max_stack = m.max_stack;
   shape.is_static = (m.flags & kMethodStatic) != 0;
   shape.synchronized = (m.flags & kMethodSynchronized) != 0;
-  shape.return_words = Words(m.return_type);
+  shape.return_words = SlotWords(m.return_type);
   shape.returns_reference = m.return_type == kSlotReference;
   shape.has_calls = has_calls_;
   shape.callee_saved = callee_saved_;
@@ -470,7 +468,9 @@ Status Translator::TranslateInstructions() {
         continue;
       }
       if (const size_t group = FusedLength(next); group != 0) {
+        const int depth = stack_.depth();
         COMPILER_TRY(FusedGroup(next, group));
+        if (kStackEffectsChecked) COMPILER_TRY(CheckStackWords(&scan_.decoded[next], group, env_, stack_.depth() - depth));
         next += group;
         falls_in = true;
         continue;
@@ -482,11 +482,13 @@ Status Translator::TranslateInstructions() {
       if (error != loader::DecodeError::kNone) return Status::Error(loader::DecodeErrorText(error));
     }
     pc_ = current->next();
+    const int depth = stack_.depth();
     if (decoded && reused_.role.size() == scan_.decoded.size() && reused_.role[next - 1] != ReusedValues::kNone) {
       COMPILER_TRY(ReusedInstruction(*current, next - 1));
     } else {
       COMPILER_TRY(Instruction(*current));
     }
+    if (kStackEffectsChecked) COMPILER_TRY(CheckStackWords(current, 1, env_, stack_.depth() - depth));
     falls_in = FallsThrough(current->opcode);
   }
   return Status::Ok();
@@ -707,7 +709,7 @@ Status Translator::Epilogue() {
     COMPILER_TRY(emitter_.Move(r0, r4));
     COMPILER_TRY(InlineMonitor(false, true, -2));
     COMPILER_TRY(emitter_.EnsureRoom(8));
-    int words = Words(m.return_type);
+    int words = SlotWords(m.return_type);
     if (words >= 1) COMPILER_TRY(emitter_.Move(r0, r5));
     if (words == 2) COMPILER_TRY(emitter_.Move(r1, r6));
   } else if (has_calls_ && unit_calls_with_calls_ >= 2) {
