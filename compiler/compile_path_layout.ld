@@ -62,7 +62,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator10BindResultEi.part.0)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator17StartOperandStackEv)
-    *(.text._ZNSt6vectorIN4mivo8compiler11MethodState4SlotESaIS3_EE14_M_fill_assignEjRKS3_)
+    *(.text._ZNSt6vectorIN4mivo8compiler9StackSlotESaIS2_EE14_M_fill_assignEjRKS2_)
     *(.text._ZN4mivo8compiler9PlanFrameERKNS0_10FrameShapeEPNS0_9FramePlanEPNS0_14FramePlanListsE)
     *(.text._ZNSt6vectorIhSaIhEE14_M_fill_assignEjRKh)
     *libc.a:memset.o(.text)

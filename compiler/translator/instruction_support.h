@@ -125,12 +125,7 @@ inline constexpr RoutineCalls kRoutineCalls;
 // translator being run through `t`; a family's entry makes one for the call, e.g.
 // `LongFloatFamily(*this).LongInline(op)`. It holds nothing else, so making one costs nothing.
 struct FamilySteps {
-  using Slot = MethodState::Slot;
-  static constexpr MethodState::SlotKind kInLocal = MethodState::kInLocal;
-  static constexpr MethodState::SlotKind kConstant = MethodState::kConstant;
-  static constexpr MethodState::SlotKind kObjectConstant = MethodState::kObjectConstant;
-  static constexpr MethodState::SlotKind kInHome = MethodState::kInHome;
-  static constexpr MethodState::SlotKind kInScratch = MethodState::kInScratch;
+  using Slot = StackSlot;
 
   explicit FamilySteps(Translator& translator) : t(translator) {}
   Translator& t;
@@ -141,8 +136,8 @@ struct FamilySteps {
 [[gnu::always_inline]] inline void Translator::ForgetFieldFacts() {
   EraseIf(null_checked_, [](int64_t tag) { return IsFieldTag(tag); });
   EraseIf(bounds_checked_, [](const auto& pair) { return IsFieldTag(pair.first); });
-  for (int i = 0; i < depth_; ++i) {
-    Slot& s = slots_[static_cast<size_t>(i)];
+  for (int i = 0; i < stack_.depth(); ++i) {
+    Slot& s = stack_[i];
     if (s.type == kSlotReference && IsFieldTag(s.tag)) s.tag = 0;
   }
 }

@@ -178,8 +178,7 @@ void MethodState::Reset() {
   // PlanFrame, which keep their storage. last_map_ is left as it is: a piece switch records the
   // latest map again, whichever method made it.
   code_ = nullptr;
-  slots_.clear();
-  depth_ = depth_before_ = 0;
+  stack_.Clear();
   temp_registers_ = 0;
   local_refs_.clear();
   frame_pcs_.clear();
@@ -393,7 +392,7 @@ void Translator::PlanMethodFrame(bool checked_back_edges, uint32_t back_edge_wei
 // An empty operand stack and the arguments' reference flags.
 void Translator::StartOperandStack() {
   const MethodSource& m = *method_;
-  slots_.assign(static_cast<size_t>(m.max_stack) + 3, Slot());
+  stack_.Start(static_cast<size_t>(m.max_stack) + 3);
   local_refs_.assign(static_cast<size_t>(std::max(plan_.shape.max_locals, plan_.shape.arg_words)), 0);
   for (size_t i = 0; i < m.arg_types.size(); ++i) local_refs_[i] = m.arg_types[i] == kSlotReference;
 }
@@ -440,7 +439,7 @@ Status Translator::TranslateInstructions() {
     start_pc_ = pc_;
     if (pc_ == arms_end_) EndArms();
     temp_registers_ = 0;
-    depth_before_ = depth_;
+    stack_.ReleasePopped();
     const bool frame = next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_;
     // A field stored just before stays in its register across loads of locals and other fields
     // only: anything else may write the register or the field, or join another path.
@@ -496,16 +495,16 @@ Status Translator::TranslateInstructions() {
 // The stack-map frame at pc_ (the next one): the stack made canonical where the code before
 // falls in, the waiting branches bound here, the frame's types entered.
 Status Translator::StartFrame(bool falls_in) {
-  if (falls_in) COMPILER_TRY(Canonicalise(depth_, 0));
+  if (falls_in) COMPILER_TRY(Canonicalise(stack_.depth(), 0));
   COMPILER_TRY(StartLoopOnOnePage(falls_in));
   uint32_t bound = 0;
   COMPILER_TRY(BindLabel(&frame_chains_[next_frame_], &bound));
   frame_chains_[next_frame_] = bound;
   EnterFrame(static_cast<int>(next_frame_));
   // The frame's layout puts the stack's first slots in r0 and r1.
-  if (held_registers_ & ((1u << std::min(depth_, 2)) - 1)) return RetryWithout(Retry::kHeldLocalInTheWay);
+  if (held_registers_ & ((1u << std::min(stack_.depth(), 2)) - 1)) return RetryWithout(Retry::kHeldLocalInTheWay);
   ++next_frame_;
-  depth_before_ = depth_;
+  stack_.ReleasePopped();
   temp_registers_ = 0;  // what the fall-in layout took is free again
   return Status::Ok();
 }

@@ -22,6 +22,7 @@
 #include "compiler/emitter/arm_emitter.h"
 #include "compiler/translator/frame_plan.h"
 #include "compiler/translator/loop_ranges.h"
+#include "compiler/translator/operand_stack.h"
 #include "compiler/translator/reused_values.h"
 #include "compiler/translator/short_lived_locals.h"
 #include "loader/bytecode/bytecode_decoder.h"
@@ -34,16 +35,6 @@ constexpr int kMaxArgumentWords = 255;
 
 // Translator option bits (from the compile driver).
 constexpr uint32_t kOptionSplitRanges = 0x4;  // a method may continue in separately registered ranges
-
-// Slot type codes: the first word of a value gives its type; the second word of a long or a
-// double has its own code.
-constexpr int kSlotReference = 2;
-constexpr int kSlotDoubleHigh = 3;
-constexpr int kSlotFloat = 6;
-constexpr int kSlotDouble = 7;
-constexpr int kSlotInt = 10;
-constexpr int kSlotLong = 11;
-constexpr int kSlotLongHigh = 15;
 
 // The arithmetic routines compiled code calls, by operation (arith_routines.def).
 enum ArithRoutine : int {
@@ -265,22 +256,7 @@ class TranslationEnvironment {
 // (a translator compiles thousands of methods). The Translator derives from it privately, so
 // that its members read as the translator's own.
 struct MethodState {
-  enum SlotKind { kInLocal = 5, kConstant = 6, kObjectConstant = 7, kInHome = 8, kInScratch = 9 };
-  struct Slot {
-    int kind = kInHome;
-    int32_t value = 0;
-    int type = kSlotInt;
-    // Facts: a reference known not to be null; an array's known length (-1 unknown); the
-    // origin tag (0 none; the tags in instruction_support.h).
-    bool non_null = false;
-    // An int known to lie in [0, at_most] (-1 unknown): x & c for a constant 0 <= c <= 0x7FFF.
-    // As an index it needs no bounds check against an array known to be longer than at_most.
-    // (16 bits in the padding: a slot of 32 bytes is copied and cleared without a call.)
-    int16_t at_most = -1;
-    int32_t length = -1;
-    int64_t tag = 0;
-  };
-  static_assert(sizeof(Slot) == 32);
+  using Slot = StackSlot;
   struct Range {
     int entry;
     uint32_t start, end;
@@ -295,9 +271,7 @@ struct MethodState {
   const std::vector<uint8_t>* code_ = nullptr;
   FramePlan plan_;
   FramePlanLists plan_lists_;  // PlanFrame's working lists, kept from method to method
-  std::vector<Slot> slots_;
-  int depth_ = 0;
-  int depth_before_ = 0;
+  OperandStack stack_;  // the virtual operand stack (operand_stack.h)
   uint32_t temp_registers_ = 0;  // scratch registers taken by the current instruction
   std::vector<uint8_t> local_refs_;
   std::vector<uint16_t> frame_pcs_;
@@ -589,19 +563,7 @@ class Translator : public EmitterClient, private MethodState {
   Status ReusedInstruction(const loader::BytecodeInstruction& in, size_t k);
   bool FallsThrough(int op) const;
 
-  // Operand stack.
-  [[gnu::always_inline]] void Push(int kind, int32_t value, int type) {
-    Slot& s = slots_[static_cast<size_t>(depth_)];
-    s = Slot();
-    s.kind = kind;
-    s.value = value;
-    s.type = type;
-    ++depth_;
-  }
-  [[gnu::always_inline]] void PushConstant(int type, uint32_t value) {
-    Push(kConstant, static_cast<int32_t>(value), type);
-  }
-  [[gnu::always_inline]] void PushScratch(int reg, int type) { Push(kInScratch, reg, type); }
+  // Operand stack: its registers (virtual_stack.cpp).
   uint32_t HeldRegisters(int below) const;
   // The current instruction lies inside a loop.
   bool InLoop() const {
@@ -610,7 +572,7 @@ class Translator : public EmitterClient, private MethodState {
   // The register holding the slot's value, loading it into a scratch register when needed.
   // Inline for a value that has a register already (most calls).
   Status Register(int slot, int* reg) {
-    Slot& s = slots_[static_cast<size_t>(slot)];
+    Slot& s = stack_[slot];
     if (s.kind == kInScratch) {
       *reg = s.value;
       temp_registers_ |= 1u << s.value;
@@ -658,7 +620,7 @@ class Translator : public EmitterClient, private MethodState {
   // new object, or a value whose origin is in the null-checked list.
   // Inline: asked for every access through a reference.
   bool KnownNonNull(int slot) const {
-    const Slot& s = slots_[static_cast<size_t>(slot)];
+    const Slot& s = stack_[slot];
     if (s.kind == kObjectConstant || s.non_null) return true;
     if (s.kind == kInLocal && s.value == 0 && this_non_null_) return true;
     if (s.kind == kInLocal && s.value >= 0 && static_cast<size_t>(s.value) < always_.size() &&
@@ -702,12 +664,12 @@ class Translator : public EmitterClient, private MethodState {
   // Inline: the loads of locals are the most frequent instructions. The slot's tag names local
   // n (n + 1, see the tags in instruction_support.h).
   [[gnu::always_inline]] Status LoadLocal(int type, int n) {
-    Push(kInLocal, n, type);
+    stack_.Push(kInLocal, n, type);
     if (type == kSlotLong || type == kSlotDouble) {
-      Push(kInLocal, n + 1, type == kSlotLong ? kSlotLongHigh : kSlotDoubleHigh);
+      stack_.Push(kInLocal, n + 1, type == kSlotLong ? kSlotLongHigh : kSlotDoubleHigh);
       return Status::Ok();
     }
-    Slot& s = slots_[static_cast<size_t>(depth_ - 1)];
+    Slot& s = stack_.Peek(0);
     s.tag = n + 1;
     if (type == kSlotReference) {
       for (const auto& [tag, length] : known_lengths_) {
