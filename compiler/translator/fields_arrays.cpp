@@ -283,16 +283,16 @@ Status Translator::ArrayOp(int op) {
 // value) before the checks, so both roads leave the same stack; r3, ip and lr are free then, as
 // they are at any call.
 Status Translator::ReferenceArrayStore() {
-  const int value = depth_ - 1, index_slot = depth_ - 2, array_slot = depth_ - 3;
+  const int value = stack_.depth() - 1, index_slot = value - 1, array_slot = value - 2;
   // aconst_null fits any reference array: a plain element store, no call.
-  const Slot& v = slots_[static_cast<size_t>(value)];
+  const Slot& v = stack_[value];
   if (v.kind == kConstant && v.value == 0) return ArrayOp(kOp_aastore);
   ArrayFacts facts;
   facts.known_non_null = KnownNonNull(array_slot);
   facts.known_length = KnownLength(array_slot);
-  const Slot& i = slots_[static_cast<size_t>(index_slot)];
+  const Slot& i = stack_[index_slot];
   const int64_t index_tag = i.kind == kConstant ? (Fits16(i.value) ? kTagConstant + OffsetTag(i.value, 0) : 0) : i.tag;
-  facts.check_removed = BoundsKnown(slots_[static_cast<size_t>(array_slot)].tag, index_tag) ||
+  facts.check_removed = BoundsKnown(stack_[array_slot].tag, index_tag) ||
                         IndexInLoopBounds(array_slot, index_slot) ||
                         (i.at_most >= 0 && facts.known_length > i.at_most) ||
                         (i.kind == kConstant && i.value >= 0 && facts.known_length > i.value);
@@ -324,7 +324,7 @@ Status Translator::ReferenceArrayStore() {
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
   COMPILER_TRY(emitter_.CallRuntime(kNe, routines_.store_array_element));
   COMPILER_TRY(ReloadFlagRegister());
-  depth_ = live;
+  stack_.TruncateTo(live);  // the operands are gone on both roads
   ForgetFieldFacts();
   return Status::Ok();
 }
