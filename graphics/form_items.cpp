@@ -163,10 +163,13 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
     size_t last_break = std::u16string::npos;  // where the next line may start
     int32_t pen = 0;
     while (end < n && text[end] != u'\n') {
-      int32_t cw = g.CharWidth(f, text[end]);
+      // A letter with its marks, or a surrogate pair, is measured as drawn and never split.
+      size_t next = ClusterAfter(text.data(), n, end);
+      int32_t extent = 0, cw = 0;
+      g.TextWidth(f, reinterpret_cast<const uint16_t*>(text.data()) + end, int32_t(next - end), &extent, &cw);
       if (pen + cw > width && end > start) break;
       pen += cw;
-      ++end;
+      end = next;
       if (end < n && BreaksBefore(text, end)) last_break = end;
     }
     if (end < n && text[end] != u'\n') {

@@ -82,11 +82,14 @@ Mapped* g_test_file = nullptr;
 
 }  // namespace
 
-const BitmapFont* GlyphFileFaceAt(int size_index) {
-  if (size_index < 0 || size_index >= int(kGlyphFileFaces)) return nullptr;
-  if (g_test_file != nullptr) return g_test_file->ok ? &g_test_file->faces[size_index] : nullptr;
+const BitmapFont* GlyphFileFaceAt(int size_index, int plane) {
+  if (size_index < 0 || size_index >= int(kGlyphFileSizes) || plane < 0 || plane >= int(kGlyphFilePlanes)) {
+    return nullptr;
+  }
+  const int face = plane * int(kGlyphFileSizes) + size_index;
+  if (g_test_file != nullptr) return g_test_file->ok ? &g_test_file->faces[face] : nullptr;
   static const Mapped mapped = MapProcessFile();
-  return mapped.ok ? &mapped.faces[size_index] : nullptr;
+  return mapped.ok ? &mapped.faces[face] : nullptr;
 }
 
 bool UseGlyphFileForTest(const char* path) {

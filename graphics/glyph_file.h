@@ -7,6 +7,9 @@
 // Layout, little-endian on every tree: GlyphFileHeader at 0, then face_count GlyphFileFace
 // records; each face names a sorted array of BitmapGlyph (font_data.h, 8 bytes each) and its bits,
 // both inside the file. A glyph's bitmap has the face's ascent + descent rows, as in font_data.h.
+// The faces are those of plane 0 (the 16-bit characters) at the three sizes, then those of plane 1
+// (the symbols and pictographs beyond 16 bits, which a string holds as a surrogate pair), whose
+// glyphs' codes are the low 16 bits of their characters.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +19,10 @@
 
 namespace mivo::graphics {
 
-inline constexpr char kGlyphFileMagic[8] = {'M', 'I', 'V', 'O', 'G', 'L', 'Y', '1'};
-inline constexpr uint32_t kGlyphFileFaces = 3;  // 11, 14 and 16 pixels, as kBitmapFonts' sizes
+inline constexpr char kGlyphFileMagic[8] = {'M', 'I', 'V', 'O', 'G', 'L', 'Y', '2'};
+inline constexpr uint32_t kGlyphFileSizes = 3;   // 11, 14 and 16 pixels, as kBitmapFonts' sizes
+inline constexpr uint32_t kGlyphFilePlanes = 2;  // characters up to U+1FFFF
+inline constexpr uint32_t kGlyphFileFaces = kGlyphFileSizes * kGlyphFilePlanes;  // plane-major
 inline constexpr char kGlyphFileName[] = "mivo-glyphs.bin";
 
 struct GlyphFileHeader {
@@ -39,10 +44,11 @@ static_assert(sizeof(GlyphFileFace) == 24 && offsetof(GlyphFileFace, glyph_count
               offsetof(GlyphFileFace, bits_size) == 20);
 static_assert(sizeof(BitmapGlyph) == 8 && offsetof(BitmapGlyph, advance) == 2 && offsetof(BitmapGlyph, offset) == 4);
 
-// The faces of the process's glyph file, mapped on the first call: beside the running executable,
-// else where the build made it. nullptr when the file is missing or damaged (every character it
-// would give then draws as '?'). The mapping lasts as long as the process.
-const BitmapFont* GlyphFileFaceAt(int size_index);
+// The face of one size and plane of the process's glyph file, mapped on the first call: beside
+// the running executable, else where the build made it. nullptr when the file is missing or
+// damaged (every character it would give then draws as '?'). The mapping lasts as long as the
+// process.
+const BitmapFont* GlyphFileFaceAt(int size_index, int plane = 0);
 
 // For tests: maps `path` in place of the process's file (the faces it gave stay mapped); nullptr
 // goes back to the process's file.

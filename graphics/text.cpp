@@ -39,7 +39,22 @@ const BitmapGlyph* FindGlyph(const BitmapFont& f, uint16_t code) {
   return g->offset + size <= f.bits_size ? g : nullptr;
 }
 
-int Bucket(uint16_t c) { return (c ^ (c >> 4) ^ (c >> 8) ^ (c >> 12)) & 7; }
+int Bucket(uint32_t c) { return (c ^ (c >> 4) ^ (c >> 8) ^ (c >> 12) ^ (c >> 16)) & 7; }
+
+constexpr bool IsHighSurrogate(uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+constexpr bool IsLowSurrogate(uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// The units of the character at i: 2 for a surrogate pair, 1 for anything else (a lone half
+// included, which draws as '?' on its own).
+int32_t UnitsAt(const uint16_t* chars, int32_t n, int32_t i) {
+  return IsHighSurrogate(chars[i]) && i + 1 < n && IsLowSurrogate(chars[i + 1]) ? 2 : 1;
+}
+
+// The character at i, a pair's as its code point.
+uint32_t CodeAt(const uint16_t* chars, int32_t n, int32_t i) {
+  if (UnitsAt(chars, n, i) == 1) return chars[i];
+  return 0x10000u + ((uint32_t(chars[i]) - 0xD800u) << 10) + (uint32_t(chars[i + 1]) - 0xDC00u);
+}
 
 // The precomposed letter of letter and mark, or 0.
 uint16_t Compose(uint16_t letter, uint16_t mark) {
@@ -154,20 +169,20 @@ GlyphCache::FontRecord& GlyphCache::Select(const FontSpec& spec) {
   return r;
 }
 
-const GlyphCache::GlyphRecord& GlyphCache::Glyph(uint16_t c) {
+const GlyphCache::GlyphRecord& GlyphCache::Glyph(uint32_t c) {
   FontRecord* f = &fonts_[current_];
   int b = Bucket(c);
   for (uint8_t i = f->buckets[b]; i != kNone; i = glyphs_[i].next) {
     if (glyphs_[i].code == c) return glyphs_[i];
   }
-  // The compiled-in font, else the glyph file's face of that size (drawn bold here when the font
-  // is), else the font's '?'.
+  // The compiled-in font (16-bit characters only), else the glyph file's face of that size and
+  // the character's plane (drawn bold here when the font is), else the font's '?'.
   const BitmapFont* font = f->font;
-  const BitmapGlyph* src = FindGlyph(*font, c);
+  const BitmapGlyph* src = c <= 0xFFFF ? FindGlyph(*font, uint16_t(c)) : nullptr;
   bool embolden = false;
   if (src == nullptr) {
-    const BitmapFont* more = GlyphFileFaceAt(f->size_index);
-    if (more != nullptr && (src = FindGlyph(*more, c)) != nullptr) {
+    const BitmapFont* more = GlyphFileFaceAt(f->size_index, int(c >> 16));
+    if (more != nullptr && (src = FindGlyph(*more, uint16_t(c))) != nullptr) {
       font = more;
       embolden = (f->last.style & kStyleBold) != 0;
     } else {
@@ -227,9 +242,12 @@ int32_t GlyphCache::Walk(const uint16_t* chars, int32_t n, Place place) {
   int32_t pen = 0, base_pen = 0, base_advance = 0;
   // One cluster: a character, the marks that compose with it, then the others over it.
   auto cluster = [&](int32_t i, int32_t end) {
-    uint16_t code = backwards ? Mirrored(chars[i]) : chars[i];
-    int32_t k = i + 1;
-    for (uint16_t composed; k < end && (composed = Compose(code, chars[k])) != 0; ++k) code = composed;
+    int32_t k = i + UnitsAt(chars, n, i);
+    uint32_t code = CodeAt(chars, n, i);
+    if (code <= 0xFFFF) {
+      if (backwards) code = Mirrored(uint16_t(code));
+      for (uint16_t composed; k < end && (composed = Compose(uint16_t(code), chars[k])) != 0; ++k) code = composed;
+    }
     const GlyphRecord& g = Glyph(code);
     if (IsCombiningMark(code) && g.advance == 0 && i > 0) {
       if (!place(g, base_pen + (base_advance - g.width) / 2)) return false;  // a mark with no letter before it
@@ -252,7 +270,7 @@ int32_t GlyphCache::Walk(const uint16_t* chars, int32_t n, Place place) {
   };
   if (!backwards) {
     for (int32_t i = 0; i < n;) {
-      int32_t end = i + 1;
+      int32_t end = i + UnitsAt(chars, n, i);
       while (end < n && IsCombiningMark(chars[end])) ++end;
       if (!cluster(i, end)) break;
       i = end;
@@ -264,6 +282,7 @@ int32_t GlyphCache::Walk(const uint16_t* chars, int32_t n, Place place) {
   for (int32_t end = n; end > 0;) {
     int32_t start = end - 1;
     while (start > 0 && IsCombiningMark(chars[start])) --start;
+    if (start > 0 && UnitsAt(chars, n, start - 1) == 2) --start;  // the low half of a pair
     if (IsDigit(chars[start])) {
       while (start > 0 && (IsDigit(chars[start - 1]) || (start > 1 && IsDigit(chars[start - 2]) &&
                                                           (chars[start - 1] == '.' || chars[start - 1] == ',' ||
@@ -272,7 +291,7 @@ int32_t GlyphCache::Walk(const uint16_t* chars, int32_t n, Place place) {
       }
       bool go = true;
       for (int32_t i = start; i < end && go;) {
-        int32_t e = i + 1;
+        int32_t e = i + UnitsAt(chars, n, i);
         while (e < end && IsCombiningMark(chars[e])) ++e;
         go = cluster(i, e);
         i = e;

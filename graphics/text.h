@@ -8,7 +8,8 @@
 // A character they lack comes from the mapped glyph file (glyph_file.h: CJK, kana, Hangul,
 // Hebrew, Arabic, Thai, symbols), made bold by a second stroke one pixel to the right; italic
 // glyphs lean by a quarter pixel a row, underlined text gets a line under its baseline. A
-// character neither has is drawn and measured as '?'.
+// character neither has is drawn and measured as '?'. A surrogate pair is one character, its
+// glyph from the glyph file's symbols and pictographs or one '?'; a lone half is a '?' of its own.
 //
 // Text is drawn a cluster at a time: a letter and the combining marks after it are drawn as the
 // precomposed letter when there is one (e and U+0302 U+0301 as U+1EBF), else each mark is centred
@@ -88,7 +89,7 @@ class GlyphCache {
   };
   struct GlyphRecord {
     uint32_t offset;
-    uint16_t code;
+    uint32_t code;  // a character beyond 16 bits too
     uint8_t next;
     uint8_t rows;
     uint8_t advance;
@@ -96,7 +97,8 @@ class GlyphCache {
   };
 
   FontRecord& Select(const FontSpec& spec);
-  const GlyphRecord& Glyph(uint16_t c);
+  // The glyph of a character, a surrogate pair's by its code point.
+  const GlyphRecord& Glyph(uint32_t c);
   // Calls place(glyph, x) for each glyph of the text in drawing order, x its left edge from a pen
   // starting at 0, until place returns false; returns the sum of advances.
   template <typename Place>

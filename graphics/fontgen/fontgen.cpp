@@ -4,7 +4,8 @@
 //                                                   (in the order of kBitmapFonts): Latin, Greek,
 //                                                   Cyrillic, combining marks and common symbols
 //   mivo-fontgen --glyph-file OUT.bin FILES:PIXELS ...  the glyph file of graphics/glyph_file.h:
-//                                                   the other scripts, one face per size
+//                                                   the other scripts, one face per size, then
+//                                                   the symbols beyond 16 bits, one per size
 // FILES is FILE[+FILE...]: a code the first file lacks comes from the next that has it, at the
 // first file's ascent and descent; FILE@N picks face N of a font collection, FILE%P renders that
 // file at P pixels (a nearby size whose hand-made bitmaps read better than the outlines).
@@ -73,6 +74,13 @@ constexpr CodeRange kFileRanges[] = {
     {0xFE20, 0xFE2F},  // Combining half marks
     {0xFE30, 0xFE6F},  // CJK compatibility forms, small forms
     {0xFF00, 0xFFEF},  // Halfwidth and fullwidth forms
+};
+
+// The glyph file's characters beyond 16 bits, in its plane-1 faces: the symbols and pictographs
+// (mahjong tiles, dominoes, playing cards, enclosed letters, pictographs, emoticons, arrows and
+// the rest up to the legacy computing symbols).
+constexpr CodeRange kFilePlaneOneRanges[] = {
+    {0x1F000, 0x1FBFF},
 };
 
 // The halfwidth katakana (U+FF61 to U+FF9F) and the fullwidth letters they are narrow forms of.
@@ -268,13 +276,17 @@ void WriteGlyphFile(FT_Library lib, const char* path, int count, char** specs) {
   using mivo::graphics::BitmapGlyph;
   using mivo::graphics::GlyphFileFace;
   using mivo::graphics::GlyphFileHeader;
-  if (count != static_cast<int>(mivo::graphics::kGlyphFileFaces)) Fail("the glyph file has one face per size");
+  using mivo::graphics::kGlyphFileSizes;
+  if (count != static_cast<int>(kGlyphFileSizes)) Fail("the glyph file has one font spec per size");
   const std::vector<unsigned> compiled = CharacterSet(kCompiledRanges, {});
-  const std::vector<unsigned> codes = CharacterSet(kFileRanges, compiled);
-  std::vector<unsigned char> file(sizeof(GlyphFileHeader) + count * sizeof(GlyphFileFace));
-  for (int a = 0; a < count; ++a) {
+  const std::vector<unsigned> plane_codes[mivo::graphics::kGlyphFilePlanes] = {
+      CharacterSet(kFileRanges, compiled), CharacterSet(kFilePlaneOneRanges, {})};
+  const int faces = static_cast<int>(mivo::graphics::kGlyphFileFaces);
+  std::vector<unsigned char> file(sizeof(GlyphFileHeader) + faces * sizeof(GlyphFileFace));
+  for (int at = 0; at < faces; ++at) {
+    const int a = at % static_cast<int>(kGlyphFileSizes), plane = at / static_cast<int>(kGlyphFileSizes);
     FaceChain chain(lib, specs[a]);
-    Rendered r = Render(chain, codes);
+    Rendered r = Render(chain, plane_codes[plane]);
     GlyphFileFace face{};
     face.pixel_size = static_cast<int16_t>(r.pixels);
     face.ascent = static_cast<int16_t>(r.ascent);
@@ -283,8 +295,8 @@ void WriteGlyphFile(FT_Library lib, const char* path, int count, char** specs) {
     face.glyph_count = static_cast<uint32_t>(r.glyphs.size());
     face.glyphs = static_cast<uint32_t>(file.size());
     for (const Glyph& g : r.glyphs) {
-      BitmapGlyph b{static_cast<uint16_t>(g.code), static_cast<uint8_t>(g.advance), static_cast<uint8_t>(g.width),
-                    g.offset};
+      BitmapGlyph b{static_cast<uint16_t>(g.code & 0xFFFF), static_cast<uint8_t>(g.advance),
+                    static_cast<uint8_t>(g.width), g.offset};
       file.resize(file.size() + sizeof b);
       Put(&file, file.size() - sizeof b, b);
     }
@@ -292,11 +304,11 @@ void WriteGlyphFile(FT_Library lib, const char* path, int count, char** specs) {
     face.bits_size = static_cast<uint32_t>(r.bits.size());
     file.insert(file.end(), r.bits.begin(), r.bits.end());
     while (file.size() % 4 != 0) file.push_back(0);  // the next face's records stay aligned
-    Put(&file, sizeof(GlyphFileHeader) + a * sizeof(GlyphFileFace), face);
+    Put(&file, sizeof(GlyphFileHeader) + at * sizeof(GlyphFileFace), face);
   }
   GlyphFileHeader header{};
   std::memcpy(header.magic, mivo::graphics::kGlyphFileMagic, sizeof header.magic);
-  header.face_count = static_cast<uint32_t>(count);
+  header.face_count = static_cast<uint32_t>(faces);
   header.file_bytes = static_cast<uint32_t>(file.size());
   Put(&file, 0, header);
   WriteFile(path, file.data(), file.size());

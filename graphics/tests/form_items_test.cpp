@@ -855,6 +855,21 @@ TEST(TextFieldTest, ALetterAndItsMarksAreOneCharacterToTheCaret) {
   EXPECT_EQ(s.events.Take(), std::string("text 30 xa\0; text 30 x", 22));  // the log narrows U+0300 to 0
 }
 
+// An emoji is a surrogate pair: one character to the caret and to Backspace.
+TEST(TextFieldTest, ASurrogatePairIsOneCharacterToTheCaret) {
+  Screen s;
+  s.form.Put(Field(30, 20, kConstraintAny, u"x\U0001F600y"), 0, true);
+  s.events.Take();
+  EXPECT_EQ(s.form.Caret(30), 4);
+  EXPECT_TRUE(s.form.OnKey(platform::kVkLeft));
+  EXPECT_EQ(s.form.Caret(30), 3);
+  EXPECT_TRUE(s.form.OnKey(platform::kVkBack));
+  EXPECT_EQ(s.form.Caret(30), 1);
+  EXPECT_TRUE(s.form.OnKey(platform::kVkRight));
+  EXPECT_EQ(s.form.Caret(30), 2);
+  EXPECT_EQ(s.events.Take(), "text 30 xy");
+}
+
 // A TextField of Hebrew draws its line from the right: the caret after the last letter stands at
 // the line's left, the caret before the first at its right.
 TEST(TextFieldTest, CaretOfARightToLeftLine) {
@@ -893,6 +908,9 @@ TEST(WrapTextTest, CjkBreaksAnywhereLatinWordsStayWhole) {
       {u"Xin chào Việt Nam", g.CharWidth(f, u'X') * 6, {u"Xin ", u"chào ", u"Việt ", u"Nam"}},
       {u"Vie\u0323\u0302t", g.CharWidth(f, u'V') + g.CharWidth(f, u'i') + g.CharWidth(f, u'e'),
        {u"Vie\u0323\u0302", u"t"}},
+      // A surrogate pair no font has is as wide as the one '?' it is drawn as, and never parted.
+      {u"ab\U0001F923cd", g.CharWidth(f, u'a') + g.CharWidth(f, u'b') + g.CharWidth(f, u'?'), {u"ab\U0001F923", u"cd"}},
+      {u"\U0001F923\U0001F923", g.CharWidth(f, u'?') + 1, {u"\U0001F923", u"\U0001F923"}},
   };
   for (const Case& c : cases) {
     std::vector<std::u16string> got;

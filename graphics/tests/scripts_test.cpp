@@ -187,10 +187,75 @@ TEST(Scripts, WithoutTheGlyphFileTheOtherScriptsAreQuestionMarks) {
     auto cache = std::make_unique<GlyphCache>();
     FontSpec f;
     EXPECT_EQ(Drawn(*cache, f, u"中"), Drawn(*cache, f, u"?"));
+    EXPECT_EQ(Drawn(*cache, f, u"\U0001F0A1"), Drawn(*cache, f, u"?"));
     EXPECT_EQ(Drawn(*cache, f, u"Tie\u0302\u0301ng"), Drawn(*cache, f, u"Tiếng"));  // compiled in
   }
   EXPECT_TRUE(UseGlyphFileForTest(nullptr));
   std::remove(copy.c_str());
+}
+
+// A character beyond 16 bits (an emoji, a CJK extension ideograph) comes as a surrogate pair: it
+// is drawn and measured as one character, its glyph from the glyph file's plane-1 faces (a playing
+// card) or one '?' (a face laughing, CJK extension B: no font here has them); a half without its
+// partner is a '?' of its own, and a mark after a pair sits over it.
+TEST(Scripts, ASurrogatePairIsOneCharacter) {
+  auto cache = std::make_unique<GlyphCache>();
+  struct Row {
+    std::u16string text, as;
+  };
+  const Row rows[] = {
+      {u"a\U0001F923b", u"a?b"},                    // an emoji
+      {u"\U0002000B\U0002A6D6", u"??"},             // two CJK extension B ideographs
+      {u"x\xD83Dy", u"x?y"},                        // a high half alone
+      {u"x\xDE00", u"x?"},                          // a low half alone
+      {u"\xDE00\xD83D", u"??"},                     // the halves the wrong way round
+      {u"\U0001F923\u0301", u"?\u0301"},            // a mark over the pair
+      {u"אב \U0001F923", u"אב ?"},                   // in a line drawn from the right
+  };
+  for (const FontSpec& f : kSpecs) {
+    for (const Row& r : rows) {
+      EXPECT_EQ(Advances(*cache, f, r.text), Advances(*cache, f, r.as)) << Count(r.text) << " units, size " << f.size;
+      EXPECT_EQ(Drawn(*cache, f, r.text), Drawn(*cache, f, r.as)) << Count(r.text) << " units, size " << f.size;
+    }
+    // The ace of spades has a glyph of its own, as wide as the file's.
+    const std::u16string ace = u"\U0001F0A1";
+    EXPECT_NE(Drawn(*cache, f, ace), Drawn(*cache, f, u"?"));
+    EXPECT_NE(Drawn(*cache, f, ace), Drawn(*cache, f, u"\U0001F0A2"));
+    const BitmapFont* plane1 = GlyphFileFaceAt(f.size == kSizeSmall ? 0 : f.size == kSizeLarge ? 2 : 1, 1);
+    ASSERT_NE(plane1, nullptr);
+    const BitmapGlyph* g = std::lower_bound(plane1->glyphs, plane1->glyphs + plane1->glyph_count, uint16_t(0xF0A1),
+                                            [](const BitmapGlyph& a, uint16_t c) { return a.code < c; });
+    ASSERT_EQ(g->code, 0xF0A1);
+    EXPECT_EQ(Advances(*cache, f, u"a" + ace), cache->CharWidth(f, 'a') + g->advance + ((f.style & kStyleBold) ? 1 : 0));
+    // A pair measured in part: each half apart is a '?'.
+    std::u16string pair = u"\U0001F923";
+    int32_t extent, half;
+    cache->TextWidth(f, Units(pair), 1, &extent, &half);
+    EXPECT_EQ(half, cache->CharWidth(f, '?'));
+    EXPECT_EQ(cache->CharWidth(f, pair[1]), cache->CharWidth(f, '?'));
+  }
+}
+
+// At two sizes: pairs no font has beside the '?'s they stand for; pairs the glyph file has (a
+// playing card, a mahjong tile, a globe, a smiling face, the card with an accent over it),
+// halves alone and a mark over a pair.
+TEST(Golden, SurrogatePairs) {
+  auto cache = std::make_unique<GlyphCache>();
+  const std::u16string lines[] = {u"a\U0001F923b \U0002000B\U0002A6D6 a?b ??",
+                                  u"\U0001F0A1\U0001F004\U0001F30D\U0001F600\U0001F0A1\u0301 x\xD83Dy x\xDE00 \U0001F923\u0301"};
+  const FontSpec specs[] = {{kFaceSystem, kStylePlain, kSizeSmall}, {kFaceSystem, kStyleBold, kSizeLarge}};
+  int32_t height = 4;
+  for (const FontSpec& f : specs) height += int32_t(std::size(lines)) * (cache->Metrics(f).ascent + cache->Metrics(f).descent);
+  Canvas c(180, height);
+  RenderContext r = RenderContext::For(c.State(0), &c.image);
+  int32_t y = 2;
+  for (const FontSpec& f : specs) {
+    for (const std::u16string& s : lines) {
+      cache->DrawText(r, f, 2, y, 0, Units(s), Count(s));
+      y += cache->Metrics(f).ascent + cache->Metrics(f).descent;
+    }
+  }
+  EXPECT_TRUE(testing::MatchesGolden("surrogate_pairs", c.image));
 }
 
 // One line of each script at the three sizes, plain, then bold and italic at the medium size.

@@ -413,6 +413,13 @@ public class Checks {
         final Font f = Font.getDefaultFont();
         System.out.println("default: face " + f.getFace() + " style " + f.getStyle() + " size " + f.getSize()
             + " plain " + f.isPlain() + " empty " + f.stringWidth(""));
+        // An emoji no font has is one character beyond 16 bits, a surrogate pair: one '?' wide, and
+        // each half measured apart a '?' of its own.
+        String pair = "a\uD83E\uDD23b";
+        System.out.println("a pair is one character: string " + (f.stringWidth(pair) == f.stringWidth("a?b"))
+            + " substring " + (f.substringWidth("x" + pair, 1, 4) == f.stringWidth("a?b"))
+            + " chars " + (f.charsWidth(pair.toCharArray(), 1, 2) == f.charWidth('?'))
+            + " half " + (f.substringWidth(pair, 0, 2) == f.stringWidth("a?")));
         check("stringWidth(null)", new Call() { public Object run() { return new Integer(f.stringWidth(null)); } });
         check("substringWidth range", new Call() { public Object run() { return new Integer(f.substringWidth("abc", 2, 2)); } });
         check("charsWidth null", new Call() { public Object run() { return new Integer(f.charsWidth(null, 0, 0)); } });
