@@ -64,20 +64,27 @@ RawMemory_sameUnits:
         .size RawMemory_sameUnits, .-RawMemory_sameUnits
 
 @ hashUnits(base, offset, n): the sum of unit[i] x 31^(n-1-i) over the n units, modulo 2^32
-@ (String.hashCode); 0 when n <= 0.
+@ (String.hashCode); 0 when n <= 0. Two units a step.
         .global RawMemory_hashUnits
         .type RawMemory_hashUnits, %function
 RawMemory_hashUnits:
         add     r1, r0, r1
         mov     r0, #0
-        cmp     r2, #0
-        bxle    lr
-        add     r2, r1, r2, lsl #1          @ past the last unit
+        subs    r2, r2, #2
+        blt     2f
 1:      ldrh    r3, [r1], #2
+        ldrh    ip, [r1], #2
         rsb     r0, r0, r0, lsl #5          @ 31 h
         add     r0, r0, r3
-        cmp     r1, r2
-        blo     1b
+        rsb     r0, r0, r0, lsl #5
+        add     r0, r0, ip
+        subs    r2, r2, #2
+        bge     1b
+2:      cmn     r2, #1                      @ -1: one unit left; less: none
+        bxne    lr
+        ldrh    r3, [r1]
+        rsb     r0, r0, r0, lsl #5
+        add     r0, r0, r3
         bx      lr
         .size RawMemory_hashUnits, .-RawMemory_hashUnits
 
