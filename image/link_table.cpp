@@ -33,6 +33,9 @@ constexpr DirectNative kDirectNatives[] = {
     {"com/mivo/vm/RawMemory", "copy", "(Ljava/lang/Object;ILjava/lang/Object;II)V", "RawMemory_copy"},
     {"com/mivo/vm/HeapAllocator", "growArray", "(Ljava/lang/Object;I)Z", "HeapAllocator_growArray"},
     {"java/lang/StringBuffer", "putDecimal", "(I[CI)V", "StringBuffer_putDecimal"},
+    {"com/mivo/vm/RawMemory", "sameUnits", "(Ljava/lang/Object;ILjava/lang/Object;II)Z", "RawMemory_sameUnits"},
+    {"com/mivo/vm/RawMemory", "hashUnits", "(Ljava/lang/Object;II)I", "RawMemory_hashUnits"},
+    {"com/mivo/vm/RawMemory", "indexOfUnit", "(Ljava/lang/Object;III)I", "RawMemory_indexOfUnit"},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ public class TextLibrary {
 
     public static void main(String[] args) throws Exception {
         strings();
+        unitRuns();
         buffers();
         parsing();
         decimal();
@@ -77,6 +78,71 @@ public class TextLibrary {
             } catch (StringIndexOutOfBoundsException e) {
                 p(h + " charAt(-1)", "StringIndexOutOfBoundsException");
             }
+        }
+    }
+
+    /**
+     * Every run of units of a text against every other of its length, the text held as a literal,
+     * a copy, and copies shifted by one and two units (a run then starts on the other or the same
+     * side of a word boundary), units up to 0xFFFF among them.
+     */
+    static void unitRuns() {
+        String text = "abcdefgh\u00e9\u8000\uffff\u0000abcdefgh";
+        String[] hosts = {text, made(text), made("x" + text), "xy" + text};
+        int[] starts = {0, 0, 1, 2};
+        for (int len = 0; len <= 13; len++) {
+            int equal = 0;
+            int hashes = 0;
+            int found = 0;
+            StringBuffer regions = new StringBuffer();
+            for (int h = 0; h < hosts.length; h++) {
+                for (int at = 0; at + len <= text.length(); at++) {
+                    String run = hosts[h].substring(starts[h] + at, starts[h] + at + len);
+                    hashes = hashes * 31 + run.hashCode();
+                    found = found * 7 + run.indexOf('a') + 3 * run.indexOf('\uffff', 1) + 5 * run.indexOf(0, len - 2)
+                        + 11 * run.indexOf('h', -3) + 13 * run.indexOf('a' + 0x10000) + 17 * run.indexOf(-1);
+                    for (int g = 0; g < hosts.length; g++) {
+                        for (int other = 0; other + len <= text.length(); other++) {
+                            String against = hosts[g].substring(starts[g] + other, starts[g] + other + len);
+                            if (run.equals(against)) {
+                                equal++;
+                            }
+                            if (hosts[h].regionMatches(false, starts[h] + at, against, 0, len)
+                                != run.startsWith(against)) {
+                                regions.append(h).append(at).append(g).append(other).append(' ');
+                            }
+                        }
+                    }
+                }
+            }
+            p("runs of " + len, equal + " equal, hashes " + hashes + ", found " + found + ", regions differing from startsWith: " + regions);
+        }
+        String copy = made(text);
+        StringBuffer changed = new StringBuffer();
+        for (int k = 0; k < text.length(); k++) {
+            StringBuffer one = new StringBuffer(text);
+            one.setCharAt(k, (char) (text.charAt(k) ^ (k % 2 == 0 ? 0x8000 : 1)));
+            String s = one.toString();
+            changed.append(s.equals(copy) ? '=' : '.').append(copy.equals(s) ? '=' : '.')
+                .append(s.regionMatches(false, 0, text, 0, k) ? 'r' : '-')
+                .append(s.regionMatches(false, k + 1, text, k + 1, text.length() - k - 1) ? 'r' : '-')
+                .append(s.startsWith(text.substring(0, k + 1)) ? 's' : '-').append(' ');
+        }
+        p("one unit changed", changed);
+        p("ends", text.startsWith(text.substring(20), 20) + " " + text.startsWith("", text.length()) + " "
+            + text.startsWith("h", text.length()) + " " + copy.regionMatches(false, text.length(), "", 0, 0) + " "
+            + copy.regionMatches(false, 20, text, 20, 2) + " " + copy.endsWith(text) + " " + copy.indexOf('h', 20)
+            + " " + copy.indexOf('h', 21) + " " + copy.indexOf('h', Integer.MAX_VALUE) + " " + copy.indexOf("h\u00e9")
+            + " " + "".hashCode() + " " + made("").indexOf(0) + " " + made("").equals(""));
+        try {
+            copy.startsWith(null, 0);
+        } catch (NullPointerException e) {
+            p("startsWith(null)", "NullPointerException");
+        }
+        try {
+            copy.regionMatches(false, 0, null, 0, 1);
+        } catch (NullPointerException e) {
+            p("regionMatches(null)", "NullPointerException");
         }
     }
 

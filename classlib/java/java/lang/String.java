@@ -22,8 +22,10 @@ import java.io.UnsupportedEncodingException;
  * covers, so sharing is safe.
  *
  * Methods answer the receiver itself whenever the result would equal it, so that common calls
- * allocate nothing. The loops that compare, hash or search read a char[] directly and fall back to
- * RawMemory.loadChar (one load behind a call) only for literals; neither calls a method a unit.
+ * allocate nothing. Equality, regions, hashing and the search for a unit run in assembly over the
+ * units' addresses (RawMemory.sameUnits, hashUnits, indexOfUnit: a load and a compare a unit, where
+ * a Java loop would check the array at every unit, its bound not being the array's length); the
+ * other loops read a char[] directly and reach a literal's units through RawMemory.loadChar.
  * value, offset and count are package-private so that StringBuffer.toString fills them itself.
  */
 public final class String {
@@ -172,33 +174,6 @@ public final class String {
         return RawMemory.loadChar(value, offset + (i << 1));
     }
 
-    /**
-     * Whether the n units at byte offset aAt of a equal those at bAt of b (address(base) + offset,
-     * as for a String's own units; a null base is address 0).
-     */
-    private static boolean sameUnits(char[] a, int aAt, char[] b, int bAt, int n) {
-        if (a == b && aAt == bAt) {
-            return true;
-        }
-        if (a != null && b != null) {
-            int i = (aAt - ARRAY_HEADER) >> 1;
-            int shift = ((bAt - ARRAY_HEADER) >> 1) - i;  // one index for both: fewer live values
-            for (int end = i + n; i < end; i++) {
-                if (a[i] != b[i + shift]) {
-                    return false;
-                }
-            }
-            return true;
-        }
-        for (int end = aAt + (n << 1); aAt < end; aAt += 2) {
-            if (RawMemory.loadChar(a, aAt) != RawMemory.loadChar(b, bAt)) {
-                return false;
-            }
-            bAt += 2;
-        }
-        return true;
-    }
-
     /** -MAX_VALUE / 10 and MIN_VALUE / 10: the same, so the decimal parse needs no division. */
     private static final int DECIMAL_MULTMIN = -214748364;
 
@@ -270,20 +245,7 @@ public final class String {
     // Comparison and hashing
 
     public int hashCode() {
-        int h = 0;
-        char[] v = value;
-        if (v != null) {
-            int i = (offset - ARRAY_HEADER) >> 1;
-            for (int end = i + count; i < end; i++) {
-                h = 31 * h + v[i];
-            }
-            return h;
-        }
-        int at = offset;
-        for (int end = at + (count << 1); at < end; at += 2) {
-            h = 31 * h + RawMemory.loadChar(null, at);
-        }
-        return h;
+        return RawMemory.hashUnits(value, offset, count);
     }
 
     public boolean equals(Object o) {
@@ -294,7 +256,7 @@ public final class String {
             return false;
         }
         String s = (String) o;
-        return s.count == count && sameUnits(value, offset, s.value, s.offset, count);
+        return s.count == count && RawMemory.sameUnits(value, offset, s.value, s.offset, count);
     }
 
     public String toString() {
@@ -336,7 +298,7 @@ public final class String {
             return false;
         }
         if (!ignoreCase) {
-            return sameUnits(value, offset + (toffset << 1), other.value, other.offset + (ooffset << 1), len);
+            return RawMemory.sameUnits(value, offset + (toffset << 1), other.value, other.offset + (ooffset << 1), len);
         }
         for (int i = 0; i < len; i++) {
             char a = unit(toffset + i);
@@ -365,7 +327,7 @@ public final class String {
         if (toffset > count - prefix.count) {
             return false;
         }
-        return sameUnits(value, offset + (toffset << 1), prefix.value, prefix.offset, prefix.count);
+        return RawMemory.sameUnits(value, offset + (toffset << 1), prefix.value, prefix.offset, prefix.count);
     }
 
     public boolean startsWith(String prefix) {
@@ -390,22 +352,11 @@ public final class String {
         if (from < 0) {
             from = 0;
         }
-        char[] v = value;
-        if (v != null) {
-            int base = (offset - ARRAY_HEADER) >> 1;
-            for (int i = from; i < count; i++) {
-                if (v[base + i] == ch) {
-                    return i;
-                }
-            }
+        if (from >= count) {
             return -1;
         }
-        for (int i = from; i < count; i++) {
-            if (unit(i) == ch) {
-                return i;
-            }
-        }
-        return -1;
+        int i = RawMemory.indexOfUnit(value, offset + (from << 1), count - from, ch);
+        return i < 0 ? i : from + i;
     }
 
     public int lastIndexOf(int ch) {
@@ -445,7 +396,7 @@ public final class String {
         char first = str.unit(0);
         int last = count - n;
         for (int i = indexOf(first, from); i >= 0 && i <= last; i = indexOf(first, i + 1)) {
-            if (sameUnits(value, offset + ((i + 1) << 1), str.value, str.offset + 2, n - 1)) {
+            if (RawMemory.sameUnits(value, offset + ((i + 1) << 1), str.value, str.offset + 2, n - 1)) {
                 return i;
             }
         }

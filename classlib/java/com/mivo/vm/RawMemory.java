@@ -18,6 +18,15 @@ public final class RawMemory {
     /** The 32-bit word at base + offset (offset a multiple of 4). */
     public static native int loadInt(Object base, int offset);
 
+    /** Whether the n units at a + aOffset equal the n at b + bOffset (true when n <= 0). */
+    public static native boolean sameUnits(Object a, int aOffset, Object b, int bOffset, int n);
+
+    /** The sum of unit[i] x 31^(n-1-i) over the n units at base + offset (String's hash). */
+    public static native int hashUnits(Object base, int offset, int n);
+
+    /** The index of the first of the n units at base + offset that equals ch, or -1. */
+    public static native int indexOfUnit(Object base, int offset, int n, int ch);
+
     /** Stores the low byte of value at base + offset. */
     public static native void storeByte(Object base, int offset, int value);
 
