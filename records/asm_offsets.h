@@ -15,6 +15,11 @@
 #define CLASS_NEW_FULL_ACCESS_FLAGS 0x600
 #define CLASS_NEW_FULL_IMAGE_FLAGS 0x18000000
 
+/* StringObject */
+#define STRING_VALUE 12
+#define STRING_OFFSET 16
+#define STRING_COUNT 20
+
 /* ArrayHeader: the length word, then the elements */
 #define ARRAY_LENGTH 12
 #define ARRAY_ELEMENTS 16
