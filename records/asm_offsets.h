@@ -1,5 +1,5 @@
-/* Record offsets the hand-written assembly uses (switch.S, class_init.S, pending_arm.S, text_units.S).
-   Assembly includes this file, so it holds #defines only; each value is checked by a
+/* Record offsets the hand-written assembly uses (switch.S, class_init.S, pending_arm.S,
+   text_units.S). Assembly includes this file, so it holds #defines only; each value is checked by a
    static_assert against its C++ record where the record is declared (records/object.h,
    runtime/threads/records.h): a field that moves breaks the build, not the glue. */
 #pragma once
