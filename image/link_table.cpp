@@ -36,6 +36,7 @@ constexpr DirectNative kDirectNatives[] = {
     {"com/mivo/vm/RawMemory", "sameUnits", "(Ljava/lang/Object;ILjava/lang/Object;II)Z", "RawMemory_sameUnits"},
     {"com/mivo/vm/RawMemory", "hashUnits", "(Ljava/lang/Object;II)I", "RawMemory_hashUnits"},
     {"com/mivo/vm/RawMemory", "indexOfUnit", "(Ljava/lang/Object;III)I", "RawMemory_indexOfUnit"},
+    {"java/lang/String", "negativeDecimal", "(Ljava/lang/String;II)I", "String_negativeDecimal"},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-/* Record offsets the hand-written assembly uses (switch.S, class_init.S, pending_arm.S).
-   Assembly includes this file, so it holds #defines only; each value is checked by a
+/* Record offsets the hand-written assembly uses (switch.S, class_init.S, pending_arm.S,
+   text_units.S). Assembly includes this file, so it holds #defines only; each value is checked by a
    static_assert against its C++ record where the record is declared (records/object.h,
    runtime/threads/records.h): a field that moves breaks the build, not the glue. */
 #pragma once
@@ -14,6 +14,11 @@
    trace) and finalisable (the finalization list). */
 #define CLASS_NEW_FULL_ACCESS_FLAGS 0x600
 #define CLASS_NEW_FULL_IMAGE_FLAGS 0x18000000
+
+/* StringObject */
+#define STRING_VALUE 12
+#define STRING_OFFSET 16
+#define STRING_COUNT 20
 
 /* ArrayHeader: the length word, then the elements */
 #define ARRAY_LENGTH 12

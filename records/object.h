@@ -364,9 +364,9 @@ struct StringObject {
   uint8_t interned;        // 1 once canonical
   uint8_t image_mark;      // 1 in image strings
 };
-static_assert(offsetof(StringObject, value) == 12);
-static_assert(offsetof(StringObject, offset) == 16);
-static_assert(offsetof(StringObject, count) == 20);
+static_assert(offsetof(StringObject, value) == STRING_VALUE);
+static_assert(offsetof(StringObject, offset) == STRING_OFFSET);
+static_assert(offsetof(StringObject, count) == STRING_COUNT);
 static_assert(offsetof(StringObject, next_interned) == 24);
 static_assert(offsetof(StringObject, interned) == 28);
 static_assert(offsetof(StringObject, image_mark) == 29);

@@ -1,7 +1,8 @@
-@ The loops of String's compares, hashes and searches over its UTF-16 units (RawMemory's
-@ sameUnits, hashUnits and indexOfUnit, direct natives): a Java loop over a String's units checks
-@ the array for null and bounds at every unit, since its bound is the String's count, not the
-@ array's length; here the loop is a load and a compare a unit. A unit's address is base + offset
+@ The loops of String's compares, hashes, searches and decimal parse over its UTF-16 units
+@ (RawMemory's sameUnits, hashUnits and indexOfUnit, String.negativeDecimal; direct natives): a
+@ Java loop over a String's units checks the array for null and bounds at every unit, since its
+@ bound is the String's count, not the array's length; here the loop is a load and a compare a
+@ unit. A unit's address is base + offset
 @ as for RawMemory.loadChar (a null base is address 0, the offset then absolute: an image
 @ literal's units). The caller passes ranges inside a String's own units; like loadChar, these
 @ only read and check nothing. Leaves with compiled code's convention: r0-r3 and ip are scratch,
@@ -10,6 +11,8 @@
         .syntax unified
         .arm
         .text
+
+#include "records/asm_offsets.h"
 
 @ sameUnits(a, aOffset, b, bOffset, n): 1 when the n units at a + aOffset equal the n at
 @ b + bOffset, else 0; n <= 0 answers 1. Two units a word when both runs lie alike against a
@@ -110,5 +113,45 @@ RawMemory_indexOfUnit:
         sub     r0, r0, #1
         bx      lr
         .size RawMemory_indexOfUnit, .-RawMemory_indexOfUnit
+
+@ String.negativeDecimal(s, i, limit): Integer.parseInt's radix 10 over s's units from index i
+@ (0 <= i <= count; s not null) to the end, accumulated negatively so that MIN_VALUE fits: the
+@ value, or 1 (no such value is positive) when a unit is no digit '0' to '9' or the value passes
+@ limit (MIN_VALUE or -MAX_VALUE). No units: 0. Ten times a value is two shifted adds; a step
+@ past MIN_VALUE sets the overflow flag.
+        .global String_negativeDecimal
+        .type String_negativeDecimal, %function
+String_negativeDecimal:
+        push    {r4}
+        ldr     r3, [r0, #STRING_COUNT]
+        ldr     ip, [r0, #STRING_OFFSET]
+        ldr     r0, [r0, #STRING_VALUE]
+        add     r0, r0, ip                  @ unit 0 (a null value: the offset is its address)
+        add     ip, r0, r3, lsl #1          @ past the last unit
+        add     r0, r0, r1, lsl #1          @ unit i
+        mov     r1, #0                      @ the value so far
+        ldr     r4, =-214748364             @ MIN_VALUE / 10: below it, ten times overflows
+1:      cmp     r0, ip
+        bhs     8f
+        ldrh    r3, [r0], #2
+        sub     r3, r3, #48                 @ '0'
+        cmp     r3, #9                      @ unsigned: below '0' is huge
+        bhi     9f
+        cmp     r1, r4
+        blt     9f
+        add     r1, r1, r1, lsl #2
+        mov     r1, r1, lsl #1              @ ten times
+        subs    r1, r1, r3
+        bvs     9f
+        cmp     r1, r2
+        bge     1b
+9:      mov     r0, #1
+        pop     {r4}
+        bx      lr
+8:      mov     r0, r1
+        pop     {r4}
+        bx      lr
+        .ltorg
+        .size String_negativeDecimal, .-String_negativeDecimal
 
         .section .note.GNU-stack,"",%progbits

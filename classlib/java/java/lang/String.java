@@ -174,34 +174,13 @@ public final class String {
         return RawMemory.loadChar(value, offset + (i << 1));
     }
 
-    /** -MAX_VALUE / 10 and MIN_VALUE / 10: the same, so the decimal parse needs no division. */
-    private static final int DECIMAL_MULTMIN = -214748364;
-
     /**
-     * Integer.parseInt's radix 10 over s's units from index i (i < s.count) to the end: the value
-     * accumulated negatively, so that MIN_VALUE fits, or 1 (no such value is positive) when a
-     * unit is no digit '0' to '9' or the value passes limit (MIN_VALUE or -MAX_VALUE). Here, not
-     * in Integer, to read the units without a call each.
+     * Integer.parseInt's radix 10 over s's units from index i (0 <= i <= s.count) to the end: the
+     * value accumulated negatively, so that MIN_VALUE fits, or 1 (no such value is positive) when a
+     * unit is no digit '0' to '9' or the value passes limit (MIN_VALUE or -MAX_VALUE). Assembly
+     * (runtime/vm/text_units.S): a Java loop would check the array at every digit.
      */
-    static int negativeDecimal(String s, int i, int limit) {
-        int result = 0;
-        char[] v = s.value;
-        int at = s.offset + (i << 1);
-        int end = s.offset + (s.count << 1);
-        for (; at < end; at += 2) {
-            // An array's units by index, a literal's by address.
-            int digit = (v != null ? v[(at - ARRAY_HEADER) >> 1] : RawMemory.loadChar(null, at)) - '0';
-            if (digit < 0 || digit > 9 || result < DECIMAL_MULTMIN) {
-                return 1;
-            }
-            result *= 10;
-            if (result < limit + digit) {
-                return 1;
-            }
-            result -= digit;
-        }
-        return result;
-    }
+    static native int negativeDecimal(String s, int i, int limit);
 
     /** Copies n units from index from of this String into dst at dstIndex (no checks). */
     void copyUnits(int from, char[] dst, int dstIndex, int n) {
