@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "graphics/frame_paint.h"
+#include "host/event_sink.h"
+#include "host/event_word.h"
 
 namespace mivo::graphics::frame {
 namespace {
@@ -89,9 +91,17 @@ void OnScreenKeyDown(uint32_t vk, LParam lparam) {
   if (f.screen->OnKey(vk, std::max<int32_t>(int32_t(lparam & 0xFFFF), 1), WasDown(lparam), &taken)) ScreenChanged();
   else PublishScreenState();
   // The back keys go back: the screen's BACK command, unless the focused item used the key (an
-  // editor's Backspace, an open POPUP's cancel). A held key goes back once.
+  // editor's Backspace, an open POPUP's cancel). A held key goes back once. A screen with no BACK
+  // command hands the key to the application manager, which takes it on its own screens (at its
+  // root it ends) and leaves it alone on a MIDlet's.
   bool back = vk == platform::kVkEscape || vk == platform::kVkBack;
-  if (back && !taken && !WasDown(lparam) && !PopupModal()) Act(f.keys.PressBack());
+  if (!back || taken || WasDown(lparam) || PopupModal() || f.keys.menu_open()) return;
+  SoftKeyAction fired = f.keys.PressBack();
+  if (fired.kind == SoftKeyAction::kNone) {
+    OPL_event_postEventWord(host::ManagerRequestWord(host::kManagerBackKey));
+  } else {
+    Act(fired);
+  }
 }
 
 // A tap on a high-level screen: the soft-key bar's halves are the two soft keys; while the menu is

@@ -32,7 +32,6 @@ constexpr int32_t kIdleProbesNeeded = 3;
 constexpr uint32_t kBusySliceMillis = 5;
 constexpr int32_t kIdleLimitMillis = 20000;
 constexpr int32_t kQuietLimitMillis = 60000;
-constexpr int32_t kManagerEndSession = 3;  // the manager request that ends the run (word 0x3039)
 
 struct HeadlessRun {
   std::string script;
@@ -190,7 +189,7 @@ void CompanionWaited(int32_t ms) {
 }
 
 void PostSessionEndRequest() {
-  OPL_event_postEventWord(host::SystemWord(host::kSystemManagerRequest + 256 * kManagerEndSession));
+  OPL_event_postEventWord(host::ManagerRequestWord(host::kManagerEndSession));
 }
 
 bool WaitUntilIdle(std::string* error) {

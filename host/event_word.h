@@ -35,6 +35,15 @@ constexpr int32_t kSystemManagerRequest = 3;  // 0x39
 constexpr int32_t kSystemHostTimer = 5;       // 0x59, the main-window timer fired
 constexpr int32_t kSystemScreenMode = 6;      // + 256 x orientation state
 
+// The application manager's requests: system event kSystemManagerRequest + 256 x request.
+enum ManagerRequest : int32_t {
+  kManagerSwitchScreen = 0,
+  kManagerToBackground = 1,
+  kManagerToForeground = 2,
+  kManagerEndSession = 3,
+  kManagerBackKey = 4,  // a back key no item or BACK command of the shown screen took
+};
+
 // MIDP key codes the key map produces.
 enum MidpKey : int32_t {
   kKeyUp = -1,
@@ -78,6 +87,7 @@ constexpr int32_t SourceTypeOf(int32_t word) { return (word >> 24) & 15; }
 constexpr int32_t SourceValueOf(int32_t word) { return (word >> 4) & 0xFFFFF; }
 
 constexpr int32_t SystemWord(int32_t value) { return int32_t(uint32_t(value) << 4 | uint32_t(kEventSystem)); }
+constexpr int32_t ManagerRequestWord(int32_t request) { return SystemWord(kSystemManagerRequest + 256 * request); }
 // Screen rotation, states 0-3 for 0, 90, 180 and 270 degrees: 0x69, 0x1069, 0x2069, 0x3069.
 constexpr int32_t RotationWord(int32_t state) { return SystemWord(kSystemScreenMode + 256 * state); }
 

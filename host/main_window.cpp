@@ -285,7 +285,7 @@ LResult OPL_os_mainWndProc(Hwnd hwnd, uint32_t message, WParam wparam, LParam lp
       return 0;
     case kWmHostSourceEvent: Post(SourceWord(int32_t(wparam & 15), 0, int32_t(lparam & 0xFFFFF))); return 0;
     case kWmHostSystemEvent:  // wParam: the variant, 0 switch, 1 background, 2 foreground
-      if (wparam <= 2) Post(SystemWord(kSystemManagerRequest + 256 * int32_t(wparam)));
+      if (wparam <= 2) Post(ManagerRequestWord(int32_t(wparam)));
       return 0;
     case kWmHostWake: Post(SystemWord(kSystemWakeOnly)); return 0;
     case kWmHostPlatformRequest: OnPlatformRequest(reinterpret_cast<std::u16string*>(lparam)); break;

@@ -400,6 +400,20 @@ def suite_screens(args):
     dev.close()
 
 
+def back_key(args):
+    # Escape on Hello's details (which has no BACK command) shows the folder again, and Escape
+    # there leaves the folder (Escape at the root ends the manager: window_back_keys).
+    dev = Device(args, GAMES)
+    out, status, log = dev.session("back", [
+        "until idle", "key ACTION", "until idle"] + MANAGE_ROW + ["key DOWN"] * 6 + [
+        "key ACTION", "until idle", "key ESCAPE", "until idle", "save folder.png", "key ESCAPE", "until idle",
+        "save root.png"])
+    check("back: console and status", (out, status), ([], 3), log)
+    for picture, golden in (("folder.png", "games-folder.png"), ("root.png", "games-root.png")):
+        ams_device.golden(os.path.join(dev.work, picture), os.path.join(GOLDENS, golden), False, log, "back: " + picture)
+    dev.close()
+
+
 # The bookmarks: the third row of the menu's "Get applications" sub-menu.
 BOOKMARKS_COMMAND = ["key F2", "key DOWN", "key ACTION", "key DOWN", "key DOWN", "key ACTION", "until idle"]
 
@@ -496,6 +510,7 @@ SESSIONS = {
     "tck": tck_runner,
     "local": local_install,
     "suite": suite_screens,
+    "back": back_key,
     "bookmarks": bookmarks,
     "icons": installed_icons,
     "questions": install_questions,

@@ -4,6 +4,7 @@
 // only wakes the VM; and the screen's PNG encoding.
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <functional>
@@ -738,6 +739,14 @@ TEST_F(FormWindowTest, BackKeysFireTheBackCommandUnlessTheFocusedItemUsesThem) {
   press(platform::kVkEscape);
   EXPECT_EQ(commands_fired(), (std::vector<std::vector<int32_t>>{{1, 9, 114}}));
 
+  // Without a BACK command the key goes to the application manager, which goes back on its own
+  // screens; a key a command or an item took never does.
+  auto manager_back_keys = [] {
+    int n = int(std::count(g_words.begin(), g_words.end(), host::ManagerRequestWord(host::kManagerBackKey)));
+    g_words.clear();
+    return n;
+  };
+  EXPECT_EQ(manager_back_keys(), 0);
   FormDlg_reset();
   FormDlg_addCommand(&commands[0], 1);
   FormDlg_setCurrent(8, kKindForm);
@@ -745,7 +754,9 @@ TEST_F(FormWindowTest, BackKeysFireTheBackCommandUnlessTheFocusedItemUsesThem) {
   TakeEvents();
   press(platform::kVkEscape);
   press(platform::kVkBack);
+  press(platform::kVkEscape, true);
   EXPECT_EQ(commands_fired(), none);
+  EXPECT_EQ(manager_back_keys(), 2);
 }
 
 // The pen in every menu a user meets: a MIDlet's soft-key menu on a Form and on a Canvas, the

@@ -597,7 +597,8 @@ def drop_installs(a, work):
 def back_keys(a, work):
     """Escape and Backspace on the desktop's keyboard (xdotool under a virtual X server) go back:
     a folder of the manager opened with Enter is left for the list with Escape, and again with
-    Backspace (the window's pixels, read back with xwd, are the list's again); on a Form with a
+    Backspace (the window's pixels, read back with xwd, are the list's again), and Escape at the
+    list's root ends the manager; on a Form with a
     BACK command, Backspace in its TextField deletes a digit and goes nowhere, even once the field
     is empty, and Escape then fires the command."""
     if not a.form_jar:
@@ -659,6 +660,7 @@ def back_keys(a, work):
         with open(os.path.join(base, "selector.utf"), "wb") as f:
             f.write(struct.pack(">H", len(database)) + database)
         window, _ = start(run, os.path.join(work, "manager"), [])
+        manager = procs[-1]
         root = settled(window, lambda p: True, "the manager's list")
         opened = None
         for back in ("Escape", "BackSpace"):
@@ -666,6 +668,11 @@ def back_keys(a, work):
             opened = settled(window, lambda p: p != root and (opened is None or p == opened), "the folder Games")
             xdotool("key", back)
             settled(window, lambda p: p == root, "the list again after %s" % back)
+        # At the root, where there is nothing to go back to, Escape ends the manager.
+        xdotool("key", "Escape")
+        wait_for("the manager to end after Escape at its root", lambda: manager.poll() is not None)
+        if manager.returncode != 3:
+            failures.append("Escape at the manager's root ended it with status %d, not 3" % manager.returncode)
 
         for proc in procs:
             proc.kill()

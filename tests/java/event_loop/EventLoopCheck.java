@@ -181,7 +181,7 @@ public class EventLoopCheck {
         // events are its own; everything else reaches the connected loop; the word 6 ends it.
         EventDispatcher d = handle.getDispatcher();
         int[] words = {0x33, (-11 << 4) | 3, (-11 << 4) | 4, 0x69, 0x1069, 0x2069, 0x3069, 0x4069,
-                       (3 << 28) | (2 << 24) | (5 << 4) | 8, 0x16, 0x39, 0x1039, 0x2039, 0x3039, 0x4039, 6, 0x44};
+                       (3 << 28) | (2 << 24) | (5 << 4) | 8, 0x16, 0x39, 0x1039, 0x2039, 0x3039, 0x4039, 0x5039, 6, 0x44};
         handle.startDispatcher();
         for (int i = 0; i < words.length; i++) {
             d.post(words[i]);

@@ -18,6 +18,8 @@ final class AmsEventHandle extends NativeEventQueueHandle {
     private static final int REQUEST_FOREGROUND = 2;
     /** The front end asks the VM to end (its window was closed, the script ended). */
     private static final int REQUEST_END_SESSION = 3;
+    /** A back key that no item or BACK command of the shown screen took. */
+    private static final int REQUEST_BACK_KEY = 4;
     /** The game action FIRE's key code. */
     private static final int GAME_ACTION_FIRE = 107;
     private static final int KEY_SELECT = -11;
@@ -91,6 +93,9 @@ final class AmsEventHandle extends NativeEventQueueHandle {
             break;
         case REQUEST_END_SESSION:
             endSession();
+            break;
+        case REQUEST_BACK_KEY:
+            Scheduler.handleBackKey();
             break;
         default:
             break;

@@ -900,10 +900,29 @@ public final class Manager extends MIDlet implements CommandListener, Runnable, 
     }
 
     /**
+     * The back key while the manager is in front (the scheduler's call, on the event dispatcher's
+     * thread): handled on the Display's event thread, in turn with the commands.
+     */
+    static void backKey() {
+        final Manager manager;
+        synchronized (Manager.class) {
+            manager = current;
+        }
+        if (manager == null) {
+            return;
+        }
+        manager.display.callSerially(new Runnable() {
+            public void run() {
+                manager.handleBackKey();
+            }
+        });
+    }
+
+    /**
      * The back key while the manager is in front: the install screen's own handling while an
      * install runs; on the list, exit at the root and up one folder elsewhere; else the list.
      */
-    public void handleBackKey() {
+    void handleBackKey() {
         Displayable shown = display.getCurrent();
         if (shown == null) {
             exitSystem();

@@ -696,6 +696,21 @@ public final class Scheduler {
         }
     }
 
+    /**
+     * A back key no item or BACK command of the shown screen took: the manager's own when its
+     * screen is in front (at its root it ends the manager); on a MIDlet's screen, or on the task
+     * manager's screens in front of the manager's, nobody's.
+     */
+    public static void handleBackKey() {
+        synchronized (tasks) {
+            if (vmState != VM_RUNNING || currentSuite == null || !isManagerSuite() || tasks.count() < 2
+                    || tasks.role(TaskTable.FOREGROUND) != tasks.get(1)) {
+                return;
+            }
+        }
+        Manager.backKey();
+    }
+
     // ---------------------------------------------------------------- the host's system events
 
     /** System event 0x39: the task manager asks whether to switch away from the application. */

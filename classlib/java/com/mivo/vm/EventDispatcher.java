@@ -118,7 +118,7 @@ public final class EventDispatcher implements Runnable {
         }
         // The application manager's requests (0x3039 is the front end's end of the session):
         // here rather than in an event loop, so they arrive also while no Display is in front.
-        if (word == 0x39 || word == 0x1039 || word == 0x2039 || word == 0x3039) {
+        if (word == 0x39 || word == 0x1039 || word == 0x2039 || word == 0x3039 || word == 0x4039) {
             handle.managerRequest(word >> 12);
             return true;
         }

@@ -59,7 +59,8 @@ public abstract class NativeEventQueueHandle {
 
     /**
      * The host's system events for the application manager: 0 the switch screen, 1 to the
-     * background, 2 back to the foreground; 3 the front end ends the session.
+     * background, 2 back to the foreground; 3 the front end ends the session; 4 a back key no
+     * screen took.
      */
     protected abstract void managerRequest(int request);
 
