@@ -12,6 +12,8 @@
 namespace mivo::compiler {
 
 inline bool IsWide(int type) { return type == kSlotLong || type == kSlotDouble; }
+// The stack words of a value of a slot type (0: none, a void result).
+inline int SlotWords(int type) { return type == 0 ? 0 : IsWide(type) ? 2 : 1; }
 inline int HighOf(int type) { return type == kSlotLong ? kSlotLongHigh : kSlotDoubleHigh; }
 inline bool PowerOfTwo(uint32_t c) { return c != 0 && (c & (c - 1)) == 0; }
 inline unsigned Log2(uint32_t c) { return static_cast<unsigned>(__builtin_ctz(c)); }

@@ -524,44 +524,15 @@ class Translator : public EmitterClient, private MethodState {
   friend struct CallFamily;
   friend struct FieldArrayFamily;
   friend struct CodeMapFamily;
+  friend struct DriverFamily;
 
-  // Translate, then the emitter out of any if/else's arms a failed try ended in.
-  Status TranslateOnce();
-  // After a failed try: its piece ended, its pool and labels dropped, the state fresh, and the
-  // method translated once more into *status.
-  Status TranslateAgain(Status* status);
-  // One translation of the method being compiled, its state fresh (Reset), in steps.
-  Status Translate();
-  void ScanMethod();
-  bool CheckedBackEdges(uint32_t* weight) const;
-  int OwnLocals() const;
-  void FindMethodReusedValues();
-  void ShapeFrame(bool checked_back_edges, uint32_t back_edge_weight, FrameShape* out);
-  void PlanMethodFrame(bool checked_back_edges, uint32_t back_edge_weight);
-  void StartOperandStack();
-  void StartFrames();
-  Status ReserveMethodPiece(int constants);
-  Status TranslateInstructions();
-  Status StartFrame(bool falls_in);
-  Status FusedGroup(size_t k, size_t count);
-  Status FinishMethod();
   // Ends the try of a leaf without a frame: the method is translated again with its frame (as
   // after any Error of the try).
   Status LeafNeedsFrame();
-  // The entry of a method that could not be translated: LDR r0, =message; B to the run-time's
-  // method-not-compiled entry. *entry is left alone when no message String can be made.
-  Status FailureStub(uint32_t* entry);
-  Status Prologue();
-  Status InitialiseOwnerFirst();
-  Status SaveRegisters();
-  Status LoadHeldValues();
-  Status ReserveFrameArea();
-  Status Epilogue();
   Status Instruction(const loader::BytecodeInstruction& in);
   // An instruction the reused-values scan gave a role (decoded index k): a producer keeps its
   // result in its value's local, a consumer loads it from there.
   Status ReusedInstruction(const loader::BytecodeInstruction& in, size_t k);
-  bool FallsThrough(int op) const;
 
   // Operand stack: its registers (virtual_stack.cpp).
   uint32_t HeldRegisters(int below) const;
@@ -724,7 +695,6 @@ class Translator : public EmitterClient, private MethodState {
   Status TableSwitch(const loader::SwitchTable& table);
   Status LookupSwitch(const loader::SwitchTable& table);
   Status ReturnValue(int op);
-  Status FinishLength();
   Status CallTarget(uint32_t* home);  // BL joining a chain home
   // Loads lr with the reschedule word's address again after a call or a use of lr, when lr
   // holds it (lr_flag_). Inline: asked after every call, and lr seldom holds the address.
@@ -732,8 +702,6 @@ class Translator : public EmitterClient, private MethodState {
     if (!lr_flag_) return Status::Ok();
     return emitter_.LoadLiteral(arm::lr, routines_.emitter.reschedule_word, LiteralKind::kDataAddress);
   }
-  // Before the target of a loop's backward branch (a frame): see ArmEmitter::StartLoopOnOnePage.
-  Status StartLoopOnOnePage(bool falls_in);
   // Labels: a chain home of branches waiting for a place in this method. BindLabel binds the
   // waiting branches here, those handed to the writer at a page flush included.
   Status BindLabel(uint32_t* home, uint32_t* bound);
