@@ -384,6 +384,9 @@ Status ClassDefiner::PrepareLinks(RuntimeClass* cls) {
     body.super_name.clear();
   }
   RuntimeClass* super = classes_.Get(cls->super_class);
+  // The name is cleared once resolved, so a class file naming "" as its superclass (a name the
+  // parser lets pass) arrives here with none: a class that is not found.
+  if (super == nullptr) return linker_.ClassNotFound(body.super_name);
   LOADER_TRY(Prepare(super));
   linker_.SetContext(cls->name, 0);
   if (super->placeholder()) return linker_.ClassNotFound(super->name);

@@ -21,6 +21,11 @@ VmRuntime_initializeClass:
         add     r11, sp, #16
         ldr     ip, =mivo_class_init_handlers + 1
         str     ip, [r11, #-8]
+        @ The prologue check of a compiled method: this routine calls itself once for every
+        @ superclass before any initialiser runs, so a long chain of classes must grow the
+        @ stack (or fail with StackOverflowError) rather than run past its end.
+        cmp     r10, sp
+        blhi    VmRuntime_checkStack
         mov     r4, r0
         RT_CALL mivo_class_init_check
         cmp     r0, #0
