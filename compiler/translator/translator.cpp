@@ -283,7 +283,7 @@ void Translator::ScanMethod() {
   // Locals checked on every way into a branch target keep that across it; only loops come back
   // to a target often enough for it to pay.
   if (scan.backward_branches && scan.code.complete) {
-    checked_locals_ = CheckedLocalsBefore({scan.decoded.begin(), scan.decoded.size()}, m.handlers);
+    CheckedLocalsBefore({scan.decoded.begin(), scan.decoded.size()}, m.handlers, &checked_locals_work_, &checked_locals_);
   } else {
     checked_locals_.clear();
   }
