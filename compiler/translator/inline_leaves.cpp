@@ -17,11 +17,11 @@ namespace mivo::compiler {
 bool Translator::CanInline(const Callee& callee) const {
   const InlineBody* body = callee.inline_body;
   // Every slot the body uses must have a home (a spill inside the body may need it).
-  return body != nullptr && inline_allowed_ && depth_ + body->max_stack <= method_->max_stack;
+  return body != nullptr && inline_allowed_ && stack_.depth() + body->max_stack <= method_->max_stack;
 }
 
 Status Translator::InlineCall(const Callee& callee, bool check_receiver) {
-  const int base = depth_ - callee.arg_words;
+  const int base = stack_.depth() - callee.arg_words;
   if (check_receiver) {
     int receiver = 0;
     COMPILER_TRY(Register(base, &receiver));
@@ -39,21 +39,20 @@ Status Translator::InlineCall(const Callee& callee, bool check_receiver) {
 Status Translator::InlineSteps(const InlineBody& body, int base) {
   for (const InlineStep& step : body.steps) {
     temp_registers_ = 0;
-    depth_before_ = depth_;
+    stack_.ReleasePopped();
     switch (step.opcode) {
       case kOp_iload:
       case kOp_aload: {
         Slot copy;
-        COMPILER_TRY(InScratch(base + step.value, depth_, &copy));
-        slots_[static_cast<size_t>(depth_)] = copy;
-        ++depth_;
+        COMPILER_TRY(InScratch(base + step.value, stack_.depth(), &copy));
+        stack_.Push(copy);
         break;
       }
-      case kOp_iconst_0: PushConstant(kSlotInt, static_cast<uint32_t>(step.value)); break;
+      case kOp_iconst_0: stack_.PushConstant(kSlotInt, static_cast<uint32_t>(step.value)); break;
       case kOp_dup: COMPILER_TRY(StackInstruction(kOp_dup)); break;
       case kOp_getfield:
       case kOp_putfield: COMPILER_TRY(FieldAccessOp(step.opcode, step.field)); break;
-      case kOp_return: depth_ = base; return Status::Ok();
+      case kOp_return: stack_.TruncateTo(base); return Status::Ok();
       case kOp_ireturn:
       case kOp_areturn: return InlineResult(base);
       default: COMPILER_TRY(IntInstruction(step.opcode)); break;
@@ -65,16 +64,16 @@ Status Translator::InlineSteps(const InlineBody& body, int base) {
 // The one-word result on top takes the first argument's slot; the arguments are gone.
 Status Translator::InlineResult(int base) {
   Slot result;  // a result in its home is in the top slot's, not the base's: loaded
-  COMPILER_TRY(InScratch(depth_ - 1, base, &result));
-  slots_[static_cast<size_t>(base)] = result;
-  depth_ = base + 1;
+  COMPILER_TRY(InScratch(stack_.depth() - 1, base, &result));
+  stack_.TruncateTo(base);
+  stack_.Push(result);
   return Status::Ok();
 }
 
 // Slot `from` as it may be copied to another stack position: a slot held in a home is loaded into
 // a scratch register chosen for position `chosen_for` (homes belong to positions, not values).
 Status Translator::InScratch(int from, int chosen_for, Slot* slot) {
-  *slot = slots_[static_cast<size_t>(from)];
+  *slot = stack_[from];
   if (slot->kind != kInHome) return Status::Ok();
   int reg = 0;
   COMPILER_TRY(ChooseRegister(chosen_for, &reg));
