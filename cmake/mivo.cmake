@@ -145,7 +145,9 @@ add_custom_command(
 add_custom_target(mivo_api_stubs DEPENDS "${MIVO_API_STUBS_DIR}.stamp")
 
 function(mivo_java_classes name src_dir)
-  cmake_parse_arguments(J "" "" "ALSO;BOOTCLASSPATH;CLASSPATH;DEPENDS" ${ARGN})
+  # JAVAC: compiled by javac instead and rewritten into the device's class files
+  # (scripts/javac-cldc.py), for code in javac's shapes; no CLASSPATH then.
+  cmake_parse_arguments(J "JAVAC" "" "ALSO;BOOTCLASSPATH;CLASSPATH;DEPENDS" ${ARGN})
   set(src_dirs)
   set(sources)
   foreach(dir "${src_dir}" ${J_ALSO})
@@ -173,13 +175,22 @@ function(mivo_java_classes name src_dir)
     string(REPLACE ";" ":" cp "${J_CLASSPATH}")
     set(cp_args --classpath "${cp}")
   endif()
+  if(J_JAVAC)
+    find_program(MIVO_JAVAC javac REQUIRED)
+    set(compile Python3::Interpreter "${MIVO_ROOT}/scripts/javac-cldc.py" --javac "${MIVO_JAVAC}")
+    set(script "${MIVO_ROOT}/scripts/javac-cldc.py")
+    set(tool javac)
+  else()
+    set(compile Python3::Interpreter "${MIVO_ROOT}/scripts/ecj-build.py" --ecj "${MIVO_ECJ}" ${cp_args})
+    set(script "${MIVO_ROOT}/scripts/ecj-build.py")
+    set(tool ecj)
+  endif()
   add_custom_command(
     OUTPUT "${out}.stamp"
-    COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/ecj-build.py" --ecj "${MIVO_ECJ}"
-            --out "${out}" --bootclasspath "${bcp}" ${cp_args} ${src_dirs}
+    COMMAND ${compile} --out "${out}" --bootclasspath "${bcp}" ${src_dirs}
     COMMAND ${CMAKE_COMMAND} -E touch "${out}.stamp"
-    DEPENDS ${sources} ${deps} "${MIVO_ROOT}/scripts/ecj-build.py"
-    COMMENT "ecj ${name}"
+    DEPENDS ${sources} ${deps} "${script}"
+    COMMENT "${tool} ${name}"
     VERBATIM)
   add_custom_target(${name} DEPENDS "${out}.stamp")
   set_target_properties(${name} PROPERTIES MIVO_CLASSES_DIR "${out}")
@@ -398,7 +409,7 @@ find_program(MIVO_JAVA java)
 
 # The classes of a Java program test, compiled against the class library.
 function(_mivo_java_program_classes name src_dir)
-  mivo_java_classes(${name}_classes "${src_dir}"
+  mivo_java_classes(${name}_classes "${src_dir}" ${ARGN}
     BOOTCLASSPATH "${MIVO_CLASSLIB_CLASSES_DIR}" "${MIVO_LCDUI_CLASSES_DIR}" "${MIVO_RMS_CLASSES_DIR}"
                   "${MIVO_SECURITY_CLASSES_DIR}" "${MIVO_IO_CLASSES_DIR}" "${MIVO_FILECONN_CLASSES_DIR}"
                   "${MIVO_PIM_CLASSES_DIR}" "${MIVO_MEDIA_CLASSES_DIR}" "${MIVO_AMS_CLASSES_DIR}" "${MIVO_API_STUBS_DIR}"
@@ -454,12 +465,17 @@ endfunction()
 
 function(mivo_java_program_test name src_dir main)
   # CHECK_ARGS: options of scripts/vm-output-check.py (e.g. --registry NAME=VALUE).
-  cmake_parse_arguments(P "NO_MODES;JVM_FAILS" "EXPECTED_FILE;MODES_EXPECTED_FILE;RESOURCES;NATIVE_TABLE"
+  # JAVAC: the program's classes come from javac (mivo_java_classes).
+  cmake_parse_arguments(P "NO_MODES;JVM_FAILS;JAVAC" "EXPECTED_FILE;MODES_EXPECTED_FILE;RESOURCES;NATIVE_TABLE"
     "ARGS;CHECK_ARGS;JAR_CLASSES;NATIVES" ${ARGN})
   if(NOT MIVO_TARGET OR NOT COMMAND mivo_runtime_image)
     return()
   endif()
-  _mivo_java_program_classes(${name} "${src_dir}")
+  set(compiler)
+  if(P_JAVAC)
+    set(compiler JAVAC)
+  endif()
+  _mivo_java_program_classes(${name} "${src_dir}" ${compiler})
   foreach(t ${name}_classes classlib_classes)
     get_target_property(dir ${t} MIVO_CLASSES_DIR)
     if(NOT dir)

@@ -12,7 +12,13 @@ namespace mivo::compiler {
 
 namespace {
 
+using Block = CheckedLocalsBlock;
+
 constexpr uint64_t kAll = ~uint64_t{0};
+
+// Marks of an instruction: a branch or a handler enters it; a block
+// starts there; the instruction before does not fall into it.
+constexpr uint8_t kEntered = 1, kBlockStart = 4, kNoFallIn = 8;
 
 bool IsReferenceLoad(int op) { return op == kOp_aload || (op >= kOp_aload_0 && op <= kOp_aload_3); }
 
@@ -28,14 +34,15 @@ uint64_t Bit(uint32_t local) { return local < kCheckedLocalsLimit ? uint64_t{1} 
 // object was pushed by `aload n` right before, with nothing entering in between, so the value
 // dereferenced is the local's: `aload n; getfield | arraylength`, `aload n; dup; getfield`,
 // `aload n; X; putfield | xaload` with X a load or a constant.
-uint64_t Dereferenced(const DecodedInstructions& code, const std::vector<uint8_t>& entered, size_t k) {
+uint64_t Dereferenced(const DecodedInstructions& code, const std::vector<uint8_t>& marks, size_t k) {
+  auto entered = [&marks](size_t i) { return (marks[i] & kEntered) != 0; };
   const int op = code[k].opcode;
   const bool field_read = op == kOp_getfield || op == kOp_arraylength;
   const bool one_between = op == kOp_putfield || (op >= kOp_iaload && op <= kOp_saload);
   if (!field_read && !one_between) return 0;
-  if (entered[k]) return 0;
+  if (entered(k)) return 0;
   if (k >= 1 && field_read && IsReferenceLoad(code[k - 1].opcode)) return Bit(code[k - 1].local);
-  if (k < 2 || entered[k - 1] || !IsReferenceLoad(code[k - 2].opcode)) return 0;
+  if (k < 2 || entered(k - 1) || !IsReferenceLoad(code[k - 2].opcode)) return 0;
   const int between = code[k - 1].opcode;
   if ((op == kOp_getfield && between == kOp_dup) || (one_between && PushesOnly(between))) {
     return Bit(code[k - 2].local);
@@ -51,56 +58,86 @@ uint64_t Stored(const loader::BytecodeInstruction& in) {
 
 }  // namespace
 
-std::vector<uint64_t> CheckedLocalsBefore(const DecodedInstructions& code,
-                                          const std::vector<loader::ExceptionHandler>* handlers) {
+void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
+                         CheckedLocalsWork* work, std::vector<uint64_t>* out) {
   const size_t n = code.size();
-  std::vector<uint64_t> before(n, kAll);
-  if (n == 0) return before;
+  std::vector<uint64_t>& before = *out;
+  before.assign(n, kAll);
+  if (n == 0) return;
   auto index_of = [&](uint32_t pc) -> size_t {
     const auto* at = std::lower_bound(code.begin(), code.end(), pc,
                                       [](const loader::BytecodeInstruction& in, uint32_t p) { return in.pc < p; });
     return at != code.end() && at->pc == pc ? static_cast<size_t>(at - code.begin()) : n;
   };
-  // Successors by branch, and the instructions something other than the one before enters.
-  std::vector<std::vector<size_t>> targets(n);
-  std::vector<uint8_t> entered(n, 0);
-  std::vector<uint8_t> handler(n, 0);
+  // The branch edges (in the order of their sources), and what enters each instruction.
+  std::vector<std::pair<uint32_t, uint32_t>>& edges = work->edges;
+  std::vector<uint8_t>& marks = work->marks;
+  edges.clear();
+  marks.assign(n + 1, 0);
   auto add_edge = [&](size_t from, int64_t pc) {
     const size_t to = pc >= 0 ? index_of(static_cast<uint32_t>(pc)) : n;
     if (to >= n) return false;
-    targets[from].push_back(to);
-    entered[to] = 1;
+    edges.push_back({static_cast<uint32_t>(from), static_cast<uint32_t>(to)});
+    marks[to] |= kEntered;
     return true;
   };
   for (size_t k = 0; k < n; ++k) {
     const loader::BytecodeInstruction& in = code[k];
-    if (kScanOpcodes.rows[in.opcode].flags & kScanEnters) {
-      if (!add_edge(k, static_cast<int64_t>(in.pc) + in.branch)) return std::vector<uint64_t>(n, 0);
-    } else if (IsSwitch(in.opcode)) {
+    const int op = in.opcode;
+    if (kScanOpcodes.rows[op].flags & kScanEnters) {
+      if (!add_edge(k, static_cast<int64_t>(in.pc) + in.branch)) {
+        before.assign(n, 0);
+        return;
+      }
+      marks[k + 1] |= kBlockStart;
+    } else if (IsSwitch(op)) {
       add_edge(k, static_cast<int64_t>(in.pc) + in.table.default_offset());
       for (uint32_t i = 0; i < in.table.count(); ++i) add_edge(k, static_cast<int64_t>(in.pc) + in.table.offset(i));
+      marks[k + 1] |= kBlockStart;
     }
+    if (IsGoto(op) || IsSwitch(op) || EndsFlow(op)) marks[k + 1] |= kBlockStart | kNoFallIn;
   }
   if (handlers != nullptr) {
     for (const loader::ExceptionHandler& h : *handlers) {
       const size_t at = index_of(h.handler_pc);
-      if (at < n) handler[at] = entered[at] = 1;
+      if (at < n) marks[at] |= kEntered;
     }
   }
-  std::vector<uint64_t> gen(n), kill(n);
+  // Blocks: each starts at an instruction something enters or after one that branches or ends
+  // the flow; only its last instruction branches. Its effect on a mask x is (x & keep) | add,
+  // composed from each instruction's (x | deref) & ~stored.
+  std::vector<Block>& blocks = work->blocks;
+  std::vector<CheckedLocalsEffect>& effects = work->effects;
+  blocks.clear();
+  effects.clear();
   for (size_t k = 0; k < n; ++k) {
-    gen[k] = Dereferenced(code, entered, k);
-    kill[k] = Stored(code[k]);
+    if (k == 0 || (marks[k] & (kEntered | kBlockStart))) {
+      if (!blocks.empty()) blocks.back().end = static_cast<uint32_t>(k);
+      blocks.push_back({static_cast<uint32_t>(k), 0, kAll, 0, (marks[k] & kNoFallIn) == 0});
+    }
+    Block& b = blocks.back();
+    const uint64_t stored = Stored(code[k]);
+    const uint64_t deref = Dereferenced(code, marks, k);
+    b.keep &= ~stored;
+    b.add = (b.add | deref) & ~stored;
+    // Kept for the pass inside the blocks: before[k + 1] = (before[k] | deref) & ~stored.
+    if (stored | deref) effects.push_back({static_cast<uint32_t>(k), deref, stored});
   }
+  blocks.back().end = static_cast<uint32_t>(n);
   before[0] = 0;
-  for (size_t k = 0; k < n; ++k) {
-    if (handler[k]) before[k] = 0;
+  if (handlers != nullptr) {
+    for (const loader::ExceptionHandler& h : *handlers) {
+      const size_t at = index_of(h.handler_pc);
+      if (at < n) before[at] = 0;
+    }
   }
   // Every pass only clears bits, so the loop ends; loops settle in a few passes.
   for (bool changed = true; changed;) {
     changed = false;
-    for (size_t k = 0; k < n; ++k) {
-      const uint64_t after = (before[k] | gen[k]) & ~kill[k];
+    size_t e = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      const Block& b = blocks[i];
+      const uint64_t after = (before[b.start] & b.keep) | b.add;
       auto meet = [&](size_t to) {
         const uint64_t met = before[to] & after;
         if (met != before[to]) {
@@ -108,11 +145,31 @@ std::vector<uint64_t> CheckedLocalsBefore(const DecodedInstructions& code,
           changed = true;
         }
       };
-      const int op = code[k].opcode;
-      if (k + 1 < n && !(IsGoto(op) || IsSwitch(op) || EndsFlow(op))) meet(k + 1);
-      for (size_t to : targets[k]) meet(to);
+      if (i + 1 < blocks.size() && blocks[i + 1].falls_in) meet(blocks[i + 1].start);
+      for (; e < edges.size() && edges[e].first < b.end; ++e) meet(edges[e].second);
     }
   }
+  // Inside each block, instruction by instruction from its start; most instructions change
+  // nothing, and only those that do are in the effects list.
+  auto effect = effects.begin();
+  for (const Block& b : blocks) {
+    uint64_t x = before[b.start];
+    for (size_t k = b.start; k + 1 < b.end; ++k) {
+      if (effect != effects.end() && effect->at == k) {
+        x = (x | effect->deref) & ~effect->stored;
+        ++effect;
+      }
+      before[k + 1] = x;
+    }
+    if (effect != effects.end() && effect->at == b.end - 1) ++effect;
+  }
+}
+
+std::vector<uint64_t> CheckedLocalsBefore(const DecodedInstructions& code,
+                                          const std::vector<loader::ExceptionHandler>* handlers) {
+  CheckedLocalsWork work;
+  std::vector<uint64_t> before;
+  CheckedLocalsBefore(code, handlers, &work, &before);
   return before;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "compiler/translator/decoded_instructions.h"
@@ -16,8 +17,34 @@ namespace mivo::compiler {
 // The locals the masks can name: local n is bit n.
 constexpr int kCheckedLocalsLimit = 64;
 
-// Per decoded instruction, the locals (below kCheckedLocalsLimit) known non-null before it. An
-// exception handler's start knows none. handlers: the method's exception table (may be null).
+// A straight run of instructions entered only at its start, and its effect on a mask of locals:
+// (mask & keep) | add at its end.
+struct CheckedLocalsBlock {
+  uint32_t start = 0, end = 0;  // instructions [start, end)
+  uint64_t keep = 0, add = 0;
+  bool falls_in = false;        // the instruction before start falls into it
+};
+
+// An instruction that dereferences or stores into a local.
+struct CheckedLocalsEffect {
+  uint32_t at = 0;
+  uint64_t deref = 0, stored = 0;
+};
+
+// The analysis's lists, kept from one method to the next so that it allocates only when a
+// method is larger than any before.
+struct CheckedLocalsWork {
+  std::vector<std::pair<uint32_t, uint32_t>> edges;  // (from, to) by instruction index
+  std::vector<uint8_t> marks;
+  std::vector<CheckedLocalsBlock> blocks;
+  std::vector<CheckedLocalsEffect> effects;  // by instruction
+};
+
+// Per decoded instruction, the locals (below kCheckedLocalsLimit) known non-null before it, into
+// *before. An exception handler's start knows none. handlers: the method's exception table (may
+// be null).
+void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
+                         CheckedLocalsWork* work, std::vector<uint64_t>* before);
 std::vector<uint64_t> CheckedLocalsBefore(const DecodedInstructions& code,
                                           const std::vector<loader::ExceptionHandler>* handlers);
 

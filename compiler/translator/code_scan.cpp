@@ -110,7 +110,8 @@ void NoteInstruction(const loader::BytecodeInstruction& in, CodeScan* out) {
     // Backward branches: [target, branch pc] is a loop's extent.
     if (in.branch <= 0 && static_cast<int64_t>(in.pc) + in.branch >= 0) {
       scan.loops.push_back({in.pc + static_cast<uint32_t>(in.branch), in.pc});
-      if (op == kOp_if_icmplt || op == kOp_if_icmple) scan.counted_loops = true;
+      // A counted loop closes with its test (ecj) or with a goto back to it (javac).
+      if (op == kOp_if_icmplt || op == kOp_if_icmple || op == kOp_goto) scan.counted_loops = true;
     }
   } else if (op == kOp_ldiv || op == kOp_lrem) {
     // A long division or remainder by a constant is about 120 bytes of code (10 a bytecode

@@ -57,7 +57,7 @@ class Prover {
     std::vector<size_t> branches;
     for (size_t i = 0; i < instrs_.size(); ++i) {
       const Instr& x = instrs_[i];
-      if ((x.op == kOp_if_icmplt || x.op == kOp_if_icmple) && x.branch < 0) branches.push_back(i);
+      if ((x.op == kOp_if_icmplt || x.op == kOp_if_icmple || x.op == kOp_goto) && x.branch < 0) branches.push_back(i);
     }
     std::stable_sort(branches.begin(), branches.end(),
                      [this](size_t a, size_t b) { return -instrs_[a].branch > -instrs_[b].branch; });
@@ -125,11 +125,14 @@ class Prover {
   }
 
   // A candidate loop's parts, by instruction index: the backward branch (xi), BODY (bi), COND
-  // (ci), INC (ii) and the init's first instruction; its index n, the bound (a constant, or
-  // the length of the array in local `array`, or local `bound_local`) and the step (iinc's
-  // constant, or local q's range).
+  // (ci), INC (ii), the loop's first instruction (li: BODY with the test at the bottom, COND
+  // with the test at the top) and the init's first instruction; its index n, the bound (a
+  // constant, or the length of the array in local `array`, or local `bound_local`) and the
+  // step (iinc's constant, or local q's range).
   struct Shape {
-    size_t xi = 0, bi = 0, ci = 0, ii = 0;
+    bool test_at_top = false;  // COND; if_icmpge|if_icmpgt END; BODY; INC; goto COND; END:
+    bool inclusive = false;    // the body runs while n <= bound (else n < bound)
+    size_t xi = 0, bi = 0, ci = 0, ii = 0, li = 0;
     int init_first = -1;
     uint32_t body = 0, cond = 0, inc = 0, jump_pc = 0;
     int n = -1, array = -1, q = -1, bound_local = -1;
@@ -137,35 +140,69 @@ class Prover {
     Interval step{0, 0};
   };
 
+  // <bound> ending at instruction `last` and the `iload n` before it: *ci, the load's index.
+  bool ReadBound(size_t last, Shape* s, size_t* ci) const {
+    if (IsIntConstant(instrs_[last], &s->bound)) {
+      *ci = last - 1;
+    } else if (instrs_[last].op == kOp_arraylength && last >= 2 && RefLoad(instrs_[last - 1]) >= 0) {
+      s->array = RefLoad(instrs_[last - 1]);
+      *ci = last - 2;
+    } else if (IntLoad(instrs_[last]) >= 0 && IntLoad(instrs_[last]) != IntLoad(instrs_[last - 1])) {
+      s->bound_local = IntLoad(instrs_[last]);
+      *ci = last - 1;
+    } else {
+      return false;
+    }
+    s->n = IntLoad(instrs_[*ci]);
+    return s->n >= 0;
+  }
+
   // COND: iload n; <bound>; the branch at xi, which goes back to BODY.
   bool ReadCondition(size_t xi, Shape* out) const {
     Shape& s = *out;
     const Instr& x = instrs_[xi];
+    if (x.op == kOp_goto) return ReadTopCondition(xi, out);
     s.xi = xi;
+    s.inclusive = x.op == kOp_if_icmple;
     s.body = static_cast<uint32_t>(static_cast<int64_t>(x.pc) + x.branch);
     const int body_at = At(s.body);
     if (body_at < 2) return false;
-    s.bi = static_cast<size_t>(body_at);
-    if (xi < 2) return false;
-    if (IsIntConstant(instrs_[xi - 1], &s.bound)) {
-      s.ci = xi - 2;
-    } else if (instrs_[xi - 1].op == kOp_arraylength && xi >= 3 && RefLoad(instrs_[xi - 2]) >= 0) {
-      s.array = RefLoad(instrs_[xi - 2]);
-      s.ci = xi - 3;
-    } else if (IntLoad(instrs_[xi - 1]) >= 0 && IntLoad(instrs_[xi - 1]) != IntLoad(instrs_[xi - 2])) {
-      s.bound_local = IntLoad(instrs_[xi - 1]);
-      s.ci = xi - 2;
-    } else {
+    s.bi = s.li = static_cast<size_t>(body_at);
+    if (xi < 2 || !ReadBound(xi - 1, &s, &s.ci)) return false;
+    return s.ci >= s.bi + 1;
+  }
+
+  // The test at the top: the goto at xi goes back to COND: iload n; <bound>; if_icmpge END (or
+  // if_icmpgt END), END being the instruction after the goto; BODY follows the test.
+  bool ReadTopCondition(size_t xi, Shape* out) const {
+    Shape& s = *out;
+    const Instr& x = instrs_[xi];
+    s.xi = xi;
+    s.test_at_top = true;
+    const int cond_at = At(static_cast<uint32_t>(static_cast<int64_t>(x.pc) + x.branch));
+    if (cond_at < 2 || xi + 1 >= instrs_.size()) return false;
+    s.ci = s.li = static_cast<size_t>(cond_at);
+    size_t exit = s.ci + 2;
+    while (exit < xi && exit < s.ci + 3 && instrs_[exit].op != kOp_if_icmpge && instrs_[exit].op != kOp_if_icmpgt) {
+      ++exit;
+    }
+    const Instr& test = instrs_[exit];
+    if (exit >= xi || (test.op != kOp_if_icmpge && test.op != kOp_if_icmpgt) ||
+        static_cast<int64_t>(test.pc) + test.branch != instrs_[xi + 1].pc) {
       return false;
     }
-    s.n = IntLoad(instrs_[s.ci]);
-    return s.n >= 0 && s.ci >= s.bi + 1;
+    size_t load = 0;
+    if (!ReadBound(exit - 1, &s, &load) || load != s.ci) return false;
+    s.inclusive = test.op == kOp_if_icmpgt;
+    s.bi = exit + 1;
+    s.body = instrs_[s.bi].pc;
+    return s.bi < xi;
   }
 
   // INC: iinc n, c or iload n; iload q; iadd; istore n (either order of the loads).
   bool ReadIncrement(const std::vector<LoopRange>& proven, Shape* out) const {
     Shape& s = *out;
-    const size_t ci = s.ci;
+    const size_t ci = s.test_at_top ? s.xi : s.ci;  // the instruction after INC
     const Instr& last = instrs_[ci - 1];
     if (last.op == kOp_iinc && last.local == s.n) {
       if (last.value < 0 || last.value > kStepLimit) return false;
@@ -184,11 +221,17 @@ class Prover {
     return s.ii >= s.bi;
   }
 
-  // Entered through `<init>; istore n; goto COND`.
+  // Entered through `<init>; istore n; goto COND`, or `<init>; istore n` right before COND
+  // with the test at the top.
   bool ReadEntry(Shape* out) const {
     Shape& s = *out;
     s.cond = instrs_[s.ci].pc;
     s.inc = instrs_[s.ii].pc;
+    if (s.test_at_top) {
+      if (s.ci < 2 || IntStore(instrs_[s.ci - 1]) != s.n) return false;
+      s.init_first = InitStart(static_cast<int>(s.ci) - 2);
+      return s.init_first >= 0;
+    }
     const Instr& jump = instrs_[s.bi - 1];
     s.jump_pc = jump.pc;
     if (jump.op != kOp_goto || static_cast<int64_t>(jump.pc) + jump.branch != s.cond) return false;
@@ -197,15 +240,19 @@ class Prover {
     return s.init_first >= 0;
   }
 
-  // No branch or handler enters the loop but its entry's goto and its own branch. Joins inside
-  // the increment, the condition or the init's last instructions would let other values in:
-  // only INC and COND may be branch targets there.
+  // No branch or handler enters the loop but its entry (the goto to COND, or the fall into a
+  // test at the top) and its own branch. Joins inside the increment, the condition or the init's
+  // last instructions would let other values in: only INC and COND may be branch targets there.
   bool EnteredOnlyThrough(const Shape& s) const {
     const uint32_t branch_pc = instrs_[s.xi].pc;
+    const uint32_t loop_pc = instrs_[s.li].pc;
     auto join_refused = [&](uint32_t to) {
       int at = At(to);
       if (at < 0) return false;
       size_t k = static_cast<size_t>(at);
+      if (s.test_at_top) {
+        return (k > s.ii && k <= s.xi) || (static_cast<int>(k) > s.init_first && k < s.bi && k != s.ci);
+      }
       return (k > s.ii && k <= s.xi && k != s.ci) || (static_cast<int>(k) > s.init_first && k <= s.bi - 1);
     };
     const uint32_t first_join = instrs_[static_cast<size_t>(s.init_first)].pc + 1;
@@ -213,8 +260,9 @@ class Prover {
                                  [](const auto& e, uint32_t pc) { return e.second < pc; });
     for (; edge != edges_.end() && edge->second <= branch_pc; ++edge) {
       const auto [from, to] = *edge;
-      bool inside_to = to >= s.body && to <= branch_pc, inside_from = from >= s.body && from <= branch_pc;
-      if (inside_to && !inside_from && !(from == s.jump_pc && to == s.cond)) return false;
+      bool inside_to = to >= loop_pc && to <= branch_pc, inside_from = from >= loop_pc && from <= branch_pc;
+      const bool entry = !s.test_at_top && from == s.jump_pc && to == s.cond;
+      if (inside_to && !inside_from && !entry) return false;
       if (join_refused(to)) return false;
     }
     if (handlers_) {
@@ -223,6 +271,7 @@ class Prover {
           return false;
         }
         if (h.handler_pc > s.inc && h.handler_pc <= branch_pc) return false;
+        if (h.handler_pc >= loop_pc && h.handler_pc < s.body) return false;
         if (join_refused(h.handler_pc)) return false;
       }
     }
@@ -236,15 +285,16 @@ class Prover {
     }
     // Nothing else writes n, the array or the step's local inside the loop.
     if (StoredIn(s.n, s.bi, s.ii)) return false;
-    if (s.array >= 0 && StoredIn(s.array, s.bi, xi + 1)) return false;
-    if (s.q >= 0 && StoredIn(s.q, s.bi, xi + 1)) return false;
+    if (s.array >= 0 && StoredIn(s.array, s.li, xi + 1)) return false;
+    if (s.q >= 0 && StoredIn(s.q, s.li, xi + 1)) return false;
     Interval init;
-    if (!Init(proven, static_cast<int>(s.bi) - 3, &init) || init.lo < 0) return false;
+    const int init_last = static_cast<int>(s.test_at_top ? s.ci : s.bi) - (s.test_at_top ? 2 : 3);
+    if (!Init(proven, init_last, &init) || init.lo < 0) return false;
     const Instr& x = instrs_[xi];
     // A local bound may change in the body: n < m <= INT_MAX holds at every compare all the same
-    // (n <= m, with m up to INT_MAX, under if_icmple).
+    // (n <= m, with m up to INT_MAX, when the body runs while n <= m).
     const int64_t bound = s.bound_local >= 0 ? kIntMax : s.bound;
-    const int64_t hi = s.array >= 0 ? kArrayLengthLimit - 1 : (x.op == kOp_if_icmple ? bound : bound - 1);
+    const int64_t hi = s.array >= 0 ? kArrayLengthLimit - 1 : (s.inclusive ? bound : bound - 1);
     // n only grows, and the step after the last check cannot wrap around.
     if (hi + s.step.hi > kIntMax) return false;
     out->body = s.body;

@@ -1,10 +1,17 @@
 // Counted loops whose index provably stays inside an array's bounds.
 //
-// The prover reads the shape javac and ecj give a counted loop:
+// The prover reads the two shapes compilers give a counted loop, the test at the bottom (ecj):
 //     <init>; istore n; goto COND
 //   BODY: ...                              (no store into n)
 //   INC:  iinc n, c  |  iload n; iload q; iadd; istore n
 //   COND: iload n; <bound>; if_icmplt BODY | if_icmple BODY
+// and the test at the top (javac):
+//     <init>; istore n
+//   COND: iload n; <bound>; if_icmpge END | if_icmpgt END
+//   BODY: ...
+//   INC:  (as above)
+//         goto COND
+//   END:
 // where <bound> is an int constant, `aload m; arraylength` or an int local `iload m` (m != n).
 // Inside [BODY, INC) local n then lies in [lo, hi]: lo from the init (a constant, or a sum of
 // constants and locals that enclosing proven loops bound), hi from the bound (for an int local,
@@ -35,7 +42,7 @@ struct LoopRange {
   int64_t hi = 0;           // n <= hi there (for an array bound: below the length of `array`)
   int array = -1;           // m of `n < m.length`, or -1
   int bound_local = -1;     // m of `n < m` (hi then says only that n stays below INT_MAX), or -1
-  uint32_t branch = 0;      // the backward branch that closes the loop
+  uint32_t branch = 0;      // the backward branch that closes the loop (the test, or the goto to it)
   int64_t step = 0;         // n grows by at least this much an iteration
 };
 

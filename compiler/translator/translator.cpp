@@ -326,7 +326,8 @@ void DriverFamily::ScanMethod() {
   // Locals checked on every way into a branch target keep that across it; only loops come back
   // to a target often enough for it to pay.
   if (scan.backward_branches && scan.code.complete) {
-    t.checked_locals_ = CheckedLocalsBefore({scan.decoded.begin(), scan.decoded.size()}, m.handlers);
+    CheckedLocalsBefore({scan.decoded.begin(), scan.decoded.size()}, m.handlers, &t.checked_locals_work_,
+                        &t.checked_locals_);
   } else {
     t.checked_locals_.clear();
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "compiler/emitter/arm_emitter.h"
+#include "compiler/translator/checked_locals.h"
 #include "compiler/translator/frame_plan.h"
 #include "compiler/translator/loop_ranges.h"
 #include "compiler/translator/operand_stack.h"
@@ -353,6 +354,7 @@ struct MethodState {
   // Per decoded instruction, the locals known non-null before it (checked_locals.h); empty in a
   // method without loops.
   std::vector<uint64_t> checked_locals_;
+  CheckedLocalsWork checked_locals_work_;
   // The backward branches (pcs, sorted) of short counted loops, which check for no yield.
   std::vector<uint32_t> unchecked_back_edges_;
   std::vector<int64_t> null_checked_;

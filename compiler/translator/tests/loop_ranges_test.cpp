@@ -1,5 +1,6 @@
 // Counted loops whose index is proven to stay inside the bounds, on hand-assembled bytecode: the
-// shapes ecj gives, and each way such a loop can lose its proof.
+// shapes ecj (the test at the bottom) and javac (the test at the top) give, and each way such a
+// loop can lose its proof.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int kIconstM1 = 0x02, kIconst0 = 0x03, kIconst2 = 0x05, kBipush = 0x10, kIload1 = 0x1B, kIload2 = 0x1C,
               kAload1 = 0x2B, kIstore1 = 0x3C, kIstore2 = 0x3D, kAstore1 = 0x4C, kIadd = 0x60, kIinc = 0x84,
-              kIfIcmplt = 0xA1, kIfIcmple = 0xA4, kGoto = 0xA7, kArraylength = 0xBE, kReturn = 0xB1,
+              kIfIcmplt = 0xA1, kIfIcmpge = 0xA2, kIfIcmpgt = 0xA3, kIfIcmple = 0xA4, kGoto = 0xA7, kArraylength = 0xBE, kReturn = 0xB1,
               kAconstNull = 0x01, kNop = 0x00;
 
 // for (i = <init>; i <= 100; i += <step>) { <body> }, i in local 1.
@@ -79,6 +80,83 @@ TEST(LoopRanges, IntLocalBound) {
   // Neither a bounds check nor a yield check is left out for a bound that says nothing.
   ScannedCode scanned = ScanInstructions(LocalBound(0, 1));
   EXPECT_TRUE(UncheckedBackEdges(scanned, ProveLoopRanges(scanned, nullptr)).empty());
+}
+
+// javac's shape: for (i = <init>; i <cmp> <bound>; i += <step>) { <body> } with the test at the
+// top, i in local 2; the bound is `aload_1; arraylength` or the constant 100. `before` comes
+// ahead of the init, `after` after the loop (a label "end" marks the loop's exit).
+std::vector<uint8_t> TopTested(std::initializer_list<int> body = {kNop}, bool by_length = true, int exit = kIfIcmpge,
+                               std::initializer_list<int> init = {kIconst0}, int step = 1) {
+  Asm a;
+  a.op(init).op({kIstore2}).label("cond").op({kIload2});
+  if (by_length) {
+    a.op({kAload1, kArraylength});
+  } else {
+    a.op({kBipush, 100});
+  }
+  a.branch(exit, "end").label("body").op(body).label("inc").op({kIinc, 2, step}).branch(kGoto, "cond");
+  return a.label("end").op({kReturn}).Done();
+}
+
+TEST(LoopRanges, TestAtTheTop) {
+  // iconst_0 istore_2 | iload_2 aload_1 arraylength if_icmpge | nop | iinc | goto
+  std::vector<LoopRange> r = ProveLoopRanges(TopTested(), nullptr);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].local, 2);
+  EXPECT_EQ(r[0].lo, 0);
+  EXPECT_EQ(r[0].array, 1);
+  EXPECT_EQ(r[0].body, 8u);
+  EXPECT_EQ(r[0].inc, 9u);
+  EXPECT_EQ(r[0].branch, 12u) << "the goto back to the test";
+  // i <= 100: the body runs up to 100 inclusive; i < 100 up to 99.
+  for (const auto& [exit, hi] : {std::pair{kIfIcmpgt, 100}, std::pair{kIfIcmpge, 99}}) {
+    std::vector<LoopRange> c = ProveLoopRanges(TopTested({kNop}, false, exit), nullptr);
+    ASSERT_EQ(c.size(), 1u) << hi;
+    EXPECT_EQ(c[0].hi, hi);
+    EXPECT_EQ(c[0].array, -1);
+  }
+  // A short constant loop's goto goes without a yield check, as the test at the bottom does.
+  std::vector<uint8_t> code = TopTested({kNop}, false);
+  ScannedCode scanned = ScanInstructions(code);
+  std::vector<uint32_t> unchecked = UncheckedBackEdges(scanned, ProveLoopRanges(scanned, nullptr));
+  ASSERT_EQ(unchecked.size(), 1u);
+  EXPECT_EQ(code[unchecked[0]], kGoto);
+}
+
+TEST(LoopRanges, TestAtTheTopRefusedWhenTheProofBreaks) {
+  // A second way into the body, past the test.
+  Asm side;
+  side.op({kIconst0, kIstore2, kIload2}).branch(0x99, "body").label("cond").op({kIload2, kAload1, kArraylength});
+  side.branch(kIfIcmpge, "end").label("body").op({kNop, kIinc, 2, 1}).branch(kGoto, "cond");
+  side.label("end").op({kReturn});
+  // A way into the test from before the init: any value of i reaches it.
+  Asm join;
+  join.op({kIload2}).branch(0x99, "cond").op({kIconst0, kIstore2}).label("cond").op({kIload2, kAload1, kArraylength});
+  join.branch(kIfIcmpge, "end").op({kNop, kIinc, 2, 1}).branch(kGoto, "cond").label("end").op({kReturn});
+  // The exit goes elsewhere than past the goto (not the shape).
+  Asm exit;
+  exit.op({kIconst0, kIstore2}).label("cond").op({kIload2, kAload1, kArraylength}).branch(kIfIcmpge, "far");
+  exit.op({kNop, kIinc, 2, 1}).branch(kGoto, "cond").op({kNop}).label("far").op({kReturn});
+  std::vector<uint8_t> base = TopTested();
+  const struct {
+    const char* name;
+    std::vector<uint8_t> code;
+    std::vector<loader::ExceptionHandler> handlers;
+  } cases[] = {
+      {"index stored in the body", TopTested({kIconst0, kIstore2}), {}},
+      {"array local stored in the body", TopTested({kAconstNull, kAstore1}), {}},
+      {"negative start", TopTested({kNop}, true, kIfIcmpge, {kIconstM1}), {}},
+      {"negative step", TopTested({kNop}, true, kIfIcmpge, {kIconst0}, 0xFF), {}},
+      {"entered past the test", side.Done(), {}},
+      {"join at the test from outside", join.Done(), {}},
+      {"exit elsewhere", exit.Done(), {}},
+      // A handler at the test, its range before the loop.
+      {"handler at the test", base, {{0, 2, 2, 0}}},
+      // A handler inside the body whose range starts before the loop.
+      {"handler in the body entered from outside", base, {{0, 8, 8, 0}}},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(ProveLoopRanges(c.code, &c.handlers).empty()) << c.name;
+  EXPECT_EQ(ProveLoopRanges(base, nullptr).size(), 1u) << "the base of the handler cases";
 }
 
 // The sieve's inner loop: k = i + i; k <= 100; k += i, inside i's loop from 2 to 100.
