@@ -198,6 +198,14 @@ Status ClassEnvironment::NewClassIn(loader::RuntimeClass* cls, uint16_t index, u
   return Status::Ok();
 }
 
+bool ClassEnvironment::RawCharLoadIn(loader::RuntimeClass* cls, uint16_t index) {
+  loader::ResolvedMethod m;
+  if (!definer_->resolver().ResolveMethod(cls, index, InvokeKind(kInvokeStaticOp), &m).ok() || m.substitute()) {
+    return false;
+  }
+  return m.method.cls->name == "com.mivo.vm.RawMemory" && definer_->linker().MethodName(m.name) == "loadChar";
+}
+
 // A suite sees the public and protected methods of the image's public classes (the image build
 // narrows that further to the system packages), and only what it sees it can override.
 bool ClassEnvironment::ApplicationsMayOverride(const loader::RuntimeClass& owner, uint32_t method_flags) {

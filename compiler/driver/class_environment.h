@@ -92,6 +92,7 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   // InlineLinks: an inline body's call and exception class, linked from its own class.
   Status LinkCallIn(loader::RuntimeClass* cls, int opcode, uint16_t index, Callee* out) override;
   Status NewClassIn(loader::RuntimeClass* cls, uint16_t index, uint32_t* address, uint32_t** init_check) override;
+  bool RawCharLoadIn(loader::RuntimeClass* cls, uint16_t index) override;
   // Whether a suite compiled later may override an image method of these flags in owner.
   static bool ApplicationsMayOverride(const loader::RuntimeClass& owner, uint32_t method_flags);
   // Fills the sole_ fields of an interface call when one class known here implements iface.

@@ -140,6 +140,8 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
         return false;
       }
       step.callee.inline_body = nullptr;
+      // RawMemory.loadChar(base, offset): the unit at base + offset, loaded in place.
+      if (links_->RawCharLoadIn(cls, in.index)) step.opcode = kOp_caload;
       out->branches = true;
       effect = (step.callee.return_type != 0 ? 1 : 0) - step.callee.arg_words;
     } else if (op == kOp_new) {

@@ -8,7 +8,7 @@
 // areturn or return): getters, setters, increments of a field, a few operations on fields and
 // arguments. A body with branches may take up to kMaxBranchingCodeBytes: the same steps joined
 // by forward branches (compares of fields joined by && or ||, a bounds test), returns anywhere,
-// calls of static natives, and throw arms `new E; dup; invokespecial E.<init>()V; athrow`; its
+// calls of static natives (RawMemory.loadChar as the load itself), and throw arms `new E; dup; invokespecial E.<init>()V; athrow`; its
 // operand stack is empty wherever a branch lands (a `goto` to a return is taken as that
 // return, so `c ? a : b` and javac's booleans qualify). Neither kind has a backward branch, a
 // store into a local or an exception handler, nor is it a synchronized, native or constructor
@@ -37,6 +37,8 @@ class InlineLinks {
   virtual Status LinkCallIn(loader::RuntimeClass* cls, int opcode, uint16_t index, Callee* out) = 0;
   // The class of a `new` in cls's code and the static initialiser making it calls first (or null).
   virtual Status NewClassIn(loader::RuntimeClass* cls, uint16_t index, uint32_t* address, uint32_t** init_check) = 0;
+  // The invokestatic at index of cls's pool calls RawMemory.loadChar (a load of a unit).
+  virtual bool RawCharLoadIn(loader::RuntimeClass* cls, uint16_t index) = 0;
 };
 
 class InlineBodies {

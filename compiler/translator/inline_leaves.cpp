@@ -175,6 +175,9 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
         COMPILER_TRY(InvokeCallee(op, step.callee));
         killed = true;
         break;
+      case kOp_caload:
+        COMPILER_TRY(InlineRawCharLoad());
+        break;
       case kOp_athrow:
         COMPILER_TRY(InlineThrow(step));
         reachable = false;
@@ -191,6 +194,20 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
   COMPILER_TRY(join(end));
   depth_ = base;
   if (result_type != 0) PushScratch(result, result_type);
+  return Status::Ok();
+}
+
+// RawMemory.loadChar(base, offset) as what its routine does, without the call: ADD d, base,
+// offset; LDRH d, [d] (a null base is address 0, the offset then absolute).
+Status Translator::InlineRawCharLoad() {
+  int base = 0, offset = 0, d = 0;
+  COMPILER_TRY(Register(depth_ - 2, &base));
+  COMPILER_TRY(Register(depth_ - 1, &offset));
+  COMPILER_TRY(ChooseRegister(depth_ - 2, &d));
+  COMPILER_TRY(emitter_.Op(arm::kAdd, d, base, arm::RegisterOperand(offset)));
+  COMPILER_TRY(emitter_.Load(kTypeChar, d, 0, MemOperand{d, true, 0}));
+  depth_ -= 2;
+  PushScratch(d, kSlotInt);
   return Status::Ok();
 }
 

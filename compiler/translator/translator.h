@@ -182,7 +182,8 @@ struct InlineStep {
   uint8_t opcode = 0;  // iload or aload (any form: value is the argument word), iconst_0 (value is
                        // the constant), dup, getfield, putfield, an int operation, a branch
                        // (if<cond>, if_icmp<cond>, if_acmp<cond>, ifnull, ifnonnull, goto), a
-                       // return, invokestatic (callee) or athrow (the whole throw arm)
+                       // return, invokestatic (callee), caload (RawMemory.loadChar: the unit
+                       // at base + offset, null base address 0) or athrow (the whole throw arm)
   bool label = false;  // a branch of the body lands on this step (its operand stack then empty)
   int32_t value = 0;
   int32_t target = -1;  // a branch: the step it lands on
@@ -762,6 +763,7 @@ class Translator : public EmitterClient, private MethodState {
   Status InlineStraightStep(const InlineStep& step, int base);
   Status InlineBranchingSteps(const InlineBody& body, int base);
   Status InlineThrow(const InlineStep& step);
+  Status InlineRawCharLoad();
   Status InvokeCallee(int op, Callee callee);
   Status InlineResult(int base);
   Status InScratch(int from, int chosen_for, Slot* slot);
