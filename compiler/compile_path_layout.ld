@@ -61,14 +61,14 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator9StoreHomeEiRKNS0_8LocationE)
     *(.text._ZN4mivo8compiler10Translator10BindResultEi.part.0)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator17StartOperandStackEv)
-    *(.text._ZNSt6vectorIN4mivo8compiler11MethodState4SlotESaIS3_EE14_M_fill_assignEjRKS3_)
+    *(.text._ZN4mivo8compiler12DriverFamily17StartOperandStackEv)
+    *(.text._ZNSt6vectorIN4mivo8compiler9StackSlotESaIS2_EE14_M_fill_assignEjRKS2_)
     *(.text._ZN4mivo8compiler9PlanFrameERKNS0_10FrameShapeEPNS0_9FramePlanEPNS0_14FramePlanListsE)
     *(.text._ZNSt6vectorIhSaIhEE14_M_fill_assignEjRKh)
     *libc.a:memset.o(.text)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator12FinishMethodEv)
-    *(.text._ZN4mivo8compiler10Translator10StartFrameEb)
+    *(.text._ZN4mivo8compiler12DriverFamily12FinishMethodEv)
+    *(.text._ZN4mivo8compiler12DriverFamily10StartFrameEb)
     *(.text._ZN4mivo8compiler10Translator9BindLabelEPjS2_)
     *(.text._ZN4mivo8compiler10Translator10EnterFrameEi)
     *(.text._ZN4mivo8compiler10ArmEmitter13InstallMethodEjj)
@@ -98,7 +98,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator13PushIntResultEi)
     *(.text._ZN4mivo8compiler10ArmEmitter8MultiplyEiii)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator16ReserveFrameAreaEv)
+    *(.text._ZN4mivo8compiler12DriverFamily16ReserveFrameAreaEv)
     *(.text._ZN4mivo8compiler10ArmEmitter11AddConstantEiiji)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler13ClassCompiler14TranslateClassERNS_6loader12ClassDefinerEPNS2_12RuntimeClassE)
@@ -194,14 +194,14 @@ SECTIONS
     *(.text._ZN4mivo8compiler12BranchFamily13LoadYieldGateEiPNS0_3arm9ConditionE)
     *(.text._ZNK4mivo8compiler10Translator17IndexInLoopBoundsEii)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator9TranslateEv)
-    *(.text._ZN4mivo8compiler10Translator18ReserveMethodPieceEi)
+    *(.text._ZN4mivo8compiler12DriverFamily9TranslateEv)
+    *(.text._ZN4mivo8compiler12DriverFamily18ReserveMethodPieceEi)
     *(.text._ZNK4mivo8compiler10ArmEmitter13PieceEstimateEjij)
     *(.text._ZN4mivo8compiler10ArmEmitter12ReservePieceEjjj)
-    *(.text._ZN4mivo8compiler10Translator22FindMethodReusedValuesEv)
+    *(.text._ZN4mivo8compiler12DriverFamily22FindMethodReusedValuesEv)
     *(.text.__cxa_guard_acquire)
-    *(.text._ZN4mivo8compiler10Translator8PrologueEv)
-    *(.text._ZN4mivo8compiler10Translator11StartFramesEv)
+    *(.text._ZN4mivo8compiler12DriverFamily8PrologueEv)
+    *(.text._ZN4mivo8compiler12DriverFamily11StartFramesEv)
     *(.text._ZNK4mivo8compiler10Translator17UncheckedBackEdgeEj)
     *(.text._ZN4mivo8compiler10Translator10BindResultEi)
     . = ALIGN(4096);
@@ -232,11 +232,11 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator8ScanCodeERKSt6vectorIhSaIhEEiPNS0_22TranslationEnvironmentEPNS0_11MethodState8CodeScanE)
     *(.text._ZN4mivo6loader8Verifier13ComponentTypeEj)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator21TranslateInstructionsEv)
+    *(.text._ZN4mivo8compiler12DriverFamily21TranslateInstructionsEv)
     *(.text._ZN4mivo8compiler10Translator13RangeEventsAtEj)
     *(.text._ZN4mivo8compiler10Translator17ReleaseHeldLocalsEbi)
     *(.text._ZNK4mivo8compiler10Translator11GroupLengthEj)
-    *(.text._ZN4mivo8compiler10Translator10FusedGroupEjj)
+    *(.text._ZN4mivo8compiler12DriverFamily10FusedGroupEjj)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler19IntArithmeticFamily16DivideByConstantEiiijPi)
     . = ALIGN(4096);
@@ -260,7 +260,7 @@ SECTIONS
     *libz.a:inftrees.o(.text)
     *(.text._ZN4mivo8compiler11DefinerFaceINS0_10CodeBufferEE20WriteCodeAddressWordEjjNS_6loader15CodeAddressKindE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator20InitialiseOwnerFirstEv)
+    *(.text._ZN4mivo8compiler12DriverFamily20InitialiseOwnerFirstEv)
     *(.text._ZN4mivo8compiler10ArmEmitter9NullCheckEib)
     *(.text._ZN4mivo8compiler10Translator13BranchToFrameENS0_3arm9ConditionEj)
     *(.text._ZN4mivo8compiler10ArmEmitter6BranchENS0_3arm9ConditionEbjPj)
@@ -338,7 +338,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler10ArmEmitter10OpConstantENS0_3arm6OpcodeEiiji)
     *(.text._ZN4mivo8compiler10Translator20StoreStaticConstantsERKSt6vectorINS0_14StaticConstantESaIS3_EE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator13SaveRegistersEv)
+    *(.text._ZN4mivo8compiler12DriverFamily13SaveRegistersEv)
     *(.text._ZNK4mivo8compiler9FramePlan8PushListEb)
     *(.text._ZN4mivo8compiler10ArmEmitter4PushEj)
     *(.text._ZNK4mivo8compiler9FramePlan9PushBytesEv)
@@ -403,7 +403,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler4unit14CodeUnitWriter16LayOutClassArrayEv)
     *(.text._ZN4mivo8compiler10ArmEmitter18TryTwoInstructionsENS0_3arm6OpcodeES3_iijPb)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator8EpilogueEv)
+    *(.text._ZN4mivo8compiler12DriverFamily8EpilogueEv)
     *(.text._ZN4mivo8compiler10ArmEmitter3PopEj)
     *(.text._ZNK4mivo8compiler9FramePlan12ReleaseBytesEv)
     *(.text._ZNSt6vectorIiSaIiEE14_M_fill_insertEN9__gnu_cxx17__normal_iteratorIPiS1_EEjRKi)
@@ -422,8 +422,8 @@ SECTIONS
     *libz.a:crc32.o(.text)
     *(.text._ZN4mivo8compiler12_GLOBAL__N_15ResetERKNS0_10FrameShapeEPNS0_9FramePlanE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator15PlanMethodFrameEbj)
-    *(.text._ZN4mivo8compiler10Translator10ShapeFrameEbjPNS0_10FrameShapeE)
+    *(.text._ZN4mivo8compiler12DriverFamily15PlanMethodFrameEbj)
+    *(.text._ZN4mivo8compiler12DriverFamily10ShapeFrameEbjPNS0_10FrameShapeE)
     *(.text._ZN4mivo8compiler10Translator19WeighGuessedClassesEPNS0_11MethodState8CodeScanE)
     *(.text._ZN4mivo8compiler16BlockImageWriter22RecordCallSiteMapWordsEjPKjj)
     *(.text._ZN4mivo8compiler9WorkTable8AddWordsEjPKjj)
@@ -443,10 +443,10 @@ SECTIONS
     *(.text._ZN4mivo8compiler19IntArithmeticFamily21RemainderByPowerOfTwoEij)
     . = ALIGN(4096);
     *libz.a:inffast.o(.text)
-    *(.text._ZN4mivo8compiler10Translator14LoadHeldValuesEv)
+    *(.text._ZN4mivo8compiler12DriverFamily14LoadHeldValuesEv)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler19IntArithmeticFamily11AndConstantEiij)
-    *(.text._ZN4mivo8compiler10Translator12FinishLengthEv)
+    *(.text._ZN4mivo8compiler12DriverFamily12FinishLengthEv)
     *(.text._ZN4mivo8compiler10ArmEmitter8EndPieceEv)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator16ShiftIntoOperandEPKNS_6loader19BytecodeInstructionEj)
@@ -461,7 +461,7 @@ SECTIONS
     *(.text._ZN4mivo6loader3zip10ByteSource6ReadAtERKNS1_10StreamLockEyPhj)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler12BranchFamily19LoopCompareOperandsEPNS1_11LoopCompareE)
-    *(.text._ZN4mivo8compiler10Translator10ScanMethodEv)
+    *(.text._ZN4mivo8compiler12DriverFamily10ScanMethodEv)
     *(.text._ZNSt6vectorIN4mivo8compiler11MethodState11AlwaysFactsESaIS3_EE14_M_fill_assignEjRKS3_)
     *(.text._ZN4mivo8compiler18UncheckedBackEdgesERKNS0_11ScannedCodeERKSt6vectorINS0_9LoopRangeESaIS5_EE)
     . = ALIGN(4096);

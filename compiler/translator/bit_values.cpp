@@ -12,12 +12,12 @@ using namespace arm;
 
 Status Translator::BooleanFromOneBit(const loader::BytecodeInstruction* group, bool* done) {
   *done = false;
-  const int xs = depth_ - 2;
-  const Slot& low = slots_[static_cast<size_t>(xs)];
-  const Slot& high = slots_[static_cast<size_t>(xs + 1)];
+  const int xs = stack_.depth() - 2;
+  const Slot& low = stack_[xs];
+  const Slot& high = stack_[xs + 1];
   const int constant_side = high.kind == kConstant ? 1 : low.kind == kConstant ? 0 : -1;
   if (constant_side < 0) return Status::Ok();
-  const uint32_t mask = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+  const uint32_t mask = static_cast<uint32_t>(stack_[xs + constant_side].value);
   if (!PowerOfTwo(mask)) return Status::Ok();
   const unsigned k = Log2(mask);
   // ifeq|ifne Lb; iconst a; goto E; Lb: iconst b: the value where the bit is set.
@@ -27,9 +27,9 @@ Status Translator::BooleanFromOneBit(const loader::BytecodeInstruction* group, b
   if (!(when_set == 1 && when_clear == 0) && !(inverted && (k == 0 || k == 31))) return Status::Ok();
   int x = 0, d = 0;
   COMPILER_TRY(Register(xs + 1 - constant_side, &x));
-  depth_ -= 2;
+  stack_.Drop(2);
   const bool one_instruction = !inverted && (k == 0 || k == 31);
-  COMPILER_TRY(ResultRegister(depth_, 1u << x, one_instruction, &d));
+  COMPILER_TRY(ResultRegister(stack_.depth(), 1u << x, one_instruction, &d));
   COMPILER_TRY(emitter_.EnsureRoom(12));
   if (k == 0) {
     COMPILER_TRY(emitter_.OpImmediate(kAnd, d, x, 1));

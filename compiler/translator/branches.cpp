@@ -62,18 +62,18 @@ Status Translator::BranchOp(int op, int32_t offset) {
   // make) folds the yield check into its condition.
   // A short counted loop's branch checks for nothing else (see UncheckedBackEdges).
   const bool checked = offset <= 0 && !UncheckedBackEdge(start_pc_);
-  if (checked && depth_ == operands) return BranchFamily(*this).LoopBranch(operands == 0 ? -1 : ComparisonOf(op), target);
+  if (checked && stack_.depth() == operands) return BranchFamily(*this).LoopBranch(operands == 0 ? -1 : ComparisonOf(op), target);
   if (checked) COMPILER_TRY(BackwardYieldCheck());
-  COMPILER_TRY(Canonicalise(depth_ - operands, operands));
+  COMPILER_TRY(Canonicalise(stack_.depth() - operands, operands));
   if (operands == 0) {
-    depth_before_ = depth_;
+    stack_.ReleasePopped();
     if (offset == 3 && op == kOp_goto) return Status::Ok();
     COMPILER_TRY(BranchToFrame(kAl, target));
     return emitter_.FlushPoolAfterJump();
   }
   Condition cond = kAl;
   COMPILER_TRY(Compare(op, operands, &cond));
-  depth_ -= operands;
+  stack_.Drop(operands);
   return BranchToFrame(cond, target);
 }
 
@@ -81,15 +81,15 @@ Status Translator::BranchOp(int op, int32_t offset) {
 // holds when the branch is taken.
 Status Translator::Compare(int op, int operands, Condition* cond) {
   int comparison = ComparisonOf(op);
-  int xs = depth_ - operands;
+  int xs = stack_.depth() - operands;
   int x = 0;
-  bool y_constant = operands == 1 || slots_[static_cast<size_t>(xs + 1)].kind == kConstant;
-  uint32_t c = operands == 1 ? 0 : static_cast<uint32_t>(slots_[static_cast<size_t>(xs + 1)].value);
-  if (operands == 2 && !y_constant && slots_[static_cast<size_t>(xs)].kind == kConstant) {
+  bool y_constant = operands == 1 || stack_[xs + 1].kind == kConstant;
+  uint32_t c = operands == 1 ? 0 : static_cast<uint32_t>(stack_[xs + 1].value);
+  if (operands == 2 && !y_constant && stack_[xs].kind == kConstant) {
     // c op y: compare y with c under the mirrored condition.
     static constexpr int kMirror[] = {0, 1, 4, 5, 2, 3};
     comparison = kMirror[comparison];
-    c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs)].value);
+    c = static_cast<uint32_t>(stack_[xs].value);
     COMPILER_TRY(Register(xs + 1, &x));
     y_constant = true;
   } else {
@@ -98,7 +98,7 @@ Status Translator::Compare(int op, int operands, Condition* cond) {
   if (y_constant) {
     int spare = kNoRegister;
     if (comparison <= 1) {
-      uint32_t held = HeldRegisters(depth_) | 1u << x;
+      uint32_t held = HeldRegisters(stack_.depth()) | 1u << x;
       for (int r : {r2, r3, lr}) {
         if (!(held & (1u << r))) {
           spare = r;
@@ -127,13 +127,13 @@ Status Translator::BooleanFromCompare(const loader::BytecodeInstruction& branch,
   int operands = BranchOperands(op);
   Condition cond = kAl;
   COMPILER_TRY(Compare(op, operands, &cond));
-  depth_ -= operands;
+  stack_.Drop(operands);
   return BranchFamily(*this).PushBooleanFromFlags(cond, when_false, when_true);
 }
 
 Status BranchFamily::PushBooleanFromFlags(Condition cond, int when_false, int when_true, int* reg) {
   int d = 0;
-  COMPILER_TRY(t.ResultRegister(t.depth_, 0, true, &d));  // moves and spills leave the flags alone
+  COMPILER_TRY(t.ResultRegister(t.stack_.depth(), 0, true, &d));  // moves and spills leave the flags alone
   COMPILER_TRY(t.emitter_.EnsureRoom(8));
   COMPILER_TRY(t.emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_false)));
   COMPILER_TRY(t.emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(when_true), cond));
@@ -146,20 +146,20 @@ Status BranchFamily::PushBooleanFromFlags(Condition cond, int when_false, int wh
 // needs (TST, TEQ, ORRS into a free register, CMN, CMP), with no result to move or compare.
 Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& branch) {
   uint32_t target = branch.pc + static_cast<uint32_t>(branch.branch);
-  COMPILER_TRY(Canonicalise(depth_ - 2, 2));
-  int xs = depth_ - 2;
-  const Slot& a = slots_[static_cast<size_t>(xs)];
-  const Slot& b = slots_[static_cast<size_t>(xs + 1)];
+  COMPILER_TRY(Canonicalise(stack_.depth() - 2, 2));
+  int xs = stack_.depth() - 2;
+  const Slot& a = stack_[xs];
+  const Slot& b = stack_[xs + 1];
   // One operand constant: x op c. Every operation here is commutative for the test (x - c is 0
   // exactly when c - x is).
   int constant_side = b.kind == kConstant ? 1 : a.kind == kConstant ? 0 : -1;
   const IntOperation& operation = *IntOperationOf(op);
   int x = 0;
   if (constant_side >= 0 && (op == kOp_iadd || op == kOp_isub)) {
-    uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+    uint32_t c = static_cast<uint32_t>(stack_[xs + constant_side].value);
     COMPILER_TRY(Register(xs + 1 - constant_side, &x));
     int spare = kNoRegister;
-    uint32_t held = HeldRegisters(depth_) | 1u << x;
+    uint32_t held = HeldRegisters(stack_.depth()) | 1u << x;
     for (int r : {r2, r3, lr}) {
       if (!(held & (1u << r))) {
         spare = r;
@@ -168,8 +168,8 @@ Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& bran
     }
     // x - c == 0 when x == c; x + c == 0 when x == -c.
     COMPILER_TRY(emitter_.CompareConstant(x, op == kOp_isub ? c : 0u - c, spare));
-  } else if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value))) {
-    uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+  } else if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(stack_[xs + constant_side].value))) {
+    uint32_t c = static_cast<uint32_t>(stack_[xs + constant_side].value);
     COMPILER_TRY(Register(xs + 1 - constant_side, &x));
     if (operation.test_needs_register) {
       int t = 0;
@@ -190,30 +190,30 @@ Status Translator::TestAndBranch(int op, const loader::BytecodeInstruction& bran
       COMPILER_TRY(emitter_.Op(operation.test, 0, x, RegisterOperand(y)));
     }
   }
-  depth_ -= 2;
+  stack_.Drop(2);
   return BranchToFrame(branch.opcode == kOp_ifeq ? kEq : kNe, target);
 }
 
 Status Translator::BitTestFlags(int op, Condition when) {
   if (op == 0) {
     int x = 0;
-    COMPILER_TRY(Register(depth_ - 1, &x));
+    COMPILER_TRY(Register(stack_.depth() - 1, &x));
     COMPILER_TRY(emitter_.OpImmediate(kCmp, 0, x, 0, when));
-    depth_ -= 1;
+    stack_.Drop(1);
     return Status::Ok();
   }
   const Opcode test = IntOperationOf(op)->test;
-  const int xs = depth_ - 2;
-  const Slot& a = slots_[static_cast<size_t>(xs)];
-  const Slot& b = slots_[static_cast<size_t>(xs + 1)];
+  const int xs = stack_.depth() - 2;
+  const Slot& a = stack_[xs];
+  const Slot& b = stack_[xs + 1];
   const int constant_side = b.kind == kConstant ? 1 : a.kind == kConstant ? 0 : -1;
   int x = 0, y = 0;
   if (constant_side >= 0) {
-    const uint32_t c = static_cast<uint32_t>(slots_[static_cast<size_t>(xs + constant_side)].value);
+    const uint32_t c = static_cast<uint32_t>(stack_[xs + constant_side].value);
     COMPILER_TRY(Register(xs + 1 - constant_side, &x));
     if (IsImmediate(c)) {
       COMPILER_TRY(emitter_.OpImmediate(test, 0, x, c, when));
-      depth_ -= 2;
+      stack_.Drop(2);
       return Status::Ok();
     }
     y = ConstantRegister(c);
@@ -223,7 +223,7 @@ Status Translator::BitTestFlags(int op, Condition when) {
     COMPILER_TRY(Register(xs + 1, &y));
   }
   COMPILER_TRY(emitter_.Op(test, 0, x, RegisterOperand(y), when));
-  depth_ -= 2;
+  stack_.Drop(2);
   return Status::Ok();
 }
 
@@ -274,7 +274,7 @@ Status Translator::BooleanFromBitTests(const loader::BytecodeInstruction* group,
   COMPILER_TRY(BitTestFlags(tested_op ? group[tail - 1].opcode : 0, when));
   if (d != kNoRegister) {
     // Reloaded if M spilled it: a load leaves the flags alone.
-    COMPILER_TRY(Register(depth_ - 1, &d));
+    COMPILER_TRY(Register(stack_.depth() - 1, &d));
     COMPILER_TRY(emitter_.OpImmediate(kMov, d, 0, static_cast<uint32_t>(b), c2));
     return Status::Ok();
   }
@@ -291,17 +291,17 @@ Status BranchFamily::SecondTestFirst(const loader::BytecodeInstruction* group, s
   t.start_pc_ = group[tail - 1].pc;
   t.pc_ = end_pc;
   t.temp_registers_ = 0;
-  t.depth_before_ = t.depth_;
-  const int xs = t.depth_ - 2;
-  const Slot& p = t.slots_[static_cast<size_t>(xs)];
-  const Slot& q = t.slots_[static_cast<size_t>(xs + 1)];
+  t.stack_.ReleasePopped();
+  const int xs = t.stack_.depth() - 2;
+  const Slot& p = t.stack_[xs];
+  const Slot& q = t.stack_[xs + 1];
   const int constant_side = q.kind == kConstant ? 1 : p.kind == kConstant ? 0 : -1;
   int x = 0, d = 0;
   COMPILER_TRY(t.Register(constant_side == 0 ? xs + 1 : xs, &x));
   uint32_t operand = 0;
   bool immediate = false;
-  if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(t.slots_[static_cast<size_t>(xs + constant_side)].value))) {
-    operand = static_cast<uint32_t>(t.slots_[static_cast<size_t>(xs + constant_side)].value);
+  if (constant_side >= 0 && IsImmediate(static_cast<uint32_t>(t.stack_[xs + constant_side].value))) {
+    operand = static_cast<uint32_t>(t.stack_[xs + constant_side].value);
     immediate = true;
   } else {
     int y = 0;
@@ -313,8 +313,8 @@ Status BranchFamily::SecondTestFirst(const loader::BytecodeInstruction* group, s
   const loader::BytecodeInstruction* store = t.NextInstruction();
   const int n = store != nullptr && !store->wide && IsIntStoreOp(store->opcode) ? static_cast<int>(store->local) : -1;
   bool read = false;
-  for (int i = 0; i < t.depth_; ++i) {
-    const Slot& s = t.slots_[static_cast<size_t>(i)];
+  for (int i = 0; i < t.stack_.depth(); ++i) {
+    const Slot& s = t.stack_[i];
     if (s.kind == kInLocal && s.value == n) read = true;
   }
   t.store_target_ = -1;
@@ -329,7 +329,7 @@ Status BranchFamily::SecondTestFirst(const loader::BytecodeInstruction* group, s
   } else {
     COMPILER_TRY(t.emitter_.Op(WithFlags(kAnd), d, x, operand));
   }
-  t.depth_ -= 2;
+  t.stack_.Drop(2);
   COMPILER_TRY(t.emitter_.OpImmediate(kMov, d, 0, 1, kNe));
   t.temp_registers_ |= 1u << d;  // kept while the first test's operands take registers
   COMPILER_TRY(t.BitTestFlags(first == 1 ? group[0].opcode : 0, kAl));
@@ -357,9 +357,9 @@ Status Translator::ConditionalIncrement(const loader::BytecodeInstruction* group
   if (loc.in_register()) return emitter_.OpImmediate(add, loc.reg, loc.reg, amount, runs);
   int reg = 0;
   COMPILER_TRY(ChooseFree(0, &reg));
-  Push(kInLocal, n, kSlotInt);
-  COMPILER_TRY(LoadInto(reg, depth_ - 1));
-  --depth_;
+  stack_.Push(kInLocal, n, kSlotInt);
+  COMPILER_TRY(LoadInto(reg, stack_.depth() - 1));
+  stack_.Pop();
   COMPILER_TRY(emitter_.OpImmediate(add, reg, reg, amount, runs));
   return StoreHome(reg, loc);
 }
@@ -395,8 +395,8 @@ constexpr int kLessThan = 2;  // comparison index of LT
 // is 0 and with 0 when a request waits (n < 0 fails). A goto is
 // CMP ip, #0; BEQ target; BL yield; B target.
 Status BranchFamily::LoopBranch(int comparison, uint32_t target) {
-  const bool compares = t.depth_ > 0;
-  COMPILER_TRY(t.Canonicalise(0, t.depth_));
+  const bool compares = t.stack_.depth() > 0;
+  COMPILER_TRY(t.Canonicalise(0, t.stack_.depth()));
   LoopCompare compare;
   compare.comparison = comparison;
   if (compares) COMPILER_TRY(LoopCompareOperands(&compare));
@@ -426,11 +426,11 @@ Status BranchFamily::LoopBranch(int comparison, uint32_t target) {
     }
     COMPILER_TRY(t.emitter_.Branch(kEq, false, 0, &exit));
   }
-  COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, t.depth_));
+  COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, t.stack_.depth()));
   COMPILER_TRY(t.emitter_.CallRuntime(kAl, t.routines_.emitter.yield));
   COMPILER_TRY(t.ReloadFlagRegister());
-  t.depth_ = 0;
-  t.depth_before_ = 0;
+  t.stack_.TruncateTo(0);
+  t.stack_.ReleasePopped();
   if (!compares) {
     COMPILER_TRY(t.BranchToFrame(kAl, target));
     return t.emitter_.FlushPoolAfterJump();
@@ -447,12 +447,12 @@ Status BranchFamily::LoopBranch(int comparison, uint32_t target) {
 // yield call (r0-r3 and the homes do) and leave ip free; a constant that neither CMP nor CMN
 // takes as an immediate goes to a register too.
 Status BranchFamily::LoopCompareOperands(LoopCompare* compare) {
-  const int operands = t.depth_;
+  const int operands = t.stack_.depth();
   int& x = compare->x;
   int& y = compare->y;
-  const Slot& first = t.slots_[0];
-  compare->y_constant = operands == 1 || t.slots_[1].kind == kConstant;
-  compare->c = operands == 1 ? 0 : static_cast<uint32_t>(t.slots_[1].value);
+  const Slot& first = t.stack_[0];
+  compare->y_constant = operands == 1 || t.stack_[1].kind == kConstant;
+  compare->c = operands == 1 ? 0 : static_cast<uint32_t>(t.stack_[1].value);
   if (operands == 2 && !compare->y_constant && first.kind == kConstant) {
     static constexpr int kMirror[] = {0, 1, 4, 5, 2, 3};
     compare->comparison = kMirror[compare->comparison];
@@ -548,11 +548,11 @@ bool Translator::UncheckedBackEdge(uint32_t pc) const {
 
 Status Translator::BackwardYieldCheck() {
   // The scheduler's yield keeps r0-r3 only.
-  for (int i = 0; i < depth_; ++i) {
-    const Slot& s = slots_[static_cast<size_t>(i)];
+  for (int i = 0; i < stack_.depth(); ++i) {
+    const Slot& s = stack_[i];
     if (s.kind == kInScratch && (s.value == ip || s.value == lr)) COMPILER_TRY(Spill(i));
   }
-  COMPILER_TRY(emitter_.YieldCheck(depth_, plan_.flag_register));
+  COMPILER_TRY(emitter_.YieldCheck(stack_.depth(), plan_.flag_register));
   COMPILER_TRY(ReloadFlagRegister());  // the check loaded the word into lr
   ForgetFieldFacts();  // another thread may have run
   return Status::Ok();

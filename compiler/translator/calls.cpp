@@ -35,7 +35,7 @@ struct CallFamily : FamilySteps {
 // word's register is released as soon as it is stored, so any number of argument words needs
 // no more scratch registers than words 0-3 and two more.
 Status CallFamily::StoreOutgoingWords(int base, int arg_words) {
-  auto slot = [&](int word) -> Slot& { return t.slots_[static_cast<size_t>(base + word)]; };
+  auto slot = [&](int word) -> Slot& { return t.stack_[base + word]; };
   auto word_offset = [](int word) { return 4 * (word - 4); };
   // Whether argument `word` has its value in its frame home at sp + offset.
   auto home_is = [&](int word, int32_t offset, bool scratch_too) {
@@ -54,8 +54,8 @@ Status CallFamily::StoreOutgoingWords(int base, int arg_words) {
   // A register the call set-up took is free again once no slot holds it.
   auto release = [&](int reg) {
     if (reg < 0) return;
-    for (int i = 0; i < t.depth_; ++i) {
-      const Slot& s = t.slots_[static_cast<size_t>(i)];
+    for (int i = 0; i < t.stack_.depth(); ++i) {
+      const Slot& s = t.stack_[i];
       if (s.kind == kInScratch && s.value == reg) return;
     }
     t.temp_registers_ &= ~(1u << reg);
@@ -115,9 +115,9 @@ Status CallFamily::StoreOutgoingWords(int base, int arg_words) {
 // up to the outgoing area (StoreOutgoingWords) and moves words 0-3 into r0-r3.
 // *live = the depth below the arguments.
 Status Translator::PrepareCall(int arg_words, int* live) {
-  const int base = depth_ - arg_words;
+  const int base = stack_.depth() - arg_words;
   for (int i = 0; i < base; ++i) {
-    if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));
+    if (stack_[i].kind == kInScratch) COMPILER_TRY(Spill(i));
   }
   if (arg_words > 4) COMPILER_TRY(CallFamily(*this).StoreOutgoingWords(base, arg_words));
   RegisterMoves moves;
@@ -129,8 +129,8 @@ Status Translator::PrepareCall(int arg_words, int* live) {
 
 void Translator::BindResult(int result_type) {
   if (result_type == 0) return;
-  PushScratch(r0, result_type);
-  if (IsWide(result_type)) PushScratch(r1, HighOf(result_type));
+  stack_.PushScratch(r0, result_type);
+  if (IsWide(result_type)) stack_.PushScratch(r1, HighOf(result_type));
 }
 
 Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type, bool direct) {
@@ -141,7 +141,7 @@ Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type,
   if (direct) direct_calls_.push_back({emitter_.position(), address});
   COMPILER_TRY(emitter_.CallRuntime(kAl, address));
   COMPILER_TRY(ReloadFlagRegister());
-  depth_ = live;  // the arguments are gone: their slots need no forgetting
+  stack_.TruncateTo(live);  // the arguments are gone: their slots need no forgetting
   ForgetFieldFacts();
   BindResult(result_type);
   return Status::Ok();
@@ -161,7 +161,7 @@ Status Translator::InvokeCallee(int op, Callee callee) {
     // Class.newInstance() checks the caller's access to the constructor: the calling class
     // goes along as an extra argument of the checking form.
     COMPILER_TRY(env_->NewInstanceChecked(&callee));
-    Push(kObjectConstant, static_cast<int32_t>(method_->owner), kSlotReference);
+    stack_.Push(kObjectConstant, static_cast<int32_t>(method_->owner), kSlotReference);
     op = kOp_invokespecial;  // a direct call, the receiver checked like any
     callee.slot_offset = -1;
   }
@@ -181,9 +181,9 @@ Status Translator::InvokeCallee(int op, Callee callee) {
   }
   if (op == kOp_invokestatic && callee.init_check != nullptr) COMPILER_TRY(InitCheck(callee.init_check));
   // Every call but a static one or a constructor's checks its receiver, which ends up in r0.
-  const int receiver = depth_ - callee.arg_words;
+  const int receiver = stack_.depth() - callee.arg_words;
   const bool check_receiver = op != kOp_invokestatic && !callee.constructor && callee.arg_words > 0 && !KnownNonNull(receiver);
-  const int64_t receiver_tag = callee.arg_words > 0 ? slots_[static_cast<size_t>(receiver)].tag : 0;
+  const int64_t receiver_tag = callee.arg_words > 0 ? stack_[receiver].tag : 0;
   const bool dispatched = callee.slot_offset >= 0 && (op == kOp_invokevirtual || op == kOp_invokeinterface);
   if (!dispatched && CanInline(callee)) {
     inlined_any_ = true;
@@ -213,11 +213,11 @@ Status Translator::InvokeCallee(int op, Callee callee) {
     COMPILER_TRY(CallTarget(callee.code_word));
   }
   COMPILER_TRY(ReloadFlagRegister());
-  depth_ = live;  // the arguments are gone: their slots need no forgetting
+  stack_.TruncateTo(live);  // the arguments are gone: their slots need no forgetting
   ForgetFieldFacts();
   BindResult(callee.return_type);
   if (callee.return_type == kSlotReference && (callee.flags & kMethodReturnsNonNull)) {
-    slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
+    stack_.Peek(0).non_null = true;
   }
   return Status::Ok();
 }
@@ -234,7 +234,7 @@ Status CallFamily::CallNotLinked(uint32_t text, bool no_class_def, int arg_words
   if (no_class_def) COMPILER_TRY(t.emitter_.OpImmediate(kOrr, r0, r0, 1));
   COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, live));
   COMPILER_TRY(t.emitter_.CallRuntime(kAl, t.routines_.method_not_compiled));
-  t.depth_ = live;  // the arguments are gone: their slots need no forgetting
+  t.stack_.TruncateTo(live);  // the arguments are gone: their slots need no forgetting
   t.ForgetFieldFacts();
   t.BindResult(result_type);
   return Status::Ok();
@@ -333,12 +333,12 @@ Status CallFamily::VirtualCall(const Callee& callee, int live) {
 Status Translator::ReturnValue(int op) {
   int type = op == kOp_return ? 0 : kFamilyType[op - kOp_ireturn];
   int words = type == 0 ? 0 : IsWide(type) ? 2 : 1;
-  int base = depth_ - words;
+  int base = stack_.depth() - words;
   RegisterMoves moves;
   int first = plan_.sync ? r5 : r0;
   for (int w = 0; w < words; ++w) moves.Add(first + w, base + w);
   COMPILER_TRY(MoveSlotsTo(moves, 0));
-  depth_ = base;
+  stack_.TruncateTo(base);
   if (pc_ >= code_->size()) return Status::Ok();
   COMPILER_TRY(emitter_.Branch(kAl, false, return_chain_, &return_chain_));
   return emitter_.FlushPoolAfterJump();

@@ -109,18 +109,18 @@ void Translator::EnterFrame(int frame) {
       slot += IsWide(type) ? 2 : 1;
     }
   }
-  depth_ = 0;
+  stack_.TruncateTo(0);
   if (stack != 0) {
     for (uint16_t k = 1; k <= map[stack]; ++k) {
       int type = ItemType(map[stack + k]);
       if (type == 0) type = kSlotInt;
-      Push(kInHome, 0, type);
-      if (IsWide(type)) Push(kInHome, 0, HighOf(type));
+      stack_.Push(kInHome, 0, type);
+      if (IsWide(type)) stack_.Push(kInHome, 0, HighOf(type));
     }
   }
-  for (int i = 0; i < std::min(depth_, 2); ++i) {
-    slots_[static_cast<size_t>(i)].kind = kInScratch;
-    slots_[static_cast<size_t>(i)].value = i;
+  for (int i = 0; i < std::min(stack_.depth(), 2); ++i) {
+    stack_[i].kind = kInScratch;
+    stack_[i].value = i;
   }
 }
 
@@ -179,8 +179,8 @@ Status Translator::RecordCallSite(uint32_t return_address, int depth) {
       words.assign(locals_map_.begin(), locals_map_.end());
     }
     if (plan_.sync) set(0);
-    for (int i = 0; i < depth && i < depth_; ++i) {
-      const Slot& s = slots_[static_cast<size_t>(i)];
+    for (int i = 0; i < depth && i < stack_.depth(); ++i) {
+      const Slot& s = stack_[i];
       if (s.type == kSlotReference && s.kind == kInHome) set_location(plan_.Slot(i));
     }
     for (size_t k = 0; k < outgoing_references_.end; ++k) {

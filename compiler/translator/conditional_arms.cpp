@@ -33,14 +33,14 @@ Status Translator::BranchFlags(const loader::BytecodeInstruction* test, size_t c
   if (count == 1) {
     const int operands = BranchOperands(branch);
     COMPILER_TRY(Compare(branch, operands, taken));
-    depth_ -= operands;
+    stack_.Drop(operands);
     return Status::Ok();
   }
   *taken = branch == kOp_ifeq ? kEq : kNe;
   if (test[0].opcode != kOp_ior) return BitTestFlags(test[0].opcode, kAl);
   // x | y: ORRS into a free register (the result is not kept).
-  const int xs = depth_ - 2;
-  const Slot& b = slots_[static_cast<size_t>(xs + 1)];
+  const int xs = stack_.depth() - 2;
+  const Slot& b = stack_[xs + 1];
   int x = 0, y = 0, t = 0;
   if (b.kind == kConstant && IsImmediate(static_cast<uint32_t>(b.value))) {
     const uint32_t c = static_cast<uint32_t>(b.value);
@@ -53,7 +53,7 @@ Status Translator::BranchFlags(const loader::BytecodeInstruction* test, size_t c
     COMPILER_TRY(ChooseFree(1u << x | 1u << y, &t));
     COMPILER_TRY(emitter_.Op(WithFlags(kOrr), t, x, RegisterOperand(y)));
   }
-  depth_ -= 2;
+  stack_.Drop(2);
   return Status::Ok();
 }
 
@@ -63,7 +63,7 @@ size_t Translator::ArmsLength(size_t k, size_t count) const {
   const size_t branch = k + count - 1;
   // Only the test's operands on the stack: a spill inside an arm would happen on one path only.
   const int operands = count == 2 ? 2 : BranchOperands(d[branch].opcode);
-  if (depth_ != operands) return 0;
+  if (stack_.depth() != operands) return 0;
   const loader::BytecodeInstruction& jump = d[FirstArmGoto({d.begin(), d.size()}, branch)];
   const int64_t end_pc = int64_t{jump.pc} + jump.branch;
   if (method_->handlers) {

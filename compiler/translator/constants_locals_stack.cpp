@@ -61,13 +61,13 @@ struct ConstantsLocalsStackFamily : FamilySteps {
 Status Translator::ConstantInstruction(const loader::BytecodeInstruction& in) {
   const int op = in.opcode;
   if (op == kOp_bipush || op == kOp_sipush) {
-    PushConstant(kSlotInt, static_cast<uint32_t>(in.value));
+    stack_.PushConstant(kSlotInt, static_cast<uint32_t>(in.value));
     return Status::Ok();
   }
   if (op == kOp_ldc || op == kOp_ldc_w || op == kOp_ldc2_w) return ConstantsLocalsStackFamily(*this).PoolConstantPush(in.index);
   const FixedConstant& c = kFixedConstants[op - kOp_aconst_null];
-  PushConstant(c.type, c.low);
-  if (IsWide(c.type)) PushConstant(HighOf(c.type), c.high);
+  stack_.PushConstant(c.type, c.low);
+  if (IsWide(c.type)) stack_.PushConstant(HighOf(c.type), c.high);
   return Status::Ok();
 }
 
@@ -76,10 +76,10 @@ Status ConstantsLocalsStackFamily::PoolConstantPush(uint16_t index) {
   PoolConstant c;
   COMPILER_TRY(t.env_->LoadableConstant(index, &c));
   if (c.type == kSlotReference) {
-    t.Push(kObjectConstant, static_cast<int32_t>(c.low), kSlotReference);
+    t.stack_.Push(kObjectConstant, static_cast<int32_t>(c.low), kSlotReference);
   } else {
-    t.PushConstant(c.type, c.low);
-    if (IsWide(c.type)) t.PushConstant(HighOf(c.type), c.high);
+    t.stack_.PushConstant(c.type, c.low);
+    if (IsWide(c.type)) t.stack_.PushConstant(HighOf(c.type), c.high);
   }
   return Status::Ok();
 }
@@ -99,9 +99,9 @@ Status ConstantsLocalsStackFamily::Increment(int n, int32_t c) {
   if (loc.in_register()) return t.emitter_.AddConstant(loc.reg, loc.reg, static_cast<uint32_t>(c), scratch);
   int reg = 0;
   COMPILER_TRY(t.ChooseFree(0, &reg));
-  t.Push(kInLocal, n, kSlotInt);
-  COMPILER_TRY(t.LoadInto(reg, t.depth_ - 1));
-  --t.depth_;
+  t.stack_.Push(kInLocal, n, kSlotInt);
+  COMPILER_TRY(t.LoadInto(reg, t.stack_.depth() - 1));
+  t.stack_.Pop();
   COMPILER_TRY(t.emitter_.AddConstant(reg, reg, static_cast<uint32_t>(c), scratch));
   return t.StoreHome(reg, loc);
 }
@@ -109,8 +109,8 @@ Status ConstantsLocalsStackFamily::Increment(int n, int32_t c) {
 Status Translator::StackInstruction(int op) {
   switch (op) {
     case kOp_nop: return Status::Ok();
-    case kOp_pop: depth_ -= 1; return Status::Ok();
-    case kOp_pop2: depth_ -= 2; return Status::Ok();
+    case kOp_pop: stack_.Pop(); return Status::Ok();
+    case kOp_pop2: stack_.Drop(2); return Status::Ok();
     default: return ConstantsLocalsStackFamily(*this).ShuffleStack(op);
   }
 }
@@ -119,9 +119,9 @@ Status Translator::StackInstruction(int op) {
 // that a home belongs to one slot: copied or moved values go to scratch registers first.
 Status ConstantsLocalsStackFamily::ShuffleStack(int op) {
   const StackShuffle& shape = kShuffles[op - kOp_dup];
-  int base = t.depth_ - shape.taken;
-  for (int i = base; i < t.depth_; ++i) {
-    Slot& s = t.slots_[static_cast<size_t>(i)];
+  int base = t.stack_.depth() - shape.taken;
+  for (int i = base; i < t.stack_.depth(); ++i) {
+    Slot& s = t.stack_[i];
     if (s.kind != kInHome) continue;
     int reg = 0;
     COMPILER_TRY(t.ChooseRegister(i, &reg));
@@ -129,28 +129,28 @@ Status ConstantsLocalsStackFamily::ShuffleStack(int op) {
     s.kind = kInScratch;
     s.value = reg;
   }
-  for (int i = base; i < t.depth_; ++i) {
-    if (t.slots_[static_cast<size_t>(i)].kind == kInHome) return Status::Error("stack shuffle out of registers");
+  for (int i = base; i < t.stack_.depth(); ++i) {
+    if (t.stack_[i].kind == kInHome) return Status::Error("stack shuffle out of registers");
   }
   Slot taken[4];  // a shuffle takes at most four slots
-  std::copy(t.slots_.begin() + base, t.slots_.begin() + t.depth_, taken);
-  for (int k = 0; k < shape.made; ++k) t.slots_[static_cast<size_t>(base + k)] = taken[shape.order[k]];
-  t.depth_ = base + shape.made;
+  for (int k = 0; k < shape.taken; ++k) taken[k] = t.stack_[base + k];
+  t.stack_.TruncateTo(base);
+  for (int k = 0; k < shape.made; ++k) t.stack_.Push(taken[shape.order[k]]);
   return Status::Ok();
 }
 
 Status Translator::StoreLocal(int type, int n) {
   if (!short_lived_.runs.empty() && type == kSlotInt) COMPILER_TRY(ConstantsLocalsStackFamily(*this).HoldLocal(n));
   int words = IsWide(type) ? 2 : 1;
-  int base = depth_ - words;
+  int base = stack_.depth() - words;
   for (int w = 0; w < words; ++w) {
-    const Slot& s = slots_[static_cast<size_t>(base + w)];
+    const Slot& s = stack_[base + w];
     if (s.kind == kInLocal && s.value == n + w) continue;  // stored into itself
     COMPILER_TRY(MaterialiseReferents(n + w));
   }
   for (int w = 0; w < words; ++w) {
     int slot = base + w;
-    const Slot& s = slots_[static_cast<size_t>(slot)];
+    const Slot& s = stack_[slot];
     if (s.kind == kInLocal && s.value == n + w) continue;
     Location loc = plan_.Local(n + w);
     if (loc.in_register()) {
@@ -167,7 +167,7 @@ Status Translator::StoreLocal(int type, int n) {
     if (words == 2) local_refs_[static_cast<size_t>(n + 1)] = 0;
     locals_map_stale_ = true;
   }
-  if (filling_.tag != 0 && slots_[static_cast<size_t>(base)].tag == filling_.tag) FilledInto(n);
+  if (filling_.tag != 0 && stack_[base].tag == filling_.tag) FilledInto(n);
   // The stored value's facts become the local's: known non-null, known length.
   const bool non_null = type == kSlotReference && KnownNonNull(base);
   const int32_t length = type == kSlotReference ? KnownLength(base) : -1;
@@ -179,7 +179,7 @@ Status Translator::StoreLocal(int type, int n) {
   for (int w = 0; w < words; ++w) ForgetLocal(n + w);
   if (non_null) NoteNonNull(LocalTag(n));
   if (length >= 0 && known_lengths_.size() < kFactListLength) known_lengths_.push_back({LocalTag(n), length});
-  depth_ = base;
+  stack_.TruncateTo(base);
   return Status::Ok();
 }
 
@@ -201,19 +201,19 @@ Status ConstantsLocalsStackFamily::HoldLocal(int n) {
   // Slots still reading n's value before the store read it from its home.
   COMPILER_TRY(t.MaterialiseReferents(n));
   uint32_t others = t.reserved_scratch_;
-  for (int i = 0; i < t.depth_ - 1; ++i) {
-    const Slot& s = t.slots_[static_cast<size_t>(i)];
+  for (int i = 0; i < t.stack_.depth() - 1; ++i) {
+    const Slot& s = t.stack_[i];
     if (s.kind == kInScratch) others |= 1u << s.value;
   }
   // The value's own scratch register where it may hold it; else a free one, r2 and r3 first
   // (a branch with a deeper stack puts it in r0 and r1).
-  const Slot& value = t.slots_[static_cast<size_t>(t.depth_ - 1)];
+  const Slot& value = t.stack_.Peek(0);
   int reg = -1;
   if (value.kind == kInScratch && value.value <= arm::r3 && (t.hold_registers_allowed_ >> value.value & 1) &&
       !(others >> value.value & 1)) {
     reg = value.value;
   } else {
-    const uint32_t busy = t.HeldRegisters(t.depth_);
+    const uint32_t busy = t.HeldRegisters(t.stack_.depth());
     for (int r : {arm::r3, arm::r2, arm::r1, arm::r0}) {
       if ((t.hold_registers_allowed_ >> r & 1) && !(busy >> r & 1)) {
         reg = r;
@@ -238,8 +238,8 @@ Status Translator::ReleaseHeldLocals(bool frame, int next_op) {
       continue;
     }
     bool read = false;
-    for (int i = 0; i < depth_; ++i) {
-      const Slot& s = slots_[static_cast<size_t>(i)];
+    for (int i = 0; i < stack_.depth(); ++i) {
+      const Slot& s = stack_[i];
       if (s.kind == kInLocal && s.value == n) read = true;
     }
     // A slot that still reads the value usually goes to the next instruction: the register

@@ -7,7 +7,7 @@
 
 namespace mivo::compiler {
 
-int32_t Translator::KnownLength(int slot) const { return slots_[static_cast<size_t>(slot)].length; }
+int32_t Translator::KnownLength(int slot) const { return stack_[slot].length; }
 
 void Translator::NoteNonNull(int64_t tag) {
   if (tag == 0 || null_checked_.size() >= kFactListLength) return;
@@ -15,7 +15,7 @@ void Translator::NoteNonNull(int64_t tag) {
 }
 
 void Translator::NoteChecked(int slot) {
-  Slot& s = slots_[static_cast<size_t>(slot)];
+  Slot& s = stack_[slot];
   s.non_null = true;
   NoteNonNull(s.tag);
 }
@@ -29,8 +29,8 @@ void Translator::ForgetLocal(int n) {
   EraseIf(null_checked_, names);
   EraseIf(bounds_checked_, [&](const auto& pair) { return names(pair.first) || names(pair.second); });
   EraseIf(known_lengths_, [&](const auto& entry) { return names(entry.first); });
-  for (int i = 0; i < depth_; ++i) {
-    Slot& s = slots_[static_cast<size_t>(i)];
+  for (int i = 0; i < stack_.depth(); ++i) {
+    Slot& s = stack_[i];
     if (names(s.tag)) s.tag = 0;
   }
 }
@@ -41,8 +41,8 @@ void Translator::ForgetField(int32_t offset) {
   auto names = [offset](int64_t tag) { return IsFieldTag(tag) && (tag >> 16) == offset; };
   EraseIf(null_checked_, names);
   EraseIf(bounds_checked_, [&](const auto& pair) { return names(pair.first); });
-  for (int i = 0; i < depth_; ++i) {
-    Slot& s = slots_[static_cast<size_t>(i)];
+  for (int i = 0; i < stack_.depth(); ++i) {
+    Slot& s = stack_[i];
     if (s.type == kSlotReference && names(s.tag)) s.tag = 0;
   }
 }
@@ -57,8 +57,8 @@ bool Translator::BoundsKnown(int64_t array_tag, int64_t index_tag) {
 }
 
 bool Translator::IndexInLoopBounds(int array_slot, int index_slot) const {
-  const int64_t index_tag = slots_[static_cast<size_t>(index_slot)].tag;
-  const int64_t array_tag = slots_[static_cast<size_t>(array_slot)].tag;
+  const int64_t index_tag = stack_[index_slot].tag;
+  const int64_t array_tag = stack_[array_slot].tag;
   if (!IsLocalTag(index_tag)) return false;
   const int n = static_cast<int>(index_tag - 1);
   for (const LoopRange& r : loop_ranges_) {

@@ -96,17 +96,18 @@ Status Translator::StoreStaticConstants(const std::vector<StaticConstant>& const
     FieldAccess field = c.field;
     field.init_check = nullptr;
     if (c.value.type == kSlotReference) {
-      Push(kObjectConstant, static_cast<int32_t>(c.value.low), kSlotReference);
+      stack_.Push(kObjectConstant, static_cast<int32_t>(c.value.low), kSlotReference);
     } else {
-      PushConstant(c.value.type, c.value.low);
-      if (IsWide(c.value.type)) PushConstant(HighOf(c.value.type), c.value.high);
+      stack_.PushConstant(c.value.type, c.value.low);
+      if (IsWide(c.value.type)) stack_.PushConstant(HighOf(c.value.type), c.value.high);
     }
     temp_registers_ = 0;
-    depth_before_ = depth_;
+    stack_.ReleasePopped();
     COMPILER_TRY(FieldAccessOp(kOp_putstatic, field));
   }
   temp_registers_ = 0;
-  depth_before_ = depth_ = 0;
+  stack_.TruncateTo(0);
+  stack_.ReleasePopped();
   return Status::Ok();
 }
 
@@ -119,32 +120,32 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
   if (is_static && field.init_check != nullptr) COMPILER_TRY(InitCheck(field.init_check));
   if (field.constant && is_static) {
     if (put) {
-      depth_ -= words;
+      stack_.Drop(words);
     } else if (field.object_constant) {
-      Push(kObjectConstant, static_cast<int32_t>(field.value_low), kSlotReference);
+      stack_.Push(kObjectConstant, static_cast<int32_t>(field.value_low), kSlotReference);
     } else {
-      PushConstant(type, field.value_low);
-      if (words == 2) PushConstant(HighOf(type), field.value_high);
+      stack_.PushConstant(type, field.value_low);
+      if (words == 2) stack_.PushConstant(HighOf(type), field.value_high);
     }
     return Status::Ok();
   }
-  const int value = put ? depth_ - words : depth_;  // the value's first slot (put) or the result's
+  const int value = put ? stack_.depth() - words : stack_.depth();  // the value's first slot (put) or the result's
   const int object = value - 1;
   if (!put && !is_static && stored_field_.object_tag != 0 && stored_field_.offset == static_cast<int32_t>(field.offset) &&
-      field.type == kTypeInt && slots_[static_cast<size_t>(object)].kind == kInLocal &&
-      slots_[static_cast<size_t>(object)].tag == stored_field_.object_tag) {
+      field.type == kTypeInt && stack_[object].kind == kInLocal &&
+      stack_[object].tag == stored_field_.object_tag) {
     // Read back from the register it was just stored from (the store checked the object).
     const int reg = stored_field_.reg;
     ForgetStoredField();
-    depth_ = object;
-    PushScratch(reg, type);
+    stack_.TruncateTo(object);
+    stack_.PushScratch(reg, type);
     return Status::Ok();
   }
   int base = kNoRegister;
   int64_t object_tag = 0;
   if (!is_static) {
     bool known_non_null = KnownNonNull(object);
-    object_tag = slots_[static_cast<size_t>(object)].tag;
+    object_tag = stack_[object].tag;
     COMPILER_TRY(Register(object, &base));
     if (!known_non_null) COMPILER_TRY(emitter_.NullCheck(base));
     NoteChecked(object);
@@ -171,10 +172,10 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
     }
     COMPILER_TRY(emitter_.Store(field.type, v, v_high, at));
     if (!is_static && field.type == kTypeInt && IsLocalTag(object_tag) &&
-        slots_[static_cast<size_t>(value)].kind == kInScratch) {
+        stack_[value].kind == kInScratch) {
       stored_field_ = {object_tag, static_cast<int32_t>(field.offset), v};
     }
-    depth_ = is_static ? value : object;
+    stack_.TruncateTo(is_static ? value : object);
     return Status::Ok();
   }
   // A one-word result register doubles as the address scratch; a pair needs its own base.
@@ -194,11 +195,11 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
   bool swapped = false;
   COMPILER_TRY(emitter_.Load(field.type, d, d_high, at, &swapped));
   if (swapped) std::swap(d, d_high);
-  depth_ = is_static ? value : object;
-  PushScratch(d, type);
-  if (words == 2) PushScratch(d_high, HighOf(type));
+  stack_.TruncateTo(is_static ? value : object);
+  stack_.PushScratch(d, type);
+  if (words == 2) stack_.PushScratch(d_high, HighOf(type));
   if (type == kSlotReference && IsLocalTag(object_tag) && field.offset <= 0x7FFF) {
-    slots_[static_cast<size_t>(depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(field.offset), object_tag);
+    stack_.Peek(0).tag = OffsetTag(static_cast<int32_t>(field.offset), object_tag);
   }
   return Status::Ok();
 }
@@ -215,12 +216,12 @@ Status Translator::ArrayOp(int op) {
   const int element = kElementType[family];
   const int type = SlotTypeOfField(element);
   const int words = IsWide(type) ? 2 : 1;
-  const int value = store ? depth_ - words : depth_;  // the value's first slot (store) or the result's
+  const int value = store ? stack_.depth() - words : stack_.depth();  // the value's first slot (store) or the result's
   const int index_slot = value - 1, array_slot = value - 2;
   int array = 0;
   COMPILER_TRY(Register(array_slot, &array));
   ArrayIndex index;
-  const Slot& i = slots_[static_cast<size_t>(index_slot)];
+  const Slot& i = stack_[index_slot];
   if (i.kind == kConstant) {
     index.is_constant = true;
     index.value = i.value;
@@ -232,8 +233,8 @@ Status Translator::ArrayOp(int op) {
   facts.known_non_null = KnownNonNull(array_slot);
   facts.known_length = KnownLength(array_slot);
   const int64_t index_tag = i.kind == kConstant ? (Fits16(i.value) ? kTagConstant + OffsetTag(i.value, 0) : 0)
-                                                : slots_[static_cast<size_t>(index_slot)].tag;
-  facts.check_removed = BoundsKnown(slots_[static_cast<size_t>(array_slot)].tag, index_tag) ||
+                                                : stack_[index_slot].tag;
+  facts.check_removed = BoundsKnown(stack_[array_slot].tag, index_tag) ||
                         IndexInLoopBounds(array_slot, index_slot) ||
                         (i.at_most >= 0 && facts.known_length > i.at_most);
   NoteChecked(array_slot);
@@ -247,7 +248,7 @@ Status Translator::ArrayOp(int op) {
     COMPILER_TRY(emitter_.ArrayElementOperand(array, index, kShift[family], TransferOf(element, false), facts, scratch,
                                               result, &at));
     COMPILER_TRY(emitter_.Store(element, v, v_high, at));
-    depth_ = array_slot;
+    stack_.TruncateTo(array_slot);
     return Status::Ok();
   }
   // The result register also takes the element's address. A reference goes to the register of
@@ -263,13 +264,13 @@ Status Translator::ArrayOp(int op) {
   bool swapped = false;
   COMPILER_TRY(emitter_.Load(element, d, d_high, at, &swapped));
   if (swapped) std::swap(d, d_high);
-  const int64_t array_tag = slots_[static_cast<size_t>(array_slot)].tag;
-  depth_ = array_slot;
-  PushScratch(d, type);
-  if (words == 2) PushScratch(d_high, HighOf(type));
+  const int64_t array_tag = stack_[array_slot].tag;
+  stack_.TruncateTo(array_slot);
+  stack_.PushScratch(d, type);
+  if (words == 2) stack_.PushScratch(d_high, HighOf(type));
   if (element == kSlotReference && IsLocalTag(array_tag) &&
       static_cast<size_t>(array_tag - 1) < always_.size() && always_[static_cast<size_t>(array_tag - 1)].elements_non_null) {
-    slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
+    stack_.Peek(0).non_null = true;
   }
   return Status::Ok();
 }
@@ -287,13 +288,13 @@ void FieldArrayFamily::StartFilling(int slot) {
   t.filling_.serial = serial;
   t.filling_.tag = kTagNewArray + (serial << 16);
   t.filling_.copies = 1;
-  t.filling_.length = t.slots_[static_cast<size_t>(slot)].length;
-  t.slots_[static_cast<size_t>(slot)].tag = t.filling_.tag;
+  t.filling_.length = t.stack_[slot].length;
+  t.stack_[slot].tag = t.filling_.tag;
 }
 
 void Translator::FollowFilling() {
   int copies = 0;
-  for (int i = 0; i < depth_; ++i) copies += slots_[static_cast<size_t>(i)].tag == filling_.tag;
+  for (int i = 0; i < stack_.depth(); ++i) copies += stack_[i].tag == filling_.tag;
   if (copies < filling_.copies) {
     filling_.tag = 0;  // a copy went elsewhere, or a frame dropped the stack's facts
   } else {
@@ -302,11 +303,11 @@ void Translator::FollowFilling() {
 }
 
 void Translator::FillElement() {
-  const Slot& array = slots_[static_cast<size_t>(depth_ - 3)];
-  const Slot& index = slots_[static_cast<size_t>(depth_ - 2)];
+  const Slot& array = stack_.Peek(2);
+  const Slot& index = stack_.Peek(1);
   if (array.tag != filling_.tag) return;  // another array: the following sees a copy go
-  const bool non_null = KnownNonNull(depth_ - 1);
-  if (index.tag == filling_.tag || slots_[static_cast<size_t>(depth_ - 1)].tag == filling_.tag ||
+  const bool non_null = KnownNonNull(stack_.depth() - 1);
+  if (index.tag == filling_.tag || stack_.Peek(0).tag == filling_.tag ||
       (index.kind != kConstant && !non_null)) {
     filling_.tag = 0;
     return;
@@ -330,7 +331,7 @@ void Translator::FilledInto(int n) {
 }
 
 Status Translator::ArrayLength() {
-  const int array_slot = depth_ - 1;
+  const int array_slot = stack_.depth() - 1;
   const bool known_non_null = KnownNonNull(array_slot);
   int array = 0, d = 0;
   COMPILER_TRY(Register(array_slot, &array));
@@ -338,8 +339,8 @@ Status Translator::ArrayLength() {
   NoteChecked(array_slot);
   COMPILER_TRY(ChooseRegister(array_slot, &d));
   COMPILER_TRY(emitter_.Load(kTypeInt, d, 0, MemOperand{array, true, kArrayLengthOffset}));
-  depth_ = array_slot;
-  PushScratch(d, kSlotInt);
+  stack_.TruncateTo(array_slot);
+  stack_.PushScratch(d, kSlotInt);
   return Status::Ok();
 }
 
@@ -354,25 +355,25 @@ Status Translator::ClassCall(int op, uint16_t operand) {
   const int words = op == kOp_new ? 1 : 2;
   const int result = op == kOp_instanceof ? kSlotInt : kSlotReference;
   if (!resolved.ok()) {
-    PushConstant(kSlotReference, 0);
+    stack_.PushConstant(kSlotReference, 0);
     return ThrowLinkFailure({resolved.message(), true}, words, result, routines_.emitter.throw_no_class_def);
   }
   if (op == kOp_new) return NewObject(cls, env_->NewInitCheck(operand));
   // A new array's length is known when it was a constant (a negative one throws).
   int32_t length = -1;
-  const Slot& length_slot = slots_[static_cast<size_t>(depth_ - 1)];
+  const Slot& length_slot = stack_.Peek(0);
   if ((op == kOp_newarray || op == kOp_anewarray) && length_slot.kind == kConstant && length_slot.value >= 0) length = length_slot.value;
-  Push(kObjectConstant, static_cast<int32_t>(cls), kSlotReference);
+  stack_.Push(kObjectConstant, static_cast<int32_t>(cls), kSlotReference);
   uint32_t routine = op == kOp_checkcast    ? routines_.check_cast
                      : op == kOp_instanceof ? routines_.instance_of
                                             : routines_.alloc_array;
   COMPILER_TRY(CallRoutine(routine, words, result));
   if (op == kOp_newarray || op == kOp_anewarray) {
-    Slot& made = slots_[static_cast<size_t>(depth_ - 1)];
+    Slot& made = stack_.Peek(0);
     made.non_null = true;
     made.length = length;
   }
-  if (op == kOp_anewarray && length > 0 && length <= kMostFilledElements) FieldArrayFamily(*this).StartFilling(depth_ - 1);
+  if (op == kOp_anewarray && length > 0 && length <= kMostFilledElements) FieldArrayFamily(*this).StartFilling(stack_.depth() - 1);
   return Status::Ok();
 }
 
@@ -380,9 +381,9 @@ Status Translator::ClassCall(int op, uint16_t operand) {
 // static initialiser's code word, or null), as a static access would.
 Status Translator::NewObject(uint32_t cls, uint32_t* init_check) {
   if (init_check != nullptr) COMPILER_TRY(InitCheck(init_check));
-  Push(kObjectConstant, static_cast<int32_t>(cls), kSlotReference);
+  stack_.Push(kObjectConstant, static_cast<int32_t>(cls), kSlotReference);
   COMPILER_TRY(CallRoutine(routines_.alloc_object, 1, kSlotReference));
-  slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
+  stack_.Peek(0).non_null = true;
   return Status::Ok();
 }
 
@@ -394,19 +395,19 @@ Status Translator::MultiNewArray(uint16_t index, int dimensions) {
   Status resolved = env_->ClassOperand(kOp_multianewarray, index, &cls);
   if (!resolved.ok() && resolved.fault() != Fault::kError) return resolved;
   if (!resolved.ok()) {  // raised only if the instruction runs
-    depth_ -= dimensions - 1;
-    PushConstant(kSlotReference, 0);
+    stack_.Drop(dimensions - 1);
+    stack_.PushConstant(kSlotReference, 0);
     return ThrowLinkFailure({resolved.message(), true}, 2, kSlotReference, routines_.emitter.throw_no_class_def);
   }
   if (dimensions < 1 || dimensions > plan_.shape.count_words) return Status::Error("multianewarray dimensions");
   // Without the routine (a caller that maps no such entry) the method cannot run this.
   if (routines_.multi_new_array == 0) return Status::Error("no multianewarray routine");
-  const int base = depth_ - dimensions;
+  const int base = stack_.depth() - dimensions;
   for (int i = 0; i < base; ++i) {
-    if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));
+    if (stack_[i].kind == kInScratch) COMPILER_TRY(Spill(i));
   }
   for (int k = 0; k < dimensions; ++k) {
-    Slot& count = slots_[static_cast<size_t>(base + k)];
+    Slot& count = stack_[base + k];
     int reg = 0;
     COMPILER_TRY(Register(base + k, &reg));
     COMPILER_TRY(StoreHome(reg, Location{-1, sp, 4 * k}));
@@ -414,7 +415,7 @@ Status Translator::MultiNewArray(uint16_t index, int dimensions) {
     count.kind = kConstant;
     temp_registers_ = 0;
   }
-  depth_ = base;
+  stack_.TruncateTo(base);
   COMPILER_TRY(emitter_.LoadLiteral(r0, cls, LiteralKind::kObject));
   COMPILER_TRY(emitter_.LoadConstant(r1, static_cast<uint32_t>(dimensions)));
   COMPILER_TRY(emitter_.Move(r2, sp));
@@ -424,7 +425,7 @@ Status Translator::MultiNewArray(uint16_t index, int dimensions) {
   COMPILER_TRY(ReloadFlagRegister());
   ForgetFieldFacts();
   BindResult(kSlotReference);
-  slots_[static_cast<size_t>(depth_ - 1)].non_null = true;
+  stack_.Peek(0).non_null = true;
   return Status::Ok();
 }
 

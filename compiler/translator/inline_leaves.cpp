@@ -24,14 +24,14 @@ bool Translator::CanInline(const Callee& callee) {
   if (body == nullptr || !inline_allowed_) return false;
   // Every slot the body uses must have a home (a spill inside the body may need it). A body with
   // branches gets them: the frame grows by what it lacks, in a translation made again.
-  const int wanted = depth_ + body->max_stack - method_->max_stack;
+  const int wanted = stack_.depth() + body->max_stack - method_->max_stack;
   if (wanted <= inline_stack_) return true;
   if (body->branches) inline_stack_wanted_ = std::max(inline_stack_wanted_, wanted);
   return false;
 }
 
 Status Translator::InlineCall(const Callee& callee, bool check_receiver) {
-  const int base = depth_ - callee.arg_words;
+  const int base = stack_.depth() - callee.arg_words;
   if (check_receiver) {
     int receiver = 0;
     COMPILER_TRY(Register(base, &receiver));
@@ -51,9 +51,9 @@ Status Translator::InlineCall(const Callee& callee, bool check_receiver) {
 Status Translator::InlineSteps(const InlineBody& body, int base) {
   for (const InlineStep& step : body.steps) {
     temp_registers_ = 0;
-    depth_before_ = depth_;
+    stack_.ReleasePopped();
     switch (step.opcode) {
-      case kOp_return: depth_ = base; return Status::Ok();
+      case kOp_return: stack_.TruncateTo(base); return Status::Ok();
       case kOp_ireturn:
       case kOp_areturn: return InlineResult(base);
       default: COMPILER_TRY(InlineStraightStep(step, base)); break;
@@ -66,19 +66,18 @@ Status Translator::InlineSteps(const InlineBody& body, int base) {
 // int operation.
 Status Translator::InlineStraightStep(const InlineStep& step, int base) {
   switch (step.opcode) {
-      case kOp_iload:
-      case kOp_aload: {
-        Slot copy;
-        COMPILER_TRY(InScratch(base + step.value, depth_, &copy));
-        slots_[static_cast<size_t>(depth_)] = copy;
-        ++depth_;
-        break;
-      }
-      case kOp_iconst_0: PushConstant(kSlotInt, static_cast<uint32_t>(step.value)); break;
-      case kOp_dup: COMPILER_TRY(StackInstruction(kOp_dup)); break;
-      case kOp_getfield:
-      case kOp_putfield: COMPILER_TRY(FieldAccessOp(step.opcode, step.field)); break;
-      default: COMPILER_TRY(IntInstruction(step.opcode)); break;
+    case kOp_iload:
+    case kOp_aload: {
+      Slot copy;
+      COMPILER_TRY(InScratch(base + step.value, stack_.depth(), &copy));
+      stack_.Push(copy);
+      break;
+    }
+    case kOp_iconst_0: stack_.PushConstant(kSlotInt, static_cast<uint32_t>(step.value)); break;
+    case kOp_dup: COMPILER_TRY(StackInstruction(kOp_dup)); break;
+    case kOp_getfield:
+    case kOp_putfield: COMPILER_TRY(FieldAccessOp(step.opcode, step.field)); break;
+    default: COMPILER_TRY(IntInstruction(step.opcode)); break;
   }
   return Status::Ok();
 }
@@ -91,13 +90,13 @@ Status Translator::InlineStraightStep(const InlineStep& step, int base) {
 // at a label the facts are those of the body's start, or none where a way into it passed a
 // call or a field store. A throw arm ends in its athrow and joins nothing.
 Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
-  for (int i = 0; i < depth_; ++i) {
-    if (slots_[static_cast<size_t>(i)].kind == kInScratch) COMPILER_TRY(Spill(i));
+  for (int i = 0; i < stack_.depth(); ++i) {
+    if (stack_[i].kind == kInScratch) COMPILER_TRY(Spill(i));
   }
   ForgetStoredField();
-  const int arguments_end = depth_;
+  const int arguments_end = stack_.depth();
   temp_registers_ = 0;
-  depth_before_ = depth_;
+  stack_.ReleasePopped();
   int result = 0;
   COMPILER_TRY(ChooseFree(0, &result));
   const auto entry_null_checked = null_checked_;
@@ -141,17 +140,17 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
     const InlineStep& step = body.steps[k];
     if (step.label) {
       COMPILER_TRY(join(k));
-      depth_ = arguments_end;
+      stack_.TruncateTo(arguments_end);
     }
     if (!reachable) continue;
     temp_registers_ = 0;
-    depth_before_ = depth_;
+    stack_.ReleasePopped();
     const int op = step.opcode;
     if (IsConditionalBranch(op)) {
       const int operands = BranchOperands(op);
       Condition cond = kAl;
       COMPILER_TRY(Compare(op, operands, &cond));
-      depth_ -= operands;
+      stack_.Drop(operands);
       COMPILER_TRY(jump(cond, static_cast<size_t>(step.target)));
       continue;
     }
@@ -162,9 +161,9 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
         break;
       case kOp_ireturn:
       case kOp_areturn: {
-        Slot& value = slots_[static_cast<size_t>(depth_ - 1)];
+        Slot& value = stack_.Peek(0);
         result_type = value.type;
-        if (value.kind != kInScratch || value.value != result) COMPILER_TRY(LoadInto(result, depth_ - 1));
+        if (value.kind != kInScratch || value.value != result) COMPILER_TRY(LoadInto(result, stack_.depth() - 1));
         [[fallthrough]];
       }
       case kOp_return:
@@ -192,8 +191,8 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
     }
   }
   COMPILER_TRY(join(end));
-  depth_ = base;
-  if (result_type != 0) PushScratch(result, result_type);
+  stack_.TruncateTo(base);
+  if (result_type != 0) stack_.PushScratch(result, result_type);
   return Status::Ok();
 }
 
@@ -201,13 +200,13 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
 // offset; LDRH d, [d] (a null base is address 0, the offset then absolute).
 Status Translator::InlineRawCharLoad() {
   int base = 0, offset = 0, d = 0;
-  COMPILER_TRY(Register(depth_ - 2, &base));
-  COMPILER_TRY(Register(depth_ - 1, &offset));
-  COMPILER_TRY(ChooseRegister(depth_ - 2, &d));
+  COMPILER_TRY(Register(stack_.depth() - 2, &base));
+  COMPILER_TRY(Register(stack_.depth() - 1, &offset));
+  COMPILER_TRY(ChooseRegister(stack_.depth() - 2, &d));
   COMPILER_TRY(emitter_.Op(arm::kAdd, d, base, arm::RegisterOperand(offset)));
   COMPILER_TRY(emitter_.Load(kTypeChar, d, 0, MemOperand{d, true, 0}));
-  depth_ -= 2;
-  PushScratch(d, kSlotInt);
+  stack_.Drop(2);
+  stack_.PushScratch(d, kSlotInt);
   return Status::Ok();
 }
 
@@ -224,16 +223,16 @@ Status Translator::InlineThrow(const InlineStep& step) {
 // The one-word result on top takes the first argument's slot; the arguments are gone.
 Status Translator::InlineResult(int base) {
   Slot result;  // a result in its home is in the top slot's, not the base's: loaded
-  COMPILER_TRY(InScratch(depth_ - 1, base, &result));
-  slots_[static_cast<size_t>(base)] = result;
-  depth_ = base + 1;
+  COMPILER_TRY(InScratch(stack_.depth() - 1, base, &result));
+  stack_.TruncateTo(base);
+  stack_.Push(result);
   return Status::Ok();
 }
 
 // Slot `from` as it may be copied to another stack position: a slot held in a home is loaded into
 // a scratch register chosen for position `chosen_for` (homes belong to positions, not values).
 Status Translator::InScratch(int from, int chosen_for, Slot* slot) {
-  *slot = slots_[static_cast<size_t>(from)];
+  *slot = stack_[from];
   if (slot->kind != kInHome) return Status::Ok();
   int reg = 0;
   COMPILER_TRY(ChooseRegister(chosen_for, &reg));

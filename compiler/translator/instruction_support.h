@@ -12,6 +12,8 @@
 namespace mivo::compiler {
 
 inline bool IsWide(int type) { return type == kSlotLong || type == kSlotDouble; }
+// The stack words of a value of a slot type (0: none, a void result).
+inline int SlotWords(int type) { return type == 0 ? 0 : IsWide(type) ? 2 : 1; }
 inline int HighOf(int type) { return type == kSlotLong ? kSlotLongHigh : kSlotDoubleHigh; }
 inline bool PowerOfTwo(uint32_t c) { return c != 0 && (c & (c - 1)) == 0; }
 inline unsigned Log2(uint32_t c) { return static_cast<unsigned>(__builtin_ctz(c)); }
@@ -125,12 +127,7 @@ inline constexpr RoutineCalls kRoutineCalls;
 // translator being run through `t`; a family's entry makes one for the call, e.g.
 // `LongFloatFamily(*this).LongInline(op)`. It holds nothing else, so making one costs nothing.
 struct FamilySteps {
-  using Slot = MethodState::Slot;
-  static constexpr MethodState::SlotKind kInLocal = MethodState::kInLocal;
-  static constexpr MethodState::SlotKind kConstant = MethodState::kConstant;
-  static constexpr MethodState::SlotKind kObjectConstant = MethodState::kObjectConstant;
-  static constexpr MethodState::SlotKind kInHome = MethodState::kInHome;
-  static constexpr MethodState::SlotKind kInScratch = MethodState::kInScratch;
+  using Slot = StackSlot;
 
   explicit FamilySteps(Translator& translator) : t(translator) {}
   Translator& t;
@@ -141,8 +138,8 @@ struct FamilySteps {
 [[gnu::always_inline]] inline void Translator::ForgetFieldFacts() {
   EraseIf(null_checked_, [](int64_t tag) { return IsFieldTag(tag); });
   EraseIf(bounds_checked_, [](const auto& pair) { return IsFieldTag(pair.first); });
-  for (int i = 0; i < depth_; ++i) {
-    Slot& s = slots_[static_cast<size_t>(i)];
+  for (int i = 0; i < stack_.depth(); ++i) {
+    Slot& s = stack_[i];
     if (s.type == kSlotReference && IsFieldTag(s.tag)) s.tag = 0;
   }
 }

@@ -41,12 +41,12 @@ Status Translator::Instruction(const loader::BytecodeInstruction& in) {
       return ClassCall(op, op == kOp_newarray ? in.element_type : in.index);
     case kFamRuntime: {
       if (op == kOp_athrow) return CallRoutine(routines_.athrow, 1, 0);
-      const bool non_null = KnownNonNull(depth_ - 1);
+      const bool non_null = KnownNonNull(stack_.depth() - 1);
       int live = 0;
       COMPILER_TRY(PrepareCall(1, &live));
       COMPILER_TRY(InlineMonitor(op == kOp_monitorenter, non_null, live));
       COMPILER_TRY(ReloadFlagRegister());
-      depth_ = live;
+      stack_.TruncateTo(live);
       ForgetFieldFacts();  // the slow road may switch threads
       return Status::Ok();
     }
@@ -102,7 +102,7 @@ Status Translator::PlainInstructions(const loader::BytecodeInstruction* group, s
     start_pc_ = group[i].pc;
     pc_ = group[i].next();
     temp_registers_ = 0;
-    depth_before_ = depth_;
+    stack_.ReleasePopped();
     COMPILER_TRY(Instruction(group[i]));
   }
   return Status::Ok();

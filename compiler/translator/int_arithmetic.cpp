@@ -83,13 +83,13 @@ Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruct
     Location at = n >= 0 ? plan_.Local(n) : Location{};
     if (n >= 0 && at.in_register() && (one_instruction || !(operands & (1u << at.reg)))) {
       for (int i = 0; i < base; ++i) {
-        const Slot& s = slots_[static_cast<size_t>(i)];
+        const Slot& s = stack_[i];
         if (s.kind == kInLocal && s.value == n) {
           int reg = 0;
           COMPILER_TRY(ChooseRegister(i, &reg));
           COMPILER_TRY(LoadInto(reg, i));
-          slots_[static_cast<size_t>(i)].kind = kInScratch;
-          slots_[static_cast<size_t>(i)].value = reg;
+          stack_[i].kind = kInScratch;
+          stack_[i].value = reg;
         }
       }
       store_target_ = n;
@@ -105,7 +105,7 @@ Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruct
   }
   // One instruction reads its operands before it writes: the first operand's own scratch
   // register takes the result (no other slot holds it), which keeps a compare's operand out of ip.
-  const Slot& first = slots_[static_cast<size_t>(base)];
+  const Slot& first = stack_[base];
   if (one_instruction && first.kind == kInScratch && first.value <= r3 &&
       !((HeldRegisters(base) & ~temp_registers_) & (1u << first.value))) {
     *d = first.value;
@@ -118,9 +118,9 @@ Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruct
 // Pushes an int result computed into d (a store target's register or a scratch register).
 void Translator::PushIntResult(int d) {
   if (store_target_ >= 0 && plan_.Local(store_target_).reg == d) {
-    Push(kInLocal, store_target_, kSlotInt);
+    stack_.Push(kInLocal, store_target_, kSlotInt);
   } else {
-    PushScratch(d, kSlotInt);
+    stack_.PushScratch(d, kSlotInt);
   }
   store_target_ = -1;
 }
@@ -139,9 +139,9 @@ Status Translator::IntInstruction(int op) {
 }
 
 Status IntArithmeticFamily::IntBinary(int op) {
-  int xs = t.depth_ - 2, ys = t.depth_ - 1;
-  Slot& xslot = t.slots_[static_cast<size_t>(xs)];
-  Slot& yslot = t.slots_[static_cast<size_t>(ys)];
+  int xs = t.stack_.depth() - 2, ys = t.stack_.depth() - 1;
+  Slot& xslot = t.stack_[xs];
+  Slot& yslot = t.stack_[ys];
   // add, sub, and, or, xor: one instruction, which reads its operands before it writes.
   const IntOperation* operation = IntOperationOf(op);
   const bool one_instruction = operation != nullptr;
@@ -174,7 +174,7 @@ Status IntArithmeticFamily::IntBinary(int op) {
     COMPILER_TRY(t.emitter_.OpImmediate(kAnd, d, y, 31));
     COMPILER_TRY(t.emitter_.Op(kMov, d, 0, ShiftedByRegister(x, IntShiftOf(op), d)));
   }
-  t.depth_ -= 2;
+  t.stack_.Drop(2);
   t.PushIntResult(d);
   return Status::Ok();
 }
@@ -182,35 +182,33 @@ Status IntArithmeticFamily::IntBinary(int op) {
 // The two operands of a binary operation whose result is the operand slot itself (x + 0, x * 1,
 // x / 1, ...): that slot replaces both.
 Status IntArithmeticFamily::KeepOperand(int operand) {
-  Slot kept = t.slots_[static_cast<size_t>(operand)];
-  t.depth_ -= 2;
-  t.slots_[static_cast<size_t>(t.depth_)] = kept;
-  ++t.depth_;
+  const Slot kept = t.stack_[operand];
+  t.stack_.ReplaceTop(2, kept);
   return Status::Ok();
 }
 
 // The int result d of an operation on the two top slots replaces them; at_most: its bound.
 Status IntArithmeticFamily::IntResult(int d, int16_t at_most) {
-  t.depth_ -= 2;
+  t.stack_.Drop(2);
   t.PushIntResult(d);
-  t.slots_[static_cast<size_t>(t.depth_ - 1)].at_most = at_most;
+  t.stack_.Peek(0).at_most = at_most;
   return Status::Ok();
 }
 
 // x + added in d, x being slot `operand`: when x is a local, the result's tag says so (an array
 // index's facts use it).
 Status IntArithmeticFamily::OffsetResult(int operand, int d, int64_t added) {
-  const int64_t x_tag = t.slots_[static_cast<size_t>(operand)].tag;
-  t.depth_ -= 2;
+  const int64_t x_tag = t.stack_[operand].tag;
+  t.stack_.Drop(2);
   t.PushIntResult(d);
-  if (IsLocalTag(x_tag) && Fits16(added)) t.slots_[static_cast<size_t>(t.depth_ - 1)].tag = OffsetTag(static_cast<int32_t>(added), x_tag);
+  if (IsLocalTag(x_tag) && Fits16(added)) t.stack_.Peek(0).tag = OffsetTag(static_cast<int32_t>(added), x_tag);
   return Status::Ok();
 }
 
 // x op c (reversed: c op x, only for isub), x being slot `operand` in register x. The result
 // replaces the two operands.
 Status IntArithmeticFamily::IntWithConstant(int op, int operand, int x, uint32_t c, bool reversed) {
-  const int xs = t.depth_ - 2;
+  const int xs = t.stack_.depth() - 2;
   const int held = t.ConstantRegister(c);
   if (held != kNoRegister && HeldConstantPays(op, c)) return IntWithHeldConstant(op, x, held, reversed, AndBound(op, c));
   int d = 0;
@@ -255,7 +253,7 @@ Status IntArithmeticFamily::IntWithConstant(int op, int operand, int x, uint32_t
 // x op c with c in register `held`.
 Status IntArithmeticFamily::IntWithHeldConstant(int op, int x, int held, bool reversed, int16_t at_most) {
   int d = 0;
-  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, true, &d));
+  COMPILER_TRY(t.ResultRegister(t.stack_.depth() - 2, 1u << x, true, &d));
   if (op == kOp_imul) {
     COMPILER_TRY(t.emitter_.Multiply(d, held, x));
   } else {
@@ -268,13 +266,13 @@ Status IntArithmeticFamily::IntWithHeldConstant(int op, int x, int held, bool re
 // x * c: 0 and x for 0 and 1, a shift for 2^k, a shifted add for 2^k + 1, else MUL.
 Status IntArithmeticFamily::MultiplyByConstant(int operand, int x, uint32_t c) {
   if (c == 0) {
-    t.depth_ -= 2;
-    t.PushConstant(kSlotInt, 0);
+    t.stack_.Drop(2);
+    t.stack_.PushConstant(kSlotInt, 0);
     return Status::Ok();
   }
   if (c == 1) return KeepOperand(operand);
   int d = 0;
-  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
+  COMPILER_TRY(t.ResultRegister(t.stack_.depth() - 2, 1u << x, false, &d));
   if (PowerOfTwo(c)) {
     COMPILER_TRY(t.Shifted(d, x, kLsl, Log2(c)));
   } else if (c > 2 && PowerOfTwo(c - 1)) {
@@ -292,7 +290,7 @@ Status IntArithmeticFamily::MultiplyByConstant(int operand, int x, uint32_t c) {
 Status IntArithmeticFamily::DivideByPowerOfTwo(int x, uint32_t c) {
   const unsigned k = Log2(c);
   int d = 0;
-  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
+  COMPILER_TRY(t.ResultRegister(t.stack_.depth() - 2, 1u << x, false, &d));
   int tmp = x;
   if (k > 1) {
     COMPILER_TRY(t.Shifted(d, x, kAsr, 31));
@@ -308,7 +306,7 @@ Status IntArithmeticFamily::DivideByPowerOfTwo(int x, uint32_t c) {
 Status IntArithmeticFamily::AndConstant(int operand, int x, uint32_t c) {
   if (c == 0xFFFFFFFFu) return KeepOperand(operand);
   int d = 0;
-  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
+  COMPILER_TRY(t.ResultRegister(t.stack_.depth() - 2, 1u << x, false, &d));
   if (IsImmediate(c)) {
     COMPILER_TRY(t.emitter_.OpImmediate(kAnd, d, x, c));
   } else if (IsImmediate(~c)) {
@@ -333,7 +331,7 @@ Status IntArithmeticFamily::AndConstant(int operand, int x, uint32_t c) {
 Status IntArithmeticFamily::OrConstant(int op, int operand, int x, uint32_t c) {
   if (c == 0) return KeepOperand(operand);
   int d = 0;
-  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
+  COMPILER_TRY(t.ResultRegister(t.stack_.depth() - 2, 1u << x, false, &d));
   if (op == kOp_ixor && c == 0xFFFFFFFFu) {
     COMPILER_TRY(t.emitter_.Op(kMvn, d, 0, RegisterOperand(x)));
   } else {
@@ -348,7 +346,7 @@ Status IntArithmeticFamily::OrConstant(int op, int operand, int x, uint32_t c) {
 Status IntArithmeticFamily::RemainderByPowerOfTwo(int x, uint32_t c) {
   unsigned k = Log2(c);
   int d = 0, tmp = 0;
-  COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
+  COMPILER_TRY(t.ResultRegister(t.stack_.depth() - 2, 1u << x, false, &d));
   COMPILER_TRY(t.ChooseFree(0, &tmp));
   COMPILER_TRY(t.Shifted(tmp, x, kAsr, 31));
   if (c > 256) {
@@ -358,7 +356,7 @@ Status IntArithmeticFamily::RemainderByPowerOfTwo(int x, uint32_t c) {
     COMPILER_TRY(t.emitter_.OpImmediate(WithFlags(kAnd), d, x, c - 1));
   }
   COMPILER_TRY(t.emitter_.Op(kOrr, d, d, ShiftedByConstant(tmp, kLsl, k), kNe));
-  t.depth_ -= 2;
+  t.stack_.Drop(2);
   t.PushIntResult(d);
   return Status::Ok();
 }
@@ -371,15 +369,15 @@ Status IntArithmeticFamily::DivideByConstant(int op, int operand, int x, uint32_
   bool remainder = op == kOp_irem;
   if (IntDivisorFormOf(c) == IntDivisorForm::kPlusOrMinusOne) {
     if (remainder) {  // always 0, also for MIN_VALUE % -1
-      t.depth_ -= 2;
-      t.PushConstant(kSlotInt, 0);
+      t.stack_.Drop(2);
+      t.stack_.PushConstant(kSlotInt, 0);
       return Status::Ok();
     }
     if (divisor == 1) return KeepOperand(operand);
     int d = 0;  // x / -1 is -x, MIN_VALUE staying MIN_VALUE
-    COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
+    COMPILER_TRY(t.ResultRegister(t.stack_.depth() - 2, 1u << x, false, &d));
     COMPILER_TRY(t.emitter_.OpImmediate(kRsb, d, x, 0));
-    t.depth_ -= 2;
+    t.stack_.Drop(2);
     t.PushIntResult(d);
     return Status::Ok();
   }
@@ -389,10 +387,10 @@ Status IntArithmeticFamily::DivideByConstant(int op, int operand, int x, uint32_
     // The quotient in d (r0-r3: ip and lr serve the emitter), the remainder in r.
     COMPILER_TRY(t.ChooseFree(1u << x | 1u << ip | 1u << lr, &d));
     COMPILER_TRY(t.ChooseFree(1u << x | 1u << d, &tmp));
-    COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x | 1u << d | 1u << tmp, false, &r));
+    COMPILER_TRY(t.ResultRegister(t.stack_.depth() - 2, 1u << x | 1u << d | 1u << tmp, false, &r));
     *kept = d;
   } else {
-    COMPILER_TRY(t.ResultRegister(t.depth_ - 2, 1u << x, false, &d));
+    COMPILER_TRY(t.ResultRegister(t.stack_.depth() - 2, 1u << x, false, &d));
     COMPILER_TRY(t.ChooseFree(1u << x | 1u << d, &tmp));
     r = d;
   }
@@ -422,7 +420,7 @@ Status IntArithmeticFamily::DivideByConstant(int op, int operand, int x, uint32_
       COMPILER_TRY(t.emitter_.Op(kSub, r, x, RegisterOperand(tmp)));
     }
   }
-  t.depth_ -= 2;
+  t.stack_.Drop(2);
   t.PushIntResult(r);
   return Status::Ok();
 }
@@ -436,10 +434,10 @@ bool IntArithmeticFamily::NextStoresLowBits(int op) {
 }
 
 Status IntArithmeticFamily::Unary(int op) {
-  int xs = t.depth_ - 1;
+  int xs = t.stack_.depth() - 1;
   if (op == kOp_l2i) {  // the high word is dropped
-    --t.depth_;
-    t.slots_[static_cast<size_t>(xs - 1)].type = kSlotInt;
+    t.stack_.Pop();
+    t.stack_[xs - 1].type = kSlotInt;
     return Status::Ok();
   }
   if ((op == kOp_i2b || op == kOp_i2c || op == kOp_i2s) && NextStoresLowBits(op)) {
@@ -450,8 +448,8 @@ Status IntArithmeticFamily::Unary(int op) {
   if (op == kOp_i2l) {
     COMPILER_TRY(t.ChooseRegister(xs + 1, &d));
     COMPILER_TRY(t.Shifted(d, x, kAsr, 31));
-    t.slots_[static_cast<size_t>(xs)].type = kSlotLong;
-    t.PushScratch(d, kSlotLongHigh);
+    t.stack_[xs].type = kSlotLong;
+    t.stack_.PushScratch(d, kSlotLongHigh);
     return Status::Ok();
   }
   COMPILER_TRY(t.ChooseRegister(xs, &d));
@@ -462,8 +460,8 @@ Status IntArithmeticFamily::Unary(int op) {
     case kOp_i2s: COMPILER_TRY(t.Shifted(d, x, kLsl, 16)); COMPILER_TRY(t.Shifted(d, d, kAsr, 16)); break;
     default: return Status::Error("unary operation");
   }
-  --t.depth_;
-  t.PushScratch(d, kSlotInt);
+  t.stack_.Pop();
+  t.stack_.PushScratch(d, kSlotInt);
   return Status::Ok();
 }
 
@@ -473,8 +471,8 @@ Status IntArithmeticFamily::Unary(int op) {
 // forms: the instructions then go one by one.
 Status Translator::MultiplyAdd(const loader::BytecodeInstruction* group, size_t count) {
   const uint32_t end_pc = pc_;
-  const int factors = depth_ - 2;
-  auto constant = [&](int slot) { return slots_[static_cast<size_t>(slot)].kind == kConstant; };
+  const int factors = stack_.depth() - 2;
+  auto constant = [&](int slot) { return stack_[slot].kind == kConstant; };
   if (constant(factors) || constant(factors + 1) || (count == 2 && constant(factors - 1))) {
     return PlainInstructions(group, 0, count);
   }
@@ -492,7 +490,7 @@ Status Translator::MultiplyAdd(const loader::BytecodeInstruction* group, size_t 
   if (d == x) std::swap(x, y);
   if (d == x) COMPILER_TRY(ChooseFree(1u << x | 1u << z, &d));  // x * x: MLA's Rd must differ from Rm
   COMPILER_TRY(emitter_.MultiplyAccumulate(d, x, y, z));
-  depth_ = base;
+  stack_.TruncateTo(base);
   PushIntResult(d);
   return Status::Ok();
 }
@@ -503,7 +501,7 @@ Status Translator::MultiplyAdd(const loader::BytecodeInstruction* group, size_t 
 // -1 as MVN). When the count is not a constant, or 0 mod 32, the instructions go one by one.
 Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count) {
   const uint32_t end_pc = pc_;
-  const Slot& count_slot = slots_[static_cast<size_t>(depth_ - 1)];
+  const Slot& count_slot = stack_.Peek(0);
   const unsigned k = static_cast<unsigned>(count_slot.value) & 31;
   if (count_slot.kind != kConstant || k == 0) return PlainInstructions(group, 0, count);
   const int shift_op = group[0].opcode;
@@ -518,10 +516,10 @@ Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, si
   }
   // Operand slots: the plain one (p) and the shifted one (x); the result replaces them and the
   // count.
-  const int xs = count == 3 ? depth_ - 3 : depth_ - 2;
-  const int ps = count == 3 ? depth_ - 1 : depth_ - 3;
+  const int xs = count == 3 ? stack_.depth() - 3 : stack_.depth() - 2;
+  const int ps = count == 3 ? stack_.depth() - 1 : stack_.depth() - 3;
   const int base = count == 3 ? xs : ps;
-  const Slot& p_slot = slots_[static_cast<size_t>(ps)];
+  const Slot& p_slot = stack_[ps];
   int x = 0, d = 0;
   if (count == 3 && op == kOp_ixor && p_slot.kind == kConstant && p_slot.value == -1) {
     COMPILER_TRY(Register(xs, &x));
@@ -537,7 +535,7 @@ Status Translator::ShiftIntoOperand(const loader::BytecodeInstruction* group, si
     const Opcode arith = count == 3 ? operation.y_op_x : operation.x_op_y;
     COMPILER_TRY(emitter_.Op(arith, d, p, ShiftedByConstant(x, shift, k)));
   }
-  depth_ = base;
+  stack_.TruncateTo(base);
   PushIntResult(d);
   return Status::Ok();
 }
@@ -550,10 +548,10 @@ Status Translator::RemainderThenQuotient(const loader::BytecodeInstruction* grou
   start_pc_ = group[2].pc;
   pc_ = group[2].next();
   temp_registers_ = 0;
-  depth_before_ = depth_;
+  stack_.ReleasePopped();
   int x = 0, q = 0;
-  COMPILER_TRY(Register(depth_ - 2, &x));
-  COMPILER_TRY(IntArithmeticFamily(*this).DivideByConstant(kOp_irem, depth_ - 2, x, static_cast<uint32_t>(slots_[static_cast<size_t>(depth_ - 1)].value), &q));
+  COMPILER_TRY(Register(stack_.depth() - 2, &x));
+  COMPILER_TRY(IntArithmeticFamily(*this).DivideByConstant(kOp_irem, stack_.depth() - 2, x, static_cast<uint32_t>(stack_.Peek(0).value), &q));
   // Only q's own bit is given back: a store between may hold a short-lived local's register.
   const uint32_t q_bit = ~reserved_scratch_ & 1u << q;
   reserved_scratch_ |= q_bit;
@@ -562,7 +560,7 @@ Status Translator::RemainderThenQuotient(const loader::BytecodeInstruction* grou
   COMPILER_TRY(between);
   start_pc_ = group[count - 1].pc;
   pc_ = group[count - 1].next();
-  PushScratch(q, kSlotInt);
+  stack_.PushScratch(q, kSlotInt);
   return Status::Ok();
 }
 

@@ -44,7 +44,7 @@ Status Translator::ReusedInstruction(const loader::BytecodeInstruction& in, size
   if (reused_.role[k] == ReusedValues::kConsumer) {
     // The scan proved the operands just pushed to be what the producer read; they were only
     // pushed (loads and constants emit nothing until used), so dropping them costs nothing.
-    depth_ -= v.wide ? 4 : 2;
+    stack_.Drop(v.wide ? 4 : 2);
     return LoadLocal(type, v.local);
   }
   COMPILER_TRY(Instruction(in));
@@ -55,20 +55,20 @@ Status Translator::ReusedInstruction(const loader::BytecodeInstruction& in, size
 bool LongFloatFamily::TimesTwoAsAdd(int words) {
   auto two = [&](int base) {
     // 2.0f, and the high word of 2.0 (its low word is 0).
-    const Slot& high = t.slots_[static_cast<size_t>(base + words - 1)];
+    const Slot& high = t.stack_[base + words - 1];
     return high.kind == kConstant && static_cast<uint32_t>(high.value) == 0x40000000u &&
-           (words == 1 || (t.slots_[static_cast<size_t>(base)].kind == kConstant && t.slots_[static_cast<size_t>(base)].value == 0));
+           (words == 1 || (t.stack_[base].kind == kConstant && t.stack_[base].value == 0));
   };
   // The other operand is copied: a local or a scratch register may stand in two slots, a home
   // may not (it belongs to one slot).
   auto copyable = [&](int base) {
     for (int w = 0; w < words; ++w) {
-      const int kind = t.slots_[static_cast<size_t>(base + w)].kind;
+      const int kind = t.stack_[base + w].kind;
       if (kind != kInLocal && kind != kInScratch && kind != kConstant) return false;
     }
     return true;
   };
-  const int a = t.depth_ - 2 * words, b = t.depth_ - words;
+  const int a = t.stack_.depth() - 2 * words, b = t.stack_.depth() - words;
   int constant = -1, other = -1;
   if (two(b) && copyable(a)) {
     constant = b, other = a;
@@ -77,13 +77,13 @@ bool LongFloatFamily::TimesTwoAsAdd(int words) {
   } else {
     return false;
   }
-  for (int w = 0; w < words; ++w) t.slots_[static_cast<size_t>(constant + w)] = t.slots_[static_cast<size_t>(other + w)];
+  for (int w = 0; w < words; ++w) t.stack_[constant + w] = t.stack_[other + w];
   return true;
 }
 
 bool LongFloatFamily::LongConstant(int slot) const {
-  const Slot& low = t.slots_[static_cast<size_t>(slot)];
-  const Slot& high = t.slots_[static_cast<size_t>(slot + 1)];
+  const Slot& low = t.stack_[slot];
+  const Slot& high = t.stack_[slot + 1];
   if (low.kind != kConstant || high.kind != kConstant) return false;
   int64_t c = static_cast<int64_t>(uint64_t{static_cast<uint32_t>(high.value)} << 32 | static_cast<uint32_t>(low.value));
   return c < -1 || c > 1;
@@ -95,7 +95,7 @@ bool LongFloatFamily::LongConstant(int slot) const {
 Status Translator::LongFloatInstruction(int op) {
   const RoutineCall& call = kRoutineCalls.of[op];
   LongFloatFamily family(*this);
-  if ((op == kOp_ldiv || op == kOp_lrem) && family.LongConstant(depth_ - 2)) return family.LongDivideByConstant(op);
+  if ((op == kOp_ldiv || op == kOp_lrem) && family.LongConstant(stack_.depth() - 2)) return family.LongDivideByConstant(op);
   if (IsInlineLongOp(op)) return family.LongInline(op);
   if (call.routine < 0) return Status::Error("bytecode not translated");
   int routine = call.routine;
@@ -110,13 +110,13 @@ Status Translator::LongFloatInstruction(int op) {
 // arithmetically and one added when it is negative (LongQuotient). The remainder is n - q x c
 // (LongRemainder). Nothing here throws, allocates or calls.
 Status LongFloatFamily::LongDivideByConstant(int op) {
-  const Slot& low = t.slots_[static_cast<size_t>(t.depth_ - 2)];
-  const Slot& high = t.slots_[static_cast<size_t>(t.depth_ - 1)];
+  const Slot& low = t.stack_.Peek(1);
+  const Slot& high = t.stack_.Peek(0);
   const uint32_t lo = static_cast<uint32_t>(low.value), hi = static_cast<uint32_t>(high.value);
   const int64_t divisor = static_cast<int64_t>(uint64_t{hi} << 32 | lo);
   const LongDivisionMagic magic = SignedLongDivisionMagic(divisor);
   const bool remainder = op == kOp_lrem;
-  t.depth_ -= 2;
+  t.stack_.Drop(2);
   int live = 0;
   COMPILER_TRY(t.PrepareCall(2, &live));
   // At most 34 instructions and 4 literals (one more of each to load lr again): in one piece,
@@ -131,7 +131,7 @@ Status LongFloatFamily::LongDivideByConstant(int op) {
     COMPILER_TRY(LongQuotient(r0, r1, static_cast<unsigned>(magic.shift)));
   }
   COMPILER_TRY(t.ReloadFlagRegister());
-  t.depth_ = live;
+  t.stack_.TruncateTo(live);
   t.BindResult(kSlotLong);
   return Status::Ok();
 }
@@ -253,7 +253,7 @@ Status LongFloatFamily::LongInline(int op) {
       break;
     default: return Status::Error("long operation");
   }
-  t.depth_ = live;
+  t.stack_.TruncateTo(live);
   t.BindResult(call.result);
   return Status::Ok();
 }

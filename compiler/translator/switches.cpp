@@ -32,16 +32,16 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
   uint32_t default_pc = static_cast<uint32_t>(static_cast<int32_t>(start_pc_) + table.default_offset());
   int32_t low = table.low();
   uint32_t count = table.count();
-  COMPILER_TRY(Canonicalise(depth_ - 1, 1));
+  COMPILER_TRY(Canonicalise(stack_.depth() - 1, 1));
   int key = 0;
-  COMPILER_TRY(Register(depth_ - 1, &key));
-  --depth_;
+  COMPILER_TRY(Register(stack_.depth() - 1, &key));
+  stack_.Pop();
   int t = key;
   // The index goes to a register of its own when it is moved or counted down (the key may be a
   // local's register).
   if (low != 0 || count > kJumpTableRun) {
     t = key == r2 ? r3 : r2;
-    if (t == key || (HeldRegisters(depth_) & (1u << t))) {
+    if (t == key || (HeldRegisters(stack_.depth()) & (1u << t))) {
       if (lr_flag_) return RetryWithout(Retry::kLrTaken);
       t = lr;
     }
@@ -90,14 +90,14 @@ Status Translator::LookupSwitch(const loader::SwitchTable& table) {
     switch_keys_.push_back(table.key(i));
     switch_offsets_.push_back(table.offset(i));
   }
-  COMPILER_TRY(Canonicalise(depth_ - 1, 1));
+  COMPILER_TRY(Canonicalise(stack_.depth() - 1, 1));
   int key = 0;
-  COMPILER_TRY(Register(depth_ - 1, &key));
-  --depth_;
+  COMPILER_TRY(Register(stack_.depth() - 1, &key));
+  stack_.Pop();
   // The running value is consumed by subtractions: it must be a register of its own.
   int r = key;
   if (key != r2 && key != r3 && key != lr) {
-    uint32_t held = HeldRegisters(depth_);
+    uint32_t held = HeldRegisters(stack_.depth());
     r = !(held & (1u << r2)) ? r2 : !(held & (1u << r3)) ? r3 : lr;
     if (r == lr && lr_flag_) return RetryWithout(Retry::kLrTaken);
     COMPILER_TRY(emitter_.Move(r, key));

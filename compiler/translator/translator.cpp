@@ -9,6 +9,7 @@
 #include "compiler/translator/code_scan.h"
 #include "compiler/translator/instruction_support.h"
 #include "compiler/translator/opcode_kinds.h"
+#include "compiler/translator/stack_effects.h"
 
 namespace mivo::compiler {
 
@@ -18,9 +19,6 @@ namespace {
 
 // A frame larger than this checks the stack against sp minus the frame, before sp moves.
 constexpr uint32_t kLargeFrame = 100;
-
-// The words of a value of a slot type (0: none, a void result).
-int Words(int type) { return type == 0 ? 0 : IsWide(type) ? 2 : 1; }
 
 // A method with loops whose code likely takes at most kOnePageMethodBytes (kLikelyCodePerBytecode
 // bytes per bytecode byte, plus its prologue and epilogue) is kept on one 4 KB page.
@@ -32,6 +30,50 @@ constexpr uint32_t kOnePageMethodBytes = 1024;
 constexpr size_t kMaxLeafBytecode = 64;
 
 }  // namespace
+
+// The method driver's own steps: a translation in its order (the scan, the frame, the instruction
+// loop, the method's end), the prologue and epilogue, and the failure entry.
+struct DriverFamily : FamilySteps {
+  using FamilySteps::FamilySteps;
+  using AlwaysFacts = MethodState::AlwaysFacts;
+  using CodeScan = MethodState::CodeScan;
+  using CodePiece = MethodState::CodePiece;
+  using DecodedList = MethodState::DecodedList;
+  using Retry = MethodState::Retry;
+  // Translate, then the emitter out of any if/else's arms a failed try ended in.
+  Status TranslateOnce();
+  // After a failed try: its piece ended, its pool and labels dropped, the state fresh, and the
+  // method translated once more into *status.
+  Status TranslateAgain(Status* status);
+  // One translation of the method being compiled, its state fresh (Reset), in steps.
+  Status Translate();
+  void ScanMethod();
+  bool CheckedBackEdges(uint32_t* weight) const;
+  int OwnLocals() const;
+  void FindMethodReusedValues();
+  void ShapeFrame(bool checked_back_edges, uint32_t back_edge_weight, FrameShape* out);
+  void PlanMethodFrame(bool checked_back_edges, uint32_t back_edge_weight);
+  void StartOperandStack();
+  void StartFrames();
+  Status ReserveMethodPiece(int constants);
+  Status TranslateInstructions();
+  Status StartFrame(bool falls_in);
+  Status FusedGroup(size_t k, size_t count);
+  bool FallsThrough(int op) const;
+  // Before the target of a loop's backward branch (a frame): see ArmEmitter::StartLoopOnOnePage.
+  Status StartLoopOnOnePage(bool falls_in);
+  Status FinishMethod();
+  Status FinishLength();
+  // The entry of a method that could not be translated: LDR r0, =message; B to the run-time's
+  // method-not-compiled entry. *entry is left alone when no message String can be made.
+  Status FailureStub(uint32_t* entry);
+  Status Prologue();
+  Status InitialiseOwnerFirst();
+  Status SaveRegisters();
+  Status LoadHeldValues();
+  Status ReserveFrameArea();
+  Status Epilogue();
+};
 
 Translator::Translator(ImageWriter* writer, const TranslatorRoutines& routines, TranslationEnvironment* env,
                        int callee_saved, uint32_t options)
@@ -45,6 +87,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
   waiting_ = method.code_word ? *method.code_word : 0;
   if (method.code_word) *method.code_word = 0;
   uint32_t entry = routines_.emitter.throw_error;
+  DriverFamily driver(*this);
   Reset();  // before every translation, and for a method without code its results
   if (method.code != nullptr) {
     leaf_allowed_ = true;
@@ -56,7 +99,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
     inlined_bytes_ = inlined_estimate_ = 0;
     inline_stack_ = inline_stack_wanted_ = 0;
     keep_piece_ = false;
-    Status status = TranslateOnce();
+    Status status = driver.TranslateOnce();
     if (!status.ok() && status.fault() == Fault::kError && plan_.leaf) {
       // The try without a frame met a call, a check or a spill, or ran out of registers: the
       // method gets its frame. Its code gave the writer nothing to remember, so it is taken
@@ -70,39 +113,39 @@ Status Translator::CompileMethod(const MethodSource& method) {
         emitter_.DropPool();
       }
       Reset();
-      status = TranslateOnce();
+      status = driver.TranslateOnce();
       keep_piece_ = false;
     }
     if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kInlineStack) {
       inline_stack_ = inline_stack_wanted_;
-      COMPILER_TRY(TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(&status));
     }
     if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kLrTaken) {
       lr_flag_allowed_ = false;
-      COMPILER_TRY(TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(&status));
     }
     if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kStretchBroken) {
       // An if/else's arms met something that cannot run conditionally (ArmsLength's checks
       // leave that to the emitter): translated again with branches.
       arms_allowed_ = false;
-      COMPILER_TRY(TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(&status));
     }
     // Short-lived locals held in r0 or r1 met a branch that puts the stack there, or the held
     // registers left too few: held in r2 and r3 alone, then in their homes.
     while (!status.ok() && status.fault() == Fault::kError && held_any_ && hold_registers_allowed_ != 0) {
       hold_registers_allowed_ = hold_registers_allowed_ == 0xF ? 0xC : 0;
-      COMPILER_TRY(TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(&status));
     }
     if (!status.ok() && status.fault() == Fault::kError && inlined_bytes_ != 0 && inlined_estimate_ == 0 &&
         status.message() == ArmEmitter::kPieceOverrun) {
       // Bodies with branches made the code longer than its piece: a piece that counts them.
       inlined_estimate_ = inlined_bytes_;
-      COMPILER_TRY(TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(&status));
     }
     if (!status.ok() && status.fault() == Fault::kError && inlined_any_) {
       // A body translated in place of its call left the registers short: calls instead.
       inline_allowed_ = false;
-      COMPILER_TRY(TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(&status));
     }
     if (status.ok()) {
       entry = code_start_;
@@ -116,7 +159,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
       if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
       emitter_.DropPool();  // the failed code is dead: its literals need no place
       DropDeferredLabels();
-      COMPILER_TRY(FailureStub(&entry));
+      COMPILER_TRY(driver.FailureStub(&entry));
       code_length_ = length_word_ = 0;
       split_ = false;
       handler_literal_ = handler_addend_ = 0;
@@ -135,10 +178,10 @@ Status Translator::CompileMethod(const MethodSource& method) {
   return emitter_.InstallMethod(waiting, entry);
 }
 
-Status Translator::TranslateOnce() {
+Status DriverFamily::TranslateOnce() {
   Status status = Translate();
-  if (!status.ok() && emitter_.stretch_broken()) retry_ = Retry::kStretchBroken;
-  emitter_.EndConditional();  // a failed try may end inside an if/else's arms
+  if (!status.ok() && t.emitter_.stretch_broken()) t.retry_ = Retry::kStretchBroken;
+  t.emitter_.EndConditional();  // a failed try may end inside an if/else's arms
   return status;
 }
 
@@ -155,33 +198,34 @@ Status Translator::RetryWithout(Retry reason) {
 }
 
 // The failed try's code stays behind, dead, as after any failure.
-Status Translator::TranslateAgain(Status* status) {
-  if (emitter_.piece_open()) COMPILER_TRY(emitter_.EndPiece());
-  emitter_.DropPool();
-  DropDeferredLabels();
-  Reset();
+Status DriverFamily::TranslateAgain(Status* status) {
+  if (t.emitter_.piece_open()) COMPILER_TRY(t.emitter_.EndPiece());
+  t.emitter_.DropPool();
+  t.DropDeferredLabels();
+  t.Reset();
   *status = TranslateOnce();
   return Status::Ok();
 }
 
 Status Translator::LeafNeedsFrame() { return Status::Error("a leaf without a frame cannot hold this method"); }
 
-Status Translator::FailureStub(uint32_t* entry) {
-  const MethodSource& m = *method_;
+Status DriverFamily::FailureStub(uint32_t* entry) {
+  const MethodSource& m = *t.method_;
   uint32_t text = 0;
-  if (routines_.method_not_compiled == 0 || m.name.empty()) return Status::Ok();
-  Status made = env_->MessageString("method not compiled: " + m.name + env_->Descriptor(m.signature) + ": " + failure_, &text);
+  if (t.routines_.method_not_compiled == 0 || m.name.empty()) return Status::Ok();
+  Status made = t.env_->MessageString(
+      "method not compiled: " + m.name + t.env_->Descriptor(m.signature) + ": " + t.failure_, &text);
   if (made.fault() == Fault::kError) return Status::Ok();
   COMPILER_TRY(made);
-  COMPILER_TRY(emitter_.ReservePiece(m.owner, ArmEmitter::kMinimumPiece, ArmEmitter::kMinimumPiece));
-  uint32_t start = emitter_.position();
-  COMPILER_TRY(emitter_.EnsureRoom(12));
-  COMPILER_TRY(emitter_.LoadLiteral(r0, text, LiteralKind::kObject));
+  COMPILER_TRY(t.emitter_.ReservePiece(m.owner, ArmEmitter::kMinimumPiece, ArmEmitter::kMinimumPiece));
+  uint32_t start = t.emitter_.position();
+  COMPILER_TRY(t.emitter_.EnsureRoom(12));
+  COMPILER_TRY(t.emitter_.LoadLiteral(r0, text, LiteralKind::kObject));
   uint32_t ignored = 0;
-  COMPILER_TRY(emitter_.Branch(kAl, false, routines_.method_not_compiled, &ignored));
-  COMPILER_TRY(emitter_.FlushPool());
-  COMPILER_TRY(emitter_.EmitFarStubs());
-  COMPILER_TRY(emitter_.EndPiece());
+  COMPILER_TRY(t.emitter_.Branch(kAl, false, t.routines_.method_not_compiled, &ignored));
+  COMPILER_TRY(t.emitter_.FlushPool());
+  COMPILER_TRY(t.emitter_.EmitFarStubs());
+  COMPILER_TRY(t.emitter_.EndPiece());
   *entry = start;
   return Status::Ok();
 }
@@ -191,8 +235,7 @@ void MethodState::Reset() {
   // PlanFrame, which keep their storage. last_map_ is left as it is: a piece switch records the
   // latest map again, whichever method made it.
   code_ = nullptr;
-  slots_.clear();
-  depth_ = depth_before_ = 0;
+  stack_.Clear();
   temp_registers_ = 0;
   local_refs_.clear();
   frame_pcs_.clear();
@@ -248,8 +291,8 @@ void MethodState::Reset() {
 
 // One translation of the method (the state fresh): its scan, its frame, its code and what the
 // code leaves for the run time.
-Status Translator::Translate() {
-  const MethodSource& m = *method_;
+Status DriverFamily::Translate() {
+  const MethodSource& m = *t.method_;
   ScanMethod();
   uint32_t back_edge_weight = 0;
   const bool checked_back_edges = CheckedBackEdges(&back_edge_weight);
@@ -260,62 +303,62 @@ Status Translator::Translate() {
   StartFrames();
   std::vector<StaticConstant> constants;
   const bool static_initialiser = (m.flags & kMethodStaticInitialiser) != 0;
-  if (static_initialiser) COMPILER_TRY(env_->StaticConstants(m.owner, &constants));
+  if (static_initialiser) COMPILER_TRY(t.env_->StaticConstants(m.owner, &constants));
   COMPILER_TRY(ReserveMethodPiece(static_initialiser ? static_cast<int>(constants.size()) : -1));
   COMPILER_TRY(Prologue());
-  if (m.code_word) *m.code_word = code_start_;  // recursive calls go straight to the entry
-  COMPILER_TRY(StoreStaticConstants(constants));
+  if (m.code_word) *m.code_word = t.code_start_;  // recursive calls go straight to the entry
+  COMPILER_TRY(t.StoreStaticConstants(constants));
   COMPILER_TRY(TranslateInstructions());
   return FinishMethod();
 }
 
 // The scan of the code, and what it tells before the frame is planned: this's and the locals'
 // facts, the proven counted loops and the short loops' back-edges that check for no yield.
-void Translator::ScanMethod() {
-  const MethodSource& m = *method_;
-  code_ = m.code;
-  has_calls_ = (m.flags & kMethodMakesCalls) != 0;
-  CodeScan& scan = scan_;
-  ScanCode(*m.code, OwnLocals(), env_, &scan);
+void DriverFamily::ScanMethod() {
+  const MethodSource& m = *t.method_;
+  t.code_ = m.code;
+  t.has_calls_ = (m.flags & kMethodMakesCalls) != 0;
+  CodeScan& scan = t.scan_;
+  t.ScanCode(*m.code, OwnLocals(), t.env_, &scan);
   // this stays non-null unless the method stores into local 0.
-  this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
-  always_.assign(scan.stores.size(), AlwaysFacts());
-  if (scan.counted_loops) loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
+  t.this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
+  t.always_.assign(scan.stores.size(), AlwaysFacts());
+  if (scan.counted_loops) t.loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
   // Only loops make registers scarce enough to keep a local out of its home, and only where the
   // locals used in loops, the loop constants and the reschedule word's address outnumber them.
   size_t wanted = scan.constant_weights.size() + 1;
   for (uint32_t weight : scan.loop_weights) wanted += weight != 0;
-  if (hold_registers_allowed_ != 0 && scan.code.complete && wanted > static_cast<size_t>(callee_saved_)) {
+  if (t.hold_registers_allowed_ != 0 && scan.code.complete && wanted > static_cast<size_t>(t.callee_saved_)) {
     FindShortLivedLocals({scan.decoded.begin(), scan.decoded.size()}, static_cast<int>(m.arg_types.size()),
-                         OwnLocals(), m.handlers, &short_lived_);
+                         OwnLocals(), m.handlers, &t.short_lived_);
   } else {
-    short_lived_.runs.clear();
-    short_lived_.locals.clear();
+    t.short_lived_.runs.clear();
+    t.short_lived_.locals.clear();
   }
-  if (!loop_ranges_.empty()) unchecked_back_edges_ = UncheckedBackEdges(scan.code, loop_ranges_);
+  if (!t.loop_ranges_.empty()) t.unchecked_back_edges_ = UncheckedBackEdges(scan.code, t.loop_ranges_);
   // Locals checked on every way into a branch target keep that across it; only loops come back
   // to a target often enough for it to pay.
   if (scan.backward_branches && scan.code.complete) {
-    checked_locals_ = CheckedLocalsBefore({scan.decoded.begin(), scan.decoded.size()}, m.handlers);
+    t.checked_locals_ = CheckedLocalsBefore({scan.decoded.begin(), scan.decoded.size()}, m.handlers);
   } else {
-    checked_locals_.clear();
+    t.checked_locals_.clear();
   }
   const size_t handlers = m.handlers ? m.handlers->size() : 0;
   if (handlers != 0) {  // assign would call out of line even for no handler
-    open_range_.assign(handlers, -1);
-    handler_address_.assign(handlers, 0);
+    t.open_range_.assign(handlers, -1);
+    t.handler_address_.assign(handlers, 0);
   }
 }
 
 // Whether a back-edge checks for a yield (only they need the reschedule word's address at
 // hand), and the weight of those back-edges.
-bool Translator::CheckedBackEdges(uint32_t* weight) const {
+bool DriverFamily::CheckedBackEdges(uint32_t* weight) const {
   bool checked = false;
-  for (size_t k = 0; k < scan_.loops.size(); ++k) {
-    if (UncheckedBackEdge(scan_.loops[k].second)) continue;
+  for (size_t k = 0; k < t.scan_.loops.size(); ++k) {
+    if (t.UncheckedBackEdge(t.scan_.loops[k].second)) continue;
     checked = true;
-    if (k < scan_.loop_weights_by_edge.size()) {
-      const uint32_t edge = scan_.loop_weights_by_edge[k];
+    if (k < t.scan_.loop_weights_by_edge.size()) {
+      const uint32_t edge = t.scan_.loop_weights_by_edge[k];
       *weight = *weight > UINT32_MAX - edge ? UINT32_MAX : *weight + edge;
     }
   }
@@ -323,184 +366,190 @@ bool Translator::CheckedBackEdges(uint32_t* weight) const {
 }
 
 // The method's own local words: its locals, or its arguments where they take more.
-int Translator::OwnLocals() const {
-  return std::max<int>(method_->max_locals, static_cast<int>(method_->arg_types.size()));
+int DriverFamily::OwnLocals() const {
+  return std::max<int>(t.method_->max_locals, static_cast<int>(t.method_->arg_types.size()));
 }
 
-void Translator::FindMethodReusedValues() {
+void DriverFamily::FindMethodReusedValues() {
   static const std::vector<int32_t> kNoLoops;
-  if (scan_.code.complete) {
-    FindReusedValues({scan_.decoded.begin(), scan_.decoded.size()}, OwnLocals(), method_->handlers,
-                     scan_.loops.empty() ? kNoLoops : scan_.depth, &reused_);
+  if (t.scan_.code.complete) {
+    FindReusedValues({t.scan_.decoded.begin(), t.scan_.decoded.size()}, OwnLocals(), t.method_->handlers,
+                     t.scan_.loops.empty() ? kNoLoops : t.scan_.depth, &t.reused_);
   } else {
-    reused_.values.clear();
-    reused_.role.clear();
+    t.reused_.values.clear();
+    t.reused_.role.clear();
   }
 }
 
 // The frame's shape as the scan found it. The scan's lists move into the shape (PlanMethodFrame
 // gives them back).
-void Translator::ShapeFrame(bool checked_back_edges, uint32_t back_edge_weight, FrameShape* out) {
-  const MethodSource& m = *method_;
-  CodeScan& scan = scan_;
+void DriverFamily::ShapeFrame(bool checked_back_edges, uint32_t back_edge_weight, FrameShape* out) {
+  const MethodSource& m = *t.method_;
+  CodeScan& scan = t.scan_;
   FrameShape& shape = *out;
   shape.arg_words = static_cast<int>(m.arg_types.size());
   shape.max_locals = m.max_locals;
-  if (!reused_.values.empty()) {
-    shape.max_locals = OwnLocals() + reused_.words();
+  if (!t.reused_.values.empty()) {
+    shape.max_locals = OwnLocals() + t.reused_.words();
     if (!scan.loop_weights.empty()) {
       scan.loop_weights.resize(static_cast<size_t>(shape.max_locals), 0);
-      for (const ReusedValues::Value& v : reused_.values) {
+      for (const ReusedValues::Value& v : t.reused_.values) {
         for (int w = 0; w < (v.wide ? 2 : 1); ++w) scan.loop_weights[static_cast<size_t>(v.local + w)] = v.weight;
       }
     }
   }
-  shape.max_stack = m.max_stack + inline_stack_;
+  shape.max_stack = m.max_stack + t.inline_stack_;
   shape.is_static = (m.flags & kMethodStatic) != 0;
   shape.synchronized = (m.flags & kMethodSynchronized) != 0;
-  shape.return_words = Words(m.return_type);
+  shape.return_words = SlotWords(m.return_type);
   shape.returns_reference = m.return_type == kSlotReference;
-  shape.has_calls = has_calls_;
-  shape.callee_saved = callee_saved_;
+  shape.has_calls = t.has_calls_;
+  shape.callee_saved = t.callee_saved_;
   shape.count_words = scan.count_words;
   shape.loop_weights = std::move(scan.loop_weights);
   // A short-lived local does without a callee-saved home: it comes after every weighed one.
-  for (size_t n = 0; n < short_lived_.locals.size() && n < shape.loop_weights.size(); ++n) {
-    if (short_lived_.locals[n]) shape.loop_weights[n] = 0;
+  for (size_t n = 0; n < t.short_lived_.locals.size() && n < shape.loop_weights.size(); ++n) {
+    if (t.short_lived_.locals[n]) shape.loop_weights[n] = 0;
   }
   shape.flag_register = checked_back_edges;
   shape.back_edge_weight = back_edge_weight;
-  WeighGuessedClasses(&scan);
+  t.WeighGuessedClasses(&scan);
   shape.constant_weights = std::move(scan.constant_weights);
 }
 
 // The frame plan: a leaf without a frame when the method may be one, else the full plan; where
 // the reschedule word's address waits; which registers no scratch value may take.
-void Translator::PlanMethodFrame(bool checked_back_edges, uint32_t back_edge_weight) {
-  const MethodSource& m = *method_;
+void DriverFamily::PlanMethodFrame(bool checked_back_edges, uint32_t back_edge_weight) {
+  const MethodSource& m = *t.method_;
   FrameShape shape;
   ShapeFrame(checked_back_edges, back_edge_weight, &shape);
   const bool handlers = m.handlers && !m.handlers->empty();
   const int locals = std::max(m.max_locals, shape.arg_words);
-  const bool leaf = leaf_allowed_ && scan_.straight_line && reused_.values.empty() &&
+  const bool leaf = t.leaf_allowed_ && t.scan_.straight_line && t.reused_.values.empty() &&
                     m.code->size() <= kMaxLeafBytecode && !shape.synchronized &&
                     !(m.flags & kMethodStaticInitialiser) && !handlers && locals <= kMaxLeafLocals;
   if (leaf) {
-    PlanLeafFrame(shape, &plan_);
+    PlanLeafFrame(shape, &t.plan_);
   } else {
-    PlanFrame(shape, &plan_, &plan_lists_);
+    PlanFrame(shape, &t.plan_, &t.plan_lists_);
   }
   // The plan keeps its copy: the scan's lists get their storage back for the next method.
-  scan_.loop_weights = std::move(shape.loop_weights);
-  scan_.constant_weights = std::move(shape.constant_weights);
+  t.scan_.loop_weights = std::move(shape.loop_weights);
+  t.scan_.constant_weights = std::move(shape.constant_weights);
   // No callee-saved register left for the reschedule word's address: lr keeps it where no call
   // inside a loop would take lr (and no handler would enter with lr lost).
-  lr_flag_ = !leaf && lr_flag_allowed_ && plan_.flag_register < 0 && checked_back_edges &&
-             !scan_.calls_in_loops && !handlers;
-  if (lr_flag_) plan_.flag_register = lr;
+  t.lr_flag_ = !leaf && t.lr_flag_allowed_ && t.plan_.flag_register < 0 && checked_back_edges &&
+             !t.scan_.calls_in_loops && !handlers;
+  if (t.lr_flag_) t.plan_.flag_register = lr;
   // A leaf's locals' registers and the return address are no scratch registers, nor lr where
   // it holds the word's address.
-  reserved_scratch_ = leaf ? ((1u << locals) - 1) | 1u << lr : lr_flag_ ? 1u << lr : 0;
+  t.reserved_scratch_ = leaf ? ((1u << locals) - 1) | 1u << lr : t.lr_flag_ ? 1u << lr : 0;
 }
 
 // An empty operand stack and the arguments' reference flags.
-void Translator::StartOperandStack() {
-  const MethodSource& m = *method_;
-  slots_.assign(static_cast<size_t>(m.max_stack + inline_stack_) + 3, Slot());
-  local_refs_.assign(static_cast<size_t>(std::max(plan_.shape.max_locals, plan_.shape.arg_words)), 0);
-  for (size_t i = 0; i < m.arg_types.size(); ++i) local_refs_[i] = m.arg_types[i] == kSlotReference;
+void DriverFamily::StartOperandStack() {
+  const MethodSource& m = *t.method_;
+  t.stack_.Start(static_cast<size_t>(m.max_stack + t.inline_stack_) + 3);
+  t.local_refs_.assign(static_cast<size_t>(std::max(t.plan_.shape.max_locals, t.plan_.shape.arg_words)), 0);
+  for (size_t i = 0; i < m.arg_types.size(); ++i) t.local_refs_[i] = m.arg_types[i] == kSlotReference;
 }
 
 // The pcs of the stack-map frames, each with its chain of waiting branches.
-void Translator::StartFrames() {
-  const loader::StackMap* map = method_->stack_map;
+void DriverFamily::StartFrames() {
+  const loader::StackMap* map = t.method_->stack_map;
   if (map && !map->empty()) {
     uint16_t n = (*map)[0];
-    frame_pcs_.assign(map->begin() + 1, map->begin() + 1 + n);
+    t.frame_pcs_.assign(map->begin() + 1, map->begin() + 1 + n);
   }
-  frame_chains_.assign(frame_pcs_.size(), 0);
+  t.frame_chains_.assign(t.frame_pcs_.size(), 0);
 }
 
 // The piece the method's code starts in. A small method with loops starts on a fresh page when
 // its code would cross a page boundary (the likely size: a few bytes of code per bytecode
 // byte; the piece asks for the padding too). constants: a static initialiser's (-1 otherwise).
-Status Translator::ReserveMethodPiece(int constants) {
-  if (keep_piece_) return Status::Ok();
-  const MethodSource& m = *method_;
-  const uint32_t bytecode = static_cast<uint32_t>(code_->size());
-  const uint32_t likely_bytes = scan_.backward_branches ? kLikelyCodePerBytecode * bytecode + 64 : 0;
+Status DriverFamily::ReserveMethodPiece(int constants) {
+  if (t.keep_piece_) return Status::Ok();
+  const MethodSource& m = *t.method_;
+  const uint32_t bytecode = static_cast<uint32_t>(t.code_->size());
+  const uint32_t likely_bytes = t.scan_.backward_branches ? kLikelyCodePerBytecode * bytecode + 64 : 0;
   const bool one_page = likely_bytes != 0 && likely_bytes <= kOnePageMethodBytes;
   // A synchronized method's inline monitor entry and exit: up to 72 bytes and two literals.
   const uint32_t monitor_code = (m.flags & kMethodSynchronized) ? 8 : 0;
-  COMPILER_TRY(emitter_.ReservePiece(
+  COMPILER_TRY(t.emitter_.ReservePiece(
       m.owner,
-      emitter_.PieceEstimate(bytecode + scan_.extra_code + monitor_code + inlined_estimate_, constants, static_cast<uint32_t>(m.max_stack)) +
+      t.emitter_.PieceEstimate(bytecode + t.scan_.extra_code + monitor_code + t.inlined_estimate_, constants, static_cast<uint32_t>(m.max_stack)) +
           (one_page ? likely_bytes : 0),
       ArmEmitter::kMinimumPiece));
-  if (one_page) COMPILER_TRY(emitter_.StartOnOnePage(likely_bytes));
+  if (one_page) COMPILER_TRY(t.emitter_.StartOnOnePage(likely_bytes));
   return Status::Ok();
 }
 
 // The instruction loop. The scan decoded the method; a method it could not decode whole is
 // decoded again here, to meet its error where it is.
-Status Translator::TranslateInstructions() {
+Status DriverFamily::TranslateInstructions() {
   bool falls_in = true;
-  const bool decoded = scan_.code.complete;
+  const bool decoded = t.scan_.code.complete;
   size_t next = 0;
-  loader::BytecodeDecoder decoder(*code_);
+  loader::BytecodeDecoder decoder(*t.code_);
   loader::BytecodeInstruction in;  // the decoder fills it whole for every instruction
-  for (pc_ = 0; decoded ? next < scan_.decoded.size() : !decoder.done();) {
-    start_pc_ = pc_;
-    if (pc_ == arms_end_) EndArms();
-    temp_registers_ = 0;
-    depth_before_ = depth_;
-    const bool frame = next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_;
+  for (t.pc_ = 0; decoded ? next < t.scan_.decoded.size() : !decoder.done();) {
+    t.start_pc_ = t.pc_;
+    if (t.pc_ == t.arms_end_) t.EndArms();
+    t.temp_registers_ = 0;
+    t.stack_.ReleasePopped();
+    const bool frame = t.next_frame_ < t.frame_pcs_.size() && t.frame_pcs_[t.next_frame_] == t.pc_;
     // A field stored just before stays in its register across loads of locals and other fields
     // only: anything else may write the register or the field, or join another path.
-    if (stored_field_.object_tag != 0 &&
-        (frame || !held_.empty() || !decoded || next == arms_goto_ || FusedLength(next) != 0 ||
-         !(FamilyOf(scan_.decoded[next].opcode) == kFamLoad || scan_.decoded[next].opcode == kOp_getfield ||
-           scan_.decoded[next].opcode == kOp_dup))) {
-      ForgetStoredField();
+    if (t.stored_field_.object_tag != 0 &&
+        (frame || !t.held_.empty() || !decoded || next == t.arms_goto_ || t.FusedLength(next) != 0 ||
+         !(FamilyOf(t.scan_.decoded[next].opcode) == kFamLoad || t.scan_.decoded[next].opcode == kOp_getfield ||
+           t.scan_.decoded[next].opcode == kOp_dup))) {
+      t.ForgetStoredField();
     }
-    if (!held_.empty()) {
-      COMPILER_TRY(ReleaseHeldLocals(frame, decoded && next < scan_.decoded.size() ? scan_.decoded[next].opcode : -1));
-      temp_registers_ = 0;
+    if (!t.held_.empty()) {
+      COMPILER_TRY(t.ReleaseHeldLocals(frame, decoded && next < t.scan_.decoded.size() ? t.scan_.decoded[next].opcode : -1));
+      t.temp_registers_ = 0;
     }
     if (frame) {
       COMPILER_TRY(StartFrame(falls_in));
-      if (decoded && next < checked_locals_.size()) EnterCheckedLocals(checked_locals_[next]);
+      if (decoded && next < t.checked_locals_.size()) t.EnterCheckedLocals(t.checked_locals_[next]);
     }
-    if (filling_.tag != 0) FollowFilling();
-    RangeEvents(pc_);
+    if (t.filling_.tag != 0) t.FollowFilling();
+    t.RangeEvents(t.pc_);
     const loader::BytecodeInstruction* current = &in;
     if (decoded) {
-      if (next == arms_goto_) {
+      if (next == t.arms_goto_) {
         // The first arm's goto: no branch, the second arm runs under the other condition.
-        SecondArm();
-        pc_ = scan_.decoded[next++].next();
-        next_index_ = next;
+        t.SecondArm();
+        t.pc_ = t.scan_.decoded[next++].next();
+        t.next_index_ = next;
         falls_in = false;
         continue;
       }
-      if (const size_t group = FusedLength(next); group != 0) {
+      if (const size_t group = t.FusedLength(next); group != 0) {
+        const int depth = t.stack_.depth();
         COMPILER_TRY(FusedGroup(next, group));
+        if (kStackEffectsChecked) {
+          COMPILER_TRY(CheckStackWords(&t.scan_.decoded[next], group, t.env_, t.stack_.depth() - depth));
+        }
         next += group;
         falls_in = true;
         continue;
       }
-      current = &scan_.decoded[next++];
-      next_index_ = next;
+      current = &t.scan_.decoded[next++];
+      t.next_index_ = next;
     } else {
       loader::DecodeError error = decoder.Next(&in);
       if (error != loader::DecodeError::kNone) return Status::Error(loader::DecodeErrorText(error));
     }
-    pc_ = current->next();
-    if (decoded && reused_.role.size() == scan_.decoded.size() && reused_.role[next - 1] != ReusedValues::kNone) {
-      COMPILER_TRY(ReusedInstruction(*current, next - 1));
+    t.pc_ = current->next();
+    const int depth = t.stack_.depth();
+    if (decoded && t.reused_.role.size() == t.scan_.decoded.size() && t.reused_.role[next - 1] != ReusedValues::kNone) {
+      COMPILER_TRY(t.ReusedInstruction(*current, next - 1));
     } else {
-      COMPILER_TRY(Instruction(*current));
+      COMPILER_TRY(t.Instruction(*current));
     }
+    if (kStackEffectsChecked) COMPILER_TRY(CheckStackWords(current, 1, t.env_, t.stack_.depth() - depth));
     falls_in = FallsThrough(current->opcode);
   }
   return Status::Ok();
@@ -508,177 +557,177 @@ Status Translator::TranslateInstructions() {
 
 // The stack-map frame at pc_ (the next one): the stack made canonical where the code before
 // falls in, the waiting branches bound here, the frame's types entered.
-Status Translator::StartFrame(bool falls_in) {
-  if (falls_in) COMPILER_TRY(Canonicalise(depth_, 0));
+Status DriverFamily::StartFrame(bool falls_in) {
+  if (falls_in) COMPILER_TRY(t.Canonicalise(t.stack_.depth(), 0));
   COMPILER_TRY(StartLoopOnOnePage(falls_in));
   uint32_t bound = 0;
-  COMPILER_TRY(BindLabel(&frame_chains_[next_frame_], &bound));
-  frame_chains_[next_frame_] = bound;
-  EnterFrame(static_cast<int>(next_frame_));
+  COMPILER_TRY(t.BindLabel(&t.frame_chains_[t.next_frame_], &bound));
+  t.frame_chains_[t.next_frame_] = bound;
+  t.EnterFrame(static_cast<int>(t.next_frame_));
   // The frame's layout puts the stack's first slots in r0 and r1.
-  if (held_registers_ & ((1u << std::min(depth_, 2)) - 1)) return RetryWithout(Retry::kHeldLocalInTheWay);
-  ++next_frame_;
-  depth_before_ = depth_;
-  temp_registers_ = 0;  // what the fall-in layout took is free again
+  if (t.held_registers_ & ((1u << std::min(t.stack_.depth(), 2)) - 1)) return t.RetryWithout(Retry::kHeldLocalInTheWay);
+  ++t.next_frame_;
+  t.stack_.ReleasePopped();
+  t.temp_registers_ = 0;  // what the fall-in layout took is free again
   return Status::Ok();
 }
 
 // The fused group of `count` instructions at decoded index k, translated as one.
-Status Translator::FusedGroup(size_t k, size_t count) {
-  const DecodedList& d = scan_.decoded;
+Status DriverFamily::FusedGroup(size_t k, size_t count) {
+  const DecodedList& d = t.scan_.decoded;
   const loader::BytecodeInstruction& first = d[k];
-  pc_ = d[k + count - 1].next();
-  next_index_ = k + count;
+  t.pc_ = d[k + count - 1].next();
+  t.next_index_ = k + count;
   // The group's inner frames (L1 and L2 of a boolean) see only its own paths, which no longer
   // branch.
-  const uint8_t kind = scan_.fused[k];
+  const uint8_t kind = t.scan_.fused[k];
   const uint32_t inner_end =
-      kind == kFusedBoolean || kind == kFusedBitBoolean || kind == kFusedConditionalIncrement ? pc_ : d[k + count - 1].pc;
-  while (next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] <= inner_end) ++next_frame_;
+      kind == kFusedBoolean || kind == kFusedBitBoolean || kind == kFusedConditionalIncrement ? t.pc_ : d[k + count - 1].pc;
+  while (t.next_frame_ < t.frame_pcs_.size() && t.frame_pcs_[t.next_frame_] <= inner_end) ++t.next_frame_;
   switch (kind) {
     case kFusedBoolean:
-      return BooleanFromCompare(first, d[k + 1].opcode - kOp_iconst_0, d[k + 3].opcode - kOp_iconst_0);
-    case kFusedTest: return TestAndBranch(first.opcode, d[k + 1]);
-    case kFusedConditionalIncrement: return ConditionalIncrement(&d[k], count);
-    case kFusedConditionalArms: return ConditionalArms(&d[k], count);
-    case kFusedMultiplyAdd: return MultiplyAdd(&d[k], count);
-    case kFusedBitBoolean: return BooleanFromBitTests(&d[k], count);
-    case kFusedRemainderQuotient: return RemainderThenQuotient(&d[k], count);
-    default: return ShiftIntoOperand(&d[k], count);  // kFusedShift, kFusedShiftFirst
+      return t.BooleanFromCompare(first, d[k + 1].opcode - kOp_iconst_0, d[k + 3].opcode - kOp_iconst_0);
+    case kFusedTest: return t.TestAndBranch(first.opcode, d[k + 1]);
+    case kFusedConditionalIncrement: return t.ConditionalIncrement(&d[k], count);
+    case kFusedConditionalArms: return t.ConditionalArms(&d[k], count);
+    case kFusedMultiplyAdd: return t.MultiplyAdd(&d[k], count);
+    case kFusedBitBoolean: return t.BooleanFromBitTests(&d[k], count);
+    case kFusedRemainderQuotient: return t.RemainderThenQuotient(&d[k], count);
+    default: return t.ShiftIntoOperand(&d[k], count);  // kFusedShift, kFusedShiftFirst
   }
 }
 
 // After the last instruction: the returns' common exit, the epilogue, the literals and far
 // stubs, the length word and the handler list.
-Status Translator::FinishMethod() {
-  start_pc_ = pc_;
-  RangeEvents(pc_);
+Status DriverFamily::FinishMethod() {
+  t.start_pc_ = t.pc_;
+  t.RangeEvents(t.pc_);
   uint32_t bound = 0;
-  COMPILER_TRY(BindLabel(&return_chain_, &bound));
-  return_chain_ = 0;
+  COMPILER_TRY(t.BindLabel(&t.return_chain_, &bound));
+  t.return_chain_ = 0;
   COMPILER_TRY(Epilogue());
-  code_length_ = emitter_.position() - code_start_;
-  COMPILER_TRY(emitter_.FlushPool());
-  COMPILER_TRY(emitter_.EmitFarStubs());
+  t.code_length_ = t.emitter_.position() - t.code_start_;
+  COMPILER_TRY(t.emitter_.FlushPool());
+  COMPILER_TRY(t.emitter_.EmitFarStubs());
   COMPILER_TRY(FinishLength());
-  return EmitHandlerTable();
+  return t.EmitHandlerTable();
 }
 
 // Ends the last piece and decides the method's length word. In split mode a method that left a
 // piece, or whose code reaches 64 KB, has every piece in the code-range table, then the (0, 0)
 // pair that ends the method's list; its length word is the first one's position.
-Status Translator::FinishLength() {
-  const uint32_t last_start = emitter_.piece_start(), last_end = emitter_.position();
-  COMPILER_TRY(emitter_.EndPiece());
-  pieces_.push_back({last_start, last_end});
-  if (!(options_ & kOptionSplitRanges)) {
-    length_word_ = std::min<uint32_t>(code_length_, 0xFFFF);
+Status DriverFamily::FinishLength() {
+  const uint32_t last_start = t.emitter_.piece_start(), last_end = t.emitter_.position();
+  COMPILER_TRY(t.emitter_.EndPiece());
+  t.pieces_.push_back({last_start, last_end});
+  if (!(t.options_ & kOptionSplitRanges)) {
+    t.length_word_ = std::min<uint32_t>(t.code_length_, 0xFFFF);
     return Status::Ok();
   }
-  if (pieces_.size() == 1 && last_end - last_start < 0x10000) {
-    length_word_ = last_end - last_start;
+  if (t.pieces_.size() == 1 && last_end - last_start < 0x10000) {
+    t.length_word_ = last_end - last_start;
     return Status::Ok();
   }
   int32_t first = -1, id = 0;
-  for (const CodePiece& piece : pieces_) {
-    COMPILER_TRY(env_->RegisterCodeRange(piece.start, piece.end, &id));
+  for (const CodePiece& piece : t.pieces_) {
+    COMPILER_TRY(t.env_->RegisterCodeRange(piece.start, piece.end, &id));
     if (first < 0) first = id;
   }
-  COMPILER_TRY(env_->RegisterCodeRange(0, 0, &id));
-  length_word_ = static_cast<uint32_t>(first);
-  split_ = true;
+  COMPILER_TRY(t.env_->RegisterCodeRange(0, 0, &id));
+  t.length_word_ = static_cast<uint32_t>(first);
+  t.split_ = true;
   return Status::Ok();
 }
 
-bool Translator::FallsThrough(int op) const { return !(IsGoto(op) || IsSwitch(op) || EndsFlow(op)); }
+bool DriverFamily::FallsThrough(int op) const { return !(IsGoto(op) || IsSwitch(op) || EndsFlow(op)); }
 
 // A loop whose code would cross a page boundary starts on the next page when it is small (its
 // likely size from the bytecode it spans): see ArmEmitter::StartLoopOnOnePage.
-Status Translator::StartLoopOnOnePage(bool falls_in) {
+Status DriverFamily::StartLoopOnOnePage(bool falls_in) {
   uint32_t end = 0;
-  for (const auto& [target, back] : scan_.loops) {
-    if (target == pc_) end = std::max(end, back + 3);
+  for (const auto& [target, back] : t.scan_.loops) {
+    if (target == t.pc_) end = std::max(end, back + 3);
   }
   if (end == 0) return Status::Ok();
-  return emitter_.StartLoopOnOnePage(kLikelyCodePerBytecode * (end - pc_) + 16, falls_in);
+  return t.emitter_.StartLoopOnOnePage(kLikelyCodePerBytecode * (end - t.pc_) + 16, falls_in);
 }
 
 // --- prologue and epilogue
 
-Status Translator::Prologue() {
-  code_start_ = emitter_.position();
-  if (plan_.leaf) return Status::Ok();
-  if (method_->flags & kMethodStaticInitialiser) COMPILER_TRY(InitialiseOwnerFirst());
+Status DriverFamily::Prologue() {
+  t.code_start_ = t.emitter_.position();
+  if (t.plan_.leaf) return Status::Ok();
+  if (t.method_->flags & kMethodStaticInitialiser) COMPILER_TRY(InitialiseOwnerFirst());
   COMPILER_TRY(SaveRegisters());
   COMPILER_TRY(LoadHeldValues());
   COMPILER_TRY(ReserveFrameArea());
-  if (plan_.sync) {
-    COMPILER_TRY(emitter_.Move(r0, r4));
-    COMPILER_TRY(InlineMonitor(true, true, 0));
+  if (t.plan_.sync) {
+    COMPILER_TRY(t.emitter_.Move(r0, r4));
+    COMPILER_TRY(t.InlineMonitor(true, true, 0));
   }
-  return ReloadFlagRegister();  // after the prologue's calls
+  return t.ReloadFlagRegister();  // after the prologue's calls
 }
 
 // A static initialiser starts with a stub that has its class initialised; the code after the
 // stub is the class's static-initialiser entry.
-Status Translator::InitialiseOwnerFirst() {
-  const MethodSource& m = *method_;
-  COMPILER_TRY(emitter_.EnsureRoom(12));
-  COMPILER_TRY(emitter_.LoadLiteral(r0, m.owner, LiteralKind::kObject));
+Status DriverFamily::InitialiseOwnerFirst() {
+  const MethodSource& m = *t.method_;
+  COMPILER_TRY(t.emitter_.EnsureRoom(12));
+  COMPILER_TRY(t.emitter_.LoadLiteral(r0, m.owner, LiteralKind::kObject));
   uint32_t ignored = 0;
-  COMPILER_TRY(emitter_.Branch(kAl, false, routines_.initialize_class, &ignored));
-  COMPILER_TRY(emitter_.FlushPool());
-  env_->SetStaticInitialiserEntry(m.owner, emitter_.position());
+  COMPILER_TRY(t.emitter_.Branch(kAl, false, t.routines_.initialize_class, &ignored));
+  COMPILER_TRY(t.emitter_.FlushPool());
+  t.env_->SetStaticInitialiserEntry(m.owner, t.emitter_.position());
   return Status::Ok();
 }
 
 // The push of the saved registers (with the frame word: the handler list, the lock), the
 // arguments moved to their homes, the lock's object in r4 and fp set.
-Status Translator::SaveRegisters() {
-  const MethodSource& m = *method_;
+Status DriverFamily::SaveRegisters() {
+  const MethodSource& m = *t.method_;
   bool has_handlers = m.handlers && !m.handlers->empty();
-  uint32_t frame_word = (has_handlers ? 1u : 0u) + (plan_.sync ? 2u : 0u);
+  uint32_t frame_word = (has_handlers ? 1u : 0u) + (t.plan_.sync ? 2u : 0u);
   if (frame_word & 1) {
-    COMPILER_TRY(emitter_.LoadHandlerTableLiteral(ip, frame_word));
+    COMPILER_TRY(t.emitter_.LoadHandlerTableLiteral(ip, frame_word));
   } else if (frame_word == 2) {
-    COMPILER_TRY(emitter_.OpImmediate(kMov, ip, 0, 2));
+    COMPILER_TRY(t.emitter_.OpImmediate(kMov, ip, 0, 2));
   }
-  COMPILER_TRY(emitter_.Push(plan_.PushList(frame_word != 0)));
-  uint32_t push = plan_.PushBytes();
+  COMPILER_TRY(t.emitter_.Push(t.plan_.PushList(frame_word != 0)));
+  uint32_t push = t.plan_.PushBytes();
 
   // Arguments to their home registers; word i >= 4 from the caller's outgoing area.
   for (int i = 0; i < static_cast<int>(m.arg_types.size()); ++i) {
-    int home = plan_.Local(i).reg;
+    int home = t.plan_.Local(i).reg;
     if (home < 0) continue;
     if (i < 4) {
-      COMPILER_TRY(emitter_.Move(home, i));
+      COMPILER_TRY(t.emitter_.Move(home, i));
     } else {
-      COMPILER_TRY(emitter_.EnsureRoom(4));
-      COMPILER_TRY(emitter_.Emit(Transfer(kAl, kLdr, sp, home, push + 4u * static_cast<uint32_t>(i - 4), true)));
+      COMPILER_TRY(t.emitter_.EnsureRoom(4));
+      COMPILER_TRY(t.emitter_.Emit(Transfer(kAl, kLdr, sp, home, push + 4u * static_cast<uint32_t>(i - 4), true)));
     }
   }
-  if (plan_.sync) {
+  if (t.plan_.sync) {
     if (m.flags & kMethodStatic) {
-      COMPILER_TRY(emitter_.LoadLiteral(r4, m.owner, LiteralKind::kObject));
+      COMPILER_TRY(t.emitter_.LoadLiteral(r4, m.owner, LiteralKind::kObject));
     } else {
-      COMPILER_TRY(emitter_.Move(r4, r0));
+      COMPILER_TRY(t.emitter_.Move(r4, r0));
     }
   }
-  return emitter_.OpImmediate(kAdd, fp, sp, push);
+  return t.emitter_.OpImmediate(kAdd, fp, sp, push);
 }
 
 // The values callee-saved registers hold from the prologue on: the reschedule word's address
 // and the loops' constants (a guessed class as an object literal).
-Status Translator::LoadHeldValues() {
-  if (plan_.flag_register >= 0 && !lr_flag_) {
-    COMPILER_TRY(emitter_.LoadLiteral(plan_.flag_register, routines_.emitter.reschedule_word,
+Status DriverFamily::LoadHeldValues() {
+  if (t.plan_.flag_register >= 0 && !t.lr_flag_) {
+    COMPILER_TRY(t.emitter_.LoadLiteral(t.plan_.flag_register, t.routines_.emitter.reschedule_word,
                                       LiteralKind::kDataAddress));
   }
-  for (const auto& [value, reg] : plan_.constant_registers) {
-    if (GuessedClassConstant(value)) {
-      COMPILER_TRY(emitter_.LoadLiteral(reg, value, LiteralKind::kObject));
+  for (const auto& [value, reg] : t.plan_.constant_registers) {
+    if (t.GuessedClassConstant(value)) {
+      COMPILER_TRY(t.emitter_.LoadLiteral(reg, value, LiteralKind::kObject));
     } else {
-      COMPILER_TRY(emitter_.LoadConstant(reg, value));
+      COMPILER_TRY(t.emitter_.LoadConstant(reg, value));
     }
   }
   return Status::Ok();
@@ -686,56 +735,56 @@ Status Translator::LoadHeldValues() {
 
 // sp moved below the frame area, with the stack check of a method that calls (a large frame is
 // checked before sp moves: the run time gives the new sp back).
-Status Translator::ReserveFrameArea() {
-  uint32_t area = plan_.frame_area;
+Status DriverFamily::ReserveFrameArea() {
+  uint32_t area = t.plan_.frame_area;
   if (area > kLargeFrame) {
-    COMPILER_TRY(emitter_.EnsureRoom(20));
-    COMPILER_TRY(emitter_.AddConstant(r0, sp, 0u - area));
-    COMPILER_TRY(emitter_.Emit(Word(kAl, kCmp, sl, 0, RegisterOperand(r0))));
-    map_adjust_ = static_cast<int32_t>(area);
-    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
-    map_adjust_ = 0;
-    COMPILER_TRY(emitter_.CallRuntime(kHi, routines_.check_stack_large));
-    return emitter_.Move(sp, r0);
+    COMPILER_TRY(t.emitter_.EnsureRoom(20));
+    COMPILER_TRY(t.emitter_.AddConstant(r0, sp, 0u - area));
+    COMPILER_TRY(t.emitter_.Emit(Word(kAl, kCmp, sl, 0, RegisterOperand(r0))));
+    t.map_adjust_ = static_cast<int32_t>(area);
+    COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, 0));
+    t.map_adjust_ = 0;
+    COMPILER_TRY(t.emitter_.CallRuntime(kHi, t.routines_.check_stack_large));
+    return t.emitter_.Move(sp, r0);
   }
-  if (area != 0) COMPILER_TRY(emitter_.AddConstant(sp, sp, 0u - area));
-  if (has_calls_) {
-    COMPILER_TRY(emitter_.EnsureRoom(8));
-    COMPILER_TRY(emitter_.Emit(Word(kAl, kCmp, sl, 0, RegisterOperand(sp))));
-    COMPILER_TRY(RecordCallSite(emitter_.position() + 4, 0));
-    COMPILER_TRY(emitter_.CallRuntime(kHi, routines_.check_stack));
+  if (area != 0) COMPILER_TRY(t.emitter_.AddConstant(sp, sp, 0u - area));
+  if (t.has_calls_) {
+    COMPILER_TRY(t.emitter_.EnsureRoom(8));
+    COMPILER_TRY(t.emitter_.Emit(Word(kAl, kCmp, sl, 0, RegisterOperand(sp))));
+    COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, 0));
+    COMPILER_TRY(t.emitter_.CallRuntime(kHi, t.routines_.check_stack));
   }
   return Status::Ok();
 }
 
-Status Translator::Epilogue() {
-  const MethodSource& m = *method_;
-  if (plan_.leaf) {
-    COMPILER_TRY(emitter_.EnsureRoom(4));
-    return emitter_.Move(pc, lr);
+Status DriverFamily::Epilogue() {
+  const MethodSource& m = *t.method_;
+  if (t.plan_.leaf) {
+    COMPILER_TRY(t.emitter_.EnsureRoom(4));
+    return t.emitter_.Move(pc, lr);
   }
-  if (plan_.sync) {
-    COMPILER_TRY(emitter_.Move(r0, r4));
-    COMPILER_TRY(InlineMonitor(false, true, -2));
-    COMPILER_TRY(emitter_.EnsureRoom(8));
-    int words = Words(m.return_type);
-    if (words >= 1) COMPILER_TRY(emitter_.Move(r0, r5));
-    if (words == 2) COMPILER_TRY(emitter_.Move(r1, r6));
-  } else if (has_calls_ && unit_calls_with_calls_ >= 2) {
+  if (t.plan_.sync) {
+    COMPILER_TRY(t.emitter_.Move(r0, r4));
+    COMPILER_TRY(t.InlineMonitor(false, true, -2));
+    COMPILER_TRY(t.emitter_.EnsureRoom(8));
+    int words = SlotWords(m.return_type);
+    if (words >= 1) COMPILER_TRY(t.emitter_.Move(r0, r5));
+    if (words == 2) COMPILER_TRY(t.emitter_.Move(r1, r6));
+  } else if (t.has_calls_ && t.unit_calls_with_calls_ >= 2) {
     bool park = m.return_type == kSlotReference;
-    if (park) COMPILER_TRY(emitter_.Move(r4, r0));
-    COMPILER_TRY(emitter_.YieldCheck(-1, plan_.flag_register));
-    if (park) COMPILER_TRY(emitter_.Move(r0, r4));
+    if (park) COMPILER_TRY(t.emitter_.Move(r4, r0));
+    COMPILER_TRY(t.emitter_.YieldCheck(-1, t.plan_.flag_register));
+    if (park) COMPILER_TRY(t.emitter_.Move(r0, r4));
   }
-  uint32_t release = plan_.ReleaseBytes();
-  uint32_t pop = plan_.PushList(true) & ~((1u << r4) - 1) & ~(1u << lr);
+  uint32_t release = t.plan_.ReleaseBytes();
+  uint32_t pop = t.plan_.PushList(true) & ~((1u << r4) - 1) & ~(1u << lr);
   pop |= 1u << pc;
   if (release == 4) {
     pop |= 1u << r3;
   } else if (release != 0) {
-    COMPILER_TRY(emitter_.AddConstant(sp, sp, release));
+    COMPILER_TRY(t.emitter_.AddConstant(sp, sp, release));
   }
-  return emitter_.Pop(pop);
+  return t.emitter_.Pop(pop);
 }
 
 }  // namespace mivo::compiler

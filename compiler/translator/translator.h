@@ -22,6 +22,7 @@
 #include "compiler/emitter/arm_emitter.h"
 #include "compiler/translator/frame_plan.h"
 #include "compiler/translator/loop_ranges.h"
+#include "compiler/translator/operand_stack.h"
 #include "compiler/translator/reused_values.h"
 #include "compiler/translator/short_lived_locals.h"
 #include "loader/bytecode/bytecode_decoder.h"
@@ -34,16 +35,6 @@ constexpr int kMaxArgumentWords = 255;
 
 // Translator option bits (from the compile driver).
 constexpr uint32_t kOptionSplitRanges = 0x4;  // a method may continue in separately registered ranges
-
-// Slot type codes: the first word of a value gives its type; the second word of a long or a
-// double has its own code.
-constexpr int kSlotReference = 2;
-constexpr int kSlotDoubleHigh = 3;
-constexpr int kSlotFloat = 6;
-constexpr int kSlotDouble = 7;
-constexpr int kSlotInt = 10;
-constexpr int kSlotLong = 11;
-constexpr int kSlotLongHigh = 15;
 
 // The arithmetic routines compiled code calls, by operation (arith_routines.def).
 enum ArithRoutine : int {
@@ -281,22 +272,7 @@ class TranslationEnvironment {
 // (a translator compiles thousands of methods). The Translator derives from it privately, so
 // that its members read as the translator's own.
 struct MethodState {
-  enum SlotKind { kInLocal = 5, kConstant = 6, kObjectConstant = 7, kInHome = 8, kInScratch = 9 };
-  struct Slot {
-    int kind = kInHome;
-    int32_t value = 0;
-    int type = kSlotInt;
-    // Facts: a reference known not to be null; an array's known length (-1 unknown); the
-    // origin tag (0 none; the tags in instruction_support.h).
-    bool non_null = false;
-    // An int known to lie in [0, at_most] (-1 unknown): x & c for a constant 0 <= c <= 0x7FFF.
-    // As an index it needs no bounds check against an array known to be longer than at_most.
-    // (16 bits in the padding: a slot of 32 bytes is copied and cleared without a call.)
-    int16_t at_most = -1;
-    int32_t length = -1;
-    int64_t tag = 0;
-  };
-  static_assert(sizeof(Slot) == 32);
+  using Slot = StackSlot;
   struct Range {
     int entry;
     uint32_t start, end;
@@ -311,9 +287,7 @@ struct MethodState {
   const std::vector<uint8_t>* code_ = nullptr;
   FramePlan plan_;
   FramePlanLists plan_lists_;  // PlanFrame's working lists, kept from method to method
-  std::vector<Slot> slots_;
-  int depth_ = 0;
-  int depth_before_ = 0;
+  OperandStack stack_;  // the virtual operand stack (operand_stack.h)
   uint32_t temp_registers_ = 0;  // scratch registers taken by the current instruction
   std::vector<uint8_t> local_refs_;
   std::vector<uint16_t> frame_pcs_;
@@ -566,58 +540,17 @@ class Translator : public EmitterClient, private MethodState {
   friend struct CallFamily;
   friend struct FieldArrayFamily;
   friend struct CodeMapFamily;
+  friend struct DriverFamily;
 
-  // Translate, then the emitter out of any if/else's arms a failed try ended in.
-  Status TranslateOnce();
-  // After a failed try: its piece ended, its pool and labels dropped, the state fresh, and the
-  // method translated once more into *status.
-  Status TranslateAgain(Status* status);
-  // One translation of the method being compiled, its state fresh (Reset), in steps.
-  Status Translate();
-  void ScanMethod();
-  bool CheckedBackEdges(uint32_t* weight) const;
-  int OwnLocals() const;
-  void FindMethodReusedValues();
-  void ShapeFrame(bool checked_back_edges, uint32_t back_edge_weight, FrameShape* out);
-  void PlanMethodFrame(bool checked_back_edges, uint32_t back_edge_weight);
-  void StartOperandStack();
-  void StartFrames();
-  Status ReserveMethodPiece(int constants);
-  Status TranslateInstructions();
-  Status StartFrame(bool falls_in);
-  Status FusedGroup(size_t k, size_t count);
-  Status FinishMethod();
   // Ends the try of a leaf without a frame: the method is translated again with its frame (as
   // after any Error of the try).
   Status LeafNeedsFrame();
-  // The entry of a method that could not be translated: LDR r0, =message; B to the run-time's
-  // method-not-compiled entry. *entry is left alone when no message String can be made.
-  Status FailureStub(uint32_t* entry);
-  Status Prologue();
-  Status InitialiseOwnerFirst();
-  Status SaveRegisters();
-  Status LoadHeldValues();
-  Status ReserveFrameArea();
-  Status Epilogue();
   Status Instruction(const loader::BytecodeInstruction& in);
   // An instruction the reused-values scan gave a role (decoded index k): a producer keeps its
   // result in its value's local, a consumer loads it from there.
   Status ReusedInstruction(const loader::BytecodeInstruction& in, size_t k);
-  bool FallsThrough(int op) const;
 
-  // Operand stack.
-  [[gnu::always_inline]] void Push(int kind, int32_t value, int type) {
-    Slot& s = slots_[static_cast<size_t>(depth_)];
-    s = Slot();
-    s.kind = kind;
-    s.value = value;
-    s.type = type;
-    ++depth_;
-  }
-  [[gnu::always_inline]] void PushConstant(int type, uint32_t value) {
-    Push(kConstant, static_cast<int32_t>(value), type);
-  }
-  [[gnu::always_inline]] void PushScratch(int reg, int type) { Push(kInScratch, reg, type); }
+  // Operand stack: its registers (virtual_stack.cpp).
   uint32_t HeldRegisters(int below) const;
   // The current instruction lies inside a loop.
   bool InLoop() const {
@@ -626,7 +559,7 @@ class Translator : public EmitterClient, private MethodState {
   // The register holding the slot's value, loading it into a scratch register when needed.
   // Inline for a value that has a register already (most calls).
   Status Register(int slot, int* reg) {
-    Slot& s = slots_[static_cast<size_t>(slot)];
+    Slot& s = stack_[slot];
     if (s.kind == kInScratch) {
       *reg = s.value;
       temp_registers_ |= 1u << s.value;
@@ -674,7 +607,7 @@ class Translator : public EmitterClient, private MethodState {
   // new object, or a value whose origin is in the null-checked list.
   // Inline: asked for every access through a reference.
   bool KnownNonNull(int slot) const {
-    const Slot& s = slots_[static_cast<size_t>(slot)];
+    const Slot& s = stack_[slot];
     if (s.kind == kObjectConstant || s.non_null) return true;
     if (s.kind == kInLocal && s.value == 0 && this_non_null_) return true;
     if (s.kind == kInLocal && s.value >= 0 && static_cast<size_t>(s.value) < always_.size() &&
@@ -718,12 +651,12 @@ class Translator : public EmitterClient, private MethodState {
   // Inline: the loads of locals are the most frequent instructions. The slot's tag names local
   // n (n + 1, see the tags in instruction_support.h).
   [[gnu::always_inline]] Status LoadLocal(int type, int n) {
-    Push(kInLocal, n, type);
+    stack_.Push(kInLocal, n, type);
     if (type == kSlotLong || type == kSlotDouble) {
-      Push(kInLocal, n + 1, type == kSlotLong ? kSlotLongHigh : kSlotDoubleHigh);
+      stack_.Push(kInLocal, n + 1, type == kSlotLong ? kSlotLongHigh : kSlotDoubleHigh);
       return Status::Ok();
     }
-    Slot& s = slots_[static_cast<size_t>(depth_ - 1)];
+    Slot& s = stack_.Peek(0);
     s.tag = n + 1;
     if (type == kSlotReference) {
       for (const auto& [tag, length] : known_lengths_) {
@@ -783,7 +716,6 @@ class Translator : public EmitterClient, private MethodState {
   Status TableSwitch(const loader::SwitchTable& table);
   Status LookupSwitch(const loader::SwitchTable& table);
   Status ReturnValue(int op);
-  Status FinishLength();
   Status CallTarget(uint32_t* home);  // BL joining a chain home
   // Loads lr with the reschedule word's address again after a call or a use of lr, when lr
   // holds it (lr_flag_). Inline: asked after every call, and lr seldom holds the address.
@@ -791,8 +723,6 @@ class Translator : public EmitterClient, private MethodState {
     if (!lr_flag_) return Status::Ok();
     return emitter_.LoadLiteral(arm::lr, routines_.emitter.reschedule_word, LiteralKind::kDataAddress);
   }
-  // Before the target of a loop's backward branch (a frame): see ArmEmitter::StartLoopOnOnePage.
-  Status StartLoopOnOnePage(bool falls_in);
   // Labels: a chain home of branches waiting for a place in this method. BindLabel binds the
   // waiting branches here, those handed to the writer at a page flush included.
   Status BindLabel(uint32_t* home, uint32_t* bound);

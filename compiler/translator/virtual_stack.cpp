@@ -19,13 +19,13 @@ uint32_t Translator::HeldRegisters(int below) const {
   uint32_t held = temp_registers_ | reserved_scratch_;
   if (stored_field_.object_tag != 0) held |= 1u << stored_field_.reg;
   for (int i = 0; i < below; ++i) {
-    if (slots_[static_cast<size_t>(i)].kind == kInScratch) held |= 1u << slots_[static_cast<size_t>(i)].value;
+    if (stack_[i].kind == kInScratch) held |= 1u << stack_[i].value;
   }
   return held;
 }
 
 Status Translator::ChooseFree(uint32_t avoid, int* reg) {
-  uint32_t held = HeldRegisters(std::max(depth_before_, depth_)) | avoid;
+  uint32_t held = HeldRegisters(std::max(stack_.depth_before(), stack_.depth())) | avoid;
   for (int r : kScratchCycle) {
     if (!(held & (1u << r))) {
       *reg = r;
@@ -41,8 +41,8 @@ Status Translator::ChooseFree(uint32_t avoid, int* reg) {
     temp_registers_ |= 1u << *reg;
     return Status::Ok();
   }
-  for (int i = 0; i < depth_; ++i) {
-    const Slot& s = slots_[static_cast<size_t>(i)];
+  for (int i = 0; i < stack_.depth(); ++i) {
+    const Slot& s = stack_[i];
     if (s.kind == kInScratch && !(temp_registers_ & (1u << s.value)) && !(avoid & (1u << s.value))) {
       int r = s.value;
       COMPILER_TRY(Spill(i));
@@ -56,7 +56,7 @@ Status Translator::ChooseFree(uint32_t avoid, int* reg) {
 
 // A scratch register for `slot`, trying the cycle from r(slot & 3).
 Status Translator::ChooseRegister(int slot, int* reg) {
-  uint32_t held = HeldRegisters(std::max(depth_before_, depth_));
+  uint32_t held = HeldRegisters(std::max(stack_.depth_before(), stack_.depth()));
   for (int k = 0; k < 6; ++k) {
     int r = kScratchCycle[(slot % 4 + k) % 6];
     if (!(held & (1u << r))) {
@@ -84,7 +84,7 @@ int Translator::GuessedClassRegister(uint32_t address) const {
 
 
 Status Translator::LoadInto(int reg, int slot) {
-  Slot& s = slots_[static_cast<size_t>(slot)];
+  Slot& s = stack_[slot];
   switch (s.kind) {
     case kConstant: {
       const uint32_t value = static_cast<uint32_t>(s.value);
@@ -108,7 +108,7 @@ Status Translator::LoadInto(int reg, int slot) {
 }
 
 Status Translator::RegisterLoaded(int slot, int* reg) {
-  Slot& s = slots_[static_cast<size_t>(slot)];
+  Slot& s = stack_[slot];
   // A constant held in a register since the prologue: read there, like a local's home.
   if (s.kind == kConstant) {
     const int held = ConstantRegister(static_cast<uint32_t>(s.value));
@@ -133,7 +133,7 @@ Status Translator::StoreHome(int reg, const Location& at) {
 }
 
 Status Translator::Spill(int slot) {
-  Slot& s = slots_[static_cast<size_t>(slot)];
+  Slot& s = stack_[slot];
   if (s.kind == kInHome) return Status::Ok();
   if (plan_.leaf) return LeafNeedsFrame();
   Location home = plan_.Slot(slot);
@@ -202,7 +202,7 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
   RegisterMoves loads;
   int reg_count = 0;
   for (auto [dst, slot] : moves) {
-    const Slot& s = slots_[static_cast<size_t>(slot)];
+    const Slot& s = stack_[slot];
     int src = -1;
     if (s.kind == kInScratch) src = s.value;
     if (s.kind == kInLocal || s.kind == kInHome) {
@@ -232,7 +232,7 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
     // A cycle: park one source in a free register.
     int temp = -1;
     for (int r : kScratchCycle) {
-      if (!(involved & (1u << r)) && !(HeldRegisters(depth_) & (1u << r))) {
+      if (!(involved & (1u << r)) && !(HeldRegisters(stack_.depth()) & (1u << r))) {
         temp = r;
         break;
       }
@@ -249,8 +249,8 @@ Status Translator::MoveSlotsTo(const RegisterMoves& moves, uint32_t avoid) {
   }
   for (auto [dst, slot] : loads) COMPILER_TRY(LoadInto(dst, slot));
   for (auto [dst, slot] : moves) {
-    slots_[static_cast<size_t>(slot)].kind = kInScratch;
-    slots_[static_cast<size_t>(slot)].value = dst;
+    stack_[slot].kind = kInScratch;
+    stack_[slot].value = dst;
   }
   return Status::Ok();
 }
@@ -262,7 +262,7 @@ Status Translator::Canonicalise(int below, int kept) {
   for (int i = 2; i < below; ++i) COMPILER_TRY(Spill(i));
   uint32_t kept_regs = 0;
   for (int i = below; i < below + kept; ++i) {
-    Slot& s = slots_[static_cast<size_t>(i)];
+    Slot& s = stack_[i];
     if (s.kind == kConstant) continue;
     bool in_callee_saved = false;
     if (s.kind == kInLocal || s.kind == kInHome) {
@@ -278,7 +278,7 @@ Status Translator::Canonicalise(int below, int kept) {
     if (!fine) {
       uint32_t held = HeldRegisters(std::min(below, 2)) | kept_regs;
       for (int i2 = below; i2 < below + kept; ++i2) {
-        const Slot& k = slots_[static_cast<size_t>(i2)];
+        const Slot& k = stack_[i2];
         if (k.kind == kInScratch && i2 != i) held |= 1u << k.value;
       }
       int reg = -1;
@@ -306,8 +306,8 @@ Status Translator::Canonicalise(int below, int kept) {
 
 // Before local n changes, slots still standing for it take its current value.
 Status Translator::MaterialiseReferents(int local) {
-  for (int i = 0; i < depth_; ++i) {
-    Slot& s = slots_[static_cast<size_t>(i)];
+  for (int i = 0; i < stack_.depth(); ++i) {
+    Slot& s = stack_[i];
     if (s.kind == kInLocal && s.value == local) {
       int reg = 0;
       COMPILER_TRY(ChooseRegister(i, &reg));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "compiler/emitter/tests/flat_writer.h"
+#include "compiler/translator/stack_effects.h"
 #include "compiler/translator/translator.h"
 #include "compiler/testing/golden_listing.h"
 #include "records/object.h"
@@ -365,7 +366,13 @@ TEST(FieldListing, EveryAccessFamily) {
   Shape(l, kMethodStatic | kMethodMakesCalls, {kSlotReference, kSlotInt, kSlotLong, kSlotLongHigh}, 0, 4, 4);
   Fields env;
   ExpectListing("fields", l, &env);
-  EXPECT_EQ(env.seen, (std::vector<int>{0xB4, 0xB5, 0xB4, 0xB5, 0xB5, 0xB4, 0xB2, 0xB3, 0xB2, 0xB3, 0xB4, 0xB5}));
+  std::vector<int> asked = {0xB4, 0xB5, 0xB4, 0xB5, 0xB5, 0xB4, 0xB2, 0xB3, 0xB2, 0xB3, 0xB4, 0xB5};
+  if (kStackEffectsChecked) {  // the test build's stack check asks for each field again
+    std::vector<int> twice;
+    for (int op : asked) twice.insert(twice.end(), {op, op});
+    asked = twice;
+  }
+  EXPECT_EQ(env.seen, asked);
 }
 
 // static int f(int x): constant fields become constants (a put stores nothing, the check still
