@@ -86,7 +86,7 @@ Status FromLoaderFailure(const loader::Status& status) {
 
 ClassEnvironment::ClassEnvironment(loader::ClassDefiner* definer)
     : definer_(definer),
-      inline_bodies_(definer),
+      inline_bodies_(definer, this),
       no_class_def_word_(definer->linker().tables().entries.throw_no_class_def),
       error_word_(definer->linker().tables().entries.throw_error) {
   if (!definer->linker().tables().method_names->Intern("<clinit>", true, &clinit_name_).ok()) clinit_name_ = 0;
@@ -178,6 +178,32 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
     out->inline_body = inline_bodies_.Find(owner, m.method.i);
   }
   return Status::Ok();
+}
+
+Status ClassEnvironment::LinkCallIn(loader::RuntimeClass* cls, int opcode, uint16_t index, Callee* out) {
+  loader::RuntimeClass* const current = class_;
+  class_ = cls;  // LinkCall links from class_'s pool and keeps nothing by index
+  Status status = LinkCall(opcode, index, out);
+  class_ = current;
+  return status;
+}
+
+Status ClassEnvironment::NewClassIn(loader::RuntimeClass* cls, uint16_t index, uint32_t* address,
+                                    uint32_t** init_check) {
+  loader::RuntimeClass* made = nullptr;
+  COMPILER_TRY(FromLoader(definer_->resolver().ResolveClass(cls, index, false, &made)));
+  if (InUnit(*made)) made->flags |= kClassInstantiable;  // as ClassOperand marks a new's class
+  *address = made->address;
+  *init_check = InitCheckFor(made);
+  return Status::Ok();
+}
+
+bool ClassEnvironment::RawCharLoadIn(loader::RuntimeClass* cls, uint16_t index) {
+  loader::ResolvedMethod m;
+  if (!definer_->resolver().ResolveMethod(cls, index, InvokeKind(kInvokeStaticOp), &m).ok() || m.substitute()) {
+    return false;
+  }
+  return m.method.cls->name == "com.mivo.vm.RawMemory" && definer_->linker().MethodName(m.name) == "loadChar";
 }
 
 // A suite sees the public and protected methods of the image's public classes (the image build

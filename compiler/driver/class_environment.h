@@ -40,7 +40,7 @@ inline Status FromLoader(const loader::Status& status) {
   return status.ok() ? Status::Ok() : FromLoaderFailure(status);
 }
 
-class ClassEnvironment : public TranslationEnvironment {
+class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
  public:
   // Borrows definer; the failure entries are the linker's.
   explicit ClassEnvironment(loader::ClassDefiner* definer);
@@ -89,6 +89,10 @@ class ClassEnvironment : public TranslationEnvironment {
   loader::MethodHandle ClassMethod(const char* name, const char* descriptor) const;
 
   Status LinkCall(int opcode, uint16_t index, Callee* out);
+  // InlineLinks: an inline body's call and exception class, linked from its own class.
+  Status LinkCallIn(loader::RuntimeClass* cls, int opcode, uint16_t index, Callee* out) override;
+  Status NewClassIn(loader::RuntimeClass* cls, uint16_t index, uint32_t* address, uint32_t** init_check) override;
+  bool RawCharLoadIn(loader::RuntimeClass* cls, uint16_t index) override;
   // Whether a suite compiled later may override an image method of these flags in owner.
   static bool ApplicationsMayOverride(const loader::RuntimeClass& owner, uint32_t method_flags);
   // Fills the sole_ fields of an interface call when one class known here implements iface.

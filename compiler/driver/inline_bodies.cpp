@@ -1,6 +1,9 @@
 #include "compiler/driver/inline_bodies.h"
 
+#include <algorithm>
+
 #include "compiler/driver/class_environment.h"
+#include "compiler/translator/opcode_kinds.h"
 #include "loader/bytecode/bytecode_decoder.h"
 #include "loader/bytecode/bytecodes.h"
 
@@ -44,26 +47,63 @@ const InlineBody* InlineBodies::Analyse(loader::RuntimeClass* cls, size_t k) {
                               kMethodStaticInitialiser;
   // Only a small method with code and its class's pool still there is looked at (a method seen
   // without its pool is not remembered: it was taken, or not, when its class began).
-  if (!info.has_code || (info.flags & kNever) || !info.handlers.empty() || info.code.size() > kMaxCodeBytes ||
+  if (!info.has_code || (info.flags & kNever) || !info.handlers.empty() || info.code.size() > kMaxBranchingCodeBytes ||
       cls->body->pool.count() == 0) {
     return nullptr;
   }
+  // Entered before the body is built: a body's callee resolved meanwhile may lead back here.
+  auto [at, fresh] = bodies_.try_emplace(&info);
+  if (!fresh) return at->second.get();
   auto body = std::make_unique<InlineBody>();
   if (!Build(cls, info, body.get())) body.reset();
-  auto& kept = bodies_[&info];
-  kept = std::move(body);
-  return kept.get();
+  at->second = std::move(body);
+  return at->second.get();
 }
+
+namespace {
+
+bool IsReturn(int op) { return op == kOp_ireturn || op == kOp_areturn || op == kOp_return; }
+
+// The operand words a straight step takes and leaves (loads, constants, dup, field accesses, int
+// operations), as the change of the stack's depth.
+int StraightEffect(const InlineStep& step) {
+  switch (step.opcode) {
+    case kOp_iload: case kOp_aload: case kOp_iconst_0: case kOp_dup: return 1;
+    case kOp_getfield: case kOp_ineg: return 0;
+    case kOp_putfield: return -2;
+    default: return -1;  // the binary int operations
+  }
+}
+
+}  // namespace
 
 bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& info, InlineBody* out) {
   out->max_stack = info.max_stack;
+  out->code_bytes = static_cast<uint32_t>(info.code.size());
+  std::vector<loader::BytecodeInstruction> code;
   loader::BytecodeDecoder decoder(info.code);
-  loader::BytecodeInstruction in;
   while (!decoder.done()) {
+    loader::BytecodeInstruction in;
     if (decoder.Next(&in) != loader::DecodeError::kNone || in.wide) return false;
+    code.push_back(in);
+  }
+  auto op_at = [&](uint32_t pc) -> int {
+    for (const auto& in : code) {
+      if (in.pc == pc) return in.opcode;
+    }
+    return -1;
+  };
+  std::vector<uint32_t> step_pcs;
+  std::vector<int> depths;  // the body's own stack before each step (-1: only branches reach it)
+  int depth = 0;
+  bool returns = false;
+  for (size_t k = 0; k < code.size(); ++k) {
+    const loader::BytecodeInstruction& in = code[k];
     InlineStep step;
     step.opcode = in.opcode;
     const int op = in.opcode;
+    int effect = 0;
+    bool ends = false;
     if (op == kOp_iload || (op >= kOp_iload_0 && op <= kOp_iload_3)) {
       step.opcode = kOp_iload;
       step.value = static_cast<int32_t>(in.local);
@@ -78,15 +118,95 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
       step.value = in.value;
     } else if (op == kOp_getfield || op == kOp_putfield) {
       if (!Field(cls, in.index, op == kOp_putfield, &step.field)) return false;
-    } else if (op == kOp_ireturn || op == kOp_areturn || op == kOp_return) {
-      out->steps.push_back(step);
-      return decoder.done();  // the only return, at the end
+    } else if (IsConditionalBranch(op) || op == kOp_goto) {
+      const uint32_t target = static_cast<uint32_t>(static_cast<int32_t>(in.pc) + in.branch);
+      if (in.branch <= 0) return false;  // forward only: no loop
+      step.value = static_cast<int32_t>(target);
+      out->branches = true;
+      effect = -BranchOperands(op);
+      if (op == kOp_goto) {
+        // A goto to a return is that return (the value it carries is on the stack).
+        const int landing = op_at(target);
+        if (IsReturn(landing)) step.opcode = static_cast<uint8_t>(landing);
+        ends = true;
+      }
+    } else if (IsReturn(op)) {
+      ends = true;
+    } else if (op == kOp_invokestatic) {
+      // A static native (a routine of the run-time: RawMemory's loads).
+      if (!links_->LinkCallIn(cls, op, in.index, &step.callee).ok() || !step.callee.failure.empty() ||
+          !(step.callee.flags & kMethodNative) || step.callee.return_type == kSlotLong ||
+          step.callee.return_type == kSlotDouble) {
+        return false;
+      }
+      step.callee.inline_body = nullptr;
+      // RawMemory.loadChar(base, offset): the unit at base + offset, loaded in place.
+      if (links_->RawCharLoadIn(cls, in.index)) step.opcode = kOp_caload;
+      out->branches = true;
+      effect = (step.callee.return_type != 0 ? 1 : 0) - step.callee.arg_words;
+    } else if (op == kOp_new) {
+      if (!ThrowArm(cls, code, k, &step)) return false;
+      out->branches = true;
+      k += 3;
+      ends = true;
     } else if (op != kOp_dup && !IsInlinedIntOperation(op)) {
       return false;
     }
+    if (IsReturn(step.opcode)) {
+      returns = true;
+      // Straight bodies: the only return, at the end.
+      if (!out->branches && k + 1 != code.size()) return false;
+    }
+    if (effect == 0 && !ends && !IsConditionalBranch(op) && op != kOp_invokestatic) effect = StraightEffect(step);
+    step_pcs.push_back(in.pc);
+    depths.push_back(depth);
+    depth = std::max(depth, 0) + effect;
+    if (depth < 0) return false;
     out->steps.push_back(step);
+    if (ends) depth = -1;  // what follows is reached by branches alone
   }
-  return false;
+  if (!returns || depth != -1) return false;
+  const size_t limit = out->branches ? kMaxBranchingCodeBytes : kMaxCodeBytes;
+  if (info.code.size() > limit) return false;
+  return !out->branches || LinkBranches(step_pcs, depths, out);
+}
+
+// Every branch lands on a step with the body's stack empty, as the translation's labels need.
+bool InlineBodies::LinkBranches(const std::vector<uint32_t>& step_pcs, const std::vector<int>& depths,
+                                InlineBody* body) {
+  for (size_t k = 0; k < body->steps.size(); ++k) {
+    InlineStep& step = body->steps[k];
+    if (!IsConditionalBranch(step.opcode) && step.opcode != kOp_goto) continue;
+    // The stack left by the branch's operands.
+    if (depths[k] - BranchOperands(step.opcode) != 0) return false;
+    auto at = std::find(step_pcs.begin(), step_pcs.end(), static_cast<uint32_t>(step.value));
+    if (at == step_pcs.end()) return false;  // into a throw arm's middle
+    const size_t target = static_cast<size_t>(at - step_pcs.begin());
+    if (depths[target] > 0) return false;
+    step.target = static_cast<int32_t>(target);
+    step.value = 0;
+    body->steps[target].label = true;
+  }
+  return true;
+}
+
+// `new E; dup; invokespecial E.<init>()V; athrow`: the exception made with its no-argument
+// constructor and thrown.
+bool InlineBodies::ThrowArm(loader::RuntimeClass* cls, const std::vector<loader::BytecodeInstruction>& code, size_t k,
+                            InlineStep* out) {
+  if (k + 3 >= code.size() || code[k + 1].opcode != kOp_dup || code[k + 2].opcode != kOp_invokespecial ||
+      code[k + 3].opcode != kOp_athrow) {
+    return false;
+  }
+  out->opcode = kOp_athrow;
+  if (!links_->NewClassIn(cls, code[k].index, &out->thrown_class, &out->thrown_init_check).ok()) return false;
+  Callee& init = out->callee;
+  if (!links_->LinkCallIn(cls, kOp_invokespecial, code[k + 2].index, &init).ok() || !init.failure.empty() ||
+      !init.constructor || init.arg_words != 1 || init.return_type != 0) {
+    return false;
+  }
+  init.inline_body = nullptr;
+  return true;
 }
 
 // An instance field of one word as the callee's own code reaches it (resolved from its class).

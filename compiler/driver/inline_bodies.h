@@ -1,32 +1,52 @@
 // Which callees are small enough to be translated in place of their calls, and their bodies
-// with every field resolved from the callee's own class (InlineBody, translator.h).
+// with every field, class and callee resolved from the callee's own class (InlineBody,
+// translator.h).
 //
-// A body qualifies when it is a straight line of at most kMaxCodeBytes bytes of loads of its
+// A straight body qualifies when it is a line of at most kMaxCodeBytes bytes of loads of its
 // arguments (iload, aload), int constants, dup, getfield and putfield of one-word instance
 // fields and int operations that neither divide nor call, ending in its only return (ireturn,
 // areturn or return): getters, setters, increments of a field, a few operations on fields and
-// arguments. No branch, call, allocation, store into a local or exception handler, and neither
-// a synchronized, native nor constructor method. Whether a call may use it (the call is direct,
-// no class overrides the callee) is the environment's decision.
+// arguments. A body with branches may take up to kMaxBranchingCodeBytes: the same steps joined
+// by forward branches (compares of fields joined by && or ||, a bounds test), returns anywhere,
+// calls of static natives (RawMemory.loadChar as the load itself), and throw arms `new E; dup; invokespecial E.<init>()V; athrow`; its
+// operand stack is empty wherever a branch lands (a `goto` to a return is taken as that
+// return, so `c ? a : b` and javac's booleans qualify). Neither kind has a backward branch, a
+// store into a local or an exception handler, nor is it a synchronized, native or constructor
+// method. Whether a call may use it (the call is direct, no class overrides the callee) is the
+// environment's decision.
 //
-// The field references are resolved while the callee's constant pool is there: a device
-// compilation drops a class's pool once its methods are translated, so each class's bodies
-// are taken when its translation begins (Prepare) and kept for the whole compilation.
+// The references are resolved while the callee's constant pool is there: a device compilation
+// drops a class's pool once its methods are translated, so each class's bodies are taken when
+// its translation begins (Prepare) and kept for the whole compilation.
 #pragma once
 
 #include <memory>
 #include <unordered_map>
 
 #include "compiler/translator/translator.h"
+#include "loader/bytecode/bytecode_decoder.h"
 #include "loader/definer/class_definer.h"
 
 namespace mivo::compiler {
 
+// How a body's calls and classes are resolved from the callee's class (the environment's
+// linking, asked for another class than the one being translated).
+class InlineLinks {
+ public:
+  virtual ~InlineLinks() = default;
+  virtual Status LinkCallIn(loader::RuntimeClass* cls, int opcode, uint16_t index, Callee* out) = 0;
+  // The class of a `new` in cls's code and the static initialiser making it calls first (or null).
+  virtual Status NewClassIn(loader::RuntimeClass* cls, uint16_t index, uint32_t* address, uint32_t** init_check) = 0;
+  // The invokestatic at index of cls's pool calls RawMemory.loadChar (a load of a unit).
+  virtual bool RawCharLoadIn(loader::RuntimeClass* cls, uint16_t index) = 0;
+};
+
 class InlineBodies {
  public:
   static constexpr size_t kMaxCodeBytes = 16;
+  static constexpr size_t kMaxBranchingCodeBytes = 72;
 
-  explicit InlineBodies(loader::ClassDefiner* definer) : definer_(definer) {}
+  InlineBodies(loader::ClassDefiner* definer, InlineLinks* links) : definer_(definer), links_(links) {}
 
   // Takes the bodies of cls's methods that qualify, while its pool is there.
   void Prepare(loader::RuntimeClass* cls);
@@ -38,8 +58,14 @@ class InlineBodies {
   const InlineBody* Analyse(loader::RuntimeClass* cls, size_t k);
   bool Build(loader::RuntimeClass* cls, const loader::MethodInfo& info, InlineBody* out);
   bool Field(loader::RuntimeClass* cls, uint16_t index, bool put, FieldAccess* out);
+  // A throw arm starting at decoded instruction k: *out the athrow step taking its four.
+  bool ThrowArm(loader::RuntimeClass* cls, const std::vector<loader::BytecodeInstruction>& code, size_t k,
+                InlineStep* out);
+  // The branches' targets as steps, the labels marked, and the stack checked empty at each.
+  static bool LinkBranches(const std::vector<uint32_t>& step_pcs, const std::vector<int>& depths, InlineBody* body);
 
   loader::ClassDefiner* definer_;
+  InlineLinks* links_;
   // By method record (they stay where they are for the whole compilation); null: no body.
   std::unordered_map<const loader::MethodInfo*, std::unique_ptr<InlineBody>> bodies_;
 };

@@ -137,7 +137,7 @@ Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
 
 // --- room, pool and raw words
 
-Status ArmEmitter::PieceOverrun() { return Status::Error("code piece overrun"); }
+Status ArmEmitter::PieceOverrun() { return Status::Error(kPieceOverrun); }
 Status ArmEmitter::NotImmediate() { return Status::Error("immediate does not encode"); }
 Status ArmEmitter::StretchBroken() {
   stretch_broken_ = true;

@@ -241,6 +241,8 @@ class ArmEmitter {
   // translator tells this failure from others by it, not by the text.
   bool stretch_broken() const { return stretch_broken_; }
   static constexpr char kStretchBroken[] = "conditional stretch broken";
+  // The error of code that outgrew its piece (the estimate it was reserved with).
+  static constexpr char kPieceOverrun[] = "code piece overrun";
 
   // --- data processing
   // The one-word operations below are inline: the translator asks for them per bytecode

@@ -152,6 +152,11 @@ Status Translator::CallTarget(uint32_t* home) { return emitter_.Branch(kAl, true
 Status Translator::Invoke(int op, uint16_t index) {
   Callee callee;
   COMPILER_TRY(env_->ResolveCall(op, index, &callee));
+  return InvokeCallee(op, std::move(callee));
+}
+
+// The call of a resolved callee (an inlined body's calls come here resolved from its class).
+Status Translator::InvokeCallee(int op, Callee callee) {
   if (callee.class_new_instance) {
     // Class.newInstance() checks the caller's access to the constructor: the calling class
     // goes along as an extra argument of the checking form.
@@ -184,6 +189,10 @@ Status Translator::Invoke(int op, uint16_t index) {
     inlined_any_ = true;
     return InlineCall(callee, check_receiver);
   }
+  // A body with branches wants more operand-stack homes than the frame has: the first try ends
+  // here, and the method is translated again with them (a later call wanting still more is a
+  // call then).
+  if (inline_stack_wanted_ > inline_stack_ && inline_stack_ == 0) return RetryWithout(Retry::kInlineStack);
   int live = 0;
   COMPILER_TRY(PrepareCall(callee.arg_words, &live));
   const bool guessed = op == kOp_invokeinterface && callee.sole_class != 0 && callee.slot_offset >= 0;

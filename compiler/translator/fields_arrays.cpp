@@ -412,26 +412,32 @@ Status Translator::ClassCall(int op, uint16_t operand) {
     stack_.PushConstant(kSlotReference, 0);
     return ThrowLinkFailure({resolved.message(), true}, words, result, routines_.emitter.throw_no_class_def);
   }
-  // Making an instance initialises its class first, as a static access would.
-  if (op == kOp_new) {
-    if (uint32_t* entry = env_->NewInitCheck(operand)) COMPILER_TRY(InitCheck(entry));
-  }
+  if (op == kOp_new) return NewObject(cls, env_->NewInitCheck(operand));
   // A new array's length is known when it was a constant (a negative one throws).
   int32_t length = -1;
   const Slot& length_slot = stack_.Peek(0);
   if ((op == kOp_newarray || op == kOp_anewarray) && length_slot.kind == kConstant && length_slot.value >= 0) length = length_slot.value;
   stack_.Push(kObjectConstant, static_cast<int32_t>(cls), kSlotReference);
-  uint32_t routine = op == kOp_new          ? routines_.alloc_object
-                     : op == kOp_checkcast  ? routines_.check_cast
+  uint32_t routine = op == kOp_checkcast    ? routines_.check_cast
                      : op == kOp_instanceof ? routines_.instance_of
                                             : routines_.alloc_array;
   COMPILER_TRY(CallRoutine(routine, words, result));
-  if (op == kOp_new || op == kOp_newarray || op == kOp_anewarray) {
+  if (op == kOp_newarray || op == kOp_anewarray) {
     Slot& made = stack_.Peek(0);
     made.non_null = true;
     made.length = length;
   }
   if (op == kOp_anewarray && length > 0 && length <= kMostFilledElements) FieldArrayFamily(*this).StartFilling(stack_.depth() - 1);
+  return Status::Ok();
+}
+
+// new of a resolved class: making an instance initialises its class first (init_check: its
+// static initialiser's code word, or null), as a static access would.
+Status Translator::NewObject(uint32_t cls, uint32_t* init_check) {
+  if (init_check != nullptr) COMPILER_TRY(InitCheck(init_check));
+  stack_.Push(kObjectConstant, static_cast<int32_t>(cls), kSlotReference);
+  COMPILER_TRY(CallRoutine(routines_.alloc_object, 1, kSlotReference));
+  stack_.Peek(0).non_null = true;
   return Status::Ok();
 }
 

@@ -8,16 +8,26 @@
 // result takes the first argument's slot. So the receiver's null check, field facts and register
 // choice are the caller's, and an exception the body raises (a null receiver or field operand)
 // is raised at the call, where the caller's handlers see it as thrown by the callee.
+#include <algorithm>
+
 #include "compiler/translator/instruction_support.h"
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
 
 namespace mivo::compiler {
 
-bool Translator::CanInline(const Callee& callee) const {
+using arm::Condition;
+using arm::kAl;
+
+bool Translator::CanInline(const Callee& callee) {
   const InlineBody* body = callee.inline_body;
-  // Every slot the body uses must have a home (a spill inside the body may need it).
-  return body != nullptr && inline_allowed_ && stack_.depth() + body->max_stack <= method_->max_stack;
+  if (body == nullptr || !inline_allowed_) return false;
+  // Every slot the body uses must have a home (a spill inside the body may need it). A body with
+  // branches gets them: the frame grows by what it lacks, in a translation made again.
+  const int wanted = stack_.depth() + body->max_stack - method_->max_stack;
+  if (wanted <= inline_stack_) return true;
+  if (body->branches) inline_stack_wanted_ = std::max(inline_stack_wanted_, wanted);
+  return false;
 }
 
 Status Translator::InlineCall(const Callee& callee, bool check_receiver) {
@@ -31,7 +41,9 @@ Status Translator::InlineCall(const Callee& callee, bool check_receiver) {
   // The caller's next instruction is no operand of the body's: no result goes straight into its
   // store target or r0 (NextInstruction answers none meanwhile).
   inlining_ = true;
-  Status status = InlineSteps(*callee.inline_body, base);
+  const InlineBody& body = *callee.inline_body;
+  if (body.branches) inlined_bytes_ += body.code_bytes;
+  Status status = body.branches ? InlineBranchingSteps(body, base) : InlineSteps(body, base);
   inlining_ = false;
   return status;
 }
@@ -41,24 +53,171 @@ Status Translator::InlineSteps(const InlineBody& body, int base) {
     temp_registers_ = 0;
     stack_.ReleasePopped();
     switch (step.opcode) {
-      case kOp_iload:
-      case kOp_aload: {
-        Slot copy;
-        COMPILER_TRY(InScratch(base + step.value, stack_.depth(), &copy));
-        stack_.Push(copy);
-        break;
-      }
-      case kOp_iconst_0: stack_.PushConstant(kSlotInt, static_cast<uint32_t>(step.value)); break;
-      case kOp_dup: COMPILER_TRY(StackInstruction(kOp_dup)); break;
-      case kOp_getfield:
-      case kOp_putfield: COMPILER_TRY(FieldAccessOp(step.opcode, step.field)); break;
       case kOp_return: stack_.TruncateTo(base); return Status::Ok();
       case kOp_ireturn:
       case kOp_areturn: return InlineResult(base);
-      default: COMPILER_TRY(IntInstruction(step.opcode)); break;
+      default: COMPILER_TRY(InlineStraightStep(step, base)); break;
     }
   }
   return Status::Error("inline body without a return");
+}
+
+// A step of the straight kinds: an argument's copy pushed, a constant, dup, a field access, an
+// int operation.
+Status Translator::InlineStraightStep(const InlineStep& step, int base) {
+  switch (step.opcode) {
+    case kOp_iload:
+    case kOp_aload: {
+      Slot copy;
+      COMPILER_TRY(InScratch(base + step.value, stack_.depth(), &copy));
+      stack_.Push(copy);
+      break;
+    }
+    case kOp_iconst_0: stack_.PushConstant(kSlotInt, static_cast<uint32_t>(step.value)); break;
+    case kOp_dup: COMPILER_TRY(StackInstruction(kOp_dup)); break;
+    case kOp_getfield:
+    case kOp_putfield: COMPILER_TRY(FieldAccessOp(step.opcode, step.field)); break;
+    default: COMPILER_TRY(IntInstruction(step.opcode)); break;
+  }
+  return Status::Ok();
+}
+
+// A body with branches. Its labels have no stack-map frame, so every way into one must find the
+// same state, and the rules keep it so: no value below the body is left in a scratch register
+// (those go home first; the body only reads its arguments, through copies, and stores into no
+// local), the body's own stack is empty at every label (the environment takes no other body),
+// each return puts the result into one register chosen here and jumps to the common end, and
+// at a label the facts are those of the body's start, or none where a way into it passed a
+// call or a field store. A throw arm ends in its athrow and joins nothing.
+Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
+  for (int i = 0; i < stack_.depth(); ++i) {
+    if (stack_[i].kind == kInScratch) COMPILER_TRY(Spill(i));
+  }
+  ForgetStoredField();
+  const int arguments_end = stack_.depth();
+  temp_registers_ = 0;
+  stack_.ReleasePopped();
+  int result = 0;
+  COMPILER_TRY(ChooseFree(0, &result));
+  const auto entry_null_checked = null_checked_;
+  const auto entry_bounds_checked = bounds_checked_;
+  const auto entry_known_lengths = known_lengths_;
+  // The labels' chains (the last one the end's), open to a page flush until bound.
+  const size_t end = body.steps.size();
+  std::vector<uint32_t> homes(end + 1, 0);
+  std::vector<uint8_t> killed_into(end + 1, 0);  // a way into the label passed a call or store
+  const size_t open_before = open_labels_.size();
+  for (uint32_t& home : homes) open_labels_.push_back(&home);
+  struct CloseLabels {
+    std::vector<uint32_t*>& labels;
+    size_t size;
+    ~CloseLabels() { labels.resize(size); }
+  } close{open_labels_, open_before};
+
+  bool killed = false;    // since the last label: a call or a field store
+  bool reachable = true;  // control reaches the current step
+  int result_type = 0;
+  auto join = [&](size_t label) -> Status {
+    const bool facts_lost = killed_into[label] || (reachable && killed);
+    uint32_t bound = 0;
+    COMPILER_TRY(BindLabel(&homes[label], &bound));
+    ClearFacts();
+    if (!facts_lost) {
+      null_checked_ = entry_null_checked;
+      bounds_checked_ = entry_bounds_checked;
+      known_lengths_ = entry_known_lengths;
+    }
+    ForgetStoredField();
+    killed = facts_lost;
+    reachable = true;
+    return Status::Ok();
+  };
+  auto jump = [&](Condition cond, size_t label) -> Status {
+    killed_into[label] |= killed ? 1 : 0;
+    return emitter_.Branch(cond, false, homes[label], &homes[label]);
+  };
+  for (size_t k = 0; k < end; ++k) {
+    const InlineStep& step = body.steps[k];
+    if (step.label) {
+      COMPILER_TRY(join(k));
+      stack_.TruncateTo(arguments_end);
+    }
+    if (!reachable) continue;
+    temp_registers_ = 0;
+    stack_.ReleasePopped();
+    const int op = step.opcode;
+    if (IsConditionalBranch(op)) {
+      const int operands = BranchOperands(op);
+      Condition cond = kAl;
+      COMPILER_TRY(Compare(op, operands, &cond));
+      stack_.Drop(operands);
+      COMPILER_TRY(jump(cond, static_cast<size_t>(step.target)));
+      continue;
+    }
+    switch (op) {
+      case kOp_goto:
+        COMPILER_TRY(jump(kAl, static_cast<size_t>(step.target)));
+        reachable = false;
+        break;
+      case kOp_ireturn:
+      case kOp_areturn: {
+        Slot& value = stack_.Peek(0);
+        result_type = value.type;
+        if (value.kind != kInScratch || value.value != result) COMPILER_TRY(LoadInto(result, stack_.depth() - 1));
+        [[fallthrough]];
+      }
+      case kOp_return:
+        if (k + 1 < end) COMPILER_TRY(jump(kAl, end));
+        reachable = false;
+        break;
+      case kOp_invokestatic:
+        COMPILER_TRY(InvokeCallee(op, step.callee));
+        killed = true;
+        break;
+      case kOp_caload:
+        COMPILER_TRY(InlineRawCharLoad());
+        break;
+      case kOp_athrow:
+        COMPILER_TRY(InlineThrow(step));
+        reachable = false;
+        break;
+      case kOp_putfield:
+        COMPILER_TRY(FieldAccessOp(op, step.field));
+        killed = true;
+        break;
+      default:
+        COMPILER_TRY(InlineStraightStep(step, base));
+        break;
+    }
+  }
+  COMPILER_TRY(join(end));
+  stack_.TruncateTo(base);
+  if (result_type != 0) stack_.PushScratch(result, result_type);
+  return Status::Ok();
+}
+
+// RawMemory.loadChar(base, offset) as what its routine does, without the call: ADD d, base,
+// offset; LDRH d, [d] (a null base is address 0, the offset then absolute).
+Status Translator::InlineRawCharLoad() {
+  int base = 0, offset = 0, d = 0;
+  COMPILER_TRY(Register(stack_.depth() - 2, &base));
+  COMPILER_TRY(Register(stack_.depth() - 1, &offset));
+  COMPILER_TRY(ChooseRegister(stack_.depth() - 2, &d));
+  COMPILER_TRY(emitter_.Op(arm::kAdd, d, base, arm::RegisterOperand(offset)));
+  COMPILER_TRY(emitter_.Load(kTypeChar, d, 0, MemOperand{d, true, 0}));
+  stack_.Drop(2);
+  stack_.PushScratch(d, kSlotInt);
+  return Status::Ok();
+}
+
+// A throw arm: the exception made and its constructor called, as `new E; dup; invokespecial
+// E.<init>()V` would, then thrown from here, so the caller's handlers and its stack trace see it
+// where the call was.
+Status Translator::InlineThrow(const InlineStep& step) {
+  COMPILER_TRY(NewObject(step.thrown_class, step.thrown_init_check));
+  COMPILER_TRY(StackInstruction(kOp_dup));
+  COMPILER_TRY(InvokeCallee(kOp_invokespecial, step.callee));
+  return CallRoutine(routines_.athrow, 1, 0);
 }
 
 // The one-word result on top takes the first argument's slot; the arguments are gone.

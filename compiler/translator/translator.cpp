@@ -96,6 +96,8 @@ Status Translator::CompileMethod(const MethodSource& method) {
     hold_registers_allowed_ = 0xF;
     inline_allowed_ = true;
     inlined_any_ = false;
+    inlined_bytes_ = inlined_estimate_ = 0;
+    inline_stack_ = inline_stack_wanted_ = 0;
     keep_piece_ = false;
     Status status = driver.TranslateOnce();
     if (!status.ok() && status.fault() == Fault::kError && plan_.leaf) {
@@ -114,6 +116,10 @@ Status Translator::CompileMethod(const MethodSource& method) {
       status = driver.TranslateOnce();
       keep_piece_ = false;
     }
+    if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kInlineStack) {
+      inline_stack_ = inline_stack_wanted_;
+      COMPILER_TRY(driver.TranslateAgain(&status));
+    }
     if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kLrTaken) {
       lr_flag_allowed_ = false;
       COMPILER_TRY(driver.TranslateAgain(&status));
@@ -128,6 +134,12 @@ Status Translator::CompileMethod(const MethodSource& method) {
     // registers left too few: held in r2 and r3 alone, then in their homes.
     while (!status.ok() && status.fault() == Fault::kError && held_any_ && hold_registers_allowed_ != 0) {
       hold_registers_allowed_ = hold_registers_allowed_ == 0xF ? 0xC : 0;
+      COMPILER_TRY(driver.TranslateAgain(&status));
+    }
+    if (!status.ok() && status.fault() == Fault::kError && inlined_bytes_ != 0 && inlined_estimate_ == 0 &&
+        status.message() == ArmEmitter::kPieceOverrun) {
+      // Bodies with branches made the code longer than its piece: a piece that counts them.
+      inlined_estimate_ = inlined_bytes_;
       COMPILER_TRY(driver.TranslateAgain(&status));
     }
     if (!status.ok() && status.fault() == Fault::kError && inlined_any_) {
@@ -179,6 +191,7 @@ Status Translator::RetryWithout(Retry reason) {
     case Retry::kLrTaken: return Status::Error("lr is taken");
     case Retry::kStretchBroken: return Status::Error(ArmEmitter::kStretchBroken);
     case Retry::kHeldLocalInTheWay: return Status::Error("a held local is in the way");
+    case Retry::kInlineStack: return Status::Error("inline bodies want a larger operand stack");
     case Retry::kNone: break;
   }
   return Status::Error("internal error");
@@ -386,7 +399,7 @@ void DriverFamily::ShapeFrame(bool checked_back_edges, uint32_t back_edge_weight
       }
     }
   }
-  shape.max_stack = m.max_stack;
+  shape.max_stack = m.max_stack + t.inline_stack_;
   shape.is_static = (m.flags & kMethodStatic) != 0;
   shape.synchronized = (m.flags & kMethodSynchronized) != 0;
   shape.return_words = SlotWords(m.return_type);
@@ -437,7 +450,7 @@ void DriverFamily::PlanMethodFrame(bool checked_back_edges, uint32_t back_edge_w
 // An empty operand stack and the arguments' reference flags.
 void DriverFamily::StartOperandStack() {
   const MethodSource& m = *t.method_;
-  t.stack_.Start(static_cast<size_t>(m.max_stack) + 3);
+  t.stack_.Start(static_cast<size_t>(m.max_stack + t.inline_stack_) + 3);
   t.local_refs_.assign(static_cast<size_t>(std::max(t.plan_.shape.max_locals, t.plan_.shape.arg_words)), 0);
   for (size_t i = 0; i < m.arg_types.size(); ++i) t.local_refs_[i] = m.arg_types[i] == kSlotReference;
 }
@@ -465,7 +478,7 @@ Status DriverFamily::ReserveMethodPiece(int constants) {
   const uint32_t monitor_code = (m.flags & kMethodSynchronized) ? 8 : 0;
   COMPILER_TRY(t.emitter_.ReservePiece(
       m.owner,
-      t.emitter_.PieceEstimate(bytecode + t.scan_.extra_code + monitor_code, constants, static_cast<uint32_t>(m.max_stack)) +
+      t.emitter_.PieceEstimate(bytecode + t.scan_.extra_code + monitor_code + t.inlined_estimate_, constants, static_cast<uint32_t>(m.max_stack)) +
           (one_page ? likely_bytes : 0),
       ArmEmitter::kMinimumPiece));
   if (one_page) COMPILER_TRY(t.emitter_.StartOnOnePage(likely_bytes));

@@ -164,19 +164,35 @@ struct FieldAccess {
   bool object_constant = false;
 };
 
-// A callee small enough to be translated in place of its calls: a straight line of argument
-// loads, int constants, dup, instance field accesses and int arithmetic without division, ending
-// in its return (inline_leaves.cpp translates it; the environment decides which callees qualify
-// and resolves their fields from the callee's class).
+// A callee small enough to be translated in place of its calls: argument loads, int constants,
+// dup, instance field accesses and int arithmetic without division, ending in its return; or,
+// with `branches`, such steps joined by forward branches, with returns anywhere, a call of a
+// static native and a throw of a new exception made by its no-argument constructor
+// (inline_leaves.cpp translates it; the environment decides which callees qualify and resolves
+// their fields, classes and callees from the callee's class).
 struct InlineStep {
   uint8_t opcode = 0;  // iload or aload (any form: value is the argument word), iconst_0 (value is
-                       // the constant), dup, getfield, putfield, an int operation, or the return
+                       // the constant), dup, getfield, putfield, an int operation, a branch
+                       // (if<cond>, if_icmp<cond>, if_acmp<cond>, ifnull, ifnonnull, goto), a
+                       // return, invokestatic (callee), caload (RawMemory.loadChar: the unit
+                       // at base + offset, null base address 0) or athrow (the whole throw arm)
+  bool label = false;  // a branch of the body lands on this step (its operand stack then empty)
   int32_t value = 0;
-  FieldAccess field;   // getfield, putfield
+  int32_t target = -1;  // a branch: the step it lands on
+  FieldAccess field;    // getfield, putfield
+  // invokestatic: a static native; athrow: `new E; dup; invokespecial E.<init>()V; athrow` with
+  // the class of E, the static initialiser making it calls first (or null) and the constructor.
+  Callee callee;
+  uint32_t thrown_class = 0;
+  uint32_t* thrown_init_check = nullptr;
 };
 struct InlineBody {
   int max_stack = 0;               // the callee's operand-stack words
-  std::vector<InlineStep> steps;   // the last one returns
+  // Branches, calls of natives or throw arms: the general translation, with labels (else a
+  // straight line).
+  bool branches = false;
+  uint32_t code_bytes = 0;         // the callee's bytecode, for the estimate of the caller's code
+  std::vector<InlineStep> steps;   // the last one returns (or throws)
 };
 
 // A static field a static initialiser first sets to its constant value.
@@ -295,7 +311,7 @@ struct MethodState {
   bool lr_flag_ = false;
   // Why this translation failed, where CompileMethod's ladder answers the failure by translating
   // the method again with one choice fewer (kNone: any other failure, or none).
-  enum class Retry : uint8_t { kNone, kLrTaken, kStretchBroken, kHeldLocalInTheWay };
+  enum class Retry : uint8_t { kNone, kLrTaken, kStretchBroken, kHeldLocalInTheWay, kInlineStack };
   Retry retry_ = Retry::kNone;
   // Short-lived int locals (short_lived_locals.h) whose value a scratch register holds, from the
   // store that starts a run to its last load: the local's home is that register meanwhile
@@ -676,9 +692,14 @@ class Translator : public EmitterClient, private MethodState {
   void BindResult(int result_type);
   Status Invoke(int op, uint16_t index);
   // A direct call whose callee's body is translated in its place (inline_leaves.cpp).
-  bool CanInline(const Callee& callee) const;
+  bool CanInline(const Callee& callee);
   Status InlineCall(const Callee& callee, bool check_receiver);
   Status InlineSteps(const InlineBody& body, int base);
+  Status InlineStraightStep(const InlineStep& step, int base);
+  Status InlineBranchingSteps(const InlineBody& body, int base);
+  Status InlineThrow(const InlineStep& step);
+  Status InlineRawCharLoad();
+  Status InvokeCallee(int op, Callee callee);
   Status InlineResult(int base);
   Status InScratch(int from, int chosen_for, Slot* slot);
   Status ThrowLinkFailure(const LinkFailure& failure, int arg_words, int result_type, uint32_t fallback);
@@ -688,6 +709,7 @@ class Translator : public EmitterClient, private MethodState {
   Status ReferenceArrayStore();  // aastore
   Status ArrayLength();
   Status ClassCall(int op, uint16_t operand);
+  Status NewObject(uint32_t cls, uint32_t* init_check);
   Status MultiNewArray(uint16_t index, int dimensions);
   Status StoreStaticConstants(const std::vector<StaticConstant>& constants);
   Status FieldAccessOp(int op, const FieldAccess& field);
@@ -741,6 +763,15 @@ class Translator : public EmitterClient, private MethodState {
   bool inline_allowed_ = true;  // small callees' bodies stand in for their calls (CanInline)
   bool inlined_any_ = false;    // one did in a try of this method
   bool inlining_ = false;       // such a body is being translated (InlineCall)
+  // The bytecode of the bodies with branches inlined in a try, and what a try after one that
+  // overran its piece adds to the method's own for the estimate of its code.
+  uint32_t inlined_bytes_ = 0;
+  uint32_t inlined_estimate_ = 0;
+  // Operand-stack words the frame has beyond max_stack for the bodies with branches, and how
+  // many the first try found a call wanted (it then ends, and the method is translated again
+  // with them).
+  int inline_stack_ = 0;
+  int inline_stack_wanted_ = 0;
   // Fails the translation for one of the ladder's reasons (retry_), with the text a method that
   // fails for good would show.
   Status RetryWithout(Retry reason);
