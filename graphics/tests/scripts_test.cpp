@@ -236,17 +236,14 @@ TEST(Scripts, ASurrogatePairIsOneCharacter) {
   }
 }
 
-// At two sizes: pairs no font has beside the '?'s they stand for; pairs the glyph file has (a
-// playing card, a mahjong tile, a globe, a smiling face, the card with an accent over it),
-// halves alone and a mark over a pair.
-TEST(Golden, SurrogatePairs) {
+// Each line in each font, one under another, on a canvas `width` wide, against golden `name`.
+template <size_t kLines, size_t kSpecs>
+bool DrawnLinesMatchGolden(const char* name, int32_t width, const std::u16string (&lines)[kLines],
+                           const FontSpec (&specs)[kSpecs]) {
   auto cache = std::make_unique<GlyphCache>();
-  const std::u16string lines[] = {u"a\U0001F923b \U0002000B\U0002A6D6 a?b ??",
-                                  u"\U0001F0A1\U0001F004\U0001F30D\U0001F600\U0001F0A1\u0301 x\xD83Dy x\xDE00 \U0001F923\u0301"};
-  const FontSpec specs[] = {{kFaceSystem, kStylePlain, kSizeSmall}, {kFaceSystem, kStyleBold, kSizeLarge}};
   int32_t height = 4;
-  for (const FontSpec& f : specs) height += int32_t(std::size(lines)) * (cache->Metrics(f).ascent + cache->Metrics(f).descent);
-  Canvas c(180, height);
+  for (const FontSpec& f : specs) height += int32_t(kLines) * (cache->Metrics(f).ascent + cache->Metrics(f).descent);
+  Canvas c(width, height);
   RenderContext r = RenderContext::For(c.State(0), &c.image);
   int32_t y = 2;
   for (const FontSpec& f : specs) {
@@ -255,12 +252,21 @@ TEST(Golden, SurrogatePairs) {
       y += cache->Metrics(f).ascent + cache->Metrics(f).descent;
     }
   }
-  EXPECT_TRUE(testing::MatchesGolden("surrogate_pairs", c.image));
+  return testing::MatchesGolden(name, c.image);
+}
+
+// At two sizes: pairs no font has beside the '?'s they stand for; pairs the glyph file has (a
+// playing card, a mahjong tile, a globe, a smiling face, the card with an accent over it),
+// halves alone and a mark over a pair.
+TEST(Golden, SurrogatePairs) {
+  const std::u16string lines[] = {u"a\U0001F923b \U0002000B\U0002A6D6 a?b ??",
+                                  u"\U0001F0A1\U0001F004\U0001F30D\U0001F600\U0001F0A1\u0301 x\xD83Dy x\xDE00 \U0001F923\u0301"};
+  const FontSpec specs[] = {{kFaceSystem, kStylePlain, kSizeSmall}, {kFaceSystem, kStyleBold, kSizeLarge}};
+  EXPECT_TRUE(DrawnLinesMatchGolden("surrogate_pairs", 180, lines, specs));
 }
 
 // One line of each script at the three sizes, plain, then bold and italic at the medium size.
 TEST(Golden, Scripts) {
-  auto cache = std::make_unique<GlyphCache>();
   const std::u16string lines[] = {
       u"中文象棋 简体 繁體中文 電腦",
       u"日本語 ひらがな カタカナ ｶﾀｶﾅ",
@@ -276,18 +282,7 @@ TEST(Golden, Scripts) {
       {kFaceSystem, kStylePlain, kSizeLarge},      {kFaceSystem, kStyleBold, kSizeMedium},
       {kFaceSystem, kStyleItalic | kStyleUnderlined, kSizeMedium},
   };
-  int32_t height = 4;
-  for (const FontSpec& f : specs) height += int32_t(std::size(lines)) * (cache->Metrics(f).ascent + cache->Metrics(f).descent);
-  Canvas c(240, height);
-  RenderContext r = RenderContext::For(c.State(0), &c.image);
-  int32_t y = 2;
-  for (const FontSpec& f : specs) {
-    for (const std::u16string& s : lines) {
-      cache->DrawText(r, f, 2, y, 0, Units(s), Count(s));
-      y += cache->Metrics(f).ascent + cache->Metrics(f).descent;
-    }
-  }
-  EXPECT_TRUE(testing::MatchesGolden("scripts", c.image));
+  EXPECT_TRUE(DrawnLinesMatchGolden("scripts", 240, lines, specs));
 }
 
 }  // namespace
