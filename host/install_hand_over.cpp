@@ -1,11 +1,11 @@
 #include "host/install_hand_over.h"
 
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "host/console.h"
 #include "host/install_answer.h"
 #include "host/install_staging.h"
 #include "platform/instance.h"
@@ -26,11 +26,11 @@ std::deque<HandOver> g_waiting;  // posted, in the order handed, their answers n
 std::thread g_thread;
 bool g_ending = false;
 
-// An address the manager did not take is an error its sender must hear of, and the sender (a
-// window message, a drop) has no answer channel: the running instance's terminal says it.
+// An address the manager did not take: its sender (a window message, a drop) has no answer
+// channel, and the user sees the manager's screens, not its terminal: the developer's log says it.
 void ReportRefusal(const std::string& address, const std::string& reason) {
-  std::fprintf(stderr, "mivo: the manager did not take %s to install%s%s\n", address.c_str(),
-               reason.empty() ? "" : ": ", reason.c_str());
+  if (!LogSwitchOn()) return;
+  DebugLog("mivo: the manager did not take " + address + " to install" + (reason.empty() ? "" : ": ") + reason);
 }
 
 void HandOverMain() {

@@ -1,9 +1,11 @@
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "host/console.h"
 #include "host/event_sink.h"
 #include "host/event_word.h"
 #include "host/host_queues.h"
@@ -402,11 +404,14 @@ TEST_F(MainWindowTest, InstallAddressOfAMessageAsksForWapOverHttp) {
 
 // Mend: an address sent to the main window while the manager installs another suite was dropped
 // unsaid. The window's thread posts it and goes on at once (it never waits for the manager, whose
-// answer may take seconds); the hand-over thread hears the answer, and one other than taken is
-// written with its reason.
+// answer may take seconds); the hand-over thread hears the answer, and one other than taken goes
+// to the developer's log with its reason.
 TEST_F(MainWindowTest, InstallAddressTheManagerCannotTakeNowIsReportedWithItsReason) {
   ASSERT_EQ(OPL_ams_createQueue(), 1);
-  testing::internal::CaptureStderr();
+  static std::string said;  // the developer's log, on with its switch
+  said.clear();
+  ::setenv("MIVO_LOG", "1", 1);
+  mivo::host::SetDebugLogSink([](const std::string& line) { said += line + "\n"; });
   EXPECT_TRUE(SendInstallAddress("http://x/busy.jad"));
   EXPECT_TRUE(SendInstallAddress("http://x/taken.jad"));
   // Both still wait for their answers after the window answered the sends.
@@ -417,7 +422,8 @@ TEST_F(MainWindowTest, InstallAddressTheManagerCannotTakeNowIsReportedWithItsRea
   }
   EXPECT_EQ(given, 2);
   EndInstallHandOvers();
-  std::string said = testing::internal::GetCapturedStderr();
+  mivo::host::SetDebugLogSink(nullptr);
+  ::unsetenv("MIVO_LOG");
   EXPECT_NE(said.find("did not take http://x/busy.jad to install: its application manager is installing another "
                       "suite"),
             std::string::npos)

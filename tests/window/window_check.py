@@ -115,10 +115,12 @@ class Run:
         self.device = tempfile.mkdtemp(prefix="mivo-device-")
         self.link = os.path.join(tempfile.mkdtemp(prefix="mivo-link-"), "socket")
 
-    def vm(self, shot_dir, window=False, script=None, command=None):
+    def vm(self, shot_dir, window=False, script=None, command=None, log=False):
         os.makedirs(shot_dir, exist_ok=True)
         env = dict(os.environ, MIVO_DEVICE_ROOT=self.device, MIVO_SCREEN="240x320", MIVO_SHOT_DIR=shot_dir,
                    MIVO_SHOT=os.path.join(shot_dir, "end.png"), MIVO_INPUT="", MIVO_SECONDS="", MIVO_WINDOW="")
+        if log:
+            env["MIVO_LOG"] = "1"  # the developer's log: what came of an install handed to the window
         if window:
             env["MIVO_WINDOW"] = self.link
         if script:
@@ -571,7 +573,7 @@ def drop_installs(a, work):
         folder = os.path.join(work, "drop")
         os.makedirs(folder, exist_ok=True)
         notes = Run.write(folder, "notes.txt", "not a suite\n")
-        vm = run.vm(folder, window=True, command=[])
+        vm = run.vm(folder, window=True, command=[], log=True)
         # The drop restarts the VM for the install: its first screen comes after a splash.
         # The JAR dropped again while the install's first screen is open: refused as busy.
         comp = run.companion(folder, "until splash-ended\ndrop %s\ndrop %s\nuntil idle\nuntil splash-ended\n"
