@@ -34,8 +34,24 @@
 #define VT_STACK_TOP 12
 #define VT_SAVED_CONTEXT 20
 #define VT_STACK 40
+#define VT_PRIORITY 72
+#define VT_READY_NEXT 140
+#define VT_OWNED_MONITORS 168
 #define VT_CONTINUATION 172
 #define VT_RESUME_REGS 188
+
+/* Monitor (an inflated lock) and its flags */
+#define MONITOR_FLAGS 12
+#define MONITOR_COUNT 14
+#define MONITOR_OWNER 16
+#define MONITOR_ENTRY_QUEUE 24
+#define MONITOR_NEXT_OWNED 28
+#define MONITOR_RAISED 0x1
+#define MONITOR_OWNED 0x8
+
+/* SchedulerState (runtime/threads/scheduler.h, the symbol mivo_scheduler_state) */
+#define SCHED_QUEUE_HEAD 4
+#define SCHED_SIGNALS_PENDING 41
 
 /* SavedContext: the block a switch leaves on the thread's stack */
 #define CTX_FP 28

@@ -134,6 +134,9 @@ static_assert(sizeof(VmThread) == 220);
 static_assert(offsetof(VmThread, stack_top) == VT_STACK_TOP);
 static_assert(offsetof(VmThread, saved_context) == VT_SAVED_CONTEXT);
 static_assert(offsetof(VmThread, stack) == VT_STACK);
+static_assert(offsetof(VmThread, priority) == VT_PRIORITY);
+static_assert(offsetof(VmThread, ready_next) == VT_READY_NEXT);
+static_assert(offsetof(VmThread, owned_monitors) == VT_OWNED_MONITORS);
 static_assert(offsetof(VmThread, continuation) == VT_CONTINUATION);
 static_assert(offsetof(VmThread, resume_regs) == VT_RESUME_REGS);
 
@@ -166,6 +169,10 @@ static_assert(offsetof(Monitor, next_owned) == 28);
 static_assert(sizeof(Monitor) == 32);
 constexpr uint8_t kMonitorRaised = 0x1;  // the owner's priority was raised through this monitor
 constexpr uint8_t kMonitorOwned = 0x8;
+static_assert(offsetof(Monitor, flags) == MONITOR_FLAGS && offsetof(Monitor, count) == MONITOR_COUNT);
+static_assert(offsetof(Monitor, owner) == MONITOR_OWNER && offsetof(Monitor, entry_queue) == MONITOR_ENTRY_QUEUE);
+static_assert(offsetof(Monitor, next_owned) == MONITOR_NEXT_OWNED);
+static_assert(kMonitorRaised == MONITOR_RAISED && kMonitorOwned == MONITOR_OWNED);
 
 // A single-waiter event; an AsyncCallState is one with the token block in use.
 struct SignalEvent {

@@ -12,6 +12,7 @@
 //   must not touch it afterwards except through its continuation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/threads/records.h"
@@ -35,7 +36,11 @@ struct SchedulerState {
   uint32_t preemptions = 0;
   uint32_t pending_signals = 0;  // first SignalEvent of the pending-signal list
 };
-extern SchedulerState g_sched;
+// The monitor entries' assembly (switch.S) reads the ready queue and the pending signals through
+// this symbol, at the offsets of records/asm_offsets.h.
+extern SchedulerState g_sched asm("mivo_scheduler_state");
+static_assert(offsetof(SchedulerState, queue_head) == SCHED_QUEUE_HEAD);
+static_assert(offsetof(SchedulerState, signals_pending) == SCHED_SIGNALS_PENDING);
 
 inline VmThread* Current() { return At<VmThread>(mivo_current_thread); }
 

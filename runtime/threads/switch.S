@@ -115,17 +115,23 @@ mivo_rt_call_c:
         .endm
 
 @ monitorenter and monitorexit of compiled code. A free lock word takes the current thread, and
-@ the current thread's own thin lock is freed, right here; everything else (null, an inflated
-@ lock, an image object's slot, another thread's lock) goes to C++ through the glue. The load
-@ and the store need no atomic instruction: green threads switch only inside calls of the
-@ run-time, so no other thread runs between them, and the host's timer only sets a flag. Like
-@ the glue, these keep r0-r3 (exit parks r1 on the stack for its compare). The lock word is the
-@ object's word at +8 (monitor.cpp asserts it).
+@ the current thread's own thin lock is freed, right here. So is an inflated lock (a Monitor in
+@ the lock word) that nobody owns, or that this thread owns, entered and left again; and its
+@ complete release when nobody waits to enter, the owner's priority was not raised through it,
+@ it is the newest monitor the thread owns and no other thread wants the processor (the test of
+@ OthersWantProcessor, so a release that would yield still yields, through C++). Everything
+@ else (null, an image object's slot, a thin lock to inflate, another thread's lock, the
+@ release that hands over, lowers a priority or yields) goes to C++ through the glue. A lock word
+@ that is neither 0 nor odd holds a VmThread or a Monitor: a word whose type is the running
+@ thread's is a thread. The loads and stores need no atomic instruction: green threads switch
+@ only inside calls of the run-time, so no other thread runs between them, and the host's timer
+@ only sets a flag. Like the glue, these keep r0-r3 (parked on the stack while in use). The
+@ lock word is the object's word at +8 (monitor.cpp asserts it).
         .global VmRuntime_monitorEnter
         .type VmRuntime_monitorEnter, %function
 VmRuntime_monitorEnter:
         cmp     r0, #0
-        beq     1f
+        beq     9f
         ldr     r12, [r0, #8]
         cmp     r12, #0
         bne     1f
@@ -133,7 +139,38 @@ VmRuntime_monitorEnter:
         ldr     r12, [r12]
         str     r12, [r0, #8]
         bx      lr
-1:      ldr     r12, =mivo_monitor_enter_body
+1:      tst     r12, #1
+        bne     9f
+        stmdb   sp!, {r1-r3}
+        ldr     r1, =mivo_current_thread
+        ldr     r1, [r1]
+        ldr     r2, [r12]
+        ldr     r3, [r1]
+        cmp     r2, r3
+        beq     7f
+        ldrb    r2, [r12, #MONITOR_FLAGS]
+        tst     r2, #MONITOR_OWNED
+        bne     2f
+        orr     r2, r2, #MONITOR_OWNED
+        strb    r2, [r12, #MONITOR_FLAGS]
+        str     r1, [r12, #MONITOR_OWNER]
+        mov     r2, #0
+        strh    r2, [r12, #MONITOR_COUNT]
+        ldr     r2, [r1, #VT_OWNED_MONITORS]
+        str     r2, [r12, #MONITOR_NEXT_OWNED]
+        str     r12, [r1, #VT_OWNED_MONITORS]
+        ldmia   sp!, {r1-r3}
+        bx      lr
+2:      ldr     r2, [r12, #MONITOR_OWNER]
+        cmp     r2, r1
+        bne     7f
+        ldrh    r2, [r12, #MONITOR_COUNT]
+        add     r2, r2, #1
+        strh    r2, [r12, #MONITOR_COUNT]
+        ldmia   sp!, {r1-r3}
+        bx      lr
+7:      ldmia   sp!, {r1-r3}
+9:      ldr     r12, =mivo_monitor_enter_body
         b       mivo_rt_call
         .size VmRuntime_monitorEnter, .-VmRuntime_monitorEnter
 
@@ -141,18 +178,72 @@ VmRuntime_monitorEnter:
         .type VmRuntime_monitorExit, %function
 VmRuntime_monitorExit:
         cmp     r0, #0
-        beq     1f
-        str     r1, [sp, #-4]!
+        beq     9f
+        stmdb   sp!, {r1-r3}
         ldr     r1, [r0, #8]
         ldr     r12, =mivo_current_thread
         ldr     r12, [r12]
         cmp     r1, r12
-        ldr     r1, [sp], #4
         bne     1f
-        mov     r12, #0
-        str     r12, [r0, #8]
+        mov     r1, #0
+        str     r1, [r0, #8]
+        ldmia   sp!, {r1-r3}
         bx      lr
-1:      ldr     r12, =mivo_monitor_exit_body
+1:      tst     r1, #1
+        bne     7f
+        cmp     r1, #0
+        beq     7f
+        ldr     r2, [r1]
+        ldr     r3, [r12]
+        cmp     r2, r3
+        beq     7f
+        ldr     r2, [r1, #MONITOR_OWNER]
+        cmp     r2, r12
+        bne     7f
+        ldrsh   r2, [r1, #MONITOR_COUNT]
+        subs    r2, r2, #1
+        bmi     2f
+        strh    r2, [r1, #MONITOR_COUNT]
+        ldmia   sp!, {r1-r3}
+        bx      lr
+2:      ldrb    r2, [r1, #MONITOR_FLAGS]
+        tst     r2, #MONITOR_RAISED
+        bne     7f
+        ldr     r3, [r1, #MONITOR_ENTRY_QUEUE]
+        cmp     r3, #0
+        bne     7f
+        ldr     r3, [r12, #VT_OWNED_MONITORS]
+        cmp     r3, r1
+        bne     7f
+        @ OthersWantProcessor: a pending signal, another thread at the ready queue's head, or an
+        @ equal or higher one right behind this thread.
+        ldr     r3, =mivo_scheduler_state
+        ldrb    r2, [r3, #SCHED_SIGNALS_PENDING]
+        cmp     r2, #0
+        bne     7f
+        ldr     r3, [r3, #SCHED_QUEUE_HEAD]
+        ldr     r3, [r3, #VT_READY_NEXT]
+        cmp     r3, r12
+        bne     7f
+        ldr     r3, [r12, #VT_READY_NEXT]
+        cmp     r3, #0
+        beq     3f
+        ldr     r3, [r3, #VT_PRIORITY]
+        ldr     r2, [r12, #VT_PRIORITY]
+        cmp     r3, r2
+        bge     7f
+3:      ldr     r3, [r1, #MONITOR_NEXT_OWNED]
+        str     r3, [r12, #VT_OWNED_MONITORS]
+        mov     r3, #0
+        str     r3, [r1, #MONITOR_NEXT_OWNED]
+        str     r3, [r1, #MONITOR_OWNER]
+        ldrb    r2, [r1, #MONITOR_FLAGS]
+        bic     r2, r2, #MONITOR_OWNED
+        strb    r2, [r1, #MONITOR_FLAGS]
+        ldmia   sp!, {r1-r3}
+        bx      lr
+7:      ldmia   sp!, {r1-r3}
+9:      ldr     r12, =mivo_monitor_exit_body
         b       mivo_rt_call
         .size VmRuntime_monitorExit, .-VmRuntime_monitorExit
         .ltorg

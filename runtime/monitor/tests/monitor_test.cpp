@@ -3,6 +3,7 @@
 #include "runtime/exceptions/throw.h"
 #include "runtime/monitor/monitor.h"
 #include "runtime/threads/scheduler.h"
+#include "runtime/threads/tests/frames.h"
 #include "runtime/threads/tests/test_vm.h"
 #include "runtime/threads/vm_thread.h"
 
@@ -12,8 +13,24 @@ namespace {
 using namespace mivo::threads;
 using namespace mivo::monitor;
 
-void Enter(uint32_t o) { Call(mivo_monitor_enter_body, o); }
-void Exit(uint32_t o) { Call(mivo_monitor_exit_body, o); }
+extern "C" void VmRuntime_monitorEnter();
+extern "C" void VmRuntime_monitorExit();
+
+// Each test runs twice: through the C++ bodies, and as compiled code enters and leaves a lock,
+// through the entries, whose assembly takes an inflated lock's simple cases itself.
+bool g_through_entries = false;
+void ThroughEntry(void (*entry)(), uint32_t o) {
+  FrameSpec spec{0, reinterpret_cast<uint32_t>(entry), o, 0, 0};
+  frame_call_root(&spec);
+}
+void Enter(uint32_t o) {
+  if (g_through_entries) return ThroughEntry(VmRuntime_monitorEnter, o);
+  Call(mivo_monitor_enter_body, o);
+}
+void Exit(uint32_t o) {
+  if (g_through_entries) return ThroughEntry(VmRuntime_monitorExit, o);
+  Call(mivo_monitor_exit_body, o);
+}
 bool WaitOn(uint32_t o, int64_t us) {
   return Call(mivo_object_wait_body, o, static_cast<uint32_t>(us), static_cast<uint32_t>(static_cast<uint64_t>(us) >> 32)) & 1;
 }
@@ -22,9 +39,10 @@ void Yield() { Call(mivo_yield_body); }
 Monitor* MonitorOf(uint32_t o) { return At<Monitor>(At<ObjectHeader>(o)->lock); }
 std::string Str(int v) { return std::to_string(v); }
 
-class MonitorTest : public ::testing::Test {
+class MonitorTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
+    g_through_entries = GetParam();
     testvm::Start();
     object_ = NewClass("Lockable", 0, 16);
   }
@@ -32,7 +50,7 @@ class MonitorTest : public ::testing::Test {
   uint32_t object_ = 0;
 };
 
-TEST_F(MonitorTest, FirstIdentityHashesAreFixedStableAndMayBeNegative) {
+TEST_P(MonitorTest, FirstIdentityHashesAreFixedStableAndMayBeNegative) {
   uint32_t a = NewLockable(), b = NewLockable(), c = NewLockable();
   EXPECT_EQ(IdentityHashCode(a), 2386093);
   EXPECT_EQ(IdentityHashCode(b), 4772187);
@@ -41,7 +59,7 @@ TEST_F(MonitorTest, FirstIdentityHashesAreFixedStableAndMayBeNegative) {
   EXPECT_EQ(At<ObjectHeader>(c)->status & 0xFF, 0u);
 }
 
-TEST_F(MonitorTest, OneEntryStaysThinReentryInflatesWithCountOne) {
+TEST_P(MonitorTest, OneEntryStaysThinReentryInflatesWithCountOne) {
   uint32_t o = NewLockable();
   Start(NewThread(5, [&] {
     Enter(o);
@@ -61,7 +79,7 @@ TEST_F(MonitorTest, OneEntryStaysThinReentryInflatesWithCountOne) {
 // A complete release of an inflated lock yields only when another thread wants the processor:
 // alone, it neither switches nor reads the clock; a higher thread made ready meanwhile runs at
 // once; an equal one gets its turn when the rotation is due.
-TEST_F(MonitorTest, ACompleteReleaseYieldsOnlyWhenAnotherThreadWantsTheProcessor) {
+TEST_P(MonitorTest, ACompleteReleaseYieldsOnlyWhenAnotherThreadWantsTheProcessor) {
   uint32_t o = NewLockable();
   Start(NewThread(5, [&] {
     Enter(o);
@@ -89,7 +107,42 @@ TEST_F(MonitorTest, ACompleteReleaseYieldsOnlyWhenAnotherThreadWantsTheProcessor
   EXPECT_EQ(Joined(), "no tick b a c a");
 }
 
-TEST_F(MonitorTest, ReleaseHandsOwnershipToEntrantsInPriorityOrder) {
+// Two inflated locks entered, entered again and left out of order: each count, owner and the
+// thread's list of owned monitors (newest first) stay right, and everything ends free.
+TEST_P(MonitorTest, InflatedLocksLeftOutOfOrderKeepCountsOwnersAndTheOwnedList) {
+  uint32_t o1 = NewLockable(), o2 = NewLockable();
+  Start(NewThread(5, [&] {
+    for (uint32_t o : {o1, o2}) {  // inflated by the re-entry
+      Enter(o);
+      Enter(o);
+      Exit(o);
+      Exit(o);
+    }
+    Monitor *m1 = MonitorOf(o1), *m2 = MonitorOf(o2);
+    VmThread* self = Current();
+    auto state = [&] {
+      std::string owned;
+      for (uint32_t a = self->owned_monitors; a != 0; a = At<Monitor>(a)->next_owned) owned += a == Addr(m1) ? "1" : "2";
+      return Str(m1->owner == Addr(self)) + Str(m1->count) + Str(m2->owner == Addr(self)) + Str(m2->count) + "[" +
+             owned + "] ";
+    };
+    Enter(o1);
+    Enter(o2);
+    Enter(o2);
+    Log(state());
+    Exit(o1);  // not the newest owned: taken out of the middle of the list
+    Log(state());
+    Exit(o2);
+    Log(state());
+    Exit(o2);
+    Log(state());
+    Log((m1->flags | m2->flags) == 0 ? "free" : "flags left");
+  }));
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "1011[21] 0011[2] 0010[2] 0000[] free");
+}
+
+TEST_P(MonitorTest, ReleaseHandsOwnershipToEntrantsInPriorityOrder) {
   uint32_t o = NewLockable();
   auto entrant = [&](const char* name) {
     return [&, name] {
@@ -111,7 +164,7 @@ TEST_F(MonitorTest, ReleaseHandsOwnershipToEntrantsInPriorityOrder) {
   EXPECT_EQ(Joined(), "acbd");
 }
 
-TEST_F(MonitorTest, BlockedThreadsRaiseTheOwnerAlongAChainUntilRelease) {
+TEST_P(MonitorTest, BlockedThreadsRaiseTheOwnerAlongAChainUntilRelease) {
   uint32_t m1 = NewLockable(), m2 = NewLockable();
   VmThread *t1 = nullptr, *t2 = nullptr;
   t1 = NewThread(3, [&] {
@@ -140,7 +193,7 @@ TEST_F(MonitorTest, BlockedThreadsRaiseTheOwnerAlongAChainUntilRelease) {
   EXPECT_EQ(Joined(), "t1@9 t2@9 t2@9 t3 t2@8 t1@3 ");
 }
 
-TEST_F(MonitorTest, WaitNotifyRestoresTheCountAndNotifyRaisesTheOwner) {
+TEST_P(MonitorTest, WaitNotifyRestoresTheCountAndNotifyRaisesTheOwner) {
   uint32_t o = NewLockable();
   VmThread* owner = nullptr;
   Start(NewThread(7, [&] {
@@ -163,7 +216,7 @@ TEST_F(MonitorTest, WaitNotifyRestoresTheCountAndNotifyRaisesTheOwner) {
   EXPECT_EQ(owner->priority, 2);
 }
 
-TEST_F(MonitorTest, WaitTimesOutAndAnInterruptedWaiterReturnsAtOnceKeepingTheLock) {
+TEST_P(MonitorTest, WaitTimesOutAndAnInterruptedWaiterReturnsAtOnceKeepingTheLock) {
   uint32_t o = NewLockable();
   Start(NewThread(5, [&] {
     Enter(o);
@@ -179,7 +232,7 @@ TEST_F(MonitorTest, WaitTimesOutAndAnInterruptedWaiterReturnsAtOnceKeepingTheLoc
   EXPECT_EQ(Joined(), "timeout interrupted held");
 }
 
-TEST_F(MonitorTest, NotifyAllWakesEveryWaiterAndAnInterruptWakesAWaiter) {
+TEST_P(MonitorTest, NotifyAllWakesEveryWaiterAndAnInterruptWakesAWaiter) {
   uint32_t o = NewLockable();
   VmThread* w3 = nullptr;
   for (const char* name : {"x", "y"}) {
@@ -207,7 +260,7 @@ TEST_F(MonitorTest, NotifyAllWakesEveryWaiterAndAnInterruptWakesAWaiter) {
   EXPECT_EQ(Joined(), "ixy");
 }
 
-TEST_F(MonitorTest, MisuseThrowsIllegalMonitorStateAndNullPointer) {
+TEST_P(MonitorTest, MisuseThrowsIllegalMonitorStateAndNullPointer) {
   uint32_t o = NewLockable();
   struct Case {
     void (*body)(uint32_t, uint32_t, uint32_t);
@@ -227,7 +280,7 @@ TEST_F(MonitorTest, MisuseThrowsIllegalMonitorStateAndNullPointer) {
   }
 }
 
-TEST_F(MonitorTest, ImageObjectsLockThroughTheirTableSlot) {
+TEST_P(MonitorTest, ImageObjectsLockThroughTheirTableSlot) {
   uint32_t image_object = NewLockable();
   At<ObjectHeader>(image_object)->status = kStatusImageBits;
   At<ObjectHeader>(image_object)->lock = ImageLockWord(3);
@@ -245,7 +298,7 @@ TEST_F(MonitorTest, ImageObjectsLockThroughTheirTableSlot) {
   EXPECT_EQ(At<ObjectHeader>(image_object)->lock, ImageLockWord(3));
 }
 
-TEST_F(MonitorTest, ContentionInsideANativeCallFailsCleanlyInsteadOfSwitching) {
+TEST_P(MonitorTest, ContentionInsideANativeCallFailsCleanlyInsteadOfSwitching) {
   uint32_t o = NewLockable();
   Start(NewThread(5, [&] {
     Enter(o);
@@ -261,6 +314,9 @@ TEST_F(MonitorTest, ContentionInsideANativeCallFailsCleanlyInsteadOfSwitching) {
   EXPECT_EQ(RunSlice(0), -3);
   EXPECT_EQ(Joined(), "error owner");
 }
+
+INSTANTIATE_TEST_SUITE_P(BodiesAndEntries, MonitorTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Entries" : "Bodies"; });
 
 }  // namespace
 }  // namespace mivo::testvm

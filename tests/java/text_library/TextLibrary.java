@@ -7,7 +7,9 @@ import java.util.Vector;
  * StringBuffers reused after toString, Integer.parseInt and toString at every boundary, Hashtables
  * grown from their default size (a subclass's rehash still called), and locks: thin, re-entered,
  * released by an exception, and contended at release; null locks, recursion, wait and notify
- * inside a block, and a lock released by an exception unwinding through the method that took it.
+ * inside a block, and a lock released by an exception unwinding through the method that took it;
+ * an inflated lock (a Vector's, its synchronized methods too) taken again and again while another
+ * thread waits on it, handed over when contended at release, and waited on and notified.
  */
 public class TextLibrary {
     static void p(String what, Object value) {
@@ -27,6 +29,7 @@ public class TextLibrary {
         tables();
         locks();
         lockEdges();
+        inflatedLocks();
     }
 
     static void strings() {
@@ -227,6 +230,17 @@ public class TextLibrary {
             digits.append(Character.digit(c, 10)).append(Character.digit(c, 16)).append(Character.digit(c, 36)).append(',');
         }
         p("digit", digits);
+        // Radixes at and past their bounds, the letters' ends and Latin-1 letters past them.
+        char[] edges = {'0', '1', '9', 'a', 'A', 'z', 'Z', '{', '[', '@', '`', '/', ':', '\u00c1', '\u00e1', '\u00ff'};
+        int[] digitRadixes = {-1, 0, 1, 2, 10, 11, 35, 36, 37};
+        StringBuffer edgeDigits = new StringBuffer();
+        for (int r = 0; r < digitRadixes.length; r++) {
+            for (int k = 0; k < edges.length; k++) {
+                edgeDigits.append(Character.digit(edges[k], digitRadixes[r])).append(' ');
+            }
+            edgeDigits.append('|');
+        }
+        p("digit at the edges", edgeDigits);
     }
 
     static void decimal() {
@@ -435,6 +449,76 @@ public class TextLibrary {
                 p("method unwound", e.getMessage() + " " + freeForOthers(owner));
             }
         }
+    }
+
+    static void inflatedLocks() throws Exception {
+        final Vector v = new Vector();
+        synchronized (v) {
+            v.addElement("first");  // the method enters the lock again: inflated from here on
+        }
+        // A thread waits on the lock while this one takes and frees it, in blocks and through
+        // the Vector's synchronized methods, entered once and twice.
+        final int[] state = new int[2];
+        Thread waiter = new Thread() {
+            public void run() {
+                synchronized (v) {
+                    state[0] = 1;
+                    v.notifyAll();
+                    while (state[1] == 0) {
+                        try {
+                            v.wait();
+                        } catch (InterruptedException e) {
+                            return;
+                        }
+                    }
+                    state[0] = 2 + v.size();
+                }
+            }
+        };
+        waiter.start();
+        synchronized (v) {
+            while (state[0] == 0) {
+                v.wait();
+            }
+        }
+        int sum = 0;
+        for (int i = 0; i < 300; i++) {
+            v.addElement(String.valueOf(i));
+            synchronized (v) {
+                sum += ((String) v.elementAt(v.size() - 1)).length();
+                synchronized (v) {
+                    sum += i;
+                }
+            }
+            sum += v.elementAt(i).hashCode() & 1;
+        }
+        synchronized (v) {
+            state[1] = 1;
+            v.notify();
+        }
+        waiter.join();
+        p("inflated while a thread waits", sum + " " + state[0] + " " + freeForOthers(v));
+        // Contended at release: another thread blocks entering while this one holds the lock
+        // twice; only the last exit hands it over.
+        final StringBuffer order = new StringBuffer();
+        Thread entrant = new Thread() {
+            public void run() {
+                v.addElement("entrant");
+                synchronized (v) {
+                    order.append("entrant ");
+                }
+            }
+        };
+        synchronized (v) {
+            synchronized (v) {
+                entrant.start();
+                Thread.sleep(30);  // the entrant blocks on the lock
+                order.append("holder ");
+            }
+            order.append("still ");
+        }
+        entrant.join();
+        p("contended at release", order + v.lastElement().toString() + " " + freeForOthers(v));
     }
 
     static void record(String s) {
