@@ -131,6 +131,8 @@ std::string NativeEntrySymbol(NativeKind kind, uint32_t argument_words) {
     case NativeKind::kDirect: return {};
   }
   uint32_t stack_words = argument_words > kRegisterArgumentWords ? argument_words - kRegisterArgumentWords : 0;
+  // Words in r0-r3 alone: the entry that copies none.
+  if (stack_words == 0) return base + "_0";
   return stack_words <= kTrampolineStackWords ? base : base + "_" + std::to_string(stack_words);
 }
 

@@ -224,7 +224,7 @@ TEST(ImageBuilder, ClassTableAndClassObjects) {
   uint32_t stub = r.W(probe + offsetof(MethodEntry, code));
   EXPECT_EQ(r.W(stub), kLdrIpPc0);
   EXPECT_EQ(Image().relocations.at(stub + 8), "Java_imagetest_Main_probe__IJLjava_lang_String_2");
-  EXPECT_EQ(Image().relocations.at(stub + 12), "VmRuntime_callNative");
+  EXPECT_EQ(Image().relocations.at(stub + 12), "VmRuntime_callNative_0");
 
   uint32_t square = r.Class("imagetest.Square");
   uint32_t ctor = r.Methods(square)[0];
@@ -573,7 +573,7 @@ TEST(ImageBuilder, NativesAreBoundByTheirRows) {
   Reader r{pending};
   uint32_t stub = r.W(r.Method(r.Class("imagetest.Main"), "probe") + offsetof(MethodEntry, code));
   EXPECT_EQ(pending.relocations.at(stub + 8), probe);
-  EXPECT_EQ(pending.relocations.at(stub + 12), "VmRuntime_callNativePending");
+  EXPECT_EQ(pending.relocations.at(stub + 12), "VmRuntime_callNativePending_0");
   // initializeClass is direct: its code is the link-table entry of its routine.
   uint32_t init = r.Method(r.Class("com.mivo.vm.VmRuntime"), "initializeClass");
   uint32_t entry = kImageBase + kFirstCodeOffset + kLinkEntrySize * uint32_t(LinkTableIndex("VmRuntime_initializeClass"));
@@ -647,7 +647,7 @@ TEST(ImageBuilder, AssemblyHoldsTheImageWordForWord) {
   EXPECT_EQ(Image().Word(kImageBase + kFirstCodeOffset), kLdrPcMinus4);
   // Natives are strong: one nobody defines fails the link.
   EXPECT_FALSE(weak.count("Java_imagetest_Main_probe__IJLjava_lang_String_2"));
-  EXPECT_FALSE(weak.count("VmRuntime_callNative"));
+  EXPECT_FALSE(weak.count("VmRuntime_callNative_0"));
   EXPECT_EQ(kImageBase + Image().bytes.size() + static_bytes, Image().static_end);
   EXPECT_NE(text.str().find(".section .mivo_image,\"awx\",%progbits"), std::string::npos);
 }

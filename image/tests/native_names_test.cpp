@@ -35,7 +35,10 @@ TEST(NativeNames, EntriesFollowKindAndArgumentWords) {
     uint32_t words;
     const char* entry;
   } cases[] = {
-      {NativeKind::kPlain, 0, "VmRuntime_callNative"},
+      {NativeKind::kPlain, 0, "VmRuntime_callNative_0"},
+      {NativeKind::kPlain, 4, "VmRuntime_callNative_0"},
+      {NativeKind::kPending, 3, "VmRuntime_callNativePending_0"},
+      {NativeKind::kPlain, 5, "VmRuntime_callNative"},
       {NativeKind::kPlain, 8, "VmRuntime_callNative"},
       {NativeKind::kPlain, 9, "VmRuntime_callNative_5"},
       {NativeKind::kPending, 14, "VmRuntime_callNativePending_10"},
