@@ -61,20 +61,24 @@ public final class Character {
         return ch;
     }
 
-    /** The value of ch as a digit of radix ('0'-'9', then both cases of 'A'-'Z'), or -1. */
+    /**
+     * The value of ch as a digit of radix ('0'-'9', then both cases of 'A'-'Z'), or -1. Written
+     * without a local and with a return at each end, so that compiled callers take the body in
+     * place of the call (a letter's value is (ch | 0x20) - 87: 'a' and 'A' both give 10).
+     */
     public static int digit(char ch, int radix) {
-        if (radix < MIN_RADIX || radix > MAX_RADIX || ch < '0') {
+        if (radix < MIN_RADIX || radix > MAX_RADIX) {
             return -1;
         }
-        int d;
         if (ch <= '9') {
-            d = ch - '0';
-        } else {
-            d = (ch & ~0x20) - 55;
-            if (d < 10) {
+            if (ch < '0' || ch - '0' >= radix) {
                 return -1;
             }
+            return ch - '0';
         }
-        return d < radix ? d : -1;
+        if ((ch | 0x20) < 'a' || (ch | 0x20) - 87 >= radix) {
+            return -1;
+        }
+        return (ch | 0x20) - 87;
     }
 }

@@ -22,7 +22,7 @@ public final class Integer {
      */
     public static String toString(int i, int radix) {
         if (radix < Character.MIN_RADIX || radix > Character.MAX_RADIX || radix == 10) {
-            return decimal(i);
+            return toString(i);
         }
         char[] buf = new char[33];
         int pos = buf.length;
@@ -40,16 +40,12 @@ public final class Integer {
         return new String(buf, pos, buf.length - pos);
     }
 
-    public static String toString(int i) {
-        return decimal(i);
-    }
-
     /**
      * The decimal text, the most common conversion: the digits are counted first so that the
      * String takes an array of exactly their size, filled in place (no copy) by StringBuffer's
      * digit writer in assembly.
      */
-    private static String decimal(int i) {
+    public static String toString(int i) {
         int n = decimalLength(i);
         char[] digits = new char[n];
         StringBuffer.putDecimal(i, digits, n);

@@ -416,10 +416,12 @@ public final class String {
         return fromOwnedChars(chars);
     }
 
-    /** A String over chars, which nobody else may write afterwards. */
+    /** A String over chars, which nobody else may write afterwards (its fields set here: a call less). */
     static String fromOwnedChars(char[] chars) {
         String s = new String();
-        s.initDecoded(chars);
+        s.value = chars;
+        s.offset = ARRAY_HEADER;
+        s.count = chars.length;
         return s;
     }
 
