@@ -40,6 +40,13 @@ FileType DeviceFileType(const std::string& device_path) {
   return S_ISREG(st.st_mode) ? kPlainFile : kNoFile;
 }
 
+bool MakeDeviceRoot() {
+  std::string root = DeviceRoot();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (!MakeParentDirs(root)) return false;
+  return mkdir(root.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
 bool MakeParentDirs(const std::string& host_path) {
   for (size_t slash = host_path.find('/', 1); slash != std::string::npos; slash = host_path.find('/', slash + 1)) {
     std::string dir = host_path.substr(0, slash);

@@ -19,6 +19,11 @@ std::string ResolveDevicePath(const std::string& device_path);
 enum FileType : int { kNoFile = 0, kPlainFile = 1, kDirectory = 2 };
 FileType DeviceFileType(const std::string& device_path);
 
+// Makes the device root when it is missing, its own folder the user's alone (mode 700, whatever
+// the umask): it holds the user's record stores, messages, contacts and files, and home folders
+// are often open to every local user. A root that exists keeps the mode its owner gave it.
+bool MakeDeviceRoot();
+
 // Creates the directories of a host path up to (not including) its last component.
 bool MakeParentDirs(const std::string& host_path);
 

@@ -146,6 +146,8 @@ bool InstanceChannel::ConnectToOther() {
 }
 
 InstanceChannel::Claim InstanceChannel::ClaimOrFind(const std::string& name, std::string* error) {
+  // The first thing a start does on its device root: a root made here is made private.
+  MakeDeviceRoot();
   ChannelFiles files = FilesFor(name);
   socket_path_ = files.socket;
   for (int attempt = 0; attempt < 2; ++attempt) {

@@ -236,6 +236,32 @@ TEST_F(ChannelTest, ACleanEndLeavesNothingInTheDeviceRoot) {
   EXPECT_TRUE(Claims(next, kFirst)) << "and the next start owns the root";
 }
 
+// The root holds the user's record stores, messages and contacts: one the first start makes is
+// closed to other users whatever the umask; one the user made keeps the mode given it.
+TEST_F(ChannelTest, ARootTheFirstStartMakesIsTheUsersAlone) {
+  mode_t old_mask = umask(022);
+  for (const char* made : {"/home/u/.mivo/device", "/trailing/"}) {
+    std::string root = root_ + made;
+    platform::SetDeviceRoot(root);
+    InstanceChannel first;
+    ASSERT_TRUE(Claims(first, kFirst)) << made;
+    struct stat st;
+    ASSERT_EQ(stat(root.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+  }
+  std::string own = root_ + "/shared";
+  ASSERT_EQ(mkdir(own.c_str(), 0750), 0);
+  platform::SetDeviceRoot(own);
+  {
+    InstanceChannel first;
+    ASSERT_TRUE(Claims(first, kFirst));
+  }
+  struct stat st;
+  ASSERT_EQ(stat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u);
+  umask(old_mask);
+}
+
 TEST_F(ChannelTest, StartsWhileOthersEndNeitherFailNorMakeTwoFirstInstances) {
   // Ending instances remove the folder and the lock file that starting ones make and open: a
   // start must neither fail on a folder or file gone under it nor count itself the first beside

@@ -17,6 +17,12 @@ import java.io.InputStream;
 public class Image {
     private static final String ICON_PREFIX = "icon:";
     private static final int STREAM_STEP = 4096;
+    /**
+     * The most of a stream's available() count the first buffer takes: the count is the stream's
+     * word, and one that claims 2^31 - 1 bytes (or a negative count) would otherwise size an
+     * array it cannot have. An image larger than this grows its buffer as its bytes come.
+     */
+    private static final int MAX_FIRST_BUFFER = 1 << 20;
 
     // --- the record the natives read
     int width;
@@ -124,7 +130,8 @@ public class Image {
         if (stream == null) {
             throw new NullPointerException();
         }
-        byte[] data = new byte[stream.available() + 1];
+        int claimed = stream.available();
+        byte[] data = new byte[(claimed < 0 ? 0 : Math.min(claimed, MAX_FIRST_BUFFER)) + 1];
         int pos = 0;
         while (true) {
             if (pos == data.length) {
