@@ -245,17 +245,15 @@ void ClassEnvironment::SoleImplementation(loader::RuntimeClass* iface, uint16_t 
 }
 
 const int* ClassEnvironment::ShapeOf(uint16_t signature) {
-  if (signature >= shape_at_.size()) shape_at_.resize(size_t{signature} + 1, 0);
-  uint32_t& at = shape_at_[signature];
-  if (at == 0) {
-    at = static_cast<uint32_t>(shapes_.size()) + 1;
-    shapes_.resize(shapes_.size() + 2);
-    int result = 0;
-    MethodShape(definer_->codec(), signature, &shapes_, &result);
-    shapes_[at - 1] = result;
-    shapes_[at] = static_cast<int>(shapes_.size() - at - 1);
-  }
-  return &shapes_[at - 1];
+  if (const uint32_t* known = shape_at_.Find(signature)) return &shapes_[*known];
+  const uint32_t at = static_cast<uint32_t>(shapes_.size());
+  shape_at_.Insert(signature, at);
+  shapes_.resize(shapes_.size() + 2);
+  int result = 0;
+  MethodShape(definer_->codec(), signature, &shapes_, &result);
+  shapes_[at] = result;
+  shapes_[at + 1] = static_cast<int>(shapes_.size() - at - 2);
+  return &shapes_[at];
 }
 
 void ClassEnvironment::Shape(uint16_t signature, std::vector<int>* args, int* result) {

@@ -22,6 +22,7 @@
 #include "compiler/driver/inline_bodies.h"
 #include "compiler/translator/translator.h"
 #include "loader/definer/class_definer.h"
+#include "loader/symbols/flat_map.h"
 
 namespace mivo::compiler {
 
@@ -126,8 +127,9 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   };
   std::vector<uint16_t> field_at_;  // by pool index: 1 + the index in fields_, 0 none yet
   std::vector<LinkedField> fields_;
-  // By signature id: 0 not known yet, else 1 + where in shapes_ its shape (ShapeOf) lies.
-  std::vector<uint32_t> shape_at_;
+  // By signature id (packed ids spread over 16 bits, so a table by id would be mostly empty):
+  // where in shapes_ its shape (ShapeOf) lies.
+  loader::FlatMap<uint32_t, uint32_t> shape_at_;
   std::vector<int> shapes_;
   // Code words that hold the failure entries, for calls that cannot be linked. Their values are
   // final code addresses, so the translator only reads them.

@@ -27,6 +27,33 @@ bool IsInlinedFieldType(int type) {
          type == mivo::kTypeShort || type == mivo::kTypeInt || type == kSlotReference;
 }
 
+// An instruction some body may hold (Build decides on the rest).
+bool MayBeStep(int op) {
+  if ((op >= kOp_iconst_m1 && op <= kOp_iconst_5) || (op >= kOp_iload_0 && op <= kOp_iload_3) ||
+      (op >= kOp_aload_0 && op <= kOp_aload_3) || IsConditionalBranch(op) || IsInlinedIntOperation(op)) {
+    return true;
+  }
+  switch (op) {
+    case kOp_bipush: case kOp_sipush: case kOp_iload: case kOp_aload: case kOp_getfield: case kOp_putfield: case kOp_goto: case kOp_ireturn:
+    case kOp_areturn: case kOp_return: case kOp_invokestatic: case kOp_new: case kOp_dup: case kOp_invokespecial:
+    case kOp_athrow:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Most small methods hold an instruction no body takes: told by their opcodes alone, before
+// anything is resolved or allocated for them.
+bool OnlyStepOpcodes(const std::vector<uint8_t>& code) {
+  loader::BytecodeDecoder decoder(code);
+  loader::BytecodeInstruction in;
+  while (!decoder.done()) {
+    if (decoder.Next(&in) != loader::DecodeError::kNone || in.wide || !MayBeStep(in.opcode)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void InlineBodies::Prepare(loader::RuntimeClass* cls) {
@@ -48,7 +75,7 @@ const InlineBody* InlineBodies::Analyse(loader::RuntimeClass* cls, size_t k) {
   // Only a small method with code and its class's pool still there is looked at (a method seen
   // without its pool is not remembered: it was taken, or not, when its class began).
   if (!info.has_code || (info.flags & kNever) || !info.handlers.empty() || info.code.size() > kMaxBranchingCodeBytes ||
-      cls->body->pool.count() == 0) {
+      cls->body->pool.count() == 0 || !OnlyStepOpcodes(info.code)) {
     return nullptr;
   }
   // Entered before the body is built: a body's callee resolved meanwhile may lead back here.
@@ -81,6 +108,7 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
   out->max_stack = info.max_stack;
   out->code_bytes = static_cast<uint32_t>(info.code.size());
   std::vector<loader::BytecodeInstruction> code;
+  code.reserve(info.code.size());  // at most one instruction a byte: no growth
   loader::BytecodeDecoder decoder(info.code);
   while (!decoder.done()) {
     loader::BytecodeInstruction in;
