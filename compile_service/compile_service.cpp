@@ -198,7 +198,7 @@ DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode,
   compiler::suite::DeviceContext context{&cache_, &model, runtime, contexts_.get(), parts_.image.identity,
                                          &parts_.direct_routines};
   compiler::suite::DeviceWriters writers(context, parts_.definer.get(), [this](compiler::ImageWriter* writer) {
-    return std::make_unique<compiler::ClassCompiler>(parts_.definer.get(), writer, parts_.routines, callee_saved_);
+    return image::device::NewClassCompiler(parts_, writer, callee_saved_);
   });
   FreshPassWriters passes(&writers, runtime);
   compiler::suite::CompileDriver driver(parts_.definer.get(), &passes, Print);

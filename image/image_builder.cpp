@@ -149,6 +149,7 @@ class ImagePass : public loader::ImageClassHost {
   struct DataTables {  // what the start-up parameters point at
     uint32_t property_table = 0, symbol_area_list = 0, primitive_list = 0, class_table = 0;
     uint32_t constant_table = 0, root = 0;
+    uint32_t leaf_table = 0;
   };
   CodeMaps WriteCodeMaps(Measure* measure);
   std::map<uint32_t, uint32_t> MethodCodeLengths(uint32_t code_end);
@@ -158,7 +159,8 @@ class ImagePass : public loader::ImageClassHost {
   uint32_t WriteClassTable();
   void WriteInitialiserTable(BuiltImage* out);
   uint32_t WriteStrings(std::set<uint32_t>* string_objects);
-  uint32_t WriteImageRoot(const CodeMaps& maps);
+  uint32_t WriteLeafTable(uint32_t code_end);
+  uint32_t WriteImageRoot(const CodeMaps& maps, uint32_t leaf_table);
   void WriteClassObjects(const std::map<uint32_t, uint32_t>& code_lengths);
   uint32_t WriteObjectHeaders(const std::set<uint32_t>& string_objects);
   Status FindEntryMain(uint32_t* entry_main);
@@ -668,7 +670,7 @@ uint32_t ImagePass::WriteCodeMap(uint32_t at, const compiler::WorkTable* table) 
 // Finish lays out the data that follows the classes and their code, in this order (the order is
 // the image's layout: every writer allocates its part as it goes): the code maps, the property
 // table, the symbol bucket areas, the primitive-class list, the class table, the
-// static-initialiser table, the Strings, the ImageRoot; then it fills in the class objects, the
+// static-initialiser table, the Strings, the library's leaves, the ImageRoot; then it fills in the class objects, the
 // object headers and the start-up parameters, and hands the bytes out.
 Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
   CodeMaps maps = WriteCodeMaps(measure);
@@ -681,7 +683,8 @@ Status ImagePass::Finish(BuiltImage* out, Measure* measure) {
   WriteInitialiserTable(out);
   std::set<uint32_t> strings;
   tables.constant_table = WriteStrings(&strings);
-  tables.root = WriteImageRoot(maps);
+  tables.leaf_table = WriteLeafTable(maps.code_end);
+  tables.root = WriteImageRoot(maps, tables.leaf_table);
   measure->data_end = writer_.data_end();
   WriteClassObjects(lengths);
   uint32_t lock_count = WriteObjectHeaders(strings);
@@ -844,13 +847,33 @@ uint32_t ImagePass::WriteStrings(std::set<uint32_t>* string_objects) {
   return constant_table;
 }
 
-uint32_t ImagePass::WriteImageRoot(const CodeMaps& maps) {
+// The leaves a suite compiled outside the image inlines as the image's own code does: methods of
+// the public interface (public or protected members of visible classes) whose code was compiled.
+// The table lies before the ImageRoot, inside the bytes the identity covers.
+uint32_t ImagePass::WriteLeafTable(uint32_t code_end) {
+  std::vector<compiler::LibraryLeaf> leaves =
+      compiler_->OfferedLeaves([this](const RuntimeClass& cls, const loader::MethodInfo& m) {
+        return Visible(cls) && (m.flags & (kMethodPublic | kMethodProtected));
+      });
+  leaves.erase(std::remove_if(leaves.begin(), leaves.end(),
+                              [&](const compiler::LibraryLeaf& leaf) {
+                                // Bound to an error entry, the call must stay one and throw.
+                                return leaf.code < methods_start_ || leaf.code >= code_end;
+                              }),
+               leaves.end());
+  std::vector<uint8_t> bytes = compiler::EncodeLeafTable(std::move(leaves));
+  uint32_t table = writer_.AllocateData(uint32_t(bytes.size()));
+  for (size_t i = 0; i < bytes.size(); ++i) writer_.WriteByte(table + uint32_t(i), bytes[i]);
+  return table;
+}
+
+uint32_t ImagePass::WriteImageRoot(const CodeMaps& maps, uint32_t leaf_table) {
   uint32_t root = writer_.AllocateData(sizeof(ImageRoot));
   writer_.WriteWord(root + offsetof(ImageRoot, region_count), kCodeRegionCount);
   writer_.WriteWord(root + offsetof(ImageRoot, code_maps), maps.first);
   writer_.WriteWord(root + offsetof(ImageRoot, code_maps) + 4, maps.second);
   writer_.WriteWord(root + offsetof(ImageRoot, image_start), kImageBase);
-  writer_.WriteWord(root + offsetof(ImageRoot, spare), 0);
+  writer_.WriteWord(root + offsetof(ImageRoot, leaf_table), leaf_table);
   return root;
 }
 
@@ -933,7 +956,7 @@ void ImagePass::WriteStartupParameters(const DataTables& tables, uint32_t static
   writer_.WriteWord(p + kParamFreeListNext, 0);
   writer_.WriteWord(kImageBase + kFreeListSizeOffset, kFreeListSentinelSize);
   // The header and the gaps before code and data are zero: make the buffer reach the root's end.
-  writer_.WriteWord(tables.root + offsetof(ImageRoot, spare), 0);
+  writer_.WriteWord(tables.root + offsetof(ImageRoot, leaf_table), tables.leaf_table);
 }
 
 // The arithmetic calls the linker may aim at their routines: each still the BL to its routine's

@@ -47,15 +47,18 @@ constexpr uint32_t kFreeListSizeOffset = kParamsOffset + kParamFreeListSentinel 
 // The start-up object (com.mivo.vm.VmStartup): start-up stores the argument String[] here.
 constexpr uint32_t kVmStartupArgsOffset = kObjectFieldsOffset;
 
-// The ImageRoot: number of code regions, their CodeMaps, the image start, a free word.
+// The ImageRoot: number of code regions, their CodeMaps, the image start, and the table of the
+// class library's leaves that compilations outside the image inline (compiler/driver/
+// library_leaves.h; 0: none).
 struct ImageRoot {
   uint32_t region_count;
   uint32_t code_maps[2];
   uint32_t image_start;
-  uint32_t spare;
+  uint32_t leaf_table;
 };
 static_assert(offsetof(ImageRoot, code_maps) == 4);
 static_assert(offsetof(ImageRoot, image_start) == 12);
+static_assert(offsetof(ImageRoot, leaf_table) == 16);
 static_assert(sizeof(ImageRoot) == 20);
 
 }  // namespace mivo

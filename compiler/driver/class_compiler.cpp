@@ -98,6 +98,30 @@ Status ClassCompiler::CompileMethod(loader::RuntimeClass* cls, size_t k) {
   return Status::Ok();
 }
 
+std::vector<LibraryLeaf> ClassCompiler::OfferedLeaves(
+    const std::function<bool(const loader::RuntimeClass&, const loader::MethodInfo&)>& offered) {
+  std::vector<LibraryLeaf> leaves;
+  loader::ClassTable& classes = definer_->classes();
+  for (size_t c = 0; c < classes.image_count(); ++c) {
+    loader::RuntimeClass* cls = classes.image_at(c);
+    if (cls == nullptr || cls->body == nullptr || cls->is_array()) continue;
+    const bool final_class = (cls->body->flags & kClassFinal) != 0;
+    for (size_t k = 0; k < cls->method_count(); ++k) {
+      const loader::MethodInfo& info = cls->body->methods[k];
+      // A suite's call of any other method of the image is dispatched, or is never made.
+      const bool direct = (info.flags & (kMethodStatic | kMethodFinal)) || final_class;
+      if (!direct || (info.flags & kMethodPrivate) || !offered(*cls, info)) continue;
+      const InlineBody* body = env_.BodyOf(cls, k);
+      if (body == nullptr) continue;
+      std::vector<int> args;
+      int result = 0;
+      env_.Shape(info.signature, &args, &result);
+      leaves.push_back({cls->method_code[k], static_cast<int>(args.size()) + ((info.flags & kMethodStatic) ? 0 : 1), body});
+    }
+  }
+  return leaves;
+}
+
 loader::Status TranslateImageClasses(loader::ClassDefiner* definer, loader::ClassVerifier* verifier,
                                      ClassCompiler* compiler) {
   definer->set_verifier(verifier);

@@ -14,10 +14,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "compiler/driver/class_environment.h"
+#include "compiler/driver/library_leaves.h"
 #include "compiler/translator/translator.h"
 #include "compiler/writer/paged_image_writer.h"
 #include "loader/definer/class_definer.h"
@@ -38,6 +40,16 @@ class ClassCompiler : public loader::ClassTranslator {
 
   // Methods bound to an error entry because they could not be compiled: "class.name" + descriptor.
   const std::vector<std::string>& failed_methods() const { return failed_; }
+
+  // A compilation outside the image: direct calls of the image's methods take the bodies these
+  // offer (borrowed; null: none).
+  void set_library_leaves(LibraryLeaves* leaves) { env_.set_library_leaves(leaves); }
+  // The image build, once every class is translated: the bodies of the image methods a suite
+  // sees (offered(cls, method) says which) and calls directly (static, final, or of a final
+  // class) that qualify to stand in for their calls, with their code addresses. They stay
+  // valid while this compiler lives.
+  std::vector<LibraryLeaf> OfferedLeaves(
+      const std::function<bool(const loader::RuntimeClass&, const loader::MethodInfo&)>& offered);
 
  private:
   Status CompileMethod(loader::RuntimeClass* cls, size_t k);

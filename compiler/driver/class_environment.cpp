@@ -173,9 +173,14 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
       out->interface_class = owner->address;
       SoleImplementation(owner, m.name, m.signature, out);
     }
-  } else if (out->in_unit && !out->class_new_instance) {
-    // The call reaches this one method: a small one may stand in for it.
-    out->inline_body = inline_bodies_.Find(owner, m.method.i);
+  } else if (!out->class_new_instance) {
+    // The call reaches this one method: a small one may stand in for it (one of the image, from
+    // outside it, as the image wrote its body).
+    if (out->in_unit) {
+      out->inline_body = inline_bodies_.Find(owner, m.method.i);
+    } else if (library_leaves_ != nullptr && owner->image) {
+      out->inline_body = library_leaves_->Find(*out->code_word, out->arg_words);
+    }
   }
   return Status::Ok();
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "compiler/driver/inline_bodies.h"
+#include "compiler/driver/library_leaves.h"
 #include "compiler/translator/translator.h"
 #include "loader/definer/class_definer.h"
 #include "loader/symbols/flat_map.h"
@@ -64,6 +65,12 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   // The code word of the static initialiser a static access to cls must call first, or null.
   uint32_t* InitCheckFor(loader::RuntimeClass* cls) const;
 
+  // A compilation outside the image (a suite's): the class library's bodies for direct calls of
+  // its methods (borrowed; null: every such call stays a call).
+  void set_library_leaves(LibraryLeaves* leaves) { library_leaves_ = leaves; }
+  // The body that may stand in for a direct call of method k of cls (InlineBodies::Find).
+  const InlineBody* BodyOf(loader::RuntimeClass* cls, size_t k) { return inline_bodies_.Find(cls, k); }
+
   // MethodShape of a signature (args appended), kept by signature id: the codec's answer for an
   // id never changes, and every compiled method asks it.
   void Shape(uint16_t signature, std::vector<int>* args, int* result);
@@ -106,6 +113,7 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
 
   loader::ClassDefiner* definer_;
   InlineBodies inline_bodies_;  // of every class translated so far and each callee seen
+  LibraryLeaves* library_leaves_ = nullptr;
   loader::RuntimeClass* class_ = nullptr;
   // The calls of the current class that linked, by constant-pool index: the same method is
   // called from many places, and nothing a call's linking depends on changes while one class

@@ -251,4 +251,89 @@ bool InlineBodies::Field(loader::RuntimeClass* cls, uint16_t index, bool put, Fi
   return true;
 }
 
+
+namespace {
+
+// The operand words a step of a branching body takes and leaves (straight steps as above), or
+// false for a step no body holds; *ends when control does not fall through it.
+bool BranchingEffect(const InlineStep& step, int* taken, int* effect, bool* ends) {
+  const int op = step.opcode;
+  *ends = false;
+  *taken = 0;
+  if (IsConditionalBranch(op)) {
+    *taken = BranchOperands(op);
+    *effect = -*taken;
+  } else if (op == kOp_goto || op == kOp_return) {
+    *effect = 0;
+    *ends = true;
+  } else if (op == kOp_athrow) {
+    // The exception made by its no-argument constructor.
+    const Callee& init = step.callee;
+    if (step.thrown_class == 0 || !init.constructor || init.arg_words != 1 || init.return_type != 0) return false;
+    *effect = 0;
+    *ends = true;
+  } else if (op == kOp_ireturn || op == kOp_areturn) {
+    *taken = 1;
+    *effect = 0;
+    *ends = true;
+  } else if (op == kOp_invokestatic || op == kOp_caload) {
+    const Callee& callee = step.callee;
+    if (callee.arg_words < 0 || callee.return_type == kSlotLong || callee.return_type == kSlotDouble) return false;
+    if (op == kOp_caload && (callee.arg_words != 2 || callee.return_type != kSlotInt)) return false;
+    *taken = callee.arg_words;
+    *effect = (callee.return_type != 0 ? 1 : 0) - callee.arg_words;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WellFormedBody(const InlineBody& body, int arg_words) {
+  const size_t end = body.steps.size();
+  if (end == 0 || body.max_stack < 0) return false;
+  int depth = 0;  // -1: only branches reach the step
+  for (size_t k = 0; k < end; ++k) {
+    const InlineStep& step = body.steps[k];
+    const int op = step.opcode;
+    if (step.label) {
+      if (!body.branches || depth > 0) return false;
+      depth = 0;
+    }
+    depth = std::max(depth, 0);
+    int taken = 0, effect = 0;
+    bool ends = false;
+    if (op == kOp_iload || op == kOp_aload) {
+      if (step.value < 0 || step.value >= arg_words) return false;
+      effect = 1;
+    } else if (op == kOp_iconst_0) {
+      effect = 1;
+    } else if (op == kOp_dup || op == kOp_getfield || op == kOp_ineg || op == kOp_putfield || IsInlinedIntOperation(op)) {
+      if ((op == kOp_getfield || op == kOp_putfield) && !IsInlinedFieldType(step.field.type)) return false;
+      effect = StraightEffect(step);
+      taken = op == kOp_putfield || (op != kOp_dup && op != kOp_getfield && op != kOp_ineg) ? 2 : 1;
+    } else if (!body.branches && (op == kOp_ireturn || op == kOp_areturn || op == kOp_return)) {
+      // A straight body's only return is its last step.
+      if (k + 1 != end) return false;
+      taken = op == kOp_return ? 0 : 1;
+      ends = true;
+    } else if (!body.branches || !BranchingEffect(step, &taken, &effect, &ends)) {
+      return false;
+    }
+    // A throw arm holds the new exception twice (new, dup) for its constructor.
+    const int peak = op == kOp_athrow ? 2 : std::max(effect, 0);
+    if (depth < taken || depth + peak > body.max_stack) return false;
+    if (IsConditionalBranch(op) || op == kOp_goto) {
+      // Forward, onto a label, with the body's own stack empty there.
+      if (step.target <= static_cast<int32_t>(k) || static_cast<size_t>(step.target) >= end ||
+          !body.steps[static_cast<size_t>(step.target)].label || depth - taken != 0) {
+        return false;
+      }
+    }
+    depth = ends ? -1 : depth + effect;
+  }
+  return depth == -1;
+}
+
 }  // namespace mivo::compiler

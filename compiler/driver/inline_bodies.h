@@ -70,4 +70,11 @@ class InlineBodies {
   std::unordered_map<const loader::MethodInfo*, std::unique_ptr<InlineBody>> bodies_;
 };
 
+// Whether a body has the shape Build gives every body it makes: the step kinds of its kind,
+// argument loads below arg_words, one-word fields, forward branches onto labels, the operand
+// stack within max_stack, never below the body's start and empty wherever a branch lands, and
+// an end that control never runs past. The translator relies on it for a body it did not see
+// made (the class library's, read from the run-time image).
+bool WellFormedBody(const InlineBody& body, int arg_words);
+
 }  // namespace mivo::compiler

@@ -540,8 +540,9 @@ Status ReadRunningImage(const ImageMemory& image, RunningImage* out) {
   if (!r.Inside(image.base, image::kFirstCodeOffset)) return Malformed("no header");
   uint32_t start = 0, root = 0, root_start = 0;
   if (!r.Param(kParamImageStart, &start) || start != image.base) return Malformed("image start");
+  uint32_t leaf_table = 0;
   if (!r.Param(kParamImageRoot, &root) || !r.Word(root + offsetof(ImageRoot, image_start), &root_start) ||
-      root_start != image.base) {
+      root_start != image.base || !r.Word(root + offsetof(ImageRoot, leaf_table), &leaf_table)) {
     return Malformed("image root");
   }
   uint32_t link_table = image.base + image::kFirstCodeOffset;
@@ -567,6 +568,7 @@ Status ReadRunningImage(const ImageMemory& image, RunningImage* out) {
   running.identity.parameter_block = image.base + kParamsOffset;
   running.identity.static_area = facts.static_area;
   running.link_table = link_table;
+  running.leaf_table = leaf_table;
   running.entries.throw_no_class_def = LinkEntry(link_table, "VmRuntime_throwNoClassDef");
   running.entries.throw_error = LinkEntry(link_table, "VmRuntime_throwError");
   *out = running;
@@ -626,8 +628,24 @@ compiler::stored::RuntimeImageIdentity ExecutableIdentity(const compiler::stored
   return bound;
 }
 
+std::unique_ptr<compiler::LeafTable> RunningImageLeaves(const ImageMemory& memory, const RunningImage& image) {
+  ImageReader r(memory);
+  if (image.leaf_table == 0 || !r.Inside(image.leaf_table, sizeof(compiler::LeafTableHeader)) ||
+      image.leaf_table % 4 != 0) {
+    return std::make_unique<compiler::LeafTable>(nullptr, 0);
+  }
+  return std::make_unique<compiler::LeafTable>(r.At(image.leaf_table), memory.size - (image.leaf_table - memory.base));
+}
+
 TranslatorRoutines RunningImageRoutines(const RunningImage& image, uint32_t reschedule_flag) {
   return image::RoutinesAt(image.link_table, reschedule_flag);
+}
+
+std::unique_ptr<compiler::ClassCompiler> NewClassCompiler(const ImageCompilerParts& parts, compiler::ImageWriter* writer,
+                                                          int callee_saved) {
+  auto compiler = std::make_unique<compiler::ClassCompiler>(parts.definer.get(), writer, parts.routines, callee_saved);
+  compiler->set_library_leaves(parts.leaves.get());
+  return compiler;
 }
 
 loader::Status MakeImageCompilerParts(const ImageMemory& image, uint32_t reschedule_flag,
@@ -646,6 +664,7 @@ loader::Status MakeImageCompilerParts(const ImageMemory& image, uint32_t resched
   out->image.identity = ExecutableIdentity(out->image.identity, reschedule_flag);
   out->routines = RunningImageRoutines(out->image, reschedule_flag);
   out->direct_routines = DirectRoutines(image, out->routines);
+  out->leaves = RunningImageLeaves(image, out->image);
   return loader::Status::Ok();
 }
 

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/driver/class_compiler.h"
+#include "compiler/driver/library_leaves.h"
 #include "compiler/storedimage/stored_image_format.h"
 #include "compiler/support/status.h"
 #include "compiler/translator/translator.h"
@@ -41,6 +43,7 @@ struct RunningImage {
   loader::RuntimeEntries entries;           // throw_no_class_def, throw_error (link-table entries)
   compiler::stored::RuntimeImageIdentity identity;  // identity word, parameter block address, static area
   uint32_t link_table = 0;                  // address of the link table (image start + 256)
+  uint32_t leaf_table = 0;                  // the library's leaves (ImageRoot), 0 none
 };
 
 // Reads the header, the start-up words and the ImageRoot; a malformed image is an error.
@@ -77,6 +80,11 @@ loader::Status DefineRunningImageClasses(const ImageMemory& image, loader::Class
 loader::Status AttachRunningImageClasses(const ImageMemory& image, loader::ClassDefiner* definer,
                                          std::unique_ptr<loader::ImageClassReader>* reader);
 
+// The class library's leaves a suite's direct calls inline (compiler/driver/library_leaves.h),
+// read in place from image.leaf_table up to the image's end; a table outside the image, or none,
+// offers no leaves. Borrows memory.bytes.
+std::unique_ptr<compiler::LeafTable> RunningImageLeaves(const ImageMemory& memory, const RunningImage& image);
+
 // The translator's run-time routine addresses for this image; reschedule_flag is the address
 // of the VM's reschedule word (mivo_reschedule_flag on the target).
 compiler::TranslatorRoutines RunningImageRoutines(const RunningImage& image, uint32_t reschedule_flag);
@@ -95,11 +103,16 @@ struct ImageCompilerParts {
   std::unique_ptr<loader::ImageClassReader> class_reader;  // reads the definer's image classes
   std::unique_ptr<loader::ClassDefiner> definer;
   std::unique_ptr<loader::Verifier> verifier;
+  std::unique_ptr<compiler::LeafTable> leaves;  // for every pass's ClassCompiler (set_library_leaves)
   compiler::TranslatorRoutines routines;
   // {link-table entry, the routine its jump reaches} of the arithmetic routines, by entry: the
   // in-memory writer aims their calls at the routines where it can (as the image builder does).
   std::vector<std::pair<uint32_t, uint32_t>> direct_routines;
 };
+// A pass's class compiler over the parts' definer, routines and library leaves, writing through
+// writer (which it borrows, as the parts).
+std::unique_ptr<compiler::ClassCompiler> NewClassCompiler(const ImageCompilerParts& parts, compiler::ImageWriter* writer,
+                                                          int callee_saved = 6);
 // Makes them (console: the definer's warning lines). A damaged image is an error, never a part
 // left null.
 loader::Status MakeImageCompilerParts(const ImageMemory& image, uint32_t reschedule_flag,

@@ -113,11 +113,8 @@ int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar
   BenchRuntime runtime;
   compiler::CodeCacheTable cache(&runtime);
   compiler::unit::LoadingContexts contexts(&runtime);
-  const compiler::TranslatorRoutines& routines = parts.routines;
   compiler::suite::DeviceWriters writers({&cache, &model, &runtime, &contexts, running.identity, &parts.direct_routines}, &definer,
-                                         [&](compiler::ImageWriter* w) {
-                                           return std::make_unique<compiler::ClassCompiler>(&definer, w, routines);
-                                         });
+                                         [&](compiler::ImageWriter* w) { return image::device::NewClassCompiler(parts, w); });
   compiler::suite::CompileDriver driver(&definer, &writers, [&console](const std::string& line) { console.push_back(line); });
 
   std::unique_ptr<loader::zip::ZipArchive> archive;

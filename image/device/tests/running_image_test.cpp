@@ -7,8 +7,10 @@
 // a read outside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <map>
@@ -291,8 +293,9 @@ TEST(RunningImage, FactsEntriesAndRoutinesComeFromTheHeaderAndLinkTable) {
 // The device's chain over the reconstructed definer: the verifier, the real translator with the
 // running image's routines, the code buffer of an in-memory pass.
 struct DeviceVm {
-  ImageMemory memory = Memory();
+  ImageMemory memory;
   RunningImage running;
+  std::unique_ptr<LeafTable> leaves;
   std::unique_ptr<loader::ImageClassReader> reader;
   std::unique_ptr<DeviceDefiner> d;
   std::unique_ptr<loader::Verifier> verifier;
@@ -304,8 +307,9 @@ struct DeviceVm {
   std::unique_ptr<suite::DeviceWriters> writers;
   std::unique_ptr<suite::CompileDriver> driver;
 
-  DeviceVm() {
+  explicit DeviceVm(const ImageMemory& image = Memory()) : memory(image) {
     EXPECT_TRUE(ReadRunningImage(memory, &running).ok());
+    leaves = RunningImageLeaves(memory, running);
     d = std::make_unique<DeviceDefiner>(memory, running.entries);
     // The device's road: classes read when the compilation first reaches them.
     loader::Status status = AttachRunningImageClasses(memory, &d->definer, &reader);
@@ -321,7 +325,11 @@ struct DeviceVm {
     TranslatorRoutines routines = RunningImageRoutines(running, 0x7000);
     writers = std::make_unique<suite::DeviceWriters>(
         suite::DeviceContext{&cache, model.get(), &device, &contexts, running.identity}, &d->definer,
-        [this, routines](ImageWriter* w) { return std::make_unique<ClassCompiler>(&d->definer, w, routines); });
+        [this, routines](ImageWriter* w) {
+          auto compiler = std::make_unique<ClassCompiler>(&d->definer, w, routines);
+          compiler->set_library_leaves(leaves.get());
+          return compiler;
+        });
     driver = std::make_unique<suite::CompileDriver>(&d->definer, writers.get(),
                                                     [this](const std::string& line) { d->console.push_back(line); });
   }
@@ -407,6 +415,75 @@ TEST(RunningImage, StoredImagesAreBoundToTheExecutablesRescheduleWord) {
   EXPECT_EQ(a.parameter_block, image.parameter_block);
   EXPECT_EQ(a.static_area, image.static_area);
 }
+
+#ifndef DEVICE_IMAGE_IN_PLACE
+
+// The image's leaf table offers the bodies of the methods a suite calls directly, as the builder
+// found them, and a stored image compiled against one image (with those bodies inlined) is not
+// loaded by an image whose library differs only in one leaf's body: the identity covers the
+// table and the code, and the suite is compiled again instead of running the stale body.
+TEST(RunningImage, LibraryLeavesComeFromTheImageAndGoStaleWithIt) {
+  // Base.fixed() is `return 3;` (iconst_3, ireturn: code length 2); the other library makes it 4.
+  const uint8_t fixed_code[] = {0, 0, 0, 2, 0x06, 0xAC};
+  image::BuilderOptions options;
+  ASSERT_TRUE(image::ReadClassDirectory(DEVICE_CLASSLIB_DIR, &options.classes).ok());
+  ASSERT_TRUE(image::ReadClassDirectory(DEVICE_IMAGE_FIXTURE_DIR, &options.classes).ok());
+  ASSERT_TRUE(image::AddReferencedLibraryClasses({DEVICE_LIBRARY_DIR}, &options.classes).ok());
+  ASSERT_TRUE(image::ReadNativeBindings(DEVICE_NATIVE_BINDING, &options.natives).ok());
+  int patched = 0;
+  for (loader::ClassBytes& c : options.classes) {
+    if (c.name != "javax.mivotest.Base") continue;
+    auto at = std::search(c.bytes.begin(), c.bytes.end(), std::begin(fixed_code), std::end(fixed_code));
+    ASSERT_NE(at, c.bytes.end());
+    at[4] = 0x07;  // iconst_4
+    ++patched;
+  }
+  ASSERT_EQ(patched, 1);
+  image::BuiltImage other;
+  loader::Status built = image::BuildImage(options, &other);
+  ASSERT_TRUE(built.ok()) << built.message();
+  const ImageMemory other_memory{other.bytes.data(), image::kImageBase, uint32_t(other.bytes.size())};
+  EXPECT_NE(other.identity, Image().built.identity);
+
+  // The leaf of each library: its one constant, as its own build compiled it.
+  auto fixed_constant = [](DeviceVm& vm) -> int32_t {
+    EXPECT_NE(vm.running.leaf_table, 0u);
+    EXPECT_LE(vm.running.leaf_table + 8, vm.memory.base + vm.memory.size);  // inside the identity's bytes
+    RuntimeClass* base = vm.d->Class("javax.mivotest.Base");
+    const InlineBody* body = vm.leaves->Find(base->method_code[vm.d->Method(base, "fixed")], 1);
+    if (body == nullptr || body->steps.size() != 2) return -1;
+    EXPECT_EQ(vm.leaves->Find(base->method_code[vm.d->Method(base, "fixed")], 2), nullptr);  // another shape
+    EXPECT_EQ(vm.leaves->Find(base->method_code[vm.d->Method(base, "area")], 1), nullptr);   // dispatched
+    return body->steps[0].value;
+  };
+  std::string path = ::testing::TempDir() + "/running_image_leaves." + std::to_string(getpid()) + ".obj";
+  {
+    DeviceVm compiling;
+    EXPECT_EQ(fixed_constant(compiling), 3);
+    RuntimeClass* string = compiling.d->Class("java.lang.String");
+    const InlineBody* char_at = compiling.leaves->Find(string->method_code[compiling.d->Method(string, "charAt")], 2);
+    ASSERT_NE(char_at, nullptr);
+    EXPECT_TRUE(char_at->branches);
+    suite::FolderSource source(DEVICE_SUITE_DIR);
+    suite::DriverStatus s = compiling.driver->CompileToFile(&source, path, nullptr);
+    ASSERT_TRUE(s.ok()) << s.compilation() << " " << s.error().message();
+  }
+  DeviceVm changed(other_memory);
+  EXPECT_EQ(fixed_constant(changed), 4);
+  suite::DeviceContext context{&changed.cache, changed.model.get(), &changed.device, &changed.contexts,
+                               changed.running.identity};
+  suite::DriverStatus stale = suite::LoadStoredImage(context, path);
+  EXPECT_FALSE(stale.ok());
+  EXPECT_TRUE(stale.compilation());  // compiled again, not run
+  // The image it was compiled against still loads it.
+  DeviceVm same;
+  suite::DeviceContext same_context{&same.cache, same.model.get(), &same.device, &same.contexts, same.running.identity};
+  suite::DriverStatus loaded = suite::LoadStoredImage(same_context, path);
+  EXPECT_TRUE(loaded.ok()) << loaded.compilation() << " " << loaded.error().message();
+  std::remove(path.c_str());
+}
+
+#endif
 
 // A hidden member cannot be linked: it fails as a member that does not exist, and a hidden
 // class as a class that does not exist. The suite was compiled against a view of the image in
@@ -601,6 +678,51 @@ TEST(RunningImage, MalformedImagesAreRefused) {
 
 // Random words of the data (class objects, entries, tables, names) replaced: reading the image
 // either succeeds or is refused, and never reads outside it. MIVO_STRESS=1 runs many more.
+// A damaged leaf table inlines nothing malformed: every leaf asked for after words of the table
+// (header, records, steps) were changed is refused or has the shape the translator relies on,
+// and no read leaves the table's bytes.
+TEST(RunningImage, DamagedLeafTablesInlineNothingMalformed) {
+  ImageMemory intact = Memory();
+  RunningImage running;
+  ASSERT_TRUE(ReadRunningImage(intact, &running).ok());
+  const uint8_t* table = intact.bytes + (running.leaf_table - intact.base);
+  LeafTableHeader header;
+  std::memcpy(&header, table, sizeof header);
+  ASSERT_GT(header.leaf_count, 0u);
+  const uint32_t size = uint32_t(sizeof header + header.leaf_count * sizeof(LeafRecord) +
+                                 header.step_count * sizeof(LeafStepRecord));
+  std::vector<std::pair<uint32_t, int>> asked;  // every leaf's code and argument words
+  for (uint32_t k = 0; k < header.leaf_count; ++k) {
+    LeafRecord record;
+    std::memcpy(&record, table + sizeof header + k * sizeof record, sizeof record);
+    asked.push_back({record.code, record.arg_words});
+  }
+  const int rounds = SwitchOn("MIVO_STRESS") ? 20000 : 300;
+  std::mt19937 random(20261215);
+  int refused = 0;
+  for (int round = 0; round < rounds; ++round) {
+    // An exact copy of the table's bytes, so that a read past them is a sanitizer's fault.
+    std::vector<uint8_t> bytes(table, table + size);
+    for (int n = 0; n < 3; ++n) {
+      uint32_t offset = (uint32_t(random()) % (size - 4)) & ~3u;
+      uint32_t value = random() % 3 == 0 ? uint32_t(random()) : GetLe32(&bytes[offset]) ^ (1u << (random() % 32));
+      PutLe(&bytes[offset], value, 4);
+    }
+    LeafTable leaves(bytes.data(), size);
+    for (const auto& [code, arg_words] : asked) {
+      const InlineBody* body = leaves.Find(code, arg_words);
+      if (body == nullptr) {
+        ++refused;
+        continue;
+      }
+      EXPECT_TRUE(WellFormedBody(*body, arg_words)) << "round " << round;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  // A table cut short offers nothing.
+  EXPECT_EQ(LeafTable(table, size - 1).leaf_count(), 0u);
+}
+
 TEST(RunningImage, MutatedImagesNeverReadOutside) {
   ImageMemory intact = Memory();
   DeviceDefiner reference(intact);
