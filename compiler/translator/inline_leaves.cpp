@@ -43,9 +43,32 @@ Status Translator::InlineCall(const Callee& callee, bool check_receiver) {
   inlining_ = true;
   const InlineBody& body = *callee.inline_body;
   if (body.branches) inlined_bytes_ += body.code_bytes;
-  Status status = body.branches ? InlineBranchingSteps(body, base) : InlineSteps(body, base);
+  ResultTest test;
+  const bool tested = body.branches && ResultTestAfter(callee, base, &test);
+  Status status = body.branches ? InlineBranchingSteps(body, base, tested ? &test : nullptr) : InlineSteps(body, base);
   inlining_ = false;
+  result_tested_ = tested && status.ok();
   return status;
+}
+
+// Whether the caller's next instruction tests the body's int result at once and may be taken
+// along: ifeq or ifne forward, with nothing below the arguments (the target's layout then asks
+// nothing of the stack), no other way into the test (no frame, fused group or handler boundary
+// there) and no local held in a scratch register or array followed across it.
+bool Translator::ResultTestAfter(const Callee& callee, int base, ResultTest* out) {
+  if (callee.return_type != kSlotInt || base != 0 || !held_.empty() || filling_.tag != 0 || !scan_.code.complete) {
+    return false;
+  }
+  const DecodedList& d = scan_.decoded;
+  const size_t k = next_index_;
+  if (k >= d.size() || d[k].pc != pc_ || (d[k].opcode != kOp_ifeq && d[k].opcode != kOp_ifne) || d[k].branch <= 0) {
+    return false;
+  }
+  const bool frame = next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_;
+  if (frame || FusedLength(k) != 0 || k == arms_goto_ || next_range_event_ <= pc_) return false;
+  out->opcode = d[k].opcode;
+  out->target = static_cast<uint32_t>(static_cast<int32_t>(pc_) + d[k].branch);
+  return true;
 }
 
 Status Translator::InlineSteps(const InlineBody& body, int base) {
@@ -89,7 +112,13 @@ Status Translator::InlineStraightStep(const InlineStep& step, int base) {
 // each return puts the result into one register chosen here and jumps to the common end, and
 // at a label the facts are those of the body's start, or none where a way into it passed a
 // call or a field store. A throw arm ends in its athrow and joins nothing.
-Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
+//
+// With the caller's test taken along (test), no result is made: a return of a constant goes
+// straight to the caller's target or past the test, as the test would send it, and so does a
+// branch to such a return (`return a < b && c < d;` is two compares and branches to the
+// target); a return of another value is compared with 0 there. The last jump past the test
+// falls in where nothing follows it.
+Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const ResultTest* test) {
   for (int i = 0; i < stack_.depth(); ++i) {
     if (stack_[i].kind == kInScratch) COMPILER_TRY(Spill(i));
   }
@@ -98,7 +127,7 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
   temp_registers_ = 0;
   stack_.ReleasePopped();
   int result = 0;
-  COMPILER_TRY(ChooseFree(0, &result));
+  if (test == nullptr) COMPILER_TRY(ChooseFree(0, &result));
   const auto entry_null_checked = null_checked_;
   const auto entry_bounds_checked = bounds_checked_;
   const auto entry_known_lengths = known_lengths_;
@@ -117,15 +146,24 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
   bool killed = false;    // since the last label: a call or a field store
   bool reachable = true;  // control reaches the current step
   int result_type = 0;
+  std::vector<uint8_t> jumped_into(end + 1, 0);
+  // A way to the end (or past the caller's test) not yet emitted: it falls in when no label a
+  // jump reaches comes before the end.
+  bool end_waits = false;
+  bool end_waits_killed = false;
   auto join = [&](size_t label) -> Status {
     const bool facts_lost = killed_into[label] || (reachable && killed);
     uint32_t bound = 0;
     COMPILER_TRY(BindLabel(&homes[label], &bound));
-    ClearFacts();
-    if (!facts_lost) {
-      null_checked_ = entry_null_checked;
-      bounds_checked_ = entry_bounds_checked;
-      known_lengths_ = entry_known_lengths;
+    // Fallen into alone (no jump), the facts of the way in hold; only a test taken along relies
+    // on that, which keeps the bodies making their result as they were.
+    if (test == nullptr || jumped_into[label]) {
+      ClearFacts();
+      if (!facts_lost) {
+        null_checked_ = entry_null_checked;
+        bounds_checked_ = entry_bounds_checked;
+        known_lengths_ = entry_known_lengths;
+      }
     }
     ForgetStoredField();
     killed = facts_lost;
@@ -134,11 +172,42 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
   };
   auto jump = [&](Condition cond, size_t label) -> Status {
     killed_into[label] |= killed ? 1 : 0;
+    jumped_into[label] = 1;
     return emitter_.Branch(cond, false, homes[label], &homes[label]);
+  };
+  // Under the caller's test: kToTarget stands for the caller's target, the end for past the test.
+  const size_t kToTarget = end + 1;
+  auto go = [&](Condition cond, size_t label) -> Status {
+    return label == kToTarget ? BranchToFrame(cond, test->target) : jump(cond, label);
+  };
+  // The last way of a stretch: to the end it waits (and may fall in), elsewhere it jumps.
+  auto leave = [&](size_t label) -> Status {
+    reachable = false;
+    if (label != end) return go(kAl, label);
+    end_waits = true;
+    end_waits_killed = killed;
+    return Status::Ok();
+  };
+  // Where a way to step `label` goes: under the test, a return of a constant there is where
+  // the test sends that value.
+  auto resolved = [&](size_t label) -> size_t {
+    if (test == nullptr || label + 1 >= end || body.steps[label].opcode != kOp_iconst_0 ||
+        body.steps[label + 1].opcode != kOp_ireturn) {
+      return label;
+    }
+    return (body.steps[label].value != 0) == (test->opcode == kOp_ifne) ? kToTarget : end;
   };
   for (size_t k = 0; k < end; ++k) {
     const InlineStep& step = body.steps[k];
     if (step.label) {
+      if (!reachable && !jumped_into[k]) continue;  // every way here went elsewhere
+      if (end_waits) {
+        end_waits = false;
+        const bool now = killed;
+        killed = end_waits_killed;
+        COMPILER_TRY(jump(kAl, end));
+        killed = now;
+      }
       COMPILER_TRY(join(k));
       stack_.TruncateTo(arguments_end);
     }
@@ -151,24 +220,57 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
       Condition cond = kAl;
       COMPILER_TRY(Compare(op, operands, &cond));
       stack_.Drop(operands);
-      COMPILER_TRY(jump(cond, static_cast<size_t>(step.target)));
+      const size_t to = resolved(static_cast<size_t>(step.target));
+      const size_t after = resolved(k + 1);
+      if (after == k + 1) {
+        COMPILER_TRY(go(cond, to));
+        continue;
+      }
+      // Both ways decided: the one not past the test is the branch, the other waits.
+      k += 2;  // the return of a constant that follows is taken here
+      if (to == after) {
+        COMPILER_TRY(leave(to));
+      } else if (to == end) {
+        COMPILER_TRY(go(static_cast<Condition>(cond ^ 1u), after));
+        COMPILER_TRY(leave(end));
+      } else {
+        COMPILER_TRY(go(cond, to));
+        COMPILER_TRY(leave(after));
+      }
       continue;
     }
     switch (op) {
       case kOp_goto:
-        COMPILER_TRY(jump(kAl, static_cast<size_t>(step.target)));
-        reachable = false;
+        if (test != nullptr) {
+          COMPILER_TRY(leave(resolved(static_cast<size_t>(step.target))));
+        } else {
+          COMPILER_TRY(jump(kAl, static_cast<size_t>(step.target)));
+          reachable = false;
+        }
         break;
       case kOp_ireturn:
       case kOp_areturn: {
+        if (test != nullptr) {  // where the test sends the value
+          if (stack_.Peek(0).kind == kConstant) {
+            const bool taken = (stack_.Peek(0).value != 0) == (test->opcode == kOp_ifne);
+            stack_.Drop(1);
+            COMPILER_TRY(leave(taken ? kToTarget : end));
+            break;
+          }
+          Condition cond = kAl;
+          COMPILER_TRY(Compare(test->opcode, 1, &cond));
+          stack_.Drop(1);
+          COMPILER_TRY(go(cond, kToTarget));
+          COMPILER_TRY(leave(end));
+          break;
+        }
         Slot& value = stack_.Peek(0);
         result_type = value.type;
         if (value.kind != kInScratch || value.value != result) COMPILER_TRY(LoadInto(result, stack_.depth() - 1));
         [[fallthrough]];
       }
       case kOp_return:
-        if (k + 1 < end) COMPILER_TRY(jump(kAl, end));
-        reachable = false;
+        COMPILER_TRY(leave(end));
         break;
       case kOp_invokestatic:
         COMPILER_TRY(InvokeCallee(op, step.callee));
@@ -189,6 +291,11 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
         COMPILER_TRY(InlineStraightStep(step, base));
         break;
     }
+  }
+  // The way still waiting falls in, with what it passed.
+  if (end_waits) {
+    reachable = true;
+    killed = end_waits_killed;
   }
   COMPILER_TRY(join(end));
   stack_.TruncateTo(base);

@@ -287,6 +287,7 @@ void MethodState::Reset() {
   arms_goto_ = SIZE_MAX;
   arms_end_ = UINT32_MAX;
   arms_second_ = kAl;
+  result_tested_ = false;
 }
 
 // One translation of the method (the state fresh): its scan, its frame, its code and what the
@@ -550,7 +551,14 @@ Status DriverFamily::TranslateInstructions() {
     } else {
       COMPILER_TRY(t.Instruction(*current));
     }
-    if (kStackEffectsChecked) COMPILER_TRY(CheckStackWords(current, 1, t.env_, t.stack_.depth() - depth));
+    size_t translated = 1;
+    if (t.result_tested_) {  // an inlined body branched on its result itself: the test is done
+      t.result_tested_ = false;
+      t.pc_ = t.scan_.decoded[next++].next();
+      t.next_index_ = next;
+      translated = 2;
+    }
+    if (kStackEffectsChecked) COMPILER_TRY(CheckStackWords(current, translated, t.env_, t.stack_.depth() - depth));
     falls_in = FallsThrough(current->opcode);
   }
   return Status::Ok();

@@ -340,6 +340,9 @@ struct MethodState {
   size_t arms_goto_ = SIZE_MAX;
   uint32_t arms_end_ = UINT32_MAX;
   arm::Condition arms_second_ = arm::kAl;
+  // The call just translated was an inlined body that took the caller's test of its result
+  // along (Translator::ResultTest): the instruction loop steps over the test.
+  bool result_tested_ = false;
   // Per local (no argument) that one instruction alone stores into (scan_.stores), what that
   // store always puts there. The verifier lets no load see the local unassigned, so the local
   // holds it wherever it is read, across frames too.
@@ -696,7 +699,14 @@ class Translator : public EmitterClient, private MethodState {
   Status InlineCall(const Callee& callee, bool check_receiver);
   Status InlineSteps(const InlineBody& body, int base);
   Status InlineStraightStep(const InlineStep& step, int base);
-  Status InlineBranchingSteps(const InlineBody& body, int base);
+  // The caller's test of an inlined body's int result taken along with the body: ifeq or ifne
+  // right after the call, forward to target, no other way entering it (ResultTestAfter).
+  struct ResultTest {
+    int opcode = 0;
+    uint32_t target = 0;
+  };
+  bool ResultTestAfter(const Callee& callee, int base, ResultTest* out);
+  Status InlineBranchingSteps(const InlineBody& body, int base, const ResultTest* test);
   Status InlineThrow(const InlineStep& step);
   Status InlineRawCharLoad();
   Status InvokeCallee(int op, Callee callee);
