@@ -131,12 +131,24 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const 
   const auto entry_null_checked = null_checked_;
   const auto entry_bounds_checked = bounds_checked_;
   const auto entry_known_lengths = known_lengths_;
-  // The labels' chains (the last one the end's), open to a page flush until bound.
+  // The labels' chains (the last one the end's), open to a page flush until bound. A throw
+  // arm's chain lives with the arm, which goes after the method's epilogue unless control falls
+  // into it (never while a local is held in a scratch register: that may be another by then).
   const size_t end = body.steps.size();
   std::vector<uint32_t> homes(end + 1, 0);
+  std::vector<uint32_t*> label_homes(end + 1);
+  std::vector<ColdThrow*> cold(end + 1, nullptr);
   std::vector<uint8_t> killed_into(end + 1, 0);  // a way into the label passed a call or store
   const size_t open_before = open_labels_.size();
-  for (uint32_t& home : homes) open_labels_.push_back(&home);
+  for (size_t k = 0; k <= end; ++k) {
+    if (k < end && body.steps[k].opcode == kOp_athrow && held_.empty()) {
+      cold[k] = NewColdThrow(body.steps[k], arguments_end);
+      label_homes[k] = &cold[k]->home;
+    } else {
+      label_homes[k] = &homes[k];
+      open_labels_.push_back(&homes[k]);
+    }
+  }
   struct CloseLabels {
     std::vector<uint32_t*>& labels;
     size_t size;
@@ -154,7 +166,7 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const 
   auto join = [&](size_t label) -> Status {
     const bool facts_lost = killed_into[label] || (reachable && killed);
     uint32_t bound = 0;
-    COMPILER_TRY(BindLabel(&homes[label], &bound));
+    COMPILER_TRY(BindLabel(label_homes[label], &bound));
     // Fallen into alone (no jump), the facts of the way in hold; only a test taken along relies
     // on that, which keeps the bodies making their result as they were.
     if (test == nullptr || jumped_into[label]) {
@@ -173,7 +185,7 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const 
   auto jump = [&](Condition cond, size_t label) -> Status {
     killed_into[label] |= killed ? 1 : 0;
     jumped_into[label] = 1;
-    return emitter_.Branch(cond, false, homes[label], &homes[label]);
+    return emitter_.Branch(cond, false, *label_homes[label], label_homes[label]);
   };
   // Under the caller's test: kToTarget stands for the caller's target, the end for past the test.
   const size_t kToTarget = end + 1;
@@ -197,8 +209,20 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const 
     }
     return (body.steps[label].value != 0) == (test->opcode == kOp_ifne) ? kToTarget : end;
   };
+  // An arm left for after the epilogue: its constructor's call counts where it was, as in line.
+  auto place_cold = [&](size_t k) {
+    const Callee& init = cold[k]->step->callee;
+    if ((init.flags & kMethodMakesCalls) && init.in_unit) ++unit_calls_with_calls_;
+  };
   for (size_t k = 0; k < end; ++k) {
     const InlineStep& step = body.steps[k];
+    if (cold[k] != nullptr) {
+      if (!reachable) {  // entered by branches alone, if at all
+        if (jumped_into[k]) place_cold(k);
+        continue;
+      }
+      cold[k]->step = nullptr;  // fallen into: in line after all
+    }
     if (step.label) {
       if (!reachable && !jumped_into[k]) continue;  // every way here went elsewhere
       if (end_waits) {
@@ -223,6 +247,14 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const 
       const size_t to = resolved(static_cast<size_t>(step.target));
       const size_t after = resolved(k + 1);
       if (after == k + 1) {
+        if (cold[k + 1] != nullptr && static_cast<size_t>(step.target) == k + 2) {
+          // The throw arm that follows goes out of line: the branch leads to it, and the way
+          // round it falls through.
+          COMPILER_TRY(go(static_cast<Condition>(cond ^ 1u), k + 1));
+          place_cold(k + 1);
+          ++k;
+          continue;
+        }
         COMPILER_TRY(go(cond, to));
         continue;
       }
@@ -300,6 +332,48 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const 
   COMPILER_TRY(join(end));
   stack_.TruncateTo(base);
   if (result_type != 0) stack_.PushScratch(result, result_type);
+  return Status::Ok();
+}
+
+// A throw arm that may go after the epilogue, with the state at the body's start (its arguments
+// on the stack, below them nothing in a scratch register): the stack to `depth`, the locals'
+// reference flags and the handler entries open here.
+Translator::ColdThrow* Translator::NewColdThrow(const InlineStep& step, int depth) {
+  ColdThrow& arm = cold_throws_.emplace_back();
+  arm.step = &step;
+  for (int i = 0; i < depth; ++i) arm.stack.push_back(stack_[i]);
+  arm.local_refs = local_refs_;
+  for (size_t e = 0; e < open_range_.size(); ++e) {
+    if (open_range_[e] >= 0) arm.handler_entries.push_back(static_cast<int>(e));
+  }
+  return &arm;
+}
+
+// After the epilogue: each throw arm some branch leads to, made in the state of its call, inside
+// the ranges of the handlers that covered the call (the exception is the caller's, as in line).
+Status Translator::PlaceColdThrows() {
+  for (ColdThrow& arm : cold_throws_) {
+    if (arm.step == nullptr || arm.home == 0) continue;
+    uint32_t bound = 0;
+    COMPILER_TRY(BindLabel(&arm.home, &bound));
+    stack_.TruncateTo(0);
+    for (const Slot& slot : arm.stack) stack_.Push(slot);
+    stack_.ReleasePopped();
+    temp_registers_ = 0;
+    local_refs_ = arm.local_refs;
+    locals_map_stale_ = true;
+    const uint32_t here = emitter_.position();
+    for (int e : arm.handler_entries) {
+      open_range_[static_cast<size_t>(e)] = static_cast<int>(ranges_.size());
+      ranges_.push_back({e, here, 0});
+    }
+    COMPILER_TRY(InlineThrow(*arm.step));
+    for (int e : arm.handler_entries) {
+      ranges_[static_cast<size_t>(open_range_[static_cast<size_t>(e)])].end = emitter_.position();
+      open_range_[static_cast<size_t>(e)] = -1;
+    }
+  }
+  stack_.TruncateTo(0);
   return Status::Ok();
 }
 

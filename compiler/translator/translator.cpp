@@ -288,6 +288,7 @@ void MethodState::Reset() {
   arms_end_ = UINT32_MAX;
   arms_second_ = kAl;
   result_tested_ = false;
+  cold_throws_.clear();
 }
 
 // One translation of the method (the state fresh): its scan, its frame, its code and what the
@@ -615,6 +616,7 @@ Status DriverFamily::FinishMethod() {
   COMPILER_TRY(t.BindLabel(&t.return_chain_, &bound));
   t.return_chain_ = 0;
   COMPILER_TRY(Epilogue());
+  COMPILER_TRY(t.PlaceColdThrows());
   t.code_length_ = t.emitter_.position() - t.code_start_;
   COMPILER_TRY(t.emitter_.FlushPool());
   COMPILER_TRY(t.emitter_.EmitFarStubs());

@@ -15,6 +15,7 @@
 #include <bitset>
 #include <cassert>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -343,6 +344,19 @@ struct MethodState {
   // The call just translated was an inlined body that took the caller's test of its result
   // along (Translator::ResultTest): the instruction loop steps over the test.
   bool result_tested_ = false;
+  // A throw arm of an inlined body placed after the method's epilogue, so that the body's way
+  // past it falls through: its label's waiting branches and what its code needs of the state
+  // at the call (the stack below the body, the locals' reference flags, the handler entries
+  // whose ranges cover the call). A deque: the homes stay where they are while branches wait
+  // at them (a page flush hands them over by address).
+  struct ColdThrow {
+    uint32_t home = 0;
+    const InlineStep* step = nullptr;  // null: placed in line after all
+    std::vector<StackSlot> stack;
+    std::vector<uint8_t> local_refs;
+    std::vector<int> handler_entries;
+  };
+  std::deque<ColdThrow> cold_throws_;
   // Per local (no argument) that one instruction alone stores into (scan_.stores), what that
   // store always puts there. The verifier lets no load see the local unassigned, so the local
   // holds it wherever it is read, across frames too.
@@ -707,6 +721,8 @@ class Translator : public EmitterClient, private MethodState {
   };
   bool ResultTestAfter(const Callee& callee, int base, ResultTest* out);
   Status InlineBranchingSteps(const InlineBody& body, int base, const ResultTest* test);
+  ColdThrow* NewColdThrow(const InlineStep& step, int depth);
+  Status PlaceColdThrows();  // after the epilogue: the arms some branch leads to
   Status InlineThrow(const InlineStep& step);
   Status InlineRawCharLoad();
   Status InvokeCallee(int op, Callee callee);
