@@ -43,9 +43,32 @@ Status Translator::InlineCall(const Callee& callee, bool check_receiver) {
   inlining_ = true;
   const InlineBody& body = *callee.inline_body;
   if (body.branches) inlined_bytes_ += body.code_bytes;
-  Status status = body.branches ? InlineBranchingSteps(body, base) : InlineSteps(body, base);
+  ResultTest test;
+  const bool tested = body.branches && ResultTestAfter(callee, base, &test);
+  Status status = body.branches ? InlineBranchingSteps(body, base, tested ? &test : nullptr) : InlineSteps(body, base);
   inlining_ = false;
+  result_tested_ = tested && status.ok();
   return status;
+}
+
+// Whether the caller's next instruction tests the body's int result at once and may be taken
+// along: ifeq or ifne forward, with nothing below the arguments (the target's layout then asks
+// nothing of the stack), no other way into the test (no frame, fused group or handler boundary
+// there) and no local held in a scratch register or array followed across it.
+bool Translator::ResultTestAfter(const Callee& callee, int base, ResultTest* out) {
+  if (callee.return_type != kSlotInt || base != 0 || !held_.empty() || filling_.tag != 0 || !scan_.code.complete) {
+    return false;
+  }
+  const DecodedList& d = scan_.decoded;
+  const size_t k = next_index_;
+  if (k >= d.size() || d[k].pc != pc_ || (d[k].opcode != kOp_ifeq && d[k].opcode != kOp_ifne) || d[k].branch <= 0) {
+    return false;
+  }
+  const bool frame = next_frame_ < frame_pcs_.size() && frame_pcs_[next_frame_] == pc_;
+  if (frame || FusedLength(k) != 0 || k == arms_goto_ || next_range_event_ <= pc_) return false;
+  out->opcode = d[k].opcode;
+  out->target = static_cast<uint32_t>(static_cast<int32_t>(pc_) + d[k].branch);
+  return true;
 }
 
 Status Translator::InlineSteps(const InlineBody& body, int base) {
@@ -89,7 +112,13 @@ Status Translator::InlineStraightStep(const InlineStep& step, int base) {
 // each return puts the result into one register chosen here and jumps to the common end, and
 // at a label the facts are those of the body's start, or none where a way into it passed a
 // call or a field store. A throw arm ends in its athrow and joins nothing.
-Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
+//
+// With the caller's test taken along (test), no result is made: a return of a constant goes
+// straight to the caller's target or past the test, as the test would send it, and so does a
+// branch to such a return (`return a < b && c < d;` is two compares and branches to the
+// target); a return of another value is compared with 0 there. The last jump past the test
+// falls in where nothing follows it.
+Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const ResultTest* test) {
   for (int i = 0; i < stack_.depth(); ++i) {
     if (stack_[i].kind == kInScratch) COMPILER_TRY(Spill(i));
   }
@@ -98,16 +127,28 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
   temp_registers_ = 0;
   stack_.ReleasePopped();
   int result = 0;
-  COMPILER_TRY(ChooseFree(0, &result));
+  if (test == nullptr) COMPILER_TRY(ChooseFree(0, &result));
   const auto entry_null_checked = null_checked_;
   const auto entry_bounds_checked = bounds_checked_;
   const auto entry_known_lengths = known_lengths_;
-  // The labels' chains (the last one the end's), open to a page flush until bound.
+  // The labels' chains (the last one the end's), open to a page flush until bound. A throw
+  // arm's chain lives with the arm, which goes after the method's epilogue unless control falls
+  // into it (never while a local is held in a scratch register: that may be another by then).
   const size_t end = body.steps.size();
   std::vector<uint32_t> homes(end + 1, 0);
+  std::vector<uint32_t*> label_homes(end + 1);
+  std::vector<ColdThrow*> cold(end + 1, nullptr);
   std::vector<uint8_t> killed_into(end + 1, 0);  // a way into the label passed a call or store
   const size_t open_before = open_labels_.size();
-  for (uint32_t& home : homes) open_labels_.push_back(&home);
+  for (size_t k = 0; k <= end; ++k) {
+    if (k < end && body.steps[k].opcode == kOp_athrow && held_.empty()) {
+      cold[k] = NewColdThrow(body.steps[k], arguments_end);
+      label_homes[k] = &cold[k]->home;
+    } else {
+      label_homes[k] = &homes[k];
+      open_labels_.push_back(&homes[k]);
+    }
+  }
   struct CloseLabels {
     std::vector<uint32_t*>& labels;
     size_t size;
@@ -117,15 +158,24 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
   bool killed = false;    // since the last label: a call or a field store
   bool reachable = true;  // control reaches the current step
   int result_type = 0;
+  std::vector<uint8_t> jumped_into(end + 1, 0);
+  // A way to the end (or past the caller's test) not yet emitted: it falls in when no label a
+  // jump reaches comes before the end.
+  bool end_waits = false;
+  bool end_waits_killed = false;
   auto join = [&](size_t label) -> Status {
     const bool facts_lost = killed_into[label] || (reachable && killed);
     uint32_t bound = 0;
-    COMPILER_TRY(BindLabel(&homes[label], &bound));
-    ClearFacts();
-    if (!facts_lost) {
-      null_checked_ = entry_null_checked;
-      bounds_checked_ = entry_bounds_checked;
-      known_lengths_ = entry_known_lengths;
+    COMPILER_TRY(BindLabel(label_homes[label], &bound));
+    // Fallen into alone (no jump), the facts of the way in hold; only a test taken along relies
+    // on that, which keeps the bodies making their result as they were.
+    if (test == nullptr || jumped_into[label]) {
+      ClearFacts();
+      if (!facts_lost) {
+        null_checked_ = entry_null_checked;
+        bounds_checked_ = entry_bounds_checked;
+        known_lengths_ = entry_known_lengths;
+      }
     }
     ForgetStoredField();
     killed = facts_lost;
@@ -134,11 +184,54 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
   };
   auto jump = [&](Condition cond, size_t label) -> Status {
     killed_into[label] |= killed ? 1 : 0;
-    return emitter_.Branch(cond, false, homes[label], &homes[label]);
+    jumped_into[label] = 1;
+    return emitter_.Branch(cond, false, *label_homes[label], label_homes[label]);
+  };
+  // Under the caller's test: kToTarget stands for the caller's target, the end for past the test.
+  const size_t kToTarget = end + 1;
+  auto go = [&](Condition cond, size_t label) -> Status {
+    return label == kToTarget ? BranchToFrame(cond, test->target) : jump(cond, label);
+  };
+  // The last way of a stretch: to the end it waits (and may fall in), elsewhere it jumps.
+  auto leave = [&](size_t label) -> Status {
+    reachable = false;
+    if (label != end) return go(kAl, label);
+    end_waits = true;
+    end_waits_killed = killed;
+    return Status::Ok();
+  };
+  // Where a way to step `label` goes: under the test, a return of a constant there is where
+  // the test sends that value.
+  auto resolved = [&](size_t label) -> size_t {
+    if (test == nullptr || label + 1 >= end || body.steps[label].opcode != kOp_iconst_0 ||
+        body.steps[label + 1].opcode != kOp_ireturn) {
+      return label;
+    }
+    return (body.steps[label].value != 0) == (test->opcode == kOp_ifne) ? kToTarget : end;
+  };
+  // An arm left for after the epilogue: its constructor's call counts where it was, as in line.
+  auto place_cold = [&](size_t k) {
+    const Callee& init = cold[k]->step->callee;
+    if ((init.flags & kMethodMakesCalls) && init.in_unit) ++unit_calls_with_calls_;
   };
   for (size_t k = 0; k < end; ++k) {
     const InlineStep& step = body.steps[k];
+    if (cold[k] != nullptr) {
+      if (!reachable) {  // entered by branches alone, if at all
+        if (jumped_into[k]) place_cold(k);
+        continue;
+      }
+      cold[k]->step = nullptr;  // fallen into: in line after all
+    }
     if (step.label) {
+      if (!reachable && !jumped_into[k]) continue;  // every way here went elsewhere
+      if (end_waits) {
+        end_waits = false;
+        const bool now = killed;
+        killed = end_waits_killed;
+        COMPILER_TRY(jump(kAl, end));
+        killed = now;
+      }
       COMPILER_TRY(join(k));
       stack_.TruncateTo(arguments_end);
     }
@@ -151,24 +244,65 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
       Condition cond = kAl;
       COMPILER_TRY(Compare(op, operands, &cond));
       stack_.Drop(operands);
-      COMPILER_TRY(jump(cond, static_cast<size_t>(step.target)));
+      const size_t to = resolved(static_cast<size_t>(step.target));
+      const size_t after = resolved(k + 1);
+      if (after == k + 1) {
+        if (cold[k + 1] != nullptr && static_cast<size_t>(step.target) == k + 2) {
+          // The throw arm that follows goes out of line: the branch leads to it, and the way
+          // round it falls through.
+          COMPILER_TRY(go(static_cast<Condition>(cond ^ 1u), k + 1));
+          place_cold(k + 1);
+          ++k;
+          continue;
+        }
+        COMPILER_TRY(go(cond, to));
+        continue;
+      }
+      // Both ways decided: the one not past the test is the branch, the other waits.
+      k += 2;  // the return of a constant that follows is taken here
+      if (to == after) {
+        COMPILER_TRY(leave(to));
+      } else if (to == end) {
+        COMPILER_TRY(go(static_cast<Condition>(cond ^ 1u), after));
+        COMPILER_TRY(leave(end));
+      } else {
+        COMPILER_TRY(go(cond, to));
+        COMPILER_TRY(leave(after));
+      }
       continue;
     }
     switch (op) {
       case kOp_goto:
-        COMPILER_TRY(jump(kAl, static_cast<size_t>(step.target)));
-        reachable = false;
+        if (test != nullptr) {
+          COMPILER_TRY(leave(resolved(static_cast<size_t>(step.target))));
+        } else {
+          COMPILER_TRY(jump(kAl, static_cast<size_t>(step.target)));
+          reachable = false;
+        }
         break;
       case kOp_ireturn:
       case kOp_areturn: {
+        if (test != nullptr) {  // where the test sends the value
+          if (stack_.Peek(0).kind == kConstant) {
+            const bool taken = (stack_.Peek(0).value != 0) == (test->opcode == kOp_ifne);
+            stack_.Drop(1);
+            COMPILER_TRY(leave(taken ? kToTarget : end));
+            break;
+          }
+          Condition cond = kAl;
+          COMPILER_TRY(Compare(test->opcode, 1, &cond));
+          stack_.Drop(1);
+          COMPILER_TRY(go(cond, kToTarget));
+          COMPILER_TRY(leave(end));
+          break;
+        }
         Slot& value = stack_.Peek(0);
         result_type = value.type;
         if (value.kind != kInScratch || value.value != result) COMPILER_TRY(LoadInto(result, stack_.depth() - 1));
         [[fallthrough]];
       }
       case kOp_return:
-        if (k + 1 < end) COMPILER_TRY(jump(kAl, end));
-        reachable = false;
+        COMPILER_TRY(leave(end));
         break;
       case kOp_invokestatic:
         COMPILER_TRY(InvokeCallee(op, step.callee));
@@ -190,9 +324,56 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base) {
         break;
     }
   }
+  // The way still waiting falls in, with what it passed.
+  if (end_waits) {
+    reachable = true;
+    killed = end_waits_killed;
+  }
   COMPILER_TRY(join(end));
   stack_.TruncateTo(base);
   if (result_type != 0) stack_.PushScratch(result, result_type);
+  return Status::Ok();
+}
+
+// A throw arm that may go after the epilogue, with the state at the body's start (its arguments
+// on the stack, below them nothing in a scratch register): the stack to `depth`, the locals'
+// reference flags and the handler entries open here.
+Translator::ColdThrow* Translator::NewColdThrow(const InlineStep& step, int depth) {
+  ColdThrow& arm = cold_throws_.emplace_back();
+  arm.step = &step;
+  for (int i = 0; i < depth; ++i) arm.stack.push_back(stack_[i]);
+  arm.local_refs = local_refs_;
+  for (size_t e = 0; e < open_range_.size(); ++e) {
+    if (open_range_[e] >= 0) arm.handler_entries.push_back(static_cast<int>(e));
+  }
+  return &arm;
+}
+
+// After the epilogue: each throw arm some branch leads to, made in the state of its call, inside
+// the ranges of the handlers that covered the call (the exception is the caller's, as in line).
+Status Translator::PlaceColdThrows() {
+  for (ColdThrow& arm : cold_throws_) {
+    if (arm.step == nullptr || arm.home == 0) continue;
+    uint32_t bound = 0;
+    COMPILER_TRY(BindLabel(&arm.home, &bound));
+    stack_.TruncateTo(0);
+    for (const Slot& slot : arm.stack) stack_.Push(slot);
+    stack_.ReleasePopped();
+    temp_registers_ = 0;
+    local_refs_ = arm.local_refs;
+    locals_map_stale_ = true;
+    const uint32_t here = emitter_.position();
+    for (int e : arm.handler_entries) {
+      open_range_[static_cast<size_t>(e)] = static_cast<int>(ranges_.size());
+      ranges_.push_back({e, here, 0});
+    }
+    COMPILER_TRY(InlineThrow(*arm.step));
+    for (int e : arm.handler_entries) {
+      ranges_[static_cast<size_t>(open_range_[static_cast<size_t>(e)])].end = emitter_.position();
+      open_range_[static_cast<size_t>(e)] = -1;
+    }
+  }
+  stack_.TruncateTo(0);
   return Status::Ok();
 }
 

@@ -287,6 +287,8 @@ void MethodState::Reset() {
   arms_goto_ = SIZE_MAX;
   arms_end_ = UINT32_MAX;
   arms_second_ = kAl;
+  result_tested_ = false;
+  cold_throws_.clear();
 }
 
 // One translation of the method (the state fresh): its scan, its frame, its code and what the
@@ -550,7 +552,14 @@ Status DriverFamily::TranslateInstructions() {
     } else {
       COMPILER_TRY(t.Instruction(*current));
     }
-    if (kStackEffectsChecked) COMPILER_TRY(CheckStackWords(current, 1, t.env_, t.stack_.depth() - depth));
+    size_t translated = 1;
+    if (t.result_tested_) {  // an inlined body branched on its result itself: the test is done
+      t.result_tested_ = false;
+      t.pc_ = t.scan_.decoded[next++].next();
+      t.next_index_ = next;
+      translated = 2;
+    }
+    if (kStackEffectsChecked) COMPILER_TRY(CheckStackWords(current, translated, t.env_, t.stack_.depth() - depth));
     falls_in = FallsThrough(current->opcode);
   }
   return Status::Ok();
@@ -607,6 +616,7 @@ Status DriverFamily::FinishMethod() {
   COMPILER_TRY(t.BindLabel(&t.return_chain_, &bound));
   t.return_chain_ = 0;
   COMPILER_TRY(Epilogue());
+  COMPILER_TRY(t.PlaceColdThrows());
   t.code_length_ = t.emitter_.position() - t.code_start_;
   COMPILER_TRY(t.emitter_.FlushPool());
   COMPILER_TRY(t.emitter_.EmitFarStubs());

@@ -15,6 +15,7 @@
 #include <bitset>
 #include <cassert>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -340,6 +341,22 @@ struct MethodState {
   size_t arms_goto_ = SIZE_MAX;
   uint32_t arms_end_ = UINT32_MAX;
   arm::Condition arms_second_ = arm::kAl;
+  // The call just translated was an inlined body that took the caller's test of its result
+  // along (Translator::ResultTest): the instruction loop steps over the test.
+  bool result_tested_ = false;
+  // A throw arm of an inlined body placed after the method's epilogue, so that the body's way
+  // past it falls through: its label's waiting branches and what its code needs of the state
+  // at the call (the stack below the body, the locals' reference flags, the handler entries
+  // whose ranges cover the call). A deque: the homes stay where they are while branches wait
+  // at them (a page flush hands them over by address).
+  struct ColdThrow {
+    uint32_t home = 0;
+    const InlineStep* step = nullptr;  // null: placed in line after all
+    std::vector<StackSlot> stack;
+    std::vector<uint8_t> local_refs;
+    std::vector<int> handler_entries;
+  };
+  std::deque<ColdThrow> cold_throws_;
   // Per local (no argument) that one instruction alone stores into (scan_.stores), what that
   // store always puts there. The verifier lets no load see the local unassigned, so the local
   // holds it wherever it is read, across frames too.
@@ -696,7 +713,16 @@ class Translator : public EmitterClient, private MethodState {
   Status InlineCall(const Callee& callee, bool check_receiver);
   Status InlineSteps(const InlineBody& body, int base);
   Status InlineStraightStep(const InlineStep& step, int base);
-  Status InlineBranchingSteps(const InlineBody& body, int base);
+  // The caller's test of an inlined body's int result taken along with the body: ifeq or ifne
+  // right after the call, forward to target, no other way entering it (ResultTestAfter).
+  struct ResultTest {
+    int opcode = 0;
+    uint32_t target = 0;
+  };
+  bool ResultTestAfter(const Callee& callee, int base, ResultTest* out);
+  Status InlineBranchingSteps(const InlineBody& body, int base, const ResultTest* test);
+  ColdThrow* NewColdThrow(const InlineStep& step, int depth);
+  Status PlaceColdThrows();  // after the epilogue: the arms some branch leads to
   Status InlineThrow(const InlineStep& step);
   Status InlineRawCharLoad();
   Status InvokeCallee(int op, Callee callee);

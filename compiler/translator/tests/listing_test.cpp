@@ -515,7 +515,9 @@ TEST(CallListing, VirtualInterfaceAndDirect) {
 }
 
 // Small callees whose bodies stand in for their calls, by pool index: 1 set(int) (this.v = x),
-// 2 bump() (this.v++), 3 get() (return this.v), 4 plus(int) (return this.w + x).
+// 2 bump() (this.v++), 3 get() (return this.v), 4 plus(int) (return this.w + x), 5 less(Obj o)
+// (return this.v < o.v, with branches as ecj makes it), 6 at(int i) (if (i < 0) throw new E();
+// return i).
 class InlinedLeaves : public NoEnvironment {
  public:
   InlinedLeaves() {
@@ -529,10 +531,27 @@ class InlinedLeaves : public NoEnvironment {
     get_.steps = {Load(kOp_aload, 0), Access(kOp_getfield, v), Op(kOp_ireturn)};
     plus_.max_stack = 2;
     plus_.steps = {Load(kOp_aload, 0), Access(kOp_getfield, w), Load(kOp_iload, 1), Op(kOp_iadd), Op(kOp_ireturn)};
+    less_.max_stack = 2;
+    less_.branches = true;
+    less_.steps = {Load(kOp_aload, 0), Access(kOp_getfield, v), Load(kOp_aload, 1), Access(kOp_getfield, v),
+                   Op(kOp_if_icmpge), Load(kOp_iconst_0, 1), Op(kOp_ireturn), Load(kOp_iconst_0, 0), Op(kOp_ireturn)};
+    less_.steps[4].target = 7;
+    less_.steps[7].label = true;
+    static uint32_t init = 0x40300100;
+    InlineStep arm = Op(kOp_athrow);
+    arm.thrown_class = 0x55000300;
+    arm.callee.code_word = &init;
+    arm.callee.constructor = true;
+    arm.callee.arg_words = 1;
+    at_.max_stack = 2;
+    at_.branches = true;
+    at_.steps = {Load(kOp_iload, 1), Op(kOp_ifge), arm, Load(kOp_iload, 1), Op(kOp_ireturn)};
+    at_.steps[1].target = 3;
+    at_.steps[3].label = true;
   }
   Status ResolveCall(int, uint16_t index, Callee* out) override {
     static uint32_t direct = 0x40300000;
-    const InlineBody* bodies[] = {&set_, &bump_, &get_, &plus_};
+    const InlineBody* bodies[] = {&set_, &bump_, &get_, &plus_, &less_, &at_};
     out->arg_words = index == 2 || index == 3 ? 1 : 2;
     out->return_type = index >= 3 ? kSlotInt : 0;
     out->code_word = &direct;
@@ -559,7 +578,7 @@ class InlinedLeaves : public NoEnvironment {
     s.field = f;
     return s;
   }
-  InlineBody set_, bump_, get_, plus_;
+  InlineBody set_, bump_, get_, plus_, less_, at_;
 };
 
 // int f(Obj o, int x): o.set(x); o.bump(); return o.get() + this.plus(x): no call is left; o is
@@ -609,6 +628,43 @@ int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
   return n;
+}
+
+// int f(Obj a, Obj b) with a boolean leaf inlined: tested at once by if and by if-not, its
+// compare branches to the caller's target and its returns make no 0 or 1; stored, it makes one.
+TEST(CallListing, InlinedBooleanTested) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> code;
+    loader::StackMap map;
+  } cases[] = {
+      // if (a.less(b)) return 1; return 2;
+      {"if", {0x2B, 0x2C, 0xB6, 0x00, 0x05, 0x99, 0x00, 0x05, 0x04, 0xAC, 0x05, 0xAC}, {1, 10, 4, 0, 3, 7, 7, 7}},
+      // if (!a.less(b)) return 1; return 2;
+      {"if not", {0x2B, 0x2C, 0xB6, 0x00, 0x05, 0x9A, 0x00, 0x05, 0x04, 0xAC, 0x05, 0xAC}, {1, 10, 4, 0, 3, 7, 7, 7}},
+      // boolean r = a.less(b); return r;
+      {"stored", {0x2B, 0x2C, 0xB6, 0x00, 0x05, 0x3E, 0x1D, 0xAC}, {}},
+  };
+  std::string listing;
+  for (Case& c : cases) {
+    Listed l;
+    l.code = c.code;
+    l.map = c.map;
+    Shape(l, kMethodMakesCalls, {kSlotReference, kSlotReference, kSlotReference}, kSlotInt, 4, 4);
+    InlinedLeaves env;
+    listing += std::string("== ") + c.name + "\n" + MethodListing(l, &env);
+  }
+  testing::ExpectGolden("tested_leaves", listing);
+}
+
+// int f(Obj a, int i): a.at(i) + 1: the leaf's bounds test branches to its throw arm, which lies
+// after the method's epilogue, so the way on falls through.
+TEST(CallListing, ThrowArmAfterTheEpilogue) {
+  Listed l;
+  l.code = {0x2B, 0x1C, 0xB6, 0x00, 0x06, 0x04, 0x60, 0xAC};
+  Shape(l, kMethodMakesCalls, {kSlotReference, kSlotReference, kSlotInt}, kSlotInt, 3, 4);
+  InlinedLeaves env;
+  testing::ExpectGolden("cold_throw_arm", MethodListing(l, &env));
 }
 
 // The elements of an array initialiser stored into a local: a call on one needs no receiver

@@ -29,6 +29,32 @@ public class InlinedTrace {
         return r.wider(o);
     }
 
+    // The throw arm's code lies out of the way of the leaf's hot path: the handlers that cover
+    // the call still catch what it throws, the inner one first.
+    static int guarded(Range r, int i) {
+        try {
+            return r.check(i);
+        } catch (IllegalArgumentException e) {
+            return -1;
+        }
+    }
+
+    static int nested(Range r, int i) {
+        int tries = 0;
+        try {
+            try {
+                tries++;
+                return r.check(i) + (r.wider(r) ? 10 : 20);
+            } catch (IllegalArgumentException e) {
+                return -tries;
+            } finally {
+                tries += 100;
+            }
+        } catch (RuntimeException e) {
+            return -1000;
+        }
+    }
+
     public static void main(String[] args) {
         Range r = new Range(3);
         try {
@@ -39,6 +65,15 @@ public class InlinedTrace {
         try {
             compare(r, null);
         } catch (NullPointerException e) {
+            e.printStackTrace();
+        }
+        System.out.println("guarded " + guarded(r, 1) + " " + guarded(r, 3) + " " + guarded(r, -1));
+        System.out.println("nested " + nested(r, 2) + " " + nested(r, 5));
+        try {
+            if (r.check(7) > 0) {
+                System.out.println("not reached");
+            }
+        } catch (IllegalArgumentException e) {
             e.printStackTrace();
         }
         System.out.println("done " + probe(r, 2) + " " + compare(r, r));
