@@ -121,6 +121,34 @@ Status Translator::Compare(int op, int operands, Condition* cond) {
   return Status::Ok();
 }
 
+// The loop's condition once more on the way in (its loads, its constant or array length, its
+// compare), then a branch past the null checks where the body would not run. The stack is as
+// before; an array length read here checks its local as the condition's own read would next.
+Status Translator::LoopEntryCheckCode(const LoopEntryCheck& check) {
+  const int depth = stack_.depth();
+  for (uint32_t k = check.condition; k < check.test; ++k) COMPILER_TRY(Instruction(scan_.decoded[k]));
+  Condition taken = kAl;
+  COMPILER_TRY(Compare(scan_.decoded[check.test].opcode, 2, &taken));
+  stack_.Drop(2);
+  if (stack_.depth() != depth) return Status::Error("loop entry condition out of step");
+  // ecj's test enters the body where it branches, javac's leaves the loop.
+  const Condition skip = check.test_at_top ? taken : static_cast<Condition>(taken ^ 1u);
+  uint32_t past = 0;
+  COMPILER_TRY(emitter_.Branch(skip, false, 0, &past));
+  for (uint64_t locals = check.locals; locals != 0; locals &= locals - 1) {
+    stack_.Push(kInLocal, __builtin_ctzll(locals), kSlotReference);
+    int reg = 0;
+    COMPILER_TRY(Register(stack_.depth() - 1, &reg));
+    COMPILER_TRY(emitter_.NullCheck(reg));
+    stack_.Pop();
+  }
+  uint32_t bound = 0;
+  COMPILER_TRY(emitter_.BindHere(past, &bound));
+  stack_.ReleasePopped();
+  temp_registers_ = 0;
+  return Status::Ok();
+}
+
 // if<cond> L1; iconst a; goto L2; L1: iconst b; L2: as MOV d, #a; MOV<cond> d, #b.
 Status Translator::BooleanFromCompare(const loader::BytecodeInstruction& branch, int when_false, int when_true) {
   int op = branch.opcode;

@@ -59,7 +59,8 @@ uint64_t Stored(const loader::BytecodeInstruction& in) {
 }  // namespace
 
 void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
-                         CheckedLocalsWork* work, std::vector<uint64_t>* out) {
+                         CheckedLocalsWork* work, std::vector<uint64_t>* out,
+                         const std::vector<CheckedLocalsAt>* checked_at) {
   const size_t n = code.size();
   std::vector<uint64_t>& before = *out;
   before.assign(n, kAll);
@@ -113,7 +114,7 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
   for (size_t k = 0; k < n; ++k) {
     if (k == 0 || (marks[k] & (kEntered | kBlockStart))) {
       if (!blocks.empty()) blocks.back().end = static_cast<uint32_t>(k);
-      blocks.push_back({static_cast<uint32_t>(k), 0, kAll, 0, (marks[k] & kNoFallIn) == 0});
+      blocks.push_back({static_cast<uint32_t>(k), 0, kAll, 0, 0, (marks[k] & kNoFallIn) == 0});
     }
     Block& b = blocks.back();
     const uint64_t stored = Stored(code[k]);
@@ -124,6 +125,12 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
     if (stored | deref) effects.push_back({static_cast<uint32_t>(k), deref, stored});
   }
   blocks.back().end = static_cast<uint32_t>(n);
+  if (checked_at != nullptr) {
+    for (const CheckedLocalsAt& c : *checked_at) {
+      auto at = std::lower_bound(blocks.begin(), blocks.end(), c.at, [](const Block& b, uint32_t k) { return b.start < k; });
+      if (at != blocks.end() && at->start == c.at) at->known |= c.locals;
+    }
+  }
   before[0] = 0;
   if (handlers != nullptr) {
     for (const loader::ExceptionHandler& h : *handlers) {
@@ -137,7 +144,7 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
     size_t e = 0;
     for (size_t i = 0; i < blocks.size(); ++i) {
       const Block& b = blocks[i];
-      const uint64_t after = (before[b.start] & b.keep) | b.add;
+      const uint64_t after = ((before[b.start] | b.known) & b.keep) | b.add;
       auto meet = [&](size_t to) {
         const uint64_t met = before[to] & after;
         if (met != before[to]) {
@@ -153,7 +160,8 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
   // nothing, and only those that do are in the effects list.
   auto effect = effects.begin();
   for (const Block& b : blocks) {
-    uint64_t x = before[b.start];
+    uint64_t x = before[b.start] | b.known;
+    before[b.start] = x;
     for (size_t k = b.start; k + 1 < b.end; ++k) {
       if (effect != effects.end() && effect->at == k) {
         x = (x | effect->deref) & ~effect->stored;

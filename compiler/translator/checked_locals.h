@@ -22,6 +22,7 @@ constexpr int kCheckedLocalsLimit = 64;
 struct CheckedLocalsBlock {
   uint32_t start = 0, end = 0;  // instructions [start, end)
   uint64_t keep = 0, add = 0;
+  uint64_t known = 0;           // known at its start whatever the ways in say (checked_at)
   bool falls_in = false;        // the instruction before start falls into it
 };
 
@@ -40,11 +41,20 @@ struct CheckedLocalsWork {
   std::vector<CheckedLocalsEffect> effects;  // by instruction
 };
 
+// A mask of locals known non-null before an instruction (by index) that starts a straight run,
+// whatever the ways into it: checked where the code enters the loop it heads
+// (loop_entry_checks.h).
+struct CheckedLocalsAt {
+  uint32_t at = 0;
+  uint64_t locals = 0;
+};
+
 // Per decoded instruction, the locals (below kCheckedLocalsLimit) known non-null before it, into
 // *before. An exception handler's start knows none. handlers: the method's exception table (may
-// be null).
+// be null); checked_at: locals checked elsewhere for the instructions named (may be null).
 void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
-                         CheckedLocalsWork* work, std::vector<uint64_t>* before);
+                         CheckedLocalsWork* work, std::vector<uint64_t>* before,
+                         const std::vector<CheckedLocalsAt>* checked_at = nullptr);
 std::vector<uint64_t> CheckedLocalsBefore(const DecodedInstructions& code,
                                           const std::vector<loader::ExceptionHandler>* handlers);
 

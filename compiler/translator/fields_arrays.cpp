@@ -16,6 +16,9 @@ struct FieldArrayFamily : FamilySteps {
   using FamilySteps::FamilySteps;
   Status FieldNotLinked(int op, const LinkFailure& failure);
   void StartFilling(int slot);  // the array initialiser followed from here (filling_)
+  // aaload with `astore n` next, n's home a register: *local = n, the copies of n's old value
+  // on the stack taken first (else -1).
+  Status ElementStoreTarget(int* local);
 };
 
 namespace {
@@ -218,6 +221,8 @@ Status Translator::ArrayOp(int op) {
   const int words = IsWide(type) ? 2 : 1;
   const int value = store ? stack_.depth() - words : stack_.depth();  // the value's first slot (store) or the result's
   const int index_slot = value - 1, array_slot = value - 2;
+  int target = -1;  // a local whose register the element goes to
+  if (op == kOp_aaload && stack_[index_slot].kind != kConstant) COMPILER_TRY(FieldArrayFamily(*this).ElementStoreTarget(&target));
   int array = 0;
   COMPILER_TRY(Register(array_slot, &array));
   ArrayIndex index;
@@ -256,7 +261,11 @@ Status Translator::ArrayOp(int op) {
   // finds in place. Other values keep a register out of r0 and r1, where a branch would have to
   // move them first.
   int d = 0, d_high = kNoRegister, scratch = 0;
-  COMPILER_TRY(ChooseRegister(element == kSlotReference ? array_slot : value, &d));
+  if (target >= 0) {
+    d = plan_.Local(target).reg;
+  } else {
+    COMPILER_TRY(ChooseRegister(element == kSlotReference ? array_slot : value, &d));
+  }
   if (words == 2) COMPILER_TRY(ChooseRegister(value + 1, &d_high));
   COMPILER_TRY(ChooseFree(0, &scratch));
   COMPILER_TRY(emitter_.ArrayElementOperand(array, index, kShift[family], TransferOf(element, true), facts, scratch, d,
@@ -266,12 +275,34 @@ Status Translator::ArrayOp(int op) {
   if (swapped) std::swap(d, d_high);
   const int64_t array_tag = stack_[array_slot].tag;
   stack_.TruncateTo(array_slot);
-  stack_.PushScratch(d, type);
+  if (target >= 0) {
+    // The local holds the element already: its store moves nothing, and what was known of its
+    // old value goes now.
+    ForgetLocal(target);
+    stack_.Push(kInLocal, target, kSlotReference);
+  } else {
+    stack_.PushScratch(d, type);
+  }
   if (words == 2) stack_.PushScratch(d_high, HighOf(type));
   if (element == kSlotReference && IsLocalTag(array_tag) &&
       static_cast<size_t>(array_tag - 1) < always_.size() && always_[static_cast<size_t>(array_tag - 1)].elements_non_null) {
     stack_.Peek(0).non_null = true;
   }
+  return Status::Ok();
+}
+
+// The element is loaded after its checks (a register index: the address is made after them too),
+// so an exception leaves the local as it was.
+Status FieldArrayFamily::ElementStoreTarget(int* local) {
+  *local = -1;
+  const loader::BytecodeInstruction* next = t.NextInstruction();
+  if (next == nullptr || next->wide || t.plan_.leaf) return Status::Ok();
+  const int op = next->opcode;
+  if (op != kOp_astore && !(op >= kOp_astore_0 && op <= kOp_astore_3)) return Status::Ok();
+  const int n = static_cast<int>(next->local);
+  if (!t.plan_.Local(n).in_register()) return Status::Ok();
+  COMPILER_TRY(t.MaterialiseReferents(n));
+  *local = n;
   return Status::Ok();
 }
 

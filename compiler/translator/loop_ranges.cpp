@@ -305,6 +305,8 @@ class Prover {
     out->array = s.array;
     out->bound_local = s.bound_local;
     out->branch = x.pc;
+    out->cond = s.cond;
+    out->test_at_top = s.test_at_top;
     out->step = s.step.lo;
     return true;
   }

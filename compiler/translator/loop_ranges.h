@@ -43,6 +43,8 @@ struct LoopRange {
   int array = -1;           // m of `n < m.length`, or -1
   int bound_local = -1;     // m of `n < m` (hi then says only that n stays below INT_MAX), or -1
   uint32_t branch = 0;      // the backward branch that closes the loop (the test, or the goto to it)
+  uint32_t cond = 0;        // COND's first instruction (iload n)
+  bool test_at_top = false; // COND comes before BODY (javac); else after INC, entered by a goto (ecj)
   int64_t step = 0;         // n grows by at least this much an iteration
 };
 

@@ -29,6 +29,33 @@ constexpr uint32_t kOnePageMethodBytes = 1024;
 // fits the piece reserved for it and places no literal pool before it ends.
 constexpr size_t kMaxLeafBytecode = 64;
 
+// A loop's entry checks take about this many bytes of code per byte of bytecode reckoned
+// (PieceEstimate's ten): the condition once more, a branch and two words a local.
+constexpr uint32_t kEntryCheckCode = 6;
+
+// The class model as the finder of loop entry checks asks it: the same questions the
+// translation asks of those instructions (the environment keeps the answers).
+class EntryCheckModel final : public LoopEntryModel {
+ public:
+  explicit EntryCheckModel(TranslationEnvironment* env) : env_(env) {}
+  int FieldWords(int opcode, uint16_t index) override {
+    FieldAccess field;
+    if (!env_->ResolveField(opcode, index, &field).ok()) return 0;
+    return field.type == kTypeLong || field.type == kTypeDouble ? 2 : 1;
+  }
+  int ReceiverCallWords(int opcode, uint16_t index) override {
+    Callee callee;
+    if (!env_->ResolveCall(opcode, index, &callee).ok() || !callee.failure.empty() || callee.constructor ||
+        callee.class_new_instance) {
+      return 0;
+    }
+    return callee.arg_words;
+  }
+
+ private:
+  TranslationEnvironment* env_;
+};
+
 }  // namespace
 
 // The method driver's own steps: a translation in its order (the scan, the frame, the instruction
@@ -48,6 +75,10 @@ struct DriverFamily : FamilySteps {
   // One translation of the method being compiled, its state fresh (Reset), in steps.
   Status Translate();
   void ScanMethod();
+  void FindEntryChecks();
+  // Before instruction `next`: the entry checks placed there (before_frame: on the fall into
+  // a frame, ahead of it), and at a BODY the locals its entry checked.
+  Status EntryChecksAt(size_t next, bool before_frame);
   bool CheckedBackEdges(uint32_t* weight) const;
   int OwnLocals() const;
   void FindMethodReusedValues();
@@ -93,6 +124,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
     leaf_allowed_ = true;
     lr_flag_allowed_ = true;
     arms_allowed_ = true;
+    entry_checks_allowed_ = true;
     hold_registers_allowed_ = 0xF;
     inline_allowed_ = true;
     inlined_any_ = false;
@@ -147,6 +179,12 @@ Status Translator::CompileMethod(const MethodSource& method) {
       inline_allowed_ = false;
       COMPILER_TRY(driver.TranslateAgain(&status));
     }
+    if (!status.ok() && status.fault() == Fault::kError && entry_checks_allowed_ && !entry_checks_.empty()) {
+      // A loop's way in met a shape the instruction loop did not expect (Retry::kEntryChecks),
+      // or another failure: the checks stay in the loops.
+      entry_checks_allowed_ = false;
+      COMPILER_TRY(driver.TranslateAgain(&status));
+    }
     if (status.ok()) {
       entry = code_start_;
       // Only now: a try that was taken back or failed left no code that runs.
@@ -192,6 +230,7 @@ Status Translator::RetryWithout(Retry reason) {
     case Retry::kStretchBroken: return Status::Error(ArmEmitter::kStretchBroken);
     case Retry::kHeldLocalInTheWay: return Status::Error("a held local is in the way");
     case Retry::kInlineStack: return Status::Error("inline bodies want a larger operand stack");
+    case Retry::kEntryChecks: return Status::Error("a loop's entry checks were not placed");
     case Retry::kNone: break;
   }
   return Status::Error("internal error");
@@ -346,11 +385,47 @@ void DriverFamily::ScanMethod() {
   } else {
     t.checked_locals_.clear();
   }
+  t.entry_checks_.clear();
+  t.entry_checks_placed_ = 0;
+  if (t.entry_checks_allowed_ && !t.loop_ranges_.empty() && !t.checked_locals_.empty()) FindEntryChecks();
   const size_t handlers = m.handlers ? m.handlers->size() : 0;
   if (handlers != 0) {  // assign would call out of line even for no handler
     t.open_range_.assign(handlers, -1);
     t.handler_address_.assign(handlers, 0);
   }
+}
+
+// Null checks that move to the entries of counted loops; the checked locals then again, with
+// what those checks make known at each BODY.
+void DriverFamily::FindEntryChecks() {
+  const MethodSource& m = *t.method_;
+  const DecodedInstructions code{t.scan_.decoded.begin(), t.scan_.decoded.size()};
+  EntryCheckModel model(t.env_);
+  FindLoopEntryChecks(code, t.loop_ranges_, m.handlers, t.checked_locals_, &model, &t.entry_checks_);
+  if (t.entry_checks_.size() > 64) t.entry_checks_.resize(64);  // entry_checks_placed_'s bits
+  if (t.entry_checks_.empty()) return;
+  t.entry_known_.clear();
+  for (const LoopEntryCheck& c : t.entry_checks_) t.entry_known_.push_back({c.body, c.locals});
+  CheckedLocalsBefore(code, m.handlers, &t.checked_locals_work_, &t.checked_locals_, &t.entry_known_);
+  t.scan_.extra_code += kEntryCheckCode * static_cast<uint32_t>(t.entry_checks_.size());
+}
+
+Status DriverFamily::EntryChecksAt(size_t next, bool before_frame) {
+  for (size_t i = 0; i < t.entry_checks_.size(); ++i) {
+    const LoopEntryCheck& c = t.entry_checks_[i];
+    const uint64_t bit = uint64_t{1} << i;
+    if (c.entry == next && c.test_at_top == before_frame) {
+      // Loops start with an empty stack; a value below would need homes the frame lacks.
+      if (t.stack_.depth() != 0) return t.RetryWithout(Retry::kEntryChecks);
+      COMPILER_TRY(t.LoopEntryCheckCode(c));
+      t.entry_checks_placed_ |= bit;
+    }
+    if (!before_frame && c.body == next) {
+      if (!(t.entry_checks_placed_ & bit)) return t.RetryWithout(Retry::kEntryChecks);
+      t.EnterCheckedLocals(c.locals);
+    }
+  }
+  return Status::Ok();
 }
 
 // Whether a back-edge checks for a yield (only they need the reschedule word's address at
@@ -514,11 +589,13 @@ Status DriverFamily::TranslateInstructions() {
       t.temp_registers_ = 0;
     }
     if (frame) {
+      if (falls_in && !t.entry_checks_.empty() && decoded) COMPILER_TRY(EntryChecksAt(next, true));
       COMPILER_TRY(StartFrame(falls_in));
       if (decoded && next < t.checked_locals_.size()) t.EnterCheckedLocals(t.checked_locals_[next]);
     }
     if (t.filling_.tag != 0) t.FollowFilling();
     t.RangeEvents(t.pc_);
+    if (!t.entry_checks_.empty() && decoded) COMPILER_TRY(EntryChecksAt(next, false));
     const loader::BytecodeInstruction* current = &in;
     if (decoded) {
       if (next == t.arms_goto_) {

@@ -22,6 +22,7 @@
 
 #include "compiler/emitter/arm_emitter.h"
 #include "compiler/translator/checked_locals.h"
+#include "compiler/translator/loop_entry_checks.h"
 #include "compiler/translator/frame_plan.h"
 #include "compiler/translator/loop_ranges.h"
 #include "compiler/translator/operand_stack.h"
@@ -312,7 +313,7 @@ struct MethodState {
   bool lr_flag_ = false;
   // Why this translation failed, where CompileMethod's ladder answers the failure by translating
   // the method again with one choice fewer (kNone: any other failure, or none).
-  enum class Retry : uint8_t { kNone, kLrTaken, kStretchBroken, kHeldLocalInTheWay, kInlineStack };
+  enum class Retry : uint8_t { kNone, kLrTaken, kStretchBroken, kHeldLocalInTheWay, kInlineStack, kEntryChecks };
   Retry retry_ = Retry::kNone;
   // Short-lived int locals (short_lived_locals.h) whose value a scratch register holds, from the
   // store that starts a run to its last load: the local's home is that register meanwhile
@@ -388,6 +389,11 @@ struct MethodState {
   // method without loops.
   std::vector<uint64_t> checked_locals_;
   CheckedLocalsWork checked_locals_work_;
+  // Null checks moved to the entries of counted loops (loop_entry_checks.h), in the order of
+  // their entries; the locals each makes known at its BODY; bit k: the k-th was placed.
+  std::vector<LoopEntryCheck> entry_checks_;
+  std::vector<CheckedLocalsAt> entry_known_;
+  uint64_t entry_checks_placed_ = 0;
   // The backward branches (pcs, sorted) of short counted loops, which check for no yield.
   std::vector<uint32_t> unchecked_back_edges_;
   std::vector<int64_t> null_checked_;
@@ -804,6 +810,10 @@ class Translator : public EmitterClient, private MethodState {
   // A translation whose if/else arms emit what cannot run conditionally
   // (ArmEmitter::kStretchBroken) is redone with branches.
   bool arms_allowed_ = true;
+  // Null checks may move to loops' entries; a translation that reaches a loop's BODY without
+  // having placed its entry's checks (a shape the instruction loop did not expect) is redone
+  // without them.
+  bool entry_checks_allowed_ = true;
   // The scratch registers a short-lived local's run may be held in: r0-r3, then (after a
   // translation met a branch layout or a register shortage it could not meet) r2 and r3, then
   // none.
@@ -859,6 +869,9 @@ class Translator : public EmitterClient, private MethodState {
   Status ShiftIntoOperand(const loader::BytecodeInstruction* group, size_t count);
   Status RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count);
   Status Compare(int op, int operands, arm::Condition* cond);
+  // A loop's entry checks (loop_entry_checks.h): the condition translated once more, and where
+  // it lets the body run, the null checks of the locals.
+  Status LoopEntryCheckCode(const LoopEntryCheck& check);
 };
 
 }  // namespace mivo::compiler
