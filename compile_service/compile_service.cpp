@@ -46,10 +46,10 @@ class WithExtraEntry : public compiler::suite::SuiteSource {
   }
   size_t EntryCount() const override { return suite_->EntryCount() + 1; }
   std::string EntryName(size_t k) const override { return k < suite_->EntryCount() ? suite_->EntryName(k) : name_; }
-  bool ReadEntry(size_t k, std::vector<uint8_t>* out) override {
+  loader::Status ReadEntry(size_t k, std::vector<uint8_t>* out) override {
     if (k < suite_->EntryCount()) return suite_->ReadEntry(k, out);
     *out = extra_.bytes;
-    return true;
+    return loader::Status::Ok();
   }
   void MarkHandled(size_t k) override {
     if (k < suite_->EntryCount()) suite_->MarkHandled(k);

@@ -669,8 +669,12 @@ BROKEN = [
     ("class-size-lie", {}, {}, "907 Invalid JAR", "36 null | JAR is corrupt", lie_about_size("hello/HelloMIDlet.class")),
     ("midlet-class-missing", {"MIDlet-1": "Hello, , hello.Missing"}, {"MIDlet-1": "Hello, , hello.Missing"},
      "907 Invalid JAR", "36 hello.Missing | JAR is corrupt"),
-    # A class the compiler cannot read (its CRC fails): the compilation fails with its reason.
-    ("class-damaged", {}, {}, "902 User Cancelled", "61 null | Reason = 61", damage_entry("hello/HelloMIDlet.class")),
+    # A class the compiler cannot read (its deflated data damaged): the compilation fails, and
+    # the text says which class and why.
+    ("class-damaged", {}, {}, "902 User Cancelled",
+     "61 hello.HelloMIDlet cannot be read: its data ends before its declared size | The application could not be "
+     "compiled: hello.HelloMIDlet cannot be read: its data ends before its declared size",
+     damage_entry("hello/HelloMIDlet.class")),
     ("after-the-hostile-ones", {}, {}, "900 Success", "installed"),
 ]
 

@@ -17,10 +17,12 @@ import servers  # noqa: E402
 class Reply:
     """One answer: status line code, headers (a list of pairs, in order) and body; interim codes
     (1xx) are sent before it, each as a head of its own. A silent reply sends nothing and holds
-    the connection until the server is released."""
+    the connection until the server is released; a fed one sends its head and then leaves the
+    connection to feed(conn), a hostile body (one that never ends, or trickles)."""
 
     def __init__(self, code=200, body=b"", headers=(), reason="OK", length=True, close=False, interim=(),
-                 silent=False):
+                 silent=False, feed=None):
+        self.feed = feed
         self.close = close
         self.interim = interim
         self.silent = silent
@@ -129,6 +131,9 @@ class OtaServer:
                     self.released.wait(600)
                     return
                 conn.sendall(reply.encode())
+                if reply.feed is not None:
+                    reply.feed(conn)
+                    return
                 if reply.close or headers.get("connection", "").lower() == "close":
                     return
         except OSError:

@@ -57,8 +57,16 @@ bool CompileDriver::DefineAll(SuiteSource* source, loader::Status* error) {
     if (known != nullptr && (known->flags & kClassLinked) != 0) {
       Print("ZUVU Warning: attempt to override class " + known->name);
     } else {
-      if (!source->ReadEntry(k, &data)) {
-        *error = loader::Status::Error(name + " not found");
+      loader::Status read = source->ReadEntry(k, &data);
+      if (!read.ok()) {
+        // The archive's own words (a damaged entry, one that inflates past any class) with the
+        // class they concern: "not found" would send the developer looking for a missing file.
+        std::string why = read.message();
+        if (why.empty()) {
+          why = read.kind() == loader::ErrorKind::kEOFException ? "its data ends before its declared size"
+                                                                : "the archive cannot be read";
+        }
+        *error = loader::Status::Error(name + " cannot be read: " + why);
         return false;
       }
       loader::RuntimeClass* cls = nullptr;

@@ -18,8 +18,13 @@ JarSource::JarSource(loader::zip::ZipArchive* archive, loader::Status* failure) 
 // Names are kept the way the class table keeps class names.
 std::string JarSource::EntryName(size_t k) const { return loader::ToModifiedUtf8((*entries_)[k]->name); }
 
-bool JarSource::ReadEntry(size_t k, std::vector<uint8_t>* out) {
-  return archive_->ReadEntryData(*(*entries_)[k], true, out).ok();
+loader::Status JarSource::ReadEntry(size_t k, std::vector<uint8_t>* out) {
+  const loader::zip::ZipEntry& entry = *(*entries_)[k];
+  if (entry.size > kMaxClassFileBytes) {
+    return loader::Status::Error("it inflates to " + std::to_string(entry.size) + " bytes, more than the " +
+                                 std::to_string(kMaxClassFileBytes) + " a class file may have");
+  }
+  return archive_->ReadEntryData(entry, true, out);
 }
 
 FolderSource::FolderSource(const std::string& root) : root_(root) {
@@ -31,11 +36,11 @@ FolderSource::FolderSource(const std::string& root) : root_(root) {
   std::sort(names_.begin(), names_.end());
 }
 
-bool FolderSource::ReadEntry(size_t k, std::vector<uint8_t>* out) {
+loader::Status FolderSource::ReadEntry(size_t k, std::vector<uint8_t>* out) {
   std::ifstream in(root_ + "/" + names_[k], std::ios::binary);
-  if (!in) return false;
+  if (!in) return loader::Status::IOException("cannot open it");
   out->assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
+  return in.bad() ? loader::Status::IOException("cannot read it") : loader::Status::Ok();
 }
 
 }  // namespace mivo::compiler::suite

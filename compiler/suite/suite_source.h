@@ -19,11 +19,17 @@ class SuiteSource {
   virtual size_t EntryCount() const = 0;
   // The entry's name as UTF-8, '/' between folders.
   virtual std::string EntryName(size_t k) const = 0;
-  // The entry's whole data; false when there is none to read.
-  virtual bool ReadEntry(size_t k, std::vector<uint8_t>* out) = 0;
+  // The entry's whole data, or why it cannot be read (its message names no entry: the caller
+  // says which).
+  virtual loader::Status ReadEntry(size_t k, std::vector<uint8_t>* out) = 0;
   // The driver defined (or knowingly skipped) the entry's class.
   virtual void MarkHandled(size_t /*k*/) {}
 };
+
+// The largest class entry read: a class's code and constants load into the VM's Java heap of
+// 4 MB, so a larger class file could never be defined. Above it an entry is refused before it
+// is inflated: a few megabytes of zeros inflate a thousandfold into a gigabyte.
+constexpr uint32_t kMaxClassFileBytes = 4u << 20;
 
 // The entries of an open archive, in directory order.
 class JarSource : public SuiteSource {
@@ -32,7 +38,7 @@ class JarSource : public SuiteSource {
   JarSource(loader::zip::ZipArchive* archive, loader::Status* failure);
   size_t EntryCount() const override { return entries_ ? entries_->size() : 0; }
   std::string EntryName(size_t k) const override;
-  bool ReadEntry(size_t k, std::vector<uint8_t>* out) override;
+  loader::Status ReadEntry(size_t k, std::vector<uint8_t>* out) override;
   void MarkHandled(size_t k) override { (*entries_)[k]->handled = true; }
 
  private:
@@ -46,7 +52,7 @@ class FolderSource : public SuiteSource {
   explicit FolderSource(const std::string& root);
   size_t EntryCount() const override { return names_.size(); }
   std::string EntryName(size_t k) const override { return names_[k]; }
-  bool ReadEntry(size_t k, std::vector<uint8_t>* out) override;
+  loader::Status ReadEntry(size_t k, std::vector<uint8_t>* out) override;
 
  private:
   std::string root_;

@@ -34,10 +34,10 @@ class MemorySuite : public SuiteSource {
   explicit MemorySuite(std::vector<Entry> entries) : entries_(std::move(entries)) {}
   size_t EntryCount() const override { return entries_.size(); }
   std::string EntryName(size_t k) const override { return entries_[k].name; }
-  bool ReadEntry(size_t k, std::vector<uint8_t>* out) override {
-    if (!entries_[k].bytes) return false;
+  loader::Status ReadEntry(size_t k, std::vector<uint8_t>* out) override {
+    if (!entries_[k].bytes) return loader::Status::IOException("Bad File CRC");
     *out = *entries_[k].bytes;
-    return true;
+    return loader::Status::Ok();
   }
   void MarkHandled(size_t k) override { handled.push_back(entries_[k].name); }
   std::vector<std::string> handled;
@@ -183,7 +183,7 @@ TEST(CompileDriver, EntriesThatCannotBeDefined) {
   std::vector<uint8_t> junk = {0xCA, 0xFE, 0xBA, 0xBE, 0, 0};
   std::vector<Case> cases = {
       {"no class entry", {{"a.txt", std::vector<uint8_t>{1}}}, false, 0, "", {}},
-      {"an unreadable class entry", {{"app/Main.class", std::nullopt}}, false, -1, "app.Main not found", {}},
+      {"an unreadable class entry", {{"app/Main.class", std::nullopt}}, false, -1, "app.Main cannot be read: Bad File CRC", {}},
       {"a class of the image is not replaced",
        {{"java/lang/Object.class", AppClass("Main")}, {"app/Helper.class", AppClass("Helper")}},
        true, -1, "", {"ZUVU Warning: attempt to override class java.lang.Object"}},

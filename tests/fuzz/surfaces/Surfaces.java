@@ -422,6 +422,20 @@ public class Surfaces {
         return n == 0 ? 0 : depth(n - 1) + 1;
     }
 
+    /** Interrupts the thread 50 ms from now, from a thread of its own. */
+    static void interruptSoon(final Thread target) {
+        new Thread() {
+            public void run() {
+                try {
+                    Thread.sleep(50);
+                } catch (InterruptedException e) {
+                    // not interrupted
+                }
+                target.interrupt();
+            }
+        }.start();
+    }
+
     static void threads() {
         check("3000 threads one after another", new Case() {
             public Object run() throws InterruptedException {
@@ -529,16 +543,7 @@ public class Surfaces {
             final long ms = endless[i];
             check("wait(" + ms + ") interrupted", new Case() {
                 public Object run() throws InterruptedException {
-                    new Thread() {
-                        public void run() {
-                            try {
-                                Thread.sleep(50);
-                            } catch (InterruptedException e) {
-                                // not interrupted
-                            }
-                            main.interrupt();
-                        }
-                    }.start();
+                    interruptSoon(main);
                     synchronized (lock) {
                         lock.wait(ms);
                     }
@@ -547,16 +552,7 @@ public class Surfaces {
             });
             check("sleep(" + ms + ") interrupted", new Case() {
                 public Object run() throws InterruptedException {
-                    new Thread() {
-                        public void run() {
-                            try {
-                                Thread.sleep(50);
-                            } catch (InterruptedException e) {
-                                // not interrupted
-                            }
-                            main.interrupt();
-                        }
-                    }.start();
+                    interruptSoon(main);
                     Thread.sleep(ms);
                     return "returned";
                 }

@@ -7,7 +7,9 @@ usage: launcher_errors.py EMULATOR MIVO JAR    (JAR: a suite whose main class is
 """
 import importlib.util
 import os
+import shutil
 import sys
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 spec = importlib.util.spec_from_file_location(
@@ -18,6 +20,17 @@ spec.loader.exec_module(check)
 WARNING = "ZUVU Warning: verify failed.Bad: verify error 4 in failed.Bad"
 USAGE = ("mivo: usage: -jar JAR MAIN [ARGS...] | -compile JAR OBJ MAIN | -load JAR OBJ MAIN [ARGS...]"
          " | -midlet JAR CLASS")
+
+
+def bomb_jar(jar):
+    """A copy of the JAR with a class entry of 8 MB of zeros beside the rest (made once)."""
+    bomb = jar + ".bomb.jar"
+    if not os.path.exists(bomb):
+        shutil.copy(jar, bomb + ".part")
+        with zipfile.ZipFile(bomb + ".part", "a", zipfile.ZIP_DEFLATED) as z:
+            z.writestr("failed/Bomb.class", b"\0" * (8 << 20))
+        os.replace(bomb + ".part", bomb)
+    return bomb
 
 
 def cases(jar):
@@ -36,6 +49,10 @@ def cases(jar):
         ("not a stored image", ["-load", jar, jar, "failed.Main"], ["mivo: %s: not a stored image of this VM" % jar]),
         ("a mode without its arguments", ["-jar", jar], [USAGE]),
         ("a stored image without its main class", ["-load", jar, obj], [USAGE]),
+        # 8 MB of zeros deflate to 8 KB: the class is refused before it is inflated, naming it.
+        ("a class that inflates past any class", ["-jar", bomb_jar(jar), "failed.Main"],
+         ["mivo: %s: cannot compile: java.lang.Error: failed.Bomb cannot be read: it inflates to 8388608 "
+          "bytes, more than the 4194304 a class file may have" % bomb_jar(jar)]),
         ("a main class without main", ["-jar", jar, "failed.Good"],
          [WARNING, "java.lang.Error: method not found: failed.Good.main([Ljava.lang.String;)V"
           " (used in failed.mivo$Launch.run)", "...", "\tat com.mivo.ams.Main.main", "..."]),

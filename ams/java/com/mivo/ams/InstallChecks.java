@@ -165,6 +165,11 @@ final class InstallChecks {
         } catch (IllegalArgumentException e) {
             throw fail(installer, 22, 19, null);
         }
+        // A descriptor from the network names no file of the device: its server would learn
+        // from the status report whether that file is there, and get it installed.
+        if (!Installer.isLocalUrl(r.jadUrl) && Installer.isLocalUrl(r.jarUrl)) {
+            throw fail(installer, 22, 19, null);
+        }
     }
 
     /**

@@ -30,6 +30,12 @@ final class InstallDownload {
     private static final int BUFFER = 1024;
     /** Below this many free bytes a failed write is taken for a full file system. */
     private static final int LOW_SPACE = 4096;
+    /**
+     * The largest download: a server that declares no size (or a false one) and never stops
+     * sending would otherwise fill the user's disk. Far above any suite a phone of this kind
+     * runs, whose code and resources share a heap of a few megabytes.
+     */
+    static final int MAX_DOWNLOAD_BYTES = 64 << 20;
 
     private InstallDownload() {
     }
@@ -334,6 +340,9 @@ final class InstallDownload {
             throws IOException {
         boolean remote = timeout != null;
         InstallRequest r = installer.request;
+        if (expected > MAX_DOWNLOAD_BYTES) {
+            throw new InstallException(100, String.valueOf((expected + 1023) / 1024));
+        }
         byte[] buffer = new byte[BUFFER];
         int total = 0;
         int reported = 0;
@@ -351,7 +360,10 @@ final class InstallDownload {
                 break;
             }
             if (remote) {
-                timeout.progressed();
+                timeout.progressed(n);
+            }
+            if (n > MAX_DOWNLOAD_BYTES - total) {
+                throw new InstallException(100, null);
             }
             try {
                 out.write(buffer, 0, n);

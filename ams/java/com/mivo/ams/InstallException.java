@@ -70,6 +70,7 @@ public class InstallException extends IOException {
         english(new int[] {45}, "Unsupported content encoding.");
         english(new int[] {56}, "No certificate chain of the suite leads to a trusted root certificate");
         english(new int[] {59}, "The application is not signed, so cannot replace the currently installed suite");
+        english(new int[] {61}, "The application could not be compiled");
         english(new int[] {76}, "Local JAD file is not found");
         english(new int[] {77}, "Local JAR file is not found");
         english(new int[] {78}, "MIDlet-Install-Notify too long");
@@ -172,6 +173,9 @@ public class InstallException extends IOException {
         }
         if (reason == 37 || reason == 38) {
             return text + extra1;
+        }
+        if (reason == 61 && extra1 != null) {
+            return text + ": " + extra1;
         }
         return text;
     }

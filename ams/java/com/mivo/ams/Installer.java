@@ -294,8 +294,9 @@ public final class Installer {
             throw new InstallException(66);
         } catch (Error e) {
             // The compiler's own failures on a damaged archive (a class entry it cannot read)
-            // are a failed compilation, not a failure of the installer.
-            throw new InstallException(61);
+            // are a failed compilation, not a failure of the installer; its message says which
+            // class and why.
+            throw new InstallException(61, e.getMessage());
         } finally {
             CompileDriver.releaseCompiledArchive();
         }

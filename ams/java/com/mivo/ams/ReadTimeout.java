@@ -4,7 +4,8 @@ import javax.microedition.io.HttpConnection;
 
 /**
  * The read timeout of one download's connection: a server that accepts and then stays silent
- * (no response head, or no body bytes) for SECONDS ends the download. When the time runs out
+ * (no response head, or fewer than MIN_BYTES of its body) for SECONDS ends the download; one that
+ * trickles a byte now and then is as stalled as a silent one. When the time runs out
  * the transfer is closed, as a cancellation would close it, so the blocked read fails and the
  * download turns that into its reason. A thread of its own waits on this object and ends as soon
  * as the download does (cancel).
@@ -12,12 +13,15 @@ import javax.microedition.io.HttpConnection;
 final class ReadTimeout implements Runnable {
     /** Silence that ends a download, in seconds. */
     static final int SECONDS = 30;
+    /** Body bytes that end a silence (34 bytes a second, far below the slowest network). */
+    static final int MIN_BYTES = 1024;
 
     private final Installer installer;
     private final HttpConnection connection;
     private long deadline;
     private boolean over;
     private boolean expired;
+    private int bytesSinceDeadline;
 
     private ReadTimeout(Installer installer) {
         this.installer = installer;
@@ -32,9 +36,13 @@ final class ReadTimeout implements Runnable {
         return t;
     }
 
-    /** Bytes arrived: the silence starts again. */
-    synchronized void progressed() {
-        deadline = System.currentTimeMillis() + SECONDS * 1000L;
+    /** Bytes arrived: once MIN_BYTES have, the silence starts again. */
+    synchronized void progressed(int bytes) {
+        bytesSinceDeadline += bytes;
+        if (bytesSinceDeadline >= MIN_BYTES) {
+            bytesSinceDeadline = 0;
+            deadline = System.currentTimeMillis() + SECONDS * 1000L;
+        }
     }
 
     /** The download is over; the watching thread ends. */

@@ -1,5 +1,6 @@
 package com.mivo.compiler;
 
+import com.mivo.util.Log;
 import com.mivo.zip.ZipArchive;
 import java.io.IOException;
 import java.io.InputStream;
@@ -128,7 +129,9 @@ public final class SuiteClassLoader {
         try {
             return archive.getInputStream(entry);
         } catch (IOException e) {
-            e.printStackTrace();
+            // A damaged entry, or one that inflates past 2^31 bytes: the MIDlet sees no
+            // resource; its console is its own, so the reason goes to the developer's log.
+            Log.trace(e);
             return null;
         }
     }

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Installs from a hostile suite and a hostile server: archives whose entries lie (a class that
+inflates past any heap, names that climb out of their folder, names given twice) and servers that
+never stop sending, trickle, loop their redirects or call an archive something else. Each install
+must end in time, with status 3 and the suite listed or status 4 and a reason a user can act on,
+and nothing may be written outside the device root.
+
+usage: hostile_install_test.py --mivo MIVO [--emulator QEMU] --hello JAR [--only NAME]"""
+import argparse
+import io
+import os
+import shutil
+import sys
+import time
+import warnings
+import zipfile
+
+from ams_device import FAILURES, check
+from install_test import JAR_TYPE, JAD_TYPE, Device, descriptor, reasons
+from ota_server import OtaServer, Reply
+
+
+def rebuilt(hello, extra=(), duplicate=()):
+    """The Hello archive with entries added ((name, bytes, method) each) or given twice (a name,
+    or a dict of names to the second entry's bytes)."""
+    out = io.BytesIO()
+    with warnings.catch_warnings(), zipfile.ZipFile(hello) as zin, \
+            zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as zout:
+        warnings.simplefilter("ignore")  # the duplicate names are the point
+        for item in zin.infolist():
+            data = zin.read(item.filename)
+            zout.writestr(item, data)
+            if item.filename in duplicate:
+                zout.writestr(item, duplicate[item.filename] if isinstance(duplicate, dict) else data)
+        for name, data, method in extra:
+            with_name = zipfile.ZipInfo(name)
+            with_name.compress_type = method
+            zout.writestr(with_name, data)
+    return out.getvalue()
+
+
+def bomb(size):
+    """An archive entry's bytes: zeros that deflate to about a thousandth of their size."""
+    return b"\0" * size
+
+
+# Hostile archives, each installed alone as a local file: (name, archive bytes from the Hello
+# JAR, the reason on stderr or None for an install that succeeds).
+def archives(hello):
+    d = zipfile.ZIP_DEFLATED
+    return [
+        # A class entry is refused before it is inflated: 64 MB of zeros are 64 KB of archive.
+        ("class inflating to 64 MB", rebuilt(hello, [("hello/Bomb.class", bomb(64 << 20), d)]),
+         "The application could not be compiled: hello.Bomb cannot be read: it inflates to 67108864 bytes, "
+         "more than the 4194304 a class file may have"),
+        # Resources stay compressed in the installed archive: the install reads none of them.
+        ("resource inflating to 64 MB", rebuilt(hello, [("bomb.bin", bomb(64 << 20), d)]), None),
+        # Entry names are looked up in the archive, never made into paths of the device.
+        ("entry names climbing out", rebuilt(hello, [("../../../../../../tmp/%s/escaped" % ESCAPE, b"x", d),
+                                                     ("/abs/olute", b"x", d), ("a\\..\\..\\b", b"x", d)]), None),
+        # The later of two manifests is the one read: this one lacks the suite's attributes.
+        ("manifest twice", rebuilt(hello, duplicate={"META-INF/MANIFEST.MF": b"Manifest-Version: 1.0\n"}),
+         "A required attribute is missing"),
+        ("class twice", rebuilt(hello, duplicate=("hello/HelloMIDlet.class",)), None),
+    ]
+
+
+ESCAPE = "mivo-hostile-%d" % os.getpid()
+
+
+def hostile_archives(args):
+    sentinel = os.path.join("/tmp", ESCAPE)
+    for name, data, reason in archives(args.hello):
+        dev = Device(args)
+        dev.put("suite.jar", data)
+        start = time.time()
+        out, status, log = dev.run("-install", "/inbox/suite.jar", "-force", script=None, timeout=600)
+        installed = "s1_.obj" in dev.files()
+        got = (reasons(log), status, installed, os.path.exists(sentinel))
+        want = ([reason] if reason else [], 4 if reason else 3, reason is None, False)
+        check("archive: %s (%.0f s)" % (name, time.time() - start), got, want, log[-20:])
+        dev.close()
+    shutil.rmtree(sentinel, ignore_errors=True)
+
+
+def endless(chunked):
+    """A body that never ends: chunks of zeros for as long as the client reads."""
+    def feed(conn):
+        block = b"\0" * 65536
+        while True:
+            conn.sendall(b"10000\r\n" + block + b"\r\n" if chunked else block)
+    return feed
+
+
+def trickle(conn):
+    """A body that comes a byte every few seconds: never silent for the read timeout."""
+    while True:
+        conn.sendall(b"P")
+        time.sleep(5)
+
+
+def hostile_servers(args):
+    jar = open(args.hello, "rb").read()
+    server = OtaServer()
+    cases = [
+        ("archive without a length that never ends", {"/a.jar": [Reply(200, b"", [("Content-Type", JAR_TYPE)],
+                                                                       length=False, feed=endless(False))]},
+         "/a.jar", "There is insuffient storage to download this suite"),
+        ("chunked archive that never ends", {"/a.jar": [Reply(200, b"", [("Content-Type", JAR_TYPE),
+                                                                         ("Transfer-Encoding", "chunked")],
+                                                              length=False, feed=endless(True))]},
+         "/a.jar", "There is insuffient storage to download this suite"),
+        ("archive that trickles", {"/a.jar": [Reply(200, b"", [("Content-Type", JAR_TYPE)], length=False,
+                                                    feed=trickle)]},
+         "/a.jar", "Loss of service"),
+        ("descriptor that never ends", {"/a.jad": [Reply(200, b"", [("Content-Type", JAD_TYPE)], length=False,
+                                                         feed=endless(False))]},
+         "/a.jad", "A key or value is not in the proper format"),
+        ("redirect to itself", {"/a.jad": [Reply(302, b"", [("Location", server.url("/a.jad"))], "Moved")]},
+         "/a.jad", "java.io.IOException: Failed to download %s HTTP response code: 302" % server.url("/a.jad")),
+        # The device's own archive, named by a descriptor from the network: its server would
+        # learn whether the file is there, and have it installed.
+        ("descriptor naming an archive on the device",
+         {"/a.jad": [Reply(200, descriptor(len(jar), jar_url="file:///inbox/hello.jar"), [("Content-Type", JAD_TYPE)])]},
+         "/a.jad", "JAR server not found"),
+        # An archive's media type is not checked (servers often get it wrong): its bytes are.
+        ("archive as text/html", {"/a.jar": [Reply(200, jar, [("Content-Type", "text/html")])]}, "/a.jar", None),
+    ]
+    for name, routes, address, reason in cases:
+        server.reset()
+        for path, replies in routes.items():
+            server.route(path, *replies)
+        dev = Device(args)
+        dev.put("hello.jar", jar)
+        start = time.time()
+        try:
+            out, status, log = dev.run("-install", server.url(address), script=None, timeout=300)
+        except Exception as e:  # subprocess.TimeoutExpired: the install hung
+            out, status, log = [], None, [str(e)]
+        check("server: %s (%.0f s)" % (name, time.time() - start), (reasons(log), status, "s1_.obj" in dev.files()),
+              ([reason] if reason else [], 4 if reason else 3, reason is None), log[-20:])
+        dev.close()
+    server.released.set()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--mivo", required=True)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--hello", required=True)
+    parser.add_argument("--only", default="")
+    args = parser.parse_args()
+    for part in (hostile_archives, hostile_servers):
+        if args.only in part.__name__:
+            part(args)
+    print("%d failed" % len(FAILURES))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
