@@ -110,8 +110,8 @@ Status Translator::InlineStraightStep(const InlineStep& step, int base) {
 // (those go home first; the body only reads its arguments, through copies, and stores into no
 // local), the body's own stack is empty at every label (the environment takes no other body),
 // each return puts the result into one register chosen here and jumps to the common end, and
-// at a label the facts are those of the body's start, or none where a way into it passed a
-// call or a field store. A throw arm ends in its athrow and joins nothing.
+// at a label the facts are those of the body's start, less those about fields where a way into
+// it passed a call or a field store. A throw arm ends in its athrow and joins nothing.
 //
 // With the caller's test taken along (test), no result is made: a return of a constant goes
 // straight to the caller's target or past the test, as the test would send it, and so does a
@@ -169,13 +169,13 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const 
     COMPILER_TRY(BindLabel(label_homes[label], &bound));
     // Fallen into alone (no jump), the facts of the way in hold; only a test taken along relies
     // on that, which keeps the bodies making their result as they were.
+    // A way that passed a call or a field store may have changed any field, not a local: the
+    // entry's facts about locals still hold.
     if (test == nullptr || jumped_into[label]) {
-      ClearFacts();
-      if (!facts_lost) {
-        null_checked_ = entry_null_checked;
-        bounds_checked_ = entry_bounds_checked;
-        known_lengths_ = entry_known_lengths;
-      }
+      null_checked_ = entry_null_checked;
+      bounds_checked_ = entry_bounds_checked;
+      known_lengths_ = entry_known_lengths;
+      if (facts_lost) ForgetFieldFacts();
     }
     ForgetStoredField();
     killed = facts_lost;
