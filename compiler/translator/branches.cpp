@@ -122,10 +122,24 @@ Status Translator::Compare(int op, int operands, Condition* cond) {
 }
 
 // The loop's condition once more on the way in (its loads, its constant or array length, its
-// compare), then a branch past the null checks where the body would not run. The stack is as
-// before; an array length read here checks its local as the condition's own read would next.
-Status Translator::LoopEntryCheckCode(const LoopEntryCheck& check) {
+// compare), then the null checks where it lets the body run. ecj's loop then falls straight into
+// BODY in place of its goto (its first pass needs no second test) and goes on to COND where the
+// body would not run, which leaves; javac's falls into COND either way. A local the translation already knows non-null
+// (a single store of a new object, say) needs no code; with none left, nothing is emitted.
+// The stack is as before; an array length read here checks its local as the condition's own
+// read would next. *jumped: ecj's goto into COND is done (the code falls into BODY).
+Status Translator::LoopEntryCheckCode(const LoopEntryCheck& check, bool* jumped) {
+  *jumped = false;
   const int depth = stack_.depth();
+  uint64_t unknown = 0;
+  for (uint64_t locals = check.locals; locals != 0; locals &= locals - 1) {
+    const int n = __builtin_ctzll(locals);
+    stack_.Push(kInLocal, n, kSlotReference);
+    stack_.Peek(0).tag = LocalTag(n);
+    if (!KnownNonNull(stack_.depth() - 1)) unknown |= uint64_t{1} << n;
+    stack_.Pop();
+  }
+  if (unknown == 0) return Status::Ok();
   for (uint32_t k = check.condition; k < check.test; ++k) COMPILER_TRY(Instruction(scan_.decoded[k]));
   Condition taken = kAl;
   COMPILER_TRY(Compare(scan_.decoded[check.test].opcode, 2, &taken));
@@ -134,18 +148,25 @@ Status Translator::LoopEntryCheckCode(const LoopEntryCheck& check) {
   // ecj's test enters the body where it branches, javac's leaves the loop.
   const Condition skip = check.test_at_top ? taken : static_cast<Condition>(taken ^ 1u);
   uint32_t past = 0;
-  COMPILER_TRY(emitter_.Branch(skip, false, 0, &past));
-  for (uint64_t locals = check.locals; locals != 0; locals &= locals - 1) {
-    stack_.Push(kInLocal, __builtin_ctzll(locals), kSlotReference);
+  if (check.test_at_top) {
+    COMPILER_TRY(emitter_.Branch(skip, false, 0, &past));
+  } else {
+    COMPILER_TRY(BranchToFrame(skip, scan_.decoded[check.condition].pc));
+  }
+  for (; unknown != 0; unknown &= unknown - 1) {
+    stack_.Push(kInLocal, __builtin_ctzll(unknown), kSlotReference);
     int reg = 0;
     COMPILER_TRY(Register(stack_.depth() - 1, &reg));
     COMPILER_TRY(emitter_.NullCheck(reg));
     stack_.Pop();
   }
-  uint32_t bound = 0;
-  COMPILER_TRY(emitter_.BindHere(past, &bound));
   stack_.ReleasePopped();
   temp_registers_ = 0;
+  if (check.test_at_top) {
+    uint32_t bound = 0;
+    return emitter_.BindHere(past, &bound);
+  }
+  *jumped = true;  // BODY follows the goto: the code falls into it
   return Status::Ok();
 }
 

@@ -77,8 +77,9 @@ struct DriverFamily : FamilySteps {
   void ScanMethod();
   void FindEntryChecks();
   // Before instruction `next`: the entry checks placed there (before_frame: on the fall into
-  // a frame, ahead of it), and at a BODY the locals its entry checked.
-  Status EntryChecksAt(size_t next, bool before_frame);
+  // a frame, ahead of it), and at a BODY the locals its entry checked. *jumped: the checks
+  // fall into the loop's BODY in place of the goto at `next`.
+  Status EntryChecksAt(size_t next, bool before_frame, bool* jumped);
   bool CheckedBackEdges(uint32_t* weight) const;
   int OwnLocals() const;
   void FindMethodReusedValues();
@@ -410,14 +411,17 @@ void DriverFamily::FindEntryChecks() {
   t.scan_.extra_code += kEntryCheckCode * static_cast<uint32_t>(t.entry_checks_.size());
 }
 
-Status DriverFamily::EntryChecksAt(size_t next, bool before_frame) {
+Status DriverFamily::EntryChecksAt(size_t next, bool before_frame, bool* jumped) {
+  *jumped = false;
   for (size_t i = 0; i < t.entry_checks_.size(); ++i) {
     const LoopEntryCheck& c = t.entry_checks_[i];
     const uint64_t bit = uint64_t{1} << i;
     if (c.entry == next && c.test_at_top == before_frame) {
       // Loops start with an empty stack; a value below would need homes the frame lacks.
       if (t.stack_.depth() != 0) return t.RetryWithout(Retry::kEntryChecks);
-      COMPILER_TRY(t.LoopEntryCheckCode(c));
+      bool into_body = false;
+      COMPILER_TRY(t.LoopEntryCheckCode(c, &into_body));
+      *jumped = *jumped || into_body;
       t.entry_checks_placed_ |= bit;
     }
     if (!before_frame && c.body == next) {
@@ -589,13 +593,23 @@ Status DriverFamily::TranslateInstructions() {
       t.temp_registers_ = 0;
     }
     if (frame) {
-      if (falls_in && !t.entry_checks_.empty() && decoded) COMPILER_TRY(EntryChecksAt(next, true));
+      bool jumped = false;  // never at a fall into COND
+      if (falls_in && !t.entry_checks_.empty() && decoded) COMPILER_TRY(EntryChecksAt(next, true, &jumped));
       COMPILER_TRY(StartFrame(falls_in));
       if (decoded && next < t.checked_locals_.size()) t.EnterCheckedLocals(t.checked_locals_[next]);
     }
     if (t.filling_.tag != 0) t.FollowFilling();
     t.RangeEvents(t.pc_);
-    if (!t.entry_checks_.empty() && decoded) COMPILER_TRY(EntryChecksAt(next, false));
+    if (!t.entry_checks_.empty() && decoded) {
+      bool jumped = false;
+      COMPILER_TRY(EntryChecksAt(next, false, &jumped));
+      if (jumped) {  // ecj's goto into COND: the checks fall into BODY instead
+        t.pc_ = t.scan_.decoded[next++].next();
+        t.next_index_ = next;
+        falls_in = true;
+        continue;
+      }
+    }
     const loader::BytecodeInstruction* current = &in;
     if (decoded) {
       if (next == t.arms_goto_) {

@@ -870,8 +870,8 @@ class Translator : public EmitterClient, private MethodState {
   Status RemainderThenQuotient(const loader::BytecodeInstruction* group, size_t count);
   Status Compare(int op, int operands, arm::Condition* cond);
   // A loop's entry checks (loop_entry_checks.h): the condition translated once more, and where
-  // it lets the body run, the null checks of the locals.
-  Status LoopEntryCheckCode(const LoopEntryCheck& check);
+  // it lets the body run, the null checks of the locals; *jumped: falls into BODY (ecj's goto done).
+  Status LoopEntryCheckCode(const LoopEntryCheck& check, bool* jumped);
 };
 
 }  // namespace mivo::compiler
