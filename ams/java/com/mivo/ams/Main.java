@@ -586,6 +586,10 @@ public final class Main {
         if (t instanceof CompilationException) {
             fail(jar + ": no class could be compiled");
         }
+        String damage = t instanceof OutOfMemoryError ? null : ArchiveDamage.of(jar);
+        if (damage != null) {
+            fail(jar + ": cannot compile: the archive is damaged: " + damage);
+        }
         fail(jar + ": cannot compile: " + t);
     }
 
