@@ -84,7 +84,7 @@ KeyOutcome Key(const ItemContext& k, Widget& w, uint32_t vk, int32_t) {
     }
     case platform::kVkReturn:
     case platform::kVkAction: {
-      if (box) return EditorChar(k, w, u'\n');
+      if (box) return EditorChar(k, w, u"\n");
       KeyOutcome o = KeyOutcome::Used();
       o.fire = true;
       return o;
@@ -133,13 +133,13 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
 
 const ItemFamily kEditorFamily{Measure, Paint, Key, Restate};
 
-KeyOutcome EditorChar(const ItemContext& k, Widget& w, char16_t c) {
+KeyOutcome EditorChar(const ItemContext& k, Widget& w, const std::u16string& character) {
   Widget::Editor& e = w.As<Widget::Editor>();
   int32_t constraints = w.desc.Word(kWordOwn + 1);
   int32_t max = std::min(w.desc.Word(kWordOwn, kEditorMaxSize), kEditorMaxSize);
-  if (!EditorAccepts(constraints, max, e.text, e.caret, c)) return KeyOutcome::Held();
-  e.text.insert(e.caret, 1, c);
-  ++e.caret;
+  if (!EditorAccepts(constraints, max, e.text, e.caret, character)) return KeyOutcome::Held();
+  e.text.insert(e.caret, character);
+  e.caret += character.size();
   return Edited(k, w);
 }
 

@@ -71,7 +71,8 @@ extern const ItemFamily kCustomFamily;
 // Editors: the text as shown and the caret's line (content y) in a TextBox filling the screen.
 int32_t EditorContentHeight(const ItemContext& k, const Widget& w);
 int32_t EditorCaretY(const ItemContext& k, const Widget& w);
-KeyOutcome EditorChar(const ItemContext& k, Widget& w, char16_t c);
+// One character typed: one unit, or the two of a surrogate pair.
+KeyOutcome EditorChar(const ItemContext& k, Widget& w, const std::u16string& character);
 
 // Choices: the rows (relative to the body's top until the layout places them); a tap on row r
 // (activate clear: only highlighted); a POPUP open (modal until chosen or cancelled), and its

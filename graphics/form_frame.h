@@ -123,6 +123,7 @@ struct Frame {
   };
   std::vector<KeyChar> key_chars;
   uint32_t pending_vk = 0;
+  char16_t high_surrogate = 0;  // the first half of a surrogate pair typed, until its second comes
   std::unique_ptr<GlyphCache> glyphs;
   // The high-level screen shown (List, TextBox, Alert, Form), its soft keys, and whether a
   // repaint is already posted.

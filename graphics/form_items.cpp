@@ -772,11 +772,14 @@ bool FormScreen::OnPenUp(int32_t x, int32_t y) {
   return changed;
 }
 
-bool FormScreen::OnChar(char16_t c, bool held) {
-  if (focus_ < 0 || c == 8 || c == 13) return false;
+bool FormScreen::OnChar(const std::u16string& character, bool held) {
+  if (focus_ < 0 || character.empty() || character[0] == 8 || character[0] == 13) return false;
   Widget& w = widgets_[size_t(focus_)];
-  if (w.desc.kind == kItemTextField || w.desc.kind == kItemTextBox) return Apply(w, EditorChar(Context(), w, c));
-  if (w.desc.kind == kItemCustom) CustomChar(Context(), w, c, held);
+  if (w.desc.kind == kItemTextField || w.desc.kind == kItemTextBox) return Apply(w, EditorChar(Context(), w, character));
+  // A CustomItem hears each unit as a key, as a Canvas does.
+  if (w.desc.kind == kItemCustom) {
+    for (char16_t unit : character) CustomChar(Context(), w, unit, held);
+  }
   return false;
 }
 

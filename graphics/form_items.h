@@ -243,7 +243,9 @@ class FormScreen {
   // open POPUP): a back key it did not use is the screen's BACK command.
   bool OnKey(uint32_t vk, int32_t repeat = 1, bool held = false, bool* taken = nullptr);
   bool OnKeyUp(uint32_t vk);
-  bool OnChar(char16_t c, bool held = false);
+  bool OnChar(char16_t c, bool held = false) { return OnChar(std::u16string(1, c), held); }
+  // One character: a unit, or the two halves of a surrogate pair (an editor takes both or none).
+  bool OnChar(const std::u16string& character, bool held = false);
   // A CustomItem's answer to a traversal the screen posted (result 0: it let the focus go, which
   // then moves on in the direction of the arrow key that asked).
   bool TraverseAnswer(int32_t handle, int32_t result, int32_t direction);

@@ -257,11 +257,26 @@ LResult OnKeyUpMessage(Frame& f, Hwnd hwnd, WParam wparam, LParam lparam) {
   return 0;
 }
 
+// A character beyond the 16-bit ones comes as two WM_CHARs, the halves of its surrogate pair, as
+// the desktop's text input types it. The first half waits for the second, so that an editor takes
+// the character whole or not at all and never holds half of one; a half without its other half is
+// no character and goes nowhere.
 LResult OnCharMessage(Frame& f, Hwnd, WParam wparam, LParam lparam) {
-  if (IsCanvasKind(f.shown.kind)) OnChar(wparam, lparam);
-  if (f.screen && !f.keys.menu_open() && f.screen->OnChar(char16_t(wparam & 0xFFFF), WasDown(lparam))) {
-    ScreenChanged();
+  const char16_t unit = char16_t(wparam & 0xFFFF);
+  const char16_t high = f.high_surrogate;
+  f.high_surrogate = 0;
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    f.high_surrogate = unit;
+    return 0;
   }
+  const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+  if (low && high == 0) return 0;
+  const std::u16string character = low ? std::u16string{high, unit} : std::u16string(1, unit);
+  // A Canvas hears each unit as a key, as a MIDlet that builds its text from key codes wants.
+  if (IsCanvasKind(f.shown.kind)) {
+    for (char16_t u : character) OnChar(u, lparam);
+  }
+  if (f.screen && !f.keys.menu_open() && f.screen->OnChar(character, WasDown(lparam))) ScreenChanged();
   return 0;
 }
 

@@ -98,7 +98,7 @@ void SleepUnlessStopping(int32_t ms) {
 void TakeShot() {
   if (g_run.shot.empty() || g_run.shot_taken.exchange(true)) return;
   std::string error;
-  if (!platform::SaveScreenPng(g_run.shot, &error)) host::DebugLog("mivo: " + error);
+  if (!platform::SaveScreenPng(g_run.shot, &error)) host::TellUser(error);
 }
 
 void RunScript() {
@@ -132,7 +132,7 @@ void RunScript() {
   hooks.ended = [] { return g_run.stopping.load(); };
   input.SetHooks(hooks);
   std::string error;
-  if (!input.Run(g_run.script, &error)) host::DebugLog("mivo: input script: " + error);
+  if (!input.Run(g_run.script, &error)) host::TellUser("input script: " + error);
 }
 
 void RunAndEnd() {
@@ -142,7 +142,8 @@ void RunAndEnd() {
     while (!g_run.stopping && std::chrono::steady_clock::now() < end) SleepMillis(10);
   } else {
     std::string error;
-    if (!WaitUntilIdle(&error)) host::DebugLog("mivo: " + error);
+    // A game that never settles is shot all the same, as it stands then.
+    if (!WaitUntilIdle(&error) && host::LogSwitchOn()) host::DebugLog("mivo: " + error);
   }
   if (g_run.stopping) return;
   SyncWithFormWindow();
@@ -252,11 +253,11 @@ void StartHeadlessFrontEnd() {
     if (platform::ParseScreenSize(size, &w, &h)) {
       platform::ConfigureScreen(w, h);
     } else {
-      host::DebugLog(std::string("mivo: MIVO_SCREEN: not a screen size: ") + size);
+      host::TellUser(std::string("MIVO_SCREEN: not a screen size: ") + size);
     }
   }
   if (!CreateFormWindow()) {
-    host::DebugLog("mivo: cannot create the form window");
+    host::TellUser("cannot create the form window");
     return;
   }
   g_run.shot = Env("MIVO_SHOT") != nullptr ? Env("MIVO_SHOT") : "";
@@ -267,7 +268,7 @@ void StartHeadlessFrontEnd() {
   if (const char* path = Env("MIVO_INPUT")) {
     std::ifstream in(path);
     if (!in) {
-      host::DebugLog(std::string("mivo: cannot read the input script ") + path);
+      host::TellUser(std::string("cannot read the input script ") + path);
     } else {
       std::ostringstream text;
       text << in.rdbuf();

@@ -83,7 +83,8 @@ class JavaImageStore final : public g::ImageStore {
   void Attached(uint32_t handle) override {
     Object()->pixel_handle = static_cast<int32_t>(handle);
     uint32_t offset = offsetof(g::ImageObject, pixel_handle);
-    if (!mivo::native::WatchNativeHandleAt(image_.get(), offset, static_cast<int32_t>(handle), &ReleaseLostPixels)) {
+    if (!mivo::native::WatchNativeHandleAt(image_.get(), offset, static_cast<int32_t>(handle), &ReleaseLostPixels) &&
+        mivo::host::LogSwitchOn()) {
       mivo::host::DebugLog("images: the pixels of an unreachable Image cannot be given back by the collector");
     }
   }

@@ -51,16 +51,17 @@ bool TextIsValid(int32_t constraints, const std::u16string& text) {
   }
 }
 
-bool EditorAccepts(int32_t constraints, int32_t max_size, const std::u16string& text, size_t position, char16_t c) {
-  if ((constraints & kConstraintUneditable) != 0) return false;
-  if (int64_t(text.size()) >= int64_t(max_size) || position > text.size()) return false;
+bool EditorAccepts(int32_t constraints, int32_t max_size, const std::u16string& text, size_t position,
+                   const std::u16string& character) {
+  if ((constraints & kConstraintUneditable) != 0 || character.empty()) return false;
+  if (int64_t(text.size() + character.size()) > int64_t(max_size) || position > text.size()) return false;
   std::u16string next = text;
-  next.insert(position, 1, c);
+  next.insert(position, character);
   switch (constraints & kConstraintModeMask) {
     case kConstraintNumeric: return IsNumberPrefix(next, false);
     case kConstraintDecimal: return IsNumberPrefix(next, true);
-    case kConstraintPhone: return IsPhoneChar(c);
-    default: return c >= 0x20 || c == u'\n';
+    case kConstraintPhone: return character.size() == 1 && IsPhoneChar(character[0]);
+    default: return character.size() > 1 || character[0] >= 0x20 || character[0] == u'\n';
   }
 }
 

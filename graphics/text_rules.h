@@ -28,9 +28,11 @@ constexpr int32_t kEditorMaxSize = 32577;
 // True when text is valid for the constraint word's mode (the empty text always is).
 bool TextIsValid(int32_t constraints, const std::u16string& text);
 
-// True when inserting c at position keeps the text valid and within max_size characters; an
-// UNEDITABLE editor takes nothing.
-bool EditorAccepts(int32_t constraints, int32_t max_size, const std::u16string& text, size_t position, char16_t c);
+// True when inserting character (one unit, or the two of a surrogate pair, taken whole or not at
+// all) at position keeps the text valid and within max_size units; an UNEDITABLE editor takes
+// nothing.
+bool EditorAccepts(int32_t constraints, int32_t max_size, const std::u16string& text, size_t position,
+                   const std::u16string& character);
 
 // The text as the editor shows it: one '*' per character under PASSWORD.
 std::u16string ShownText(int32_t constraints, const std::u16string& text);

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -60,9 +59,13 @@ struct Link {
 };
 Link* g_link = nullptr;
 
-// The link's own news (a companion came, left or closed the window) goes to standard error: standard
-// output is the program's.
-void Log(const std::string& line) { std::fprintf(stderr, "mivo: window: %s\n", line.c_str()); }
+// The link's news as it works (a companion came, a file was dropped, the window was closed) is the
+// developer's log; a link that broke, so that the VM runs on without a window the user can see,
+// is the user's to read on the terminal.
+void News(const std::string& line) {
+  if (host::LogSwitchOn()) host::DebugLog("mivo: window: " + line);
+}
+void Broken(const std::string& line) { host::TellUser("window: " + line); }
 
 // The sound the media layer's sinks play, on its way to a connected companion: the sinks that
 // play at the same time mixed into one stream (the companion plays one). The sinks' clock
@@ -199,7 +202,7 @@ class Session {
  private:
   bool Send(const std::vector<uint8_t>& bytes) {
     if (platform::WriteAll(fd_, bytes.data(), bytes.size(), kWriteMillis)) return true;
-    Log("the companion does not read; dropping it (running headless)");
+    Broken("the companion does not read; dropping it (running headless)");
     return false;
   }
 
@@ -261,7 +264,7 @@ class Session {
     while (!greeted_) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) {
-        Log("the companion said no hello; dropping it");
+        Broken("the companion said no hello; dropping it");
         return false;
       }
       pollfd fds[2] = {{fd_, POLLIN, 0}, {link_->wake[0], POLLIN, 0}};
@@ -277,7 +280,7 @@ class Session {
     ssize_t n = read(fd_, buf, sizeof(buf));
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     if (n <= 0) {
-      Log("the companion left; running headless");
+      Broken("the companion left; running headless");
       return false;
     }
     reader_.Append(buf, size_t(n));
@@ -287,7 +290,7 @@ class Session {
       wire::Reader::Result r = reader_.Next(&m, &error);
       if (r == wire::Reader::Result::kNeedMore) return true;
       if (r == wire::Reader::Result::kMalformed || !Handle(m, &error)) {
-        Log("refused the companion's message (" + error + "); dropping it, running headless");
+        Broken("refused the companion's message (" + error + "); dropping it, running headless");
         return false;
       }
     }
@@ -321,7 +324,7 @@ class Session {
       if (!Send(wire::Encode(wire::Type::kHello, {wire::kMagic, wire::kVersion, uint32_t(width), uint32_t(height)}))) {
         return false;
       }
-      Log("companion connected");
+      News("companion connected");
       SetSoundConnected(true);
       return SendFrame(pixels, width, 0, 0, width, height) && SendTitle();
     }
@@ -351,7 +354,7 @@ class Session {
         if (w[1] > wire::kUntilSplashEnded) break;
         std::string why;
         bool settled = w[1] == wire::kUntilSplashEnded ? WaitUntilSplashEnded(&why) : WaitUntilIdle(&why);
-        if (!settled) Log(why);
+        if (!settled) News(why);
         return SendChanges() && Send(wire::Encode(wire::Type::kIdle, {w[0], settled ? 1u : 0u}));
       }
       case wire::Type::kRotate:
@@ -379,13 +382,13 @@ class Session {
         // what came of it.
         // The manager's answer is awaited on the hand-over thread: this one goes on sending frames.
         std::string path(m.tail.begin(), m.tail.end());
-        Log(path + " was dropped on the window; installing it");
+        News(path + " was dropped on the window; installing it");
         host::HandOverInstallAddress(path);
         return true;
       }
       case wire::Type::kClose:
         if (close_deadline_ == Clock::time_point{}) {
-          Log("the window was closed; ending the session");
+          News("the window was closed; ending the session");
           close_life_ = OPL_event_lifeCount();
           PostSessionEndRequest();
           close_deadline_ = Clock::now() + std::chrono::milliseconds(kCloseGraceMillis);
@@ -416,7 +419,7 @@ void LinkMain(Link* link) {
   while (!link->stopping) {
     pollfd fds[2] = {{link->listen_fd, POLLIN, 0}, {link->wake[0], POLLIN, 0}};
     if (poll(fds, 2, -1) < 0 && errno != EINTR) {
-      Log("cannot wait for a companion");
+      Broken("cannot wait for a companion");
       return;
     }
     if (fds[1].revents != 0) DrainWake(link);
@@ -437,7 +440,7 @@ bool StartWindowFrontEnd(const std::string& socket_path) {
   std::string error;
   link->listen_fd = platform::ListenLocal(socket_path, &error);
   if (link->listen_fd < 0 || pipe2(link->wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-    Log(error.empty() ? "cannot make the wake pipe" : error);
+    Broken(error.empty() ? "cannot make the wake pipe" : error);
     if (link->listen_fd >= 0) close(link->listen_fd);
     delete link;
     return false;

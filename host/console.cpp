@@ -51,7 +51,14 @@ void SetDebugLogSink(DebugLogSink sink) { g_sink = sink != nullptr ? sink : &Std
 
 void DebugLog(const std::string& line) { g_sink(line); }
 
-bool LogSwitchOn() { return SwitchOn("MIVO_LOG") || SwitchOn("MIVO_DEVICE_LOG"); }
+bool LogSwitchOn() { return mivo::LogSwitchOn(); }
+
+void TellUser(const std::string& line) {
+  std::string out = "mivo: " + line + "\n";
+  std::fflush(stdout);
+  std::fwrite(out.data(), 1, out.size(), stderr);
+  std::fflush(stderr);
+}
 
 void ConsoleWrite(uint16_t unit) {
   g_console.text.push_back(char16_t(unit));

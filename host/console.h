@@ -25,6 +25,11 @@ void DebugLog(const std::string& line);
 // Off by default, so a user's terminal shows the MIDlet's console alone. Read on every call.
 bool LogSwitchOn();
 
+// What the user at the terminal must read whatever the log switch says (a refusal, a setting
+// that was lowered, a link to the window that broke): "mivo: " and the line on standard error,
+// in one write, apart from the program's output on standard output.
+void TellUser(const std::string& line);
+
 // One UTF-16 unit of console output.
 void ConsoleWrite(uint16_t unit);
 // Tests: drop a partial line.

@@ -26,11 +26,11 @@ std::deque<HandOver> g_waiting;  // posted, in the order handed, their answers n
 std::thread g_thread;
 bool g_ending = false;
 
-// An address the manager did not take: its sender (a window message, a drop) has no answer
-// channel, and the user sees the manager's screens, not its terminal: the developer's log says it.
+// An address the manager did not take: its sender (a window message, a file dropped on the
+// window) has no answer channel, and the manager's screens show nothing of an address they never
+// took, so the user reads why on the terminal (and hands it over again once the install is done).
 void ReportRefusal(const std::string& address, const std::string& reason) {
-  if (!LogSwitchOn()) return;
-  DebugLog("mivo: the manager did not take " + address + " to install" + (reason.empty() ? "" : ": ") + reason);
+  TellUser("the manager did not take " + address + " to install" + (reason.empty() ? "" : ": ") + reason);
 }
 
 void HandOverMain() {

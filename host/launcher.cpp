@@ -75,16 +75,13 @@ void SetTestRunnerUrl(const std::string& url) {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
-// What the user is told about the launch itself: standard error, apart from the VM's log.
-void Notice(const std::string& text) { std::fprintf(stderr, "mivo: %s\n", text.c_str()); }
-
 // What a command did, as every command that succeeds says it: on standard output.
 void Done(const std::string& text) {
   std::printf("mivo: %s\n", text.c_str());
   std::fflush(stdout);
 }
 
-void NoticeIgnored(const std::string& arg) { Notice(arg + " is not an option, ignored; --help prints the usage"); }
+void NoticeIgnored(const std::string& arg) { TellUser(arg + " is not an option, ignored; --help prints the usage"); }
 
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
@@ -244,7 +241,7 @@ bool SessionUnattended() { return SessionHeadless() && !EnvSet("MIVO_INPUT") && 
 void AnnounceHeadlessManager() {
   static std::atomic<bool> told{false};
   if (!SessionUnattended() || told.exchange(true)) return;
-  Notice("the application manager runs headless, without a window, until it is stopped (Ctrl+C, or kill " +
+  TellUser("the application manager runs headless, without a window, until it is stopped (Ctrl+C, or kill " +
          std::to_string(getpid()) + "); ./mivo --window shows it in a window");
 }
 
@@ -253,7 +250,7 @@ int32_t StartVm(const std::vector<std::string>& args) {
   std::string claim_error;
   platform::InstanceChannel::Claim claim = channel.ClaimOrFind(kInstanceName, &claim_error);
   if (claim == platform::InstanceChannel::Claim::kFailed) {
-    Notice("cannot run: " + claim_error);
+    TellUser("cannot run: " + claim_error);
     return kStatusRefused;
   }
 
@@ -271,7 +268,7 @@ int32_t StartVm(const std::vector<std::string>& args) {
     std::string reason;
     if (install_index < 0) {
       channel.Send(platform::kInstanceMessageActivate, "", &reason);
-      Notice("mivo already runs on this device root" + pid +
+      TellUser("mivo already runs on this device root" + pid +
              "; a second start hands over only -ginstall ADDRESS, so this command did not run (stop that "
              "instance to run it)");
       return kStatusRefused;
@@ -279,7 +276,7 @@ int32_t StartVm(const std::vector<std::string>& args) {
     std::string address;
     std::string error;
     if (!HandOverAddress(utf8[size_t(install_index)], &address, &error)) {
-      Notice("cannot install " + error);
+      TellUser("cannot install " + error);
       return kStatusRefused;
     }
     channel.Send(platform::kInstanceMessageActivate, "", &reason);
@@ -288,10 +285,10 @@ int32_t StartVm(const std::vector<std::string>& args) {
         Done(address + " handed to the running mivo" + pid + ", which installs it");
         return kStatusHandedOver;
       case platform::InstanceAnswer::kNone:
-        Notice("the running mivo" + pid + " did not answer about " + address + " in time; it was not handed over");
+        TellUser("the running mivo" + pid + " did not answer about " + address + " in time; it was not handed over");
         return kStatusRefused;
       default:
-        Notice("the running mivo" + pid + " did not take " + address + ": " +
+        TellUser("the running mivo" + pid + " did not take " + address + ": " +
                (reason.empty() ? "no reason given" : reason));
         return kStatusRefused;
     }
@@ -307,7 +304,7 @@ int32_t StartVm(const std::vector<std::string>& args) {
   // A run told to follow a script it cannot read would wait headless for ever: it does not start.
   const char* script = std::getenv("MIVO_INPUT");
   if (script != nullptr && script[0] != 0 && !std::ifstream(script)) {
-    Notice(std::string("cannot read the input script ") + script);
+    TellUser(std::string("cannot read the input script ") + script);
     return 0;
   }
   int64_t available = g_hooks.available_memory();
@@ -321,7 +318,7 @@ int32_t StartVm(const std::vector<std::string>& args) {
   }
   std::string staging_error;
   if (!StageHostInstallFiles(&kept, &staging_error)) {
-    Notice("cannot install " + staging_error);
+    TellUser("cannot install " + staging_error);
     return kStatusRefused;
   }
 

@@ -259,8 +259,9 @@ int32_t OPL_event_dispatchQueues() {
     }
     // Outside the list lock: the VM may create or destroy queues while it takes the event.
     auto word = [](JavaRef r) { return int32_t(intptr_t(r)); };
-    if (g_vm.post_native_event == nullptr ||
-        !g_vm.post_native_event(word(event[0]), word(event[1]), word(event[2]), event[3])) {
+    if ((g_vm.post_native_event == nullptr ||
+         !g_vm.post_native_event(word(event[0]), word(event[1]), word(event[2]), event[3])) &&
+        LogSwitchOn()) {
       DebugLog("upcall event " + std::to_string(word(event[1])) + " dropped: the VM did not take it");
     }
   }

@@ -81,7 +81,7 @@ uint32_t MonotonicMillis() {
 // never returns, a manager that does not follow): the host ends the life itself, as the VM would
 // have reported it, with a status that does not restart.
 void EndLifeForExit() {
-  DebugLog("mivo: the VM did not end within " + std::to_string(kExitGraceMillis / 1000) +
+  TellUser("the VM did not end within " + std::to_string(kExitGraceMillis / 1000) +
            " s of the host's exit request; it is stopped");
   int32_t current = g_run_state.current_state;
   OPL_event_reportRunState(0, 0, current, kStateStop, kExitStatusForced);

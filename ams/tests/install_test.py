@@ -10,6 +10,7 @@ usage: install_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR"""
 import argparse
 import base64
 import hashlib
+import io
 import os
 import shutil
 import struct
@@ -586,6 +587,34 @@ def damage_entry(entry):
     return transform
 
 
+def add_bomb(entry, declared=200 << 20):
+    """An archive transform: a class entry of 1000 deflated zero bytes is added whose directory
+    declares `declared` bytes, past what those bytes can inflate to (a zip bomb's lie)."""
+    def transform(data):
+        out = io.BytesIO()
+        with zipfile.ZipFile(io.BytesIO(data)) as old, zipfile.ZipFile(out, "w") as new:
+            for info in old.infolist():
+                new.writestr(info, old.read(info.filename))
+            new.writestr(entry, b"\0" * 1000, zipfile.ZIP_DEFLATED)
+        return lie_about_size(entry, declared)(out.getvalue())
+    return transform
+
+
+def corrupt_class_line(entry):
+    """The probe line of an archive whose class entry cannot be read whole: reason 36 with the
+    entry and why (its sizes read from the archive at the path the line is asked for)."""
+    def line(jar):
+        with zipfile.ZipFile(jar) as z:
+            info = z.getinfo(entry)
+        if info.file_size > 1032 * info.compress_size:  # more than deflate can give
+            why = "its directory declares %d bytes, more than its %d bytes of data can inflate to" % (
+                info.file_size, info.compress_size)
+        else:
+            why = "its data does not inflate to the %d bytes and CRC-32 its directory declares" % info.file_size
+        return "36 null | JAR is corrupt: %s: %s" % (entry, why)
+    return line
+
+
 def attributes(count, prefix="X-Many-"):
     """count extra attributes, as descriptor lines or manifest changes."""
     return ["%s%d: v" % (prefix, i) for i in range(count)]
@@ -669,12 +698,12 @@ BROKEN = [
     ("class-size-lie", {}, {}, "907 Invalid JAR", "36 null | JAR is corrupt", lie_about_size("hello/HelloMIDlet.class")),
     ("midlet-class-missing", {"MIDlet-1": "Hello, , hello.Missing"}, {"MIDlet-1": "Hello, , hello.Missing"},
      "907 Invalid JAR", "36 hello.Missing | JAR is corrupt"),
-    # A class the compiler cannot read (its deflated data damaged): the compilation fails, and
-    # the text says which class and why.
-    ("class-damaged", {}, {}, "902 User Cancelled",
-     "61 hello.HelloMIDlet cannot be read: its data ends before its declared size | The application could not be "
-     "compiled: hello.HelloMIDlet cannot be read: its data ends before its declared size",
+    # A class the compiler cannot read (its CRC fails), and a zip bomb's class whose directory
+    # declares 200 MB that its few bytes cannot inflate to: a corrupt archive, said with the entry
+    # and why (both used to say only "Reason = 61").
+    ("class-damaged", {}, {}, "907 Invalid JAR", corrupt_class_line("hello/HelloMIDlet.class"),
      damage_entry("hello/HelloMIDlet.class")),
+    ("class-bomb", {}, {}, "907 Invalid JAR", corrupt_class_line("hello/Bomb.class"), add_bomb("hello/Bomb.class")),
     ("after-the-hostile-ones", {}, {}, "900 Success", "installed"),
 ]
 
@@ -898,6 +927,8 @@ def broken_suites(args):
         log += part_log
     reports = dict((path[len("/notify/"):], text) for path, text in server.reports())
     for i, (name, _, _, report, line) in enumerate(case[:5] for case in BROKEN):
+        if callable(line):
+            line = line(os.path.join(dev.inbox, name + ".jar"))
         check("broken suite " + name, (out[i] if i < len(out) else None, reports.get(name)),
               (name + ".jad: " + line, report), log if i >= len(out) else ())
     check("broken suites leave no temporary file", [f for f in dev.files() if f.startswith("t.p")], [])

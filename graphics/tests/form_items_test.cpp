@@ -811,7 +811,7 @@ TEST(TextRulesTest, AcceptancePerConstraint) {
       {kConstraintAny | kConstraintUneditable, 4, u"", 0, u'd', false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(EditorAccepts(c.constraints, c.max, c.text, c.at, c.c), c.accepted)
+    EXPECT_EQ(EditorAccepts(c.constraints, c.max, c.text, c.at, std::u16string(1, c.c)), c.accepted)
         << std::string(std::u16string(c.text).begin(), std::u16string(c.text).end()) << " + " << char(c.c);
   }
   EXPECT_TRUE(TextIsValid(kConstraintNumeric, u"-12"));

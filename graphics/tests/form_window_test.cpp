@@ -8,6 +8,7 @@
 #include <atomic>
 #include <climits>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -757,6 +758,53 @@ TEST_F(FormWindowTest, BackKeysFireTheBackCommandUnlessTheFocusedItemUsesThem) {
   press(platform::kVkEscape, true);
   EXPECT_EQ(commands_fired(), none);
   EXPECT_EQ(manager_back_keys(), 2);
+}
+
+// A character beyond the 16-bit ones comes as the window's text input types it: the two halves of
+// its surrogate pair, one WM_CHAR each. A TextField takes the pair whole, in one change, or not at
+// all when a single unit of room is left; a half without its other half goes nowhere; a Canvas
+// hears each unit as a key.
+TEST_F(FormWindowTest, ASurrogatePairIsTypedWholeOrNotAtAll) {
+  using platform::KeyLParam;
+  FormDlg_setCurrent(7, kKindForm);
+  ItemDesc field;
+  field.handle = 31;
+  field.kind = kItemTextField;
+  field.words = {0, -1, -1, 0, 5, 0};  // at most 5 units
+  field.texts = {u"Name", u"a"};
+  FormDlg_putItem(&field, 0, 1);
+  Sync();
+  TakeEvents();
+  auto type = [&](std::initializer_list<char16_t> units) {
+    for (char16_t u : units) Post(platform::kWmChar, u, KeyLParam(1, false, false));
+    Sync();
+  };
+  auto texts = [] {
+    std::vector<std::u16string> said;
+    for (const Decoded& d : TakeEvents()) {
+      for (const Item& i : d.items) {
+        if (i.is_text) said.push_back(i.text);
+      }
+    }
+    return said;
+  };
+  using Texts = std::vector<std::u16string>;
+  type({0xDE00});        // a second half alone
+  type({0xD83D, u'b'});  // a first half whose second never comes
+  EXPECT_EQ(texts(), Texts{u"ab"});
+  type({0xD83D, 0xDE00});  // U+1F600
+  EXPECT_EQ(texts(), Texts{u"ab\U0001F600"});
+  type({0xD83D, 0xDE01, u'c'});  // one unit of room: the pair is refused, a letter fits
+  EXPECT_EQ(texts(), Texts{u"ab\U0001F600c"});
+
+  FormDlg_setCurrent(3, kKindCanvas);
+  Sync();
+  TakeEvents();
+  type({0xD83D, 0xDE00});
+  std::vector<std::vector<int32_t>> got;
+  for (const Decoded& d : TakeEvents()) got.push_back(Ints(d));
+  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{20, 3, 0xD83D, 0}, {20, 3, 0xD83D, 2}, {20, 3, 0xDE00, 0},
+                                                    {20, 3, 0xDE00, 2}}));
 }
 
 // The pen in every menu a user meets: a MIDlet's soft-key menu on a Form and on a Canvas, the

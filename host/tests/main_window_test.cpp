@@ -1,11 +1,9 @@
 #include <atomic>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "host/console.h"
 #include "host/event_sink.h"
 #include "host/event_word.h"
 #include "host/host_queues.h"
@@ -404,14 +402,11 @@ TEST_F(MainWindowTest, InstallAddressOfAMessageAsksForWapOverHttp) {
 
 // Mend: an address sent to the main window while the manager installs another suite was dropped
 // unsaid. The window's thread posts it and goes on at once (it never waits for the manager, whose
-// answer may take seconds); the hand-over thread hears the answer, and one other than taken goes
-// to the developer's log with its reason.
+// answer may take seconds); the hand-over thread hears the answer, and one other than taken is
+// told to the user on standard error with its reason.
 TEST_F(MainWindowTest, InstallAddressTheManagerCannotTakeNowIsReportedWithItsReason) {
   ASSERT_EQ(OPL_ams_createQueue(), 1);
-  static std::string said;  // the developer's log, on with its switch
-  said.clear();
-  ::setenv("MIVO_LOG", "1", 1);
-  mivo::host::SetDebugLogSink([](const std::string& line) { said += line + "\n"; });
+  testing::internal::CaptureStderr();
   EXPECT_TRUE(SendInstallAddress("http://x/busy.jad"));
   EXPECT_TRUE(SendInstallAddress("http://x/taken.jad"));
   // Both still wait for their answers after the window answered the sends.
@@ -422,10 +417,9 @@ TEST_F(MainWindowTest, InstallAddressTheManagerCannotTakeNowIsReportedWithItsRea
   }
   EXPECT_EQ(given, 2);
   EndInstallHandOvers();
-  mivo::host::SetDebugLogSink(nullptr);
-  ::unsetenv("MIVO_LOG");
-  EXPECT_NE(said.find("did not take http://x/busy.jad to install: its application manager is installing another "
-                      "suite"),
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("mivo: the manager did not take http://x/busy.jad to install: its application manager is "
+                      "installing another suite"),
             std::string::npos)
       << said;
   EXPECT_EQ(said.find("taken.jad"), std::string::npos) << said;

@@ -29,7 +29,7 @@
 //
 // The VM's sound (PCM messages) plays on the desktop's audio device, opened for each new format;
 // without one the window plays nothing and says so once. At the end the companion says how many
-// bytes of sound it played, when it played any.
+// bytes of sound it played, when it played any, in the developer's log (MIVO_LOG=1).
 #include <SDL.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -53,6 +53,7 @@
 #include "platform/screen.h"
 #include "platform/scripted_input.h"
 #include "platform/window.h"
+#include "records/switches.h"
 
 namespace {
 
@@ -528,7 +529,8 @@ class Companion {
 
   // Text the keyboard typed: each character goes to the VM, except the one the last key sent
   // already types there (a digit, a small letter, '*', '#'), so nothing comes twice. Space,
-  // punctuation, capitals and the letters of other layouts come this way only.
+  // punctuation, capitals and the letters of other layouts come this way only; a character beyond
+  // the 16-bit ones (an emoji an input method typed) as the two CHARs of its surrogate pair.
   void Typed(const char* utf8) {
     const auto* b = reinterpret_cast<const unsigned char*>(utf8);
     for (size_t i = 0; b[i] != 0;) {
@@ -540,8 +542,11 @@ class Companion {
         c = ((b[i] & 0x1Fu) << 6) | (b[i + 1] & 0x3Fu), n = 2;
       } else if ((b[i] & 0xF0) == 0xE0 && b[i + 1] != 0 && b[i + 2] != 0) {
         c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu), n = 3;
+      } else if ((b[i] & 0xF8) == 0xF0 && b[i + 1] != 0 && b[i + 2] != 0 && b[i + 3] != 0) {
+        c = ((b[i] & 0x07u) << 18) | ((b[i + 1] & 0x3Fu) << 12) | ((b[i + 2] & 0x3Fu) << 6) | (b[i + 3] & 0x3Fu);
+        n = 4;
       } else {
-        // Beyond the 16-bit characters the phone's text holds, or broken: skipped.
+        // Broken: skipped.
         for (n = 1; b[i + n] != 0 && (b[i + n] & 0xC0) == 0x80; ++n) {
         }
         i += n;
@@ -553,7 +558,12 @@ class Companion {
         continue;
       }
       key_typed_ = 0;
-      if (c >= 0x20 && c != 0x7F) Send(wire::Encode(wire::Type::kChar, {c}));
+      if (c >= 0x10000 && c <= 0x10FFFF) {
+        Send(wire::Encode(wire::Type::kChar, {0xD800 + ((c - 0x10000) >> 10)}));
+        Send(wire::Encode(wire::Type::kChar, {0xDC00 + ((c - 0x10000) & 0x3FF)}));
+      } else if (c >= 0x20 && c != 0x7F && (c < 0xD800 || c > 0xDFFF)) {
+        Send(wire::Encode(wire::Type::kChar, {c}));
+      }
     }
   }
 
@@ -894,7 +904,7 @@ int main(int argc, char** argv) {
     Companion companion(fd, scale, shot_dir);
     if (!script.empty()) companion.LoadScript(script);
     status = companion.Run();
-    if (companion.sound_played() > 0) {
+    if (companion.sound_played() > 0 && mivo::LogSwitchOn()) {
       std::fprintf(stderr, "mivo-window: played %llu bytes of sound\n",
                    static_cast<unsigned long long>(companion.sound_played()));
     }

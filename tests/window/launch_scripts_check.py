@@ -88,9 +88,10 @@ def main():
             failures.append("scripts/run-midlet --window: status %d, launched.png %s:\n%s"
                             % (status, os.path.exists(os.path.join(shots, "launched.png")), out))
 
-        # --window after the command, as a user adds it to a command that worked headless.
+        # --window after the command, as a user adds it to a command that worked headless (the
+        # developer's log says the companion connected).
         status, out = run([os.path.join(fake, "mivo"), "-midlet", a.jar, a.cls, "--window"],
-                          dict(env, MIVO_SECONDS="5"), failures, "./mivo --window")
+                          dict(env, MIVO_SECONDS="5", MIVO_LOG="1"), failures, "./mivo --window")
         if status != 0 or "mivo: window: companion connected" not in out:
             failures.append("./mivo --window: status %d:\n%s" % (status, out))
 

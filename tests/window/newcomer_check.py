@@ -540,13 +540,14 @@ def window_shows_the_pictures(mivo, env, shots, work, handed):
                 return None
 
             wait_for(suite_title, "turned-%dx%d" % size, turned, "the turned screen at 1.5 in a %dx%d window" % size)
-        # The window's news (a companion connected) went to stderr: standard output is the game's.
-        # The manager said on its terminal what came of the handed-over install.
+        # Standard output is the game's; the window's news (a companion connected) is the
+        # developer's log, which a newcomer has off. The manager said on its terminal what came of
+        # the handed-over install.
         others = [line for line in console.lines if not line.startswith("[JAVA]")]
         errors.seek(0)
-        if (others != ["Installed Other board (storage name s2_; -run 2 runs it)"]
-                or "mivo: window: companion connected" not in errors.read()):
-            raise Failed("standard output holds more than the game's console: %r" % others)
+        said = errors.read()
+        if others != ["Installed Other board (storage name s2_; -run 2 runs it)"] or "companion connected" in said:
+            raise Failed("the terminal holds more than the game's console and the install: %r %r" % (others, said))
     finally:
         for proc in (mivo_proc, other):
             if proc is not None:

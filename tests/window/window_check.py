@@ -14,7 +14,8 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
   shown again while requests of theirs are pending (its script without the system events, which
   only the headless front end plays, and the waits that show its tickers);
 - companions-come-and-go: a companion that sends a malformed message is dropped, one that is
-  killed leaves the VM running headless, and the next one still drives it and closes the window;
+  killed leaves the VM running headless (each said on the terminal; the link's news is not,
+  without the log switch), and the next one still drives it and closes the window;
 - close-ends-session: closing the window destroys the MIDlet, whose record store the next run
   reads;
 - sounds-together: two tones played at once reach the window's audio device mixed (SDL's disk
@@ -26,8 +27,10 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
 - typing-other-scripts: the window of a suite named in Chinese carries that name in its title,
   and Chinese, Japanese and Korean typed on the keyboard reach a TextField and a Canvas's
   keyPressed.
-- back-keys: Escape and Backspace typed on a virtual X server's keyboard leave a manager's folder
-  for its list; Backspace in a Form's TextField deletes, Escape fires the Form's BACK command.
+- back-keys: Escape, Backspace and the end key (F4) typed on a virtual X server's keyboard leave a
+  manager's folder for its list, Escape takes an error alert away to the list, and Escape or F4
+  at the root ends the manager; Backspace in a Form's TextField deletes, Escape fires the Form's
+  BACK command.
 - drop-installs: a JAR dropped on the manager's window is installed through its screens; dropped
   again while those screens are open it is refused with the reason; a text file dropped is named
   and left.
@@ -134,7 +137,8 @@ class Run:
         os.makedirs(shot_dir, exist_ok=True)
         cmd = [self.a.window, "--socket", self.link, "--scale", "2", "--shot-dir", shot_dir,
                "--script", self.write(shot_dir, "companion.txt", script)]
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        # The log switch on: the companion says at its end how much sound it played.
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", MIVO_LOG="1")
         if sound_file:
             env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound_file)
         return subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, text=True)
@@ -310,10 +314,13 @@ def companions_come_and_go(a, work):
         log = finish(vm, "the VM", failures)
     finally:
         run.close()
-    for line in ("refused the companion's message (KEY with a value out of range)", "the companion left; running headless",
-                 "the window was closed; ending the session"):
-        if line not in log:
-            failures.append("no \"%s\" in the VM's log:\n%s" % (line, log))
+    # A link that broke is the user's to read; the link's news as it works is the developer's log,
+    # off here.
+    for line, said in (("mivo: window: refused the companion's message (KEY with a value out of range)", True),
+                       ("mivo: window: the companion left; running headless", True),
+                       ("companion connected", False), ("the window was closed", False)):
+        if (line in log) != said:
+            failures.append("\"%s\" %s the VM's output:\n%s" % (line, "not in" if said else "in", log))
     if "keyPressed 55" not in console(log):
         failures.append("the second companion's key did not reach the MIDlet:\n" + log)
     for name in ("one.png", "two.png"):
@@ -597,10 +604,11 @@ def drop_installs(a, work):
 
 
 def back_keys(a, work):
-    """Escape and Backspace on the desktop's keyboard (xdotool under a virtual X server) go back:
-    a folder of the manager opened with Enter is left for the list with Escape, and again with
-    Backspace (the window's pixels, read back with xwd, are the list's again), and Escape at the
-    list's root ends the manager; on a Form with a
+    """Escape, Backspace and the end key (F4) on the desktop's keyboard (xdotool under a virtual X
+    server) go back on the manager's screens: a folder opened with Enter is left for the list with
+    each (the window's pixels, read back with xwd, are the list's again), Escape on the error alert
+    of a suite that is not installed shows the list, and Escape or F4 at the list's root ends the
+    manager; on a Form with a
     BACK command, Backspace in its TextField deletes a digit and goes nowhere, even once the field
     is empty, and Escape then fires the command."""
     if not a.form_jar:
@@ -665,21 +673,34 @@ def back_keys(a, work):
         manager = procs[-1]
         root = settled(window, lambda p: True, "the manager's list")
         opened = None
-        for back in ("Escape", "BackSpace"):
+        # The end key (F4) is the manager's back key on its own screens, as Escape and Backspace are.
+        for back in ("Escape", "BackSpace", "F4"):
             xdotool("key", "Return")
             opened = settled(window, lambda p: p != root and (opened is None or p == opened), "the folder Games")
             xdotool("key", back)
             settled(window, lambda p: p == root, "the list again after %s" % back)
-        # At the root, where there is nothing to go back to, Escape ends the manager.
-        xdotool("key", "Escape")
-        wait_for("the manager to end after Escape at its root", lambda: manager.poll() is not None)
-        if manager.returncode != 3:
-            failures.append("Escape at the manager's root ended it with status %d, not 3" % manager.returncode)
 
-        for proc in procs:
-            proc.kill()
-            proc.wait()
-        del procs[:]
+        def ends(manager, key, where):
+            # At the root, where there is nothing to go back to, the key ends the manager.
+            xdotool("key", key)
+            wait_for("the manager to end after %s %s" % (key, where), lambda: manager.poll() is not None)
+            if manager.returncode != 3:
+                failures.append("%s %s ended the manager with status %d, not 3" % (key, where, manager.returncode))
+            for proc in procs:
+                proc.kill()
+                proc.wait()
+            del procs[:]
+        ends(manager, "Escape", "at its root")
+
+        # The error alert of a suite that is not installed, over the root list: the back key
+        # takes the alert away (the list shows, the manager runs on), and the end key then ends
+        # the manager.
+        window, _ = start(run, os.path.join(work, "alert"), ["-run", "7"])
+        manager = procs[-1]
+        settled(window, lambda p: p != root, "the error alert")
+        xdotool("key", "Escape")
+        settled(window, lambda p: p == root, "the list after Escape on the alert")
+        ends(manager, "F4", "at its root")
 
         # A Form: the link first (Enter), then the TextField below it.
         run = Run(a, work, a.form_jar, "mivoforms.FormMIDlet")

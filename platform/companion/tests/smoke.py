@@ -100,7 +100,8 @@ def start(window, work, script=None, audio="dummy"):
         script_path = os.path.join(work, "script.txt")
         open(script_path, "w").write(script)
         cmd += ["--script", script_path]
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER=audio)
+    # The log switch on: the companion says at its end how much sound it played.
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER=audio, MIVO_LOG="1")
     if audio == "alsa":
         env["AUDIODEV"] = "mivo-no-such-device"  # no machine has it: the sound library fails
     proc = subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, text=True)

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """The default image's developer modes refuse what they cannot run with one clear line and a
 status that neither succeeds nor restarts the VM (4). A main class without main(String[]) is
-found only when the launcher calls it: the call throws java.lang.Error naming the method.
+found only when the launcher calls it: the call throws java.lang.Error naming the method. A
+zip bomb's class entry (its directory declaring far more than its data can inflate to) is named
+with why, not as the compiler's "not found".
 
 usage: launcher_errors.py EMULATOR MIVO JAR    (JAR: a suite whose main class is failed.Main)
 """
 import importlib.util
 import os
 import shutil
+import struct
 import sys
 import zipfile
 
@@ -24,7 +27,7 @@ USAGE = ("mivo: usage: -jar JAR MAIN [ARGS...] | -compile JAR OBJ MAIN | -load J
 
 def bomb_jar(jar):
     """A copy of the JAR with a class entry of 8 MB of zeros beside the rest (made once)."""
-    bomb = jar + ".bomb.jar"
+    bomb = jar + ".bomb8m.jar"
     if not os.path.exists(bomb):
         shutil.copy(jar, bomb + ".part")
         with zipfile.ZipFile(bomb + ".part", "a", zipfile.ZIP_DEFLATED) as z:
@@ -33,7 +36,27 @@ def bomb_jar(jar):
     return bomb
 
 
+def bomb(jar, entry, declared=200 << 20):
+    """A copy of jar with a class entry of 1000 deflated zero bytes whose directory declares
+    `declared` bytes; answers its path and the line that names it."""
+    path = jar + ".bomb.jar"
+    with zipfile.ZipFile(jar) as old, zipfile.ZipFile(path, "w") as new:
+        for info in old.infolist():
+            new.writestr(info, old.read(info.filename))
+        new.writestr(entry, b"\0" * 1000, zipfile.ZIP_DEFLATED)
+        compressed = new.getinfo(entry).compress_size
+    data = bytearray(open(path, "rb").read())
+    at = data.find(b"PK\x01\x02")
+    while data[at + 46:at + 46 + struct.unpack_from("<H", data, at + 28)[0]] != entry.encode():
+        at = data.find(b"PK\x01\x02", at + 4)
+    struct.pack_into("<I", data, at + 24, declared)  # the central directory's uncompressed size
+    open(path, "wb").write(data)
+    return path, ("mivo: %s: cannot compile: the archive is damaged: %s: its directory declares %d bytes, more "
+                  "than its %d bytes of data can inflate to" % (path, entry, declared, compressed))
+
+
 def cases(jar):
+    bombed, bomb_line = bomb(jar, "failed/Bomb.class")
     missing = jar + ".missing"
     obj = jar + ".missing.obj"  # never made: the compile fails first
     return [
@@ -43,6 +66,8 @@ def cases(jar):
         ("no such JAR to compile", ["-compile", missing, obj, "failed.Main"],
          ["mivo: %s: cannot compile: java.io.IOException: %s" % (missing, missing)]),
         ("no such main class", ["-jar", jar, "failed.Nope"], [WARNING, "mivo: class failed.Nope not found"]),
+        ("a zip bomb's class", ["-jar", bombed, "failed.Main"], [bomb_line]),
+        ("a zip bomb's class, to compile", ["-compile", bombed, obj, "failed.Main"], [bomb_line]),
         ("the main class failed", ["-jar", jar, "failed.Bad"], [WARNING, "mivo: class failed.Bad not found"]),
         ("not a class name", ["-jar", jar, "failed/Main"], ["mivo: not a class name: failed/Main"]),
         ("no such stored image", ["-load", jar, obj, "failed.Main"], ["mivo: %s: no such stored image" % obj]),
@@ -51,7 +76,7 @@ def cases(jar):
         ("a stored image without its main class", ["-load", jar, obj], [USAGE]),
         # 8 MB of zeros deflate to 8 KB: the class is refused before it is inflated, naming it.
         ("a class that inflates past any class", ["-jar", bomb_jar(jar), "failed.Main"],
-         ["mivo: %s: cannot compile: java.lang.Error: failed.Bomb cannot be read: it inflates to 8388608 "
+         ["mivo: %s: cannot compile: failed.Bomb cannot be read: it inflates to 8388608 "
           "bytes, more than the 4194304 a class file may have" % bomb_jar(jar)]),
         ("a main class without main", ["-jar", jar, "failed.Good"],
          [WARNING, "java.lang.Error: method not found: failed.Good.main([Ljava.lang.String;)V"

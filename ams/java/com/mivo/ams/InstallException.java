@@ -25,7 +25,10 @@ public class InstallException extends IOException {
     private static final String MISMATCH = "An attribute in the JAR manifest does not match the one in the JAD";
     private static final String CONFIRM = "Install requires user confirmation. (use -force)";
 
-    /** English texts by reason; null: the default form (the message). Reason 37 and 38 add extra1. */
+    /**
+     * English texts by reason; null: the default form (the message). Reason 37 and 38 add extra1;
+     * 36 adds extra2 when it has one (the archive's entry that could not be read, and why).
+     */
     private static final String[] ENGLISH = new String[102];
     /** Localised text ids by reason; 0: none (the message is used as it stands). */
     private static final int[] TEXT_ID = new int[102];
@@ -176,6 +179,10 @@ public class InstallException extends IOException {
         }
         if (reason == 61 && extra1 != null) {
             return text + ": " + extra1;
+        }
+        if (reason == 36 && extra2 != null) {
+            // The entry that could not be read, and why.
+            return text + ": " + extra2;
         }
         return text;
     }

@@ -293,10 +293,16 @@ public final class Installer {
         } catch (OutOfMemoryError e) {
             throw new InstallException(66);
         } catch (Error e) {
-            // The compiler's own failures on a damaged archive (a class entry it cannot read)
-            // are a failed compilation, not a failure of the installer; its message says which
-            // class and why.
-            throw new InstallException(61, e.getMessage());
+            // The compiler's own failures on a damaged archive are not the installer's: a class
+            // entry that cannot be read (one that inflates past the archive's limits) makes it a
+            // corrupt archive, named with the entry and why; anything else a failed compilation,
+            // whose message says which class and why.
+            String damage = ArchiveDamage.of(jar);
+            if (damage == null) {
+                throw new InstallException(61, e.getMessage());
+            }
+            report(7);
+            throw new InstallException(36, null, damage);
         } finally {
             CompileDriver.releaseCompiledArchive();
         }

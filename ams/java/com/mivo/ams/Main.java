@@ -586,7 +586,14 @@ public final class Main {
         if (t instanceof CompilationException) {
             fail(jar + ": no class could be compiled");
         }
-        fail(jar + ": cannot compile: " + t);
+        String damage = t instanceof OutOfMemoryError ? null : ArchiveDamage.of(jar);
+        if (damage != null) {
+            fail(jar + ": cannot compile: the archive is damaged: " + damage);
+        }
+        // The compiler's own refusals are plain Errors whose message says what and why; anything
+        // else keeps its class name, which tells more than its message alone.
+        boolean own = t.getClass() == Error.class && t.getMessage() != null;
+        fail(jar + ": cannot compile: " + (own ? t.getMessage() : t.toString()));
     }
 
     private static void fail(String message) {

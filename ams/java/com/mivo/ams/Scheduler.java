@@ -669,7 +669,10 @@ public final class Scheduler {
         return true;
     }
 
-    /** The end key was released. */
+    /**
+     * The end key was released. On the manager's own screens it is the manager's back key (at
+     * its root it ends the manager): there is no MIDlet to end there.
+     */
     public static void handleSwitchEvent() {
         synchronized (tasks) {
             if (vmState == VM_STARTING) {
@@ -681,30 +684,54 @@ public final class Scheduler {
             if (vmState != VM_RUNNING || front == null) {
                 return;
             }
-            MIDletProxy manager = tasks.manager();
-            MIDletProxy target = front == manager && tasks.count() > 1 ? tasks.get(1) : front;
-            if (target == manager) {
+            if (!managerInFront(front, true)) {
+                markForEnd(front);
                 return;
             }
-            target.killCounter[0]++;
-            if (target.killCounter[0] >= 2) {
-                destroyTask(target);
-            } else {
-                tasks.setRole(TaskTable.END_KEY, target);
-            }
-            tasks.notifyAll();
         }
+        Manager.backKey();
+    }
+
+    /**
+     * The end key over a MIDlet: the first press has the task manager ask whether to end the
+     * task in front (the suite's, when the task manager is in front); a second ends it at once.
+     * Under the lock.
+     */
+    private static void markForEnd(MIDletProxy front) {
+        MIDletProxy manager = tasks.manager();
+        MIDletProxy target = front == manager && tasks.count() > 1 ? tasks.get(1) : front;
+        if (target == manager) {
+            return;
+        }
+        target.killCounter[0]++;
+        if (target.killCounter[0] >= 2) {
+            destroyTask(target);
+        } else {
+            tasks.setRole(TaskTable.END_KEY, target);
+        }
+        tasks.notifyAll();
+    }
+
+    /**
+     * The manager's list runs and its screen is in front; with taskManagerToo, also when the task
+     * manager's screen is in front of it and no other task runs. Under the lock.
+     */
+    private static boolean managerInFront(MIDletProxy front, boolean taskManagerToo) {
+        if (vmState != VM_RUNNING || currentSuite == null || !isManagerSuite() || tasks.count() < 2) {
+            return false;
+        }
+        return front == tasks.get(1) || taskManagerToo && front == tasks.manager() && tasks.count() == 2;
     }
 
     /**
      * A back key no item or BACK command of the shown screen took: the manager's own when its
      * screen is in front (at its root it ends the manager); on a MIDlet's screen, or on the task
-     * manager's screens in front of the manager's, nobody's.
+     * manager's screens in front of the manager's, nobody's. The manager takes it on its Display's
+     * event thread, outside the lock.
      */
     public static void handleBackKey() {
         synchronized (tasks) {
-            if (vmState != VM_RUNNING || currentSuite == null || !isManagerSuite() || tasks.count() < 2
-                    || tasks.role(TaskTable.FOREGROUND) != tasks.get(1)) {
+            if (!managerInFront(tasks.role(TaskTable.FOREGROUND), false)) {
                 return;
             }
         }
