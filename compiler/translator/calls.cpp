@@ -20,6 +20,7 @@ struct CallFamily : FamilySteps {
   // class is called directly, any other (and null) takes the checks and the lookup.
   Status GuessedInterfaceCall(const Callee& callee, int live, bool check_receiver);
   Status VirtualCall(const Callee& callee, int live);
+  Status NewInstanceChecked();
 };
 
 // Argument words 4 and up of the arguments from slot `base` go to the outgoing area (word k at
@@ -152,19 +153,24 @@ Status Translator::CallTarget(uint32_t* home) { return emitter_.Branch(kAl, true
 Status Translator::Invoke(int op, uint16_t index) {
   Callee callee;
   COMPILER_TRY(env_->ResolveCall(op, index, &callee));
-  return InvokeCallee(op, std::move(callee));
+  return InvokeCallee(op, callee);
+}
+
+// Class.newInstance() checks the caller's access to the constructor: the calling class goes
+// along as an extra argument of the checking form, a direct call whose receiver is checked like
+// any.
+Status CallFamily::NewInstanceChecked() {
+  Callee checked;
+  COMPILER_TRY(t.env_->NewInstanceChecked(&checked));
+  t.stack_.Push(kObjectConstant, static_cast<int32_t>(t.method_->owner), kSlotReference);
+  checked.slot_offset = -1;
+  return t.InvokeCallee(kOp_invokespecial, checked);
 }
 
 // The call of a resolved callee (an inlined body's calls come here resolved from its class).
-Status Translator::InvokeCallee(int op, Callee callee) {
-  if (callee.class_new_instance) {
-    // Class.newInstance() checks the caller's access to the constructor: the calling class
-    // goes along as an extra argument of the checking form.
-    COMPILER_TRY(env_->NewInstanceChecked(&callee));
-    stack_.Push(kObjectConstant, static_cast<int32_t>(method_->owner), kSlotReference);
-    op = kOp_invokespecial;  // a direct call, the receiver checked like any
-    callee.slot_offset = -1;
-  }
+// By reference: a Callee moved or copied per call costs its text's copy.
+Status Translator::InvokeCallee(int op, const Callee& callee) {
+  if (callee.class_new_instance) return CallFamily(*this).NewInstanceChecked();
   // A native callee's code word is its stub, which records the transition itself: the call is
   // an ordinary one.
   if ((callee.flags & kMethodMakesCalls) && callee.in_unit) ++unit_calls_with_calls_;

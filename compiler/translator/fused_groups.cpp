@@ -102,6 +102,9 @@ class GroupFinder {
     const int op = d_[k].opcode;
     size_t& n = *length;
     if (op == kOp_imul) return (n = MultiplyAdd(k)) != 0 ? kFusedMultiplyAdd : 0;
+    // An int load starts no group but a remainder's (the most common start: none of the others
+    // is asked).
+    if (IsIntLoadOp(op)) return (n = RemainderGroup(k)) != 0 ? kFusedRemainderQuotient : 0;
     if ((IsBitTestOp(op) || ZeroTest(op)) && (n = BitBoolean(k)) > 4) return kFusedBitBoolean;
     if ((IsBitTestOp(op) || IsConditionalBranch(op)) && (n = ConditionalIncrement(k)) != 0) {
       return kFusedConditionalIncrement;

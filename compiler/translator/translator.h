@@ -731,7 +731,7 @@ class Translator : public EmitterClient, private MethodState {
   Status PlaceColdThrows();  // after the epilogue: the arms some branch leads to
   Status InlineThrow(const InlineStep& step);
   Status InlineRawCharLoad();
-  Status InvokeCallee(int op, Callee callee);
+  Status InvokeCallee(int op, const Callee& callee);
   Status InlineResult(int base);
   Status InScratch(int from, int chosen_for, Slot* slot);
   Status ThrowLinkFailure(const LinkFailure& failure, int arg_words, int result_type, uint32_t fallback);
