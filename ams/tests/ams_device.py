@@ -4,6 +4,7 @@ suite databases and suites placed by fixtures, goldens, and the check that recor
 A run ends by itself or, headless, once everything settled (its input script, by default
 "until idle"). A suite run through the manager (-run, -installrun) shows the start splash first;
 a run that looks at the suite's first screen waits past it (PAST_SPLASH)."""
+import argparse
 import os
 import shutil
 import struct
@@ -18,6 +19,24 @@ from midlet_check import compare, png_pixels  # noqa: E402,F401
 PAST_SPLASH = "until splash-ended\n"
 
 FAILURES = []
+
+
+def run_parts(parts, *required):
+    """A test driver's main: --mivo, --emulator, --hello and the `required` options, then each
+    part whose name holds --only's text; the exit status counts the failures."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--mivo", required=True)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--hello", required=True)
+    for option in required:
+        parser.add_argument(option, required=True)
+    parser.add_argument("--only", default="")
+    args = parser.parse_args()
+    for part in parts:
+        if args.only in part.__name__:
+            part(args)
+    print("%d failed" % len(FAILURES))
+    return 1 if FAILURES else 0
 
 # The separator the suite database writes before each further field of a node.
 SEP = ", \\\n\t"

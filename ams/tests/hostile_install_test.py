@@ -6,7 +6,6 @@ must end in time, with status 3 and the suite listed or status 4 and a reason a 
 and nothing may be written outside the device root.
 
 usage: hostile_install_test.py --mivo MIVO [--emulator QEMU] --hello JAR [--only NAME]"""
-import argparse
 import io
 import os
 import shutil
@@ -15,7 +14,7 @@ import time
 import warnings
 import zipfile
 
-from ams_device import FAILURES, check
+from ams_device import check, run_parts
 from install_test import JAR_TYPE, JAD_TYPE, Device, descriptor, reasons
 from ota_server import OtaServer, Reply
 
@@ -144,17 +143,7 @@ def hostile_servers(args):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--mivo", required=True)
-    parser.add_argument("--emulator", default="")
-    parser.add_argument("--hello", required=True)
-    parser.add_argument("--only", default="")
-    args = parser.parse_args()
-    for part in (hostile_archives, hostile_servers):
-        if args.only in part.__name__:
-            part(args)
-    print("%d failed" % len(FAILURES))
-    return 1 if FAILURES else 0
+    return run_parts((hostile_archives, hostile_servers))
 
 
 if __name__ == "__main__":

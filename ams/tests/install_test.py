@@ -7,7 +7,6 @@ updates, an older version is refused without -force), the space "MIDlet-Data-Siz
 memory measurement of -memInstall, and the roll-back of failed commits.
 
 usage: install_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR"""
-import argparse
 import base64
 import hashlib
 import io
@@ -21,7 +20,7 @@ import time
 import zipfile
 
 import stored_image_file
-from ams_device import FAILURES, PAST_SPLASH, DeviceRoot, check, png_pixels
+from ams_device import FAILURES, PAST_SPLASH, DeviceRoot, check, png_pixels, run_parts
 from ota_server import OtaServer, Reply
 
 JAD_TYPE = "text/vnd.sun.j2me.app-descriptor"
@@ -936,21 +935,8 @@ def broken_suites(args):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--mivo", required=True)
-    parser.add_argument("--emulator", default="")
-    parser.add_argument("--hello", required=True)
-    parser.add_argument("--twins", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--requester", required=True)
-    parser.add_argument("--only", default="")
-    args = parser.parse_args()
-    for part in (local_install, updates, data_size_and_memory, failed_commits, preinstallation, broken_suites, over_the_air,
-                 deletion_notice, hand_over, concurrent_hand_overs):
-        if args.only in part.__name__:
-            part(args)
-    print("%d failed" % len(FAILURES))
-    return 1 if FAILURES else 0
+    return run_parts((local_install, updates, data_size_and_memory, failed_commits, preinstallation, broken_suites, over_the_air,
+                      deletion_notice, hand_over, concurrent_hand_overs), "--twins", "--probe", "--requester")
 
 
 if __name__ == "__main__":

@@ -13,7 +13,6 @@ root per case (the helpers of install_test.py):
   requests to the same local server.
 
 usage: secure_install_test.py --mivo MIVO --probe PROBE [--emulator QEMU] --hello JAR"""
-import argparse
 import base64
 import hashlib
 import os
@@ -29,7 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "security", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "io", "tests"))
 import install_test  # noqa: E402
-from install_test import FAILURES, JAD_TYPE, JAR_TYPE, PAST_SPLASH, Device, check, descriptor  # noqa: E402
+from install_test import JAD_TYPE, JAR_TYPE, PAST_SPLASH, Device, check, descriptor, run_parts  # noqa: E402
 from ota_server import OtaServer, Reply  # noqa: E402
 from ssl_ref import FakeServer, rsa_private  # noqa: E402
 from tls_check import make_certificates  # noqa: E402
@@ -171,18 +170,7 @@ def over_https(args):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--mivo", required=True)
-    parser.add_argument("--emulator", default="")
-    parser.add_argument("--hello", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--only", default="")
-    args = parser.parse_args()
-    for part in (signed, over_https):
-        if args.only in part.__name__:
-            part(args)
-    print("%d failed" % len(FAILURES))
-    return 1 if FAILURES else 0
+    return run_parts((signed, over_https), "--probe")
 
 
 if __name__ == "__main__":

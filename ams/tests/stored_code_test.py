@@ -9,7 +9,6 @@ never installed refused; a missing image, or a folder, FIFO or device in its pla
 the same words at once; -list saying why and offering no -run.
 
 usage: stored_code_test.py --mivo MIVO [--emulator QEMU] --hello JAR"""
-import argparse
 import os
 import shutil
 import subprocess
@@ -17,7 +16,7 @@ import sys
 import zipfile
 
 import stored_image_file as obj
-from ams_device import FAILURES, check
+from ams_device import check, run_parts
 from install_test import Device, descriptor
 
 PRISTINE = (["Hello from Hello 1.0"], 3, [])
@@ -199,17 +198,7 @@ def no_image(args):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--mivo", required=True)
-    parser.add_argument("--emulator", default="")
-    parser.add_argument("--hello", required=True)
-    parser.add_argument("--only", default="")
-    args = parser.parse_args()
-    for part in (damages, no_image):
-        if args.only in part.__name__:
-            part(args)
-    print("%d failed" % len(FAILURES))
-    return 1 if FAILURES else 0
+    return run_parts((damages, no_image))
 
 
 if __name__ == "__main__":
