@@ -126,6 +126,20 @@ bool TypesOtherCharacter(uint32_t vk, Uint16 mod) {
   return (letter && (mod & (KMOD_SHIFT | KMOD_CAPS)) != 0) || (digit && (mod & KMOD_SHIFT) != 0);
 }
 
+// The character whose UTF-8 form starts at b (a NUL ends the text) and its length in bytes; 0
+// for a form cut short or malformed. Typed text and script words are decoded alike.
+size_t DecodeUtf8(const unsigned char* b, uint32_t* c) {
+  int extra = b[0] < 0x80 ? 0 : (b[0] & 0xE0) == 0xC0 ? 1 : (b[0] & 0xF0) == 0xE0 ? 2 : (b[0] & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0) return 0;
+  uint32_t v = b[0] & (0x7Fu >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    if ((b[i] & 0xC0) != 0x80) return 0;
+    v = v << 6 | (b[i] & 0x3Fu);
+  }
+  *c = v;
+  return size_t(extra) + 1;
+}
+
 const KeyRow* RowOfVirtualKey(uint32_t vk) {
   for (const KeyRow& k : kKeys) {
     if (k.vk == vk) return &k;
@@ -535,17 +549,8 @@ class Companion {
     const auto* b = reinterpret_cast<const unsigned char*>(utf8);
     for (size_t i = 0; b[i] != 0;) {
       uint32_t c;
-      size_t n;
-      if (b[i] < 0x80) {
-        c = b[i], n = 1;
-      } else if ((b[i] & 0xE0) == 0xC0 && b[i + 1] != 0) {
-        c = ((b[i] & 0x1Fu) << 6) | (b[i + 1] & 0x3Fu), n = 2;
-      } else if ((b[i] & 0xF0) == 0xE0 && b[i + 1] != 0 && b[i + 2] != 0) {
-        c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu), n = 3;
-      } else if ((b[i] & 0xF8) == 0xF0 && b[i + 1] != 0 && b[i + 2] != 0 && b[i + 3] != 0) {
-        c = ((b[i] & 0x07u) << 18) | ((b[i + 1] & 0x3Fu) << 12) | ((b[i + 2] & 0x3Fu) << 6) | (b[i + 3] & 0x3Fu);
-        n = 4;
-      } else {
+      size_t n = DecodeUtf8(b + i, &c);
+      if (n == 0) {
         // Broken: skipped.
         for (n = 1; b[i + n] != 0 && (b[i + n] & 0xC0) == 0x80; ++n) {
         }
@@ -653,17 +658,9 @@ class Companion {
   // One UTF-8 character or U+XXXX, as a UTF-16 unit.
   static bool Character(const std::string& word, uint32_t* out) {
     if (word.size() > 2 && word.compare(0, 2, "U+") == 0) return Number("0x" + word.substr(2), 0xFFFF, out);
-    const auto* b = reinterpret_cast<const unsigned char*>(word.data());
-    if (word.size() == 1 && b[0] < 0x80) {
-      *out = b[0];
-    } else if (word.size() == 2 && (b[0] & 0xE0) == 0xC0) {
-      *out = ((b[0] & 0x1Fu) << 6) | (b[1] & 0x3Fu);
-    } else if (word.size() == 3 && (b[0] & 0xF0) == 0xE0) {
-      *out = ((b[0] & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu);
-    } else {
-      return false;
-    }
-    return true;
+    // One character of the phone's 16 bits, whole word.
+    return !word.empty() && DecodeUtf8(reinterpret_cast<const unsigned char*>(word.c_str()), out) == word.size() &&
+           *out <= 0xFFFF;
   }
 
   void Save(const std::string& name, bool window) {
