@@ -19,6 +19,8 @@ enum class ErrorKind {
   kEOFException,         // java.io.EOFException: data ended before its promised length
   kError,                // java.lang.Error: linkage errors, "missing class", failed system checks
   kOutOfMemoryError,     // java.lang.OutOfMemoryError: the driver retries with swapping
+  kArchiveDamage,        // com.mivo.compiler.ArchiveDamageError: "ENTRY: why" of an archive entry
+                         // that cannot be read whole (the manager calls the archive corrupt)
 };
 
 // The internal name of the Java throwable a failure of that kind becomes ("java/lang/Error" for
@@ -31,6 +33,7 @@ constexpr const char* ThrowableClassName(ErrorKind kind) {
     case ErrorKind::kEOFException: return well_known::internal::kEOFException.text;
     case ErrorKind::kOutOfMemoryError:
     case ErrorKind::kCompilerOutOfMemory: return well_known::internal::kOutOfMemoryError.text;
+    case ErrorKind::kArchiveDamage: return well_known::internal::kArchiveDamageError.text;
     case ErrorKind::kClassFormatError:
     case ErrorKind::kError: return well_known::internal::kError.text;
   }
@@ -58,6 +61,7 @@ class [[nodiscard]] Status {
   }
   static Status EOFException() { return Status(ErrorKind::kEOFException, {}); }
   static Status Error(std::string message) { return Status(ErrorKind::kError, std::move(message)); }
+  static Status ArchiveDamage(std::string message) { return Status(ErrorKind::kArchiveDamage, std::move(message)); }
   static Status OutOfMemory() { return Status(ErrorKind::kOutOfMemoryError, {}); }
 
   // True for java.lang.Error and its subclasses (every kind but the I/O exceptions).

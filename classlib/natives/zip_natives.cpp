@@ -6,13 +6,11 @@
 // cannot change under one; the handle table's own lock guards it against host threads.
 #include <climits>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "classlib/native_prototypes.h"
 #include "classlib/natives/native_support.h"
-#include "loader/symbols/modified_utf8.h"
 #include "loader/zip/zip_handles.h"
 #include "runtime/native/native_interface.h"
 
@@ -80,35 +78,6 @@ void Java_com_mivo_zip_ZipArchive_readEntry__ILjava_lang_String_2_3B(int32_t han
   Status status = archive->ReadEntryData(*entry, true, &bytes);
   if (!status.ok()) return FailWithStatus(status);
   array.CopyIn(0, static_cast<int32_t>(bytes.size()), reinterpret_cast<const int8_t*>(bytes.data()));
-}
-
-Ref Java_com_mivo_zip_ZipArchive_damagedClass__I(int32_t handle) {
-  std::shared_ptr<ZipArchive> archive = ArchiveHandles().Get(handle);
-  if (!archive) return 0;
-  std::shared_ptr<const mivo::loader::zip::EntryList> entries = archive->Entries();
-  if (!entries) return 0;
-  constexpr std::u16string_view kClass = u".class";
-  for (const std::shared_ptr<ZipEntry>& entry : *entries) {
-    const std::u16string& name = entry->name;
-    if (name.size() < kClass.size() || name.compare(name.size() - kClass.size(), kClass.size(), kClass) != 0) continue;
-    std::string why;
-    std::vector<uint8_t> bytes;
-    if (!archive->CheckEntrySize(*entry).ok()) {
-      why = "its directory declares " + std::to_string(entry->size) + " bytes, more than its " +
-            std::to_string(entry->compressed_size) + " bytes of data can inflate to";
-    } else {
-      try {
-        if (archive->ReadEntryData(*entry, true, &bytes).ok()) continue;
-        why = "its data does not inflate to the " + std::to_string(entry->size) +
-              " bytes and CRC-32 its directory declares";
-      } catch (const std::bad_alloc&) {
-        why = "it inflates to " + std::to_string(entry->size) + " bytes, more than this device can hold";
-      }
-    }
-    LocalRefs scope;
-    return mivo::native::NewString(scope, mivo::loader::ToModifiedUtf8(name) + ": " + why).get();
-  }
-  return 0;
 }
 
 void Java_com_mivo_zip_ZipArchive_release__I(int32_t handle) { (void)ArchiveHandles().Remove(handle); }

@@ -58,6 +58,11 @@ bool CompileDriver::DefineAll(SuiteSource* source, loader::Status* error) {
       Print("ZUVU Warning: attempt to override class " + known->name);
     } else {
       loader::Status read = source->ReadEntry(k, &data);
+      if (read.kind() == loader::ErrorKind::kArchiveDamage) {
+        // Named by its entry: the damage is the archive's, whatever class the entry would hold.
+        *error = loader::Status::ArchiveDamage(source->EntryName(k) + ": " + read.message());
+        return false;
+      }
       if (!read.ok()) {
         // The archive's own words (a damaged entry, one that inflates past any class) with the
         // class they concern: "not found" would send the developer looking for a missing file.

@@ -95,7 +95,8 @@ class CompileDriver {
   }
 
   // Defines every class entry in order; true when at least one was handled and the listener
-  // did not cancel. An entry without data is java.lang.Error name + " not found" in *error.
+  // did not cancel. An entry that cannot be read fails the pass: "ENTRY: why" as an archive
+  // damage, or java.lang.Error NAME + " cannot be read: " + why in *error.
   bool DefineAll(SuiteSource* source, loader::Status* error);
   // Marks the class entries the pass compiled (the stored copy of the archive leaves them out).
   // A class that failed keeps its file in the copy: an installed suite can still read why it

@@ -20,7 +20,8 @@ class SuiteSource {
   // The entry's name as UTF-8, '/' between folders.
   virtual std::string EntryName(size_t k) const = 0;
   // The entry's whole data, or why it cannot be read (its message names no entry: the caller
-  // says which).
+  // says which). An archive entry whose directory or data is damaged is ErrorKind::kArchiveDamage;
+  // one too large for any class, or a file that cannot be opened, another kind.
   virtual loader::Status ReadEntry(size_t k, std::vector<uint8_t>* out) = 0;
   // The driver defined (or knowingly skipped) the entry's class.
   virtual void MarkHandled(size_t /*k*/) {}

@@ -324,6 +324,63 @@ TEST(CompileDriver, AJarAndAFolderGiveTheSameSuite) {
   EXPECT_FALSE((*entries)[2]->handled);
 }
 
+// An archive entry that cannot be read whole: a directory that overstates it is told from data
+// that is damaged, both as the archive's damage named by the entry; a class too large for the
+// heap is no damage, and the driver names its class.
+TEST(CompileDriver, UnreadableArchiveEntries) {
+  std::vector<uint8_t> big((kMaxClassFileBytes + 1), 0);
+  std::vector<uint8_t> zip = StoredZip({{"app/Main.class", AppClass("Main")},
+                                        {"app/Crc.class", std::vector<uint8_t>(16, 7)},
+                                        {"app/Big.class", big},
+                                        {"app/Lie.class", std::vector<uint8_t>(16, 7)}});
+  auto at = [&zip](const std::string& name, bool central) {
+    std::string header = central ? std::string("PK\1\2") : std::string("PK\3\4");
+    size_t name_at = central ? 46 : 30;
+    for (size_t k = 0; k + name_at + name.size() <= zip.size(); ++k) {
+      if (std::equal(header.begin(), header.end(), zip.begin() + k) &&
+          std::equal(name.begin(), name.end(), zip.begin() + k + name_at)) return k;
+    }
+    ADD_FAILURE() << name;
+    return size_t{0};
+  };
+  zip[at("app/Crc.class", false) + 30 + 13 + 3] ^= 0x55;  // a byte of its data
+  size_t lie = at("app/Lie.class", true) + 24;              // its directory's size: 64 MB, past the archive's end
+  zip[lie + 3] = 0x04;
+  loader::zip::ZipArchive archive;
+  ASSERT_TRUE(archive.Open(std::make_shared<loader::zip::MemorySource>(zip)).ok());
+  loader::Status failure;
+  JarSource jar(&archive, &failure);
+  ASSERT_TRUE(failure.ok()) << failure.message();
+
+  struct Case {
+    size_t entry;
+    loader::ErrorKind kind;
+    std::string message;
+  };
+  const std::string limit = std::to_string(kMaxClassFileBytes);
+  std::vector<Case> cases = {
+      {0, loader::ErrorKind::kNone, ""},
+      {1, loader::ErrorKind::kArchiveDamage, "its data does not inflate to the 16 bytes and CRC-32 its directory declares"},
+      {2, loader::ErrorKind::kError,
+       "it inflates to " + std::to_string(big.size()) + " bytes, more than the " + limit + " a class file may have"},
+      {3, loader::ErrorKind::kArchiveDamage,
+       "its directory declares 67108880 bytes, more than its 16 bytes of data can inflate to"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(jar.EntryName(c.entry));
+    std::vector<uint8_t> data;
+    loader::Status s = jar.ReadEntry(c.entry, &data);
+    EXPECT_EQ(s.kind(), c.kind);
+    EXPECT_EQ(s.message(), c.message);
+  }
+  // The driver stops at the first entry it cannot read and names the entry.
+  Driver d;
+  DriverStatus s = d.driver.CompileInMemory(&jar, nullptr);
+  EXPECT_EQ(s.error().kind(), loader::ErrorKind::kArchiveDamage);
+  EXPECT_EQ(s.error().message(), "app/Crc.class: " + cases[1].message);
+  EXPECT_STREQ(loader::ThrowableClassName(s.error().kind()), "com/mivo/compiler/ArchiveDamageError");
+}
+
 TEST(SuiteResources, NamesAreNormalisedAndClassFilesAreNeverResources) {
   std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
       {"img/a.png", "img/a.png"},

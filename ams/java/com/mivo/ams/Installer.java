@@ -1,5 +1,6 @@
 package com.mivo.ams;
 
+import com.mivo.compiler.ArchiveDamageError;
 import com.mivo.compiler.CompilationException;
 import com.mivo.compiler.CompileDriver;
 import com.mivo.i18n.I18N;
@@ -292,17 +293,14 @@ public final class Installer {
             throw new InstallException(61);
         } catch (OutOfMemoryError e) {
             throw new InstallException(66);
-        } catch (Error e) {
-            // The compiler's own failures on a damaged archive are not the installer's: a class
-            // entry that cannot be read (one that inflates past the archive's limits) makes it a
-            // corrupt archive, named with the entry and why; anything else a failed compilation,
-            // whose message says which class and why.
-            String damage = ArchiveDamage.of(jar);
-            if (damage == null) {
-                throw new InstallException(61, e.getMessage());
-            }
+        } catch (ArchiveDamageError e) {
+            // A class entry that cannot be read whole makes it a corrupt archive, named with the
+            // entry and why.
             report(7);
-            throw new InstallException(36, null, damage);
+            throw new InstallException(36, null, e.getMessage());
+        } catch (Error e) {
+            // Any other failure of the compiler: its message says which class and why.
+            throw new InstallException(61, e.getMessage());
         } finally {
             CompileDriver.releaseCompiledArchive();
         }

@@ -1,5 +1,6 @@
 package com.mivo.ams;
 
+import com.mivo.compiler.ArchiveDamageError;
 import com.mivo.compiler.CompilationException;
 import com.mivo.compiler.CompileDriver;
 import com.mivo.i18n.I18N;
@@ -586,9 +587,8 @@ public final class Main {
         if (t instanceof CompilationException) {
             fail(jar + ": no class could be compiled");
         }
-        String damage = t instanceof OutOfMemoryError ? null : ArchiveDamage.of(jar);
-        if (damage != null) {
-            fail(jar + ": cannot compile: the archive is damaged: " + damage);
+        if (t instanceof ArchiveDamageError) {
+            fail(jar + ": cannot compile: the archive is damaged: " + t.getMessage());
         }
         // The compiler's own refusals are plain Errors whose message says what and why; anything
         // else keeps its class name, which tells more than its message alone.

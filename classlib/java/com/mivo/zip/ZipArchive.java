@@ -82,20 +82,7 @@ public final class ZipArchive {
         }
     }
 
-    /**
-     * Why a compilation of this archive could not read it: the first class entry whose data
-     * cannot be read whole within the archive's limits, as "NAME: why" (its directory declaring
-     * more than its data can inflate to, or data that does not inflate to the size and CRC-32
-     * declared: a damaged archive, or one made to exhaust memory); null when every class entry
-     * reads. Reads every class entry: for the failure path only.
-     */
-    public String damagedClass() throws IOException {
-        return damagedClass(handle);
-    }
-
     private static native int open(String path) throws IOException;
-
-    private static native String damagedClass(int handle) throws IOException;
 
     /**
      * The entry's uncompressed size (at most Integer.MAX_VALUE), -1 when there is no entry;
