@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/console.h"
 #include "host/device.h"
 #include "host/hand_over.h"
 #include "host/host_queues.h"
@@ -75,9 +76,9 @@ void Java_com_mivo_ams_CommandOutcome_tell__Ljava_lang_String_2Z(Ref text, uint3
   if (text == 0) return;
   LocalRefs scope;
   std::string line = StringView(scope.Keep(text)).Utf8();
+  if (failure != 0) return mivo::host::TellUser(line);
+  std::fprintf(stdout, "%s\n", line.c_str());
   std::fflush(stdout);
-  std::fprintf(failure != 0 ? stderr : stdout, "%s%s\n", failure != 0 ? "mivo: " : "", line.c_str());
-  std::fflush(failure != 0 ? stderr : stdout);
 }
 
 int32_t Java_com_mivo_ams_Main_keepHandOverBuffer___3B(Ref data) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The default image's developer modes refuse what they cannot run with one clear line and a
-status that neither succeeds nor restarts the VM (4). A main class without main(String[]) is
+"""The default image's developer modes refuse what they cannot run with one clear line on standard
+error (standard output keeps the program's own console) and a status that neither succeeds nor
+restarts the VM (4). A main class without main(String[]) is
 found only when the launcher calls it: the call throws java.lang.Error naming the method. A
 zip bomb's class entry (its directory declaring far more than its data can inflate to) is named
 with why, not as the compiler's "not found".
@@ -11,7 +12,9 @@ import importlib.util
 import os
 import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -60,28 +63,43 @@ def cases(jar):
     missing = jar + ".missing"
     obj = jar + ".missing.obj"  # never made: the compile fails first
     return [
-        # (what, arguments, console lines ("..." any run of lines)[, status when not 4])
-        ("no such JAR", ["-jar", missing, "failed.Main"],
+        # (what, arguments, console lines ("..." any run of lines), standard error's "mivo: "
+        # lines[, status when not 4])
+        ("no such JAR", ["-jar", missing, "failed.Main"], [],
          ["mivo: %s: cannot compile: java.io.IOException: %s" % (missing, missing)]),
-        ("no such JAR to compile", ["-compile", missing, obj, "failed.Main"],
+        ("no such JAR to compile", ["-compile", missing, obj, "failed.Main"], [],
          ["mivo: %s: cannot compile: java.io.IOException: %s" % (missing, missing)]),
-        ("no such main class", ["-jar", jar, "failed.Nope"], [WARNING, "mivo: class failed.Nope not found"]),
-        ("a zip bomb's class", ["-jar", bombed, "failed.Main"], [bomb_line]),
-        ("a zip bomb's class, to compile", ["-compile", bombed, obj, "failed.Main"], [bomb_line]),
-        ("the main class failed", ["-jar", jar, "failed.Bad"], [WARNING, "mivo: class failed.Bad not found"]),
-        ("not a class name", ["-jar", jar, "failed/Main"], ["mivo: not a class name: failed/Main"]),
-        ("no such stored image", ["-load", jar, obj, "failed.Main"], ["mivo: %s: no such stored image" % obj]),
-        ("not a stored image", ["-load", jar, jar, "failed.Main"], ["mivo: %s: not a stored image of this VM" % jar]),
-        ("a mode without its arguments", ["-jar", jar], [USAGE]),
-        ("a stored image without its main class", ["-load", jar, obj], [USAGE]),
+        ("no such main class", ["-jar", jar, "failed.Nope"], [WARNING], ["mivo: class failed.Nope not found"]),
+        ("a zip bomb's class", ["-jar", bombed, "failed.Main"], [], [bomb_line]),
+        ("a zip bomb's class, to compile", ["-compile", bombed, obj, "failed.Main"], [], [bomb_line]),
+        ("the main class failed", ["-jar", jar, "failed.Bad"], [WARNING], ["mivo: class failed.Bad not found"]),
+        ("not a class name", ["-jar", jar, "failed/Main"], [], ["mivo: not a class name: failed/Main"]),
+        ("no such stored image", ["-load", jar, obj, "failed.Main"], [], ["mivo: %s: no such stored image" % obj]),
+        ("not a stored image", ["-load", jar, jar, "failed.Main"], [],
+         ["mivo: %s: not a stored image of this VM" % jar]),
+        ("a mode without its arguments", ["-jar", jar], [], [USAGE]),
+        ("a stored image without its main class", ["-load", jar, obj], [], [USAGE]),
         # 8 MB of zeros deflate to 8 KB: the class is refused before it is inflated, naming it.
-        ("a class that inflates past any class", ["-jar", bomb_jar(jar), "failed.Main"],
+        ("a class that inflates past any class", ["-jar", bomb_jar(jar), "failed.Main"], [],
          ["mivo: %s: cannot compile: failed.Bomb cannot be read: it inflates to 8388608 "
           "bytes, more than the 4194304 a class file may have" % bomb_jar(jar)]),
+        # The program's own failure is its output: its trace stays on the console.
         ("a main class without main", ["-jar", jar, "failed.Good"],
          [WARNING, "java.lang.Error: method not found: failed.Good.main([Ljava.lang.String;)V"
-          " (used in failed.mivo$Launch.run)", "...", "\tat com.mivo.ams.Main.main", "..."]),
+          " (used in failed.mivo$Launch.run)", "...", "\tat com.mivo.ams.Main.main", "..."], []),
     ]
+
+
+def run(command, timeout):
+    """The console lines of standard output, the "mivo: " lines of standard error, both
+    streams whole and the status; a fresh device root for each run."""
+    with tempfile.TemporaryDirectory(prefix="mivo-device-") as root:
+        proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout,
+                              env=dict(os.environ, MIVO_DEVICE_ROOT=root))
+    out = proc.stdout.decode("utf-8", "replace").splitlines()
+    err = proc.stderr.decode("utf-8", "replace").splitlines()
+    console = [line[len(check.CONSOLE_PREFIX):] for line in out if line.startswith(check.CONSOLE_PREFIX)]
+    return console, [line for line in err if line.startswith("mivo: ")], out + err, proc.returncode
 
 
 def main():
@@ -90,13 +108,14 @@ def main():
     emulator, mivo, jar = sys.argv[1:]
     failures = 0
     for case in cases(jar):
-        what, args, expected = case[:3]
-        wanted = case[3] if len(case) > 3 else 4
+        what, args, expected, said = case[:4]
+        wanted = case[4] if len(case) > 4 else 4
         command = ([emulator] if emulator else []) + [mivo] + args
-        console, log, status = check.run_vm(command, 100)
-        if not check.matches(expected, console) or status != wanted:
+        console, err, log, status = run(command, 100)
+        if not check.matches(expected, console) or err != said or status != wanted:
             failures += 1
-            print("FAIL %s: status %d, console %r, expected %r" % (what, status, console, expected))
+            print("FAIL %s: status %d, console %r, stderr %r, expected %r and %r" % (what, status, console, err,
+                                                                                    expected, said))
             print("\n".join(log))
     print("%d of %d cases failed" % (failures, len(cases(jar))))
     return 1 if failures else 0

@@ -596,8 +596,12 @@ public final class Main {
         fail(jar + ": cannot compile: " + (own ? t.getMessage() : t.toString()));
     }
 
+    /**
+     * The launcher's own failure, on standard error after "mivo: " (the program's output keeps
+     * standard output), and the failed status.
+     */
     private static void fail(String message) {
-        ConsoleOutputStream.printLine("mivo: " + message);
+        CommandOutcome.failed(message);
         System.exit(STATUS_FAILED);
     }
 
