@@ -6,6 +6,7 @@
 
 #include "platform/companion_protocol.h"
 #include "platform/storage_cards.h"
+#include "platform/utf8_char.h"
 
 namespace mivo::platform {
 namespace {
@@ -31,25 +32,13 @@ bool ParseNumber(const std::string& word, uint32_t* out) {
   return true;
 }
 
-// One UTF-8 character or U+XXXX.
-bool ParseChar(const std::string& word, char16_t* out) {
+// One UTF-8 character (the whole word) or U+XXXX, as its UTF-16 units (the two halves of a
+// surrogate pair beyond U+FFFF, as the window types it); 0 for a word that is neither.
+int ParseChar(const std::string& word, char16_t units[2]) {
   uint32_t v;
-  if (word.size() > 2 && word.compare(0, 2, "U+") == 0 && ParseNumber("0x" + word.substr(2), &v)) {
-    *out = char16_t(v);
-    return true;
-  }
-  const auto* b = reinterpret_cast<const unsigned char*>(word.data());
-  if (word.size() == 1 && b[0] < 0x80) {
-    v = b[0];
-  } else if (word.size() == 2 && (b[0] & 0xE0) == 0xC0) {
-    v = ((b[0] & 0x1Fu) << 6) | (b[1] & 0x3Fu);
-  } else if (word.size() == 3 && (b[0] & 0xF0) == 0xE0) {
-    v = ((b[0] & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu);
-  } else {
-    return false;
-  }
-  *out = char16_t(v);
-  return true;
+  if (word.size() > 2 && word.compare(0, 2, "U+") == 0) return ParseNumber("0x" + word.substr(2), &v) ? Utf16Units(v, units) : 0;
+  if (word.empty() || DecodeUtf8(reinterpret_cast<const unsigned char*>(word.c_str()), &v) != word.size()) return 0;
+  return Utf16Units(v, units);
 }
 
 }  // namespace
@@ -163,12 +152,13 @@ bool ScriptedInput::RunLine(const std::string& line, std::string* error) {
     return true;
   }
   if (command == "char") {
-    char16_t c;
-    if (!b.empty() || !ParseChar(a, &c)) {
+    char16_t units[2];
+    int n = b.empty() ? ParseChar(a, units) : 0;
+    if (n == 0) {
       *error = "bad character \"" + a + "\"";
       return false;
     }
-    Char(c);
+    for (int i = 0; i < n; ++i) Char(units[i]);
     return true;
   }
   if (command == "pen-down" || command == "pen-move" || command == "pen-up") {

@@ -52,6 +52,7 @@
 #include "platform/local_socket.h"
 #include "platform/screen.h"
 #include "platform/scripted_input.h"
+#include "platform/utf8_char.h"
 #include "platform/window.h"
 #include "records/switches.h"
 
@@ -124,20 +125,6 @@ uint32_t CharacterOfKey(uint32_t vk) {
 bool TypesOtherCharacter(uint32_t vk, Uint16 mod) {
   bool letter = vk >= 'A' && vk <= 'Z', digit = vk >= '0' && vk <= '9';
   return (letter && (mod & (KMOD_SHIFT | KMOD_CAPS)) != 0) || (digit && (mod & KMOD_SHIFT) != 0);
-}
-
-// The character whose UTF-8 form starts at b (a NUL ends the text) and its length in bytes; 0
-// for a form cut short or malformed. Typed text and script words are decoded alike.
-size_t DecodeUtf8(const unsigned char* b, uint32_t* c) {
-  int extra = b[0] < 0x80 ? 0 : (b[0] & 0xE0) == 0xC0 ? 1 : (b[0] & 0xF0) == 0xE0 ? 2 : (b[0] & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0) return 0;
-  uint32_t v = b[0] & (0x7Fu >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    if ((b[i] & 0xC0) != 0x80) return 0;
-    v = v << 6 | (b[i] & 0x3Fu);
-  }
-  *c = v;
-  return size_t(extra) + 1;
 }
 
 const KeyRow* RowOfVirtualKey(uint32_t vk) {
@@ -549,7 +536,7 @@ class Companion {
     const auto* b = reinterpret_cast<const unsigned char*>(utf8);
     for (size_t i = 0; b[i] != 0;) {
       uint32_t c;
-      size_t n = DecodeUtf8(b + i, &c);
+      size_t n = pf::DecodeUtf8(b + i, &c);
       if (n == 0) {
         // Broken: skipped.
         for (n = 1; b[i + n] != 0 && (b[i + n] & 0xC0) == 0x80; ++n) {
@@ -563,11 +550,10 @@ class Companion {
         continue;
       }
       key_typed_ = 0;
-      if (c >= 0x10000 && c <= 0x10FFFF) {
-        Send(wire::Encode(wire::Type::kChar, {0xD800 + ((c - 0x10000) >> 10)}));
-        Send(wire::Encode(wire::Type::kChar, {0xDC00 + ((c - 0x10000) & 0x3FF)}));
-      } else if (c >= 0x20 && c != 0x7F && (c < 0xD800 || c > 0xDFFF)) {
-        Send(wire::Encode(wire::Type::kChar, {c}));
+      if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF)) continue;  // controls, lone halves
+      char16_t units[2];
+      for (int k = 0, n_units = pf::Utf16Units(c, units); k < n_units; ++k) {
+        Send(wire::Encode(wire::Type::kChar, {uint32_t(units[k])}));
       }
     }
   }
@@ -655,12 +641,13 @@ class Companion {
     return true;
   }
 
-  // One UTF-8 character or U+XXXX, as a UTF-16 unit.
-  static bool Character(const std::string& word, uint32_t* out) {
-    if (word.size() > 2 && word.compare(0, 2, "U+") == 0) return Number("0x" + word.substr(2), 0xFFFF, out);
-    // One character of the phone's 16 bits, whole word.
-    return !word.empty() && DecodeUtf8(reinterpret_cast<const unsigned char*>(word.c_str()), out) == word.size() &&
-           *out <= 0xFFFF;
+  // One UTF-8 character (the whole word) or U+XXXX, as its UTF-16 units (two for one beyond
+  // U+FFFF, as typing sends it); 0 for a word that is neither.
+  static int Character(const std::string& word, char16_t units[2]) {
+    uint32_t v;
+    if (word.size() > 2 && word.compare(0, 2, "U+") == 0) return Number("0x" + word.substr(2), 0xFFFF, &v) ? pf::Utf16Units(v, units) : 0;
+    if (word.empty() || pf::DecodeUtf8(reinterpret_cast<const unsigned char*>(word.c_str()), &v) != word.size()) return 0;
+    return pf::Utf16Units(v, units);
   }
 
   void Save(const std::string& name, bool window) {
@@ -720,12 +707,15 @@ class Companion {
         return;
       }
       if (command == "char") {
-        uint32_t unit;
-        if (!b.empty() || !Character(a, &unit)) ScriptError("bad character \"" + a + "\"");
-        SDL_Event e{};
-        e.type = char_event_;
-        e.user.code = int32_t(unit);
-        Push(e);
+        char16_t units[2];
+        int n = b.empty() ? Character(a, units) : 0;
+        if (n == 0) ScriptError("bad character \"" + a + "\"");
+        for (int k = 0; k < n; ++k) {
+          SDL_Event e{};
+          e.type = char_event_;
+          e.user.code = int32_t(units[k]);
+          Push(e);
+        }
         return;
       }
       if (command == "pen-down" || command == "pen-move" || command == "pen-up") {

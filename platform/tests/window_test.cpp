@@ -152,7 +152,7 @@ TEST_F(WindowTest, ScriptPostsKeysCharactersPenAndActivationWithWindowsParameter
   ASSERT_TRUE(input.Run("# a session\n"
                         "key-down SHIFT\nkey 3\nkey-up SHIFT\n"
                         "key-down UP\nkey-down UP 3\nkey-up UP\n"
-                        "char a\nchar U+00E9\nchar \xC3\xA4\n"
+                        "char a\nchar U+00E9\nchar \xC3\xA4\nchar \xE4\xB8\xAD\nchar \xF0\x9F\x98\x80\n"
                         "pen-down 10 20\npen-move 11 21\npen-up 12 22\n"
                         "deactivate\nactivate\n",
                         &error))
@@ -170,6 +170,9 @@ TEST_F(WindowTest, ScriptPostsKeysCharactersPenAndActivationWithWindowsParameter
       {hwnd_, kWmKeyDown, kVkUp, down},       {hwnd_, kWmKeyDown, kVkUp, KeyLParam(3, true, false)},
       {hwnd_, kWmKeyUp, kVkUp, up},           {hwnd_, kWmChar, 'a', down},
       {hwnd_, kWmChar, 0xE9, down},           {hwnd_, kWmChar, 0xE4, down},
+      // U+4E2D; U+1F600 beyond the 16-bit characters as its two halves, as the window types it.
+      {hwnd_, kWmChar, 0x4E2D, down},         {hwnd_, kWmChar, 0xD83D, down},
+      {hwnd_, kWmChar, 0xDE00, down},
       {hwnd_, kWmLButtonDown, 1, PointLParam(10, 20)}, {hwnd_, kWmMouseMove, 1, PointLParam(11, 21)},
       {hwnd_, kWmLButtonUp, 0, PointLParam(12, 22)},   {hwnd_, kWmActivate, kWaInactive, 0},
       {hwnd_, kWmActivate, kWaActive, 0},
@@ -195,6 +198,9 @@ TEST_F(WindowTest, BadScriptLinesAreReportedWithTheirNumber) {
       {"key-up UP 2", "line 2: bad key \"UP 2\""},
       {"key-down UP 0", "line 2: bad key \"UP 0\""},
       {"char ab", "line 2: bad character \"ab\""},
+      {"char \xF0\x9F\x98", "line 2: bad character \"\xF0\x9F\x98\""},          // cut short
+      {"char \xF4\x90\x80\x80", "line 2: bad character \"\xF4\x90\x80\x80\""},  // past U+10FFFF
+      {"char U+1F600", "line 2: bad character \"U+1F600\""},
       {"pen-down 1", "line 2: bad point"},
       {"activate now", "line 2: unknown command \"activate\""},
       {"pen-up 1 2 3", "line 2: too many words"},
