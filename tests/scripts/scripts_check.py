@@ -4,6 +4,8 @@
 --case build-through-link: scripts/build run through a symbolic link to this checkout keeps a
   build tree configured from the checkout's physical path (it must not take it for another
   checkout's and remove it).
+--case build-lock: scripts/build waits for the build folder's lock that another build holds (two
+  benchmark runs side by side must not build one folder at once), and builds once it is free.
 --case build-if-changed: scripts/build-if-changed, in a small git checkout whose scripts/build
   only counts its calls, builds the first time (saying so on stderr, standard output left clean),
   then not while nothing changed, and again after a tracked file changed, a new file came, the
@@ -18,12 +20,14 @@
 
 usage: scripts_check.py --case CASE --root ROOT --work DIR [--build BUILD --sources DIR]"""
 import argparse
+import fcntl
 import hashlib
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 TIMEOUT = 600
 
@@ -50,6 +54,62 @@ def build_through_link(a):
                        stderr=subprocess.STDOUT, text=True, timeout=TIMEOUT)
     if "another checkout" in p.stdout or not os.path.exists(marker):
         return ["scripts/build through a link took the tree for another checkout's:\n" + p.stdout]
+    return []
+
+
+def fake_build_folder(a, root):
+    """A build folder whose bootstrap stamp is this checkout's: scripts/build starts at once."""
+    build = os.path.join(a.work, "build")
+    os.makedirs(os.path.join(build, "host"))
+    open(os.path.join(build, "host", "build.ninja"), "w").close()
+    with open(os.path.join(root, "scripts", "bootstrap"), "rb") as f:
+        stamp = hashlib.sha256(f.read()).hexdigest()[:16]
+    with open(os.path.join(build, ".bootstrap-stamp"), "w") as f:
+        f.write(stamp + "\n")
+    return build
+
+
+def waiting_in_flock(pid):
+    """True when a child process of pid runs flock."""
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)
+            if fields[0].endswith("(flock") and int(fields[1].split()[1]) == pid:
+                return True
+        except (OSError, ValueError, IndexError):
+            continue
+    return False
+
+
+def build_lock(a):
+    root = os.path.realpath(a.root)
+    build = fake_build_folder(a, root)
+    # A cmake that only says it was called.
+    tools = os.path.join(a.work, "bin")
+    os.makedirs(tools)
+    calls = os.path.join(a.work, "calls")
+    with open(os.path.join(tools, "cmake"), "w") as f:
+        f.write('#!/bin/sh\necho "$@" >>"%s"\n' % calls)
+    os.chmod(os.path.join(tools, "cmake"), 0o755)
+    env = dict(os.environ, MIVO_BUILD_DIR=build, PATH=tools + os.pathsep + os.environ["PATH"])
+    env.pop("MIVO_BUILD_LOCKED", None)
+    with open(os.path.join(build, ".build.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        p = subprocess.Popen([os.path.join(root, "scripts", "build"), "host"], env=env, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True)
+        # Until it builds (wrong) or waits in flock (its child process of that name).
+        deadline = time.time() + TIMEOUT
+        while not os.path.exists(calls) and not waiting_in_flock(p.pid) and p.poll() is None and time.time() < deadline:
+            time.sleep(0.1)
+        time.sleep(0.5)
+        early = os.path.exists(calls)
+        fcntl.flock(lock, fcntl.LOCK_UN)
+    out, _ = p.communicate(timeout=TIMEOUT)
+    built = os.path.exists(calls)
+    if early or not built or p.returncode != 0:
+        return ["scripts/build %s while another held the lock, %s after (status %d):\n%s" % (
+            "built" if early else "waited", "built" if built else "did not build", p.returncode, out)]
     return []
 
 
@@ -168,7 +228,7 @@ def run_midlet_sources(a):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--case", required=True,
-                    choices=["build-through-link", "build-if-changed", "quiet-static-link", "run-midlet-sources"])
+                    choices=["build-through-link", "build-lock", "build-if-changed", "quiet-static-link", "run-midlet-sources"])
     ap.add_argument("--root", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--build")
@@ -176,7 +236,7 @@ def main():
     a = ap.parse_args()
     shutil.rmtree(a.work, ignore_errors=True)
     os.makedirs(a.work)
-    cases = {"build-through-link": build_through_link, "build-if-changed": build_if_changed,
+    cases = {"build-through-link": build_through_link, "build-lock": build_lock, "build-if-changed": build_if_changed,
              "quiet-static-link": quiet_static_link, "run-midlet-sources": run_midlet_sources}
     failures = cases[a.case](a)
     for f in failures:
