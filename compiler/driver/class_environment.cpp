@@ -172,17 +172,28 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
     if (owner->is_interface()) {
       out->interface_class = owner->address;
       SoleImplementation(owner, m.name, m.signature, out);
+    } else if (!(owner->flags & kClassAbstract)) {
+      // A receiver of exactly the method's class runs this method, whatever its subclasses do:
+      // a small synchronized one stands in for the call behind a test of that class.
+      const InlineBody* body = BodyOfCallee(owner, m.method.i, out);
+      if (body != nullptr && body->locked) {
+        out->inline_body = body;
+        out->inline_class = owner->address;
+      }
     }
   } else if (!out->class_new_instance) {
-    // The call reaches this one method: a small one may stand in for it (one of the image, from
-    // outside it, as the image wrote its body).
-    if (out->in_unit) {
-      out->inline_body = inline_bodies_.Find(owner, m.method.i);
-    } else if (library_leaves_ != nullptr && owner->image) {
-      out->inline_body = library_leaves_->Find(*out->code_word, out->arg_words);
-    }
+    // The call reaches this one method: a small one may stand in for it.
+    out->inline_body = BodyOfCallee(owner, m.method.i, out);
   }
   return Status::Ok();
+}
+
+// A method's body as a call of it may take it: of the unit, or of the image, from outside it, as
+// the image wrote it.
+const InlineBody* ClassEnvironment::BodyOfCallee(loader::RuntimeClass* owner, size_t k, const Callee* call) {
+  if (call->in_unit) return inline_bodies_.Find(owner, k);
+  if (library_leaves_ != nullptr && owner->image) return library_leaves_->Find(*call->code_word, call->arg_words);
+  return nullptr;
 }
 
 Status ClassEnvironment::LinkCallIn(loader::RuntimeClass* cls, int opcode, uint16_t index, Callee* out) {

@@ -105,6 +105,7 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   static bool ApplicationsMayOverride(const loader::RuntimeClass& owner, uint32_t method_flags);
   // Fills the sole_ fields of an interface call when one class known here implements iface.
   void SoleImplementation(loader::RuntimeClass* iface, uint16_t name, uint16_t signature, Callee* out);
+  const InlineBody* BodyOfCallee(loader::RuntimeClass* owner, size_t k, const Callee* call);
   Status LinkField(bool is_static, bool put, uint16_t index, FieldAccess* out, bool* final_elsewhere);
   // The shape of a signature, kept by signature id (the codec's answer for an id never
   // changes): its result's slot type, its argument words (this not counted), then their slot

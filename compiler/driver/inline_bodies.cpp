@@ -1,6 +1,7 @@
 #include "compiler/driver/inline_bodies.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "compiler/driver/class_environment.h"
 #include "compiler/translator/opcode_kinds.h"
@@ -36,7 +37,7 @@ bool MayBeStep(int op) {
   switch (op) {
     case kOp_bipush: case kOp_sipush: case kOp_iload: case kOp_aload: case kOp_getfield: case kOp_putfield: case kOp_goto: case kOp_ireturn:
     case kOp_areturn: case kOp_return: case kOp_invokestatic: case kOp_new: case kOp_dup: case kOp_invokespecial:
-    case kOp_athrow:
+    case kOp_athrow: case kOp_aaload: case kOp_aastore: case kOp_arraylength: case kOp_invokevirtual:
       return true;
     default:
       return false;
@@ -70,11 +71,13 @@ const InlineBody* InlineBodies::Find(loader::RuntimeClass* cls, size_t k) {
 
 const InlineBody* InlineBodies::Analyse(loader::RuntimeClass* cls, size_t k) {
   const loader::MethodInfo& info = cls->body->methods[k];
-  constexpr uint32_t kNever = kMethodSynchronized | kMethodNative | kMethodAbstract | kMethodConstructor |
-                              kMethodStaticInitialiser;
+  constexpr uint32_t kNever = kMethodNative | kMethodAbstract | kMethodConstructor | kMethodStaticInitialiser;
+  // A static synchronized method locks its class, which no copy tests.
+  const bool class_lock = (info.flags & kMethodSynchronized) && (info.flags & kMethodStatic);
   // Only a small method with code and its class's pool still there is looked at (a method seen
   // without its pool is not remembered: it was taken, or not, when its class began).
-  if (!info.has_code || (info.flags & kNever) || !info.handlers.empty() || info.code.size() > kMaxBranchingCodeBytes ||
+  if (!info.has_code || (info.flags & kNever) || class_lock || !info.handlers.empty() ||
+      info.code.size() > kMaxBranchingCodeBytes ||
       cls->body->pool.count() == 0 || !OnlyStepOpcodes(info.code)) {
     return nullptr;
   }
@@ -107,6 +110,11 @@ int StraightEffect(const InlineStep& step) {
 bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& info, InlineBody* out) {
   out->max_stack = info.max_stack;
   out->code_bytes = static_cast<uint32_t>(info.code.size());
+  const bool locked = (info.flags & kMethodSynchronized) != 0;
+  out->locked = locked;
+  out->branches = locked;
+  // A synchronized body's copy stores nothing before it may still go out of line.
+  size_t last_out_of_line = 0, first_store = SIZE_MAX;
   std::vector<loader::BytecodeInstruction> code;
   code.reserve(info.code.size());  // at most one instruction a byte: no growth
   loader::BytecodeDecoder decoder(info.code);
@@ -160,7 +168,21 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
       }
     } else if (IsReturn(op)) {
       ends = true;
-    } else if (op == kOp_invokestatic) {
+    } else if (locked && (op == kOp_aaload || op == kOp_aastore || op == kOp_arraylength)) {
+      effect = op == kOp_aaload ? -1 : op == kOp_aastore ? -3 : 0;
+      if (op == kOp_aastore) first_store = std::min(first_store, out->steps.size());
+    } else if (locked && (op == kOp_invokespecial || op == kOp_invokevirtual || op == kOp_new)) {
+      // Another method called (it may switch threads, which the copy must not) or a throw arm
+      // (made as the method makes it, under its lock): the whole call, out of line.
+      if (op == kOp_new && (k + 3 >= code.size() || code[k + 1].opcode != kOp_dup ||
+                            code[k + 2].opcode != kOp_invokespecial || code[k + 3].opcode != kOp_athrow)) {
+        return false;
+      }
+      if (op == kOp_new) k += 3;
+      step.opcode = kOutOfLineStep;
+      last_out_of_line = out->steps.size();
+      ends = true;
+    } else if (op == kOp_invokestatic && !locked) {
       // A static native (a routine of the run-time: RawMemory's loads).
       if (!links_->LinkCallIn(cls, op, in.index, &step.callee).ok() || !step.callee.failure.empty() ||
           !(step.callee.flags & kMethodNative) || step.callee.return_type == kSlotLong ||
@@ -185,7 +207,11 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
       // Straight bodies: the only return, at the end.
       if (!out->branches && k + 1 != code.size()) return false;
     }
-    if (effect == 0 && !ends && !IsConditionalBranch(op) && op != kOp_invokestatic) effect = StraightEffect(step);
+    if (op == kOp_putfield) first_store = std::min(first_store, out->steps.size());
+    const bool array_step = op == kOp_aaload || op == kOp_aastore || op == kOp_arraylength;
+    if (effect == 0 && !ends && !IsConditionalBranch(op) && op != kOp_invokestatic && !array_step) {
+      effect = StraightEffect(step);
+    }
     step_pcs.push_back(in.pc);
     depths.push_back(depth);
     depth = std::max(depth, 0) + effect;
@@ -194,6 +220,7 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
     if (ends) depth = -1;  // what follows is reached by branches alone
   }
   if (!returns || depth != -1) return false;
+  if (first_store != SIZE_MAX && first_store < last_out_of_line) return false;
   const size_t limit = out->branches ? kMaxBranchingCodeBytes : kMaxCodeBytes;
   if (info.code.size() > limit) return false;
   return !out->branches || LinkBranches(step_pcs, depths, out);
@@ -276,6 +303,12 @@ bool BranchingEffect(const InlineStep& step, int* taken, int* effect, bool* ends
     *taken = 1;
     *effect = 0;
     *ends = true;
+  } else if (op == kOp_aaload || op == kOp_aastore || op == kOp_arraylength) {
+    *taken = op == kOp_aaload ? 2 : op == kOp_aastore ? 3 : 1;
+    *effect = op == kOp_aaload ? -1 : op == kOp_aastore ? -3 : 0;
+  } else if (op == kOutOfLineStep) {
+    *effect = 0;
+    *ends = true;
   } else if (op == kOp_invokestatic || op == kOp_caload) {
     const Callee& callee = step.callee;
     if (callee.arg_words < 0 || callee.return_type == kSlotLong || callee.return_type == kSlotDouble) return false;
@@ -292,8 +325,9 @@ bool BranchingEffect(const InlineStep& step, int* taken, int* effect, bool* ends
 
 bool WellFormedBody(const InlineBody& body, int arg_words) {
   const size_t end = body.steps.size();
-  if (end == 0 || body.max_stack < 0) return false;
+  if (end == 0 || body.max_stack < 0 || (body.locked && !body.branches)) return false;
   int depth = 0;  // -1: only branches reach the step
+  bool stored = false;  // a step before stores (a synchronized body goes out of line before any)
   for (size_t k = 0; k < end; ++k) {
     const InlineStep& step = body.steps[k];
     const int op = step.opcode;
@@ -321,6 +355,12 @@ bool WellFormedBody(const InlineBody& body, int arg_words) {
     } else if (!body.branches || !BranchingEffect(step, &taken, &effect, &ends)) {
       return false;
     }
+    // A synchronized body's own steps, and nothing of a plain one's beyond them.
+    const bool locked_only = op == kOp_aaload || op == kOp_aastore || op == kOp_arraylength || op == kOutOfLineStep;
+    const bool unlocked_only = op == kOp_invokestatic || op == kOp_caload || op == kOp_athrow;
+    if ((locked_only && !body.locked) || (unlocked_only && body.locked)) return false;
+    if (op == kOp_putfield || op == kOp_aastore) stored = true;
+    if (op == kOutOfLineStep && stored) return false;
     // A throw arm holds the new exception twice (new, dup) for its constructor.
     const int peak = op == kOp_athrow ? 2 : std::max(effect, 0);
     if (depth < taken || depth + peak > body.max_stack) return false;

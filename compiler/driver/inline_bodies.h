@@ -11,9 +11,13 @@
 // calls of static natives (RawMemory.loadChar as the load itself), and throw arms `new E; dup; invokespecial E.<init>()V; athrow`; its
 // operand stack is empty wherever a branch lands (a `goto` to a return is taken as that
 // return, so `c ? a : b` and javac's booleans qualify). Neither kind has a backward branch, a
-// store into a local or an exception handler, nor is it a synchronized, native or constructor
-// method. Whether a call may use it (the call is direct, no class overrides the callee) is the
-// environment's decision.
+// store into a local or an exception handler, nor is it a native, constructor or static
+// synchronized method. A synchronized instance method's body (InlineBody::locked) has branches;
+// besides those steps it may read and store reference array elements and array lengths, and each
+// call of another method or throw arm in it becomes an out-of-line step (the whole method
+// called), none after a store; it calls no native in line. Whether a call may use a body (the
+// call is direct, no class overrides the callee; or, for a synchronized one, behind a test of
+// the receiver's class) is the environment's decision.
 //
 // The references are resolved while the callee's constant pool is there: a device compilation
 // drops a class's pool once its methods are translated, so each class's bodies are taken when

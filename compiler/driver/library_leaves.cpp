@@ -88,6 +88,7 @@ std::vector<uint8_t> EncodeLeafTable(std::vector<LibraryLeaf> leaves) {
     record.max_stack = static_cast<uint8_t>(body->max_stack);
     record.code_bytes = static_cast<uint16_t>(body->code_bytes);
     record.branches = body->branches ? 1 : 0;
+    record.locked = body->locked ? 1 : 0;
     records.push_back(record);
     steps.insert(steps.end(), own.begin(), own.end());
   }
@@ -148,6 +149,7 @@ bool LeafTable::Decode(const LeafRecord& leaf, Decoded* out) const {
   InlineBody& body = out->body;
   body.max_stack = leaf.max_stack;
   body.branches = leaf.branches != 0;
+  body.locked = leaf.locked != 0;
   body.code_bytes = leaf.code_bytes;
   body.steps.resize(leaf.step_count);
   // Sized once: the callees keep pointers to their words.

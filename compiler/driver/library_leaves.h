@@ -1,6 +1,7 @@
 // The class library's leaves for the compilations outside the image: the bodies of the image
 // methods a suite may call directly (static, final, or of a final class, and visible to it) that
-// qualify to stand in for their calls (InlineBodies), written by the image builder into a table
+// qualify to stand in for their calls (InlineBodies), and the synchronized bodies of the others,
+// which stand in behind a test of the receiver's class, written by the image builder into a table
 // of the run-time image, so that a suite compiled on the device inlines String.charAt or
 // String.length as the image's own code does.
 //
@@ -42,7 +43,7 @@ struct LeafRecord {
   uint8_t max_stack;
   uint16_t code_bytes;
   uint8_t branches;      // InlineBody::branches
-  uint8_t reserved;
+  uint8_t locked;        // InlineBody::locked (a table written before it holds 0 there)
 };
 static_assert(sizeof(LeafRecord) == 16);
 static_assert(offsetof(LeafRecord, code_bytes) == 12);

@@ -191,7 +191,8 @@ Status Translator::InvokeCallee(int op, const Callee& callee) {
   const bool check_receiver = op != kOp_invokestatic && !callee.constructor && callee.arg_words > 0 && !KnownNonNull(receiver);
   const int64_t receiver_tag = callee.arg_words > 0 ? stack_[receiver].tag : 0;
   const bool dispatched = callee.slot_offset >= 0 && (op == kOp_invokevirtual || op == kOp_invokeinterface);
-  if (!dispatched && CanInline(callee)) {
+  // A dispatched call's body stands in behind a test of the receiver's class (inline_class).
+  if ((!dispatched || callee.inline_class != 0) && CanInline(callee)) {
     inlined_any_ = true;
     return InlineCall(callee, check_receiver);
   }

@@ -13,11 +13,19 @@
 #include "compiler/translator/instruction_support.h"
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
+#include "records/object.h"
+#include "records/reschedule_word.h"
 
 namespace mivo::compiler {
 
 using arm::Condition;
 using arm::kAl;
+
+namespace {
+// A synchronized body's entry tests and its call out of line, as bytecode bytes for the
+// estimate of the caller's code.
+constexpr uint32_t kLockedEntryBytecode = 16;
+}  // namespace
 
 bool Translator::CanInline(const Callee& callee) {
   const InlineBody* body = callee.inline_body;
@@ -43,9 +51,10 @@ Status Translator::InlineCall(const Callee& callee, bool check_receiver) {
   inlining_ = true;
   const InlineBody& body = *callee.inline_body;
   if (body.branches) inlined_bytes_ += body.code_bytes;
+  if (body.locked) inlined_bytes_ += kLockedEntryBytecode;
   ResultTest test;
-  const bool tested = body.branches && ResultTestAfter(callee, base, &test);
-  Status status = body.branches ? InlineBranchingSteps(body, base, tested ? &test : nullptr) : InlineSteps(body, base);
+  const bool tested = body.branches && !body.locked && ResultTestAfter(callee, base, &test);
+  Status status = body.branches ? InlineBranchingSteps(callee, base, tested ? &test : nullptr) : InlineSteps(body, base);
   inlining_ = false;
   result_tested_ = tested && status.ok();
   return status;
@@ -118,7 +127,14 @@ Status Translator::InlineStraightStep(const InlineStep& step, int base) {
 // branch to such a return (`return a < b && c < d;` is two compares and branches to the
 // target); a return of another value is compared with 0 there. The last jump past the test
 // falls in where nothing follows it.
-Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const ResultTest* test) {
+//
+// A synchronized body (InlineBody::locked) first tests its receiver's class, where the call is
+// dispatched, and its lock (LockedEntry); a receiver of another class, a lock in any other state
+// and each out-of-line step lead to the whole call, made after the copy with the arguments as
+// they were at its entry (every one of them in its home, a local or a constant), which joins
+// the copy's end with the result in the same register.
+Status Translator::InlineBranchingSteps(const Callee& callee, int base, const ResultTest* test) {
+  const InlineBody& body = *callee.inline_body;
   for (int i = 0; i < stack_.depth(); ++i) {
     if (stack_[i].kind == kInScratch) COMPILER_TRY(Spill(i));
   }
@@ -131,6 +147,9 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const 
   const auto entry_null_checked = null_checked_;
   const auto entry_bounds_checked = bounds_checked_;
   const auto entry_known_lengths = known_lengths_;
+  std::vector<Slot> arguments;  // a synchronized body's: as its way out of line finds them
+  uint32_t out_of_line = 0;     // that way's chain, open to a page flush until bound
+  uint32_t after_call = 0;      // the copy's way past the call
   // The labels' chains (the last one the end's), open to a page flush until bound. A throw
   // arm's chain lives with the arm, which goes after the method's epilogue unless control falls
   // into it (never while a local is held in a scratch register: that may be another by then).
@@ -149,11 +168,17 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const 
       open_labels_.push_back(&homes[k]);
     }
   }
+  if (body.locked) {
+    for (int i = base; i < arguments_end; ++i) arguments.push_back(stack_[i]);
+    open_labels_.push_back(&out_of_line);
+    open_labels_.push_back(&after_call);
+  }
   struct CloseLabels {
     std::vector<uint32_t*>& labels;
     size_t size;
     ~CloseLabels() { labels.resize(size); }
   } close{open_labels_, open_before};
+  if (body.locked) COMPILER_TRY(LockedEntry(callee, base, &out_of_line));
 
   bool killed = false;    // since the last label: a call or a field store
   bool reachable = true;  // control reaches the current step
@@ -319,6 +344,21 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const 
         COMPILER_TRY(FieldAccessOp(op, step.field));
         killed = true;
         break;
+      case kOp_aaload:
+        COMPILER_TRY(ArrayOp(op));
+        break;
+      case kOp_aastore:
+        COMPILER_TRY(ReferenceArrayStore());
+        killed = true;
+        break;
+      case kOp_arraylength:
+        COMPILER_TRY(ArrayLength());
+        break;
+      case kOutOfLineStep:
+        stack_.TruncateTo(arguments_end);
+        COMPILER_TRY(emitter_.Branch(kAl, false, out_of_line, &out_of_line));
+        reachable = false;
+        break;
       default:
         COMPILER_TRY(InlineStraightStep(step, base));
         break;
@@ -330,8 +370,75 @@ Status Translator::InlineBranchingSteps(const InlineBody& body, int base, const 
     killed = end_waits_killed;
   }
   COMPILER_TRY(join(end));
+  if (out_of_line != 0) {
+    COMPILER_TRY(emitter_.Branch(kAl, false, after_call, &after_call));
+    uint32_t bound = 0;
+    COMPILER_TRY(BindLabel(&out_of_line, &bound));
+    COMPILER_TRY(OutOfLineCall(callee, arguments, base, result));
+    COMPILER_TRY(BindLabel(&after_call, &bound));
+    // Past a call: what the entry knew of locals still holds, nothing of fields.
+    null_checked_ = entry_null_checked;
+    bounds_checked_ = entry_bounds_checked;
+    known_lengths_ = entry_known_lengths;
+    ForgetFieldFacts();
+    ForgetStoredField();
+    if (result_type == 0) result_type = callee.return_type;
+  }
   stack_.TruncateTo(base);
   if (result_type != 0) stack_.PushScratch(result, result_type);
+  return Status::Ok();
+}
+
+// The receiver's class where the call is dispatched, then its lock: free (0) or this thread's
+// thin lock taken once (the running thread's word) lets the copy run; null never comes here
+// (the call checked it):
+//   LDR ip, [rx]; LDR ip, [ip, #class]; LDR lr, =class; CMP ip, lr; BNE out_of_line
+//   LDR lr, [flag, #thread] (or the reschedule word's address first); LDR ip, [rx, #lock]
+//   CMP ip, #0; CMPNE ip, lr; BNE out_of_line
+Status Translator::LockedEntry(const Callee& callee, int base, uint32_t* out_of_line) {
+  // lr is a scratch register here, which it is not where it holds the reschedule word's address.
+  if (lr_flag_) return RetryWithout(Retry::kLrTaken);
+  int receiver = 0;
+  COMPILER_TRY(Register(base, &receiver));
+  if (receiver == arm::ip || receiver == arm::lr) return Status::Error("receiver in a register the tests use");
+  COMPILER_TRY(emitter_.EnsureRoom(48));
+  if (callee.inline_class != 0) {
+    COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, receiver, arm::ip, offsetof(ObjectHeader, type_record), true)));
+    COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, arm::ip, arm::ip, kTypeRecordClassOffset, true)));
+    COMPILER_TRY(emitter_.LoadLiteral(arm::lr, callee.inline_class, LiteralKind::kObject));
+    COMPILER_TRY(emitter_.Emit(arm::Word(kAl, arm::kCmp, arm::ip, 0, arm::RegisterOperand(arm::lr))));
+    COMPILER_TRY(emitter_.Branch(arm::kNe, false, *out_of_line, out_of_line));
+  }
+  const int flag = plan_.flag_register;
+  if (flag >= 0) {
+    COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, flag, arm::lr, kRunningThreadAfterRescheduleWord, true)));
+  } else {
+    COMPILER_TRY(emitter_.LoadLiteral(arm::lr, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
+    COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, arm::lr, arm::lr, kRunningThreadAfterRescheduleWord, true)));
+  }
+  COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, receiver, arm::ip, offsetof(ObjectHeader, lock), true)));
+  COMPILER_TRY(emitter_.Emit(arm::DataImmediate(kAl, arm::kCmp, arm::ip, 0, 0)));
+  COMPILER_TRY(emitter_.Emit(arm::Word(arm::kNe, arm::kCmp, arm::ip, 0, arm::RegisterOperand(arm::lr))));
+  return emitter_.Branch(arm::kNe, false, *out_of_line, out_of_line);
+}
+
+// The arguments are back as the entry found them (the copy only read them through copies, and
+// every slot below them is in its home), so the call sees what it would have without the copy;
+// the receiver is known non-null, and a dispatched callee goes through its slot.
+Status Translator::OutOfLineCall(const Callee& callee, const std::vector<Slot>& arguments, int base, int result) {
+  stack_.TruncateTo(base);
+  for (const Slot& argument : arguments) stack_.Push(argument);
+  stack_.ReleasePopped();
+  temp_registers_ = 0;
+  NoteChecked(base);
+  Callee whole = callee;
+  whole.inline_body = nullptr;
+  whole.inline_class = 0;
+  COMPILER_TRY(InvokeCallee(kOp_invokevirtual, whole));
+  if (callee.return_type != 0) {
+    const Slot& value = stack_.Peek(0);
+    if (value.kind != kInScratch || value.value != result) COMPILER_TRY(LoadInto(result, stack_.depth() - 1));
+  }
   return Status::Ok();
 }
 

@@ -128,6 +128,10 @@ struct Callee {
   bool failure_no_class_def = false;
   // A callee no class overrides whose whole body may stand in for the call (null: a call).
   const InlineBody* inline_body = nullptr;
+  // A dispatched call whose synchronized body stands in for it where the receiver is of exactly
+  // this class (its class address; 0: the call is direct, no test); any other receiver is
+  // called through its slot.
+  uint32_t inline_class = 0;
 };
 
 // Why an instruction does not link: the message that names the class or member, and whether
@@ -188,11 +192,21 @@ struct InlineStep {
   uint32_t thrown_class = 0;
   uint32_t* thrown_init_check = nullptr;
 };
+// A step of a synchronized body where its way goes on out of line: the whole method called with
+// the arguments of the call (a call of another method, or a throw arm, in the callee's code).
+constexpr uint8_t kOutOfLineStep = loader::kOp_invokespecial;
 struct InlineBody {
   int max_stack = 0;               // the callee's operand-stack words
   // Branches, calls of natives or throw arms: the general translation, with labels (else a
   // straight line).
   bool branches = false;
+  // A synchronized instance method (always with branches): it may also hold aaload, aastore,
+  // arraylength and out-of-line steps, never a call or a throw arm in line, and it stores into
+  // nothing (putfield, aastore) before its last out-of-line step. Its copy runs only while the
+  // receiver's lock is free or held once by the running thread, and leaves the lock as it was:
+  // green threads switch only inside run-time calls, which such a copy never makes, so no other
+  // thread can see whether it was taken. Any other state of the lock goes out of line.
+  bool locked = false;
   uint32_t code_bytes = 0;         // the callee's bytecode, for the estimate of the caller's code
   std::vector<InlineStep> steps;   // the last one returns (or throws)
 };
@@ -726,7 +740,13 @@ class Translator : public EmitterClient, private MethodState {
     uint32_t target = 0;
   };
   bool ResultTestAfter(const Callee& callee, int base, ResultTest* out);
-  Status InlineBranchingSteps(const InlineBody& body, int base, const ResultTest* test);
+  Status InlineBranchingSteps(const Callee& callee, int base, const ResultTest* test);
+  // A synchronized body's entry: the receiver's class and lock tested, out of line unless both
+  // let the copy run.
+  Status LockedEntry(const Callee& callee, int base, uint32_t* out_of_line);
+  // The call a synchronized body's copy leaves: made with the arguments as they were at its
+  // entry, its result into `result`.
+  Status OutOfLineCall(const Callee& callee, const std::vector<Slot>& arguments, int base, int result);
   ColdThrow* NewColdThrow(const InlineStep& step, int depth);
   Status PlaceColdThrows();  // after the epilogue: the arms some branch leads to
   Status InlineThrow(const InlineStep& step);

@@ -559,7 +559,7 @@ class InlinedLeaves : public NoEnvironment {
     return Status::Ok();
   }
 
- private:
+ protected:
   static FieldAccess Field(uint32_t offset) {
     FieldAccess f;
     f.type = mivo::kTypeInt;
@@ -578,6 +578,8 @@ class InlinedLeaves : public NoEnvironment {
     s.field = f;
     return s;
   }
+
+ private:
   InlineBody set_, bump_, get_, plus_, less_, at_;
 };
 
@@ -665,6 +667,69 @@ TEST(CallListing, ThrowArmAfterTheEpilogue) {
   Shape(l, kMethodMakesCalls, {kSlotReference, kSlotReference, kSlotInt}, kSlotInt, 3, 4);
   InlinedLeaves env;
   testing::ExpectGolden("cold_throw_arm", MethodListing(l, &env));
+}
+
+// Synchronized leaves by pool index: 7 elementAt(int i) (if (i >= count) return data[-1];
+// return data[i]), dispatched, its body behind a test of the receiver's class; 8 addElement(Object
+// o) (if (count >= data.length) grow(...); data[count] = o; count = count + 1), direct, its grow
+// out of line.
+class LockedLeaves : public InlinedLeaves {
+ public:
+  LockedLeaves() {
+    const FieldAccess count = Field(16);
+    FieldAccess data = Field(12);
+    data.type = kSlotReference;
+    element_at_.max_stack = 2;
+    element_at_.branches = element_at_.locked = true;
+    element_at_.steps = {Load(kOp_iload, 1), Load(kOp_aload, 0), Access(kOp_getfield, count), Op(kOp_if_icmplt),
+                         Load(kOp_aload, 0), Access(kOp_getfield, data), Load(kOp_iconst_0, -1), Op(kOp_aaload),
+                         Op(kOp_areturn), Load(kOp_aload, 0), Access(kOp_getfield, data), Load(kOp_iload, 1),
+                         Op(kOp_aaload), Op(kOp_areturn)};
+    element_at_.steps[3].target = 9;
+    element_at_.steps[9].label = true;
+    add_.max_stack = 3;
+    add_.branches = add_.locked = true;
+    add_.steps = {Load(kOp_aload, 0), Access(kOp_getfield, count), Load(kOp_aload, 0), Access(kOp_getfield, data),
+                  Op(kOp_arraylength), Op(kOp_if_icmplt), Op(kOutOfLineStep), Load(kOp_aload, 0),
+                  Access(kOp_getfield, data), Load(kOp_aload, 0), Access(kOp_getfield, count), Load(kOp_aload, 1),
+                  Op(kOp_aastore), Load(kOp_aload, 0), Load(kOp_aload, 0), Access(kOp_getfield, count),
+                  Load(kOp_iconst_0, 1), Op(kOp_iadd), Access(kOp_putfield, count), Op(kOp_return)};
+    add_.steps[5].target = 7;
+    add_.steps[7].label = true;
+  }
+  Status ResolveCall(int, uint16_t index, Callee* out) override {
+    static uint32_t code = 0x40300000;
+    out->arg_words = 2;
+    out->code_word = &code;
+    out->flags = kMethodSynchronized;
+    if (index == 7) {
+      out->return_type = kSlotReference;
+      out->slot_offset = 16;
+      out->inline_class = 0x55000500;
+      out->inline_body = &element_at_;
+    } else {
+      out->inline_body = &add_;
+    }
+    return Status::Ok();
+  }
+
+ private:
+  InlineBody element_at_, add_;
+};
+
+// Object f(Vector v, int i, Object o): v.addElement(o); return v.elementAt(i): each body runs
+// where the lock is free or this thread's once (and elementAt's where v is of exactly its class),
+// else the whole method is called; neither takes or frees the lock. The nops stand for the rest
+// of a caller, whose code's estimate takes the bodies in (alone, the method would outgrow its
+// piece and be translated again in a larger one), and the stack's depth gives the bodies' words
+// their homes at once.
+TEST(CallListing, LockedLeaves) {
+  Listed l;
+  l.code.assign(24, 0x00);
+  l.code.insert(l.code.end(), {0x2B, 0x2D, 0xB6, 0x00, 0x08, 0x2B, 0x1C, 0xB6, 0x00, 0x07, 0xB0});
+  Shape(l, kMethodMakesCalls, {kSlotReference, kSlotReference, kSlotInt, kSlotReference}, kSlotReference, 4, 5);
+  LockedLeaves env;
+  ExpectListing("locked_leaves", l, &env);
 }
 
 // The elements of an array initialiser stored into a local: a call on one needs no receiver

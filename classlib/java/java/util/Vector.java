@@ -29,9 +29,10 @@ public class Vector {
         this(10, 0);
     }
 
+    /** Without a local or a call, so that calls take it in line (an index past the count as -1). */
     public synchronized Object elementAt(int index) {
         if (index >= elementCount) {
-            index = -1;
+            return elementData[-1];
         }
         return elementData[index];
     }
@@ -163,14 +164,16 @@ public class Vector {
         elementCount++;
     }
 
+    /**
+     * Without a local, and growing only through a call before anything is stored, so that calls
+     * take it in line where the capacity suffices.
+     */
     public synchronized void addElement(Object obj) {
-        int count = elementCount;
-        Object[] data = elementData;
-        if (count >= data.length) {
-            data = grow(count + 1);
+        if (elementCount >= elementData.length) {
+            grow(elementCount + 1);
         }
-        data[count] = obj;
-        elementCount = count + 1;
+        elementData[elementCount] = obj;
+        elementCount = elementCount + 1;
     }
 
     public synchronized boolean removeElement(Object obj) {
@@ -206,9 +209,8 @@ public class Vector {
         return probe == null ? element == null : probe.equals(element);
     }
 
-    /** The step (or doubling), at least minCapacity. */
-    /** Answers the new array, which elementData now holds. */
-    private Object[] grow(int minCapacity) {
+    /** The step (or doubling), at least minCapacity, into elementData. */
+    private void grow(int minCapacity) {
         int capacity = elementData.length;
         int grown = capacityIncrement > 0 ? capacity + capacityIncrement : 2 * capacity;
         if (grown < minCapacity) {
@@ -217,7 +219,6 @@ public class Vector {
         Object[] larger = new Object[grown];
         System.arraycopy(elementData, 0, larger, 0, elementCount);
         elementData = larger;
-        return larger;
     }
 }
 
