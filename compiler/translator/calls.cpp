@@ -170,6 +170,10 @@ Status CallFamily::NewInstanceChecked() {
 // The call of a resolved callee (an inlined body's calls come here resolved from its class).
 // By reference: a Callee moved or copied per call costs its text's copy.
 Status Translator::InvokeCallee(int op, const Callee& callee) {
+  if (held_length_ >= 0 && (callee.class_new_instance || !callee.failure.empty() ||
+                            (op == kOp_invokestatic && callee.init_check != nullptr))) {
+    return RetryWithout(Retry::kHeldLength);
+  }
   if (callee.class_new_instance) return CallFamily(*this).NewInstanceChecked();
   // A native callee's code word is its stub, which records the transition itself: the call is
   // an ordinary one.
@@ -200,6 +204,8 @@ Status Translator::InvokeCallee(int op, const Callee& callee) {
   // here, and the method is translated again with them (a later call wanting still more is a
   // call then).
   if (inline_stack_wanted_ > inline_stack_ && inline_stack_ == 0) return RetryWithout(Retry::kInlineStack);
+  // A call would clobber the length a loop holds in a scratch register.
+  if (held_length_ >= 0) return RetryWithout(Retry::kHeldLength);
   int live = 0;
   COMPILER_TRY(PrepareCall(callee.arg_words, &live));
   const bool guessed = op == kOp_invokeinterface && callee.sole_class != 0 && callee.slot_offset >= 0;

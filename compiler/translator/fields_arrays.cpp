@@ -417,6 +417,12 @@ void Translator::FilledInto(int n) {
 
 Status Translator::ArrayLength() {
   const int array_slot = stack_.depth() - 1;
+  if (held_length_ >= 0 && stack_[array_slot].kind == kInLocal &&
+      stack_[array_slot].value == held_lengths_[static_cast<size_t>(held_length_)].array) {
+    stack_.TruncateTo(array_slot);
+    stack_.Push(kInLocal, held_length_local_, kSlotInt);
+    return Status::Ok();
+  }
   const bool known_non_null = KnownNonNull(array_slot);
   int array = 0, d = 0;
   COMPILER_TRY(Register(array_slot, &array));
@@ -426,6 +432,48 @@ Status Translator::ArrayLength() {
   COMPILER_TRY(emitter_.Load(kTypeInt, d, 0, MemOperand{array, true, kArrayLengthOffset}));
   stack_.TruncateTo(array_slot);
   stack_.PushScratch(d, kSlotInt);
+  return Status::Ok();
+}
+
+// The length goes into r3 (else r2) where the loop starts, only while no slot is on the stack
+// and the array is known non-null there: the load cannot fault, and nothing is checked anew.
+// The register then stands as the home of a local past the method's own, which nothing stores.
+Status Translator::HoldLengthAt(size_t next) {
+  for (size_t k = 0; k < held_lengths_.size(); ++k) {
+    const HeldLength& h = held_lengths_[k];
+    if (h.entry != next) continue;
+    if (held_length_ >= 0 || stack_.depth() != 0) return Status::Ok();
+    const uint32_t taken = reserved_scratch_ | held_registers_ | temp_registers_;
+    const int reg = !(taken & 1u << r3) ? r3 : !(taken & 1u << r2) ? r2 : kNoRegister;
+    if (reg == kNoRegister) return Status::Ok();
+    COMPILER_TRY(LoadLocal(kSlotReference, h.array));
+    if (KnownNonNull(0)) {
+      int array = 0;
+      COMPILER_TRY(Register(0, &array));
+      COMPILER_TRY(emitter_.Load(kTypeInt, reg, 0, MemOperand{array, true, kArrayLengthOffset}));
+      held_length_ = static_cast<int>(k);
+      held_length_local_ = static_cast<int>(plan_.local_homes.size());
+      plan_.local_homes.push_back(Location{reg, sp, 0});
+      reserved_scratch_ |= 1u << reg;
+      held_length_used_ = true;
+    }
+    stack_.TruncateTo(0);
+    temp_registers_ = 0;
+    return Status::Ok();
+  }
+  return Status::Ok();
+}
+
+// Past the loop's closing branch the register is a scratch register again; a slot that still
+// read it would lose its value.
+Status Translator::ReleaseHeldLength(size_t next) {
+  if (next <= held_lengths_[static_cast<size_t>(held_length_)].branch) return Status::Ok();
+  for (int k = 0; k < stack_.depth(); ++k) {
+    if (stack_[k].kind == kInLocal && stack_[k].value == held_length_local_) return RetryWithout(Retry::kHeldLength);
+  }
+  reserved_scratch_ &= ~(1u << plan_.local_homes[static_cast<size_t>(held_length_local_)].reg);
+  plan_.local_homes.resize(static_cast<size_t>(held_length_local_));
+  held_length_ = held_length_local_ = -1;
   return Status::Ok();
 }
 

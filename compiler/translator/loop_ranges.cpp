@@ -286,6 +286,8 @@ class Prover {
     // Nothing else writes n, the array or the step's local inside the loop.
     if (StoredIn(s.n, s.bi, s.ii)) return false;
     if (s.array >= 0 && StoredIn(s.array, s.li, xi + 1)) return false;
+    // `n <= m.length` lets the body run at n == m.length, one past the last element.
+    if (s.array >= 0 && s.inclusive) return false;
     if (s.q >= 0 && StoredIn(s.q, s.li, xi + 1)) return false;
     Interval init;
     const int init_last = static_cast<int>(s.test_at_top ? s.ci : s.bi) - (s.test_at_top ? 2 : 3);

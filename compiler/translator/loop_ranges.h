@@ -16,7 +16,8 @@
 // Inside [BODY, INC) local n then lies in [lo, hi]: lo from the init (a constant, or a sum of
 // constants and locals that enclosing proven loops bound), hi from the bound (for an int local,
 // which the body may change, INT_MAX - 1, so only a step of 1 passes the overflow test). The
-// loop is refused when anything could break that: a store into n (or the array's m, or q)
+// loop is refused when anything could break that: a test of n <= m.length (the last pass would
+// index one past the last element), a store into n (or the array's m, or q)
 // inside the loop, a branch or handler entering it from outside, an increment that could go
 // below zero or overflow.
 #pragma once

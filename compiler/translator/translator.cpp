@@ -126,6 +126,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
     lr_flag_allowed_ = true;
     arms_allowed_ = true;
     entry_checks_allowed_ = true;
+    held_lengths_allowed_ = true;
     hold_registers_allowed_ = 0xF;
     inline_allowed_ = true;
     inlined_any_ = false;
@@ -161,6 +162,12 @@ Status Translator::CompileMethod(const MethodSource& method) {
       // An if/else's arms met something that cannot run conditionally (ArmsLength's checks
       // leave that to the emitter): translated again with branches.
       arms_allowed_ = false;
+      COMPILER_TRY(driver.TranslateAgain(&status));
+    }
+    if (!status.ok() && status.fault() == Fault::kError && held_length_used_) {
+      // A loop's held length met a call inside it, or left the registers short: every length
+      // is read at each use again.
+      held_lengths_allowed_ = false;
       COMPILER_TRY(driver.TranslateAgain(&status));
     }
     // Short-lived locals held in r0 or r1 met a branch that puts the stack there, or the held
@@ -232,6 +239,7 @@ Status Translator::RetryWithout(Retry reason) {
     case Retry::kHeldLocalInTheWay: return Status::Error("a held local is in the way");
     case Retry::kInlineStack: return Status::Error("inline bodies want a larger operand stack");
     case Retry::kEntryChecks: return Status::Error("a loop's entry checks were not placed");
+    case Retry::kHeldLength: return Status::Error("a call inside a loop that holds its length");
     case Retry::kNone: break;
   }
   return Status::Error("internal error");
@@ -292,6 +300,8 @@ void MethodState::Reset() {
   retry_ = Retry::kNone;
   held_.clear();
   held_registers_ = 0;
+  held_length_ = held_length_local_ = -1;
+  held_length_used_ = false;
   stored_field_ = StoredField();
   held_any_ = false;
   always_.clear();
@@ -389,6 +399,10 @@ void DriverFamily::ScanMethod() {
   t.entry_checks_.clear();
   t.entry_checks_placed_ = 0;
   if (t.entry_checks_allowed_ && !t.loop_ranges_.empty() && !t.checked_locals_.empty()) FindEntryChecks();
+  t.held_lengths_.clear();
+  if (t.held_lengths_allowed_ && !t.loop_ranges_.empty() && scan.code.complete) {
+    FindHeldLengths({scan.decoded.begin(), scan.decoded.size()}, t.loop_ranges_, m.handlers, &t.held_lengths_);
+  }
   const size_t handlers = m.handlers ? m.handlers->size() : 0;
   if (handlers != 0) {  // assign would call out of line even for no handler
     t.open_range_.assign(handlers, -1);
@@ -592,6 +606,7 @@ Status DriverFamily::TranslateInstructions() {
       COMPILER_TRY(t.ReleaseHeldLocals(frame, decoded && next < t.scan_.decoded.size() ? t.scan_.decoded[next].opcode : -1));
       t.temp_registers_ = 0;
     }
+    if (t.held_length_ >= 0) COMPILER_TRY(t.ReleaseHeldLength(next));
     if (frame) {
       bool jumped = false;  // never at a fall into COND
       if (falls_in && !t.entry_checks_.empty() && decoded) COMPILER_TRY(EntryChecksAt(next, true, &jumped));
@@ -600,6 +615,7 @@ Status DriverFamily::TranslateInstructions() {
     }
     if (t.filling_.tag != 0) t.FollowFilling();
     t.RangeEvents(t.pc_);
+    if (!t.held_lengths_.empty() && decoded) COMPILER_TRY(t.HoldLengthAt(next));
     if (!t.entry_checks_.empty() && decoded) {
       bool jumped = false;
       COMPILER_TRY(EntryChecksAt(next, false, &jumped));

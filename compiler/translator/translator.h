@@ -22,6 +22,7 @@
 
 #include "compiler/emitter/arm_emitter.h"
 #include "compiler/translator/checked_locals.h"
+#include "compiler/translator/held_lengths.h"
 #include "compiler/translator/loop_entry_checks.h"
 #include "compiler/translator/frame_plan.h"
 #include "compiler/translator/loop_ranges.h"
@@ -327,7 +328,7 @@ struct MethodState {
   bool lr_flag_ = false;
   // Why this translation failed, where CompileMethod's ladder answers the failure by translating
   // the method again with one choice fewer (kNone: any other failure, or none).
-  enum class Retry : uint8_t { kNone, kLrTaken, kStretchBroken, kHeldLocalInTheWay, kInlineStack, kEntryChecks };
+  enum class Retry : uint8_t { kNone, kLrTaken, kStretchBroken, kHeldLocalInTheWay, kInlineStack, kEntryChecks, kHeldLength };
   Retry retry_ = Retry::kNone;
   // Short-lived int locals (short_lived_locals.h) whose value a scratch register holds, from the
   // store that starts a run to its last load: the local's home is that register meanwhile
@@ -408,6 +409,14 @@ struct MethodState {
   std::vector<LoopEntryCheck> entry_checks_;
   std::vector<CheckedLocalsAt> entry_known_;
   uint64_t entry_checks_placed_ = 0;
+  // Loops whose array bound's length a scratch register holds (held_lengths.h), in the order of
+  // their entries; the one holding it now (-1: none), its register and the local past the
+  // method's own whose home that register is meanwhile (an `aload m; arraylength` inside reads
+  // it as that local); whether this translation held any.
+  std::vector<HeldLength> held_lengths_;
+  int held_length_ = -1;
+  int held_length_local_ = -1;
+  bool held_length_used_ = false;
   // The backward branches (pcs, sorted) of short counted loops, which check for no yield.
   std::vector<uint32_t> unchecked_back_edges_;
   std::vector<int64_t> null_checked_;
@@ -760,6 +769,10 @@ class Translator : public EmitterClient, private MethodState {
   Status ArrayOp(int op);
   Status ReferenceArrayStore();  // aastore
   Status ArrayLength();
+  // Held lengths (held_lengths.h): at decoded instruction `next`, the length loaded where a
+  // loop starts, and the register given back after its closing branch.
+  Status HoldLengthAt(size_t next);
+  Status ReleaseHeldLength(size_t next);
   Status ClassCall(int op, uint16_t operand);
   Status NewObject(uint32_t cls, uint32_t* init_check);
   Status MultiNewArray(uint16_t index, int dimensions);
@@ -834,6 +847,9 @@ class Translator : public EmitterClient, private MethodState {
   // having placed its entry's checks (a shape the instruction loop did not expect) is redone
   // without them.
   bool entry_checks_allowed_ = true;
+  // Loops may hold their bound's length in a scratch register; a translation that met a call
+  // inside such a loop, or ran short of registers while holding one, is redone without.
+  bool held_lengths_allowed_ = true;
   // The scratch registers a short-lived local's run may be held in: r0-r3, then (after a
   // translation met a branch layout or a register shortage it could not meet) r2 and r3, then
   // none.

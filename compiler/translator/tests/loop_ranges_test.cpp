@@ -200,8 +200,13 @@ TEST(LoopRanges, RefusedWhenTheProofBreaks) {
   free_step.op({kIconst2, kIstore1}).branch(kGoto, "cond").label("body").op({kNop});
   free_step.op({kIload1, kIload2, kIadd, kIstore1}).label("cond").op({kIload1, kBipush, 100});
   free_step.branch(kIfIcmple, "body").op({kReturn});
+  // i <= a.length: the last pass reads one past the last element.
+  Asm to_length;
+  to_length.op({kIconst0, kIstore2}).branch(kGoto, "cond").label("body").op({kNop}).op({kIinc, 2, 1});
+  to_length.label("cond").op({kIload2, kAload1, kArraylength}).branch(kIfIcmple, "body").op({kReturn});
   std::vector<uint8_t> counted = Counted({kIconst2}, 1);
   const Case cases[] = {
+      {"up to the length itself", to_length.Done(), {}},
       {"negative start", Counted({kIconstM1}, 1), {}},
       {"start from an unbounded local", Counted({kIload2}, 1), {}},
       {"index stored in the body", Counted({kIconst2}, 1, {kIconst0, kIstore1}), {}},
