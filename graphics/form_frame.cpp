@@ -36,8 +36,16 @@ void DrawBand(int32_t bar_y, int32_t h, Pixel background, Pixel ink, const std::
   int32_t text_y = (h - (m.ascent + m.descent)) / 2;
   if (!left.empty()) {
     c.pixel = left_ink;
-    f.glyphs->DrawText(c, spec, 4, text_y, kTop | kLeft, reinterpret_cast<const uint16_t*>(left.data()),
-                       int32_t(left.size()));
+    const auto* chars = reinterpret_cast<const uint16_t*>(left.data());
+    int32_t n = int32_t(left.size()), extent = 0, advances = 0;
+    f.glyphs->TextWidth(spec, chars, n, &extent, &advances);
+    // Right-to-left text begins at its right end: one too wide for the band keeps that end, so
+    // a long Hebrew or Arabic title loses its last words and not its first.
+    if (extent > w - 8 && RunsRightToLeft(chars, n)) {
+      f.glyphs->DrawText(c, spec, w - 4, text_y, kTop | kRight, chars, n);
+    } else {
+      f.glyphs->DrawText(c, spec, 4, text_y, kTop | kLeft, chars, n);
+    }
     c.pixel = ink;
   }
   if (!right.empty()) {

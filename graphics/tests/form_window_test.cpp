@@ -17,6 +17,7 @@
 #include "graphics/color.h"
 #include "graphics/form_window.h"
 #include "graphics/palette.h"
+#include "graphics/tests/golden.h"
 #include "graphics/text.h"
 #include "host/event_sink.h"
 #include "host/event_word.h"
@@ -259,6 +260,30 @@ TEST_F(FormWindowTest, ACanvasFlushNeverReachesAnotherScreen) {
   g_now += 1000;
   FormDlg_flush(&image, 0, 0, 240, 268);
   EXPECT_EQ(platform::ScreenPixels()[100 * 240 + 100], 0xF800);
+}
+
+// The title bar of a long right-to-left title keeps the title's beginning (its right end) in
+// view; a short one and a long left-to-right one start at the left as before. Three title bars
+// stacked in one golden.
+TEST_F(FormWindowTest, GoldenTitlesOfBothDirections) {
+  const std::u16string titles[] = {
+      u"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d6\u05d4\u05d5 \u05d8\u05e7\u05e1\u05d8 "
+      u"\u05d0\u05e8\u05d5\u05da \u05de\u05d0\u05d5\u05d3 \u05de\u05d0\u05d5\u05d3 \u05e9\u05dc\u05d5\u05dd 1",
+      u"\u05d7\u05d9\u05d3\u05d5\u05df",
+      u"A rather long title that certainly does not fit in the bar",
+  };
+  const int32_t bar = 26;
+  testing::Canvas sheet(240, 3 * bar);
+  FormDlg_setCurrent(3, kKindForm);
+  for (int32_t k = 0; k < 3; ++k) {
+    FormDlg_setTitle(reinterpret_cast<const uint16_t*>(titles[k].data()), int32_t(titles[k].size()));
+    Sync();
+    std::vector<uint16_t> screen = platform::ScreenPixels();
+    for (int32_t y = 0; y < bar; ++y) {
+      for (int32_t x = 0; x < 240; ++x) PixelRow(sheet.image, k * bar + y)[x] = screen[size_t(y) * 240 + x];
+    }
+  }
+  EXPECT_TRUE(testing::MatchesGolden("titles_both_directions", sheet.image));
 }
 
 TEST_F(FormWindowTest, FullScreenSwitchPostsSizeAndRepaintOnce) {
