@@ -367,7 +367,8 @@ def one_case(args, number, work):
 
 
 def suites_listed(output):
-    return len(re.findall(r"^\[\d+\]", output, re.M))
+    """The suites `mivo -list` shows: a line "[N]" each (after the console's prefix, if any)."""
+    return len(re.findall(r"^(?:\[JAVA\])?\[\d+\]\s*$", output, re.M))
 
 
 def install_road(args, emulator, jar, root):

@@ -192,8 +192,8 @@ public class LifecycleTest {
         }
     }
 
-    /** Driven from a thread of its own once it is first in front. */
-    public static class SwitchedAway extends Quiet {
+    /** Notes its calls; its first startApp runs drive() on a thread of its own. */
+    public abstract static class Driven extends Quiet {
         private boolean started;
 
         protected void startApp() {
@@ -202,26 +202,14 @@ public class LifecycleTest {
                 return;
             }
             started = true;
-            final MIDlet m = this;
             new Thread() {
                 public void run() {
-                    awaitForeground(m);
-                    System.out.println("  in front: " + frontName());
-                    Scheduler.requestBackground();
-                    awaitState(m, MIDletProxy.PAUSED);
-                    System.out.println("  background: paused");
-                    Scheduler.requestForeground();
-                    awaitForeground(m);
-                    System.out.println("  foreground: in front again: " + frontName());
-                    Scheduler.handleSwitchEvent();
-                    TaskManager manager = awaitManagerLevel(TaskManager.LEVEL_END_QUESTION);
-                    System.out.println("  end key: the question, in front: " + frontName());
-                    synchronized (Scheduler.tasks()) {
-                        manager.answerTerminate(true);
-                    }
+                    drive(Driven.this);
                 }
             }.start();
         }
+
+        abstract void drive(MIDlet m);
 
         protected void pauseApp() {
             note(this, "pauseApp");
@@ -229,6 +217,26 @@ public class LifecycleTest {
 
         protected void destroyApp(boolean unconditional) {
             note(this, "destroyApp(" + unconditional + ")");
+        }
+    }
+
+    /** Driven from a thread of its own once it is first in front. */
+    public static class SwitchedAway extends Driven {
+        void drive(MIDlet m) {
+            awaitForeground(m);
+            System.out.println("  in front: " + frontName());
+            Scheduler.requestBackground();
+            awaitState(m, MIDletProxy.PAUSED);
+            System.out.println("  background: paused");
+            Scheduler.requestForeground();
+            awaitForeground(m);
+            System.out.println("  foreground: in front again: " + frontName());
+            Scheduler.handleSwitchEvent();
+            TaskManager manager = awaitManagerLevel(TaskManager.LEVEL_END_QUESTION);
+            System.out.println("  end key: the question, in front: " + frontName());
+            synchronized (Scheduler.tasks()) {
+                manager.answerTerminate(true);
+            }
         }
     }
 
@@ -361,35 +369,24 @@ public class LifecycleTest {
         System.out.println("  schedule ended");
     }
 
-    public static class ThreadHog extends Quiet {
+    public static class ThreadHog extends Driven {
         static final Object gate = new Object();
         static boolean open;
-        private boolean started;
 
-        protected void startApp() {
-            note(this, "startApp");
-            if (started) {
-                return;
+        void drive(MIDlet m) {
+            awaitForeground(m);
+            String refusal = fill();
+            System.out.println("  in front, the table full: " + refusal);
+            Scheduler.requestBackground();
+            System.out.println("  background, the table full: " + stateWithin(m, MIDletProxy.PAUSED, 300));
+            synchronized (gate) {
+                open = true;
+                gate.notifyAll();
             }
-            started = true;
-            final MIDlet m = this;
-            new Thread() {
-                public void run() {
-                    awaitForeground(m);
-                    String refusal = fill();
-                    System.out.println("  in front, the table full: " + refusal);
-                    Scheduler.requestBackground();
-                    System.out.println("  background, the table full: " + stateWithin(m, MIDletProxy.PAUSED, 300));
-                    synchronized (gate) {
-                        open = true;
-                        gate.notifyAll();
-                    }
-                    System.out.println("  its threads ended: " + stateWithin(m, MIDletProxy.PAUSED, 10000));
-                    Scheduler.requestForeground();
-                    System.out.println("  foreground: " + stateWithin(m, MIDletProxy.FOREGROUND, 10000));
-                    m.notifyDestroyed();
-                }
-            }.start();
+            System.out.println("  its threads ended: " + stateWithin(m, MIDletProxy.PAUSED, 10000));
+            Scheduler.requestForeground();
+            System.out.println("  foreground: " + stateWithin(m, MIDletProxy.FOREGROUND, 10000));
+            m.notifyDestroyed();
         }
 
         /** Starts waiting threads until a start fails; answers the failure. */
@@ -414,14 +411,6 @@ public class LifecycleTest {
                 }
             }
             return "no start failed";
-        }
-
-        protected void pauseApp() {
-            note(this, "pauseApp");
-        }
-
-        protected void destroyApp(boolean unconditional) {
-            note(this, "destroyApp(" + unconditional + ")");
         }
     }
 
