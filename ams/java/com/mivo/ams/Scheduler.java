@@ -32,9 +32,9 @@ public final class Scheduler {
     /** The storage name of a class run from the command line (not installed). */
     public static final String RUN_CLASS_STORAGE_NAME = "runclass_";
 
-    /** Before the first schedule's loop; in a schedule's loop; the schedule ends. */
     /** How often a task's request that could get no worker thread tries again. */
     private static final long WORKER_RETRY_MS = 100;
+    /** Before the first schedule's loop; in a schedule's loop; the schedule ends. */
     private static final int VM_STARTING = 1;
     private static final int VM_RUNNING = 2;
     private static final int VM_STOPPING = 3;
