@@ -19,6 +19,8 @@ as a proxy sees it, counts by its path too):
     /recorded         the raw bytes of the request before this one, as a 200 body
     /script/NAME      the bytes of SCRIPTS[NAME] as they stand, then the connection closes
     /held/NAME        the same bytes, then the connection stays open for the next request
+    /slow/NAME        the same bytes 3 at a time, 10 ms apart (a slow server that lives), then the close
+    /endless/NAME     ENDLESS[NAME]'s head, then its unit again and again until the peer closes
     /size/N           200 with Content-Length N and N pattern bytes (HEAD: the head only)
     /chunked/N        200 with the N pattern bytes in chunks of 1000
     /close/N          an HTTP/1.0 200 without length: N pattern bytes, then the close
@@ -30,6 +32,7 @@ import socket
 import subprocess
 import sys
 import threading
+import time
 
 SCRIPTS = {
     "no-reason": b"HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok",
@@ -65,10 +68,24 @@ SCRIPTS = {
     "long-line": b"HTTP/1.1 200 " + b"x" * 100000 + b"\r\n\r\n",
     "many-headers": b"HTTP/1.1 200 OK\r\n" + b"X-A: 1\r\n" * 2000 + b"\r\n",
     "long-fold": b"HTTP/1.1 200 OK\r\nX-A: 1\r\n" + b"".join(b" " + b"y" * 1000 + b"\r\n" for _ in range(10)) + b"\r\n",
+    "interim-32": b"HTTP/1.1 100 Continue\r\n\r\n" * 32 + b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+    "interim-33": b"HTTP/1.1 100 Continue\r\n\r\n" * 33 + b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+    "big-head": b"HTTP/1.1 200 OK\r\n" + b"".join(b"X-%d: " % i + b"v" * 8000 + b"\r\n" for i in range(9)) + b"\r\n",
+    "line-at-limit": b"HTTP/1.1 200 OK\r\nX-A: " + b"a" * 8187 + b"\r\nContent-Length: 2\r\n\r\nok",
+    "line-past-limit": b"HTTP/1.1 200 OK\r\nX-A: " + b"a" * 8188 + b"\r\nContent-Length: 2\r\n\r\nok",
     "connect-407": b"HTTP/1.1 407 Proxy Authentication Required\r\n\r\n",
     "connect-9": b"HTTP/1.1 200 OK\r\nX-Endless: " + b"z" * 100000,
 }
 
+# What a server that never ends its head sends: a head, then a unit for ever.
+ENDLESS = {
+    "continue": (b"", b"HTTP/1.1 100 Continue\r\n\r\n"),
+    "fields": (b"HTTP/1.1 200 OK\r\n", b"X-A: 1\r\n"),
+    "long-fields": (b"HTTP/1.1 200 OK\r\n", b"X-Big: " + b"v" * 8000 + b"\r\n"),
+    "line": (b"HTTP/1.1 200 OK\r\nX-A: ", b"a" * 1024),
+    "returns": (b"HTTP/1.1 200 OK\r\nX-A: 1", b"\r" * 1024),
+    "fold": (b"HTTP/1.1 200 OK\r\nX-A: 1\r\n", b" y\r\n"),
+}
 
 PERIOD = bytes((i * 31 + 7) & 0xFF for i in range(256))  # the pattern repeats every 256 bytes
 
@@ -152,6 +169,17 @@ class HttpServer:
         if path.startswith("/script/"):
             conn.sendall(SCRIPTS[path[len("/script/"):]])
             return False
+        if path.startswith("/slow/"):
+            data = SCRIPTS[path[len("/slow/"):]]
+            for i in range(0, len(data), 3):
+                conn.sendall(data[i:i + 3])
+                time.sleep(0.01)
+            return False
+        if path.startswith("/endless/"):
+            head, unit = ENDLESS[path[len("/endless/"):]]
+            conn.sendall(head)
+            while True:
+                conn.sendall(unit)  # fails once the peer has closed
         if path.startswith("/held/"):
             conn.sendall(SCRIPTS[path[len("/held/"):]])
             return True

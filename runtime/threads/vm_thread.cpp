@@ -78,10 +78,10 @@ VmThread* NewThread(int32_t priority) {
   return t;
 }
 
-void StartThread(VmThread* t, bool yield) {
+bool StartThread(VmThread* t, bool yield) {
   if (t->state != kThreadNew) exceptions::ThrowNew(g_types.illegal_thread_state);
   bool enter = t->thread != 0 && t->table_index == -1;
-  if (enter && !ThreadTableHasRoom()) exceptions::ThrowNew(g_types.error);
+  if (enter && !ThreadTableHasRoom()) return false;
   // The stack's allocation may move the record: what joins the table and the ready queue is
   // where it is now. A failed allocation leaves the thread new and outside the table.
   NativeRefs refs;
@@ -93,6 +93,7 @@ void StartThread(VmThread* t, bool yield) {
   if (enter) RegisterThread(t);
   MakeReady(t);
   if (yield) YieldCurrent();
+  return true;
 }
 
 void ExitThread(VmThread* t) {
@@ -181,7 +182,9 @@ extern "C" {
 void mivo_sleep_body(uint32_t lo, uint32_t hi, uint32_t) { SleepCurrent(static_cast<int64_t>(Join64(lo, hi))); }
 void mivo_yield_body(uint32_t, uint32_t, uint32_t) { YieldThread(); }
 void mivo_join_body(uint32_t vm, uint32_t millis, uint32_t) { JoinThread(At<VmThread>(vm), millis, 0); }
-void mivo_start_body(uint32_t vm, uint32_t yield, uint32_t) { StartThread(At<VmThread>(vm), yield != 0); }
+void mivo_start_body(uint32_t vm, uint32_t yield, uint32_t) {
+  if (!StartThread(At<VmThread>(vm), yield != 0)) mivo::exceptions::ThrowNew(g_types.out_of_memory);
+}
 void mivo_interrupt_body(uint32_t vm, uint32_t, uint32_t) { Interrupt(At<VmThread>(vm)); }
 void mivo_pause_body(uint32_t, uint32_t, uint32_t) { Pause(); }
 void mivo_set_priority_body(uint32_t thread, uint32_t p, uint32_t) {

@@ -29,10 +29,11 @@ void SetSchedulingPriority(uint32_t thread_object, int32_t p);
 // run-time's own threads and tests; Java code uses the Thread constructors. May collect.
 VmThread* NewThread(int32_t priority);
 
-// VmThread.start: IllegalThreadStateException unless new; java.lang.Error when the thread table
-// is full (t stays new); enters t in the table, gives it its stack and makes it ready; with
-// `yield` the current thread yields at once. May collect.
-void StartThread(VmThread* t, bool yield);
+// VmThread.start: IllegalThreadStateException unless new; false when the thread table is full
+// (t stays new: the caller throws, with the message a layer that makes Strings can give); else
+// enters t in the table, gives it its stack, makes it ready and answers true; with `yield` the
+// current thread yields at once. May collect.
+[[nodiscard]] bool StartThread(VmThread* t, bool yield);
 // VmThread.exit: wakes the joiners, drops the stack, leaves every list and the table. When t is
 // the current thread it switches away for good.
 void ExitThread(VmThread* t);
@@ -52,6 +53,7 @@ extern "C" {
 void mivo_sleep_body(uint32_t micros_lo, uint32_t micros_hi, uint32_t);
 void mivo_yield_body(uint32_t, uint32_t, uint32_t);
 void mivo_join_body(uint32_t vm_thread, uint32_t millis, uint32_t);
+// A full thread table throws OutOfMemoryError without a message.
 void mivo_start_body(uint32_t vm_thread, uint32_t yield, uint32_t);
 void mivo_interrupt_body(uint32_t vm_thread, uint32_t, uint32_t);
 void mivo_pause_body(uint32_t, uint32_t, uint32_t);

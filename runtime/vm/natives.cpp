@@ -104,9 +104,13 @@ void Java_com_mivo_vm_VmThread_markService__Ljava_lang_Thread_2(Ref thread) {
   VmThread* t = At<VmThread>(At<ThreadObject>(thread)->vm_thread);
   if (t->state == kThreadNew && t->table_index == -1) t->service = 1;
 }
+// A full thread table is memory the program ran out of: OutOfMemoryError, which Thread.start may
+// throw like any allocation, and which a MIDlet that catches Error still catches.
 void Java_com_mivo_vm_VmThread_start__Lcom_mivo_vm_VmThread_2Z(Ref vm, uint32_t yield) {
   NullCheck(vm);
-  StartThread(At<VmThread>(vm), yield != 0);
+  if (StartThread(At<VmThread>(vm), yield != 0)) return;
+  uint32_t message = native::ToString(reinterpret_cast<const uint8_t*>("too many threads"));
+  exceptions::Throw(exceptions::NewThrowable(g_types.out_of_memory, message));
 }
 void Java_com_mivo_vm_VmThread_interrupt__Lcom_mivo_vm_VmThread_2(Ref vm) {
   NullCheck(vm);

@@ -12,12 +12,15 @@ error of the VM, or a run that does not end in time although the same JAR compil
 -compile`) in time: a compilation that hangs is a fault, a mutated program that loops is not.
 
 With --stored each case is compiled into a stored image by `mivo -compile` and run by `mivo
--load` in a second process, the road of an installed suite.
+-load` in a second process. With --install the seeds are MIDlet suites (`--seed-jar JAR:`): each
+case is installed by `mivo -install`, run for a few seconds when it was installed, and the suites
+are listed: the install must end with its status, and the list must hold the suite exactly when
+the install said so (a refused suite leaves nothing, an installed one stays readable).
 
 Cases are numbered; case N of seed S is always the same input (`--only N` replays it). Faulty
 inputs are kept in OUT (`case-N.jar` with `case-N.txt`: the mutations and the VM's output).
 
-usage: vm_fuzz.py [--mivo build/arm/mivo] [--stored] [--emulator qemu-arm] [--seed-jar JAR:MAIN ...]
+usage: vm_fuzz.py [--mivo build/arm/mivo] [--stored|--install] [--emulator qemu-arm] [--seed-jar "JAR:MAIN [ARG...]" ...]
                   [--cases N] [--seed S] [--jobs J] [--timeout SEC] [--out DIR] [--only N ...]
 Without --seed-jar it takes the translator test programs of the build tree.
 Exit status 0 when no case faulted, 1 otherwise.
@@ -79,7 +82,7 @@ def mutate_class(rng, data, others):
     kinds = ["flip", "cut", "insert"]
     if lay is not None:
         kinds += ["cpindex", "branch", "opcode", "limits", "handler", "stackmap", "super", "classname",
-                  "member", "flags", "newarray", "codelength"] * 2
+                  "member", "flags", "newarray", "codelength", "codeflip", "subroutine", "declared"] * 2
         if others:
             kinds.append("swap")
     kind = rng.choice(kinds)
@@ -230,6 +233,50 @@ def mutate_class(rng, data, others):
         value = rng.choice([0, 1, code.length - 1, code.length + 1, 65535, 65536, 0x7FFFFFFF])
         d[code.at + 4:code.at + 8] = (value & 0xFFFFFFFF).to_bytes(4, "big")
         return d, "code_length %d -> %d" % (code.length, value)
+    if kind == "codeflip":
+        # Bits flipped inside one method's code: operands and opcodes alike, the rest intact.
+        spans = [c for c in lay.codes if 0 < c.length and c.code_at + c.length <= len(d)]
+        if not spans:
+            return d, "codeflip (none)"
+        code = rng.choice(spans)
+        pcs = []
+        for _ in range(rng.randint(1, 3)):
+            pc = rng.randrange(code.length)
+            d[code.code_at + pc] ^= 1 << rng.randrange(8)
+            pcs.append(pc)
+        return d, "code bits flipped at pc %s" % pcs
+    if kind == "subroutine":
+        # The subroutines of old compilers: a goto made a jsr, or an instruction made a ret of a
+        # local that holds no return address (or of one past the limit).
+        gotos = [i for c in codes for i in c.instructions if classfile.OPCODES[i.opcode][0] in ("goto", "goto_w")]
+        if gotos and rng.randrange(2) == 0:
+            ins = rng.choice(gotos)
+            d[ins.at] = 0xA8 if classfile.OPCODES[ins.opcode][0] == "goto" else 0xC9
+            return d, "pc %d goto -> jsr" % ins.pc
+        wide = [(c, i) for c in lay.codes for i in c.instructions if classfile.OPCODES[i.opcode][1] >= 2]
+        if not wide:
+            return d, "subroutine (none)"
+        code, ins = rng.choice(wide)
+        max_locals = (d[code.at + 2] << 8) | d[code.at + 3]
+        local = rng.choice([0, max(max_locals - 1, 0), max_locals, 255])
+        d[ins.at] = 0xA9
+        d[ins.at + 1] = local
+        for k in range(2, classfile.OPCODES[ins.opcode][1]):
+            d[ins.at + k] = 0x00  # nop
+        return d, "pc %d -> ret %d" % (ins.pc, local)
+    if kind == "declared":
+        # A declared field's or method's descriptor replaced where the member is declared.
+        members = [at for at in lay.members if at + 6 <= len(d)]
+        if not members:
+            return d, "declared (none)"
+        at = rng.choice(members)
+        ref = (d[at + 4] << 8) | d[at + 5]
+        if not (0 < ref < count) or lay.constants[ref] is None or lay.constants[ref].tag != 1:
+            return d, "declared (odd)"
+        constant = lay.constants[ref]
+        old = classfile.utf8_text(d, constant)
+        text = rng.choice(DESCRIPTORS + [old[:-1], old + b";", old.replace(b"I", b"J"), old.replace(b")", b"")])
+        return replace_utf8(d, constant, text), "declared %s -> %s" % (old, text)
     # swap: another class's bytes under this name
     return bytearray(rng.choice(others)), "swapped with another class file"
 
@@ -254,9 +301,9 @@ def make_case(rng, seed_jar):
     return out.getvalue(), notes
 
 
-def run(cmd, timeout, root):
+def run(cmd, timeout, root, **extra):
     # Each run has a device root of its own: one VM runs per root.
-    env = dict(os.environ, MIVO_DEVICE_ROOT=root)
+    env = dict(os.environ, MIVO_DEVICE_ROOT=root, **extra)
     try:
         p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, env=env)
         return p.returncode, p.stdout.decode("utf-8", "replace")
@@ -276,7 +323,7 @@ def verdict(status, output):
 
 def one_case(args, number, work):
     rng = random.Random("%d:%d" % (args.seed, number))
-    seed_jar, main = rng.choice(args.seed_jar)
+    seed_jar, main, main_args = rng.choice(args.seed_jar)
     data, notes = make_case(rng, seed_jar)
     jar = os.path.join(work, "case-%d.jar" % number)
     with open(jar, "wb") as f:
@@ -285,18 +332,21 @@ def one_case(args, number, work):
     root = os.path.join(work, "root-%d" % number)
     obj = jar + ".obj"
     outcome = "ok"
-    if args.stored:
+    if args.install:
+        status, output, fault = install_road(args, emulator, jar, root)
+        outcome = "installed" if status == 3 else "refused"
+    elif args.stored:
         # Compiled into a stored image by one process, loaded and run by another.
         status, output = run(emulator + [args.mivo, "-compile", jar, obj, main], args.timeout, root)
         fault = verdict(status, output) or ("compilation hangs" if status is None else None)
         if not fault and status == 0:
-            status, output = run(emulator + [args.mivo, "-load", jar, obj, main], args.timeout, root)
+            status, output = run(emulator + [args.mivo, "-load", jar, obj, main] + main_args, args.timeout, root)
             fault = verdict(status, output)
             outcome = "program loops" if status is None else outcome
     else:
-        status, output = run(emulator + [args.mivo, "-jar", jar, main], args.timeout, root)
+        status, output = run(emulator + [args.mivo, "-jar", jar, main] + main_args, args.timeout, root)
         fault = verdict(status, output)
-    if status is None and not args.stored:
+    if status is None and not args.stored and not args.install:
         # The program may loop on its own; the compilation alone must end.
         c_status, c_output = run(emulator + [args.mivo, "-compile", jar, obj, main], args.timeout, root)
         fault = verdict(c_status, c_output) or ("compilation hangs" if c_status is None else None)
@@ -314,6 +364,35 @@ def one_case(args, number, work):
     os.unlink(jar)
     shutil.rmtree(root, ignore_errors=True)
     return number, outcome, [summary(status, output)]
+
+
+def suites_listed(output):
+    """The suites `mivo -list` shows: a line "[N]" each (after the console's prefix, if any)."""
+    return len(re.findall(r"^(?:\[JAVA\])?\[\d+\]\s*$", output, re.M))
+
+
+def install_road(args, emulator, jar, root):
+    """The road of a suite from the network: `mivo -install` (verified and compiled into its stored
+    image), then `-run 1` for a few seconds when it was installed. Afterwards `-list` must answer
+    and show the suite exactly when the install said it was installed: a refusal leaves nothing
+    behind, an install leaves a suite the manager can read."""
+    status, output = run(emulator + [args.mivo, "-install", jar, "-force"], args.timeout, root)
+    fault = verdict(status, output) or ("install hangs" if status is None else None)
+    if not fault and status not in (3, 4):
+        fault = "install ended with status %s" % status
+    installed = status == 3
+    if not fault and installed:
+        r_status, r_output = run(emulator + [args.mivo, "-run", "1", "-midletNum", "1"], args.timeout, root,
+                                 MIVO_SECONDS="3")
+        output += "\n--- run\n" + r_output
+        fault = verdict(r_status, r_output) or ("run does not end" if r_status is None else None)
+    if not fault:
+        l_status, l_output = run(emulator + [args.mivo, "-list"], args.timeout, root)
+        output += "\n--- list\n" + l_output
+        fault = verdict(l_status, l_output)
+        if not fault and (l_status != 3 or suites_listed(l_output) != (1 if installed else 0)):
+            fault = "list after the install: status %s, %d suites" % (l_status, suites_listed(l_output))
+    return status, output, fault
 
 
 def summary(status, output):
@@ -338,13 +417,16 @@ def default_seeds():
             path = os.path.join(folder, name)
             with zipfile.ZipFile(path) as z:
                 if main + ".class" in z.namelist():
-                    seeds.append((path, main))
+                    seeds.append((path, main, []))
     return seeds
 
 
 def parse_seed(text):
-    jar, _, main = text.rpartition(":")
-    return jar, main
+    """JAR:MAIN, then the program's arguments after spaces (a kernel's small size); JAR: for a
+    MIDlet suite on the install road."""
+    head, _, rest = text.partition(" ")
+    jar, _, main = head.rpartition(":")
+    return jar, main, rest.split()
 
 
 def main():
@@ -360,6 +442,8 @@ def main():
     ap.add_argument("--out", default="vm-fuzz-faults")
     ap.add_argument("--only", type=int, action="append")
     ap.add_argument("--stored", action="store_true", help="compile into a stored image, then load and run it")
+    ap.add_argument("--install", action="store_true",
+                    help="install each case as a suite (seed JARs are MIDlet suites), run it, list the suites")
     ap.add_argument("--verbose", action="store_true")
     args = ap.parse_args()
     if not args.seed_jar:

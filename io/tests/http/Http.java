@@ -35,6 +35,7 @@ public class Http {
         requests();
         refusals();
         responses();
+        endless();
         bodies();
         tunnels();
     }
@@ -159,7 +160,8 @@ public class Http {
     static final String[] SCRIPTS = {
         "no-reason", "empty-reason", "continue", "interim", "blank-first", "short-body", "chunk-extension", "empty-coding",
         "other-coding", "bad-terminator", "bad-chunk-size", "padded-chunk-size", "huge-chunk-size", "not-http", "no-space", "bad-code", "malformed-field",
-        "empty-key", "empty", "long-line", "many-headers", "long-fold" };
+        "empty-key", "empty", "long-line", "many-headers", "long-fold", "line-at-limit", "line-past-limit", "big-head",
+        "interim-32", "interim-33" };
 
     static void responses() throws IOException {
         for (int i = 0; i < SCRIPTS.length; i++) {
@@ -217,6 +219,26 @@ public class Http {
         c = open("/size/100");
         c.setRequestMethod(HttpConnection.HEAD);
         System.out.println("HEAD: " + c.getResponseCode() + ", length " + c.getLength() + ", body \"" + text(c) + "\"");
+        c.close();
+    }
+
+    // ---- servers that send a head without end, and one that is slow but lives
+
+    static final String[] ENDLESS = { "continue", "fields", "long-fields", "line", "returns", "fold" };
+
+    static void endless() throws IOException {
+        for (int i = 0; i < ENDLESS.length; i++) {
+            HttpConnection c = open("/endless/" + ENDLESS[i]);
+            try {
+                System.out.println("endless " + ENDLESS[i] + ": " + c.getResponseCode());
+            } catch (IOException e) {
+                System.out.println("endless " + ENDLESS[i] + ": " + e.getMessage());
+            }
+            c.close();
+        }
+        HttpConnection c = open("/slow/interim");
+        System.out.println("slow interim: " + c.getResponseCode() + ", x-second " + c.getHeaderField("x-second")
+            + ", body \"" + text(c) + "\"");
         c.close();
     }
 

@@ -159,7 +159,7 @@ TEST_F(SchedulerTest, ThreadNumbersTableLimitAndStartingTwice) {
   EXPECT_EQ(late->number, 164);
   uint32_t thrown = CatchThrow(mivo_start_body, Addr(late));  // the table is full
   ASSERT_NE(thrown, 0u);
-  EXPECT_EQ(Word(thrown), g_types.error);
+  EXPECT_EQ(Word(thrown), g_types.out_of_memory);
   EXPECT_EQ(late->state, kThreadNew);
   thrown = CatchThrow(mivo_start_body, Addr(first));
   ASSERT_NE(thrown, 0u);

@@ -172,7 +172,9 @@ VmThread* NewThread(int32_t priority, std::function<void()> body) {
   return t;
 }
 
-void Start(VmThread* t) { StartThread(t, false); }
+void Start(VmThread* t) {
+  if (!StartThread(t, false)) Fatal("Start: the thread table is full");
+}
 
 uint64_t Call(void (*body)(uint32_t, uint32_t, uint32_t), uint32_t a0, uint32_t a1, uint32_t a2) {
   return mivo_rt_call_c(a0, a1, a2, body);

@@ -74,7 +74,7 @@ void StartupConstructor(uint32_t object) {
   g_ctor_object = object;
   g_log.push_back("ctor");
   if (g_ctor_mode == CtorMode::kThrow) exceptions::ThrowNew(threads::g_types.error);
-  if (g_ctor_mode == CtorMode::kStartThread) threads::StartThread(threads::NewThread(5), false);
+  if (g_ctor_mode == CtorMode::kStartThread) EXPECT_TRUE(threads::StartThread(threads::NewThread(5), false));
 }
 
 void PrintTrace(uint32_t) { g_log.push_back("trace"); }
@@ -196,8 +196,8 @@ TEST_F(VmTest, BlockingNativeSwitchesThreadsAndResumesItsCaller) {
   g_ctor_mode = CtorMode::kNothing;
   SetRun(Code(SleeperOrOtherRun));
   ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
-  threads::StartThread(threads::NewThread(5), false);
-  threads::StartThread(threads::NewThread(5), false);
+  ASSERT_TRUE(threads::StartThread(threads::NewThread(5), false));
+  ASSERT_TRUE(threads::StartThread(threads::NewThread(5), false));
   g_sleep_result = 0xFF;
   int32_t r = 0;
   for (int i = 0; i < 100 && r != -3; ++i) {

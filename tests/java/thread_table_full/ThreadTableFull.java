@@ -1,5 +1,5 @@
 // Starts threads that wait until told to end, until a start fails because the VM's thread table
-// is full: a java.lang.Error without a message. Then the waiting threads end and are joined.
+// is full: an OutOfMemoryError "too many threads". Then the waiting threads end and are joined.
 public class ThreadTableFull {
     static final Object lock = new Object();
     static boolean released;

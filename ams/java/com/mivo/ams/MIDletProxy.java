@@ -151,6 +151,15 @@ public final class MIDletProxy implements MIDletTask, Runnable {
         }
     }
 
+    /**
+     * Starts the worker a request still waits for (none could be had when it was made: the
+     * thread table was full); true while it still waits. Under the lock.
+     */
+    boolean retryWorker() {
+        ensureWorker();
+        return thread == null && isRequest(state);
+    }
+
     /** The worker: its life-cycle call, and any request no other worker could be started for. */
     public void run() {
         while (serve()) {

@@ -32,6 +32,8 @@ public final class Scheduler {
     /** The storage name of a class run from the command line (not installed). */
     public static final String RUN_CLASS_STORAGE_NAME = "runclass_";
 
+    /** How often a task's request that could get no worker thread tries again. */
+    private static final long WORKER_RETRY_MS = 100;
     /** Before the first schedule's loop; in a schedule's loop; the schedule ends. */
     private static final int VM_STARTING = 1;
     private static final int VM_RUNNING = 2;
@@ -108,7 +110,9 @@ public final class Scheduler {
             while (tasks.count() >= 2) {
                 try {
                     if (!loopPass(command)) {
-                        tasks.wait();
+                        // A request that found the thread table full gets its worker once a
+                        // thread has ended: no event tells when, so look again now and then.
+                        tasks.wait(workerMissing() ? WORKER_RETRY_MS : 0);
                     }
                 } catch (Exception e) {
                     System.out.println("Scheduler.schedule Exception: " + e);
@@ -141,6 +145,15 @@ public final class Scheduler {
             currentMode = MODE_STOPPED;
             tasks.notifyAll();
         }
+    }
+
+    /** Tries again to start the workers requests wait for; true while one still waits. Under the lock. */
+    private static boolean workerMissing() {
+        boolean missing = false;
+        for (int i = 0; i < tasks.count(); i++) {
+            missing |= tasks.get(i).retryWorker();
+        }
+        return missing;
     }
 
     /** Tells the front ends the name of the suite that runs (the desktop window's title); null: none. */

@@ -152,8 +152,8 @@ public final class VmThread {
 
     /**
      * Enters vm into the thread table, gives it its stack and makes it ready;
-     * IllegalThreadStateException unless it is new, java.lang.Error when the table is full. With
-     * yield set the caller gives way at once.
+     * IllegalThreadStateException unless it is new, OutOfMemoryError ("too many threads") when the
+     * table is full (the thread stays new). With yield set the caller gives way at once.
      */
     public static native void start(VmThread vm, boolean yield);
 

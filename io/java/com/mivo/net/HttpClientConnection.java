@@ -21,9 +21,12 @@ import com.mivo.util.KeyValueList;
  * chunks. Each connection object opens its own transport and closes it once the object and both
  * streams are closed; transports are never reused.
  *
- * Responses are bounded: a line longer than MAX_LINE characters, more than MAX_FIELDS header
- * fields, or a folded value longer than MAX_LINE fail the response with an IOException, so a
- * hostile server cannot fill the heap.
+ * Responses are bounded: a line longer than MAX_LINE characters (and one '\r'), more than
+ * MAX_FIELDS header fields, a folded value longer than MAX_LINE, fields of more than MAX_HEAD
+ * characters in all, or more than MAX_INTERIM interim (1xx) replies before the final one fail
+ * the response with an IOException, so a hostile server can neither fill the heap nor hold the
+ * reader in the head for ever while it keeps sending. A server that sends nothing still holds
+ * the reading thread until the connection is closed: there is no read timeout.
  */
 public abstract class HttpClientConnection implements HttpConnection, ProtocolHandler {
     static final int INPUT_BUFFER_SIZE = sizeProperty("com.sun.midp.io.http.inputBufferSize", 256, 0);
@@ -33,6 +36,10 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
     static final int BODY_START = 24;  // room before the body for a chunk's size line
     static final int MAX_LINE = 8192;
     static final int MAX_FIELDS = 256;
+    // 256 fields of MAX_LINE would be 4 MB of chars, the whole heap; real heads stay far below.
+    static final int MAX_HEAD = 65536;
+    // Servers send one 100 Continue, or a 102 now and then during a long task: not hundreds.
+    static final int MAX_INTERIM = 32;
 
     String proxy;
     String proxyLogin;
@@ -461,10 +468,17 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
     private void readResponseHead() throws IOException {
         try {
             // Every interim (1xx) reply comes before the final one and is skipped, not only 100.
-            do {
+            int interim = 0;
+            while (true) {
                 readStatusLine();
                 readHeaderFields();
-            } while (responseCode >= 100 && responseCode <= 199);
+                if (responseCode < 100 || responseCode > 199) {
+                    break;
+                }
+                if (++interim > MAX_INTERIM) {
+                    throw new IOException("too many interim responses");
+                }
+            }
         } catch (IOException e) {
             responseFailure = e.getMessage();
             end = true;
@@ -478,10 +492,14 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         }
     }
 
-    /** A line of the transport without '\r', ended by '\n'; null at the end of the stream. */
+    /**
+     * A line of the transport without '\r', ended by '\n'; null at the end of the stream. Up to
+     * MAX_LINE characters and one '\r' pass: every byte counts, so a server sending only '\r'
+     * cannot hold the reader in one line for ever.
+     */
     String readLine() throws IOException {
         lineBuffer.setLength(0);
-        while (true) {
+        for (int bytes = 0;; bytes++) {
             int c = transportIn.read();
             if (c < 0) {
                 return null;
@@ -489,10 +507,10 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
             if (c == '\n') {
                 return lineBuffer.toString();
             }
+            if (bytes > MAX_LINE || (c != '\r' && lineBuffer.length() >= MAX_LINE)) {
+                throw new IOException("response line too long");
+            }
             if (c != '\r') {
-                if (lineBuffer.length() >= MAX_LINE) {
-                    throw new IOException("response line too long");
-                }
                 lineBuffer.append((char) c);
             }
         }
@@ -543,7 +561,12 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         contentLength = -1;
         responseHeaders = new KeyValueList();
         String line;
+        int headChars = 0;
         while ((line = readLine()) != null && line.length() > 0) {
+            headChars += line.length();
+            if (headChars > MAX_HEAD) {
+                throw new IOException("response head too large");
+            }
             int last = responseHeaders.size() - 1;
             if (last >= 0 && (line.charAt(0) == ' ' || line.charAt(0) == '\t')) {
                 String folded = responseHeaders.valueAt(last) + "\r\n" + line;

@@ -12,7 +12,8 @@ import javax.microedition.midlet.MIDletStateChangeException;
  * The MIDlet life cycle on the scheduler: the transition table over all 100 (from, to) pairs,
  * then schedules of MIDlets that pause, end, refuse or fail during startApp, spawn MIDlets, and
  * fail after a destroy was requested, and a MIDlet sent to the background, brought back and ended
- * by the end key through the host's events. Each schedule prints its suite MIDlet's state changes
+ * by the end key through the host's events, and a MIDlet that holds every slot of the thread table
+ * while it is paused and started again. Each schedule prints its suite MIDlet's state changes
  * ("from->to") and calls in order, grouped by MIDlet class (the task manager's are left out:
  * they follow the timing of the loop).
  */
@@ -33,6 +34,7 @@ public class LifecycleTest {
         foregroundRequests();
         backgroundForegroundEndKey();
         displayWorkFails();
+        threadTableFull();
         System.out.println("done");
         System.exit(0);
     }
@@ -190,8 +192,8 @@ public class LifecycleTest {
         }
     }
 
-    /** Driven from a thread of its own once it is first in front. */
-    public static class SwitchedAway extends Quiet {
+    /** Notes its calls; its first startApp runs drive() on a thread of its own. */
+    public abstract static class Driven extends Quiet {
         private boolean started;
 
         protected void startApp() {
@@ -200,26 +202,14 @@ public class LifecycleTest {
                 return;
             }
             started = true;
-            final MIDlet m = this;
             new Thread() {
                 public void run() {
-                    awaitForeground(m);
-                    System.out.println("  in front: " + frontName());
-                    Scheduler.requestBackground();
-                    awaitState(m, MIDletProxy.PAUSED);
-                    System.out.println("  background: paused");
-                    Scheduler.requestForeground();
-                    awaitForeground(m);
-                    System.out.println("  foreground: in front again: " + frontName());
-                    Scheduler.handleSwitchEvent();
-                    TaskManager manager = awaitManagerLevel(TaskManager.LEVEL_END_QUESTION);
-                    System.out.println("  end key: the question, in front: " + frontName());
-                    synchronized (Scheduler.tasks()) {
-                        manager.answerTerminate(true);
-                    }
+                    drive(Driven.this);
                 }
             }.start();
         }
+
+        abstract void drive(MIDlet m);
 
         protected void pauseApp() {
             note(this, "pauseApp");
@@ -227,6 +217,26 @@ public class LifecycleTest {
 
         protected void destroyApp(boolean unconditional) {
             note(this, "destroyApp(" + unconditional + ")");
+        }
+    }
+
+    /** Driven from a thread of its own once it is first in front. */
+    public static class SwitchedAway extends Driven {
+        void drive(MIDlet m) {
+            awaitForeground(m);
+            System.out.println("  in front: " + frontName());
+            Scheduler.requestBackground();
+            awaitState(m, MIDletProxy.PAUSED);
+            System.out.println("  background: paused");
+            Scheduler.requestForeground();
+            awaitForeground(m);
+            System.out.println("  foreground: in front again: " + frontName());
+            Scheduler.handleSwitchEvent();
+            TaskManager manager = awaitManagerLevel(TaskManager.LEVEL_END_QUESTION);
+            System.out.println("  end key: the question, in front: " + frontName());
+            synchronized (Scheduler.tasks()) {
+                manager.answerTerminate(true);
+            }
         }
     }
 
@@ -347,6 +357,80 @@ public class LifecycleTest {
             }
         });
         new AmsEventHandle().notifyError(new IllegalStateException("display work"));
+    }
+
+    /**
+     * A MIDlet whose threads fill the thread table: its further start fails with the
+     * OutOfMemoryError; sent to the background, its pauseApp waits for a worker thread while the
+     * table stays full, runs once its threads have ended, and it starts again and ends.
+     */
+    static void threadTableFull() {
+        schedule(ThreadHog.class, false);
+        System.out.println("  schedule ended");
+    }
+
+    public static class ThreadHog extends Driven {
+        static final Object gate = new Object();
+        static boolean open;
+
+        void drive(MIDlet m) {
+            awaitForeground(m);
+            String refusal = fill();
+            System.out.println("  in front, the table full: " + refusal);
+            Scheduler.requestBackground();
+            System.out.println("  background, the table full: " + stateWithin(m, MIDletProxy.PAUSED, 300));
+            synchronized (gate) {
+                open = true;
+                gate.notifyAll();
+            }
+            System.out.println("  its threads ended: " + stateWithin(m, MIDletProxy.PAUSED, 10000));
+            Scheduler.requestForeground();
+            System.out.println("  foreground: " + stateWithin(m, MIDletProxy.FOREGROUND, 10000));
+            m.notifyDestroyed();
+        }
+
+        /** Starts waiting threads until a start fails; answers the failure. */
+        static String fill() {
+            for (int i = 0; i < 1000; i++) {
+                try {
+                    new Thread() {
+                        public void run() {
+                            synchronized (gate) {
+                                while (!open) {
+                                    try {
+                                        gate.wait();
+                                    } catch (InterruptedException e) {
+                                        return;
+                                    }
+                                }
+                            }
+                        }
+                    }.start();
+                } catch (Throwable e) {
+                    return e.toString();
+                }
+            }
+            return "no start failed";
+        }
+    }
+
+    /** "reached" once m's task is in state s, else after millis the state it is in. */
+    static String stateWithin(MIDlet m, int s, int millis) {
+        long end = System.currentTimeMillis() + millis;
+        synchronized (Scheduler.tasks()) {
+            while (proxyOf(m).getState() != s) {
+                long left = end - System.currentTimeMillis();
+                if (left <= 0) {
+                    return "stuck in state " + proxyOf(m).getState();
+                }
+                try {
+                    Scheduler.tasks().wait(left);
+                } catch (InterruptedException e) {
+                    return "interrupted";
+                }
+            }
+        }
+        return "reached";
     }
 
     static MIDletProxy proxyOf(MIDlet m) {
