@@ -36,7 +36,10 @@ constexpr DirectNative kDirectNatives[] = {
     {"com/mivo/vm/RawMemory", "sameUnits", "(Ljava/lang/Object;ILjava/lang/Object;II)Z", "RawMemory_sameUnits"},
     {"com/mivo/vm/RawMemory", "hashUnits", "(Ljava/lang/Object;II)I", "RawMemory_hashUnits"},
     {"com/mivo/vm/RawMemory", "indexOfUnit", "(Ljava/lang/Object;III)I", "RawMemory_indexOfUnit"},
-    {"java/lang/String", "negativeDecimal", "(Ljava/lang/String;II)I", "String_negativeDecimal"},
+    {"java/lang/String", "decimalValue", "(Ljava/lang/String;)J", "String_decimalValue"},
+    {"java/lang/String", "decimal", "(I)Ljava/lang/String;", "String_decimal"},
+    {"com/mivo/vm/HeapAllocator", "newStringCopy", "([CI)Ljava/lang/String;", "HeapAllocator_newStringCopy"},
+    {"java/lang/System", "currentTimeMillis", "()J", "System_currentTimeMillis"},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/sync.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -9,11 +10,37 @@
 #include <utility>
 #include <vector>
 
+#if defined(__arm__) && defined(__linux__)
+#include <sys/auxv.h>
+#include <sys/syscall.h>
+#endif
+
 namespace mivo::platform {
 namespace {
 
+#if defined(__arm__) && defined(__linux__)
+// Without a vDSO (qemu-user gives its ARM guests none), the C library's clock_gettime looks for
+// one, makes the 64-bit time system call and converts its answer: some 70 instructions around a
+// system call that every tick and every System.currentTimeMillis makes. Then the 32-bit call is
+// made here directly (CLOCK_MONOTONIC's seconds since boot fit its time_t); with a vDSO, the C
+// library's read is the fast one.
+static_assert(sizeof(timespec) == 8, "the 32-bit clock_gettime fills two words");
+const bool g_clock_system_call = getauxval(AT_SYSINFO_EHDR) == 0;
+
+bool MonotonicBySystemCall(timespec* ts) {
+  register int32_t r0 asm("r0") = CLOCK_MONOTONIC;
+  register timespec* r1 asm("r1") = ts;
+  register int32_t r7 asm("r7") = __NR_clock_gettime;
+  asm volatile("svc #0" : "+r"(r0) : "r"(r1), "r"(r7) : "memory");
+  return r0 == 0;
+}
+#endif
+
 timespec MonotonicNow() {
   timespec ts;
+#if defined(__arm__) && defined(__linux__)
+  if (g_clock_system_call && MonotonicBySystemCall(&ts)) return ts;
+#endif
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts;
 }

@@ -19,6 +19,8 @@
 #define STRING_VALUE 12
 #define STRING_OFFSET 16
 #define STRING_COUNT 20
+/* A String's instance size (30) rounded up to the heap's 32-byte granule: what a carve takes */
+#define STRING_CARVED_BYTES 32
 
 /* ArrayHeader: the length word, then the elements */
 #define ARRAY_LENGTH 12

@@ -371,6 +371,7 @@ static_assert(offsetof(StringObject, next_interned) == 24);
 static_assert(offsetof(StringObject, interned) == 28);
 static_assert(offsetof(StringObject, image_mark) == 29);
 constexpr int32_t kStringInstanceSize = 30;
+static_assert(STRING_CARVED_BYTES == ((kStringInstanceSize + 31) & ~31));
 
 // ---------------------------------------------------------------------------------------------
 // java.lang.Throwable: the fields the run-time writes (the collector, the unwinder, the report).

@@ -1,10 +1,10 @@
-// Natives of java.lang: the class of an object, the clock and host properties, the bit patterns
-// of Float and Double, instances for Class.newInstance and the intern tables' hand-over.
+// Natives of java.lang: the class of an object, host properties, the bit patterns of Float and
+// Double, instances for Class.newInstance and the intern tables' hand-over (the clock is a leaf
+// in leaf_natives_arm.S).
 #include <cstdint>
 
 #include "classlib/native_prototypes.h"
 #include "classlib/natives/natives.h"
-#include "host/clock.h"
 #include "host/properties.h"
 #include "runtime/native/mutf8.h"
 #include "runtime/native/native_interface.h"
@@ -15,10 +15,6 @@ using mivo::native::Ref;
 using mivo::native::StringView;
 
 extern "C" {
-
-uint64_t Java_java_lang_System_currentTimeMillis__() {
-  return static_cast<uint64_t>(OPL_time_currentTimeMillis());
-}
 
 Ref Java_java_lang_System_getHostProperty__Ljava_lang_String_2(Ref key) {
   LocalRefs scope;

@@ -36,8 +36,8 @@ LIBRARY = [
 PROGRAMS = ["WrapperTest", "PrintStreamTest", "MathTest", "RandomTest", "CollectionsTest",
             "StreamTest", "DataStreamTest", "ReaderTest", "CalendarTest"]
 HELPERS = ["Check"]
-# String.negativeDecimal over the desktop String's public methods, and StringBuffer.putDecimal
-# (assembly on the device) in Java.
+# String.decimalValue over the desktop String's public methods, String.decimal as the device's
+# answer when the heap cannot carve, and StringBuffer.putDecimal (assembly on the device) in Java.
 SHADOW_STRING = """package %s;
 final class ShadowString {
     static void putDecimal(int i, char[] buf, int end) {
@@ -52,20 +52,30 @@ final class ShadowString {
         }
     }
 
-    static int negativeDecimal(String s, int i, int limit) {
+    static long decimalValue(String s) {
+        if (s == null || s.length() == 0 || s.equals("-")) {
+            return 1L << 32;
+        }
+        boolean negative = s.charAt(0) == '-';
+        int limit = negative ? Integer.MIN_VALUE : -Integer.MAX_VALUE;
         int result = 0;
-        for (; i < s.length(); i++) {
+        for (int i = negative ? 1 : 0; i < s.length(); i++) {
             int digit = s.charAt(i) - '0';
             if (digit < 0 || digit > 9 || result < -214748364) {
-                return 1;
+                return 1L << 32;
             }
             result *= 10;
             if (result < limit + digit) {
-                return 1;
+                return 1L << 32;
             }
             result -= digit;
         }
-        return result;
+        return negative ? result : -(long) result;
+    }
+
+    /** The device carves the String and its array in one step; here the caller's other way runs. */
+    static String decimal(int i) {
+        return null;
     }
 }
 """ % PACKAGE
@@ -83,7 +93,8 @@ def shadow_source(text, names):
     # The String internals the shadowed classes use: on the desktop, a copy does the same, and
     # the decimal parse reads through charAt and the digits are written in Java (SHADOW_STRING).
     text = text.replace("String.fromOwnedChars(", "new String(")
-    text = text.replace("String.negativeDecimal(", "ShadowString.negativeDecimal(")
+    text = text.replace("String.decimalValue(", "ShadowString.decimalValue(")
+    text = text.replace("String.decimal(", "ShadowString.decimal(")
     text = text.replace("StringBuffer.putDecimal(", "ShadowString.putDecimal(")
     return "package %s;\n%s" % (PACKAGE, text)
 

@@ -180,6 +180,109 @@ VmRuntime_allocArray:
 2:      ALLOC_LEAF mivo_alloc_array_fast, mivo_alloc_array_body
         .size VmRuntime_allocArray, .-VmRuntime_allocArray
 
+@ A String and its char[] carved in one step, the array right after the String: laid out as two
+@ allocations in a row would lay them, one window step fewer. r2 = the units (0 <= r2 < 2^28);
+@ r4-r8 and lr saved by the caller. Answers the String in r5 (value, offset 16 and count set,
+@ every unit zero), its element 0 in r6 and the units in r8; r0 is kept. Branches to \fail
+@ when the window's block is too small (or closed).
+        .macro CARVE_STRING fail
+        mov     r8, r2
+        mov     r3, r2, lsl #1
+        add     r3, r3, #(ARRAY_ELEMENTS + 31)
+        bic     r3, r3, #31                 @ the array's bytes
+        add     r2, r3, #STRING_CARVED_BYTES
+        ldr     ip, =mivo_alloc_window
+        ldr     r4, [ip, #WINDOW_LINK]
+        ldr     r5, [r4]
+        ldr     r6, [r5, #FREE_BLOCK_SIZE]
+        subs    r6, r6, r2                  @ what stays free (a whole block: not here)
+        bls     \fail
+        TAKE_FROM_BLOCK r4, r5, r2, r6, r7, lr
+        mov     r1, #0
+        mov     r2, #0
+        mov     r3, #0
+        mov     r4, #0
+        mov     r7, r5
+1:      stmia   r7!, {r1-r4}
+        stmia   r7!, {r1-r4}
+        cmp     r7, ip
+        blo     1b
+        ldr     r1, =mivo_string_types
+        ldr     r2, [r1]                    @ String's type record
+        ldr     r3, [r1, #4]                @ char[]'s
+        add     r6, r5, #STRING_CARVED_BYTES
+        str     r2, [r5]
+        str     r3, [r6]
+        str     r8, [r6, #ARRAY_LENGTH]
+        str     r6, [r5, #STRING_VALUE]
+        mov     r2, #ARRAY_ELEMENTS
+        str     r2, [r5, #STRING_OFFSET]
+        str     r8, [r5, #STRING_COUNT]
+        add     r6, r6, #ARRAY_ELEMENTS
+        .endm
+
+@ HeapAllocator.newStringCopy(units, n) -> a String over its own char[n] holding units' first n
+@ elements, the two carved in one step; null when units is null, n lies outside 0..length, or
+@ the window cannot take both (the caller then allocates the ordinary way). A direct native: no
+@ collection, no throw. Both runs start at an element 0, so they copy a word (two units) a step.
+        .global HeapAllocator_newStringCopy
+        .type HeapAllocator_newStringCopy, %function
+HeapAllocator_newStringCopy:
+        cmp     r0, #0
+        beq     9f
+        ldr     r3, [r0, #ARRAY_LENGTH]
+        cmp     r1, r3                      @ unsigned: a negative n is huge
+        bhi     9f
+        push    {r4-r8, lr}
+        mov     r2, r1
+        CARVE_STRING 8f
+        add     r0, r0, #ARRAY_ELEMENTS
+        subs    r1, r8, #2
+        blt     3f
+2:      ldr     r2, [r0], #4
+        str     r2, [r6], #4
+        subs    r1, r1, #2
+        bge     2b
+3:      tst     r8, #1                      @ an odd last unit
+        ldrhne  r2, [r0]
+        strhne  r2, [r6]
+        mov     r0, r5
+        pop     {r4-r8, pc}
+8:      pop     {r4-r8, lr}
+9:      mov     r0, #0
+        bx      lr
+        .size HeapAllocator_newStringCopy, .-HeapAllocator_newStringCopy
+
+@ String.decimal(i) -> Integer.toString(i): the String and its array of exactly the digits'
+@ units carved in one step, the digits written by putDecimal; null when the window cannot take
+@ both (the caller then allocates the ordinary way). A direct native: no collection, no throw.
+        .global String_decimal
+        .type String_decimal, %function
+String_decimal:
+        push    {r4-r8, lr}
+        movs    r3, r0
+        rsbmi   r3, r3, #0                  @ |i| unsigned (MIN_VALUE too)
+        movmi   r2, #2                      @ the sign and the first digit
+        movpl   r2, #1
+        adr     r1, .Ldecimal_bounds
+1:      ldr     ip, [r1], #4
+        cmp     r3, ip
+        addhs   r2, r2, #1                  @ one digit more for each power of ten reached
+        bhs     1b
+        CARVE_STRING 8f
+        sub     r1, r6, #ARRAY_ELEMENTS
+        mov     r2, r8
+        bl      StringBuffer_putDecimal     @ r0 is still i
+        mov     r0, r5
+        pop     {r4-r8, pc}
+8:      mov     r0, #0
+        pop     {r4-r8, pc}
+.Ldecimal_bounds:
+        .word   10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000
+        .word   0xFFFFFFFF                  @ no |i| reaches it: the search ends
+        .ltorg
+        .size String_decimal, .-String_decimal
+
 @ checkcast and instanceof (r0 = object, r1 = class): null, and an object of exactly the class
 @ (the common case of a final class: String, an array type), are answered here; any other
 @ object goes to the full check in C++ through the glue. r1-r3 are kept.
@@ -440,5 +543,9 @@ mivo_lookup_interface_class:
         .global mivo_runnable_class
 mivo_runnable_class:
         .word 0
+@ The type records of String and char[], for CARVE_STRING (set at the VM's start).
+        .global mivo_string_types
+mivo_string_types:
+        .word 0, 0
 
         .section .note.GNU-stack,"",%progbits

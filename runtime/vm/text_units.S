@@ -1,5 +1,5 @@
 @ The loops of String's compares, hashes, searches and decimal parse over its UTF-16 units
-@ (RawMemory's sameUnits, hashUnits and indexOfUnit, String.negativeDecimal; direct natives): a
+@ (RawMemory's sameUnits, hashUnits and indexOfUnit, String.decimalValue; direct natives): a
 @ Java loop over a String's units checks the array for null and bounds at every unit, since its
 @ bound is the String's count, not the array's length; here the loop is a load and a compare a
 @ unit. A unit's address is base + offset
@@ -114,44 +114,58 @@ RawMemory_indexOfUnit:
         bx      lr
         .size RawMemory_indexOfUnit, .-RawMemory_indexOfUnit
 
-@ String.negativeDecimal(s, i, limit): Integer.parseInt's radix 10 over s's units from index i
-@ (0 <= i <= count; s not null) to the end, accumulated negatively so that MIN_VALUE fits: the
-@ value, or 1 (no such value is positive) when a unit is no digit '0' to '9' or the value passes
-@ limit (MIN_VALUE or -MAX_VALUE). No units: 0. Ten times a value is two shifted adds; a step
-@ past MIN_VALUE sets the overflow flag.
-        .global String_negativeDecimal
-        .type String_negativeDecimal, %function
-String_negativeDecimal:
+@ String.decimalValue(s) -> long: Integer.parseInt(s)'s value (the long equal to it), or 2^32 (no
+@ int) when s is null or empty, is a lone '-', holds a unit that is no digit '0' to '9' after an
+@ optional leading '-', or its value lies outside the int range. The value is accumulated
+@ negatively, so that MIN_VALUE fits; ten times a value is two shifted adds, a step past
+@ MIN_VALUE sets the overflow flag, and the bound is -MAX_VALUE without the sign.
+        .global String_decimalValue
+        .type String_decimalValue, %function
+String_decimalValue:
+        cmp     r0, #0
+        beq     9f
         push    {r4}
         ldr     r3, [r0, #STRING_COUNT]
         ldr     ip, [r0, #STRING_OFFSET]
         ldr     r0, [r0, #STRING_VALUE]
+        cmp     r3, #0
+        ble     8f
         add     r0, r0, ip                  @ unit 0 (a null value: the offset is its address)
         add     ip, r0, r3, lsl #1          @ past the last unit
-        add     r0, r0, r1, lsl #1          @ unit i
+        ldrh    r3, [r0]
+        cmp     r3, #45                     @ '-'
+        ldrne   r2, =-2147483647            @ the bound: -MAX_VALUE, or MIN_VALUE after a '-'
+        moveq   r2, #0x80000000
+        addeq   r0, r0, #2
+        cmpeq   r0, ip                      @ a lone '-'
+        beq     8f
         mov     r1, #0                      @ the value so far
         ldr     r4, =-214748364             @ MIN_VALUE / 10: below it, ten times overflows
-1:      cmp     r0, ip
-        bhs     8f
-        ldrh    r3, [r0], #2
+1:      ldrh    r3, [r0], #2
         sub     r3, r3, #48                 @ '0'
         cmp     r3, #9                      @ unsigned: below '0' is huge
-        bhi     9f
+        bhi     8f
         cmp     r1, r4
-        blt     9f
+        blt     8f
         add     r1, r1, r1, lsl #2
         mov     r1, r1, lsl #1              @ ten times
         subs    r1, r1, r3
-        bvs     9f
+        bvs     8f
         cmp     r1, r2
-        bge     1b
-9:      mov     r0, #1
+        blt     8f
+        cmp     r0, ip
+        blo     1b
+        cmp     r2, #0x80000000             @ no '-': the value is the negated sum
+        rsbne   r1, r1, #0
+        mov     r0, r1
+        mov     r1, r1, asr #31             @ the high word: the sign
         pop     {r4}
         bx      lr
-8:      mov     r0, r1
-        pop     {r4}
+8:      pop     {r4}
+9:      mov     r0, #0
+        mov     r1, #1
         bx      lr
         .ltorg
-        .size String_negativeDecimal, .-String_negativeDecimal
+        .size String_decimalValue, .-String_decimalValue
 
         .section .note.GNU-stack,"",%progbits

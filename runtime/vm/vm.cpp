@@ -35,6 +35,7 @@ extern const uint32_t mivo_thread_entry_code_map[];
 extern const uint32_t mivo_class_init_code_map[];
 extern uint32_t mivo_uncaught_print_slot;
 extern uint32_t mivo_runnable_class;
+extern uint32_t mivo_string_types[2];  // String's and char[]'s type records (entries.S)
 extern mivo::runtime::AllocationWindow mivo_alloc_window;
 void mivo_run_thread();
 }
@@ -446,6 +447,8 @@ void SetUpCore(const ImageView& image) {
   host.fatal = VmFatal;
   mivo_thread_body = Addr(reinterpret_cast<void*>(&mivo_run_thread));
   mivo_runnable_class = image.FindClass(well_known::kRunnable);
+  mivo_string_types[0] = threads::g_types.string;
+  mivo_string_types[1] = threads::g_types.char_array;
   mivo_uncaught_print_slot = static_cast<uint32_t>(TypeRecordSlotOffset(kPrintStackTraceSlot));
   threads::InitTransitionFrames();
   threads::SetUp();

@@ -3,6 +3,7 @@ public class StringBufferTest {
     public static void main(String[] args) {
         growth();
         sharing();
+        sharingAtLengths();
         edits();
         rangeChecks();
     }
@@ -104,6 +105,44 @@ public class StringBufferTest {
         grow.append("defgh");
         grow.setCharAt(0, 'A');
         Check.p("growth after toString", s + " " + grow);
+    }
+
+    /**
+     * toString copies a short text and shares a long one: at the lengths around that limit, every
+     * edit after toString leaves the String unchanged and gives the buffer the right text.
+     */
+    static void sharingAtLengths() {
+        int[] lengths = {0, 1, 15, 16, 17, 40};
+        for (int k = 0; k < lengths.length; k++) {
+            StringBuffer line = new StringBuffer();
+            for (int edit = 0; edit < 6; edit++) {
+                StringBuffer sb = new StringBuffer();
+                for (int i = 0; i < lengths[k]; i++) {
+                    sb.append((char) ('a' + i % 26));
+                }
+                String s = sb.toString();
+                String before = new String(s.toCharArray());
+                if (edit == 0) {
+                    sb.setLength(0);
+                    sb.append("XY");
+                } else if (edit == 1 && sb.length() > 0) {
+                    sb.setCharAt(sb.length() - 1, 'Z');
+                } else if (edit == 2) {
+                    sb.reverse();
+                } else if (edit == 3) {
+                    sb.insert(0, '#');
+                } else if (edit == 4) {
+                    sb.append("tail").setLength(sb.length() / 2);
+                    sb.append('!');
+                } else if (edit == 5) {
+                    sb.append('+');
+                }
+                String after = sb.toString();
+                line.append(s.equals(before) && s.length() == lengths[k] ? "kept " : "CHANGED ");
+                line.append(after).append(' ').append(after.length()).append(' ').append(after.hashCode()).append("; ");
+            }
+            Check.p("edits after toString of " + lengths[k] + " units", line);
+        }
     }
 
     static void edits() {

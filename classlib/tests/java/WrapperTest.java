@@ -41,6 +41,17 @@ public class WrapperTest {
         Check.p("Integer(-7).hashCode()", new Integer(-7).hashCode());
         Check.p("Integer equals", new Integer(5).equals(new Integer(5)) + " " + new Integer(5).equals(new Long(5))
                 + " " + new Integer(5).equals(null));
+        // Every digit count of Integer.toString(int), both signs, with each String's length.
+        int[] counts = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 99999, 100000, 999999, 1000000, 9999999,
+                        10000000, 99999999, 100000000, 999999999, 1000000000, Integer.MAX_VALUE};
+        StringBuffer decimal = new StringBuffer();
+        for (int i = 0; i < counts.length; i++) {
+            String plus = Integer.toString(counts[i]);
+            String minus = Integer.toString(-counts[i] - 1);
+            decimal.append(plus).append('/').append(plus.length()).append(' ');
+            decimal.append(minus).append('/').append(minus.length()).append(' ');
+        }
+        Check.p("toString at every digit count", decimal);
         Check.p("Integer.valueOf(7f, 16)", Integer.valueOf("7f", 16));
         Check.p("Integer.valueOf(-12)", Integer.valueOf("-12").intValue());
     }
@@ -72,6 +83,14 @@ public class WrapperTest {
         new Check("parseInt(" + (s == null ? null : Check.ascii(s)) + ", " + radix + ")") {
             Object run() {
                 return String.valueOf(Integer.parseInt(s, radix));
+            }
+        }.showMessage();
+    }
+
+    static void parseDecimal(final String s) {
+        new Check("parseInt(" + (s == null ? null : Check.ascii(s)) + ")") {
+            Object run() {
+                return String.valueOf(Integer.parseInt(s));
             }
         }.showMessage();
     }
@@ -121,6 +140,17 @@ public class WrapperTest {
                 return String.valueOf(Integer.parseInt("123"));
             }
         }.show();
+        // The one-argument parse has a path of its own: the edges again, and texts whose units lie
+        // in an image literal, a substring's window, a short buffer's copy and a long one's array.
+        String[] decimals = {"0", "-0", "-7", "2147483647", "-2147483648", "2147483648", "-2147483649",
+                             "21474836470", "", "-", "--1", "1-", "+5", "12a", "/", ":", null};
+        for (int i = 0; i < decimals.length; i++) {
+            parseDecimal(decimals[i]);
+        }
+        parseDecimal("xx-1234yy".substring(2, 7));
+        parseDecimal(new StringBuffer().append(-98765).toString());
+        parseDecimal(new StringBuffer("-00000000000000000002147483648").toString());
+        parseDecimal(new StringBuffer("+00000000000000000002147483647").toString().substring(1));
         new Check("parseLong(-123)") {
             Object run() {
                 return String.valueOf(Long.parseLong("-123"));

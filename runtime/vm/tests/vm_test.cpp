@@ -26,6 +26,9 @@ void test_call_entry();
 void VmRuntime_allocObject();
 void VmRuntime_allocArray();
 void HeapAllocator_growArray();
+void HeapAllocator_newStringCopy();
+void String_decimal();
+void String_decimalValue();
 void VmRuntime_checkCast();
 void VmRuntime_instanceOf();
 void VmRuntime_storeArrayElement();
@@ -446,6 +449,104 @@ TEST_F(VmTest, GrowArrayInPlaceOnlyIntoTheWindowsBlock) {
   EXPECT_EQ(result_, 0u);
   heap.setHighMode(false);
   EXPECT_EQ(probe.Verify(), "");
+}
+
+// newStringCopy and String.decimal carve a String and its char[] in one step from the window's
+// block: the String names its own array of exactly its units, the heap stays walkable and counts
+// both objects; bad arguments and a closed window (GC stress, high mode) answer null, taking
+// nothing.
+TEST_F(VmTest, StringAndItsArrayCarvedInOneStep) {
+  g_ctor_mode = CtorMode::kNothing;
+  ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
+  runtime::HeapAllocator& heap = Heap();
+  runtime::HeapProbe probe(heap);
+  const bool stress = std::getenv("MIVO_GC_STRESS") != nullptr;
+  uint32_t& root = Word(image_->static_area());  // the source, through GC stress
+  ASSERT_TRUE(Call(VmRuntime_allocArray, 17, image_->Class("[C")));
+  root = result_;
+  for (uint32_t i = 0; i < 17; ++i) At<uint16_t>(root + 16)[i] = uint16_t(0x4E00 + i);
+  auto check_string = [&](uint32_t s, const uint16_t* units, uint32_t n, uint32_t used_before) {
+    const StringObject* string = At<StringObject>(s);
+    EXPECT_EQ(string->header.type_record, threads::g_types.string);
+    EXPECT_EQ(string->value, s + 32) << "the array right after the String";
+    EXPECT_EQ(string->offset, 16u);
+    EXPECT_EQ(string->count, int32_t(n));
+    EXPECT_EQ(At<ArrayHeader>(string->value)->header.type_record, threads::g_types.char_array);
+    EXPECT_EQ(At<ArrayHeader>(string->value)->length, int32_t(n));
+    EXPECT_EQ(std::memcmp(At<uint16_t>(string->value + 16), units, 2 * n), 0) << n;
+    EXPECT_EQ(heap.bytesUsed(), used_before + 32 + ((16 + 2 * n + 31) & ~31u)) << n;
+    EXPECT_EQ(probe.Verify(), "");
+  };
+  for (uint32_t n : {0u, 1u, 2u, 7u, 8u, 9u, 16u, 17u}) {
+    uint32_t used = heap.bytesUsed();
+    ASSERT_TRUE(Call(HeapAllocator_newStringCopy, root, n));
+    if (stress) {
+      EXPECT_EQ(result_, 0u);
+      continue;
+    }
+    ASSERT_NE(result_, 0u) << n;
+    check_string(result_, At<uint16_t>(root + 16), n, used);
+  }
+  for (auto [array, n] : {std::pair{root, 18u}, {root, 0xFFFFFFFFu}, {0u, 0u}}) {
+    ASSERT_TRUE(Call(HeapAllocator_newStringCopy, array, n));
+    EXPECT_EQ(result_, 0u) << n;
+  }
+  const std::pair<int32_t, const char*> decimals[] = {
+      {0, "0"}, {-1, "-1"}, {9, "9"}, {10, "10"}, {-99999, "-99999"}, {100000, "100000"},
+      {999999999, "999999999"}, {1000000000, "1000000000"}, {-1000000000, "-1000000000"},
+      {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
+  for (const auto& [value, text] : decimals) {
+    uint32_t used = heap.bytesUsed();
+    ASSERT_TRUE(Call(String_decimal, uint32_t(value)));
+    if (stress) {
+      EXPECT_EQ(result_, 0u);
+      continue;
+    }
+    ASSERT_NE(result_, 0u) << text;
+    std::vector<uint16_t> units(text, text + std::strlen(text));
+    check_string(result_, units.data(), uint32_t(units.size()), used);
+  }
+  heap.setHighMode(true);  // a closed window
+  uint32_t used = heap.bytesUsed();
+  ASSERT_TRUE(Call(String_decimal, 12345));
+  EXPECT_EQ(result_, 0u);
+  ASSERT_TRUE(Call(HeapAllocator_newStringCopy, root, 3));
+  EXPECT_EQ(result_, 0u);
+  EXPECT_EQ(heap.bytesUsed(), used);
+  heap.setHighMode(false);
+  EXPECT_EQ(probe.Verify(), "");
+}
+
+// String.decimalValue over a String's units wherever they lie (its own array from an offset, or
+// an image literal's absolute address with a null value): the value as a long, or 2^32 for every
+// text Integer.parseInt refuses.
+TEST_F(VmTest, DecimalValueParsesOrAnswersNoInt) {
+  g_ctor_mode = CtorMode::kNothing;
+  ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
+  constexpr uint64_t kNoInt = uint64_t(1) << 32;
+  const std::pair<const char*, uint64_t> cases[] = {
+      {"0", 0}, {"-0", 0}, {"7", 7}, {"-12345", uint64_t(int64_t(-12345))}, {"000123", 123},
+      {"2147483647", INT32_MAX}, {"-2147483648", uint64_t(int64_t(INT32_MIN))},
+      {"2147483648", kNoInt}, {"-2147483649", kNoInt}, {"21474836470", kNoInt}, {"9999999999", kNoInt},
+      {"", kNoInt}, {"-", kNoInt}, {"--1", kNoInt}, {"1-", kNoInt}, {"+5", kNoInt}, {"12a", kNoInt},
+      {"/", kNoInt}, {":", kNoInt}, {" 1", kNoInt}};
+  static uint16_t pool[32];  // a literal's units outside the heap: a null value, an absolute offset
+  for (const auto& [text, want] : cases) {
+    uint32_t n = uint32_t(std::strlen(text));
+    ASSERT_TRUE(Call(VmRuntime_allocObject, image_->Class("java.lang.String")));
+    uint32_t s = result_;
+    StringObject* string = At<StringObject>(s);
+    string->value = 0;
+    string->offset = Addr(pool) + 4;  // two units before the text
+    string->count = int32_t(n);
+    for (uint32_t i = 0; i < n; ++i) pool[2 + i] = uint16_t(text[i]);
+    pool[2 + n] = '7';  // a digit right after the text must not count
+    ASSERT_TRUE(Call(String_decimalValue, s));
+    uint64_t got = (uint64_t(test_entry_regs[2]) << 32) | result_;
+    EXPECT_EQ(got, want) << '"' << text << '"';
+  }
+  ASSERT_TRUE(Call(String_decimalValue, 0));
+  EXPECT_EQ((uint64_t(test_entry_regs[2]) << 32) | result_, kNoInt) << "null";
 }
 
 TEST_F(VmTest, InterfaceLookupAnswersInIpAndKeepsTheArguments) {

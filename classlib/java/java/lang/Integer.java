@@ -41,15 +41,20 @@ public final class Integer {
     }
 
     /**
-     * The decimal text, the most common conversion: the digits are counted first so that the
-     * String takes an array of exactly their size, filled in place (no copy) by StringBuffer's
-     * digit writer in assembly.
+     * The decimal text, the most common conversion: the String and its array of exactly the
+     * digits are carved in one step and filled in assembly (String.decimal). When the heap's
+     * allocation window cannot take both, the digits are counted first so that the String takes
+     * an array of exactly their size, filled in place by StringBuffer's digit writer.
      */
     public static String toString(int i) {
-        int n = decimalLength(i);
-        char[] digits = new char[n];
-        StringBuffer.putDecimal(i, digits, n);
-        return String.fromOwnedChars(digits);
+        String s = String.decimal(i);
+        if (s == null) {
+            int n = decimalLength(i);
+            char[] digits = new char[n];
+            StringBuffer.putDecimal(i, digits, n);
+            s = String.fromOwnedChars(digits);
+        }
+        return s;
     }
 
     /** The number of units of i's decimal text, the sign included. */
@@ -97,9 +102,12 @@ public final class Integer {
     /**
      * Accumulates negatively, so that MIN_VALUE parses without overflow. Only a leading '-' is
      * accepted as a sign. Every failure carries s as its message. Radix 10, nearly every call,
-     * reads String's storage directly (String.negativeDecimal): no call a digit, no division.
+     * is parseInt(s).
      */
     public static int parseInt(String s, int radix) throws NumberFormatException {
+        if (radix == 10) {
+            return parseInt(s);
+        }
         if (s == null || radix < Character.MIN_RADIX || radix > Character.MAX_RADIX || s.length() == 0) {
             throw new NumberFormatException(s);
         }
@@ -116,13 +124,6 @@ public final class Integer {
             }
         }
         int result = 0;
-        if (radix == 10) {
-            result = String.negativeDecimal(s, i, limit);
-            if (result > 0) {
-                throw new NumberFormatException(s);
-            }
-            return negative ? result : -result;
-        }
         int multmin = limit / radix;
         while (i < len) {
             int digit = Character.digit(s.charAt(i++), radix);
@@ -150,8 +151,16 @@ public final class Integer {
         return i;
     }
 
+    /**
+     * Radix 10 reads String's storage in assembly (String.decimalValue): no call a digit, no
+     * division; its answer is a long outside the int range for every failure.
+     */
     public static int parseInt(String s) throws NumberFormatException {
-        return parseInt(s, 10);
+        long v = String.decimalValue(s);
+        if (v != (int) v) {
+            throw new NumberFormatException(s);
+        }
+        return (int) v;
     }
 
     public static Integer valueOf(String s, int radix) throws NumberFormatException {

@@ -175,12 +175,19 @@ public final class String {
     }
 
     /**
-     * Integer.parseInt's radix 10 over s's units from index i (0 <= i <= s.count) to the end: the
-     * value accumulated negatively, so that MIN_VALUE fits, or 1 (no such value is positive) when a
-     * unit is no digit '0' to '9' or the value passes limit (MIN_VALUE or -MAX_VALUE). Assembly
-     * (runtime/vm/text_units.S): a Java loop would check the array at every digit.
+     * Integer.parseInt(s) of radix 10: the value as a long, or 2^32 (no int) when s is null or
+     * empty, a lone '-', holds a unit that is no digit '0' to '9' after an optional leading '-',
+     * or lies outside the int range. Assembly (runtime/vm/text_units.S): a Java loop would check
+     * the array at every digit.
      */
-    static native int negativeDecimal(String s, int i, int limit);
+    static native long decimalValue(String s);
+
+    /**
+     * Integer.toString(i), the String and its array of exactly the digits carved in one step
+     * (runtime/vm/entries.S); null when the heap's allocation window cannot take both, and the
+     * caller then allocates them the ordinary way.
+     */
+    static native String decimal(int i);
 
     /** Copies n units from index from of this String into dst at dstIndex (no checks). */
     void copyUnits(int from, char[] dst, int dstIndex, int n) {

@@ -5,11 +5,12 @@ import com.mivo.vm.HeapAllocator;
 /**
  * A growable UTF-16 buffer.
  *
- * toString does not copy: the String it makes uses this buffer's own array. The buffer then
- * never writes the units 0 .. shared - 1 of that array again; a change inside that range first
- * moves the buffer to a private copy (copyOnWrite), growth moves it to a bigger array (expand).
- * Appends write only at positions >= count >= shared, so "append, append, toString" copies the
- * characters exactly once.
+ * toString of a long text does not copy: the String it makes uses this buffer's own array. The
+ * buffer then never writes the units 0 .. shared - 1 of that array again; a change inside that
+ * range first moves the buffer to a private copy (copyOnWrite), growth moves it to a bigger array
+ * (expand). Appends write only at positions >= count >= shared, so "append, append, toString"
+ * copies the characters exactly once. A short text (toString) is copied into a String carved
+ * with its array in one step, and the buffer stays private.
  *
  * Invariant: 0 <= shared <= count <= value.length. The instance fields are laid out in this
  * order (value at 12, count at 16, shared at 20).
@@ -25,6 +26,8 @@ public final class StringBuffer {
 
     /** The bytes of an array's header: a char[]'s unit i is at byte 16 + 2 x i. */
     private static final int ARRAY_BYTES = 16;
+    /** The longest text toString copies rather than shares: a new buffer's capacity. */
+    private static final int COPY_LIMIT = 16;
 
     public StringBuffer() {
         value = new char[16];
@@ -153,9 +156,22 @@ public final class StringBuffer {
         System.arraycopy(value, srcBegin, dst, dstBegin, srcEnd - srcBegin);
     }
 
+    /**
+     * A text of at most COPY_LIMIT units is copied into a String and array carved in one step: the
+     * buffer stays private, so that a parser's setLength(0) and next appends need no array of
+     * their own (sharing would cost the String and then that array, two allocations a field).
+     * A longer text is shared.
+     */
     public String toString() {
-        if (shared < count) {
-            shared = count;
+        int n = count;
+        if (n <= COPY_LIMIT) {
+            String copy = HeapAllocator.newStringCopy(value, n);
+            if (copy != null) {
+                return copy;
+            }
+        }
+        if (shared < n) {
+            shared = n;
         }
         String s = new String();
         s.value = value;

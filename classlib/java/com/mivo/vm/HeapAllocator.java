@@ -27,6 +27,13 @@ public final class HeapAllocator {
      */
     public static native boolean growArray(Object array, int newLength);
 
+    /**
+     * A String over its own char[n] holding the first n elements of units, the two carved in one
+     * step from the heap's allocation window; null when units is null, n lies outside 0..length or
+     * the window cannot take both (the caller then allocates the ordinary way). Never collects.
+     */
+    public static native String newStringCopy(char[] units, int n);
+
     /** Makes the next allocation come out pinned: that object never moves. */
     public static native void setPinnedMode();
 
