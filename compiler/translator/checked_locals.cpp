@@ -58,25 +58,29 @@ uint64_t Stored(const loader::BytecodeInstruction& in) {
 
 }  // namespace
 
-void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
-                         CheckedLocalsWork* work, std::vector<uint64_t>* out,
-                         const std::vector<CheckedLocalsAt>* checked_at) {
+namespace {
+
+// The index of the instruction at pc, or code.size().
+size_t IndexOf(const DecodedInstructions& code, uint32_t pc) {
+  const auto* at = std::lower_bound(code.begin(), code.end(), pc,
+                                    [](const loader::BytecodeInstruction& in, uint32_t p) { return in.pc < p; });
+  return at != code.end() && at->pc == pc ? static_cast<size_t>(at - code.begin()) : code.size();
+}
+
+// The work's edges, marks, blocks and effects for the code; false when a branch leaves the code
+// (every mask is then 0).
+bool Prepare(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
+             CheckedLocalsWork* work) {
   const size_t n = code.size();
-  std::vector<uint64_t>& before = *out;
-  before.assign(n, kAll);
-  if (n == 0) return;
-  auto index_of = [&](uint32_t pc) -> size_t {
-    const auto* at = std::lower_bound(code.begin(), code.end(), pc,
-                                      [](const loader::BytecodeInstruction& in, uint32_t p) { return in.pc < p; });
-    return at != code.end() && at->pc == pc ? static_cast<size_t>(at - code.begin()) : n;
-  };
   // The branch edges (in the order of their sources), and what enters each instruction.
   std::vector<std::pair<uint32_t, uint32_t>>& edges = work->edges;
   std::vector<uint8_t>& marks = work->marks;
   edges.clear();
   marks.assign(n + 1, 0);
+  work->blocks.clear();
+  work->effects.clear();
   auto add_edge = [&](size_t from, int64_t pc) {
-    const size_t to = pc >= 0 ? index_of(static_cast<uint32_t>(pc)) : n;
+    const size_t to = pc >= 0 ? IndexOf(code, static_cast<uint32_t>(pc)) : n;
     if (to >= n) return false;
     edges.push_back({static_cast<uint32_t>(from), static_cast<uint32_t>(to)});
     marks[to] |= kEntered;
@@ -86,10 +90,7 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
     const loader::BytecodeInstruction& in = code[k];
     const int op = in.opcode;
     if (kScanOpcodes.rows[op].flags & kScanEnters) {
-      if (!add_edge(k, static_cast<int64_t>(in.pc) + in.branch)) {
-        before.assign(n, 0);
-        return;
-      }
+      if (!add_edge(k, static_cast<int64_t>(in.pc) + in.branch)) return false;
       marks[k + 1] |= kBlockStart;
     } else if (IsSwitch(op)) {
       add_edge(k, static_cast<int64_t>(in.pc) + in.table.default_offset());
@@ -100,7 +101,7 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
   }
   if (handlers != nullptr) {
     for (const loader::ExceptionHandler& h : *handlers) {
-      const size_t at = index_of(h.handler_pc);
+      const size_t at = IndexOf(code, h.handler_pc);
       if (at < n) marks[at] |= kEntered;
     }
   }
@@ -109,8 +110,6 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
   // composed from each instruction's (x | deref) & ~stored.
   std::vector<Block>& blocks = work->blocks;
   std::vector<CheckedLocalsEffect>& effects = work->effects;
-  blocks.clear();
-  effects.clear();
   for (size_t k = 0; k < n; ++k) {
     if (k == 0 || (marks[k] & (kEntered | kBlockStart))) {
       if (!blocks.empty()) blocks.back().end = static_cast<uint32_t>(k);
@@ -125,6 +124,19 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
     if (stored | deref) effects.push_back({static_cast<uint32_t>(k), deref, stored});
   }
   blocks.back().end = static_cast<uint32_t>(n);
+  return true;
+}
+
+// The masks from the prepared work, with what checked_at makes known.
+void Solve(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
+           CheckedLocalsWork* work, std::vector<uint64_t>* out, const std::vector<CheckedLocalsAt>* checked_at) {
+  const size_t n = code.size();
+  std::vector<uint64_t>& before = *out;
+  before.assign(n, kAll);
+  std::vector<Block>& blocks = work->blocks;
+  const std::vector<std::pair<uint32_t, uint32_t>>& edges = work->edges;
+  const std::vector<CheckedLocalsEffect>& effects = work->effects;
+  for (Block& b : blocks) b.known = 0;
   if (checked_at != nullptr) {
     for (const CheckedLocalsAt& c : *checked_at) {
       auto at = std::lower_bound(blocks.begin(), blocks.end(), c.at, [](const Block& b, uint32_t k) { return b.start < k; });
@@ -134,7 +146,7 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
   before[0] = 0;
   if (handlers != nullptr) {
     for (const loader::ExceptionHandler& h : *handlers) {
-      const size_t at = index_of(h.handler_pc);
+      const size_t at = IndexOf(code, h.handler_pc);
       if (at < n) before[at] = 0;
     }
   }
@@ -171,6 +183,25 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
     }
     if (effect != effects.end() && effect->at == b.end - 1) ++effect;
   }
+}
+
+}  // namespace
+
+void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
+                         CheckedLocalsWork* work, std::vector<uint64_t>* out,
+                         const std::vector<CheckedLocalsAt>* checked_at) {
+  work->solvable = code.size() != 0 && Prepare(code, handlers, work);
+  CheckedLocalsAgain(code, handlers, work, out, checked_at);
+}
+
+void CheckedLocalsAgain(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
+                        CheckedLocalsWork* work, std::vector<uint64_t>* out,
+                        const std::vector<CheckedLocalsAt>* checked_at) {
+  if (!work->solvable) {
+    out->assign(code.size(), 0);
+    return;
+  }
+  Solve(code, handlers, work, out, checked_at);
 }
 
 std::vector<uint64_t> CheckedLocalsBefore(const DecodedInstructions& code,
