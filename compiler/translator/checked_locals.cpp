@@ -28,6 +28,32 @@ bool PushesOnly(int op) {
          op == kOp_aconst_null;
 }
 
+// What the analysis asks of every instruction, by opcode: one lookup instead of the comparisons.
+enum CheckedRow : uint8_t {
+  kRowEnters = 1,       // its branch offset enters another instruction (kScanEnters)
+  kRowSwitch = 2,       // tableswitch, lookupswitch
+  kRowEndsBlock = 4,    // goto, a switch, a return, athrow: the next instruction starts a block
+  kRowStore = 8,        // stores into a local
+  kRowDeref = 16,       // getfield, arraylength, putfield or an element load: Dereferenced asks
+};
+struct CheckedRows {
+  uint8_t rows[256];
+  constexpr CheckedRows() : rows() {
+    for (int op = 0; op < 256; ++op) {
+      uint8_t r = 0;
+      if (kScanOpcodes.rows[op].flags & kScanEnters) r |= kRowEnters;
+      if (IsSwitch(op)) r |= kRowSwitch;
+      if (IsGoto(op) || IsSwitch(op) || EndsFlow(op)) r |= kRowEndsBlock;
+      if (kScanOpcodes.rows[op].flags & kScanStore) r |= kRowStore;
+      if (op == kOp_getfield || op == kOp_arraylength || op == kOp_putfield || (op >= kOp_iaload && op <= kOp_saload)) {
+        r |= kRowDeref;
+      }
+      rows[op] = r;
+    }
+  }
+};
+constexpr CheckedRows kCheckedRows;
+
 uint64_t Bit(uint32_t local) { return local < kCheckedLocalsLimit ? uint64_t{1} << local : 0; }
 
 // The local whose value instruction k dereferences, as a bit (0: none). Only shapes where the
@@ -88,16 +114,17 @@ bool Prepare(const DecodedInstructions& code, const std::vector<loader::Exceptio
   };
   for (size_t k = 0; k < n; ++k) {
     const loader::BytecodeInstruction& in = code[k];
-    const int op = in.opcode;
-    if (kScanOpcodes.rows[op].flags & kScanEnters) {
+    const uint8_t row = kCheckedRows.rows[in.opcode];
+    if (!(row & (kRowEnters | kRowSwitch | kRowEndsBlock))) continue;
+    if (row & kRowEnters) {
       if (!add_edge(k, static_cast<int64_t>(in.pc) + in.branch)) return false;
       marks[k + 1] |= kBlockStart;
-    } else if (IsSwitch(op)) {
+    } else if (row & kRowSwitch) {
       add_edge(k, static_cast<int64_t>(in.pc) + in.table.default_offset());
       for (uint32_t i = 0; i < in.table.count(); ++i) add_edge(k, static_cast<int64_t>(in.pc) + in.table.offset(i));
       marks[k + 1] |= kBlockStart;
     }
-    if (IsGoto(op) || IsSwitch(op) || EndsFlow(op)) marks[k + 1] |= kBlockStart | kNoFallIn;
+    if (row & kRowEndsBlock) marks[k + 1] |= kBlockStart | kNoFallIn;
   }
   if (handlers != nullptr) {
     for (const loader::ExceptionHandler& h : *handlers) {
@@ -115,9 +142,11 @@ bool Prepare(const DecodedInstructions& code, const std::vector<loader::Exceptio
       if (!blocks.empty()) blocks.back().end = static_cast<uint32_t>(k);
       blocks.push_back({static_cast<uint32_t>(k), 0, kAll, 0, 0, (marks[k] & kNoFallIn) == 0});
     }
+    const uint8_t row = kCheckedRows.rows[code[k].opcode];
+    if (!(row & (kRowStore | kRowDeref))) continue;
     Block& b = blocks.back();
-    const uint64_t stored = Stored(code[k]);
-    const uint64_t deref = Dereferenced(code, marks, k);
+    const uint64_t stored = (row & kRowStore) ? Stored(code[k]) : 0;
+    const uint64_t deref = (row & kRowDeref) ? Dereferenced(code, marks, k) : 0;
     b.keep &= ~stored;
     b.add = (b.add | deref) & ~stored;
     // Kept for the pass inside the blocks: before[k + 1] = (before[k] | deref) & ~stored.
