@@ -42,6 +42,8 @@ uint32_t StoredImageWriter::SplitChain(uint32_t head, uint32_t pages, uint32_t* 
     return next;
   };
   *batch_head = relink(batch_links_);
+  // Nothing left the chain: relinking it would write every link as it is.
+  if (batch_links_.empty()) return head;
   return relink(later_links_);
 }
 

@@ -28,6 +28,32 @@ bool PushesOnly(int op) {
          op == kOp_aconst_null;
 }
 
+// What the analysis asks of every instruction, by opcode: one lookup instead of the comparisons.
+enum CheckedRow : uint8_t {
+  kRowEnters = 1,       // its branch offset enters another instruction (kScanEnters)
+  kRowSwitch = 2,       // tableswitch, lookupswitch
+  kRowEndsBlock = 4,    // goto, a switch, a return, athrow: the next instruction starts a block
+  kRowStore = 8,        // stores into a local
+  kRowDeref = 16,       // getfield, arraylength, putfield or an element load: Dereferenced asks
+};
+struct CheckedRows {
+  uint8_t rows[256];
+  constexpr CheckedRows() : rows() {
+    for (int op = 0; op < 256; ++op) {
+      uint8_t r = 0;
+      if (kScanOpcodes.rows[op].flags & kScanEnters) r |= kRowEnters;
+      if (IsSwitch(op)) r |= kRowSwitch;
+      if (IsGoto(op) || IsSwitch(op) || EndsFlow(op)) r |= kRowEndsBlock;
+      if (kScanOpcodes.rows[op].flags & kScanStore) r |= kRowStore;
+      if (op == kOp_getfield || op == kOp_arraylength || op == kOp_putfield || (op >= kOp_iaload && op <= kOp_saload)) {
+        r |= kRowDeref;
+      }
+      rows[op] = r;
+    }
+  }
+};
+constexpr CheckedRows kCheckedRows;
+
 uint64_t Bit(uint32_t local) { return local < kCheckedLocalsLimit ? uint64_t{1} << local : 0; }
 
 // The local whose value instruction k dereferences, as a bit (0: none). Only shapes where the
@@ -58,25 +84,29 @@ uint64_t Stored(const loader::BytecodeInstruction& in) {
 
 }  // namespace
 
-void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
-                         CheckedLocalsWork* work, std::vector<uint64_t>* out,
-                         const std::vector<CheckedLocalsAt>* checked_at) {
+namespace {
+
+// The index of the instruction at pc, or code.size().
+size_t IndexOf(const DecodedInstructions& code, uint32_t pc) {
+  const auto* at = std::lower_bound(code.begin(), code.end(), pc,
+                                    [](const loader::BytecodeInstruction& in, uint32_t p) { return in.pc < p; });
+  return at != code.end() && at->pc == pc ? static_cast<size_t>(at - code.begin()) : code.size();
+}
+
+// The work's edges, marks, blocks and effects for the code; false when a branch leaves the code
+// (every mask is then 0).
+bool Prepare(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
+             CheckedLocalsWork* work) {
   const size_t n = code.size();
-  std::vector<uint64_t>& before = *out;
-  before.assign(n, kAll);
-  if (n == 0) return;
-  auto index_of = [&](uint32_t pc) -> size_t {
-    const auto* at = std::lower_bound(code.begin(), code.end(), pc,
-                                      [](const loader::BytecodeInstruction& in, uint32_t p) { return in.pc < p; });
-    return at != code.end() && at->pc == pc ? static_cast<size_t>(at - code.begin()) : n;
-  };
   // The branch edges (in the order of their sources), and what enters each instruction.
   std::vector<std::pair<uint32_t, uint32_t>>& edges = work->edges;
   std::vector<uint8_t>& marks = work->marks;
   edges.clear();
   marks.assign(n + 1, 0);
+  work->blocks.clear();
+  work->effects.clear();
   auto add_edge = [&](size_t from, int64_t pc) {
-    const size_t to = pc >= 0 ? index_of(static_cast<uint32_t>(pc)) : n;
+    const size_t to = pc >= 0 ? IndexOf(code, static_cast<uint32_t>(pc)) : n;
     if (to >= n) return false;
     edges.push_back({static_cast<uint32_t>(from), static_cast<uint32_t>(to)});
     marks[to] |= kEntered;
@@ -84,23 +114,21 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
   };
   for (size_t k = 0; k < n; ++k) {
     const loader::BytecodeInstruction& in = code[k];
-    const int op = in.opcode;
-    if (kScanOpcodes.rows[op].flags & kScanEnters) {
-      if (!add_edge(k, static_cast<int64_t>(in.pc) + in.branch)) {
-        before.assign(n, 0);
-        return;
-      }
+    const uint8_t row = kCheckedRows.rows[in.opcode];
+    if (!(row & (kRowEnters | kRowSwitch | kRowEndsBlock))) continue;
+    if (row & kRowEnters) {
+      if (!add_edge(k, static_cast<int64_t>(in.pc) + in.branch)) return false;
       marks[k + 1] |= kBlockStart;
-    } else if (IsSwitch(op)) {
+    } else if (row & kRowSwitch) {
       add_edge(k, static_cast<int64_t>(in.pc) + in.table.default_offset());
       for (uint32_t i = 0; i < in.table.count(); ++i) add_edge(k, static_cast<int64_t>(in.pc) + in.table.offset(i));
       marks[k + 1] |= kBlockStart;
     }
-    if (IsGoto(op) || IsSwitch(op) || EndsFlow(op)) marks[k + 1] |= kBlockStart | kNoFallIn;
+    if (row & kRowEndsBlock) marks[k + 1] |= kBlockStart | kNoFallIn;
   }
   if (handlers != nullptr) {
     for (const loader::ExceptionHandler& h : *handlers) {
-      const size_t at = index_of(h.handler_pc);
+      const size_t at = IndexOf(code, h.handler_pc);
       if (at < n) marks[at] |= kEntered;
     }
   }
@@ -109,22 +137,35 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
   // composed from each instruction's (x | deref) & ~stored.
   std::vector<Block>& blocks = work->blocks;
   std::vector<CheckedLocalsEffect>& effects = work->effects;
-  blocks.clear();
-  effects.clear();
   for (size_t k = 0; k < n; ++k) {
     if (k == 0 || (marks[k] & (kEntered | kBlockStart))) {
       if (!blocks.empty()) blocks.back().end = static_cast<uint32_t>(k);
       blocks.push_back({static_cast<uint32_t>(k), 0, kAll, 0, 0, (marks[k] & kNoFallIn) == 0});
     }
+    const uint8_t row = kCheckedRows.rows[code[k].opcode];
+    if (!(row & (kRowStore | kRowDeref))) continue;
     Block& b = blocks.back();
-    const uint64_t stored = Stored(code[k]);
-    const uint64_t deref = Dereferenced(code, marks, k);
+    const uint64_t stored = (row & kRowStore) ? Stored(code[k]) : 0;
+    const uint64_t deref = (row & kRowDeref) ? Dereferenced(code, marks, k) : 0;
     b.keep &= ~stored;
     b.add = (b.add | deref) & ~stored;
     // Kept for the pass inside the blocks: before[k + 1] = (before[k] | deref) & ~stored.
     if (stored | deref) effects.push_back({static_cast<uint32_t>(k), deref, stored});
   }
   blocks.back().end = static_cast<uint32_t>(n);
+  return true;
+}
+
+// The masks from the prepared work, with what checked_at makes known.
+void Solve(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
+           CheckedLocalsWork* work, std::vector<uint64_t>* out, const std::vector<CheckedLocalsAt>* checked_at) {
+  const size_t n = code.size();
+  std::vector<uint64_t>& before = *out;
+  before.assign(n, kAll);
+  std::vector<Block>& blocks = work->blocks;
+  const std::vector<std::pair<uint32_t, uint32_t>>& edges = work->edges;
+  const std::vector<CheckedLocalsEffect>& effects = work->effects;
+  for (Block& b : blocks) b.known = 0;
   if (checked_at != nullptr) {
     for (const CheckedLocalsAt& c : *checked_at) {
       auto at = std::lower_bound(blocks.begin(), blocks.end(), c.at, [](const Block& b, uint32_t k) { return b.start < k; });
@@ -134,7 +175,7 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
   before[0] = 0;
   if (handlers != nullptr) {
     for (const loader::ExceptionHandler& h : *handlers) {
-      const size_t at = index_of(h.handler_pc);
+      const size_t at = IndexOf(code, h.handler_pc);
       if (at < n) before[at] = 0;
     }
   }
@@ -171,6 +212,25 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
     }
     if (effect != effects.end() && effect->at == b.end - 1) ++effect;
   }
+}
+
+}  // namespace
+
+void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
+                         CheckedLocalsWork* work, std::vector<uint64_t>* out,
+                         const std::vector<CheckedLocalsAt>* checked_at) {
+  work->solvable = code.size() != 0 && Prepare(code, handlers, work);
+  CheckedLocalsAgain(code, handlers, work, out, checked_at);
+}
+
+void CheckedLocalsAgain(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
+                        CheckedLocalsWork* work, std::vector<uint64_t>* out,
+                        const std::vector<CheckedLocalsAt>* checked_at) {
+  if (!work->solvable) {
+    out->assign(code.size(), 0);
+    return;
+  }
+  Solve(code, handlers, work, out, checked_at);
 }
 
 std::vector<uint64_t> CheckedLocalsBefore(const DecodedInstructions& code,

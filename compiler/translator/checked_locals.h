@@ -39,6 +39,7 @@ struct CheckedLocalsWork {
   std::vector<uint8_t> marks;
   std::vector<CheckedLocalsBlock> blocks;
   std::vector<CheckedLocalsEffect> effects;  // by instruction
+  bool solvable = false;  // the lists above hold the last code's (no branch left the code)
 };
 
 // A mask of locals known non-null before an instruction (by index) that starts a straight run,
@@ -55,6 +56,11 @@ struct CheckedLocalsAt {
 void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
                          CheckedLocalsWork* work, std::vector<uint64_t>* before,
                          const std::vector<CheckedLocalsAt>* checked_at = nullptr);
+// The same for the code of the last CheckedLocalsBefore with this work, with other checked_at:
+// its edges, blocks and effects are used again.
+void CheckedLocalsAgain(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
+                        CheckedLocalsWork* work, std::vector<uint64_t>* before,
+                        const std::vector<CheckedLocalsAt>* checked_at);
 std::vector<uint64_t> CheckedLocalsBefore(const DecodedInstructions& code,
                                           const std::vector<loader::ExceptionHandler>* handlers);
 

@@ -74,7 +74,8 @@ void MarkElementReadsOnly(DecodedInstructions decoded, std::vector<uint8_t>* out
 void StartScan(int locals, CodeScan* out) {
   CodeScan& scan = *out;
   scan.decoded.clear();
-  scan.code.instrs.clear();
+  scan.code.first = nullptr;
+  scan.code.count = 0;
   scan.code.edges.clear();
   scan.code.complete = true;
   scan.loop_weights.clear();
@@ -231,9 +232,12 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, Translat
   }
   FindFusedGroups(&scan);
   if (scan.loops.empty()) return;
-  // The counted-loop prover's list, for methods where it may prove a loop.
+  // The counted-loop prover reads the decoded list in place, with the branch edges, for
+  // methods where it may prove a loop.
   if (scan.counted_loops) {
-    for (const loader::BytecodeInstruction& x : scan.decoded) AddScanned(x, &scan.code);
+    for (const loader::BytecodeInstruction& x : scan.decoded) AddScannedEdges(x, &scan.code);
+    scan.code.first = scan.decoded.begin();
+    scan.code.count = scan.decoded.size();
   }
   if (scan.stores.empty()) return;
   LoopDepths(code.size(), &scan);

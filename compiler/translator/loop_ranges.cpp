@@ -14,18 +14,18 @@ constexpr int64_t kIntMax = 0x7FFFFFFF;
 // overflow than loops ever need).
 constexpr int32_t kStepLimit = 1024;
 
-using Instr = ScannedInstr;
+using Instr = loader::BytecodeInstruction;
 
 struct Interval {
   int64_t lo, hi;
 };
 
 bool IsIntConstant(const Instr& in, int32_t* value) {
-  if (IsSmallConstantOp(in.op)) {
-    *value = in.op - kOp_iconst_0;
+  if (IsSmallConstantOp(in.opcode)) {
+    *value = in.opcode - kOp_iconst_0;
     return true;
   }
-  if (IsPushOp(in.op)) {
+  if (IsPushOp(in.opcode)) {
     *value = in.value;
     return true;
   }
@@ -33,20 +33,20 @@ bool IsIntConstant(const Instr& in, int32_t* value) {
 }
 
 // The decoder gives the local of the _<n> forms too.
-int IntLoad(const Instr& in) { return IsIntLoadOp(in.op) ? in.local : -1; }    // iload n: n, else -1
-int IntStore(const Instr& in) { return IsIntStoreOp(in.op) ? in.local : -1; }  // istore n: n, else -1
-int RefLoad(const Instr& in) { return IsRefLoadOp(in.op) ? in.local : -1; }    // aload n: n, else -1
+int IntLoad(const Instr& in) { return IsIntLoadOp(in.opcode) ? static_cast<int>(in.local) : -1; }    // iload n: n, else -1
+int IntStore(const Instr& in) { return IsIntStoreOp(in.opcode) ? static_cast<int>(in.local) : -1; }  // istore n: n, else -1
+int RefLoad(const Instr& in) { return IsRefLoadOp(in.opcode) ? static_cast<int>(in.local) : -1; }    // aload n: n, else -1
 
 // Whether the instruction writes local x (a long or double store writes two words).
 bool StoresInto(const Instr& in, int x) {
-  const int words = LocalStoreWords(in.op);
-  return words != 0 && x >= in.local && x < in.local + words;
+  const int words = LocalStoreWords(in.opcode), local = static_cast<int>(in.local);
+  return words != 0 && x >= local && x < local + words;
 }
 
 class Prover {
  public:
   Prover(const ScannedCode& code, const std::vector<loader::ExceptionHandler>* handlers)
-      : handlers_(handlers), instrs_(code.instrs), edges_(code.edges), ok_(code.complete) {}
+      : handlers_(handlers), instrs_(code.instrs()), edges_(code.edges), ok_(code.complete) {}
 
   std::vector<LoopRange> Prove() {
     std::vector<LoopRange> proven;
@@ -57,7 +57,7 @@ class Prover {
     std::vector<size_t> branches;
     for (size_t i = 0; i < instrs_.size(); ++i) {
       const Instr& x = instrs_[i];
-      if ((x.op == kOp_if_icmplt || x.op == kOp_if_icmple || x.op == kOp_goto) && x.branch < 0) branches.push_back(i);
+      if ((x.opcode == kOp_if_icmplt || x.opcode == kOp_if_icmple || x.opcode == kOp_goto) && x.branch < 0) branches.push_back(i);
     }
     std::stable_sort(branches.begin(), branches.end(),
                      [this](size_t a, size_t b) { return -instrs_[a].branch > -instrs_[b].branch; });
@@ -102,7 +102,7 @@ class Prover {
     if (last < 0) return false;
     if (Operand(proven, instrs_[static_cast<size_t>(last)], out)) return true;
     Interval a, b;
-    if (instrs_[static_cast<size_t>(last)].op != kOp_iadd || last < 2) return false;
+    if (instrs_[static_cast<size_t>(last)].opcode != kOp_iadd || last < 2) return false;
     if (!Operand(proven, instrs_[static_cast<size_t>(last - 2)], &a) ||
         !Operand(proven, instrs_[static_cast<size_t>(last - 1)], &b)) {
       return false;
@@ -114,7 +114,7 @@ class Prover {
   // The first instruction of the init ending at `last` (the forms Init reads), or -1.
   int InitStart(int last) const {
     if (last < 0) return -1;
-    return instrs_[static_cast<size_t>(last)].op == kOp_iadd ? (last >= 2 ? last - 2 : -1) : last;
+    return instrs_[static_cast<size_t>(last)].opcode == kOp_iadd ? (last >= 2 ? last - 2 : -1) : last;
   }
 
   bool StoredIn(int local, size_t from, size_t to) const {  // instructions [from, to)
@@ -144,7 +144,7 @@ class Prover {
   bool ReadBound(size_t last, Shape* s, size_t* ci) const {
     if (IsIntConstant(instrs_[last], &s->bound)) {
       *ci = last - 1;
-    } else if (instrs_[last].op == kOp_arraylength && last >= 2 && RefLoad(instrs_[last - 1]) >= 0) {
+    } else if (instrs_[last].opcode == kOp_arraylength && last >= 2 && RefLoad(instrs_[last - 1]) >= 0) {
       s->array = RefLoad(instrs_[last - 1]);
       *ci = last - 2;
     } else if (IntLoad(instrs_[last]) >= 0 && IntLoad(instrs_[last]) != IntLoad(instrs_[last - 1])) {
@@ -161,9 +161,9 @@ class Prover {
   bool ReadCondition(size_t xi, Shape* out) const {
     Shape& s = *out;
     const Instr& x = instrs_[xi];
-    if (x.op == kOp_goto) return ReadTopCondition(xi, out);
+    if (x.opcode == kOp_goto) return ReadTopCondition(xi, out);
     s.xi = xi;
-    s.inclusive = x.op == kOp_if_icmple;
+    s.inclusive = x.opcode == kOp_if_icmple;
     s.body = static_cast<uint32_t>(static_cast<int64_t>(x.pc) + x.branch);
     const int body_at = At(s.body);
     if (body_at < 2) return false;
@@ -183,17 +183,17 @@ class Prover {
     if (cond_at < 2 || xi + 1 >= instrs_.size()) return false;
     s.ci = s.li = static_cast<size_t>(cond_at);
     size_t exit = s.ci + 2;
-    while (exit < xi && exit < s.ci + 3 && instrs_[exit].op != kOp_if_icmpge && instrs_[exit].op != kOp_if_icmpgt) {
+    while (exit < xi && exit < s.ci + 3 && instrs_[exit].opcode != kOp_if_icmpge && instrs_[exit].opcode != kOp_if_icmpgt) {
       ++exit;
     }
     const Instr& test = instrs_[exit];
-    if (exit >= xi || (test.op != kOp_if_icmpge && test.op != kOp_if_icmpgt) ||
+    if (exit >= xi || (test.opcode != kOp_if_icmpge && test.opcode != kOp_if_icmpgt) ||
         static_cast<int64_t>(test.pc) + test.branch != instrs_[xi + 1].pc) {
       return false;
     }
     size_t load = 0;
     if (!ReadBound(exit - 1, &s, &load) || load != s.ci) return false;
-    s.inclusive = test.op == kOp_if_icmpgt;
+    s.inclusive = test.opcode == kOp_if_icmpgt;
     s.bi = exit + 1;
     s.body = instrs_[s.bi].pc;
     return s.bi < xi;
@@ -204,11 +204,11 @@ class Prover {
     Shape& s = *out;
     const size_t ci = s.test_at_top ? s.xi : s.ci;  // the instruction after INC
     const Instr& last = instrs_[ci - 1];
-    if (last.op == kOp_iinc && last.local == s.n) {
+    if (last.opcode == kOp_iinc && static_cast<int>(last.local) == s.n) {
       if (last.value < 0 || last.value > kStepLimit) return false;
       s.step = {last.value, last.value};
       s.ii = ci - 1;
-    } else if (ci >= s.bi + 4 && IntStore(last) == s.n && instrs_[ci - 2].op == kOp_iadd) {
+    } else if (ci >= s.bi + 4 && IntStore(last) == s.n && instrs_[ci - 2].opcode == kOp_iadd) {
       int a = IntLoad(instrs_[ci - 4]), b = IntLoad(instrs_[ci - 3]);
       if (a == s.n && b >= 0 && b != s.n) s.q = b;
       if (b == s.n && a >= 0 && a != s.n) s.q = a;
@@ -234,7 +234,7 @@ class Prover {
     }
     const Instr& jump = instrs_[s.bi - 1];
     s.jump_pc = jump.pc;
-    if (jump.op != kOp_goto || static_cast<int64_t>(jump.pc) + jump.branch != s.cond) return false;
+    if (jump.opcode != kOp_goto || static_cast<int64_t>(jump.pc) + jump.branch != s.cond) return false;
     if (IntStore(instrs_[s.bi - 2]) != s.n) return false;
     s.init_first = InitStart(static_cast<int>(s.bi) - 3);
     return s.init_first >= 0;
@@ -314,7 +314,7 @@ class Prover {
   }
 
   const std::vector<loader::ExceptionHandler>* handlers_;
-  const std::vector<Instr>& instrs_;
+  const DecodedInstructions instrs_;
   std::vector<std::pair<uint32_t, uint32_t>> edges_;  // sorted by target (a copy)
   bool ok_ = true;
 };
@@ -323,7 +323,7 @@ class Prover {
 
 ScannedCode ScanInstructions(const std::vector<uint8_t>& code) {
   ScannedCode out;
-  out.instrs.reserve(code.size() / 2 + 4);
+  out.decoded.reserve(code.size() / 2 + 4);
   loader::BytecodeDecoder decoder(code);
   loader::BytecodeInstruction in;
   while (!decoder.done()) {
@@ -331,7 +331,8 @@ ScannedCode ScanInstructions(const std::vector<uint8_t>& code) {
       out.complete = false;
       break;
     }
-    AddScanned(in, &out);
+    out.decoded.push_back(in);
+    AddScannedEdges(in, &out);
   }
   return out;
 }
@@ -354,11 +355,12 @@ std::vector<uint32_t> UncheckedBackEdges(const ScannedCode& code, const std::vec
         (r.hi - r.lo) / r.step + 1 > kUncheckedTripLimit) {
       continue;
     }
-    auto first = std::lower_bound(code.instrs.begin(), code.instrs.end(), r.body,
+    const DecodedInstructions instrs = code.instrs();
+    auto first = std::lower_bound(instrs.begin(), instrs.end(), r.body,
                                   [](const Instr& in, uint32_t pc) { return in.pc < pc; });
     bool plain = true;
-    for (auto it = first; plain && it != code.instrs.end() && it->pc < r.branch; ++it) {
-      const int op = it->op;
+    for (auto it = first; plain && it != instrs.end() && it->pc < r.branch; ++it) {
+      const int op = it->opcode;
       const bool backward = (kScanOpcodes.rows[op].flags & kScanEnters) && it->branch <= 0;
       const bool invocation = op >= kOp_invokevirtual && op <= kOp_invokeinterface;
       plain = !backward && !invocation && !IsSwitch(op);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "compiler/translator/code_scan.h"
+#include "compiler/translator/decoded_instructions.h"
 #include "loader/bytecode/bytecode_decoder.h"
 #include "loader/classfile/class_file.h"
 
@@ -54,27 +55,23 @@ struct LoopRange {
 // then comes after a bounded stretch of straight-line work.
 constexpr int64_t kUncheckedTripLimit = int64_t{1} << 16;
 
-// One instruction as the loop analyses read it (decoded once, by the translator's scan).
-struct ScannedInstr {
-  uint32_t pc;
-  int op;
-  int local;
-  int32_t value;   // bipush, sipush: the constant; iinc: the increment
-  int32_t branch;  // if*, goto
-};
-
+// The instructions as the loop analyses read them: a view of the translator's scan's decoded
+// list (borrowed: it must stay as it is while the analyses run), or ScanInstructions' own
+// decoding; and the branch edges.
 struct ScannedCode {
-  std::vector<ScannedInstr> instrs;
+  const loader::BytecodeInstruction* first = nullptr;  // the borrowed list, or null
+  size_t count = 0;
+  std::vector<loader::BytecodeInstruction> decoded;   // ScanInstructions' own (first null)
   std::vector<std::pair<uint32_t, uint32_t>> edges;  // (from, to) of every branch and switch case
   bool complete = true;                              // false: a decode error ended the scan
+  DecodedInstructions instrs() const { return first != nullptr ? DecodedInstructions(first, count) : DecodedInstructions(decoded); }
 };
 
 // Decodes the method for the analyses.
 ScannedCode ScanInstructions(const std::vector<uint8_t>& code);
-// Adds one decoded instruction (its branch edges too). Inline: the scan calls it for every
-// instruction of a method with a counted loop.
-inline void AddScanned(const loader::BytecodeInstruction& in, ScannedCode* out) {
-  out->instrs.push_back({in.pc, in.opcode, static_cast<int>(in.local), in.value, in.branch});
+// Adds one decoded instruction's branch edges. Inline: the scan calls it for every instruction
+// of a method with a counted loop.
+inline void AddScannedEdges(const loader::BytecodeInstruction& in, ScannedCode* out) {
   const int op = in.opcode;
   if (kScanOpcodes.rows[op].flags & kScanEnters) {  // if*, goto, goto_w, ifnull, ifnonnull, jsr, jsr_w
     out->edges.push_back({in.pc, static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.branch)});

@@ -421,7 +421,7 @@ void DriverFamily::FindEntryChecks() {
   if (t.entry_checks_.empty()) return;
   t.entry_known_.clear();
   for (const LoopEntryCheck& c : t.entry_checks_) t.entry_known_.push_back({c.body, c.locals});
-  CheckedLocalsBefore(code, m.handlers, &t.checked_locals_work_, &t.checked_locals_, &t.entry_known_);
+  CheckedLocalsAgain(code, m.handlers, &t.checked_locals_work_, &t.checked_locals_, &t.entry_known_);
   t.scan_.extra_code += kEntryCheckCode * static_cast<uint32_t>(t.entry_checks_.size());
 }
 

@@ -484,7 +484,10 @@ struct MethodState {
     const loader::BytecodeInstruction& back() const { return items_[size_ - 1]; }
     // The next place, which the decoder then fills whole.
     loader::BytecodeInstruction& Append() {
-      if (size_ == items_.size()) items_.emplace_back();
+      if (size_ == places_) {
+        items_.emplace_back();
+        ++places_;
+      }
       return items_[size_++];
     }
     void DropLast() { --size_; }
@@ -492,6 +495,7 @@ struct MethodState {
    private:
     std::vector<loader::BytecodeInstruction> items_;
     size_t size_ = 0;
+    size_t places_ = 0;  // items_.size(), which would divide by the record's size at every append
   };
   // What the frame plan and the facts need to know of the code before translating it.
   struct CodeScan {
@@ -516,7 +520,7 @@ struct MethodState {
     // Per decoded instruction: the first of a group translated as one (kFused...), else 0.
     std::vector<uint8_t> fused;
     std::vector<uint8_t> fused_length;  // the instructions of each group (where fused is not 0)
-    ScannedCode code;             // the instructions as the loop prover reads them (counted_loops)
+    ScannedCode code;             // the loop prover's view of `decoded` and its edges (counted_loops)
     DecodedList decoded;           // every instruction, for the translation
     std::vector<uint8_t> entries;  // FindFusedGroups: branches into each pc, kept from method to method
     std::vector<int32_t> depth;    // methods with loops: the loop depth at every pc

@@ -86,8 +86,15 @@ uint8_t* BlockImageWriter::BlockBytes(uint32_t address, uint32_t size) {
   return buffers_[SlotOf(address)] + (address & kBlockOffsetMask);
 }
 
+// Chain links, code words and table words lie at word addresses of word-aligned blocks: one
+// check and one load or store (a stored image's chains are walked and relinked at every page
+// flush, some 150 000 words for a suite of 100 classes).
 void BlockImageWriter::WriteWord(uint32_t address, uint32_t value) {
-  PutLe(BlockBytes(address, 4), value, 4);
+  if (uint8_t* p = AlignedWordBytes(address)) {
+    StoreAlignedWord(p, value);
+  } else {
+    PutLe(BlockBytes(address, 4), value, 4);
+  }
 }
 
 void BlockImageWriter::WriteHalf(uint32_t address, uint16_t value) {
@@ -97,6 +104,7 @@ void BlockImageWriter::WriteHalf(uint32_t address, uint16_t value) {
 void BlockImageWriter::WriteByte(uint32_t address, uint8_t value) { *BlockBytes(address, 1) = value; }
 
 uint32_t BlockImageWriter::ReadWord(uint32_t address) {
+  if (const uint8_t* p = AlignedWordBytes(address)) return LoadAlignedWord(p);
   return GetLe32(BlockBytes(address, 4));
 }
 

@@ -89,6 +89,16 @@ class BlockImageWriter : public ImageWriter {
   void AdvanceRing(uint32_t n);
 
   uint8_t* BlockBytes(uint32_t address, uint32_t size);
+  // The bytes of a word at a 4-aligned address of a block in the ring whose buffer is
+  // word-aligned, else null (BlockBytes then decides).
+  uint8_t* AlignedWordBytes(uint32_t address) const {
+    const uint32_t block = (address >> kBlockShift) - oldest_block_;  // an address below the ring wraps past it
+    const uint32_t present = blocks_added_ < ring_size_ ? blocks_added_ : ring_size_;
+    if ((address & 3) != 0 || block >= present) return nullptr;
+    uint8_t* bytes = buffers_[(block + head_) & (ring_size_ - 1)];
+    if (bytes == nullptr || (reinterpret_cast<uintptr_t>(bytes) & 3) != 0) return nullptr;
+    return bytes + (address & kBlockOffsetMask);
+  }
 
  private:
   WorkTable* NewBlockMapTable(std::unique_ptr<WorkTable>* table);

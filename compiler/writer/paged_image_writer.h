@@ -100,7 +100,7 @@ class PagedImageWriter : public CodeImageWriter {
   std::vector<Retired> DetachTables(uint32_t index, uint32_t block, uint32_t count);
   Status WriteTables(std::vector<Retired>& retired);
 
-  std::array<std::array<uint8_t, kBlockSize>, kRingPages> pages_{};
+  alignas(4) std::array<std::array<uint8_t, kBlockSize>, kRingPages> pages_{};  // word stores (BlockImageWriter)
   PageFlushHook flush_hook_;
   uint32_t position_ = kCodeSpaceBase;
   uint32_t total_map_entries_ = 0;

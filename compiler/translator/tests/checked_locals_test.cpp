@@ -84,5 +84,30 @@ TEST(CheckedLocals, HandlerKnowsNothing) {
   EXPECT_EQ(Before(a, code, "after", &handlers), 1u << 1);
 }
 
+// Solved again with other locals known at a block's start (a loop entry's checks), the work of
+// the first analysis gives what a fresh analysis with them gives, and nothing of an earlier
+// solve stays behind.
+TEST(CheckedLocals, SolvedAgainWithOtherKnownLocals) {
+  Asm a;
+  a.op({kIconst0, kIstore2}).branch(kGoto, "cond").label("body").op({kAload3, kIload2, kIaload, kPop});
+  a.op({kIinc, 2, 1}).label("cond").op({kIload2, kAload1, kArraylength}).branch(kIfIcmplt, "body");
+  a.label("after").op({kReturn});
+  std::vector<uint8_t> code = a.Done();
+  std::vector<loader::BytecodeInstruction> decoded = Decode(code);
+  size_t body = 0;
+  while (body < decoded.size() && decoded[body].pc != a.at("body")) ++body;
+  ASSERT_LT(body, decoded.size());
+  const std::vector<CheckedLocalsAt> known = {{static_cast<uint32_t>(body), uint64_t{1} << 3}};
+  CheckedLocalsWork work, fresh_work;
+  std::vector<uint64_t> plain, again, fresh;
+  CheckedLocalsBefore(decoded, nullptr, &work, &plain);
+  CheckedLocalsAgain(decoded, nullptr, &work, &again, &known);
+  CheckedLocalsBefore(decoded, nullptr, &fresh_work, &fresh, &known);
+  EXPECT_EQ(again, fresh);
+  EXPECT_EQ(again[body], (uint64_t{1} << 1) | (uint64_t{1} << 3));
+  CheckedLocalsAgain(decoded, nullptr, &work, &again, nullptr);
+  EXPECT_EQ(again, plain);
+}
+
 }  // namespace
 }  // namespace mivo::compiler
