@@ -108,8 +108,9 @@ std::vector<LibraryLeaf> ClassCompiler::OfferedLeaves(
     const bool final_class = (cls->body->flags & kClassFinal) != 0;
     for (size_t k = 0; k < cls->method_count(); ++k) {
       const loader::MethodInfo& info = cls->body->methods[k];
-      // A suite's call of any other method of the image is dispatched, or is never made.
-      const bool direct = (info.flags & (kMethodStatic | kMethodFinal)) || final_class;
+      // A suite's call of any other method of the image is dispatched, or is never made (a
+      // constructor's is always direct: a subclass's own constructor calls it).
+      const bool direct = (info.flags & (kMethodStatic | kMethodFinal | kMethodConstructor)) || final_class;
       if (!direct || (info.flags & kMethodPrivate) || !offered(*cls, info)) continue;
       const InlineBody* body = env_.BodyOf(cls, k);
       if (body == nullptr) continue;

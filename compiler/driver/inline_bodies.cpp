@@ -70,6 +70,7 @@ const InlineBody* InlineBodies::Find(loader::RuntimeClass* cls, size_t k) {
 
 const InlineBody* InlineBodies::Analyse(loader::RuntimeClass* cls, size_t k) {
   const loader::MethodInfo& info = cls->body->methods[k];
+  if (info.flags & kMethodConstructor) return EmptyConstructor(cls, info);
   constexpr uint32_t kNever = kMethodSynchronized | kMethodNative | kMethodAbstract | kMethodConstructor |
                               kMethodStaticInitialiser;
   // Only a small method with code and its class's pool still there is looked at (a method seen

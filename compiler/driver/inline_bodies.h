@@ -12,7 +12,7 @@
 // operand stack is empty wherever a branch lands (a `goto` to a return is taken as that
 // return, so `c ? a : b` and javac's booleans qualify). Neither kind has a backward branch, a
 // store into a local or an exception handler, nor is it a synchronized, native or constructor
-// method. Whether a call may use it (the call is direct, no class overrides the callee) is the
+// method; a constructor qualifies only with the empty body (EmptyConstructor). Whether a call may use it (the call is direct, no class overrides the callee) is the
 // environment's decision.
 //
 // The references are resolved while the callee's constant pool is there: a device compilation
@@ -56,6 +56,9 @@ class InlineBodies {
 
  private:
   const InlineBody* Analyse(loader::RuntimeClass* cls, size_t k);
+  // A constructor that only returns, or only calls such a one with its receiver (an empty body),
+  // else null (empty_constructors.cpp).
+  const InlineBody* EmptyConstructor(loader::RuntimeClass* cls, const loader::MethodInfo& info);
   bool Build(loader::RuntimeClass* cls, const loader::MethodInfo& info, InlineBody* out);
   bool Field(loader::RuntimeClass* cls, uint16_t index, bool put, FieldAccess* out);
   // A throw arm starting at decoded instruction k: *out the athrow step taking its four.
@@ -69,6 +72,10 @@ class InlineBodies {
   // By method record (they stay where they are for the whole compilation); null: no body.
   std::unordered_map<const loader::MethodInfo*, std::unique_ptr<InlineBody>> bodies_;
 };
+
+// The empty body: a constructor's that allocation did all the work of (its call translates as
+// no code).
+bool IsEmptyBody(const InlineBody* body);
 
 // Whether a body has the shape Build gives every body it makes: the step kinds of its kind,
 // argument loads below arg_words, one-word fields, forward branches onto labels, the operand
