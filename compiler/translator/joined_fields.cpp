@@ -37,8 +37,9 @@ bool Translator::KeepsStoredField(size_t next) const {
   const int op = in.opcode;
   if (FamilyOf(op) == kFamLoad || op == kOp_getfield || op == kOp_dup || PushesConstant(op)) return true;
   // A forward test or goto with nothing below its operands: Canonicalise moves nothing, the
-  // compare only reads.
-  return (IsConditionalBranch(op) || IsGoto(op)) && in.branch > 0 && stack_.depth() == BranchOperands(op);
+  // compare only reads (but a constant no immediate takes may go through ip).
+  return (IsConditionalBranch(op) || IsGoto(op)) && in.branch > 0 && stack_.depth() == BranchOperands(op) &&
+         stored_field_.reg != arm::ip;
 }
 
 void Translator::NoteWayToFrame(int frame) {
