@@ -108,9 +108,10 @@ std::vector<LibraryLeaf> ClassCompiler::OfferedLeaves(
     const bool final_class = (cls->body->flags & kClassFinal) != 0;
     for (size_t k = 0; k < cls->method_count(); ++k) {
       const loader::MethodInfo& info = cls->body->methods[k];
-      // A suite's call of any other method of the image is dispatched, or is never made; a
-      // dispatched one takes a synchronized body behind a test of the receiver's class.
-      const bool direct = (info.flags & (kMethodStatic | kMethodFinal)) || final_class;
+      // A suite's call of any other method of the image is dispatched, or is never made (a
+      // constructor's is always direct: a subclass's own constructor calls it); a dispatched one
+      // takes a synchronized body behind a test of the receiver's class.
+      const bool direct = (info.flags & (kMethodStatic | kMethodFinal | kMethodConstructor)) || final_class;
       if ((info.flags & kMethodPrivate) || !offered(*cls, info)) continue;
       if (!direct && (!(info.flags & kMethodSynchronized) || (cls->flags & kClassAbstract))) continue;
       const InlineBody* body = env_.BodyOf(cls, k);

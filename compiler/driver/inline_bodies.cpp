@@ -71,6 +71,7 @@ const InlineBody* InlineBodies::Find(loader::RuntimeClass* cls, size_t k) {
 
 const InlineBody* InlineBodies::Analyse(loader::RuntimeClass* cls, size_t k) {
   const loader::MethodInfo& info = cls->body->methods[k];
+  if (info.flags & kMethodConstructor) return EmptyConstructor(cls, info);
   constexpr uint32_t kNever = kMethodNative | kMethodAbstract | kMethodConstructor | kMethodStaticInitialiser;
   // A static synchronized method locks its class, which no copy tests.
   const bool class_lock = (info.flags & kMethodSynchronized) && (info.flags & kMethodStatic);

@@ -11,8 +11,8 @@
 // calls of static natives (RawMemory.loadChar as the load itself), and throw arms `new E; dup; invokespecial E.<init>()V; athrow`; its
 // operand stack is empty wherever a branch lands (a `goto` to a return is taken as that
 // return, so `c ? a : b` and javac's booleans qualify). Neither kind has a backward branch, a
-// store into a local or an exception handler, nor is it a native, constructor or static
-// synchronized method. A synchronized instance method's body (InlineBody::locked) has branches;
+// store into a local or an exception handler, nor is it a native or static synchronized
+// method, or a constructor but for the empty body (EmptyConstructor). A synchronized instance method's body (InlineBody::locked) has branches;
 // besides those steps it may read and store reference array elements and array lengths, and each
 // call of another method or throw arm in it becomes an out-of-line step (the whole method
 // called), none after a store; it calls no native in line. Whether a call may use a body (the
@@ -60,6 +60,9 @@ class InlineBodies {
 
  private:
   const InlineBody* Analyse(loader::RuntimeClass* cls, size_t k);
+  // A constructor that only returns, or only calls such a one with its receiver (an empty body),
+  // else null (empty_constructors.cpp).
+  const InlineBody* EmptyConstructor(loader::RuntimeClass* cls, const loader::MethodInfo& info);
   bool Build(loader::RuntimeClass* cls, const loader::MethodInfo& info, InlineBody* out);
   bool Field(loader::RuntimeClass* cls, uint16_t index, bool put, FieldAccess* out);
   // A throw arm starting at decoded instruction k: *out the athrow step taking its four.
@@ -73,6 +76,10 @@ class InlineBodies {
   // By method record (they stay where they are for the whole compilation); null: no body.
   std::unordered_map<const loader::MethodInfo*, std::unique_ptr<InlineBody>> bodies_;
 };
+
+// The empty body: a constructor's that allocation did all the work of (its call translates as
+// no code).
+bool IsEmptyBody(const InlineBody* body);
 
 // Whether a body has the shape Build gives every body it makes: the step kinds of its kind,
 // argument loads below arg_words, one-word fields, forward branches onto labels, the operand

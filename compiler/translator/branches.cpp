@@ -68,11 +68,13 @@ Status Translator::BranchOp(int op, int32_t offset) {
   if (operands == 0) {
     stack_.ReleasePopped();
     if (offset == 3 && op == kOp_goto) return Status::Ok();
+    carry_field_ = offset > 0;  // a stored field stays where it is (joined_fields.cpp)
     COMPILER_TRY(BranchToFrame(kAl, target));
     return emitter_.FlushPoolAfterJump();
   }
   Condition cond = kAl;
   COMPILER_TRY(Compare(op, operands, &cond));
+  carry_field_ = offset > 0 && stack_.depth() == operands;
   stack_.Drop(operands);
   return BranchToFrame(cond, target);
 }

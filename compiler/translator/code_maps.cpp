@@ -129,6 +129,7 @@ Status Translator::BranchToFrame(Condition cond, uint32_t pc) {
   CodeMapFamily maps(*this);
   int frame = maps.FrameIndex(pc);
   if (frame < 0) return Status::Error("branch target without a frame");
+  NoteWayToFrame(frame);
   uint32_t* chain = maps.FrameChain(frame);
   return emitter_.Branch(cond, false, *chain, chain);
 }

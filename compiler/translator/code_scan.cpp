@@ -100,7 +100,10 @@ void NoteInstruction(const loader::BytecodeInstruction& in, CodeScan* out) {
   CodeScan& scan = *out;
   const int op = in.opcode;
   const ScanOpcode row = kScanOpcodes.rows[op];
-  if (!(row.flags & kScanLeaf) || in.wide) scan.straight_line = false;
+  // A constructor's first call (`aload_0; invokespecial`) of an empty constructor translates as
+  // no code (EmptyConstructor): the leaf is tried, and a call made after all redoes it with a frame.
+  const bool first_call = op == kOp_invokespecial && in.pc == 1;
+  if ((!(row.flags & kScanLeaf) && !first_call) || in.wide) scan.straight_line = false;
   if (row.flags & (kScanEnters | kScanSwitch)) scan.enters = true;
   if (row.flags & kScanStore) {
     // A store into local n (an index past the locals: the verifier refused it).

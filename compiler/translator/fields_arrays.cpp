@@ -137,9 +137,10 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
   if (!put && !is_static && stored_field_.object_tag != 0 && stored_field_.offset == static_cast<int32_t>(field.offset) &&
       field.type == kTypeInt && stack_[object].kind == kInLocal &&
       stack_[object].tag == stored_field_.object_tag) {
-    // Read back from the register it was just stored from (the store checked the object).
+    // Read back from the register it was just stored from (the store checked the object). The
+    // register keeps the field while the slot shares it: only instructions that write neither
+    // follow before it is forgotten (KeepsStoredField).
     const int reg = stored_field_.reg;
-    ForgetStoredField();
     stack_.TruncateTo(object);
     stack_.PushScratch(reg, type);
     return Status::Ok();

@@ -303,6 +303,7 @@ void MethodState::Reset() {
   held_length_ = held_length_local_ = -1;
   held_length_used_ = false;
   stored_field_ = StoredField();
+  carry_field_ = false;
   held_any_ = false;
   always_.clear();
   filling_ = FillingArray();
@@ -558,6 +559,7 @@ void DriverFamily::StartFrames() {
     t.frame_pcs_.assign(map->begin() + 1, map->begin() + 1 + n);
   }
   t.frame_chains_.assign(t.frame_pcs_.size(), 0);
+  t.frame_ways_.assign(t.frame_pcs_.size(), MethodState::FrameWay());
 }
 
 // The piece the method's code starts in. A small method with loops starts on a fresh page when
@@ -594,14 +596,11 @@ Status DriverFamily::TranslateInstructions() {
     t.temp_registers_ = 0;
     t.stack_.ReleasePopped();
     const bool frame = t.next_frame_ < t.frame_pcs_.size() && t.frame_pcs_[t.next_frame_] == t.pc_;
-    // A field stored just before stays in its register across loads of locals and other fields
-    // only: anything else may write the register or the field, or join another path.
-    if (t.stored_field_.object_tag != 0 &&
-        (frame || !t.held_.empty() || !decoded || next == t.arms_goto_ || t.FusedLength(next) != 0 ||
-         !(FamilyOf(t.scan_.decoded[next].opcode) == kFamLoad || t.scan_.decoded[next].opcode == kOp_getfield ||
-           t.scan_.decoded[next].opcode == kOp_dup))) {
-      t.ForgetStoredField();
-    }
+    // A field stored just before stays in its register across loads, constants, other fields and
+    // forward branches only: anything else may write the register or the field; at a frame it
+    // stays where every way in holds it (joined_fields.cpp).
+    const MethodState::StoredField fall_in_field = t.stored_field_;
+    if (t.stored_field_.object_tag != 0 && (frame || !t.KeepsStoredField(next))) t.ForgetStoredField();
     if (!t.held_.empty()) {
       COMPILER_TRY(t.ReleaseHeldLocals(frame, decoded && next < t.scan_.decoded.size() ? t.scan_.decoded[next].opcode : -1));
       t.temp_registers_ = 0;
@@ -612,6 +611,7 @@ Status DriverFamily::TranslateInstructions() {
       if (falls_in && !t.entry_checks_.empty() && decoded) COMPILER_TRY(EntryChecksAt(next, true, &jumped));
       COMPILER_TRY(StartFrame(falls_in));
       if (decoded && next < t.checked_locals_.size()) t.EnterCheckedLocals(t.checked_locals_[next]);
+      if (decoded) t.JoinStoredField(next, falls_in, fall_in_field);
     }
     if (t.filling_.tag != 0) t.FollowFilling();
     t.RangeEvents(t.pc_);

@@ -349,6 +349,15 @@ struct MethodState {
   };
   StoredField stored_field_;
   void ForgetStoredField() { stored_field_.object_tag = 0; }
+  // Per stack-map frame: the branches into it translated so far and the stored field they all
+  // carry (none where they differ); the branch being placed carries stored_field_
+  // (joined_fields.cpp).
+  struct FrameWay {
+    uint8_t ways = 0;
+    StoredField field;
+  };
+  std::vector<FrameWay> frame_ways_;
+  bool carry_field_ = false;
   std::vector<HeldLocal> held_;
   uint32_t held_registers_ = 0;
   bool held_any_ = false;  // a run was held in this translation (a failure retries without)
@@ -804,6 +813,12 @@ class Translator : public EmitterClient, private MethodState {
   // Stack-map frames.
   void EnterFrame(int frame);
   Status BranchToFrame(arm::Condition cond, uint32_t pc);
+  // A stored field across forward branches and the frames they join at (joined_fields.cpp): the
+  // decoded instruction `next` leaves it in its register; a branch to the frame noted; at the
+  // frame just started, the field all its ways hold (fall_in: the fall's, where the code falls in).
+  bool KeepsStoredField(size_t next) const;
+  void NoteWayToFrame(int frame);
+  void JoinStoredField(size_t next, bool falls_in, const StoredField& fall_in);
 
   // Exception ranges.
   void RangeEvents(uint32_t pc) {

@@ -33,9 +33,18 @@ Status Translator::ChooseFree(uint32_t avoid, int* reg) {
       return Status::Ok();
     }
   }
-  // All taken: a stored field's register is given up first, then the lowest slot in a scratch
-  // register that the instruction did not take goes home.
-  if (stored_field_.object_tag != 0 && !((temp_registers_ | avoid) & (1u << stored_field_.reg))) {
+  // All taken: a stored field's register is given up first (unless a slot read it back and
+  // holds it too), then the lowest slot in a scratch register that the instruction did not take
+  // goes home.
+  const int slots = std::max(stack_.depth_before(), stack_.depth());
+  auto slot_holds = [&](int r) {
+    for (int i = 0; i < slots; ++i) {
+      if (stack_[i].kind == kInScratch && stack_[i].value == r) return true;
+    }
+    return false;
+  };
+  if (stored_field_.object_tag != 0 && !((temp_registers_ | avoid) & (1u << stored_field_.reg)) &&
+      !slot_holds(stored_field_.reg)) {
     *reg = stored_field_.reg;
     ForgetStoredField();
     temp_registers_ |= 1u << *reg;
@@ -46,6 +55,7 @@ Status Translator::ChooseFree(uint32_t avoid, int* reg) {
     if (s.kind == kInScratch && !(temp_registers_ & (1u << s.value)) && !(avoid & (1u << s.value))) {
       int r = s.value;
       COMPILER_TRY(Spill(i));
+      if (stored_field_.object_tag != 0 && stored_field_.reg == r) ForgetStoredField();
       *reg = r;
       temp_registers_ |= 1u << r;
       return Status::Ok();
