@@ -370,7 +370,9 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     killed = end_waits_killed;
   }
   COMPILER_TRY(join(end));
-  if (out_of_line != 0) {
+  // Always reached (the entry's tests lead there); a page flush may have handed its chain over,
+  // leaving its home without a chain, and it is bound all the same.
+  if (body.locked) {
     COMPILER_TRY(emitter_.Branch(kAl, false, after_call, &after_call));
     uint32_t bound = 0;
     COMPILER_TRY(BindLabel(&out_of_line, &bound));
