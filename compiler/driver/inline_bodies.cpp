@@ -224,7 +224,25 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
   if (first_store != SIZE_MAX && first_store < last_out_of_line) return false;
   const size_t limit = out->branches ? kMaxBranchingCodeBytes : kMaxCodeBytes;
   if (info.code.size() > limit) return false;
-  return !out->branches || LinkBranches(step_pcs, depths, out);
+  if (out->branches && !LinkBranches(step_pcs, depths, out)) return false;
+  // A synchronized body whose every way goes out of line (one that calls before it returns)
+  // would only add its tests to the call.
+  return !locked || ReturnReachable(*out);
+}
+
+// Whether some return of a body with branches is reached from its start, a throw arm and an
+// out-of-line step leading nowhere further.
+bool InlineBodies::ReturnReachable(const InlineBody& body) {
+  std::vector<uint8_t> reached(body.steps.size() + 1, 0);
+  reached[0] = 1;
+  for (size_t k = 0; k < body.steps.size(); ++k) {
+    if (!reached[k]) continue;
+    const int op = body.steps[k].opcode;
+    if (IsReturn(op)) return true;
+    if (IsConditionalBranch(op) || op == kOp_goto) reached[static_cast<size_t>(body.steps[k].target)] = 1;
+    if (op != kOp_goto && op != kOp_athrow && op != kOutOfLineStep) reached[k + 1] = 1;
+  }
+  return false;
 }
 
 // Every branch lands on a step with the body's stack empty, as the translation's labels need.

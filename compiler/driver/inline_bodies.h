@@ -70,6 +70,7 @@ class InlineBodies {
                 InlineStep* out);
   // The branches' targets as steps, the labels marked, and the stack checked empty at each.
   static bool LinkBranches(const std::vector<uint32_t>& step_pcs, const std::vector<int>& depths, InlineBody* body);
+  static bool ReturnReachable(const InlineBody& body);
 
   loader::ClassDefiner* definer_;
   InlineLinks* links_;

@@ -30,6 +30,9 @@ constexpr uint32_t kLockedEntryBytecode = 16;
 bool Translator::CanInline(const Callee& callee) {
   const InlineBody* body = callee.inline_body;
   if (body == nullptr || !inline_allowed_) return false;
+  // A synchronized body's copy across a paged writer's flushes (stored images) broke the writer
+  // in a long method; until that is understood such calls stay calls there.
+  if (body->locked && writer_->IsDeferred()) return false;
   // Every slot the body uses must have a home (a spill inside the body may need it). A body with
   // branches gets them: the frame grows by what it lacks, in a translation made again.
   const int wanted = stack_.depth() + body->max_stack - method_->max_stack;
@@ -370,7 +373,9 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     killed = end_waits_killed;
   }
   COMPILER_TRY(join(end));
-  if (out_of_line != 0) {
+  // Always reached (the entry's tests lead there); a page flush may have handed its chain over,
+  // leaving its home without a chain, and it is bound all the same.
+  if (body.locked) {
     COMPILER_TRY(emitter_.Branch(kAl, false, after_call, &after_call));
     uint32_t bound = 0;
     COMPILER_TRY(BindLabel(&out_of_line, &bound));
