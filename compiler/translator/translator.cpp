@@ -150,6 +150,12 @@ Status Translator::CompileMethod(const MethodSource& method) {
       status = driver.TranslateOnce();
       keep_piece_ = false;
     }
+    if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kHeldLength) {
+      // A call inside a loop that held its length: every length is read at each use again
+      // (before the deeper operand stack, which that call may want next).
+      held_lengths_allowed_ = false;
+      COMPILER_TRY(driver.TranslateAgain(&status));
+    }
     if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kInlineStack) {
       inline_stack_ = inline_stack_wanted_;
       COMPILER_TRY(driver.TranslateAgain(&status));
@@ -165,8 +171,8 @@ Status Translator::CompileMethod(const MethodSource& method) {
       COMPILER_TRY(driver.TranslateAgain(&status));
     }
     if (!status.ok() && status.fault() == Fault::kError && held_length_used_) {
-      // A loop's held length met a call inside it, or left the registers short: every length
-      // is read at each use again.
+      // A loop's held length met a call inside it in a later try, or left the registers short:
+      // every length is read at each use again.
       held_lengths_allowed_ = false;
       COMPILER_TRY(driver.TranslateAgain(&status));
     }
