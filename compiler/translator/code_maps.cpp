@@ -66,6 +66,10 @@ Status CodeMapFamily::SettleLabel(uint32_t* home, uint32_t limit) {
 
 Status Translator::BindLabel(uint32_t* home, uint32_t* bound) {
   COMPILER_TRY(emitter_.BindHere(*home, bound));
+  // The home keeps the label's address, no longer its chain: a page flush while the label is
+  // still open (an inlined body's, until the body ends) finds nothing to hand over, and a branch
+  // to it from then on is bound at once.
+  *home = *bound;
   auto deferred = deferred_labels_.find(home);
   if (deferred != deferred_labels_.end()) {
     writer_->SetPatchValue(deferred->second, *bound);

@@ -30,9 +30,6 @@ constexpr uint32_t kLockedEntryBytecode = 16;
 bool Translator::CanInline(const Callee& callee) {
   const InlineBody* body = callee.inline_body;
   if (body == nullptr || !inline_allowed_) return false;
-  // A synchronized body's copy across a paged writer's flushes (stored images) broke the writer
-  // in a long method; until that is understood such calls stay calls there.
-  if (body->locked && writer_->IsDeferred()) return false;
   // Every slot the body uses must have a home (a spill inside the body may need it). A body with
   // branches gets them: the frame grows by what it lacks, in a translation made again.
   const int wanted = stack_.depth() + body->max_stack - method_->max_stack;
