@@ -1,7 +1,6 @@
 // The application manager's natives of the host: platform requests, the hand-over buffer, the
 // splash's state, the queue of the host's requests, and what the terminal hears of a command.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -77,8 +76,7 @@ void Java_com_mivo_ams_CommandOutcome_tell__Ljava_lang_String_2Z(Ref text, uint3
   LocalRefs scope;
   std::string line = StringView(scope.Keep(text)).Utf8();
   if (failure != 0) return mivo::host::TellUser(line);
-  std::fprintf(stdout, "%s\n", line.c_str());
-  std::fflush(stdout);
+  mivo::host::TellDone(line);
 }
 
 int32_t Java_com_mivo_ams_Main_keepHandOverBuffer___3B(Ref data) {

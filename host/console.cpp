@@ -60,6 +60,12 @@ void TellUser(const std::string& line) {
   std::fflush(stderr);
 }
 
+void TellDone(const std::string& line) {
+  std::string out = line + "\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
 void ConsoleWrite(uint16_t unit) {
   g_console.text.push_back(char16_t(unit));
   if (unit == '\n') {

@@ -30,6 +30,11 @@ bool LogSwitchOn();
 // in one write, apart from the program's output on standard output.
 void TellUser(const std::string& line);
 
+// What a command typed at the terminal answers when it succeeded (an install's "Installed ...",
+// the launcher's "mivo: ..." notices): the line on standard output, in one write, after whatever
+// the program's console wrote before it.
+void TellDone(const std::string& line);
+
 // One UTF-16 unit of console output.
 void ConsoleWrite(uint16_t unit);
 // Tests: drop a partial line.

@@ -76,10 +76,7 @@ void SetTestRunnerUrl(const std::string& url) {
 bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
 // What a command did, as every command that succeeds says it: on standard output.
-void Done(const std::string& text) {
-  std::printf("mivo: %s\n", text.c_str());
-  std::fflush(stdout);
-}
+void Done(const std::string& text) { TellDone("mivo: " + text); }
 
 void NoticeIgnored(const std::string& arg) { TellUser(arg + " is not an option, ignored; --help prints the usage"); }
 
