@@ -7,7 +7,6 @@
 // VM call (a transition record: the collector walks the compiled callers while the
 // compilation allocates). Answers -1 on success or the CompilationException code; any other
 // failure is kept and left pending when the call is done.
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -29,12 +28,12 @@ using compiler::suite::DriverStatus;
 using threads::At;
 
 constexpr int32_t kSuccess = -1;
-constexpr size_t kMessageBytes = 256;
 
-// The failure the finish step throws: a class name and a message (empty: none).
+// The failure the finish step throws: a class name and a message (empty: none), kept whole: a
+// damaged entry's name can be as long as the archive lets it be, and the message names it.
 struct Failure {
   const char* throwable = nullptr;
-  char message[kMessageBytes] = {};
+  std::string message;
 };
 Failure g_failure;
 
@@ -50,7 +49,11 @@ Call* g_call = nullptr;
 
 void Keep(const loader::Status& error) {
   g_failure.throwable = loader::ThrowableClassName(error.kind());
-  std::snprintf(g_failure.message, sizeof(g_failure.message), "%s", error.message().c_str());
+  try {
+    g_failure.message = error.message();
+  } catch (const std::bad_alloc&) {
+    g_failure.message.clear();  // the host is out of memory: the failure's kind still goes out
+  }
 }
 
 int32_t Outcome(const DriverStatus& status) {

@@ -39,10 +39,10 @@ def bomb_jar(jar):
     return bomb
 
 
-def bomb(jar, entry, declared=200 << 20):
+def bomb(jar, entry, declared=200 << 20, suffix=".bomb.jar"):
     """A copy of jar with a class entry of 1000 deflated zero bytes whose directory declares
     `declared` bytes; answers its path and the line that names it."""
-    path = jar + ".bomb.jar"
+    path = jar + suffix
     with zipfile.ZipFile(jar) as old, zipfile.ZipFile(path, "w") as new:
         for info in old.infolist():
             new.writestr(info, old.read(info.filename))
@@ -60,6 +60,8 @@ def bomb(jar, entry, declared=200 << 20):
 
 def cases(jar):
     bombed, bomb_line = bomb(jar, "failed/Bomb.class")
+    # The line names the damaged entry whole, however long its name.
+    long_bombed, long_bomb_line = bomb(jar, "failed/" + "Long" * 100 + ".class", suffix=".longbomb.jar")
     missing = jar + ".missing"
     obj = jar + ".missing.obj"  # never made: the compile fails first
     return [
@@ -72,6 +74,7 @@ def cases(jar):
         ("no such main class", ["-jar", jar, "failed.Nope"], [WARNING], ["mivo: class failed.Nope not found"]),
         ("a zip bomb's class", ["-jar", bombed, "failed.Main"], [], [bomb_line]),
         ("a zip bomb's class, to compile", ["-compile", bombed, obj, "failed.Main"], [], [bomb_line]),
+        ("a zip bomb's class of a long name", ["-jar", long_bombed, "failed.Main"], [], [long_bomb_line]),
         ("the main class failed", ["-jar", jar, "failed.Bad"], [WARNING], ["mivo: class failed.Bad not found"]),
         ("not a class name", ["-jar", jar, "failed/Main"], [], ["mivo: not a class name: failed/Main"]),
         ("no such stored image", ["-load", jar, obj, "failed.Main"], [], ["mivo: %s: no such stored image" % obj]),
