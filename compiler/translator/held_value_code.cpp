@@ -75,17 +75,22 @@ Status Translator::LoadWaitingField(bool jumped) {
 Status Translator::LoadHeldField(bool guarded) {
   const HeldLength& h = held_lengths_[static_cast<size_t>(held_length_)];
   const int reg = plan_.local_homes[static_cast<size_t>(held_field_local_)].reg;
-  const Location at = plan_.Local(h.field_object);
-  int object = at.reg;
-  if (!at.in_register()) {
-    MemOperand mem;
-    COMPILER_TRY(emitter_.FormOperand(at.base, at.offset, TransferSize::kWord, reg, &mem));
-    COMPILER_TRY(emitter_.Load(kSlotInt, reg, 0, mem));
-    object = reg;
-  }
+  int object = 0;
+  COMPILER_TRY(HeldSource(h.field_object, reg, &object));
   COMPILER_TRY(emitter_.EnsureRoom(8));
   if (guarded) COMPILER_TRY(emitter_.Emit(DataImmediate(kAl, kCmp, object, 0, 0)));
   return emitter_.Emit(Transfer(guarded ? kNe : kAl, kLdr, object, reg, h.field_offset, true));
+}
+
+// *source: the register of local n, its home or `reg` it is loaded into from memory.
+Status Translator::HeldSource(int n, int reg, int* source) {
+  const Location at = plan_.Local(n);
+  *source = at.reg;
+  if (at.in_register()) return Status::Ok();
+  MemOperand mem;
+  COMPILER_TRY(emitter_.FormOperand(at.base, at.offset, TransferSize::kWord, reg, &mem));
+  *source = reg;
+  return emitter_.Load(kSlotInt, reg, 0, mem);
 }
 
 uint32_t Translator::HeldReloadBytes() const {
@@ -98,14 +103,8 @@ Status Translator::ReloadHeldValues() {
   if (held_base_local_ >= 0) {
     const HeldLength& h = held_lengths_[static_cast<size_t>(held_length_)];
     const int reg = plan_.local_homes[static_cast<size_t>(held_base_local_)].reg;
-    const Location at = plan_.Local(h.array);
-    int array = at.reg;
-    if (!at.in_register()) {
-      MemOperand mem;
-      COMPILER_TRY(emitter_.FormOperand(at.base, at.offset, TransferSize::kWord, reg, &mem));
-      COMPILER_TRY(emitter_.Load(kSlotInt, reg, 0, mem));
-      array = reg;
-    }
+    int array = 0;
+    COMPILER_TRY(HeldSource(h.array, reg, &array));
     COMPILER_TRY(emitter_.OpImmediate(kAdd, reg, array, kArrayElementsOffset));
   }
   if (held_field_local_ >= 0) COMPILER_TRY(LoadHeldField(true));

@@ -801,6 +801,7 @@ class Translator : public EmitterClient, private MethodState {
   Status HoldValuesAt(const HeldLength& h, int array, size_t next);
   Status LoadWaitingField(bool jumped);
   Status LoadHeldField(bool guarded);
+  Status HeldSource(int n, int reg, int* source);
   Status ReloadHeldValues();
   uint32_t HeldReloadBytes() const;
   int HeldElementBase(int array_slot, int index_slot, int op) const;
