@@ -4,9 +4,10 @@
 // updated), the field written inside the loop through another reference, by a setter translated
 // in place and by a real call, the object null where the loop runs no pass, lengths 0 and 1, an
 // index run past the length, the array field replaced while the local keeps the old array, int,
-// float and reference elements read and written, and long loops that yield while another thread
-// allocates (the collector moves the arrays) or writes the held field. Every exception is caught
-// outside its loop and printed with what the passes before it left.
+// float and reference elements read and written, an allocation at every pass, and long loops
+// that yield while another thread allocates (the collector moves the arrays) or writes the held
+// field. Every exception is caught outside its loop and printed with what the passes before it
+// left.
 public class HeldValues {
     static class Entity {
         int x;
@@ -98,6 +99,17 @@ public class HeldValues {
             es[j].nudge(a);
         }
         return s + a.x;
+    }
+
+    // An allocation at every pass: the collector may move es and a between two reads.
+    static int allocating(Entity[] es, Entity a) {
+        int s = 0;
+        for (int j = 0; j < es.length; j++) {
+            int[] junk = new int[8 + (j & 7)];
+            junk[0] = es[j].x;
+            s = s * 31 + a.x + junk[0] + junk.length;
+        }
+        return s;
     }
 
     // a.x read at every pass; a may be null when the loop runs no pass.
@@ -201,6 +213,7 @@ public class HeldValues {
             p("written by a setter", writtenByASetter(w, a));
             p("written by a call", writtenByACall(w, a));
             p("reads", reads(a, w, 0));
+            p("allocating", allocating(w, a));
             p("reads of null, no pass", reads(null, w, w.length));
             p("world", hits(w));
             HeldValues h = new HeldValues();
