@@ -44,6 +44,7 @@ enum HalfKind : uint32_t {
 constexpr uint32_t kImmediateBit = 0x20;  // in the opcode field: operand is a rotated immediate
 constexpr uint32_t kSetFlagsBit = 0x01;   // in the opcode field: the S forms (SUBS, ADDS)
 constexpr uint32_t kAddOffsetBit = 0x08;  // in the opcode field of transfers: offset is added
+constexpr uint32_t kRegisterOffsetBit = 0x20;  // in the opcode field of LDR/STR/LDRB/STRB: Rm, shifted
 constexpr uint32_t kTransferOffsetLimit = 4095;  // LDR/STR/LDRB/STRB 12-bit offsets
 constexpr uint32_t kHalfOffsetLimit = 255;       // LDRH/STRH/LDRSB/LDRSH 8-bit offsets
 
@@ -127,6 +128,11 @@ constexpr uint32_t MultiplyAccumulate(Condition cond, int rd, int rm, int rs, in
 constexpr uint32_t Transfer(Condition cond, Opcode op, int rn, int rd, uint32_t offset, bool add) {
   uint32_t field = add ? (op | kAddOffsetBit) : (op & ~kAddOffsetBit);
   return Word(cond, field, rn, rd, offset & 0xFFF);
+}
+
+// LDR/STR/LDRB/STRB Rd, [Rn, Rm, LSL #shift]: the register offset form (bit 25), Rm scaled.
+constexpr uint32_t ScaledTransfer(Condition cond, Opcode op, int rn, int rd, int rm, unsigned shift) {
+  return Word(cond, op | kAddOffsetBit | kRegisterOffsetBit, rn, rd, (shift & 31) << 7 | static_cast<uint32_t>(rm & 15));
 }
 
 // LDRH/STRH/LDRSB/LDRSH Rd, [Rn, #+-offset], offset 0..255 split into two 4-bit halves.

@@ -451,7 +451,7 @@ Status BranchFamily::LoopBranch(int comparison, uint32_t target) {
   LoopCompare compare;
   compare.comparison = comparison;
   if (compares) COMPILER_TRY(LoopCompareOperands(&compare));
-  COMPILER_TRY(t.emitter_.EnsureRoom(40));
+  COMPILER_TRY(t.emitter_.EnsureRoom(40 + t.HeldReloadBytes()));
   const bool shifted = compares && ShiftGatedLoop(&compare);
   const uint32_t check = t.emitter_.position();
   Condition gate = kEq;
@@ -480,6 +480,7 @@ Status BranchFamily::LoopBranch(int comparison, uint32_t target) {
   COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, t.stack_.depth()));
   COMPILER_TRY(t.emitter_.CallRuntime(kAl, t.routines_.emitter.yield));
   COMPILER_TRY(t.ReloadFlagRegister());
+  COMPILER_TRY(t.ReloadHeldValues());  // the array may have moved, the field changed
   t.stack_.TruncateTo(0);
   t.stack_.ReleasePopped();
   if (!compares) {
@@ -516,7 +517,7 @@ Status BranchFamily::LoopCompareOperands(LoopCompare* compare) {
   }
   auto low_free = [&]() {
     for (int r : {r0, r1, r2, r3}) {
-      if (r != x && r != y) return r;
+      if (r != x && r != y && !(t.reserved_scratch_ & (1u << r))) return r;
     }
     return static_cast<int>(r0);
   };

@@ -134,6 +134,11 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
   }
   const int value = put ? stack_.depth() - words : stack_.depth();  // the value's first slot (put) or the result's
   const int object = value - 1;
+  if (held_field_local_ >= 0 && !is_static) {
+    bool done = false;
+    COMPILER_TRY(HeldFieldAccess(put, field, object, &done));
+    if (done) return Status::Ok();
+  }
   if (!put && !is_static && stored_field_.object_tag != 0 && stored_field_.offset == static_cast<int32_t>(field.offset) &&
       field.type == kTypeInt && stack_[object].kind == kInLocal &&
       stack_[object].tag == stored_field_.object_tag) {
@@ -224,8 +229,11 @@ Status Translator::ArrayOp(int op) {
   const int index_slot = value - 1, array_slot = value - 2;
   int target = -1;  // a local whose register the element goes to
   if (op == kOp_aaload && stack_[index_slot].kind != kConstant) COMPILER_TRY(FieldArrayFamily(*this).ElementStoreTarget(&target));
+  // An element of a held loop's array, its index the loop's: through the held base, with no
+  // register for the array itself.
+  const int held_base = HeldElementBase(array_slot, index_slot, op);
   int array = 0;
-  COMPILER_TRY(Register(array_slot, &array));
+  if (held_base == kNoRegister) COMPILER_TRY(Register(array_slot, &array));
   ArrayIndex index;
   const Slot& i = stack_[index_slot];
   if (i.kind == kConstant) {
@@ -245,6 +253,14 @@ Status Translator::ArrayOp(int op) {
                         (i.at_most >= 0 && facts.known_length > i.at_most);
   NoteChecked(array_slot);
   MemOperand at;
+  if (store && held_base != kNoRegister) {
+    int v = 0;
+    COMPILER_TRY(Register(value, &v));
+    COMPILER_TRY(emitter_.EnsureRoom(4));
+    COMPILER_TRY(emitter_.Emit(ScaledTransfer(kAl, kStr, held_base, v, index.reg, kShift[family])));
+    stack_.TruncateTo(array_slot);
+    return Status::Ok();
+  }
   if (store) {
     int v = 0, v_high = 0, scratch = 0, result = 0;
     COMPILER_TRY(Register(value, &v));
@@ -268,11 +284,16 @@ Status Translator::ArrayOp(int op) {
     COMPILER_TRY(ChooseRegister(element == kSlotReference ? array_slot : value, &d));
   }
   if (words == 2) COMPILER_TRY(ChooseRegister(value + 1, &d_high));
-  COMPILER_TRY(ChooseFree(0, &scratch));
-  COMPILER_TRY(emitter_.ArrayElementOperand(array, index, kShift[family], TransferOf(element, true), facts, scratch, d,
-                                            &at));
   bool swapped = false;
-  COMPILER_TRY(emitter_.Load(element, d, d_high, at, &swapped));
+  if (held_base != kNoRegister) {
+    COMPILER_TRY(emitter_.EnsureRoom(4));
+    COMPILER_TRY(emitter_.Emit(ScaledTransfer(kAl, kLdr, held_base, d, index.reg, kShift[family])));
+  } else {
+    COMPILER_TRY(ChooseFree(0, &scratch));
+    COMPILER_TRY(emitter_.ArrayElementOperand(array, index, kShift[family], TransferOf(element, true), facts, scratch,
+                                              d, &at));
+    COMPILER_TRY(emitter_.Load(element, d, d_high, at, &swapped));
+  }
   if (swapped) std::swap(d, d_high);
   const int64_t array_tag = stack_[array_slot].tag;
   stack_.TruncateTo(array_slot);
@@ -457,6 +478,7 @@ Status Translator::HoldLengthAt(size_t next) {
       plan_.local_homes.push_back(Location{reg, sp, 0});
       reserved_scratch_ |= 1u << reg;
       held_length_used_ = true;
+      COMPILER_TRY(HoldValuesAt(h, array, next));
     }
     stack_.TruncateTo(0);
     temp_registers_ = 0;
@@ -465,16 +487,18 @@ Status Translator::HoldLengthAt(size_t next) {
   return Status::Ok();
 }
 
-// Past the loop's closing branch the register is a scratch register again; a slot that still
-// read it would lose its value.
+// Past the loop's closing branch the registers (the length's and the values held beside it,
+// held_values.h) are scratch registers again; a slot that still read one would lose its value.
 Status Translator::ReleaseHeldLength(size_t next) {
   if (next <= held_lengths_[static_cast<size_t>(held_length_)].branch) return Status::Ok();
   for (int k = 0; k < stack_.depth(); ++k) {
-    if (stack_[k].kind == kInLocal && stack_[k].value == held_length_local_) return RetryWithout(Retry::kHeldLength);
+    if (stack_[k].kind == kInLocal && stack_[k].value >= held_length_local_) return RetryWithout(Retry::kHeldLength);
   }
-  reserved_scratch_ &= ~(1u << plan_.local_homes[static_cast<size_t>(held_length_local_)].reg);
+  for (size_t n = static_cast<size_t>(held_length_local_); n < plan_.local_homes.size(); ++n) {
+    reserved_scratch_ &= ~(1u << plan_.local_homes[n].reg);
+  }
   plan_.local_homes.resize(static_cast<size_t>(held_length_local_));
-  held_length_ = held_length_local_ = -1;
+  held_length_ = held_length_local_ = held_base_local_ = held_field_local_ = -1;
   return Status::Ok();
 }
 

@@ -32,6 +32,11 @@ struct HeldLength {
   uint32_t entry = 0;   // ecj's goto into COND: the length is loaded here
   uint32_t branch = 0;  // the loop's closing branch: the register is free again after it
   int array = -1;       // m of `n < m.length`
+  // What the loop holds besides (held_values.h): its array's element base, and the int field at
+  // field_offset of the object in local field_object (-1: none).
+  bool base = false;
+  int field_object = -1;
+  uint32_t field_offset = 0;
 };
 
 // The loops of `ranges` whose bound's length may be held, into *out (emptied first).

@@ -7,6 +7,7 @@
 
 #include "compiler/translator/checked_locals.h"
 #include "compiler/translator/code_scan.h"
+#include "compiler/translator/held_values.h"
 #include "compiler/translator/instruction_support.h"
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/stack_effects.h"
@@ -50,6 +51,43 @@ class EntryCheckModel final : public LoopEntryModel {
       return 0;
     }
     return callee.arg_words;
+  }
+
+ private:
+  TranslationEnvironment* env_;
+};
+
+// The class model as the finder of held values asks it (held_values.h).
+class HeldValuesFromEnvironment final : public HeldValuesModel {
+ public:
+  explicit HeldValuesFromEnvironment(TranslationEnvironment* env) : env_(env) {}
+  bool InstanceField(int opcode, uint16_t index, uint32_t* offset, bool* is_int) override {
+    FieldAccess field;
+    if (!env_->ResolveField(opcode, index, &field).ok()) return false;
+    *offset = field.offset;
+    *is_int = field.type == kTypeInt;
+    return true;
+  }
+  bool InlinedFields(int opcode, uint16_t index, int* arg_words, std::vector<BodyField>* fields) override {
+    Callee callee;
+    if (!env_->ResolveCall(opcode, index, &callee).ok() || !callee.failure.empty() || callee.inline_body == nullptr ||
+        callee.class_new_instance) {
+      return false;
+    }
+    *arg_words = callee.arg_words;
+    fields->clear();
+    const std::vector<InlineStep>& steps = callee.inline_body->steps;
+    for (size_t k = 0; k < steps.size(); ++k) {
+      const InlineStep& step = steps[k];
+      if (step.opcode != kOp_getfield && step.opcode != kOp_putfield) continue;
+      BodyField f;
+      f.offset = step.field.offset;
+      f.is_int = step.field.type == kTypeInt;
+      f.put = step.opcode == kOp_putfield;
+      if (!f.put && k > 0 && IsRefLoadOp(steps[k - 1].opcode)) f.argument = steps[k - 1].value;
+      fields->push_back(f);
+    }
+    return true;
   }
 
  private:
@@ -127,6 +165,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
     arms_allowed_ = true;
     entry_checks_allowed_ = true;
     held_lengths_allowed_ = true;
+    held_values_allowed_ = true;
     hold_registers_allowed_ = 0xF;
     inline_allowed_ = true;
     inlined_any_ = false;
@@ -168,6 +207,12 @@ Status Translator::CompileMethod(const MethodSource& method) {
       // An if/else's arms met something that cannot run conditionally (ArmsLength's checks
       // leave that to the emitter): translated again with branches.
       arms_allowed_ = false;
+      COMPILER_TRY(driver.TranslateAgain(&status));
+    }
+    if (!status.ok() && status.fault() == Fault::kError && held_values_used_) {
+      // A held loop's element base or field left the registers short, or a store into the
+      // field's offset came after all: the loops hold their lengths alone.
+      held_values_allowed_ = false;
       COMPILER_TRY(driver.TranslateAgain(&status));
     }
     if (!status.ok() && status.fault() == Fault::kError && held_length_used_) {
@@ -308,6 +353,8 @@ void MethodState::Reset() {
   held_registers_ = 0;
   held_length_ = held_length_local_ = -1;
   held_length_used_ = false;
+  held_base_local_ = held_field_local_ = -1;
+  held_field_waits_ = held_values_used_ = false;
   stored_field_ = StoredField();
   carry_field_ = false;
   held_any_ = false;
@@ -409,6 +456,10 @@ void DriverFamily::ScanMethod() {
   t.held_lengths_.clear();
   if (t.held_lengths_allowed_ && !t.loop_ranges_.empty() && scan.code.complete) {
     FindHeldLengths({scan.decoded.begin(), scan.decoded.size()}, t.loop_ranges_, m.handlers, &t.held_lengths_);
+    if (t.held_values_allowed_ && !t.held_lengths_.empty()) {
+      HeldValuesFromEnvironment model(t.env_);
+      FindHeldValues({scan.decoded.begin(), scan.decoded.size()}, &model, &t.held_lengths_);
+    }
   }
   const size_t handlers = m.handlers ? m.handlers->size() : 0;
   if (handlers != 0) {  // assign would call out of line even for no handler
@@ -625,6 +676,7 @@ Status DriverFamily::TranslateInstructions() {
     if (!t.entry_checks_.empty() && decoded) {
       bool jumped = false;
       COMPILER_TRY(EntryChecksAt(next, false, &jumped));
+      if (t.held_field_waits_) COMPILER_TRY(t.LoadWaitingField(jumped));
       if (jumped) {  // ecj's goto into COND: the checks fall into BODY instead
         t.pc_ = t.scan_.decoded[next++].next();
         t.next_index_ = next;

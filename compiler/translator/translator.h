@@ -426,6 +426,13 @@ struct MethodState {
   int held_length_ = -1;
   int held_length_local_ = -1;
   bool held_length_used_ = false;
+  // What that loop holds besides (held_values.h): the locals past the method's own whose homes
+  // are the element base's and the field's registers (-1: none), whether the field's load waits
+  // for the loop's entry checks, and whether this translation held any.
+  int held_base_local_ = -1;
+  int held_field_local_ = -1;
+  bool held_field_waits_ = false;
+  bool held_values_used_ = false;
   // The backward branches (pcs, sorted) of short counted loops, which check for no yield.
   std::vector<uint32_t> unchecked_back_edges_;
   std::vector<int64_t> null_checked_;
@@ -786,6 +793,19 @@ class Translator : public EmitterClient, private MethodState {
   // loop starts, and the register given back after its closing branch.
   Status HoldLengthAt(size_t next);
   Status ReleaseHeldLength(size_t next);
+  // Held values (held_values.h, held_value_code.cpp): taken where the length is (the array in
+  // `array`, at the loop's entry `next`); the field's load after the entry checks that make its
+  // object known (jumped: they fell into BODY); both made again after the back-edge's yield
+  // (and the bytes that takes); an element of the held array through the base (the register,
+  // else kNoRegister); a getfield or putfield of the held field's offset.
+  Status HoldValuesAt(const HeldLength& h, int array, size_t next);
+  Status LoadWaitingField(bool jumped);
+  Status LoadHeldField(bool guarded);
+  Status HeldSource(int n, int reg, int* source);
+  Status ReloadHeldValues();
+  uint32_t HeldReloadBytes() const;
+  int HeldElementBase(int array_slot, int index_slot, int op) const;
+  Status HeldFieldAccess(bool put, const FieldAccess& field, int object, bool* done);
   Status ClassCall(int op, uint16_t operand);
   Status NewObject(uint32_t cls, uint32_t* init_check);
   Status MultiNewArray(uint16_t index, int dimensions);
@@ -869,6 +889,9 @@ class Translator : public EmitterClient, private MethodState {
   // Loops may hold their bound's length in a scratch register; a translation that met a call
   // inside such a loop, or ran short of registers while holding one, is redone without.
   bool held_lengths_allowed_ = true;
+  // Such loops may hold their element base and a field too; a translation that failed while
+  // holding them is redone without (the length alone first).
+  bool held_values_allowed_ = true;
   // The scratch registers a short-lived local's run may be held in: r0-r3, then (after a
   // translation met a branch layout or a register shortage it could not meet) r2 and r3, then
   // none.

@@ -298,6 +298,10 @@ Status Translator::Canonicalise(int below, int kept) {
           break;
         }
       }
+      // With r2 and r3 held (a loop's held values), r0 or r1 where the layout leaves them free.
+      for (int r = canonical; reg < 0 && r <= r1; ++r) {
+        if (!(held & (1u << r))) reg = r;
+      }
       if (reg < 0) return Status::Error("no register for a branch operand");
       COMPILER_TRY(LoadInto(reg, i));
       s.kind = kInScratch;
