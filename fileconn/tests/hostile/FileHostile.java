@@ -13,35 +13,11 @@ import javax.microedition.io.file.FileConnection;
  * control characters, and two that differ only in case. Each prints what came of it; the
  * harness checks that nothing outside the device root changed.
  */
-public class FileHostile {
+public class FileHostile extends HostileCases {
     static final String CARD = "file:///MemoryCard/";
-
-    interface Case {
-        Object run() throws Exception;
-    }
-
-    static void check(String name, Case c) {
-        String result;
-        try {
-            Object o = c.run();
-            result = o == null ? "ok" : o.toString();
-        } catch (Throwable t) {
-            String n = t.getClass().getName();
-            result = n.substring(n.lastIndexOf('.') + 1);
-        }
-        System.out.println(name + ": " + result);
-    }
 
     static FileConnection open(String url) throws Exception {
         return (FileConnection) Connector.open(url, Connector.READ_WRITE);
-    }
-
-    static String repeat(String s, int n) {
-        StringBuffer sb = new StringBuffer();
-        for (int i = 0; i < n; i++) {
-            sb.append(s);
-        }
-        return sb.toString();
     }
 
     public static void main(String[] args) {

@@ -10,29 +10,7 @@ import javax.wireless.messaging.TextMessage;
  * surrogate pairs and binary messages at the segment limit and one byte past it. Each prints the
  * connection's class or the exception's class; a hang or a VM that dies fails the expectation.
  */
-public class IoHostile {
-    interface Case {
-        Object run() throws Exception;
-    }
-
-    static void check(String name, Case c) {
-        String result;
-        try {
-            Object o = c.run();
-            result = o == null ? "ok" : o.toString();
-        } catch (Throwable t) {
-            result = t.getClass().getName();
-        }
-        System.out.println(name + ": " + result);
-    }
-
-    static String repeat(String s, int n) {
-        StringBuffer sb = new StringBuffer(s.length() * n);
-        for (int i = 0; i < n; i++) {
-            sb.append(s);
-        }
-        return sb.toString();
-    }
+public class IoHostile extends HostileCases {
 
     static String opened(Connection c) throws Exception {
         String name = c.getClass().getName();

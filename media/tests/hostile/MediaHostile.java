@@ -14,21 +14,7 @@ import javax.microedition.media.control.ToneControl;
  * documents (MediaException, IllegalArgumentException); a hang, a VM that dies or any other
  * exception fails the expectation.
  */
-public class MediaHostile {
-    interface Case {
-        Object run() throws Exception;
-    }
-
-    static void check(String name, Case c) {
-        String result;
-        try {
-            Object o = c.run();
-            result = o == null ? "ok" : o.toString();
-        } catch (Throwable t) {
-            result = t.getClass().getName();
-        }
-        System.out.println(name + ": " + result);
-    }
+public class MediaHostile extends HostileCases {
 
     static final class Bytes {
         final ByteArrayOutputStream out = new ByteArrayOutputStream();

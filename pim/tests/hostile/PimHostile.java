@@ -17,21 +17,7 @@ import javax.microedition.pim.PIMItem;
  * ends. Each case prints what came of it (the items read, their first field's length) or the
  * exception's class; a hang, a VM that dies or another exception fails the expectation.
  */
-public class PimHostile {
-    interface Case {
-        Object run() throws Exception;
-    }
-
-    static void check(String name, Case c) {
-        String result;
-        try {
-            Object o = c.run();
-            result = o == null ? "ok" : o.toString();
-        } catch (Throwable t) {
-            result = t.getClass().getName();
-        }
-        System.out.println(name + ": " + result);
-    }
+public class PimHostile extends HostileCases {
 
     static final PIM pim = PIM.getInstance();
 
@@ -64,14 +50,6 @@ public class PimHostile {
 
     static String read(String text) throws Exception {
         return read(new ByteArrayInputStream(text.getBytes("UTF-8")));
-    }
-
-    static String repeat(String s, int n) {
-        StringBuffer sb = new StringBuffer(s.length() * n);
-        for (int i = 0; i < n; i++) {
-            sb.append(s);
-        }
-        return sb.toString();
     }
 
     static final String BEGIN = "BEGIN:VCARD\r\nVERSION:2.1\r\n";
