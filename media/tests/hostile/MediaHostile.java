@@ -84,6 +84,18 @@ public class MediaHostile extends HostileCases {
         return "duration " + (duration < 0 ? duration : duration / 1000);
     }
 
+    /** Plays each row's content (name, bytes) as type. */
+    static void playAll(Object[][] table, final String type) {
+        for (int i = 0; i < table.length; i++) {
+            final byte[] content = (byte[]) table[i][1];
+            check((String) table[i][0], new Case() {
+                public Object run() throws Exception {
+                    return play(content, type);
+                }
+            });
+        }
+    }
+
     // ---- WAV
 
     static Bytes fmt(Bytes b, int tag, int channels, int rate, int byteRate, int align, int bits) {
@@ -104,97 +116,51 @@ public class MediaHostile extends HostileCases {
     }
 
     static void wavs() {
-        final String t = "audio/x-wav";
-        check("wav plain", new Case() {
-            public Object run() throws Exception {
-                return play(wav(36 + 2205, 1, 22050, 1, 8, 2205, 2205), t);
-            }
-        });
-        check("wav data length 2^31-1, 100 bytes there", new Case() {
-            public Object run() throws Exception {
-                return play(wav(0x7fffffff, 1, 8000, 1, 8, 0x7fffffff, 100), t);
-            }
-        });
-        check("wav riff length -1", new Case() {
-            public Object run() throws Exception {
-                return play(wav(-1, 1, 8000, 1, 8, 100, 100), t);
-            }
-        });
-        check("wav zero channels", new Case() {
-            public Object run() throws Exception {
-                return play(wav(136, 0, 8000, 1, 8, 100, 100), t);
-            }
-        });
-        check("wav zero rate", new Case() {
-            public Object run() throws Exception {
-                return play(wav(136, 1, 0, 1, 8, 100, 100), t);
-            }
-        });
-        check("wav rate 2^31-1", new Case() {
-            public Object run() throws Exception {
-                return play(wav(136, 1, 0x7fffffff, 2, 16, 100, 100), t);
-            }
-        });
-        check("wav 65535 channels", new Case() {
-            public Object run() throws Exception {
-                return play(wav(136, 65535, 8000, 2, 16, 100, 100), t);
-            }
-        });
-        check("wav block align 0", new Case() {
-            public Object run() throws Exception {
-                return play(wav(136, 1, 8000, 0, 8, 100, 100), t);
-            }
-        });
-        check("wav block align lies (1 for 16-bit stereo)", new Case() {
-            public Object run() throws Exception {
-                return play(wav(36 + 4000, 2, 8000, 1, 16, 4000, 4000), t);
-            }
-        });
-        check("wav 12 bits", new Case() {
-            public Object run() throws Exception {
-                return play(wav(136, 1, 8000, 2, 12, 100, 100), t);
-            }
-        });
-        check("wav fmt chunk length 2^31-1", new Case() {
-            public Object run() throws Exception {
-                Bytes b = new Bytes().chars("RIFF").le32(0x7fffffff).chars("WAVE");
-                b.chars("fmt ").le32(0x7fffffff).le16(1).le16(1).le32(8000).le32(8000).le16(1).le16(8);
-                return play(b.chars("data").le32(100).zeros(100).done(), t);
-            }
-        });
-        check("wav chunk of length -8", new Case() {
-            public Object run() throws Exception {
-                Bytes b = new Bytes().chars("RIFF").le32(1000).chars("WAVE").chars("junk").le32(-8);
-                return play(fmt(b, 1, 1, 8000, 8000, 1, 8).chars("data").le32(100).zeros(100).done(), t);
-            }
-        });
-        check("wav cut in the format", new Case() {
-            public Object run() throws Exception {
-                byte[] whole = wav(136, 1, 8000, 1, 8, 100, 100);
-                byte[] cut = new byte[30];
-                System.arraycopy(whole, 0, cut, 0, cut.length);
-                return play(cut, t);
-            }
-        });
-        check("wav info entry of 2^31-16 bytes", new Case() {
-            public Object run() throws Exception {
-                return play(wavInfoEntry(0x7ffffff0), t);
-            }
-        });
-        check("wav info entry of 8 MB, 5 there", new Case() {
-            public Object run() throws Exception {
-                return play(wavInfoEntry(8 << 20), t);
-            }
-        });
-        check("wav 10000 empty chunks", new Case() {
-            public Object run() throws Exception {
-                Bytes b = new Bytes().chars("RIFF").le32(4 + 80000 + 24 + 108).chars("WAVE");
-                for (int i = 0; i < 10000; i++) {
-                    b.chars("junk").le32(0);
-                }
-                return play(fmt(b, 1, 1, 8000, 8000, 1, 8).chars("data").le32(100).zeros(100).done(), t);
-            }
-        });
+        Object[][] table = {
+            {"wav plain", wav(36 + 2205, 1, 22050, 1, 8, 2205, 2205)},
+            {"wav data length 2^31-1, 100 bytes there", wav(0x7fffffff, 1, 8000, 1, 8, 0x7fffffff, 100)},
+            {"wav riff length -1", wav(-1, 1, 8000, 1, 8, 100, 100)},
+            {"wav zero channels", wav(136, 0, 8000, 1, 8, 100, 100)},
+            {"wav zero rate", wav(136, 1, 0, 1, 8, 100, 100)},
+            {"wav rate 2^31-1", wav(136, 1, 0x7fffffff, 2, 16, 100, 100)},
+            {"wav 65535 channels", wav(136, 65535, 8000, 2, 16, 100, 100)},
+            {"wav block align 0", wav(136, 1, 8000, 0, 8, 100, 100)},
+            {"wav block align lies (1 for 16-bit stereo)", wav(36 + 4000, 2, 8000, 1, 16, 4000, 4000)},
+            {"wav 12 bits", wav(136, 1, 8000, 2, 12, 100, 100)},
+            {"wav fmt chunk length 2^31-1", wavFormatOfLength2To31()},
+            {"wav chunk of length -8", wavChunkOfLengthMinus8()},
+            {"wav cut in the format", wavCutInTheFormat()},
+            {"wav info entry of 2^31-16 bytes", wavInfoEntry(0x7ffffff0)},
+            {"wav info entry of 8 MB, 5 there", wavInfoEntry(8 << 20)},
+            {"wav 10000 empty chunks", wavOf10000EmptyChunks()},
+        };
+        playAll(table, "audio/x-wav");
+    }
+
+    static byte[] wavFormatOfLength2To31() {
+        Bytes b = new Bytes().chars("RIFF").le32(0x7fffffff).chars("WAVE");
+        b.chars("fmt ").le32(0x7fffffff).le16(1).le16(1).le32(8000).le32(8000).le16(1).le16(8);
+        return b.chars("data").le32(100).zeros(100).done();
+    }
+
+    static byte[] wavChunkOfLengthMinus8() {
+        Bytes b = new Bytes().chars("RIFF").le32(1000).chars("WAVE").chars("junk").le32(-8);
+        return fmt(b, 1, 1, 8000, 8000, 1, 8).chars("data").le32(100).zeros(100).done();
+    }
+
+    static byte[] wavCutInTheFormat() {
+        byte[] whole = wav(136, 1, 8000, 1, 8, 100, 100);
+        byte[] cut = new byte[30];
+        System.arraycopy(whole, 0, cut, 0, cut.length);
+        return cut;
+    }
+
+    static byte[] wavOf10000EmptyChunks() {
+        Bytes b = new Bytes().chars("RIFF").le32(4 + 80000 + 24 + 108).chars("WAVE");
+        for (int i = 0; i < 10000; i++) {
+            b.chars("junk").le32(0);
+        }
+        return fmt(b, 1, 1, 8000, 8000, 1, 8).chars("data").le32(100).zeros(100).done();
     }
 
     // ---- MIDI
@@ -208,72 +174,54 @@ public class MediaHostile extends HostileCases {
     }
 
     static void midis() {
-        final String t = "audio/midi";
         final byte[] notes = {0, (byte) 0x90, 60, 100, 0x60, (byte) 0x80, 60, 0, 0, (byte) 0xFF, 0x2F, 0};
-        check("midi plain", new Case() {
-            public Object run() throws Exception {
-                return play(midi(96, notes, notes.length), t);
-            }
-        });
-        check("midi track length 2^31-1", new Case() {
-            public Object run() throws Exception {
-                return play(midi(96, notes, 0x7fffffff), t);
-            }
-        });
-        check("midi track length -1", new Case() {
-            public Object run() throws Exception {
-                return play(midi(96, notes, -1), t);
-            }
-        });
-        check("midi 65535 tracks, one there", new Case() {
-            public Object run() throws Exception {
-                return play(midiHeader(1, 65535, 96).chars("MTrk").be32(notes.length).done2(notes), t);
-            }
-        });
-        check("midi running status at the start", new Case() {
-            public Object run() throws Exception {
-                byte[] track = {0, 60, 100, 0x60, 60, 0, 0, (byte) 0xFF, 0x2F, 0};
-                return play(midi(96, track, track.length), t);
-            }
-        });
-        check("midi tempo 0", new Case() {
-            public Object run() throws Exception {
-                byte[] track = {0, (byte) 0xFF, 0x51, 3, 0, 0, 0, 0, (byte) 0x90, 60, 100, 0x60, (byte) 0x80, 60, 0,
-                    0, (byte) 0xFF, 0x2F, 0};
-                return play(midi(96, track, track.length), t);
-            }
-        });
-        check("midi division 0", new Case() {
-            public Object run() throws Exception {
-                return play(midi(0, notes, notes.length), t);
-            }
-        });
-        check("midi 20000 meta events, no end of track", new Case() {
-            public Object run() throws Exception {
-                Bytes b = new Bytes();
-                for (int i = 0; i < 20000; i++) {
-                    b.put(0).put(0xFF).put(0x01).put(1).put('x');
-                }
-                byte[] track = b.done();
-                return play(midi(96, track, track.length), t);
-            }
-        });
-        check("midi meta event of length 2^28-1", new Case() {
-            public Object run() throws Exception {
-                byte[] track = {0, (byte) 0xFF, 0x01, (byte) 0xFF, (byte) 0xFF, (byte) 0xFF, 0x7F, 'x'};
-                return play(midi(96, track, track.length), t);
-            }
-        });
-        check("midi delta times of 2^28-1 a note", new Case() {
-            public Object run() throws Exception {
-                Bytes b = new Bytes();
-                for (int i = 0; i < 64; i++) {
-                    b.put(0xFF).put(0xFF).put(0xFF).put(0x7F).put(0x90).put(60).put(100);
-                }
-                byte[] track = b.put(0).put(0xFF).put(0x2F).put(0).done();
-                return play(midi(1, track, track.length), t);
-            }
-        });
+        Object[][] table = {
+            {"midi plain", midi(96, notes, notes.length)},
+            {"midi track length 2^31-1", midi(96, notes, 0x7fffffff)},
+            {"midi track length -1", midi(96, notes, -1)},
+            {"midi 65535 tracks, one there", midiHeader(1, 65535, 96).chars("MTrk").be32(notes.length).done2(notes)},
+            {"midi running status at the start", midiRunningStatusFirst()},
+            {"midi tempo 0", midiTempo0()},
+            {"midi division 0", midi(0, notes, notes.length)},
+            {"midi 20000 meta events, no end of track", midiEndlessMeta()},
+            {"midi meta event of length 2^28-1", midiHugeMeta()},
+            {"midi delta times of 2^28-1 a note", midiHugeDeltas()},
+        };
+        playAll(table, "audio/midi");
+    }
+
+    static byte[] midiRunningStatusFirst() {
+        byte[] track = {0, 60, 100, 0x60, 60, 0, 0, (byte) 0xFF, 0x2F, 0};
+        return midi(96, track, track.length);
+    }
+
+    static byte[] midiTempo0() {
+        byte[] track = {0, (byte) 0xFF, 0x51, 3, 0, 0, 0, 0, (byte) 0x90, 60, 100, 0x60, (byte) 0x80, 60, 0,
+            0, (byte) 0xFF, 0x2F, 0};
+        return midi(96, track, track.length);
+    }
+
+    static byte[] midiEndlessMeta() {
+        Bytes b = new Bytes();
+        for (int i = 0; i < 20000; i++) {
+            b.put(0).put(0xFF).put(0x01).put(1).put('x');
+        }
+        byte[] track = b.done();
+        return midi(96, track, track.length);
+    }
+
+    static byte[] midiHugeMeta() {
+        byte[] track = {0, (byte) 0xFF, 0x01, (byte) 0xFF, (byte) 0xFF, (byte) 0xFF, 0x7F, 'x'};
+        return midi(96, track, track.length);
+    }
+
+    static byte[] midiHugeDeltas() {
+        Bytes b = new Bytes();
+        for (int i = 0; i < 64; i++) {
+            b.put(0xFF).put(0xFF).put(0xFF).put(0x7F).put(0x90).put(60).put(100);
+        }
+        byte[] track = b.put(0).put(0xFF).put(0x2F).put(0).done();
+        return midi(1, track, track.length);
     }
 
     // ---- tone sequences
