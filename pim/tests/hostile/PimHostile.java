@@ -76,120 +76,71 @@ public class PimHostile extends HostileCases {
     }
 
     public static void main(String[] args) {
-        check("plain", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "FN:Ann\r\nTEL:123\r\n" + END);
-            }
-        });
-        check("base64 PHOTO of 40 KB", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "PHOTO;ENCODING=BASE64;TYPE=JPEG:\r\n"
-                + repeat(" QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9wcXJzdHV2\r\n", 600) + "\r\n" + END);
-            }
-        });
-        check("4000 folded lines", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "NOTE:x\r\n" + repeat(" abcdefghijklmnopqrstuvwxyz0123456789\r\n", 4000) + END);
-            }
-        });
-        check("4000 quoted-printable soft breaks", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "NOTE;ENCODING=QUOTED-PRINTABLE:"
-                + repeat("abcdefghijklmnopqrstuvwxyz0123456789=\r\n", 4000) + "end\r\n" + END);
-            }
-        });
-        check("lines ending in = without quoted-printable", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "NOTE:x=\r\n" + repeat("FN:a=\r\n", 4000) + END);
-            }
-        });
-        check("base64 broken", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "PHOTO;ENCODING=BASE64:QUJD*EVG\r\nFN:kept\r\n" + END);
-            }
-        });
-        check("base64 of one character", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "PHOTO;ENCODING=BASE64:Q\r\n" + END);
-            }
-        });
-        check("base64 all padding", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "PHOTO;ENCODING=BASE64:====\r\n" + END);
-            }
-        });
-        check("charset unknown", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "FN;CHARSET=X-NONE;ENCODING=QUOTED-PRINTABLE:=41=42\r\n" + END);
-            }
-        });
-        check("charset empty", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "FN;CHARSET=;ENCODING=QUOTED-PRINTABLE:=41=42\r\n" + END);
-            }
-        });
-        check("charset UTF-16 of an odd byte", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "FN;CHARSET=UTF-16;ENCODING=QUOTED-PRINTABLE:=41\r\n" + END);
-            }
-        });
-        check("quoted-printable cut escapes", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "FN;ENCODING=QUOTED-PRINTABLE:a=4\r\nNOTE;QUOTED-PRINTABLE:=\r\n" + END);
-            }
-        });
-        check("quoted-printable bad UTF-8", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=28=FF=ED=A0=80\r\n" + END);
-            }
-        });
-        check("missing END", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "FN:Ann\r\n");
-            }
-        });
-        check("nested BEGIN", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "FN:outer\r\n" + BEGIN + "FN:inner\r\n" + END + "TEL:1\r\n" + END);
-            }
-        });
-        check("END of another kind", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "FN:Ann\r\nEND:VEVENT\r\nTEL:1\r\n" + END);
-            }
-        });
-        check("5000 TEL fields", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + repeat("TEL;CELL:+1 555 0100\r\n", 5000) + END);
-            }
-        });
-        check("500 cards", new Case() {
-            public Object run() throws Exception {
-                return read(repeat(BEGIN + "FN:x\r\n" + END, 500));
-            }
-        });
-        check("parameters by the thousand", new Case() {
-            public Object run() throws Exception {
-                return read(BEGIN + "TEL" + repeat(";HOME", 5000) + ":1\r\n" + END);
-            }
-        });
-        check("escapes at the end", new Case() {
-            public Object run() throws Exception {
-                return read("BEGIN:VCARD\r\nVERSION:3.0\r\nN:a\\\r\nNOTE:b\\\r\n" + END);
-            }
-        });
-        check("no colon anywhere", new Case() {
-            public Object run() throws Exception {
-                return read(repeat("BEGIN", 5000));
-            }
-        });
-        check("vcalendar RNUM and dates out of range", new Case() {
-            public Object run() throws Exception {
-                return read("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:99999999T999999Z\r\n"
-                + "RNUM:99999999999\r\nRRULE:D" + repeat("9", 40) + " #" + repeat("9", 40) + "\r\nEXDATE:" + repeat("1;", 5000)
-                + "\r\nDALARM:19700101T000000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-            }
-        });
+        // name, head, a unit repeated count times, tail: the text is made when its case runs, as
+        // the heap holds only a few of the large ones at a time.
+        Object[][] table = {
+            {"plain", BEGIN + "FN:Ann\r\nTEL:123\r\n" + END, "", new Integer(0), ""},
+            {"base64 PHOTO of 40 KB",
+                BEGIN + "PHOTO;ENCODING=BASE64;TYPE=JPEG:\r\n",
+                " QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9wcXJzdHV2\r\n", new Integer(600), "\r\n" + END},
+            {"4000 folded lines",
+                BEGIN + "NOTE:x\r\n",
+                " abcdefghijklmnopqrstuvwxyz0123456789\r\n", new Integer(4000), END},
+            {"4000 quoted-printable soft breaks",
+                BEGIN + "NOTE;ENCODING=QUOTED-PRINTABLE:",
+                "abcdefghijklmnopqrstuvwxyz0123456789=\r\n", new Integer(4000), "end\r\n" + END},
+            {"lines ending in = without quoted-printable",
+                BEGIN + "NOTE:x=\r\n",
+                "FN:a=\r\n", new Integer(4000), END},
+            {"base64 broken",
+                BEGIN + "PHOTO;ENCODING=BASE64:QUJD*EVG\r\nFN:kept\r\n" + END,
+                "", new Integer(0), ""},
+            {"base64 of one character", BEGIN + "PHOTO;ENCODING=BASE64:Q\r\n" + END, "", new Integer(0), ""},
+            {"base64 all padding", BEGIN + "PHOTO;ENCODING=BASE64:====\r\n" + END, "", new Integer(0), ""},
+            {"charset unknown",
+                BEGIN + "FN;CHARSET=X-NONE;ENCODING=QUOTED-PRINTABLE:=41=42\r\n" + END,
+                "", new Integer(0), ""},
+            {"charset empty",
+                BEGIN + "FN;CHARSET=;ENCODING=QUOTED-PRINTABLE:=41=42\r\n" + END,
+                "", new Integer(0), ""},
+            {"charset UTF-16 of an odd byte",
+                BEGIN + "FN;CHARSET=UTF-16;ENCODING=QUOTED-PRINTABLE:=41\r\n" + END,
+                "", new Integer(0), ""},
+            {"quoted-printable cut escapes",
+                BEGIN + "FN;ENCODING=QUOTED-PRINTABLE:a=4\r\nNOTE;QUOTED-PRINTABLE:=\r\n" + END,
+                "", new Integer(0), ""},
+            {"quoted-printable bad UTF-8",
+                BEGIN + "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=28=FF=ED=A0=80\r\n" + END,
+                "", new Integer(0), ""},
+            {"missing END", BEGIN + "FN:Ann\r\n", "", new Integer(0), ""},
+            {"nested BEGIN",
+                BEGIN + "FN:outer\r\n" + BEGIN + "FN:inner\r\n" + END + "TEL:1\r\n" + END,
+                "", new Integer(0), ""},
+            {"END of another kind",
+                BEGIN + "FN:Ann\r\nEND:VEVENT\r\nTEL:1\r\n" + END,
+                "", new Integer(0), ""},
+            {"5000 TEL fields", BEGIN, "TEL;CELL:+1 555 0100\r\n", new Integer(5000), END},
+            {"500 cards", "", BEGIN + "FN:x\r\n" + END, new Integer(500), ""},
+            {"parameters by the thousand", BEGIN + "TEL", ";HOME", new Integer(5000), ":1\r\n" + END},
+            {"escapes at the end",
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:a\\\r\nNOTE:b\\\r\n" + END,
+                "", new Integer(0), ""},
+            {"no colon anywhere", "", "BEGIN", new Integer(5000), ""},
+            {"vcalendar RNUM and dates out of range",
+                "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:99999999T999999Z\r\nRNUM:99999999999\r\n"
+                + "RRULE:D" + repeat("9", 40) + " #" + repeat("9", 40) + "\r\nEXDATE:" + repeat("1;", 5000)
+                + "\r\nDALARM:19700101T000000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                "", new Integer(0), ""},
+        };
+        for (int i = 0; i < table.length; i++) {
+            final Object[] row = table[i];
+            check((String) row[0], new Case() {
+                public Object run() throws Exception {
+                    String text = row[1] + repeat((String) row[2], ((Integer) row[3]).intValue()) + row[4];
+                    return read(text);
+                }
+            });
+        }
         check("a folded line that never ends", new Case() {
             public Object run() throws Exception {
                 return read(new Endless(BEGIN + "NOTE:x\r\n", " folded\r\n"));
@@ -225,7 +176,8 @@ public class PimHostile extends HostileCases {
                     for (Enumeration en = list.items(); en.hasMoreElements();) {
                         Event e = (Event) en.nextElement();
                         int i = e.getString(Event.SUMMARY, 0).charAt(1) - '0';
-                        sb.append(e.countValues(Event.START) == 1 && e.getDate(Event.START, 0) == times[i] ? " same" : " LOST");
+                        boolean same = e.countValues(Event.START) == 1 && e.getDate(Event.START, 0) == times[i];
+                        sb.append(same ? " same" : " LOST");
                     }
                     return sb.toString().trim();
                 } finally {
