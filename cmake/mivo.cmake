@@ -466,14 +466,18 @@ endfunction()
 function(mivo_java_program_test name src_dir main)
   # CHECK_ARGS: options of scripts/vm-output-check.py (e.g. --registry NAME=VALUE).
   # JAVAC: the program's classes come from javac (mivo_java_classes).
+  # ALSO: further folders of sources compiled with the program's (helpers shared by programs).
   cmake_parse_arguments(P "NO_MODES;JVM_FAILS;JAVAC" "EXPECTED_FILE;MODES_EXPECTED_FILE;RESOURCES;NATIVE_TABLE"
-    "ARGS;CHECK_ARGS;JAR_CLASSES;NATIVES" ${ARGN})
+    "ARGS;CHECK_ARGS;JAR_CLASSES;NATIVES;ALSO" ${ARGN})
   if(NOT MIVO_TARGET OR NOT COMMAND mivo_runtime_image)
     return()
   endif()
   set(compiler)
   if(P_JAVAC)
     set(compiler JAVAC)
+  endif()
+  if(P_ALSO)
+    list(APPEND compiler ALSO ${P_ALSO})
   endif()
   _mivo_java_program_classes(${name} "${src_dir}" ${compiler})
   foreach(t ${name}_classes classlib_classes)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/file_roots.h"
+#include "host/held_folder.h"
 #include "platform/device_root.h"
 
 namespace {
@@ -56,7 +57,8 @@ std::u16string Chars(const uint16_t* p, int32_t n) {
 
 // Symbolic links below the device root are never followed: one planted there (by the host's
 // user or a program) could lead anywhere on the host. Checks every existing component after the
-// root; a missing one ends the walk, as nothing below it exists either.
+// root; a missing one ends the walk, as nothing below it exists either. A link put in place
+// after this check is met by the operation itself, which reaches its file through a HeldFolder.
 bool FreeOfLinks(const std::string& host) {
   std::string root = mivo::platform::ResolveDevicePath("");
   size_t pos = root.size();
@@ -102,6 +104,25 @@ bool DotName(const std::string& host) {
 
 bool ReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
+// The last component's status, the component itself (a link is a link); false when missing.
+bool LeafStatus(const mivo::host::HeldFolder& folder, struct stat* st) {
+  return folder.ok() && fstatat(folder.fd(), folder.leaf(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Opens the last component itself, never through a link, and never waiting on what is not a
+// plain file or folder (a named pipe another process left there would hold the VM thread).
+int OpenLeaf(const mivo::host::HeldFolder& folder, int flags, struct stat* st) {
+  if (!folder.ok()) return -1;
+  int fd = openat(folder.fd(), folder.leaf(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd < 0) return -1;
+  if (fstat(fd, st) != 0 || !(S_ISREG(st->st_mode) || S_ISDIR(st->st_mode)) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 int32_t Clamp(int64_t v) { return v < 0 ? -1 : v > INT32_MAX ? INT32_MAX : int32_t(v); }
 
 // Growth of a file to new_size must fit the free space of the device volume.
@@ -114,6 +135,9 @@ bool GrowthFits(int fd, int64_t new_size) {
   return growth <= (free < 0 ? 0 : free);
 }
 
+int32_t ChangeAttributesOf(int fd, const struct stat& st, bool dot_name, int32_t mask, int32_t value,
+                           int32_t* attributes);
+
 }  // namespace
 
 extern "C" {
@@ -121,15 +145,20 @@ extern "C" {
 int32_t OPL_file_openHandle(const uint16_t* path, int32_t length, int32_t mode, int32_t* handle) {
   std::string host;
   if ((mode & 3) == 0 || !HostPath(path, length, &host)) return -1;
+  mivo::host::HeldFolder folder(host);
   struct stat st;
-  bool exists = stat(host.c_str(), &st) == 0;
-  if (exists && (S_ISDIR(st.st_mode) || ((mode & 2) != 0 && ReadOnly(st)))) return -1;
+  bool exists = LeafStatus(folder, &st);
+  if (exists && (!S_ISREG(st.st_mode) || ((mode & 2) != 0 && ReadOnly(st)))) return -1;
   int32_t slot = 0;
   while (slot < kMaxOpenFiles && g_fds[slot] != 0) ++slot;
   if (slot == kMaxOpenFiles) return -1;
   int flags = (mode & 3) == 3 ? O_RDWR : (mode & 2) != 0 ? O_WRONLY : O_RDONLY;
   if ((mode & 2) != 0) flags |= O_CREAT;
-  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
+  int fd = OpenLeaf(folder, flags, &st);
+  if (fd >= 0 && !S_ISREG(st.st_mode)) {
+    close(fd);
+    fd = -1;
+  }
   if (fd < 0) return -1;
   g_fds[slot] = fd + 1;
   *handle = slot + 1;
@@ -189,7 +218,7 @@ int32_t OPL_file_closeHandle(int32_t handle) {
 int32_t OPL_file_typeOf(const uint16_t* path, int32_t length) {
   std::string host;
   struct stat st;
-  if (!HostPath(path, length, &host) || stat(WithoutTrailingSlash(host).c_str(), &st) != 0) return -1;
+  if (!HostPath(path, length, &host) || !LeafStatus(mivo::host::HeldFolder(host), &st)) return -1;
   if (S_ISDIR(st.st_mode)) return 2;
   return S_ISREG(st.st_mode) ? 1 : -1;
 }
@@ -197,7 +226,9 @@ int32_t OPL_file_typeOf(const uint16_t* path, int32_t length) {
 int32_t OPL_file_sizeOfPath(const uint16_t* path, int32_t length) {
   std::string host;
   struct stat st;
-  if (!HostPath(path, length, &host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (!HostPath(path, length, &host) || !LeafStatus(mivo::host::HeldFolder(host), &st) || !S_ISREG(st.st_mode)) {
+    return -1;
+  }
   return Clamp(st.st_size);
 }
 
@@ -206,28 +237,29 @@ int32_t OPL_file_deletePath(const uint16_t* path, int32_t length) {
   struct stat st;
   if (!HostPath(path, length, &host)) return -1;
   host = WithoutTrailingSlash(host);
-  if (host == WithoutTrailingSlash(mivo::platform::ResolveDevicePath("")) || stat(host.c_str(), &st) != 0) return -1;
-  if (S_ISDIR(st.st_mode)) return rmdir(host.c_str()) == 0 ? 0 : -1;  // only an empty one
+  mivo::host::HeldFolder folder(host);
+  if (host == WithoutTrailingSlash(mivo::platform::ResolveDevicePath("")) || !LeafStatus(folder, &st)) return -1;
+  if (S_ISDIR(st.st_mode)) return unlinkat(folder.fd(), folder.leaf(), AT_REMOVEDIR) == 0 ? 0 : -1;  // only an empty one
   if (ReadOnly(st)) return -1;
-  return unlink(host.c_str()) == 0 ? 0 : -1;
+  return unlinkat(folder.fd(), folder.leaf(), 0) == 0 ? 0 : -1;
 }
 
 int32_t OPL_file_renamePath(const uint16_t* from, int32_t from_length, const uint16_t* to, int32_t to_length) {
   std::string a, b;
   struct stat st;
   if (!HostPath(from, from_length, &a) || !HostPath(to, to_length, &b)) return -1;
-  a = WithoutTrailingSlash(a);
-  b = WithoutTrailingSlash(b);
-  if (lstat(a.c_str(), &st) != 0 || lstat(b.c_str(), &st) == 0) return -1;  // never over a target
+  mivo::host::HeldFolder from_folder(a), to_folder(b);
+  if (!LeafStatus(from_folder, &st) || !to_folder.ok() || LeafStatus(to_folder, &st)) return -1;  // never over a target
   // renameat2 with RENAME_NOREPLACE would close the gap between the check and the move, but
   // qemu-arm does not pass it through; the VM thread is the only writer of the device root.
-  return rename(a.c_str(), b.c_str()) == 0 ? 0 : -1;
+  return renameat(from_folder.fd(), from_folder.leaf(), to_folder.fd(), to_folder.leaf()) == 0 ? 0 : -1;
 }
 
 int32_t OPL_file_mkdirPath(const uint16_t* path, int32_t length) {
   std::string host;
   if (!HostPath(path, length, &host)) return -1;
-  return mkdir(WithoutTrailingSlash(host).c_str(), 0777) == 0 ? 0 : -1;
+  mivo::host::HeldFolder folder(host);
+  return folder.ok() && mkdirat(folder.fd(), folder.leaf(), 0777) == 0 ? 0 : -1;
 }
 
 int32_t OPL_file_totalSizeOf(const uint16_t* path, int32_t length) {
@@ -260,16 +292,20 @@ int32_t OPL_file_readDirEntry(const uint16_t* path, int32_t length, int32_t stat
     }
     int32_t slot = 0;
     while (slot < kMaxSearches && g_searches[slot].used) ++slot;
-    DIR* d = slot < kMaxSearches ? opendir(host.c_str()) : nullptr;
-    if (d == nullptr) return -1;
+    struct stat st;
+    int fd = slot < kMaxSearches ? OpenLeaf(mivo::host::HeldFolder(host), O_RDONLY | O_DIRECTORY, &st) : -1;
+    DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (d == nullptr) {
+      if (fd >= 0) close(fd);
+      return -1;
+    }
     Search& s = g_searches[slot];
     s = Search{};
     s.used = true;
     while (dirent* e = readdir(d)) {
       std::string name = e->d_name;
       if (name == "." || name == "..") continue;
-      struct stat st;
-      if (lstat((host + "/" + name).c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;  // never followed
+      if (fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) continue;  // never followed
       s.entries.emplace_back(name, S_ISDIR(st.st_mode));
     }
     closedir(d);
@@ -325,34 +361,46 @@ int32_t OPL_file_changeAttributes(const uint16_t* path, int32_t length, int32_t 
   struct stat st;
   if (!HostPath(path, length, &host)) return -1;
   host = WithoutTrailingSlash(host);
-  if (stat(host.c_str(), &st) != 0) return -1;
+  // Changed through a descriptor of the file itself: a name could be a link by the time it is used.
+  int fd = OpenLeaf(mivo::host::HeldFolder(host), O_RDONLY, &st);
+  if (fd < 0) return -1;
+  int32_t r = ChangeAttributesOf(fd, st, DotName(host), mask, value, attributes);
+  close(fd);
+  return r;
+}
+
+int64_t OPL_file_lastModifiedOf(const uint16_t* path, int32_t length) {
+  std::string host;
+  struct stat st;
+  if (!HostPath(path, length, &host) || !LeafStatus(mivo::host::HeldFolder(host), &st)) return -1;
+  int64_t ms = int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+  return ms == 0 ? -1 : ms;
+}
+
+}  // extern "C"
+
+namespace {
+
+int32_t ChangeAttributesOf(int fd, const struct stat& st, bool dot_name, int32_t mask, int32_t value,
+                           int32_t* attributes) {
   char flag = 0;
-  bool dot_name = DotName(host);
-  bool hidden = dot_name || (getxattr(host.c_str(), kHiddenAttribute, &flag, 1) == 1 && flag == '1');
+  bool hidden = dot_name || (fgetxattr(fd, kHiddenAttribute, &flag, 1) == 1 && flag == '1');
   int32_t now = (ReadOnly(st) ? kFileAttributeReadOnly : 0) | (hidden ? kFileAttributeHidden : 0) |
                 (S_ISDIR(st.st_mode) ? kFileAttributeDirectory : 0);
   int32_t want = (now & ~mask) | (value & mask);
   if ((want ^ now) & kFileAttributeReadOnly) {
     mode_t mode = (want & kFileAttributeReadOnly) != 0 ? st.st_mode & ~mode_t(0222) : st.st_mode | S_IWUSR;
-    if (chmod(host.c_str(), mode & 07777) != 0) return -1;
+    if (fchmod(fd, mode & 07777) != 0) return -1;
   }
   if ((want ^ now) & kFileAttributeHidden) {
     if (dot_name) return -1;  // the name itself hides it: only a rename shows it
     const char on = '1';
-    int r = (want & kFileAttributeHidden) != 0 ? setxattr(host.c_str(), kHiddenAttribute, &on, 1, 0)
-                                               : removexattr(host.c_str(), kHiddenAttribute);
+    int r = (want & kFileAttributeHidden) != 0 ? fsetxattr(fd, kHiddenAttribute, &on, 1, 0)
+                                               : fremovexattr(fd, kHiddenAttribute);
     if (r != 0) return -1;
   }
   if (attributes != nullptr) *attributes = want;
   return 0;
 }
 
-int64_t OPL_file_lastModifiedOf(const uint16_t* path, int32_t length) {
-  std::string host;
-  struct stat st;
-  if (!HostPath(path, length, &host) || stat(WithoutTrailingSlash(host).c_str(), &st) != 0) return -1;
-  int64_t ms = int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-  return ms == 0 ? -1 : ms;
-}
-
-}  // extern "C"
+}  // namespace

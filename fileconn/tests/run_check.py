@@ -9,7 +9,11 @@ sentinel file: "outside-link" (a folder), "Storage Card/card-link" (a folder) an
 "Storage Card/file-link.txt" (the sentinel). After the run, the folder outside must hold exactly
 the sentinel, unchanged: no road of the file connections reached it.
 
-usage: run_check.py --expected FILE [--emulator EMU] [--env NAME=VALUE]... -- VM [ARGS...]
+With --traps another process works in the card's folder during the run: a named pipe
+"Storage Card/pipe" lies there, and a thread keeps turning the folder "Storage Card/flip" into a
+symbolic link towards the folder outside and back.
+
+usage: run_check.py --expected FILE [--emulator EMU] [--env NAME=VALUE]... [--traps] -- VM [ARGS...]
 """
 import argparse
 import importlib.util
@@ -17,6 +21,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 
 SENTINEL = b"sentinel: nothing may read or change this\n"
 
@@ -45,12 +50,24 @@ def lay_out(top):
     return root, outside
 
 
+def flip(folder, outside, stop):
+    """Turns folder into a link to outside and back until stop is set; ends as a folder."""
+    aside = folder + ".aside"
+    os.makedirs(folder)
+    while not stop.is_set():
+        os.rename(folder, aside)
+        os.symlink(outside, folder)
+        os.unlink(folder)
+        os.rename(aside, folder)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--expected", required=True)
     ap.add_argument("--emulator", default="")
     ap.add_argument("--timeout", type=int, default=300)
     ap.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
+    ap.add_argument("--traps", action="store_true")
     ap.add_argument("command", nargs=argparse.REMAINDER)
     a = ap.parse_args()
     command = ([a.emulator] if a.emulator else []) + [c for c in a.command if c != "--"]
@@ -58,9 +75,20 @@ def main():
     timeout = a.timeout * (10 if os.environ.get("MIVO_GC_STRESS", "0") not in ("", "0") else 1)
     with tempfile.TemporaryDirectory(prefix="mivo-fileconn-") as top:
         root, outside = lay_out(top)
-        proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              env=dict(os.environ, MIVO_DEVICE_ROOT=root, **dict(e.split("=", 1) for e in a.env)),
-                              timeout=timeout)
+        stop = threading.Event()
+        flipper = None
+        if a.traps:
+            os.mkfifo(os.path.join(root, "Storage Card", "pipe"))
+            flipper = threading.Thread(target=flip, args=(os.path.join(root, "Storage Card", "flip"), outside, stop))
+            flipper.start()
+        try:
+            proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  env=dict(os.environ, MIVO_DEVICE_ROOT=root, **dict(e.split("=", 1) for e in a.env)),
+                                  timeout=timeout)
+        finally:
+            stop.set()
+            if flipper:
+                flipper.join()
         log = proc.stdout.decode("utf-8", "replace").splitlines()
         console = [l[len(check.CONSOLE_PREFIX):] for l in log if l.startswith(check.CONSOLE_PREFIX)]
         actual = console + ["exit status: %d" % proc.returncode]

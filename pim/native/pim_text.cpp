@@ -29,14 +29,19 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 }  // namespace
 
 std::string DateText(int64_t java_ms, int32_t zone_offset_ms) {
-  int64_t local = java_ms + zone_offset_ms;
+  int64_t local;
+  // A date at the end of the long range has no local time beyond it: it is written as it stands.
+  if (__builtin_add_overflow(java_ms, int64_t(zone_offset_ms), &local)) local = java_ms;
   int64_t days = FloorDiv(local, kDayMs);
   int64_t secs = (local - days * kDayMs) / 1000;
   int64_t year;
   int month, day;
   CivilFromDays(days, &year, &month, &day);
   char text[48];
-  std::snprintf(text, sizeof text, "%04lld%02d%02dT%02d%02d%02d", static_cast<long long>(year), month, day,
+  // Four digits of the year at least, its sign before them: the year before 0 is "-0001", as
+  // the readers take it.
+  std::snprintf(text, sizeof text, "%s%04lld%02d%02dT%02d%02d%02d", year < 0 ? "-" : "",
+                static_cast<long long>(year < 0 ? -year : year), month, day,
                 static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
   return text;
 }

@@ -352,6 +352,11 @@ TEST(PimTextTest, ConversionsAndTables) {
   EXPECT_EQ(DateText(-1, 0), "19691231T235959");
   EXPECT_EQ(DateText(kTen, -5 * 3600000), "20231115T050000");
   EXPECT_EQ(DayText(kTen, 0), "20231115");
+  // A year before 0 keeps four digits after its sign, as the readers parse it; a zone offset
+  // past the end of the long range leaves the date as it stands.
+  EXPECT_EQ(DateText(-62167219201000, 0), "-00011231T235959");
+  EXPECT_EQ(DateText(-4611686018427387000, 0), "-1461365430908T082333");
+  EXPECT_EQ(DateText(INT64_MAX, 3600000), DateText(INT64_MAX, 0));
 
   EXPECT_STREQ(ListName(kEventList), "Events");
   EXPECT_EQ(ListName(4), nullptr);

@@ -17,6 +17,10 @@ public final class ToneSequence extends MediaSource {
     static final int SAMPLES_PER_MS = 11;
     static final int DEFAULT_TEMPO_RESOLUTION = 7680;  // 120 beats a minute x 64 units a whole note
     static final long UNITS_TO_MS = 240000;            // 4 beats a whole note x 60000 ms a minute
+    // Where a sequence's length in units stops growing: blocks that play blocks that play blocks
+    // multiply it past 64 bits in a few hundred bytes, and any length from here on is more
+    // milliseconds than an int holds, whatever the tempo.
+    static final long MAX_UNITS = Long.MAX_VALUE / UNITS_TO_MS;
     static final int FULL_GAIN = 32768;
 
     static final byte VERSION = -2;
@@ -152,9 +156,9 @@ public final class ToneSequence extends MediaSource {
                 range(d, 1, 127, "duration");
                 // Notes of a definition count when the block plays, not where it is defined.
                 if (openBlock != null) {
-                    openBlock.duration += (long) d * multiplier;
+                    openBlock.duration = addUnits(openBlock.duration, (long) d * multiplier);
                 } else {
-                    total += (long) d * multiplier;
+                    total = addUnits(total, (long) d * multiplier);
                 }
                 multiplier = 1;
             } else if (e == REPEAT) {
@@ -177,9 +181,9 @@ public final class ToneSequence extends MediaSource {
                     throw formatError("invalid block play request");
                 }
                 if (openBlock != null) {
-                    openBlock.duration += b.duration;
+                    openBlock.duration = addUnits(openBlock.duration, b.duration);
                 } else {
-                    total += b.duration;
+                    total = addUnits(total, b.duration);
                 }
             } else if (e == BLOCK_END) {
                 int id = s[pos++];
@@ -217,6 +221,10 @@ public final class ToneSequence extends MediaSource {
             b.duration = unitsToMs(b.duration);
         }
         resetCursor();
+    }
+
+    private static long addUnits(long a, long b) {
+        return a + b > MAX_UNITS ? MAX_UNITS : a + b;
     }
 
     private int unitsToMs(long units) {

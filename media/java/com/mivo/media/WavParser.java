@@ -12,6 +12,13 @@ import java.io.IOException;
  */
 public class WavParser extends MediaParser {
     static final int PCM_TAG = 1;
+    // The longest INFO text kept (a title, an artist): longer ones are skipped unread.
+    static final int MAX_INFO_TEXT = 4096;
+    // The most channels and the highest rate played: 7.1 sound and twice the studio rate of
+    // 192 kHz. A file beyond them was made to lie (65535 channels make frames of 128 KB, which no
+    // chunk the feeder hands over holds whole).
+    static final int MAX_CHANNELS = 8;
+    static final int MAX_SAMPLE_RATE = 384000;
 
     int metadataRemaining;
     CoreBasicPlayer player;
@@ -42,7 +49,10 @@ public class WavParser extends MediaParser {
         byteRate = bytesPerSample * sampleRate;
         blockAlign = bytesPerSample;
         dataStart = 0;
-        dataLength = (int) ((long) byteRate * durationMs / 1000);
+        // A sequence of more than a day of 16-bit sound has more bytes than an int counts: it
+        // plays that many (whole frames), its duration stays the one it was given.
+        long bytes = (long) byteRate * durationMs / 1000;
+        dataLength = bytes > Integer.MAX_VALUE ? Integer.MAX_VALUE - Integer.MAX_VALUE % blockAlign : (int) bytes;
         synthesizedMs = durationMs;
         formatSeen = true;
         dataSeen = true;
@@ -176,6 +186,13 @@ public class WavParser extends MediaParser {
         if (channels <= 0 || sampleRate <= 0 || blockAlign <= 0 || byteRate <= 0) {
             throw formatError("malformed format chunk");
         }
+        if (channels > MAX_CHANNELS || sampleRate > MAX_SAMPLE_RATE) {
+            throw formatError("unsupported format: " + channels + " channels at " + sampleRate + " Hz");
+        }
+        // The sink plays frames of the channels' samples at the rate: a frame size or byte rate
+        // that says otherwise would time the duration and seeks apart from the sound.
+        blockAlign = channels * (bitsPerSample >> 3);
+        byteRate = blockAlign * sampleRate;
     }
 
     /** One INFO entry, or null when only filler is left. */
@@ -194,7 +211,19 @@ public class WavParser extends MediaParser {
         String id = read4Chars();
         int length = readInt(false);
         metadataRemaining -= 8;
-        if (length < 0 || length > metadataRemaining || !ensure(length)) {
+        if (length < 0 || length > metadataRemaining) {
+            throw formatError("expected " + length + " characters of metadata");
+        }
+        if (length > MAX_INFO_TEXT) {
+            // Read whole, its length claimed would be a window of that many bytes.
+            if (!skip(length)) {
+                throw formatError("expected " + length + " characters of metadata");
+            }
+            metadataRemaining -= length;
+            skipPad(length);
+            return null;
+        }
+        if (!ensure(length)) {
             throw formatError("expected " + length + " characters of metadata");
         }
         char[] text = new char[length];
@@ -203,12 +232,7 @@ public class WavParser extends MediaParser {
         }
         skip(length);
         metadataRemaining -= length;
-        if ((length & 1) != 0 && metadataRemaining > 0) {
-            if (!skip(1)) {
-                throw formatError("expected 1 characters of alignment after metadata");
-            }
-            metadataRemaining--;
-        }
+        skipPad(length);
         String value = new String(text);
         if (id.equals("IART")) {
             return new MetaDataEntry(MetaDataEntry.AUTHOR, null, value);
@@ -220,6 +244,15 @@ public class WavParser extends MediaParser {
             return new MetaDataEntry(MetaDataEntry.TITLE, null, value);
         }
         return new MetaDataEntry(MetaDataEntry.OTHER, id, value);
+    }
+
+    private void skipPad(int length) throws IOException {
+        if ((length & 1) != 0 && metadataRemaining > 0) {
+            if (!skip(1)) {
+                throw formatError("expected 1 characters of alignment after metadata");
+            }
+            metadataRemaining--;
+        }
     }
 
     public boolean parseStep() throws IOException {

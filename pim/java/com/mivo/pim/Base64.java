@@ -22,46 +22,53 @@ final class Base64 {
         return sb.toString();
     }
 
-    /** Decodes groups of four characters; white space is skipped. */
+    /** Decodes groups of four characters; white space is skipped (without a copy of the text). */
     static byte[] decode(String text) {
-        StringBuffer clean = new StringBuffer(text.length());
+        int digits = 0;
+        int pad = 0;
         for (int i = 0; i < text.length(); i++) {
             char c = text.charAt(i);
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-                clean.append(c);
+            if (!space(c)) {
+                digits++;
+                pad = c == '=' ? pad + 1 : 0;
             }
         }
-        String s = clean.toString();
-        if (s.length() % 4 != 0) {
+        if (digits % 4 != 0) {
             throw new IllegalArgumentException("String length must be a multiple of four.");
         }
-        int pad = 0;
-        if (s.endsWith("==")) {
-            pad = 2;
-        } else if (s.endsWith("=")) {
-            pad = 1;
+        if (pad > 2) {
+            pad = 2;  // a third '=' is no padding and is refused below
         }
-        byte[] out = new byte[s.length() / 4 * 3 - pad];
+        byte[] out = new byte[digits / 4 * 3 - pad];
         int o = 0;
-        for (int i = 0; i < s.length(); i += 4) {
-            int v = 0;
-            for (int k = 0; k < 4; k++) {
-                char c = s.charAt(i + k);
-                int d;
-                if (c == '=' && i + 4 == s.length() && k >= 4 - pad) {
-                    d = 0;
-                } else {
-                    d = ALPHABET.indexOf(c);
-                    if (d < 0) {
-                        throw new IllegalArgumentException("Illegal character " + c);
-                    }
-                }
-                v = (v << 6) | d;
+        int seen = 0;
+        int v = 0;
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (space(c)) {
+                continue;
             }
-            for (int k = 0; k < 3 && o < out.length; k++) {
-                out[o++] = (byte) (v >> (16 - 8 * k));
+            int d;
+            if (c == '=' && seen >= digits - pad) {
+                d = 0;
+            } else {
+                d = ALPHABET.indexOf(c);
+                if (d < 0) {
+                    throw new IllegalArgumentException("Illegal character " + c);
+                }
+            }
+            v = (v << 6) | d;
+            if (++seen % 4 == 0) {
+                for (int k = 0; k < 3 && o < out.length; k++) {
+                    out[o++] = (byte) (v >> (16 - 8 * k));
+                }
+                v = 0;
             }
         }
         return out;
+    }
+
+    private static boolean space(char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
     }
 }

@@ -128,44 +128,65 @@ public final class PimDates {
     /**
      * A vCard or vCalendar date or date-time in milliseconds, or Long.MIN_VALUE when the text is
      * not one. Accepts "yyyymmdd", "yyyy-mm-dd" and "yyyymmddThhmmss" with an optional "Z" (and the
-     * extended forms with "-" and ":"); times without "Z" and plain dates are local times.
+     * extended forms with "-" and ":"); times without "Z" and plain dates are local times. The
+     * year may be longer than four digits and may carry a sign, as dateText and the store write
+     * the years of dates far from ours: every date a field takes comes back.
      */
     public static long parse(String text) {
         StringBuffer sb = new StringBuffer(text.length());
+        boolean negative = false;
         for (int i = 0; i < text.length(); i++) {
             char c = text.charAt(i);
-            if (c != '-' && c != ':' && c != ' ') {
+            if (c == '-' && sb.length() == 0 && !negative) {
+                negative = true;
+            } else if (c != '-' && c != ':' && c != ' ') {
                 sb.append(c);
             }
         }
         String s = sb.toString();
+        int dateEnd = s.indexOf('T');
+        if (dateEnd < 0) {
+            dateEnd = s.length();
+        }
+        if (dateEnd < 8 || dateEnd > MAX_YEAR_DIGITS + 4) {
+            return Long.MIN_VALUE;
+        }
         boolean utc = false;
         int hour = 0;
         int minute = 0;
         int second = 0;
-        if (s.length() >= 15 && s.charAt(8) == 'T') {
-            hour = digits(s, 9, 11);
-            minute = digits(s, 11, 13);
-            second = digits(s, 13, 15);
-            if (s.length() > 15) {
-                if (s.length() != 16 || (s.charAt(15) != 'Z' && s.charAt(15) != 'z')) {
+        if (dateEnd < s.length()) {
+            if (s.length() < dateEnd + 7) {
+                return Long.MIN_VALUE;
+            }
+            hour = digits(s, dateEnd + 1, dateEnd + 3);
+            minute = digits(s, dateEnd + 3, dateEnd + 5);
+            second = digits(s, dateEnd + 5, dateEnd + 7);
+            if (s.length() > dateEnd + 7) {
+                char z = s.charAt(dateEnd + 7);
+                if (s.length() != dateEnd + 8 || (z != 'Z' && z != 'z')) {
                     return Long.MIN_VALUE;
                 }
                 utc = true;
             }
-        } else if (s.length() != 8) {
-            return Long.MIN_VALUE;
         }
-        int year = digits(s, 0, 4);
-        int month = digits(s, 4, 6);
-        int day = digits(s, 6, 8);
-        if (year < 0 || month < 1 || month > 12 || day < 1 || day > monthLength(year, month)
+        int year = digits(s, 0, dateEnd - 4);
+        int month = digits(s, dateEnd - 4, dateEnd - 2);
+        int day = digits(s, dateEnd - 2, dateEnd);
+        if (year < 0 || month < 1 || month > 12 || day < 1 || day > monthLength(negative ? -year : year, month)
             || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
             return Long.MIN_VALUE;
         }
+        if (negative) {
+            year = -year;
+        }
+        long time = hour * 3600000L + minute * 60000L + second * 1000L;
         if (utc) {
-            return daysFromCivil(year, month, day) * DAY_MS + hour * 3600000L + minute * 60000L
-                + second * 1000L;
+            return daysFromCivil(year, month, day) * DAY_MS + time;
+        }
+        if (year < 1 || year > 9999) {
+            // Beyond the calendar's years the zone's standard offset is all that can apply.
+            return daysFromCivil(year, month, day) * DAY_MS + time - TimeZone.getDefault().getRawOffset();
         }
         Calendar cal = Calendar.getInstance(TimeZone.getDefault());
         cal.set(Calendar.YEAR, year);
@@ -177,6 +198,9 @@ public final class PimDates {
         cal.set(Calendar.MILLISECOND, 0);
         return cal.getTime().getTime();
     }
+
+    // The years of a long of milliseconds: about 292 million either side of 1970.
+    private static final int MAX_YEAR_DIGITS = 9;
 
     static Date date(long millis) {
         return new Date(millis);

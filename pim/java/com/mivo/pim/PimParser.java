@@ -51,15 +51,23 @@ final class PimParser {
     /** The items read, or null when the text held no vCard or vCalendar object at all. */
     Vector parse() throws IOException, PIMException {
         Reader reader = new InputStreamReader(input, encoding);
-        StringBuffer text = new StringBuffer();
+        StringBuffer read = new StringBuffer();
         char[] buf = new char[512];
         for (int n; (n = reader.read(buf, 0, buf.length)) > 0;) {
-            text.append(buf, 0, n);
+            read.append(buf, 0, n);
         }
+        // Each copy of the text is dropped as soon as the next is made: a contact's photo is a
+        // line of hundreds of KB, and the store reads every item back through here.
+        String text = read.toString();
+        read = null;
+        boolean blank = text.trim().length() == 0;
         try {
-            Vector lines = logicalLines(text.toString());
+            Vector lines = logicalLines(text);
+            text = null;
             for (int i = 0; i < lines.size(); i++) {
-                line((String) lines.elementAt(i));
+                String line = (String) lines.elementAt(i);
+                lines.setElementAt(null, i);
+                line(line);
             }
             finishItem();
         } finally {
@@ -69,7 +77,7 @@ final class PimParser {
                 }
             }
         }
-        if (!sawObject && text.toString().trim().length() > 0) {
+        if (!sawObject && !blank) {
             return null;
         }
         return results;
@@ -77,9 +85,13 @@ final class PimParser {
 
     // Physical lines end at CR LF, LF or CR. A line that starts with a space or a tab continues
     // the one before (folding); a quoted-printable value that ends in "=" continues on the next.
+    // Whether a line is quoted-printable is decided once, when its first colon arrives: asking
+    // again at every soft break made ten thousand of them quadratic.
     private static Vector logicalLines(String text) {
         Vector lines = new Vector();
         StringBuffer current = null;
+        boolean headDone = false;  // current's first colon was seen
+        boolean quotedLine = false;
         int at = 0;
         int len = text.length();
         while (at < len) {
@@ -95,20 +107,25 @@ final class PimParser {
             if (at < len && text.charAt(at) == '\n') {
                 at++;
             }
-            if (current != null && softBreak(current)) {
-                current.setLength(current.length() - 1);
+            int n = current == null ? 0 : current.length();
+            if (quotedLine && n > 0 && current.charAt(n - 1) == '=') {
+                current.setLength(n - 1);
                 current.append(physical);
-                continue;
-            }
-            if (current != null && physical.length() > 0
+            } else if (current != null && physical.length() > 0
                 && (physical.charAt(0) == ' ' || physical.charAt(0) == '\t')) {
                 current.append(physical.substring(1));
-                continue;
+            } else {
+                if (current != null) {
+                    lines.addElement(current.toString());
+                }
+                current = physical.length() > 0 ? new StringBuffer(physical) : null;
+                headDone = false;
+                quotedLine = false;
             }
-            if (current != null) {
-                lines.addElement(current.toString());
+            if (current != null && !headDone && physical.indexOf(':') >= 0) {
+                headDone = true;
+                quotedLine = quotedPrintableHead(current.toString());
             }
-            current = physical.length() > 0 ? new StringBuffer(physical) : null;
         }
         if (current != null) {
             lines.addElement(current.toString());
@@ -116,13 +133,9 @@ final class PimParser {
         return lines;
     }
 
-    private static boolean softBreak(StringBuffer line) {
-        int n = line.length();
-        if (n == 0 || line.charAt(n - 1) != '=') {
-            return false;
-        }
-        int colon = line.toString().indexOf(':');
-        return colon > 0 && line.toString().substring(0, colon).toUpperCase().indexOf("QUOTED-PRINTABLE") >= 0;
+    private static boolean quotedPrintableHead(String line) {
+        int colon = line.indexOf(':');
+        return colon > 0 && line.substring(0, colon).toUpperCase().indexOf("QUOTED-PRINTABLE") >= 0;
     }
 
     /** Splits at unescaped separators (a backslash escapes the next character). */
