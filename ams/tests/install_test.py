@@ -346,7 +346,8 @@ def preinstallation(args):
 
     # The progress form while an archive is on its way (the server holds it), and its cancel: the
     # download ends at once (not on the read's 30 s time-out), nothing is installed and no
-    # temporary file stays.
+    # temporary file stays. The time is counted from the archive's request, not from the start:
+    # a loaded machine may take longer than the time-out to start the VM.
     server = OtaServer()
     server.route("/p/held.jar", Reply(silent=True))
     dev = Device(args)
@@ -354,9 +355,8 @@ def preinstallation(args):
     os.makedirs(folder)
     with open(os.path.join(folder, "held.jad"), "wb") as f:
         f.write(descriptor(os.path.getsize(args.hello), name="Held", jar_url=server.url("/p/held.jar")))
-    start = time.time()
     out, status, log = dev.run("-preinstall", "/pre/", script=PAST_SPLASH + "dump screen\nkey F1\nuntil idle\n")
-    took = time.time() - start
+    took = time.time() - server.requests[0].when if server.requests else 0
     server.released.set()
     check("the preinstallation's progress form, cancelled during a download",
           (out[:4], status, took < 20, [r.path for r in server.requests], [f for f in dev.files() if f.startswith("t.p")],
@@ -834,14 +834,15 @@ def concurrent_hand_overs(args):
         check("%s told %d: installed exactly when told 3" % (name, status), any(l.startswith(name) or (" " + name) in l for l in out),
               status == 3, log + err)
 
-    # Attended (a session of 90 s): the first install's screens wait for an answer.
+    # Attended (a session of 180 s, room for a loaded machine's start and two hand-overs before
+    # it ends): the first install's screens wait for an answer.
     dev.close()
     dev = Device(args)
     host = os.path.join(dev.root, "host")
     os.makedirs(host)
     for name in ("First", "Second"):
         jars[name] = patched_jar(args.hello, os.path.join(host, name.lower() + ".jar"), MIDlet_Name=name)
-    manager, out_path, err_path = start_manager(dev, {"MIVO_SECONDS": "90"})
+    manager, out_path, err_path = start_manager(dev, {"MIVO_SECONDS": "180"})
     try:
         # The manager owns the root once its channel's socket is there (a -ginstall before that
         # would itself become the first instance).
