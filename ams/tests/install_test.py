@@ -509,7 +509,7 @@ def over_the_air(args):
         server.route(path, *replies)
     dev = Device(args)
     out, status, log = dev.run(*["cancel-trace:" + server.url(p) for p in ("/s/hello.jad", "/s/HELLO.JAR", "/s/suite")],
-                               vm=args.probe)
+                               vm=args.probe, script=None)
     check("OTA state traces", out, [
         "hello.jad: installed, states 0 1 5 6 7 2 24 8 10 9 11 12 13 14 15 17 18 19",
         "HELLO.JAR: installed, states 0 3 4 5 6 7 2 24 8 10 9 11 12 17 18 19",
@@ -522,7 +522,7 @@ def over_the_air(args):
         server.route(path, *replies)
     dev = Device(args)
     out, status, log = dev.run("cancel-download:" + server.url("/s/hello.jad"),
-                               "cancel-commit:" + server.url("/s/hello.jad"), vm=args.probe)
+                               "cancel-commit:" + server.url("/s/hello.jad"), vm=args.probe, script=None)
     check("OTA cancel before and after the commit point", (out, server.reports()),
           (["cancel while downloading: true", "hello.jad: 74 null | Reason = 74",
             "hello.jad: installed, cancel after the commit point: false"],
@@ -922,7 +922,10 @@ def broken_suites(args):
         addresses.append("file:////inbox/" + name + ".jad")
     out, log = [], []
     for i in range(0, len(addresses), 15):  # the launcher takes at most 20 arguments
-        part, _, part_log = dev.run(*addresses[i:i + 15], vm=args.probe)
+        # No input script: the probe ends when its installs have. A script's "until idle" gives up
+        # after 20 s of work, and its end, the user's exit request, stopped the probe 5 s later
+        # in the middle of the large archives on a loaded machine.
+        part, _, part_log = dev.run(*addresses[i:i + 15], vm=args.probe, script=None)
         out += part
         log += part_log
     reports = dict((path[len("/notify/"):], text) for path, text in server.reports())
