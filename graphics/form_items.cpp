@@ -494,12 +494,7 @@ void FormScreen::FocusItem(int32_t handle) {
   for (size_t i = 0; i < widgets_.size(); ++i) {
     if (widgets_[i].desc.handle != handle) continue;
     if (widgets_[i].Focusable()) SetFocus(int32_t(i));
-    const Box& b = widgets_[i].bounds;
-    if (b.y < scroll_) {
-      ScrollBy(b.y - scroll_);
-    } else if (b.bottom() > scroll_ + height_) {
-      ScrollBy(std::min(b.bottom() - (scroll_ + height_), b.y - scroll_));
-    }
+    KeepBoxVisible(widgets_[i].bounds);
     return;
   }
 }
@@ -567,6 +562,14 @@ bool FormScreen::Navigate(bool down) {
   SetFocus(next);
   if (nb.y < top) ScrollBy(-std::min(bottom - nb.bottom(), third));
   return true;
+}
+
+void FormScreen::KeepBoxVisible(const Box& b) {
+  if (b.y < scroll_) {
+    ScrollBy(b.y - scroll_);
+  } else if (b.bottom() > scroll_ + height_) {
+    ScrollBy(std::min(b.bottom() - (scroll_ + height_), b.y - scroll_));
+  }
 }
 
 void FormScreen::KeepRowVisible(const Widget& w) {
@@ -719,6 +722,10 @@ bool FormScreen::Tap(int32_t x, int32_t content_y) {
   if (i < 0) return false;
   SetFocus(i);
   Widget& w = widgets_[size_t(i)];
+  // Tapped where it peeps out at an edge, the item comes whole into view, as it does when the keys
+  // bring the focus: what is typed next goes into it, and must be seen. One taller than the
+  // screen stays where the pen found it, the part tapped in view.
+  if (w.bounds.h <= height_) KeepBoxVisible(w.bounds);
   if (w.desc.kind == kItemGauge) Apply(w, GaugePen(Context(), w, x, content_y));
   if (w.desc.kind == kItemChoice || w.desc.kind == kItemList) Apply(w, ChoicePen(Context(), w, content_y, true));
   return true;

@@ -315,6 +315,8 @@ class FormScreen {
   bool Tap(int32_t x, int32_t content_y);
   // The focusable item at a point of the content, -1 when none.
   int32_t ItemAt(int32_t x, int32_t content_y) const;
+  // Scrolls by the least that shows the box whole, its top first when it is taller than the screen.
+  void KeepBoxVisible(const Box& b);
   void KeepRowVisible(const Widget& w);
   void KeepCaretVisible(const Widget& w);
   void PaintWidget(RenderContext& c, const Widget& w, bool focused);

@@ -346,7 +346,8 @@ def preinstallation(args):
 
     # The progress form while an archive is on its way (the server holds it), and its cancel: the
     # download ends at once (not on the read's 30 s time-out), nothing is installed and no
-    # temporary file stays.
+    # temporary file stays. The time is counted from the archive's request, not from the start:
+    # a loaded machine may take longer than the time-out to start the VM.
     server = OtaServer()
     server.route("/p/held.jar", Reply(silent=True))
     dev = Device(args)
@@ -354,9 +355,8 @@ def preinstallation(args):
     os.makedirs(folder)
     with open(os.path.join(folder, "held.jad"), "wb") as f:
         f.write(descriptor(os.path.getsize(args.hello), name="Held", jar_url=server.url("/p/held.jar")))
-    start = time.time()
     out, status, log = dev.run("-preinstall", "/pre/", script=PAST_SPLASH + "dump screen\nkey F1\nuntil idle\n")
-    took = time.time() - start
+    took = time.time() - server.requests[0].when if server.requests else 0
     server.released.set()
     check("the preinstallation's progress form, cancelled during a download",
           (out[:4], status, took < 20, [r.path for r in server.requests], [f for f in dev.files() if f.startswith("t.p")],
@@ -509,7 +509,7 @@ def over_the_air(args):
         server.route(path, *replies)
     dev = Device(args)
     out, status, log = dev.run(*["cancel-trace:" + server.url(p) for p in ("/s/hello.jad", "/s/HELLO.JAR", "/s/suite")],
-                               vm=args.probe)
+                               vm=args.probe, script=None)
     check("OTA state traces", out, [
         "hello.jad: installed, states 0 1 5 6 7 2 24 8 10 9 11 12 13 14 15 17 18 19",
         "HELLO.JAR: installed, states 0 3 4 5 6 7 2 24 8 10 9 11 12 17 18 19",
@@ -522,7 +522,7 @@ def over_the_air(args):
         server.route(path, *replies)
     dev = Device(args)
     out, status, log = dev.run("cancel-download:" + server.url("/s/hello.jad"),
-                               "cancel-commit:" + server.url("/s/hello.jad"), vm=args.probe)
+                               "cancel-commit:" + server.url("/s/hello.jad"), vm=args.probe, script=None)
     check("OTA cancel before and after the commit point", (out, server.reports()),
           (["cancel while downloading: true", "hello.jad: 74 null | Reason = 74",
             "hello.jad: installed, cancel after the commit point: false"],
@@ -834,14 +834,15 @@ def concurrent_hand_overs(args):
         check("%s told %d: installed exactly when told 3" % (name, status), any(l.startswith(name) or (" " + name) in l for l in out),
               status == 3, log + err)
 
-    # Attended (a session of 90 s): the first install's screens wait for an answer.
+    # Attended (a session of 180 s, room for a loaded machine's start and two hand-overs before
+    # it ends): the first install's screens wait for an answer.
     dev.close()
     dev = Device(args)
     host = os.path.join(dev.root, "host")
     os.makedirs(host)
     for name in ("First", "Second"):
         jars[name] = patched_jar(args.hello, os.path.join(host, name.lower() + ".jar"), MIDlet_Name=name)
-    manager, out_path, err_path = start_manager(dev, {"MIVO_SECONDS": "90"})
+    manager, out_path, err_path = start_manager(dev, {"MIVO_SECONDS": "180"})
     try:
         # The manager owns the root once its channel's socket is there (a -ginstall before that
         # would itself become the first instance).
@@ -921,7 +922,10 @@ def broken_suites(args):
         addresses.append("file:////inbox/" + name + ".jad")
     out, log = [], []
     for i in range(0, len(addresses), 15):  # the launcher takes at most 20 arguments
-        part, _, part_log = dev.run(*addresses[i:i + 15], vm=args.probe)
+        # No input script: the probe ends when its installs have. A script's "until idle" gives up
+        # after 20 s of work, and its end, the user's exit request, stopped the probe 5 s later
+        # in the middle of the large archives on a loaded machine.
+        part, _, part_log = dev.run(*addresses[i:i + 15], vm=args.probe, script=None)
         out += part
         log += part_log
     reports = dict((path[len("/notify/"):], text) for path, text in server.reports())

@@ -93,7 +93,7 @@ def signed(args):
                   ["  string = Applications signed with this certificate will no longer install or run. Disable it?"],
                   log)
         if probe:
-            out, status, log = dev.run(server.url("/s/hello.jad"), vm=args.probe)
+            out, status, log = dev.run(server.url("/s/hello.jad"), vm=args.probe, script=None)
         else:
             out, status, log = dev.run("-install", server.url("/s/hello.jad"))
         actual = (out, [r for _, r in server.reports()], domain_of_suite(dev) if domain else None)

@@ -19,10 +19,12 @@ import sys
 
 from wav_sink import add_vm_arguments, console_lines, expected_lines, read_wav, sink_run, vm_command
 
-# How long a stream may run on after the MIDlet's end before it counts as not stopped. Sound that
-# is never stopped runs on for the rest of the ten-second media; a machine under load needs some
-# room, so the bound is not the 100 ms a stop takes on an idle machine (printed for a look).
-RUN_ON_BOUND_MS = 1000
+# How long a stream may run on after the MIDlet's end before it counts as not stopped. Sound the
+# MIDlet's end does not stop runs on at least the six seconds the first life stays after it (and
+# sound never stopped for the rest of the ten-second media); a stop takes 100 ms on an idle
+# machine (printed for a look), and over a second has been seen at load 60 on 8 cores, so the
+# bound leaves a loaded machine that room and stays well below the six seconds.
+RUN_ON_BOUND_MS = 4000
 WAV_RATE = 8000
 
 

@@ -6,9 +6,14 @@ import subprocess
 
 def start_virtual_display():
     """Starts Xvfb with a 1024x768 screen; returns its process and its display (":N"), or None
-    for the display when the server did not start. Stop it with stop_virtual_display."""
+    for the display when the server did not start. Stop it with stop_virtual_display.
+
+    The server keeps its state when its last client leaves (-noreset): left to itself it resets
+    then, and the keys a test bound before the window connected (a loaded machine starts the
+    window late) would be unbound again, the typed characters lost."""
     read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                             "-noreset"],
                             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             start_new_session=True)
     os.close(write)

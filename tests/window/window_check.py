@@ -671,12 +671,15 @@ def back_keys(a, work):
             f.write(struct.pack(">H", len(database)) + database)
         window, _ = start(run, os.path.join(work, "manager"), [])
         manager = procs[-1]
+        # The list as the companion showed it once the splash had ended and the VM had settled:
+        # each back key must bring exactly this again.
         root = settled(window, lambda p: True, "the manager's list")
-        opened = None
         # The end key (F4) is the manager's back key on its own screens, as Escape and Backspace are.
+        # The folder need only differ from the list: two reads that agree on a loaded machine may
+        # still catch it half painted, so no one picture of it is the one each opening must show.
         for back in ("Escape", "BackSpace", "F4"):
             xdotool("key", "Return")
-            opened = settled(window, lambda p: p != root and (opened is None or p == opened), "the folder Games")
+            settled(window, lambda p: p != root, "the folder Games")
             xdotool("key", back)
             settled(window, lambda p: p == root, "the list again after %s" % back)
 

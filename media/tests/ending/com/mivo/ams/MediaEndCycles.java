@@ -3,9 +3,9 @@ package com.mivo.ams;
 /**
  * 70 VM lives in one process, each running a MIDlet that ends while a WAV player and a MIDI player
  * still play (EndingMIDlet). Lives 1 to 69 end the MIDlet by notifyDestroyed, then restart the VM
- * (exit status 1); the first one stays a second and a half after its schedule has ended, so that
- * sound the end of the MIDlet did not stop would run on in its streams (the end of the VM life
- * stops it too). Life 70 ends the session instead (destroyApp). The count goes from life to life
+ * (exit status 1); the first one stays six seconds after its schedule has ended, so that sound
+ * the end of the MIDlet did not stop would run on in its streams far longer than a loaded machine
+ * takes to stop it (the end of the VM life stops it too). Life 70 ends the session instead (destroyApp). The count goes from life to life
  * in the host's hand-over buffer; the schedules run as the developer mode's do, but without the
  * splash.
  */
@@ -36,7 +36,7 @@ public class MediaEndCycles {
             System.out.println("life " + life + ": both players played " + played);
         }
         if (life == 1) {
-            Thread.sleep(1500);
+            Thread.sleep(6000);
         }
         Main.keepHandOverBuffer(new byte[] {(byte) life});
         System.exit(1);
