@@ -54,7 +54,11 @@ Status Translator::ChooseFree(uint32_t avoid, int* reg) {
     const Slot& s = stack_[i];
     if (s.kind == kInScratch && !(temp_registers_ & (1u << s.value)) && !(avoid & (1u << s.value))) {
       int r = s.value;
-      COMPILER_TRY(Spill(i));
+      // A dup leaves several slots in one register: every one of them goes home before the
+      // register is reused, or the slots above would read the new value.
+      for (int j = i; j < slots; ++j) {
+        if (stack_[j].kind == kInScratch && stack_[j].value == r) COMPILER_TRY(Spill(j));
+      }
       if (stored_field_.object_tag != 0 && stored_field_.reg == r) ForgetStoredField();
       *reg = r;
       temp_registers_ |= 1u << r;
