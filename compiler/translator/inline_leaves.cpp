@@ -33,9 +33,11 @@ bool Translator::CanInline(const Callee& callee) {
   // Every slot the body uses must have a home (a spill inside the body may need it). A body with
   // branches gets them: the frame grows by what it lacks, in a translation made again.
   const int wanted = stack_.depth() + body->max_stack - method_->max_stack;
-  if (wanted <= inline_stack_) return true;
-  if (body->branches) inline_stack_wanted_ = std::max(inline_stack_wanted_, wanted);
-  return false;
+  if (body->branches && wanted > 0 && !deeper_body_met_) {
+    deeper_body_met_ = true;
+    if (wanted > inline_stack_) inline_stack_wanted_ = wanted;
+  }
+  return wanted <= inline_stack_;
 }
 
 Status Translator::InlineCall(const Callee& callee, bool check_receiver) {
@@ -210,7 +212,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   auto jump = [&](Condition cond, size_t label) -> Status {
     killed_into[label] |= killed ? 1 : 0;
     jumped_into[label] = 1;
-    return emitter_.Branch(cond, false, *label_homes[label], label_homes[label]);
+    return emitter_.Branch(cond, false, label_homes[label]);
   };
   // Under the caller's test: kToTarget stands for the caller's target, the end for past the test.
   const size_t kToTarget = end + 1;
@@ -356,7 +358,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
         break;
       case kOutOfLineStep:
         stack_.TruncateTo(arguments_end);
-        COMPILER_TRY(emitter_.Branch(kAl, false, out_of_line, &out_of_line));
+        COMPILER_TRY(emitter_.Branch(kAl, false, &out_of_line));
         reachable = false;
         break;
       default:
@@ -373,7 +375,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   // Always reached (the entry's tests lead there); a page flush may have handed its chain over,
   // leaving its home without a chain, and it is bound all the same.
   if (body.locked) {
-    COMPILER_TRY(emitter_.Branch(kAl, false, after_call, &after_call));
+    COMPILER_TRY(emitter_.Branch(kAl, false, &after_call));
     uint32_t bound = 0;
     COMPILER_TRY(BindLabel(&out_of_line, &bound));
     COMPILER_TRY(OutOfLineCall(callee, arguments, base, result));
@@ -409,7 +411,7 @@ Status Translator::LockedEntry(const Callee& callee, int base, uint32_t* out_of_
     COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, arm::ip, arm::ip, kTypeRecordClassOffset, true)));
     COMPILER_TRY(emitter_.LoadLiteral(arm::lr, callee.inline_class, LiteralKind::kObject));
     COMPILER_TRY(emitter_.Emit(arm::Word(kAl, arm::kCmp, arm::ip, 0, arm::RegisterOperand(arm::lr))));
-    COMPILER_TRY(emitter_.Branch(arm::kNe, false, *out_of_line, out_of_line));
+    COMPILER_TRY(emitter_.Branch(arm::kNe, false, out_of_line));
   }
   const int flag = plan_.flag_register;
   if (flag >= 0) {
@@ -421,7 +423,7 @@ Status Translator::LockedEntry(const Callee& callee, int base, uint32_t* out_of_
   COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, receiver, arm::ip, offsetof(ObjectHeader, lock), true)));
   COMPILER_TRY(emitter_.Emit(arm::DataImmediate(kAl, arm::kCmp, arm::ip, 0, 0)));
   COMPILER_TRY(emitter_.Emit(arm::Word(arm::kNe, arm::kCmp, arm::ip, 0, arm::RegisterOperand(arm::lr))));
-  return emitter_.Branch(arm::kNe, false, *out_of_line, out_of_line);
+  return emitter_.Branch(arm::kNe, false, out_of_line);
 }
 
 // The arguments are back as the entry found them (the copy only read them through copies, and
