@@ -129,9 +129,6 @@ loader::Status TranslateImageClasses(loader::ClassDefiner* definer, loader::Clas
                                      ClassCompiler* compiler) {
   definer->set_verifier(verifier);
   definer->set_translator(compiler);
-  // The image is built once and its code runs on every device: its methods' first translation
-  // takes the bodies' operand-stack words at once, and leaves no dead first try in the image.
-  compiler->set_translator_options(kOptionPredictInlineStack);
   return definer->ProcessImageClasses();
 }
 

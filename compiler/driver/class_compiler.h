@@ -44,7 +44,6 @@ class ClassCompiler : public loader::ClassTranslator {
   // A compilation outside the image: direct calls of the image's methods take the bodies these
   // offer (borrowed; null: none).
   void set_library_leaves(LibraryLeaves* leaves) { env_.set_library_leaves(leaves); }
-  void set_translator_options(uint32_t options) { translator_.set_options(options); }
   // The image build, once every class is translated: the bodies of the image methods a suite
   // sees (offered(cls, method) says which) and calls directly (static, final, or of a final
   // class) that qualify to stand in for their calls, with their code addresses. They stay

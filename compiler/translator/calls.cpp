@@ -194,16 +194,16 @@ Status Translator::InvokeCallee(int op, const Callee& callee) {
   const int receiver = stack_.depth() - callee.arg_words;
   const bool check_receiver = op != kOp_invokestatic && !callee.constructor && callee.arg_words > 0 && !KnownNonNull(receiver);
   const int64_t receiver_tag = callee.arg_words > 0 ? stack_[receiver].tag : 0;
-  const bool dispatched = DispatchedCall(op, callee);
+  const bool dispatched = callee.slot_offset >= 0 && (op == kOp_invokevirtual || op == kOp_invokeinterface);
   // A dispatched call's body stands in behind a test of the receiver's class (inline_class).
   if ((!dispatched || callee.inline_class != 0) && CanInline(callee)) {
     inlined_any_ = true;
     return InlineCall(callee, check_receiver);
   }
-  // The first body with branches wanting operand-stack homes wants more than the frame has (the
-  // prediction fell short): the try ends here, and the method is translated again with them (a
-  // later call wanting still more is a call then).
-  if (inline_stack_wanted_ > inline_stack_) return RetryWithout(Retry::kInlineStack);
+  // A body with branches wants more operand-stack homes than the frame has: the first try ends
+  // here, and the method is translated again with them (a later call wanting still more is a
+  // call then).
+  if (inline_stack_wanted_ > inline_stack_ && inline_stack_ == 0) return RetryWithout(Retry::kInlineStack);
   // A call would clobber the length a loop holds in a scratch register.
   if (held_length_ >= 0) return RetryWithout(Retry::kHeldLength);
   int live = 0;

@@ -132,7 +132,6 @@ Status Translator::CompileMethod(const MethodSource& method) {
     inlined_any_ = false;
     inlined_bytes_ = inlined_estimate_ = 0;
     inline_stack_ = inline_stack_wanted_ = 0;
-    inline_stack_predicted_ = false;
     keep_piece_ = false;
     Status status = driver.TranslateOnce();
     if (!status.ok() && status.fault() == Fault::kError && plan_.leaf) {
@@ -354,11 +353,6 @@ void MethodState::Reset() {
 Status DriverFamily::Translate() {
   const MethodSource& m = *t.method_;
   ScanMethod();
-  t.deeper_body_met_ = false;
-  if (!t.inline_stack_predicted_ && (t.options_ & kOptionPredictInlineStack)) {
-    t.inline_stack_predicted_ = true;
-    t.inline_stack_ = t.PredictedInlineStack();
-  }
   uint32_t back_edge_weight = 0;
   const bool checked_back_edges = CheckedBackEdges(&back_edge_weight);
   // Results used again live in locals of their own past the method's.

@@ -39,9 +39,6 @@ constexpr int kMaxArgumentWords = 255;
 
 // Translator option bits (from the compile driver).
 constexpr uint32_t kOptionSplitRanges = 0x4;  // a method may continue in separately registered ranges
-// The operand-stack words of the bodies with branches are predicted before the first try
-// (inline_stack.cpp): the image build's.
-constexpr uint32_t kOptionPredictInlineStack = 0x8;
 
 // The arithmetic routines compiled code calls, by operation (arith_routines.def).
 enum ArithRoutine : int {
@@ -549,10 +546,9 @@ struct MethodState {
 class Translator : public EmitterClient, private MethodState {
  public:
   // Borrows writer, routines and environment.
-  // options: kOptionSplitRanges, kOptionPredictInlineStack or 0.
+  // options: kOptionSplitRanges or 0.
   Translator(ImageWriter* writer, const TranslatorRoutines& routines, TranslationEnvironment* env,
              int callee_saved = 6, uint32_t options = 0);
-  void set_options(uint32_t options) { options_ = options; }
 
   ArmEmitter& emitter() { return emitter_; }
 
@@ -855,21 +851,11 @@ class Translator : public EmitterClient, private MethodState {
   // overran its piece adds to the method's own for the estimate of its code.
   uint32_t inlined_bytes_ = 0;
   uint32_t inlined_estimate_ = 0;
-  // Operand-stack words the frame has beyond max_stack for the bodies with branches: predicted
-  // before the first try (PredictedInlineStack, inline_stack.cpp). The first body with
-  // branches that wants words (deeper_body_met_, per try) decides them; where it wants more
-  // than the prediction gave (inline_stack_wanted_), the try ends and the method is translated
-  // again with them.
+  // Operand-stack words the frame has beyond max_stack for the bodies with branches, and how
+  // many the first try found a call wanted (it then ends, and the method is translated again
+  // with them).
   int inline_stack_ = 0;
   int inline_stack_wanted_ = 0;
-  bool inline_stack_predicted_ = false;
-  bool deeper_body_met_ = false;
-  int PredictedInlineStack();
-  // A call whose callee's body with branches would stand in for it (CanInline decides where).
-  static bool StandsInWithBranches(int op, const Callee& callee);
-  static bool DispatchedCall(int op, const Callee& callee) {
-    return callee.slot_offset >= 0 && (op == kOp_invokevirtual || op == kOp_invokeinterface);
-  }
   // Fails the translation for one of the ladder's reasons (retry_), with the text a method that
   // fails for good would show.
   Status RetryWithout(Retry reason);

@@ -669,61 +669,6 @@ TEST(CallListing, ThrowArmAfterTheEpilogue) {
   testing::ExpectGolden("cold_throw_arm", MethodListing(l, &env));
 }
 
-// int f(Obj a, int i): a.at(i) + 1 with max_stack 2: the body's bounds test wants two words
-// beyond the method's stack. The prediction gives the frame them, and the first translation is
-// the method's code; a prediction that falls short (here an environment whose answers before
-// any code is written lack those words) still ends in the translation again with them, the
-// first try's code left behind it.
-class ShortSightedLeaves : public InlinedLeaves {
- public:
-  explicit ShortSightedLeaves(testing::FlatWriter* writer, int fewer) : writer_(writer), fewer_(fewer) {}
-  Status ResolveCall(int op, uint16_t index, Callee* out) override {
-    COMPILER_TRY(InlinedLeaves::ResolveCall(op, index, out));
-    if (writer_->pieces.empty() && fewer_ != 0) {
-      seen_ = *out->inline_body;
-      seen_.max_stack -= fewer_;
-      out->inline_body = &seen_;
-    }
-    return Status::Ok();
-  }
-
- private:
-  testing::FlatWriter* writer_;
-  int fewer_;
-  InlineBody seen_;
-};
-
-TEST(CallListing, OperandStackWordsForBodiesPredicted) {
-  struct Case {
-    int fewer;  // words the prediction lacks
-    bool retried;
-  } cases[] = {{0, false}, {1, true}, {2, true}};
-  uint32_t predicted_length = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fewer);
-    Listed l;
-    l.code = {0x2B, 0x1C, 0xB6, 0x00, 0x06, 0x04, 0x60, 0xAC};
-    Shape(l, kMethodMakesCalls, {kSlotReference, kSlotReference, kSlotInt}, kSlotInt, 3, 2);
-    std::vector<uint8_t> memory(1 << 16);
-    testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
-    ShortSightedLeaves env(&writer, c.fewer);
-    Translator t(&writer, Routines(), &env, 6, kOptionPredictInlineStack);
-    uint32_t code_word = 0;
-    l.method.owner = kClass;
-    l.method.code = &l.code;
-    l.method.handlers = &l.handlers;
-    l.method.stack_map = &l.map;
-    l.method.code_word = &code_word;
-    ASSERT_TRUE(t.CompileMethod(l.method).ok());
-    EXPECT_EQ(code_word, t.code_start()) << "bound to an error entry: " << t.failure();
-    EXPECT_EQ(t.code_start() != kBase, c.retried);
-    const std::string code = testing::Disassemble(writer.Words(t.code_start(), t.code_start() + t.code_length()), t.code_start());
-    EXPECT_EQ(Count(code, "0x40300000"), 0) << code;  // the body stood in for the call
-    if (c.fewer == 0) predicted_length = t.code_length();
-    EXPECT_EQ(t.code_length(), predicted_length);
-  }
-}
-
 // Synchronized leaves by pool index: 7 elementAt(int i) (if (i >= count) return data[-1];
 // return data[i]), dispatched, its body behind a test of the receiver's class; 8 addElement(Object
 // o) (if (count >= data.length) grow(...); data[count] = o; count = count + 1), direct, its grow
