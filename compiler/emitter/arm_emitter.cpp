@@ -575,12 +575,22 @@ size_t ArmEmitter::AddFarTriple(uint32_t target) {
   return EmitWaiting(cond, link, stub, &stub);
 }
 
-Status ArmEmitter::Branch(Condition cond, bool link, uint32_t target, uint32_t* result) {
-  COMPILER_TRY(EnsureRoom(4));
+// Inline into both forms of Branch, after the room is made.
+[[gnu::always_inline]] inline Status ArmEmitter::BranchInRoom(Condition cond, bool link, uint32_t target, uint32_t* result) {
   if (target == 0 || IsOdd(target)) return EmitWaiting(cond, link, target, result);
   *result = target;
   if (!Reaches(position_, target)) return BranchFar(cond, link, target);
   return EmitBound(cond, link, target);
+}
+
+Status ArmEmitter::Branch(Condition cond, bool link, uint32_t target, uint32_t* result) {
+  COMPILER_TRY(EnsureRoom(4));
+  return BranchInRoom(cond, link, target, result);
+}
+
+Status ArmEmitter::Branch(Condition cond, bool link, uint32_t* home) {
+  COMPILER_TRY(EnsureRoom(4));
+  return BranchInRoom(cond, link, *home, home);
 }
 
 Status ArmEmitter::BranchIf(int comparison, uint32_t chain, uint32_t* result) {

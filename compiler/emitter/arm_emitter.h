@@ -339,8 +339,14 @@ class ArmEmitter {
 
   // --- branches
   // One B or BL to `target` (0: a new chain; odd: join that chain; even: a code address);
-  // *result = what the chain's home keeps (the new chain head, or the target).
+  // *result = what the chain's home keeps (the new chain head, or the target). A chain kept
+  // where a page flush settles it takes the form below.
   Status Branch(arm::Condition cond, bool link, uint32_t target, uint32_t* result);
+  // One B or BL joining the chain kept at *home (a label's, a call target's), which then keeps
+  // the chain's new head, or the target once bound. *home is read only after room is made: the
+  // piece switch that making room may cause can flush pages, and the flush hands the chain's
+  // older branches over and rewrites *home.
+  Status Branch(arm::Condition cond, bool link, uint32_t* home);
   // B by comparison index 0-5 (EQ, NE, LT, GE, GT, LE; anything else: always).
   Status BranchIf(int comparison, uint32_t chain, uint32_t* result);
   // BL with a condition to a routine of the run-time core.
@@ -453,6 +459,7 @@ class ArmEmitter {
   Status WritePoolWord(const Literal& literal, uint32_t at);
   Status TryTwoInstructions(arm::Opcode first, arm::Opcode second, int rd, int rn, uint32_t value, bool* done);
   Status BranchFar(arm::Condition cond, bool link, uint32_t target);
+  Status BranchInRoom(arm::Condition cond, bool link, uint32_t target, uint32_t* result);
   size_t FarTriple(uint32_t target, uint32_t from);
   size_t AddFarTriple(uint32_t target);  // a new triple at the end of far_, waiting for its stub
   Status BindWaiting(uint32_t at, uint32_t word, uint32_t target);

@@ -8,7 +8,10 @@
 namespace mivo::compiler::stored {
 namespace {
 
-constexpr int kDeflateLevel = 3;
+// A code image is deflated once and inflated at every start of its suite: level 2 deflates the
+// generated 100-class suite's pages in about a fifth less time than level 3 did, into a file
+// some 2 % larger that inflates as fast.
+constexpr int kDeflateLevel = 2;
 constexpr int kWindowBits = 14;
 constexpr int kMemoryLevel = 7;
 constexpr size_t kChunk = 8192;

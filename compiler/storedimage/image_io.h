@@ -1,5 +1,5 @@
 // The byte stores a stored image is written to and read from, and the raw deflate streams of
-// its body (level 3, window bits 14, memory level 7; no zlib header or checksum).
+// its body (level 2, window bits 14, memory level 7; no zlib header or checksum).
 #pragma once
 
 #include <cstdint>

@@ -148,7 +148,7 @@ Status Translator::CallRoutine(uint32_t address, int arg_words, int result_type,
   return Status::Ok();
 }
 
-Status Translator::CallTarget(uint32_t* home) { return emitter_.Branch(kAl, true, *home, home); }
+Status Translator::CallTarget(uint32_t* home) { return emitter_.Branch(kAl, true, home); }
 
 Status Translator::Invoke(int op, uint16_t index) {
   Callee callee;
@@ -353,7 +353,7 @@ Status Translator::ReturnValue(int op) {
   COMPILER_TRY(MoveSlotsTo(moves, 0));
   stack_.TruncateTo(base);
   if (pc_ >= code_->size()) return Status::Ok();
-  COMPILER_TRY(emitter_.Branch(kAl, false, return_chain_, &return_chain_));
+  COMPILER_TRY(emitter_.Branch(kAl, false, &return_chain_));
   return emitter_.FlushPoolAfterJump();
 }
 

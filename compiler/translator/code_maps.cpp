@@ -135,7 +135,7 @@ Status Translator::BranchToFrame(Condition cond, uint32_t pc) {
   if (frame < 0) return Status::Error("branch target without a frame");
   NoteWayToFrame(frame);
   uint32_t* chain = maps.FrameChain(frame);
-  return emitter_.Branch(cond, false, *chain, chain);
+  return emitter_.Branch(cond, false, chain);
 }
 
 // --- call-site maps

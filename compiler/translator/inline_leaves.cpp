@@ -210,7 +210,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   auto jump = [&](Condition cond, size_t label) -> Status {
     killed_into[label] |= killed ? 1 : 0;
     jumped_into[label] = 1;
-    return emitter_.Branch(cond, false, *label_homes[label], label_homes[label]);
+    return emitter_.Branch(cond, false, label_homes[label]);
   };
   // Under the caller's test: kToTarget stands for the caller's target, the end for past the test.
   const size_t kToTarget = end + 1;
@@ -356,7 +356,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
         break;
       case kOutOfLineStep:
         stack_.TruncateTo(arguments_end);
-        COMPILER_TRY(emitter_.Branch(kAl, false, out_of_line, &out_of_line));
+        COMPILER_TRY(emitter_.Branch(kAl, false, &out_of_line));
         reachable = false;
         break;
       default:
@@ -373,7 +373,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   // Always reached (the entry's tests lead there); a page flush may have handed its chain over,
   // leaving its home without a chain, and it is bound all the same.
   if (body.locked) {
-    COMPILER_TRY(emitter_.Branch(kAl, false, after_call, &after_call));
+    COMPILER_TRY(emitter_.Branch(kAl, false, &after_call));
     uint32_t bound = 0;
     COMPILER_TRY(BindLabel(&out_of_line, &bound));
     COMPILER_TRY(OutOfLineCall(callee, arguments, base, result));
@@ -409,7 +409,7 @@ Status Translator::LockedEntry(const Callee& callee, int base, uint32_t* out_of_
     COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, arm::ip, arm::ip, kTypeRecordClassOffset, true)));
     COMPILER_TRY(emitter_.LoadLiteral(arm::lr, callee.inline_class, LiteralKind::kObject));
     COMPILER_TRY(emitter_.Emit(arm::Word(kAl, arm::kCmp, arm::ip, 0, arm::RegisterOperand(arm::lr))));
-    COMPILER_TRY(emitter_.Branch(arm::kNe, false, *out_of_line, out_of_line));
+    COMPILER_TRY(emitter_.Branch(arm::kNe, false, out_of_line));
   }
   const int flag = plan_.flag_register;
   if (flag >= 0) {
@@ -421,7 +421,7 @@ Status Translator::LockedEntry(const Callee& callee, int base, uint32_t* out_of_
   COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, receiver, arm::ip, offsetof(ObjectHeader, lock), true)));
   COMPILER_TRY(emitter_.Emit(arm::DataImmediate(kAl, arm::kCmp, arm::ip, 0, 0)));
   COMPILER_TRY(emitter_.Emit(arm::Word(arm::kNe, arm::kCmp, arm::ip, 0, arm::RegisterOperand(arm::lr))));
-  return emitter_.Branch(arm::kNe, false, *out_of_line, out_of_line);
+  return emitter_.Branch(arm::kNe, false, out_of_line);
 }
 
 // The arguments are back as the entry found them (the copy only read them through copies, and

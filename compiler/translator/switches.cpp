@@ -158,7 +158,7 @@ Status SwitchFamily::PlaceLookup(int first, int count, int32_t previous, int r) 
   if (i == last) return PlaceLookup(first, count - 1, split, r);
   // A page flush while the lower half is placed may settle the label: it is open till bound.
   uint32_t above = 0;
-  COMPILER_TRY(t.emitter_.Branch(kGt, false, above, &above));
+  COMPILER_TRY(t.emitter_.Branch(kGt, false, &above));
   t.open_labels_.push_back(&above);
   Status lower = PlaceLookup(first, i - first, split, r);
   uint32_t bound = 0;

@@ -587,6 +587,34 @@ TEST_P(EmitterTest, FullPieceContinuesInANewPiece) {
   ExpectLiteralsInReach(kBase, e.position(), values);
 }
 
+// A branch that joins a label's chain where its piece runs out of room: the switch to the next
+// piece may flush pages, and the flush hands the chain's branches below it over and empties the
+// label's home. The branch reads the home after the switch and starts a chain of its own; joined
+// to the handed-over branch, binding the label would rewrite that one a second time.
+TEST_P(EmitterTest, ABranchJoinsItsChainAsThePieceSwitchLeftIt) {
+  writer.LimitPieces(128);
+  client.estimate = 4096;
+  OK(e.ReservePiece(kOwner, 4096, 128));
+  uint32_t home = 0;
+  uint32_t handle = 0;
+  writer.BeforeReserve([&] { ASSERT_TRUE(e.SettleChain(home, e.position(), &handle, &home).ok()); });
+  const uint32_t first = e.position();
+  OK(e.Branch(kAl, false, &home));
+  const uint32_t waiting = Word(first);
+  // Filled to the last word a branch still finds room for without a switch.
+  while (e.position() + 8 <= e.piece_limit()) OK(e.Op(kMov, r0, 0, RegisterOperand(r0)));
+  ASSERT_EQ(writer.pieces.size(), 1u);
+  OK(e.Branch(kAl, false, &home));
+  ASSERT_EQ(writer.pieces.size(), 2u);
+  EXPECT_EQ(writer.deferred, std::vector<uint32_t>{first});
+  const uint32_t second = writer.pieces[1];
+  EXPECT_EQ(home, second + 1);
+  uint32_t bound = 0;
+  OK(e.BindHere(home, &bound));
+  EXPECT_EQ(Target(second), bound);
+  EXPECT_EQ(Word(first), waiting) << "the handed-over branch was rewritten";
+}
+
 // Constants that need the pool must not overwrite the register they are added to.
 TEST_P(EmitterTest, PoolConstantNeedsAFreeRegister) {
   Begin();

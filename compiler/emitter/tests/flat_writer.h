@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "compiler/emitter/arm_emitter.h"
@@ -22,6 +24,9 @@ class FlatWriter : public ImageWriter {
 
   // Pieces after this many reservations get at most `bytes` (0: as asked).
   void LimitPieces(uint32_t bytes) { piece_cap_ = bytes; }
+  // Runs `hook` at every reservation before it is made, as a paged writer whose ring is full
+  // flushes its oldest pages (and has the waiting branches in them settled) there.
+  void BeforeReserve(std::function<void()> hook) { before_reserve_ = std::move(hook); }
   // Offers the emitter code windows: the aligned blocks of `bytes` (a power of two; 0: none).
   // Branch words the writer is handed are counted, so a test sees which ones bypassed it.
   void OfferWindows(uint32_t bytes) { window_bytes_ = bytes; }
@@ -47,6 +52,7 @@ class FlatWriter : public ImageWriter {
   }
 
   Status ReserveCode(uint32_t, uint32_t size, int32_t minimum, uint32_t* start) override {
+    if (before_reserve_) before_reserve_();
     uint32_t give = size;
     if (piece_cap_ != 0 && give > piece_cap_) give = std::max<uint32_t>(piece_cap_, minimum < 0 ? size : minimum);
     *start = next_;
@@ -109,6 +115,7 @@ class FlatWriter : public ImageWriter {
   uint32_t piece_cap_ = 0;
   uint32_t window_bytes_ = 0;
   uint32_t run_delta_ = 0;
+  std::function<void()> before_reserve_;
 };
 
 // Records what the emitter asks of its translator.
