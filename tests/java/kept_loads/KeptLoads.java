@@ -166,7 +166,8 @@ public class KeptLoads {
         };
         Box[] es = new Box[boxes.length];
         for (int i = 0; i < boxes.length; i++) {
-            es[i] = new Box(boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]);
+            int[] b = boxes[i];
+            es[i] = new Box(b[0], b[1], b[2], b[3]);
         }
         for (int i = 0; i < es.length; i++) {
             for (int j = 0; j < es.length; j++) {
