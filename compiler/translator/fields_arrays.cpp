@@ -150,6 +150,14 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
     stack_.PushScratch(reg, type);
     return Status::Ok();
   }
+  if (!put && !is_static && field.type == kTypeInt && stack_[object].kind == kInLocal) {
+    const int kept = KeptLoadRegister(stack_[object].tag, static_cast<int32_t>(field.offset));
+    if (kept != kNoRegister) {  // loaded before, through the same local (kept_loads.cpp)
+      stack_.TruncateTo(object);
+      stack_.PushScratch(kept, type);
+      return Status::Ok();
+    }
+  }
   int base = kNoRegister;
   int64_t object_tag = 0;
   if (!is_static) {
@@ -160,6 +168,7 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
     NoteChecked(object);
   }
   MemOperand at;
+  if (put) ForgetKeptLoads();  // through another reference it may be the same object's
   if (put && type == kSlotReference && !is_static) {
     // Values read from this field elsewhere no longer name it; a non-null value stored into a
     // local's object makes the field known non-null.
@@ -207,6 +216,7 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
   stack_.TruncateTo(is_static ? value : object);
   stack_.PushScratch(d, type);
   if (words == 2) stack_.PushScratch(d_high, HighOf(type));
+  if (field.type == kTypeInt && !is_static) NoteKeptLoad(object_tag, static_cast<int32_t>(field.offset), d);
   if (type == kSlotReference && IsLocalTag(object_tag) && field.offset <= 0x7FFF) {
     stack_.Peek(0).tag = OffsetTag(static_cast<int32_t>(field.offset), object_tag);
   }

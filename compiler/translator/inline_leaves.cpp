@@ -84,6 +84,7 @@ Status Translator::InlineSteps(const InlineBody& body, int base) {
   for (const InlineStep& step : body.steps) {
     temp_registers_ = 0;
     stack_.ReleasePopped();
+    if (!LeavesKeptLoads(step.opcode, 0, true)) ForgetKeptLoads();
     switch (step.opcode) {
       case kOp_return: stack_.TruncateTo(base); return Status::Ok();
       case kOp_ireturn:
@@ -139,6 +140,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     if (stack_[i].kind == kInScratch) COMPILER_TRY(Spill(i));
   }
   ForgetStoredField();
+  ForgetKeptLoads();
   const int arguments_end = stack_.depth();
   temp_registers_ = 0;
   stack_.ReleasePopped();
@@ -203,6 +205,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
       if (facts_lost) ForgetFieldFacts();
     }
     ForgetStoredField();
+    ForgetKeptLoads();
     killed = facts_lost;
     reachable = true;
     return Status::Ok();
@@ -264,6 +267,8 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     temp_registers_ = 0;
     stack_.ReleasePopped();
     const int op = step.opcode;
+    // The body's compares read their operands where they are, with no yield between.
+    if (!LeavesKeptLoads(op, static_cast<int32_t>(step.target) - static_cast<int32_t>(k), true)) ForgetKeptLoads();
     if (IsConditionalBranch(op)) {
       const int operands = BranchOperands(op);
       Condition cond = kAl;
@@ -384,6 +389,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     known_lengths_ = entry_known_lengths;
     ForgetFieldFacts();
     ForgetStoredField();
+    ForgetKeptLoads();
     if (result_type == 0) result_type = callee.return_type;
   }
   stack_.TruncateTo(base);

@@ -106,6 +106,13 @@ Status Translator::ResultRegister(int base, uint32_t operands, bool one_instruct
   // One instruction reads its operands before it writes: the first operand's own scratch
   // register takes the result (no other slot holds it), which keeps a compare's operand out of ip.
   const Slot& first = stack_[base];
+  if (one_instruction && first.kind == kInScratch && first.value <= r3) {
+    const int beside = ResultBesideKeptLoad(first.value, base);
+    if (beside != kNoRegister) {
+      *d = beside;
+      return Status::Ok();
+    }
+  }
   if (one_instruction && first.kind == kInScratch && first.value <= r3 &&
       !((HeldRegisters(base) & ~temp_registers_) & (1u << first.value))) {
     *d = first.value;

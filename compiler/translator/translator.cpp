@@ -357,6 +357,7 @@ void MethodState::Reset() {
   held_field_waits_ = held_values_used_ = false;
   stored_field_ = StoredField();
   carry_field_ = false;
+  kept_load_count_ = 0;
   held_any_ = false;
   always_.clear();
   filling_ = FillingArray();
@@ -658,6 +659,7 @@ Status DriverFamily::TranslateInstructions() {
     // stays where every way in holds it (joined_fields.cpp).
     const MethodState::StoredField fall_in_field = t.stored_field_;
     if (t.stored_field_.object_tag != 0 && (frame || !t.KeepsStoredField(next))) t.ForgetStoredField();
+    if (t.kept_load_count_ != 0 && !t.KeepsKeptLoads(next)) t.ForgetKeptLoads();
     if (!t.held_.empty()) {
       COMPILER_TRY(t.ReleaseHeldLocals(frame, decoded && next < t.scan_.decoded.size() ? t.scan_.decoded[next].opcode : -1));
       t.temp_registers_ = 0;
@@ -669,6 +671,7 @@ Status DriverFamily::TranslateInstructions() {
       COMPILER_TRY(StartFrame(falls_in));
       if (decoded && next < t.checked_locals_.size()) t.EnterCheckedLocals(t.checked_locals_[next]);
       if (decoded) t.JoinStoredField(next, falls_in, fall_in_field);
+      t.ForgetKeptLoads();  // a loop's entry checks before the frame load what the way in alone holds
     }
     if (t.filling_.tag != 0) t.FollowFilling();
     t.RangeEvents(t.pc_);

@@ -12,6 +12,7 @@
 // same driver serves the image builder, the installer and the tests.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cassert>
 #include <cstdint>
@@ -33,6 +34,9 @@
 #include "loader/classfile/class_file.h"
 
 namespace mivo::compiler {
+
+// The scratch registers in the order ChooseRegister tries them (from r(slot % 4) on).
+inline constexpr int kScratchCycle[] = {arm::r0, arm::r1, arm::r2, arm::r3, arm::ip, arm::lr};
 
 // The most argument words a method takes (this included), as the class-file format allows.
 constexpr int kMaxArgumentWords = 255;
@@ -358,6 +362,11 @@ struct MethodState {
   };
   std::vector<FrameWay> frame_ways_;
   bool carry_field_ = false;
+  // Int fields of locals' objects loaded into r0-r3 and read again through the same local while
+  // nothing can write them (kept_loads.cpp), oldest first; their registers count as held.
+  std::array<StoredField, 3> kept_loads_{};
+  uint8_t kept_load_count_ = 0;
+  void ForgetKeptLoads() { kept_load_count_ = 0; }
   std::vector<HeldLocal> held_;
   uint32_t held_registers_ = 0;
   bool held_any_ = false;  // a run was held in this translation (a failure retries without)
@@ -620,6 +629,7 @@ class Translator : public EmitterClient, private MethodState {
 
   // Operand stack: its registers (virtual_stack.cpp).
   uint32_t HeldRegisters(int below) const;
+  uint32_t HeldBesideKeptLoads(int below) const;  // the same but the kept loads' registers
   // The current instruction lies inside a loop.
   bool InLoop() const {
     return !scan_.loops.empty() && start_pc_ < scan_.depth.size() && scan_.depth[start_pc_] > 0;
@@ -839,6 +849,16 @@ class Translator : public EmitterClient, private MethodState {
   bool KeepsStoredField(size_t next) const;
   void NoteWayToFrame(int frame);
   void JoinStoredField(size_t next, bool falls_in, const StoredField& fall_in);
+  // Loaded int fields kept in their registers (kept_loads.cpp): op (its branch offset) with the
+  // operand stack as it stands leaves them; the decoded instruction `next` does.
+  void NoteKeptLoad(int64_t object_tag, int32_t offset, int reg);
+  int KeptLoadRegister(int64_t object_tag, int32_t offset) const;
+  uint32_t KeptLoadRegisters() const;
+  void ForgetKeptLoadIn(int reg);
+  bool LeavesKeptLoads(int op, int32_t branch, bool compare_in_place) const;
+  bool KeepsKeptLoads(size_t next) const;
+  int ResultBesideKeptLoad(int first, int base);
+  void KeptLoadGivesWay(int slot);  // ChooseRegister's choice for slot, made as if none were kept
 
   // Exception ranges.
   void RangeEvents(uint32_t pc) {

@@ -8,14 +8,12 @@ namespace mivo::compiler {
 
 using namespace arm;
 
-namespace {
-constexpr int kScratchCycle[] = {r0, r1, r2, r3, ip, lr};
-}  // namespace
-
 // --- operand stack
 
 // Scratch registers held by slots below `below`, and those the instruction took.
-uint32_t Translator::HeldRegisters(int below) const {
+uint32_t Translator::HeldRegisters(int below) const { return HeldBesideKeptLoads(below) | KeptLoadRegisters(); }
+
+uint32_t Translator::HeldBesideKeptLoads(int below) const {
   uint32_t held = temp_registers_ | reserved_scratch_;
   if (stored_field_.object_tag != 0) held |= 1u << stored_field_.reg;
   for (int i = 0; i < below; ++i) {
@@ -33,8 +31,12 @@ Status Translator::ChooseFree(uint32_t avoid, int* reg) {
       return Status::Ok();
     }
   }
-  // All taken: a stored field's register is given up first (unless a slot read it back and
-  // holds it too), then the lowest slot in a scratch register that the instruction did not take
+  // All taken: kept loads are given up first (kept_loads.cpp), which frees registers no slot holds.
+  if (KeptLoadRegisters() != 0) {
+    ForgetKeptLoads();
+    return ChooseFree(avoid, reg);
+  }
+  // Then a stored field's register (unless a slot read it back and holds it too), then the lowest slot in a scratch register that the instruction did not take
   // goes home.
   const int slots = std::max(stack_.depth_before(), stack_.depth());
   auto slot_holds = [&](int r) {
@@ -70,6 +72,7 @@ Status Translator::ChooseFree(uint32_t avoid, int* reg) {
 
 // A scratch register for `slot`, trying the cycle from r(slot & 3).
 Status Translator::ChooseRegister(int slot, int* reg) {
+  if (kept_load_count_ != 0) KeptLoadGivesWay(slot);
   uint32_t held = HeldRegisters(std::max(stack_.depth_before(), stack_.depth()));
   for (int k = 0; k < 6; ++k) {
     int r = kScratchCycle[(slot % 4 + k) % 6];
