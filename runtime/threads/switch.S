@@ -118,11 +118,11 @@ mivo_rt_call_c:
 @ the current thread's own thin lock is freed, right here. So is an inflated lock (a Monitor in
 @ the lock word) that nobody owns, or that this thread owns, entered and left again; the
 @ thread's own thin lock entered again is inflated here with the thread's spare Monitor when it
-@ has one (monitor.h). A complete release is made here when nobody waits to enter, the owner's
-@ priority was not raised through it, it is the newest monitor the thread owns and no other
-@ thread wants the processor (the test of OthersWantProcessor, so a release that would yield
-@ still yields, through C++); a Monitor not kept then goes back to thin and becomes the
-@ thread's spare unless it has one. Everything else (null, an image object's slot, a thin lock
+@ has one (monitor.h). The exit takes only the newest monitor the thread owns; its complete
+@ release is made here when nobody waits to enter, the owner's priority was not raised through
+@ it and no other thread wants the processor (the test of OthersWantProcessor, so a release
+@ that would yield still yields, through C++); a Monitor not kept then goes back to thin and
+@ becomes the thread's spare unless it has one. Everything else (null, an image object's slot, a thin lock
 @ to inflate without a spare, another thread's lock, the release that hands over, lowers a
 @ priority or yields) goes to C++ through the glue. A lock word that is neither 0 nor odd holds
 @ a VmThread or a Monitor: a word whose type is the running thread's is a thread. A Monitor's
@@ -211,17 +211,13 @@ VmRuntime_monitorExit:
         str     r1, [r0, #8]
         ldmia   sp!, {r1-r3}
         bx      lr
-1:      tst     r1, #1
+        @ The newest monitor this thread owns (the head of its list, neither 0 nor odd): so a
+        @ Monitor, and this thread its owner. Any other word goes to C++.
+1:      ldr     r2, [r12, #VT_OWNED_MONITORS]
+        cmp     r2, r1
         bne     7f
         cmp     r1, #0
         beq     7f
-        ldr     r2, [r1]
-        ldr     r3, [r12]
-        cmp     r2, r3
-        beq     7f
-        ldr     r2, [r1, #MONITOR_OWNER]
-        cmp     r2, r12
-        bne     7f
         ldr     r2, [r1, #MONITOR_FLAGS]
         subs    r3, r2, #0x10000
         bcc     2f
@@ -232,9 +228,6 @@ VmRuntime_monitorExit:
         bne     7f
         ldr     r3, [r1, #MONITOR_ENTRY_QUEUE]
         cmp     r3, #0
-        bne     7f
-        ldr     r3, [r12, #VT_OWNED_MONITORS]
-        cmp     r3, r1
         bne     7f
         @ OthersWantProcessor: a pending signal, another thread at the ready queue's head, or an
         @ equal or higher one right behind this thread.
