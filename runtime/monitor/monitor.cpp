@@ -66,7 +66,8 @@ void TakeOwnership(Monitor* m, VmThread* t) {
   PushOwned(t, m);
 }
 
-// A Monitor for the current thread to install: its spare (left clean by Deflate) or a new one.
+// A Monitor for the current thread to install: its spare (left clean by DeflateIfUnshared) or a
+// new one.
 // May collect.
 uint32_t TakeMonitor() {
   VmThread* t = Current();

@@ -7,8 +7,8 @@ package java.util;
  * table's monitor; the enumerators take no lock and keep the bucket array they started with.
  * A plain Hashtable grows without calling its synchronized rehash (entering the monitor again
  * would inflate the lock until put returns); a subclass's put still calls rehash, which it may
- * override. get, containsKey and put walk the chain each in its own body: a call of a shared
- * finder cost a get a tenth of its instructions.
+ * override. get, containsKey and put walk the chain each in its own body: the call of a shared
+ * finder cost a get some 20 of its 250 instructions.
  * The virtual slots after Object's follow the declaration order: size (3) to clear (13).
  */
 public class Hashtable {
