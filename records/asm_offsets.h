@@ -38,7 +38,6 @@
 #define VT_STACK 40
 #define VT_PRIORITY 72
 #define VT_READY_NEXT 140
-#define VT_SPARE_MONITOR 148
 #define VT_OWNED_MONITORS 168
 #define VT_CONTINUATION 172
 #define VT_RESUME_REGS 188
@@ -50,7 +49,6 @@
 #define MONITOR_ENTRY_QUEUE 24
 #define MONITOR_NEXT_OWNED 28
 #define MONITOR_RAISED 0x1
-#define MONITOR_KEPT 0x2
 #define MONITOR_OWNED 0x8
 
 /* SchedulerState (runtime/threads/scheduler.h, the symbol mivo_scheduler_state) */

@@ -127,7 +127,7 @@ MIVO_SAME_FIELD(VmThread, timeout_next, com_mivo_vm_VmThread, timeoutNext, R);
 MIVO_SAME_FIELD(VmThread, timeout_prev, com_mivo_vm_VmThread, timeoutPrev, R);
 MIVO_SAME_FIELD(VmThread, ready_next, com_mivo_vm_VmThread, readyNext, R);
 MIVO_SAME_FIELD(VmThread, ready_prev, com_mivo_vm_VmThread, readyPrev, R);
-MIVO_SAME_FIELD(VmThread, spare_monitor, com_mivo_vm_VmThread, spareMonitor, R);
+MIVO_SAME_FIELD(VmThread, reserved148, com_mivo_vm_VmThread, reserved148, R);
 MIVO_SAME_FIELD(VmThread, wait_next, com_mivo_vm_VmThread, waitNext, R);
 MIVO_SAME_FIELD(VmThread, entry_next, com_mivo_vm_VmThread, entryNext, R);
 MIVO_SAME_FIELD(VmThread, entering, com_mivo_vm_VmThread, entering, R);

@@ -66,27 +66,6 @@ void TakeOwnership(Monitor* m, VmThread* t) {
   PushOwned(t, m);
 }
 
-// A Monitor for the current thread to install: its spare (left clean by DeflateIfUnshared) or a
-// new one.
-// May collect.
-uint32_t TakeMonitor() {
-  VmThread* t = Current();
-  uint32_t spare = t->spare_monitor;
-  if (spare == 0) return NewObject(g_types.monitor);
-  t->spare_monitor = 0;
-  return spare;
-}
-
-// After a release of the object's own lock: a Monitor nobody owns, enters or waits on and that
-// was never kept goes back to thin, and becomes the current thread's spare unless it has one.
-void DeflateIfUnshared(uint32_t* slot, Monitor* m) {
-  if (m->flags != 0 || m->entry_queue != 0 || m->wait_set != 0) return;
-  *slot = 0;
-  m->count = 0;
-  VmThread* t = Current();
-  if (t->spare_monitor == 0) t->spare_monitor = Addr(m);
-}
-
 void AfterAcquire(VmThread* t) { At<Monitor>(t->continuation_ref)->count = static_cast<int16_t>(t->continuation_arg); }
 
 void AfterWait(VmThread* t) {
@@ -107,7 +86,6 @@ bool Acquire(Monitor* m, VmThread* t, int32_t count_after) {
   }
   // A thread inside a native call cannot leave the processor to the owner.
   if (InNativeCall()) exceptions::ThrowNew(g_types.error);
-  m->flags |= kMonitorKept;
   for (Monitor* mm = m; mm != nullptr;) {
     VmThread* o = At<VmThread>(mm->owner);
     if (o == nullptr || o->priority >= t->priority) break;
@@ -204,7 +182,6 @@ void Wait(Monitor* m, int64_t micros, bool interruptible) {
   }
   if (InNativeCall()) exceptions::ThrowNew(g_types.error);
   t->interruptible = interruptible ? 1 : 0;
-  m->flags |= kMonitorKept;
   EnqueueWaiter(t, m);
   if (micros != 0) SetWakeUp(t, micros);
   Release(m);
@@ -222,7 +199,7 @@ uint32_t InflateLock(uint32_t object, bool create) {
   if (!create) return 0;
   NativeRefs refs;
   refs.Push(&object);
-  uint32_t m = TakeMonitor();
+  uint32_t m = NewObject(g_types.monitor);
   holder = *LockSlot(object);
   if (holder != 0) {
     Monitor* monitor = At<Monitor>(m);
@@ -252,9 +229,7 @@ void MonitorExit(uint32_t object) {
     return;
   }
   if (IsMonitor(*slot)) {
-    Monitor* m = At<Monitor>(*slot);
-    Exit(m);
-    DeflateIfUnshared(slot, m);
+    Exit(At<Monitor>(*slot));
     return;
   }
   exceptions::ThrowNew(g_types.illegal_monitor_state);
@@ -280,7 +255,6 @@ uint32_t ReleaseForUnwind(uint32_t exception, uint32_t object) {
       m->count -= 1;
     } else {
       Release(m);
-      DeflateIfUnshared(slot, m);
     }
     held = true;
   }

@@ -77,7 +77,7 @@ struct VmThread {
   uint32_t timeout_prev;       // +136 R
   uint32_t ready_next;         // +140 R
   uint32_t ready_prev;         // +144 R
-  uint32_t spare_monitor;      // +148 R a Monitor left clean by this thread's last deflation
+  uint32_t reserved148;        // +148 R
   uint32_t wait_next;          // +152 R next in a monitor's wait set
   uint32_t entry_next;         // +156 R next in a monitor's entry queue
   uint32_t entering;           // +160 R Monitor being entered
@@ -119,7 +119,6 @@ static_assert(offsetof(VmThread, table_index) == 124);
 static_assert(offsetof(VmThread, creator) == 128);
 static_assert(offsetof(VmThread, timeout_next) == 132);
 static_assert(offsetof(VmThread, ready_next) == 140);
-static_assert(offsetof(VmThread, spare_monitor) == 148);
 static_assert(offsetof(VmThread, wait_next) == 152);
 static_assert(offsetof(VmThread, entry_next) == 156);
 static_assert(offsetof(VmThread, entering) == 160);
@@ -137,7 +136,6 @@ static_assert(offsetof(VmThread, saved_context) == VT_SAVED_CONTEXT);
 static_assert(offsetof(VmThread, stack) == VT_STACK);
 static_assert(offsetof(VmThread, priority) == VT_PRIORITY);
 static_assert(offsetof(VmThread, ready_next) == VT_READY_NEXT);
-static_assert(offsetof(VmThread, spare_monitor) == VT_SPARE_MONITOR);
 static_assert(offsetof(VmThread, owned_monitors) == VT_OWNED_MONITORS);
 static_assert(offsetof(VmThread, continuation) == VT_CONTINUATION);
 static_assert(offsetof(VmThread, resume_regs) == VT_RESUME_REGS);
@@ -155,7 +153,7 @@ static_assert(offsetof(ThreadObject, target) == 16);
 // count in its upper half).
 struct Monitor {
   ObjectHeader header;
-  uint8_t flags;         // +12 kMonitorOwned, kMonitorRaised, kMonitorKept
+  uint8_t flags;         // +12 kMonitorOwned, kMonitorRaised
   uint8_t pad;
   int16_t count;         // +14 re-entries beyond the first
   uint32_t owner;        // +16 VmThread
@@ -171,14 +169,11 @@ static_assert(offsetof(Monitor, entry_queue) == 24);
 static_assert(offsetof(Monitor, next_owned) == 28);
 static_assert(sizeof(Monitor) == 32);
 constexpr uint8_t kMonitorRaised = 0x1;  // the owner's priority was raised through this monitor
-// A thread blocked entering it or waited on it: it stays inflated (monitor.h). A Monitor without
-// this flag has an empty wait set.
-constexpr uint8_t kMonitorKept = 0x2;
 constexpr uint8_t kMonitorOwned = 0x8;
 static_assert(offsetof(Monitor, flags) == MONITOR_FLAGS && offsetof(Monitor, count) == MONITOR_COUNT);
 static_assert(offsetof(Monitor, owner) == MONITOR_OWNER && offsetof(Monitor, entry_queue) == MONITOR_ENTRY_QUEUE);
 static_assert(offsetof(Monitor, next_owned) == MONITOR_NEXT_OWNED);
-static_assert(kMonitorRaised == MONITOR_RAISED && kMonitorOwned == MONITOR_OWNED && kMonitorKept == MONITOR_KEPT);
+static_assert(kMonitorRaised == MONITOR_RAISED && kMonitorOwned == MONITOR_OWNED);
 
 // A single-waiter event; an AsyncCallState is one with the token block in use.
 struct SignalEvent {

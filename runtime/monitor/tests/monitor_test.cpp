@@ -59,10 +59,8 @@ TEST_P(MonitorTest, FirstIdentityHashesAreFixedStableAndMayBeNegative) {
   EXPECT_EQ(At<ObjectHeader>(c)->status & 0xFF, 0u);
 }
 
-// Re-entry inflates; the last release of a lock nobody contended for or waited on makes it thin
-// again, its Monitor the thread's spare, which the next re-entry takes (of this lock or another).
-TEST_P(MonitorTest, ReentryInflatesWithCountOneAndTheLastReleaseMakesItThinAgain) {
-  uint32_t o = NewLockable(), p = NewLockable();
+TEST_P(MonitorTest, OneEntryStaysThinReentryInflatesWithCountOne) {
+  uint32_t o = NewLockable();
   Start(NewThread(5, [&] {
     Enter(o);
     Log(At<ObjectHeader>(o)->lock == mivo_current_thread ? "thin " : "? ");
@@ -71,35 +69,11 @@ TEST_P(MonitorTest, ReentryInflatesWithCountOneAndTheLastReleaseMakesItThinAgain
     Log(Word(Addr(m)) == g_types.monitor ? "inflated " : "? ");
     Log(Str(m->count) + " ");
     Exit(o);
-    Log(MonitorOf(o) == m ? "held " : "? ");
     Exit(o);
-    VmThread* self = Current();
-    Log(At<ObjectHeader>(o)->lock == 0 && self->spare_monitor == Addr(m) && self->owned_monitors == 0 &&
-                m->owner == 0 && m->flags == 0 && m->count == 0 ? "thin again " : "? ");
-    for (uint32_t lockable : {p, o}) {
-      Enter(lockable);
-      Enter(lockable);
-      Log(MonitorOf(lockable) == m && m->count == 1 && self->spare_monitor == 0 ? "spare " : "? ");
-      Exit(lockable);
-      Exit(lockable);
-    }
-    Log(At<ObjectHeader>(p)->lock == 0 && At<ObjectHeader>(o)->lock == 0 ? "free" : "?");
+    Log(m->owner == 0 && MonitorOf(o) == m ? "free" : "?");
   }));
   EXPECT_EQ(RunSlice(0), -3);
-  EXPECT_EQ(Joined(), "thin inflated 1 held thin again spare spare free");
-}
-
-// A lock another thread blocked on stays inflated after every release: o's Monitor then.
-Monitor* KeepInflated(uint32_t o) {
-  Enter(o);
-  Start(NewThread(5, [o] {
-    Enter(o);
-    Exit(o);
-  }));
-  Yield();  // it blocks on o
-  Exit(o);  // hands o over
-  Yield();  // it takes o, leaves it and ends
-  return MonitorOf(o);
+  EXPECT_EQ(Joined(), "thin inflated 1 free");
 }
 
 // A complete release of an inflated lock yields only when another thread wants the processor:
@@ -108,8 +82,10 @@ Monitor* KeepInflated(uint32_t o) {
 TEST_P(MonitorTest, ACompleteReleaseYieldsOnlyWhenAnotherThreadWantsTheProcessor) {
   uint32_t o = NewLockable();
   Start(NewThread(5, [&] {
-    Monitor* m = KeepInflated(o);
-    Log(m->owner == 0 && m->flags == kMonitorKept ? "kept " : "? ");
+    Enter(o);
+    Enter(o);  // inflated
+    Exit(o);
+    Exit(o);
     uint32_t reads = g_clock_reads;
     for (int i = 0; i < 10; ++i) {
       Enter(o);
@@ -128,7 +104,7 @@ TEST_P(MonitorTest, ACompleteReleaseYieldsOnlyWhenAnotherThreadWantsTheProcessor
     Log("a");
   }));
   EXPECT_EQ(RunSlice(0), -3);
-  EXPECT_EQ(Joined(), "kept no tick b a c a");
+  EXPECT_EQ(Joined(), "no tick b a c a");
 }
 
 // Two inflated locks entered, entered again and left out of order: each count, owner and the
@@ -136,7 +112,13 @@ TEST_P(MonitorTest, ACompleteReleaseYieldsOnlyWhenAnotherThreadWantsTheProcessor
 TEST_P(MonitorTest, InflatedLocksLeftOutOfOrderKeepCountsOwnersAndTheOwnedList) {
   uint32_t o1 = NewLockable(), o2 = NewLockable();
   Start(NewThread(5, [&] {
-    Monitor *m1 = KeepInflated(o1), *m2 = KeepInflated(o2);
+    for (uint32_t o : {o1, o2}) {  // inflated by the re-entry
+      Enter(o);
+      Enter(o);
+      Exit(o);
+      Exit(o);
+    }
+    Monitor *m1 = MonitorOf(o1), *m2 = MonitorOf(o2);
     VmThread* self = Current();
     auto state = [&] {
       std::string owned;
@@ -154,7 +136,7 @@ TEST_P(MonitorTest, InflatedLocksLeftOutOfOrderKeepCountsOwnersAndTheOwnedList) 
     Log(state());
     Exit(o2);
     Log(state());
-    Log((m1->flags | m2->flags) == kMonitorKept ? "free" : "flags left");
+    Log((m1->flags | m2->flags) == 0 ? "free" : "flags left");
   }));
   EXPECT_EQ(RunSlice(0), -3);
   EXPECT_EQ(Joined(), "1011[21] 0011[2] 0010[2] 0000[] free");
@@ -310,10 +292,9 @@ TEST_P(MonitorTest, ImageObjectsLockThroughTheirTableSlot) {
     Log(Word(*slot) == g_types.monitor ? "inflated " : "? ");
     Exit(image_object);
     Exit(image_object);
-    Log(*slot == 0 ? "thin again" : "?");
   }));
   EXPECT_EQ(RunSlice(0), -3);
-  EXPECT_EQ(Joined(), "slot inflated thin again");
+  EXPECT_EQ(Joined(), "slot inflated ");
   EXPECT_EQ(At<ObjectHeader>(image_object)->lock, ImageLockWord(3));
 }
 

@@ -44,16 +44,7 @@ final class TextOps {
             sum = get(grown, key, n);
         } else if (op.equals("getInflated")) {
             synchronized (grown) {
-                grown.get(key);  // entered again inside: inflated, and thin again once the block ends
-            }
-            sum = get(grown, key, n);
-        } else if (op.equals("getKept")) {
-            synchronized (grown) {
-                try {
-                    grown.wait(1);  // waited on: the table's lock stays inflated from here on
-                } catch (InterruptedException e) {
-                    throw new RuntimeException(e.toString());
-                }
+                grown.get(key);  // entered again inside: the table's lock is inflated from here on
             }
             sum = get(grown, key, n);
         } else if (op.equals("getLiteral")) {
@@ -132,7 +123,7 @@ final class TextOps {
         return sum;
     }
 
-    /** get, getInflated and getKept: the table's lock thin, or kept inflated by a wait. */
+    /** get and getInflated: the table's lock thin or inflated. */
     static int get(Hashtable grown, String key, int n) {
         int sum = 0;
         for (int i = 0; i < n; i++) {
