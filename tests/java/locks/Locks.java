@@ -1,8 +1,8 @@
 import java.util.Hashtable;
 
-// Object locks in every state the run-time gives them: thin, inflated by re-entry (which goes
-// back to thin at its last release), kept inflated by a thread blocked entering or waiting; and
-// Hashtable under them. Nothing printed depends on the order the threads ran in.
+// Object locks in every state the run-time gives them: thin, inflated by re-entry, by a thread
+// blocked entering or by a wait; and Hashtable under them. Nothing printed depends on the order
+// the threads ran in.
 public class Locks {
     public static void main(String[] args) throws Exception {
         reentry();
@@ -196,8 +196,8 @@ public class Locks {
         int woken;
     }
 
-    // A waiter on a lock that went back to thin, one on a lock held twice across its wait, and
-    // notifyAll waking many on one lock; a timed wait returns holding the lock.
+    // A waiter on a lock inflated and released before, one on a lock held twice across its wait,
+    // and notifyAll waking many on one lock; a timed wait returns holding the lock.
     static void waitAndNotify() throws Exception {
         final Box box = new Box();
         synchronized (box) {
