@@ -816,26 +816,31 @@ void ImagePass::WriteInitialiserTable(BuiltImage* out) {
 }
 
 // The UTF-16 pool, then every String (pointing into it) and the constant-string table, whose
-// address is returned; *string_objects gets the addresses of the Strings.
+// address is returned; *string_objects gets the addresses of the Strings. Each String's units
+// start on a word, as a char[]'s elements do: the compare of a literal with a String made at
+// run time (a Hashtable key) then takes two units a load.
 uint32_t ImagePass::WriteStrings(std::set<uint32_t>* string_objects) {
   std::map<uint32_t, const std::u16string*> by_address;
+  auto word_units = [](const std::u16string& text) { return (uint32_t(text.size()) + 1) & ~1u; };
   uint32_t pool_units = 0;
   for (const auto& [text, address] : strings_) {
     by_address[address] = &text;
-    pool_units += uint32_t(text.size());
+    pool_units += word_units(text);
   }
   uint32_t pool = writer_.AllocateData(2 * pool_units);
   uint32_t unit_at = pool;
   uint32_t constant_table = NewArrayObject(TypeRecordOf("[Ljava.lang.String;"), kStringTableLength, 4);
   std::vector<uint32_t> heads(kStringTableLength, 0);
   for (const auto& [address, text] : by_address) {
+    const uint32_t first = unit_at;
     for (char16_t u : *text) {
       writer_.WriteHalf(unit_at, u);
       unit_at += 2;
     }
+    unit_at = first + 2 * word_units(*text);
     uint32_t bucket = uint32_t(StringHash(*text)) & (kStringTableLength - 1);
     writer_.WriteWord(address + offsetof(StringObject, value), 0);
-    writer_.WriteWord(address + offsetof(StringObject, offset), unit_at - 2 * uint32_t(text->size()));
+    writer_.WriteWord(address + offsetof(StringObject, offset), first);
     writer_.WriteWord(address + offsetof(StringObject, count), uint32_t(text->size()));
     writer_.WriteWord(address + offsetof(StringObject, next_interned), heads[bucket]);
     writer_.WriteByte(address + offsetof(StringObject, interned), 1);

@@ -149,7 +149,8 @@ struct ThreadObject {
 static_assert(offsetof(ThreadObject, vm_thread) == 12);
 static_assert(offsetof(ThreadObject, target) == 16);
 
-// An inflated lock.
+// An inflated lock. pad stays 0: the assembly reads the flags and the count as one word (the
+// count in its upper half).
 struct Monitor {
   ObjectHeader header;
   uint8_t flags;         // +12 kMonitorOwned, kMonitorRaised

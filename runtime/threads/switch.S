@@ -116,17 +116,19 @@ mivo_rt_call_c:
 
 @ monitorenter and monitorexit of compiled code. A free lock word takes the current thread, and
 @ the current thread's own thin lock is freed, right here. So is an inflated lock (a Monitor in
-@ the lock word) that nobody owns, or that this thread owns, entered and left again; and its
-@ complete release when nobody waits to enter, the owner's priority was not raised through it,
-@ it is the newest monitor the thread owns and no other thread wants the processor (the test of
-@ OthersWantProcessor, so a release that would yield still yields, through C++). Everything
-@ else (null, an image object's slot, a thin lock to inflate, another thread's lock, the
-@ release that hands over, lowers a priority or yields) goes to C++ through the glue. A lock word
-@ that is neither 0 nor odd holds a VmThread or a Monitor: a word whose type is the running
-@ thread's is a thread. The loads and stores need no atomic instruction: green threads switch
-@ only inside calls of the run-time, so no other thread runs between them, and the host's timer
-@ only sets a flag. Like the glue, these keep r0-r3 (parked on the stack while in use). The
-@ lock word is the object's word at +8 (monitor.cpp asserts it).
+@ the lock word) that nobody owns, or that this thread owns, entered and left again. The exit
+@ takes only the newest monitor the thread owns; its complete release is made here when nobody
+@ waits to enter, the owner's priority was not raised through it and no other thread wants the
+@ processor (the test of OthersWantProcessor, so a release that would yield still yields,
+@ through C++). Everything else (null, an image object's slot, a thin lock to inflate, another
+@ thread's lock, the release that hands over, lowers a priority or yields) goes to C++ through
+@ the glue. A lock word that is neither 0 nor odd holds a VmThread or a Monitor: a word whose
+@ type is the running thread's is a thread. A Monitor's
+@ flags and count are read as one word, the count in the upper half (records.h keeps the byte
+@ between them 0). The loads and stores need no atomic instruction: green threads switch only
+@ inside calls of the run-time, so no other thread runs between them, and the host's timer only
+@ sets a flag. Like the glue, these keep r0-r3 (parked on the stack while in use). The lock word
+@ is the object's word at +8 (monitor.cpp asserts it).
         .global VmRuntime_monitorEnter
         .type VmRuntime_monitorEnter, %function
 VmRuntime_monitorEnter:
@@ -189,31 +191,23 @@ VmRuntime_monitorExit:
         str     r1, [r0, #8]
         ldmia   sp!, {r1-r3}
         bx      lr
-1:      tst     r1, #1
+        @ The newest monitor this thread owns (the head of its list, neither 0 nor odd): so a
+        @ Monitor, and this thread its owner. Any other word goes to C++.
+1:      ldr     r2, [r12, #VT_OWNED_MONITORS]
+        cmp     r2, r1
         bne     7f
         cmp     r1, #0
         beq     7f
-        ldr     r2, [r1]
-        ldr     r3, [r12]
-        cmp     r2, r3
-        beq     7f
-        ldr     r2, [r1, #MONITOR_OWNER]
-        cmp     r2, r12
-        bne     7f
-        ldrsh   r2, [r1, #MONITOR_COUNT]
-        subs    r2, r2, #1
-        bmi     2f
-        strh    r2, [r1, #MONITOR_COUNT]
+        ldr     r2, [r1, #MONITOR_FLAGS]
+        subs    r3, r2, #0x10000
+        bcc     2f
+        str     r3, [r1, #MONITOR_FLAGS]        @ entered again: one count less
         ldmia   sp!, {r1-r3}
         bx      lr
-2:      ldrb    r2, [r1, #MONITOR_FLAGS]
-        tst     r2, #MONITOR_RAISED
+2:      tst     r2, #MONITOR_RAISED
         bne     7f
         ldr     r3, [r1, #MONITOR_ENTRY_QUEUE]
         cmp     r3, #0
-        bne     7f
-        ldr     r3, [r12, #VT_OWNED_MONITORS]
-        cmp     r3, r1
         bne     7f
         @ OthersWantProcessor: a pending signal, another thread at the ready queue's head, or an
         @ equal or higher one right behind this thread.

@@ -7,7 +7,8 @@ package java.util;
  * table's monitor; the enumerators take no lock and keep the bucket array they started with.
  * A plain Hashtable grows without calling its synchronized rehash (entering the monitor again
  * would inflate the lock for the table's life); a subclass's put still calls rehash, which it may
- * override.
+ * override. get, containsKey and put walk the chain each in its own body: the call of a shared
+ * finder cost a get some 20 of its 250 instructions.
  * The virtual slots after Object's follow the declaration order: size (3) to clear (13).
  */
 public class Hashtable {
@@ -68,12 +69,23 @@ public class Hashtable {
     }
 
     public synchronized boolean containsKey(Object key) {
-        return find(key, key.hashCode()) != null;
+        int h = key.hashCode();
+        for (HashtableEntry e = table[(h * MULTIPLIER) >>> shift]; e != null; e = e.next) {
+            if (e.hash == h && e.key.equals(key)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     public synchronized Object get(Object key) {
-        HashtableEntry e = find(key, key.hashCode());
-        return e == null ? null : e.value;
+        int h = key.hashCode();
+        for (HashtableEntry e = table[(h * MULTIPLIER) >>> shift]; e != null; e = e.next) {
+            if (e.hash == h && e.key.equals(key)) {
+                return e.value;
+            }
+        }
+        return null;
     }
 
     protected synchronized void rehash() {
@@ -104,11 +116,12 @@ public class Hashtable {
             throw new NullPointerException();
         }
         int h = key.hashCode();  // a null key: NullPointerException
-        HashtableEntry found = find(key, h);
-        if (found != null) {
-            Object old = found.value;
-            found.value = value;
-            return old;
+        for (HashtableEntry e = table[(h * MULTIPLIER) >>> shift]; e != null; e = e.next) {
+            if (e.hash == h && e.key.equals(key)) {
+                Object old = e.value;
+                e.value = value;
+                return old;
+            }
         }
         if (count >= threshold) {
             if ("java.util.Hashtable".equals(getClass().getName())) {
@@ -161,16 +174,6 @@ public class Hashtable {
             }
         }
         return sb.append('}').toString();
-    }
-
-    /** The entry whose stored hash and key match; h is the key's hash, taken once by the caller. */
-    private HashtableEntry find(Object key, int h) {
-        for (HashtableEntry e = table[(h * MULTIPLIER) >>> shift]; e != null; e = e.next) {
-            if (e.hash == h && e.key.equals(key)) {
-                return e;
-            }
-        }
-        return null;
     }
 
     private int bucket(int h) {
