@@ -25,6 +25,37 @@ namespace {
 // A synchronized body's entry tests and its call out of line, as bytecode bytes for the
 // estimate of the caller's code.
 constexpr uint32_t kLockedEntryBytecode = 16;
+
+// Whether an int compare of the body (ifeq .. if_icmple) has only constant operands, as where
+// the call passes a constant its body tests (Character.digit's radix 10 against 2 and 36);
+// *taken: whether it branches. Such a compare needs no code, and the way it never takes none.
+bool ConstantOutcome(const OperandStack& stack, int op, bool* taken) {
+  if (op < kOp_ifeq || op > kOp_if_icmple) return false;
+  const bool two = op >= kOp_if_icmpeq;
+  const StackSlot& x = stack.Peek(two ? 1 : 0);
+  if (x.kind != kConstant || (two && stack.Peek(0).kind != kConstant)) return false;
+  const int32_t a = x.value, b = two ? stack.Peek(0).value : 0;
+  switch ((op - kOp_ifeq) % 6) {  // the if<cond> and if_icmp<cond> rows each run EQ .. LE
+    case 0: *taken = a == b; break;
+    case 1: *taken = a != b; break;
+    case 2: *taken = a < b; break;
+    case 3: *taken = a >= b; break;
+    case 4: *taken = a > b; break;
+    default: *taken = a <= b; break;
+  }
+  return true;
+}
+
+// A body none of whose steps calls (or may call) another method or routine: every register a
+// value below its own operands is in stays that value's through the body.
+bool CallsNothing(const InlineBody& body) {
+  if (body.locked) return false;
+  for (const InlineStep& step : body.steps) {
+    const int op = step.opcode;
+    if (op == kOp_invokestatic || op == kOp_athrow || op == kOp_aastore || op == kOutOfLineStep) return false;
+  }
+  return true;
+}
 }  // namespace
 
 bool Translator::CanInline(const Callee& callee) {
@@ -115,9 +146,13 @@ Status Translator::InlineStraightStep(const InlineStep& step, int base) {
 }
 
 // A body with branches. Its labels have no stack-map frame, so every way into one must find the
-// same state, and the rules keep it so: no value below the body is left in a scratch register
-// (those go home first; the body only reads its arguments, through copies, and stores into no
-// local), the body's own stack is empty at every label (the environment takes no other body),
+// same state, and the rules keep it so: the values below the body's own stack (its arguments
+// and what lies under them) are where they were at its start (the body only reads its
+// arguments, through copies, and stores into no local; a body that calls something sends
+// those in scratch registers home first, since a call on one way would spill them on that way
+// alone, and one that calls nothing is checked at each label: a register shortage that spilled
+// one of them fails the translation, which is made again with them sent home first), the
+// body's own stack is empty at every label (the environment takes no other body),
 // each return puts the result into one register chosen here and jumps to the common end, and
 // at a label the facts are those of the body's start, less those about fields where a way into
 // it passed a call or a field store. A throw arm ends in its athrow and joins nothing.
@@ -135,9 +170,22 @@ Status Translator::InlineStraightStep(const InlineStep& step, int base) {
 // the copy's end with the result in the same register.
 Status Translator::InlineBranchingSteps(const Callee& callee, int base, const ResultTest* test) {
   const InlineBody& body = *callee.inline_body;
+  const bool keep_scratch = inline_scratch_allowed_ && CallsNothing(body);
+  std::vector<StackSlot> below;  // with keep_scratch: as every label must find them
   for (int i = 0; i < stack_.depth(); ++i) {
-    if (stack_[i].kind == kInScratch) COMPILER_TRY(Spill(i));
+    if (keep_scratch) {
+      below.push_back(stack_[i]);
+    } else if (stack_[i].kind == kInScratch) {
+      COMPILER_TRY(Spill(i));
+    }
   }
+  auto moved_below = [&]() {
+    for (size_t i = 0; i < below.size(); ++i) {
+      const StackSlot& now = stack_[static_cast<int>(i)];
+      if (now.kind != below[i].kind || now.value != below[i].value) return true;
+    }
+    return false;
+  };
   ForgetStoredField();
   const int arguments_end = stack_.depth();
   temp_registers_ = 0;
@@ -189,6 +237,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   bool end_waits = false;
   bool end_waits_killed = false;
   auto join = [&](size_t label) -> Status {
+    if (moved_below()) return RetryWithout(Retry::kInlineScratch);
     const bool facts_lost = killed_into[label] || (reachable && killed);
     uint32_t bound = 0;
     COMPILER_TRY(BindLabel(label_homes[label], &bound));
@@ -264,6 +313,19 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     temp_registers_ = 0;
     stack_.ReleasePopped();
     const int op = step.opcode;
+    bool taken = false;
+    if (ConstantOutcome(stack_, op, &taken)) {
+      stack_.Drop(BranchOperands(op));
+      if (!taken) continue;
+      // Taken always: a goto.
+      if (test != nullptr) {
+        COMPILER_TRY(leave(resolved(static_cast<size_t>(step.target))));
+      } else {
+        COMPILER_TRY(jump(kAl, static_cast<size_t>(step.target)));
+        reachable = false;
+      }
+      continue;
+    }
     if (IsConditionalBranch(op)) {
       const int operands = BranchOperands(op);
       Condition cond = kAl;
@@ -348,7 +410,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
         COMPILER_TRY(ArrayOp(op));
         break;
       case kOp_aastore:
-        COMPILER_TRY(ReferenceArrayStore());
+        COMPILER_TRY(ReferenceArrayStore(static_cast<uint32_t>(step.value)));
         killed = true;
         break;
       case kOp_arraylength:
@@ -384,8 +446,10 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     known_lengths_ = entry_known_lengths;
     ForgetFieldFacts();
     ForgetStoredField();
-    if (result_type == 0) result_type = callee.return_type;
   }
+  // A body whose every return a constant compare cut off (charAt of a constant index below 0
+  // always throws) still leaves its result on the stack as the call would: no way reaches here.
+  if (result_type == 0 && test == nullptr) result_type = callee.return_type;
   stack_.TruncateTo(base);
   if (result_type != 0) stack_.PushScratch(result, result_type);
   return Status::Ok();

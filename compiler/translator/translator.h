@@ -187,6 +187,9 @@ struct InlineStep {
   int32_t value = 0;
   int32_t target = -1;  // a branch: the step it lands on
   FieldAccess field;    // getfield, putfield
+  // aastore: value is the address of Object[]'s class where the array is a field declared
+  // Object[] (a Vector's elementData), 0 otherwise: an array of exactly that class takes any
+  // reference, so only its class is tested before the store (ReferenceArrayStore).
   // invokestatic: a static native; athrow: `new E; dup; invokespecial E.<init>()V; athrow` with
   // the class of E, the static initialiser making it calls first (or null) and the constructor.
   Callee callee;
@@ -328,7 +331,7 @@ struct MethodState {
   bool lr_flag_ = false;
   // Why this translation failed, where CompileMethod's ladder answers the failure by translating
   // the method again with one choice fewer (kNone: any other failure, or none).
-  enum class Retry : uint8_t { kNone, kLrTaken, kStretchBroken, kHeldLocalInTheWay, kInlineStack, kEntryChecks, kHeldLength };
+  enum class Retry : uint8_t { kNone, kLrTaken, kStretchBroken, kHeldLocalInTheWay, kInlineStack, kEntryChecks, kHeldLength, kInlineScratch };
   Retry retry_ = Retry::kNone;
   // Short-lived int locals (short_lived_locals.h) whose value a scratch register holds, from the
   // store that starts a run to its last load: the local's home is that register meanwhile
@@ -780,7 +783,9 @@ class Translator : public EmitterClient, private MethodState {
   Status FieldOp(int op, uint16_t index);
   Status InitCheck(uint32_t* entry);
   Status ArrayOp(int op);
-  Status ReferenceArrayStore();  // aastore
+  // aastore; object_array_class: Object[]'s class where the array is likely exactly one (else 0).
+  Status ReferenceArrayStore(uint32_t object_array_class = 0);
+  Status FinishReferenceStore(const MemOperand& at, int live);
   Status ArrayLength();
   // Held lengths (held_lengths.h): at decoded instruction `next`, the length loaded where a
   // loop starts, and the register given back after its closing branch.
@@ -856,6 +861,10 @@ class Translator : public EmitterClient, private MethodState {
   // with them).
   int inline_stack_ = 0;
   int inline_stack_wanted_ = 0;
+  // A body with branches that calls nothing leaves the values below its operands in the scratch
+  // registers they are in (InlineBranchingSteps); a translation where a register shortage moved
+  // one of them inside such a body is redone with them spilled first.
+  bool inline_scratch_allowed_ = true;
   // Fails the translation for one of the ladder's reasons (retry_), with the text a method that
   // fails for good would show.
   Status RetryWithout(Retry reason);
