@@ -46,16 +46,6 @@ bool ConstantOutcome(const OperandStack& stack, int op, bool* taken) {
   return true;
 }
 
-// A body none of whose steps calls (or may call) another method or routine: every register a
-// value below its own operands is in stays that value's through the body.
-bool CallsNothing(const InlineBody& body) {
-  if (body.locked) return false;
-  for (const InlineStep& step : body.steps) {
-    const int op = step.opcode;
-    if (op == kOp_invokestatic || op == kOp_athrow || op == kOp_aastore || op == kOutOfLineStep) return false;
-  }
-  return true;
-}
 }  // namespace
 
 bool Translator::CanInline(const Callee& callee) {
@@ -146,13 +136,9 @@ Status Translator::InlineStraightStep(const InlineStep& step, int base) {
 }
 
 // A body with branches. Its labels have no stack-map frame, so every way into one must find the
-// same state, and the rules keep it so: the values below the body's own stack (its arguments
-// and what lies under them) are where they were at its start (the body only reads its
-// arguments, through copies, and stores into no local; a body that calls something sends
-// those in scratch registers home first, since a call on one way would spill them on that way
-// alone, and one that calls nothing is checked at each label: a register shortage that spilled
-// one of them fails the translation, which is made again with them sent home first), the
-// body's own stack is empty at every label (the environment takes no other body),
+// same state, and the rules keep it so: no value below the body is left in a scratch register
+// (those go home first; the body only reads its arguments, through copies, and stores into no
+// local), the body's own stack is empty at every label (the environment takes no other body),
 // each return puts the result into one register chosen here and jumps to the common end, and
 // at a label the facts are those of the body's start, less those about fields where a way into
 // it passed a call or a field store. A throw arm ends in its athrow and joins nothing.
@@ -170,22 +156,9 @@ Status Translator::InlineStraightStep(const InlineStep& step, int base) {
 // the copy's end with the result in the same register.
 Status Translator::InlineBranchingSteps(const Callee& callee, int base, const ResultTest* test) {
   const InlineBody& body = *callee.inline_body;
-  const bool keep_scratch = inline_scratch_allowed_ && CallsNothing(body);
-  std::vector<StackSlot> below;  // with keep_scratch: as every label must find them
   for (int i = 0; i < stack_.depth(); ++i) {
-    if (keep_scratch) {
-      below.push_back(stack_[i]);
-    } else if (stack_[i].kind == kInScratch) {
-      COMPILER_TRY(Spill(i));
-    }
+    if (stack_[i].kind == kInScratch) COMPILER_TRY(Spill(i));
   }
-  auto moved_below = [&]() {
-    for (size_t i = 0; i < below.size(); ++i) {
-      const StackSlot& now = stack_[static_cast<int>(i)];
-      if (now.kind != below[i].kind || now.value != below[i].value) return true;
-    }
-    return false;
-  };
   ForgetStoredField();
   const int arguments_end = stack_.depth();
   temp_registers_ = 0;
@@ -237,7 +210,6 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   bool end_waits = false;
   bool end_waits_killed = false;
   auto join = [&](size_t label) -> Status {
-    if (moved_below()) return RetryWithout(Retry::kInlineScratch);
     const bool facts_lost = killed_into[label] || (reachable && killed);
     uint32_t bound = 0;
     COMPILER_TRY(BindLabel(label_homes[label], &bound));
@@ -283,6 +255,12 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     }
     return (body.steps[label].value != 0) == (test->opcode == kOp_ifne) ? kToTarget : end;
   };
+  // A goto to step `label`: under the test, where a return of a constant there sends it.
+  auto go_always = [&](size_t label) -> Status {
+    if (test != nullptr) return leave(resolved(label));
+    reachable = false;
+    return jump(kAl, label);
+  };
   // An arm left for after the epilogue: its constructor's call counts where it was, as in line.
   auto place_cold = [&](size_t k) {
     const Callee& init = cold[k]->step->callee;
@@ -316,14 +294,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     bool taken = false;
     if (ConstantOutcome(stack_, op, &taken)) {
       stack_.Drop(BranchOperands(op));
-      if (!taken) continue;
-      // Taken always: a goto.
-      if (test != nullptr) {
-        COMPILER_TRY(leave(resolved(static_cast<size_t>(step.target))));
-      } else {
-        COMPILER_TRY(jump(kAl, static_cast<size_t>(step.target)));
-        reachable = false;
-      }
+      if (taken) COMPILER_TRY(go_always(static_cast<size_t>(step.target)));  // a goto
       continue;
     }
     if (IsConditionalBranch(op)) {
@@ -360,12 +331,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     }
     switch (op) {
       case kOp_goto:
-        if (test != nullptr) {
-          COMPILER_TRY(leave(resolved(static_cast<size_t>(step.target))));
-        } else {
-          COMPILER_TRY(jump(kAl, static_cast<size_t>(step.target)));
-          reachable = false;
-        }
+        COMPILER_TRY(go_always(static_cast<size_t>(step.target)));
         break;
       case kOp_ireturn:
       case kOp_areturn: {

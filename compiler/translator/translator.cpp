@@ -127,7 +127,6 @@ Status Translator::CompileMethod(const MethodSource& method) {
     arms_allowed_ = true;
     entry_checks_allowed_ = true;
     held_lengths_allowed_ = true;
-    inline_scratch_allowed_ = true;
     hold_registers_allowed_ = 0xF;
     inline_allowed_ = true;
     inlined_any_ = false;
@@ -155,10 +154,6 @@ Status Translator::CompileMethod(const MethodSource& method) {
       // A call inside a loop that held its length: every length is read at each use again
       // (before the deeper operand stack, which that call may want next).
       held_lengths_allowed_ = false;
-      COMPILER_TRY(driver.TranslateAgain(&status));
-    }
-    if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kInlineScratch) {
-      inline_scratch_allowed_ = false;
       COMPILER_TRY(driver.TranslateAgain(&status));
     }
     if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kInlineStack) {
@@ -251,7 +246,6 @@ Status Translator::RetryWithout(Retry reason) {
     case Retry::kInlineStack: return Status::Error("inline bodies want a larger operand stack");
     case Retry::kEntryChecks: return Status::Error("a loop's entry checks were not placed");
     case Retry::kHeldLength: return Status::Error("a call inside a loop that holds its length");
-    case Retry::kInlineScratch: return Status::Error("an inline body moved a value below its operands");
     case Retry::kNone: break;
   }
   return Status::Error("internal error");

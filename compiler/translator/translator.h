@@ -331,7 +331,7 @@ struct MethodState {
   bool lr_flag_ = false;
   // Why this translation failed, where CompileMethod's ladder answers the failure by translating
   // the method again with one choice fewer (kNone: any other failure, or none).
-  enum class Retry : uint8_t { kNone, kLrTaken, kStretchBroken, kHeldLocalInTheWay, kInlineStack, kEntryChecks, kHeldLength, kInlineScratch };
+  enum class Retry : uint8_t { kNone, kLrTaken, kStretchBroken, kHeldLocalInTheWay, kInlineStack, kEntryChecks, kHeldLength };
   Retry retry_ = Retry::kNone;
   // Short-lived int locals (short_lived_locals.h) whose value a scratch register holds, from the
   // store that starts a run to its last load: the local's home is that register meanwhile
@@ -861,10 +861,6 @@ class Translator : public EmitterClient, private MethodState {
   // with them).
   int inline_stack_ = 0;
   int inline_stack_wanted_ = 0;
-  // A body with branches that calls nothing leaves the values below its operands in the scratch
-  // registers they are in (InlineBranchingSteps); a translation where a register shortage moved
-  // one of them inside such a body is redone with them spilled first.
-  bool inline_scratch_allowed_ = true;
   // Fails the translation for one of the ladder's reasons (retry_), with the text a method that
   // fails for good would show.
   Status RetryWithout(Retry reason);
