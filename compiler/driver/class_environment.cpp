@@ -172,13 +172,17 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
     if (owner->is_interface()) {
       out->interface_class = owner->address;
       SoleImplementation(owner, m.name, m.signature, out);
-    } else if (!(owner->flags & kClassAbstract)) {
-      // A receiver of exactly the method's class runs this method, whatever its subclasses do:
-      // a small synchronized one stands in for the call behind a test of that class.
-      const InlineBody* body = BodyOfCallee(owner, m.method.i, out);
+    } else {
+      // A receiver of exactly the class the call names runs this method, whatever its subclasses
+      // do (the named class declares it or inherits it): a small synchronized one stands in for
+      // the call behind a test of that class. The declaring class would be the wrong one to test
+      // where the call names a subclass (Stack's addElement): no receiver of the call has it.
+      const loader::RuntimeClass* named = definer_->classes().Get(m.named_class);
+      const InlineBody* body =
+          named != nullptr && !(named->flags & kClassAbstract) ? BodyOfCallee(owner, m.method.i, out) : nullptr;
       if (body != nullptr && body->locked) {
         out->inline_body = body;
-        out->inline_class = owner->address;
+        out->inline_class = named->address;
       }
     }
   } else if (!out->class_new_instance) {

@@ -133,6 +133,8 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
   std::vector<uint32_t> step_pcs;
   std::vector<int> depths;  // the body's own stack before each step (-1: only branches reach it)
   int depth = 0;
+  // By stack position: Object[]'s class where the value there is a field declared Object[].
+  std::vector<uint32_t> object_arrays(info.max_stack + 1u, 0);
   bool returns = false;
   for (size_t k = 0; k < code.size(); ++k) {
     const loader::BytecodeInstruction& in = code[k];
@@ -155,6 +157,7 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
       step.value = in.value;
     } else if (op == kOp_getfield || op == kOp_putfield) {
       if (!Field(cls, in.index, op == kOp_putfield, &step.field)) return false;
+      if (op == kOp_getfield && depth > 0) object_arrays[depth - 1] = ObjectArrayField(cls, in.index);
     } else if (IsConditionalBranch(op) || op == kOp_goto) {
       const uint32_t target = static_cast<uint32_t>(static_cast<int32_t>(in.pc) + in.branch);
       if (in.branch <= 0) return false;  // forward only: no loop
@@ -172,6 +175,7 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
     } else if (locked && (op == kOp_aaload || op == kOp_aastore || op == kOp_arraylength)) {
       effect = op == kOp_aaload ? -1 : op == kOp_aastore ? -3 : 0;
       if (op == kOp_aastore) first_store = std::min(first_store, out->steps.size());
+      if (op == kOp_aastore && depth >= 3) step.value = static_cast<int32_t>(object_arrays[depth - 3]);
     } else if (locked && (op == kOp_invokespecial || op == kOp_invokevirtual || op == kOp_new)) {
       // Another method called (it may switch threads, which the copy must not) or a throw arm
       // (made as the method makes it, under its lock): the whole call, out of line.
@@ -216,7 +220,10 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
     step_pcs.push_back(in.pc);
     depths.push_back(depth);
     depth = std::max(depth, 0) + effect;
-    if (depth < 0) return false;
+    if (depth < 0 || static_cast<size_t>(depth) >= object_arrays.size()) return false;
+    // Every step that leaves a value leaves it on top, and only a getfield's may be a known array.
+    const bool pops_only = IsConditionalBranch(op) || ends || op == kOp_putfield || op == kOp_aastore;
+    if (!pops_only && op != kOp_getfield && depth > 0) object_arrays[depth - 1] = 0;
     out->steps.push_back(step);
     if (ends) depth = -1;  // what follows is reached by branches alone
   }
@@ -284,6 +291,15 @@ bool InlineBodies::ThrowArm(loader::RuntimeClass* cls, const std::vector<loader:
 }
 
 // An instance field of one word as the callee's own code reaches it (resolved from its class).
+uint32_t InlineBodies::ObjectArrayField(loader::RuntimeClass* cls, uint16_t index) {
+  loader::FieldHandle f;
+  if (!definer_->resolver().ResolveField(cls, index, false, &f).ok()) return 0;
+  const int16_t type = f.info().type;
+  if (type >= mivo::kTypeBoolean && type <= mivo::kTypeLong) return 0;
+  const loader::RuntimeClass* declared = definer_->classes().Get(static_cast<loader::ClassId>(type));
+  return declared != nullptr && declared->name == "[Ljava.lang.Object;" ? declared->address : 0;
+}
+
 bool InlineBodies::Field(loader::RuntimeClass* cls, uint16_t index, bool put, FieldAccess* out) {
   loader::FieldHandle f;
   if (!definer_->resolver().ResolveField(cls, index, false, &f).ok()) return false;

@@ -65,6 +65,8 @@ class InlineBodies {
   const InlineBody* EmptyConstructor(loader::RuntimeClass* cls, const loader::MethodInfo& info);
   bool Build(loader::RuntimeClass* cls, const loader::MethodInfo& info, InlineBody* out);
   bool Field(loader::RuntimeClass* cls, uint16_t index, bool put, FieldAccess* out);
+  // Object[]'s class when the field is declared Object[] (and resolves), else 0.
+  uint32_t ObjectArrayField(loader::RuntimeClass* cls, uint16_t index);
   // A throw arm starting at decoded instruction k: *out the athrow step taking its four.
   bool ThrowArm(loader::RuntimeClass* cls, const std::vector<loader::BytecodeInstruction>& code, size_t k,
                 InlineStep* out);

@@ -345,7 +345,7 @@ Status FieldArrayFamily::ElementStoreTarget(int* local) {
 // ArrayStoreException. The operands sit where the routine takes them (r0 array, r1 index, r2
 // value) before the checks, so both roads leave the same stack; r3, ip and lr are free then, as
 // they are at any call.
-Status Translator::ReferenceArrayStore() {
+Status Translator::ReferenceArrayStore(uint32_t object_array_class) {
   const int value = stack_.depth() - 1, index_slot = value - 1, array_slot = value - 2;
   // aconst_null fits any reference array: a plain element store, no call.
   const Slot& v = stack_[value];
@@ -371,11 +371,21 @@ Status Translator::ReferenceArrayStore() {
   constexpr uint32_t kComponent = offsetof(ClassObject, super_class);
   COMPILER_TRY(emitter_.EnsureRoom(48));  // through the call: its map names its place
   Condition unsure = kAl;
+  if (object_array_class != 0) {
+    // An array of exactly Object[]'s class takes any reference: its class alone is tested, and
+    // any other array (a subclass's narrower one) is left to the routine's whole check.
+    COMPILER_TRY(emitter_.LoadLiteral(lr, object_array_class, LiteralKind::kObject));
+  }
   if (!value_non_null) {
     COMPILER_TRY(emitter_.Emit(DataImmediate(kAl, kCmp, r2, 0, 0)));
     unsure = kNe;
   }
   COMPILER_TRY(emitter_.Emit(Transfer(unsure, kLdr, r0, r3, offsetof(ObjectHeader, type_record), true)));
+  if (object_array_class != 0) {
+    COMPILER_TRY(emitter_.Emit(Transfer(unsure, kLdr, r3, r3, kClassOf, true)));
+    COMPILER_TRY(emitter_.Emit(Word(unsure, kCmp, r3, 0, RegisterOperand(lr))));
+    return FinishReferenceStore(at, live);
+  }
   COMPILER_TRY(emitter_.Emit(Transfer(unsure, kLdr, r3, r3, kClassOf, true)));
   COMPILER_TRY(emitter_.Emit(Transfer(unsure, kLdr, r3, r3, kComponent, true)));
   COMPILER_TRY(emitter_.Emit(Transfer(unsure, kLdr, r2, lr, offsetof(ObjectHeader, type_record), true)));
@@ -383,6 +393,12 @@ Status Translator::ReferenceArrayStore() {
   COMPILER_TRY(emitter_.Emit(Word(unsure, kCmp, lr, 0, RegisterOperand(r3))));  // the component itself
   COMPILER_TRY(emitter_.Emit(Transfer(kNe, kLdr, r3, r3, kComponent, true)));  // Object's superclass is 0
   COMPILER_TRY(emitter_.Emit(DataImmediate(kNe, kCmp, r3, 0, 0)));
+  return FinishReferenceStore(at, live);
+}
+
+// The flags say EQ where the element fits: stored here, else the routine checks and stores or
+// throws.
+Status Translator::FinishReferenceStore(const MemOperand& at, int live) {
   COMPILER_TRY(emitter_.Emit(Transfer(kEq, kStr, at.base, r2, at.offset, at.add)));
   COMPILER_TRY(RecordCallSite(emitter_.position() + 4, live));
   COMPILER_TRY(emitter_.CallRuntime(kNe, routines_.store_array_element));

@@ -25,6 +25,27 @@ namespace {
 // A synchronized body's entry tests and its call out of line, as bytecode bytes for the
 // estimate of the caller's code.
 constexpr uint32_t kLockedEntryBytecode = 16;
+
+// Whether an int compare of the body (ifeq .. if_icmple) has only constant operands, as where
+// the call passes a constant its body tests (Character.digit's radix 10 against 2 and 36);
+// *taken: whether it branches. Such a compare needs no code, and the way it never takes none.
+bool ConstantOutcome(const OperandStack& stack, int op, bool* taken) {
+  if (op < kOp_ifeq || op > kOp_if_icmple) return false;
+  const bool two = op >= kOp_if_icmpeq;
+  const StackSlot& x = stack.Peek(two ? 1 : 0);
+  if (x.kind != kConstant || (two && stack.Peek(0).kind != kConstant)) return false;
+  const int32_t a = x.value, b = two ? stack.Peek(0).value : 0;
+  switch ((op - kOp_ifeq) % 6) {  // the if<cond> and if_icmp<cond> rows each run EQ .. LE
+    case 0: *taken = a == b; break;
+    case 1: *taken = a != b; break;
+    case 2: *taken = a < b; break;
+    case 3: *taken = a >= b; break;
+    case 4: *taken = a > b; break;
+    default: *taken = a <= b; break;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Translator::CanInline(const Callee& callee) {
@@ -237,6 +258,12 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     }
     return (body.steps[label].value != 0) == (test->opcode == kOp_ifne) ? kToTarget : end;
   };
+  // A goto to step `label`: under the test, where a return of a constant there sends it.
+  auto go_always = [&](size_t label) -> Status {
+    if (test != nullptr) return leave(resolved(label));
+    reachable = false;
+    return jump(kAl, label);
+  };
   // An arm left for after the epilogue: its constructor's call counts where it was, as in line.
   auto place_cold = [&](size_t k) {
     const Callee& init = cold[k]->step->callee;
@@ -269,6 +296,12 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     const int op = step.opcode;
     // The body's compares read their operands where they are, with no yield between.
     if (!LeavesKeptLoads(op, static_cast<int32_t>(step.target) - static_cast<int32_t>(k), true)) ForgetKeptLoads();
+    bool taken = false;
+    if (ConstantOutcome(stack_, op, &taken)) {
+      stack_.Drop(BranchOperands(op));
+      if (taken) COMPILER_TRY(go_always(static_cast<size_t>(step.target)));  // a goto
+      continue;
+    }
     if (IsConditionalBranch(op)) {
       const int operands = BranchOperands(op);
       Condition cond = kAl;
@@ -303,12 +336,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     }
     switch (op) {
       case kOp_goto:
-        if (test != nullptr) {
-          COMPILER_TRY(leave(resolved(static_cast<size_t>(step.target))));
-        } else {
-          COMPILER_TRY(jump(kAl, static_cast<size_t>(step.target)));
-          reachable = false;
-        }
+        COMPILER_TRY(go_always(static_cast<size_t>(step.target)));
         break;
       case kOp_ireturn:
       case kOp_areturn: {
@@ -353,7 +381,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
         COMPILER_TRY(ArrayOp(op));
         break;
       case kOp_aastore:
-        COMPILER_TRY(ReferenceArrayStore());
+        COMPILER_TRY(ReferenceArrayStore(static_cast<uint32_t>(step.value)));
         killed = true;
         break;
       case kOp_arraylength:
@@ -392,6 +420,9 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     ForgetKeptLoads();
     if (result_type == 0) result_type = callee.return_type;
   }
+  // A body whose every return a constant compare cut off (charAt of a constant index below 0
+  // always throws) still leaves its result on the stack as the call would: no way reaches here.
+  if (result_type == 0 && test == nullptr) result_type = callee.return_type;
   stack_.TruncateTo(base);
   if (result_type != 0) stack_.PushScratch(result, result_type);
   return Status::Ok();

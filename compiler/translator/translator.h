@@ -191,6 +191,9 @@ struct InlineStep {
   int32_t value = 0;
   int32_t target = -1;  // a branch: the step it lands on
   FieldAccess field;    // getfield, putfield
+  // aastore: value is the address of Object[]'s class where the array is a field declared
+  // Object[] (a Vector's elementData), 0 otherwise: an array of exactly that class takes any
+  // reference, so only its class is tested before the store (ReferenceArrayStore).
   // invokestatic: a static native; athrow: `new E; dup; invokespecial E.<init>()V; athrow` with
   // the class of E, the static initialiser making it calls first (or null) and the constructor.
   Callee callee;
@@ -797,7 +800,9 @@ class Translator : public EmitterClient, private MethodState {
   Status FieldOp(int op, uint16_t index);
   Status InitCheck(uint32_t* entry);
   Status ArrayOp(int op);
-  Status ReferenceArrayStore();  // aastore
+  // aastore; object_array_class: Object[]'s class where the array is likely exactly one (else 0).
+  Status ReferenceArrayStore(uint32_t object_array_class = 0);
+  Status FinishReferenceStore(const MemOperand& at, int live);
   Status ArrayLength();
   // Held lengths (held_lengths.h): at decoded instruction `next`, the length loaded where a
   // loop starts, and the register given back after its closing branch.

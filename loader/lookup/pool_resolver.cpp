@@ -99,6 +99,7 @@ inline Status PoolResolver::LinkMethod(RuntimeClass* from, uint32_t index, uint3
   }
   LOADER_TRY(CheckAccess(*from, *m.cls, m.info().flags));
   out->method = m;
+  out->named_class = cls->index;
   out->declaring_class = m.cls->index;
   out->flags = m.info().flags;
   out->slot = uint16_t(m.info().slot);

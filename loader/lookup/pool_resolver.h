@@ -16,6 +16,9 @@ namespace mivo::loader {
 struct ResolvedMethod {
   MethodHandle method;            // null for a substitute
   ClassId declaring_class = kNoClass;
+  // The class the Methodref names (the receiver's static type): the declaring class or one of
+  // its subclasses that inherits the method. kNoClass for a substitute.
+  ClassId named_class = kNoClass;
   uint32_t flags = 0;
   uint16_t name = 0;
   uint16_t signature = 0;
