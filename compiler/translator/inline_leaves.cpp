@@ -418,10 +418,11 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     ForgetFieldFacts();
     ForgetStoredField();
     ForgetKeptLoads();
-    if (result_type == 0) result_type = callee.return_type;
   }
-  // A body whose every return a constant compare cut off (charAt of a constant index below 0
-  // always throws) still leaves its result on the stack as the call would: no way reaches here.
+  // The call's result where no return of the body typed it: a synchronized body's call out of
+  // line leaves it, and a body whose every return a constant compare cut off (charAt of a
+  // constant index below 0 always throws) leaves it as the call would, though no way gets here.
+  // A tested body (never a synchronized one) leaves none: its compare branched instead.
   if (result_type == 0 && test == nullptr) result_type = callee.return_type;
   stack_.TruncateTo(base);
   if (result_type != 0) stack_.PushScratch(result, result_type);
