@@ -37,7 +37,9 @@ def check_version(java):
 def run(java, args, allow_failure=False, timeout=120):
     """Runs java ARGS; returns (stdout bytes, exit status). Raises ReferenceJvmError."""
     check_version(java)
-    command = [java] + list(args)
+    # No shared-memory performance file: with many JVMs at once one can find its file held by
+    # another and say so on standard output, inside the answer.
+    command = [java, "-XX:-UsePerfData"] + list(args)
     proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
     if not allow_failure:
         problems = []
