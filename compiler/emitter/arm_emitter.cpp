@@ -687,17 +687,21 @@ uint32_t ArmEmitter::BoundTarget(uint32_t target) const {
 Status ArmEmitter::EmitFarStubs() {
   for (size_t t = far_due_; t < far_.size(); t += 3) {
     COMPILER_TRY(EnsureRoom(kStubBytes));
+    // A stub is whole before its triple names it. A piece that ends inside it fails the try,
+    // and the method's next try (in a new piece, the cut stub's words dead) must find the
+    // triple still waiting: bound to the cut stub, its calls would jump through a target word
+    // the next code took.
+    if (position_ + kStubBytes > emit_limit_) return PieceOverrun();
+    const uint32_t stub = position_;
+    COMPILER_TRY(Emit(kStubLoadPc));
+    COMPILER_TRY(writer_->WriteCodeAddressWord(position_, far_[t], CodeAddressKind::kAbsolute));
+    position_ += 4;
     uint32_t chain = far_[t + 1];
-    uint32_t stub = 0;
-    COMPILER_TRY(BindHere(chain, &stub));
     far_[t + 1] = stub;
     stub_run_[t / 3] = InWindow(stub) ? WindowRun(stub) : 0;
     if (far_[t + 2] != 0) writer_->SetPatchValue(far_[t + 2], stub);
-    COMPILER_TRY(Emit(kStubLoadPc));
-    if (position_ + 4 > emit_limit_) return PieceOverrun();
-    COMPILER_TRY(writer_->WriteCodeAddressWord(position_, far_[t], CodeAddressKind::kAbsolute));
-    position_ += 4;
     far_due_ = t + 3;
+    if (IsOdd(chain)) COMPILER_TRY(InstallMethod(chain, stub));
   }
   return Status::Ok();
 }

@@ -515,6 +515,30 @@ TEST_P(EmitterTest, FarCallsGoThroughStubsThatLaterMethodsReuse) {
   EXPECT_EQ(e.position(), second + 4);
 }
 
+// A piece that ends between a stub's two words fails the try; the method's next try, in a
+// new piece right behind the cut stub, must not call through it (its target word is the new
+// piece's first instruction) but get a whole stub of its own.
+TEST_P(EmitterTest, AStubCutByThePieceEndIsNotUsedByTheNextTry) {
+  Begin();
+  const uint32_t far_routine = 0x00020000;
+  OK(e.EmitFarStubs());  // the error entries' stubs out of the way
+  OK(e.EndPiece());
+  OK(e.ReservePiece(kOwner, 8, 8));
+  OK(e.CallRuntime(kAl, far_routine));
+  Status cut = e.EmitFarStubs();
+  ASSERT_FALSE(cut.ok());
+  EXPECT_EQ(cut.message(), ArmEmitter::kPieceOverrun);
+  OK(e.EndPiece());
+  OK(e.ReservePiece(kOwner, 4096, 128));
+  const uint32_t retry = e.position();
+  OK(e.CallRuntime(kAl, far_routine));
+  OK(e.EmitFarStubs());
+  const uint32_t stub = Target(retry);
+  EXPECT_GT(stub, retry);
+  EXPECT_EQ(Word(stub), 0xE51FF004u);
+  EXPECT_EQ(Word(stub + 4), far_routine);
+}
+
 TEST_P(EmitterTest, StubOutOfReachGetsReplaced) {
   Begin();
   uint32_t stub_owner_base = kBase;
