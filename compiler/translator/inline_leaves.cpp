@@ -269,8 +269,19 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     const Callee& init = cold[k]->step->callee;
     if ((init.flags & kMethodMakesCalls) && init.in_unit) ++unit_calls_with_calls_;
   };
+  // A constant compare's goto waits: when every step up to its target makes no code (the way
+  // it never takes), control falls into the target instead of branching to the next instruction.
+  constexpr size_t kNoGoto = SIZE_MAX;
+  size_t goto_waits = kNoGoto;
   for (size_t k = 0; k < end; ++k) {
     const InlineStep& step = body.steps[k];
+    if (goto_waits == k) {
+      goto_waits = kNoGoto;
+      reachable = true;
+    } else if (goto_waits != kNoGoto && step.label && jumped_into[k] && cold[k] == nullptr) {
+      COMPILER_TRY(jump(kAl, goto_waits));  // this label makes code first
+      goto_waits = kNoGoto;
+    }
     if (cold[k] != nullptr) {
       if (!reachable) {  // entered by branches alone, if at all
         if (jumped_into[k]) place_cold(k);
@@ -299,7 +310,13 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     bool taken = false;
     if (ConstantOutcome(stack_, op, &taken)) {
       stack_.Drop(BranchOperands(op));
-      if (taken) COMPILER_TRY(go_always(static_cast<size_t>(step.target)));  // a goto
+      const size_t target = static_cast<size_t>(step.target);
+      if (taken && target < end && resolved(target) == target) {
+        goto_waits = target;
+        reachable = false;
+      } else if (taken) {
+        COMPILER_TRY(go_always(target));  // a goto
+      }
       continue;
     }
     if (IsConditionalBranch(op)) {
@@ -387,6 +404,10 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
       case kOp_arraylength:
         COMPILER_TRY(ArrayLength());
         break;
+      case kOp_iload:
+        if (ReadInHome(body, k, base)) break;
+        COMPILER_TRY(InlineStraightStep(step, base));
+        break;
       case kOutOfLineStep:
         stack_.TruncateTo(arguments_end);
         COMPILER_TRY(emitter_.Branch(kAl, false, &out_of_line));
@@ -429,19 +450,48 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   return Status::Ok();
 }
 
+// An int argument in a register home that only the instruction after it reads (a compare:
+// if<cond>, or a constant and if_icmp<cond>; or an int operation with a constant) is read there:
+// a compare writes no register, and an operation with a constant writes its first operand's
+// register only where that is a scratch register (r0-r3), never a home. So the copy a load of
+// it would make first is pushed as the home register itself.
+bool Translator::ReadInHome(const InlineBody& body, size_t k, int base) {
+  const int argument = base + body.steps[k].value;
+  const Location home = plan_.Slot(argument);
+  if (stack_[argument].kind != kInHome || !home.in_register() || home.reg <= arm::r3 || home.reg >= arm::ip) {
+    return false;
+  }
+  size_t next = k + 1;
+  const bool constant = next < body.steps.size() && body.steps[next].opcode == kOp_iconst_0 && !body.steps[next].label;
+  if (constant) ++next;
+  if (next >= body.steps.size() || body.steps[next].label) return false;
+  const int op = body.steps[next].opcode;
+  const bool reads = constant ? (op >= kOp_if_icmpeq && op <= kOp_if_icmple) || op == kOp_iadd || op == kOp_isub ||
+                                    op == kOp_iand || op == kOp_ior || op == kOp_ixor
+                              : op >= kOp_ifeq && op <= kOp_ifle;
+  if (!reads) return false;
+  Slot alias = stack_[argument];
+  alias.kind = kInScratch;
+  alias.value = home.reg;
+  stack_.Push(alias);
+  return true;
+}
+
 // The receiver's class where the call is dispatched, then its lock: free (0) or this thread's
 // thin lock taken once (the running thread's word) lets the copy run; null never comes here
-// (the call checked it):
+// (the call checked it). A free lock, the usual case, passes at its first compare, before the
+// running thread is read:
 //   LDR ip, [rx]; LDR ip, [ip, #class]; LDR lr, =class; CMP ip, lr; BNE out_of_line
-//   LDR lr, [flag, #thread] (or the reschedule word's address first); LDR ip, [rx, #lock]
-//   CMP ip, #0; CMPNE ip, lr; BNE out_of_line
+//   LDR ip, [rx, #lock]; CMP ip, #0; BEQ free
+//   LDR lr, [flag, #thread] (or the reschedule word's address first); CMP ip, lr; BNE out_of_line
+//   free:
 Status Translator::LockedEntry(const Callee& callee, int base, uint32_t* out_of_line) {
   // lr is a scratch register here, which it is not where it holds the reschedule word's address.
   if (lr_flag_) return RetryWithout(Retry::kLrTaken);
   int receiver = 0;
   COMPILER_TRY(Register(base, &receiver));
   if (receiver == arm::ip || receiver == arm::lr) return Status::Error("receiver in a register the tests use");
-  COMPILER_TRY(emitter_.EnsureRoom(48));
+  COMPILER_TRY(emitter_.EnsureRoom(52));
   if (callee.inline_class != 0) {
     COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, receiver, arm::ip, offsetof(ObjectHeader, type_record), true)));
     COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, arm::ip, arm::ip, kTypeRecordClassOffset, true)));
@@ -449,6 +499,11 @@ Status Translator::LockedEntry(const Callee& callee, int base, uint32_t* out_of_
     COMPILER_TRY(emitter_.Emit(arm::Word(kAl, arm::kCmp, arm::ip, 0, arm::RegisterOperand(arm::lr))));
     COMPILER_TRY(emitter_.Branch(arm::kNe, false, out_of_line));
   }
+  uint32_t free = 0;  // open to a page flush until bound, as the body's labels are
+  open_labels_.push_back(&free);
+  COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, receiver, arm::ip, offsetof(ObjectHeader, lock), true)));
+  COMPILER_TRY(emitter_.Emit(arm::DataImmediate(kAl, arm::kCmp, arm::ip, 0, 0)));
+  COMPILER_TRY(emitter_.Branch(arm::kEq, false, &free));
   const int flag = plan_.flag_register;
   if (flag >= 0) {
     COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, flag, arm::lr, kRunningThreadAfterRescheduleWord, true)));
@@ -456,10 +511,12 @@ Status Translator::LockedEntry(const Callee& callee, int base, uint32_t* out_of_
     COMPILER_TRY(emitter_.LoadLiteral(arm::lr, routines_.emitter.reschedule_word, LiteralKind::kDataAddress));
     COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, arm::lr, arm::lr, kRunningThreadAfterRescheduleWord, true)));
   }
-  COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, receiver, arm::ip, offsetof(ObjectHeader, lock), true)));
-  COMPILER_TRY(emitter_.Emit(arm::DataImmediate(kAl, arm::kCmp, arm::ip, 0, 0)));
-  COMPILER_TRY(emitter_.Emit(arm::Word(arm::kNe, arm::kCmp, arm::ip, 0, arm::RegisterOperand(arm::lr))));
-  return emitter_.Branch(arm::kNe, false, out_of_line);
+  COMPILER_TRY(emitter_.Emit(arm::Word(kAl, arm::kCmp, arm::ip, 0, arm::RegisterOperand(arm::lr))));
+  COMPILER_TRY(emitter_.Branch(arm::kNe, false, out_of_line));
+  uint32_t bound = 0;
+  COMPILER_TRY(BindLabel(&free, &bound));
+  open_labels_.pop_back();
+  return Status::Ok();
 }
 
 // The arguments are back as the entry found them (the copy only read them through copies, and

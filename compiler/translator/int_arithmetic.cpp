@@ -203,12 +203,17 @@ Status IntArithmeticFamily::IntResult(int d, int16_t at_most) {
 }
 
 // x + added in d, x being slot `operand`: when x is a local, the result's tag says so (an array
-// index's facts use it).
+// index's facts use it); when x lies in [0, a], the result lies in [0, a + added] for an added
+// that keeps it so (a char made as '0' + (i & 7) then needs no narrowing).
 Status IntArithmeticFamily::OffsetResult(int operand, int d, int64_t added) {
   const int64_t x_tag = t.stack_[operand].tag;
+  const int64_t at_most = t.stack_[operand].at_most;
   t.stack_.Drop(2);
   t.PushIntResult(d);
   if (IsLocalTag(x_tag) && Fits16(added)) t.stack_.Peek(0).tag = OffsetTag(static_cast<int32_t>(added), x_tag);
+  if (at_most >= 0 && added >= 0 && at_most + added <= 0x7FFF) {
+    t.stack_.Peek(0).at_most = static_cast<int16_t>(at_most + added);
+  }
   return Status::Ok();
 }
 
@@ -449,6 +454,11 @@ Status IntArithmeticFamily::Unary(int op) {
   }
   if ((op == kOp_i2b || op == kOp_i2c || op == kOp_i2s) && NextStoresLowBits(op)) {
     return Status::Ok();  // the array store keeps only the low bits the narrowing would keep
+  }
+  // A value known to lie in [0, at_most] that the narrowed type holds is its own narrowing.
+  const int16_t at_most = t.stack_[xs].at_most;
+  if (at_most >= 0 && (op == kOp_i2c || op == kOp_i2s || (op == kOp_i2b && at_most <= 0x7F))) {
+    return Status::Ok();
   }
   int x = 0, d = 0;
   COMPILER_TRY(t.Register(xs, &x));

@@ -783,6 +783,8 @@ class Translator : public EmitterClient, private MethodState {
   };
   bool ResultTestAfter(const Callee& callee, int base, ResultTest* out);
   Status InlineBranchingSteps(const Callee& callee, int base, const ResultTest* test);
+  // Step k loads an int argument that the instruction after it may read in its register home.
+  bool ReadInHome(const InlineBody& body, size_t k, int base);
   // A synchronized body's entry: the receiver's class and lock tested, out of line unless both
   // let the copy run.
   Status LockedEntry(const Callee& callee, int base, uint32_t* out_of_line);

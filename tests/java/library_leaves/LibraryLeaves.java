@@ -127,10 +127,61 @@ public class LibraryLeaves {
         }
     }
 
+    /** Each value of c (the units from c to below end) that is a digit, as "c=v", and how many were not. */
+    static String digitsOf(int radix, int c, int end) {
+        StringBuffer line = new StringBuffer();
+        int none = 0;
+        for (; c < end; c++) {
+            int v;
+            switch (radix) {  // the radix a constant at each call, as callers write it
+                case 0: v = Character.digit((char) c, 0); break;
+                case 1: v = Character.digit((char) c, 1); break;
+                case 2: v = Character.digit((char) c, 2); break;
+                case 8: v = Character.digit((char) c, 8); break;
+                case 10: v = Character.digit((char) c, 10); break;
+                case 16: v = Character.digit((char) c, 16); break;
+                case 36: v = Character.digit((char) c, 36); break;
+                case 37: v = Character.digit((char) c, 37); break;
+                default: v = Character.digit((char) c, radix); break;
+            }
+            if (v < 0) {
+                none++;
+            } else {
+                line.append(Integer.toHexString(c)).append('=').append(v).append(' ');
+            }
+        }
+        return line.append("none ").append(none).toString();
+    }
+
+    /**
+     * Every radix from below 2 to past 36, constant at the call and not, over the ISO Latin-1
+     * units and those after them up to the first other script's digits; then chars made as
+     * '0' + (i & m), whose narrowing the translator may leave out, at radices 10 and 36.
+     */
+    static void digitSweep() {
+        int[] radices = {0, 1, 2, 8, 10, 16, 36, 37};
+        for (int r = 0; r < radices.length; r++) {
+            System.out.println("constant radix " + radices[r] + ": " + digitsOf(radices[r], 0, 0x600));
+        }
+        for (int radix = -1; radix <= 38; radix++) {
+            System.out.println("radix " + radix + ": " + digitsOf(radix, 0x20, 0x80));
+        }
+        int decimal = 0, letters = 0, wide = 0;
+        for (int i = 0; i < 200; i++) {
+            decimal += Character.digit((char) ('0' + (i & 15)), 10);
+            letters += Character.digit((char) ('0' + (i & 63)), 36) * (i + 1);
+            wide += Character.digit((char) (0x7F00 + (i & 0xFF)), 16);
+        }
+        p("made chars", decimal);
+        p("made chars radix 36", letters);
+        p("made chars above Latin-1", wide);
+    }
+
     public static void main(String[] args) {
         charAt();
         lengths();
         math();
         digits();
+        digitSweep();
     }
 }

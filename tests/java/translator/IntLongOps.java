@@ -83,6 +83,23 @@ public class IntLongOps {
         y += 100;
         y -= 3;
         Out.p(" iinc", y);
+        narrowings(x);
+    }
+
+    // Narrowings of masked values moved up by constants: those the narrowed type holds whole
+    // (at most 127, 0x7FFF) and those that reach just past it, where the narrowing must happen.
+    static void narrowings(int x) {
+        Out.p(" char digit", (char) ('0' + (x & 7)));
+        Out.p(" char +", (char) ((x & 0xFF) + 0x7F00));
+        Out.p(" char past", (char) ((x & 0x7FFF) + 0x7FFF));
+        Out.p(" byte kept", (byte) (x & 0x7F));
+        Out.p(" byte top", (byte) ((x & 0x3F) + 64));
+        Out.p(" byte past", (byte) ((x & 0x7F) + 1));
+        Out.p(" byte sub", (byte) ((x & 0x3F) - -0x40));
+        Out.p(" short top", (short) ((x & 0x3FFF) + 0x4000));
+        Out.p(" short past", (short) ((x & 0x7FFF) + 1));
+        Out.p(" short steps", (short) (((x & 0x7F00) + 0xFF) + 1));
+        Out.p(" short below", (short) ((x & 0x7F) - 0x80));
     }
 
     static void longs(long a, long b) {

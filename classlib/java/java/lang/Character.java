@@ -64,21 +64,22 @@ public final class Character {
     /**
      * The value of ch as a digit of radix ('0'-'9', then both cases of 'A'-'Z'), or -1. Written
      * without a local and with a return at each end, so that compiled callers take the body in
-     * place of the call (a letter's value is (ch | 0x20) - 87: 'a' and 'A' both give 10).
+     * place of the call (a letter's value is (ch | 0x20) - 87: 'a' and 'A' both give 10). The
+     * decimal digit's return comes last: a copy in line falls from it into the caller's code.
      */
     public static int digit(char ch, int radix) {
         if (radix < MIN_RADIX || radix > MAX_RADIX) {
             return -1;
         }
-        if (ch <= '9') {
-            if (ch < '0' || ch - '0' >= radix) {
+        if (ch > '9') {
+            if ((ch | 0x20) < 'a' || (ch | 0x20) - 87 >= radix) {
                 return -1;
             }
-            return ch - '0';
+            return (ch | 0x20) - 87;
         }
-        if ((ch | 0x20) < 'a' || (ch | 0x20) - 87 >= radix) {
+        if (ch < '0' || ch - '0' >= radix) {
             return -1;
         }
-        return (ch | 0x20) - 87;
+        return ch - '0';
     }
 }
