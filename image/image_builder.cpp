@@ -112,8 +112,11 @@ struct Measure {
 // One pass over the classes with a fixed plan.
 class ImagePass : public loader::ImageClassHost {
  public:
-  ImagePass(const BuilderOptions& options, const ImagePlan& plan, const SymbolNames& names)
-      : options_(options), plan_(plan), names_(names), writer_(plan) {}
+  // choices: what each method's translation ended with in the pass before (a pass records them
+  // for the next one, whose methods then start with them and need no try taken back).
+  ImagePass(const BuilderOptions& options, const ImagePlan& plan, const SymbolNames& names,
+            compiler::ClassCompiler::ChoicesByMethod* choices)
+      : options_(options), plan_(plan), names_(names), choices_(choices), writer_(plan) {}
 
   Status Run(BuiltImage* out, Measure* measure, SymbolNames* next_names);
 
@@ -183,6 +186,7 @@ class ImagePass : public loader::ImageClassHost {
   const BuilderOptions& options_;
   ImagePlan plan_;
   const SymbolNames& names_;
+  compiler::ClassCompiler::ChoicesByMethod* choices_;
   RuntimeImageWriter writer_;
   std::vector<std::vector<uint8_t>> host_areas_;
   std::unique_ptr<loader::SymbolTables> symbols_;
@@ -464,6 +468,7 @@ Status ImagePass::Translate() {
   LOADER_TRY(symbols_->method_names.Intern("<init>", true, &init_name));
   verifier_ = std::make_unique<loader::Verifier>(&definer_->codec(), init_name);
   compiler_ = std::make_unique<compiler::ClassCompiler>(definer_.get(), &writer_, routines_);
+  compiler_->set_ladder_choices(choices_);
   Status processed = compiler::TranslateImageClasses(definer_.get(), verifier_.get(), compiler_.get());
   if (!processed.ok()) return Status::Error(processed.message());
   return Status::Ok();
@@ -495,6 +500,11 @@ Status ImagePass::Run(BuiltImage* out, Measure* measure, SymbolNames* next_names
   LOADER_TRY(Translate());
   LOADER_TRY(BuildTypeRecords());
   LOADER_TRY(Finish(out, measure));
+  out->retranslations.clear();
+  for (size_t k = 0; k < compiler_->retranslations().size(); ++k) {
+    out->retranslations.push_back(std::string(compiler::RetranslationName(static_cast<compiler::Retranslation>(k))) +
+                                  " " + std::to_string(compiler_->retranslations()[k]));
+  }
   if (options_.inspect) options_.inspect(*definer_);
   // Every name of this pass, for the next one's image tables.
   std::set<std::string> sets[3];
@@ -1046,20 +1056,25 @@ Status BuildImage(const BuilderOptions& options, BuiltImage* out) {
   plan.data_limit = plan.static_start;
   SymbolNames names;
   std::string last_overflow;
+  // The passes translate the same methods: the first one's ladder tells the next where to start.
+  compiler::ClassCompiler::ChoicesByMethod choices;
+  std::vector<std::string> retranslations;
   for (uint32_t pass = 1; pass <= kMaxPasses; ++pass) {
     BuiltImage image;
     Measure measure;
     SymbolNames next;
-    ImagePass one(options, plan, names);
+    ImagePass one(options, plan, names, &choices);
     Status run = one.Run(&image, &measure, &next);
     if (!run.ok()) {
       out->warnings = image.warnings;
       return run;
     }
     image.passes = int(pass);
+    for (const std::string& line : image.retranslations) retranslations.push_back("pass " + std::to_string(pass) + " " + line);
     last_overflow = measure.overflow;
     if (!measure.overflowed && pass > 1) {
       *out = std::move(image);
+      out->retranslations = std::move(retranslations);
       return Status::Ok();
     }
     // Plan again from what this pass measured: data right after the code maps, statics after

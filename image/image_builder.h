@@ -48,6 +48,7 @@ struct BuiltImage {
   std::vector<std::string> weak_symbols;        // none: a native nobody defines fails the link
   std::vector<std::string> warnings;            // one line each
   std::vector<std::string> initialiser_order;   // classes of the static-initialiser table, in order
+  std::vector<std::string> retranslations;      // "pass P step N": methods translated again, by pass and step
   uint32_t identity = 0;
   int passes = 0;
 

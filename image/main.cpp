@@ -1,7 +1,7 @@
 // mivo-image-builder: the run-time image of a set of class directories, as ARM assembly.
 //
 //   mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]...
-//                      [--natives BINDING]... [--properties TABLE]... [--list-initialisers]
+//                      [--natives BINDING]... [--properties TABLE]... [--list-initialisers] [--list-retranslations]
 //                      [--layout-classes LIST --layout-header OUT.h] -o OUT.S DIR...
 //
 // Every class under each DIR joins the image; a class of a --library directory joins only when
@@ -9,7 +9,8 @@
 // needs its row in one of the BINDING files (scripts/natives.py makes them from the natives
 // tables). The image's property table holds the properties of every TABLE (the components'
 // properties.def), in the order given. --layout-header also writes the layouts of the classes named in LIST (one dotted name
-// a line; # comments) as the definer laid them out (image/layout_header.h).
+// a line; # comments) as the definer laid them out (image/layout_header.h). --list-retranslations
+// prints how often the translator translated a method again, by the step of its ladder.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -44,7 +45,7 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 int Usage() {
   std::fprintf(stderr,
                "usage: mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]...\n"
-               "                          [--natives BINDING]... [--properties TABLE]... [--list-initialisers]\n"
+               "                          [--natives BINDING]... [--properties TABLE]... [--list-initialisers] [--list-retranslations]\n"
                "                          [--layout-classes LIST --layout-header OUT.h] -o OUT.S DIR...\n");
   return 2;
 }
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   BuilderOptions options;
   AssemblyOptions assembly;
   std::string output, layout_list, layout_output;
-  bool list_initialisers = false;
+  bool list_initialisers = false, list_retranslations = false;
   std::vector<std::string> dirs, libraries;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
       options.strict = true;
     } else if (a == "--list-initialisers") {
       list_initialisers = true;
+    } else if (a == "--list-retranslations") {
+      list_retranslations = true;
     } else if (a == "--weak-externals") {
       assembly.weak_externals = true;
     } else if (a == "--library" && i + 1 < argc) {
@@ -138,6 +141,9 @@ int main(int argc, char** argv) {
   }
   if (list_initialisers) {
     for (const std::string& name : image.initialiser_order) std::fprintf(stderr, "initialiser: %s\n", name.c_str());
+  }
+  if (list_retranslations) {
+    for (const std::string& line : image.retranslations) std::fprintf(stderr, "retranslation: %s\n", line.c_str());
   }
   if (!layout.ok()) {
     std::fprintf(stderr, "mivo-image-builder: error: %s\n", layout.message().c_str());

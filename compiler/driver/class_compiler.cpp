@@ -26,6 +26,9 @@ ClassCompiler::ClassCompiler(loader::ClassDefiner* definer, ImageWriter* writer,
 
 ClassCompiler::~ClassCompiler() {
   if (paged_ != nullptr) paged_->SetPageFlushHook(nullptr);
+  if (tally_ != nullptr) {
+    for (size_t k = 0; k < tally_->size(); ++k) (*tally_)[k] += translator_.retranslations()[k];
+  }
 }
 
 Status ClassCompiler::SettleChains(uint32_t limit) {
@@ -45,6 +48,21 @@ loader::Status ClassCompiler::TranslateClass(loader::ClassDefiner&, loader::Runt
   definer_->linker().ClearContext();
   env_.Begin(nullptr);
   return ForLoader(status);
+}
+
+Status ClassCompiler::CompileFromChoices(const std::string& class_name, size_t k) {
+  auto key = std::make_pair(class_name, k);
+  auto known = choices_->find(key);
+  if (known != choices_->end()) translator_.StartFrom(known->second);
+  COMPILER_TRY(translator_.CompileMethod(source_));
+  if (translator_.last_choices() == LadderChoices()) {
+    if (known != choices_->end()) choices_->erase(known);
+  } else if (known != choices_->end()) {
+    known->second = translator_.last_choices();
+  } else {
+    choices_->emplace(std::move(key), translator_.last_choices());
+  }
+  return Status::Ok();
 }
 
 Status ClassCompiler::CompileMethod(loader::RuntimeClass* cls, size_t k) {
@@ -81,7 +99,11 @@ Status ClassCompiler::CompileMethod(loader::RuntimeClass* cls, size_t k) {
   m.name.append(cls->name).append(1, '.').append(definer_->linker().MethodName(info.name));
   m.signature = info.signature;
   definer_->linker().SetContext(cls->name, info.name);
-  COMPILER_TRY(translator_.CompileMethod(m));
+  if (choices_ == nullptr) {
+    COMPILER_TRY(translator_.CompileMethod(m));
+  } else {
+    COMPILER_TRY(CompileFromChoices(cls->name, k));
+  }
   if (translator_.failure().empty()) {
     for (const Translator::CodePiece& piece : translator_.pieces()) writer_->NameCode(piece.start, piece.end, m.name);
   } else {

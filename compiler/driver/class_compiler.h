@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,16 @@ class ClassCompiler : public loader::ClassTranslator {
 
   // Methods bound to an error entry because they could not be compiled: "class.name" + descriptor.
   const std::vector<std::string>& failed_methods() const { return failed_; }
+  // How often a method was translated again, by the ladder's step (the measuring tools' table).
+  const RetranslationCounts& retranslations() const { return translator_.retranslations(); }
+  // A compilation whose compiler its owner drops at the end: the counts are added to *tally then.
+  void set_retranslation_tally(RetranslationCounts* tally) { tally_ = tally; }
+  // The choices each method's code was translated with where the ladder took tries back, by
+  // class name and method index: recorded by one compilation and started from by the next one
+  // of the same classes (the image build's passes), whose methods then need no second try.
+  // Borrowed; null: every method starts from the first try.
+  using ChoicesByMethod = std::map<std::pair<std::string, size_t>, LadderChoices>;
+  void set_ladder_choices(ChoicesByMethod* choices) { choices_ = choices; }
 
   // A compilation outside the image: direct calls of the image's methods take the bodies these
   // offer (borrowed; null: none).
@@ -53,6 +64,9 @@ class ClassCompiler : public loader::ClassTranslator {
 
  private:
   Status CompileMethod(loader::RuntimeClass* cls, size_t k);
+  // The method in source_ (method k of its class) from the choices recorded for it, recording
+  // the ones its code was made with.
+  Status CompileFromChoices(const std::string& class_name, size_t k);
   // Before the paged writer writes out the pages below limit: every call still waiting for a
   // method of the suite (or for a far-branch stub) that lies there is handed to the writer.
   Status SettleChains(uint32_t limit);
@@ -65,6 +79,8 @@ class ClassCompiler : public loader::ClassTranslator {
   PagedImageWriter* paged_ = nullptr;
   std::vector<std::string> failed_;
   MethodSource source_;  // the method being compiled (CompileMethod)
+  RetranslationCounts* tally_ = nullptr;
+  ChoicesByMethod* choices_ = nullptr;
 };
 
 // The image builder's pass over the image classes once they are defined and every native

@@ -200,10 +200,9 @@ Status Translator::InvokeCallee(int op, const Callee& callee) {
     inlined_any_ = true;
     return InlineCall(callee, check_receiver);
   }
-  // A body with branches wants more operand-stack homes than the frame has: the first try ends
-  // here, and the method is translated again with them (a later call wanting still more is a
-  // call then).
-  if (inline_stack_wanted_ > inline_stack_ && inline_stack_ == 0) return RetryWithout(Retry::kInlineStack);
+  // The first body with branches that wants operand-stack homes wants more than the frame has:
+  // the try ends here, and the method is translated again with them (CanInline).
+  if (inline_stack_wanted_ > inline_stack_) return RetryWithout(Retry::kInlineStack);
   // A call would clobber the length a loop holds in a scratch register.
   if (held_length_ >= 0) return RetryWithout(Retry::kHeldLength);
   int live = 0;

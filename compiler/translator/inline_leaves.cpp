@@ -51,12 +51,16 @@ bool ConstantOutcome(const OperandStack& stack, int op, bool* taken) {
 bool Translator::CanInline(const Callee& callee) {
   const InlineBody* body = callee.inline_body;
   if (body == nullptr || !inline_allowed_) return false;
-  // Every slot the body uses must have a home (a spill inside the body may need it). A body with
-  // branches gets them: the frame grows by what it lacks, in a translation made again.
+  // Every slot the body uses must have a home (a spill inside the body may need it). The first
+  // body with branches that lacks some in a try decides how many the frame adds: where the try
+  // started with fewer (none, or fewer than the choices it started from), it ends at the call
+  // and the method is translated again with them. Later ones wanting more stay calls.
   const int wanted = stack_.depth() + body->max_stack - method_->max_stack;
-  if (wanted <= inline_stack_) return true;
-  if (body->branches) inline_stack_wanted_ = std::max(inline_stack_wanted_, wanted);
-  return false;
+  if (body->branches && wanted > 0 && !deeper_body_met_) {
+    deeper_body_met_ = true;
+    if (wanted > inline_stack_) inline_stack_wanted_ = wanted;
+  }
+  return wanted <= inline_stack_;
 }
 
 Status Translator::InlineCall(const Callee& callee, bool check_receiver) {

@@ -4,6 +4,7 @@
 #include "compiler/translator/translator.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "compiler/translator/checked_locals.h"
 #include "compiler/translator/code_scan.h"
@@ -108,8 +109,8 @@ struct DriverFamily : FamilySteps {
   // Translate, then the emitter out of any if/else's arms a failed try ended in.
   Status TranslateOnce();
   // After a failed try: its piece ended, its pool and labels dropped, the state fresh, and the
-  // method translated once more into *status.
-  Status TranslateAgain(Status* status);
+  // method translated once more into *status (counted for `step`).
+  Status TranslateAgain(Retranslation step, Status* status);
   // One translation of the method being compiled, its state fresh (Reset), in steps.
   Status Translate();
   void ScanMethod();
@@ -159,18 +160,23 @@ Status Translator::CompileMethod(const MethodSource& method) {
   uint32_t entry = routines_.emitter.throw_error;
   DriverFamily driver(*this);
   Reset();  // before every translation, and for a method without code its results
+  const LadderChoices first = start_from_;
+  start_from_ = LadderChoices();
+  last_choices_ = first;
   if (method.code != nullptr) {
-    leaf_allowed_ = true;
-    lr_flag_allowed_ = true;
-    arms_allowed_ = true;
-    entry_checks_allowed_ = true;
-    held_lengths_allowed_ = true;
-    held_values_allowed_ = true;
-    hold_registers_allowed_ = 0xF;
-    inline_allowed_ = true;
+    leaf_allowed_ = first.leaf;
+    lr_flag_allowed_ = first.lr_flag;
+    arms_allowed_ = first.arms;
+    entry_checks_allowed_ = first.entry_checks;
+    held_lengths_allowed_ = first.held_lengths;
+    held_values_allowed_ = first.held_values;
+    hold_registers_allowed_ = first.hold_registers;
+    inline_allowed_ = first.inline_bodies;
     inlined_any_ = false;
-    inlined_bytes_ = inlined_estimate_ = 0;
-    inline_stack_ = inline_stack_wanted_ = 0;
+    inlined_bytes_ = 0;
+    inlined_estimate_ = first.inlined_estimate;
+    inline_stack_ = first.inline_stack;
+    inline_stack_wanted_ = 0;
     keep_piece_ = false;
     Status status = driver.TranslateOnce();
     if (!status.ok() && status.fault() == Fault::kError && plan_.leaf) {
@@ -186,6 +192,7 @@ Status Translator::CompileMethod(const MethodSource& method) {
         emitter_.DropPool();
       }
       Reset();
+      ++retranslations_[static_cast<size_t>(Retranslation::kLeafFrame)];
       status = driver.TranslateOnce();
       keep_piece_ = false;
     }
@@ -193,58 +200,62 @@ Status Translator::CompileMethod(const MethodSource& method) {
       // A call inside a loop that held its length: every length is read at each use again
       // (before the deeper operand stack, which that call may want next).
       held_lengths_allowed_ = false;
-      COMPILER_TRY(driver.TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(Retranslation::kHeldLengthCall, &status));
     }
     if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kInlineStack) {
       inline_stack_ = inline_stack_wanted_;
-      COMPILER_TRY(driver.TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(Retranslation::kInlineStack, &status));
     }
     if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kLrTaken) {
       lr_flag_allowed_ = false;
-      COMPILER_TRY(driver.TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(Retranslation::kLrTaken, &status));
     }
     if (!status.ok() && status.fault() == Fault::kError && retry_ == Retry::kStretchBroken) {
       // An if/else's arms met something that cannot run conditionally (ArmsLength's checks
       // leave that to the emitter): translated again with branches.
       arms_allowed_ = false;
-      COMPILER_TRY(driver.TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(Retranslation::kStretchBroken, &status));
     }
     if (!status.ok() && status.fault() == Fault::kError && held_values_used_) {
       // A held loop's element base or field left the registers short, or a store into the
       // field's offset came after all: the loops hold their lengths alone.
       held_values_allowed_ = false;
-      COMPILER_TRY(driver.TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(Retranslation::kHeldValues, &status));
     }
     if (!status.ok() && status.fault() == Fault::kError && held_length_used_) {
       // A loop's held length met a call inside it in a later try, or left the registers short:
       // every length is read at each use again.
       held_lengths_allowed_ = false;
-      COMPILER_TRY(driver.TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(Retranslation::kHeldLengths, &status));
     }
     // Short-lived locals held in r0 or r1 met a branch that puts the stack there, or the held
     // registers left too few: held in r2 and r3 alone, then in their homes.
     while (!status.ok() && status.fault() == Fault::kError && held_any_ && hold_registers_allowed_ != 0) {
       hold_registers_allowed_ = hold_registers_allowed_ == 0xF ? 0xC : 0;
-      COMPILER_TRY(driver.TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(Retranslation::kHoldRegisters, &status));
     }
     if (!status.ok() && status.fault() == Fault::kError && inlined_bytes_ != 0 && inlined_estimate_ == 0 &&
         status.message() == ArmEmitter::kPieceOverrun) {
       // Bodies with branches made the code longer than its piece: a piece that counts them.
       inlined_estimate_ = inlined_bytes_;
-      COMPILER_TRY(driver.TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(Retranslation::kPieceEstimate, &status));
     }
     if (!status.ok() && status.fault() == Fault::kError && inlined_any_) {
       // A body translated in place of its call left the registers short: calls instead.
       inline_allowed_ = false;
-      COMPILER_TRY(driver.TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(Retranslation::kCallsForBodies, &status));
     }
     if (!status.ok() && status.fault() == Fault::kError && entry_checks_allowed_ && !entry_checks_.empty()) {
       // A loop's way in met a shape the instruction loop did not expect (Retry::kEntryChecks),
       // or another failure: the checks stay in the loops.
       entry_checks_allowed_ = false;
-      COMPILER_TRY(driver.TranslateAgain(&status));
+      COMPILER_TRY(driver.TranslateAgain(Retranslation::kEntryChecks, &status));
     }
     if (status.ok()) {
+      last_choices_ = {leaf_allowed_,  lr_flag_allowed_, arms_allowed_,
+                       entry_checks_allowed_, held_lengths_allowed_, held_values_allowed_,
+                       inline_allowed_, static_cast<uint8_t>(hold_registers_allowed_), inline_stack_,
+                       inlined_estimate_};
       entry = code_start_;
       // Only now: a try that was taken back or failed left no code that runs.
       for (const auto& [at, routine] : direct_calls_) writer_->NoteDirectCall(at, routine);
@@ -297,13 +308,22 @@ Status Translator::RetryWithout(Retry reason) {
 }
 
 // The failed try's code stays behind, dead, as after any failure.
-Status DriverFamily::TranslateAgain(Status* status) {
+Status DriverFamily::TranslateAgain(Retranslation step, Status* status) {
+  ++t.retranslations_[static_cast<size_t>(step)];
   if (t.emitter_.piece_open()) COMPILER_TRY(t.emitter_.EndPiece());
   t.emitter_.DropPool();
   t.DropDeferredLabels();
   t.Reset();
   *status = TranslateOnce();
   return Status::Ok();
+}
+
+const char* RetranslationName(Retranslation step) {
+  static constexpr const char* kNames[] = {"leaf-frame",    "held-length-call", "inline-stack", "lr-taken",
+                                           "stretch-broken", "held-values",      "held-lengths", "hold-registers",
+                                           "piece-estimate", "calls-for-bodies", "entry-checks"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Retranslation::kCount));
+  return step < Retranslation::kCount ? kNames[static_cast<size_t>(step)] : "?";
 }
 
 Status Translator::LeafNeedsFrame() { return Status::Error("a leaf without a frame cannot hold this method"); }
@@ -401,6 +421,7 @@ void MethodState::Reset() {
 Status DriverFamily::Translate() {
   const MethodSource& m = *t.method_;
   ScanMethod();
+  t.deeper_body_met_ = false;
   uint32_t back_edge_weight = 0;
   const bool checked_back_edges = CheckedBackEdges(&back_edge_weight);
   // Results used again live in locals of their own past the method's.

@@ -44,6 +44,48 @@ constexpr int kMaxArgumentWords = 255;
 // Translator option bits (from the compile driver).
 constexpr uint32_t kOptionSplitRanges = 0x4;  // a method may continue in separately registered ranges
 
+// The steps of CompileMethod's ladder that translate a method again, each after a failed try for
+// its reason: the leaf given its frame, then each choice dropped in turn.
+enum class Retranslation : uint8_t {
+  kLeafFrame,
+  kHeldLengthCall,
+  kInlineStack,
+  kLrTaken,
+  kStretchBroken,
+  kHeldValues,
+  kHeldLengths,
+  kHoldRegisters,
+  kPieceEstimate,
+  kCallsForBodies,
+  kEntryChecks,
+  kCount
+};
+using RetranslationCounts = std::array<uint32_t, static_cast<size_t>(Retranslation::kCount)>;
+// A step's name in the measuring tools' lines ("inline-stack").
+const char* RetranslationName(Retranslation step);
+
+// The choices a method's translation was made with: what CompileMethod's ladder had left allowed
+// when a try succeeded (all allowed and no extra operand-stack words: the first try). A later
+// compilation of the same method may start from them (Translator::StartFrom) and skip the tries
+// the ladder took back: the image build's measuring pass hands them to the pass it keeps.
+struct LadderChoices {
+  bool leaf = true;
+  bool lr_flag = true;
+  bool arms = true;
+  bool entry_checks = true;
+  bool held_lengths = true;
+  bool held_values = true;
+  bool inline_bodies = true;
+  uint8_t hold_registers = 0xF;
+  int inline_stack = 0;           // operand-stack words beyond max_stack for the bodies with branches
+  uint32_t inlined_estimate = 0;  // bytes of bodies the method's piece estimate counts
+  bool operator==(const LadderChoices& o) const {
+    return leaf == o.leaf && lr_flag == o.lr_flag && arms == o.arms && entry_checks == o.entry_checks &&
+           held_lengths == o.held_lengths && held_values == o.held_values && inline_bodies == o.inline_bodies &&
+           hold_registers == o.hold_registers && inline_stack == o.inline_stack && inlined_estimate == o.inlined_estimate;
+  }
+};
+
 // The arithmetic routines compiled code calls, by operation (arith_routines.def).
 enum ArithRoutine : int {
 #define ARITH_ROUTINE(name, symbol) name,
@@ -602,6 +644,13 @@ class Translator : public EmitterClient, private MethodState {
   // Why the last method could not be translated (it was bound to its failure entry); empty
   // when it was translated.
   const std::string& failure() const { return failure_; }
+  // How often each ladder step translated a method again, over every method compiled so far.
+  const RetranslationCounts& retranslations() const { return retranslations_; }
+  // The next CompileMethod's first try is made with these choices instead of all of them
+  // allowed (a try that fails still goes down the ladder from there). Once.
+  void StartFrom(const LadderChoices& choices) { start_from_ = choices; }
+  // The choices the last method's code was translated with (its first try's when it failed).
+  const LadderChoices& last_choices() const { return last_choices_; }
 
   // EmitterClient.
   Status RecordCallSite(uint32_t return_address, int depth) override;
@@ -899,10 +948,14 @@ class Translator : public EmitterClient, private MethodState {
   uint32_t inlined_bytes_ = 0;
   uint32_t inlined_estimate_ = 0;
   // Operand-stack words the frame has beyond max_stack for the bodies with branches, and how
-  // many the first try found a call wanted (it then ends, and the method is translated again
-  // with them).
+  // many the first such body that wants some found it wanted beyond them (the try then ends,
+  // and the method is translated again with them); deeper_body_met_: a try met that body.
   int inline_stack_ = 0;
   int inline_stack_wanted_ = 0;
+  bool deeper_body_met_ = false;
+  RetranslationCounts retranslations_{};
+  LadderChoices start_from_;
+  LadderChoices last_choices_;
   // Fails the translation for one of the ladder's reasons (retry_), with the text a method that
   // fails for good would show.
   Status RetryWithout(Retry reason);

@@ -3,8 +3,8 @@
 // tool) is read back as the running image, and a suite is compiled against it: definition,
 // verification, translation and the writers, without the VM around them.
 //
-//   mivo-compile-bench [--reps N] [--stored [--check]] [--digest] JAR                          (target)
-//   mivo-compile-bench [--reps N] [--stored [--check]] [--digest] CLASSLIB_DIR LIBRARY_DIR JAR (host)
+//   mivo-compile-bench [--reps N] [--stored [--check]] [--digest] [--retranslations] JAR                          (target)
+//   mivo-compile-bench [--reps N] [--stored [--check]] [--digest] [--retranslations] CLASSLIB_DIR LIBRARY_DIR JAR (host)
 //
 // In memory by default (the code buffer in code-cache pages, the unit activated); --stored
 // writes the stored image JAR.obj the way `-compile JAR OBJ MAIN` does. Prints one line per
@@ -15,7 +15,8 @@
 // memory, the image without its seal when stored), so that two
 // builds of the compiler can be shown to give the same output (tests/bench/code_identity.py;
 // left out by default, as scripts/bench --count would count it). A fresh definer over the image
-// is made for every repetition, not timed.
+// is made for every repetition, not timed. --retranslations then prints "retranslation STEP N"
+// for every step of the translator's ladder: how often it translated a method of the suite again.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +98,8 @@ int Fail(const std::string& what) {
 // code-cache bytes the unit took (in memory) or the stored image file's size.
 // *crc = the CRC-32 of the output (BenchRuntime::Crc in memory, the file when stored).
 int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar, const std::string& obj,
-                bool stored, bool check, bool digest, double* ms, uint64_t* bytes, uint32_t* crc) {
+                bool stored, bool check, bool digest, compiler::RetranslationCounts* tally, double* ms, uint64_t* bytes,
+                uint32_t* crc) {
   std::vector<std::string> console;
   image::device::ImageCompilerParts parts;
   loader::Status status = image::device::MakeImageCompilerParts(
@@ -114,7 +116,11 @@ int CompileOnce(const image::device::ImageMemory& memory, const std::string& jar
   compiler::CodeCacheTable cache(&runtime);
   compiler::unit::LoadingContexts contexts(&runtime);
   compiler::suite::DeviceWriters writers({&cache, &model, &runtime, &contexts, running.identity, &parts.direct_routines}, &definer,
-                                         [&](compiler::ImageWriter* w) { return image::device::NewClassCompiler(parts, w); });
+                                         [&](compiler::ImageWriter* w) {
+                                           auto made = image::device::NewClassCompiler(parts, w);
+                                           made->set_retranslation_tally(tally);
+                                           return made;
+                                         });
   compiler::suite::CompileDriver driver(&definer, &writers, [&console](const std::string& line) { console.push_back(line); });
 
   std::unique_ptr<loader::zip::ZipArchive> archive;
@@ -178,6 +184,7 @@ int main(int argc, char** argv) {
   bool stored = false;
   bool digest = false;
   bool check = false;
+  bool retranslations = false;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -189,13 +196,15 @@ int main(int argc, char** argv) {
       digest = true;
     } else if (a == "--check") {
       check = true;
+    } else if (a == "--retranslations") {
+      retranslations = true;
     } else {
       args.push_back(a);
     }
   }
 #ifdef MIVO_BENCH_IMAGE_IN_PLACE
   if (args.size() != 1 || reps < 1) {
-    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored [--check]] [--digest] JAR\n");
+    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored [--check]] [--digest] [--retranslations] JAR\n");
     return 2;
   }
   const image::device::ImageMemory memory{mivo_image_start, image::kImageBase,
@@ -203,7 +212,7 @@ int main(int argc, char** argv) {
 #else
   // The host has no image linked in: it builds the class library's.
   if (args.size() != 3 || reps < 1) {
-    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored [--check]] [--digest] CLASSLIB_DIR LIBRARY_DIR JAR\n");
+    std::fprintf(stderr, "usage: mivo-compile-bench [--reps N] [--stored [--check]] [--digest] [--retranslations] CLASSLIB_DIR LIBRARY_DIR JAR\n");
     return 2;
   }
   image::BuilderOptions options;
@@ -221,10 +230,15 @@ int main(int argc, char** argv) {
     double ms = 0;
     uint64_t bytes = 0;
     uint32_t crc = 0;
-    if (CompileOnce(memory, args[0], obj, stored, stored && check, digest, &ms, &bytes, &crc) != 0) return 1;
+    compiler::RetranslationCounts tally{};
+    if (CompileOnce(memory, args[0], obj, stored, stored && check, digest, &tally, &ms, &bytes, &crc) != 0) return 1;
     std::printf("compile ms %.1f %s bytes %llu\n", ms, stored ? "image" : "code-cache",
                 static_cast<unsigned long long>(bytes));
     if (digest) std::printf("output crc %08x\n", static_cast<unsigned>(crc));
+    for (size_t k = 0; retranslations && k < tally.size(); ++k) {
+      std::printf("retranslation %s %u\n", compiler::RetranslationName(static_cast<compiler::Retranslation>(k)),
+                  static_cast<unsigned>(tally[k]));
+    }
     std::fflush(stdout);
   }
   return 0;

@@ -669,6 +669,47 @@ TEST(CallListing, ThrowArmAfterTheEpilogue) {
   testing::ExpectGolden("cold_throw_arm", MethodListing(l, &env));
 }
 
+// int f(Obj a, int i): a.at(i) + 1 with max_stack 2: the body's bounds test wants two operand-stack
+// words beyond the method's. A method started from no extra words, or from too few (choices
+// recorded elsewhere that fall short), ends its first try at the call and is translated again
+// with them, the first try's code left behind; started from the words its code was made with,
+// the first try is its code. Each way the body stands in for the call, in the same code.
+TEST(CallListing, OperandStackWordsForBodiesFromChoices) {
+  struct Case {
+    int start_words;
+    bool retried;
+  } cases[] = {{0, true}, {1, true}, {2, false}};
+  uint32_t length = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start_words);
+    Listed l;
+    l.code = {0x2B, 0x1C, 0xB6, 0x00, 0x06, 0x04, 0x60, 0xAC};
+    Shape(l, kMethodMakesCalls, {kSlotReference, kSlotReference, kSlotInt}, kSlotInt, 3, 2);
+    std::vector<uint8_t> memory(1 << 16);
+    testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
+    InlinedLeaves env;
+    Translator t(&writer, Routines(), &env);
+    uint32_t code_word = 0;
+    l.method.owner = kClass;
+    l.method.code = &l.code;
+    l.method.handlers = &l.handlers;
+    l.method.stack_map = &l.map;
+    l.method.code_word = &code_word;
+    LadderChoices start;
+    start.inline_stack = c.start_words;
+    t.StartFrom(start);
+    ASSERT_TRUE(t.CompileMethod(l.method).ok());
+    EXPECT_EQ(code_word, t.code_start()) << "bound to an error entry: " << t.failure();
+    EXPECT_EQ(t.code_start() != kBase, c.retried);
+    EXPECT_EQ(t.retranslations()[static_cast<size_t>(Retranslation::kInlineStack)], c.retried ? 1u : 0u);
+    EXPECT_EQ(t.last_choices().inline_stack, 2);
+    const std::string code = testing::Disassemble(writer.Words(t.code_start(), t.code_start() + t.code_length()), t.code_start());
+    EXPECT_EQ(Count(code, "0x40300000"), 0) << code;  // the body stood in for the call
+    if (length == 0) length = t.code_length();
+    EXPECT_EQ(t.code_length(), length);
+  }
+}
+
 // Synchronized leaves by pool index: 7 elementAt(int i) (if (i >= count) return data[-1];
 // return data[i]), dispatched, its body behind a test of the receiver's class; 8 addElement(Object
 // o) (if (count >= data.length) grow(...); data[count] = o; count = count + 1), direct, its grow
