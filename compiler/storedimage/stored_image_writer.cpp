@@ -29,22 +29,38 @@ Status StoredImageWriter::EmitWord(uint32_t v) {
 
 uint32_t StoredImageWriter::SplitChain(uint32_t head, uint32_t pages, uint32_t* batch_head) {
   batch_links_.clear();
-  later_links_.clear();
   const uint32_t limit = (oldest_block() + pages) << kBlockShift;
-  for (uint32_t link = head; link != 0; link = NextInChain(link)) {
-    (link < limit ? batch_links_ : later_links_).push_back(link);
+  // One walk: the batch's links are collected, and a link beyond it is rewritten only where the
+  // next one beyond it is not the one it names already (most chains keep every such word as it
+  // is at every flush, and each flush walked them all).
+  uint32_t kept_head = 0, kept = 0, kept_next = 0, kept_payload = 0;
+  for (uint32_t link = head; link != 0;) {
+    const uint32_t word = ReadWord(link);
+    const int32_t distance = static_cast<int32_t>(word) >> 15;
+    const uint32_t next = distance == 0 ? 0 : link + static_cast<uint32_t>(distance);
+    if (link < limit) {
+      batch_links_.push_back(link);
+    } else {
+      if (kept == 0) {
+        kept_head = link;
+      } else if (kept_next != link) {
+        Link(link, kept, kept_payload);
+      }
+      kept = link;
+      kept_next = next;
+      kept_payload = word & kChainPayloadMask;
+    }
+    link = next;
   }
+  if (kept != 0 && kept_next != 0) Link(0, kept, kept_payload);
   // The loader patches a page at a time and follows each chain forwards only.
   std::sort(batch_links_.begin(), batch_links_.end());
-  auto relink = [this](const std::vector<uint32_t>& links) {
-    uint32_t next = 0;
-    for (size_t i = links.size(); i-- > 0;) next = Link(next, links[i], ReadWord(links[i]) & kChainPayloadMask);
-    return next;
-  };
-  *batch_head = relink(batch_links_);
-  // Nothing left the chain: relinking it would write every link as it is.
-  if (batch_links_.empty()) return head;
-  return relink(later_links_);
+  uint32_t next = 0;
+  for (size_t i = batch_links_.size(); i-- > 0;) {
+    next = Link(next, batch_links_[i], ReadWord(batch_links_[i]) & kChainPayloadMask);
+  }
+  *batch_head = next;
+  return kept_head;
 }
 
 void StoredImageWriter::SplitTable(std::vector<uint32_t>& heads, uint32_t pages, bool key_is_index,

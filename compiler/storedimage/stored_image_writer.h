@@ -52,7 +52,6 @@ class StoredImageWriter : public PagedImageWriter {
   BodyDeflater body_;
   std::vector<uint8_t> relocations_;
   std::vector<uint32_t> batch_links_;
-  std::vector<uint32_t> later_links_;
   uint32_t pages_written_ = 0;
 };
 

@@ -12,6 +12,15 @@ constexpr size_t kMostAvailable = 16;  // values one stretch of blocks tracks at
 // fadd, fsub, fmul, fdiv and their double forms.
 bool FloatOp(int op) { return op == kOp_fadd || op == kOp_fsub || op == kOp_fmul || op == kOp_fdiv; }
 bool DoubleOp(int op) { return op == kOp_dadd || op == kOp_dsub || op == kOp_dmul || op == kOp_ddiv; }
+// FloatOp or DoubleOp in one test: the eight opcodes are the first two of each group of four
+// from fadd to ddiv (the int and long forms of each operation take the other two).
+static_assert(kOp_dadd == kOp_fadd + 1 && kOp_fsub == kOp_fadd + 4 && kOp_fmul == kOp_fadd + 8 &&
+              kOp_fdiv == kOp_fadd + 12 && kOp_ddiv == kOp_fdiv + 1 && kOp_dsub == kOp_fsub + 1 &&
+              kOp_dmul == kOp_fmul + 1);
+bool FloatOrDoubleOp(int op) {
+  const unsigned from_fadd = static_cast<unsigned>(op - kOp_fadd);
+  return from_fadd <= kOp_ddiv - kOp_fadd && (from_fadd & 2) == 0;
+}
 
 // An operand pushed by a load or a constant: (kind << 32) | what. 0: none the scan reads.
 enum OperandKind : int64_t { kLocal = 1, kPoolConstant = 2, kOpcodeConstant = 3 };
@@ -141,7 +150,7 @@ class Finder {
     for (;; ++k) {
       if (const int words = LocalStoreWords(d_[k].opcode)) EndValuesReading(d_[k].local, words, available);
       const int op = d_[k].opcode;
-      if ((DoubleOp(op) || FloatOp(op)) && k >= first + 2) Compute(k, available);
+      if (FloatOrDoubleOp(op) && k >= first + 2) Compute(k, available);
       if (k + 1 >= d_.size() || starts_[k + 1]) break;
     }
     auto follow = [&](size_t next) {
@@ -216,7 +225,7 @@ void FindReusedValues(DecodedInstructions d, int locals,
   out->values.clear();
   out->first_local = locals;
   bool any = false;
-  for (size_t k = 2; k < d.size() && !any; ++k) any = FloatOp(d[k].opcode) || DoubleOp(d[k].opcode);
+  for (size_t k = 2; k < d.size() && !any; ++k) any = FloatOrDoubleOp(d[k].opcode);
   if (!any) return;
   Finder(d, locals, handlers, depth, out).Find();
 }

@@ -157,6 +157,7 @@ class Verifier : public ClassVerifier {
   VerificationType object_ = kVtNull, string_ = kVtNull, throwable_ = kVtNull,
                    object_array_ = kVtNull;
   VerificationType primitive_arrays_[12] = {};  // by type code 4-11
+  const ClassHierarchy* arrays_of_ = nullptr;  // the hierarchy the array types above are of
   // The types the letters of the fixed stack effects of bytecodes.def stand for, by letter
   // (I int, O java.lang.Object, i int[]...); top for any other character.
   VerificationType effect_types_[128] = {};

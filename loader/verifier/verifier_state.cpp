@@ -1,5 +1,6 @@
 // The verifier's types, state operations, constants and stack-map frames.
 #include <algorithm>
+#include <iterator>
 
 #include "loader/verifier/verifier.h"
 
@@ -229,9 +230,19 @@ void Verifier::BeginClass() {
   object_ = TypeOf(h_->ObjectClass());
   string_ = TypeOf(h_->StringClass());
   throwable_ = TypeOf(h_->ThrowableClass());
-  object_array_ = ArrayTypeOf(h_->ObjectClass());
+  // The arrays of Object and of the primitives are looked up by name; an array class, once it
+  // exists, keeps its index and never fails, so the answers found are kept from class to class
+  // of the same hierarchy (one not found yet is asked again: resolution may make it).
+  if (arrays_of_ != h_) {
+    arrays_of_ = h_;
+    object_array_ = kVtNull;
+    std::fill(std::begin(primitive_arrays_), std::end(primitive_arrays_), kVtNull);
+  }
+  if (object_array_ == kVtNull) object_array_ = ArrayTypeOf(h_->ObjectClass());
   // Primitive classes carry their type code as class index: ArrayClassOf(10) is int[].
-  for (int code = kTypeBoolean; code <= kTypeLong; code++) primitive_arrays_[code] = ArrayTypeOf(code);
+  for (int code = kTypeBoolean; code <= kTypeLong; code++) {
+    if (primitive_arrays_[code] == kVtNull) primitive_arrays_[code] = ArrayTypeOf(code);
+  }
   const struct {
     char letter;
     VerificationType type;
