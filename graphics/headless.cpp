@@ -22,6 +22,7 @@
 #include "host/vm_loop.h"
 #include "platform/screen.h"
 #include "platform/scripted_input.h"
+#include "platform/sockets.h"
 #include "platform/sync.h"
 
 namespace mivo::graphics {
@@ -204,10 +205,13 @@ bool WaitUntilIdle(std::string* error) {
     }
     SyncWithFormWindow();
     SleepMillis(kIdleProbeMillis);
-    // Settled: no event waits, no flush is held back, the slice running now (if any) is short, and
-    // the last one asked to wait longer than a probe (nothing runnable, no timer due soon).
+    // Settled: no event waits, no flush is held back, the slice running now (if any) is short, the
+    // last one asked to wait longer than a probe (nothing runnable, no timer due soon), and no
+    // thread waits for the network (a thread blocked on a download asks for no wake-up either,
+    // and a slow server would otherwise end the wait in the middle of it).
     bool idle = OPL_event_hasPending() == 0 && OPL_os_mainTimerDeadline() < 0 &&
-                OPL_event_sliceRunningMillis() < kBusySliceMillis && OPL_event_lastSliceResult() >= kIdleProbeMillis;
+                OPL_event_sliceRunningMillis() < kBusySliceMillis && OPL_event_lastSliceResult() >= kIdleProbeMillis &&
+                platform::SocketWorkUnderWay() == 0;
     settled = idle ? settled + 1 : 0;
   }
   return true;

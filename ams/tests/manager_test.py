@@ -179,10 +179,12 @@ def menu(args):
 
 
 def serve_hello(args):
+    # Each file comes half a second late, as from a loaded server: a script's "until idle" must
+    # wait for the download, not take the VM's threads blocked on its socket for settled.
     server = OtaServer()
     jar = open(args.hello, "rb").read()
-    server.file("/apps/hello.jar", jar, "application/java-archive")
-    server.file("/apps/hello.jad", descriptor(len(jar)), "text/vnd.sun.j2me.app-descriptor")
+    server.file("/apps/hello.jar", jar, "application/java-archive", late=0.5)
+    server.file("/apps/hello.jad", descriptor(len(jar)), "text/vnd.sun.j2me.app-descriptor", late=0.5)
     return server
 
 
