@@ -435,9 +435,8 @@ def bookmarks(args):
     out, status, log = dev.session("bookmarks", ["until idle"] + BOOKMARKS_COMMAND + [
         "key DOWN", "key F2", "key DOWN", "key DOWN", "key ACTION", "until idle", "key F1", "until idle",
         "key UP", "key F2", "key DOWN", "key DOWN", "key DOWN", "key ACTION", "until idle", "key F1", "until idle",
-        # The page is fetched on a thread of its own: while it waits on the socket the VM looks
-        # idle, so the list of its suites is waited for in a second idle after a pause.
-        "dump screen", "key ACTION", "until idle", "wait 1500", "until idle", "dump screen"])
+        # The page is fetched on a thread of its own: "until idle" waits for its download too.
+        "dump screen", "key ACTION", "until idle", "dump screen"])
     with open(path, "rb") as f:
         saved = f.read()[2:].decode("utf-8")
     games = "name=Games, url=" + server.url("/shop/index.html") + "\n"
@@ -469,9 +468,8 @@ def install_questions(args):
     server.file("/q/size.jad", descriptor(len(jar) + 7), jad_type)
     # Through the manager's screens: the details, the folder and the unsigned suite accepted.
     # The archive is fetched and checked on the installer's thread after the last answer: the
-    # waits let it reach its next screen on a loaded machine too.
-    accepted = ["key F1", "until idle", "key F1", "until idle", "key F1", "until idle"] + ["wait 1000", "until idle"] * 5 + [
-        "dump screen"]
+    # last "until idle" waits for its download and check.
+    accepted = ["key F1", "until idle", "key F1", "until idle", "key F1", "until idle", "dump screen"]
     cases = [
         ("wanting", accepted, ["  title = Warning", "  string = The installation requires your confirmation:",
                                "Connector.http"]),
