@@ -341,19 +341,18 @@ def installed_icons(args):
     dev = Device(args)
     for jar in (args.greeter, args.hello):
         dev.command("-install", jar, "-force", script=None)
-    out, status, log = dev.session("icons", ["until idle", "wait 1000", "until idle", "save list.png"])
+    out, status, log = dev.session("icons", ["until idle", "save list.png"])
     check("icons: console and status", (out, status), ([], 3), log)
-    out, status, log = dev.session("icons", ["until idle", "key F1", "until idle", "wait 1000", "until idle",
-                                             "save after-alert.png"], vm_args=("-run", "9"))
+    out, status, log = dev.session("icons", ["until idle", "key F1", "until idle", "save after-alert.png"],
+                                   vm_args=("-run", "9"))
     check("icons: -run 9 with its alert seen", status, 3, log)
     screens(args, dev, "icons", ["list.png", "after-alert.png"], log)
     dev.close()
     # Installed through the manager's screens (the folder, the unsigned suite; not started, the
     # file kept), the suite's row shows its icon at once, not only after the manager starts again.
     dev = Device(args)
-    out, status, log = dev.session("icons", ["key F1", "until idle", "key F1", "until idle"]
-                                   + ["wait 1000", "until idle"] * 3 + ["key F2", "until idle", "key F2", "until idle",
-                                                                      "save installed.png"],
+    out, status, log = dev.session("icons", ["key F1", "until idle", "key F1", "until idle", "key F2", "until idle",
+                                             "key F2", "until idle", "save installed.png"],
                                    vm_args=("-ginstall", args.greeter))
     check("icons: installed through the screens", (out, status), ([], 3), log)
     screens(args, dev, "icons", ["installed.png"], log)
