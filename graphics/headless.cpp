@@ -22,6 +22,7 @@
 #include "host/vm_loop.h"
 #include "platform/screen.h"
 #include "platform/scripted_input.h"
+#include "platform/sockets.h"
 #include "platform/sync.h"
 
 namespace mivo::graphics {
@@ -193,7 +194,10 @@ void PostSessionEndRequest() {
   OPL_event_postEventWord(host::ManagerRequestWord(host::kManagerEndSession));
 }
 
-bool WaitUntilIdle(std::string* error) {
+namespace {
+
+// network_too: a thread waiting on a socket (a download in flight) keeps the VM unsettled.
+bool WaitUntilSettled(std::string* error, bool network_too) {
   auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleLimitMillis);
   int32_t settled = 0;
   while (settled < kIdleProbesNeeded) {
@@ -204,14 +208,21 @@ bool WaitUntilIdle(std::string* error) {
     }
     SyncWithFormWindow();
     SleepMillis(kIdleProbeMillis);
-    // Settled: no event waits, no flush is held back, the slice running now (if any) is short, and
-    // the last one asked to wait longer than a probe (nothing runnable, no timer due soon).
+    // Settled: no event waits, no flush is held back, the slice running now (if any) is short, the
+    // last one asked to wait longer than a probe (nothing runnable, no timer due soon), and no
+    // thread waits for the network (a thread blocked on a download asks for no wake-up either,
+    // and a slow server would otherwise end the wait in the middle of it).
     bool idle = OPL_event_hasPending() == 0 && OPL_os_mainTimerDeadline() < 0 &&
-                OPL_event_sliceRunningMillis() < kBusySliceMillis && OPL_event_lastSliceResult() >= kIdleProbeMillis;
+                OPL_event_sliceRunningMillis() < kBusySliceMillis && OPL_event_lastSliceResult() >= kIdleProbeMillis &&
+                (!network_too || platform::SocketWorkUnderWay() == 0);
     settled = idle ? settled + 1 : 0;
   }
   return true;
 }
+
+}  // namespace
+
+bool WaitUntilIdle(std::string* error) { return WaitUntilSettled(error, true); }
 
 bool WaitUntilSplashEnded(std::string* error) {
   auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleLimitMillis);
@@ -220,7 +231,9 @@ bool WaitUntilSplashEnded(std::string* error) {
     // (on the VM's event thread) brings the next screen forward, and that screen has painted
     // only once everything settled after the end.
     bool ended_before = !host::SplashShown();
-    if (!WaitUntilIdle(error)) return false;
+    // A first screen may be one that waits for the network (a download's progress), so a socket
+    // wait does not hold this one back.
+    if (!WaitUntilSettled(error, false)) return false;
     if (g_run.stopping || (ended_before && !host::SplashShown())) return true;
     if (std::chrono::steady_clock::now() > limit) {
       *error = "the splash is still up after " + std::to_string(kIdleLimitMillis / 1000) + " s";

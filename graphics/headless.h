@@ -21,10 +21,11 @@ void StartHeadlessFrontEnd();
 void EndHeadlessFrontEnd();
 
 // Waits until the VM and the form window settled: no upcall or window message waits, the VM
-// waits for nothing due soon and no flush is held back. False after 20 s, with the reason.
+// waits for nothing due soon, no flush is held back and no socket operation is under way. False
+// after 20 s, with the reason.
 bool WaitUntilIdle(std::string* error);
-// WaitUntilIdle, and no splash of the application manager is up: a run's first screen is shown.
-// False after 20 s, with the reason.
+// WaitUntilIdle but for the network (a first screen may wait for a download), and no splash of
+// the application manager is up: a run's first screen is shown. False after 20 s, with the reason.
 bool WaitUntilSplashEnded(std::string* error);
 // WaitUntilIdle, and no VM thread waits with a time-out (its sleep, timed wait or an Alert's
 // time-out has ended). False after a minute, with the reason.

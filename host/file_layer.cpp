@@ -57,22 +57,14 @@ std::u16string Chars(const uint16_t* p, int32_t n) {
 
 // Symbolic links below the device root are never followed: one planted there (by the host's
 // user or a program) could lead anywhere on the host. Checks every existing component after the
-// root; a missing one ends the walk, as nothing below it exists either. A link put in place
-// after this check is met by the operation itself, which reaches its file through a HeldFolder.
+// root, the last one too; a missing one ends the walk, as nothing below it exists either. A link
+// put in place after this check is met by the operation itself, which reaches its file through a
+// HeldFolder.
 bool FreeOfLinks(const std::string& host) {
-  std::string root = mivo::platform::ResolveDevicePath("");
-  size_t pos = root.size();
-  while (pos < host.size()) {
-    size_t end = host.find('/', pos);
-    if (end == std::string::npos) end = host.size();
-    if (end > pos) {
-      struct stat st;
-      if (lstat(host.substr(0, end).c_str(), &st) != 0) return true;
-      if (S_ISLNK(st.st_mode)) return false;
-    }
-    pos = end + 1;
-  }
-  return true;
+  mivo::host::HeldFolder folder(host);
+  if (!folder.ok()) return !folder.link_on_way();
+  struct stat st;
+  return fstatat(folder.fd(), folder.leaf(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode);
 }
 
 // The host path of a device path: refused (false) when the layer's path check refuses it or a

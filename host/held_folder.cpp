@@ -1,6 +1,7 @@
 #include "host/held_folder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -25,6 +26,9 @@ HeldFolder::HeldFolder(const std::string& host) {
   int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (size_t i = 0; fd >= 0 && i + 1 < parts.size(); ++i) {
     int next = openat(fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A link met with O_DIRECTORY fails as a file would (ENOTDIR): the component itself tells.
+    struct stat st;
+    if (next < 0) link_on_way_ = fstatat(fd, parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
     close(fd);
     fd = next;
   }

@@ -23,10 +23,13 @@ class HeldFolder {
   int fd() const { return fd_; }
   // The last component ("." for the device root itself).
   const char* leaf() const { return leaf_.c_str(); }
+  // Why a walk failed: a symbolic link on the way (rather than a missing folder or a file).
+  bool link_on_way() const { return link_on_way_; }
 
  private:
   int fd_ = -1;
   std::string leaf_;
+  bool link_on_way_ = false;
 };
 
 }  // namespace mivo::host

@@ -59,6 +59,7 @@ struct Wait {
   int32_t socket;
   uint32_t events;
   uintptr_t tag;
+  bool listening;  // an accept's wait: for whoever may come
 };
 
 // A job fills the result of its tag only while that result is still its own (same serial): a
@@ -394,7 +395,10 @@ void SetSocketCompletionHook(void (*hook)()) { g_ready.hook = hook; }
 bool WaitForSocket(int32_t socket, uint32_t events, uintptr_t tag) {
   pthread_mutex_lock(&g_ready.lock);
   bool ok = StartReadiness();
-  if (ok) g_ready.waits.push_back(Wait{socket, events, tag});
+  int listening = 0;
+  socklen_t size = sizeof listening;
+  if (getsockopt(socket, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0) listening = 0;
+  if (ok) g_ready.waits.push_back(Wait{socket, events, tag, listening != 0});
   pthread_mutex_unlock(&g_ready.lock);
   if (ok) {
     char one = 1;
@@ -416,6 +420,15 @@ void WakeSocket(int32_t socket, uint32_t mask) {
   }
   pthread_mutex_unlock(&g_ready.lock);
   if (any) RunHook();
+}
+
+int32_t SocketWorkUnderWay() {
+  pthread_mutex_lock(&g_ready.lock);
+  size_t n = g_ready.completed.size();
+  for (const Wait& w : g_ready.waits) n += w.listening ? 0 : 1;
+  for (const LookupResult& r : g_ready.results) n += r.outcome == kLookupPending ? 1 : 0;
+  pthread_mutex_unlock(&g_ready.lock);
+  return static_cast<int32_t>(n);
 }
 
 size_t TakeCompletedWaits(CompletedWait* out, size_t max) {

@@ -81,6 +81,11 @@ void SetSocketCompletionHook(void (*hook)());
 void WakeSocket(int32_t socket, uint32_t mask);
 // Moves up to max completed waits to out; answers how many.
 size_t TakeCompletedWaits(CompletedWait* out, size_t max);
+// The waits, lookups and completions not yet taken that a peer or the resolver ends by itself:
+// a download or a conversation in flight. A listening socket's wait for a connection is left
+// out: nobody may ever come. A headless run counts on it to tell a settled VM from one whose
+// threads wait for the network.
+int32_t SocketWorkUnderWay();
 
 // --- host lookups
 //

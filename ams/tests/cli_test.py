@@ -7,11 +7,10 @@ missing option values, and failed command-line installations: every failure ends
 every success says what it did on stdout, and -list shows the number each command takes.
 
 usage: cli_test.py --mivo MIVO [--emulator QEMU] --hello JAR --twins JAR"""
-import argparse
 import os
 import sys
 
-from ams_device import FAILURES, HELLO, PAST_SPLASH, DeviceRoot, check, png_pixels, suite
+from ams_device import HELLO, PAST_SPLASH, DeviceRoot, check, png_pixels, run_parts, suite
 
 DATABASE = (HELLO.replace("nextroot=1", "nextroot=2")
             + suite("Twins", "s2_", [("First", "twins.First", None), ("Second", "twins.Second", None)], version="2.1"))
@@ -220,20 +219,7 @@ def errors(args):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--mivo", required=True)
-    parser.add_argument("--emulator", default="")
-    parser.add_argument("--hello", required=True)
-    parser.add_argument("--twins", required=True)
-    args = parser.parse_args()
-    listing(args)
-    running(args)
-    run_what_list_shows(args)
-    removing(args)
-    removing_on_full_volume(args)
-    errors(args)
-    print("%d failed" % len(FAILURES))
-    return 1 if FAILURES else 0
+    return run_parts((listing, running, run_what_list_shows, removing, removing_on_full_volume, errors), "--twins")
 
 
 if __name__ == "__main__":

@@ -179,10 +179,12 @@ def menu(args):
 
 
 def serve_hello(args):
+    # Each file comes half a second late, as from a loaded server: a script's "until idle" must
+    # wait for the download, not take the VM's threads blocked on its socket for settled.
     server = OtaServer()
     jar = open(args.hello, "rb").read()
-    server.file("/apps/hello.jar", jar, "application/java-archive")
-    server.file("/apps/hello.jad", descriptor(len(jar)), "text/vnd.sun.j2me.app-descriptor")
+    server.file("/apps/hello.jar", jar, "application/java-archive", late=0.5)
+    server.file("/apps/hello.jad", descriptor(len(jar)), "text/vnd.sun.j2me.app-descriptor", late=0.5)
     return server
 
 
@@ -339,19 +341,18 @@ def installed_icons(args):
     dev = Device(args)
     for jar in (args.greeter, args.hello):
         dev.command("-install", jar, "-force", script=None)
-    out, status, log = dev.session("icons", ["until idle", "wait 1000", "until idle", "save list.png"])
+    out, status, log = dev.session("icons", ["until idle", "save list.png"])
     check("icons: console and status", (out, status), ([], 3), log)
-    out, status, log = dev.session("icons", ["until idle", "key F1", "until idle", "wait 1000", "until idle",
-                                             "save after-alert.png"], vm_args=("-run", "9"))
+    out, status, log = dev.session("icons", ["until idle", "key F1", "until idle", "save after-alert.png"],
+                                   vm_args=("-run", "9"))
     check("icons: -run 9 with its alert seen", status, 3, log)
     screens(args, dev, "icons", ["list.png", "after-alert.png"], log)
     dev.close()
     # Installed through the manager's screens (the folder, the unsigned suite; not started, the
     # file kept), the suite's row shows its icon at once, not only after the manager starts again.
     dev = Device(args)
-    out, status, log = dev.session("icons", ["key F1", "until idle", "key F1", "until idle"]
-                                   + ["wait 1000", "until idle"] * 3 + ["key F2", "until idle", "key F2", "until idle",
-                                                                      "save installed.png"],
+    out, status, log = dev.session("icons", ["key F1", "until idle", "key F1", "until idle", "key F2", "until idle",
+                                             "key F2", "until idle", "save installed.png"],
                                    vm_args=("-ginstall", args.greeter))
     check("icons: installed through the screens", (out, status), ([], 3), log)
     screens(args, dev, "icons", ["installed.png"], log)
@@ -433,9 +434,8 @@ def bookmarks(args):
     out, status, log = dev.session("bookmarks", ["until idle"] + BOOKMARKS_COMMAND + [
         "key DOWN", "key F2", "key DOWN", "key DOWN", "key ACTION", "until idle", "key F1", "until idle",
         "key UP", "key F2", "key DOWN", "key DOWN", "key DOWN", "key ACTION", "until idle", "key F1", "until idle",
-        # The page is fetched on a thread of its own: while it waits on the socket the VM looks
-        # idle, so the list of its suites is waited for in a second idle after a pause.
-        "dump screen", "key ACTION", "until idle", "wait 1500", "until idle", "dump screen"])
+        # The page is fetched on a thread of its own: "until idle" waits for its download too.
+        "dump screen", "key ACTION", "until idle", "dump screen"])
     with open(path, "rb") as f:
         saved = f.read()[2:].decode("utf-8")
     games = "name=Games, url=" + server.url("/shop/index.html") + "\n"
@@ -467,9 +467,8 @@ def install_questions(args):
     server.file("/q/size.jad", descriptor(len(jar) + 7), jad_type)
     # Through the manager's screens: the details, the folder and the unsigned suite accepted.
     # The archive is fetched and checked on the installer's thread after the last answer: the
-    # waits let it reach its next screen on a loaded machine too.
-    accepted = ["key F1", "until idle", "key F1", "until idle", "key F1", "until idle"] + ["wait 1000", "until idle"] * 5 + [
-        "dump screen"]
+    # last "until idle" waits for its download and check.
+    accepted = ["key F1", "until idle", "key F1", "until idle", "key F1", "until idle", "dump screen"]
     cases = [
         ("wanting", accepted, ["  title = Warning", "  string = The installation requires your confirmation:",
                                "Connector.http"]),

@@ -18,11 +18,13 @@ class Reply:
     """One answer: status line code, headers (a list of pairs, in order) and body; interim codes
     (1xx) are sent before it, each as a head of its own. A silent reply sends nothing and holds
     the connection until the server is released; a fed one sends its head and then leaves the
-    connection to feed(conn), a hostile body (one that never ends, or trickles)."""
+    connection to feed(conn), a hostile body (one that never ends, or trickles). A late one is
+sent after `late` seconds, as a loaded server's would be."""
 
     def __init__(self, code=200, body=b"", headers=(), reason="OK", length=True, close=False, interim=(),
-                 silent=False, feed=None):
+                 silent=False, feed=None, late=0):
         self.feed = feed
+        self.late = late
         self.close = close
         self.interim = interim
         self.silent = silent
@@ -71,8 +73,8 @@ class OtaServer:
         with self.lock:
             self.routes[path] = list(replies)
 
-    def file(self, path, body, content_type, headers=()):
-        self.route(path, Reply(200, body, [("Content-Type", content_type)] + list(headers)))
+    def file(self, path, body, content_type, headers=(), late=0):
+        self.route(path, Reply(200, body, [("Content-Type", content_type)] + list(headers), late=late))
 
     def protect(self, path, user, password, body, content_type, challenge='Basic realm="mivo"'):
         """The path answers 401 (with challenge, None for no header) until the credentials come."""
@@ -130,6 +132,7 @@ class OtaServer:
                 if reply.silent:
                     self.released.wait(600)
                     return
+                time.sleep(reply.late)
                 conn.sendall(reply.encode())
                 if reply.feed is not None:
                     reply.feed(conn)

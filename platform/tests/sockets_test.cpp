@@ -105,6 +105,25 @@ TEST(SocketsTest, WakeSocketEndsOnlyTheWaitsOfItsSide) {
   EXPECT_EQ(TakeWaits(1), std::vector<uintptr_t>{7});
 }
 
+// What a headless run's "until idle" waits for: a wait on a connection counts until the VM thread
+// has taken its completion; a listening socket's wait (nobody may ever connect) never counts.
+TEST(SocketsTest, WorkUnderWayCountsConnectionsButNotAListenersWait) {
+  SetSocketCompletionHook(&CountHook);
+  Pair p;
+  int port = 0;
+  int listener = Listen(&port);
+  ASSERT_TRUE(WaitForSocket(listener, kSocketRead, 5));
+  EXPECT_EQ(SocketWorkUnderWay(), 0);
+  ASSERT_TRUE(WaitForSocket(p.client, kSocketRead | kSocketClose, 6));
+  EXPECT_EQ(SocketWorkUnderWay(), 1);
+  ASSERT_EQ(write(p.peer, "x", 1), 1);
+  EXPECT_EQ(TakeWaits(1), std::vector<uintptr_t>{6});
+  EXPECT_EQ(SocketWorkUnderWay(), 0);
+  WakeSocket(listener, kSocketRead);
+  EXPECT_EQ(TakeWaits(1), std::vector<uintptr_t>{5});
+  close(listener);
+}
+
 TEST(SocketsTest, ARefusedPortAndTheOptionsAsSocketConnectionNumbersThem) {
   int port = 0;
   int listener = Listen(&port);
