@@ -427,6 +427,13 @@ void LinkMain(Link* link) {
     if (fds[0].revents == 0) continue;
     int fd = accept4(link->listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    if (!platform::PeerIsThisUser(fd)) {
+      // A companion types keys, drops files to install and hears the sound: only the VM's own
+      // user may be one, whatever the socket's folder lets others reach.
+      News("a process of another user connected to the window link; refused");
+      close(fd);
+      continue;
+    }
     Session(link, fd).Run();
   }
 }

@@ -105,7 +105,8 @@ bool LeafStatus(const mivo::host::HeldFolder& folder, struct stat* st) {
 // plain file or folder (a named pipe another process left there would hold the VM thread).
 int OpenLeaf(const mivo::host::HeldFolder& folder, int flags, struct stat* st) {
   if (!folder.ok()) return -1;
-  int fd = openat(folder.fd(), folder.leaf(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  int fd = openat(folder.fd(), folder.leaf(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                  mivo::platform::kPrivateFileMode);
   if (fd < 0) return -1;
   if (fstat(fd, st) != 0 || !(S_ISREG(st->st_mode) || S_ISDIR(st->st_mode)) ||
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
@@ -251,7 +252,7 @@ int32_t OPL_file_mkdirPath(const uint16_t* path, int32_t length) {
   std::string host;
   if (!HostPath(path, length, &host)) return -1;
   mivo::host::HeldFolder folder(host);
-  return folder.ok() && mkdirat(folder.fd(), folder.leaf(), 0777) == 0 ? 0 : -1;
+  return folder.ok() && mkdirat(folder.fd(), folder.leaf(), mivo::platform::kPrivateFolderMode) == 0 ? 0 : -1;
 }
 
 int32_t OPL_file_totalSizeOf(const uint16_t* path, int32_t length) {

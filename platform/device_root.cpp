@@ -44,13 +44,13 @@ bool MakeDeviceRoot() {
   std::string root = DeviceRoot();
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   if (!MakeParentDirs(root)) return false;
-  return mkdir(root.c_str(), 0700) == 0 || errno == EEXIST;
+  return mkdir(root.c_str(), kPrivateFolderMode) == 0 || errno == EEXIST;
 }
 
 bool MakeParentDirs(const std::string& host_path) {
   for (size_t slash = host_path.find('/', 1); slash != std::string::npos; slash = host_path.find('/', slash + 1)) {
     std::string dir = host_path.substr(0, slash);
-    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (mkdir(dir.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return false;
   }
   return true;
 }

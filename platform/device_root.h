@@ -27,6 +27,12 @@ bool MakeDeviceRoot();
 // Creates the directories of a host path up to (not including) its last component.
 bool MakeParentDirs(const std::string& host_path);
 
+// Modes of what the VM creates for the user (whatever the umask): the phone's storage is one
+// user's. A device root its owner opened to others, or a umask of 0, must not let another local
+// user read a record store, or swap a suite's stored code or a folder on the way to it.
+constexpr unsigned kPrivateFileMode = 0600;
+constexpr unsigned kPrivateFolderMode = 0700;
+
 }  // namespace mivo::platform
 
 namespace mivo::platform {

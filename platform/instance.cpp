@@ -105,12 +105,6 @@ LockResult LockChannel(const ChannelFiles& files, int* fd, std::string* error) {
   return LockResult::kFailed;
 }
 
-bool PeerIsThisUser(int fd, int32_t* pid) {
-  uint32_t uid = 0;
-  int32_t ignored = 0;
-  return PeerCredentials(fd, &uid, pid != nullptr ? pid : &ignored) && uid == uint32_t(geteuid());
-}
-
 }  // namespace
 
 InstanceChannel::~InstanceChannel() {

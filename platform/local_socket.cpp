@@ -128,4 +128,10 @@ bool PeerCredentials(int fd, uint32_t* uid, int32_t* pid) {
   return true;
 }
 
+bool PeerIsThisUser(int fd, int32_t* pid) {
+  uint32_t uid = 0;
+  int32_t ignored = 0;
+  return PeerCredentials(fd, &uid, pid != nullptr ? pid : &ignored) && uid == uint32_t(geteuid());
+}
+
 }  // namespace mivo::platform

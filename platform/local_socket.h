@@ -21,5 +21,9 @@ bool WriteAll(int fd, const void* data, size_t count, int32_t timeout_ms);
 bool ReadAll(int fd, void* data, size_t count, int32_t timeout_ms);
 // The user and process ids of the process at the other end of a connected socket, or false.
 bool PeerCredentials(int fd, uint32_t* uid, int32_t* pid);
+// Whether the process at the other end runs as this process's effective user; its process id in
+// *pid when not null. A local socket's folder may be opened up by mistake: a peer that types keys
+// or hands over files must still be the user's own.
+bool PeerIsThisUser(int fd, int32_t* pid = nullptr);
 
 }  // namespace mivo::platform

@@ -114,7 +114,7 @@ int32_t NextSequence(const std::string& outbox) {
 }
 
 bool WriteWhole(const std::string& path, const std::string& text) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < text.size()) {

@@ -47,7 +47,7 @@ bool InsertCard(const std::string& name) {
     std::lock_guard<std::mutex> lock(g_mu);
     if (std::find(g_cards.begin(), g_cards.end(), name) != g_cards.end()) return false;
     std::string dir = ResolveDevicePath(name);
-    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (mkdir(dir.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return false;
     g_cards.push_back(name);
   }
   Notify(kNoticeDriveAdd, name);

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/device_root.h"
+
 namespace mivo::platform {
 
 WholeFile ReadWholeFile(const std::string& path, std::string* out) {
@@ -29,7 +31,7 @@ WholeFile ReadWholeFile(const std::string& path, std::string* out) {
 }
 
 bool CreateEmptyFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
   if (fd < 0) return false;
   return ::close(fd) == 0;
 }

@@ -16,7 +16,7 @@ enum class WholeFile {
 // Reads the file at path to its end into *out. Files that report no size (/proc) read alike.
 WholeFile ReadWholeFile(const std::string& path, std::string* out);
 
-// Creates an empty file at path (mode 0666 before the umask), or empties the file there. False
+// Creates an empty file at path (the user's alone: kPrivateFileMode), or empties the file there. False
 // when it cannot.
 bool CreateEmptyFile(const std::string& path);
 

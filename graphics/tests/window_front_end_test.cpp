@@ -1,14 +1,19 @@
 // The window companion's link on the VM side, with the test as the companion: the greeting, the
 // screen's changes as frames, a size change (rotation) as SIZE and a whole frame, the user
 // turning the phone, the refusal of another protocol version and of an odd angle, and the end of
-// the link; a scripted companion's waits as the animations' clock.
+// the link, the refusal of another user's companion; a scripted companion's waits as the animations' clock.
 #include "graphics/window_front_end.h"
 
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -195,6 +200,63 @@ TEST(WindowFrontEnd, ScriptedCompanionsWaitsMoveTheWidgetClock) {
   }
   EndWindowFrontEnd();
   rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
+// What a process of another user gets from the link: its exit status is 0 when the VM closed the
+// connection without sending a byte, 1 when the VM talked to it, 2 when it could not connect.
+// Forked before the link's thread runs, it waits for a byte on go_fd and uses system calls only.
+pid_t OtherUserCompanion(const std::string& path, const std::vector<uint8_t>& hello, int go_fd) {
+  pid_t child = fork();
+  if (child == 0) {
+    char c;
+    if (read(go_fd, &c, 1) != 1) _exit(9);
+    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(9);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.data(), path.size());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(2);
+    if (send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) < 0) _exit(0);  // already closed
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) _exit(1);
+    uint8_t byte;
+    _exit(read(fd, &byte, 1) > 0 ? 1 : 0);
+  }
+  return child;
+}
+
+TEST(WindowFrontEnd, AnotherUsersCompanionIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_TRUE(platform::ConfigureScreen(8, 6));
+  std::string path = SocketPath();
+  std::vector<uint8_t> hello = wire::Encode(wire::Type::kHelloBack, {wire::kMagic, wire::kVersion, 0});
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  pid_t other = OtherUserCompanion(path, hello, go[0]);
+  ASSERT_TRUE(StartWindowFrontEnd(path));
+  // The link's folder and socket opened up (a careless chmod, MIVO_WINDOW in a shared folder):
+  // only the peer check stands in the way of keys and dropped files from another user.
+  std::string folder = path.substr(0, path.rfind('/'));
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0777), 0);
+  char c = 1;
+  ASSERT_EQ(write(go[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "another user's companion was served (1) or could not connect (2)";
+  close(go[0]);
+  close(go[1]);
+  {
+    // The owner's companion is still served.
+    Companion c(path);
+    ASSERT_TRUE(c.connected());
+    c.Send(hello);
+    wire::Message m;
+    ASSERT_TRUE(c.Next(&m));
+    EXPECT_EQ(m.type, wire::Type::kHello);
+  }
+  EndWindowFrontEnd();
 }
 
 }  // namespace

@@ -109,6 +109,31 @@ TEST_F(FileLayerTest, ReadWriteSeekAndTruncateKeepWindowsPositions) {
 
 // What a VM life left open closes with it: the whole table is free for the next life (256 handles,
 // so a few lives that leak would otherwise use it up).
+// A root its owner opened to others (or a umask of 0) must not open what the VM creates in it:
+// record stores, suites and their stored code are the user's alone, and so are the folders a
+// first start makes on the way to its root.
+TEST_F(FileLayerTest, WhatTheVmCreatesIsTheUsersAloneWhateverTheUmask) {
+  mode_t old_mask = umask(0);
+  ASSERT_EQ(chmod((root_ + "/device").c_str(), 0755), 0);
+  ASSERT_EQ(OPL_file_mkdirPath(P(u"/appdb")), 0);
+  int32_t h = Open(u"/appdb/store.db", 3);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(OPL_file_closeHandle(h), 0);
+  ASSERT_TRUE(platform::MakeParentDirs(root_ + "/home/u/.mivo/device"));
+  umask(old_mask);
+  struct Made {
+    std::string path;
+    unsigned mode;
+  } made[] = {{platform::ResolveDevicePath("appdb"), 0700},
+              {platform::ResolveDevicePath("appdb/store.db"), 0600},
+              {root_ + "/home/u/.mivo", 0700}};
+  for (const Made& m : made) {
+    struct stat st;
+    ASSERT_EQ(stat(m.path.c_str(), &st), 0) << m.path;
+    EXPECT_EQ(st.st_mode & 0777, m.mode) << m.path;
+  }
+}
+
 TEST_F(FileLayerTest, TheEndOfALifeClosesWhatItLeftOpen) {
   Write("docs/a.bin", "a");
   for (int i = 0; i < 256; ++i) Open(u"docs/a.bin", 1);

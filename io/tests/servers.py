@@ -65,6 +65,8 @@ SCRIPTS = {
     "malformed-field": b"HTTP/1.1 200 OK\r\nNo colon here\r\n\r\n",
     "empty-key": b"HTTP/1.1 200 OK\r\n: value\r\n\r\n",
     "empty": b"",
+    "cut-head": b"HTTP/1.1 200 OK\r\nContent-Le",
+    "cut-after-status": b"HTTP/1.1 200 OK\r\n",
     "long-line": b"HTTP/1.1 200 " + b"x" * 100000 + b"\r\n\r\n",
     "many-headers": b"HTTP/1.1 200 OK\r\n" + b"X-A: 1\r\n" * 2000 + b"\r\n",
     "long-fold": b"HTTP/1.1 200 OK\r\nX-A: 1\r\n" + b"".join(b" " + b"y" * 1000 + b"\r\n" for _ in range(10)) + b"\r\n",

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/device_root.h"
 #include "platform/whole_file.h"
 
 namespace mivo::pim {
@@ -78,7 +79,7 @@ bool ReadFile(const std::string& path, std::string* out, bool* missing) {
 bool MakeParents(const std::string& path) {
   for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
     std::string dir = path.substr(0, at);
-    if (::mkdir(dir.c_str(), 0777) != 0) {
+    if (::mkdir(dir.c_str(), platform::kPrivateFolderMode) != 0) {
       struct stat st;
       if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     }
@@ -307,7 +308,7 @@ void Store::Close() {
 bool Store::Save() const {
   std::string tmp = path_ + ".tmp";
   if (!MakeParents(path_)) return false;
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, platform::kPrivateFileMode);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, Serialise()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;

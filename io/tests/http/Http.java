@@ -160,7 +160,7 @@ public class Http {
     static final String[] SCRIPTS = {
         "no-reason", "empty-reason", "continue", "interim", "blank-first", "short-body", "chunk-extension", "empty-coding",
         "other-coding", "bad-terminator", "bad-chunk-size", "padded-chunk-size", "huge-chunk-size", "not-http", "no-space", "bad-code", "malformed-field",
-        "empty-key", "empty", "long-line", "many-headers", "long-fold", "line-at-limit", "line-past-limit", "big-head",
+        "empty-key", "empty", "cut-head", "cut-after-status", "long-line", "many-headers", "long-fold", "line-at-limit", "line-past-limit", "big-head",
         "interim-32", "interim-33" };
 
     static void responses() throws IOException {

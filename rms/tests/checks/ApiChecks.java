@@ -42,6 +42,8 @@ final class ApiChecks {
             {"a", "none"},
             {n32, "none"},
             {"\u00e9t\u00e9 \u4e2d", "none"},
+            {"x\u0000y", "IllegalArgumentException"},
+            {"\u0000", "IllegalArgumentException"},
         };
         for (int i = 0; i < cases.length; i++) {
             final String name = cases[i][0];

@@ -562,7 +562,11 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         responseHeaders = new KeyValueList();
         String line;
         int headChars = 0;
-        while ((line = readLine()) != null && line.length() > 0) {
+        while ((line = readLine()) == null || line.length() > 0) {
+            if (line == null) {
+                // The transport ended before the blank line: what came is no answer to go by.
+                throw new IOException("response head cut short");
+            }
             headChars += line.length();
             if (headChars > MAX_HEAD) {
                 throw new IOException("response head too large");

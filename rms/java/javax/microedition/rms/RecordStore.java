@@ -135,6 +135,11 @@ public class RecordStore {
         if (length == 0 || length > MAX_NAME_LENGTH) {
             throw new IllegalArgumentException();
         }
+        // The store file ends a shorter name with a 0 unit: a name holding one would be written,
+        // then never found again (its records lost, and a new file at every creation).
+        if (name.indexOf('\u0000') >= 0) {
+            throw new IllegalArgumentException();
+        }
     }
 
     private static void checkAuthmode(int authmode) {
