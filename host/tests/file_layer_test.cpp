@@ -107,8 +107,6 @@ TEST_F(FileLayerTest, ReadWriteSeekAndTruncateKeepWindowsPositions) {
   EXPECT_EQ(OPL_file_readHandle(12345, buffer, 1), -1);
 }
 
-// What a VM life left open closes with it: the whole table is free for the next life (256 handles,
-// so a few lives that leak would otherwise use it up).
 // A root its owner opened to others (or a umask of 0) must not open what the VM creates in it:
 // record stores, suites and their stored code are the user's alone, and so are the folders a
 // first start makes on the way to its root.
@@ -134,6 +132,8 @@ TEST_F(FileLayerTest, WhatTheVmCreatesIsTheUsersAloneWhateverTheUmask) {
   }
 }
 
+// What a VM life left open closes with it: the whole table is free for the next life (256 handles,
+// so a few lives that leak would otherwise use it up).
 TEST_F(FileLayerTest, TheEndOfALifeClosesWhatItLeftOpen) {
   Write("docs/a.bin", "a");
   for (int i = 0; i < 256; ++i) Open(u"docs/a.bin", 1);
