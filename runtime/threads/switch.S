@@ -143,9 +143,7 @@ VmRuntime_monitorEnter:
         ldr     r12, [r12]
         str     r12, [r0, #8]
         bx      lr
-1:      tst     r12, #1
-        bne     9f
-        stmdb   sp!, {r1-r3}
+1:      stmdb   sp!, {r1-r3}
         ldr     r1, =mivo_current_thread
         ldr     r1, [r1]
         @ The newest monitor this thread owns (as in the exit) entered again: one count more.
@@ -157,7 +155,9 @@ VmRuntime_monitorEnter:
         str     r2, [r12, #MONITOR_FLAGS]
         ldmia   sp!, {r1-r3}
         bx      lr
-3:      cmp     r12, r1
+3:      tst     r12, #1
+        bne     7f
+        cmp     r12, r1
         beq     5f
         ldr     r2, [r12]
         ldr     r3, [r1]
@@ -214,18 +214,19 @@ VmRuntime_monitorExit:
         ldr     r1, [r0, #8]
         ldr     r12, =mivo_current_thread
         ldr     r12, [r12]
+        @ The newest monitor this thread owns (the head of its list, neither 0 nor odd): so a
+        @ Monitor, and this thread its owner; tested first, as compiled code frees its own thin
+        @ lock inline. Any other word but this thread's thin lock goes to C++.
+        ldr     r2, [r12, #VT_OWNED_MONITORS]
+        cmp     r2, r1
+        beq     1f
         cmp     r1, r12
-        bne     1f
+        bne     7f
         mov     r1, #0
         str     r1, [r0, #8]
         ldmia   sp!, {r1-r3}
         bx      lr
-        @ The newest monitor this thread owns (the head of its list, neither 0 nor odd): so a
-        @ Monitor, and this thread its owner. Any other word goes to C++.
-1:      ldr     r2, [r12, #VT_OWNED_MONITORS]
-        cmp     r2, r1
-        bne     7f
-        cmp     r1, #0
+1:      cmp     r1, #0
         beq     7f
         ldr     r2, [r1, #MONITOR_FLAGS]
         subs    r3, r2, #0x10000
