@@ -150,7 +150,7 @@ VmRuntime_monitorEnter:
         ldr     r2, [r1, #VT_OWNED_MONITORS]
         cmp     r2, r12
         bne     3f
-        ldr     r2, [r12, #MONITOR_FLAGS]
+4:      ldr     r2, [r12, #MONITOR_FLAGS]        @ the count in the upper half
         add     r2, r2, #0x10000
         str     r2, [r12, #MONITOR_FLAGS]
         ldmia   sp!, {r1-r3}
@@ -178,12 +178,8 @@ VmRuntime_monitorEnter:
         bx      lr
 2:      ldr     r2, [r12, #MONITOR_OWNER]
         cmp     r2, r1
-        bne     7f
-        ldrh    r2, [r12, #MONITOR_COUNT]
-        add     r2, r2, #1
-        strh    r2, [r12, #MONITOR_COUNT]
-        ldmia   sp!, {r1-r3}
-        bx      lr
+        beq     4b                              @ an older one of this thread's
+        b       7f
         @ The thread's own thin lock entered again: inflated with its spare, owned with count 1.
 5:      ldr     r2, [r1, #VT_SPARE_MONITOR]
         cmp     r2, #0
