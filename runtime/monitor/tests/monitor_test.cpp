@@ -192,7 +192,9 @@ TEST_P(MonitorTest, InflatedLocksLeftOutOfOrderKeepCountsOwnersAndTheOwnedList) 
     Enter(o1);
     Enter(o2);
     Enter(o2);
+    Enter(o1);  // not the newest owned: entered again all the same
     Log(state());
+    Exit(o1);
     Exit(o1);  // not the newest owned: taken out of the middle of the list
     Log(state());
     Exit(o2);
@@ -204,7 +206,7 @@ TEST_P(MonitorTest, InflatedLocksLeftOutOfOrderKeepCountsOwnersAndTheOwnedList) 
     LetGo(o2);
   }));
   EXPECT_EQ(RunSlice(0), -3);
-  EXPECT_EQ(Joined(), "1011[21] 0011[2] 0010[2] 0000[] free");
+  EXPECT_EQ(Joined(), "1111[21] 0011[2] 0010[2] 0000[] free");
 }
 
 TEST_P(MonitorTest, ReleaseHandsOwnershipToEntrantsInPriorityOrder) {
