@@ -81,6 +81,7 @@ MIVO_SAME_OFFSET(kVmStartupArgsOffset, com_mivo_vm_VmStartup, args, R);
 
 // --- com.mivo.vm.Monitor
 MIVO_SAME_FIELD(Monitor, flags, com_mivo_vm_Monitor, flags, V);
+MIVO_SAME_FIELD(Monitor, waiting, com_mivo_vm_Monitor, waiting, V);
 MIVO_SAME_FIELD(Monitor, count, com_mivo_vm_Monitor, count, V);
 MIVO_SAME_FIELD(Monitor, owner, com_mivo_vm_Monitor, owner, R);
 MIVO_SAME_FIELD(Monitor, wait_set, com_mivo_vm_Monitor, waitSet, R);
@@ -127,7 +128,7 @@ MIVO_SAME_FIELD(VmThread, timeout_next, com_mivo_vm_VmThread, timeoutNext, R);
 MIVO_SAME_FIELD(VmThread, timeout_prev, com_mivo_vm_VmThread, timeoutPrev, R);
 MIVO_SAME_FIELD(VmThread, ready_next, com_mivo_vm_VmThread, readyNext, R);
 MIVO_SAME_FIELD(VmThread, ready_prev, com_mivo_vm_VmThread, readyPrev, R);
-MIVO_SAME_FIELD(VmThread, reserved148, com_mivo_vm_VmThread, reserved148, R);
+MIVO_SAME_FIELD(VmThread, spare_monitor, com_mivo_vm_VmThread, spareMonitor, R);
 MIVO_SAME_FIELD(VmThread, wait_next, com_mivo_vm_VmThread, waitNext, R);
 MIVO_SAME_FIELD(VmThread, entry_next, com_mivo_vm_VmThread, entryNext, R);
 MIVO_SAME_FIELD(VmThread, entering, com_mivo_vm_VmThread, entering, R);

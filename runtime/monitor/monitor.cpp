@@ -66,6 +66,27 @@ void TakeOwnership(Monitor* m, VmThread* t) {
   PushOwned(t, m);
 }
 
+// A Monitor for the current thread to install: its spare (left clean by DeflateIfUnshared) or a
+// new one.
+// May collect.
+uint32_t TakeMonitor() {
+  VmThread* t = Current();
+  uint32_t spare = t->spare_monitor;
+  if (spare == 0) return NewObject(g_types.monitor);
+  t->spare_monitor = 0;
+  return spare;
+}
+
+// After a release of the object's own lock: a Monitor nobody owns, enters or waits in goes back to
+// thin, and becomes the current thread's spare unless it has one.
+void DeflateIfUnshared(uint32_t* slot, Monitor* m) {
+  if (m->flags != 0 || m->waiting != 0 || m->entry_queue != 0 || m->wait_set != 0) return;
+  *slot = 0;
+  m->count = 0;
+  VmThread* t = Current();
+  if (t->spare_monitor == 0) t->spare_monitor = Addr(m);
+}
+
 void AfterAcquire(VmThread* t) { At<Monitor>(t->continuation_ref)->count = static_cast<int16_t>(t->continuation_arg); }
 
 void AfterWait(VmThread* t) {
@@ -73,6 +94,8 @@ void AfterWait(VmThread* t) {
   int32_t saved = static_cast<int16_t>(t->continuation_arg & 0xFFFF);
   bool timed = (t->continuation_arg >> 16) != 0;
   if (timed && m->wait_set != 0 && t->waiting_on == Addr(m)) DequeueWaiter(t, m);
+  // Owned again or queued to enter from here on, either of which keeps m in the lock word.
+  if (m->waiting != kMonitorWaitingForGood) m->waiting -= 1;
   if (Acquire(m, t, saved)) m->count = static_cast<int16_t>(saved);
   t->interruptible = 0;
 }
@@ -182,6 +205,9 @@ void Wait(Monitor* m, int64_t micros, bool interruptible) {
   }
   if (InNativeCall()) exceptions::ThrowNew(g_types.error);
   t->interruptible = interruptible ? 1 : 0;
+  // Counted until AfterWait: a notified thread is out of the wait set before it runs again, and
+  // takes back this Monitor, which must still be the object's then.
+  if (m->waiting != kMonitorWaitingForGood) m->waiting += 1;
   EnqueueWaiter(t, m);
   if (micros != 0) SetWakeUp(t, micros);
   Release(m);
@@ -199,7 +225,7 @@ uint32_t InflateLock(uint32_t object, bool create) {
   if (!create) return 0;
   NativeRefs refs;
   refs.Push(&object);
-  uint32_t m = NewObject(g_types.monitor);
+  uint32_t m = TakeMonitor();
   holder = *LockSlot(object);
   if (holder != 0) {
     Monitor* monitor = At<Monitor>(m);
@@ -229,7 +255,9 @@ void MonitorExit(uint32_t object) {
     return;
   }
   if (IsMonitor(*slot)) {
-    Exit(At<Monitor>(*slot));
+    Monitor* m = At<Monitor>(*slot);
+    Exit(m);
+    DeflateIfUnshared(slot, m);
     return;
   }
   exceptions::ThrowNew(g_types.illegal_monitor_state);
@@ -255,6 +283,7 @@ uint32_t ReleaseForUnwind(uint32_t exception, uint32_t object) {
       m->count -= 1;
     } else {
       Release(m);
+      DeflateIfUnshared(slot, m);
     }
     held = true;
   }

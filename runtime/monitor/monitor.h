@@ -1,10 +1,22 @@
 // Identity hashes, object locks and monitors.
 //
 // A lock starts thin (the owning VmThread in the lock word) and is inflated to a Monitor on
-// re-entry, contention or wait/notify; an inflated lock stays inflated. Image objects keep their
-// lock state in the RomLockTable slot named by their odd lock word. Monitors hand ownership
-// directly to the first entrant (priority order) and raise an owner's priority to that of the
-// threads it blocks (priority inheritance, following chains of blocked owners).
+// re-entry, contention or wait/notify. Image objects keep their lock state in the RomLockTable
+// slot named by their odd lock word. Monitors hand ownership directly to the first entrant
+// (priority order) and raise an owner's priority to that of the threads it blocks (priority
+// inheritance, following chains of blocked owners).
+//
+// A Monitor goes back to thin at the complete release of its object's lock (the lock word or slot
+// 0 again) when no thread is blocked entering it and none is inside a wait on it (Monitor::
+// waiting counts those from the wait's start until they own it again or are queued to enter:
+// a waiter woken by notify, a time-out or an interrupt is out of the wait set before it runs, and
+// takes back the Monitor it waited on, which must still be the object's). A release that hands
+// the lock to an entrant leaves it owned, so inflated. So the synchronized method that calls
+// another one of its own object inflates the lock only for that span, and the loop that calls it
+// afterwards takes the thin lock inline. The Monitor becomes the releasing thread's spare
+// (VmThread::spare_monitor), which its next inflation takes instead of allocating; nothing else
+// refers to it then (no owner, entrant or waiter). Only the release of an object's own lock
+// deflates; a Monitor no lock word holds (a thread's join monitor, a signal event's) never is.
 //
 // Everything runs on the VM thread between green-thread switches, so no atomic instructions are
 // needed. Functions that block follow scheduler.h: they end the current run-time call with the

@@ -77,7 +77,7 @@ struct VmThread {
   uint32_t timeout_prev;       // +136 R
   uint32_t ready_next;         // +140 R
   uint32_t ready_prev;         // +144 R
-  uint32_t reserved148;        // +148 R
+  uint32_t spare_monitor;      // +148 R a Monitor left clean by this thread's last deflation
   uint32_t wait_next;          // +152 R next in a monitor's wait set
   uint32_t entry_next;         // +156 R next in a monitor's entry queue
   uint32_t entering;           // +160 R Monitor being entered
@@ -119,6 +119,7 @@ static_assert(offsetof(VmThread, table_index) == 124);
 static_assert(offsetof(VmThread, creator) == 128);
 static_assert(offsetof(VmThread, timeout_next) == 132);
 static_assert(offsetof(VmThread, ready_next) == 140);
+static_assert(offsetof(VmThread, spare_monitor) == 148);
 static_assert(offsetof(VmThread, wait_next) == 152);
 static_assert(offsetof(VmThread, entry_next) == 156);
 static_assert(offsetof(VmThread, entering) == 160);
@@ -136,6 +137,7 @@ static_assert(offsetof(VmThread, saved_context) == VT_SAVED_CONTEXT);
 static_assert(offsetof(VmThread, stack) == VT_STACK);
 static_assert(offsetof(VmThread, priority) == VT_PRIORITY);
 static_assert(offsetof(VmThread, ready_next) == VT_READY_NEXT);
+static_assert(offsetof(VmThread, spare_monitor) == VT_SPARE_MONITOR);
 static_assert(offsetof(VmThread, owned_monitors) == VT_OWNED_MONITORS);
 static_assert(offsetof(VmThread, continuation) == VT_CONTINUATION);
 static_assert(offsetof(VmThread, resume_regs) == VT_RESUME_REGS);
@@ -149,12 +151,12 @@ struct ThreadObject {
 static_assert(offsetof(ThreadObject, vm_thread) == 12);
 static_assert(offsetof(ThreadObject, target) == 16);
 
-// An inflated lock. pad stays 0: the assembly reads the flags and the count as one word (the
-// count in its upper half).
+// An inflated lock. The assembly reads the flags, waiting and the count as one word (the count
+// in its upper half): 0 there after a complete release is a Monitor nobody needs (monitor.h).
 struct Monitor {
   ObjectHeader header;
   uint8_t flags;         // +12 kMonitorOwned, kMonitorRaised
-  uint8_t pad;
+  uint8_t waiting;       // +13 threads inside its wait (kMonitorWaitingForGood: counted no more)
   int16_t count;         // +14 re-entries beyond the first
   uint32_t owner;        // +16 VmThread
   uint32_t wait_set;     // +20 first waiting VmThread (wait_next links)
@@ -162,6 +164,7 @@ struct Monitor {
   uint32_t next_owned;   // +28 next Monitor owned by the same thread
 };
 static_assert(offsetof(Monitor, flags) == 12);
+static_assert(offsetof(Monitor, waiting) == 13);
 static_assert(offsetof(Monitor, count) == 14);
 static_assert(offsetof(Monitor, owner) == 16);
 static_assert(offsetof(Monitor, wait_set) == 20);
@@ -170,6 +173,9 @@ static_assert(offsetof(Monitor, next_owned) == 28);
 static_assert(sizeof(Monitor) == 32);
 constexpr uint8_t kMonitorRaised = 0x1;  // the owner's priority was raised through this monitor
 constexpr uint8_t kMonitorOwned = 0x8;
+// A count of waiting threads that reached the byte's top stays there: the Monitor is never made
+// thin again (no thread table holds that many threads today).
+constexpr uint8_t kMonitorWaitingForGood = 0xFF;
 static_assert(offsetof(Monitor, flags) == MONITOR_FLAGS && offsetof(Monitor, count) == MONITOR_COUNT);
 static_assert(offsetof(Monitor, owner) == MONITOR_OWNER && offsetof(Monitor, entry_queue) == MONITOR_ENTRY_QUEUE);
 static_assert(offsetof(Monitor, next_owned) == MONITOR_NEXT_OWNED);

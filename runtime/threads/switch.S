@@ -116,19 +116,21 @@ mivo_rt_call_c:
 
 @ monitorenter and monitorexit of compiled code. A free lock word takes the current thread, and
 @ the current thread's own thin lock is freed, right here. So is an inflated lock (a Monitor in
-@ the lock word) that nobody owns, or that this thread owns, entered and left again. The exit
-@ takes only the newest monitor the thread owns; its complete release is made here when nobody
-@ waits to enter, the owner's priority was not raised through it and no other thread wants the
-@ processor (the test of OthersWantProcessor, so a release that would yield still yields,
-@ through C++). Everything else (null, an image object's slot, a thin lock to inflate, another
-@ thread's lock, the release that hands over, lowers a priority or yields) goes to C++ through
-@ the glue. A lock word that is neither 0 nor odd holds a VmThread or a Monitor: a word whose
-@ type is the running thread's is a thread. A Monitor's
-@ flags and count are read as one word, the count in the upper half (records.h keeps the byte
-@ between them 0). The loads and stores need no atomic instruction: green threads switch only
-@ inside calls of the run-time, so no other thread runs between them, and the host's timer only
-@ sets a flag. Like the glue, these keep r0-r3 (parked on the stack while in use). The lock word
-@ is the object's word at +8 (monitor.cpp asserts it).
+@ the lock word) that nobody owns, or that this thread owns, entered and left again; the thread's
+@ own thin lock entered again is inflated here with the thread's spare Monitor when it has one
+@ (monitor.h). The exit takes only the newest monitor the thread owns; its complete release is
+@ made here when nobody waits to enter, the owner's priority was not raised through it and no
+@ other thread wants the processor (the test of OthersWantProcessor, so a release that would yield
+@ still yields, through C++); a Monitor nobody waits in then goes back to thin and becomes the
+@ thread's spare unless it has one. Everything else (null, an image object's slot, a thin lock to
+@ inflate without a spare, another thread's lock, the release that hands over, lowers a priority
+@ or yields) goes to C++ through the glue. A lock word that is neither 0 nor odd holds a VmThread
+@ or a Monitor: a word whose type is the running thread's is a thread. A Monitor's flags, waiting
+@ count and count are read as one word, the count in the upper half. The loads and stores need no
+@ atomic instruction: green threads switch only inside calls of the run-time, so no other thread
+@ runs between them, and the host's timer only sets a flag. Like the glue, these keep r0-r3
+@ (parked on the stack while in use). The lock word is the object's word at +8 (monitor.cpp
+@ asserts it).
         .global VmRuntime_monitorEnter
         .type VmRuntime_monitorEnter, %function
 VmRuntime_monitorEnter:
@@ -141,11 +143,22 @@ VmRuntime_monitorEnter:
         ldr     r12, [r12]
         str     r12, [r0, #8]
         bx      lr
-1:      tst     r12, #1
-        bne     9f
-        stmdb   sp!, {r1-r3}
+1:      stmdb   sp!, {r1-r3}
         ldr     r1, =mivo_current_thread
         ldr     r1, [r1]
+        @ The newest monitor this thread owns (as in the exit) entered again: one count more.
+        ldr     r2, [r1, #VT_OWNED_MONITORS]
+        cmp     r2, r12
+        bne     3f
+4:      ldr     r2, [r12, #MONITOR_FLAGS]        @ the count in the upper half
+        add     r2, r2, #0x10000
+        str     r2, [r12, #MONITOR_FLAGS]
+        ldmia   sp!, {r1-r3}
+        bx      lr
+3:      tst     r12, #1
+        bne     7f
+        cmp     r12, r1
+        beq     5f
         ldr     r2, [r12]
         ldr     r3, [r1]
         cmp     r2, r3
@@ -165,10 +178,22 @@ VmRuntime_monitorEnter:
         bx      lr
 2:      ldr     r2, [r12, #MONITOR_OWNER]
         cmp     r2, r1
-        bne     7f
-        ldrh    r2, [r12, #MONITOR_COUNT]
-        add     r2, r2, #1
-        strh    r2, [r12, #MONITOR_COUNT]
+        beq     4b                              @ an older one of this thread's
+        b       7f
+        @ The thread's own thin lock entered again: inflated with its spare, owned with count 1.
+5:      ldr     r2, [r1, #VT_SPARE_MONITOR]
+        cmp     r2, #0
+        beq     7f
+        mov     r3, #0
+        str     r3, [r1, #VT_SPARE_MONITOR]
+        mov     r3, #MONITOR_OWNED
+        orr     r3, r3, #0x10000
+        str     r3, [r2, #MONITOR_FLAGS]
+        str     r1, [r2, #MONITOR_OWNER]
+        ldr     r3, [r1, #VT_OWNED_MONITORS]
+        str     r3, [r2, #MONITOR_NEXT_OWNED]
+        str     r2, [r1, #VT_OWNED_MONITORS]
+        str     r2, [r0, #8]
         ldmia   sp!, {r1-r3}
         bx      lr
 7:      ldmia   sp!, {r1-r3}
@@ -185,18 +210,19 @@ VmRuntime_monitorExit:
         ldr     r1, [r0, #8]
         ldr     r12, =mivo_current_thread
         ldr     r12, [r12]
+        @ The newest monitor this thread owns (the head of its list, neither 0 nor odd): so a
+        @ Monitor, and this thread its owner; tested first, as compiled code frees its own thin
+        @ lock inline. Any other word but this thread's thin lock goes to C++.
+        ldr     r2, [r12, #VT_OWNED_MONITORS]
+        cmp     r2, r1
+        beq     1f
         cmp     r1, r12
-        bne     1f
+        bne     7f
         mov     r1, #0
         str     r1, [r0, #8]
         ldmia   sp!, {r1-r3}
         bx      lr
-        @ The newest monitor this thread owns (the head of its list, neither 0 nor odd): so a
-        @ Monitor, and this thread its owner. Any other word goes to C++.
-1:      ldr     r2, [r12, #VT_OWNED_MONITORS]
-        cmp     r2, r1
-        bne     7f
-        cmp     r1, #0
+1:      cmp     r1, #0
         beq     7f
         ldr     r2, [r1, #MONITOR_FLAGS]
         subs    r3, r2, #0x10000
@@ -231,10 +257,15 @@ VmRuntime_monitorExit:
         mov     r3, #0
         str     r3, [r1, #MONITOR_NEXT_OWNED]
         str     r3, [r1, #MONITOR_OWNER]
-        ldrb    r2, [r1, #MONITOR_FLAGS]
-        bic     r2, r2, #MONITOR_OWNED
+        ldrh    r2, [r1, #MONITOR_FLAGS]        @ the flags, waiting in the upper byte
+        bics    r2, r2, #MONITOR_OWNED
         strb    r2, [r1, #MONITOR_FLAGS]
-        ldmia   sp!, {r1-r3}
+        bne     4f                              @ waited in: it stays inflated
+        str     r3, [r0, #8]                    @ back to thin
+        ldr     r2, [r12, #VT_SPARE_MONITOR]
+        cmp     r2, #0
+        streq   r1, [r12, #VT_SPARE_MONITOR]
+4:      ldmia   sp!, {r1-r3}
         bx      lr
 7:      ldmia   sp!, {r1-r3}
 9:      ldr     r12, =mivo_monitor_exit_body

@@ -59,8 +59,10 @@ TEST_P(MonitorTest, FirstIdentityHashesAreFixedStableAndMayBeNegative) {
   EXPECT_EQ(At<ObjectHeader>(c)->status & 0xFF, 0u);
 }
 
-TEST_P(MonitorTest, OneEntryStaysThinReentryInflatesWithCountOne) {
-  uint32_t o = NewLockable();
+// Re-entry inflates; the last release of a lock nobody contended for or waited on makes it thin
+// again, its Monitor the thread's spare, which the next re-entry takes (of this lock or another).
+TEST_P(MonitorTest, ReentryInflatesWithCountOneAndTheLastReleaseMakesItThinAgain) {
+  uint32_t o = NewLockable(), p = NewLockable();
   Start(NewThread(5, [&] {
     Enter(o);
     Log(At<ObjectHeader>(o)->lock == mivo_current_thread ? "thin " : "? ");
@@ -69,11 +71,79 @@ TEST_P(MonitorTest, OneEntryStaysThinReentryInflatesWithCountOne) {
     Log(Word(Addr(m)) == g_types.monitor ? "inflated " : "? ");
     Log(Str(m->count) + " ");
     Exit(o);
+    Log(MonitorOf(o) == m ? "held " : "? ");
     Exit(o);
-    Log(m->owner == 0 && MonitorOf(o) == m ? "free" : "?");
+    VmThread* self = Current();
+    Log(At<ObjectHeader>(o)->lock == 0 && self->spare_monitor == Addr(m) && self->owned_monitors == 0 &&
+                m->owner == 0 && m->flags == 0 && m->count == 0 ? "thin again " : "? ");
+    for (uint32_t lockable : {p, o}) {
+      Enter(lockable);
+      Enter(lockable);
+      Log(MonitorOf(lockable) == m && m->count == 1 && self->spare_monitor == 0 ? "spare " : "? ");
+      Exit(lockable);
+      Exit(lockable);
+    }
+    Log(At<ObjectHeader>(p)->lock == 0 && At<ObjectHeader>(o)->lock == 0 ? "free" : "?");
   }));
   EXPECT_EQ(RunSlice(0), -3);
-  EXPECT_EQ(Joined(), "thin inflated 1 free");
+  EXPECT_EQ(Joined(), "thin inflated 1 held thin again spare spare free");
+}
+
+// A lock another thread waits in stays inflated after every release: o's Monitor then, until
+// LetGo(o) ends that wait (the thread takes o back, leaves it and ends).
+Monitor* KeepInflated(uint32_t o) {
+  Start(NewThread(5, [o] {
+    Enter(o);
+    WaitOn(o, 0);
+    Exit(o);
+  }));
+  Yield();  // it waits in o
+  return MonitorOf(o);
+}
+void LetGo(uint32_t o) {
+  Enter(o);
+  NotifyOn(o);
+  Exit(o);
+  Yield();
+}
+
+// A waiter notified leaves the wait set before it runs again. The notifier's complete release
+// (alone at its priority: made in the exit's assembly when through the entries) keeps the Monitor
+// in the lock word, so the notifier's next inflation of another lock does not take it; the waiter
+// takes it back with its count, and its own last release makes the lock thin.
+TEST_P(MonitorTest, ANotifiedWaiterTakesBackItsMonitorAndTheLastReleaseMakesTheLockThin) {
+  uint32_t o = NewLockable(), q = NewLockable(), pause = NewLockable();
+  uint32_t m = 0;
+  Start(NewThread(3, [&] {
+    Enter(o);
+    Enter(o);
+    m = At<ObjectHeader>(o)->lock;
+    WaitOn(o, 0);
+    VmThread* self = Current();
+    Log(At<ObjectHeader>(o)->lock == m && MonitorOf(o)->owner == Addr(self) && MonitorOf(o)->count == 1 ? "back "
+                                                                                                          : "? ");
+    Exit(o);
+    Exit(o);
+    Log(At<ObjectHeader>(o)->lock == 0 && MonitorOf(q) == nullptr ? "thin" : "?");
+  }));
+  Start(NewThread(5, [&] {
+    Enter(pause);
+    WaitOn(pause, 1000);  // the waiter runs meanwhile
+    Exit(pause);
+    Enter(o);
+    NotifyOn(o);
+    Exit(o);
+    Log(At<ObjectHeader>(o)->lock == m && At<Monitor>(m)->waiting == 1 && At<Monitor>(m)->owner == 0 ? "kept " : "? ");
+    Enter(q);
+    Enter(q);
+    Log(At<ObjectHeader>(q)->lock != m ? "own " : "? ");
+    Exit(q);
+    Exit(q);
+  }));
+  EXPECT_EQ(RunSlice(0), 1);  // the next wake-up: the pause
+  Advance(1000);
+  EXPECT_EQ(RunSlice(0), -3);
+  EXPECT_EQ(Joined(), "kept own back thin");
 }
 
 // A complete release of an inflated lock yields only when another thread wants the processor:
@@ -82,10 +152,8 @@ TEST_P(MonitorTest, OneEntryStaysThinReentryInflatesWithCountOne) {
 TEST_P(MonitorTest, ACompleteReleaseYieldsOnlyWhenAnotherThreadWantsTheProcessor) {
   uint32_t o = NewLockable();
   Start(NewThread(5, [&] {
-    Enter(o);
-    Enter(o);  // inflated
-    Exit(o);
-    Exit(o);
+    Monitor* m = KeepInflated(o);
+    Log(m->owner == 0 && m->flags == 0 && m->waiting == 1 ? "kept " : "? ");
     uint32_t reads = g_clock_reads;
     for (int i = 0; i < 10; ++i) {
       Enter(o);
@@ -102,9 +170,10 @@ TEST_P(MonitorTest, ACompleteReleaseYieldsOnlyWhenAnotherThreadWantsTheProcessor
       Exit(o);
     }
     Log("a");
+    LetGo(o);
   }));
   EXPECT_EQ(RunSlice(0), -3);
-  EXPECT_EQ(Joined(), "no tick b a c a");
+  EXPECT_EQ(Joined(), "kept no tick b a c a");
 }
 
 // Two inflated locks entered, entered again and left out of order: each count, owner and the
@@ -112,13 +181,7 @@ TEST_P(MonitorTest, ACompleteReleaseYieldsOnlyWhenAnotherThreadWantsTheProcessor
 TEST_P(MonitorTest, InflatedLocksLeftOutOfOrderKeepCountsOwnersAndTheOwnedList) {
   uint32_t o1 = NewLockable(), o2 = NewLockable();
   Start(NewThread(5, [&] {
-    for (uint32_t o : {o1, o2}) {  // inflated by the re-entry
-      Enter(o);
-      Enter(o);
-      Exit(o);
-      Exit(o);
-    }
-    Monitor *m1 = MonitorOf(o1), *m2 = MonitorOf(o2);
+    Monitor *m1 = KeepInflated(o1), *m2 = KeepInflated(o2);
     VmThread* self = Current();
     auto state = [&] {
       std::string owned;
@@ -129,7 +192,9 @@ TEST_P(MonitorTest, InflatedLocksLeftOutOfOrderKeepCountsOwnersAndTheOwnedList) 
     Enter(o1);
     Enter(o2);
     Enter(o2);
+    Enter(o1);  // not the newest owned: entered again all the same
     Log(state());
+    Exit(o1);
     Exit(o1);  // not the newest owned: taken out of the middle of the list
     Log(state());
     Exit(o2);
@@ -137,9 +202,11 @@ TEST_P(MonitorTest, InflatedLocksLeftOutOfOrderKeepCountsOwnersAndTheOwnedList) 
     Exit(o2);
     Log(state());
     Log((m1->flags | m2->flags) == 0 ? "free" : "flags left");
+    LetGo(o1);
+    LetGo(o2);
   }));
   EXPECT_EQ(RunSlice(0), -3);
-  EXPECT_EQ(Joined(), "1011[21] 0011[2] 0010[2] 0000[] free");
+  EXPECT_EQ(Joined(), "1111[21] 0011[2] 0010[2] 0000[] free");
 }
 
 TEST_P(MonitorTest, ReleaseHandsOwnershipToEntrantsInPriorityOrder) {
@@ -292,9 +359,10 @@ TEST_P(MonitorTest, ImageObjectsLockThroughTheirTableSlot) {
     Log(Word(*slot) == g_types.monitor ? "inflated " : "? ");
     Exit(image_object);
     Exit(image_object);
+    Log(*slot == 0 ? "thin again" : "?");
   }));
   EXPECT_EQ(RunSlice(0), -3);
-  EXPECT_EQ(Joined(), "slot inflated ");
+  EXPECT_EQ(Joined(), "slot inflated thin again");
   EXPECT_EQ(At<ObjectHeader>(image_object)->lock, ImageLockWord(3));
 }
 

@@ -181,7 +181,7 @@ FakeImage::FakeImage() {
                       REF(VmThread, target), REF(VmThread, reserved56), REF(VmThread, join_monitor),
                       REF(VmThread, name), REF(VmThread, creator), REF(VmThread, timeout_next),
                       REF(VmThread, timeout_prev), REF(VmThread, ready_next), REF(VmThread, ready_prev),
-                      REF(VmThread, reserved148), REF(VmThread, wait_next), REF(VmThread, entry_next),
+                      REF(VmThread, spare_monitor), REF(VmThread, wait_next), REF(VmThread, entry_next),
                       REF(VmThread, entering), REF(VmThread, waiting_on), REF(VmThread, owned_monitors),
                       REF(VmThread, continuation_ref), REF(VmThread, reserved184), REF(VmThread, context),
                       REF(VmThread, async_call)});

@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < n; i++) sum += hash_of(&six);
   } else if (strcmp(op, "equals") == 0) {
     for (int i = 0; i < n; i++) sum += (uint32_t)equal(&six, &again);
-  } else if (strcmp(op, "get") == 0 || strcmp(op, "getInflated") == 0 || strcmp(op, "getLiteral") == 0) {
+  } else if (strcmp(op, "get") == 0 || strcmp(op, "getInflated") == 0 || strcmp(op, "getHeld") == 0 ||
+             strcmp(op, "getLiteral") == 0) {
     for (int i = 0; i < n; i++) sum += get(&key) != NULL;
   } else if (strcmp(op, "containsKey") == 0) {
     for (int i = 0; i < n; i++) sum += get(&key) != NULL;

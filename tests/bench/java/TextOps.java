@@ -44,9 +44,14 @@ final class TextOps {
             sum = get(grown, key, n);
         } else if (op.equals("getInflated")) {
             synchronized (grown) {
-                grown.get(key);  // entered again inside: the table's lock is inflated from here on
+                grown.get(key);  // entered again inside: inflated, and thin again once the block ends
             }
             sum = get(grown, key, n);
+        } else if (op.equals("getHeld")) {
+            synchronized (grown) {
+                grown.get(key);  // entered again inside: inflated while the block holds it
+                sum = get(grown, key, n);  // each get the owner's re-entry of the inflated lock
+            }
         } else if (op.equals("getLiteral")) {
             sum = getLiteral(grown, n);
         } else if (op.equals("synchronized")) {
@@ -123,7 +128,7 @@ final class TextOps {
         return sum;
     }
 
-    /** get and getInflated: the table's lock thin or inflated. */
+    /** get, getInflated and getHeld: the table's lock thin, or inflated and this thread's. */
     static int get(Hashtable grown, String key, int n) {
         int sum = 0;
         for (int i = 0; i < n; i++) {

@@ -9,6 +9,8 @@ public class Locks {
         misuse();
         exceptionsRelease();
         waitAndNotify();
+        notifiedBeforeRelease();
+        endsAfterThrow();
         contendedAtRelease();
         hammered();
         subclassAndKeys();
@@ -272,6 +274,99 @@ public class Locks {
         }
         System.out.println("wait box=" + box.woken + " many=" + many.woken + " timed held=" + held
                 + " after: " + refused(box, false) + refused(many, false) + refused(timed, false));
+    }
+
+    // A waiter on a lock entered twice on both sides, notified: the notifier's last release comes
+    // before the waiter runs again (here it is the lower thread), and the notifier then enters
+    // other locks twice and notifies in them; the waiter comes back holding its own lock twice.
+    static void notifiedBeforeRelease() throws Exception {
+        final Box box = new Box();
+        final boolean[] refusedInside = new boolean[2];
+        Thread waiter = new Thread() {
+            public void run() {
+                synchronized (box) {
+                    synchronized (box) {
+                        box.woken = 1;
+                        while (box.item == 0) {
+                            try {
+                                box.wait();
+                            } catch (InterruptedException e) {
+                                return;
+                            }
+                        }
+                        box.woken = 2;
+                        refusedInside[0] = refused(box, false);
+                    }
+                    refusedInside[1] = refused(box, false);
+                }
+            }
+        };
+        waiter.setPriority(Thread.MIN_PRIORITY);
+        waiter.start();
+        while (true) {
+            synchronized (box) {
+                if (box.woken == 1) {
+                    break;
+                }
+            }
+            Thread.sleep(5);
+        }
+        synchronized (box) {
+            synchronized (box) {
+                box.item = 1;
+                box.notify();
+            }
+        }
+        int sum = 0;
+        Object[] others = {new Object(), new Object(), new Object()};
+        for (int i = 0; i < others.length; i++) {
+            synchronized (others[i]) {
+                synchronized (others[i]) {
+                    others[i].notifyAll();
+                    sum += refused(others[i], false) ? 100 : 1;
+                }
+            }
+        }
+        waiter.join();
+        System.out.println("notified woken=" + box.woken + " inside=" + refusedInside[0] + refusedInside[1] + " others="
+                + sum + " after: " + refused(box, false) + refused(others[0], false));
+    }
+
+    static class Deep {
+        int depth;
+
+        synchronized void down(int n) {
+            depth++;
+            if (n == 0) {
+                throw new IllegalStateException("bottom at " + depth);
+            }
+            down(n - 1);
+        }
+    }
+
+    // A thread ends right after an exception left its lock entered 60 levels deep: another takes
+    // the lock, waits in it and notifies.
+    static void endsAfterThrow() throws Exception {
+        final Deep deep = new Deep();
+        final String[] caught = new String[1];
+        Thread thread = new Thread() {
+            public void run() {
+                try {
+                    synchronized (deep) {
+                        deep.down(59);
+                    }
+                } catch (IllegalStateException e) {
+                    caught[0] = e.getMessage();
+                }
+            }
+        };
+        thread.start();
+        thread.join();
+        synchronized (deep) {
+            deep.wait(2);
+            deep.notify();
+        }
+        System.out.println("ended " + caught[0] + " free: " + refused(deep, false));
     }
 
     // Another thread blocks on the table's lock while this one holds it: its put waits for the

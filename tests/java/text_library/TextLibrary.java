@@ -310,7 +310,7 @@ public class TextLibrary {
         int sum = 0;
         for (int i = 0; i < 1000; i++) {
             synchronized (lock) {
-                synchronized (lock) {  // re-entered: inflated from here on
+                synchronized (lock) {  // re-entered: inflated, thin again when the outer block ends
                     sum += i;
                 }
             }
@@ -454,7 +454,7 @@ public class TextLibrary {
     static void inflatedLocks() throws Exception {
         final Vector v = new Vector();
         synchronized (v) {
-            v.addElement("first");  // the method enters the lock again: inflated from here on
+            v.addElement("first");  // the method enters the lock again: inflated until the block ends
         }
         // A thread waits on the lock while this one takes and frees it, in blocks and through
         // the Vector's synchronized methods, entered once and twice.

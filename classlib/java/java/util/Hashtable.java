@@ -6,7 +6,7 @@ package java.util;
  * the count at the threshold (three quarters). Every method but size and isEmpty holds the
  * table's monitor; the enumerators take no lock and keep the bucket array they started with.
  * A plain Hashtable grows without calling its synchronized rehash (entering the monitor again
- * would inflate the lock for the table's life); a subclass's put still calls rehash, which it may
+ * would inflate the lock until put returns); a subclass's put still calls rehash, which it may
  * override. get, containsKey and put walk the chain each in its own body: the call of a shared
  * finder cost a get some 20 of its 250 instructions.
  * The virtual slots after Object's follow the declaration order: size (3) to clear (13).

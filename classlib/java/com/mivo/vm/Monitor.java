@@ -3,11 +3,12 @@ package com.mivo.vm;
 /**
  * An inflated object lock. Instances are made by the run-time core when it inflates a lock; its
  * C++ side reads and writes these fields at fixed offsets, so their order and types are part of
- * the object layout: flags at 12, count at 14, owner at 16, waitSet at 20, entryQueue at 24,
- * nextOwned at 28. The thread fields hold VmThread objects.
+ * the object layout: flags at 12, waiting at 13, count at 14, owner at 16, waitSet at 20,
+ * entryQueue at 24, nextOwned at 28. The thread fields hold VmThread objects.
  */
 public final class Monitor {
     byte flags;
+    byte waiting;
     short count;
     Object owner;
     Object waitSet;

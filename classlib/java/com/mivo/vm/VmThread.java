@@ -57,7 +57,7 @@ public final class VmThread {
     VmThread timeoutPrev;         // 136
     VmThread readyNext;           // 140
     VmThread readyPrev;           // 144
-    Object reserved148;           // 148
+    Monitor spareMonitor;         // 148 a Monitor left clean by this thread's last deflation
     VmThread waitNext;            // 152 next in a monitor's wait set
     VmThread entryNext;           // 156 next in a monitor's entry queue
     Monitor entering;             // 160 the monitor this thread is blocked entering
