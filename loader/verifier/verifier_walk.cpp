@@ -261,7 +261,14 @@ Status Verifier::ExecuteByHand(const BytecodeInstruction& in) {
     case kOp_multianewarray: {
       LOADER_TRY(CheckClassConstant(u));
       LOADER_TRY(ResolveClassConstant(u, &index));
-      if (in.dimensions == 0 || !HasDimensions(index, in.dimensions)) return Fail(28);
+      // The dimensions are counted in the constant's name, which the array class is made from:
+      // an array of a missing class has them too. Such a class is the null type here, as
+      // everywhere; the instruction throws NoClassDefFoundError if it runs, and the rest of the
+      // class still runs.
+      std::string_view name = pool_->ClassName(u);
+      uint32_t named = 0;
+      while (named < name.size() && name[named] == '[') named++;
+      if (in.dimensions == 0 || in.dimensions > named) return Fail(28);
       for (uint32_t k = 0; k < in.dimensions; k++) LOADER_TRY(Pop(kVtInt));
       return Push(TypeOf(index));
     }

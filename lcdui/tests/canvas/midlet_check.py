@@ -4,7 +4,7 @@
 usage: midlet_check.py --emulator EMU --mivo MIVO --jar JAR --class CLASS --screen WxH
                        --input SCRIPT --expected FILE [--golden PNG] --work DIR [--seconds N]
                        [--saved NAME.png=GOLDEN.png ...] [--stretched FROM.png=TO.png ...]
-                       [--same A.png=B.png ...] [--vm-option=-Dkey=value ...]
+                       [--same A.png=B.png ...] [--vm-option=-Dkey=value ...] [--status N]
 
 The console lines ("[JAVA]" lines of the log, without the prefix) must equal the expected file
 line for line. With --golden the screen saved at the end must have the golden's pixels, and each
@@ -12,7 +12,8 @@ line for line. With --golden the screen saved at the end must have the golden's 
 --stretched pair of saved pictures must be of other sizes, TO being FROM stretched to TO's size by
 nearest neighbour (pixel (x, y) from (x * fw // tw, y * fh // th)): the screen turned with its
 picture. Each --same pair of saved pictures must have the same pixels (one screen reached two
-ways). The actual PNGs stay in DIR for a look.
+ways). With --status the run must end with that exit status. The actual PNGs stay in DIR for a
+look.
 """
 import argparse
 import os
@@ -81,6 +82,7 @@ def main():
     ap.add_argument("--stretched", action="append", default=[])
     ap.add_argument("--same", action="append", default=[])
     ap.add_argument("--vm-option", action="append", default=[])  # before -midlet, e.g. -Dkey=value
+    ap.add_argument("--status", type=int)
     a = ap.parse_args()
     if os.environ.get("MIVO_GC_STRESS"):
         a.work += "-gcstress"  # the stress run of the same test may run at the same time
@@ -107,6 +109,10 @@ def main():
         print("console differs from %s:" % a.expected)
         print("\n".join(console))
         print("--- log ---")
+        print(r.stdout + r.stderr)
+        failed = True
+    if a.status is not None and r.returncode != a.status:
+        print("exit status %d, expected %d" % (r.returncode, a.status))
         print(r.stdout + r.stderr)
         failed = True
     for actual, golden in ([(shot, a.golden)] if a.golden else []) + saved + same:

@@ -236,6 +236,11 @@ public final class Class {
             throw new ClassNotFoundException(className);
         }
         Class c = lookupLinked(className, true);
+        if (c != null && c.instanceSize == NOT_LOADED) {
+            // A name the suite's code mentions but no class file defines: its record only stands
+            // in for the class so that the code using it throws when it runs.
+            c = null;
+        }
         if (c == null) {
             SuiteClassLoader loader = SuiteClassLoader.current();
             if (loader != null) {

@@ -210,7 +210,12 @@ public final class Scheduler {
             }
             DisplayPort.get().createDisplay(className);
             MIDlet m = (MIDlet) c.newInstance();
-            suiteTask(m).bindSuite(suite.storageName);
+            MIDletProxy task = tasks.findSuiteTask(m);
+            if (task != null) {
+                task.bindSuite(suite.storageName);
+            }
+            // Without its task the MIDlet ended itself in its constructor (notifyDestroyed): it
+            // was made, and the run ends as after any MIDlet that ends.
             suiteMidletCreated = true;
             MIDletMap.setCurrent(remembered);
         } catch (Throwable t) {
@@ -257,14 +262,6 @@ public final class Scheduler {
             }
         }
         return t.toString();
-    }
-
-    private static MIDletProxy suiteTask(MIDlet m) {
-        MIDletProxy task = tasks.findSuiteTask(m);
-        if (task == null) {
-            throw new IllegalStateException();
-        }
-        return task;
     }
 
     /** One pass of the loop (under the lock); true when the next pass starts without waiting. */

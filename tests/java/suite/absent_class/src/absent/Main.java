@@ -53,6 +53,14 @@ public class Main {
             public String ok() { return UsesArrayLocal.ok(); }
             public Object use() { return UsesArrayLocal.use(3); }
         });
+        check("multi array", new Shape() {
+            public String ok() { return UsesMultiArray.ok(); }
+            public Object use() { return UsesMultiArray.use(2); }
+        });
+        check("initializer", new Shape() {
+            public String ok() { return "" + UsesInitializer.use(); }
+            public Object use() { return UsesInitializer.use(); }
+        });
         check("gone method", new Shape() {
             public String ok() { return UsesGoneMethod.ok(); }
             public Object use() { return UsesGoneMethod.use(); }
@@ -81,11 +89,15 @@ public class Main {
             public String ok() { return UsesExtends.ok(); }
             public Object use() { return UsesExtends.use(); }
         });
-        try {
-            Class.forName("absent.Gadget");
-            System.out.println("forName: found");
-        } catch (ClassNotFoundException e) {
-            System.out.println("forName: " + e);
+        // Named by the code, with an array class made of them, but defined by no class file.
+        String[] names = {"absent.Gadget", "absent.sound.Clip", "[Labsent.sound.Clip;"};
+        for (int i = 0; i < names.length; i++) {
+            try {
+                Class.forName(names[i]);
+                System.out.println("forName: found");
+            } catch (ClassNotFoundException e) {
+                System.out.println("forName: " + e);
+            }
         }
         System.out.println("still running");
     }

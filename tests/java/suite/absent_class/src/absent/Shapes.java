@@ -83,3 +83,14 @@ class UsesExtends extends GadgetBase {
     static String ok() { return "loaded"; }
     static Object use() { return new UsesExtends(); }
 }
+
+class UsesMultiArray {
+    static String ok() { return "loaded"; }
+    static Object use(int n) { Object[][] made = new absent.sound.Clip[n][n]; return made; }
+}
+
+class UsesInitializer {
+    static final Object MADE = new Gadget();
+    static String ok() { return "loaded"; }
+    static Object use() { return MADE; }
+}
