@@ -139,11 +139,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mivo-image-builder: error: %s\n", built.message().c_str());
     return 1;
   }
+  // The listings asked for are the run's answer, on standard output; standard error keeps the
+  // warnings and errors.
   if (list_initialisers) {
-    for (const std::string& name : image.initialiser_order) std::fprintf(stderr, "initialiser: %s\n", name.c_str());
+    for (const std::string& name : image.initialiser_order) std::printf("initialiser: %s\n", name.c_str());
   }
   if (list_retranslations) {
-    for (const std::string& line : image.retranslations) std::fprintf(stderr, "retranslation: %s\n", line.c_str());
+    for (const std::string& line : image.retranslations) std::printf("retranslation: %s\n", line.c_str());
   }
   if (!layout.ok()) {
     std::fprintf(stderr, "mivo-image-builder: error: %s\n", layout.message().c_str());

@@ -393,11 +393,12 @@ bool SocketSetOption(int32_t socket, int32_t option, int32_t value) {
 void SetSocketCompletionHook(void (*hook)()) { g_ready.hook = hook; }
 
 bool WaitForSocket(int32_t socket, uint32_t events, uintptr_t tag) {
-  pthread_mutex_lock(&g_ready.lock);
-  bool ok = StartReadiness();
+  // Asked before taking the lock: the readiness thread and every other waiter share it.
   int listening = 0;
   socklen_t size = sizeof listening;
   if (getsockopt(socket, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0) listening = 0;
+  pthread_mutex_lock(&g_ready.lock);
+  bool ok = StartReadiness();
   if (ok) g_ready.waits.push_back(Wait{socket, events, tag, listening != 0});
   pthread_mutex_unlock(&g_ready.lock);
   if (ok) {
