@@ -19,9 +19,11 @@ bool IsDone(uint32_t cls) {
   return HasStateByte(cls) && *StateByte(cls) < 0;
 }
 
+// A class whose initialiser failed once: every later use throws NoClassDefFoundError naming it,
+// so that the trace a MIDlet prints (or its catch block) still says which class is unusable.
 [[noreturn]] void FailNoClassDef(uint32_t cls) {
   ReleaseForUnwind(0, cls);
-  exceptions::ThrowNew(g_types.no_class_def);
+  exceptions::Throw(exceptions::NewThrowable(g_types.no_class_def, Class(cls)->name));
 }
 
 }  // namespace
