@@ -45,6 +45,12 @@ public final class MIDletServices implements MIDletManager {
             map.midlet = midlet;
         }
         Object display = DisplayPort.get().displayOf(midlet);
+        // The context's Display is the one made for it just before this MIDlet: bound now, not
+        // at the MIDlet's first Display.getDisplay, by which time another Display (the task
+        // manager's, shown while a start was refused) may have become the current one.
+        if (map.getDisplay() == null) {
+            map.setDisplay(display);
+        }
         return new MIDletProxy(midlet, display);
     }
 
