@@ -10,6 +10,7 @@ import javax.microedition.lcdui.StringItem;
 import javax.microedition.lcdui.Ticker;
 
 import com.mivo.i18n.I18N;
+import com.mivo.midp.lcdui.DisplayAccess;
 import com.mivo.i18n.TextIds;
 import com.mivo.security.AnswerWait;
 import com.mivo.security.PromptChoices;
@@ -18,9 +19,11 @@ import com.mivo.security.SecurityPolicy;
 /**
  * A permission question, shown modally on the asking MIDlet's Display: first the question with
  * "yes" and "no", then the answers of that side that the level offers (PromptChoices); a side
- * offering one answer gives it at once. The screen the MIDlet showed before comes back afterwards,
- * unless the Display's owner decides what follows (whenAnswered: the task manager, whose screen
- * before may be a splash that ended meanwhile).
+ * offering one answer gives it at once. On a MIDlet's Display the question is held in front
+ * (DisplayAccess.hold): the MIDlet's own switches meanwhile choose what follows it, and afterwards
+ * the screen it chose comes, else the one it showed before. The Display's owner may decide what
+ * follows instead (whenAnswered: the task manager, whose screen before may be a splash that ended
+ * meanwhile).
  *
  * The asking thread waits in waitForAnswer (an AnswerWait: when the asker is the Display's event
  * thread itself, as in a commandAction or keyPressed, it serves the Display's events meanwhile);
@@ -40,7 +43,6 @@ public final class PermissionPrompt implements CommandListener {
     private int[] rows;
     private List choices;
     private Display display;
-    private Displayable previous;
     private Runnable answered;
     /** Guards answer and ending; over once the answer is set. */
     private final AnswerWait answerWait = new AnswerWait() {
@@ -66,9 +68,6 @@ public final class PermissionPrompt implements CommandListener {
     /** Shows the question on the display in place of its current screen (again: from its start). */
     public void show(Display d) {
         display = d;
-        if (answered == null) {
-            previous = d.getCurrent();
-        }
         showQuestion();
     }
 
@@ -78,7 +77,7 @@ public final class PermissionPrompt implements CommandListener {
         q.addCommand(yes);
         q.addCommand(no);
         q.setCommandListener(this);
-        display.setCurrent(q);
+        showScreen(q);
     }
 
     /** The rows of one side; one row answers at once, more are offered as a list. */
@@ -100,7 +99,15 @@ public final class PermissionPrompt implements CommandListener {
         choices.addCommand(confirm);
         choices.addCommand(back);
         choices.setCommandListener(this);
-        display.setCurrent(choices);
+        showScreen(choices);
+    }
+
+    private void showScreen(Displayable screen) {
+        if (answered == null) {
+            DisplayAccess.get().hold(display, screen);
+        } else {
+            display.setCurrent(screen);
+        }
     }
 
     public void commandAction(Command c, Displayable d) {
@@ -151,8 +158,8 @@ public final class PermissionPrompt implements CommandListener {
         try {
             if (answered != null) {
                 answered.run();
-            } else if (display != null && previous != null) {
-                display.setCurrent(previous);
+            } else if (display != null) {
+                DisplayAccess.get().release(display);
             }
         } finally {
             synchronized (answerWait) {

@@ -44,6 +44,16 @@ public class Display {
     Displayable pending;
     Object pendingItem;
     boolean hasPending;
+    /**
+     * A question of the system's held in front of the MIDlet's screens (a permission question
+     * whose asker waits for the answer), or null. While it is up, the MIDlet's own switches only
+     * choose the screen that follows it (heldNext; heldBefore when it chose none): a splash
+     * thread's menu or startApp's screen on a resume must not hide a question nobody could then
+     * answer. Under lcduiLock.
+     */
+    Displayable held;
+    Displayable heldBefore;
+    Displayable heldNext;
     boolean inBackground;
     Runnable[] serialQueue;
     int serialCount;
@@ -95,7 +105,15 @@ public class Display {
         }
     }
 
+    /** The MIDlet's own screen: a held question in front of it is the system's, not the MIDlet's. */
     public Displayable getCurrent() {
+        synchronized (lcduiLock) {
+            return effectiveCurrent();
+        }
+    }
+
+    /** The screen pending or shown, a held question included. */
+    Displayable shownOrPending() {
         synchronized (lcduiLock) {
             return hasPending ? pending : current;
         }
@@ -107,13 +125,13 @@ public class Display {
             return;
         }
         synchronized (lcduiLock) {
-            Displayable effective = hasPending ? pending : current;
+            Displayable effective = effectiveCurrent();
             if (next instanceof Alert && next != effective) {
                 // An alert alone returns to the screen it was shown over.
                 ((Alert) next).setNextScreen(this, effective instanceof Alert ? ((Alert) effective).nextScreen : effective);
             }
             if (next != effective) {
-                setPending(next, null);
+                switchTo(next, null);
             }
         }
         requestMIDletForeground();
@@ -128,9 +146,9 @@ public class Display {
         }
         synchronized (lcduiLock) {
             alert.setNextScreen(this, nextDisplayable);
-            Displayable effective = hasPending ? pending : current;
+            Displayable effective = effectiveCurrent();
             if (alert != effective) {
-                setPending(alert, null);
+                switchTo(alert, null);
             }
         }
         requestMIDletForeground();
@@ -146,9 +164,9 @@ public class Display {
                 // An alert's indicator has no Form to show.
                 throw new IllegalStateException();
             }
-            Displayable effective = hasPending ? pending : current;
+            Displayable effective = effectiveCurrent();
             if (f != effective) {
-                setPending(f, item);
+                switchTo(f, item);
             } else if (f.formPeer != null) {
                 f.formPeer.focusItem(f, item);
             }
@@ -368,6 +386,55 @@ public class Display {
         DisplayAccess.requestForeground(this, false);
     }
 
+    /** The screen the MIDlet's switches start from: pending or shown, or the one after a held question. */
+    private Displayable effectiveCurrent() {
+        if (held != null) {
+            return heldNext != null ? heldNext : heldBefore;
+        }
+        return hasPending ? pending : current;
+    }
+
+    /** A switch of the MIDlet's: made, or kept for after the held question. Under lcduiLock. */
+    private void switchTo(Displayable d, Object item) {
+        if (held != null) {
+            heldNext = d;
+        } else {
+            setPending(d, item);
+        }
+    }
+
+    /** Shows a question of the system's and holds it in front until release. */
+    void hold(Displayable question) {
+        synchronized (lcduiLock) {
+            if (held == null) {
+                heldBefore = hasPending ? pending : current;
+            }
+            held = question;
+            if (question != (hasPending ? pending : current)) {
+                setPending(question, null);
+            }
+        }
+        requestMIDletForeground();
+    }
+
+    /** The held question ends: the screen the MIDlet chose meanwhile comes, else the one before. */
+    void release() {
+        Displayable next;
+        synchronized (lcduiLock) {
+            next = heldNext != null ? heldNext : heldBefore;
+            held = null;
+            heldBefore = null;
+            heldNext = null;
+            // Switched to directly: an alert chosen meanwhile already knows its next screen.
+            if (next != null && next != (hasPending ? pending : current)) {
+                setPending(next, null);
+            }
+        }
+        if (next != null) {
+            requestMIDletForeground();
+        }
+    }
+
     private void setPending(Displayable d, Object item) {
         pending = d;
         pendingItem = item;
@@ -545,6 +612,14 @@ public class Display {
 
         public void requestScreenRotation(Object display) {
             ((Display) display).requestScreenRotation();
+        }
+
+        public void hold(Object display, Object question) {
+            ((Display) display).hold((Displayable) question);
+        }
+
+        public void release(Object display) {
+            ((Display) display).release();
         }
     }
 }

@@ -81,7 +81,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
     public void toForeground(Display d) {
         eventLoop.connect();
         setBackground(upcallHandle);
-        show(d, d.getCurrent());
+        show(d, d.shownOrPending());
     }
 
     public void rotate(Display d) {

@@ -20,7 +20,7 @@ public class Ticker {
         synchronized (Display.lcduiLock) {
             text = str;
             Display display = Display.currentDisplay();
-            Displayable d = display == null ? null : display.getCurrent();
+            Displayable d = display == null ? null : display.shownOrPending();
             if (d != null && d.getTicker() == this) {
                 DisplayablePeer peer = d.getDisplayableListener();
                 if (peer != null) {

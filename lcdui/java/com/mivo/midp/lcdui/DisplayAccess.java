@@ -67,4 +67,14 @@ public abstract class DisplayAccess {
 
     /** The display lays its current screen out again for the screen's new size. */
     public abstract void requestScreenRotation(Object display);
+
+    /**
+     * Shows a question on the display and holds it in front: until release, the MIDlet's own
+     * setCurrent calls only choose the screen that follows it. Again with the question's next
+     * screen (its choices), the hold goes on.
+     */
+    public abstract void hold(Object display, Object question);
+
+    /** Ends the hold: the screen the MIDlet chose meanwhile is shown, else the one before the question. */
+    public abstract void release(Object display);
 }
