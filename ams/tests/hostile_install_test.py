@@ -3,7 +3,8 @@
 inflates past any heap, names that climb out of their folder, names given twice) and servers that
 never stop sending, trickle, loop their redirects or call an archive something else. Each install
 must end in time, with status 3 and the suite listed or status 4 and a reason a user can act on,
-and nothing may be written outside the device root.
+and nothing may be written outside the device root. A descriptor naming one of the system's own
+MIDlets installs but never runs it.
 
 usage: hostile_install_test.py --mivo MIVO [--emulator QEMU] --hello JAR [--only NAME]"""
 import io
@@ -142,8 +143,25 @@ def hostile_servers(args):
     server.released.set()
 
 
+def system_midlets(args):
+    """A descriptor that names one of the system's own MIDlets (the manager, the test runner) as
+    the suite's: it installs, and its run fails as a MIDlet the suite lacks, never running the
+    system's MIDlet as that suite."""
+    with open(args.hello, "rb") as f:
+        jar = f.read()
+    for cls in ("com.mivo.ams.TCKRunner", "com.mivo.ams.Manager"):
+        dev = Device(args)
+        dev.put("suite.jar", jar)
+        dev.put("suite.jad", descriptor(len(jar), jar_url="suite.jar", midlet="Sys, /hello.png, " + cls))
+        out, installed, log = dev.run("-install", "/inbox/suite.jad", "-force", script=None, timeout=600)
+        out, status, log = dev.run("-run", "1", script=None, timeout=300)
+        refused = [line for line in log if "ClassNotFoundException: " + cls in line]
+        check("descriptor naming " + cls, (installed, status, len(refused) > 0), (3, 4, True), log[-20:])
+        dev.close()
+
+
 def main():
-    return run_parts((hostile_archives, hostile_servers))
+    return run_parts((hostile_archives, hostile_servers, system_midlets))
 
 
 if __name__ == "__main__":
