@@ -143,20 +143,34 @@ def hostile_servers(args):
     server.released.set()
 
 
+def posing_suite(hello, cls):
+    """The Hello archive whose manifest names cls as its MIDlet and which carries a class file at
+    cls's path (the installer wants the MIDlet's class in the archive)."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(hello) as zin, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as zout:
+        for item in zin.infolist():
+            data = zin.read(item.filename)
+            if item.filename == "META-INF/MANIFEST.MF":
+                data = data.replace(b"hello.HelloMIDlet", cls.encode())
+            zout.writestr(item, data)
+            if item.filename == "hello/HelloMIDlet.class":
+                zout.writestr(cls.replace(".", "/") + ".class", data)
+    return out.getvalue()
+
+
 def system_midlets(args):
-    """A descriptor that names one of the system's own MIDlets (the manager, the test runner) as
-    the suite's: it installs, and its run fails as a MIDlet the suite lacks, never running the
-    system's MIDlet as that suite."""
-    with open(args.hello, "rb") as f:
-        jar = f.read()
+    """A suite posing as one of the system's own MIDlets (the test runner, the manager): its
+    archive holds a class file by that name and its descriptor names it. It installs, and its run
+    fails as a MIDlet the suite lacks, never running the system's MIDlet as that suite."""
     for cls in ("com.mivo.ams.TCKRunner", "com.mivo.ams.Manager"):
         dev = Device(args)
-        dev.put("suite.jar", jar)
-        dev.put("suite.jad", descriptor(len(jar), jar_url="suite.jar", midlet="Sys, /hello.png, " + cls))
-        out, installed, log = dev.run("-install", "/inbox/suite.jad", "-force", script=None, timeout=600)
+        jar = posing_suite(args.hello, cls)
+        dev.put("hello.jar", jar)
+        dev.put("hello.jad", descriptor(len(jar), midlet="Sys, , " + cls))
+        out, installed, log = dev.run("-install", "/inbox/hello.jad", "-force", script=None, timeout=600)
         out, status, log = dev.run("-run", "1", script=None, timeout=300)
         refused = [line for line in log if "ClassNotFoundException: " + cls in line]
-        check("descriptor naming " + cls, (installed, status, len(refused) > 0), (3, 4, True), log[-20:])
+        check("suite posing as " + cls, (installed, status, len(refused) > 0), (3, 4, True), log[-20:])
         dev.close()
 
 
