@@ -80,12 +80,15 @@ final class FillChecks {
         });
         Checks.check("a set that grows a record: " + got, got.equals("RecordStoreFullException"));
         Checks.check("and the record keeps its bytes", Checks.same(rs.getRecord(1), Checks.bytes(RECORD, 1)));
-        got = Checks.thrown(new Checks.Attempt() {
-            public void run() throws Exception {
-                RecordStore.openRecordStore("another", true);
-            }
-        });
-        Checks.check("a new store: " + got, got.equals("RecordStoreFullException"));
+        if (wholeVolume) {
+            // Under a file-size limit a new file still has room.
+            got = Checks.thrown(new Checks.Attempt() {
+                public void run() throws Exception {
+                    RecordStore.openRecordStore("another", true);
+                }
+            });
+            Checks.check("a new store: " + got, got.equals("RecordStoreFullException"));
+        }
         rs.closeRecordStore();
         RecordStore again = RecordStore.openRecordStore("fill", false);
         Checks.check("closed and opened again on the full disk: every record whole", allWhole(again, count));
