@@ -128,6 +128,19 @@ bool GrowthFits(int fd, int64_t new_size) {
   return growth <= (free < 0 ? 0 : free);
 }
 
+// Extends the file from size to new_size with zeros that take their blocks now. A hole (what
+// ftruncate leaves) would take them only when written: a record store grows its file before it
+// commits a change so that applying the change cannot meet a full disk half way. On failure the
+// file keeps its size.
+bool AllocateZeros(int fd, off_t size, off_t new_size) {
+  if (posix_fallocate(fd, size, new_size - size) == 0) return true;
+  // Where the file system cannot allocate, the C library writes the zeros itself and may stop
+  // part way: what it wrote goes again.
+  int undone = ftruncate(fd, size);
+  (void)undone;
+  return false;
+}
+
 int32_t ChangeAttributesOf(int fd, const struct stat& st, bool dot_name, int32_t mask, int32_t value,
                            int32_t* attributes);
 
@@ -182,7 +195,7 @@ int32_t OPL_file_seekHandle(int32_t handle, int32_t position) {
   if (fd < 0 || position < 0 || !GrowthFits(fd, position)) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0) return -1;
-  if (position > st.st_size && ftruncate(fd, position) != 0) return -1;  // extends with zeros
+  if (position > st.st_size && !AllocateZeros(fd, st.st_size, position)) return -1;
   return lseek(fd, position, SEEK_SET) < 0 ? -1 : 0;
 }
 

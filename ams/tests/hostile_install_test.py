@@ -3,7 +3,8 @@
 inflates past any heap, names that climb out of their folder, names given twice) and servers that
 never stop sending, trickle, loop their redirects or call an archive something else. Each install
 must end in time, with status 3 and the suite listed or status 4 and a reason a user can act on,
-and nothing may be written outside the device root.
+and nothing may be written outside the device root. A descriptor naming one of the system's own
+MIDlets installs but never runs it.
 
 usage: hostile_install_test.py --mivo MIVO [--emulator QEMU] --hello JAR [--only NAME]"""
 import io
@@ -142,8 +143,39 @@ def hostile_servers(args):
     server.released.set()
 
 
+def posing_suite(hello, cls):
+    """The Hello archive whose manifest names cls as its MIDlet and which carries a class file at
+    cls's path (the installer wants the MIDlet's class in the archive)."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(hello) as zin, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as zout:
+        for item in zin.infolist():
+            data = zin.read(item.filename)
+            if item.filename == "META-INF/MANIFEST.MF":
+                data = data.replace(b"hello.HelloMIDlet", cls.encode())
+            zout.writestr(item, data)
+            if item.filename == "hello/HelloMIDlet.class":
+                zout.writestr(cls.replace(".", "/") + ".class", data)
+    return out.getvalue()
+
+
+def system_midlets(args):
+    """A suite posing as one of the system's own MIDlets (the test runner, the manager): its
+    archive holds a class file by that name and its descriptor names it. It installs, and its run
+    fails as a MIDlet the suite lacks, never running the system's MIDlet as that suite."""
+    for cls in ("com.mivo.ams.TCKRunner", "com.mivo.ams.Manager"):
+        dev = Device(args)
+        jar = posing_suite(args.hello, cls)
+        dev.put("hello.jar", jar)
+        dev.put("hello.jad", descriptor(len(jar), midlet="Sys, , " + cls))
+        out, installed, log = dev.run("-install", "/inbox/hello.jad", "-force", script=None, timeout=600)
+        out, status, log = dev.run("-run", "1", script=None, timeout=300)
+        refused = [line for line in log if "ClassNotFoundException: " + cls in line]
+        check("suite posing as " + cls, (installed, status, len(refused) > 0), (3, 4, True), log[-20:])
+        dev.close()
+
+
 def main():
-    return run_parts((hostile_archives, hostile_servers))
+    return run_parts((hostile_archives, hostile_servers, system_midlets))
 
 
 if __name__ == "__main__":

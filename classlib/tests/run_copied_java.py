@@ -26,6 +26,8 @@ LINKS = {
         ("VmStartupParams.classParam()", "Support.classParam()"),
         ("VmRuntime.initializeClass(", "Support.initializeClass("),
         ("VmRuntime.callAddress(", "Support.callAddress("),
+        ("VmRuntime.stackTraceEntry(", "Support.stackTraceEntry("),
+        ("VmRuntime.isImageCode(", "Support.isImageCode("),
         ("obj.getClass()", "Support.classOf(obj)"),
     ],
 }

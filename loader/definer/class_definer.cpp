@@ -14,6 +14,12 @@ bool IsSystemPackage(std::string_view name) {
   return name.substr(0, 5) == "java." || name.substr(0, 6) == "javax.";
 }
 
+// The package part of a dotted class name; empty for the unnamed package.
+std::string_view PackageOf(std::string_view name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
+}
+
 }  // namespace
 
 ClassDefiner::ClassDefiner(const DefinerConfig& config)
@@ -261,7 +267,9 @@ Status ClassDefiner::DefineClass(std::string_view name, const uint8_t* data, siz
   linker_.SetContext(std::string(name), 0);
   Status status = [&]() -> Status {
     LOADER_TRY(linker_.FindClass(name, false, true, &cls));
-    if (IsSystemPackage(name)) return Status::Error("System packages not allowed for loaded class " + std::string(name));
+    if (IsSystemPackage(name) || IsImagePackage(PackageOf(name))) {
+      return Status::Error("System packages not allowed for loaded class " + std::string(name));
+    }
     if (cls->flags == 0) {
       cls->flags = kClassRuntimeMade;
       cls->body = std::make_unique<ParsedClass>();
@@ -279,6 +287,21 @@ Status ClassDefiner::DefineClass(std::string_view name, const uint8_t* data, siz
   if (IsOutOfMemory(status)) return status;
   Fail(status, cls, "define", name);
   return Status::Ok();
+}
+
+bool ClassDefiner::IsImagePackage(std::string_view package) {
+  if (package.empty()) return false;
+  if (image_packages_counted_ != classes_.image_count()) {
+    image_packages_.clear();
+    for (size_t k = 0; k < classes_.image_count(); ++k) {
+      const RuntimeClass* cls = classes_.image_at(k);
+      if (cls->is_array() || cls->is_primitive()) continue;
+      std::string_view own = PackageOf(cls->name);
+      if (!own.empty()) image_packages_.emplace(own);
+    }
+    image_packages_counted_ = classes_.image_count();
+  }
+  return image_packages_.count(std::string(package)) != 0;
 }
 
 Status ClassDefiner::EnsureAddress(RuntimeClass* cls) {

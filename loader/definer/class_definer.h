@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "loader/definer/class_writer.h"
@@ -210,6 +211,9 @@ class ClassDefiner : public ClassHierarchy {
   Status StringFieldConstants(RuntimeClass* cls);
   Status ImageFailure(const Status& error, const RuntimeClass& cls, std::string_view phase) const;
   Status EnsureAddress(RuntimeClass* cls);
+  // True when a class of the image lives in that package (not the unnamed one): a suite's class
+  // there would join, or stand in for, the system's own.
+  bool IsImagePackage(std::string_view package);
   Status WriteClassObject(const RuntimeClass& cls);
   Status Report(int percent);
   static bool IsOutOfMemory(const Status& status);
@@ -229,6 +233,9 @@ class ClassDefiner : public ClassHierarchy {
   WellKnown well_known_;
   std::vector<ClassId> placed_;
   uint32_t reset_count_ = 0;
+  // The packages of the image classes, counted when the image had that many classes.
+  std::unordered_set<std::string> image_packages_;
+  size_t image_packages_counted_ = 0;
   // The name ArrayClassOf looks up, its buffer kept from one call to the next (the verifier asks
   // for array classes all the time).
   std::string array_name_;

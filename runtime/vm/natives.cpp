@@ -70,6 +70,12 @@ void Java_com_mivo_vm_VmRuntime_setStderr__Ljava_io_PrintStream_2(Ref stream) {
 void Java_com_mivo_vm_VmRuntime_stackTraceEntry__Ljava_lang_Throwable_2I(Ref t, int32_t n) {
   SetResult(exceptions::StackTraceEntry(t, static_cast<int32_t>(n)));
 }
+void Java_com_mivo_vm_VmRuntime_isImageCode__I(int32_t pc) {
+  uint32_t at = static_cast<uint32_t>(pc);
+  uint32_t start = vm::ImageStart(), end = vm::ImageEnd();
+  // Without a known end nothing counts as the image's: the answer decides what a suite may reach.
+  SetResult(at != 0 && start != 0 && end != 0 && at >= start && at < end ? 1 : 0);
+}
 void Java_com_mivo_vm_VmRuntime_setRomLockTable___3Ljava_lang_Object_2(Ref table) {
   NullCheck(table);
   monitor::g_monitors.rom_lock_table = table;

@@ -159,7 +159,8 @@ public class Http {
 
     static final String[] SCRIPTS = {
         "no-reason", "empty-reason", "continue", "interim", "blank-first", "short-body", "chunk-extension", "empty-coding",
-        "other-coding", "bad-terminator", "bad-chunk-size", "padded-chunk-size", "huge-chunk-size", "not-http", "no-space", "bad-code", "malformed-field",
+        "other-coding", "bad-terminator", "bad-chunk-size", "padded-chunk-size", "huge-chunk-size", "overflow-chunk-size", "cut-chunked", "cut-chunk", "two-lengths", "same-lengths",
+        "length-and-chunked", "negative-length", "word-length", "not-http", "no-space", "bad-code", "malformed-field",
         "empty-key", "empty", "cut-head", "cut-after-status", "long-line", "many-headers", "long-fold", "line-at-limit", "line-past-limit", "big-head",
         "interim-32", "interim-33" };
 

@@ -2,10 +2,12 @@ import com.mivo.rms.SuiteStorage;
 import javax.microedition.rms.RecordComparator;
 import javax.microedition.rms.RecordEnumeration;
 import javax.microedition.rms.RecordFilter;
+import javax.microedition.rms.RecordListener;
 import javax.microedition.rms.RecordStore;
 
 // RecordEnumeration: chain order, the cursor, free blocks in the chain, filters, comparators
-// (PRECEDES/FOLLOWS), keepUpdated and rebuild, destroy, and application callbacks that throw.
+// (PRECEDES/FOLLOWS), keepUpdated and rebuild, destroy, application callbacks that throw or that
+// change the store while an enumeration is built.
 final class EnumerationChecks {
     private EnumerationChecks() {
     }
@@ -48,6 +50,8 @@ final class EnumerationChecks {
         filterAndSort();
         updates();
         throwingCallbacks();
+        changingFilter();
+        throwingListeners();
     }
 
     static void cursor() throws Exception {
@@ -154,30 +158,140 @@ final class EnumerationChecks {
         rs.closeRecordStore();
     }
 
+    /** A filter that counts its calls and throws once armed. */
+    static final class Tripwire implements RecordFilter {
+        int calls;
+        boolean armed;
+
+        public boolean matches(byte[] r) {
+            calls++;
+            if (armed) {
+                throw new IllegalStateException("filter");
+            }
+            return true;
+        }
+    }
+
     static void throwingCallbacks() throws Exception {
-        RecordStore rs = store("throwing", new int[] {3, 1, 2});
-        RecordFilter broken = new RecordFilter() {
-            public boolean matches(byte[] r) {
-                throw new RuntimeException("filter");
-            }
-        };
-        RecordComparator brokenOrder = new RecordComparator() {
+        final RecordStore rs = store("throwing", new int[] {3, 1, 2});
+        final Tripwire wire = new Tripwire();
+        wire.armed = true;
+        final RecordComparator brokenOrder = new RecordComparator() {
             public int compare(byte[] a, byte[] b) {
-                throw new RuntimeException("comparator");
+                throw new ArithmeticException("comparator");
             }
         };
-        RecordEnumeration e = rs.enumerateRecords(broken, null, false);
-        Checks.check("a filter that throws leaves every record out", e.numRecords() == 0);
-        e = rs.enumerateRecords(broken, null, true);
+        String got = Checks.thrown(new Checks.Attempt() {
+            public void run() throws Exception {
+                rs.enumerateRecords(wire, null, false);
+            }
+        });
+        Checks.check("a filter's exception reaches enumerateRecords' caller: " + got, got.equals("IllegalStateException"));
+        got = Checks.thrown(new Checks.Attempt() {
+            public void run() throws Exception {
+                rs.enumerateRecords(wire, null, true);
+            }
+        });
+        Checks.check("also kept updated: " + got, got.equals("IllegalStateException"));
+        int calls = wire.calls;
         rs.addRecord(new byte[] {4}, 0, 1);
-        Checks.check("but a record added with keepUpdated is inserted and counted", e.numRecords() == 1);
-        e.destroy();
-        e = rs.enumerateRecords(null, brokenOrder, false);
-        Checks.check("a comparator that throws keeps every record: " + e.numRecords(), e.numRecords() == 4);
-        e = rs.enumerateRecords(null, brokenOrder, true);
+        Checks.check("and the enumeration it never got does not follow the store", wire.calls == calls);
+        got = Checks.thrown(new Checks.Attempt() {
+            public void run() throws Exception {
+                rs.enumerateRecords(null, brokenOrder, false);
+            }
+        });
+        Checks.check("a comparator's exception reaches the caller: " + got, got.equals("ArithmeticException"));
+        wire.armed = false;
+        final RecordEnumeration e = rs.enumerateRecords(wire, ASCENDING, false);
+        wire.armed = true;
+        got = Checks.thrown(new Checks.Attempt() {
+            public void run() throws Exception {
+                e.rebuild();
+            }
+        });
+        Checks.check("rebuild throws what the filter threw: " + got + ", and keeps its ids: " + order(e),
+            got.equals("IllegalStateException") && order(e).equals("[2 3 1 4]"));
+        got = Checks.thrown(new Checks.Attempt() {
+            public void run() throws Exception {
+                e.keepUpdated(true);
+            }
+        });
+        Checks.check("keepUpdated(true) throws it too: " + got, got.equals("IllegalStateException"));
         rs.addRecord(new byte[] {5}, 0, 1);
-        Checks.check("and inserts with keepUpdated", e.numRecords() == 5);
+        Checks.check("a store change the enumeration follows is done though its filter throws: "
+            + rs.getNumRecords() + " records, " + order(e), rs.getNumRecords() == 5 && order(e).equals("[2 3 1 4 5]"));
         e.destroy();
+        rs.closeRecordStore();
+    }
+
+    /** A filter that changes the store while the enumeration is built. */
+    static void changingFilter() throws Exception {
+        final RecordStore rs = store("changing", new int[] {1, 2, 3, 4});
+        RecordFilter meddler = new RecordFilter() {
+            boolean done;
+
+            public boolean matches(byte[] r) {
+                if (!done) {
+                    done = true;
+                    try {
+                        rs.deleteRecord(2);
+                        rs.addRecord(new byte[] {9}, 0, 1);
+                        rs.setRecord(3, new byte[] {7}, 0, 1);
+                    } catch (Exception e) {
+                        throw new RuntimeException(e.toString());
+                    }
+                }
+                return true;
+            }
+        };
+        RecordEnumeration e = rs.enumerateRecords(meddler, ASCENDING, false);
+        Checks.check("a filter that deletes, adds and changes records: " + order(e), order(e).equals("[1 4 3]"));
+        e.destroy();
+        e = rs.enumerateRecords(null, ASCENDING, false);
+        Checks.check("the store holds what the filter did: " + order(e), order(e).equals("[1 4 3 5]"));
+        e.destroy();
+        rs.closeRecordStore();
+    }
+
+    /** Record listeners that throw: the change stays done and the listeners after them are told. */
+    static void throwingListeners() throws Exception {
+        final RecordStore rs = store("listened", new int[] {1});
+        final StringBuffer heard = new StringBuffer();
+        RecordListener thrower = new RecordListener() {
+            public void recordAdded(RecordStore s, int id) {
+                throw new RuntimeException("added");
+            }
+
+            public void recordChanged(RecordStore s, int id) {
+                throw new OutOfMemoryError("changed");
+            }
+
+            public void recordDeleted(RecordStore s, int id) {
+                throw new NullPointerException();
+            }
+        };
+        RecordListener counter = new RecordListener() {
+            public void recordAdded(RecordStore s, int id) {
+                heard.append(" added ").append(id);
+            }
+
+            public void recordChanged(RecordStore s, int id) {
+                heard.append(" changed ").append(id);
+            }
+
+            public void recordDeleted(RecordStore s, int id) {
+                heard.append(" deleted ").append(id);
+            }
+        };
+        rs.addRecordListener(thrower);
+        rs.addRecordListener(counter);
+        int id = rs.addRecord(new byte[] {2}, 0, 1);
+        rs.setRecord(id, new byte[] {3}, 0, 1);
+        rs.deleteRecord(1);
+        Checks.check("each change done, the later listener told:" + heard + ", " + rs.getNumRecords() + " record, value "
+            + rs.getRecord(id)[0], heard.toString().equals(" added 2 changed 2 deleted 1") && rs.getNumRecords() == 1
+            && rs.getRecord(id)[0] == 3);
         rs.closeRecordStore();
     }
 }

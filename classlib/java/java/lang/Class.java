@@ -124,7 +124,12 @@ public final class Class {
      * answered. A class whose load failed gives null when quiet, else NoClassDefFoundError.
      */
     static Class lookupLinked(String name, boolean quiet) {
-        Class c = lookup(name, true);
+        return lookupLinked(name, quiet, true);
+    }
+
+    /** lookupLinked over the classes application code may see, or over all with includeHidden. */
+    private static Class lookupLinked(String name, boolean quiet, boolean includeHidden) {
+        Class c = lookup(name, includeHidden);
         if (c == null) {
             return null;
         }
@@ -143,6 +148,16 @@ public final class Class {
             c = c.superClass;
         }
         return (c.flags & (RUNTIME_MADE | VISIBLE)) != 0 || c.index < 0;
+    }
+
+    /**
+     * True when the method that called the public method asking this runs code a suite brought:
+     * compiled on the device, outside the run-time image. Frames of the trace: this method, the
+     * asking method, its caller (none of them is an inlined leaf: each makes calls).
+     */
+    private static boolean calledBySuite() {
+        int callerPc = VmRuntime.stackTraceEntry(new Throwable(), 2);
+        return callerPc == 0 || !VmRuntime.isImageCode(callerPc);
     }
 
     /** The availability bitmap's bit for index a; false without a bitmap or outside it. */
@@ -236,6 +251,11 @@ public final class Class {
             throw new ClassNotFoundException(className);
         }
         Class c = lookupLinked(className, true);
+        if (c != null && !isVisible(c) && calledBySuite()) {
+            // The system's own classes are not the suite's to name: the code that asks was
+            // compiled on the device, so it sees the published API and its own classes only.
+            c = lookupLinked(className, true, false);
+        }
         if (c != null && c.instanceSize == NOT_LOADED) {
             // A name the suite's code mentions but no class file defines: its record only stands
             // in for the class so that the code using it throws when it runs.
@@ -265,6 +285,10 @@ public final class Class {
             throw new InstantiationException();
         }
         if (defaultConstructor == 0 || typeRecord == 0 || (flags & CTOR_PRIVATE) != 0) {
+            throw new IllegalAccessException();
+        }
+        if (!isVisible(this) && calledBySuite()) {
+            // A system class reached through getClass() of an object the API handed out.
             throw new IllegalAccessException();
         }
         Object o = allocInstance(this);

@@ -181,6 +181,16 @@ public class ClassTableHostTest {
             check("forName(null) throws", false);
         } catch (NullPointerException expected) {
         }
+        same("forName of a hidden class, asked by the system", hidden, Class.forName("p.Hidden"));
+        Support.suiteCaller = true;
+        try {
+            Class.forName("p.Hidden");
+            check("forName of a hidden class, asked by a suite, throws", false);
+        } catch (ClassNotFoundException e) {
+            same("message of forName of a hidden class, asked by a suite", "p.Hidden", e.getMessage());
+        }
+        same("forName of a visible class, asked by a suite", c, Class.forName("p.C"));
+        Support.suiteCaller = false;
     }
 
     static void dynamicTable() throws Exception {
@@ -252,6 +262,17 @@ public class ClassTableHostTest {
             } catch (IllegalAccessException expected) {
             }
         }
+        // A hidden class a suite reached through an object's getClass(): not the suite's to make.
+        Class hiddenMade = make("p.HiddenMade", IMAGE, object, 1, null);
+        set(hiddenMade, "defaultConstructor", Integer.valueOf(64));
+        set(hiddenMade, "typeRecord", Integer.valueOf(128));
+        Support.suiteCaller = true;
+        try {
+            hiddenMade.newInstance();
+            check("newInstance of a hidden class, asked by a suite, throws", false);
+        } catch (IllegalAccessException expected) {
+        }
+        Support.suiteCaller = false;
         same("no resources without a suite", null, a.getResourceAsStream("x.png"));
         try {
             a.getResourceAsStream(null);

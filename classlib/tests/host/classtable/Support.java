@@ -32,6 +32,17 @@ final class Support {
         log.append("call ").append(address).append(';');
     }
 
+    /** Whether the code that asks is a suite's: the image's code answers isImageCode. */
+    static boolean suiteCaller;
+
+    static int stackTraceEntry(Throwable t, int n) {
+        return 0x1000 + n;
+    }
+
+    static boolean isImageCode(int pc) {
+        return !suiteCaller;
+    }
+
     static Class classOf(Object o) {
         return classes.get(o);
     }

@@ -7,6 +7,7 @@ import com.mivo.rms.SuiteLocator;
 import com.mivo.push.PushService;
 import com.mivo.rms.SuiteStorage;
 import com.mivo.security.PermissionCheck;
+import com.mivo.vm.VmRuntime;
 import com.mivo.vm.VmStartup;
 import javax.microedition.lcdui.AlertType;
 import javax.microedition.midlet.MIDlet;
@@ -205,6 +206,12 @@ public final class Scheduler {
                 throw new ClassNotFoundException("MIDlet-1");
             }
             Class c = Class.forName(className);
+            if (!isManagerStorageName(suite.storageName) && SuiteClassLoader.current() != null
+                    && VmRuntime.isImageClass(c)) {
+                // A suite that brought code runs one of its own classes: a descriptor naming one
+                // of the system's (the manager, the test runner) would run it as that suite.
+                throw new ClassNotFoundException(className);
+            }
             if (!MIDlet.class.isAssignableFrom(c)) {
                 throw new ClassCastException(className);
             }

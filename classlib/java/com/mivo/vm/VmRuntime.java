@@ -37,6 +37,23 @@ public final class VmRuntime {
     /** The n-th code address recorded when the throwable was thrown, 0 past the end. */
     public static native int stackTraceEntry(Throwable t, int n);
 
+    /**
+     * True when pc is in the run-time image's code: the system's own compiled code, never code a
+     * suite brought (compiled on the device into memory or a stored image).
+     */
+    public static native boolean isImageCode(int pc);
+
+    /** True when c is one of the run-time image's classes (the system's, hidden ones among them). */
+    public static boolean isImageClass(Class c) {
+        Object[] table = (Object[]) VmStartupParams.classParam();
+        for (int i = 0; i < table.length; i++) {
+            if (table[i] == c) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     /** Flags word of a class object (access flags and the class state bits). */
     public static native int classFlags(Class c);
 

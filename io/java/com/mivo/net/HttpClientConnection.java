@@ -597,11 +597,7 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
             } else if (key.equals("transfer-encoding") && "chunked".startsWith(value.toLowerCase())) {
                 chunkedResponse = true;
             } else if (key.equals("content-length")) {
-                try {
-                    contentLength = Integer.parseInt(value);
-                } catch (NumberFormatException e) {
-                    throw new IOException(e.toString());
-                }
+                contentLength = contentLengthOf(value, contentLength);
             }
             responseHeaders.add(key, value);
         }
@@ -618,6 +614,27 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         if (remaining == 0) {
             end = true;
         }
+    }
+
+    /**
+     * The length a Content-Length field gives, where an earlier field gave earlier (-1: none).
+     * Two fields that differ leave the body's end in doubt (a server or a proxy in between may
+     * frame it either way), and a negative one would read to the close as a reply without length.
+     */
+    private static int contentLengthOf(String value, int earlier) throws IOException {
+        int length;
+        try {
+            length = Integer.parseInt(value);
+        } catch (NumberFormatException e) {
+            throw new IOException(e.toString());
+        }
+        if (length < 0) {
+            throw new IOException("negative Content-Length " + value);
+        }
+        if (earlier >= 0 && earlier != length) {
+            throw new IOException("conflicting Content-Length fields " + earlier + " and " + length);
+        }
+        return length;
     }
 
     private int readChunkSize() throws IOException {

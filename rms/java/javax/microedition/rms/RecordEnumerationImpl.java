@@ -7,9 +7,13 @@ import com.mivo.rms.SuiteStorage;
  * array of ids and a cursor into it. Kept updated, it listens to the store and inserts, moves
  * and removes ids as records change.
  *
- * Without a comparator the ids are in the store's chain order, newest block first. Failures of
- * the application's filter or comparator are dropped (SuiteStorage.callbackFailed) and the
- * operation goes on; a record that cannot be read is left out.
+ * Without a comparator the ids are in the store's chain order, newest block first. A failure of
+ * the application's filter or comparator while the ids are chosen (enumerateRecords, rebuild,
+ * keepUpdated) reaches that call's caller, and the ids stay as they were: an enumeration left
+ * empty or unsorted would pass for a whole one. While a kept-updated enumeration follows a
+ * change, its caller is the store's change, so a failure there is dropped
+ * (SuiteStorage.callbackFailed) and the record taken as accepted. A record that cannot be read
+ * is left out.
  *
  * Locks: the cursor operations, destroy and the listener calls hold the enumeration; rebuild and
  * insert hold the store's lock. Records are read only under the store's lock or outside the
@@ -31,9 +35,24 @@ final class RecordEnumerationImpl implements RecordEnumeration, RecordListener {
         this.ids = new int[0];
         this.nextIndex = -1;
         this.previousIndex = -1;
-        keepUpdated(keepUpdated);
-        if (!keepUpdated) {
-            rebuild();
+        try {
+            keepUpdated(keepUpdated);
+            if (!keepUpdated) {
+                rebuild();
+            }
+        } catch (RuntimeException e) {
+            forget(store);
+            throw e;
+        } catch (Error e) {
+            forget(store);
+            throw e;
+        }
+    }
+
+    /** A build that failed leaves no listener behind: the caller never got the enumeration. */
+    private void forget(RecordStore s) {
+        if (keepUpdated) {
+            s.removeRecordListener(this);
         }
     }
 
@@ -275,8 +294,6 @@ final class RecordEnumerationImpl implements RecordEnumeration, RecordListener {
                 }
             } catch (RecordStoreException e) {
                 // a record that cannot be read is left out
-            } catch (Throwable t) {
-                SuiteStorage.callbackFailed(t);
             }
         }
         int[] result = new int[n];
@@ -286,8 +303,8 @@ final class RecordEnumerationImpl implements RecordEnumeration, RecordListener {
 
     /**
      * Quicksort of a[low .. high] by the records' order; false when a record could not be read,
-     * which ends the whole sort with the order reached. A comparator that throws counts as
-     * PRECEDES while the left index advances and as FOLLOWS while the right one moves back.
+     * which ends the whole sort with the order reached. What the comparator throws ends the sort
+     * and reaches the caller.
      */
     private boolean sort(RecordStore s, int[] a, int low, int high) {
         if (high <= low) {
@@ -298,10 +315,10 @@ final class RecordEnumerationImpl implements RecordEnumeration, RecordListener {
             int left = low;
             int right = high;
             while (left <= right) {
-                while (left < high && order(s, a[left], pivot, RecordComparator.PRECEDES) == RecordComparator.PRECEDES) {
+                while (left < high && comparator.compare(s.getRecord(a[left]), pivot) == RecordComparator.PRECEDES) {
                     left++;
                 }
-                while (right > low && order(s, a[right], pivot, RecordComparator.FOLLOWS) == RecordComparator.FOLLOWS) {
+                while (right > low && comparator.compare(s.getRecord(a[right]), pivot) == RecordComparator.FOLLOWS) {
                     right--;
                 }
                 if (left <= right) {
@@ -318,17 +335,6 @@ final class RecordEnumerationImpl implements RecordEnumeration, RecordListener {
             return left >= high || sort(s, a, left, high);
         } catch (RecordStoreException e) {
             return false;
-        }
-    }
-
-    /** compare(record of id, pivot), or onFailure when the comparator throws. */
-    private int order(RecordStore s, int id, byte[] pivot, int onFailure) throws RecordStoreException {
-        byte[] record = s.getRecord(id);
-        try {
-            return comparator.compare(record, pivot);
-        } catch (Throwable t) {
-            SuiteStorage.callbackFailed(t);
-            return onFailure;
         }
     }
 }

@@ -1,0 +1,5 @@
+package com.nokia.mid.ui;
+
+/** A suite's class placed in a vendor API's package. */
+public class Extra {
+}
