@@ -144,6 +144,36 @@ add_custom_command(
   VERBATIM)
 add_custom_target(mivo_api_stubs DEPENDS "${MIVO_API_STUBS_DIR}.stamp")
 
+# mivo_folder_inputs(VAR DIR [PATTERN glob])
+#   The files under DIR (every file, or those matching PATTERN such as "*.java"), for a build
+#   step whose command names the folder rather than its files: VAR gets them and the list of
+#   their names (written beside the step's outputs, rewritten only when a file comes or goes),
+#   so that a file removed or renamed runs the step again as a changed one does, and nothing it
+#   made from that file stays in the build tree. The glob is checked at every build
+#   (CONFIGURE_DEPENDS).
+function(mivo_folder_inputs var dir)
+  cmake_parse_arguments(F "" "PATTERN" "" ${ARGN})
+  if(NOT F_PATTERN)
+    set(F_PATTERN "*")
+  endif()
+  get_filename_component(dir "${dir}" ABSOLUTE)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dir}/${F_PATTERN}")
+  list(SORT files)
+  string(SHA1 key "${dir}/${F_PATTERN}")
+  string(SUBSTRING "${key}" 0 12 key)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/inputs/${key}.txt")
+  string(REPLACE ";" "\n" text "${files}")
+  set(text "${dir}/${F_PATTERN}\n${text}\n")
+  set(old)
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE "${list_file}" "${text}")
+  endif()
+  set(${var} ${files} "${list_file}" PARENT_SCOPE)
+endfunction()
+
 function(mivo_java_classes name src_dir)
   # JAVAC: compiled by javac instead and rewritten into the device's class files
   # (scripts/javac-cldc.py), for code in javac's shapes; no CLASSPATH then.
@@ -158,7 +188,7 @@ function(mivo_java_classes name src_dir)
     if(in_build_tree EQUAL 0)
       file(GLOB_RECURSE dir_sources "${dir}/*.java")
     else()
-      file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS "${dir}/*.java")
+      mivo_folder_inputs(dir_sources "${dir}" PATTERN "*.java")
     endif()
     list(APPEND src_dirs "${dir}")
     list(APPEND sources ${dir_sources})
@@ -432,7 +462,7 @@ function(_mivo_java_mode_tests name main expected)
     # over it would change as the build fills it, and every later build would configure again.
     string(FIND "${M_RESOURCES}/" "${CMAKE_BINARY_DIR}/" in_build_tree)
     if(NOT in_build_tree EQUAL 0)
-      file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS "${M_RESOURCES}/*")
+      mivo_folder_inputs(resource_files "${M_RESOURCES}")
       list(APPEND deps ${resource_files})
     endif()
   endif()
