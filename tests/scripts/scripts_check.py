@@ -19,6 +19,10 @@
   leading '-', named relative to another working folder: each ends with its reason on stderr
   and a failing status before it builds or starts anything (the launchers run from a copy
   whose build steps only complain), never with a traceback or a shell's own error.
+--case folder-inputs: a build step over a folder (cmake/folder_inputs.cmake, as the Java class
+  folders and test JARs are made) runs again when a file of the folder is removed or renamed
+  (its time older than the step's output), so what it made of that file does not stay behind,
+  and not when nothing changed.
 --case run-midlet-sources: scripts/run-midlet compiles a folder of sources that uses every API
   the VM provides (files, PIM, messaging, media controls, record stores) and runs it. The script
   runs from a copy of the launchers whose scripts/build does nothing (the build tree is built
@@ -273,6 +277,49 @@ def user_mistakes(a):
     return failures
 
 
+def folder_inputs(a):
+    project, src = os.path.join(a.work, "project"), os.path.join(a.work, "project", "src")
+    os.makedirs(os.path.join(src, "sub"))
+    for name in ("A.java", "sub/B.java", "notes.txt"):
+        with open(os.path.join(src, name), "w") as f:
+            f.write("class X {}\n")
+    runs = os.path.join(a.work, "runs")
+    # The step lists the folder's sources, as ecj-build.py compiles whatever the folder holds.
+    with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+        f.write('cmake_minimum_required(VERSION 3.20)\nproject(inputs NONE)\n'
+                'include("%s/cmake/folder_inputs.cmake")\n'
+                'mivo_folder_inputs(sources "${CMAKE_SOURCE_DIR}/src" PATTERN "*.java")\n'
+                'add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/made.txt"\n'
+                '  COMMAND sh -c "cd src && find . -name \'*.java\' | sort > \'${CMAKE_BINARY_DIR}/made.txt\'; echo run >> \'%s\'"\n'
+                '  WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" DEPENDS ${sources} VERBATIM)\n'
+                'add_custom_target(made ALL DEPENDS "${CMAKE_BINARY_DIR}/made.txt")\n'
+                % (os.path.realpath(a.root), runs))
+    build = os.path.join(a.work, "build")
+    subprocess.run(["cmake", "-S", project, "-B", build, "-G", "Ninja"], check=True, stdout=subprocess.DEVNULL,
+                   timeout=TIMEOUT)
+
+    def step(what, made):
+        open(runs, "a").close()
+        before = open(runs).read().count("\n")
+        p = subprocess.run(["cmake", "--build", build], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                           timeout=TIMEOUT)
+        ran = open(runs).read().count("\n") - before
+        got = open(os.path.join(build, "made.txt")).read().split()
+        if p.returncode != 0 or got != made or ran != (1 if what != "nothing changed" else 0):
+            return ["%s: the step ran %d times and made %s (wanted %s):\n%s" % (what, ran, got, made, p.stdout)]
+        return []
+
+    failures = step("first build", ["./A.java", "./sub/B.java"])
+    failures += step("nothing changed", ["./A.java", "./sub/B.java"])
+    os.remove(os.path.join(src, "sub", "B.java"))
+    failures += step("a source removed", ["./A.java"])
+    old = os.path.getmtime(os.path.join(build, "made.txt")) - 100
+    os.rename(os.path.join(src, "A.java"), os.path.join(src, "sub", "C.java"))
+    os.utime(os.path.join(src, "sub", "C.java"), (old, old))
+    failures += step("a source renamed, its time older than the output", ["./sub/C.java"])
+    return failures
+
+
 def run_midlet_sources(a):
     fake = os.path.join(a.work, "root")
     os.makedirs(os.path.join(fake, "scripts"))
@@ -308,7 +355,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--case", required=True,
                     choices=["build-through-link", "build-lock", "build-if-changed", "quiet-static-link", "user-mistakes",
-                             "run-midlet-sources"])
+                             "folder-inputs", "run-midlet-sources"])
     ap.add_argument("--root", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--build")
@@ -318,6 +365,7 @@ def main():
     os.makedirs(a.work)
     cases = {"build-through-link": build_through_link, "build-lock": build_lock, "build-if-changed": build_if_changed,
              "quiet-static-link": quiet_static_link, "user-mistakes": user_mistakes,
+             "folder-inputs": folder_inputs,
              "run-midlet-sources": run_midlet_sources}
     failures = cases[a.case](a)
     for f in failures:
