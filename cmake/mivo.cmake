@@ -144,6 +144,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(mivo_api_stubs DEPENDS "${MIVO_API_STUBS_DIR}.stamp")
 
+include("${MIVO_ROOT}/cmake/folder_inputs.cmake")
+
 function(mivo_java_classes name src_dir)
   # JAVAC: compiled by javac instead and rewritten into the device's class files
   # (scripts/javac-cldc.py), for code in javac's shapes; no CLASSPATH then.
@@ -158,7 +160,7 @@ function(mivo_java_classes name src_dir)
     if(in_build_tree EQUAL 0)
       file(GLOB_RECURSE dir_sources "${dir}/*.java")
     else()
-      file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS "${dir}/*.java")
+      mivo_folder_inputs(dir_sources "${dir}" PATTERN "*.java")
     endif()
     list(APPEND src_dirs "${dir}")
     list(APPEND sources ${dir_sources})
@@ -432,7 +434,7 @@ function(_mivo_java_mode_tests name main expected)
     # over it would change as the build fills it, and every later build would configure again.
     string(FIND "${M_RESOURCES}/" "${CMAKE_BINARY_DIR}/" in_build_tree)
     if(NOT in_build_tree EQUAL 0)
-      file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS "${M_RESOURCES}/*")
+      mivo_folder_inputs(resource_files "${M_RESOURCES}")
       list(APPEND deps ${resource_files})
     endif()
   endif()

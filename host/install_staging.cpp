@@ -205,6 +205,15 @@ bool NamesNoFile(const std::string& address, std::string* path) {
   return !path->empty() && platform::DeviceFileType(*path) != platform::kPlainFile && !IsPlainFile(*path);
 }
 
+// Why a local address that NamesNoFile refused installs nothing: a folder is named as one, so
+// that the user does not look for a file that is there.
+std::string NoFileReason(const std::string& address, const std::string& path) {
+  struct stat st;
+  bool folder = platform::DeviceFileType(path) == platform::kDirectory ||
+                (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  return address + (folder ? ": a folder, not a .jad or .jar file" : ": no such file");
+}
+
 // A host file, copied for the installer. Its device addresses (the file's, and the archive its
 // descriptor names, empty for none) and the host address the suite records.
 struct Staged {
@@ -283,7 +292,7 @@ bool StageHostInstallFiles(std::vector<std::string>* vm_args, std::string* error
   if (at == args.size()) return true;
   std::string path;
   if (NamesNoFile(args[at], &path)) {
-    *error = args[at] + ": no such file";
+    *error = NoFileReason(args[at], path);
     return false;
   }
   if (path.empty() || platform::DeviceFileType(path) == platform::kPlainFile) {
@@ -306,7 +315,7 @@ bool StageHostInstallFiles(std::vector<std::string>* vm_args, std::string* error
 bool HandOverAddress(const std::string& address, std::string* out, std::string* error) {
   std::string path;
   if (NamesNoFile(address, &path)) {
-    *error = address + ": no such file";
+    *error = NoFileReason(address, path);
     return false;
   }
   char resolved[PATH_MAX];

@@ -115,6 +115,19 @@ TEST_F(InstallStagingTest, LocalAddressNamingNoFileIsRefusedWithItsPath) {
   }
 }
 
+// A folder named where a suite's file is wanted is refused as a folder, not as a missing file.
+TEST_F(InstallStagingTest, LocalAddressNamingAFolderIsRefusedAsAFolder) {
+  for (const std::string& address : {home_, "file://" + home_}) {
+    Args args{"-install", address};
+    std::string error;
+    EXPECT_FALSE(StageHostInstallFiles(&args, &error)) << address;
+    EXPECT_EQ(error, address + ": a folder, not a .jad or .jar file");
+    std::string handed;
+    EXPECT_FALSE(HandOverAddress(address, &handed, &error)) << address;
+    EXPECT_EQ(error, address + ": a folder, not a .jad or .jar file");
+  }
+}
+
 // -ginstall and -linstall take host files as -install does.
 TEST_F(InstallStagingTest, ManagerInstallsOfHostFilesAreStagedToo) {
   Write(home_ + "/solo.jar", "PK");

@@ -13,6 +13,16 @@
 --case quiet-static-link: cmake/quiet-static-link, the target tree's link launcher, drops glibc's
   note on getaddrinfo (with the "in function" line that introduces it) and keeps every other line
   of the linker, on stderr, the command's standard output where it was, and its exit status.
+--case user-mistakes: the commands given what a user gets wrong (no arguments, an unknown option
+  or tree, a missing or unreadable file, a folder for a file or a file for a folder, a bad
+  number, qemu-arm missing), with paths holding spaces, a quote, a letter beyond ASCII and a
+  leading '-', named relative to another working folder: each ends with its reason on stderr
+  and a failing status before it builds or starts anything (the launchers run from a copy
+  whose build steps only complain), never with a traceback or a shell's own error.
+--case folder-inputs: a build step over a folder (cmake/folder_inputs.cmake, as the Java class
+  folders and test JARs are made) runs again when a file of the folder is removed or renamed
+  (its time older than the step's output), so what it made of that file does not stay behind,
+  and not when nothing changed.
 --case run-midlet-sources: scripts/run-midlet compiles a folder of sources that uses every API
   the VM provides (files, PIM, messaging, media controls, record stores) and runs it. The script
   runs from a copy of the launchers whose scripts/build does nothing (the build tree is built
@@ -194,6 +204,122 @@ def quiet_static_link(a):
     return []
 
 
+def launcher_copy(a, build_script):
+    """A copy of the checkout's launchers (links to its scripts) whose scripts/build and
+    scripts/build-if-changed are build_script."""
+    fake = os.path.join(a.work, "root")
+    os.makedirs(os.path.join(fake, "scripts"))
+    for name in os.listdir(os.path.join(a.root, "scripts")):
+        if name not in ("build", "build-if-changed"):
+            os.symlink(os.path.join(a.root, "scripts", name), os.path.join(fake, "scripts", name))
+    for name in ("build", "build-if-changed"):
+        with open(os.path.join(fake, "scripts", name), "w") as f:
+            f.write(build_script)
+        os.chmod(os.path.join(fake, "scripts", name), 0o755)
+    for name in ("mivo", "test"):
+        os.symlink(os.path.join(a.root, name), os.path.join(fake, name))
+    return fake
+
+
+def user_mistakes(a):
+    fake = launcher_copy(a, '#!/bin/sh\necho "BUILT $0 $*" >&2\nexit 0\n')
+    # Names a shell or a careless script would split, quote or take for an option.
+    place = os.path.join(a.work, "dir with 'quote' and \u00e9")
+    os.makedirs(os.path.join(place, "empty folder"))
+    jar = os.path.join(place, "-game \u00e9.jar")
+    with open(jar, "w") as f:
+        f.write("x\n")
+    # Without qemu-arm: a PATH holding only what the launcher itself needs.
+    bare = os.path.join(a.work, "bare-bin")
+    os.makedirs(bare)
+    for tool in ("bash", "dirname", "uname", "cat"):
+        os.symlink(shutil.which(tool), os.path.join(bare, tool))
+    device = os.path.join(a.work, "device")
+    s, r = os.path.join(fake, "scripts"), os.path.realpath(a.root)
+    # (command, extra environment, status, what stderr says)
+    cases = [
+        ([s + "/sms", "file", "missing.sms"], {}, 1, "sms: cannot read missing.sms"),
+        ([s + "/sms", "file", "empty folder"], {}, 1, "Is a directory"),
+        ([s + "/sms", "send", "--from", "1", "--hex", "zz"], {}, 2, "not hexadecimal"),
+        ([s + "/sms", "send", "--from", "1", "--text", "hi", "--reference", "300"], {}, 2, "from 0 to 255"),
+        ([s + "/sms", "send", "--from", "1", "--text", "hi", "--order", "x"], {}, 2, "segment numbers"),
+        ([s + "/sms", "send", "--from", "1", "--text", "hi", "--root", jar], {}, 1, "Not a directory"),
+        ([s + "/pim-store"], {}, 2, "usage: scripts/pim-store"),
+        ([s + "/pim-store", "--encoding"], {}, 2, "usage: scripts/pim-store"),
+        ([s + "/pim-store", "import", "missing.vcf"], {}, 4, "cannot import missing.vcf: no such file"),
+        ([s + "/pim-store", "import", "empty folder"], {}, 4, "not a file"),
+        ([s + "/pim-store", "export", jar], {}, 4, "not a folder"),
+        ([s + "/run-midlet"], {}, 2, "usage: scripts/run-midlet"),
+        ([s + "/run-midlet", "--bogus", jar], {}, 2, "usage: scripts/run-midlet"),
+        ([s + "/run-midlet", "-missing.jar"], {}, 2, "no such JAR or folder of sources: -missing.jar"),
+        ([s + "/run-midlet", "empty folder"], {}, 2, "no Java sources"),
+        ([s + "/run-midlet", "--input", "missing.txt", jar], {}, 2, "cannot read the input script"),
+        ([s + "/run-midlet", "--shot", "no folder/a.png", jar], {}, 2, "for the shot"),
+        ([s + "/run-java"], {}, 2, "usage: scripts/run-java"),
+        ([s + "/run-java", "empty folder", "Main"], {}, 2, "no folder of Java sources"),
+        ([fake + "/mivo", "-list"], {"PATH": bare}, 4, "qemu-arm, which runs the ARM build on this machine, is missing"),
+        ([r + "/scripts/build", "nosuch"], {}, 2, "no tree named nosuch"),
+        ([r + "/scripts/bench", "nosuch"], {}, 2, "unknown kernel(s) nosuch"),
+        ([r + "/scripts/bench", "--ops", "nosuch"], {}, 2, "unknown operation(s) nosuch"),
+        ([r + "/scripts/api-check", "missing", "missing.xml"], {}, 1, "cannot read the classes of missing"),
+        ([r + "/scripts/test-2cores", "--cores"], {}, 2, "--cores needs two cores"),
+    ]
+    failures = []
+    for command, extra, status, says in cases:
+        env = dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_BUILD_DIR=os.path.join(a.work, "no-build"), **extra)
+        p = subprocess.run(command, cwd=place, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                           timeout=TIMEOUT)
+        wrong = [w for w in ("Traceback", "unbound variable", "command not found", "BUILT") if w in p.stderr]
+        if p.returncode != status or says not in p.stderr or wrong:
+            failures.append("%s: status %d (wanted %d), stderr %r" % (
+                " ".join(os.path.relpath(c, a.work) if c.startswith(a.work) else c for c in command[:3]),
+                p.returncode, status, p.stderr[-400:]))
+    return failures
+
+
+def folder_inputs(a):
+    project, src = os.path.join(a.work, "project"), os.path.join(a.work, "project", "src")
+    os.makedirs(os.path.join(src, "sub"))
+    for name in ("A.java", "sub/B.java", "notes.txt"):
+        with open(os.path.join(src, name), "w") as f:
+            f.write("class X {}\n")
+    runs = os.path.join(a.work, "runs")
+    # The step lists the folder's sources, as ecj-build.py compiles whatever the folder holds.
+    with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+        f.write('cmake_minimum_required(VERSION 3.20)\nproject(inputs NONE)\n'
+                'include("%s/cmake/folder_inputs.cmake")\n'
+                'mivo_folder_inputs(sources "${CMAKE_SOURCE_DIR}/src" PATTERN "*.java")\n'
+                'add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/made.txt"\n'
+                '  COMMAND sh -c "cd src && find . -name \'*.java\' | sort > \'${CMAKE_BINARY_DIR}/made.txt\'; echo run >> \'%s\'"\n'
+                '  WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" DEPENDS ${sources} VERBATIM)\n'
+                'add_custom_target(made ALL DEPENDS "${CMAKE_BINARY_DIR}/made.txt")\n'
+                % (os.path.realpath(a.root), runs))
+    build = os.path.join(a.work, "build")
+    subprocess.run(["cmake", "-S", project, "-B", build, "-G", "Ninja"], check=True, stdout=subprocess.DEVNULL,
+                   timeout=TIMEOUT)
+
+    def step(what, made):
+        open(runs, "a").close()
+        before = open(runs).read().count("\n")
+        p = subprocess.run(["cmake", "--build", build], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                           timeout=TIMEOUT)
+        ran = open(runs).read().count("\n") - before
+        got = open(os.path.join(build, "made.txt")).read().split()
+        if p.returncode != 0 or got != made or ran != (1 if what != "nothing changed" else 0):
+            return ["%s: the step ran %d times and made %s (wanted %s):\n%s" % (what, ran, got, made, p.stdout)]
+        return []
+
+    failures = step("first build", ["./A.java", "./sub/B.java"])
+    failures += step("nothing changed", ["./A.java", "./sub/B.java"])
+    os.remove(os.path.join(src, "sub", "B.java"))
+    failures += step("a source removed", ["./A.java"])
+    old = os.path.getmtime(os.path.join(build, "made.txt")) - 100
+    os.rename(os.path.join(src, "A.java"), os.path.join(src, "sub", "C.java"))
+    os.utime(os.path.join(src, "sub", "C.java"), (old, old))
+    failures += step("a source renamed, its time older than the output", ["./sub/C.java"])
+    return failures
+
+
 def run_midlet_sources(a):
     fake = os.path.join(a.work, "root")
     os.makedirs(os.path.join(fake, "scripts"))
@@ -228,7 +354,8 @@ def run_midlet_sources(a):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--case", required=True,
-                    choices=["build-through-link", "build-lock", "build-if-changed", "quiet-static-link", "run-midlet-sources"])
+                    choices=["build-through-link", "build-lock", "build-if-changed", "quiet-static-link", "user-mistakes",
+                             "folder-inputs", "run-midlet-sources"])
     ap.add_argument("--root", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--build")
@@ -237,7 +364,9 @@ def main():
     shutil.rmtree(a.work, ignore_errors=True)
     os.makedirs(a.work)
     cases = {"build-through-link": build_through_link, "build-lock": build_lock, "build-if-changed": build_if_changed,
-             "quiet-static-link": quiet_static_link, "run-midlet-sources": run_midlet_sources}
+             "quiet-static-link": quiet_static_link, "user-mistakes": user_mistakes,
+             "folder-inputs": folder_inputs,
+             "run-midlet-sources": run_midlet_sources}
     failures = cases[a.case](a)
     for f in failures:
         print("FAIL: " + f)
