@@ -729,6 +729,9 @@ bool FormScreen::Tap(int32_t x, int32_t content_y) {
   if (w.bounds.h <= height_) KeepBoxVisible(w.bounds);
   if (w.desc.kind == kItemGauge) Apply(w, GaugePen(Context(), w, x, content_y));
   if (w.desc.kind == kItemChoice || w.desc.kind == kItemList) Apply(w, ChoicePen(Context(), w, content_y, true));
+  // A tapped link or button runs its default command, as Select on it does: on a touch screen the
+  // tap is the press of the button.
+  if (w.desc.kind == kItemString || w.desc.kind == kItemImage) FireItem(Context(), w);
   return true;
 }
 

@@ -661,8 +661,9 @@ TEST(ListScreenTest, ScrolledPastTheFirstScreenItPaintsAndTakesTaps) {
 }
 
 // A pen stroke acts at its lift, and only as a tap (the pen stayed where it was pressed): the
-// item under it takes the focus and acts; a stroke that drags only scrolls, whatever it began on.
-// Tapping the EXCLUSIVE row already selected reports nothing.
+// item under it takes the focus and acts (a button runs its default command); a stroke that
+// drags only scrolls, whatever it began on. Tapping the EXCLUSIVE row already selected reports
+// nothing.
 TEST(FormPenTest, ATapActsAtTheLiftAndADragOnlyScrolls) {
   struct Case {
     const char* name;
@@ -676,6 +677,7 @@ TEST(FormPenTest, ATapActsAtTheLiftAndADragOnlyScrolls) {
       {"selected exclusive row", 1, 0, "focus 20"},
       {"gauge", 2, -1, "focus 30; gauge 5"},
       {"closed popup", 3, 0, "focus 40"},
+      {"button with a default command", 4, -1, "focus 60; item-command 60 114"},
       {"list row", kListRow, 3, "list-focus 3; list-select 3 1"},
   };
   for (const Case& c : cases) {
@@ -691,7 +693,10 @@ TEST(FormPenTest, ATapActsAtTheLiftAndADragOnlyScrolls) {
         s.form.Put(Choice(20, kChoiceExclusive, {u"A", u"B"}, 0), 1, true);
         s.form.Put(Desc(30, kItemGauge, {1, 10, 0}, {u"Level"}), 2, true);
         s.form.Put(Choice(40, kChoicePopup, {u"One", u"Two"}, 0), 3, true);
-        s.form.Put(Spacer(50, 10, 600, kLayoutNewlineBefore), 4, true);
+        ItemDesc button = Desc(60, kItemString, {kAppearanceButton, -1}, {u"", u"Send"}, kLayoutNewlineBefore);
+        button.words[kWordDefaultCommand] = 114;
+        s.form.Put(button, 4, true);
+        s.form.Put(Spacer(50, 10, 600, kLayoutNewlineBefore), 5, true);
       }
       s.events.Take();
       const Widget& w = s.form.widgets()[c.widget == kListRow ? 0 : c.widget];
