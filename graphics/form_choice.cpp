@@ -64,7 +64,9 @@ void Restate(Widget& w, const ItemDesc* old) {
   for (size_t i = 0; i < n; ++i) selected[i] = uint8_t(d.Word(kWordOwn + 3 + i) != 0);
   // A new widget starts on the selected element; a MULTIPLE List's word names the row the user
   // left highlighted instead (a MULTIPLE ChoiceGroup's is -1: the first row).
-  if (old == nullptr) w.row = std::max(0, d.Word(kWordOwn + 2));
+  // A closed pop-up shows its selection and opens on it, so it follows the MIDlet's
+  // setSelectedIndex too: opened on another row, Select would choose what the user never saw.
+  if (old == nullptr || ClosedPopup(w)) w.row = std::max(0, d.Word(kWordOwn + 2));
   w.row = std::min<int32_t>(w.row, std::max<int32_t>(0, int32_t(n) - 1));
 }
 

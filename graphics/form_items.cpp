@@ -521,7 +521,10 @@ void FormScreen::Restore(int32_t focus_handle, int32_t scroll, int32_t row) {
 }
 
 // Arrow-key navigation between items: an item whose edge is hidden scrolls by a third of the
-// viewport first; the focus never wraps round from the last item to the first or back.
+// viewport first; the focus never wraps round from the last item to the first or back
+// (NextFocusable stops at the ends). The next item is the next in the Form's order, wherever it
+// stands: a shorter neighbour on the same row (a link beside a tall icon) ends above the focused
+// item, and refusing it by its bounds would leave it and every item after it out of the keys' reach.
 bool FormScreen::Navigate(bool down) {
   const int32_t third = height_ / 3;
   const int32_t top = scroll_, bottom = scroll_ + height_;
@@ -543,7 +546,6 @@ bool FormScreen::Navigate(bool down) {
       return scroll_ != before;
     }
     const Box& nb = widgets_[size_t(next)].bounds;
-    if (nb.bottom() < b.bottom()) return false;
     SetFocus(next);
     if (bottom < nb.bottom()) ScrollBy(std::min(nb.y - top, third));
     return true;
@@ -558,7 +560,6 @@ bool FormScreen::Navigate(bool down) {
     return scroll_ != before;
   }
   const Box& nb = widgets_[size_t(next)].bounds;
-  if (nb.y > b.y) return false;
   SetFocus(next);
   if (nb.y < top) ScrollBy(-std::min(bottom - nb.bottom(), third));
   return true;
@@ -728,6 +729,9 @@ bool FormScreen::Tap(int32_t x, int32_t content_y) {
   if (w.bounds.h <= height_) KeepBoxVisible(w.bounds);
   if (w.desc.kind == kItemGauge) Apply(w, GaugePen(Context(), w, x, content_y));
   if (w.desc.kind == kItemChoice || w.desc.kind == kItemList) Apply(w, ChoicePen(Context(), w, content_y, true));
+  // A tapped link or button runs its default command, as Select on it does: on a touch screen the
+  // tap is the press of the button.
+  if (w.desc.kind == kItemString || w.desc.kind == kItemImage) FireItem(Context(), w);
   return true;
 }
 

@@ -251,6 +251,38 @@ TEST(FormNavigationTest, DownAndUpNeverWrapAround) {
   EXPECT_EQ(s.form.scroll(), 0);
 }
 
+// The keys reach every item of a row whatever its height: a short link beside a tall one (under
+// it, or standing on the row's bottom before it) is the next item, and so is the field after them.
+TEST(FormNavigationTest, ShortAndTallNeighboursOnARowAreEachReached) {
+  auto tall = [](int32_t handle, int32_t layout) {
+    ItemDesc d = Link(handle, u"icon", layout);
+    d.words[kWordPreferredHeight] = 40;
+    return d;
+  };
+  struct Case {
+    const char* name;
+    ItemDesc first, second;
+  };
+  const Case cases[] = {
+      {"tall then short", tall(10, 0), Link(11, u"more")},
+      {"short on the bottom then tall", Link(10, u"more", kLayoutBottom), tall(11, 0)},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    s.form.Put(c.first, 0, true);
+    s.form.Put(c.second, 1, true);
+    s.form.Put(Field(12, 6, 0), 2, true);
+    ASSERT_EQ(s.Bounds(1).x, s.Bounds(0).right() + kItemGap) << c.name << ": one row";
+    s.events.Take();
+    EXPECT_TRUE(s.form.OnKey(platform::kVkDown)) << c.name;
+    EXPECT_TRUE(s.form.OnKey(platform::kVkDown)) << c.name;
+    EXPECT_EQ(s.events.Take(), "focus 11; focus 12") << c.name;
+    EXPECT_TRUE(s.form.OnKey(platform::kVkUp)) << c.name;
+    EXPECT_TRUE(s.form.OnKey(platform::kVkUp)) << c.name;
+    EXPECT_EQ(s.events.Take(), "focus 11; focus 10") << c.name;
+  }
+}
+
 // A PLAIN text or image without commands is passed by: typing at once reaches the field after it.
 // Any command, or the HYPERLINK or BUTTON appearance, makes it take the focus as before.
 TEST(FormNavigationTest, PlainTextsAndImagesWithoutCommandsTakeNoFocus) {
@@ -359,6 +391,20 @@ TEST(FormChoiceTest, PopupOpensSelectsAndCloses) {
   EXPECT_EQ(s.form.widgets()[0].rows.size(), 1u);
   s.form.OnKey(platform::kVkRight);  // closed: left and right step the choice
   EXPECT_EQ(s.events.Take(), "choice 20 2 1");
+}
+
+// The MIDlet's setSelectedIndex on a closed pop-up moves the row it opens on: Select at once keeps
+// the element shown, and reports nothing.
+TEST(FormChoiceTest, PopupOpensOnTheSelectionTheMidletSet) {
+  Screen s;
+  s.form.Put(Choice(20, kChoicePopup, {u"One", u"Two", u"Three"}, 0), 0, true);
+  s.form.Put(Choice(20, kChoicePopup, {u"One", u"Two", u"Three"}, 2), 0, false);
+  s.events.Take();
+  s.form.OnKey(platform::kVkAction);
+  EXPECT_EQ(s.form.widgets()[0].row, 2);
+  s.form.OnKey(platform::kVkAction);
+  EXPECT_EQ(s.events.Take(), "");
+  EXPECT_FALSE(s.form.OpenPopupFocused());
 }
 
 // A closed popup's text too long for its row stops before the arrow: the arrow's corner is
@@ -615,8 +661,9 @@ TEST(ListScreenTest, ScrolledPastTheFirstScreenItPaintsAndTakesTaps) {
 }
 
 // A pen stroke acts at its lift, and only as a tap (the pen stayed where it was pressed): the
-// item under it takes the focus and acts; a stroke that drags only scrolls, whatever it began on.
-// Tapping the EXCLUSIVE row already selected reports nothing.
+// item under it takes the focus and acts (a button runs its default command); a stroke that
+// drags only scrolls, whatever it began on. Tapping the EXCLUSIVE row already selected reports
+// nothing.
 TEST(FormPenTest, ATapActsAtTheLiftAndADragOnlyScrolls) {
   struct Case {
     const char* name;
@@ -630,6 +677,7 @@ TEST(FormPenTest, ATapActsAtTheLiftAndADragOnlyScrolls) {
       {"selected exclusive row", 1, 0, "focus 20"},
       {"gauge", 2, -1, "focus 30; gauge 5"},
       {"closed popup", 3, 0, "focus 40"},
+      {"button with a default command", 4, -1, "focus 60; item-command 60 114"},
       {"list row", kListRow, 3, "list-focus 3; list-select 3 1"},
   };
   for (const Case& c : cases) {
@@ -645,7 +693,10 @@ TEST(FormPenTest, ATapActsAtTheLiftAndADragOnlyScrolls) {
         s.form.Put(Choice(20, kChoiceExclusive, {u"A", u"B"}, 0), 1, true);
         s.form.Put(Desc(30, kItemGauge, {1, 10, 0}, {u"Level"}), 2, true);
         s.form.Put(Choice(40, kChoicePopup, {u"One", u"Two"}, 0), 3, true);
-        s.form.Put(Spacer(50, 10, 600, kLayoutNewlineBefore), 4, true);
+        ItemDesc button = Desc(60, kItemString, {kAppearanceButton, -1}, {u"", u"Send"}, kLayoutNewlineBefore);
+        button.words[kWordDefaultCommand] = 114;
+        s.form.Put(button, 4, true);
+        s.form.Put(Spacer(50, 10, 600, kLayoutNewlineBefore), 5, true);
       }
       s.events.Take();
       const Widget& w = s.form.widgets()[c.widget == kListRow ? 0 : c.widget];

@@ -148,8 +148,18 @@ public class Form extends Screen {
             item.setParent(this);
             old.setParent(null);
             items.setElementAt(item, itemNum);
+            // The replacement takes the user's place: the native screen moves the focus of a
+            // deleted item to a neighbour (the field above when it was the last), where the next
+            // keys would go unseen.
+            boolean hadFocus = lastFocused == old;
+            if (hadFocus) {
+                lastFocused = item;
+            }
             if (peer != null) {
                 peer.itemsChanged(this, item, itemNum, 1);
+                if (hadFocus) {
+                    peer.focusItem(this, item);
+                }
             }
             alignmentPass(itemNum, item.getCurrentLayout(), old.hasExplicitAlignment() || item.hasExplicitAlignment());
         }
