@@ -52,10 +52,11 @@ enum EntryKnown : uint8_t {
   kFieldTypeMade = 64,          // EntryIds::field_type
   kSignatureMade = 128,         // EntryIds::signature
 };
+// Read only where the entry's EntryKnown bit says it was made in this class: the list is not
+// cleared from class to class.
 struct EntryIds {
-  uint16_t field_name = 0, method_name = 0;  // interned names
-  uint16_t field_type = 0, signature = 0;    // FieldTypeId's id (as a u2), the codec's signature
-  uint8_t known = 0;                         // EntryKnown
+  uint16_t field_name, method_name;  // interned names
+  uint16_t field_type, signature;    // FieldTypeId's id (as a u2), the codec's signature
 };
 
 // A name or descriptor of the file with '/' between packages, as the loader keeps it: dotted.
@@ -142,7 +143,8 @@ class FlatKeys {
 struct ParserScratch::Buffers {
   std::vector<uint8_t> nat_use;  // per entry: how a NameAndType entry is used
   std::vector<uint8_t> ascii;    // per entry: 1 unless a Utf8 entry with a character above 0x7F
-  std::vector<EntryIds> ids;     // per entry: what is known of a Utf8 entry so far
+  std::vector<uint8_t> known;    // per entry: EntryKnown, what is known of a Utf8 entry so far
+  std::vector<EntryIds> ids;     // per entry: the ids `known` says were made
   std::u16string units;          // a non-ASCII text being read
   // The non-ASCII texts re-encoded while the pool is read; they follow the pool's bytes in the
   // pool's text (their spans start from 0 here until then).
@@ -205,51 +207,51 @@ class Parser {
     const uint8_t descriptor_role = mode == NameMode::kField    ? kPassedFieldDescriptor
                                     : mode == NameMode::kMethod ? kPassedMethodDescriptor
                                                                 : 0;
-    if ((ids_[name].known & name_role) && (ids_[descriptor].known & descriptor_role) == descriptor_role) return true;
+    if ((known_[name] & name_role) && (known_[descriptor] & descriptor_role) == descriptor_role) return true;
     const bool pass = ascii_[name] && ascii_[descriptor]
                           ? CheckAsciiNameAndType(cp_.Utf8(name), cp_.Utf8(descriptor), mode)
                           : CheckNameAndType(cp_.Utf8Units(name), cp_.Utf8Units(descriptor), mode);
     if (!pass) return false;
-    ids_[descriptor].known |= descriptor_role;
+    known_[descriptor] |= descriptor_role;
     // A method named <init> passes by its void result, not as an identifier.
-    if (mode != NameMode::kMethod || !IsLiteral(cp_.Utf8(name), "<init>")) ids_[name].known |= name_role;
+    if (mode != NameMode::kMethod || !IsLiteral(cp_.Utf8(name), "<init>")) known_[name] |= name_role;
     return true;
   }
   // The interned name, field type id or method signature of Utf8 entry i, made once per class.
   Status FieldName(uint32_t i, uint16_t* id) {
     EntryIds& e = ids_[i];
-    if (!(e.known & kFieldNameMade)) {
+    if (!(known_[i] & kFieldNameMade)) {
       LOADER_TRY(s_.field_names->Intern(cp_.Utf8(i), true, &e.field_name));
-      e.known |= kFieldNameMade;
+      known_[i] |= kFieldNameMade;
     }
     *id = e.field_name;
     return Status::Ok();
   }
   Status MethodName(uint32_t i, uint16_t* id) {
     EntryIds& e = ids_[i];
-    if (!(e.known & kMethodNameMade)) {
+    if (!(known_[i] & kMethodNameMade)) {
       LOADER_TRY(s_.method_names->Intern(cp_.Utf8(i), true, &e.method_name));
-      e.known |= kMethodNameMade;
+      known_[i] |= kMethodNameMade;
     }
     *id = e.method_name;
     return Status::Ok();
   }
   Status FieldType(uint32_t i, uint16_t* id) {
     EntryIds& e = ids_[i];
-    if (!(e.known & kFieldTypeMade)) {
+    if (!(known_[i] & kFieldTypeMade)) {
       int32_t type = 0;
       LOADER_TRY(FieldTypeId(Dotted(i), s_.resolver, &type));
       e.field_type = uint16_t(type);
-      e.known |= kFieldTypeMade;
+      known_[i] |= kFieldTypeMade;
     }
     *id = e.field_type;
     return Status::Ok();
   }
   Status Signature(uint32_t i, uint16_t* id) {
     EntryIds& e = ids_[i];
-    if (!(e.known & kSignatureMade)) {
+    if (!(known_[i] & kSignatureMade)) {
       LOADER_TRY(Named(s_.codec->Encode(Dotted(i), &e.signature)));
-      e.known |= kSignatureMade;
+      known_[i] |= kSignatureMade;
     }
     *id = e.signature;
     return Status::Ok();
@@ -293,6 +295,7 @@ class Parser {
   ParserScratch::Buffers& b_;
   std::vector<uint8_t>& nat_use_ = b_.nat_use;
   std::vector<uint8_t>& ascii_ = b_.ascii;
+  std::vector<uint8_t>& known_ = b_.known;
   std::vector<EntryIds>& ids_ = b_.ids;
   std::u16string& units_ = b_.units;
   std::string& reencoded_ = b_.reencoded;
@@ -354,7 +357,8 @@ Status Parser::ReadConstantPool() {
   reencoded_.clear();
   nat_use_.assign(count, kUnused);
   ascii_.assign(count, 1);
-  ids_.assign(count, EntryIds());
+  known_.assign(count, 0);
+  if (ids_.size() < count) ids_.resize(count);
   // An ASCII text's span is first where it lies in the pool's bytes, which become the start of
   // the pool's text in one copy once the pool is read: no copy per entry.
   const int64_t pool_start = in_.position();
