@@ -117,22 +117,26 @@ const InlineBody* LeafTable::Find(uint32_t code, int arg_words) {
     const Decoded* d = known->second.get();
     return d != nullptr && d->arg_words == arg_words ? &d->body : nullptr;
   }
-  // The records sorted by code address: a binary search.
+  // The records sorted by code address: a binary search that reads each probe's key alone (a
+  // whole record's copy is a library call on the target) and the record found once.
   const uint8_t* records = table_ + sizeof(LeafTableHeader);
   uint32_t low = 0, high = leaf_count_;
-  LeafRecord leaf{};
-  bool found = false;
+  const uint8_t* at = nullptr;
   while (low < high) {
     const uint32_t mid = low + (high - low) / 2;
-    std::memcpy(&leaf, records + size_t(mid) * sizeof(LeafRecord), sizeof leaf);
-    if (leaf.code == code) {
-      found = true;
+    const uint8_t* record = records + size_t(mid) * sizeof(LeafRecord);
+    uint32_t key = 0;
+    std::memcpy(&key, record + offsetof(LeafRecord, code), sizeof key);
+    if (key == code) {
+      at = record;
       break;
     }
-    if (leaf.code < code) low = mid + 1;
+    if (key < code) low = mid + 1;
     else high = mid;
   }
-  if (!found) return nullptr;  // most calls: not kept, the search is cheap
+  if (at == nullptr) return nullptr;  // most calls: not kept, the search is cheap
+  LeafRecord leaf{};
+  std::memcpy(&leaf, at, sizeof leaf);
   auto decoded = std::make_unique<Decoded>();
   if (!Decode(leaf, decoded.get())) decoded.reset();
   const InlineBody* body = decoded != nullptr && decoded->arg_words == arg_words ? &decoded->body : nullptr;

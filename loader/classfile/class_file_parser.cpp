@@ -39,6 +39,26 @@ constexpr int64_t kMinMemberBytes = 8;  // a field or method: access, name, desc
 
 enum NameAndTypeUse : uint8_t { kUnused, kUsedByField, kUsedByMethod };
 
+// What is already known of a Utf8 entry in this class: the checks it passed in each role and the
+// ids made of it. A class names most descriptors and many names more than once (a field and the
+// references to it, methods of one shape), and each is checked, copied dotted and looked up once.
+enum EntryKnown : uint8_t {
+  kPassedClassName = 1,         // a class name or array descriptor (NameMode::kClass)
+  kPassedIdentifier = 2,        // a field's or method's name other than <init>
+  kPassedFieldDescriptor = 4,
+  kPassedMethodDescriptor = 8,
+  kFieldNameMade = 16,          // EntryIds::field_name
+  kMethodNameMade = 32,         // EntryIds::method_name
+  kFieldTypeMade = 64,          // EntryIds::field_type
+  kSignatureMade = 128,         // EntryIds::signature
+};
+// Read only where the entry's EntryKnown bit says it was made in this class: the list is not
+// cleared from class to class.
+struct EntryIds {
+  uint16_t field_name, method_name;  // interned names
+  uint16_t field_type, signature;    // FieldTypeId's id (as a u2), the codec's signature
+};
+
 // A name or descriptor of the file with '/' between packages, as the loader keeps it: dotted.
 // The separator is ASCII, so the modified UTF-8 of the dotted text is the dotted modified UTF-8.
 // Copies utf8 to out (room enough) and answers whether it held a '/'. A loop of its own rather
@@ -123,6 +143,8 @@ class FlatKeys {
 struct ParserScratch::Buffers {
   std::vector<uint8_t> nat_use;  // per entry: how a NameAndType entry is used
   std::vector<uint8_t> ascii;    // per entry: 1 unless a Utf8 entry with a character above 0x7F
+  std::vector<uint8_t> known;    // per entry: EntryKnown, what is known of a Utf8 entry so far
+  std::vector<EntryIds> ids;     // per entry: the ids `known` says were made
   std::u16string units;          // a non-ASCII text being read
   // The non-ASCII texts re-encoded while the pool is read; they follow the pool's bytes in the
   // pool's text (their spans start from 0 here until then).
@@ -179,11 +201,60 @@ class Parser {
   }
   // The name checks of `mode` on Utf8 entries name and descriptor (descriptor 0 for a class
   // name): on the bytes as read when both are ASCII, else on their units.
-  bool NamesPass(uint32_t name, uint32_t descriptor, NameMode mode) const {
-    if (ascii_[name] && ascii_[descriptor]) {
-      return CheckAsciiNameAndType(cp_.Utf8(name), cp_.Utf8(descriptor), mode);
+  // A pair whose parts each passed in their roles before is not checked again.
+  bool NamesPass(uint32_t name, uint32_t descriptor, NameMode mode) {
+    const uint8_t name_role = mode == NameMode::kClass ? kPassedClassName : kPassedIdentifier;
+    const uint8_t descriptor_role = mode == NameMode::kField    ? kPassedFieldDescriptor
+                                    : mode == NameMode::kMethod ? kPassedMethodDescriptor
+                                                                : 0;
+    if ((known_[name] & name_role) && (known_[descriptor] & descriptor_role) == descriptor_role) return true;
+    const bool pass = ascii_[name] && ascii_[descriptor]
+                          ? CheckAsciiNameAndType(cp_.Utf8(name), cp_.Utf8(descriptor), mode)
+                          : CheckNameAndType(cp_.Utf8Units(name), cp_.Utf8Units(descriptor), mode);
+    if (!pass) return false;
+    known_[descriptor] |= descriptor_role;
+    // A method named <init> passes by its void result, not as an identifier.
+    if (mode != NameMode::kMethod || !IsLiteral(cp_.Utf8(name), "<init>")) known_[name] |= name_role;
+    return true;
+  }
+  // The interned name, field type id or method signature of Utf8 entry i, made once per class.
+  Status FieldName(uint32_t i, uint16_t* id) {
+    EntryIds& e = ids_[i];
+    if (!(known_[i] & kFieldNameMade)) {
+      LOADER_TRY(s_.field_names->Intern(cp_.Utf8(i), true, &e.field_name));
+      known_[i] |= kFieldNameMade;
     }
-    return CheckNameAndType(cp_.Utf8Units(name), cp_.Utf8Units(descriptor), mode);
+    *id = e.field_name;
+    return Status::Ok();
+  }
+  Status MethodName(uint32_t i, uint16_t* id) {
+    EntryIds& e = ids_[i];
+    if (!(known_[i] & kMethodNameMade)) {
+      LOADER_TRY(s_.method_names->Intern(cp_.Utf8(i), true, &e.method_name));
+      known_[i] |= kMethodNameMade;
+    }
+    *id = e.method_name;
+    return Status::Ok();
+  }
+  Status FieldType(uint32_t i, uint16_t* id) {
+    EntryIds& e = ids_[i];
+    if (!(known_[i] & kFieldTypeMade)) {
+      int32_t type = 0;
+      LOADER_TRY(FieldTypeId(Dotted(i), s_.resolver, &type));
+      e.field_type = uint16_t(type);
+      known_[i] |= kFieldTypeMade;
+    }
+    *id = e.field_type;
+    return Status::Ok();
+  }
+  Status Signature(uint32_t i, uint16_t* id) {
+    EntryIds& e = ids_[i];
+    if (!(known_[i] & kSignatureMade)) {
+      LOADER_TRY(Named(s_.codec->Encode(Dotted(i), &e.signature)));
+      known_[i] |= kSignatureMade;
+    }
+    *id = e.signature;
+    return Status::Ok();
   }
 
   // Room to reserve for count fields or methods: no more than the bytes left can hold.
@@ -224,6 +295,8 @@ class Parser {
   ParserScratch::Buffers& b_;
   std::vector<uint8_t>& nat_use_ = b_.nat_use;
   std::vector<uint8_t>& ascii_ = b_.ascii;
+  std::vector<uint8_t>& known_ = b_.known;
+  std::vector<EntryIds>& ids_ = b_.ids;
   std::u16string& units_ = b_.units;
   std::string& reencoded_ = b_.reencoded;
   std::vector<char>& dotted_ = b_.dotted;
@@ -284,6 +357,8 @@ Status Parser::ReadConstantPool() {
   reencoded_.clear();
   nat_use_.assign(count, kUnused);
   ascii_.assign(count, 1);
+  known_.assign(count, 0);
+  if (ids_.size() < count) ids_.resize(count);
   // An ASCII text's span is first where it lies in the pool's bytes, which become the start of
   // the pool's text in one copy once the pool is read: no copy per entry.
   const int64_t pool_start = in_.position();
@@ -411,15 +486,12 @@ Status Parser::ResolveConstantPool() {
     uint32_t name = cp_.values[i] >> 16, descriptor = cp_.values[i] & 0xFFFF;
     if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
     uint16_t name_id = 0, type = 0;
-    const std::string_view dotted = Dotted(descriptor);
     if (nat_use_[i] == kUsedByField) {
-      LOADER_TRY(s_.field_names->Intern(cp_.Utf8(name), true, &name_id));
-      int32_t type_id;
-      LOADER_TRY(FieldTypeId(dotted, s_.resolver, &type_id));
-      type = uint16_t(type_id);
+      LOADER_TRY(FieldName(name, &name_id));
+      LOADER_TRY(FieldType(descriptor, &type));
     } else if (nat_use_[i] == kUsedByMethod) {
-      LOADER_TRY(s_.method_names->Intern(cp_.Utf8(name), true, &name_id));
-      LOADER_TRY(Named(s_.codec->Encode(dotted, &type)));
+      LOADER_TRY(MethodName(name, &name_id));
+      LOADER_TRY(Signature(descriptor, &type));
     } else {
       continue;
     }
@@ -464,9 +536,9 @@ Status Parser::ReadFields() {
     uint32_t access = in_.ReadU2(), name = in_.ReadU2(), descriptor = in_.ReadU2();
     if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
     if (!NamesPass(name, descriptor, NameMode::kField)) return Fail();
-    LOADER_TRY(s_.field_names->Intern(cp_.Utf8(name), true, &f.name));
-    int32_t type;
-    LOADER_TRY(FieldTypeId(Dotted(descriptor), s_.resolver, &type));
+    LOADER_TRY(FieldName(name, &f.name));
+    uint16_t type = 0;
+    LOADER_TRY(FieldType(descriptor, &type));
     f.type = int16_t(type);
     if (!FirstMember(uint32_t(f.name) << 16 | uint16_t(f.type))) return Fail();
     if ((out_->flags & kClassInterface) && (access & 0xFF) != kInterfaceFieldAccess) return Fail();
@@ -498,8 +570,8 @@ Status Parser::ReadMethod() {
   // Every method but a "<clinit>" (whatever its descriptor) passes the name checks, which take
   // '/' and '.' alike in the descriptor's class names.
   if (!clinit_name && !NamesPass(name, descriptor, NameMode::kMethod)) return Fail();
-  LOADER_TRY(s_.method_names->Intern(name_text, true, &m.name));
-  LOADER_TRY(Named(s_.codec->Encode(Dotted(descriptor), &m.signature)));
+  LOADER_TRY(MethodName(name, &m.name));
+  LOADER_TRY(Signature(descriptor, &m.signature));
   m.flags = access;
   if (clinit_name && IsLiteral(descriptor_text, "()V")) {
     m.flags = (access & kClinitKeptAccess) | kSynthesisedClinitFlags;

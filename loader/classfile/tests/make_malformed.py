@@ -195,6 +195,15 @@ def rows(corpus):
     yield "method_name_index_out_of_range", square, put_u2(d, area.offset + 2, 0xFFFF), fmt
     yield "method_descriptor_open", square, with_new_utf8(
         square, b"(I", lambda cf, i: put_u2(cf.data, method(cf, "area").offset + 4, i)), fmt
+    # An entry that passed its checks in one role is checked again in another: a class name as a
+    # field's name, a reference's method descriptor as a field's, a field reference's descriptor
+    # as a method's, a method descriptor ending in int as a constructor's.
+    ref_descriptor = lambda ref: u2(d, square.entries[u2(d, ref + 3)][1] + 3)
+    yield "field_named_by_class_name", square, put_u2(d, edge(square).offset + 2, super_name), fmt
+    yield "field_descriptor_of_method_ref", square, put_u2(d, edge(square).offset + 4, ref_descriptor(method_ref)), fmt
+    yield "method_descriptor_of_field_ref", square, put_u2(d, area.offset + 4, ref_descriptor(field_ref)), fmt
+    yield "init_returns_int_of_method", square, put_u2(
+        d, method(square, "<init>").offset + 4, method(square, "scaled", "(I)I").descriptor_index), fmt
     yield "clinit_other_descriptor", square, with_new_utf8(
         square, b"<clinit>", lambda cf, i: put_u2(cf.data, method(cf, "scaled", "(I)I").offset + 2, i)), "ok"
     p_area, p_sides = method(polygon, "area"), method(polygon, "sides")
