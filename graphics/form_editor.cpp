@@ -116,10 +116,8 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
     bool last = i + 1 == lines.size();
     if (focused && e.caret >= l.start && (e.caret < l.start + l.length || last ||
                                           (e.caret == l.start + l.length && lines[i + 1].start > e.caret))) {
-      // In a line drawn from the right the caret stands left of the characters before it.
-      int32_t before = Width(g, plain, shown, l.start, e.caret - l.start);
-      bool rtl = RunsRightToLeft(reinterpret_cast<const uint16_t*>(shown.data()) + l.start, int32_t(l.length));
-      int32_t cx = x0 + (rtl ? Width(g, plain, shown, l.start, l.length) - before : before);
+      int32_t cx = x0 + g.CaretX(plain, reinterpret_cast<const uint16_t*>(shown.data()) + l.start, int32_t(l.length),
+                                 int32_t(e.caret - l.start));
       SetColour(c, kInk);
       Line(c, cx, y, cx, y + line - 2);
       focused = false;  // one caret

@@ -8,6 +8,7 @@
 #include "graphics/combining_marks.h"
 #include "graphics/compositions.h"
 #include "graphics/glyph_file.h"
+#include "graphics/visual_order.h"
 
 namespace mivo::graphics {
 namespace {
@@ -66,54 +67,10 @@ uint16_t Compose(uint16_t letter, uint16_t mark) {
   return c != end && c->letter == letter && c->mark == mark ? c->composed : 0;
 }
 
-enum class Direction { kNeutral, kLeftToRight, kRightToLeft };
-
-Direction DirectionOf(uint16_t c) {
-  if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) {
-    return (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9) || IsCombiningMark(c) ? Direction::kNeutral
-                                                                                               : Direction::kRightToLeft;
-  }
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x00C0 && c <= 0x058F && c != 0x00D7 && c != 0x00F7) ||
-      (c >= 0x0900 && c <= 0x1FFF) || (c >= 0x3040 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFB1C) ||
-      (c >= 0xFF21 && c <= 0xFFDC)) {
-    return IsCombiningMark(c) ? Direction::kNeutral : Direction::kLeftToRight;
-  }
-  return Direction::kNeutral;
-}
-
-bool IsDigit(uint16_t c) {
-  return (c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
-}
-
-// A bracket drawn from the right faces the other way.
-uint16_t Mirrored(uint16_t c) {
-  switch (c) {
-    case '(': return ')';
-    case ')': return '(';
-    case '[': return ']';
-    case ']': return '[';
-    case '{': return '}';
-    case '}': return '{';
-    case '<': return '>';
-    case '>': return '<';
-    default: return c;
-  }
-}
-
 // Pixel k of a one-bit row.
 inline bool Lit(const uint8_t* row, int32_t k) { return (row[k >> 3] >> (7 - (k & 7))) & 1; }
 
 }  // namespace
-
-bool RunsRightToLeft(const uint16_t* chars, int32_t n) {
-  bool rtl = false;
-  for (int32_t i = 0; i < n; ++i) {
-    Direction d = DirectionOf(chars[i]);
-    if (d == Direction::kLeftToRight) return false;
-    rtl = rtl || d == Direction::kRightToLeft;
-  }
-  return rtl;
-}
 
 GlyphCache::GlyphCache() {
   for (FontRecord& f : fonts_) std::memset(f.buckets, kNone, sizeof f.buckets);
@@ -238,14 +195,19 @@ bool GlyphCache::HasGlyph(const FontSpec& spec, uint16_t c) {
 
 template <typename Place>
 int32_t GlyphCache::Walk(const uint16_t* chars, int32_t n, Place place) {
-  const bool backwards = RunsRightToLeft(chars, n);
+  if (!NeedsVisualOrder(chars, n)) return WalkInOrder(chars, n, place);
+  OrderForDisplay(chars, n, &line_);
+  return WalkInOrder(line_.units.data(), int32_t(line_.units.size()), place);
+}
+
+template <typename Place>
+int32_t GlyphCache::WalkInOrder(const uint16_t* chars, int32_t n, Place place) {
   int32_t pen = 0, base_pen = 0, base_advance = 0;
   // One cluster: a character, the marks that compose with it, then the others over it.
   auto cluster = [&](int32_t i, int32_t end) {
     int32_t k = i + UnitsAt(chars, n, i);
     uint32_t code = CodeAt(chars, n, i);
     if (code <= 0xFFFF) {
-      if (backwards) code = Mirrored(uint16_t(code));
       for (uint16_t composed; k < end && (composed = Compose(uint16_t(code), chars[k])) != 0; ++k) code = composed;
     }
     const GlyphRecord& g = Glyph(code);
@@ -268,39 +230,11 @@ int32_t GlyphCache::Walk(const uint16_t* chars, int32_t n, Place place) {
     }
     return true;
   };
-  if (!backwards) {
-    for (int32_t i = 0; i < n;) {
-      int32_t end = i + UnitsAt(chars, n, i);
-      while (end < n && IsCombiningMark(chars[end])) ++end;
-      if (!cluster(i, end)) break;
-      i = end;
-    }
-    return pen;
-  }
-  // From the last cluster to the first, a run of digits (with the separators inside it) keeping
-  // its own order.
-  for (int32_t end = n; end > 0;) {
-    int32_t start = end - 1;
-    while (start > 0 && IsCombiningMark(chars[start])) --start;
-    if (start > 0 && UnitsAt(chars, n, start - 1) == 2) --start;  // the low half of a pair
-    if (IsDigit(chars[start])) {
-      while (start > 0 && (IsDigit(chars[start - 1]) || (start > 1 && IsDigit(chars[start - 2]) &&
-                                                          (chars[start - 1] == '.' || chars[start - 1] == ',' ||
-                                                           chars[start - 1] == ':')))) {
-        --start;
-      }
-      bool go = true;
-      for (int32_t i = start; i < end && go;) {
-        int32_t e = i + UnitsAt(chars, n, i);
-        while (e < end && IsCombiningMark(chars[e])) ++e;
-        go = cluster(i, e);
-        i = e;
-      }
-      if (!go) break;
-    } else if (!cluster(start, end)) {
-      break;
-    }
-    end = start;
+  for (int32_t i = 0; i < n;) {
+    int32_t end = i + UnitsAt(chars, n, i);
+    while (end < n && IsCombiningMark(chars[end])) ++end;
+    if (!cluster(i, end)) break;
+    i = end;
   }
   return pen;
 }
@@ -316,6 +250,36 @@ void GlyphCache::TextWidth(const FontSpec& spec, const uint16_t* chars, int32_t 
     return true;
   });
   *extent = ink;
+}
+
+int32_t GlyphCache::CaretX(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t caret) {
+  Select(spec);
+  auto width = [&](const uint16_t* units, int32_t k) {
+    return WalkInOrder(units, k, [](const GlyphRecord&, int32_t) { return true; });
+  };
+  caret = std::clamp(caret, 0, std::max(n, 0));
+  if (!NeedsVisualOrder(chars, n)) return width(chars, caret);
+  OrderForDisplay(chars, n, &line_);
+  const uint16_t* units = line_.units.data();
+  const int32_t m = int32_t(line_.units.size());
+  if (m == 0) return 0;
+  // The drawn cluster of the character the caret leans on: the one after it, or the last.
+  const int32_t leans_on = caret < n ? caret : n - 1;
+  int32_t at = -1;
+  for (int32_t j = 0; j < m; ++j) {
+    if (line_.source[j] <= leans_on && (at < 0 || line_.source[j] > line_.source[at])) at = j;
+  }
+  if (at < 0) return 0;
+  auto continues = [&](int32_t j) {
+    return IsCombiningMark(units[j]) || (IsLowSurrogate(units[j]) && IsHighSurrogate(units[j - 1]));
+  };
+  int32_t first = at, end = at + 1;
+  while (first > 0 && continues(first)) --first;
+  while (end < m && continues(end)) ++end;
+  const int32_t left = width(units, first), right = width(units, end);
+  if (caret < n && line_.source[at] != caret) return (left + right) / 2;  // inside a ligature
+  const bool from_right = line_.right_to_left[at] != 0;
+  return (caret < n) == from_right ? right : left;
 }
 
 int32_t GlyphCache::CharWidth(const FontSpec& spec, uint16_t c) {

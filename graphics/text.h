@@ -13,9 +13,11 @@
 //
 // Text is drawn a cluster at a time: a letter and the combining marks after it are drawn as the
 // precomposed letter when there is one (e and U+0302 U+0301 as U+1EBF), else each mark is centred
-// over the letter, taking no advance. A line of right-to-left letters (Hebrew, Arabic) with no
-// left-to-right letter runs from right to left, its numbers kept left to right; mixed lines are
-// drawn in the order stored.
+// over the letter, taking no advance. A line holding Hebrew or Arabic is first put in the order it
+// is drawn, its Arabic letters joined (visual_order.h); measuring walks the same order, so that a
+// width is always that of the pixels drawn for the same units. A substring is measured and drawn
+// on its own, its letters joined as if it were the whole text: a MIDlet that breaks its lines by
+// substringWidth and draws them by drawSubstring gets lines as wide as it measured.
 //
 // The cache is used from the VM thread only (created and freed with the user-interface thread).
 #pragma once
@@ -24,6 +26,7 @@
 
 #include "graphics/font_data.h"
 #include "graphics/render_context.h"
+#include "graphics/visual_order.h"
 
 namespace mivo::graphics {
 
@@ -45,9 +48,6 @@ struct FontMetrics {
 // The bitmap font a request is drawn with.
 const BitmapFont& ResolveFont(const FontSpec& spec);
 
-// Whether a line is drawn from the right: it has right-to-left letters and no left-to-right one.
-bool RunsRightToLeft(const uint16_t* chars, int32_t n);
-
 class GlyphCache {
  public:
   static constexpr int kFonts = 72;
@@ -67,6 +67,11 @@ class GlyphCache {
   // kVCenter). Horizontal anchors use the ink extent.
   void DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int32_t y, int32_t anchor, const uint16_t* chars,
                 int32_t n);
+  // Where an editor's caret before logical unit `caret` (0 to n) of a line drawn from x = 0
+  // stands: at the edge of that character it is read from (its left in a left-to-right run, its
+  // right in a right-to-left one), after the last character at the edge it is left by, between a
+  // lam and its alef in the middle of their ligature.
+  int32_t CaretX(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t caret);
 
   // For tests: how often the pool was emptied and fonts evicted; the key of record i.
   int flushes() const { return flushes_; }
@@ -100,11 +105,15 @@ class GlyphCache {
   // The glyph of a character, a surrogate pair's by its code point.
   const GlyphRecord& Glyph(uint32_t c);
   // Calls place(glyph, x) for each glyph of the text in drawing order, x its left edge from a pen
-  // starting at 0, until place returns false; returns the sum of advances.
+  // starting at 0, until place returns false; returns the sum of advances. Walk puts a line that
+  // needs it in visual order first; WalkInOrder takes the units as they are drawn.
   template <typename Place>
   int32_t Walk(const uint16_t* chars, int32_t n, Place place);
+  template <typename Place>
+  int32_t WalkInOrder(const uint16_t* chars, int32_t n, Place place);
   void Flush();
 
+  VisualLine line_;  // the last line put in visual order, its room kept
   FontRecord fonts_[kFonts];
   GlyphRecord glyphs_[kGlyphs];
   uint8_t pool_[kPoolBytes];

@@ -50,7 +50,7 @@ constexpr CodeRange kCompiledRanges[] = {
 constexpr CodeRange kFileRanges[] = {
     {0x0250, 0x02FF},  // IPA and spacing modifier letters
     {0x0590, 0x05FF},  // Hebrew
-    {0x0600, 0x06FF},  // Arabic (the nominal, isolated forms)
+    {0x0600, 0x06FF},  // Arabic (the nominal letters, drawn where a letter joins nothing)
     {0x0E00, 0x0E7F},  // Thai
     {0x1100, 0x11FF},  // Hangul Jamo
     {0x1AB0, 0x1AFF},  // Combining marks, extended
@@ -73,6 +73,7 @@ constexpr CodeRange kFileRanges[] = {
     {0xFE10, 0xFE1F},  // Vertical forms
     {0xFE20, 0xFE2F},  // Combining half marks
     {0xFE30, 0xFE6F},  // CJK compatibility forms, small forms
+    {0xFE70, 0xFEFF},  // Arabic presentation forms B: the joined forms, lam-alef
     {0xFF00, 0xFFEF},  // Halfwidth and fullwidth forms
 };
 

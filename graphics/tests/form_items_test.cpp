@@ -970,6 +970,20 @@ TEST(WrapTextTest, CjkBreaksAnywhereLatinWordsStayWhole) {
   }
 }
 
+// A Form of Hebrew and Arabic mixed with Latin and numbers: each line in its visual order, the
+// Arabic joined, the field's caret after its last letter.
+TEST(Golden, FormOfHebrewAndArabicText) {
+  Screen s(kForm, 176, 208);
+  s.form.Put(Desc(1, kItemString, {0, -1}, {u"שלום", u"שלום 123 world, (עברית) ועוד מילים"}), 0, true);
+  s.form.Put(Desc(2, kItemString, {0, -1}, {u"", u"Player: سعيد, مرحبا بالعالم 2026"}), 1, true);
+  s.form.Put(Field(3, 40, kConstraintAny, u"سلام abc"), 2, true);
+  s.form.Put(Choice(4, kChoiceExclusive, {u"עברית Hebrew", u"العربية Arabic"}, 0), 3, true);
+  testing::Canvas out(176, 208);
+  RenderContext c = RenderContext::For(out.State(0), &out.image);
+  s.form.Paint(c);
+  EXPECT_TRUE(testing::MatchesGolden("form_mixed_directions", out.image));
+}
+
 // A Form of Chinese, Japanese and Latin text on the two common screens.
 TEST(Golden, FormOfCjkAndLatinText) {
   for (auto [w, h] : {std::pair{176, 208}, std::pair{240, 320}}) {

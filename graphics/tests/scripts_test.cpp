@@ -1,7 +1,8 @@
 // Text in every script: glyphs from the glyph file (CJK, kana, Hangul, Hebrew, Arabic, Thai,
 // symbols) at each size and style, '?' without the file or for a character no font has, letters
-// written with their marks apart measured and drawn as the precomposed ones, right-to-left lines,
-// metrics that hold what is drawn, and a golden line of each script at the three sizes.
+// written with their marks apart measured and drawn as the precomposed ones, lines in visual order
+// with Arabic joined, the editors' caret in them, metrics that hold what is drawn, and golden
+// lines of each script at the three sizes and of mixed directions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,7 +52,8 @@ const FontSpec kSpecs[] = {
 
 TEST(Scripts, EveryScriptHasItsGlyphs) {
   auto cache = std::make_unique<GlyphCache>();
-  const char16_t samples[] = {u'中', u'體', u'あ', u'カ', u'한', u'ㄱ', u'ש', u'ع', u'ก', u'★', u'①', u'，', u'Ａ', u'ｶ'};
+  const char16_t samples[] = {u'中', u'體', u'あ', u'カ', u'한', u'ㄱ', u'ש', u'ع', u'ก', u'★', u'①', u'，', u'Ａ', u'ｶ',
+                              u'\uFEB3', u'\uFECC', u'\uFEFB'};  // Arabic joined forms, lam-alef
   for (const FontSpec& f : kSpecs) {
     for (char16_t c : samples) EXPECT_TRUE(cache->HasGlyph(f, c)) << std::hex << int(c) << " size " << f.size;
     // A private-use character and an unassigned one: no font has them.
@@ -107,7 +109,7 @@ TEST(Scripts, WidthTable) {
 TEST(Scripts, MetricsHoldWhatIsDrawn) {
   auto cache = std::make_unique<GlyphCache>();
   const std::u16string lines[] = {u"中文象棋 繁體", u"日本語のテキスト", u"한국어 텍스트", u"שָׁלוֹם 12", u"مرحبا",
-                                  u"ภาษาไทย", u"THO\u031B\u0300I q\u0303", u"☺★♪①→"};
+                                  u"Player: سعيد 12", u"שלום 123 world", u"ภาษาไทย", u"THO\u031B\u0300I q\u0303", u"☺★♪①→"};
   for (const FontSpec& f : kSpecs) {
     FontMetrics m = cache->Metrics(f);
     for (const std::u16string& s : lines) {
@@ -162,15 +164,54 @@ std::vector<Pixel> DrawnOneByOne(GlyphCache& cache, const FontSpec& f, const std
   return out;
 }
 
-TEST(Scripts, RightToLeftLinesRunFromTheRight) {
+// A line is drawn in its visual order, Arabic joined, and measured as drawn: each row's text draws
+// the pixels and takes the advances of its visual units drawn one by one from the left.
+TEST(Scripts, LinesAreDrawnInVisualOrder) {
+  auto cache = std::make_unique<GlyphCache>();
+  struct Row {
+    std::u16string stored, drawn;
+  };
+  const Row rows[] = {
+      // Alef, bet from the right; the number left to right; the bracket facing the other way.
+      {u"(אב 12)", u"(12 בא)"},
+      {u"שלום 123 world", u"world 123 םולש"},
+      {u"Player: سعيد", u"Player: \uFEAA\uFEF4\uFECC\uFEB3"},
+      {u"مرحبا", u"\uFE8E\uFE92\uFEA3\uFEAE\uFEE3"},
+      {u"سلام", u"\uFEE1\uFEFC\uFEB3"},
+      // A part of a word is joined as if it were the whole text, as drawSubstring draws it.
+      {u"مرح", u"\uFEA1\uFEAE\uFEE3"},
+  };
+  for (const FontSpec& f : kSpecs) {
+    for (const Row& r : rows) {
+      int32_t sum = 0;
+      for (char16_t u : r.drawn) sum += cache->CharWidth(f, u);
+      EXPECT_EQ(Advances(*cache, f, r.stored), sum) << Count(r.stored) << " units, size " << f.size;
+      EXPECT_EQ(Drawn(*cache, f, r.stored), DrawnOneByOne(*cache, f, r.drawn)) << Count(r.stored) << " units";
+    }
+  }
+}
+
+// An editor's caret stands at the edge of the character after it on the side that character is
+// read from, after the last at the edge it is left by, inside a lam-alef in its middle.
+TEST(Scripts, CaretStandsWhereItsCharacterIsDrawn) {
   auto cache = std::make_unique<GlyphCache>();
   FontSpec f;
-  // Alef, bet from the right; the number left to right; the bracket facing the other way.
-  EXPECT_EQ(Drawn(*cache, f, u"(אב 12)"), DrawnOneByOne(*cache, f, u"(12 בא)"));
-  EXPECT_EQ(Advances(*cache, f, u"(אב 12)"), Advances(*cache, f, u"(12 בא)"));
-  EXPECT_EQ(Drawn(*cache, f, u"مرحبا"), DrawnOneByOne(*cache, f, u"ابحرم"));
-  // A line with a Latin letter in it keeps its stored order.
-  EXPECT_EQ(Drawn(*cache, f, u"אב x"), DrawnOneByOne(*cache, f, u"אב x"));
+  auto w = [&](const std::u16string& s) { return Advances(*cache, f, s); };
+  const std::u16string hebrew = u"אבג", mixed = u"ab אב", number = u"שלום 12", lam_alef = u"لا";
+  struct Row {
+    std::u16string text;
+    int32_t caret, x;
+  };
+  const Row rows[] = {
+      {u"abc", 1, w(u"a")},          {u"abc", 3, w(u"abc")},
+      {hebrew, 0, w(hebrew)},        {hebrew, 1, w(hebrew) - w(u"א")},  {hebrew, 3, 0},
+      {mixed, 3, w(mixed)},          {mixed, 4, w(u"ab ב")},            {mixed, 5, w(u"ab ")},
+      {number, 5, 0},                {number, 6, w(u"1")},              {number, 7, w(u"12")},
+      {lam_alef, 0, w(lam_alef)},    {lam_alef, 1, w(lam_alef) / 2},    {lam_alef, 2, 0},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(cache->CaretX(f, Units(r.text), Count(r.text), r.caret), r.x) << Count(r.text) << " units, caret " << r.caret;
+  }
 }
 
 TEST(Scripts, WithoutTheGlyphFileTheOtherScriptsAreQuestionMarks) {
@@ -263,6 +304,14 @@ TEST(Golden, SurrogatePairs) {
                                   u"\U0001F0A1\U0001F004\U0001F30D\U0001F600\U0001F0A1\u0301 x\xD83Dy x\xDE00 \U0001F923\u0301"};
   const FontSpec specs[] = {{kFaceSystem, kStylePlain, kSizeSmall}, {kFaceSystem, kStyleBold, kSizeLarge}};
   EXPECT_TRUE(DrawnLinesMatchGolden("surrogate_pairs", 180, lines, specs));
+}
+
+// Lines that mix the directions, with Arabic joined (a lam-alef, a tatweel), small and large bold.
+TEST(Golden, MixedDirections) {
+  const std::u16string lines[] = {u"Player: سعيد 1200", u"שלום 123 world", u"(אב 12.5%) abc",
+                                  u"مرحبا بالعالم، سلام", u"لا إله ـبـ"};
+  const FontSpec specs[] = {{kFaceSystem, kStylePlain, kSizeSmall}, {kFaceSystem, kStyleBold, kSizeLarge}};
+  EXPECT_TRUE(DrawnLinesMatchGolden("mixed_directions", 180, lines, specs));
 }
 
 // One line of each script at the three sizes, plain, then bold and italic at the medium size.

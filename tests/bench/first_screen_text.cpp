@@ -1,10 +1,12 @@
 // A first screen of text: a fresh glyph cache draws ten lines of twenty characters (200 in all)
 // at the medium size on a 240 x 320 screen, Latin prose against 200 distinct CJK ideographs (whose
 // glyphs come from the mapped glyph file, every one a cache miss; the cache holds 100, so the
-// screen flushes it twice). One case a process, so the file's first mapping counts as a first
-// screen's would; tests/bench/first_screen_text.py runs it and prints the ratio.
-// Usage: first_screen_text latin|cjk  -> prints the microseconds of the first screen and of a
-// repaint of the same screen.
+// screen flushes it twice), or Arabic words mixed with Latin ones and numbers (each line put in
+// visual order and its letters joined, their forms from the glyph file). One case a process, so
+// the file's first mapping counts as a first screen's would; tests/bench/first_screen_text.py
+// runs it and prints the ratios.
+// Usage: first_screen_text latin|cjk|arabic  -> prints the microseconds of the first screen and
+// of a repaint of the same screen.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +34,15 @@ std::vector<uint16_t> Cjk() {
   return s;
 }
 
+std::vector<uint16_t> Arabic() {
+  const char16_t* line = u"Name: \u0633\u0639\u064A\u062F 12 \u0645\u0631\u062D\u0628\u0627 ";  // 20 units
+  std::vector<uint16_t> s;
+  while (s.size() < 200) {
+    for (const char16_t* c = line; *c != 0 && s.size() < 200; ++c) s.push_back(*c);
+  }
+  return s;
+}
+
 double Micros(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since).count();
 }
@@ -48,11 +59,14 @@ double DrawScreen(g::GlyphCache& cache, g::ImageBuffer& screen, const std::vecto
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || (std::strcmp(argv[1], "latin") != 0 && std::strcmp(argv[1], "cjk") != 0)) {
-    std::fprintf(stderr, "usage: first_screen_text latin|cjk\n");
+  const char* cases[] = {"latin", "cjk", "arabic"};
+  int which = -1;
+  for (int i = 0; i < 3; ++i) which = argc == 2 && std::strcmp(argv[1], cases[i]) == 0 ? i : which;
+  if (which < 0) {
+    std::fprintf(stderr, "usage: first_screen_text latin|cjk|arabic\n");
     return 2;
   }
-  std::vector<uint16_t> text = std::strcmp(argv[1], "cjk") == 0 ? Cjk() : Latin();
+  std::vector<uint16_t> text = which == 0 ? Latin() : which == 1 ? Cjk() : Arabic();
   g::ImageBuffer screen{};
   if (g::AllocatePixels(&screen, 240, 320, true) != g::ImageStatus::kOk) return 1;
   auto cache = std::make_unique<g::GlyphCache>();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The first screen of 200 CJK characters against one of 200 Latin ones: builds
-first_screen_text for the target and runs each case in --runs fresh processes under qemu-arm
-(one screen a process, so the glyph file is mapped anew each time), printing the median
-microseconds of the first screen and of a repaint, and the ratio CJK / Latin. A measure, never a
+"""The first screen of 200 CJK characters, and one of Arabic mixed with Latin, against one of 200
+Latin ones: builds first_screen_text for the target and runs each case in --runs fresh processes
+under qemu-arm (one screen a process, so the glyph file is mapped anew each time), printing the
+median microseconds of the first screen and of a repaint, and the ratios to Latin. A measure, never a
 test: PERFORMANCE.md keeps the figures.
 
 usage: tests/bench/first_screen_text.py [--runs N]"""
@@ -26,7 +26,7 @@ def main():
     exe = os.path.join(build, "arm", "tests", "bench", "first_screen_text")
     run = [exe] if platform.machine().startswith("arm") else ["qemu-arm", exe]
     medians = {}
-    for case in ("latin", "cjk"):
+    for case in ("latin", "cjk", "arabic"):
         first, again = [], []
         for _ in range(a.runs):
             out = subprocess.run(run + [case], check=True, stdout=subprocess.PIPE, text=True).stdout
@@ -34,9 +34,10 @@ def main():
             first.append(int(m.group(1)))
             again.append(int(m.group(2)))
         medians[case] = (statistics.median(first), statistics.median(again), int(m.group(3)))
-        print("%-5s first screen %6.0f us   repaint %6.0f us   cache flushes %d" % ((case,) + medians[case]))
-    print("ratio CJK / Latin: first screen %.2f, repaint %.2f" % (
-        medians["cjk"][0] / medians["latin"][0], medians["cjk"][1] / medians["latin"][1]))
+        print("%-6s first screen %6.0f us   repaint %6.0f us   cache flushes %d" % ((case,) + medians[case]))
+    for case in ("cjk", "arabic"):
+        print("ratio %s / Latin: first screen %.2f, repaint %.2f" % (
+            case, medians[case][0] / medians["latin"][0], medians[case][1] / medians["latin"][1]))
 
 
 if __name__ == "__main__":
