@@ -141,7 +141,9 @@ std::vector<LibraryLeaf> ClassCompiler::OfferedLeaves(
       std::vector<int> args;
       int result = 0;
       env_.Shape(info.signature, &args, &result);
-      leaves.push_back({cls->method_code[k], static_cast<int>(args.size()) + ((info.flags & kMethodStatic) ? 0 : 1), body});
+      // The image's layout marked every method an image class overrides.
+      leaves.push_back({cls->method_code[k], static_cast<int>(args.size()) + ((info.flags & kMethodStatic) ? 0 : 1), body,
+                        !direct && !(info.flags & kMethodDispatched)});
     }
   }
   return leaves;

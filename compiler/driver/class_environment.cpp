@@ -167,6 +167,7 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
   // method of the image that a suite may override later is dispatched for that reason.
   bool dispatched = !out->in_unit || (m.flags & kMethodDispatched) ||
                     (definer_->linker().image_mode() && ApplicationsMayOverride(*owner, m.flags));
+  if (may_dispatch && dispatched && !out->in_unit && ClosedOverImageLeaf(*owner, m.method.i, *out)) dispatched = false;
   if (may_dispatch && dispatched) {
     out->slot_offset = kTypeRecordFirstSlotOffset + 4 * int32_t(m.slot);
     if (owner->is_interface()) {
@@ -190,6 +191,22 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
     out->inline_body = BodyOfCallee(owner, m.method.i, out);
   }
   return Status::Ok();
+}
+
+// A unit is closed: its receivers are of its own classes or the image's, so an image method that
+// no class of either overrides is the one every receiver runs. The image's table of leaves says
+// which of its leaves no image class overrides; the unit's layout noted what its classes do.
+// Asked for leaves alone: the table knows no other method.
+bool ClassEnvironment::ClosedOverImageLeaf(const loader::RuntimeClass& owner, size_t k, const Callee& call) {
+  // The table's bodies of methods that may be dispatched are synchronized ones: the others are
+  // not looked up.
+  if (!(call.flags & kMethodSynchronized) || library_leaves_ == nullptr || !owner.image ||
+      definer_->linker().image_mode()) {
+    return false;
+  }
+  const uint32_t code = *call.code_word;
+  return library_leaves_->Find(code, call.arg_words) != nullptr && library_leaves_->NoImageOverrider(code) &&
+         !definer_->linker().UnitOverrides(owner.index, k);
 }
 
 // A method's body as a call of it may take it: of the unit, or of the image, from outside it, as

@@ -6,8 +6,10 @@
 // initialised by start-up (no initialisation checks), and a method is dispatched through its
 // slot when an image class overrides it or a suite may (ApplicationsMayOverride). The device's
 // translates the classes of one suite ("this unit", classes made at run time): a method of the
-// unit is dispatched only when the layout marked it so, and a class that is neither initialised
-// nor initialised by start-up gets the check before its statics are used.
+// unit is dispatched only when the layout marked it so, an image method only when a class of
+// the image or the unit overrides it or the image's table of leaves has no body for it, and a
+// class that is neither initialised nor initialised by start-up gets the check before its
+// statics are used.
 //
 // Failures come back as the translator expects them: a method that cannot be linked is a call
 // of its failure entry (the linker's NoClassDefFoundError or java.lang.Error entry) with the
@@ -106,6 +108,9 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   // Fills the sole_ fields of an interface call when one class known here implements iface.
   void SoleImplementation(loader::RuntimeClass* iface, uint16_t name, uint16_t signature, Callee* out);
   const InlineBody* BodyOfCallee(loader::RuntimeClass* owner, size_t k, const Callee* call);
+  // The image method k of owner, called from a unit, is overridden by no class of the image or
+  // the unit, and has a leaf (the image's table says which no image class overrides).
+  bool ClosedOverImageLeaf(const loader::RuntimeClass& owner, size_t k, const Callee& call);
   Status LinkField(bool is_static, bool put, uint16_t index, FieldAccess* out, bool* final_elsewhere);
   // The shape of a signature, kept by signature id (the codec's answer for an id never
   // changes): its result's slot type, its argument words (this not counted), then their slot

@@ -88,7 +88,7 @@ std::vector<uint8_t> EncodeLeafTable(std::vector<LibraryLeaf> leaves) {
     record.max_stack = static_cast<uint8_t>(body->max_stack);
     record.code_bytes = static_cast<uint16_t>(body->code_bytes);
     record.branches = body->branches ? 1 : 0;
-    record.locked = body->locked ? 1 : 0;
+    record.kind = static_cast<uint8_t>((body->locked ? kLeafLocked : 0) | (leaf.no_image_overrider ? kLeafNoImageOverrider : 0));
     records.push_back(record);
     steps.insert(steps.end(), own.begin(), own.end());
   }
@@ -144,6 +144,11 @@ const InlineBody* LeafTable::Find(uint32_t code, int arg_words) {
   return body;
 }
 
+bool LeafTable::NoImageOverrider(uint32_t code) const {
+  auto known = decoded_.find(code);
+  return known != decoded_.end() && known->second != nullptr && known->second->no_image_overrider;
+}
+
 bool LeafTable::Decode(const LeafRecord& leaf, Decoded* out) const {
   if (leaf.step_count == 0 || leaf.step_count > kMaxLeafSteps || leaf.first_step > step_count_ ||
       step_count_ - leaf.first_step < leaf.step_count) {
@@ -153,7 +158,8 @@ bool LeafTable::Decode(const LeafRecord& leaf, Decoded* out) const {
   InlineBody& body = out->body;
   body.max_stack = leaf.max_stack;
   body.branches = leaf.branches != 0;
-  body.locked = leaf.locked != 0;
+  body.locked = (leaf.kind & kLeafLocked) != 0;
+  out->no_image_overrider = (leaf.kind & kLeafNoImageOverrider) != 0;
   body.code_bytes = leaf.code_bytes;
   body.steps.resize(leaf.step_count);
   // Sized once: the callees keep pointers to their words.

@@ -43,8 +43,12 @@ struct LeafRecord {
   uint8_t max_stack;
   uint16_t code_bytes;
   uint8_t branches;      // InlineBody::branches
-  uint8_t locked;        // InlineBody::locked (a table written before it holds 0 there)
+  uint8_t kind;          // kLeafLocked, kLeafNoImageOverrider (a table written before holds 0 there)
 };
+constexpr uint8_t kLeafLocked = 1;             // InlineBody::locked
+// No class of the image overrides the method: a unit none of whose classes does either may
+// call it directly (a closed suite never meets a receiver from elsewhere).
+constexpr uint8_t kLeafNoImageOverrider = 2;
 static_assert(sizeof(LeafRecord) == 16);
 static_assert(offsetof(LeafRecord, code_bytes) == 12);
 
@@ -70,6 +74,7 @@ struct LibraryLeaf {
   uint32_t code = 0;
   int arg_words = 0;
   const InlineBody* body = nullptr;
+  bool no_image_overrider = false;  // a method that may be dispatched, which no image class overrides
 };
 
 // The table's bytes. A body that holds what the table cannot say (an initialisation check, a
@@ -83,6 +88,8 @@ class LibraryLeaves {
  public:
   virtual ~LibraryLeaves() = default;
   virtual const InlineBody* Find(uint32_t code, int arg_words) = 0;
+  // Whether the image says no class of its own overrides the method of the leaf at code.
+  virtual bool NoImageOverrider(uint32_t code) const { return false; }
 };
 
 // The table read where it lies: size bytes from table (up to the image's end). Bodies are
@@ -93,11 +100,14 @@ class LeafTable : public LibraryLeaves {
   LeafTable(const uint8_t* table, uint32_t size);
 
   const InlineBody* Find(uint32_t code, int arg_words) override;
+  // Asked after Find of the same code (a leaf never found is taken as overridden).
+  bool NoImageOverrider(uint32_t code) const override;
   uint32_t leaf_count() const { return leaf_count_; }
 
  private:
   struct Decoded {
     int arg_words = 0;
+    bool no_image_overrider = false;
     InlineBody body;
     std::vector<uint32_t> code_words;  // the callees' code words, one a step (never resized)
   };

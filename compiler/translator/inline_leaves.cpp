@@ -175,7 +175,9 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   const auto entry_bounds_checked = bounds_checked_;
   const auto entry_known_lengths = known_lengths_;
   std::vector<Slot> arguments;  // a synchronized body's: as its way out of line finds them
-  uint32_t out_of_line = 0;     // that way's chain, open to a page flush until bound
+  uint32_t in_line_call = 0;    // that way's chain, open to a page flush until bound
+  uint32_t* out_of_line = &in_line_call;  // or the chain of the call after the epilogue
+  ColdThrow* cold_call = nullptr;
   uint32_t after_call = 0;      // the copy's way past the call
   // The labels' chains (the last one the end's), open to a page flush until bound. A throw
   // arm's chain lives with the arm, which goes after the method's epilogue unless control falls
@@ -185,10 +187,11 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   std::vector<uint32_t*> label_homes(end + 1);
   std::vector<ColdThrow*> cold(end + 1, nullptr);
   std::vector<uint8_t> killed_into(end + 1, 0);  // a way into the label passed a call or store
+  std::vector<uint8_t> past_out_of_line(end + 1, 0);  // the label after a call out of line gone round
   const size_t open_before = open_labels_.size();
   for (size_t k = 0; k <= end; ++k) {
     if (k < end && body.steps[k].opcode == kOp_athrow && held_.empty()) {
-      cold[k] = NewColdThrow(body.steps[k], arguments_end);
+      cold[k] = NewColdThrow(&body.steps[k], arguments_end);
       label_homes[k] = &cold[k]->home;
     } else {
       label_homes[k] = &homes[k];
@@ -197,7 +200,17 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   }
   if (body.locked) {
     for (int i = base; i < arguments_end; ++i) arguments.push_back(stack_[i]);
-    open_labels_.push_back(&out_of_line);
+    // The whole call goes after the epilogue, as a throw arm does, so that the copy's way past
+    // it is no jump; a value held in a scratch register may be another one by then.
+    if (held_.empty()) {
+      cold_call = NewColdThrow(nullptr, arguments_end);
+      cold_call->call = callee;
+      cold_call->base = base;
+      cold_call->result = result;
+      out_of_line = &cold_call->home;
+    } else {
+      open_labels_.push_back(out_of_line);
+    }
     open_labels_.push_back(&after_call);
   }
   struct CloseLabels {
@@ -205,7 +218,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     size_t size;
     ~CloseLabels() { labels.resize(size); }
   } close{open_labels_, open_before};
-  if (body.locked) COMPILER_TRY(LockedEntry(callee, base, &out_of_line));
+  if (body.locked) COMPILER_TRY(LockedEntry(callee, base, out_of_line));
 
   bool killed = false;    // since the last label: a call or a field store
   bool reachable = true;  // control reaches the current step
@@ -223,6 +236,12 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     // on that, which keeps the bodies making their result as they were.
     // A way that passed a call or a field store may have changed any field, not a local: the
     // entry's facts about locals still hold.
+    // Fallen into past a call out of line with no jump to it, the label joins nothing: what
+    // the way in loaded and checked holds (the call's way comes back past the body).
+    if (past_out_of_line[label] && !jumped_into[label]) {
+      reachable = true;
+      return Status::Ok();
+    }
     if (test == nullptr || jumped_into[label]) {
       null_checked_ = entry_null_checked;
       bounds_checked_ = entry_bounds_checked;
@@ -339,6 +358,16 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
           ++k;
           continue;
         }
+        const InlineStep& next = body.steps[k + 1];
+        if (next.opcode == kOutOfLineStep && !next.label && static_cast<size_t>(step.target) == k + 2 && k + 2 < end) {
+          // So does the call out of line that follows: the way round it falls into the step
+          // after, which no jump joins, so what the test loaded and checked still holds there.
+          stack_.TruncateTo(arguments_end);
+          COMPILER_TRY(emitter_.Branch(static_cast<Condition>(cond ^ 1u), false, out_of_line));
+          past_out_of_line[k + 2] = 1;
+          ++k;
+          continue;
+        }
         COMPILER_TRY(go(cond, to));
         continue;
       }
@@ -414,7 +443,7 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
         break;
       case kOutOfLineStep:
         stack_.TruncateTo(arguments_end);
-        COMPILER_TRY(emitter_.Branch(kAl, false, &out_of_line));
+        COMPILER_TRY(emitter_.Branch(kAl, false, out_of_line));
         reachable = false;
         break;
       default:
@@ -431,11 +460,16 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   // Always reached (the entry's tests lead there); a page flush may have handed its chain over,
   // leaving its home without a chain, and it is bound all the same.
   if (body.locked) {
-    COMPILER_TRY(emitter_.Branch(kAl, false, &after_call));
     uint32_t bound = 0;
-    COMPILER_TRY(BindLabel(&out_of_line, &bound));
-    COMPILER_TRY(OutOfLineCall(callee, arguments, base, result));
-    COMPILER_TRY(BindLabel(&after_call, &bound));
+    if (cold_call != nullptr) {
+      COMPILER_TRY(BindLabel(&after_call, &bound));
+      cold_call->back = bound;
+    } else {
+      COMPILER_TRY(emitter_.Branch(kAl, false, &after_call));
+      COMPILER_TRY(BindLabel(out_of_line, &bound));
+      COMPILER_TRY(OutOfLineCall(callee, arguments, base, result));
+      COMPILER_TRY(BindLabel(&after_call, &bound));
+    }
     // Past a call: what the entry knew of locals still holds, nothing of fields.
     null_checked_ = entry_null_checked;
     bounds_checked_ = entry_bounds_checked;
@@ -546,9 +580,9 @@ Status Translator::OutOfLineCall(const Callee& callee, const std::vector<Slot>& 
 // A throw arm that may go after the epilogue, with the state at the body's start (its arguments
 // on the stack, below them nothing in a scratch register): the stack to `depth`, the locals'
 // reference flags and the handler entries open here.
-Translator::ColdThrow* Translator::NewColdThrow(const InlineStep& step, int depth) {
+Translator::ColdThrow* Translator::NewColdThrow(const InlineStep* step, int depth) {
   ColdThrow& arm = cold_throws_.emplace_back();
-  arm.step = &step;
+  arm.step = step;
   for (int i = 0; i < depth; ++i) arm.stack.push_back(stack_[i]);
   arm.local_refs = local_refs_;
   for (size_t e = 0; e < open_range_.size(); ++e) {
@@ -558,10 +592,11 @@ Translator::ColdThrow* Translator::NewColdThrow(const InlineStep& step, int dept
 }
 
 // After the epilogue: each throw arm some branch leads to, made in the state of its call, inside
-// the ranges of the handlers that covered the call (the exception is the caller's, as in line).
+// the ranges of the handlers that covered the call (the exception is the caller's, as in line);
+// and each synchronized body's whole call, which then goes back past the body.
 Status Translator::PlaceColdThrows() {
   for (ColdThrow& arm : cold_throws_) {
-    if (arm.step == nullptr || arm.home == 0) continue;
+    if ((arm.step == nullptr && !arm.call) || arm.home == 0) continue;
     uint32_t bound = 0;
     COMPILER_TRY(BindLabel(&arm.home, &bound));
     stack_.TruncateTo(0);
@@ -575,11 +610,17 @@ Status Translator::PlaceColdThrows() {
       open_range_[static_cast<size_t>(e)] = static_cast<int>(ranges_.size());
       ranges_.push_back({e, here, 0});
     }
-    COMPILER_TRY(InlineThrow(*arm.step));
+    if (arm.call) {
+      const std::vector<Slot> arguments(arm.stack.begin() + arm.base, arm.stack.end());
+      COMPILER_TRY(OutOfLineCall(*arm.call, arguments, arm.base, arm.result));
+    } else {
+      COMPILER_TRY(InlineThrow(*arm.step));
+    }
     for (int e : arm.handler_entries) {
       ranges_[static_cast<size_t>(open_range_[static_cast<size_t>(e)])].end = emitter_.position();
       open_range_[static_cast<size_t>(e)] = -1;
     }
+    if (arm.call) COMPILER_TRY(emitter_.Branch(kAl, false, &arm.back));
   }
   stack_.TruncateTo(0);
   return Status::Ok();

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -427,13 +428,18 @@ struct MethodState {
   // past it falls through: its label's waiting branches and what its code needs of the state
   // at the call (the stack below the body, the locals' reference flags, the handler entries
   // whose ranges cover the call). A deque: the homes stay where they are while branches wait
-  // at them (a page flush hands them over by address).
+  // at them (a page flush hands them over by address). A synchronized body's whole call goes
+  // there too (call set): made with the arguments the body found, it jumps back to `back`.
   struct ColdThrow {
     uint32_t home = 0;
     const InlineStep* step = nullptr;  // null: placed in line after all
     std::vector<StackSlot> stack;
     std::vector<uint8_t> local_refs;
     std::vector<int> handler_entries;
+    std::optional<Callee> call;
+    int base = 0;
+    int result = 0;
+    uint32_t back = 0;  // the address past the body
   };
   std::deque<ColdThrow> cold_throws_;
   // Per local (no argument) that one instruction alone stores into (scan_.stores), what that
@@ -840,7 +846,7 @@ class Translator : public EmitterClient, private MethodState {
   // The call a synchronized body's copy leaves: made with the arguments as they were at its
   // entry, its result into `result`.
   Status OutOfLineCall(const Callee& callee, const std::vector<Slot>& arguments, int base, int result);
-  ColdThrow* NewColdThrow(const InlineStep& step, int depth);
+  ColdThrow* NewColdThrow(const InlineStep* step, int depth);
   Status PlaceColdThrows();  // after the epilogue: the arms some branch leads to
   Status InlineThrow(const InlineStep& step);
   Status InlineRawCharLoad();

@@ -504,6 +504,7 @@ Status ClassDefiner::WriteClassObject(const RuntimeClass& cls) {
 void ClassDefiner::ResetAll() {
   classes_.ResetDynamic();
   placed_.clear();
+  linker_.ClearUnitOverrides();
   ++reset_count_;
   config_.symbols->method_names.ClearDynamic();
   config_.symbols->field_names.ClearDynamic();

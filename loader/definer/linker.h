@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "loader/definer/class_table.h"
 #include "loader/signature/class_resolver.h"
@@ -59,6 +60,15 @@ class Linker : public ClassResolver {
   Status FindClass(std::string_view name, int32_t* index) override;
   bool ClassName(int32_t index, std::string* name) const override;
 
+  // The image methods a class of the unit overrides. The image's own overriders mark the method
+  // kMethodDispatched while the image is built; the image's records outlive a compilation, so a
+  // unit's are kept here instead, until the definer's ResetAll.
+  void NoteUnitOverride(ClassId image_class, size_t method) { unit_overrides_.insert(OverrideKey(image_class, method)); }
+  bool UnitOverrides(ClassId image_class, size_t method) const {
+    return unit_overrides_.count(OverrideKey(image_class, method)) != 0;
+  }
+  void ClearUnitOverrides() { unit_overrides_.clear(); }
+
   void SetContext(std::string class_name, uint16_t method_name) {
     context_class_ = std::move(class_name);
     context_method_ = method_name;
@@ -91,6 +101,7 @@ class Linker : public ClassResolver {
 
  private:
   std::string Member(std::string_view class_name, const std::string& member) const;
+  static uint64_t OverrideKey(ClassId cls, size_t method) { return (uint64_t(uint32_t(cls)) << 32) | uint32_t(method); }
 
   LinkerTables t_;
   std::string context_class_;
@@ -99,6 +110,7 @@ class Linker : public ClassResolver {
   // The image part's id of "<init>" once looked up (0: not yet, or not an image name).
   mutable uint16_t image_init_name_ = 0;
   std::function<Status(RuntimeClass*)> image_class_hook_;
+  std::unordered_set<uint64_t> unit_overrides_;
 };
 
 }  // namespace mivo::loader

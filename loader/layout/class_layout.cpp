@@ -152,8 +152,13 @@ Status ClassLayout::AssignSlots(RuntimeClass* cls) {
         m.slot = overridden.info().slot;
         // The classes compiled together mark what they override: a unit its own methods, the
         // image build the image's (an image method a suite may override is the compiler's
-        // concern, which knows what applications can see).
-        if (overridden.cls->runtime_made() || linker_->image_mode()) overridden.info().flags |= kMethodDispatched;
+        // concern, which knows what applications can see). An image method a unit's class
+        // overrides is noted for that compilation alone: the image's records serve the next.
+        if (overridden.cls->runtime_made() || linker_->image_mode()) {
+          overridden.info().flags |= kMethodDispatched;
+        } else {
+          linker_->NoteUnitOverride(overridden.cls->index, overridden.i);
+        }
       } else if ((m.flags & (kMethodPrivate | kMethodFinal)) || class_final) {
         m.slot = int16_t(kNoVirtualSlot);
       } else {

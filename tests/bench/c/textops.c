@@ -123,19 +123,24 @@ static NOINLINE void put(const Str* key, const void* value) {
   abort();  /* the operation replaces an existing key's value */
 }
 
-static const void* vector_elements[64];
-static int vector_count;
+/* A vector as C keeps one: its elements, count and capacity in a record the operations reach
+ * through a pointer, as Vector's methods reach their fields through the receiver. */
+typedef struct {
+  const void** elements;
+  int count;
+  int capacity;
+} Vec;
 
-static NOINLINE void add_element(const void* element) {
-  if (vector_count >= 64) abort();
-  vector_elements[vector_count++] = element;
+static NOINLINE void add_element(Vec* v, const void* element) {
+  if (v->count >= v->capacity) abort();
+  v->elements[v->count++] = element;
 }
 
 static NOINLINE int digit(int c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
-static NOINLINE const void* element_at(const void* const* elements, int count, int i) {
-  if ((unsigned)i >= (unsigned)count) abort();
-  return elements[i];
+static NOINLINE const void* element_at(const Vec* v, int i) {
+  if ((unsigned)i >= (unsigned)v->count) abort();
+  return v->elements[i];
 }
 
 static const char* const NAMES[30] = {
@@ -161,7 +166,9 @@ int main(int argc, char** argv) {
     e->next = buckets[(e->hash * 0x6AC593A3u) >> 26];
     buckets[(e->hash * 0x6AC593A3u) >> 26] = e;
   }
-  const void* elements[1] = {&key};
+  static const void* one_element[1], *added_elements[64];
+  one_element[0] = &key;
+  Vec one = {one_element, 1, 1}, added = {added_elements, 0, 64};
   uint32_t sum = 0;
   char* out;
   if (strcmp(op, "loop") == 0) {
@@ -192,10 +199,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < n; i++) sum += (uint32_t)region_equal(&six, 1, &again, 1, 4);
   } else if (strcmp(op, "addElement") == 0) {
     for (int i = 0; i < n; i++) {
-      if ((i & 63) == 0) vector_count = 0;
-      add_element(&key);
+      if ((i & 63) == 0) added.count = 0;
+      add_element(&added, &key);
     }
-    sum += (uint32_t)vector_count;
+    /* Read back, so that the stores count: the compiler drops stores into an array nothing reads. */
+    sum += (uint32_t)added.count + (added.elements[0] == &key);
   } else if (strcmp(op, "parseInt") == 0) {
     for (int i = 0; i < n; i++) sum += (uint32_t)parse_int(&minus);
   } else if (strcmp(op, "toString") == 0) {
@@ -208,7 +216,7 @@ int main(int argc, char** argv) {
       free(out);
     }
   } else if (strcmp(op, "elementAt") == 0) {
-    for (int i = 0; i < n; i++) sum += element_at(elements, 1, 0) != NULL;
+    for (int i = 0; i < n; i++) sum += element_at(&one, 0) != NULL;
   } else if (strcmp(op, "digit") == 0) {
     for (int i = 0; i < n; i++) sum += (uint32_t)digit('0' + (i & 7));
   } else if (strcmp(op, "clock") == 0) {
