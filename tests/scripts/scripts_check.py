@@ -259,6 +259,8 @@ def user_mistakes(a):
         ([s + "/run-java", "empty folder", "Main"], {}, 2, "no folder of Java sources"),
         ([fake + "/mivo", "-list"], {"PATH": bare}, 4, "qemu-arm, which runs the ARM build on this machine, is missing"),
         ([r + "/scripts/build", "nosuch"], {}, 2, "no tree named nosuch"),
+        ([r + "/scripts/bootstrap", "--help"], {}, 2, "usage: scripts/bootstrap"),
+        ([s + "/with-window", "--help"], {}, 2, "usage: scripts/with-window"),
         ([r + "/scripts/bench", "nosuch"], {}, 2, "unknown kernel(s) nosuch"),
         ([r + "/scripts/bench", "--ops", "nosuch"], {}, 2, "unknown operation(s) nosuch"),
         ([r + "/scripts/api-check", "missing", "missing.xml"], {}, 1, "cannot read the classes of missing"),
