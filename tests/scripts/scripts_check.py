@@ -25,7 +25,7 @@
   and not when nothing changed.
 --case run-midlet-sources: scripts/run-midlet compiles a folder of sources that uses every API
   the VM provides (files, PIM, messaging, media controls, record stores) and runs it. The script
-  runs from a copy of the launchers whose scripts/build does nothing (the build tree is built
+  runs from a copy of the launchers whose build steps do nothing (the build tree is built
   already, and a build started by a test would race the others).
 
 usage: scripts_check.py --case CASE --root ROOT --work DIR [--build BUILD --sources DIR]"""
@@ -323,14 +323,7 @@ def folder_inputs(a):
 
 
 def run_midlet_sources(a):
-    fake = os.path.join(a.work, "root")
-    os.makedirs(os.path.join(fake, "scripts"))
-    for name in os.listdir(os.path.join(a.root, "scripts")):
-        if name != "build":
-            os.symlink(os.path.join(a.root, "scripts", name), os.path.join(fake, "scripts", name))
-    with open(os.path.join(fake, "scripts", "build"), "w") as f:
-        f.write("#!/bin/sh\nexit 0\n")
-    os.chmod(os.path.join(fake, "scripts", "build"), 0o755)
+    fake = launcher_copy(a, "#!/bin/sh\nexit 0\n")
     sources = os.path.join(a.work, "sources")
     shutil.copytree(a.sources, sources)
     # Newer than any JAR run-midlet cached for this folder: it compiles them again.
