@@ -15,7 +15,7 @@
   of the linker, on stderr, the command's standard output where it was, and its exit status.
 --case user-mistakes: the commands given what a user gets wrong (no arguments, an unknown option
   or tree, a missing or unreadable file, a folder for a file or a file for a folder, a bad
-  number, qemu-arm missing), with paths holding spaces, a quote, a letter beyond ASCII and a
+  number, qemu-arm missing, ./mivo called through a link elsewhere), with paths holding spaces, a quote, a letter beyond ASCII and a
   leading '-', named relative to another working folder: each ends with its reason on stderr
   and a failing status before it builds or starts anything (the launchers run from a copy
   whose build steps only complain), never with a traceback or a shell's own error.
@@ -232,8 +232,10 @@ def user_mistakes(a):
     # Without qemu-arm: a PATH holding only what the launcher itself needs.
     bare = os.path.join(a.work, "bare-bin")
     os.makedirs(bare)
-    for tool in ("bash", "dirname", "uname", "cat"):
+    for tool in ("bash", "dirname", "uname", "cat", "readlink"):
         os.symlink(shutil.which(tool), os.path.join(bare, tool))
+    # ./mivo called through a link of its own elsewhere (~/bin/mivo) still finds its checkout.
+    os.symlink(os.path.join(os.path.realpath(a.root), "mivo"), os.path.join(bare, "mivo"))
     device = os.path.join(a.work, "device")
     s, r = os.path.join(fake, "scripts"), os.path.realpath(a.root)
     # (command, extra environment, status, what stderr says)
@@ -258,6 +260,7 @@ def user_mistakes(a):
         ([s + "/run-java"], {}, 2, "usage: scripts/run-java"),
         ([s + "/run-java", "empty folder", "Main"], {}, 2, "no folder of Java sources"),
         ([fake + "/mivo", "-list"], {"PATH": bare}, 4, "qemu-arm, which runs the ARM build on this machine, is missing"),
+        ([bare + "/mivo", "-list"], {"PATH": bare}, 4, "qemu-arm, which runs the ARM build on this machine, is missing"),
         ([r + "/scripts/build", "nosuch"], {}, 2, "no tree named nosuch"),
         ([r + "/scripts/bootstrap", "--help"], {}, 2, "usage: scripts/bootstrap"),
         ([s + "/with-window", "--help"], {}, 2, "usage: scripts/with-window"),
