@@ -253,6 +253,8 @@ def user_mistakes(a):
         ([s + "/pim-store", "export", jar], {}, 4, "not a folder"),
         ([s + "/run-midlet"], {}, 2, "usage: scripts/run-midlet"),
         ([s + "/run-midlet", "--bogus", jar], {}, 2, "usage: scripts/run-midlet"),
+        ([s + "/run-midlet", "--seconds", "5s", jar], {}, 2, "not a number of seconds: 5s"),
+        ([s + "/run-midlet", "--screen", "240x320x2", jar], {}, 2, "not a screen size"),
         ([s + "/run-midlet", "-missing.jar"], {}, 2, "no such JAR or folder of sources: -missing.jar"),
         ([s + "/run-midlet", "empty folder"], {}, 2, "no Java sources"),
         ([s + "/run-midlet", "--input", "missing.txt", jar], {}, 2, "cannot read the input script"),
