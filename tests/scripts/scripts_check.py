@@ -15,7 +15,7 @@
   of the linker, on stderr, the command's standard output where it was, and its exit status.
 --case user-mistakes: the commands given what a user gets wrong (no arguments, an unknown option
   or tree, a missing or unreadable file, a folder for a file or a file for a folder, a bad
-  number, qemu-arm missing), with paths holding spaces, a quote, a letter beyond ASCII and a
+  number, qemu-arm missing, ./mivo called through a link elsewhere), with paths holding spaces, a quote, a letter beyond ASCII and a
   leading '-', named relative to another working folder: each ends with its reason on stderr
   and a failing status before it builds or starts anything (the launchers run from a copy
   whose build steps only complain), never with a traceback or a shell's own error.
@@ -25,7 +25,7 @@
   and not when nothing changed.
 --case run-midlet-sources: scripts/run-midlet compiles a folder of sources that uses every API
   the VM provides (files, PIM, messaging, media controls, record stores) and runs it. The script
-  runs from a copy of the launchers whose scripts/build does nothing (the build tree is built
+  runs from a copy of the launchers whose build steps do nothing (the build tree is built
   already, and a build started by a test would race the others).
 
 usage: scripts_check.py --case CASE --root ROOT --work DIR [--build BUILD --sources DIR]"""
@@ -232,8 +232,10 @@ def user_mistakes(a):
     # Without qemu-arm: a PATH holding only what the launcher itself needs.
     bare = os.path.join(a.work, "bare-bin")
     os.makedirs(bare)
-    for tool in ("bash", "dirname", "uname", "cat"):
+    for tool in ("bash", "dirname", "uname", "cat", "readlink"):
         os.symlink(shutil.which(tool), os.path.join(bare, tool))
+    # ./mivo called through a link of its own elsewhere (~/bin/mivo) still finds its checkout.
+    os.symlink(os.path.join(os.path.realpath(a.root), "mivo"), os.path.join(bare, "mivo"))
     device = os.path.join(a.work, "device")
     s, r = os.path.join(fake, "scripts"), os.path.realpath(a.root)
     # (command, extra environment, status, what stderr says)
@@ -251,6 +253,8 @@ def user_mistakes(a):
         ([s + "/pim-store", "export", jar], {}, 4, "not a folder"),
         ([s + "/run-midlet"], {}, 2, "usage: scripts/run-midlet"),
         ([s + "/run-midlet", "--bogus", jar], {}, 2, "usage: scripts/run-midlet"),
+        ([s + "/run-midlet", "--seconds", "5s", jar], {}, 2, "not a number of seconds: 5s"),
+        ([s + "/run-midlet", "--screen", "240x320x2", jar], {}, 2, "not a screen size"),
         ([s + "/run-midlet", "-missing.jar"], {}, 2, "no such JAR or folder of sources: -missing.jar"),
         ([s + "/run-midlet", "empty folder"], {}, 2, "no Java sources"),
         ([s + "/run-midlet", "--input", "missing.txt", jar], {}, 2, "cannot read the input script"),
@@ -258,7 +262,10 @@ def user_mistakes(a):
         ([s + "/run-java"], {}, 2, "usage: scripts/run-java"),
         ([s + "/run-java", "empty folder", "Main"], {}, 2, "no folder of Java sources"),
         ([fake + "/mivo", "-list"], {"PATH": bare}, 4, "qemu-arm, which runs the ARM build on this machine, is missing"),
+        ([bare + "/mivo", "-list"], {"PATH": bare}, 4, "qemu-arm, which runs the ARM build on this machine, is missing"),
         ([r + "/scripts/build", "nosuch"], {}, 2, "no tree named nosuch"),
+        ([r + "/scripts/bootstrap", "--help"], {}, 2, "usage: scripts/bootstrap"),
+        ([s + "/with-window", "--help"], {}, 2, "usage: scripts/with-window"),
         ([r + "/scripts/bench", "nosuch"], {}, 2, "unknown kernel(s) nosuch"),
         ([r + "/scripts/bench", "--ops", "nosuch"], {}, 2, "unknown operation(s) nosuch"),
         ([r + "/scripts/api-check", "missing", "missing.xml"], {}, 1, "cannot read the classes of missing"),
@@ -321,14 +328,7 @@ def folder_inputs(a):
 
 
 def run_midlet_sources(a):
-    fake = os.path.join(a.work, "root")
-    os.makedirs(os.path.join(fake, "scripts"))
-    for name in os.listdir(os.path.join(a.root, "scripts")):
-        if name != "build":
-            os.symlink(os.path.join(a.root, "scripts", name), os.path.join(fake, "scripts", name))
-    with open(os.path.join(fake, "scripts", "build"), "w") as f:
-        f.write("#!/bin/sh\nexit 0\n")
-    os.chmod(os.path.join(fake, "scripts", "build"), 0o755)
+    fake = launcher_copy(a, "#!/bin/sh\nexit 0\n")
     sources = os.path.join(a.work, "sources")
     shutil.copytree(a.sources, sources)
     # Newer than any JAR run-midlet cached for this folder: it compiles them again.

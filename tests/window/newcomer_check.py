@@ -400,7 +400,7 @@ class Console:
 
 
 def window_shows_the_pictures(mivo, env, shots, work, handed):
-    xvfb, display = start_virtual_display()
+    xvfb, display = start_virtual_display("xdotool", "xwd")
     mivo_proc = other = None
     try:
         if not display:
