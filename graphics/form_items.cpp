@@ -262,9 +262,15 @@ void FormScreen::Put(ItemDesc desc, int32_t index, bool insert) {
   w.desc = std::move(desc);
   if (auto restate = FamilyOf(w.desc.kind).restate) restate(w, nullptr);
   index = std::clamp<int32_t>(index, 0, int32_t(widgets_.size()));
+  // An item put above the focused one (a chat's new message above its input field) pushes it
+  // down: the view moves with it, so the item the user types into stays where it was seen.
+  const bool above_focus = focus_ >= index;
+  const int32_t focus_y = above_focus ? widgets_[size_t(focus_)].bounds.y : 0;
+  const bool focus_seen = above_focus && focus_y >= scroll_ && focus_y < scroll_ + height_;
   widgets_.insert(widgets_.begin() + index, std::move(w));
-  if (focus_ >= index) ++focus_;
+  if (above_focus) ++focus_;
   Layout();
+  if (focus_seen) ScrollBy(widgets_[size_t(focus_)].bounds.y - focus_y);
   if (focus_ < 0 && kind_ != 3) SetFocus(NextFocusable(-1, 1));
   // A List shown (again) starts with its highlighted row in view, however far down the selection
   // is; a TextBox with its caret in view, at the end of a text longer than the screen.

@@ -283,6 +283,28 @@ TEST(FormNavigationTest, ShortAndTallNeighboursOnARowAreEachReached) {
   }
 }
 
+// Items put above the focused field (a chat's messages above its input) push it down and the
+// view follows, so it stays where the user saw it; items put below it, or above a focused item
+// the user had scrolled away from, leave the view alone.
+TEST(FormNavigationTest, ItemsPutAboveTheFocusedFieldKeepItInView) {
+  Screen s(kForm, 240, 100);
+  s.form.Put(Str(10, u"hello"), 0, true);
+  s.form.Put(Field(20, 20, 0), 1, true);
+  s.form.Put(Spacer(11, 10, 200, kLayoutNewlineBefore), 2, true);  // room below: the view may follow
+  ASSERT_EQ(s.form.FocusedHandle(), 20);
+  const int32_t seen = s.Bounds(1).y - s.form.scroll();
+  for (int32_t i = 0; i < 6; ++i) s.form.Put(Str(30 + i, u"message", kLayoutNewlineBefore), 1 + i, true);
+  const Box& field = s.form.widgets()[7].bounds;
+  EXPECT_GT(field.y, 100);
+  EXPECT_EQ(field.y - s.form.scroll(), seen);
+  const int32_t scroll = s.form.scroll();
+  s.form.Put(Str(40, u"below", kLayoutNewlineBefore), 9, true);
+  EXPECT_EQ(s.form.scroll(), scroll);
+  s.form.ScrollBy(-s.form.scroll());  // the pen takes the view back to the top
+  s.form.Put(Str(41, u"message", kLayoutNewlineBefore), 1, true);
+  EXPECT_EQ(s.form.scroll(), 0);
+}
+
 // A PLAIN text or image without commands is passed by: typing at once reaches the field after it.
 // Any command, or the HYPERLINK or BUTTON appearance, makes it take the focus as before.
 TEST(FormNavigationTest, PlainTextsAndImagesWithoutCommandsTakeNoFocus) {
