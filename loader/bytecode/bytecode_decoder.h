@@ -246,6 +246,20 @@ inline DecodeError BytecodeDecoder::DecodeAt(uint32_t pc, BytecodeInstruction* o
   uint32_t bits = shape.operands;
   if (bits == 0) return DecodeError::kNone;
   uint32_t at = pc + 1;  // the first operand
+  // The commonest layouts each alone, before the test of every bit: a pool index (field
+  // accesses, calls, new), a local index, a branch offset.
+  if (bits == kIndexShort) {
+    out->index = uint16_t(U2(at));
+    return DecodeError::kNone;
+  }
+  if (bits == kLocalByte) {
+    out->local = U1(at);
+    return DecodeError::kNone;
+  }
+  if (bits == kBranchShort) {
+    out->branch = int16_t(U2(at));
+    return DecodeError::kNone;
+  }
   if (bits & kLocalByte) out->local = U1(at);
   if (bits & kValueByte) out->value = int8_t(U1(at));
   if (bits & kValueShort) out->value = int16_t(U2(at));

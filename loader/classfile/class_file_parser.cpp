@@ -217,23 +217,16 @@ class Parser {
     if (mode != NameMode::kMethod || !IsLiteral(cp_.Utf8(name), "<init>")) known_[name] |= name_role;
     return true;
   }
-  // The interned name, field type id or method signature of Utf8 entry i, made once per class.
-  Status FieldName(uint32_t i, uint16_t* id) {
-    EntryIds& e = ids_[i];
-    if (!(known_[i] & kFieldNameMade)) {
-      LOADER_TRY(s_.field_names->Intern(cp_.Utf8(i), true, &e.field_name));
-      known_[i] |= kFieldNameMade;
+  // The interned name (a method's or a field's), field type id or method signature of Utf8
+  // entry i, made once per class.
+  Status MemberName(uint32_t i, bool method, uint16_t* id) {
+    const uint8_t made = method ? kMethodNameMade : kFieldNameMade;
+    uint16_t& name = method ? ids_[i].method_name : ids_[i].field_name;
+    if (!(known_[i] & made)) {
+      LOADER_TRY((method ? s_.method_names : s_.field_names)->Intern(cp_.Utf8(i), true, &name));
+      known_[i] |= made;
     }
-    *id = e.field_name;
-    return Status::Ok();
-  }
-  Status MethodName(uint32_t i, uint16_t* id) {
-    EntryIds& e = ids_[i];
-    if (!(known_[i] & kMethodNameMade)) {
-      LOADER_TRY(s_.method_names->Intern(cp_.Utf8(i), true, &e.method_name));
-      known_[i] |= kMethodNameMade;
-    }
-    *id = e.method_name;
+    *id = name;
     return Status::Ok();
   }
   Status FieldType(uint32_t i, uint16_t* id) {
@@ -487,10 +480,10 @@ Status Parser::ResolveConstantPool() {
     if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
     uint16_t name_id = 0, type = 0;
     if (nat_use_[i] == kUsedByField) {
-      LOADER_TRY(FieldName(name, &name_id));
+      LOADER_TRY(MemberName(name, false, &name_id));
       LOADER_TRY(FieldType(descriptor, &type));
     } else if (nat_use_[i] == kUsedByMethod) {
-      LOADER_TRY(MethodName(name, &name_id));
+      LOADER_TRY(MemberName(name, true, &name_id));
       LOADER_TRY(Signature(descriptor, &type));
     } else {
       continue;
@@ -536,7 +529,7 @@ Status Parser::ReadFields() {
     uint32_t access = in_.ReadU2(), name = in_.ReadU2(), descriptor = in_.ReadU2();
     if (!IsUtf8(name) || !IsUtf8(descriptor)) return Fail();
     if (!NamesPass(name, descriptor, NameMode::kField)) return Fail();
-    LOADER_TRY(FieldName(name, &f.name));
+    LOADER_TRY(MemberName(name, false, &f.name));
     uint16_t type = 0;
     LOADER_TRY(FieldType(descriptor, &type));
     f.type = int16_t(type);
@@ -570,7 +563,7 @@ Status Parser::ReadMethod() {
   // Every method but a "<clinit>" (whatever its descriptor) passes the name checks, which take
   // '/' and '.' alike in the descriptor's class names.
   if (!clinit_name && !NamesPass(name, descriptor, NameMode::kMethod)) return Fail();
-  LOADER_TRY(MethodName(name, &m.name));
+  LOADER_TRY(MemberName(name, true, &m.name));
   LOADER_TRY(Signature(descriptor, &m.signature));
   m.flags = access;
   if (clinit_name && IsLiteral(descriptor_text, "()V")) {
