@@ -424,6 +424,15 @@ class LazyClassReader : public ClassReader, public loader::ImageClassReader {
     }
   }
 
+  // A walk of the names, stopped at the first one in the package (most names differ from the
+  // package in their first bytes).
+  bool HoldsPackage(std::string_view package) override {
+    for (uint32_t k = 0; k < count_; ++k) {
+      if (InPackage(k, package)) return true;
+    }
+    return false;
+  }
+
   loader::Status ReadImageClass(loader::ClassTable* table, RuntimeClass* cls) override {
     uint32_t k = uint32_t(cls->index - kFirstTableClassIndex);
     uint32_t a = 0;
@@ -489,6 +498,27 @@ class LazyClassReader : public ClassReader, public loader::ImageClassReader {
       }
     }
     return at == wanted.size();
+  }
+
+  // Whether class k's name is package, a dot and a simple name (no further dot).
+  bool InPackage(uint32_t k, std::string_view package) const {
+    uint32_t units = 0, count = 0;
+    bool unnamed = false;
+    if (!NameUnits(k, &units, &count, &unnamed) || unnamed || count <= package.size()) return false;
+    const uint8_t* p = r_.At(units);
+    size_t at = 0;
+    uint32_t i = 0;
+    for (; i < count && at < package.size(); ++i, p += 2) {
+      uint8_t bytes[3];
+      for (int b = 0, n = EncodeUnit(uint16_t(p[0] | p[1] << 8), bytes); b < n; ++b) {
+        if (at >= package.size() || uint8_t(package[at++]) != bytes[b]) return false;
+      }
+    }
+    if (at != package.size() || i >= count || (p[0] | p[1] << 8) != '.') return false;
+    for (++i, p += 2; i < count; ++i, p += 2) {
+      if ((p[0] | p[1] << 8) == '.') return false;
+    }
+    return true;
   }
 
   loader::Status IndexNames() {

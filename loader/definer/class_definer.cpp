@@ -291,17 +291,12 @@ Status ClassDefiner::DefineClass(std::string_view name, const uint8_t* data, siz
 
 bool ClassDefiner::IsImagePackage(std::string_view package) {
   if (package.empty()) return false;
-  if (image_packages_counted_ != classes_.image_count()) {
-    image_packages_.clear();
-    for (size_t k = 0; k < classes_.image_count(); ++k) {
-      const RuntimeClass* cls = classes_.image_at(k);
-      if (cls->is_array() || cls->is_primitive()) continue;
-      std::string_view own = PackageOf(cls->name);
-      if (!own.empty()) image_packages_.emplace(own);
-    }
-    image_packages_counted_ = classes_.image_count();
+  // A suite's classes mostly share one package: the answer for the last one asked is kept.
+  if (package != image_package_asked_) {
+    image_package_asked_ = std::string(package);
+    image_package_held_ = classes_.ImageHoldsPackage(package);
   }
-  return image_packages_.count(std::string(package)) != 0;
+  return image_package_held_;
 }
 
 Status ClassDefiner::EnsureAddress(RuntimeClass* cls) {

@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "loader/definer/class_writer.h"
@@ -233,9 +232,10 @@ class ClassDefiner : public ClassHierarchy {
   WellKnown well_known_;
   std::vector<ClassId> placed_;
   uint32_t reset_count_ = 0;
-  // The packages of the image classes, counted when the image had that many classes.
-  std::unordered_set<std::string> image_packages_;
-  size_t image_packages_counted_ = 0;
+  // The package IsImagePackage was last asked about, and its answer (the image does not change
+  // under a definer).
+  std::string image_package_asked_;
+  bool image_package_held_ = false;
   // The name ArrayClassOf looks up, its buffer kept from one call to the next (the verifier asks
   // for array classes all the time).
   std::string array_name_;

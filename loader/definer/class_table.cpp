@@ -101,6 +101,16 @@ void ClassTable::ImageNameAdded(std::string_view name) const {
   if (DynamicName* dynamic = dynamic_names_.Find(name)) dynamic->image_absent = 0;
 }
 
+bool ClassTable::ImageHoldsPackage(std::string_view package) {
+  if (reader_ != nullptr) return reader_->HoldsPackage(package);
+  for (const std::unique_ptr<RuntimeClass>& cls : image_) {
+    if (cls == nullptr || cls->is_array() || cls->is_primitive()) continue;
+    const size_t dot = cls->name.rfind('.');
+    if (dot != std::string::npos && std::string_view(cls->name).substr(0, dot) == package) return true;
+  }
+  return false;
+}
+
 RuntimeClass* ClassTable::Lookup(std::string_view name, bool include_hidden) {
   // One hash for both maps. A class made at run time whose name the image was searched for in
   // vain is the answer at once: most names looked up again and again are the suite's own.

@@ -23,6 +23,13 @@ class FakeReader : public ImageClassReader {
     }
     return -1;
   }
+  bool HoldsPackage(std::string_view package) override {
+    for (const auto& [position, n] : names_) {
+      const size_t dot = n.rfind('.');
+      if (dot != std::string::npos && std::string_view(n).substr(0, dot) == package) return true;
+    }
+    return false;
+  }
   Status ReadImageClass(ClassTable*, RuntimeClass* cls) override {
     cls->name = names_.at(cls->index - kFirstTableClassIndex);
     cls->flags = kClassVisible;
