@@ -1,7 +1,7 @@
 // mivo-image-builder: the run-time image of a set of class directories, as ARM assembly.
 //
 //   mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]...
-//                      [--natives BINDING]... [--properties TABLE]... [--list-initialisers] [--list-retranslations]
+//                      [--natives BINDING]... [--properties TABLE]... [--list-initialisers FILE] [--list-retranslations FILE]
 //                      [--layout-classes LIST --layout-header OUT.h] -o OUT.S DIR...
 //
 // Every class under each DIR joins the image; a class of a --library directory joins only when
@@ -9,13 +9,15 @@
 // needs its row in one of the BINDING files (scripts/natives.py makes them from the natives
 // tables). The image's property table holds the properties of every TABLE (the components'
 // properties.def), in the order given. --layout-header also writes the layouts of the classes named in LIST (one dotted name
-// a line; # comments) as the definer laid them out (image/layout_header.h). --list-retranslations
-// prints how often the translator translated a method again, by the step of its ladder.
+// a line; # comments) as the definer laid them out (image/layout_header.h). --list-initialisers
+// writes the order the image's class initialisers run in to FILE, --list-retranslations how often
+// the translator translated a method again, by the step of its ladder (one line each).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "image/assembly_writer.h"
 #include "image/class_sources.h"
@@ -23,6 +25,13 @@
 #include "image/layout_header.h"
 
 namespace {
+
+// One listing entry a line.
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
 
 // Written whole or not at all: a failed build must not leave a stale file behind.
 bool WriteWhole(const std::string& path, const std::string& text) {
@@ -45,7 +54,7 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 int Usage() {
   std::fprintf(stderr,
                "usage: mivo-image-builder [--entry CLASS] [--strict] [--weak-externals] [--library DIR]...\n"
-               "                          [--natives BINDING]... [--properties TABLE]... [--list-initialisers] [--list-retranslations]\n"
+               "                          [--natives BINDING]... [--properties TABLE]... [--list-initialisers FILE] [--list-retranslations FILE]\n"
                "                          [--layout-classes LIST --layout-header OUT.h] -o OUT.S DIR...\n");
   return 2;
 }
@@ -57,7 +66,7 @@ int main(int argc, char** argv) {
   BuilderOptions options;
   AssemblyOptions assembly;
   std::string output, layout_list, layout_output;
-  bool list_initialisers = false, list_retranslations = false;
+  std::string initialisers_output, retranslations_output;
   std::vector<std::string> dirs, libraries;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -65,10 +74,10 @@ int main(int argc, char** argv) {
       options.entry_class = argv[++i];
     } else if (a == "--strict") {
       options.strict = true;
-    } else if (a == "--list-initialisers") {
-      list_initialisers = true;
-    } else if (a == "--list-retranslations") {
-      list_retranslations = true;
+    } else if (a == "--list-initialisers" && i + 1 < argc) {
+      initialisers_output = argv[++i];
+    } else if (a == "--list-retranslations" && i + 1 < argc) {
+      retranslations_output = argv[++i];
     } else if (a == "--weak-externals") {
       assembly.weak_externals = true;
     } else if (a == "--library" && i + 1 < argc) {
@@ -139,14 +148,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mivo-image-builder: error: %s\n", built.message().c_str());
     return 1;
   }
-  // The listings asked for are the run's answer, on standard output; standard error keeps the
-  // warnings and errors.
-  if (list_initialisers) {
-    for (const std::string& name : image.initialiser_order) std::printf("initialiser: %s\n", name.c_str());
-  }
-  if (list_retranslations) {
-    for (const std::string& line : image.retranslations) std::printf("retranslation: %s\n", line.c_str());
-  }
+  // The listings asked for go to their files: the build's console keeps warnings and errors only.
+  if (!initialisers_output.empty() && !WriteWhole(initialisers_output, Lines(image.initialiser_order))) return 1;
+  if (!retranslations_output.empty() && !WriteWhole(retranslations_output, Lines(image.retranslations))) return 1;
   if (!layout.ok()) {
     std::fprintf(stderr, "mivo-image-builder: error: %s\n", layout.message().c_str());
     return 1;
