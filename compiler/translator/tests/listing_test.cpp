@@ -68,6 +68,15 @@ struct Listed {
   std::vector<loader::ExceptionHandler> handlers;
   loader::StackMap map;
   MethodSource method;
+
+  // Points the method at its code, handlers and map, and its code word at code_word.
+  void Bind(uint32_t* code_word) {
+    method.owner = kClass;
+    method.code = &code;
+    method.handlers = &handlers;
+    method.stack_map = &map;
+    method.code_word = code_word;
+  }
 };
 
 // The method's shape: flags, argument words, result type, locals and stack depth.
@@ -85,11 +94,7 @@ void ExpectListing(const std::string& name, Listed& l, TranslationEnvironment* e
   NoEnvironment env;
   Translator t(&writer, Routines(), environment ? environment : &env);
   uint32_t code_word = 0;
-  l.method.owner = kClass;
-  l.method.code = &l.code;
-  l.method.handlers = &l.handlers;
-  l.method.stack_map = &l.map;
-  l.method.code_word = &code_word;
+  l.Bind(&code_word);
   ASSERT_TRUE(t.CompileMethod(l.method).ok());
   ASSERT_EQ(code_word, kBase) << name << ": bound to an error entry: " << t.failure();
   uint32_t end = t.emitter().position();
@@ -616,11 +621,7 @@ std::string MethodListing(Listed& l, TranslationEnvironment* env, uint32_t optio
   testing::FlatWriter writer(kBase, memory.data(), static_cast<uint32_t>(memory.size()));
   Translator t(&writer, Routines(), env, 6, options);
   uint32_t code_word = 0;
-  l.method.owner = kClass;
-  l.method.code = &l.code;
-  l.method.handlers = &l.handlers;
-  l.method.stack_map = &l.map;
-  l.method.code_word = &code_word;
+  l.Bind(&code_word);
   EXPECT_TRUE(t.CompileMethod(l.method).ok());
   EXPECT_EQ(code_word, kBase) << "bound to an error entry";
   return testing::Disassemble(writer.Words(kBase, t.code_start() + t.code_length()), kBase);
@@ -690,11 +691,7 @@ TEST(CallListing, OperandStackWordsForBodiesFromChoices) {
     InlinedLeaves env;
     Translator t(&writer, Routines(), &env);
     uint32_t code_word = 0;
-    l.method.owner = kClass;
-    l.method.code = &l.code;
-    l.method.handlers = &l.handlers;
-    l.method.stack_map = &l.map;
-    l.method.code_word = &code_word;
+    l.Bind(&code_word);
     LadderChoices start;
     start.inline_stack = c.start_words;
     t.StartFrom(start);
