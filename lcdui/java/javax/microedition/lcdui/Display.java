@@ -115,8 +115,13 @@ public class Display {
     /** The screen pending or shown, a held question included. */
     Displayable shownOrPending() {
         synchronized (lcduiLock) {
-            return hasPending ? pending : current;
+            return pendingOrShown();
         }
+    }
+
+    /** The screen pending, else the one shown. Under lcduiLock. */
+    private Displayable pendingOrShown() {
+        return hasPending ? pending : current;
     }
 
     public void setCurrent(Displayable next) {
@@ -391,7 +396,7 @@ public class Display {
         if (held != null) {
             return heldNext != null ? heldNext : heldBefore;
         }
-        return hasPending ? pending : current;
+        return pendingOrShown();
     }
 
     /** A switch of the MIDlet's: made, or kept for after the held question. Under lcduiLock. */
@@ -407,10 +412,10 @@ public class Display {
     void hold(Displayable question) {
         synchronized (lcduiLock) {
             if (held == null) {
-                heldBefore = hasPending ? pending : current;
+                heldBefore = pendingOrShown();
             }
             held = question;
-            if (question != (hasPending ? pending : current)) {
+            if (question != pendingOrShown()) {
                 setPending(question, null);
             }
         }
@@ -426,7 +431,7 @@ public class Display {
             heldBefore = null;
             heldNext = null;
             // Switched to directly: an alert chosen meanwhile already knows its next screen.
-            if (next != null && next != (hasPending ? pending : current)) {
+            if (next != null && next != pendingOrShown()) {
                 setPending(next, null);
             }
         }
