@@ -303,8 +303,10 @@ public class Sprite extends Layer {
         return new int[] {x + tCollX, y + tCollY, x + tCollX + tCollW, y + tCollY + tCollH};
     }
 
+    /** Whether a and b share a pixel: a collision rectangle of no width or height meets nothing. */
     private static boolean intersect(int[] a, int[] b) {
-        return a[0] < b[2] && a[1] < b[3] && b[0] < a[2] && b[1] < a[3];
+        return a[0] < b[2] && a[1] < b[3] && b[0] < a[2] && b[1] < a[3] && a[0] < a[2] && a[1] < a[3]
+            && b[0] < b[2] && b[1] < b[3];
     }
 
     /** a cut to b (a is changed); false when nothing is left. */
