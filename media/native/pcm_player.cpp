@@ -78,6 +78,7 @@ class PcmPlayer : public NativePlayer {
       sink_->Pause();
       sink_->Flush();
     }
+    torn_.clear();
     return 0;
   }
 
@@ -89,6 +90,7 @@ class PcmPlayer : public NativePlayer {
   // the clock counts from ms.
   int32_t SetMediaTime(int32_t ms) override {
     if (ms < 0) return -1;
+    torn_.clear();
     if (sink_) {
       sink_->Flush();
       sink_->SetFramesPlayed(static_cast<int64_t>(ms) * sink_->format().rate / 1000);
@@ -103,15 +105,23 @@ class PcmPlayer : public NativePlayer {
   }
 
  private:
-  // Hands a chunk to the sink, scaled to the volume (at 100 the bytes go out unchanged).
+  // Hands a chunk to the sink in whole frames, scaled to the volume (at 100 the bytes go out
+  // unchanged). A stream may answer any number of bytes a read, so a chunk can end inside a
+  // frame: that part waits for the next chunk, or the rest of the sound would play shifted by a
+  // byte (noise), as the sink does not play a torn frame.
   void Play(const uint8_t* data, int32_t length) {
-    if (volume_ >= kFullLevel) {
+    int32_t frame = sink_->format().FrameBytes();
+    if (torn_.empty() && length % frame == 0 && volume_ >= kFullLevel) {
       sink_->Submit(data, length);
       return;
     }
-    std::vector<uint8_t> scaled(data, data + length);
-    ScalePcmToLevel(scaled.data(), length, sink_->format().bits, volume_);
-    sink_->Submit(scaled.data(), length);
+    std::vector<uint8_t> whole(torn_);
+    whole.insert(whole.end(), data, data + length);
+    size_t kept = whole.size() % frame;
+    torn_.assign(whole.end() - kept, whole.end());
+    whole.resize(whole.size() - kept);
+    ScalePcmToLevel(whole.data(), static_cast<int32_t>(whole.size()), sink_->format().bits, volume_);
+    sink_->Submit(whole.data(), static_cast<int32_t>(whole.size()));
   }
 
   uint32_t TakeToken() {
@@ -128,6 +138,7 @@ class PcmPlayer : public NativePlayer {
 
   std::unique_ptr<platform::PcmSink> sink_;
   std::vector<uint8_t> first_block_;
+  std::vector<uint8_t> torn_;  // the start of a frame the last chunk ended inside
   std::mutex lock_;     // guards token_ between the writer and the clock thread
   uint32_t token_ = 0;  // the waiting writer's token
   int32_t volume_ = 100;

@@ -1,0 +1,309 @@
+import java.io.ByteArrayInputStream;
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+import java.io.InputStream;
+
+import javax.microedition.media.Manager;
+import javax.microedition.media.MediaException;
+import javax.microedition.media.Player;
+import javax.microedition.media.PlayerListener;
+import javax.microedition.media.control.ToneControl;
+import javax.microedition.media.control.VolumeControl;
+
+/**
+ * Sound in the shapes games hand the API, each player writing its own sink file (shapes_check.py
+ * analyses them): 0001-0006 WAV files of 8 and 16 bits, mono and stereo, at 8, 11, 22 and 44 kHz;
+ * 0007 a 16-bit WAV read through a stream that answers 333 bytes a read, at level 50; 0008 a tone
+ * sequence with a block, a repeat and a volume change; 0009 a MIDI file with running status,
+ * a program change, a drum on channel 10, a note ended by velocity 0 and a tempo change; 0010
+ * a WAV muted half way; 0011 a WAV looped three times; 0012 and 0013 two players at once, one
+ * stopped from another thread and started again. The console has the durations and the
+ * listeners' events.
+ */
+public class SoundShapes {
+    static class Events implements PlayerListener {
+        final StringBuffer seen = new StringBuffer();
+
+        public synchronized void playerUpdate(Player p, String event, Object data) {
+            seen.append(event).append(' ');
+            notifyAll();
+        }
+
+        synchronized void await(String event, long ms) throws InterruptedException {
+            await(event, 1, ms);
+        }
+
+        synchronized void await(String event, int n, long ms) throws InterruptedException {
+            long end = System.currentTimeMillis() + ms;
+            while (count(event) < n && System.currentTimeMillis() < end) {
+                wait(50);
+            }
+        }
+
+        private int count(String event) {
+            int n = 0;
+            String s = seen.toString();
+            for (int i = s.indexOf(event); i >= 0; i = s.indexOf(event, i + 1)) {
+                n++;
+            }
+            return n;
+        }
+    }
+
+    /** A sine wave of the given frequencies (one a channel) as a WAV file. */
+    static byte[] sineWav(int bits, int rate, int[] hz, int ms) {
+        int channels = hz.length;
+        int frames = rate * ms / 1000;
+        int bytes = frames * channels * bits / 8;
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        ascii(out, "RIFF");
+        le(out, 36 + bytes, 4);
+        ascii(out, "WAVEfmt ");
+        le(out, 16, 4);
+        le(out, 1, 2);
+        le(out, channels, 2);
+        le(out, rate, 4);
+        le(out, rate * channels * bits / 8, 4);
+        le(out, channels * bits / 8, 2);
+        le(out, bits, 2);
+        ascii(out, "data");
+        le(out, bytes, 4);
+        for (int i = 0; i < frames; i++) {
+            for (int c = 0; c < channels; c++) {
+                double v = Math.sin(2 * Math.PI * hz[c] * i / rate) * 0.5;
+                if (bits == 8) {
+                    out.write(128 + (int) (v * 127));
+                } else {
+                    le(out, (int) (v * 32767), 2);
+                }
+            }
+        }
+        return out.toByteArray();
+    }
+
+    static void le(ByteArrayOutputStream o, int v, int n) {
+        for (int i = 0; i < n; i++) {
+            o.write((v >> (8 * i)) & 0xFF);
+        }
+    }
+
+    static void ascii(ByteArrayOutputStream o, String s) {
+        for (int i = 0; i < s.length(); i++) {
+            o.write(s.charAt(i));
+        }
+    }
+
+    /** A stream that answers at most 333 bytes a read, as a slow source may. */
+    static class Trickle extends ByteArrayInputStream {
+        Trickle(byte[] b) {
+            super(b);
+        }
+
+        public synchronized int read(byte[] b, int off, int len) {
+            return super.read(b, off, Math.min(len, 333));
+        }
+    }
+
+    static Events playToEnd(Player p, String what) throws Exception {
+        return playToEnd(p, what, 1);
+    }
+
+    static Events playToEnd(Player p, String what, int passes) throws Exception {
+        Events e = new Events();
+        p.addPlayerListener(e);
+        p.prefetch();
+        System.out.println(what + ": duration " + (p.getDuration() + 500) / 1000 + " ms");
+        p.start();
+        e.await("endOfMedia", passes, 60000);
+        p.close();
+        e.await("closed", 5000);
+        System.out.println(what + ": " + e.seen.toString().trim());
+        return e;
+    }
+
+    static void wavFormats() throws Exception {
+        int[][] shapes = {
+            {8, 8000, 440}, {8, 11025, 1000, 2000}, {16, 22050, 500}, {16, 44100, 3000, 750}, {16, 8000, 300, 600},
+            {8, 22050, 1500},
+        };
+        for (int i = 0; i < shapes.length; i++) {
+            int[] s = shapes[i];
+            int[] hz = new int[s.length - 2];
+            System.arraycopy(s, 2, hz, 0, hz.length);
+            byte[] wav = sineWav(s[0], s[1], hz, 400);
+            playToEnd(Manager.createPlayer(new ByteArrayInputStream(wav), "audio/x-wav"),
+                "wav " + s[0] + " bit " + hz.length + " channel " + s[1] + " Hz");
+        }
+    }
+
+    static void trickleAtHalf() throws Exception {
+        Player p = Manager.createPlayer(new Trickle(sineWav(16, 11025, new int[] {700}, 1500)), "audio/x-wav");
+        p.realize();
+        ((VolumeControl) p.getControl("VolumeControl")).setLevel(50);
+        playToEnd(p, "trickled wav at level 50");
+    }
+
+    static void toneSequence() throws Exception {
+        byte[] seq = {
+            ToneControl.VERSION, 1, ToneControl.TEMPO, 30, ToneControl.RESOLUTION, 64,
+            ToneControl.BLOCK_START, 0, 69, 8, ToneControl.SILENCE, 8, ToneControl.BLOCK_END, 0,
+            ToneControl.PLAY_BLOCK, 0,
+            ToneControl.REPEAT, 3, 81, 8,
+            ToneControl.SET_VOLUME, 25, 69, 16,
+        };
+        Player p = Manager.createPlayer(Manager.TONE_DEVICE_LOCATOR);
+        p.realize();
+        ((ToneControl) p.getControl("ToneControl")).setSequence(seq);
+        playToEnd(p, "tone sequence");
+    }
+
+    /**
+     * At division 96: A4 on a flute for a beat (its note-off a note-on of velocity 0, by running
+     * status), a beat of rest, a closed hi-hat on channel 10, then the tempo halves and E5 on a second
+     * flute sounds for a beat, now a second.
+     */
+    static byte[] midiFile() {
+        byte[] track = {
+            0, (byte) 0xFF, 0x51, 3, 0x07, (byte) 0xA1, 0x20,        // 500000 us a beat
+            0, (byte) 0xC0, 73,                                       // flute: it sounds until the note ends
+            0, (byte) 0x90, 69, 100,
+            0x60, 69, 0,                                              // running status: velocity 0 ends it
+            (byte) 0x81, 0x40, (byte) 0x99, 42, 100,                  // a beat and a half later, the hi-hat
+            0x30, 42, 0,
+            0, (byte) 0xFF, 0x51, 3, 0x0F, 0x42, 0x40,               // 1000000 us a beat
+            0, (byte) 0xC1, 73,                                       // flute
+            0, (byte) 0x91, 76, 100,
+            0x60, (byte) 0x81, 76, 64,
+            0, (byte) 0xFF, 0x2F, 0,
+        };
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        ascii(out, "MThd");
+        out.write(new byte[] {0, 0, 0, 6, 0, 0, 0, 1, 0, 96}, 0, 10);
+        ascii(out, "MTrk");
+        out.write(0);
+        out.write(0);
+        out.write(0);
+        out.write(track.length);
+        out.write(track, 0, track.length);
+        return out.toByteArray();
+    }
+
+    static void midi() throws Exception {
+        playToEnd(Manager.createPlayer(new ByteArrayInputStream(midiFile()), "audio/midi"), "midi");
+    }
+
+    /** 2 s of 440 Hz, muted from 1 s on: the second half is silence. */
+    static void muted() throws Exception {
+        Player p = Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 8000, new int[] {440}, 2000)), "audio/x-wav");
+        Events e = new Events();
+        p.addPlayerListener(e);
+        p.realize();
+        VolumeControl v = (VolumeControl) p.getControl("VolumeControl");
+        p.start();
+        while (p.getMediaTime() < 1000000) {
+            Thread.sleep(20);
+        }
+        v.setMute(true);
+        e.await("endOfMedia", 60000);
+        p.close();
+        System.out.println("muted half way: mute " + v.isMuted() + " level " + v.getLevel());
+    }
+
+    /** A stream that fails after the header and part of the data. */
+    static void failingStream() throws Exception {
+        final byte[] wav = sineWav(16, 8000, new int[] {440}, 1000);
+        InputStream in = new InputStream() {
+            int pos;
+
+            public int read() throws IOException {
+                if (pos >= 3000) {
+                    throw new IOException("gone");
+                }
+                return wav[pos++] & 0xFF;
+            }
+        };
+        try {
+            Player p = Manager.createPlayer(in, "audio/x-wav");
+            Events e = new Events();
+            p.addPlayerListener(e);
+            p.start();
+            e.await("endOfMedia", 20000);
+            p.close();
+            System.out.println("failing stream: " + e.seen.toString().trim());
+        } catch (MediaException e) {
+            System.out.println("failing stream: MediaException");
+        }
+    }
+
+    /** 0011: 300 ms of 1000 Hz played three times: each pass ends with endOfMedia, the next one starts. */
+    static void loops() throws Exception {
+        Player p = Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 8000, new int[] {1000}, 300)), "audio/x-wav");
+        try {
+            p.setLoopCount(0);
+        } catch (IllegalArgumentException e) {
+            System.out.println("setLoopCount(0): IllegalArgumentException");
+        }
+        p.setLoopCount(3);
+        playToEnd(p, "three loops", 3);
+    }
+
+    /**
+     * 0012 and 0013: two players sounding together, 400 Hz for 1.2 s and 1600 Hz for 0.6 s; the
+     * first one stopped from another thread half way and started again (from where it stopped),
+     * then deallocated and closed twice.
+     */
+    static void twoAtOnce() throws Exception {
+        final Player low = Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 8000, new int[] {400}, 1200)), "audio/x-wav");
+        Player high = Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 8000, new int[] {1600}, 600)), "audio/x-wav");
+        Events e = new Events();
+        low.addPlayerListener(e);
+        low.start();
+        high.start();
+        while (low.getMediaTime() < 600000) {
+            Thread.sleep(20);
+        }
+        Thread stopper = new Thread() {
+            public void run() {
+                try {
+                    low.stop();
+                    low.stop();
+                } catch (MediaException ignored) {
+                    System.out.println("stop: MediaException");
+                }
+            }
+        };
+        stopper.start();
+        stopper.join();
+        long stoppedAt = low.getMediaTime();
+        Thread.sleep(300);
+        System.out.println("stopped from another thread: state " + low.getState() + ", media time still "
+            + (low.getMediaTime() == stoppedAt));
+        try {
+            low.setMediaTime(300000);
+        } catch (MediaException x) {
+            // A WAV player streams: it is not repositioned, and resumes where it stopped.
+            System.out.println("setMediaTime on a WAV: MediaException");
+        }
+        low.start();
+        e.await("endOfMedia", 60000);
+        low.deallocate();
+        System.out.println("deallocated: state " + low.getState());
+        low.close();
+        low.close();
+        e.await("closed", 5000);
+        System.out.println("two at once: " + e.seen.toString().trim());
+        high.close();
+    }
+
+    public static void main(String[] args) throws Exception {
+        wavFormats();
+        trickleAtHalf();
+        toneSequence();
+        midi();
+        muted();
+        failingStream();
+        loops();
+        twoAtOnce();
+        System.out.println("done");
+    }
+}

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Runs the sound-shapes program (shapes/SoundShapes.java) with the WAV-file sink and listens to
+what it played: each file's format, length, pitch (zero crossings, and a small DFT where a
+synthesized instrument's overtones would fool them), loudness and the silences where the API says
+there must be silence.
+
+usage: shapes_check.py --emulator EMU --expected CONSOLE -- VM [ARGS...]
+"""
+import argparse
+import math
+import os
+import struct
+import subprocess
+import sys
+
+from wav_sink import add_vm_arguments, console_lines, expected_lines, read_wav, sink_run, vm_command
+
+# The WAV table of SoundShapes.wavFormats: bits, rate, one frequency a channel; 400 ms each.
+WAV_SHAPES = [(8, 8000, [440]), (8, 11025, [1000, 2000]), (16, 22050, [500]), (16, 44100, [3000, 750]),
+              (16, 8000, [300, 600]), (8, 22050, [1500])]
+
+
+def channels_of(path):
+    """(rate, [samples of each channel] as signed values, bits) of a sink file."""
+    channels, rate, bits, pcm = read_wav(path)
+    if bits == 8:
+        flat = [b - 128 for b in pcm]
+    else:
+        flat = list(struct.unpack("<%dh" % (len(pcm) // 2), pcm[:len(pcm) // 2 * 2]))
+    return rate, [flat[c::channels] for c in range(channels)], bits
+
+
+def crossings_hz(samples, rate):
+    """The frequency of a plain tone from its rising zero crossings."""
+    ups = [i for i in range(1, len(samples)) if samples[i - 1] < 0 <= samples[i]]
+    if len(ups) < 3:
+        return 0.0
+    return (len(ups) - 1) * rate / float(ups[-1] - ups[0])
+
+
+def rms(samples):
+    return math.sqrt(sum(s * s for s in samples) / max(1, len(samples)))
+
+
+def window(samples, rate, start_ms, end_ms):
+    return samples[int(rate * start_ms / 1000):int(rate * end_ms / 1000)]
+
+
+def dft_peak(samples, rate, low, high, step=5):
+    """The frequency between low and high (Hz, in steps) where the spectrum is strongest."""
+    best, best_power = 0, -1.0
+    n = len(samples)
+    for f in range(low, high + 1, step):
+        w = 2 * math.pi * f / rate
+        re = sum(samples[i] * math.cos(w * i) for i in range(0, n, 2))
+        im = sum(samples[i] * math.sin(w * i) for i in range(0, n, 2))
+        if re * re + im * im > best_power:
+            best, best_power = f, re * re + im * im
+    return best
+
+
+def near(got, want, tolerance):
+    return abs(got - want) <= tolerance * want
+
+
+def check_wavs(out, failures):
+    for i, (bits, rate, hz) in enumerate(WAV_SHAPES):
+        name = "%04d.wav" % (i + 1)
+        channels, got_rate, got_bits, pcm = read_wav(os.path.join(out, name))
+        if (channels, got_rate, got_bits) != (len(hz), rate, bits):
+            failures.append("%s: %d channels %d Hz %d bits, played %d, %d, %d" % (
+                name, channels, got_rate, got_bits, len(hz), rate, bits))
+            continue
+        rate, chans, _ = channels_of(os.path.join(out, name))
+        seconds = len(chans[0]) / float(rate)
+        if not near(seconds, 0.4, 0.02):
+            failures.append("%s: %.3f s of 0.4" % (name, seconds))
+        for c, want in enumerate(hz):
+            got = crossings_hz(chans[c], rate)
+            if not near(got, want, 0.01):
+                failures.append("%s channel %d: %.1f Hz of %d" % (name, c, got, want))
+
+
+def check_trickle(out, failures):
+    """0007: 1.5 s of 700 Hz at level 50 through 333-byte reads: the same tone at half its amplitude."""
+    rate, (s,), _ = channels_of(os.path.join(out, "0007.wav"))
+    seconds = len(s) / float(rate)
+    hz = crossings_hz(s, rate)
+    level = rms(s) / (16383 / math.sqrt(2))
+    peak = max(abs(v) for v in s)
+    if not near(seconds, 1.5, 0.01) or not near(hz, 700, 0.01) or not (0.45 <= level <= 0.55) or peak > 8300:
+        failures.append("0007.wav (trickled, level 50): %.3f s, %.1f Hz, RMS %.2f of full, peak %d"
+                        % (seconds, hz, level, peak))
+
+
+def check_tone_sequence(out, failures):
+    """0008: A4 250 ms, silence 250 ms, A5 three times 250 ms, A4 500 ms at volume 25."""
+    rate, (s,), _ = channels_of(os.path.join(out, "0008.wav"))
+    seconds = len(s) / float(rate)
+    if not near(seconds, 1.75, 0.02):
+        failures.append("0008.wav: %.3f s of 1.75" % seconds)
+    parts = [("A4", 20, 230, 440), ("A5 first", 520, 730, 880), ("A5 third", 1020, 1230, 880), ("A4 soft", 1300, 1700, 440)]
+    levels = {}
+    for what, a, b, hz in parts:
+        w = window(s, rate, a, b)
+        got = crossings_hz(w, rate)
+        levels[what] = rms(w)
+        if not near(got, hz, 0.02):
+            failures.append("0008.wav %s: %.1f Hz of %d" % (what, got, hz))
+    quiet = rms(window(s, rate, 260, 490))
+    if quiet > 50:
+        failures.append("0008.wav: the silence between 250 and 500 ms has RMS %.0f" % quiet)
+    ratio = levels["A4 soft"] / max(1.0, levels["A4"])
+    if not (0.18 <= ratio <= 0.32):
+        failures.append("0008.wav: volume 25 plays at %.2f of volume 100" % ratio)
+
+
+def check_midi(out, failures):
+    """0009: A4 0-500 ms, silence 650-1450 ms, a hi-hat at 1500 ms, E5 1750-2750 ms at the halved tempo."""
+    rate, chans, _ = channels_of(os.path.join(out, "0009.wav"))
+    s = [sum(c[i] for c in chans) // len(chans) for i in range(len(chans[0]))]
+    seconds = len(s) / float(rate)
+    if not (2.7 <= seconds <= 3.6):
+        failures.append("0009.wav: %.3f s, the last note ends at 2.75 s" % seconds)
+    first = window(s, rate, 100, 450)
+    second = window(s, rate, 1900, 2650)
+    loud = rms(first)
+    checks = [("A4", dft_peak(first, rate, 300, 1000), 440), ("E5", dft_peak(second, rate, 300, 1000), 659)]
+    for what, got, want in checks:
+        if not near(got, want, 0.03):
+            failures.append("0009.wav %s: strongest at %d Hz of %d" % (what, got, want))
+    rest = rms(window(s, rate, 800, 1450))
+    hat = rms(window(s, rate, 1500, 1600))
+    if loud < 300 or rest > loud / 20 or hat < rest * 4 or rms(second) < 300:
+        failures.append("0009.wav: RMS %.0f while A4 sounds, %.0f in the rest after its velocity-0 end, "
+                        "%.0f at the hi-hat, %.0f while E5 sounds" % (loud, rest, hat, rms(second)))
+
+
+def check_muted(out, failures):
+    """0010: 440 Hz for about a second, then silence to the end at 2 s."""
+    rate, (s,), _ = channels_of(os.path.join(out, "0010.wav"))
+    seconds = len(s) / float(rate)
+    head = rms(window(s, rate, 100, 900))
+    tail = rms(window(s, rate, 1400, 2000))
+    if not near(seconds, 2.0, 0.02) or head < 5000 or tail > 10:
+        failures.append("0010.wav (muted at 1 s): %.3f s, RMS %.0f before, %.0f after" % (seconds, head, tail))
+
+
+def check_loops_and_pairs(out, failures):
+    """0011: three passes of 300 ms at 1000 Hz; 0012: 1.2 s of 400 Hz, stopped and started half
+    way (nothing lost or played twice); 0013: 1600 Hz for 0.6 s beside it."""
+    for name, hz, low, high in (("0011.wav", 1000, 0.89, 0.91), ("0012.wav", 400, 1.19, 1.21), ("0013.wav", 1600, 0.59, 0.61)):
+        rate, (s,), _ = channels_of(os.path.join(out, name))
+        seconds = len(s) / float(rate)
+        got = crossings_hz(s, rate)
+        if not (low <= seconds <= high) or not near(got, hz, 0.01):
+            failures.append("%s: %.3f s at %.1f Hz, played %.2f to %.2f s at %d Hz" % (name, seconds, got, low, high, hz))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    add_vm_arguments(ap, timeout=300)
+    a = ap.parse_args()
+    failures = []
+    with sink_run("mivo-shapes-") as (work, device, out, env):
+        proc = subprocess.run(vm_command(a), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=a.timeout)
+        log = proc.stdout.decode("utf-8", "replace").splitlines()
+        console = console_lines(log)
+        expected = expected_lines(a.expected)
+        if console != expected or proc.returncode != 0:
+            failures.append("console (status %d):\n  got: %s\n  expected: %s\n  log:\n%s" % (
+                proc.returncode, "\n       ".join(console), "\n       ".join(expected), "\n".join(log[-40:])))
+        files = sorted(os.listdir(out))
+        print("sink files: %s" % " ".join(files))
+        for check in (check_wavs, check_trickle, check_tone_sequence, check_midi, check_muted, check_loops_and_pairs):
+            try:
+                check(out, failures)
+            except (OSError, ValueError) as e:
+                failures.append("%s: %s" % (check.__name__, e))
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print("sound shapes heard as played")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
