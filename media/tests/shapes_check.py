@@ -157,6 +157,17 @@ def check_loops_and_pairs(out, failures):
             failures.append("%s: %.3f s at %.1f Hz, played %.2f to %.2f s at %d Hz" % (name, seconds, got, low, high, hz))
 
 
+def check_nokia(out, failures):
+    """0014: a Nokia tone of 880 Hz for 500 ms; 0015: a ringing tone's quarter A5, about 950 ms."""
+    for name, low, high in (("0014.wav", 0.5, 1.2), ("0015.wav", 0.9, 1.6)):
+        rate, chans, _ = channels_of(os.path.join(out, name))
+        s = [sum(c[i] for c in chans) // len(chans) for i in range(len(chans[0]))]
+        seconds = len(s) / float(rate)
+        got = dft_peak(window(s, rate, 50, 450), rate, 600, 1200)
+        if not (low <= seconds <= high) or not near(got, 880, 0.02):
+            failures.append("%s: %.3f s strongest at %d Hz, played as 880 Hz" % (name, seconds, got))
+
+
 def main():
     ap = argparse.ArgumentParser()
     add_vm_arguments(ap, timeout=300)
@@ -172,7 +183,8 @@ def main():
                 proc.returncode, "\n       ".join(console), "\n       ".join(expected), "\n".join(log[-40:])))
         files = sorted(os.listdir(out))
         print("sink files: %s" % " ".join(files))
-        for check in (check_wavs, check_trickle, check_tone_sequence, check_midi, check_muted, check_loops_and_pairs):
+        for check in (check_wavs, check_trickle, check_tone_sequence, check_midi, check_muted, check_loops_and_pairs,
+                      check_nokia):
             try:
                 check(out, failures)
             except (OSError, ValueError) as e:

@@ -10,6 +10,9 @@ import javax.microedition.media.PlayerListener;
 import javax.microedition.media.control.ToneControl;
 import javax.microedition.media.control.VolumeControl;
 
+import com.nokia.mid.sound.Sound;
+import com.nokia.mid.sound.SoundListener;
+
 /**
  * Sound in the shapes games hand the API, each player writing its own sink file (shapes_check.py
  * analyses them): 0001-0006 WAV files of 8 and 16 bits, mono and stereo, at 8, 11, 22 and 44 kHz;
@@ -295,6 +298,56 @@ public class SoundShapes {
         high.close();
     }
 
+    static class Heard implements SoundListener {
+        final StringBuffer states = new StringBuffer();
+
+        public synchronized void soundStateChanged(Sound sound, int event) {
+            states.append(event).append(' ');
+            notifyAll();
+        }
+
+        synchronized void awaitStopped(long ms) throws InterruptedException {
+            long end = System.currentTimeMillis() + ms;
+            while (states.toString().indexOf(String.valueOf(Sound.SOUND_STOPPED)) < 0 && System.currentTimeMillis() < end) {
+                wait(50);
+            }
+        }
+    }
+
+    /** Bits, most significant first, packed into bytes (zero padded). */
+    static byte[] bits(String s) {
+        byte[] r = new byte[(s.length() + 7) / 8];
+        int n = 0;
+        for (int i = 0; i < s.length(); i++) {
+            char c = s.charAt(i);
+            if (c == '1') {
+                r[n / 8] |= (byte) (0x80 >> (n % 8));
+            }
+            if (c == '0' || c == '1') {
+                n++;
+            }
+        }
+        return r;
+    }
+
+    /**
+     * 0014: a Nokia Sound of 880 Hz for 500 ms; 0015: a Smart Messaging ringing tone of one
+     * quarter A of scale 2 (880 Hz) at its default tempo of 63 beats a minute, about 950 ms.
+     */
+    static void nokia() throws Exception {
+        Sound[] sounds = {new Sound(880, 500), new Sound(bits("00000010 0100101 0 0011101 001 0001 01000001 00000001"
+            + " 000 00 0011 00000001 001 1010 010 00 000"), Sound.FORMAT_TONE)};
+        String[] names = {"nokia tone", "nokia ringing tone"};
+        for (int i = 0; i < sounds.length; i++) {
+            Heard h = new Heard();
+            sounds[i].setSoundListener(h);
+            sounds[i].play(1);
+            h.awaitStopped(30000);
+            System.out.println(names[i] + ": states " + h.states.toString().trim());
+            sounds[i].release();
+        }
+    }
+
     public static void main(String[] args) throws Exception {
         wavFormats();
         trickleAtHalf();
@@ -304,6 +357,7 @@ public class SoundShapes {
         failingStream();
         loops();
         twoAtOnce();
+        nokia();
         System.out.println("done");
     }
 }
