@@ -10,10 +10,9 @@ import argparse
 import math
 import os
 import struct
-import subprocess
 import sys
 
-from wav_sink import add_vm_arguments, console_lines, expected_lines, read_wav, sink_run, vm_command
+from wav_sink import add_vm_arguments, read_wav, run_console, sink_run
 
 # The WAV table of SoundShapes.wavFormats: bits, rate, one frequency a channel; 400 ms each.
 WAV_SHAPES = [(8, 8000, [440]), (8, 11025, [1000, 2000]), (16, 22050, [500]), (16, 44100, [3000, 750]),
@@ -174,13 +173,9 @@ def main():
     a = ap.parse_args()
     failures = []
     with sink_run("mivo-shapes-") as (work, device, out, env):
-        proc = subprocess.run(vm_command(a), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=a.timeout)
-        log = proc.stdout.decode("utf-8", "replace").splitlines()
-        console = console_lines(log)
-        expected = expected_lines(a.expected)
-        if console != expected or proc.returncode != 0:
-            failures.append("console (status %d):\n  got: %s\n  expected: %s\n  log:\n%s" % (
-                proc.returncode, "\n       ".join(console), "\n       ".join(expected), "\n".join(log[-40:])))
+        console = run_console(a, env)
+        if console:
+            failures.append(console)
         files = sorted(os.listdir(out))
         print("sink files: %s" % " ".join(files))
         for check in (check_wavs, check_trickle, check_tone_sequence, check_midi, check_muted, check_loops_and_pairs,

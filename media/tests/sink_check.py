@@ -20,10 +20,9 @@ import hashlib
 import math
 import os
 import struct
-import subprocess
 import sys
 
-from wav_sink import add_vm_arguments, console_lines, expected_lines, read_wav, sink_run, vm_command
+from wav_sink import add_vm_arguments, read_wav, run_console, sink_run
 
 
 def loudness(path):
@@ -61,13 +60,9 @@ def main():
     a = ap.parse_args()
     failures = []
     with sink_run("mivo-sound-") as (work, device, out, env):
-        proc = subprocess.run(vm_command(a), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=a.timeout)
-        log = proc.stdout.decode("utf-8", "replace").splitlines()
-        console = console_lines(log)
-        expected = expected_lines(a.expected)
-        if console != expected or proc.returncode != 0:
-            failures.append("console (status %d):\n  got: %s\n  expected: %s\n  log:\n%s" % (
-                proc.returncode, console, expected, "\n".join(log[-40:])))
+        console = run_console(a, env)
+        if console:
+            failures.append(console)
         files = sorted(os.listdir(out))
         if files != ["%04d.wav" % i for i in range(1, 17)]:
             failures.append("sink files: %s" % files)

@@ -1,11 +1,12 @@
 """What the checks of sound through the WAV-file sink share: the VM's command line from the
 check's arguments, a run over a fresh device root whose sound lands in a fresh folder
-(MIVO_AUDIO_OUT: one NNNN.wav a stream), the console lines of its log and the sink's WAV files
-read back. Used by media/tests and lcdui/tests/alertsound."""
+(MIVO_AUDIO_OUT: one NNNN.wav a stream), the run with its console compared, the console lines of
+a log and the sink's WAV files read back. Used by media/tests and lcdui/tests/alertsound."""
 import argparse
 import contextlib
 import os
 import struct
+import subprocess
 import tempfile
 
 
@@ -32,6 +33,19 @@ def sink_run(prefix):
         os.makedirs(device)
         os.makedirs(out)
         yield work, device, out, dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_AUDIO_OUT=out)
+
+
+def run_console(a, env):
+    """Runs the VM of the check's arguments; a failure line when its console differs from the
+    expected one or it ended with a status other than 0, else None."""
+    proc = subprocess.run(vm_command(a), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=a.timeout)
+    log = proc.stdout.decode("utf-8", "replace").splitlines()
+    console = console_lines(log)
+    expected = expected_lines(a.expected)
+    if console == expected and proc.returncode == 0:
+        return None
+    return "console (status %d):\n  got: %s\n  expected: %s\n  log:\n%s" % (
+        proc.returncode, "\n       ".join(console), "\n       ".join(expected), "\n".join(log[-40:]))
 
 
 def console_lines(log_lines):

@@ -6,7 +6,6 @@ import java.io.InputStream;
 import javax.microedition.media.Manager;
 import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
-import javax.microedition.media.PlayerListener;
 import javax.microedition.media.control.ToneControl;
 import javax.microedition.media.control.VolumeControl;
 
@@ -24,35 +23,6 @@ import com.nokia.mid.sound.SoundListener;
  * listeners' events.
  */
 public class SoundShapes {
-    static class Events implements PlayerListener {
-        final StringBuffer seen = new StringBuffer();
-
-        public synchronized void playerUpdate(Player p, String event, Object data) {
-            seen.append(event).append(' ');
-            notifyAll();
-        }
-
-        synchronized void await(String event, long ms) throws InterruptedException {
-            await(event, 1, ms);
-        }
-
-        synchronized void await(String event, int n, long ms) throws InterruptedException {
-            long end = System.currentTimeMillis() + ms;
-            while (count(event) < n && System.currentTimeMillis() < end) {
-                wait(50);
-            }
-        }
-
-        private int count(String event) {
-            int n = 0;
-            String s = seen.toString();
-            for (int i = s.indexOf(event); i >= 0; i = s.indexOf(event, i + 1)) {
-                n++;
-            }
-            return n;
-        }
-    }
-
     /** A sine wave of the given frequencies (one a channel) as a WAV file. */
     static byte[] sineWav(int bits, int rate, int[] hz, int ms) {
         int channels = hz.length;
@@ -107,19 +77,19 @@ public class SoundShapes {
         }
     }
 
-    static Events playToEnd(Player p, String what) throws Exception {
+    static PlayerEvents playToEnd(Player p, String what) throws Exception {
         return playToEnd(p, what, 1);
     }
 
-    static Events playToEnd(Player p, String what, int passes) throws Exception {
-        Events e = new Events();
+    static PlayerEvents playToEnd(Player p, String what, int passes) throws Exception {
+        PlayerEvents e = new PlayerEvents();
         p.addPlayerListener(e);
         p.prefetch();
         System.out.println(what + ": duration " + (p.getDuration() + 500) / 1000 + " ms");
         p.start();
         e.await("endOfMedia", passes, 60000);
         p.close();
-        e.await("closed", 5000);
+        e.await("closed", 1, 5000);
         System.out.println(what + ": " + e.seen.toString().trim());
         return e;
     }
@@ -198,7 +168,7 @@ public class SoundShapes {
     /** 2 s of 440 Hz, muted from 1 s on: the second half is silence. */
     static void muted() throws Exception {
         Player p = Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 8000, new int[] {440}, 2000)), "audio/x-wav");
-        Events e = new Events();
+        PlayerEvents e = new PlayerEvents();
         p.addPlayerListener(e);
         p.realize();
         VolumeControl v = (VolumeControl) p.getControl("VolumeControl");
@@ -207,7 +177,7 @@ public class SoundShapes {
             Thread.sleep(20);
         }
         v.setMute(true);
-        e.await("endOfMedia", 60000);
+        e.await("endOfMedia", 1, 60000);
         p.close();
         System.out.println("muted half way: mute " + v.isMuted() + " level " + v.getLevel());
     }
@@ -227,10 +197,10 @@ public class SoundShapes {
         };
         try {
             Player p = Manager.createPlayer(in, "audio/x-wav");
-            Events e = new Events();
+            PlayerEvents e = new PlayerEvents();
             p.addPlayerListener(e);
             p.start();
-            e.await("endOfMedia", 20000);
+            e.await("endOfMedia", 1, 20000);
             p.close();
             System.out.println("failing stream: " + e.seen.toString().trim());
         } catch (MediaException e) {
@@ -258,7 +228,7 @@ public class SoundShapes {
     static void twoAtOnce() throws Exception {
         final Player low = Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 8000, new int[] {400}, 1200)), "audio/x-wav");
         Player high = Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 8000, new int[] {1600}, 600)), "audio/x-wav");
-        Events e = new Events();
+        PlayerEvents e = new PlayerEvents();
         low.addPlayerListener(e);
         low.start();
         high.start();
@@ -288,12 +258,12 @@ public class SoundShapes {
             System.out.println("setMediaTime on a WAV: MediaException");
         }
         low.start();
-        e.await("endOfMedia", 60000);
+        e.await("endOfMedia", 1, 60000);
         low.deallocate();
         System.out.println("deallocated: state " + low.getState());
         low.close();
         low.close();
-        e.await("closed", 5000);
+        e.await("closed", 1, 5000);
         System.out.println("two at once: " + e.seen.toString().trim());
         high.close();
     }

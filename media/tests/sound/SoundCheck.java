@@ -3,7 +3,6 @@ import java.io.ByteArrayOutputStream;
 
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
-import javax.microedition.media.PlayerListener;
 import javax.microedition.media.control.MIDIControl;
 import javax.microedition.media.control.ToneControl;
 import javax.microedition.media.control.VolumeControl;
@@ -19,31 +18,6 @@ import com.mivo.media.CoreBasicPlayer;
  * the WAV file and 0016 the MIDI file read from a live DataSource (a stream that cannot seek).
  */
 public class SoundCheck {
-    static class Events implements PlayerListener {
-        final StringBuffer seen = new StringBuffer();
-
-        public synchronized void playerUpdate(Player p, String event, Object data) {
-            seen.append(event).append(' ');
-            notifyAll();
-        }
-
-        synchronized int count(String event) {
-            int n = 0;
-            String s = seen.toString();
-            for (int i = s.indexOf(event); i >= 0; i = s.indexOf(event, i + 1)) {
-                n++;
-            }
-            return n;
-        }
-
-        synchronized void await(String event, int n, long ms) throws InterruptedException {
-            long end = System.currentTimeMillis() + ms;
-            while (count(event) < n && System.currentTimeMillis() < end) {
-                wait(50);
-            }
-        }
-    }
-
     /** 1.5 s of 16-bit mono 8000 Hz (several chunks): sample i is (i * 37) & 0x7FFF, as sink_check.py expects. */
     static byte[] wavFile() {
         int samples = 12000;
@@ -93,7 +67,7 @@ public class SoundCheck {
     }
 
     static void play(Player p, String what, int loops) throws Exception {
-        Events e = new Events();
+        PlayerEvents e = new PlayerEvents();
         p.addPlayerListener(e);
         p.realize();
         System.out.println(what + ": duration " + p.getDuration() / 1000 + " ms");
