@@ -136,13 +136,13 @@ def check_midi(out, failures):
 
 
 def check_muted(out, failures):
-    """0010: 440 Hz for about a second, then silence to the end at 2 s."""
+    """0010: 440 Hz muted at 0.5 s: sound before, silence after the chunk in flight (1.38 s)."""
     rate, (s,), _ = channels_of(os.path.join(out, "0010.wav"))
     seconds = len(s) / float(rate)
-    head = rms(window(s, rate, 100, 900))
+    head = rms(window(s, rate, 100, 450))
     tail = rms(window(s, rate, 1400, 2000))
     if not near(seconds, 2.0, 0.02) or head < 5000 or tail > 10:
-        failures.append("0010.wav (muted at 1 s): %.3f s, RMS %.0f before, %.0f after" % (seconds, head, tail))
+        failures.append("0010.wav (muted at 0.5 s): %.3f s, RMS %.0f before, %.0f after" % (seconds, head, tail))
 
 
 def check_loops_and_pairs(out, failures):

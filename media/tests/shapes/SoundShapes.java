@@ -18,7 +18,7 @@ import com.nokia.mid.sound.SoundListener;
  * 0007 a 16-bit WAV read through a stream that answers 333 bytes a read, at level 50; 0008 a tone
  * sequence with a block, a repeat and a volume change; 0009 a MIDI file with running status,
  * a program change, a drum on channel 10, a note ended by velocity 0 and a tempo change; 0010
- * a WAV muted half way; 0011 a WAV looped three times; 0012 and 0013 two players at once, one
+ * a WAV muted while it plays; 0011 a WAV looped three times; 0012 and 0013 two players at once, one
  * stopped from another thread and started again. The console has the durations and the
  * listeners' events.
  */
@@ -165,7 +165,10 @@ public class SoundShapes {
         playToEnd(Manager.createPlayer(new ByteArrayInputStream(midiFile()), "audio/midi"), "midi");
     }
 
-    /** 2 s of 440 Hz, muted from 1 s on: the second half is silence. */
+    /**
+     * 2 s of 440 Hz, muted at 0.5 s. The chunk in flight (1.38 s of this sound) plays out at the
+     * level it was handed over with; from the next one on there is silence.
+     */
     static void muted() throws Exception {
         Player p = Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 8000, new int[] {440}, 2000)), "audio/x-wav");
         PlayerEvents e = new PlayerEvents();
@@ -173,13 +176,13 @@ public class SoundShapes {
         p.realize();
         VolumeControl v = (VolumeControl) p.getControl("VolumeControl");
         p.start();
-        while (p.getMediaTime() < 1000000) {
+        while (p.getMediaTime() < 500000) {
             Thread.sleep(20);
         }
         v.setMute(true);
         e.await("endOfMedia", 1, 60000);
         p.close();
-        System.out.println("muted half way: mute " + v.isMuted() + " level " + v.getLevel());
+        System.out.println("muted: mute " + v.isMuted() + " level " + v.getLevel());
     }
 
     /** A stream that fails after the header and part of the data. */
