@@ -9,6 +9,8 @@ package com.mivo.util;
  */
 public final class Log {
     private static final boolean ON = switchedOn();
+    /** Threads' escaping exceptions go to the log (a MIDlet suite runs), not to System.err. */
+    private static boolean threadsLogged;
 
     private Log() {
     }
@@ -30,6 +32,26 @@ public final class Log {
         if (ON) {
             t.printStackTrace();
         }
+    }
+
+    /**
+     * An exception application code let escape where the system called it (a MIDlet's callback,
+     * a timer task): the code goes on, so its failure is told here alone, alike for every kind.
+     */
+    public static void uncaught(String where, Throwable t) {
+        if (ON) {
+            System.out.println("Uncaught exception in " + where + ":");
+            t.printStackTrace();
+        }
+    }
+
+    /** While on, an exception that escapes a thread's run is told through uncaught. */
+    public static void setThreadsLogged(boolean on) {
+        threadsLogged = on;
+    }
+
+    public static boolean threadsLogged() {
+        return threadsLogged;
     }
 
     private static native boolean switchedOn();
