@@ -95,7 +95,7 @@ def pause_cases():
 
 THROWER_KEYS = START + "".join("key %d\nwait 300\nuntil idle\n" % k for k in range(1, 7)) + \
     "char 7\nuntil idle\nkey F1\nuntil idle\nkey F2\nuntil idle\n"
-THROWER = [("paint 1", "RuntimeException: paint"), ("keyPressed 1", None), ("paint 2", "NullPointerException"),
+THROWER = [("paint", "RuntimeException: paint"), ("keyPressed 1", None), ("paint after 1", "NullPointerException"),
            ("keyPressed 2", "ArrayIndexOutOfBoundsException: keyPressed"), ("keyPressed 3", None),
            ("TimerTask", "RuntimeException: TimerTask"), ("keyPressed 4", None),
            ("Thread.run", "RuntimeException: Thread.run"), ("keyPressed 5", None),
@@ -127,7 +127,13 @@ CASES = pause_cases() + [
     # each leaves one report, without it the console is the MIDlet's alone.
     Case("exceptions of every callback, logged", "lives.Thrower", THROWER_KEYS, thrower(True), log=True),
     Case("exceptions of every callback, not logged", "lives.Thrower", THROWER_KEYS, thrower(False)),
+    Case("notifyDestroyed in the constructor", "lives.EndsInConstructor", START, ["constructor"]),
     Case("notifyDestroyed in startApp", "lives.EndsInStart", START, ["startApp", "after notifyDestroyed"]),
+    Case("setCurrent while paused, then picked in the task list", "lives.PausedSetCurrent",
+         START + "wait 500\nuntil idle\ndump screen\nuntil idle\nkey RETURN\nwait 500\nuntil idle\ndump screen\n"
+         "until idle\n" + END,
+         ["startApp 1", "set while paused", "javax.microedition.lcdui.List", "  title = Running applications",
+          "startApp 2", "current: Set while paused"] + form("Set while paused") + ["destroyApp true"]),
     Case("notifyPaused and resumeRequest from a thread", "lives.PauseResume", START + "wait 1000\nuntil idle\n",
          ["startApp 1", "notifyPaused", "resumeRequest", "startApp 2", "shown: Paused once"]),
     Case("destroyApp(true) throws MIDletStateChangeException", "lives.DestroyThrows", START + END,

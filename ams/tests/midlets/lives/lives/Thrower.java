@@ -26,7 +26,8 @@ public class Thrower extends MIDlet implements CommandListener, ItemStateListene
     private final Command go = new Command("Go", Command.OK, 1);
     private final Command done = new Command("Done", Command.BACK, 1);
     private Display display;
-    private int paints;
+    /** The next paint throws: 1 a RuntimeException (the first paint), 2 a NullPointerException. */
+    private int failNext = 1;
 
     protected void startApp() {
         display = Display.getDisplay(this);
@@ -55,12 +56,15 @@ public class Thrower extends MIDlet implements CommandListener, ItemStateListene
 
     final class Board extends Canvas {
         protected void paint(Graphics g) {
-            paints++;
-            System.out.println("paint " + paints);
-            if (paints == 1) {
+            // How often the screen is painted is the system's: only the paints that throw say so.
+            int failure = failNext;
+            failNext = 0;
+            if (failure == 1) {
+                System.out.println("paint");
                 throw new RuntimeException("paint");
             }
-            if (paints == 2) {
+            if (failure == 2) {
+                System.out.println("paint after 1");
                 String none = null;
                 none.length();
             }
@@ -71,6 +75,7 @@ public class Thrower extends MIDlet implements CommandListener, ItemStateListene
         protected void keyPressed(int key) {
             System.out.println("keyPressed " + (char) key);
             if (key == KEY_NUM1) {
+                failNext = 2;
                 repaint();
             } else if (key == KEY_NUM2) {
                 throw new ArrayIndexOutOfBoundsException("keyPressed");

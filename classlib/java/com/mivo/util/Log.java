@@ -36,11 +36,14 @@ public final class Log {
 
     /**
      * An exception application code let escape where the system called it (a MIDlet's callback,
-     * a timer task): the code goes on, so its failure is told here alone, alike for every kind.
+     * a thread's run): the code goes on, so its failure is told here alone, alike for every kind.
+     * In pieces, not concatenated: the exception may be an OutOfMemoryError of a full heap.
      */
     public static void uncaught(String where, Throwable t) {
         if (ON) {
-            System.out.println("Uncaught exception in " + where + ":");
+            System.out.print("Uncaught exception in ");
+            System.out.print(where);
+            System.out.println(":");
             t.printStackTrace();
         }
     }
