@@ -3,20 +3,22 @@
 `mivo`, each case on two roads: the JAR run as it is (`-midlet`, untrusted through
 com.mivo.ams.midletDomain) and the suite installed, untrusted (`-run 1` over a placed suite
 database). A case is a MIDlet class, an input script and what must come of it: the console lines
-(the MIDlet's own, and with MIVO_LOG=1 the "Uncaught exception" traces reduced to their first
-two lines), the exit status, the files the MIDlet's permission questions let it write, and no
-forced stop by the host.
+(the MIDlet's own, the screens dumped, and with MIVO_LOG=1 the "Uncaught exception" reports
+reduced to their first two lines), the exit status (0 for -midlet, 3 for -run), the files the
+MIDlet's permission questions let it write, and no forced stop by the host.
 
 - Permission questions from pauseApp while its Display is behind the screen (the VM sent to the
   background as by a call, the manager's switch screen, the main window deactivated): the task
-  manager shows the question once the VM is in front again, answered yes and no; from
-  destroyApp during the user's end: refused unasked, and the MIDlet ends at once.
+  manager shows the question once the VM is in front again, answered yes and no, and the
+  MIDlet's screen comes back; from a thread of a paused MIDlet: shown in front at once; from
+  destroyApp during the user's end and the host's exit: refused unasked, the MIDlet ends at once.
+  The questions name the suite (MIDlet-Name) on both roads.
 - setCurrentItem while a question is held in front: after the answer the item's Form comes with
-  the item focused.
-- An exception escaping each kind of callback leaves one trace in the log and the MIDlet goes
+  that item focused, not its first.
+- An exception escaping each kind of callback leaves one report in the log and the MIDlet goes
   on; without the log switch, none reaches the console.
-- The MIDlet ending itself in startApp, pausing itself and asking to be started again,
-  destroyApp throwing, alert chains.
+- The MIDlet ending itself in its constructor and in startApp, pausing itself and asking to be
+  started again, setting a screen while paused, destroyApp(true) throwing, alert chains.
 
 usage: midlet_lives_test.py --mivo MIVO [--emulator QEMU] --lives JAR [--only TEXT]"""
 import argparse
@@ -115,6 +117,11 @@ def thrower(logged):
 
 
 CASES = pause_cases() + [
+    Case("a thread of a paused MIDlet asks", "lives.PausedAsk",
+         START + "wait 500\nuntil idle\ndump screen\n" + YES + SHOWN + "key RETURN\nwait 500\nuntil idle\n" + END,
+         ["startApp 1"] + QUESTION + ["pausedThread: written", "javax.microedition.lcdui.List",
+                                      "  title = Running applications", "startApp 2", "destroyApp true"],
+         files=["pausedThread"]),
     Case("destroyApp asks during the user's end", "lives.DestroyAsk", START + END,
          ["startApp", "destroyApp true", "destroyApp: SecurityException"]),
     Case("destroyApp asks during the host's exit", "lives.DestroyAsk", START + "host-exit\n",
