@@ -325,8 +325,8 @@ ThreadScheduler_threadEntry:
         b       .Lentry_exit
 .Lentry_handler:
         add     sp, r11, #-16
-        @ The VM prints an escaping throwable through its printStackTrace (the type-record offset
-        @ of that slot is in mivo_uncaught_print_slot); a throwable of the printing is dropped.
+        @ The VM reports an escaping throwable through its uncaught method (the type-record offset
+        @ of that slot is in mivo_uncaught_print_slot); a throwable of the report is dropped.
         ldr     r12, =mivo_uncaught_print_slot
         ldr     r12, [r12]
         cmp     r12, #0

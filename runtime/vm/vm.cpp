@@ -51,8 +51,9 @@ VmStatics g_vm;
 namespace {
 
 constexpr uint32_t kGlueCodeMapWords = 6;
-// Throwable's virtual slots: 3 getMessage, 4 printStackTrace.
-constexpr uint32_t kPrintStackTraceSlot = 4;
+// Throwable's virtual slots: 3 getMessage, 4 printStackTrace, 5 uncaught (what the thread entry
+// calls for a throwable that escapes a thread's run).
+constexpr uint32_t kUncaughtSlot = 5;
 constexpr int kFatalExitStatus = 70;
 constexpr int32_t kStartFailedStatus = -1;  // as a failed static initialiser: no restart
 // Allocation between collections while the live set is small (HeapConfig::young_bytes): a
@@ -449,7 +450,7 @@ void SetUpCore(const ImageView& image) {
   mivo_runnable_class = image.FindClass(well_known::kRunnable);
   mivo_string_types[0] = threads::g_types.string;
   mivo_string_types[1] = threads::g_types.char_array;
-  mivo_uncaught_print_slot = static_cast<uint32_t>(TypeRecordSlotOffset(kPrintStackTraceSlot));
+  mivo_uncaught_print_slot = static_cast<uint32_t>(TypeRecordSlotOffset(kUncaughtSlot));
   threads::InitTransitionFrames();
   threads::SetUp();
   threads::Initialize();

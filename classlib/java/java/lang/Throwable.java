@@ -1,5 +1,6 @@
 package java.lang;
 
+import com.mivo.util.Log;
 import com.mivo.vm.MethodTable;
 import com.mivo.vm.VmRuntime;
 import java.io.PrintStream;
@@ -7,7 +8,7 @@ import java.io.PrintStream;
 /**
  * The root of exceptions and errors. Layout: the stack-trace record chain at 12 (filled by the
  * run-time core when the object is thrown; no constructor records anything), the message at 16.
- * Virtual slots: 3 getMessage and 4 printStackTrace, in declaration order.
+ * Virtual slots: 3 getMessage, 4 printStackTrace and 5 uncaught, in declaration order.
  */
 public class Throwable {
     /** The bytes kept back for printing an OutOfMemoryError (see printStackTrace). */
@@ -56,6 +57,19 @@ public class Throwable {
             } catch (OutOfMemoryError stillFull) {
                 // taken again by the next print
             }
+        }
+    }
+
+    /**
+     * The run-time's call when this escapes a thread's run (virtual slot 5): its trace on
+     * System.err, as for any program; while a MIDlet suite runs, in the library's log with the
+     * failures of the MIDlet's other callbacks (com.mivo.util.Log.uncaught).
+     */
+    void uncaught() {
+        if (Log.threadsLogged()) {
+            Log.uncaught("a thread's run", this);
+        } else {
+            printStackTrace();
         }
     }
 

@@ -81,6 +81,9 @@ public final class Scheduler {
             AmsEventHandle.startMedia();
             PermissionCheck.setSuite(new SuiteSecurity(suite));
         }
+        // A MIDlet's thread that dies of an exception leaves its trace where its other callbacks'
+        // failures go: the MIDlet goes on, and the console stays the MIDlet's own.
+        com.mivo.util.Log.setThreadsLogged(true);
         bindRecordStores(suite);
         reportRunningSuite(isManagerStorageName(suite.storageName) ? null : suite.getProperty("MIDlet-Name"));
         CommandState command = Main.getCommandState();
@@ -842,20 +845,55 @@ public final class Scheduler {
         return platformRequestResult;
     }
 
+    /** Where a permission question goes (beginPermissionPrompt). */
+    static final int PROMPT_DENIED = 0;
+    static final int PROMPT_ON_ASKER = 1;
+    static final int PROMPT_ON_MANAGER = 2;
+
     /**
-     * A suite's thread asks a permission question: it is the one a destroy of every task
-     * dismisses. False while the schedule ends: the question is then not asked. Otherwise
-     * manager[0] is the schedule's task manager (null: none), read under the same lock.
+     * A suite's thread asks a permission question whose asker's Display is display: it is the
+     * one a destroy of every task dismisses. Answers where it goes: PROMPT_DENIED while the
+     * schedule or the asking MIDlet ends (destroyApp, or a thread of a MIDlet being destroyed:
+     * the end must not wait for a question, so it is refused unasked); PROMPT_ON_MANAGER on the
+     * task manager's own Display, and for a MIDlet behind the screen (pausing or paused, or
+     * active behind another MIDlet of the suite), whose own Display would hide it: the task
+     * manager brings it to the front, or shows it once the VM is back from the background;
+     * else PROMPT_ON_ASKER, held in front on the asker's Display. manager[0] is the schedule's
+     * task manager (null: none), read under the same lock.
      */
-    static boolean beginPermissionPrompt(PermissionPrompt prompt, TaskManager[] manager) {
+    static int beginPermissionPrompt(PermissionPrompt prompt, Object display, TaskManager[] manager) {
         synchronized (tasks) {
-            if (isVmStopping()) {
-                return false;
+            MIDletProxy asker = tasks.findByDisplay(display);
+            if (isVmStopping() || asker != null && asker != tasks.manager()
+                    && (asker.state == MIDletProxy.DESTROY_REQUESTED || asker.state == MIDletProxy.DESTROYED)) {
+                return PROMPT_DENIED;
             }
             pendingPermissionPrompt = prompt;
             tasks.notifyAll();
             manager[0] = taskManager;
+            if (taskManager != null
+                    && (display == taskManager.getManagerDisplay() || asker != null && isBehind(asker))) {
+                return PROMPT_ON_MANAGER;
+            }
+            return PROMPT_ON_ASKER;
+        }
+    }
+
+    /** A suite task whose Display is not on screen and is not coming to it. Under the lock. */
+    private static boolean isBehind(MIDletProxy task) {
+        if (task == tasks.manager()) {
+            return false;
+        }
+        switch (task.state) {
+        case MIDletProxy.PAUSE_REQUESTED:
+        case MIDletProxy.PAUSING:
+        case MIDletProxy.PAUSED:
             return true;
+        case MIDletProxy.ACTIVE:
+            MIDletProxy front = tasks.role(TaskTable.FOREGROUND);
+            return front != null && front != task && front != tasks.manager();
+        default:
+            return false;
         }
     }
 

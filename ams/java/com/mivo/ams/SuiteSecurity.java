@@ -29,11 +29,21 @@ final class SuiteSecurity implements SuiteContext {
         return suite.isSigned();
     }
 
+    /**
+     * The name the user knows the suite by: an installed suite's name in the list; a suite run
+     * without installing (-midlet) by its MIDlet-Name, else its MIDlet's class, since a question
+     * naming no application gives the user nothing to decide by.
+     */
     public String getDisplayName() {
         if (suite instanceof InstalledSuite) {
             return ((InstalledSuite) suite).node.displayName;
         }
-        return I18N.getString(com.mivo.i18n.TextIds.UNKNOWN_APPLICATION);
+        String name = suite.getProperty("MIDlet-Name");
+        if (name != null && name.trim().length() > 0) {
+            return name.trim();
+        }
+        name = suite.getMIDletClassName();
+        return name != null ? name : I18N.getString(com.mivo.i18n.TextIds.UNKNOWN_APPLICATION);
     }
 
     public String getSigner() {
@@ -57,14 +67,16 @@ final class SuiteSecurity implements SuiteContext {
         }
         PermissionPrompt prompt = new PermissionPrompt(level, question, group);
         TaskManager[] asked = new TaskManager[1];
-        if (!Scheduler.beginPermissionPrompt(prompt, asked)) {
+        int place = Scheduler.beginPermissionPrompt(prompt, display, asked);
+        if (place == Scheduler.PROMPT_DENIED) {
+            com.mivo.util.Log.line("Permission question while the MIDlet ends, denied: " + question);
             return -1;
         }
         TaskManager manager = asked[0];
         int answer;
         try {
-            if (manager != null && display == manager.getManagerDisplay()) {
-                // The task manager's own screen: it decides what follows the answer.
+            if (place == Scheduler.PROMPT_ON_MANAGER) {
+                // The task manager's screen: it decides what follows the answer.
                 manager.showPermissionPrompt(prompt);
             } else {
                 prompt.show((Display) display);

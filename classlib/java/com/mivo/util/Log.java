@@ -9,6 +9,8 @@ package com.mivo.util;
  */
 public final class Log {
     private static final boolean ON = switchedOn();
+    /** Threads' escaping exceptions go to the log (a MIDlet suite runs), not to System.err. */
+    private static boolean threadsLogged;
 
     private Log() {
     }
@@ -30,6 +32,29 @@ public final class Log {
         if (ON) {
             t.printStackTrace();
         }
+    }
+
+    /**
+     * An exception application code let escape where the system called it (a MIDlet's callback,
+     * a thread's run): the code goes on, so its failure is told here alone, alike for every kind.
+     * In pieces, not concatenated: the exception may be an OutOfMemoryError of a full heap.
+     */
+    public static void uncaught(String where, Throwable t) {
+        if (ON) {
+            System.out.print("Uncaught exception in ");
+            System.out.print(where);
+            System.out.println(":");
+            t.printStackTrace();
+        }
+    }
+
+    /** While on, an exception that escapes a thread's run is told through uncaught. */
+    public static void setThreadsLogged(boolean on) {
+        threadsLogged = on;
+    }
+
+    public static boolean threadsLogged() {
+        return threadsLogged;
     }
 
     private static native boolean switchedOn();

@@ -295,8 +295,6 @@ public abstract class Canvas extends Displayable {
         painting = true;
         try {
             paint(g);
-        } catch (NullPointerException e) {
-            System.err.println("WARNING: Canvas.firePaint() NullPointerException");
         } catch (Throwable t) {
             DisplayListeners.notifyFirst(t);
         } finally {

@@ -54,6 +54,8 @@ public class Display {
     Displayable held;
     Displayable heldBefore;
     Displayable heldNext;
+    /** The item heldNext is to show focused and scrolled into view (setCurrentItem), or null. */
+    Object heldNextItem;
     boolean inBackground;
     Runnable[] serialQueue;
     int serialCount;
@@ -170,7 +172,8 @@ public class Display {
                 throw new IllegalStateException();
             }
             Displayable effective = effectiveCurrent();
-            if (f != effective) {
+            if (f != effective || held != null) {
+                // Behind a held question the item is kept with its Form for after the answer.
                 switchTo(f, item);
             } else if (f.formPeer != null) {
                 f.formPeer.focusItem(f, item);
@@ -403,6 +406,7 @@ public class Display {
     private void switchTo(Displayable d, Object item) {
         if (held != null) {
             heldNext = d;
+            heldNextItem = item;
         } else {
             setPending(d, item);
         }
@@ -427,12 +431,14 @@ public class Display {
         Displayable next;
         synchronized (lcduiLock) {
             next = heldNext != null ? heldNext : heldBefore;
+            Object item = heldNext != null ? heldNextItem : null;
             held = null;
             heldBefore = null;
             heldNext = null;
+            heldNextItem = null;
             // Switched to directly: an alert chosen meanwhile already knows its next screen.
             if (next != null && next != pendingOrShown()) {
-                setPending(next, null);
+                setPending(next, item);
             }
         }
         if (next != null) {

@@ -1,5 +1,6 @@
 package com.mivo.midp.lcdui;
 
+import com.mivo.util.Log;
 import com.mivo.util.UnsyncVector;
 
 /**
@@ -23,7 +24,11 @@ public final class DisplayListeners {
         secondListeners.addElement(l);
     }
 
+    /** A callback of the application threw o: logged, then told to the listeners. */
     public static synchronized void notifyFirst(Object o) {
+        if (o instanceof Throwable) {
+            Log.uncaught("a MIDlet callback", (Throwable) o);
+        }
         notifyAll(firstListeners, o);
     }
 
