@@ -242,7 +242,8 @@ static_assert(std::size(jl::java_lang_Object::kSlots) == kObjectSlotCount);
 static_assert(std::string_view(jl::java_lang_Object::kSlots[kSlotHashCode]) == "hashCode()I");
 static_assert(std::string_view(jl::java_lang_Object::kSlots[kSlotEquals]) == "equals(Ljava/lang/Object;)Z");
 static_assert(std::string_view(jl::java_lang_Object::kSlots[kSlotToString]) == "toString()Ljava/lang/String;");
-MIVO_SLOTS(java_lang_Throwable, java_lang_Object, "getMessage()Ljava/lang/String;", "printStackTrace()V");
+MIVO_SLOTS(java_lang_Throwable, java_lang_Object, "getMessage()Ljava/lang/String;", "printStackTrace()V",
+           "uncaught()V");
 MIVO_SLOTS(java_lang_Thread, java_lang_Object, "run()V", "start()V", "interrupt()V");
 MIVO_SLOTS(java_lang_ref_Reference, java_lang_Object, "get()Ljava/lang/Object;", "clear()V");
 MIVO_SLOTS(java_util_Random, java_lang_Object, "setSeed(J)V", "next(I)I", "nextInt()I", "nextLong()J", "nextInt(I)I",
@@ -315,7 +316,7 @@ static_assert(uint32_t(jl::com_mivo_vm_VmStartupParams::ENTRY_ADDRESS) == kParam
 TEST(JavaLayout, HeaderCoversTheRecords) {
   EXPECT_EQ(jl::java_lang_String::kInstanceSize, 30u);
   EXPECT_EQ(jl::com_mivo_vm_VmThread::kInstanceSize, 220u);
-  EXPECT_STREQ(jl::java_lang_Throwable::kSlots[4], "printStackTrace()V");
+  EXPECT_STREQ(jl::java_lang_Throwable::kSlots[5], "uncaught()V");
 }
 
 }  // namespace
