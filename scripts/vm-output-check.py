@@ -3,8 +3,9 @@
 an expectation file: the program's output lines followed by a line "exit status: N". In a
 checked-in expectation a line "..." stands for any number of lines (a stack trace's frames).
 
-The console lines are the debug-log lines that start with "[JAVA]" (the prefix removed); other
-lines of the log are shown when the comparison fails. Each check gets a fresh device root, so
+The console lines are the debug-log lines that start with "[JAVA]" (the prefix removed), less
+those that start with a --without prefix; other lines of the log are shown when the comparison
+fails. Each check gets a fresh device root, so
 checks never meet through the single-instance channel.
 
 The command may be several VM runs separated by "--then", one process after the other over the
