@@ -160,32 +160,17 @@ public class Main {
         }
     }
 
-    static void forNames() {
-        String[] names = {LIGHT, "[I", "[Ljava.lang.String;", "[L" + LIGHT + ";", "linkage.Main",
-            "java/lang/String", "java.lang.String;", "", "I", "[", "[L;", "[Q",
-            "linkage..Main", ".linkage.Main", null};
+    // Class.forName of each name, and with make a new instance of the class found.
+    static void byName(String[] names, boolean make) {
         for (int i = 0; i < names.length; i++) {
             String result;
             try {
-                result = "found " + Class.forName(names[i]).getName();
+                Class found = Class.forName(names[i]);
+                result = make ? "made " + found.newInstance() : "found " + found.getName();
             } catch (Throwable e) {
                 result = describe(e, new String[] {""});
             }
-            System.out.println("forName " + names[i] + ": " + result);
-        }
-    }
-
-    static void newInstances() {
-        String[] names = {"linkage.Shape", "linkage.Port", "linkage.Hidden",
-            "linkage.Throwing", "linkage.Made", "[I"};
-        for (int i = 0; i < names.length; i++) {
-            String result;
-            try {
-                result = "made " + Class.forName(names[i]).newInstance();
-            } catch (Throwable e) {
-                result = describe(e, new String[] {""});
-            }
-            System.out.println("newInstance " + names[i] + ": " + result);
+            System.out.println((make ? "newInstance " : "forName ") + names[i] + ": " + result);
         }
     }
 
@@ -205,8 +190,11 @@ public class Main {
 
     public static void main(String[] args) {
         runCases();
-        forNames();
-        newInstances();
+        byName(new String[] {LIGHT, "[I", "[Ljava.lang.String;", "[L" + LIGHT + ";", "linkage.Main",
+            "java/lang/String", "java.lang.String;", "", "I", "[", "[L;", "[Q", "linkage..Main", ".linkage.Main",
+            null}, false);
+        byName(new String[] {"linkage.Shape", "linkage.Port", "linkage.Hidden", "linkage.Throwing", "linkage.Made",
+            "[I"}, true);
         resources();
         System.out.println("still running");
     }
