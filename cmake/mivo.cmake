@@ -31,10 +31,12 @@
 #       defining them (NATIVES).
 #   mivo_java_program_case(NAME PROGRAM EXPECTED_FILE [ARGS...])
 #       One more run of the VM of the program test PROGRAM, with other arguments.
-#   mivo_java_suite_test(NAME SRC_DIR MAIN EXPECTED_FILE file [ARGS args...] [RESOURCES dir]
-#                        [ENTRIES name=file...] [DEPENDS targets...])
+#   mivo_java_suite_test(NAME SRC_DIR MAIN [EXPECTED_FILE file] [ARGS args...] [RESOURCES dir]
+#                        [ENTRIES name=file...] [DEPENDS targets...] [JAR_CLASSES classes...])
 #       Only the device-compiled runs (NAME_jar, NAME_stored) of a program that needs a suite:
-#       resources, or JAR entries replaced by generated files (ENTRIES, made by DEPENDS).
+#       resources, or JAR entries replaced by generated files (ENTRIES, made by DEPENDS), or
+#       classes it was compiled against left out (JAR_CLASSES keeps the others). Without
+#       EXPECTED_FILE the expectation is what OpenJDK's java answers over the same JAR.
 #   mivo_vm_test(NAME [TIMEOUT s] [LABELS l...] COMMAND command...)
 #       A test that runs the VM (target tree), and its twin NAME_gcstress: the same command with
 #       MIVO_GC_STRESS=1 (a collection and compaction before every allocation), labelled
@@ -526,14 +528,33 @@ function(mivo_java_program_test name src_dir main)
 endfunction()
 
 function(mivo_java_suite_test name src_dir main)
-  # JAR_CLASSES: only these classes (and their nested ones) go into the JAR.
+  # JAR_CLASSES: only these classes (and their nested ones; "folder/" all under it) go into the JAR.
   cmake_parse_arguments(S "" "EXPECTED_FILE;RESOURCES" "ARGS;ENTRIES;DEPENDS;JAR_CLASSES" ${ARGN})
   if(NOT MIVO_TARGET OR NOT COMMAND mivo_runtime_image)
     return()
   endif()
   _mivo_java_program_classes(${name} "${src_dir}")
-  _mivo_java_mode_tests(${name} ${main} "${S_EXPECTED_FILE}" ARGS ${S_ARGS} RESOURCES "${S_RESOURCES}"
-    ENTRIES ${S_ENTRIES} DEPENDS ${S_DEPENDS} JAR_CLASSES ${S_JAR_CLASSES})
+  set(expected "${S_EXPECTED_FILE}")
+  set(check_args)
+  if(NOT expected AND TARGET mivo)
+    # The "ZUVU Warning: " lines of the classes that failed are this VM's own.
+    set(check_args CHECK_ARGS --without "ZUVU Warning: ")
+    # The reference JVM's answer over the very JAR the device gets: the classes it leaves out and
+    # the entries it replaces are missing or changed for both. Unverified: the JVM's verifier would
+    # refuse a whole class for a missing one it names, which this VM's takes as unknown.
+    set(expected "${CMAKE_CURRENT_BINARY_DIR}/${name}.expected")
+    add_custom_command(OUTPUT "${expected}"
+      COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/java-expectation.py" --java "${MIVO_JAVA}" --unverified
+              --classes "${CMAKE_CURRENT_BINARY_DIR}/${name}.jar" --out "${expected}" ${main} ${S_ARGS}
+      DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/${name}.jar" "${MIVO_ROOT}/scripts/java-expectation.py"
+              "${MIVO_ROOT}/scripts/reference_jvm.py"
+      COMMENT "Reference answer of ${name}"
+      VERBATIM)
+    add_custom_target(${name}_expected ALL DEPENDS "${expected}")
+    add_dependencies(${name}_expected ${name}_jar_file)
+  endif()
+  _mivo_java_mode_tests(${name} ${main} "${expected}" ARGS ${S_ARGS} RESOURCES "${S_RESOURCES}"
+    ENTRIES ${S_ENTRIES} DEPENDS ${S_DEPENDS} JAR_CLASSES ${S_JAR_CLASSES} ${check_args})
 endfunction()
 
 function(mivo_java_program_case name program expected)

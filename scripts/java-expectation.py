@@ -15,14 +15,20 @@ import reference_jvm  # noqa: E402
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--java", required=True)
-    parser.add_argument("--classes", required=True)
+    parser.add_argument("--classes", required=True, help="a folder of class files or a JAR")
     parser.add_argument("--out", required=True)
     parser.add_argument("--allow-failure", action="store_true")
+    # The JVM's verifier loads the classes an assignment names and refuses the whole class when one
+    # is missing; this VM's verifier takes a class it cannot load as unknown, so a suite meets its
+    # missing classes only where an instruction resolves one, as the JVM does unverified.
+    parser.add_argument("--unverified", action="store_true",
+                        help="run the program's classes unverified: missing classes fail where resolved")
     parser.add_argument("main")
     parser.add_argument("args", nargs="*")
     a = parser.parse_args()
     try:
-        out, status = reference_jvm.run(a.java, ["-Xshare:off", "-cp", a.classes, a.main] + a.args,
+        unverified = ["-XX:+UnlockDiagnosticVMOptions", "-XX:-BytecodeVerificationRemote"] if a.unverified else []
+        out, status = reference_jvm.run(a.java, ["-Xshare:off"] + unverified + ["-cp", a.classes, a.main] + a.args,
                                         allow_failure=a.allow_failure)
     except reference_jvm.ReferenceJvmError as e:
         print("java-expectation: %s" % e, file=sys.stderr)

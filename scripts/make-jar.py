@@ -7,7 +7,7 @@ usage: make-jar.py --out OUT.jar [--sources SRC_DIR --ecj ECJ --bootclasspath PA
 --sources compiles the .java files under SRC_DIR with ecj (scripts/ecj-build.py, into
 OUT.jar.classes) and takes its other files as resources; --classes adds the class files under
 DIR (with --only, just those classes and their nested classes: CLASS.class and CLASS$*.class,
-CLASS a path without ".class"); --resources adds every file under DIR that is not Java source; --entry adds FILE under
+CLASS a path without ".class"; a CLASS ending in "/" keeps every class under that folder); --resources adds every file under DIR that is not Java source; --entry adds FILE under
 the entry NAME, in place of an entry of that name (a test's damaged class). Entries are sorted,
 deflated and dated 1980-01-01, so the same inputs always give the same bytes.
 """
@@ -59,7 +59,8 @@ def main():
         if not entry.endswith(".class"):
             return False
         stem = entry[:-len(".class")]
-        return not a.only or any(stem == c or stem.startswith(c + "$") for c in a.only)
+        return not a.only or any(stem == c or stem.startswith(c + "$") or (c.endswith("/") and stem.startswith(c))
+                                 for c in a.only)
 
     entries = {}
     for folder in classes:

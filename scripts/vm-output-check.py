@@ -3,8 +3,9 @@
 an expectation file: the program's output lines followed by a line "exit status: N". In a
 checked-in expectation a line "..." stands for any number of lines (a stack trace's frames).
 
-The console lines are the debug-log lines that start with "[JAVA]" (the prefix removed); other
-lines of the log are shown when the comparison fails. Each check gets a fresh device root, so
+The console lines are the debug-log lines that start with "[JAVA]" (the prefix removed), less
+those that start with a --without prefix; other lines of the log are shown when the comparison
+fails. Each check gets a fresh device root, so
 checks never meet through the single-instance channel.
 
 The command may be several VM runs separated by "--then", one process after the other over the
@@ -79,6 +80,9 @@ def main():
     parser.add_argument("--timeout", type=int, default=100)
     parser.add_argument("--registry", action="append", default=[], metavar="NAME=VALUE",
                         help="a property line of the device root's registry file")
+    parser.add_argument("--without", action="append", default=[], metavar="PREFIX",
+                        help="leave out console lines that start with PREFIX (this VM's own notes, where "
+                             "the expectation is the reference JVM's answer)")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = [c for c in args.command if c != "--"]
@@ -88,6 +92,7 @@ def main():
     if os.environ.get("MIVO_GC_STRESS", "0") not in ("", "0"):
         timeout *= 10  # a collection and compaction before every allocation
     console, log, status = run_vm(command, timeout, args.registry)
+    console = [line for line in console if not any(line.startswith(p) for p in args.without)]
     actual = console + ["exit status: %d" % status]
     with open(args.expected, encoding="utf-8") as f:
         expected = f.read().splitlines()

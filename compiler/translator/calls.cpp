@@ -15,7 +15,8 @@ using namespace arm;
 struct CallFamily : FamilySteps {
   using FamilySteps::FamilySteps;
   Status StoreOutgoingWords(int base, int arg_words);
-  Status CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type);
+  // unless_null: the first argument word null skips the throw and answers 0 (LinkFailure).
+  Status CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type, bool unless_null = false);
   // An interface call with a guessed receiver class (Callee::sole_class): a receiver of that
   // class is called directly, any other (and null) takes the checks and the lookup.
   Status GuessedInterfaceCall(const Callee& callee, int live, bool check_receiver);
@@ -238,14 +239,23 @@ Status Translator::InvokeCallee(int op, const Callee& callee) {
 // for a call (the stack model and the call-site map stay as they would be), then the message
 // goes to r0, tagged in its low bit for NoClassDefFoundError, and the run-time routine throws
 // java.lang.Error or NoClassDefFoundError with it, seeing this call site as its caller.
-Status CallFamily::CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type) {
+Status CallFamily::CallNotLinked(uint32_t text, bool no_class_def, int arg_words, int result_type, bool unless_null) {
   int live = 0;
   COMPILER_TRY(t.PrepareCall(arg_words, &live));
-  COMPILER_TRY(t.emitter_.EnsureRoom(no_class_def ? 16 : 12));
-  COMPILER_TRY(t.emitter_.LoadLiteral(r0, text, LiteralKind::kObject));
-  if (no_class_def) COMPILER_TRY(t.emitter_.OpImmediate(kOrr, r0, r0, 1));
+  COMPILER_TRY(t.emitter_.EnsureRoom(24));
+  // Unless null: the text goes to r1 (the first word stays in r0 for the test), then
+  //   CMP r0, #0; MOVNE r0, r1; BLNE failure    (a null r0 is the answer: null, or false)
+  const int text_reg = unless_null ? r1 : r0;
+  COMPILER_TRY(t.emitter_.LoadLiteral(text_reg, text, LiteralKind::kObject));
+  if (no_class_def) COMPILER_TRY(t.emitter_.OpImmediate(kOrr, text_reg, text_reg, 1));
+  Condition thrown = kAl;
+  if (unless_null) {
+    COMPILER_TRY(t.emitter_.OpImmediate(kCmp, 0, r0, 0));
+    COMPILER_TRY(t.emitter_.Emit(Word(kNe, kMov, 0, r0, RegisterOperand(r1))));
+    thrown = kNe;
+  }
   COMPILER_TRY(t.RecordCallSite(t.emitter_.position() + 4, live));
-  COMPILER_TRY(t.emitter_.CallRuntime(kAl, t.routines_.method_not_compiled));
+  COMPILER_TRY(t.emitter_.CallRuntime(thrown, t.routines_.method_not_compiled));
   t.stack_.TruncateTo(live);  // the arguments are gone: their slots need no forgetting
   t.ForgetFieldFacts();
   t.BindResult(result_type);
@@ -260,7 +270,7 @@ Status Translator::ThrowLinkFailure(const LinkFailure& failure, int arg_words, i
                                                    : Status::Error("no routine");
   if (made.fault() != Fault::kError) {
     COMPILER_TRY(made);
-    return CallFamily(*this).CallNotLinked(text, failure.no_class_def, arg_words, result_type);
+    return CallFamily(*this).CallNotLinked(text, failure.no_class_def, arg_words, result_type, failure.unless_null);
   }
   return CallRoutine(fallback, arg_words, result_type);
 }

@@ -531,7 +531,8 @@ Status Translator::ReleaseHeldLength(size_t next) {
 // new, newarray, anewarray, checkcast, instanceof: the class operand is pushed after the
 // instruction's own operand (if any) and the run-time routine called. A class that cannot be
 // resolved raises NoClassDefFoundError naming it only if the instruction runs (with a null class
-// in place of the operand), and the rest of the method is compiled normally.
+// in place of the operand; checkcast and instanceof of null answer without it), and the rest of
+// the method is compiled normally.
 Status Translator::ClassCall(int op, uint16_t operand) {
   uint32_t cls = 0;
   Status resolved = env_->ClassOperand(op, operand, &cls);
@@ -540,7 +541,9 @@ Status Translator::ClassCall(int op, uint16_t operand) {
   const int result = op == kOp_instanceof ? kSlotInt : kSlotReference;
   if (!resolved.ok()) {
     stack_.PushConstant(kSlotReference, 0);
-    return ThrowLinkFailure({resolved.message(), true}, words, result, routines_.emitter.throw_no_class_def);
+    LinkFailure failure{resolved.message(), true};
+    failure.unless_null = op == kOp_checkcast || op == kOp_instanceof;
+    return ThrowLinkFailure(failure, words, result, routines_.emitter.throw_no_class_def);
   }
   if (op == kOp_new) return NewObject(cls, env_->NewInitCheck(operand));
   // A new array's length is known when it was a constant (a negative one throws).

@@ -188,6 +188,9 @@ struct LinkFailure {
   std::string message;
   bool no_class_def = false;
   int field_type = 0;  // a field access: the field's storage type, as FieldAccess::type
+  // checkcast and instanceof: a null object needs no class, so it answers (null, 0) and only
+  // another object throws, as the JVM resolves the class only for an object to test.
+  bool unless_null = false;
 };
 
 // A loadable constant: int, float bits, a long or double as two words.

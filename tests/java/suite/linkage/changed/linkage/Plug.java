@@ -1,0 +1,5 @@
+package linkage;
+
+/** Plug became a class. */
+public class Plug {
+}

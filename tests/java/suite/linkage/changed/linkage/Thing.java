@@ -1,0 +1,5 @@
+package linkage;
+
+/** Thing became an interface. */
+public interface Thing {
+}

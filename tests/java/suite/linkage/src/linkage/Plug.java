@@ -1,0 +1,5 @@
+package linkage;
+
+/** An interface as compiled against; a class in the JAR (changed/). */
+public interface Plug {
+}
