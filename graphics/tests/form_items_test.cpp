@@ -1155,6 +1155,31 @@ TEST(DateTest, PickerKeys) {
 
 // Gauges: an interactive one steps by the key's repeat count and takes the value under the pen;
 // a running INDEFINITE one animates by the clock, and INCREMENTAL_UPDATING set again steps it.
+// The MIDlet sets the date while the user has the picker open: the picker shows it, and Back
+// leaves it (the field then shows what getDate answers); a new label alone keeps the date the
+// user is picking.
+TEST(DateTest, TheMidletsDateWhileThePickerIsOpen) {
+  Screen s;
+  constexpr int64_t kDay = 86400000, k2000Feb29 = 951782400000;
+  auto field = [](const std::u16string& label, int64_t ms) {
+    return Desc(60, kItemDate, {1, 1, int32_t(uint64_t(ms) >> 32), int32_t(uint32_t(ms)), 0}, {label});
+  };
+  s.form.Put(field(u"D", k2000Feb29), 0, true);
+  const Widget::Date& d = s.form.widgets()[0].As<Widget::Date>();
+  s.form.OnKey(platform::kVkAction);  // the picker opens on the day
+  s.form.OnKey(platform::kVkDown);
+  EXPECT_EQ(d.date, k2000Feb29 - kDay);
+  s.form.Put(field(u"Due", k2000Feb29), 0, false);  // setLabel
+  EXPECT_EQ(d.date, k2000Feb29 - kDay);
+  EXPECT_EQ(d.part, kPartDay);
+  s.form.Put(field(u"Due", k2000Feb29 - 10 * kDay), 0, false);  // setDate
+  EXPECT_EQ(d.date, k2000Feb29 - 10 * kDay);
+  s.form.OnKey(platform::kVkBack);
+  EXPECT_EQ(d.part, -1);
+  EXPECT_EQ(d.date, k2000Feb29 - 10 * kDay);
+  EXPECT_TRUE(d.set);
+}
+
 TEST(FormGaugeTest, RepeatTapAndAnimation) {
   Screen s;
   s.form.Put(Desc(1, kItemGauge, {1, 10, 0}, {u"Level"}), 0, true);
