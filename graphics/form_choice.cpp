@@ -59,7 +59,8 @@ bool SameElement(const ItemDesc& a, size_t i, const ItemDesc& b, size_t j) {
   ImageRef ia = a.Image(i), ib = b.Image(j);
   const bool same_image = ia == ib || (ia && ib && ia->record.width == ib->record.width &&
                                        ia->record.height == ib->record.height && ia->pixels == ib->pixels);
-  return a.Text(i + 1) == b.Text(j + 1) && same_image && (a.Word(kWordOwn + 3 + i) != 0) == (b.Word(kWordOwn + 3 + j) != 0);
+  const bool same_flag = (a.Word(kWordOwn + 3 + i) != 0) == (b.Word(kWordOwn + 3 + j) != 0);
+  return a.Text(i + 1) == b.Text(j + 1) && same_image && same_flag;
 }
 
 // The highlighted row after the MIDlet changed the elements (the description comes whole, without
