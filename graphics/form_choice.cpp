@@ -52,14 +52,41 @@ std::vector<TextLine> RowLines(GlyphCache& g, const ItemDesc& d, const ChoiceRow
 bool IsPopup(const Widget& w) { return w.desc.kind == kItemChoice && w.desc.Word(kWordOwn) == kChoicePopup; }
 bool ClosedPopup(const Widget& w) { return IsPopup(w) && !w.As<Widget::Choice>().popup_open; }
 
+size_t ElementCount(const ItemDesc& d) { return d.texts.size() > 0 ? d.texts.size() - 1 : 0; }
+
+// An element the MIDlet did not touch: the same text, image and selection in both descriptions.
+bool SameElement(const ItemDesc& a, size_t i, const ItemDesc& b, size_t j) {
+  ImageRef ia = a.Image(i), ib = b.Image(j);
+  const bool same_image = ia == ib || (ia && ib && ia->record.width == ib->record.width &&
+                                       ia->record.height == ib->record.height && ia->pixels == ib->pixels);
+  const bool same_flag = (a.Word(kWordOwn + 3 + i) != 0) == (b.Word(kWordOwn + 3 + j) != 0);
+  return a.Text(i + 1) == b.Text(j + 1) && same_image && same_flag;
+}
+
+// The highlighted row after the MIDlet changed the elements (the description comes whole, without
+// saying what changed): the elements before the change and after it are those both descriptions
+// share at their start and their end. A row among the ones after it moves with its element, as an
+// insert or delete above it shifts it; a row among the changed ones stays where it was.
+int32_t RowAfterChange(const ItemDesc& old, const ItemDesc& now, int32_t row) {
+  const size_t was = ElementCount(old), is = ElementCount(now), shared = std::min(was, is);
+  size_t head = 0;
+  while (head < shared && SameElement(old, head, now, head)) ++head;
+  if (row < 0 || size_t(row) < head) return row;
+  size_t tail = 0;
+  while (tail < shared - head && SameElement(old, was - 1 - tail, now, is - 1 - tail)) ++tail;
+  if (size_t(row) >= was - tail && size_t(row) < was) return row + int32_t(is) - int32_t(was);
+  return row;
+}
+
 void Restate(Widget& w, const ItemDesc* old) {
+  if (old != nullptr && std::holds_alternative<Widget::Choice>(w.state)) w.row = RowAfterChange(*old, w.desc, w.row);
   if (old == nullptr || !std::holds_alternative<Widget::Choice>(w.state)) {
     w.state.emplace<Widget::Choice>();
     old = nullptr;
   }
   const ItemDesc& d = w.desc;
   std::vector<uint8_t>& selected = w.As<Widget::Choice>().selected;
-  size_t n = d.texts.size() > 0 ? d.texts.size() - 1 : 0;
+  size_t n = ElementCount(d);
   selected.assign(n, 0);
   for (size_t i = 0; i < n; ++i) selected[i] = uint8_t(d.Word(kWordOwn + 3 + i) != 0);
   // A new widget starts on the selected element; a MULTIPLE List's word names the row the user
@@ -200,7 +227,7 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box&, 
   const int32_t line = LineHeight(g, plain);
   const Widget::Choice& s = w.As<Widget::Choice>();
   int32_t type = d.Word(kWordOwn);
-  size_t n = d.texts.size() > 0 ? d.texts.size() - 1 : 0;
+  size_t n = ElementCount(d);
   const bool closed = ClosedPopup(w);
   for (size_t r = 0; r < w.rows.size(); ++r) {
     size_t element = closed ? size_t(std::max(0, d.Word(kWordOwn + 2))) : r;
@@ -270,7 +297,7 @@ void MeasureChoiceRows(const ItemContext& k, Widget& w, int32_t width) {
   GlyphCache& g = k.glyphs;
   const ItemDesc& d = w.desc;
   int32_t line = LineHeight(g, FontSpec());
-  size_t n = d.texts.size() > 0 ? d.texts.size() - 1 : 0;
+  size_t n = ElementCount(d);
   const bool closed = ClosedPopup(w);
   w.rows.clear();
   int32_t y = 0;

@@ -10,12 +10,27 @@ namespace {
 
 constexpr int64_t kDayMillis = 86400000;
 
+// The words that say the field's date: mode, set flag, the two halves of the time, zone offset.
+bool SameDateWords(const ItemDesc& a, const ItemDesc& b) {
+  for (size_t i = kWordOwn; i <= kWordOwn + 4; ++i) {
+    if (a.Word(i) != b.Word(i)) return false;
+  }
+  return true;
+}
+
 void Restate(Widget& w, const ItemDesc* old) {
-  if (old == nullptr || !std::holds_alternative<Widget::Date>(w.state)) w.state.emplace<Widget::Date>();
+  const bool fresh = old == nullptr || !std::holds_alternative<Widget::Date>(w.state);
+  if (fresh) w.state.emplace<Widget::Date>();
+  // A new label or layout leaves the date the user is picking as it is.
+  if (!fresh && SameDateWords(*old, w.desc)) return;
   Widget::Date& s = w.As<Widget::Date>();
   const ItemDesc& d = w.desc;
   s.set = d.Word(kWordOwn + 1) != 0;
   s.date = int64_t(uint64_t(uint32_t(d.Word(kWordOwn + 2))) << 32 | uint32_t(d.Word(kWordOwn + 3)));
+  // The MIDlet's setDate while the picker is open: Back goes back to that date, the one getDate
+  // answers, not to the one the picker opened on.
+  s.before = s.date;
+  s.set_before = s.set;
 }
 
 Box Measure(const ItemContext& k, Widget&, int32_t width) {

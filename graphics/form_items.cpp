@@ -699,18 +699,22 @@ bool FormScreen::OnPen(int32_t x, int32_t y, bool highlight) {
   const int32_t i = ItemAt(x, y + scroll_);
   if (i < 0) return false;
   Widget& w = widgets_[size_t(i)];
-  if (w.desc.kind == kItemCustom) {
-    // A CustomItem hears the whole stroke as it comes.
+  const int32_t content_y = y + scroll_;
+  const bool on_content = x >= w.body.x && x < w.body.right() && content_y >= w.body.y && content_y < w.body.bottom();
+  if (w.desc.kind == kItemCustom && on_content) {
+    // A CustomItem hears the whole stroke as it comes. One pressed on its label is no press of the
+    // item (pointerPressed always names a point of its content): a tap there focuses it as a tap
+    // on any other item does, and a drag scrolls.
     SetFocus(i);
     pen_stroke_ = kPenCustom;
     pen_tap_ = false;
     pen_item_ = w.desc.handle;
-    CustomPointer(Context(), w, x - w.body.x, y + scroll_ - w.body.y, 0);
+    CustomPointer(Context(), w, x - w.body.x, content_y - w.body.y, 0);
     return true;
   }
   if (!highlight) return false;
   SetFocus(i);
-  if (w.desc.kind == kItemChoice || w.desc.kind == kItemList) Apply(w, ChoicePen(Context(), w, y + scroll_, false));
+  if (w.desc.kind == kItemChoice || w.desc.kind == kItemList) Apply(w, ChoicePen(Context(), w, content_y, false));
   return true;
 }
 

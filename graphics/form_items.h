@@ -255,7 +255,7 @@ class FormScreen {
   // popup opens, a gauge takes the value under the pen); a stroke that went further only drags
   // the content with the pen. With highlight set the press itself focuses the item and highlights
   // the row under it (the manager's screens, where holding the pen opens that row's context
-  // menu). A stroke that begins on a CustomItem goes to it whole (item coordinates). A press on
+  // menu). A stroke that begins on a CustomItem's content goes to it whole (item coordinates). A press on
   // the scroll bar (when the content is taller than the viewport) grabs the thumb, or pages up or
   // down above or below it. While a POPUP is open a tap on one of its rows chooses it and a tap
   // anywhere else cancels it. True when the screen changed.

@@ -429,6 +429,54 @@ TEST(FormChoiceTest, PopupOpensOnTheSelectionTheMidletSet) {
   EXPECT_FALSE(s.form.OpenPopupFocused());
 }
 
+// The MIDlet inserts, deletes or replaces elements while the user has a row highlighted (an open
+// popup, an EXCLUSIVE group, a List): the highlight stays on the element the user was on, and
+// Select chooses that element at its new index.
+TEST(FormChoiceTest, ElementsChangedAroundTheHighlightKeepIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::u16string> after;
+    int32_t selected_after;  // the MIDlet's selection moves with its element too
+    int32_t row_after;
+  };
+  const std::vector<std::u16string> before = {u"One", u"Two", u"Three", u"Four"};
+  const Case cases[] = {
+      {"insert above", {u"Zero", u"One", u"Two", u"Three", u"Four"}, 1, 3},
+      {"insert two above", {u"A", u"B", u"One", u"Two", u"Three", u"Four"}, 2, 4},
+      {"insert a same text above", {u"Three", u"One", u"Two", u"Three", u"Four"}, 1, 3},
+      {"delete above", {u"Two", u"Three", u"Four"}, -1, 1},
+      {"insert below", {u"One", u"Two", u"Three", u"Zero", u"Four"}, 0, 2},
+      {"delete below", {u"One", u"Two", u"Three"}, 0, 2},
+      {"replace the highlighted", {u"One", u"Two", u"Drei", u"Four"}, 0, 2},
+      {"delete the highlighted", {u"One", u"Two", u"Four"}, 0, 2},
+      {"delete the highlighted, the last", {u"One", u"Two"}, 0, 1},
+  };
+  for (int32_t type : {kChoicePopup, kChoiceExclusive, kChoiceImplicit}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + " type " + std::to_string(type);
+      Screen s(type == kChoiceImplicit ? kList : kForm);
+      auto put = [&](const std::vector<std::u16string>& elements, int32_t selected, bool insert) {
+        ItemDesc d = Choice(20, type, elements, selected);
+        if (type == kChoiceImplicit) d.kind = kItemList;
+        s.form.Put(d, 0, insert);
+      };
+      put(before, 0, true);
+      if (type == kChoicePopup) s.form.OnKey(platform::kVkAction);  // opens
+      s.form.OnKey(platform::kVkDown);
+      s.form.OnKey(platform::kVkDown);
+      ASSERT_EQ(s.form.widgets()[0].row, 2) << what;
+      s.events.Take();
+      put(c.after, c.selected_after, false);
+      EXPECT_EQ(s.form.widgets()[0].row, c.row_after) << what;
+      EXPECT_EQ(s.form.OpenPopupFocused(), type == kChoicePopup) << what;
+      s.form.OnKey(platform::kVkAction);
+      const std::string index = std::to_string(c.row_after);
+      EXPECT_EQ(s.events.Take(), type == kChoiceImplicit ? "list-select " + index + " 1" : "choice 20 " + index + " 1")
+          << what;
+    }
+  }
+}
+
 // A closed popup's text too long for its row stops before the arrow: the arrow's corner is
 // painted the same as under a short text, focused (light on the highlight) or not.
 TEST(FormChoiceTest, ClosedPopupTextStopsBeforeTheArrow) {
@@ -1107,6 +1155,31 @@ TEST(DateTest, PickerKeys) {
 
 // Gauges: an interactive one steps by the key's repeat count and takes the value under the pen;
 // a running INDEFINITE one animates by the clock, and INCREMENTAL_UPDATING set again steps it.
+// The MIDlet sets the date while the user has the picker open: the picker shows it, and Back
+// leaves it (the field then shows what getDate answers); a new label alone keeps the date the
+// user is picking.
+TEST(DateTest, TheMidletsDateWhileThePickerIsOpen) {
+  Screen s;
+  constexpr int64_t kDay = 86400000, k2000Feb29 = 951782400000;
+  auto field = [](const std::u16string& label, int64_t ms) {
+    return Desc(60, kItemDate, {1, 1, int32_t(uint64_t(ms) >> 32), int32_t(uint32_t(ms)), 0}, {label});
+  };
+  s.form.Put(field(u"D", k2000Feb29), 0, true);
+  const Widget::Date& d = s.form.widgets()[0].As<Widget::Date>();
+  s.form.OnKey(platform::kVkAction);  // the picker opens on the day
+  s.form.OnKey(platform::kVkDown);
+  EXPECT_EQ(d.date, k2000Feb29 - kDay);
+  s.form.Put(field(u"Due", k2000Feb29), 0, false);  // setLabel
+  EXPECT_EQ(d.date, k2000Feb29 - kDay);
+  EXPECT_EQ(d.part, kPartDay);
+  s.form.Put(field(u"Due", k2000Feb29 - 10 * kDay), 0, false);  // setDate
+  EXPECT_EQ(d.date, k2000Feb29 - 10 * kDay);
+  s.form.OnKey(platform::kVkBack);
+  EXPECT_EQ(d.part, -1);
+  EXPECT_EQ(d.date, k2000Feb29 - 10 * kDay);
+  EXPECT_TRUE(d.set);
+}
+
 TEST(FormGaugeTest, RepeatTapAndAnimation) {
   Screen s;
   s.form.Put(Desc(1, kItemGauge, {1, 10, 0}, {u"Level"}), 0, true);
@@ -1256,6 +1329,36 @@ TEST(CustomItemTest, TraversalKeysAndPen) {
   s.form.OnPenUp(body.x + 60, body.y + 8 - s.form.scroll());  // outside: still the item's
   s.form.OnPenMove(body.x + 9, body.y + 8 - s.form.scroll());  // after the stroke: nobody's
   EXPECT_EQ(s.events.Take(), "custom-pointer 5 7 0; custom-pointer 9 8 1; custom-pointer 60 8 2");
+}
+
+// A press on a CustomItem's label is no press of the item: pointerPressed only ever hears points of
+// its content. A tap there focuses the item (it hears the traversal, as from a tap on any item), a
+// drag from there scrolls; a stroke that begins on the content is the item's whole, as before.
+TEST(CustomItemTest, ThePenOnItsLabelIsNotItsOwn) {
+  Screen s(kForm, 240, 100);
+  s.form.Put(Link(1, u"above"), 0, true);
+  s.form.Put(Desc(2, kItemCustom, {50, 30}, {u"A label over the item"}, kLayoutNewlineBefore), 1, true);
+  s.form.Put(Spacer(3, 50, 200, kLayoutNewlineBefore), 2, true);
+  s.events.Take();
+  const Widget& w = s.form.widgets()[1];
+  ASSERT_GT(w.body.y, w.bounds.y);  // the label is above the content
+  const int32_t label_y = w.bounds.y + 2, x = w.body.x + 5;
+  s.form.OnPen(x, label_y);
+  s.form.OnPenUp(x, label_y);
+  EXPECT_EQ(s.events.Take(), "focus 2; traverse 2 6 240 100 0 0 50 30");
+  s.form.OnPen(x, label_y);
+  s.form.OnPenMove(x, label_y - 20);
+  s.form.OnPenUp(x, label_y - 20);
+  EXPECT_EQ(s.events.Take(), "");
+  EXPECT_EQ(s.form.scroll(), 20);  // a drag: the content moved with the pen
+  // Beside the content, on the item's row but right of it: not the item's either.
+  const int32_t body_y = w.body.y - s.form.scroll();
+  s.form.OnPen(w.body.right() + 10, body_y + 3);
+  s.form.OnPenUp(w.body.right() + 10, body_y + 3);
+  EXPECT_EQ(s.events.Take(), "");
+  s.form.OnPen(x, body_y + 3);
+  s.form.OnPenUp(x, body_y + 3);
+  EXPECT_EQ(s.events.Take(), "custom-pointer 5 3 0; custom-pointer 5 3 2");
 }
 
 TEST(SoftKeysTest, PlacementFor1And2And3Commands) {
