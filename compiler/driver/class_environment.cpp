@@ -196,20 +196,29 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
   } else if (!out->class_new_instance) {
     // The call reaches this one method: a small one may stand in for it.
     out->inline_body = BodyOfCallee(owner, m.method.i, out);
-    out->receiver_arrays_exact = closed && out->inline_body != nullptr && !UnitSubclasses(*owner);
+    out->receiver_arrays_exact = closed && out->inline_body != nullptr && !UnitMayNarrowArrays(*owner);
   }
   return Status::Ok();
 }
 
-bool ClassEnvironment::UnitSubclasses(const loader::RuntimeClass& owner) {
+bool ClassEnvironment::UnitMayNarrowArrays(const loader::RuntimeClass& owner) {
   for (const auto& known : unit_subclasses_) {
     if (known.first == owner.index) return known.second;
   }
   loader::ClassTable& classes = definer_->classes();
-  bool found = false;
+  const loader::RuntimeClass* object_array = classes.Lookup("[Ljava.lang.Object;", true);
+  bool found = object_array == nullptr;
   for (size_t e = 0; e < classes.dynamic_count() && !found; ++e) {
     const loader::RuntimeClass* c = classes.dynamic_at(e);
-    found = c != nullptr && c != &owner && !c->is_array() && classes.IsAssignableFrom(owner.index, c->index);
+    if (c == nullptr || c == &owner || c->is_array() || !classes.IsAssignableFrom(owner.index, c->index)) continue;
+    // A subclass whose pool names no Object[] field stores into none (the -jar launcher's bridge
+    // extends Vector). One translated already has no pool left to tell: it counts.
+    const loader::ConstantPool* pool = c->body != nullptr ? &c->body->pool : nullptr;
+    found = pool == nullptr || pool->count() == 0;
+    for (uint32_t i = 1; pool != nullptr && i < pool->count() && !found; ++i) {
+      found = pool->tag(i) == loader::kConstantFieldref &&
+              uint16_t(pool->word(pool->word(i) & 0xFFFF)) == uint16_t(object_array->index);
+    }
   }
   unit_subclasses_.emplace_back(owner.index, found);
   return found;

@@ -115,9 +115,9 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   // The image method k of owner, called from a unit, is overridden by no class of the image or
   // the unit, and has a leaf (the image's table says which no image class overrides).
   bool ClosedOverImageLeaf(const loader::RuntimeClass& owner, size_t k, const Callee& call);
-  // Whether a class of the unit extends owner (its instances may hold what that class's code
-  // stores into owner's protected fields).
-  bool UnitSubclasses(const loader::RuntimeClass& owner);
+  // Whether a class of the unit that extends owner may store into an Object[] field (its
+  // instances then may hold what its code gives owner's protected fields).
+  bool UnitMayNarrowArrays(const loader::RuntimeClass& owner);
   Status LinkField(bool is_static, bool put, uint16_t index, FieldAccess* out, bool* final_elsewhere);
   // The shape of a signature, kept by signature id (the codec's answer for an id never
   // changes): its result's slot type, its argument words (this not counted), then their slot
@@ -127,7 +127,7 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   loader::ClassDefiner* definer_;
   ObjectArrayFields object_array_fields_;
   InlineBodies inline_bodies_;  // of every class translated so far and each callee seen
-  std::vector<std::pair<loader::ClassId, bool>> unit_subclasses_;  // UnitSubclasses' answers
+  std::vector<std::pair<loader::ClassId, bool>> unit_subclasses_;  // UnitMayNarrowArrays' answers
   LibraryLeaves* library_leaves_ = nullptr;
   loader::RuntimeClass* class_ = nullptr;
   // The calls of the current class that linked, by constant-pool index: the same method is
