@@ -2,7 +2,8 @@
  * Element stores of a synchronized body into an Object[] field of its receiver (the program's
  * classes are image classes on the image road): without the class check only where every store
  * into the field is a `new Object[n]`; an array chosen by a branch landing on the store, or
- * narrowed through a local, still meets ArrayStoreException. Against the reference JVM.
+ * narrowed through a local, by a subclass still meets ArrayStoreException. Against the
+ * reference JVM.
  */
 public class StoreFacts {
     static void p(String what, Object outcome) {
@@ -11,9 +12,9 @@ public class StoreFacts {
 
     static String attempt(Object box, Object o) {
         try {
-            if (box instanceof Box) ((Box) box).put(o);
-            else if (box instanceof LandingBox) ((LandingBox) box).put(o);
-            else ((CopiedBox) box).put(o);
+            if (box instanceof LandingBox) ((LandingBox) box).put(o);
+            else if (box instanceof CopiedBox) ((CopiedBox) box).put(o);
+            else ((Box) box).put(o);
             return "stored";
         } catch (ArrayStoreException e) {
             return "ArrayStoreException";
