@@ -153,6 +153,7 @@ loader::Status TranslateImageClasses(loader::ClassDefiner* definer, loader::Clas
                                      ClassCompiler* compiler) {
   definer->set_verifier(verifier);
   definer->set_translator(compiler);
+  compiler->ScanImageFields();
   return definer->ProcessImageClasses();
 }
 

@@ -52,6 +52,8 @@ class ClassCompiler : public loader::ClassTranslator {
   using ChoicesByMethod = std::map<std::pair<std::string, size_t>, LadderChoices>;
   void set_ladder_choices(ChoicesByMethod* choices) { choices_ = choices; }
 
+  // The image build, before the first class is translated (ClassEnvironment::ScanImageFields).
+  void ScanImageFields() { env_.ScanImageFields(); }
   // A compilation outside the image: direct calls of the image's methods take the bodies these
   // offer (borrowed; null: none).
   void set_library_leaves(LibraryLeaves* leaves) { env_.set_library_leaves(leaves); }

@@ -90,6 +90,7 @@ ClassEnvironment::ClassEnvironment(loader::ClassDefiner* definer)
       no_class_def_word_(definer->linker().tables().entries.throw_no_class_def),
       error_word_(definer->linker().tables().entries.throw_error) {
   if (!definer->linker().tables().method_names->Intern("<clinit>", true, &clinit_name_).ok()) clinit_name_ = 0;
+  inline_bodies_.set_object_array_fields(&object_array_fields_);
 }
 
 bool ClassEnvironment::InUnit(const loader::RuntimeClass& cls) const {
@@ -167,7 +168,11 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
   // method of the image that a suite may override later is dispatched for that reason.
   bool dispatched = !out->in_unit || (m.flags & kMethodDispatched) ||
                     (definer_->linker().image_mode() && ApplicationsMayOverride(*owner, m.flags));
-  if (may_dispatch && dispatched && !out->in_unit && ClosedOverImageLeaf(*owner, m.method.i, *out)) dispatched = false;
+  bool closed = false;  // direct for want of overriders, with any receiver of the unit's
+  if (may_dispatch && dispatched && !out->in_unit && ClosedOverImageLeaf(*owner, m.method.i, *out)) {
+    dispatched = false;
+    closed = true;
+  }
   if (may_dispatch && dispatched) {
     out->slot_offset = kTypeRecordFirstSlotOffset + 4 * int32_t(m.slot);
     if (owner->is_interface()) {
@@ -184,13 +189,39 @@ Status ClassEnvironment::LinkCall(int opcode, uint16_t index, Callee* out) {
       if (body != nullptr && body->locked) {
         out->inline_body = body;
         out->inline_class = named->address;
+        // The image's classes are all the image's code writes fields of.
+        out->receiver_arrays_exact = named->image;
       }
     }
   } else if (!out->class_new_instance) {
     // The call reaches this one method: a small one may stand in for it.
     out->inline_body = BodyOfCallee(owner, m.method.i, out);
+    out->receiver_arrays_exact = closed && out->inline_body != nullptr && !UnitMayNarrowArrays(*owner);
   }
   return Status::Ok();
+}
+
+bool ClassEnvironment::UnitMayNarrowArrays(const loader::RuntimeClass& owner) {
+  for (const auto& known : unit_subclasses_) {
+    if (known.first == owner.index) return known.second;
+  }
+  loader::ClassTable& classes = definer_->classes();
+  const loader::RuntimeClass* object_array = classes.Lookup("[Ljava.lang.Object;", true);
+  bool found = object_array == nullptr;
+  for (size_t e = 0; e < classes.dynamic_count() && !found; ++e) {
+    const loader::RuntimeClass* c = classes.dynamic_at(e);
+    if (c == nullptr || c == &owner || c->is_array() || !classes.IsAssignableFrom(owner.index, c->index)) continue;
+    // A subclass whose pool names no Object[] field stores into none (the -jar launcher's bridge
+    // extends Vector). One translated already has no pool left to tell: it counts.
+    const loader::ConstantPool* pool = c->body != nullptr ? &c->body->pool : nullptr;
+    found = pool == nullptr || pool->count() == 0;
+    for (uint32_t i = 1; pool != nullptr && i < pool->count() && !found; ++i) {
+      found = pool->tag(i) == loader::kConstantFieldref &&
+              uint16_t(pool->word(pool->word(i) & 0xFFFF)) == uint16_t(object_array->index);
+    }
+  }
+  unit_subclasses_.emplace_back(owner.index, found);
+  return found;
 }
 
 // A unit is closed: its receivers are of its own classes or the image's, so an image method that

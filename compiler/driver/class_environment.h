@@ -23,6 +23,7 @@
 
 #include "compiler/driver/inline_bodies.h"
 #include "compiler/driver/library_leaves.h"
+#include "compiler/driver/object_array_fields.h"
 #include "compiler/translator/translator.h"
 #include "loader/definer/class_definer.h"
 #include "loader/symbols/flat_map.h"
@@ -70,6 +71,9 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   // A compilation outside the image (a suite's): the class library's bodies for direct calls of
   // its methods (borrowed; null: every such call stays a call).
   void set_library_leaves(LibraryLeaves* leaves) { library_leaves_ = leaves; }
+  // The image build, before any class is translated: which fields the image only ever gives
+  // `new Object[n]` (ObjectArrayFields), while every class's code and pool are there.
+  void ScanImageFields() { object_array_fields_.ScanImage(definer_->classes()); }
   // The body that may stand in for a direct call of method k of cls (InlineBodies::Find).
   const InlineBody* BodyOf(loader::RuntimeClass* cls, size_t k) { return inline_bodies_.Find(cls, k); }
 
@@ -111,6 +115,9 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   // The image method k of owner, called from a unit, is overridden by no class of the image or
   // the unit, and has a leaf (the image's table says which no image class overrides).
   bool ClosedOverImageLeaf(const loader::RuntimeClass& owner, size_t k, const Callee& call);
+  // Whether a class of the unit that extends owner may store into an Object[] field (its
+  // instances then may hold what its code gives owner's protected fields).
+  bool UnitMayNarrowArrays(const loader::RuntimeClass& owner);
   Status LinkField(bool is_static, bool put, uint16_t index, FieldAccess* out, bool* final_elsewhere);
   // The shape of a signature, kept by signature id (the codec's answer for an id never
   // changes): its result's slot type, its argument words (this not counted), then their slot
@@ -118,7 +125,9 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   const int* ShapeOf(uint16_t signature);
 
   loader::ClassDefiner* definer_;
+  ObjectArrayFields object_array_fields_;
   InlineBodies inline_bodies_;  // of every class translated so far and each callee seen
+  std::vector<std::pair<loader::ClassId, bool>> unit_subclasses_;  // UnitMayNarrowArrays' answers
   LibraryLeaves* library_leaves_ = nullptr;
   loader::RuntimeClass* class_ = nullptr;
   // The calls of the current class that linked, by constant-pool index: the same method is

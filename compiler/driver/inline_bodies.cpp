@@ -157,7 +157,9 @@ bool InlineBodies::Build(loader::RuntimeClass* cls, const loader::MethodInfo& in
       step.value = in.value;
     } else if (op == kOp_getfield || op == kOp_putfield) {
       if (!Field(cls, in.index, op == kOp_putfield, &step.field)) return false;
-      if (op == kOp_getfield && depth > 0) object_arrays[depth - 1] = ObjectArrayField(cls, in.index);
+      // The receiver's own field (`aload_0; getfield`: a body stores into no local).
+      const bool of_receiver = !out->steps.empty() && out->steps.back().opcode == kOp_aload && out->steps.back().value == 0;
+      if (op == kOp_getfield && depth > 0) object_arrays[depth - 1] = ObjectArrayField(cls, in.index, of_receiver);
     } else if (IsConditionalBranch(op) || op == kOp_goto) {
       const uint32_t target = static_cast<uint32_t>(static_cast<int32_t>(in.pc) + in.branch);
       if (in.branch <= 0) return false;  // forward only: no loop
@@ -291,13 +293,18 @@ bool InlineBodies::ThrowArm(loader::RuntimeClass* cls, const std::vector<loader:
 }
 
 // An instance field of one word as the callee's own code reaches it (resolved from its class).
-uint32_t InlineBodies::ObjectArrayField(loader::RuntimeClass* cls, uint16_t index) {
+uint32_t InlineBodies::ObjectArrayField(loader::RuntimeClass* cls, uint16_t index, bool of_receiver) {
   loader::FieldHandle f;
   if (!definer_->resolver().ResolveField(cls, index, false, &f).ok()) return 0;
-  const int16_t type = f.info().type;
+  const loader::FieldInfo& field = f.info();
+  const int16_t type = field.type;
   if (type >= mivo::kTypeBoolean && type <= mivo::kTypeLong) return 0;
   const loader::RuntimeClass* declared = definer_->classes().Get(static_cast<loader::ClassId>(type));
-  return declared != nullptr && declared->name == "[Ljava.lang.Object;" ? declared->address : 0;
+  if (declared == nullptr || declared->name != "[Ljava.lang.Object;" || (declared->address & kReceiverArrayExact)) return 0;
+  // A public field may be given anything by a suite, into any receiver.
+  const bool exact = of_receiver && object_array_fields_ != nullptr && !(field.flags & kFieldPublic) &&
+                     object_array_fields_->OnlyNewObjectArrays(definer_->classes(), field.name, type);
+  return declared->address | (exact ? kReceiverArrayExact : 0);
 }
 
 bool InlineBodies::Field(loader::RuntimeClass* cls, uint16_t index, bool put, FieldAccess* out) {

@@ -27,6 +27,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "compiler/driver/object_array_fields.h"
 #include "compiler/translator/translator.h"
 #include "loader/bytecode/bytecode_decoder.h"
 #include "loader/definer/class_definer.h"
@@ -57,6 +58,8 @@ class InlineBodies {
   // The body of method k of cls, or null when it does not qualify (or was never seen with its
   // pool).
   const InlineBody* Find(loader::RuntimeClass* cls, size_t k);
+  // The image build's fields that only ever hold exactly Object[] (borrowed; null: none known).
+  void set_object_array_fields(const ObjectArrayFields* fields) { object_array_fields_ = fields; }
 
  private:
   const InlineBody* Analyse(loader::RuntimeClass* cls, size_t k);
@@ -65,8 +68,10 @@ class InlineBodies {
   const InlineBody* EmptyConstructor(loader::RuntimeClass* cls, const loader::MethodInfo& info);
   bool Build(loader::RuntimeClass* cls, const loader::MethodInfo& info, InlineBody* out);
   bool Field(loader::RuntimeClass* cls, uint16_t index, bool put, FieldAccess* out);
-  // Object[]'s class when the field is declared Object[] (and resolves), else 0.
-  uint32_t ObjectArrayField(loader::RuntimeClass* cls, uint16_t index);
+  // Object[]'s class when the field is declared Object[] (and resolves), else 0; with
+  // kReceiverArrayExact where it is the receiver's (of_receiver) and not public, and the image
+  // only ever gives it `new Object[n]`.
+  uint32_t ObjectArrayField(loader::RuntimeClass* cls, uint16_t index, bool of_receiver);
   // A throw arm starting at decoded instruction k: *out the athrow step taking its four.
   bool ThrowArm(loader::RuntimeClass* cls, const std::vector<loader::BytecodeInstruction>& code, size_t k,
                 InlineStep* out);
@@ -76,6 +81,7 @@ class InlineBodies {
 
   loader::ClassDefiner* definer_;
   InlineLinks* links_;
+  const ObjectArrayFields* object_array_fields_ = nullptr;
   // By method record (they stay where they are for the whole compilation); null: no body.
   std::unordered_map<const loader::MethodInfo*, std::unique_ptr<InlineBody>> bodies_;
 };

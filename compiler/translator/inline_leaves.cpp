@@ -431,7 +431,12 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
         COMPILER_TRY(ArrayOp(op));
         break;
       case kOp_aastore:
-        COMPILER_TRY(ReferenceArrayStore(static_cast<uint32_t>(step.value)));
+        if ((step.value & kReceiverArrayExact) && callee.receiver_arrays_exact) {
+          // Exactly an Object[]: any reference fits, a plain store that calls nothing.
+          COMPILER_TRY(ArrayOp(kOp_aastore));
+          break;
+        }
+        COMPILER_TRY(ReferenceArrayStore(static_cast<uint32_t>(step.value & ~kReceiverArrayExact)));
         killed = true;
         break;
       case kOp_arraylength:

@@ -180,6 +180,10 @@ struct Callee {
   // this class (its class address; 0: the call is direct, no test); any other receiver is
   // called through its slot.
   uint32_t inline_class = 0;
+  // Every receiver of the call is of a class whose fields marked kReceiverArrayExact in the
+  // body hold exactly Object[]: an image class tested for, or any receiver of a suite that
+  // subclasses the callee's class nowhere.
+  bool receiver_arrays_exact = false;
 };
 
 // Why an instruction does not link: the message that names the class or member, and whether
@@ -239,13 +243,17 @@ struct InlineStep {
   FieldAccess field;    // getfield, putfield
   // aastore: value is the address of Object[]'s class where the array is a field declared
   // Object[] (a Vector's elementData), 0 otherwise: an array of exactly that class takes any
-  // reference, so only its class is tested before the store (ReferenceArrayStore).
+  // reference, so only its class is tested before the store (ReferenceArrayStore). Its low bit
+  // (kReceiverArrayExact) says the array is a field of the receiver that the image only ever
+  // gives `new Object[n]` (ObjectArrayFields): where the call knows every receiver's class writes
+  // it so too (Callee::receiver_arrays_exact), the store needs no test at all.
   // invokestatic: a static native; athrow: `new E; dup; invokespecial E.<init>()V; athrow` with
   // the class of E, the static initialiser making it calls first (or null) and the constructor.
   Callee callee;
   uint32_t thrown_class = 0;
   uint32_t* thrown_init_check = nullptr;
 };
+constexpr int32_t kReceiverArrayExact = 1;  // in an aastore step's value (class addresses are aligned)
 // A step of a synchronized body where its way goes on out of line: the whole method called with
 // the arguments of the call (a call of another method, or a throw arm, in the callee's code).
 constexpr uint8_t kOutOfLineStep = loader::kOp_invokespecial;

@@ -81,6 +81,15 @@ public class LockedLeaves {
         }
     }
 
+    /** The String[] a subclass loaded by name put in elementData refuses other objects. */
+    static void lateNarrowed() throws Exception {
+        Vector v = (Vector) Class.forName("LateNarrowed").newInstance();
+        p("late narrowed, a String", attemptAdd(v, "s"));
+        p("late narrowed, an Object", attemptAdd(v, new Object()));
+        p("late narrowed, an int[]", attemptAdd(v, new int[1]));
+        p("late narrowed, null", attemptAdd(v, null));
+    }
+
     static void indices() throws InterruptedException {
         Vector v = new Vector(3);
         int[] bad = {-1, 0, 3, Integer.MIN_VALUE, Integer.MAX_VALUE};
@@ -248,6 +257,7 @@ public class LockedLeaves {
         longMethod();
         storeThenCall();
         receivers();
+        lateNarrowed();
         indices();
         failingStore();
         nested();

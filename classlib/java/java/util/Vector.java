@@ -8,6 +8,10 @@ package java.util;
  * removeAllElements (24); Stack and other classes call through them.
  */
 public class Vector {
+    /**
+     * Only ever given `new Object[n]` straight from the allocation (the compiler proves that and
+     * stores into a plain Vector's array without the element's class check).
+     */
     protected Object[] elementData;
     protected int elementCount;
     /** Growth step; 0 or less doubles the capacity. */
@@ -46,9 +50,9 @@ public class Vector {
 
     public synchronized void trimToSize() {
         if (elementCount < elementData.length) {
-            Object[] trimmed = new Object[elementCount];
-            System.arraycopy(elementData, 0, trimmed, 0, elementCount);
-            elementData = trimmed;
+            Object[] old = elementData;
+            elementData = new Object[elementCount];
+            System.arraycopy(old, 0, elementData, 0, elementCount);
         }
     }
 
@@ -216,9 +220,9 @@ public class Vector {
         if (grown < minCapacity) {
             grown = minCapacity;
         }
-        Object[] larger = new Object[grown];
-        System.arraycopy(elementData, 0, larger, 0, elementCount);
-        elementData = larger;
+        Object[] old = elementData;
+        elementData = new Object[grown];
+        System.arraycopy(old, 0, elementData, 0, elementCount);
     }
 }
 
