@@ -123,11 +123,21 @@ TEST(VisualOrder, WhichLinesNeedItAndTheirDirection) {
   }
 }
 
+struct JoinedRow {
+  std::u16string stored, shaped;  // shaped in stored order; 0 for an alef drawn by its lam
+};
+
+template <size_t N>
+void ExpectJoined(const JoinedRow (&rows)[N]) {
+  for (const JoinedRow& r : rows) {
+    std::u16string shaped(r.stored.size(), u'?');
+    JoinArabic(Units(r.stored), Count(r.stored), reinterpret_cast<uint16_t*>(shaped.data()));
+    EXPECT_EQ(Hex(shaped), Hex(r.shaped)) << Hex(r.stored);
+  }
+}
+
 TEST(ArabicJoining, FormsByTheirNeighbours) {
-  struct Row {
-    std::u16string stored, shaped;  // shaped in stored order; 0 for an alef drawn by its lam
-  };
-  const Row rows[] = {
+  const JoinedRow rows[] = {
       {u"\u0645\u0631\u062D\u0628\u0627", u"\uFEE3\uFEAE\uFEA3\uFE92\uFE8E"},  // reh joins only back
       {u"\u0639\u0639\u0639", u"\uFECB\uFECC\uFECA"},                           // initial, medial, final
       {u"\u0639", u"\uFEC9"},
@@ -146,20 +156,13 @@ TEST(ArabicJoining, FormsByTheirNeighbours) {
       {u"ab\u0628", u"ab\uFE8F"},
       {u"\u0628\u063B\u0628", u"\uFE8F\u063B\uFE8F"},  // a letter without forms joins nothing
   };
-  for (const Row& r : rows) {
-    std::u16string shaped(r.stored.size(), u'?');
-    JoinArabic(Units(r.stored), Count(r.stored), reinterpret_cast<uint16_t*>(shaped.data()));
-    EXPECT_EQ(Hex(shaped), Hex(r.shaped)) << Hex(r.stored);
-  }
+  ExpectJoined(rows);
 }
 
 // The letters Persian and Urdu add join from the forms of Forms-A, dual-joining ones on both
 // sides, the others only back, noon ghunna only at a word's end.
 TEST(ArabicJoining, PersianAndUrduLetters) {
-  struct Row {
-    std::u16string stored, shaped;
-  };
-  const Row rows[] = {
+  const JoinedRow rows[] = {
       {u"\u067E\u062F\u0631", u"\uFB58\uFEAA\uFEAD"},        // peh dal reh: Persian "father"
       {u"\u06AF\u0686", u"\uFB94\uFB7B"},                      // gaf, tcheh
       {u"\u06A9\u06CC\u06A9", u"\uFB90\uFBFF\uFB8F"},        // keheh, farsi yeh medial
@@ -174,11 +177,7 @@ TEST(ArabicJoining, PersianAndUrduLetters) {
       {u"\u0688\u0691", u"\uFB88\uFB8C"},                      // ddal, rreh
       {u"\u0644\u06A9", u"\uFEDF\uFB8F"},                      // lam joins keheh, no ligature
   };
-  for (const Row& r : rows) {
-    std::u16string shaped(r.stored.size(), u'?');
-    JoinArabic(Units(r.stored), Count(r.stored), reinterpret_cast<uint16_t*>(shaped.data()));
-    EXPECT_EQ(Hex(shaped), Hex(r.shaped)) << Hex(r.stored);
-  }
+  ExpectJoined(rows);
 }
 
 // A wrapped line takes its paragraph's direction, whatever its own first letter: the second line
