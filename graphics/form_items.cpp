@@ -152,7 +152,6 @@ bool BreaksBefore(const std::u16string& text, size_t i) {
   return (BreaksAnywhere(c) || BreaksAnywhere(p)) && !StaysAfter(c) && !StaysBefore(p);
 }
 
-
 // The units to measure each cluster of text by: Arabic letters in the forms their neighbours give
 // them (a lam-alef's alef as 0, drawn by its lam), else text itself (shaped is left empty).
 const char16_t* MeasuredUnits(const std::u16string& text, std::u16string* shaped) {
