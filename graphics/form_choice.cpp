@@ -262,8 +262,7 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box&, 
     RenderContext text_clip = c;
     if (closed) text_clip.right = std::min(c.right, ax - 2);
     for (size_t l = 0; l < lines.size(); ++l) {
-      Text(text_clip, g, plain, ink, row.x + t.x, text_y + int32_t(l) * line, t.text, lines[l].start,
-           lines[l].length);
+      Text(text_clip, g, plain, ink, row.x + t.x, text_y + int32_t(l) * line, t.text, lines[l]);
     }
     if (closed) {
       // The arrow of a closed pop-up.

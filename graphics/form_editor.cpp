@@ -112,12 +112,12 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
   if (lines.empty()) lines.push_back({0, 0});
   for (size_t i = 0; i < lines.size(); ++i) {
     const TextLine& l = lines[i];
-    Text(c, g, plain, kInk, x0, y, shown, l.start, l.length);
+    Text(c, g, plain, kInk, x0, y, shown, l);
     bool last = i + 1 == lines.size();
     if (focused && e.caret >= l.start && (e.caret < l.start + l.length || last ||
                                           (e.caret == l.start + l.length && lines[i + 1].start > e.caret))) {
       int32_t cx = x0 + g.CaretX(plain, reinterpret_cast<const uint16_t*>(shown.data()) + l.start, int32_t(l.length),
-                                 int32_t(e.caret - l.start));
+                                 int32_t(e.caret - l.start), l.direction);
       SetColour(c, kInk);
       Line(c, cx, y, cx, y + line - 2);
       focused = false;  // one caret

@@ -125,5 +125,8 @@ void Fill(RenderContext& c, uint32_t rgb, int32_t x, int32_t y, int32_t w, int32
 void Frame(RenderContext& c, uint32_t rgb, int32_t x, int32_t y, int32_t w, int32_t h);
 void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int32_t x, int32_t y,
           const std::u16string& s, size_t start = 0, size_t n = std::u16string::npos);
+// One line of WrapText's, in its paragraph's direction.
+void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int32_t x, int32_t y,
+          const std::u16string& s, const TextLine& line);
 
 }  // namespace mivo::graphics

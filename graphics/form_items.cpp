@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "graphics/arabic_joining.h"
 #include "graphics/combining_marks.h"
 #include "graphics/date_picker.h"
 #include "graphics/form_family.h"
@@ -151,22 +152,51 @@ bool BreaksBefore(const std::u16string& text, size_t i) {
   return (BreaksAnywhere(c) || BreaksAnywhere(p)) && !StaysAfter(c) && !StaysBefore(p);
 }
 
+// The units to measure each cluster of text by: Arabic letters in the forms their neighbours give
+// them (a lam-alef's alef as 0, drawn by its lam), else text itself (shaped is left empty).
+const char16_t* MeasuredUnits(const std::u16string& text, std::u16string* shaped) {
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n && !HasJoiningForms(text[i])) ++i;
+  if (i == n) return text.data();
+  shaped->resize(n);
+  JoinArabic(reinterpret_cast<const uint16_t*>(text.data()), int32_t(n), reinterpret_cast<uint16_t*>(shaped->data()));
+  return shaped->data();
+}
+
+// The direction of the paragraph that starts at start: that of its first strong letter.
+LineDirection ParagraphDirection(const std::u16string& text, size_t start) {
+  size_t end = text.find(u'\n', start);
+  if (end == std::u16string::npos) end = text.size();
+  const uint16_t* units = reinterpret_cast<const uint16_t*>(text.data()) + start;
+  return RunsRightToLeft(units, int32_t(end - start)) ? LineDirection::kRightToLeft : LineDirection::kLeftToRight;
+}
+
 }  // namespace
 
 std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16string& text, int32_t width) {
   std::vector<TextLine> lines;
   size_t start = 0;
   const size_t n = text.size();
-  while (start < n || (lines.empty() && n == 0)) {
-    if (n == 0) break;
+  std::u16string shaped;
+  const uint16_t* measured = reinterpret_cast<const uint16_t*>(MeasuredUnits(text, &shaped));
+  const bool joins = !shaped.empty();
+  LineDirection direction = ParagraphDirection(text, 0);
+  auto advances = [&](const uint16_t* units, size_t from, size_t to) {
+    int32_t extent = 0, w = 0;
+    g.TextWidth(f, units + from, int32_t(to - from), &extent, &w);
+    return w;
+  };
+  while (start < n) {
     size_t end = start;
     size_t last_break = std::u16string::npos;  // where the next line may start
     int32_t pen = 0;
     while (end < n && text[end] != u'\n') {
-      // A letter with its marks, or a surrogate pair, is measured as drawn and never split.
+      // A letter with its marks, or a surrogate pair, is measured as drawn and never split; a
+      // lam-alef's alef takes no room of its own.
       size_t next = ClusterAfter(text.data(), n, end);
-      int32_t extent = 0, cw = 0;
-      g.TextWidth(f, reinterpret_cast<const uint16_t*>(text.data()) + end, int32_t(next - end), &extent, &cw);
+      const size_t from = joins && measured[end] == 0 && text[end] != 0 ? end + 1 : end;
+      const int32_t cw = advances(measured, from, next);
       if (pen + cw > width && end > start) break;
       pen += cw;
       end = next;
@@ -179,11 +209,18 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
         end = std::max(ClusterBefore(text.data(), end + 1), start + 1);  // a word wider than the line
       }
     }
-    lines.push_back({start, end - start});
+    // A line that starts or ends inside a word is joined on its own, as it is drawn: the letters at
+    // the cut join nothing there, and may be wider so.
+    const uint16_t* units = reinterpret_cast<const uint16_t*>(text.data());
+    while (joins && advances(units, start, end) > width && ClusterBefore(text.data(), end) > start) {
+      end = ClusterBefore(text.data(), end);
+    }
+    lines.push_back({start, end - start, direction});
     start = end;
     if (start < n && text[start] == u'\n') {
       ++start;
-      if (start == n) lines.push_back({start, 0});
+      direction = ParagraphDirection(text, start);
+      if (start == n) lines.push_back({start, 0, direction});
     }
   }
   return lines;
@@ -828,7 +865,7 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
     const FontSpec bold = LabelFont();
     int32_t y = w.bounds.y + dy;
     for (const TextLine& l : WrapText(g, bold, label, std::max(w.bounds.w, 1))) {
-      Text(c, g, bold, kInk, w.bounds.x, y, label, l.start, l.length);
+      Text(c, g, bold, kInk, w.bounds.x, y, label, l);
       y += LineHeight(g, bold);
     }
   }
@@ -876,10 +913,17 @@ void Frame(RenderContext& c, uint32_t rgb, int32_t x, int32_t y, int32_t w, int3
 
 void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int32_t x, int32_t y,
           const std::u16string& s, size_t start, size_t n) {
-  if (n == std::u16string::npos) n = s.size() - std::min(start, s.size());
+  Text(c, g, f, rgb, x, y, s, TextLine{start, n});
+}
+
+void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int32_t x, int32_t y,
+          const std::u16string& s, const TextLine& line) {
+  const size_t start = std::min(line.start, s.size());
+  const size_t n = std::min(line.length, s.size() - start);
   if (n == 0) return;
   SetColour(c, rgb);
-  g.DrawText(c, f, x, y, kTop | kLeft, reinterpret_cast<const uint16_t*>(s.data()) + start, int32_t(n));
+  g.DrawText(c, f, x, y, kTop | kLeft, reinterpret_cast<const uint16_t*>(s.data()) + start, int32_t(n),
+             line.direction);
 }
 
 void FireItem(const ItemContext& k, const Widget& w) {

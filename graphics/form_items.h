@@ -346,10 +346,12 @@ class FormScreen {
 
 // Text laid out in lines of at most width pixels: breaks after spaces and between the characters
 // of scripts written without spaces (CJK) where it can, at '\n' always, inside a word (never
-// between a letter and its marks) when one word is wider than the line. Each line is (start,
-// length).
+// between a letter and its marks) when one word is wider than the line. Widths are those drawn:
+// Arabic letters in the forms their neighbours on the line give them. Each line is (start,
+// length) and the direction of its paragraph (the text between line ends), which it is drawn in.
 struct TextLine {
   size_t start, length;
+  LineDirection direction = LineDirection::kOwn;
 };
 std::vector<TextLine> WrapText(GlyphCache& glyphs, const FontSpec& font, const std::u16string& text, int32_t width);
 

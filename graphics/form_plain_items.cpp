@@ -57,7 +57,7 @@ void PaintString(RenderContext& c, GlyphCache& g, const Widget& w, const Box& b,
   int32_t lh = LineHeight(g, f);
   int32_t y = b.y + pad;
   for (const TextLine& l : ShownLines(g, f, w, t, std::max(b.w - 2 * pad, 1))) {
-    Text(c, g, f, ink, b.x + pad, y, t, l.start, l.length);
+    Text(c, g, f, ink, b.x + pad, y, t, l);
     if (mode == kAppearanceHyperlink) {
       SetColour(c, ink);
       Span(c, b.x + pad, b.x + pad + Width(g, f, t, l.start, l.length) - 1, y + lh - 2);

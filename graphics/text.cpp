@@ -9,6 +9,7 @@
 #include "graphics/compositions.h"
 #include "graphics/glyph_file.h"
 #include "graphics/visual_order.h"
+#include "graphics/vowel_signs.h"
 
 namespace mivo::graphics {
 namespace {
@@ -194,9 +195,13 @@ bool GlyphCache::HasGlyph(const FontSpec& spec, uint16_t c) {
 }
 
 template <typename Place>
-int32_t GlyphCache::Walk(const uint16_t* chars, int32_t n, Place place) {
-  if (!NeedsVisualOrder(chars, n)) return WalkInOrder(chars, n, place);
-  OrderForDisplay(chars, n, &line_);
+int32_t GlyphCache::Walk(const uint16_t* chars, int32_t n, Place place, LineDirection direction) {
+  if (HoldsVowelSignsBefore(chars, n)) {
+    PlaceVowelSigns(chars, n, &signs_placed_);
+    chars = signs_placed_.data(), n = int32_t(signs_placed_.size());
+  }
+  if (!Reorders(chars, n, direction)) return WalkInOrder(chars, n, place);
+  OrderForDisplay(chars, n, &line_, direction);
   return WalkInOrder(line_.units.data(), int32_t(line_.units.size()), place);
 }
 
@@ -252,14 +257,15 @@ void GlyphCache::TextWidth(const FontSpec& spec, const uint16_t* chars, int32_t 
   *extent = ink;
 }
 
-int32_t GlyphCache::CaretX(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t caret) {
+int32_t GlyphCache::CaretX(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t caret,
+                           LineDirection direction) {
   Select(spec);
   auto width = [&](const uint16_t* units, int32_t k) {
     return WalkInOrder(units, k, [](const GlyphRecord&, int32_t) { return true; });
   };
   caret = std::clamp(caret, 0, std::max(n, 0));
-  if (!NeedsVisualOrder(chars, n)) return width(chars, caret);
-  OrderForDisplay(chars, n, &line_);
+  if (!Reorders(chars, n, direction)) return width(chars, caret);
+  OrderForDisplay(chars, n, &line_, direction);
   const uint16_t* units = line_.units.data();
   const int32_t m = int32_t(line_.units.size());
   if (m == 0) return 0;
@@ -288,7 +294,7 @@ int32_t GlyphCache::CharWidth(const FontSpec& spec, uint16_t c) {
 }
 
 void GlyphCache::DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int32_t y, int32_t anchor,
-                          const uint16_t* chars, int32_t n) {
+                          const uint16_t* chars, int32_t n, LineDirection direction) {
   FontRecord& f = Select(spec);
   const FontMetrics m = f.metrics;
   const bool underline = (spec.style & kStyleUnderlined) != 0;
@@ -336,7 +342,7 @@ void GlyphCache::DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int
     }
     drawn_to = std::max(drawn_to, pen + g.advance);
     return true;
-  });
+  }, direction);
   if (underline) {
     // One row under the baseline, along the advances drawn.
     int64_t py = top + m.ascent + 1;

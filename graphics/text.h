@@ -6,7 +6,7 @@
 // faces, DejaVu Sans Mono for the monospace face; plain and bold; 11, 14 and 16 pixels for
 // SMALL, MEDIUM and LARGE (a negative size asks for a pixel height and gets the nearest of those).
 // A character they lack comes from the mapped glyph file (glyph_file.h: CJK, kana, Hangul,
-// Hebrew, Arabic, Thai, symbols), made bold by a second stroke one pixel to the right; italic
+// Hebrew, Arabic, Thai, Devanagari, Bengali, Tamil, Armenian, Georgian, Ethiopic, symbols), made bold by a second stroke one pixel to the right; italic
 // glyphs lean by a quarter pixel a row, underlined text gets a line under its baseline. A
 // character neither has is drawn and measured as '?'. A surrogate pair is one character, its
 // glyph from the glyph file's symbols and pictographs or one '?'; a lone half is a '?' of its own.
@@ -14,7 +14,9 @@
 // Text is drawn a cluster at a time: a letter and the combining marks after it are drawn as the
 // precomposed letter when there is one (e and U+0302 U+0301 as U+1EBF), else each mark is centred
 // over the letter, taking no advance. A line holding Hebrew or Arabic is first put in the order it
-// is drawn, its Arabic letters joined (visual_order.h); measuring walks the same order, so that a
+// is drawn, its Arabic letters joined (visual_order.h), and the vowel signs of Devanagari, Bengali
+// and Tamil written before their consonants are moved there (vowel_signs.h); measuring walks the
+// same order, so that a
 // width is always that of the pixels drawn for the same units. A substring is measured and drawn
 // on its own, its letters joined as if it were the whole text: a MIDlet that breaks its lines by
 // substringWidth and draws them by drawSubstring gets lines as wide as it measured.
@@ -23,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/font_data.h"
 #include "graphics/render_context.h"
@@ -65,13 +68,15 @@ class GlyphCache {
   bool HasGlyph(const FontSpec& spec, uint16_t c);
   // Draws with the context's pixel and alpha; anchor 0 is TOP | LEFT (the caller has refused
   // kVCenter). Horizontal anchors use the ink extent.
+  // A line wrapped from a paragraph is drawn in the paragraph's direction (visual_order.h).
   void DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int32_t y, int32_t anchor, const uint16_t* chars,
-                int32_t n);
+                int32_t n, LineDirection direction = LineDirection::kOwn);
   // Where an editor's caret before logical unit `caret` (0 to n) of a line drawn from x = 0
   // stands: at the edge of that character it is read from (its left in a left-to-right run, its
   // right in a right-to-left one), after the last character at the edge it is left by, between a
   // lam and its alef in the middle of their ligature.
-  int32_t CaretX(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t caret);
+  int32_t CaretX(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t caret,
+                 LineDirection direction = LineDirection::kOwn);
 
   // For tests: how often the pool was emptied and fonts evicted; the key of record i.
   int flushes() const { return flushes_; }
@@ -106,14 +111,16 @@ class GlyphCache {
   const GlyphRecord& Glyph(uint32_t c);
   // Calls place(glyph, x) for each glyph of the text in drawing order, x its left edge from a pen
   // starting at 0, until place returns false; returns the sum of advances. Walk puts a line that
-  // needs it in visual order first; WalkInOrder takes the units as they are drawn.
+  // needs it in visual order first (at the direction given); WalkInOrder takes the units as they
+  // are drawn.
   template <typename Place>
-  int32_t Walk(const uint16_t* chars, int32_t n, Place place);
+  int32_t Walk(const uint16_t* chars, int32_t n, Place place, LineDirection direction = LineDirection::kOwn);
   template <typename Place>
   int32_t WalkInOrder(const uint16_t* chars, int32_t n, Place place);
   void Flush();
 
   VisualLine line_;  // the last line put in visual order, its room kept
+  std::vector<uint16_t> signs_placed_;  // the last line whose vowel signs moved (vowel_signs.h)
   FontRecord fonts_[kFonts];
   GlyphRecord glyphs_[kGlyphs];
   uint8_t pool_[kPoolBytes];

@@ -161,8 +161,10 @@ void Reverse(std::vector<int32_t>& order, int32_t first, int32_t last) {
 
 bool RunsRightToLeft(const uint16_t* chars, int32_t n) { return FirstStrong(chars, n) == R; }
 
-void OrderForDisplay(const uint16_t* chars, int32_t n, VisualLine* line) {
-  const Class dir = FirstStrong(chars, n);
+void OrderForDisplay(const uint16_t* chars, int32_t n, VisualLine* line, LineDirection direction) {
+  const Class dir = direction == LineDirection::kOwn           ? FirstStrong(chars, n)
+                    : direction == LineDirection::kRightToLeft ? R
+                                                               : L;
   std::vector<uint8_t> level(size_t(n) > 0 ? size_t(n) : 0);
   for (int32_t i = 0; i < n; ++i) level[i] = ClassOf(chars[i]);
   ResolveWeak(level, dir);

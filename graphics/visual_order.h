@@ -35,6 +35,17 @@ inline bool NeedsVisualOrder(const uint16_t* chars, int32_t n) {
 // Whether the line runs from the right: its first strong letter is right-to-left.
 bool RunsRightToLeft(const uint16_t* chars, int32_t n);
 
+// The direction a line is drawn in: its own (its first strong letter's), or that of the paragraph
+// it was wrapped from, which a wrapped line takes whatever its own first letter is (the second
+// line of a Hebrew paragraph that starts with a Latin word or a number still runs from the right).
+enum class LineDirection : uint8_t { kOwn, kLeftToRight, kRightToLeft };
+
+// Whether a line of that direction is drawn other than as stored: it holds a right-to-left
+// character, or it runs from the right (its neutrals at the ends move to the other side).
+inline bool Reorders(const uint16_t* chars, int32_t n, LineDirection direction) {
+  return direction == LineDirection::kRightToLeft || NeedsVisualOrder(chars, n);
+}
+
 // A line in the order drawn, from the left: the units to draw (joined forms, mirrored brackets;
 // a lam-alef's alef left out) and, for each, the logical index it stands for and whether it lies
 // in a right-to-left run. Reused from line to line: its vectors keep their room.
@@ -44,7 +55,9 @@ struct VisualLine {
   std::vector<uint8_t> right_to_left;
 };
 
-// Fills line with the n units of chars in the order they are drawn.
-void OrderForDisplay(const uint16_t* chars, int32_t n, VisualLine* line);
+// Fills line with the n units of chars in the order they are drawn, from the left, at the
+// direction given (kOwn: the line's first strong letter's).
+void OrderForDisplay(const uint16_t* chars, int32_t n, VisualLine* line,
+                     LineDirection direction = LineDirection::kOwn);
 
 }  // namespace mivo::graphics

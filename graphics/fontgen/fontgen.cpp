@@ -49,10 +49,16 @@ constexpr CodeRange kCompiledRanges[] = {
 // compiled-in fonts already hold is left out.
 constexpr CodeRange kFileRanges[] = {
     {0x0250, 0x02FF},  // IPA and spacing modifier letters
+    {0x0530, 0x058F},  // Armenian
     {0x0590, 0x05FF},  // Hebrew
     {0x0600, 0x06FF},  // Arabic (the nominal letters, drawn where a letter joins nothing)
+    {0x0900, 0x097F},  // Devanagari (Hindi, Marathi, Nepali)
+    {0x0980, 0x09FF},  // Bengali
+    {0x0B80, 0x0BFF},  // Tamil
     {0x0E00, 0x0E7F},  // Thai
+    {0x10A0, 0x10FF},  // Georgian
     {0x1100, 0x11FF},  // Hangul Jamo
+    {0x1200, 0x137F},  // Ethiopic (Amharic, Tigrinya)
     {0x1AB0, 0x1AFF},  // Combining marks, extended
     {0x1DC0, 0x1DFF},  // Combining marks, supplement
     {0x2000, 0x206F},  // General punctuation
@@ -70,6 +76,7 @@ constexpr CodeRange kFileRanges[] = {
     {0xAC00, 0xD7A3},  // Hangul syllables
     {0xF900, 0xFAFF},  // CJK compatibility ideographs
     {0xFB1D, 0xFB4F},  // Hebrew presentation forms
+    {0xFB50, 0xFBFF},  // Arabic presentation forms A: the joined forms of Persian and Urdu letters
     {0xFE10, 0xFE1F},  // Vertical forms
     {0xFE20, 0xFE2F},  // Combining half marks
     {0xFE30, 0xFE6F},  // CJK compatibility forms, small forms

@@ -1040,6 +1040,60 @@ TEST(WrapTextTest, CjkBreaksAnywhereLatinWordsStayWhole) {
   }
 }
 
+// Arabic, Persian and Urdu lines are measured as they are drawn, their letters joined: no line is
+// wider than the width, and none ends before a word that would still have fitted (measured a letter
+// at a time in its isolated form, a line broke up to a quarter early).
+TEST(WrapTextTest, JoinedLinesAsFullAsDrawn) {
+  GlyphCache g;
+  FontSpec f;
+  auto advances = [&](const std::u16string& s) {
+    int32_t extent = 0, w = 0;
+    g.TextWidth(f, reinterpret_cast<const uint16_t*>(s.data()), int32_t(s.size()), &extent, &w);
+    return w;
+  };
+  const std::u16string texts[] = {
+      u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0633\u0639\u064A\u062F "
+      u"\u0644\u0627\u0639\u0628 \u0627\u0644\u0645\u0633\u062A\u0648\u0649 \u0627\u0644\u062B\u0627\u0646\u064A 2026",
+      u"\u0628\u0627\u0632\u06CC \u062C\u062F\u06CC\u062F \u0634\u0631\u0648\u0639 \u06A9\u0646\u06CC\u062F "
+      u"\u067E\u06CC\u0634 \u06AF\u0641\u062A\u06AF\u0648",                       // Persian
+      u"\u0646\u06CC\u0627 \u06A9\u06BE\u06CC\u0644 \u0634\u0631\u0648\u0639 \u06A9\u0631\u06CC\u06BA "
+      u"\u0679\u06BE\u06CC\u06A9 \u06C1\u06D2",                                        // Urdu
+  };
+  for (const std::u16string& text : texts) {
+    for (int32_t width : {60, 90, 130}) {
+      const std::vector<TextLine> lines = WrapText(g, f, text, width);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const std::u16string line = text.substr(lines[i].start, lines[i].length);
+        EXPECT_LE(advances(line), width) << i;
+        EXPECT_EQ(lines[i].direction, LineDirection::kRightToLeft);
+        if (i + 1 == lines.size()) continue;
+        // The next line's first word, with the space after it that stays on its line.
+        size_t word_end = text.find(u' ', lines[i + 1].start);
+        word_end = word_end == std::u16string::npos ? text.size() : word_end + 1;
+        EXPECT_GT(advances(text.substr(lines[i].start, word_end - lines[i].start)), width)
+            << "line " << i << " at width " << width << " breaks early";
+      }
+    }
+  }
+}
+
+// Each paragraph's lines take its direction, from its first strong letter: a Hebrew paragraph's
+// second line that starts with a number or a Latin word stays right-to-left.
+TEST(WrapTextTest, LinesTakeTheirParagraphsDirection) {
+  GlyphCache g;
+  FontSpec f;
+  const std::u16string text = u"\u05E9\u05DC\u05D5\u05DD 123 world\nPlayer: \u05D0\u05D1 xyz\n\u05D0";
+  const int32_t width = g.CharWidth(f, u'w') * 6;
+  std::vector<std::pair<std::u16string, LineDirection>> got;
+  for (const TextLine& l : WrapText(g, f, text, width)) got.push_back({text.substr(l.start, l.length), l.direction});
+  const std::vector<std::pair<std::u16string, LineDirection>> expected = {
+      {u"\u05E9\u05DC\u05D5\u05DD 123 ", LineDirection::kRightToLeft}, {u"world", LineDirection::kRightToLeft},
+      {u"Player: ", LineDirection::kLeftToRight},
+      {u"\u05D0\u05D1 xyz", LineDirection::kLeftToRight},            {u"\u05D0", LineDirection::kRightToLeft},
+  };
+  EXPECT_EQ(got, expected);
+}
+
 // A Form of Hebrew and Arabic mixed with Latin and numbers: each line in its visual order, the
 // Arabic joined, the field's caret after its last letter.
 TEST(Golden, FormOfHebrewAndArabicText) {

@@ -53,7 +53,9 @@ const FontSpec kSpecs[] = {
 TEST(Scripts, EveryScriptHasItsGlyphs) {
   auto cache = std::make_unique<GlyphCache>();
   const char16_t samples[] = {u'中', u'體', u'あ', u'カ', u'한', u'ㄱ', u'ש', u'ع', u'ก', u'★', u'①', u'，', u'Ａ', u'ｶ',
-                              u'\uFEB3', u'\uFECC', u'\uFEFB'};  // Arabic joined forms, lam-alef
+                              u'\uFEB3', u'\uFECC', u'\uFEFB',   // Arabic joined forms, lam-alef
+                              u'\uFB58', u'\uFBFE', u'\uFB94', u'\uFBA8', u'\uFBAF', u'\u06D2',  // Persian, Urdu
+                              u'\u0915', u'\u093F', u'\u0995', u'\u0B95', u'\u0531', u'\u10D0', u'\u12A0'};
   for (const FontSpec& f : kSpecs) {
     for (char16_t c : samples) EXPECT_TRUE(cache->HasGlyph(f, c)) << std::hex << int(c) << " size " << f.size;
     // A private-use character and an unassigned one: no font has them.
@@ -81,8 +83,13 @@ TEST(Scripts, WidthTable) {
           << "size " << f.size << " style " << f.style;
       EXPECT_EQ(Drawn(*cache, f, r.decomposed), Drawn(*cache, f, r.precomposed));
     }
-    // A mark alone takes no advance; a string's advances are its characters'.
-    EXPECT_EQ(cache->CharWidth(f, 0x0301), 0);
+    // A mark alone takes no advance (an accent, a Devanagari sign above or below, a virama); a
+    // string's advances are its characters'.
+    for (char16_t mark : {u'\u0301', u'\u0947', u'\u0941', u'\u094D', u'\u0902', u'\u09C1', u'\u0BCD'}) {
+      EXPECT_EQ(cache->CharWidth(f, mark), 0) << std::hex << int(mark);
+    }
+    // A Devanagari i drawn before its consonant measures as the two side by side.
+    EXPECT_EQ(Advances(*cache, f, u"\u0915\u093F"), cache->CharWidth(f, 0x0915) + cache->CharWidth(f, 0x093F));
     std::u16string cjk = u"中文象棋，日本語";
     int32_t sum = 0;
     for (char16_t c : cjk) sum += cache->CharWidth(f, c);
@@ -109,7 +116,9 @@ TEST(Scripts, WidthTable) {
 TEST(Scripts, MetricsHoldWhatIsDrawn) {
   auto cache = std::make_unique<GlyphCache>();
   const std::u16string lines[] = {u"中文象棋 繁體", u"日本語のテキスト", u"한국어 텍스트", u"שָׁלוֹם 12", u"مرحبا",
-                                  u"Player: سعيد 12", u"שלום 123 world", u"ภาษาไทย", u"THO\u031B\u0300I q\u0303", u"☺★♪①→"};
+                                  u"Player: سعيد 12", u"שלום 123 world", u"ภาษาไทย", u"THO\u031B\u0300I q\u0303", u"☺★♪①→",
+                                  u"\u0939\u093F\u0902\u0926\u0940 \u0915\u0941\u091B", u"\u067E\u062F\u0631 \u06C1\u06D2",
+                                  u"\u0531\u0562 \u10E5\u10D0 \u12A0\u121B"};
   for (const FontSpec& f : kSpecs) {
     FontMetrics m = cache->Metrics(f);
     for (const std::u16string& s : lines) {
@@ -312,6 +321,22 @@ TEST(Golden, MixedDirections) {
                                   u"مرحبا بالعالم، سلام", u"لا إله ـبـ"};
   const FontSpec specs[] = {{kFaceSystem, kStylePlain, kSizeSmall}, {kFaceSystem, kStyleBold, kSizeLarge}};
   EXPECT_TRUE(DrawnLinesMatchGolden("mixed_directions", 180, lines, specs));
+}
+
+// The scripts of India, Persian and Urdu, Armenian, Georgian and Amharic, small and large bold:
+// Hindi's i before its consonant, its signs above and below over their letter, the virama;
+// Bengali's and Tamil's vowel signs before and around their consonants; Persian and Urdu letters
+// joined; conjuncts as their letters side by side with the virama.
+TEST(Golden, IndicPersianAndOtherScripts) {
+  const std::u16string lines[] = {
+      u"\u0939\u093F\u0928\u094D\u0926\u0940 \u0916\u0947\u0932 \u0936\u0941\u0930\u0942 \u0915\u0930\u0947\u0902",
+      u"\u09AC\u09BE\u0982\u09B2\u09BE \u0995\u09C7\u09AE\u09A8 \u0995\u09CB \u0BA4\u0BAE\u0BBF\u0BB4\u0BCD \u0B95\u0BCA",
+      u"\u0628\u0627\u0632\u06CC \u062C\u062F\u06CC\u062F \u06AF\u0641\u062A\u06AF\u0648 \u067E\u0698",
+      u"\u0646\u06CC\u0627 \u06A9\u06BE\u06CC\u0644 \u06A9\u0631\u06CC\u06BA \u06C1\u06D2 \u0679",
+      u"\u0540\u0561\u0575\u0565\u0580\u0565\u0576 \u10E5\u10D0\u10E0\u10D7\u10E3\u10DA\u10D8 \u12A0\u121B\u122D\u129B",
+  };
+  const FontSpec specs[] = {{kFaceSystem, kStylePlain, kSizeSmall}, {kFaceSystem, kStyleBold, kSizeLarge}};
+  EXPECT_TRUE(DrawnLinesMatchGolden("indic_persian_and_others", 220, lines, specs));
 }
 
 // One line of each script at the three sizes, plain, then bold and italic at the medium size.

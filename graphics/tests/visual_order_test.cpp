@@ -1,6 +1,7 @@
 // The order lines are drawn in and the joined forms of Arabic letters, on tables of strings: the
 // visual orders are those of the reference JVM's java.text.Bidi (paragraph direction from the first
-// strong letter), with brackets mirrored at right-to-left levels and marks kept after their letter.
+// strong letter, or the one given), with brackets mirrored at right-to-left levels and marks kept
+// after their letter; and the Indic vowel signs drawn before their consonants.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "graphics/arabic_joining.h"
 #include "graphics/visual_order.h"
+#include "graphics/vowel_signs.h"
 
 namespace mivo::graphics {
 namespace {
@@ -121,17 +123,27 @@ TEST(VisualOrder, WhichLinesNeedItAndTheirDirection) {
   }
 }
 
+struct JoinedRow {
+  std::u16string stored, shaped;  // shaped in stored order; 0 for an alef drawn by its lam
+};
+
+template <size_t N>
+void ExpectJoined(const JoinedRow (&rows)[N]) {
+  for (const JoinedRow& r : rows) {
+    std::u16string shaped(r.stored.size(), u'?');
+    JoinArabic(Units(r.stored), Count(r.stored), reinterpret_cast<uint16_t*>(shaped.data()));
+    EXPECT_EQ(Hex(shaped), Hex(r.shaped)) << Hex(r.stored);
+  }
+}
+
 TEST(ArabicJoining, FormsByTheirNeighbours) {
-  struct Row {
-    std::u16string stored, shaped;  // shaped in stored order; 0 for an alef drawn by its lam
-  };
-  const Row rows[] = {
+  const JoinedRow rows[] = {
       {u"\u0645\u0631\u062D\u0628\u0627", u"\uFEE3\uFEAE\uFEA3\uFE92\uFE8E"},  // reh joins only back
       {u"\u0639\u0639\u0639", u"\uFECB\uFECC\uFECA"},                           // initial, medial, final
       {u"\u0639", u"\uFEC9"},
       {u"\u0628 \u0628", u"\uFE8F \uFE8F"},                                     // a space parts them
       {u"\u0628\u0621\u0628", u"\uFE8F\uFE80\uFE8F"},                           // hamza joins nothing
-      {u"\u0628\u067E\u0628", u"\uFE8F\u067E\uFE8F"},                           // peh: no form here
+      {u"\u0628\u067E\u0628", u"\uFE91\uFB59\uFE90"},                           // peh, from Forms-A
       {u"\u0628\u064E\u0628", u"\uFE91\u064E\uFE90"},                           // a mark is passed over
       {u"\u0640\u0628", u"\u0640\uFE90"},                                       // tatweel joins
       {u"\u0628\u0640", u"\uFE91\u0640"},
@@ -142,12 +154,83 @@ TEST(ArabicJoining, FormsByTheirNeighbours) {
       {u"\u0644\u0625\u0644\u0622", std::u16string(u"\uFEF9") + char16_t(0) + u"\uFEF5" + char16_t(0)},
       {u"\u0644", u"\uFEDD"},
       {u"ab\u0628", u"ab\uFE8F"},
+      {u"\u0628\u063B\u0628", u"\uFE8F\u063B\uFE8F"},  // a letter without forms joins nothing
+  };
+  ExpectJoined(rows);
+}
+
+// The letters Persian and Urdu add join from the forms of Forms-A, dual-joining ones on both
+// sides, the others only back, noon ghunna only at a word's end.
+TEST(ArabicJoining, PersianAndUrduLetters) {
+  const JoinedRow rows[] = {
+      {u"\u067E\u062F\u0631", u"\uFB58\uFEAA\uFEAD"},        // peh dal reh: Persian "father"
+      {u"\u06AF\u0686", u"\uFB94\uFB7B"},                      // gaf, tcheh
+      {u"\u06A9\u06CC\u06A9", u"\uFB90\uFBFF\uFB8F"},        // keheh, farsi yeh medial
+      {u"\u06CC", u"\uFBFC"},                                    // farsi yeh alone
+      {u"\u0698\u0698", u"\uFB8A\uFB8A"},                      // jeh joins nothing forward
+      {u"\u0628\u0698", u"\uFE91\uFB8B"},
+      {u"\u06C1\u06D2", u"\uFBA8\uFBAF"},                      // heh goal, yeh barree: Urdu
+      {u"\u0679\u0648\u06BA", u"\uFB68\uFEEE\uFB9E"},        // tteh, waw, noon ghunna alone
+      {u"\u0628\u06BA", u"\uFE91\uFB9F"},                      // noon ghunna at a word's end
+      {u"\u06BA\u0628", u"\uFB9E\uFE8F"},                      // ... and joining nothing forward
+      {u"\u06BE\u0627", u"\uFBAC\uFE8E"},                      // heh doachashmee
+      {u"\u0688\u0691", u"\uFB88\uFB8C"},                      // ddal, rreh
+      {u"\u0644\u06A9", u"\uFEDF\uFB8F"},                      // lam joins keheh, no ligature
+  };
+  ExpectJoined(rows);
+}
+
+// A wrapped line takes its paragraph's direction, whatever its own first letter: the second line
+// of a Hebrew paragraph that starts with a Latin word or a number still runs from the right.
+TEST(VisualOrder, LinesInTheirParagraphsDirection) {
+  struct Row {
+    std::u16string stored;
+    LineDirection direction;
+    std::u16string drawn;
+  };
+  const Row rows[] = {
+      {u"world 123 \u05D0\u05D1", LineDirection::kOwn, u"world 123 \u05D1\u05D0"},
+      {u"world 123 \u05D0\u05D1", LineDirection::kRightToLeft, u"\u05D1\u05D0 world 123"},
+      {u"123 \u05D0\u05D1", LineDirection::kRightToLeft, u"\u05D1\u05D0 123"},
+      {u"abc!", LineDirection::kRightToLeft, u"!abc"},  // a neutral at the end goes to the left
+      {u"abc!", LineDirection::kLeftToRight, u"abc!"},
+      {u"\u05D0\u05D1 abc", LineDirection::kLeftToRight, u"\u05D1\u05D0 abc"},
+      {u"\u0633\u0639\u064A\u062F 2026", LineDirection::kLeftToRight, u"2026 \uFEAA\uFEF4\uFECC\uFEB3"},
   };
   for (const Row& r : rows) {
-    std::u16string shaped(r.stored.size(), u'?');
-    JoinArabic(Units(r.stored), Count(r.stored), reinterpret_cast<uint16_t*>(shaped.data()));
-    EXPECT_EQ(Hex(shaped), Hex(r.shaped)) << Hex(r.stored);
+    VisualLine line;
+    OrderForDisplay(Units(r.stored), Count(r.stored), &line, r.direction);
+    EXPECT_EQ(Hex(std::u16string(line.units.begin(), line.units.end())), Hex(r.drawn)) << Hex(r.stored);
+    EXPECT_EQ(Reorders(Units(r.stored), Count(r.stored), r.direction),
+              r.direction == LineDirection::kRightToLeft || NeedsVisualOrder(Units(r.stored), Count(r.stored)));
   }
+}
+
+// The vowel signs written before their consonants move there, before the whole syllable a virama
+// ties together; the two-part signs split around it; a sign with no consonant stays.
+TEST(VowelSigns, DrawnBeforeTheirConsonants) {
+  struct Row {
+    std::u16string stored, drawn;
+  };
+  const Row rows[] = {
+      {u"\u0915\u093F", u"\u093F\u0915"},                                  // ki
+      {u"\u0939\u093F\u0928\u094D\u0926\u0940", u"\u093F\u0939\u0928\u094D\u0926\u0940"},  // hindi
+      {u"\u0915\u094D\u0924\u093F", u"\u093F\u0915\u094D\u0924"},        // a conjunct's syllable
+      {u"\u0921\u093C\u093F", u"\u093F\u0921\u093C"},                      // past the nukta
+      {u"\u0907\u093F", u"\u0907\u093F"},                                  // after a vowel: stays
+      {u"\u093Fa", u"\u093Fa"},
+      {u"\u0995\u09C7", u"\u09C7\u0995"},                                  // Bengali e
+      {u"\u0995\u09CB", u"\u09C7\u0995\u09BE"},                            // Bengali o, split
+      {u"\u0B95\u0BCA", u"\u0BC6\u0B95\u0BBE"},                            // Tamil o, split
+      {u"\u0B95\u0BC8 \u0B95", u"\u0BC8\u0B95 \u0B95"},
+  };
+  for (const Row& r : rows) {
+    ASSERT_TRUE(HoldsVowelSignsBefore(Units(r.stored), Count(r.stored))) << Hex(r.stored);
+    std::vector<uint16_t> out;
+    PlaceVowelSigns(Units(r.stored), Count(r.stored), &out);
+    EXPECT_EQ(Hex(std::u16string(out.begin(), out.end())), Hex(r.drawn)) << Hex(r.stored);
+  }
+  EXPECT_FALSE(HoldsVowelSignsBefore(Units(u"\u0915\u0940 abc"), 5));
 }
 
 }  // namespace

@@ -77,6 +77,13 @@ public class DataStreamTest {
         ByteArrayOutputStream zero = new ByteArrayOutputStream();
         new DataOutputStream(zero).writeUTF("\u0000");
         System.out.println("writeUTF U+0000 " + hex(zero.toByteArray()));
+        // A character beyond 16 bits: its two surrogates, three bytes each, and back.
+        ByteArrayOutputStream pair = new ByteArrayOutputStream();
+        new DataOutputStream(pair).writeUTF("\ud83d\ude00\u05d0\u4e2d");
+        String back = new DataInputStream(new ByteArrayInputStream(pair.toByteArray())).readUTF();
+        System.out.println("writeUTF U+1F600 alef zhong " + hex(pair.toByteArray()) + ", read back "
+                + Integer.toHexString(back.charAt(0)) + " " + Integer.toHexString(back.charAt(1)) + " length "
+                + back.length());
         StringBuffer big = new StringBuffer();
         for (int i = 0; i < 21846; i++) {
             big.append('\u20ac');

@@ -185,6 +185,7 @@ public class Utf8Test {
                 + Integer.toHexString(new String(bytes(new int[] {0xF0, 0x9F, 0x98, 0x80}), "UTF-8").charAt(1)));
         System.out.println("euro in ISO-8859-1 -> " + hex("\u20ac\u00ff".getBytes("ISO-8859-1")) + "; FF back -> "
                 + Integer.toHexString(new String(bytes(new int[] {0xFF}), "ISO-8859-1").charAt(0)));
+        malformed();
         String[] unknown = {"getBytes", "new String", "InputStreamReader", "OutputStreamWriter"};
         for (int i = 0; i < unknown.length; i++) {
             try {
@@ -199,6 +200,47 @@ public class Utf8Test {
                 System.out.println(unknown[i] + " of an unknown encoding -> UnsupportedEncodingException " + e.getMessage());
             }
         }
+    }
+
+    /**
+     * Malformed UTF-8 as a String (the range only: never a byte past it) and through a reader:
+     * overlong forms and encoded surrogates are taken as they come, a four-byte form gives a pair,
+     * a cut or invalid sequence ends the String and is an IOException to the reader.
+     */
+    static void malformed() throws IOException {
+        int[][] cases = {
+            {0xC0, 0x80}, {0xE0, 0x80, 0x80}, {0xED, 0xA0, 0x80}, {0xF0, 0x9F, 0x98, 0x80, 0x41},
+            {0x41, 0xE2, 0x82}, {0x41, 0xF4, 0x90, 0x80, 0x80}, {0x80, 0x41}, {0x41, 0xF8, 0x88, 0x80, 0x80, 0x80},
+            {0x41, 0xC3, 0x41, 0x42, 0x43},
+        };
+        for (int i = 0; i < cases.length; i++) {
+            byte[] b = bytes(cases[i]);
+            String reader;
+            try {
+                InputStreamReader r = new InputStreamReader(new ByteArrayInputStream(b), "UTF-8");
+                StringBuffer got = new StringBuffer();
+                int c;
+                while ((c = r.read()) != -1) {
+                    got.append((char) c);
+                }
+                reader = units(got.toString());
+            } catch (IOException e) {
+                reader = "IOException";
+            }
+            System.out.println(hex(b) + " -> String [" + units(new String(b, "UTF-8")) + "], reader [" + reader + "]");
+        }
+        // A sequence cut by the end of the range, whose rest lies in the array beyond it.
+        byte[] euro = bytes(new int[] {0x41, 0xE2, 0x82, 0xAC});
+        System.out.println("41 E2 | 82 AC, range of 2 -> [" + units(new String(euro, 0, 2, "UTF-8")) + "], of 4 -> ["
+                + units(new String(euro, 0, 4, "UTF-8")) + "]");
+    }
+
+    static String units(String s) {
+        StringBuffer sb = new StringBuffer();
+        for (int i = 0; i < s.length(); i++) {
+            sb.append(i == 0 ? "" : " ").append(Integer.toHexString(s.charAt(i)));
+        }
+        return sb.toString();
     }
 
     static void lookup() throws IOException {
