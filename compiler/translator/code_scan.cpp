@@ -117,6 +117,8 @@ void NoteInstruction(const loader::BytecodeInstruction& in, CodeScan* out) {
       // A counted loop closes with its test (ecj) or with a goto back to it (javac).
       if (op == kOp_if_icmplt || op == kOp_if_icmple || op == kOp_goto) scan.counted_loops = true;
     }
+  } else if (!(row.notes & kNoteOwnCase)) {
+    return;  // most instructions: nothing more to note
   } else if (op == kOp_ldiv || op == kOp_lrem) {
     // A long division or remainder by a constant is about 120 bytes of code (10 a bytecode
     // byte are reckoned): 12 more bytes each.
@@ -159,7 +161,9 @@ void LoopDepths(size_t length, CodeScan* scan) {
     ++depth[target];
     --depth[end + 1];
   }
-  for (size_t pc = 1; pc < depth.size(); ++pc) depth[pc] += depth[pc - 1];
+  // The running sum in a register: every byte of the code passes here.
+  int32_t sum = 0;
+  for (int32_t& d : depth) d = sum += d;
 }
 
 // Whether an instruction inside a loop may make a call that returns, and the weight of each

@@ -23,9 +23,18 @@ enum ScanFlags : uint8_t {
   kScanSwitch = 32,      // tableswitch, lookupswitch
   kScanGroupStart = 64,  // may start a group FindFusedGroups fuses
 };
-struct ScanOpcode {
+// The rest of a row's bits, in a byte of their own: a byte is read with its index scaled in
+// one ARM load, a halfword is not.
+enum ScanNotes : uint8_t {
+  // ldiv, lrem, monitorenter, monitorexit, aastore, multianewarray, anewarray: what the scan
+  // notes of them besides the flags (NoteInstruction), asked of these alone.
+  kNoteOwnCase = 1,
+  kNoteNoFallThrough = 2,  // goto, goto_w, the switches, the returns, athrow: the next one is not reached
+};
+struct alignas(4) ScanOpcode {
   uint8_t flags;
   uint8_t words;  // of a local load or store
+  uint8_t notes;  // ScanNotes
 };
 struct ScanOpcodes {
   ScanOpcode rows[256];
@@ -34,13 +43,20 @@ struct ScanOpcodes {
     constexpr uint8_t kFamilyWords[] = {1, 2, 1, 2, 1};
     for (int op = 0; op < 256; ++op) {
       ScanOpcode& r = rows[op];
-      r = ScanOpcode{0, 0};
+      r = ScanOpcode{0, 0, 0};
       if (IsLeafOpcode(op)) r.flags |= kScanLeaf;
-      if (op >= kOp_iload && op <= kOp_aload) r = {uint8_t(r.flags | kScanLoad), kFamilyWords[op - kOp_iload]};
-      if (op >= kOp_iload_0 && op <= kOp_aload_3) {
-        r = {uint8_t(r.flags | kScanLoad), kFamilyWords[(op - kOp_iload_0) / 4]};
+      if (op >= kOp_iload && op <= kOp_aload) {
+        r.flags |= kScanLoad;
+        r.words = kFamilyWords[op - kOp_iload];
       }
-      if (const int words = LocalStoreWords(op)) r = {uint8_t(r.flags | kScanStore), uint8_t(words)};
+      if (op >= kOp_iload_0 && op <= kOp_aload_3) {
+        r.flags |= kScanLoad;
+        r.words = kFamilyWords[(op - kOp_iload_0) / 4];
+      }
+      if (const int words = LocalStoreWords(op)) {
+        r.flags |= kScanStore;
+        r.words = uint8_t(words);
+      }
       const bool conditional = IsConditionalBranch(op);
       if (conditional || IsGoto(op)) r.flags |= kScanLoopBranch;
       if (conditional || IsGoto(op) || op == kOp_jsr || op == kOpJsrW) r.flags |= kScanEnters;
@@ -49,6 +65,11 @@ struct ScanOpcodes {
       if (IsIntLoadOp(op) || conditional || IsPlainIntBinaryOp(op) || IsIntShiftOp(op)) {
         r.flags |= kScanGroupStart;
       }
+      if (op == kOp_ldiv || op == kOp_lrem || op == kOp_monitorenter || op == kOp_monitorexit || op == kOp_aastore ||
+          op == kOp_multianewarray || op == kOp_anewarray) {
+        r.notes |= kNoteOwnCase;
+      }
+      if (IsGoto(op) || IsSwitch(op) || EndsFlow(op)) r.notes |= kNoteNoFallThrough;
     }
   }
 };

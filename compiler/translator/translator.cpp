@@ -130,7 +130,6 @@ struct DriverFamily : FamilySteps {
   Status TranslateInstructions();
   Status StartFrame(bool falls_in);
   Status FusedGroup(size_t k, size_t count);
-  bool FallsThrough(int op) const;
   // Before the target of a loop's backward branch (a frame): see ArmEmitter::StartLoopOnOnePage.
   Status StartLoopOnOnePage(bool falls_in);
   Status FinishMethod();
@@ -669,7 +668,14 @@ Status DriverFamily::TranslateInstructions() {
   size_t next = 0;
   loader::BytecodeDecoder decoder(*t.code_);
   loader::BytecodeInstruction in;  // the decoder fills it whole for every instruction
-  for (t.pc_ = 0; decoded ? next < t.scan_.decoded.size() : !decoder.done();) {
+  // What the method's analyses found stays the same through the loop: asked once, not at every
+  // instruction.
+  const bool entry_checks = decoded && !t.entry_checks_.empty();
+  const bool held_lengths = decoded && !t.held_lengths_.empty();
+  const uint8_t* const reused_role =
+      decoded && t.reused_.role.size() == t.scan_.decoded.size() ? t.reused_.role.data() : nullptr;
+  const size_t count = decoded ? t.scan_.decoded.size() : 0;  // the list does not change while translated
+  for (t.pc_ = 0; decoded ? next < count : !decoder.done();) {
     t.start_pc_ = t.pc_;
     if (t.pc_ == t.arms_end_) t.EndArms();
     t.temp_registers_ = 0;
@@ -688,7 +694,7 @@ Status DriverFamily::TranslateInstructions() {
     if (t.held_length_ >= 0) COMPILER_TRY(t.ReleaseHeldLength(next));
     if (frame) {
       bool jumped = false;  // never at a fall into COND
-      if (falls_in && !t.entry_checks_.empty() && decoded) COMPILER_TRY(EntryChecksAt(next, true, &jumped));
+      if (falls_in && entry_checks) COMPILER_TRY(EntryChecksAt(next, true, &jumped));
       COMPILER_TRY(StartFrame(falls_in));
       if (decoded && next < t.checked_locals_.size()) t.EnterCheckedLocals(t.checked_locals_[next]);
       if (decoded) t.JoinStoredField(next, falls_in, fall_in_field);
@@ -696,8 +702,8 @@ Status DriverFamily::TranslateInstructions() {
     }
     if (t.filling_.tag != 0) t.FollowFilling();
     t.RangeEvents(t.pc_);
-    if (!t.held_lengths_.empty() && decoded) COMPILER_TRY(t.HoldLengthAt(next));
-    if (!t.entry_checks_.empty() && decoded) {
+    if (held_lengths) COMPILER_TRY(t.HoldLengthAt(next));
+    if (entry_checks) {
       bool jumped = false;
       COMPILER_TRY(EntryChecksAt(next, false, &jumped));
       if (t.held_field_waits_) COMPILER_TRY(t.LoadWaitingField(jumped));
@@ -736,7 +742,7 @@ Status DriverFamily::TranslateInstructions() {
     }
     t.pc_ = current->next();
     const int depth = t.stack_.depth();
-    if (decoded && t.reused_.role.size() == t.scan_.decoded.size() && t.reused_.role[next - 1] != ReusedValues::kNone) {
+    if (reused_role != nullptr && reused_role[next - 1] != ReusedValues::kNone) {
       COMPILER_TRY(t.ReusedInstruction(*current, next - 1));
     } else {
       COMPILER_TRY(t.Instruction(*current));
@@ -749,7 +755,7 @@ Status DriverFamily::TranslateInstructions() {
       translated = 2;
     }
     if (kStackEffectsChecked) COMPILER_TRY(CheckStackWords(current, translated, t.env_, t.stack_.depth() - depth));
-    falls_in = FallsThrough(current->opcode);
+    falls_in = !(kScanOpcodes.rows[current->opcode].notes & kNoteNoFallThrough);
   }
   return Status::Ok();
 }
@@ -838,8 +844,6 @@ Status DriverFamily::FinishLength() {
   t.split_ = true;
   return Status::Ok();
 }
-
-bool DriverFamily::FallsThrough(int op) const { return !(IsGoto(op) || IsSwitch(op) || EndsFlow(op)); }
 
 // A loop whose code would cross a page boundary starts on the next page when it is small (its
 // likely size from the bytecode it spans): see ArmEmitter::StartLoopOnOnePage.
