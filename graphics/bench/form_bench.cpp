@@ -29,6 +29,7 @@ class NoEvents : public g::FormEvents {
   void CustomPointer(int32_t, int32_t, int32_t, int32_t) override {}
   void CustomTraverse(int32_t, const int32_t*) override {}
   void CustomTraverseOut(int32_t) override {}
+  void CustomInView(int32_t, bool) override {}
 };
 
 constexpr int32_t kWidth = 240;
