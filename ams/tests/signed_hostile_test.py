@@ -28,8 +28,6 @@ import sys
 import tempfile
 import zipfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "security", "tests"))
 from install_test import JAD_TYPE, JAR_TYPE, Device, check, descriptor, run_parts  # noqa: E402
 from ota_server import OtaServer, Reply  # noqa: E402
 
@@ -164,6 +162,16 @@ class Fixtures:
         self.lying_length = b"\x30\x84\xff\xff\xff\xf0" + self.signer[4:]
         self.jar = open(hello, "rb").read()
 
+    def device(self, args):
+        """A fresh device root whose root store holds the test's roots."""
+        dev = Device(args)
+        for label, data in self.roots.items():
+            path = os.path.join(dev.root, ROOT_STORE, label)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as out:
+                out.write(data)
+        return dev
+
 
 def jad(jar, signature, chains, name="Hello", extra=()):
     lines = (["MIDlet-Jar-RSA-SHA1: " + signature] if signature is not None else []) + chain_lines(chains) + list(extra)
@@ -215,12 +223,7 @@ def checks(args):
     if without is not None:
         cases.append(("entry-removed.jad", without, jad(without, good, [[f.signer]]), fail9))
     server = OtaServer()
-    dev = Device(args)
-    for label, data in f.roots.items():
-        path = os.path.join(dev.root, ROOT_STORE, label)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as out:
-            out.write(data)
+    dev = f.device(args)
     addresses = []
     for label, archive, descriptor_bytes, _ in cases:
         jar_path = "/c/" + label.replace(".jad", ".jar")
@@ -246,12 +249,7 @@ def updates(args):
     f = Fixtures(args.hello)
     jar = f.jar
     server = OtaServer()
-    dev = Device(args)
-    for label, data in f.roots.items():
-        path = os.path.join(dev.root, ROOT_STORE, label)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as out:
-            out.write(data)
+    dev = f.device(args)
     server.route("/u/hello.jar", Reply(200, jar, [("Content-Type", JAR_TYPE)]))
 
     def install(descriptor_bytes, *options):
