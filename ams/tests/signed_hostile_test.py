@@ -183,7 +183,7 @@ def checks(args):
     jar = f.jar
     good = sign(f.signer_key, jar)
     added = rezip(jar, add=("extra.txt", b"added after signing"))
-    without = rezip(jar, drop="hello.png") if "hello.png" in zipfile.ZipFile(io.BytesIO(jar)).namelist() else None
+    without = rezip(jar, drop=[n for n in zipfile.ZipFile(io.BytesIO(jar)).namelist() if not n.startswith("META-INF/")][-1])
     altered = rezip(jar, change=("META-INF/MANIFEST.MF", lambda d: d.replace(b"MIDlet-Version: 1.0", b"MIDlet-Version: 1.0.1")))
     other_class = [n for n in zipfile.ZipFile(io.BytesIO(jar)).namelist() if n.endswith(".class")][0]
     patched = rezip(jar, change=(other_class, lambda d: d[:-1] + bytes([d[-1] ^ 1])))
@@ -220,8 +220,7 @@ def checks(args):
                                                  extra=["MIDlet-Description: a"]),
          "53 null | An attribute in the JAR manifest does not match the one in the JAD"),
     ]
-    if without is not None:
-        cases.append(("entry-removed.jad", without, jad(without, good, [[f.signer]]), fail9))
+    cases.append(("entry-removed.jad", without, jad(without, good, [[f.signer]]), fail9))
     server = OtaServer()
     dev = f.device(args)
     addresses = []
