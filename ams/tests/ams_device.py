@@ -6,7 +6,9 @@ A run ends by itself or, headless, once everything settled (its input script, by
 a run that looks at the suite's first screen waits past it (PAST_SPLASH)."""
 import argparse
 import os
+import resource
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -74,6 +76,12 @@ def check(name, actual, expected, log=()):
         FAILURES.append(name)
 
 
+def limit_file_size(size):
+    """In the child: writes past size bytes fail with EFBIG (SIGXFSZ ignored) instead of ending it."""
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+
+
 class DeviceRoot:
     """A device root of its own under /tmp; the suite database's folder is `base`."""
 
@@ -82,10 +90,11 @@ class DeviceRoot:
         self.root = tempfile.mkdtemp(prefix=prefix)
         self.base = os.path.join(self.root, "Windows", "appdb")
 
-    def run(self, *vm_args, vm=None, env=None, script="until idle\n", timeout=600):
+    def run(self, *vm_args, vm=None, env=None, script="until idle\n", timeout=600, file_size_limit=None):
         """Runs mivo headless with the input script (None: none, the run lasts until the VM
         ends); answers (console lines without "[JAVA]", exit status, every output line).
-        subprocess.TimeoutExpired after timeout seconds."""
+        file_size_limit: no file of the run grows past that many bytes (a write beyond fails, as
+        on a full disk). subprocess.TimeoutExpired after timeout seconds."""
         cmd = ([self.args.emulator] if self.args.emulator else []) + [vm or self.args.mivo] + list(vm_args)
         environment = dict(os.environ, MIVO_DEVICE_ROOT=self.root, **(env or {}))
         environment.pop("MIVO_INPUT", None)
@@ -93,7 +102,8 @@ class DeviceRoot:
             environment["MIVO_INPUT"] = os.path.join(self.root, "run.input")
             with open(environment["MIVO_INPUT"], "w") as f:
                 f.write(script)
-        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment, timeout=timeout)
+        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment, timeout=timeout,
+                           preexec_fn=None if file_size_limit is None else lambda: limit_file_size(file_size_limit))
         lines = p.stdout.decode("utf-8", "replace").splitlines()
         return [l[len("[JAVA]"):] for l in lines if l.startswith("[JAVA]")], p.returncode, lines
 

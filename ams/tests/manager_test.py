@@ -447,6 +447,26 @@ def bookmarks(args):
     dev.close()
 
 
+def bookmarks_full_disk(args):
+    # A copy saved when the disk has no room for the longer file: the bookmarks saved before stay
+    # whole (the new file is written aside and only then takes the old one's place).
+    dev = Device(args)
+    lines = "".join("name=Shop %02d, url=http://127.0.0.1:9/shop%02d/\n" % (n, n) for n in range(40))
+    text = lines.encode()
+    path = os.path.join(dev.base, "inst_loc.utf")
+    with open(path, "wb") as f:
+        f.write(struct.pack(">H", len(text)) + text)
+    before = open(path, "rb").read()
+    out, status, log = dev.run(env={"MIVO_SCREEN": "240x320"}, file_size_limit=len(before) + 16,
+                               script=PAST_SPLASH + "\n".join(["until idle"] + BOOKMARKS_COMMAND + [
+                                   "key DOWN", "key F2", "key DOWN", "key DOWN", "key ACTION", "until idle", "key F1",
+                                   "until idle"]) + "\n")
+    check("bookmarks: a save on a full disk keeps the saved bookmarks",
+          (open(path, "rb").read() == before, sorted(n for n in dev.files() if n.startswith("inst_loc"))),
+          (True, ["inst_loc.utf"]), log)
+    dev.close()
+
+
 def install_questions(args):
     # What the installer asks or refuses says what it is about, on the screen and on the command
     # line: the permissions a suite wants, the question of its MIDlet-Install-Confirm (which
@@ -511,6 +531,7 @@ SESSIONS = {
     "suite": suite_screens,
     "back": back_key,
     "bookmarks": bookmarks,
+    "bookmarks-full-disk": bookmarks_full_disk,
     "icons": installed_icons,
     "questions": install_questions,
 }

@@ -424,11 +424,17 @@ class LazyClassReader : public ClassReader, public loader::ImageClassReader {
     }
   }
 
-  // A walk of the names, stopped at the first one in the package (most names differ from the
-  // package in their first bytes).
-  bool HoldsPackage(std::string_view package) override {
+  // A walk of the names (most differ from the package in their first bytes), stopped at the
+  // first class in the package without the visible flag.
+  bool HidesInPackage(std::string_view package) override {
     for (uint32_t k = 0; k < count_; ++k) {
-      if (InPackage(k, package)) return true;
+      if (!InPackage(k, package)) continue;
+      uint32_t a = 0, flags = 0;
+      // A record that cannot be read counts as hidden: the package stays closed to the suite.
+      if (!r_.Word(elements_ + 4 * k, &a) || !r_.Word(a + offsetof(ClassObject, flags), &flags) ||
+          (flags & kClassVisible) == 0) {
+        return true;
+      }
     }
     return false;
   }

@@ -47,6 +47,10 @@ SCRIPTS = {
                        b"3;name=value\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
     "empty-coding": b"HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n\r\n2\r\nxy\r\n0\r\n\r\n",
     "other-coding": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\nraw",
+    "prefix-coding": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunk\r\n\r\n2\r\nxy\r\n0\r\n\r\n",
+    "chunked-last": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: identity ,  CHUNKED \r\n\r\n"
+                    b"2\r\nxy\r\n0\r\n\r\n",
+    "length-and-other-coding": b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: gzip\r\n\r\nabcdef",
     "bad-terminator": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nxyZZ0\r\n\r\n",
     "padded-chunk-size": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                          b"00000003\r\nabc\r\n0000000002\r\nde\r\n00000000\r\n\r\n",

@@ -267,7 +267,7 @@ Status ClassDefiner::DefineClass(std::string_view name, const uint8_t* data, siz
   linker_.SetContext(std::string(name), 0);
   Status status = [&]() -> Status {
     LOADER_TRY(linker_.FindClass(name, false, true, &cls));
-    if (IsSystemPackage(name) || IsImagePackage(PackageOf(name))) {
+    if (IsSystemPackage(name) || IsHiddenImagePackage(PackageOf(name))) {
       return Status::Error("System packages not allowed for loaded class " + std::string(name));
     }
     if (cls->flags == 0) {
@@ -289,14 +289,14 @@ Status ClassDefiner::DefineClass(std::string_view name, const uint8_t* data, siz
   return Status::Ok();
 }
 
-bool ClassDefiner::IsImagePackage(std::string_view package) {
+bool ClassDefiner::IsHiddenImagePackage(std::string_view package) {
   if (package.empty()) return false;
   // A suite's classes mostly share one package: the answer for the last one asked is kept.
   if (package != image_package_asked_) {
     image_package_asked_ = std::string(package);
-    image_package_held_ = classes_.ImageHoldsPackage(package);
+    image_package_hidden_ = classes_.ImageHidesInPackage(package);
   }
-  return image_package_held_;
+  return image_package_hidden_;
 }
 
 Status ClassDefiner::EnsureAddress(RuntimeClass* cls) {

@@ -210,9 +210,11 @@ class ClassDefiner : public ClassHierarchy {
   Status StringFieldConstants(RuntimeClass* cls);
   Status ImageFailure(const Status& error, const RuntimeClass& cls, std::string_view phase) const;
   Status EnsureAddress(RuntimeClass* cls);
-  // True when a class of the image lives in that package (not the unnamed one): a suite's class
-  // there would join, or stand in for, the system's own.
-  bool IsImagePackage(std::string_view package);
+  // True when a hidden class of the image lives in that package (not the unnamed one): a suite's
+  // class there would reach the system's own package-private members. A package of published
+  // classes only (a vendor API's) takes a suite's classes the image lacks, as a phone loads the
+  // stubs of a vendor API that a suite ships for phones without it.
+  bool IsHiddenImagePackage(std::string_view package);
   Status WriteClassObject(const RuntimeClass& cls);
   Status Report(int percent);
   static bool IsOutOfMemory(const Status& status);
@@ -232,10 +234,10 @@ class ClassDefiner : public ClassHierarchy {
   WellKnown well_known_;
   std::vector<ClassId> placed_;
   uint32_t reset_count_ = 0;
-  // The package IsImagePackage was last asked about, and its answer (the image does not change
-  // under a definer).
+  // The package IsHiddenImagePackage was last asked about, and its answer (the image does not
+  // change under a definer).
   std::string image_package_asked_;
-  bool image_package_held_ = false;
+  bool image_package_hidden_ = false;
   // The name ArrayClassOf looks up, its buffer kept from one call to the next (the verifier asks
   // for array classes all the time).
   std::string array_name_;

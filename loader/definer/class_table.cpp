@@ -101,10 +101,10 @@ void ClassTable::ImageNameAdded(std::string_view name) const {
   if (DynamicName* dynamic = dynamic_names_.Find(name)) dynamic->image_absent = 0;
 }
 
-bool ClassTable::ImageHoldsPackage(std::string_view package) {
-  if (reader_ != nullptr) return reader_->HoldsPackage(package);
+bool ClassTable::ImageHidesInPackage(std::string_view package) {
+  if (reader_ != nullptr) return reader_->HidesInPackage(package);
   for (const std::unique_ptr<RuntimeClass>& cls : image_) {
-    if (cls == nullptr || cls->is_array() || cls->is_primitive()) continue;
+    if (cls == nullptr || cls->is_array() || cls->is_primitive() || IsVisible(*cls)) continue;
     const size_t dot = cls->name.rfind('.');
     if (dot != std::string::npos && std::string_view(cls->name).substr(0, dot) == package) return true;
   }

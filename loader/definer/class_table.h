@@ -83,9 +83,9 @@ class ImageClassReader {
   // classes it links to are reached through table->Get, so they are read first; an error
   // says the image is malformed.
   virtual Status ReadImageClass(ClassTable* table, RuntimeClass* cls) = 0;
-  // Whether an image class (hidden ones too) lives in that package (dotted, not empty), found
-  // from the names alone: no class is read.
-  virtual bool HoldsPackage(std::string_view package) = 0;
+  // Whether a hidden image class (one a suite may not see) lives in that package (dotted, not
+  // empty), found from the names and the flags alone: no class is read whole.
+  virtual bool HidesInPackage(std::string_view package) = 0;
 };
 
 class ClassTable {
@@ -98,9 +98,9 @@ class ClassTable {
   // answers the first such error. The reader must outlive the table.
   void AttachImageReader(ImageClassReader* reader, size_t count);
   const Status& image_error() const { return image_error_; }
-  // Whether an image class lives in that package (dotted, not empty): asked by the reader when
-  // one is attached, without reading a class; else from the image records made.
-  bool ImageHoldsPackage(std::string_view package);
+  // Whether a hidden image class lives in that package (dotted, not empty): asked by the reader
+  // when one is attached, without reading a class; else from the image records made.
+  bool ImageHidesInPackage(std::string_view package);
   // Whether a link from the class being read to that index closes a cycle (the class linked to
   // is still being read).
   bool ReadingImageClass(ClassId index) const;

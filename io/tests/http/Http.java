@@ -159,7 +159,7 @@ public class Http {
 
     static final String[] SCRIPTS = {
         "no-reason", "empty-reason", "continue", "interim", "blank-first", "short-body", "chunk-extension", "empty-coding",
-        "other-coding", "bad-terminator", "bad-chunk-size", "padded-chunk-size", "huge-chunk-size", "overflow-chunk-size", "cut-chunked", "cut-chunk", "two-lengths", "same-lengths",
+        "other-coding", "prefix-coding", "chunked-last", "length-and-other-coding", "bad-terminator", "bad-chunk-size", "padded-chunk-size", "huge-chunk-size", "overflow-chunk-size", "cut-chunked", "cut-chunk", "two-lengths", "same-lengths",
         "length-and-chunked", "negative-length", "word-length", "not-http", "no-space", "bad-code", "malformed-field",
         "empty-key", "empty", "cut-head", "cut-after-status", "long-line", "many-headers", "long-fold", "line-at-limit", "line-past-limit", "big-head",
         "interim-32", "interim-33" };
@@ -173,6 +173,9 @@ public class Http {
                 if (c.getHeaderField("x-first") != null || c.getHeaderField("x-second") != null) {
                     line.append(", x-first ").append(c.getHeaderField("x-first")).append(", x-second ")
                         .append(c.getHeaderField("X-Second"));
+                }
+                if (c.getHeaderField("transfer-encoding") != null) {
+                    line.append(", length ").append(c.getLength());
                 }
                 line.append(", body \"").append(text(c)).append('"');
             } catch (IOException e) {

@@ -23,13 +23,8 @@ class FakeReader : public ImageClassReader {
     }
     return -1;
   }
-  bool HoldsPackage(std::string_view package) override {
-    for (const auto& [position, n] : names_) {
-      const size_t dot = n.rfind('.');
-      if (dot != std::string::npos && std::string_view(n).substr(0, dot) == package) return true;
-    }
-    return false;
-  }
+  // Every class it reads is visible (ReadImageClass): no package hides one.
+  bool HidesInPackage(std::string_view) override { return false; }
   Status ReadImageClass(ClassTable*, RuntimeClass* cls) override {
     cls->name = names_.at(cls->index - kFirstTableClassIndex);
     cls->flags = kClassVisible;

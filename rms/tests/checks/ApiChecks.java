@@ -66,6 +66,26 @@ final class ApiChecks {
         rs = RecordStore.openRecordStore("\u00e9t\u00e9 \u4e2d", false);
         Checks.check("a name beyond Latin-1 opens again", rs.getName().equals("\u00e9t\u00e9 \u4e2d"));
         rs.closeRecordStore();
+        // Names of 32 units that are surrogates: pairs, and halves without their partner.
+        String pairs = "";
+        for (int i = 0; i < 16; i++) {
+            pairs += "\ud83d\ude00";
+        }
+        String halves = "\udc00" + n32.substring(2) + "\ud800";
+        String[] surrogates = { pairs, halves };
+        for (int i = 0; i < surrogates.length; i++) {
+            RecordStore.openRecordStore(surrogates[i], true).closeRecordStore();
+            rs = RecordStore.openRecordStore(surrogates[i], false);
+            String[] listed = RecordStore.listRecordStores();
+            boolean inList = false;
+            for (int k = 0; listed != null && k < listed.length; k++) {
+                inList |= listed[k].equals(surrogates[i]);
+            }
+            Checks.check("a 32-unit name of surrogates opens again and is listed as it was (" + i + ")",
+                rs.getName().equals(surrogates[i]) && inList);
+            rs.closeRecordStore();
+            RecordStore.deleteRecordStore(surrogates[i]);
+        }
         got = Checks.thrown(new Checks.Attempt() {
             public void run() throws Exception {
                 RecordStore.openRecordStore("missing", false);
@@ -271,6 +291,12 @@ final class ApiChecks {
         Checks.check("a suite that is not installed: " + r, r.equals("RecordStoreNotFoundException"));
         r = Checks.thrown(new Checks.Attempt() {
             public void run() throws Exception {
+                RecordStore.openRecordStore("writable", "Other Vendor", "Alpha");
+            }
+        });
+        Checks.check("the owner's name with another vendor: " + r, r.equals("RecordStoreNotFoundException"));
+        r = Checks.thrown(new Checks.Attempt() {
+            public void run() throws Exception {
                 RecordStore.openRecordStore("private", null, "Alpha");
             }
         });
@@ -292,6 +318,15 @@ final class ApiChecks {
         ro.closeRecordStore();
         RecordStore rw = RecordStore.openRecordStore("writable", "Vendor", "Alpha");
         Checks.check("adding to another suite's writable store", rw.addRecord(new byte[2], 0, 2) == 1);
+        suiteA();
+        r = Checks.thrown(new Checks.Attempt() {
+            public void run() throws Exception {
+                RecordStore.deleteRecordStore("writable");
+            }
+        });
+        suiteB();
+        Checks.check("the owner deleting it while another suite holds it open: " + r + ", the holder still reads",
+            r.equals("RecordStoreException") && rw.getRecordSize(1) == 2);
         rw.closeRecordStore();
         RecordStore own = RecordStore.openRecordStore("private", true);
         Checks.check("a store of the same name of its own is another store", own != kept && own.getNumRecords() == 0);

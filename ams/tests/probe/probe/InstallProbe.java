@@ -16,7 +16,8 @@ import com.mivo.ams.SelectorStream;
  * "cancel-commit:ADDRESS" tries to cancel once the commit point is passed (and says whether it
  * could); "cancel-trace:ADDRESS" (nothing is cancelled) adds the states the install went through.
  * "checks:PATH" runs every address listed in the device file PATH (one a line) through all the
- * installer's checks and stops where compilation would begin: "accepted" or the failure's line.
+ * installer's checks and stops where compilation would begin: "accepted" (with ", domain D" for a
+ * signed suite) or the failure's line.
  *
  * It is compiled into a run-time image of its own: suites cannot reach the installer's classes.
  */
@@ -80,7 +81,10 @@ public class InstallProbe {
             r.checksOnly = true;
             String name = addresses[i].substring(addresses[i].lastIndexOf('/') + 1);
             try {
-                System.out.println(name + ": " + (Installer.getInstance().run(r) ? "accepted" : "not accepted"));
+                boolean accepted = Installer.getInstance().run(r);
+                // A signed suite's trust is what it was accepted with.
+                System.out.println(name + ": " + (accepted ? "accepted" : "not accepted")
+                    + (accepted && r.signed ? ", domain " + r.domain : ""));
             } catch (InstallException e) {
                 System.out.println(name + ": " + e.reason + " " + e.extra1 + " | " + e.getEnglishReason());
             } catch (IOException e) {

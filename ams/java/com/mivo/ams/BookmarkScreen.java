@@ -7,7 +7,6 @@ import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.IOException;
-import java.io.OutputStream;
 import javax.microedition.lcdui.Alert;
 import javax.microedition.lcdui.AlertType;
 import javax.microedition.lcdui.Command;
@@ -51,8 +50,17 @@ final class BookmarkScreen implements CommandListener {
         this.manager = manager;
         list = new List(I18N.getString(TextIds.BROWSER_TITLE), List.IMPLICIT);
         list.setCommandListener(this);
+        String path = FileUtil.absolutePath(FILE);
+        if (!FileUtil.exists(path) && FileUtil.exists(path + ".wrt")) {
+            // A save stopped between removing the old file and the rename: the new one is whole.
+            try {
+                FileUtil.renameOver(path + ".wrt", path);
+            } catch (IOException e) {
+                // read nothing; the next save writes the file again
+            }
+        }
         try {
-            DataInputStream in = FileUtil.openDataInput(FileUtil.absolutePath(FILE));
+            DataInputStream in = FileUtil.openDataInput(path);
             try {
                 parse(in.readUTF());
             } finally {
@@ -144,15 +152,10 @@ final class BookmarkScreen implements CommandListener {
         try {
             ByteArrayOutputStream bytes = new ByteArrayOutputStream();
             new DataOutputStream(bytes).writeUTF(text.toString());
-            OutputStream out = FileUtil.openOutput(FileUtil.absolutePath(FILE));
-            try {
-                out.write(bytes.toByteArray());
-                OutputStream done = out;
-                out = null;
-                done.close();
-            } finally {
-                FileUtil.closeQuietlyOutput(out);
-            }
+            // Written aside and renamed over the old file, so that a full disk or a stop half-way
+            // keeps the bookmarks saved before.
+            String path = FileUtil.absolutePath(FILE);
+            SelectorStreamWriter.writeFile(path + ".wrt", path, bytes.toByteArray());
         } catch (IOException e) {
             manager.showMessage(I18N.getString(TextIds.UNEXPECTED_ERROR, FILE), false, list);
         }

@@ -560,6 +560,7 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         end = false;
         contentLength = -1;
         responseHeaders = new KeyValueList();
+        boolean transferCoded = false;
         String line;
         int headChars = 0;
         while ((line = readLine()) == null || line.length() > 0) {
@@ -594,12 +595,22 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
             String value = line.substring(colon + 1).trim();
             if (key.equals("connection") && value.equals("close")) {
                 requestClose = true;
-            } else if (key.equals("transfer-encoding") && "chunked".startsWith(value.toLowerCase())) {
-                chunkedResponse = true;
+            } else if (key.equals("transfer-encoding")) {
+                transferCoded = true;
+                chunkedResponse = isChunkedLast(value);
             } else if (key.equals("content-length")) {
                 contentLength = contentLengthOf(value, contentLength);
             }
             responseHeaders.add(key, value);
+        }
+        if (transferCoded) {
+            // A transfer coding frames the body, whatever a Content-Length beside it says; one
+            // that does not end in chunked leaves only the close to end the body, so the
+            // connection cannot carry another answer after it.
+            contentLength = -1;
+            if (!chunkedResponse) {
+                requestClose = true;
+            }
         }
         if (HEAD.equals(method) || responseCode == HTTP_NO_CONTENT || responseCode == HTTP_NOT_MODIFIED) {
             // These answers never carry a body, whatever their Content-Length or
@@ -614,6 +625,16 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         if (remaining == 0) {
             end = true;
         }
+    }
+
+    /**
+     * Whether chunked is the last coding a Transfer-Encoding value lists: only then does the
+     * chunked framing end the body (an empty value, a coding after chunked or a word that only
+     * begins like it is no chunked body).
+     */
+    static boolean isChunkedLast(String value) {
+        int comma = value.lastIndexOf(',');
+        return (comma < 0 ? value : value.substring(comma + 1)).trim().equalsIgnoreCase("chunked");
     }
 
     /**

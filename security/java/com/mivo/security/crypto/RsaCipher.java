@@ -10,6 +10,14 @@ import java.util.Vector;
 public final class RsaCipher extends CipherBase {
     /** Bytes of the smallest modulus PKCS#1 formatting accepts (328 bits). */
     static final int MIN_PKCS1_MODULUS_BYTES = 41;
+    /**
+     * The longest modulus and public exponent a public key may bring (the limits OpenSSL holds a
+     * large modulus to). A certificate's key is chosen by whoever made the certificate: one with
+     * a long exponent would keep a single signature check busy for hours, and every key a CA or
+     * server really uses is far inside both.
+     */
+    static final int MAX_MODULUS_BITS = 16384;
+    static final int MAX_PUBLIC_EXPONENT_BITS = 64;
     /** Padding bytes PKCS#1 requires at least. */
     static final int MIN_PADDING_BYTES = 8;
     static final int RSA_NO_PADDING = 1;
@@ -37,6 +45,10 @@ public final class RsaCipher extends CipherBase {
         blockType = isPublic == (opmode == ENCRYPT_MODE) ? 2 : 1;
         if (rsaPadding == RSA_PKCS1 && modulusBytes(key) < MIN_PKCS1_MODULUS_BYTES) {
             throw new CryptoException("PKCS#1 requires a modulus of at least 328 bits!", CryptoException.BAD_KEY);
+        }
+        if (isPublic && (key.getBigNum(CryptoBag.MODULUS).bitLength() > MAX_MODULUS_BITS
+            || key.getBigNum(CryptoBag.PUBLIC_EXPONENT).bitLength() > MAX_PUBLIC_EXPONENT_BITS)) {
+            throw new CryptoException("RSA public key too large!", CryptoException.BAD_KEY);
         }
         this.key = key;
     }
