@@ -167,6 +167,61 @@ def check_nokia(out, failures):
             failures.append("%s: %.3f s strongest at %d Hz, played as 880 Hz" % (name, seconds, got))
 
 
+# 0016: the replayed effect's pieces (Hz, ms) and how its passes follow each other in the file:
+# played whole, then cut in its 600 Hz part and played again from its head, in each replay case
+# of SoundShapes.replays (while started, after end of media, after a stop, time 0 while started).
+REPLAY_PIECES = [(1200, 100), (600, 500), (900, 300)]
+REPLAY_PASSES = ["whole", "cut", "whole", "whole", "cut", "whole", "cut", "whole"]
+
+
+def pitch_runs(samples, rate, pitches, shortest_ms=20):
+    """The sound as runs of [Hz, ms]: each period between rising zero crossings named by the
+    nearest of pitches (within 15%), runs shorter than shortest_ms (a piece's seam) left out and
+    neighbours of one pitch joined."""
+    ups = [i for i in range(1, len(samples)) if samples[i - 1] < 0 <= samples[i]]
+    runs = []
+    for a, b in zip(ups, ups[1:]):
+        hz = rate / float(b - a)
+        named = [p for p in pitches if near(hz, p, 0.15)]
+        name = named[0] if named else None
+        if runs and runs[-1][0] == name:
+            runs[-1][1] += b - a
+        else:
+            runs.append([name, b - a])
+    kept = []
+    for name, n in runs:
+        ms = n * 1000.0 / rate
+        if name is None or ms < shortest_ms:
+            continue
+        if kept and kept[-1][0] == name:
+            kept[-1][1] += ms
+        else:
+            kept.append([name, ms])
+    return kept
+
+
+def check_replays(out, failures):
+    """0016: every pass from the effect's 1200 Hz head; a whole pass all three pieces at their
+    length, a cut pass its head and part of the 600 Hz piece, nothing of what the feeder held."""
+    rate, (s,), _ = channels_of(os.path.join(out, "0016.wav"))
+    runs = pitch_runs(s, rate, [hz for hz, _ in REPLAY_PIECES])
+    heard = " ".join("%d:%.0f" % (hz, ms) for hz, ms in runs)
+    want = []
+    for kind in REPLAY_PASSES:
+        want += REPLAY_PIECES if kind == "whole" else REPLAY_PIECES[:2]
+    if [hz for hz, _ in runs] != [hz for hz, _ in want]:
+        failures.append("0016.wav: heard %s, played as %s" % (heard, " ".join(REPLAY_PASSES)))
+        return
+    i = 0
+    for kind in REPLAY_PASSES:
+        pieces = runs[i:i + (3 if kind == "whole" else 2)]
+        i += len(pieces)
+        for n, ((hz, ms), (_, full)) in enumerate(zip(pieces, REPLAY_PIECES)):
+            cut = kind == "cut" and n == 1
+            if not (80 <= ms <= full - 20 if cut else abs(ms - full) <= 20):
+                failures.append("0016.wav: a %s pass has %.0f ms of %d Hz (%s)" % (kind, ms, hz, heard))
+
+
 def main():
     ap = argparse.ArgumentParser()
     add_vm_arguments(ap, timeout=300)
@@ -179,7 +234,7 @@ def main():
         files = sorted(os.listdir(out))
         print("sink files: %s" % " ".join(files))
         for check in (check_wavs, check_trickle, check_tone_sequence, check_midi, check_muted, check_loops_and_pairs,
-                      check_nokia):
+                      check_nokia, check_replays):
             try:
                 check(out, failures)
             except (OSError, ValueError) as e:

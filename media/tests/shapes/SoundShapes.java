@@ -19,15 +19,29 @@ import com.nokia.mid.sound.SoundListener;
  * sequence with a block, a repeat and a volume change; 0009 a MIDI file with running status,
  * a program change, a drum on channel 10, a note ended by velocity 0 and a tempo change; 0010
  * a WAV muted while it plays; 0011 a WAV looped three times; 0012 and 0013 two players at once, one
- * stopped from another thread and started again. The console has the durations and the
+ * stopped from another thread and started again; 0014 and 0015 Nokia sounds; 0016 an effect
+ * replayed from its start the way games do it. The console has the durations and the
  * listeners' events.
  */
 public class SoundShapes {
     /** A sine wave of the given frequencies (one a channel) as a WAV file. */
     static byte[] sineWav(int bits, int rate, int[] hz, int ms) {
-        int channels = hz.length;
-        int frames = rate * ms / 1000;
-        int bytes = frames * channels * bits / 8;
+        ByteArrayOutputStream pcm = new ByteArrayOutputStream();
+        sine(pcm, bits, rate, hz, ms);
+        return wav(bits, rate, hz.length, pcm.toByteArray());
+    }
+
+    /** Sine pieces one after another, {hz, ms} each, as one 16-bit mono WAV file. */
+    static byte[] piecesWav(int rate, int[][] pieces) {
+        ByteArrayOutputStream pcm = new ByteArrayOutputStream();
+        for (int i = 0; i < pieces.length; i++) {
+            sine(pcm, 16, rate, new int[] {pieces[i][0]}, pieces[i][1]);
+        }
+        return wav(16, rate, 1, pcm.toByteArray());
+    }
+
+    static byte[] wav(int bits, int rate, int channels, byte[] pcm) {
+        int bytes = pcm.length;
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         ascii(out, "RIFF");
         le(out, 36 + bytes, 4);
@@ -41,6 +55,13 @@ public class SoundShapes {
         le(out, bits, 2);
         ascii(out, "data");
         le(out, bytes, 4);
+        out.write(pcm, 0, bytes);
+        return out.toByteArray();
+    }
+
+    static void sine(ByteArrayOutputStream out, int bits, int rate, int[] hz, int ms) {
+        int channels = hz.length;
+        int frames = rate * ms / 1000;
         for (int i = 0; i < frames; i++) {
             for (int c = 0; c < channels; c++) {
                 double v = Math.sin(2 * Math.PI * hz[c] * i / rate) * 0.5;
@@ -51,7 +72,6 @@ public class SoundShapes {
                 }
             }
         }
-        return out.toByteArray();
     }
 
     static void le(ByteArrayOutputStream o, int v, int n) {
@@ -321,6 +341,66 @@ public class SoundShapes {
         }
     }
 
+    static void awaitMediaTime(Player p, long us) throws InterruptedException {
+        long end = System.currentTimeMillis() + 30000;
+        while (p.getMediaTime() < us && System.currentTimeMillis() < end) {
+            Thread.sleep(10);
+        }
+    }
+
+    /**
+     * 0016: an effect (1200 Hz 100 ms, 600 Hz 500 ms, 900 Hz 300 ms) played once, then sent back
+     * to its start in each state a game does it in: the idiom (stop, time 0, start) while it
+     * sounds, after its end and after a stop, and a time of 0 alone while it sounds. Each pass
+     * after the first is cut in its 600 Hz part (the 900 Hz part, in the feeder's second chunk,
+     * must never be heard from a cut pass) and heard again from its 1200 Hz head.
+     */
+    static void replays() throws Exception {
+        Player p = Manager.createPlayer(new ByteArrayInputStream(piecesWav(22050,
+            new int[][] {{1200, 100}, {600, 500}, {900, 300}})), "audio/x-wav");
+        PlayerEvents e = new PlayerEvents();
+        p.addPlayerListener(e);
+        p.start();
+        e.await("endOfMedia", 1, 60000);
+        // {start and cut at 200 ms first, stop and wait first, the idiom (else time 0 alone)}
+        String[] names = {"while started", "after end of media", "after stop", "time 0 while started"};
+        int[][] cases = {{1, 0, 1}, {0, 0, 1}, {1, 1, 1}, {1, 0, 0}};
+        for (int i = 0; i < cases.length; i++) {
+            int from = e.seen.length();
+            int ends = e.count("endOfMedia");
+            if (cases[i][0] == 1) {
+                p.start();
+                awaitMediaTime(p, 200000);
+            }
+            if (cases[i][1] == 1) {
+                p.stop();
+                Thread.sleep(300);
+            }
+            String set;
+            if (cases[i][2] == 1) {
+                try {
+                    p.stop();
+                    set = p.setMediaTime(0) + ", then " + p.getMediaTime();
+                    p.start();
+                } catch (Exception x) {
+                    set = x.toString();  // as games catch it: the effect is never heard again
+                }
+            } else {
+                // Playing on meanwhile: the time has only just left 0.
+                set = p.setMediaTime(-20) + ", then " + (p.getMediaTime() < 200000 ? "below 200 ms" : "not back");
+            }
+            e.await("endOfMedia", ends + 1, 60000);
+            System.out.println("replay " + names[i] + ": set " + set + "; state " + p.getState() + "; "
+                + e.seen.toString().substring(from).trim());
+        }
+        try {
+            p.setMediaTime(100000);
+        } catch (MediaException x) {
+            System.out.println("replay: time 100 ms refused");
+        }
+        p.close();
+    }
+
     public static void main(String[] args) throws Exception {
         wavFormats();
         trickleAtHalf();
@@ -331,6 +411,7 @@ public class SoundShapes {
         loops();
         twoAtOnce();
         nokia();
+        replays();
         System.out.println("done");
     }
 }

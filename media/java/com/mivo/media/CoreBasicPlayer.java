@@ -197,13 +197,15 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
 
     public synchronized long setMediaTime(long t) throws MediaException {
         check(false);
-        if (peer.isUnseekable()) {
-            throw new MediaException("Cannot set time for this media type");
-        }
-        long d = getDuration();
         if (t < 0) {
             t = 0;
         }
+        // A streamed WAV goes back to its start, as games replay an effect (stop, time 0,
+        // start): any other time on a streamed type is refused.
+        if (peer.isUnseekable() && (t > 0 || !peer.restartsStreamed())) {
+            throw new MediaException("Cannot set time for this media type");
+        }
+        long d = getDuration();
         if (t > 0 && state >= Player.PREFETCHED && d < 0) {
             throw new MediaException("cannot set media time, duration not available");
         }
@@ -393,7 +395,8 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
             }
             return;
         }
-        if (atEnd && !peer.isUnseekable()) {
+        // A streamed WAV rewinds at its start anyway; its clock must count from 0 again too.
+        if (atEnd && (!peer.isUnseekable() || peer.restartsStreamed())) {
             setMediaTimeInternal(0);
         }
         long t = getMediaTime();

@@ -83,18 +83,23 @@ public final class MediaNatives {
         return r != 0 ? 0 : -1;
     }
 
-    /** Flag 0 data, 1 end of stream, -1 read error: the native's answer, -1 without a player. */
-    static int write(NativePlayerHandle handle, byte[] data, int length, int flag) {
-        int id;
-        synchronized (handle) {
-            id = handle.id;
-        }
-        if (id == 0) {
-            return -1;
-        }
+    /**
+     * Flag 0 data, 1 end of stream, -1 read error: the native's answer, -1 without a player, 0
+     * (nothing taken) once the handle's stream is no longer of the given generation.
+     */
+    static int write(NativePlayerHandle handle, byte[] data, int length, int flag, int generation) {
         int r = 0;
         while (AsyncNative.step()) {
-            r = streamWrite(id, data, length, flag);
+            int id;
+            synchronized (handle) {
+                if (handle.generation != generation) {
+                    // Not issued: the step after it ends the loop.
+                    r = 0;
+                    continue;
+                }
+                id = handle.id;
+            }
+            r = id == 0 ? -1 : streamWrite(id, data, length, flag);
         }
         return r;
     }

@@ -249,6 +249,11 @@ public abstract class NativePlayerPeer extends MediaObject {
         return (flags & 1) != 0;
     }
 
+    /** True when an unseekable (streamed) type can still go back to its start. */
+    public boolean restartsStreamed() {
+        return false;
+    }
+
     public int getDuration() throws MediaLayerException {
         if (source == null) {
             duration = 0;

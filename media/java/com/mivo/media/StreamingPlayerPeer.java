@@ -22,6 +22,7 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
     boolean closing;
     boolean feeding;
     boolean playing;
+    int restartMs = -1;  // where the feeder moves the source before its next read (-1: stays)
 
     public StreamingPlayerPeer(int typeCode) {
         this.typeCode = typeCode;
@@ -255,6 +256,62 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
         return command(8, ms, true);
     }
 
+    /**
+     * Sends a streamed source back to ms, in any state, with the feeder alive: the feeder alone
+     * reads the source, so it moves it before its next read; here the native player drops what
+     * it queued and counts from ms, which also wakes a write or an end-of-stream wait of the
+     * feeder, whose chunk then goes as stale. A started player plays on from there.
+     */
+    int restartStream(int ms) throws MediaLayerException {
+        synchronized (lock) {
+            restartMs = ms;
+            synchronized (handle) {
+                handle.generation++;
+            }
+            lock.notifyAll();
+        }
+        command(8, ms, true);
+        return ms;
+    }
+
+    /** The feeder's move of the source to ms (streamed types that can move say how). */
+    protected void seekSource(int ms) throws MediaLayerException {
+        rewindSource();
+    }
+
+    /**
+     * The restart asked for, on the feeder: the source moved, nothing read before kept, and what
+     * the native player took meanwhile dropped again (a write may have slipped in just as the
+     * restart was asked). Answers the stream's generation the next chunk belongs to.
+     */
+    private int applyRestart() {
+        int ms;
+        int generation;
+        synchronized (lock) {
+            ms = restartMs;
+            restartMs = -1;
+            synchronized (handle) {
+                generation = handle.generation;
+            }
+        }
+        if (ms >= 0) {
+            count = 0;
+            try {
+                seekSource(ms);
+                command(8, ms, true);
+            } catch (MediaLayerException e) {
+                count = -1;  // a source that cannot move back ends the sound here
+            }
+        }
+        return generation;
+    }
+
+    private boolean restartAsked() {
+        synchronized (lock) {
+            return restartMs >= 0;
+        }
+    }
+
     protected int queryMediaTime() throws MediaLayerException {
         return command(7, 0, false);
     }
@@ -312,6 +369,7 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
                     continue;
                 }
             }
+            int generation = applyRestart();
             if (count == 0) {
                 try {
                     fill(data.length / 3);
@@ -324,10 +382,20 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
                 }
             }
             if (count < 0) {
-                MediaNatives.write(handle, null, 0, 1);
+                MediaNatives.write(handle, null, 0, 1, generation);
+                if (restartAsked()) {
+                    continue;
+                }
                 feeding = false;
                 if (playing) {
                     int r = commandQuiet(12, 0);
+                    if (restartAsked()) {
+                        // Sent back while its end played out: no end of media, it plays on.
+                        synchronized (lock) {
+                            feeding = playing;
+                        }
+                        continue;
+                    }
                     if (r != -2 && playing) {
                         postEvent(3, commandQuiet(7, 0));
                     }
@@ -335,7 +403,7 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
                 }
                 continue;
             }
-            MediaNatives.write(handle, data, count, 0);
+            MediaNatives.write(handle, data, count, 0, generation);
             count = 0;
         }
     }

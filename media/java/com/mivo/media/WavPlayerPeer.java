@@ -43,18 +43,25 @@ public class WavPlayerPeer extends StreamingPlayerPeer {
     }
 
     protected int seekNative(int ms) throws MediaLayerException {
-        int r;
-        try {
-            r = parser().seekTime(ms);
-        } catch (IOException e) {
-            throw new MediaLayerException(e.getMessage());
-        }
-        if (r < 0) {
+        if (ms < 0) {
             throw new MediaLayerException();
         }
-        count = 0;  // what the feeder held came from before the seek
-        command(8, ms, true);
-        return r;
+        return restartStream(ms);
+    }
+
+    protected void seekSource(int ms) throws MediaLayerException {
+        try {
+            parser().seekTime(ms);
+        } catch (IOException e) {
+            throw new MediaLayerException(e.getMessage());
+        } catch (IllegalArgumentException e) {
+            throw new MediaLayerException(e.getMessage());
+        }
+    }
+
+    /** Streamed, yet its feeder can send it back to its start at any time. */
+    public boolean restartsStreamed() {
+        return true;
     }
 
     protected int readSource(byte[] b, int off, int len) throws IOException {
