@@ -1,5 +1,6 @@
 #include "runtime/vm/tests/fake_image.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -56,7 +57,9 @@ uint32_t FakeImage::NewImageString(const char* text) {
 uint32_t FakeImage::AddClass(const char* name, uint32_t super_class, int32_t instance_size,
                              std::initializer_list<uint32_t> slots, uint32_t flags) {
   uint32_t cls = Allocate(sizeof(ClassObject) + kMaxMethods * sizeof(MethodEntry));
+  // A subclass has at least its superclass's slots (SetThrowableSlot writes them all).
   uint32_t slot_count = kObjectSlotCount + static_cast<uint32_t>(slots.size());
+  if (super_class != 0) slot_count = std::max<uint32_t>(slot_count, At<ClassObject>(super_class)->slot_count);
   uint32_t block = Allocate(kTypeRecordPrefix + 8 + 4 * slot_count + kInterfaceRoom);
   uint32_t tr = block + kTypeRecordPrefix;
   ClassObject* c = At<ClassObject>(cls);
@@ -188,7 +191,7 @@ FakeImage::FakeImage() {
   SetReferenceFields(AddClass("com.mivo.vm.Monitor", object, sizeof(threads::Monitor)),
                      {REF(Monitor, owner), REF(Monitor, wait_set), REF(Monitor, entry_queue), REF(Monitor, next_owned)});
 #undef REF
-  uint32_t throwable = AddClass("java.lang.Throwable", object, 24, {0, 0}, kClassThrowable);
+  uint32_t throwable = AddClass("java.lang.Throwable", object, 24, {0, 0, 0}, kClassThrowable);
   SetReferenceFields(throwable, {int16_t{kThrowableTraceOffset}, int16_t{kThrowableMessageOffset}});
   uint32_t error = AddClass("java.lang.Error", throwable, 24, {}, kClassThrowable);
   uint32_t exception = AddClass("java.lang.Exception", throwable, 24, {}, kClassThrowable);

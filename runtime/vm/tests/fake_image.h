@@ -27,7 +27,7 @@ class FakeImage {
   void Implement(uint32_t cls, uint32_t iface, std::initializer_list<uint32_t> slots);
   // A method of the class (up to four per class), its code at [code, code + length).
   void AddMethod(uint32_t cls, const char* name, uint32_t code, uint16_t length);
-  // Sets virtual slot k of every Throwable class (printStackTrace is slot 4).
+  // Sets virtual slot k of every Throwable class (the thread entry calls uncaught, slot 5).
   void SetThrowableSlot(uint32_t k, uint32_t code);
   uint32_t Class(const char* name) const;
   uint32_t TypeRecord(const char* name) const;

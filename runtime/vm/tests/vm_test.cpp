@@ -92,7 +92,7 @@ class VmTest : public ::testing::Test {
     g_image = image_.get();
     uint32_t object = image_->Class("java.lang.Object");
     image_->Implement(image_->Class("java.lang.Thread"), image_->Class("java.lang.Runnable"), {Code(ThreadRun)});
-    image_->SetThrowableSlot(4, Code(PrintTrace));
+    image_->SetThrowableSlot(5, Code(PrintTrace));
     startup_ = image_->AddClass("com.mivo.vm.VmStartup", object, 44);
     At<ClassObject>(startup_)->default_ctor = Code(StartupConstructor);
     image_->Install(startup_);
@@ -164,7 +164,7 @@ TEST_F(VmTest, ConstructorThatThrowsLeavesNoStartupObject) {
 
 // The thread entry's frame is walked through its code map: a thread that collects from there
 // ends normally (a frame without a map would stop the VM), and one whose run() throws has the
-// throwable printed through printStackTrace before it ends.
+// throwable reported through its uncaught method before it ends.
 TEST_F(VmTest, ThreadEntryFrameIsWalkedAndEscapingThrowablesArePrinted) {
   SetRun(Code(test_run_collecting));
   ASSERT_EQ(Mivo_StartVm(0, nullptr), 0);
