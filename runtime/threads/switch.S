@@ -143,6 +143,24 @@ VmRuntime_monitorEnter:
         ldr     r12, [r12]
         str     r12, [r0, #8]
         bx      lr
+        @ Compiled code's entry once its own test found the word taken (instructions.cpp,
+        @ InlineMonitor): carry clear says the object is null, else r12 holds its lock word, not 0.
+        @ The newest monitor this thread owns entered again is its own case, returning through the
+        @ pop; anything else takes the whole entry's way from the word on.
+        .global VmRuntime_monitorEnterAfterTest
+        .type VmRuntime_monitorEnterAfterTest, %function
+VmRuntime_monitorEnterAfterTest:
+        bcc     9f
+        stmdb   sp!, {r1, r2, lr}
+        ldr     r1, =mivo_current_thread
+        ldr     r1, [r1]
+        ldr     r2, [r1, #VT_OWNED_MONITORS]
+        cmp     r2, r12
+        ldreq   r2, [r12, #MONITOR_FLAGS]        @ the count in the upper half
+        addeq   r2, r2, #0x10000
+        streq   r2, [r12, #MONITOR_FLAGS]
+        ldmiaeq sp!, {r1, r2, pc}
+        ldmia   sp!, {r1, r2, lr}
 1:      stmdb   sp!, {r1-r3}
         ldr     r1, =mivo_current_thread
         ldr     r1, [r1]
@@ -271,6 +289,29 @@ VmRuntime_monitorExit:
 9:      ldr     r12, =mivo_monitor_exit_body
         b       mivo_rt_call
         .size VmRuntime_monitorExit, .-VmRuntime_monitorExit
+
+@ Compiled code's exit once its own test found the word is not this thread's thin lock
+@ (InlineMonitor): r12 holds the lock word unless the object is null. It takes only the newest
+@ monitor this thread owns left with a count to spare (the common re-entry), returning through
+@ the pop; anything else, null and the last release among it, goes through the whole exit.
+        .global VmRuntime_monitorExitAfterTest
+        .type VmRuntime_monitorExitAfterTest, %function
+VmRuntime_monitorExitAfterTest:
+        stmdb   sp!, {r1, r2, lr}
+        ldr     r1, =mivo_current_thread
+        ldr     r1, [r1]
+        ldr     r2, [r1, #VT_OWNED_MONITORS]
+        cmp     r0, #1                          @ carry clear: null, and r12 holds nothing
+        cmphs   r12, #1                         @ carry clear: the word is 0, a lock nobody holds
+        cmphs   r2, r12
+        bne     1f
+        ldr     r2, [r12, #MONITOR_FLAGS]       @ the count in the upper half
+        subs    r2, r2, #0x10000
+        strhs   r2, [r12, #MONITOR_FLAGS]
+        ldmiahs sp!, {r1, r2, pc}
+1:      ldmia   sp!, {r1, r2, lr}
+        b       VmRuntime_monitorExit
+        .size VmRuntime_monitorExitAfterTest, .-VmRuntime_monitorExitAfterTest
         .ltorg
 
         RT_ENTRY VmRuntime_athrow, mivo_athrow_body

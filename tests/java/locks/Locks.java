@@ -6,6 +6,7 @@ import java.util.Hashtable;
 public class Locks {
     public static void main(String[] args) throws Exception {
         reentry();
+        interleaved();
         misuse();
         exceptionsRelease();
         waitAndNotify();
@@ -45,6 +46,56 @@ public class Locks {
         other.start();
         other.join();
         System.out.println("reentry sum=" + sum + " other=" + seen[0] + " notify outside: " + refused(nest, false));
+    }
+
+    // Two locks inflated and held at once, each entered again inside the other: every exit but
+    // the newest lock's goes past the thread's newest monitor. Both are free after, for another
+    // thread (a lock left held would hang its join), and a null lock among them throws.
+    static void interleaved() throws Exception {
+        final Object a = new Object();
+        final Object b = new Object();
+        int sum = 0;
+        boolean nullRefused = false;
+        synchronized (a) {
+            synchronized (a) {
+                synchronized (b) {
+                    synchronized (b) {
+                        for (int i = 0; i < 5; i++) {
+                            synchronized (a) {
+                                synchronized (b) {
+                                    synchronized (a) {
+                                        sum += i;
+                                    }
+                                }
+                            }
+                        }
+                        try {
+                            synchronized (sum < 0 ? a : null) {
+                                sum = -1;
+                            }
+                        } catch (NullPointerException e) {
+                            nullRefused = true;
+                        }
+                    }
+                    sum += refused(b, false) ? 100 : 0;
+                }
+            }
+            sum += refused(b, false) ? 1000 : 0;
+        }
+        final int[] seen = new int[1];
+        Thread other = new Thread() {
+            public void run() {
+                synchronized (b) {
+                    synchronized (a) {
+                        seen[0] = 1;
+                    }
+                }
+            }
+        };
+        other.start();
+        other.join();
+        System.out.println("interleaved sum=" + sum + " null refused=" + nullRefused + " other=" + seen[0]
+                + " outside: " + refused(a, false) + refused(b, false));
     }
 
     /** Whether o.notify() (or o.wait(1) when waits) throws IllegalMonitorStateException. */
