@@ -16,9 +16,8 @@ using Block = CheckedLocalsBlock;
 
 constexpr uint64_t kAll = ~uint64_t{0};
 
-// Marks of an instruction: a branch or a handler enters it; a block
-// starts there; the instruction before does not fall into it.
-constexpr uint8_t kEntered = 1, kBlockStart = 4, kNoFallIn = 8;
+// The mark of an instruction that a branch or a handler enters.
+constexpr uint8_t kEntered = 1;
 
 bool IsReferenceLoad(int op) { return op == kOp_aload || (op >= kOp_aload_0 && op <= kOp_aload_3); }
 
@@ -94,9 +93,9 @@ size_t IndexOf(const DecodedInstructions& code, uint32_t pc) {
 }
 
 // The work's edges, marks, blocks and effects for the code; false when a branch leaves the code
-// (every mask is then 0).
+// (every mask is then 0). branches: the indices of the branches and switches, or null.
 bool Prepare(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
-             CheckedLocalsWork* work) {
+             const std::vector<uint32_t>* branches, CheckedLocalsWork* work) {
   const size_t n = code.size();
   // The branch edges (in the order of their sources), and what enters each instruction.
   std::vector<std::pair<uint32_t, uint32_t>>& edges = work->edges;
@@ -112,19 +111,22 @@ bool Prepare(const DecodedInstructions& code, const std::vector<loader::Exceptio
     marks[to] |= kEntered;
     return true;
   };
-  for (size_t k = 0; k < n; ++k) {
+  // The scan has listed the branches: only where it has not are all instructions walked for them.
+  if (branches == nullptr) {
+    work->branches.clear();
+    for (size_t k = 0; k < n; ++k) {
+      if (kCheckedRows.rows[code[k].opcode] & (kRowEnters | kRowSwitch)) work->branches.push_back(static_cast<uint32_t>(k));
+    }
+    branches = &work->branches;
+  }
+  for (uint32_t k : *branches) {
     const loader::BytecodeInstruction& in = code[k];
-    const uint8_t row = kCheckedRows.rows[in.opcode];
-    if (!(row & (kRowEnters | kRowSwitch | kRowEndsBlock))) continue;
-    if (row & kRowEnters) {
+    if (kCheckedRows.rows[in.opcode] & kRowEnters) {
       if (!add_edge(k, static_cast<int64_t>(in.pc) + in.branch)) return false;
-      marks[k + 1] |= kBlockStart;
-    } else if (row & kRowSwitch) {
+    } else {
       add_edge(k, static_cast<int64_t>(in.pc) + in.table.default_offset());
       for (uint32_t i = 0; i < in.table.count(); ++i) add_edge(k, static_cast<int64_t>(in.pc) + in.table.offset(i));
-      marks[k + 1] |= kBlockStart;
     }
-    if (row & kRowEndsBlock) marks[k + 1] |= kBlockStart | kNoFallIn;
   }
   if (handlers != nullptr) {
     for (const loader::ExceptionHandler& h : *handlers) {
@@ -137,12 +139,14 @@ bool Prepare(const DecodedInstructions& code, const std::vector<loader::Exceptio
   // composed from each instruction's (x | deref) & ~stored.
   std::vector<Block>& blocks = work->blocks;
   std::vector<CheckedLocalsEffect>& effects = work->effects;
+  uint8_t row_before = 0;  // the row of instruction k - 1
   for (size_t k = 0; k < n; ++k) {
-    if (k == 0 || (marks[k] & (kEntered | kBlockStart))) {
-      if (!blocks.empty()) blocks.back().end = static_cast<uint32_t>(k);
-      blocks.push_back({static_cast<uint32_t>(k), 0, kAll, 0, 0, (marks[k] & kNoFallIn) == 0});
-    }
     const uint8_t row = kCheckedRows.rows[code[k].opcode];
+    if (k == 0 || (marks[k] & kEntered) || (row_before & (kRowEnters | kRowSwitch | kRowEndsBlock))) {
+      if (!blocks.empty()) blocks.back().end = static_cast<uint32_t>(k);
+      blocks.push_back({static_cast<uint32_t>(k), 0, kAll, 0, 0, (row_before & kRowEndsBlock) == 0});
+    }
+    row_before = row;
     if (!(row & (kRowStore | kRowDeref))) continue;
     Block& b = blocks.back();
     const uint64_t stored = (row & kRowStore) ? Stored(code[k]) : 0;
@@ -218,8 +222,8 @@ void Solve(const DecodedInstructions& code, const std::vector<loader::ExceptionH
 
 void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
                          CheckedLocalsWork* work, std::vector<uint64_t>* out,
-                         const std::vector<CheckedLocalsAt>* checked_at) {
-  work->solvable = code.size() != 0 && Prepare(code, handlers, work);
+                         const std::vector<CheckedLocalsAt>* checked_at, const std::vector<uint32_t>* branches) {
+  work->solvable = code.size() != 0 && Prepare(code, handlers, branches, work);
   CheckedLocalsAgain(code, handlers, work, out, checked_at);
 }
 

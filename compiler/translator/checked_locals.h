@@ -39,6 +39,7 @@ struct CheckedLocalsWork {
   std::vector<uint8_t> marks;
   std::vector<CheckedLocalsBlock> blocks;
   std::vector<CheckedLocalsEffect> effects;  // by instruction
+  std::vector<uint32_t> branches;  // the branches' and switches' indices, where the caller has none
   bool solvable = false;  // the lists above hold the last code's (no branch left the code)
 };
 
@@ -52,10 +53,13 @@ struct CheckedLocalsAt {
 
 // Per decoded instruction, the locals (below kCheckedLocalsLimit) known non-null before it, into
 // *before. An exception handler's start knows none. handlers: the method's exception table (may
-// be null); checked_at: locals checked elsewhere for the instructions named (may be null).
+// be null); checked_at: locals checked elsewhere for the instructions named (may be null);
+// branches: the indices of the code's branches and switches in order, as the scan lists them
+// (null: found here).
 void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,
                          CheckedLocalsWork* work, std::vector<uint64_t>* before,
-                         const std::vector<CheckedLocalsAt>* checked_at = nullptr);
+                         const std::vector<CheckedLocalsAt>* checked_at = nullptr,
+                         const std::vector<uint32_t>* branches = nullptr);
 // The same for the code of the last CheckedLocalsBefore with this work, with other checked_at:
 // its edges, blocks and effects are used again.
 void CheckedLocalsAgain(const DecodedInstructions& code, const std::vector<loader::ExceptionHandler>* handlers,

@@ -91,12 +91,13 @@ void StartScan(int locals, CodeScan* out) {
   scan.loops.clear();
   scan.loop_weights_by_edge.clear();
   scan.depth.clear();  // filled for methods with loops and locals alone
-  scan.enters = false;
+  scan.branches.clear();
+  scan.group_starts.clear();
 }
 
-// What one instruction tells the scan: a store into a local, a loop's backward branch, code
-// longer than its bytecode, the dimensions of a multianewarray, an array initialiser.
-void NoteInstruction(const loader::BytecodeInstruction& in, CodeScan* out) {
+// What instruction k tells the scan: a store into a local, a branch, a loop's backward branch,
+// code longer than its bytecode, the dimensions of a multianewarray, an array initialiser.
+void NoteInstruction(const loader::BytecodeInstruction& in, size_t k, CodeScan* out) {
   CodeScan& scan = *out;
   const int op = in.opcode;
   const ScanOpcode row = kScanOpcodes.rows[op];
@@ -104,7 +105,8 @@ void NoteInstruction(const loader::BytecodeInstruction& in, CodeScan* out) {
   // no code (EmptyConstructor): the leaf is tried, and a call made after all redoes it with a frame.
   const bool first_call = op == kOp_invokespecial && in.pc == 1;
   if ((!(row.flags & kScanLeaf) && !first_call) || in.wide) scan.straight_line = false;
-  if (row.flags & (kScanEnters | kScanSwitch)) scan.enters = true;
+  if (row.flags & (kScanEnters | kScanSwitch)) scan.branches.push_back(static_cast<uint32_t>(k));
+  if (row.flags & kScanGroupStart) scan.group_starts.push_back(static_cast<uint32_t>(k));
   if (row.flags & kScanStore) {
     // A store into local n (an index past the locals: the verifier refused it).
     for (size_t w = in.local; w < in.local + size_t{row.words} && w < scan.stores.size(); ++w) {
@@ -148,7 +150,7 @@ void DecodeAndNote(const std::vector<uint8_t>& code, CodeScan* scan) {
       scan->code.complete = false;
       break;
     }
-    NoteInstruction(in, scan);
+    NoteInstruction(in, decoded.size() - 1, scan);
   }
 }
 

@@ -73,10 +73,10 @@ bool SimpleArm(DecodedInstructions d, size_t from, size_t to) {
 // other than its own enters it: the finder counts the branches into each pc first.
 class GroupFinder {
  public:
-  // entries: the count's storage, kept from method to method; enters: whether any branch or
-  // switch may enter an instruction (else no pc is entered and nothing is counted).
-  GroupFinder(const MethodState::DecodedList& d, bool enters, std::vector<uint8_t>* entries)
-      : d_(d.begin(), d.size()), enters_(enters), entries_(*entries) {}
+  // branches: the scan's list of the branches and switches (none: no pc is entered and nothing
+  // is counted); entries: the count's storage, kept from method to method.
+  GroupFinder(const MethodState::DecodedList& d, const std::vector<uint32_t>& branches, std::vector<uint8_t>* entries)
+      : d_(d.begin(), d.size()), branches_(branches), enters_(!branches.empty()), entries_(*entries) {}
 
   // Branches into each pc (at most 3 counted), counted where a branch or switch may enter.
   void CountEntries() {
@@ -86,11 +86,11 @@ class GroupFinder {
     auto enter = [&](int64_t target) {
       if (target >= 0 && target <= end && entries_[target] < 3) ++entries_[target];
     };
-    for (const loader::BytecodeInstruction& in : d_) {
-      const uint8_t flags = kScanOpcodes.rows[in.opcode].flags;
-      if (flags & kScanEnters) {
+    for (uint32_t k : branches_) {
+      const loader::BytecodeInstruction& in = d_[k];
+      if (kScanOpcodes.rows[in.opcode].flags & kScanEnters) {
         enter(int64_t{in.pc} + in.branch);
-      } else if (flags & kScanSwitch) {
+      } else {
         enter(int64_t{in.pc} + in.table.default_offset());
         for (uint32_t i = 0; i < in.table.count(); ++i) enter(int64_t{in.pc} + in.table.offset(i));
       }
@@ -259,6 +259,7 @@ class GroupFinder {
   }
 
   DecodedInstructions d_;
+  const std::vector<uint32_t>& branches_;
   bool enters_;
   std::vector<uint8_t>& entries_;
 };
@@ -275,10 +276,13 @@ void Translator::FindFusedGroups(CodeScan* scan) {
   scan->fused.clear();
   scan->fused_length.clear();
   if (!scan->code.complete || d.size() < 2) return;
-  GroupFinder finder(d, scan->enters, &scan->entries);
+  GroupFinder finder(d, scan->branches, &scan->entries);
   finder.CountEntries();
-  for (size_t k = 0; k + 1 < d.size(); ++k) {
-    if (!(kScanOpcodes.rows[d[k].opcode].flags & kScanGroupStart)) continue;
+  // Only the instructions the scan listed may start one: the others are not looked at.
+  size_t after_group = 0;  // the first instruction past the last group
+  for (const uint32_t k : scan->group_starts) {
+    if (k < after_group) continue;
+    if (k + 1 >= d.size()) break;
     size_t n = 0;
     const uint8_t kind = finder.GroupAt(k, &n);
     if (kind == 0) continue;
@@ -288,7 +292,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
     }
     scan->fused[k] = kind;
     scan->fused_length[k] = static_cast<uint8_t>(n);
-    k += n - 1;
+    after_group = k + n;
   }
 }
 

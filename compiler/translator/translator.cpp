@@ -467,7 +467,7 @@ void DriverFamily::ScanMethod() {
   // to a target often enough for it to pay.
   if (scan.backward_branches && scan.code.complete) {
     CheckedLocalsBefore({scan.decoded.begin(), scan.decoded.size()}, m.handlers, &t.checked_locals_work_,
-                        &t.checked_locals_);
+                        &t.checked_locals_, nullptr, &scan.branches);
   } else {
     t.checked_locals_.clear();
   }
@@ -675,6 +675,7 @@ Status DriverFamily::TranslateInstructions() {
   const uint8_t* const reused_role =
       decoded && t.reused_.role.size() == t.scan_.decoded.size() ? t.reused_.role.data() : nullptr;
   const size_t count = decoded ? t.scan_.decoded.size() : 0;  // the list does not change while translated
+  MethodState::StoredField fall_in_field;
   for (t.pc_ = 0; decoded ? next < count : !decoder.done();) {
     t.start_pc_ = t.pc_;
     if (t.pc_ == t.arms_end_) t.EndArms();
@@ -684,7 +685,8 @@ Status DriverFamily::TranslateInstructions() {
     // A field stored just before stays in its register across loads, constants, other fields and
     // forward branches only: anything else may write the register or the field; at a frame it
     // stays where every way in holds it (joined_fields.cpp).
-    const MethodState::StoredField fall_in_field = t.stored_field_;
+    // The field the fall-in holds is read only at a frame: copied there, not at every instruction.
+    if (frame) fall_in_field = t.stored_field_;
     if (t.stored_field_.object_tag != 0 && (frame || !t.KeepsStoredField(next))) t.ForgetStoredField();
     if (t.kept_load_count_ != 0 && !t.KeepsKeptLoads(next)) t.ForgetKeptLoads();
     if (!t.held_.empty()) {

@@ -596,7 +596,6 @@ struct MethodState {
     bool counted_loops = false;   // a backward if_icmplt or if_icmple: a counted loop may be proven
     bool backward_branches = false;  // a loop: its back-edges check for a yield
     bool calls_in_loops = false;     // an instruction inside a loop may make a call that returns
-    bool enters = false;             // a branch or switch: FindFusedGroups counts the entries
     bool object_arrays = false;      // an anewarray: an initialiser may fill one
     std::vector<std::pair<uint32_t, uint32_t>> loops;  // {target, backward branch's pc} of each loop
     // Per loop: its back-edge weighed like the loads of locals (FrameShape::back_edge_weight
@@ -609,6 +608,10 @@ struct MethodState {
     std::vector<uint8_t> fused_length;  // the instructions of each group (where fused is not 0)
     ScannedCode code;             // the loop prover's view of `decoded` and its edges (counted_loops)
     DecodedList decoded;           // every instruction, for the translation
+    // The indices of the branches and switches, in order: FindFusedGroups counts the entries
+    // through them, the checked locals take their edges from them.
+    std::vector<uint32_t> branches;
+    std::vector<uint32_t> group_starts;  // the indices of the instructions that may start a fused group
     std::vector<uint8_t> entries;  // FindFusedGroups: branches into each pc, kept from method to method
     std::vector<int32_t> depth;    // methods with loops: the loop depth at every pc
   };
