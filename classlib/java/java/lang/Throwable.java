@@ -67,7 +67,7 @@ public class Throwable {
      */
     void uncaught() {
         if (Log.threadsLogged()) {
-            Log.uncaught("a thread's run", this);
+            Log.uncaught("Uncaught exception in a thread's run:", this);
         } else {
             printStackTrace();
         }

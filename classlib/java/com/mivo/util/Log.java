@@ -37,15 +37,11 @@ public final class Log {
     /**
      * An exception application code let escape where the system called it (a MIDlet's callback,
      * a thread's run): the code goes on, so its failure is told here alone, alike for every kind.
-     * In pieces, not concatenated: the exception may be an OutOfMemoryError of a full heap.
+     * The heading is a constant, not built: the exception may be an OutOfMemoryError of a full heap.
      */
-    public static void uncaught(String where, Throwable t) {
-        if (ON) {
-            System.out.print("Uncaught exception in ");
-            System.out.print(where);
-            System.out.println(":");
-            t.printStackTrace();
-        }
+    public static void uncaught(String heading, Throwable t) {
+        line(heading);
+        trace(t);
     }
 
     /** While on, an exception that escapes a thread's run is told through uncaught. */

@@ -27,7 +27,7 @@ public final class DisplayListeners {
     /** A callback of the application threw o: logged, then told to the listeners. */
     public static synchronized void notifyFirst(Object o) {
         if (o instanceof Throwable) {
-            Log.uncaught("a MIDlet callback", (Throwable) o);
+            Log.uncaught("Uncaught exception in a MIDlet callback:", (Throwable) o);
         }
         notifyAll(firstListeners, o);
     }
