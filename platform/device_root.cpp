@@ -1,9 +1,12 @@
 #include "platform/device_root.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace mivo::platform {
 namespace {
@@ -40,11 +43,65 @@ FileType DeviceFileType(const std::string& device_path) {
   return S_ISREG(st.st_mode) ? kPlainFile : kNoFile;
 }
 
-bool MakeDeviceRoot() {
+namespace {
+
+constexpr mode_t kWriteByOthers = S_IWGRP | S_IWOTH;
+
+// Closes a folder of the device root to writes by others: true when nobody but this user may
+// make names in it afterwards; false, with the reason, for a folder it may not or must not close.
+bool CloseToOthers(const std::string& folder, const struct stat& st, std::string* error) {
+  if (st.st_uid != geteuid()) {
+    *error = folder + " belongs to another user (uid " + std::to_string(st.st_uid) +
+             "), who could change what the phone keeps there; use a device root of your own";
+    return false;
+  }
+  if ((st.st_mode & kWriteByOthers) == 0) return true;
+  if ((st.st_mode & S_ISVTX) != 0) {
+    *error = folder + " is a folder other users share (writable by all, sticky); use a folder of your own "
+             "inside it as the device root";
+    return false;
+  }
+  if (chmod(folder.c_str(), st.st_mode & 07777 & ~kWriteByOthers) != 0) {
+    *error = folder + " is writable by other users and cannot be closed to them: " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MakeDeviceRoot(std::string* error) {
   std::string root = DeviceRoot();
   while (root.size() > 1 && root.back() == '/') root.pop_back();
-  if (!MakeParentDirs(root)) return false;
-  return mkdir(root.c_str(), kPrivateFolderMode) == 0 || errno == EEXIST;
+  if (!MakeParentDirs(root) || (mkdir(root.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)) {
+    *error = "cannot make the device root " + root + ": " + std::strerror(errno);
+    return false;
+  }
+  // The root may be a link the user made to a folder elsewhere: the folder it names counts.
+  struct stat st;
+  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *error = "the device root " + root + " is not a folder";
+    return false;
+  }
+  if (!CloseToOthers(root, st, error)) return false;
+  DIR* dir = opendir(root.c_str());
+  if (dir == nullptr) {
+    *error = "cannot read the device root " + root + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = true;
+  // Links in the root are the user's own (nobody else could make them once the root is closed).
+  while (dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    std::string path = root + "/" + name;
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !CloseToOthers(path, st, error)) {
+      ok = false;
+      break;
+    }
+  }
+  closedir(dir);
+  return ok;
 }
 
 bool MakeParentDirs(const std::string& host_path) {

@@ -21,8 +21,13 @@ FileType DeviceFileType(const std::string& device_path);
 
 // Makes the device root when it is missing, its own folder the user's alone (mode 700, whatever
 // the umask): it holds the user's record stores, messages, contacts and files, and home folders
-// are often open to every local user. A root that exists keeps the mode its owner gave it.
-bool MakeDeviceRoot();
+// are often open to every local user. A root that exists keeps the mode its owner gave it, but
+// for write by others: whoever may write into the root, or into a folder directly in it, may
+// make names there before the VM does (a suite's stored code it then runs, a record store, a
+// link), so such a folder of this user's loses its group and other write bits, and one of
+// another user's, or a shared one (the sticky bit: several users' folder by design), is refused.
+// False, with the reason in *error, when the root cannot be made or is refused.
+bool MakeDeviceRoot(std::string* error);
 
 // Creates the directories of a host path up to (not including) its last component.
 bool MakeParentDirs(const std::string& host_path);

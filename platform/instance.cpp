@@ -140,8 +140,9 @@ bool InstanceChannel::ConnectToOther() {
 }
 
 InstanceChannel::Claim InstanceChannel::ClaimOrFind(const std::string& name, std::string* error) {
-  // The first thing a start does on its device root: a root made here is made private.
-  MakeDeviceRoot();
+  // The first thing a start does on its device root: a root made here is made private, and one
+  // others may write into is closed or refused before anything in it is read.
+  if (!MakeDeviceRoot(error)) return Claim::kFailed;
   ChannelFiles files = FilesFor(name);
   socket_path_ = files.socket;
   for (int attempt = 0; attempt < 2; ++attempt) {

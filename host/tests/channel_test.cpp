@@ -174,14 +174,15 @@ TEST_F(ChannelTest, AnotherUserCannotReachTheChannel) {
 
 TEST_F(ChannelTest, FolderOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make a folder of another user's";
-  // Another user made the folder first (to listen in place of the owner): no start runs there.
+  // Another user made the folder first (to listen in place of the owner): no start runs there
+  // (the look at the root's folders finds it before the channel does).
   std::string folder = root_ + "/.instance";
   ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
   ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
   InstanceChannel channel;
   std::string error;
   EXPECT_EQ(channel.ClaimOrFind(kInstanceName, &error), InstanceChannel::Claim::kFailed);
-  EXPECT_NE(error.find("only this user may enter"), std::string::npos) << error;
+  EXPECT_NE(error.find(folder + " belongs to another user"), std::string::npos) << error;
 }
 
 TEST_F(ChannelTest, SocketOfAKilledInstanceDoesNotStopTheNextStart) {
@@ -260,6 +261,57 @@ TEST_F(ChannelTest, ARootTheFirstStartMakesIsTheUsersAlone) {
   ASSERT_EQ(stat(own.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0750u);
   umask(old_mask);
+}
+
+// Whoever may write into the root, or a folder directly in it, may make names there before the
+// VM does (a suite's stored code, a record store, a link): a start closes such a folder of its
+// user's to writes by others, keeping the rest of its mode, and refuses one of another user's or
+// one shared by design (sticky), saying which folder and why.
+TEST_F(ChannelTest, ARootOthersMayWriteIntoIsClosedOrRefused) {
+  struct Case {
+    const char* what;
+    const char* folder;  // under the root ("" the root itself)
+    mode_t mode;
+    uid_t owner;         // 0: this user
+    const char* refusal; // nullptr: claimed, the folder closed to others
+    mode_t after;
+  };
+  const uid_t other = geteuid() == 0 ? 4321 : 0;
+  const Case cases[] = {
+      {"a root open to all", "", 0777, 0, nullptr, 0755},
+      {"a root its group may write", "", 0770, 0, nullptr, 0750},
+      {"a folder in the root open to all", "/Windows", 0777, 0, nullptr, 0755},
+      {"a folder in the root its group may write, set-group", "/sms", 02775, 0, nullptr, 02755},
+      {"a shared root", "", 01777, 0, "is a folder other users share", 01777},
+      {"a shared folder in the root", "/Temp", 01777, 0, "is a folder other users share", 01777},
+      {"a root of another user's", "", 0755, other, "belongs to another user", 0755},
+      {"a folder in the root of another user's", "/Windows", 0700, other, "belongs to another user", 0700},
+  };
+  for (const Case& c : cases) {
+    std::string root = root_ + "/" + std::to_string(&c - cases);
+    std::string folder = root + c.folder;
+    ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+    if (folder != root) ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+    if (c.owner != 0 && chown(folder.c_str(), c.owner, getegid()) != 0) {
+      std::printf("skipped \"%s\": only the superuser gives a folder to another user\n", c.what);
+      continue;
+    }
+    platform::SetDeviceRoot(root);
+    InstanceChannel channel;
+    std::string error;
+    InstanceChannel::Claim claim = channel.ClaimOrFind(kInstanceName, &error);
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0) << c.what;
+    EXPECT_EQ(st.st_mode & 07777, c.after) << c.what;
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(claim, kFirst) << c.what << ": " << error;
+    } else {
+      EXPECT_EQ(claim, InstanceChannel::Claim::kFailed) << c.what;
+      EXPECT_NE(error.find(folder + " " + c.refusal), std::string::npos) << c.what << ": " << error;
+      EXPECT_EQ(platform::DeviceFileType(".instance"), platform::kNoFile) << c.what << ": nothing is made there";
+    }
+  }
 }
 
 TEST_F(ChannelTest, StartsWhileOthersEndNeitherFailNorMakeTwoFirstInstances) {
