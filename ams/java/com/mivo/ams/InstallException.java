@@ -72,6 +72,7 @@ public class InstallException extends IOException {
         english(new int[] {44, 60}, CONFIRM);
         english(new int[] {45}, "Unsupported content encoding.");
         english(new int[] {56}, "No certificate chain of the suite leads to a trusted root certificate");
+        english(new int[] {58}, "The suite requires a permission its protection domain does not allow: ");
         english(new int[] {59}, "The application is not signed, so cannot replace the currently installed suite");
         english(new int[] {61}, "The application could not be compiled");
         english(new int[] {76}, "Local JAD file is not found");
@@ -175,6 +176,10 @@ public class InstallException extends IOException {
             return getMessage();
         }
         if (reason == 37 || reason == 38) {
+            return text + extra1;
+        }
+        if (reason == 58 && extra1 != null) {
+            // The permission: the one thing the user or the suite's author can act on.
             return text + extra1;
         }
         if (reason == 61 && extra1 != null) {

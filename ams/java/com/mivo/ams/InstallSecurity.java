@@ -199,7 +199,7 @@ public final class InstallSecurity {
         String[] names = JadProperties.splitList(list);
         for (int i = 0; i < names.length; i++) {
             String display = permissions.displayName(names[i]);
-            if (summary.toString().indexOf(display) >= 0) {
+            if (listed(summary, display)) {
                 continue;
             }
             int answer = permissions.markRequested(names[i]);
@@ -212,6 +212,16 @@ public final class InstallSecurity {
                 summary.append(display).append('\n');
             }
         }
+    }
+
+    /**
+     * Whether the summary has a line that is the display name. A name that merely appears inside
+     * another line is not listed: "Connector.http" lies within "Connector.https", and a permission
+     * skipped as already listed is neither checked against the domain nor marked requested.
+     */
+    static boolean listed(StringBuffer summary, String display) {
+        String text = "\n" + summary.toString();
+        return text.indexOf("\n" + display + "\n") >= 0;
     }
 
     /** State 10: the descriptor's permissions, decided before the archive is fetched when it has both lists. */
@@ -301,7 +311,7 @@ public final class InstallSecurity {
             }
             if (permission != null && wasEmpty) {
                 String display = permissions.displayName(permission);
-                if (summary.toString().indexOf(display) < 0) {
+                if (!listed(summary, display)) {
                     summary.append(display).append('\n');
                 }
             }

@@ -31,9 +31,17 @@ public class NameValueProperties extends KeyValueList {
      * the heap.
      */
     static final int MAX_ATTRIBUTE_CHARS = 256 * 1024;
+    /**
+     * The most bytes a line takes in the saved pair form, where its name and its value are each a
+     * writeUTF string of a 16-bit length (the line is counted whole: no real name is long). A
+     * line within MAX_LINE_LENGTH characters may need more, up to three bytes a character, and
+     * would only fail when the installed suite's attributes are saved, after the compilation.
+     */
+    static final int MAX_SAVED_BYTES = 65535;
     private static final int NONE = -2;
     /** A character some editors put at the end of a file; it is skipped. */
     private static final int SUBSTITUTE = 0x1A;
+    private static final int BYTE_ORDER_MARK = 0xFEFF;
 
     private char[] lineBuffer;
     private int pushedBack = NONE;
@@ -62,6 +70,12 @@ public class NameValueProperties extends KeyValueList {
         lineBuffer = new char[LINE_START];
         pushedBack = NONE;
         try {
+            // Editors that save UTF-8 with a byte-order mark put U+FEFF before the first name,
+            // which would then fail to match "MIDlet-Name".
+            int first = reader.read();
+            if (first != BYTE_ORDER_MARK) {
+                pushedBack = first;
+            }
             for (int length; (length = readLine(reader)) >= 0;) {
                 if (length == 0) {
                     sectionStart = true;
@@ -79,6 +93,9 @@ public class NameValueProperties extends KeyValueList {
                 if (taken > MAX_ATTRIBUTE_CHARS) {
                     throw new IOException("attribute text longer than " + MAX_ATTRIBUTE_CHARS + " characters");
                 }
+                if (length > MAX_SAVED_BYTES / 3 && savedLength(lineBuffer, length) > MAX_SAVED_BYTES) {
+                    throw new IOException("attribute longer than " + MAX_SAVED_BYTES + " bytes in its saved form");
+                }
                 String line = new String(lineBuffer, 0, length);
                 int colon = line.indexOf(':');
                 int result;
@@ -95,6 +112,16 @@ public class NameValueProperties extends KeyValueList {
             lineBuffer = null;
         }
         return error;
+    }
+
+    /** The bytes of the line's characters in modified UTF-8 (the saved form's encoding). */
+    private static int savedLength(char[] chars, int length) {
+        int bytes = 0;
+        for (int i = 0; i < length; i++) {
+            char c = chars[i];
+            bytes += c != 0 && c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        }
+        return bytes;
     }
 
     /** Trims characters up to U+0020 at both ends (String.trim's rule). */

@@ -251,7 +251,12 @@ final class SuiteCommit {
             suite.rootCertHash = r.rootCertHash;
             suite.signingInfo = r.signingInfo;
         }
+        // The user's answers to the suite before (the group markers as well as the permission
+        // markers) go with it: an update may come from another signer or domain, and a group
+        // still marked "yes, always" would show, and count in the exclusive groups' check, as
+        // the new suite's choice while its permissions ask.
         suite.permissions = r.permissionLevels;
+        suite.foregroundPermissions = null;
         suite.installTime = installTime;
         String icon = a.get("MIDlet-Icon");
         suite.icon = icon != null && icon.length() > 0 ? icon : null;
