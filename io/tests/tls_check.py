@@ -36,6 +36,8 @@ def send_buffer_limit():
 
 # More than a socket can hold unsent: the client's writer must get stuck before it is done.
 STALL_BYTES = (send_buffer_limit() // 1000 + 1000) * 1000
+# The certificate list of the longest chain a server sends.
+CHAIN_LENGTH = 100
 
 
 def free_port():
@@ -201,7 +203,8 @@ def main():
             rng = random.Random(32)
             scenarios = [dict(version=0x0300), dict(extensions=b"\x00\x05\xff\x01\x00\x01\x00"),
                          dict(extensions=b"\x00\x09\xff\x01"), dict(key_exchange=b"\x00\x01\x07\x00\x01\x03"),
-                         dict(close_notify=False), dict(http=False), dict(stall=STALL_BYTES), dict(split=10000)]
+                         dict(close_notify=False), dict(http=False), dict(stall=STALL_BYTES), dict(split=10000),
+                         dict(chain=CHAIN_LENGTH), dict(declared=1000)]
             scenarios += [dict(first_flight_hook=mangle(rng)) for _ in range(args.fuzz)]
             fake = FakeListener(der, rsa_private(j("s1024.key")), scenarios)
             fake.start()
@@ -212,6 +215,7 @@ def main():
             fake_steps += ["close:localhost:%d" % fake.port]
             fake_steps += ["echo:localhost:%d:%d" % (fake.port, STALL_BYTES)]
             fake_steps += ["split:localhost:%d" % fake.port]
+            fake_steps += ["fail:https://localhost:%d/" % fake.port] * 2
             fake_steps += ["fuzz:%d:https://localhost:%d/" % (args.fuzz, fake.port)]
             steps.append(" ".join(fake_steps))
             with open(j("ca.der"), "rb") as f:
@@ -278,6 +282,12 @@ def check(console, logs, ports, fuzz):
         "close -1 java.io.IOException: SSL connection closed; session kept true",
         "echo %d true SSL_RSA_WITH_RC4_128_SHA %d" % (STALL_BYTES, ports["fake"]),
         "split 26384 true",
+        # A certificate list of 100 (the server's own certificate each time): 60 KB, in several
+        # records, refused at once as a handshake message no record holds whole (a client's
+        # rule), with the handshake_failure alert, nothing read past the record.
+        "fail CertificateException reason 14: Invalid SSL message (EOF)!",
+        # close_notify after 5 bytes of the 1000 the answer declared: a cut body, not an end.
+        "fail java.io.IOException: unexpected end of stream",
         "fuzz %d ioexceptions %d internal 0" % (fuzz, fuzz),
     ]
     # Results only: the crypto classes also print a line for each CryptoException (the suite
@@ -307,6 +317,9 @@ def check(console, logs, ports, fuzz):
     # One write of 10000 bytes left as records of at most 4096 bytes.
     if len(fake) < 8 or fake[7][-1] != "client records 4096 4096 1808":
         failures.append("fake server, record splitting: %r" % (fake[7:8],))
+    # The long chain ended the handshake with a fatal handshake_failure alert.
+    if len(fake) < 9 or fake[8][-1:] != ["ended: expected handshake 16, got record 21 b'\\x02('"]:
+        failures.append("fake server, chain of %d: %r" % (CHAIN_LENGTH, fake[8:9]))
     # The second GET to the same server resumed the first one's session.
     if logs["p1024"].count("This is a resumed session") < 1:
         failures.append("p1024: no resumed session in the server's log")

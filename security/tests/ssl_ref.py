@@ -149,11 +149,15 @@ class FakeServer:
     answer. Options (keyword arguments) choose the deviations the tests need."""
 
     def __init__(self, sock, cert_der, key, version=0x0301, suite=0x05, extensions=None, key_exchange=None,
-                 close_notify=True, first_flight_hook=None, body=b"hello", http=True, stall=0, split=0, relay=None):
+                 close_notify=True, first_flight_hook=None, body=b"hello", http=True, stall=0, split=0, relay=None,
+                 chain=1, declared=None):
         self.sock, self.cert, (self.n, self.d) = sock, cert_der, key
         self.version, self.suite, self.extensions = version, suite, extensions
         self.key_exchange, self.close_notify, self.hook, self.body = key_exchange, close_notify, first_flight_hook, body
         self.http, self.stall, self.split, self.relay = http, stall, split, relay
+        # chain: how many times the certificate list carries the certificate (a chain of that
+        # length); declared: a Content-Length the answer claims (the body is shorter).
+        self.chain, self.declared = chain, declared
         self.buffer = b""
         self.transcript = b""
         self.read_dir = self.write_dir = None
@@ -198,7 +202,7 @@ class FakeServer:
         if self.extensions is not None:
             body += self.extensions
         flight = handshake_message(2, body)
-        chain = len(self.cert).to_bytes(3, "big") + self.cert
+        chain = (len(self.cert).to_bytes(3, "big") + self.cert) * self.chain
         flight += handshake_message(11, len(chain).to_bytes(3, "big") + chain)
         if self.key_exchange is not None:
             flight += handshake_message(12, self.key_exchange)
@@ -206,7 +210,9 @@ class FakeServer:
         if self.hook:
             flight = self.hook(flight)
         self.transcript += flight
-        self.send_record(22, flight)
+        # A flight longer than a record's largest plaintext goes in several records.
+        for at in range(0, len(flight), 16384):
+            self.send_record(22, flight[at:at + 16384])
         if self.hook or self.key_exchange is not None:
             self.drain()
             return
@@ -251,7 +257,8 @@ class FakeServer:
         while b"\r\n\r\n" not in request:
             rtype, data = self.read_record()
             request += data
-        self.send_record(23, b"HTTP/1.0 200 OK\r\n\r\n" + self.body)
+        length = b"" if self.declared is None else b"Content-Length: %d\r\n" % self.declared
+        self.send_record(23, b"HTTP/1.0 200 OK\r\n" + length + b"\r\n" + self.body)
         if self.close_notify:
             self.send_record(21, b"\x01\x00")
 

@@ -7,7 +7,9 @@ observations, with push/expected.txt (ports chosen here appear as @GOOD@, @BAD@,
   last line without its line end.
 - session: the program registers socket://:GOOD (filter 127.0.0.*), socket://:BAD (filter 10.*)
   and an alarm 2 s ahead; when it says "listening" this driver connects to BAD (the registry must
-  close the connection without a start) and to GOOD (kept; its MIDlet starts).
+  close the connection without a start) and to GOOD (kept; its MIDlet starts). Before that, a
+  flood: FLOOD connections to BAD at once, none sending a byte; each must be closed, and the
+  session goes on as before.
 
 usage: push_check.py [--emulator EMU] [--update] -- COMMAND...
 """
@@ -60,6 +62,26 @@ def run(command, files, timeout, on_line=None):
         return stream_vm(command, dict(os.environ, MIVO_DEVICE_ROOT=root), on_line, timeout)
 
 
+# Connections a peer opens at once on a filtered port: more than the listening socket's queue
+# holds on many systems (128), few enough for the registry to close within the time limit.
+FLOOD = 300
+
+
+def flood(port):
+    """FLOOD connections to the port at once, none sending; answers how many the other side closed."""
+    conns = [socket.create_connection(("127.0.0.1", port), timeout=60) for _ in range(FLOOD)]
+    closed = 0
+    for c in conns:
+        try:
+            closed += c.recv(1) == b""
+        except ConnectionResetError:
+            closed += 1
+        except OSError:
+            pass
+        c.close()
+    return closed
+
+
 class Client:
     """Connects to the registered ports once the program listens; keeps the GOOD connection."""
 
@@ -69,7 +91,7 @@ class Client:
     def __call__(self, line):
         if line != "listening":
             return []
-        out = []
+        out = ["client: %d of %d connections at once to the 10.* port closed" % (flood(self.bad), FLOOD)]
         with socket.create_connection(("127.0.0.1", self.bad), timeout=30) as s:
             s.settimeout(30)
             try:
