@@ -317,8 +317,9 @@ def check(console, logs, ports, fuzz):
     # One write of 10000 bytes left as records of at most 4096 bytes.
     if len(fake) < 8 or fake[7][-1] != "client records 4096 4096 1808":
         failures.append("fake server, record splitting: %r" % (fake[7:8],))
-    # The long chain ended the handshake with a fatal handshake_failure alert.
-    if len(fake) < 9 or fake[8][-1:] != ["ended: expected handshake 16, got record 21 b'\\x02('"]:
+    # The long chain ended the handshake: the server never got the client's key exchange (it
+    # reads the client's alert, or, still sending, finds the connection closed).
+    if len(fake) < 9 or "handshake done" in fake[8] or not fake[8][-1].startswith("ended: "):
         failures.append("fake server, chain of %d: %r" % (CHAIN_LENGTH, fake[8:9]))
     # The second GET to the same server resumed the first one's session.
     if logs["p1024"].count("This is a resumed session") < 1:
