@@ -312,24 +312,58 @@ def check_hits(out, measured, failures):
 
 
 def check_bent_midi(out, measured, failures):
-    """0227: a flute's A4, bent two semitones up after 1 s, then a drum on channel 10 after a
-    program change there at 2 s; 0228: a tone of C6 for 400 ms played beside it."""
+    """0227: a flute's A4 for 2 s, bent two semitones up after 1 s, then silence and at 2.5 s a
+    drum on channel 10 after a program change there; 0228: a tone of C6 for 400 ms beside it."""
     rate, chans, _ = channels_of(os.path.join(out, "0227.wav"))
     s = [sum(c[i] for c in chans) // len(chans) for i in range(len(chans[0]))]
     heard = (dft_peak(window(s, rate, 150, 900), rate, 300, 700), dft_peak(window(s, rate, 1150, 1900), rate, 300, 700))
-    drum = rms(window(s, rate, 2020, 2200))
-    if not near(heard[0], 440, 0.02) or not near(heard[1], 494, 0.02) or drum < 300:
-        failures.append("0227.wav: strongest at %d Hz before the bend and %d Hz after it (440, 494), drum RMS %.0f"
-                        % (heard + (drum,)))
+    gap, drum = rms(window(s, rate, 2300, 2450)), rms(window(s, rate, 2500, 2550))
+    if not near(heard[0], 440, 0.02) or not near(heard[1], 494, 0.02) or gap > 100 or drum < 3000:
+        failures.append("0227.wav: strongest at %d Hz before the bend and %d Hz after it (440, 494), RMS %.0f before "
+                        "the drum and %.0f at it" % (heard + (gap, drum)))
     rate, (t,), _ = channels_of(os.path.join(out, "0228.wav"))
     ms, hz = len(t) * 1000.0 / rate, crossings_hz(t, rate)
     if abs(ms - 400) > 20 or not near(hz, 1046.5, 0.02):
         failures.append("0228.wav (playTone beside the MIDI): %.0f ms at %.1f Hz, played 400 ms of 1046.5 Hz" % (ms, hz))
 
 
+def check_tone_blocks(out, measured, failures):
+    """0229: C5, C6 at volume 50, a rest, G5 twice and C5, C6 again, 250 ms each, the volume set
+    in the block standing after it."""
+    rate, (s,), _ = channels_of(os.path.join(out, "0229.wav"))
+    runs = pitch_runs(s, rate, [523, 784, 1047])
+    heard = " ".join("%d:%.0f" % (hz, ms) for hz, ms in runs)
+    want = [(523, 250), (1047, 250), (784, 500), (523, 250), (1047, 250)]
+    if [hz for hz, _ in runs] != [hz for hz, _ in want] or any(abs(ms - w) > 25 for (_, ms), (_, w) in zip(runs, want)):
+        failures.append("0229.wav: heard %s" % heard)
+    full = rms(window(s, rate, 50, 180))
+    soft = [rms(window(s, rate, a + 50, a + 180)) / max(1.0, full) for a in (250, 750, 1000, 1250, 1500)]
+    if any(abs(r - 0.5) > 0.05 for r in soft) or rms(window(s, rate, 520, 730)) > 50:
+        failures.append("0229.wav: notes after the volume of 50 at %s of the first, RMS %.0f in the rest"
+                        % (" ".join("%.2f" % r for r in soft), rms(window(s, rate, 520, 730))))
+
+
+def check_long_midi(out, measured, failures):
+    """0230: the last 2 s of a ten-minute MIDI file, a C4 every half second."""
+    rate, chans, _ = channels_of(os.path.join(out, "0230.wav"))
+    s = [sum(c[i] for c in chans) // len(chans) for i in range(len(chans[0]))]
+    seconds = len(s) / float(rate)
+    got = dft_peak(window(s, rate, 0, 1500), rate, 150, 400, 2)
+    if not (1.9 <= seconds <= 2.8) or not near(got, 262, 0.03) or rms(s) < 300:
+        failures.append("0230.wav: %.2f s strongest at %d Hz, RMS %.0f: played the last 2 s of C4" % (seconds, got, rms(s)))
+
+
+def check_same_stream(out, measured, failures):
+    """0231: the first of two players of one stream plays it whole, 400 ms of 700 Hz."""
+    rate, (s,), _ = channels_of(os.path.join(out, "0231.wav"))
+    ms, hz = len(s) * 1000.0 / rate, crossings_hz(s, rate)
+    if abs(ms - 400) > 1 or not near(hz, 700, 0.01):
+        failures.append("0231.wav: %.0f ms at %.1f Hz, played 400 ms of 700 Hz" % (ms, hz))
+
+
 def main():
     ap = argparse.ArgumentParser()
-    add_vm_arguments(ap, timeout=300)
+    add_vm_arguments(ap, timeout=540)
     a = ap.parse_args()
     failures = []
     with sink_run("mivo-shapes-") as (work, device, out, env):
@@ -341,7 +375,8 @@ def main():
         print("sink files: %d, %s to %s" % (len(files), files[0] if files else "-", files[-1] if files else "-"))
         for check in (check_wavs, check_trickle, check_tone_sequence, check_midi, check_muted, check_loops_and_pairs,
                       check_nokia, check_replays, check_levels, check_deallocate_cycles, check_closings,
-                      check_hits, check_bent_midi):
+                      check_hits, check_bent_midi, check_tone_blocks, check_long_midi,
+                      check_same_stream):
             try:
                 check(out, measured, failures)
             except (OSError, ValueError) as e:

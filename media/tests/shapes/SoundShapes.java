@@ -429,7 +429,10 @@ public class SoundShapes {
         System.out.println(name + ": " + e.seen.toString().trim());
     }
 
-    /** A MIDI file of one track at division 96 (500000 us a beat unless it sets a tempo), from its events. */
+    /**
+     * A MIDI file of one track (of up to 65535 bytes) at division 96 (500000 us a beat unless it
+     * sets a tempo), from its events.
+     */
     static byte[] midiTrack(byte[] track) {
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         ascii(out, "MThd");
@@ -607,16 +610,16 @@ public class SoundShapes {
     }
 
     /**
-     * 0227: a MIDI file's A4 bent up two semitones half way (pitch bend at its full range) and a
-     * drum on channel 10 after a program change there (still a drum kit); 0228: a tone played by
-     * Manager.playTone while it sounds, heard beside it.
+     * 0227: a MIDI file's A4 for 2 s, bent up two semitones after 1 s (pitch bend at its full
+     * range), then at 2.5 s a drum on channel 10 after a program change there (still a drum kit);
+     * 0228: a tone played by Manager.playTone while it sounds, heard beside it.
      */
     static void midiShapes() throws Exception {
         byte[] bent = midiTrack(new byte[] {
             0, (byte) 0xC0, 73, 0, (byte) 0xE0, 0, 0x40, 0, (byte) 0x90, 69, 100,
             (byte) 0x81, 0x40, (byte) 0xE0, 0x7F, 0x7F,
             (byte) 0x81, 0x40, (byte) 0x80, 69, 64,
-            0, (byte) 0xC9, 25, 0, (byte) 0x99, 38, 120, 0x30, (byte) 0x89, 38, 0,
+            0, (byte) 0xC9, 25, 0x60, (byte) 0x99, 38, 120, 0x30, (byte) 0x89, 38, 0,
             0x30, (byte) 0xFF, 0x2F, 0});
         Player p = Manager.createPlayer(new ByteArrayInputStream(bent), "audio/midi");
         PlayerEvents e = new PlayerEvents();
@@ -627,6 +630,67 @@ public class SoundShapes {
         e.await("endOfMedia", 1, 60000);
         p.close();
         System.out.println("bent midi with a tone beside it: " + e.seen.toString().trim());
+    }
+
+    /**
+     * 0229: a tone sequence of every block form at 120 beats a minute, eighths of 250 ms: block 0
+     * (C5, a volume of 50, C6) played by block 1 (block 0, a rest), then G5 repeated twice and
+     * block 0 again, the volume it set still standing.
+     */
+    static void toneBlocks() throws Exception {
+        byte[] seq = {
+            ToneControl.VERSION, 1, ToneControl.TEMPO, 30, ToneControl.RESOLUTION, 64,
+            ToneControl.BLOCK_START, 0, 72, 8, ToneControl.SET_VOLUME, 50, 84, 8, ToneControl.BLOCK_END, 0,
+            ToneControl.BLOCK_START, 1, ToneControl.PLAY_BLOCK, 0, ToneControl.SILENCE, 8, ToneControl.BLOCK_END, 1,
+            ToneControl.SET_VOLUME, 100, ToneControl.PLAY_BLOCK, 1, ToneControl.REPEAT, 2, 79, 8, ToneControl.PLAY_BLOCK, 0,
+        };
+        Player p = Manager.createPlayer(Manager.TONE_DEVICE_LOCATOR);
+        p.realize();
+        ((ToneControl) p.getControl("ToneControl")).setSequence(seq);
+        playToEnd(p, "tone blocks");
+    }
+
+    /**
+     * 0230: a MIDI file of ten minutes (a C4 every half second), its time set 2 s before its end:
+     * the duration from its tempo map, the time reached, and those last 2 s heard.
+     */
+    static void longMidi() throws Exception {
+        int notes = 1200;
+        byte[] track = new byte[notes * 8 + 4];
+        for (int i = 0; i < notes; i++) {
+            byte[] note = {(byte) (i == 0 ? 0 : 0x30), (byte) 0x90, 60, 100, 0x30, (byte) 0x80, 60, 0};
+            System.arraycopy(note, 0, track, i * 8, 8);
+        }
+        System.arraycopy(new byte[] {0, (byte) 0xFF, 0x2F, 0}, 0, track, notes * 8, 4);
+        Player p = Manager.createPlayer(new ByteArrayInputStream(midiTrack(track)), "audio/midi");
+        PlayerEvents e = new PlayerEvents();
+        p.addPlayerListener(e);
+        p.prefetch();
+        long set = p.setMediaTime(p.getDuration() - 2000000);
+        p.start();
+        e.await("endOfMedia", 1, 60000);
+        System.out.println("long midi: duration " + p.getDuration() / 1000 + " ms, set to " + set / 1000 + " ms, at end "
+            + p.getMediaTime() / 1000 + " ms; " + e.seen.toString().trim());
+        p.close();
+    }
+
+    /**
+     * 0231: two players made from one stream, as a game that keeps its resource stream does. A
+     * player reads its stream when it is realized: the first one realized has it, the second
+     * finds it read and is refused; the first plays whole.
+     */
+    static void sameStreamTwice() throws Exception {
+        InputStream in = new ByteArrayInputStream(sineWav(16, 8000, new int[] {700}, 400));
+        Player first = Manager.createPlayer(in, "audio/x-wav");
+        first.realize();
+        Player second = Manager.createPlayer(in, "audio/x-wav");
+        try {
+            second.realize();
+            System.out.println("second player of one stream: realized");
+        } catch (MediaException e) {
+            System.out.println("second player of one stream: MediaException, state " + second.getState());
+        }
+        playToEnd(first, "first player of one stream");
     }
 
     public static void main(String[] args) throws Exception {
@@ -646,6 +710,9 @@ public class SoundShapes {
         hitEffects();
         timesWhilePlaying();
         midiShapes();
+        toneBlocks();
+        longMidi();
+        sameStreamTwice();
         System.out.println("done");
     }
 }
