@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/pcm_level.h"
 #include "platform/sync.h"
 
 namespace mivo::platform {
@@ -104,6 +105,7 @@ struct PcmSink::State {
   bool has_chunk = false;
   bool started = false;
   bool quit = false;
+  int32_t level = kFullLevel;
   int64_t frames_before_chunk = 0;  // frames of the chunks before the one in flight
   // The step the clock thread is playing: a pause or flush counts (or drops) it at once.
   bool step_active = false;
@@ -135,8 +137,10 @@ struct PcmSink::State {
     held.lock();
   }
 
-  // Plays n bytes of the chunk in flight: written out, heard by the tap, and counted.
+  // Plays n bytes of the chunk in flight at the level of the moment: written out, heard by the
+  // tap, and counted.
   void Advance(size_t n) {
+    ScalePcmToLevel(chunk.data() + chunk_played, static_cast<int32_t>(n), format.bits, level);
     WriteOut(chunk.data() + chunk_played, n);
     PcmTap tap = g_tap.load();
     if (tap != nullptr && n > 0) tap(this, format, chunk.data() + chunk_played, n);
@@ -271,6 +275,11 @@ void PcmSink::Flush() {
     if (state_->has_chunk) state_->EndChunk(held);
   }
   state_->wake.notify_all();
+}
+
+void PcmSink::SetLevel(int32_t level) {
+  std::lock_guard<std::mutex> held(state_->lock);
+  state_->level = level < 0 ? 0 : level > kFullLevel ? kFullLevel : level;
 }
 
 int64_t PcmSink::FramesPlayed() const {

@@ -48,6 +48,11 @@ class PcmSink {
   bool Started() const;
   // Drops the chunk in flight (its hook runs) without playing the rest.
   void Flush();
+  // The level (0-100, linear: platform/pcm_level.h) of what plays from now on: it scales each
+  // step as it plays, the step under way included, so a mute or a volume change is heard at once
+  // rather than after the chunk in flight (seconds of slow PCM). Frames played before the call
+  // keep the level they had.
+  void SetLevel(int32_t level);
   // Frames played so far (including the played part of the chunk in flight), and its reset.
   int64_t FramesPlayed() const;
   void SetFramesPlayed(int64_t frames);

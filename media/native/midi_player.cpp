@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "media/native/native_player.h"
-#include "media/native/pcm_level.h"
 #include "media/native/pcm_limiter.h"
 #include "media/native/smf_timing.h"
 #include "platform/audio.h"
+#include "platform/pcm_level.h"
 
 #if MIVO_HAVE_SONIVOX
 extern "C" {
@@ -79,6 +79,7 @@ class MidiPlayer : public NativePlayer {
     frames_per_chunk_ = static_cast<int32_t>(config->mixBufferSize) * kBuffersPerChunk;
     limiter_.reset(new PcmLimiter(kMakeupQ8, format.rate));
     sink_.reset(new platform::PcmSink(format, platform::NextSinkOutputPath(), &ChunkDone, this));
+    sink_->SetLevel(volume_);
     render_ = std::thread([this] { Render(); });
     return 0;
   }
@@ -131,9 +132,12 @@ class MidiPlayer : public NativePlayer {
   }
   int32_t GetDuration() override { return duration_; }
   int32_t GetVolume() override { return volume_; }
+  // On VolumeControl's linear scale, applied by the sink as it plays (the synthesizer's own volume
+  // is in dB, and a rendered chunk waiting for the sink would keep the old level).
   int32_t SetVolume(int32_t level) override {
     std::lock_guard<std::mutex> held(lock_);
-    volume_ = level < 0 ? 0 : level > kFullLevel ? kFullLevel : level;
+    volume_ = level < 0 ? 0 : level > platform::kFullLevel ? platform::kFullLevel : level;
+    sink_->SetLevel(volume_);
     return volume_;
   }
   int32_t WriteStream(const uint8_t*, int32_t, bool) override { return -1; }
@@ -241,10 +245,7 @@ class MidiPlayer : public NativePlayer {
       if (frames > 0) {
         chunk_busy_ = true;
         limiter_->Process(pcm.data(), frames, channels);
-        // The level on VolumeControl's linear scale (the synthesizer's own volume is in dB).
-        auto* bytes = reinterpret_cast<uint8_t*>(pcm.data());
-        ScalePcmToLevel(bytes, frames * channels * 2, 16, volume_);
-        sink_->Submit(bytes, frames * channels * 2);
+        sink_->Submit(reinterpret_cast<uint8_t*>(pcm.data()), frames * channels * 2);
       }
     }
   }
@@ -253,7 +254,7 @@ class MidiPlayer : public NativePlayer {
   int fd_ = -1;
   int32_t size_ = 0;
   int32_t duration_ = -1;
-  int32_t volume_ = kFullLevel;  // guarded by lock_
+  int32_t volume_ = platform::kFullLevel;  // guarded by lock_
   int32_t frames_per_chunk_ = 0;
   EAS_DATA_HANDLE eas_ = nullptr;
   EAS_HANDLE stream_ = nullptr;

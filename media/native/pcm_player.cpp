@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "media/native/native_player.h"
-#include "media/native/pcm_level.h"
 #include "platform/audio.h"
+#include "platform/pcm_level.h"
 
 namespace mivo::media {
 
@@ -32,6 +32,7 @@ class PcmPlayer : public NativePlayer {
     format.rate = rate;
     format.bits = bits;
     sink_.reset(new platform::PcmSink(format, platform::NextSinkOutputPath(), &ChunkDone, this));
+    sink_->SetLevel(volume_);
     if (!first_block_.empty()) Play(first_block_.data(), static_cast<int32_t>(first_block_.size()));
     first_block_.clear();
     return 0;
@@ -99,19 +100,21 @@ class PcmPlayer : public NativePlayer {
   }
   int32_t GetDuration() override { return -1; }
   int32_t GetVolume() override { return volume_; }
+  // The sink scales what it plays from now on: the chunk in flight (up to 2.76 s of slow PCM) does
+  // not play out at the old level.
   int32_t SetVolume(int32_t level) override {
-    volume_ = level < 0 ? 0 : level > 100 ? 100 : level;
+    volume_ = level < 0 ? 0 : level > platform::kFullLevel ? platform::kFullLevel : level;
+    if (sink_) sink_->SetLevel(volume_);
     return volume_;
   }
 
  private:
-  // Hands a chunk to the sink in whole frames, scaled to the volume (at 100 the bytes go out
-  // unchanged). A stream may answer any number of bytes a read, so a chunk can end inside a
-  // frame: that part waits for the next chunk, or the rest of the sound would play shifted by a
-  // byte (noise), as the sink does not play a torn frame.
+  // Hands a chunk to the sink in whole frames. A stream may answer any number of bytes a read, so
+  // a chunk can end inside a frame: that part waits for the next chunk, or the rest of the sound
+  // would play shifted by a byte (noise), as the sink does not play a torn frame.
   void Play(const uint8_t* data, int32_t length) {
     int32_t frame = sink_->format().FrameBytes();
-    if (torn_.empty() && length % frame == 0 && volume_ >= kFullLevel) {
+    if (torn_.empty() && length % frame == 0) {
       sink_->Submit(data, length);
       return;
     }
@@ -120,7 +123,6 @@ class PcmPlayer : public NativePlayer {
     size_t kept = whole.size() % frame;
     torn_.assign(whole.end() - kept, whole.end());
     whole.resize(whole.size() - kept);
-    ScalePcmToLevel(whole.data(), static_cast<int32_t>(whole.size()), sink_->format().bits, volume_);
     sink_->Submit(whole.data(), static_cast<int32_t>(whole.size()));
   }
 
@@ -141,7 +143,7 @@ class PcmPlayer : public NativePlayer {
   std::vector<uint8_t> torn_;  // the start of a frame the last chunk ended inside
   std::mutex lock_;     // guards token_ between the writer and the clock thread
   uint32_t token_ = 0;  // the waiting writer's token
-  int32_t volume_ = 100;
+  int32_t volume_ = platform::kFullLevel;
 };
 
 }  // namespace

@@ -35,12 +35,20 @@ def sink_run(prefix):
         yield work, device, out, dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_AUDIO_OUT=out)
 
 
-def run_console(a, env):
+MEASURED = "measured "
+
+
+def run_console(a, env, measured=None):
     """Runs the VM of the check's arguments; a failure line when its console differs from the
-    expected one or it ended with a status other than 0, else None."""
+    expected one or it ended with a status other than 0, else None. With a list for measured,
+    the console's "measured ..." lines (times taken while playing, which vary run to run) are
+    moved there, their words split, before the comparison."""
     proc = subprocess.run(vm_command(a), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=a.timeout)
     log = proc.stdout.decode("utf-8", "replace").splitlines()
     console = console_lines(log)
+    if measured is not None:
+        measured += [l[len(MEASURED):].split() for l in console if l.startswith(MEASURED)]
+        console = [l for l in console if not l.startswith(MEASURED)]
     expected = expected_lines(a.expected)
     if console == expected and proc.returncode == 0:
         return None

@@ -80,6 +80,41 @@ TEST(PcmSink, TapHearsEveryPlayedByteInOrder) {
   }
 }
 
+// A game's mute is heard at once: the level scales what plays from the call on, not from the
+// next chunk (a chunk of slow PCM lasts seconds).
+TEST(PcmSink, LevelChangesWithinTheChunkInFlight) {
+  g_heard.clear();
+  SetPcmTap([](const void*, const PcmFormat&, const uint8_t* data, size_t length) {
+    g_heard.insert(g_heard.end(), data, data + length);
+  });
+  Done done;
+  PcmSink sink(Mono16(8000), "", &Done::Hook, &done);
+  std::vector<uint8_t> chunk(16000);  // one second of the sample 1000
+  for (size_t i = 0; i < chunk.size(); i += 2) chunk[i] = 1000 & 0xFF, chunk[i + 1] = 1000 >> 8;
+  sink.Submit(chunk.data(), 16000);
+  sink.Start();
+  // {level, frames played just before the call, just after it}
+  int64_t changes[2][3] = {{50, 0, 0}, {0, 0, 0}};
+  for (auto& change : changes) {
+    std::this_thread::sleep_for(milliseconds(200));
+    change[1] = sink.FramesPlayed();
+    sink.SetLevel(static_cast<int32_t>(change[0]));
+    change[2] = sink.FramesPlayed();
+  }
+  ASSERT_TRUE(Eventually([&] { return done.count == 1; }));
+  SetPcmTap(nullptr);
+  ASSERT_EQ(16000u, g_heard.size());
+  auto sample = [](size_t frame) { return static_cast<int16_t>(g_heard[2 * frame] | g_heard[2 * frame + 1] << 8); };
+  int64_t level_from = 0;
+  int32_t level = 100;
+  for (auto& change : changes) {
+    for (int64_t f = level_from; f < change[1]; ++f) ASSERT_EQ(10 * level, sample(f)) << "frame " << f;
+    level_from = change[2];
+    level = static_cast<int32_t>(change[0]);
+  }
+  for (int64_t f = level_from; f < 8000; ++f) ASSERT_EQ(10 * level, sample(f)) << "frame " << f;
+}
+
 TEST(PcmSink, PausedClockHoldsTheChunkAndFlushEndsIt) {
   Done done;
   PcmSink sink(Mono16(8000), "", &Done::Hook, &done);

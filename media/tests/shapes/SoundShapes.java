@@ -20,8 +20,10 @@ import com.nokia.mid.sound.SoundListener;
  * a program change, a drum on channel 10, a note ended by velocity 0 and a tempo change; 0010
  * a WAV muted while it plays; 0011 a WAV looped three times; 0012 and 0013 two players at once, one
  * stopped from another thread and started again; 0014 and 0015 Nokia sounds; 0016 an effect
- * replayed from its start the way games do it. The console has the durations and the
- * listeners' events.
+ * replayed from its start the way games do it; 0017-0019 levels changed while a WAV, a MIDI
+ * file and a tone sequence sound; 0020 an effect deallocated and started again; 0021-0023
+ * players closed while they sound and from their own listener. The console has the durations
+ * and the listeners' events, and the "measured" lines the times the check needs.
  */
 public class SoundShapes {
     /** A sine wave of the given frequencies (one a channel) as a WAV file. */
@@ -169,26 +171,14 @@ public class SoundShapes {
             0x60, (byte) 0x81, 76, 64,
             0, (byte) 0xFF, 0x2F, 0,
         };
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        ascii(out, "MThd");
-        out.write(new byte[] {0, 0, 0, 6, 0, 0, 0, 1, 0, 96}, 0, 10);
-        ascii(out, "MTrk");
-        out.write(0);
-        out.write(0);
-        out.write(0);
-        out.write(track.length);
-        out.write(track, 0, track.length);
-        return out.toByteArray();
+        return midiTrack(track);
     }
 
     static void midi() throws Exception {
         playToEnd(Manager.createPlayer(new ByteArrayInputStream(midiFile()), "audio/midi"), "midi");
     }
 
-    /**
-     * 2 s of 440 Hz, muted at 0.5 s. The chunk in flight (1.38 s of this sound) plays out at the
-     * level it was handed over with; from the next one on there is silence.
-     */
+    /** 2 s of 440 Hz, muted at 0.5 s: silence from there on. */
     static void muted() throws Exception {
         Player p = Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 8000, new int[] {440}, 2000)), "audio/x-wav");
         PlayerEvents e = new PlayerEvents();
@@ -401,6 +391,308 @@ public class SoundShapes {
         p.close();
     }
 
+    /** A line the check takes out of the console: a time measured while playing (it varies run to run). */
+    static void measured(String what) {
+        System.out.println("measured " + what);
+    }
+
+    static final int MUTE = -1;
+    static final int UNMUTE = -2;
+
+    /**
+     * Plays p to its end, changing its level at the given media times ({ms, level, MUTE or
+     * UNMUTE}); each change is measured (the level heard from then on, the media time just
+     * before and just after the call) for the check, which hears the new level from there on.
+     */
+    static void levelChanges(Player p, String name, int[][] steps) throws Exception {
+        PlayerEvents e = new PlayerEvents();
+        p.addPlayerListener(e);
+        p.prefetch();
+        VolumeControl v = (VolumeControl) p.getControl("VolumeControl");
+        p.start();
+        for (int i = 0; i < steps.length; i++) {
+            awaitMediaTime(p, steps[i][0] * 1000L);
+            long before = p.getMediaTime();
+            if (steps[i][1] == MUTE) {
+                v.setMute(true);
+            } else if (steps[i][1] == UNMUTE) {
+                v.setMute(false);
+            } else {
+                v.setLevel(steps[i][1]);
+            }
+            long after = p.getMediaTime();
+            measured(name + " " + (v.isMuted() ? 0 : v.getLevel()) + " " + before / 1000 + " " + after / 1000);
+        }
+        e.await("endOfMedia", 1, 60000);
+        p.close();
+        e.await("closed", 1, 5000);
+        System.out.println(name + ": " + e.seen.toString().trim());
+    }
+
+    /**
+     * A MIDI file of one track (of up to 65535 bytes) at division 96 (500000 us a beat unless it
+     * sets a tempo), from its events.
+     */
+    static byte[] midiTrack(byte[] track) {
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        ascii(out, "MThd");
+        out.write(new byte[] {0, 0, 0, 6, 0, 0, 0, 1, 0, 96}, 0, 10);
+        ascii(out, "MTrk");
+        le(out, 0, 2);
+        out.write(track.length >> 8);
+        out.write(track.length);
+        out.write(track, 0, track.length);
+        return out.toByteArray();
+    }
+
+    /**
+     * 0017: 3.5 s of 440 Hz, 8-bit mono at 8 kHz (its first chunk lasts 2.76 s), its level stepped
+     * down to 0, up again, muted and unmuted; 0018: a 3.5 s organ note in MIDI, at level 30 from 1 s
+     * and muted at 2 s; 0019: a tone sequence's 4 s A4, the same way.
+     */
+    static void levelsHeard() throws Exception {
+        levelChanges(Manager.createPlayer(new ByteArrayInputStream(sineWav(8, 8000, new int[] {440}, 3500)), "audio/x-wav"),
+            "wav levels", new int[][] {{300, 75}, {600, 50}, {900, 25}, {1200, 0}, {1500, 100}, {1800, MUTE},
+                {2100, UNMUTE}, {2400, 40}});
+        byte[] organ = midiTrack(new byte[] {
+            0, (byte) 0xC0, 16, 0, (byte) 0x90, 69, 100, (byte) 0x85, 0x20, (byte) 0x80, 69, 64, 0, (byte) 0xFF, 0x2F, 0});
+        levelChanges(Manager.createPlayer(new ByteArrayInputStream(organ), "audio/midi"), "midi levels",
+            new int[][] {{1000, 30}, {2000, MUTE}});
+        Player tone = Manager.createPlayer(Manager.TONE_DEVICE_LOCATOR);
+        tone.realize();
+        ((ToneControl) tone.getControl("ToneControl")).setSequence(new byte[] {
+            ToneControl.VERSION, 1, ToneControl.TEMPO, 15, ToneControl.RESOLUTION, 64, 69, 64});
+        levelChanges(tone, "tone levels", new int[][] {{1000, 30}, {2000, MUTE}});
+    }
+
+    /**
+     * 0020: the effect of replays, cut at 200 ms by stop and deallocate, then started again (after
+     * a prefetch, then without): each start plays it from its head, nothing of the cut pass's
+     * rest; the time after deallocate is where the next start plays from.
+     */
+    static void deallocateCycles() throws Exception {
+        Player p = Manager.createPlayer(new ByteArrayInputStream(piecesWav(22050,
+            new int[][] {{1200, 100}, {600, 500}, {900, 300}})), "audio/x-wav");
+        PlayerEvents e = new PlayerEvents();
+        p.addPlayerListener(e);
+        boolean[] prefetchFirst = {true, false};
+        for (int i = 0; i < prefetchFirst.length; i++) {
+            p.start();
+            awaitMediaTime(p, 200000);
+            p.stop();
+            measured("deallocate cut " + p.getMediaTime() / 1000);
+            p.deallocate();
+            String after = "state " + p.getState() + ", time " + p.getMediaTime();
+            if (prefetchFirst[i]) {
+                p.prefetch();
+            }
+            p.start();
+            e.await("endOfMedia", i + 1, 60000);
+            System.out.println("deallocated: " + after + (prefetchFirst[i] ? ", prefetched" : "") + ", started");
+        }
+        p.close();
+        e.await("closed", 1, 5000);
+        System.out.println("deallocate cycles: " + e.seen.toString().trim());
+    }
+
+    /** Closes its player on end of media, as games free an effect once it has sounded. */
+    static class Closer extends PlayerEvents {
+        public void playerUpdate(Player p, String event, Object data) {
+            super.playerUpdate(p, event, data);
+            if (event == END_OF_MEDIA) {
+                p.close();
+            }
+        }
+    }
+
+    /**
+     * 0021: a WAV closed while it sounds (its sound ends there); 0022 and 0023: a WAV looped twice
+     * and a MIDI file closed from their own listener at end of media.
+     */
+    static void closings() throws Exception {
+        Player p = Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 8000, new int[] {500}, 1500)), "audio/x-wav");
+        PlayerEvents e = new PlayerEvents();
+        p.addPlayerListener(e);
+        p.start();
+        awaitMediaTime(p, 300000);
+        measured("closed before " + p.getMediaTime() / 1000);
+        p.close();
+        e.await("closed", 1, 5000);
+        System.out.println("closed while playing: state " + p.getState() + ", " + e.seen.toString().trim());
+        Player[] players = {
+            Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 8000, new int[] {800}, 300)), "audio/x-wav"),
+            Manager.createPlayer(new ByteArrayInputStream(midiTrack(new byte[] {
+                0, (byte) 0x90, 72, 100, 0x30, (byte) 0x80, 72, 64, 0, (byte) 0xFF, 0x2F, 0})), "audio/midi"),
+        };
+        players[0].setLoopCount(2);
+        String[] names = {"wav looped twice", "midi"};
+        for (int i = 0; i < players.length; i++) {
+            Closer c = new Closer();
+            players[i].addPlayerListener(c);
+            players[i].start();
+            c.await("closed", 1, 30000);
+            System.out.println(names[i] + " closed by its listener: state " + players[i].getState() + ", "
+                + c.seen.toString().trim());
+        }
+    }
+
+    /**
+     * 0024-0223: a game's hits, each a fresh Player over a 40 ms effect, started and closed by its
+     * listener at end of media, up to four sounding at once: 200 players through a table of 64
+     * native ones, every one heard, none left (the VM's threads as many as before).
+     */
+    static void hitEffects() throws Exception {
+        byte[] hit = sineWav(16, 8000, new int[] {1000}, 40);
+        int threads = Thread.activeCount();
+        Closer[] sounding = new Closer[4];
+        int failed = 0;
+        for (int i = 0; i < 200; i++) {
+            Closer slot = sounding[i % sounding.length];
+            if (slot != null) {
+                slot.await("closed", 1, 30000);
+            }
+            try {
+                Player p = Manager.createPlayer(new ByteArrayInputStream(hit), "audio/x-wav");
+                sounding[i % sounding.length] = new Closer();
+                p.addPlayerListener(sounding[i % sounding.length]);
+                p.start();
+            } catch (MediaException e) {
+                failed++;
+            }
+        }
+        for (int i = 0; i < sounding.length; i++) {
+            sounding[i].await("closed", 1, 30000);
+        }
+        long end = System.currentTimeMillis() + 10000;
+        while (Thread.activeCount() > threads && System.currentTimeMillis() < end) {
+            Thread.sleep(100);
+        }
+        System.out.println("hit effects: " + failed + " refused, threads as before " + (Thread.activeCount() <= threads));
+    }
+
+    /**
+     * Times while each type plays: the duration known before the start, the media time rising
+     * within it, and end of media at it. 0224 a WAV of 600 ms, 0225 a MIDI note of 750 ms, 0226 a
+     * tone sequence of 500 ms.
+     */
+    static void timesWhilePlaying() throws Exception {
+        Player tone = Manager.createPlayer(Manager.TONE_DEVICE_LOCATOR);
+        tone.realize();
+        ((ToneControl) tone.getControl("ToneControl")).setSequence(new byte[] {
+            ToneControl.VERSION, 1, ToneControl.TEMPO, 30, 72, 16});
+        Player[] players = {
+            Manager.createPlayer(new ByteArrayInputStream(sineWav(16, 11025, new int[] {600}, 600)), "audio/x-wav"),
+            Manager.createPlayer(new ByteArrayInputStream(midiTrack(new byte[] {
+                0, (byte) 0x90, 67, 100, (byte) 0x81, 0x10, (byte) 0x80, 67, 64, 0, (byte) 0xFF, 0x2F, 0})), "audio/midi"),
+            tone,
+        };
+        String[] names = {"wav", "midi", "tone sequence"};
+        for (int i = 0; i < players.length; i++) {
+            Player p = players[i];
+            PlayerEvents e = new PlayerEvents();
+            p.addPlayerListener(e);
+            p.prefetch();
+            long d = p.getDuration();
+            p.start();
+            long last = 0;
+            boolean rising = true;
+            while (e.count("endOfMedia") == 0) {
+                long t = p.getMediaTime();
+                rising &= t >= last && t <= d;
+                last = t;
+                Thread.sleep(30);
+            }
+            long atEnd = p.getMediaTime();
+            p.close();
+            System.out.println(names[i] + " times: duration " + d / 1000 + " ms, rising within it " + rising
+                + ", at end of media within 30 ms of it " + (Math.abs(atEnd - d) <= 30000) + "; " + e.seen.toString().trim());
+        }
+    }
+
+    /**
+     * 0227: a MIDI file's A4 for 2 s, bent up two semitones after 1 s (pitch bend at its full
+     * range), then at 2.5 s a drum on channel 10 after a program change there (still a drum kit);
+     * 0228: a tone played by Manager.playTone while it sounds, heard beside it.
+     */
+    static void midiShapes() throws Exception {
+        byte[] bent = midiTrack(new byte[] {
+            0, (byte) 0xC0, 73, 0, (byte) 0xE0, 0, 0x40, 0, (byte) 0x90, 69, 100,
+            (byte) 0x81, 0x40, (byte) 0xE0, 0x7F, 0x7F,
+            (byte) 0x81, 0x40, (byte) 0x80, 69, 64,
+            0, (byte) 0xC9, 25, 0x60, (byte) 0x99, 38, 120, 0x30, (byte) 0x89, 38, 0,
+            0x30, (byte) 0xFF, 0x2F, 0});
+        Player p = Manager.createPlayer(new ByteArrayInputStream(bent), "audio/midi");
+        PlayerEvents e = new PlayerEvents();
+        p.addPlayerListener(e);
+        p.start();
+        awaitMediaTime(p, 400000);
+        Manager.playTone(84, 400, 100);
+        e.await("endOfMedia", 1, 60000);
+        p.close();
+        System.out.println("bent midi with a tone beside it: " + e.seen.toString().trim());
+    }
+
+    /**
+     * 0229: a tone sequence of every block form at 120 beats a minute, eighths of 250 ms: block 0
+     * (C5, a volume of 50, C6) played by block 1 (block 0, a rest), then G5 repeated twice and
+     * block 0 again, the volume it set still standing.
+     */
+    static void toneBlocks() throws Exception {
+        byte[] seq = {
+            ToneControl.VERSION, 1, ToneControl.TEMPO, 30, ToneControl.RESOLUTION, 64,
+            ToneControl.BLOCK_START, 0, 72, 8, ToneControl.SET_VOLUME, 50, 84, 8, ToneControl.BLOCK_END, 0,
+            ToneControl.BLOCK_START, 1, ToneControl.PLAY_BLOCK, 0, ToneControl.SILENCE, 8, ToneControl.BLOCK_END, 1,
+            ToneControl.SET_VOLUME, 100, ToneControl.PLAY_BLOCK, 1, ToneControl.REPEAT, 2, 79, 8, ToneControl.PLAY_BLOCK, 0,
+        };
+        Player p = Manager.createPlayer(Manager.TONE_DEVICE_LOCATOR);
+        p.realize();
+        ((ToneControl) p.getControl("ToneControl")).setSequence(seq);
+        playToEnd(p, "tone blocks");
+    }
+
+    /**
+     * 0230: a MIDI file of ten minutes (a C4 every half second), its time set 2 s before its end:
+     * the duration from its tempo map, the time reached, and those last 2 s heard.
+     */
+    static void longMidi() throws Exception {
+        int notes = 1200;
+        byte[] track = new byte[notes * 8 + 4];
+        for (int i = 0; i < notes; i++) {
+            byte[] note = {(byte) (i == 0 ? 0 : 0x30), (byte) 0x90, 60, 100, 0x30, (byte) 0x80, 60, 0};
+            System.arraycopy(note, 0, track, i * 8, 8);
+        }
+        System.arraycopy(new byte[] {0, (byte) 0xFF, 0x2F, 0}, 0, track, notes * 8, 4);
+        Player p = Manager.createPlayer(new ByteArrayInputStream(midiTrack(track)), "audio/midi");
+        PlayerEvents e = new PlayerEvents();
+        p.addPlayerListener(e);
+        p.prefetch();
+        long set = p.setMediaTime(p.getDuration() - 2000000);
+        p.start();
+        e.await("endOfMedia", 1, 60000);
+        System.out.println("long midi: duration " + p.getDuration() / 1000 + " ms, set to " + set / 1000 + " ms, at end "
+            + p.getMediaTime() / 1000 + " ms; " + e.seen.toString().trim());
+        p.close();
+    }
+
+    /**
+     * 0231: two players made from one stream, as a game that keeps its resource stream does. A
+     * player reads its stream when it is realized: the first one realized has it, the second
+     * finds it read and is refused; the first plays whole.
+     */
+    static void sameStreamTwice() throws Exception {
+        InputStream in = new ByteArrayInputStream(sineWav(16, 8000, new int[] {700}, 400));
+        Player first = Manager.createPlayer(in, "audio/x-wav");
+        first.realize();
+        Player second = Manager.createPlayer(in, "audio/x-wav");
+        try {
+            second.realize();
+            System.out.println("second player of one stream: realized");
+        } catch (MediaException e) {
+            System.out.println("second player of one stream: MediaException, state " + second.getState());
+        }
+        playToEnd(first, "first player of one stream");
+    }
+
     public static void main(String[] args) throws Exception {
         wavFormats();
         trickleAtHalf();
@@ -412,6 +704,15 @@ public class SoundShapes {
         twoAtOnce();
         nokia();
         replays();
+        levelsHeard();
+        deallocateCycles();
+        closings();
+        hitEffects();
+        timesWhilePlaying();
+        midiShapes();
+        toneBlocks();
+        longMidi();
+        sameStreamTwice();
         System.out.println("done");
     }
 }

@@ -76,10 +76,22 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
         setFormat(0, 0, 0);
     }
 
-    /** The native format set-up with the first data (PCM: channels, rate and bits). */
+    /**
+     * The native format set-up (PCM: channels, rate and bits) with the opener's first data. Once
+     * the feeder runs, the buffer is the feeder's: a chunk it holds belongs to the stream and
+     * its generation, and handed over here (a prefetch after deallocate) it would play stale.
+     */
     void setFormat(int channels, int rate, int bits) throws MediaLayerException {
-        int r = MediaNatives.setFormat(handle, channels, rate, bits, data, count);
-        count = 0;
+        byte[] first = null;
+        int n = 0;
+        synchronized (lock) {
+            if (feeder == null) {
+                first = data;
+                n = count;
+                count = 0;
+            }
+        }
+        int r = MediaNatives.setFormat(handle, channels, rate, bits, first, n);
         if (r != 0) {
             throw new MediaLayerException();
         }
@@ -114,6 +126,12 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
     }
 
     protected boolean deallocateNative() throws MediaLayerException {
+        if (restartsStreamed()) {
+            // The next start plays the stream from its head (startNative rewinds it): what the
+            // native player and the feeder still hold of this pass goes now, or it would sound
+            // first, and the clock counts from 0 again.
+            restartStream(0);
+        }
         return command(15, 0, true) == 0;
     }
 

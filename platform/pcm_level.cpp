@@ -1,6 +1,6 @@
-#include "media/native/pcm_level.h"
+#include "platform/pcm_level.h"
 
-namespace mivo::media {
+namespace mivo::platform {
 
 void ScalePcmToLevel(uint8_t* pcm, int32_t length, int32_t bits, int32_t level) {
   if (level >= kFullLevel) return;
@@ -18,4 +18,4 @@ void ScalePcmToLevel(uint8_t* pcm, int32_t length, int32_t bits, int32_t level) 
   }
 }
 
-}  // namespace mivo::media
+}  // namespace mivo::platform
