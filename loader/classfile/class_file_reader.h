@@ -53,8 +53,9 @@ class ClassFileReader {
     }
   }
   // Copies n bytes when they are all there; otherwise copies nothing (out stays as it was).
+  // Once past the end, every later copy fails, an empty one too.
   bool ReadFully(uint8_t* out, int64_t n) {
-    if (n > end_ - at_) {
+    if (n > end_ - at_ || overrun_ != 0) {
       Overrun(n);
       return false;
     }
