@@ -83,6 +83,7 @@ void StartScan(int locals, CodeScan* out) {
   scan.straight_line = true;
   scan.counted_loops = false;
   scan.object_arrays = false;
+  scan.interface_calls = false;
   scan.backward_branches = false;
   scan.calls_in_loops = false;
   scan.constant_weights.clear();
@@ -135,6 +136,8 @@ void NoteInstruction(const loader::BytecodeInstruction& in, size_t k, CodeScan* 
     scan.count_words = std::max<int>(scan.count_words, in.dimensions);
   } else if (op == kOp_anewarray) {
     scan.object_arrays = true;
+  } else if (op == kOp_invokeinterface) {
+    scan.interface_calls = true;
   }
 }
 
@@ -310,7 +313,8 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
 // that a register never holds both kinds: a stored unit relocates the class address).
 void Translator::WeighGuessedClasses(CodeScan* scan) {
   guessed_classes_.clear();
-  if (scan->loops.empty() || scan->depth.empty()) return;
+  // Most methods with loops make no interface call: their instructions are not walked.
+  if (scan->loops.empty() || scan->depth.empty() || !scan->interface_calls) return;
   for (const loader::BytecodeInstruction& in : scan->decoded) {
     if (in.opcode != kOp_invokeinterface) continue;
     const int level = std::min(scan->depth[in.pc], kWeightedDepth);

@@ -409,9 +409,13 @@ Status Parser::ReadUtf8(uint32_t i, int64_t pool_start) {
   in_.Skip(length);
   // Names are nearly always ASCII, which is its own modified UTF-8 and is kept as read; other
   // texts are decoded and re-encoded, as a form the device accepts need not be the shortest one.
-  uint32_t k = 0;
-  while (k < length && b[k] >= 1 && b[k] <= 0x7F) k++;
-  if (k == length) {
+  // A byte 1 to 0x7F is positive as a signed byte; four tested at a time while four are left
+  // (one compare of the end for four bytes: every name of every class passes here).
+  const uint8_t* p = b;
+  const uint8_t* const end = b + length;
+  while (end - p >= 4 && int8_t(p[0]) > 0 && int8_t(p[1]) > 0 && int8_t(p[2]) > 0 && int8_t(p[3]) > 0) p += 4;
+  while (p != end && int8_t(*p) > 0) p++;
+  if (p == end) {
     cp_.utf8[i] = {at, length};
     return Status::Ok();
   }

@@ -6,8 +6,12 @@ namespace mivo::loader {
 
 MethodHandle MemberLookup::FindBySlot(RuntimeClass* cls, uint16_t slot) const {
   for (; cls != nullptr; cls = SuperOf(cls)) {
-    for (size_t i = 0; i < cls->method_count(); ++i) {
-      if (uint16_t(cls->body->methods[i].slot) == slot) return {cls, i};
+    if (cls->body == nullptr) continue;
+    // A pointer walk, as FindDeclaredMethod's.
+    const MethodInfo* const first = cls->body->methods.data();
+    const MethodInfo* const end = first + cls->body->methods.size();
+    for (const MethodInfo* m = first; m != end; ++m) {
+      if (uint16_t(m->slot) == slot) return {cls, static_cast<size_t>(m - first)};
     }
   }
   return {};

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "loader/definer/class_table.h"
 
@@ -38,11 +39,16 @@ class MemberLookup {
  public:
   explicit MemberLookup(ClassTable* classes) : classes_(classes) {}
 
-  // In line: every method lookup and every slot assignment scans a class's methods.
+  // In line: every method lookup and every slot assignment scans a class's methods. A pointer
+  // walk: the list's size is a division by the record's size, asked once, and the index only
+  // for the method found.
   MethodHandle FindDeclaredMethod(RuntimeClass* cls, uint16_t name, uint16_t signature) const {
-    for (size_t i = 0; i < cls->method_count(); ++i) {
-      const MethodInfo& m = cls->body->methods[i];
-      if (m.name == name && m.signature == signature) return {cls, i};
+    if (cls->body == nullptr) return {};
+    const std::vector<MethodInfo>& methods = cls->body->methods;
+    const MethodInfo* const first = methods.data();
+    const MethodInfo* const end = first + methods.size();
+    for (const MethodInfo* m = first; m != end; ++m) {
+      if (m->name == name && m->signature == signature) return {cls, static_cast<size_t>(m - first)};
     }
     return {};
   }
