@@ -470,6 +470,41 @@ Status ClassEnvironment::ClassOperand(int opcode, uint16_t operand, uint32_t* ou
   return Status::Ok();
 }
 
+bool ClassEnvironment::ExactClass(uint16_t index) {
+  loader::RuntimeClass* cls = nullptr;
+  return ResolvedClass(index, &cls).ok() && WithoutSubclasses(*cls);
+}
+
+// A final class has no subclass, and an array's class only the arrays of its component's
+// subclasses. A suite's unit is closed (as for ClosedOverImageLeaf): a class of the unit that no
+// class of the unit extends has none, while the image stays open to the suites compiled later.
+bool ClassEnvironment::WithoutSubclasses(const loader::RuntimeClass& cls) {
+  if (cls.is_interface()) return false;
+  if (cls.is_array()) {
+    const loader::RuntimeClass* component = definer_->classes().Get(cls.component);
+    return component != nullptr && (component->is_primitive() || WithoutSubclasses(*component));
+  }
+  if (cls.flags & kClassFinal) return true;
+  if (definer_->linker().image_mode() || !cls.runtime_made()) return false;
+  if (leaf_classes_reset_ != definer_->reset_count()) {  // another pass's classes: its answers are not these
+    leaf_classes_.clear();
+    leaf_classes_reset_ = definer_->reset_count();
+  }
+  for (const auto& known : leaf_classes_) {
+    if (known.first == cls.index) return known.second;
+  }
+  loader::ClassTable& classes = definer_->classes();
+  bool leaf = true;
+  for (size_t e = 0; e < classes.dynamic_count() && leaf; ++e) {
+    const loader::RuntimeClass* c = classes.dynamic_at(e);
+    // A class not defined yet cannot tell its superclass: it counts.
+    leaf = c == nullptr || c == &cls || c->is_array() ||
+           (!c->placeholder() && !classes.IsAssignableFrom(cls.index, c->index));
+  }
+  leaf_classes_.emplace_back(cls.index, leaf);
+  return leaf;
+}
+
 uint32_t* ClassEnvironment::NewInitCheck(uint16_t index) {
   loader::RuntimeClass* cls = nullptr;
   if (!ResolvedClass(index, &cls).ok()) return nullptr;

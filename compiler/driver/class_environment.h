@@ -87,6 +87,9 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   Status ResolveField(int opcode, uint16_t index, FieldAccess* out) override;
   Status FieldFailure(int opcode, uint16_t index, LinkFailure* out) override;
   Status ClassOperand(int opcode, uint16_t operand, uint32_t* out) override;
+  // A final class, an array of one or of a primitive type, or a class of a suite's unit that no
+  // class of the unit extends.
+  bool ExactClass(uint16_t index) override;
   uint32_t* NewInitCheck(uint16_t index) override;
   Status CatchClass(uint16_t index, uint32_t* out) override;
   void SetStaticInitialiserEntry(uint32_t owner, uint32_t entry) override;
@@ -118,6 +121,8 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   // Whether a class of the unit that extends owner may store into an Object[] field (its
   // instances then may hold what its code gives owner's protected fields).
   bool UnitMayNarrowArrays(const loader::RuntimeClass& owner);
+  // Whether no instance can be of a class other than cls yet pass a test for cls.
+  bool WithoutSubclasses(const loader::RuntimeClass& cls);
   Status LinkField(bool is_static, bool put, uint16_t index, FieldAccess* out, bool* final_elsewhere);
   // The shape of a signature, kept by signature id (the codec's answer for an id never
   // changes): its result's slot type, its argument words (this not counted), then their slot
@@ -128,6 +133,8 @@ class ClassEnvironment : public TranslationEnvironment, private InlineLinks {
   ObjectArrayFields object_array_fields_;
   InlineBodies inline_bodies_;  // of every class translated so far and each callee seen
   std::vector<std::pair<loader::ClassId, bool>> unit_subclasses_;  // UnitMayNarrowArrays' answers
+  std::vector<std::pair<loader::ClassId, bool>> leaf_classes_;     // WithoutSubclasses' answers, of the unit
+  uint32_t leaf_classes_reset_ = 0;  // the definer's reset count they were found under
   LibraryLeaves* library_leaves_ = nullptr;
   loader::RuntimeClass* class_ = nullptr;
   // The calls of the current class that linked, by constant-pool index: the same method is

@@ -29,6 +29,7 @@ void Translator::ForgetLocal(int n) {
   EraseIf(null_checked_, names);
   EraseIf(bounds_checked_, [&](const auto& pair) { return names(pair.first) || names(pair.second); });
   EraseIf(known_lengths_, [&](const auto& entry) { return names(entry.first); });
+  EraseIf(casts_known_, [&](const auto& entry) { return names(entry.first); });
   for (int i = 0; i < stack_.depth(); ++i) {
     Slot& s = stack_[i];
     if (names(s.tag)) s.tag = 0;

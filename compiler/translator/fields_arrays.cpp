@@ -529,7 +529,8 @@ Status Translator::ReleaseHeldLength(size_t next) {
 }
 
 // new, newarray, anewarray, checkcast, instanceof: the class operand is pushed after the
-// instruction's own operand (if any) and the run-time routine called. A class that cannot be
+// instruction's own operand (if any) and the run-time routine called (checkcast and instanceof
+// take their own road, type_tests.cpp). A class that cannot be
 // resolved raises NoClassDefFoundError naming it only if the instruction runs (with a null class
 // in place of the operand; checkcast and instanceof of null answer without it), and the rest of
 // the method is compiled normally.
@@ -546,15 +547,13 @@ Status Translator::ClassCall(int op, uint16_t operand) {
     return ThrowLinkFailure(failure, words, result, routines_.emitter.throw_no_class_def);
   }
   if (op == kOp_new) return NewObject(cls, env_->NewInitCheck(operand));
+  if (op == kOp_checkcast || op == kOp_instanceof) return TypeTest(op, operand, cls);
   // A new array's length is known when it was a constant (a negative one throws).
   int32_t length = -1;
   const Slot& length_slot = stack_.Peek(0);
   if ((op == kOp_newarray || op == kOp_anewarray) && length_slot.kind == kConstant && length_slot.value >= 0) length = length_slot.value;
   stack_.Push(kObjectConstant, static_cast<int32_t>(cls), kSlotReference);
-  uint32_t routine = op == kOp_checkcast    ? routines_.check_cast
-                     : op == kOp_instanceof ? routines_.instance_of
-                                            : routines_.alloc_array;
-  COMPILER_TRY(CallRoutine(routine, words, result));
+  COMPILER_TRY(CallRoutine(routines_.alloc_array, words, result));
   if (op == kOp_newarray || op == kOp_anewarray) {
     Slot& made = stack_.Peek(0);
     made.non_null = true;

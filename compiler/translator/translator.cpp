@@ -385,6 +385,8 @@ void MethodState::Reset() {
   null_checked_.clear();
   bounds_checked_.clear();
   known_lengths_.clear();
+  casts_known_.clear();
+  branch_cast_ = BranchCast();
   pieces_.clear();
   direct_calls_.clear();
   length_word_ = 0;
@@ -700,6 +702,7 @@ Status DriverFamily::TranslateInstructions() {
       COMPILER_TRY(StartFrame(falls_in));
       if (decoded && next < t.checked_locals_.size()) t.EnterCheckedLocals(t.checked_locals_[next]);
       if (decoded) t.JoinStoredField(next, falls_in, fall_in_field);
+      if (t.branch_cast_.pc == t.start_pc_) t.JoinBranchCast(falls_in);
       t.ForgetKeptLoads();  // a loop's entry checks before the frame load what the way in alone holds
     }
     if (t.filling_.tag != 0) t.FollowFilling();

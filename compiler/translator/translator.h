@@ -124,6 +124,7 @@ struct TranslatorRoutines {
   // String naming the method or member and the reason; throws java.lang.Error with that message,
   // or NoClassDefFoundError when r0's low bit is set. 0: such code gets the plain error entries.
   uint32_t method_not_compiled = 0;
+  uint32_t throw_class_cast = 0;  // ClassCastException (0: every type test calls its routine)
   uint32_t arith[kArithRoutineCount] = {};
 };
 
@@ -303,6 +304,12 @@ class TranslationEnvironment {
   // The code word of the static initialiser that `new` of the class at `index` must call first
   // (the class's or a superclass's), or null when none is needed. Asked after ClassOperand
   // resolved the class.
+  // Whether an object passes checkcast or instanceof of the class at `index` (resolved) only when
+  // it is of exactly that class: the test is then one compare of the object's class.
+  virtual bool ExactClass(uint16_t index) {
+    (void)index;
+    return false;
+  }
   virtual uint32_t* NewInitCheck(uint16_t index) {
     (void)index;
     return nullptr;
@@ -509,6 +516,16 @@ struct MethodState {
   std::vector<int64_t> null_checked_;
   std::vector<std::pair<int64_t, int64_t>> bounds_checked_;
   std::vector<std::pair<int64_t, int32_t>> known_lengths_;
+  // (local tag, class): the local's value passes checkcast of that class (type_tests.cpp).
+  std::vector<std::pair<int64_t, uint32_t>> casts_known_;
+  // The latest instanceof whose test branched for an instance: the frame at pc keeps what that
+  // way knew of the local when no other way enters it (JoinBranchCast).
+  struct BranchCast {
+    uint32_t pc = UINT32_MAX;
+    int64_t tag = 0;
+    uint32_t cls = 0;
+  };
+  BranchCast branch_cast_;
   // The pieces of the method's code so far (its names for stack traces; its code ranges in split
   // mode, registered once the method is done).
   std::vector<CodePiece> pieces_;
@@ -691,6 +708,7 @@ class Translator : public EmitterClient, private MethodState {
   friend struct FieldArrayFamily;
   friend struct CodeMapFamily;
   friend struct DriverFamily;
+  friend struct TypeTestFamily;
 
   // Ends the try of a leaf without a frame: the method is translated again with its frame (as
   // after any Error of the try).
@@ -779,6 +797,7 @@ class Translator : public EmitterClient, private MethodState {
     null_checked_.clear();
     bounds_checked_.clear();
     known_lengths_.clear();
+    casts_known_.clear();
   }
   void NoteNonNull(int64_t tag);
   void NoteChecked(int slot);  // the slot's value passed a null check
@@ -894,6 +913,12 @@ class Translator : public EmitterClient, private MethodState {
   int HeldElementBase(int array_slot, int index_slot, int op) const;
   Status HeldFieldAccess(bool put, const FieldAccess& field, int object, bool* done);
   Status ClassCall(int op, uint16_t operand);
+  // checkcast or instanceof of the resolved class cls (type_tests.cpp); the casts known to pass.
+  Status TypeTest(int op, uint16_t operand, uint32_t cls);
+  void NoteCast(int64_t tag, uint32_t cls);
+  bool CastKnown(int64_t tag, uint32_t cls) const;
+  // At the frame just started (falls_in: the code before falls into it).
+  void JoinBranchCast(bool falls_in);
   Status NewObject(uint32_t cls, uint32_t* init_check);
   Status MultiNewArray(uint16_t index, int dimensions);
   Status StoreStaticConstants(const std::vector<StaticConstant>& constants);

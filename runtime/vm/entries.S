@@ -283,9 +283,10 @@ String_decimal:
         .ltorg
         .size String_decimal, .-String_decimal
 
-@ checkcast and instanceof (r0 = object, r1 = class): null, and an object of exactly the class
-@ (the common case of a final class: String, an array type), are answered here; any other
-@ object goes to the full check in C++ through the glue. r1-r3 are kept.
+@ checkcast and instanceof (r0 = object, r1 = class): null, and an object of exactly the class,
+@ are answered here; any other object goes to the full check in C++ through the glue. r1-r3 are
+@ kept. Compiled code calls them only for a class that others may pass: against a final class
+@ (String, an array of one) it compares the object's class itself (compiler/translator/type_tests.cpp).
         .global VmRuntime_checkCast
         .type VmRuntime_checkCast, %function
 VmRuntime_checkCast:
