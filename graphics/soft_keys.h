@@ -31,7 +31,7 @@ struct CommandInfo {
   int32_t type = 0;
   int32_t priority = 0;
   std::u16string label;
-  std::u16string long_label;  // empty when the command has none
+  std::u16string long_label{};  // empty when the command has none (the braces: callers may leave it out)
 };
 
 // MIDP's BACK command type, the one the back key fires (SoftKeys::PressBack).

@@ -503,6 +503,34 @@ TEST_F(FormWindowTest, FullScreenCanvasSoftKeysWithAndWithoutCommands) {
   EXPECT_TRUE(CurrentFormState().menu.empty());
 }
 
+// A menu open over a Canvas when two of its commands go stays open with the highlighted command
+// lit, and the Canvas is asked to paint again under the smaller menu.
+TEST_F(FormWindowTest, ACanvasMenuThatLosesRowsStaysOpenOverARepaint) {
+  using platform::KeyLParam;
+  const CommandInfo commands[] = {
+      {113, 4, 1, u"Ok"}, {114, 1, 1, u"Alpha"}, {115, 1, 2, u"Beta"}, {116, 1, 3, u"Gamma"}, {117, 1, 4, u"Delta"}};
+  for (int i = 0; i < 5; ++i) FormDlg_addCommand(&commands[i], i == 4);
+  FormDlg_setCurrent(3, kKindCanvas);
+  for (uint32_t vk : {platform::kVkF2, platform::kVkDown, platform::kVkDown}) {
+    Post(platform::kWmKeyDown, vk, KeyLParam(1, false, false));
+    Post(platform::kWmKeyUp, vk, KeyLParam(vk == platform::kVkF2 ? 0 : 1, true, true));
+  }
+  Sync();
+  TakeEvents();
+  FormDlg_removeCommand(114, 1);
+  FormDlg_removeCommand(115, 1);
+  Sync();
+  FormState s = CurrentFormState();
+  EXPECT_EQ(Labels(s.menu), (std::vector<std::u16string>{u"Gamma", u"Delta"}));
+  EXPECT_EQ(s.menu_row, 0);
+  std::vector<std::vector<int32_t>> want = {{18, 3}, {18, 3}};
+  EXPECT_EQ(TakeInts(), want);
+  Post(platform::kWmKeyDown, platform::kVkF2, KeyLParam(1, false, false));  // closed again
+  Post(platform::kWmKeyUp, platform::kVkF2, KeyLParam(0, true, true));
+  Sync();
+  EXPECT_TRUE(CurrentFormState().menu.empty());
+}
+
 // Labels in the room they have: on the soft keys, a long label where it fits, else the short one,
 // else the short one cut with an ellipsis; the same in the menu's rows. Top: Ok's long label and
 // Back's short one (its long one does not fit); middle: two short labels too long for the bar,
