@@ -55,7 +55,7 @@ void OnKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
     Act(f.keys.PressSoftKey(vk == platform::kVkF1 ? 0 : 1));
     return;
   }
-  if (!soft && vk < 256 && MenuKey(vk)) {
+  if (!soft && vk < 256 && MenuKey(vk, std::max<int32_t>(int32_t(lparam & 0xFFFF), 1))) {
     f.menu_took_key[vk] = true;
     return;
   }

@@ -62,18 +62,21 @@ KeyOutcome Key(const ItemContext& k, Widget& w, uint32_t vk, int32_t) {
     return o;
   }
   Widget::Editor& e = w.As<Widget::Editor>();
+  const bool uneditable = (w.desc.Word(kWordOwn + 1) & kConstraintUneditable) != 0;
   switch (vk) {
-    // A letter and its marks are one character to the caret and to Backspace.
+    // A letter and its marks are one character to the caret and to Backspace. An UNEDITABLE
+    // editor has no caret to move.
     case platform::kVkLeft:
+      if (uneditable) return unused;
       if (e.caret == 0) return unused;
       e.caret = ClusterBefore(e.text.data(), e.caret);
       return KeyOutcome::Used();
     case platform::kVkRight:
-      if (e.caret >= e.text.size()) return unused;
+      if (uneditable || e.caret >= e.text.size()) return unused;
       e.caret = ClusterAfter(e.text.data(), e.text.size(), e.caret);
       return KeyOutcome::Used();
     case platform::kVkBack: {
-      if ((w.desc.Word(kWordOwn + 1) & kConstraintUneditable) != 0) return unused;
+      if (uneditable) return unused;
       // Backspace is the editor's even with nothing before the caret: one press too many
       // must not leave the screen (a back key the item does not use fires its BACK command).
       if (e.caret == 0) return KeyOutcome::Held();
@@ -105,6 +108,7 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
     Frame(c, focused ? kHighlight : kFrameGrey, b.x, b.y, b.w, b.h);
   }
   std::u16string shown = ShownText(constraints, e.text);
+  bool caret = focused && (constraints & kConstraintUneditable) == 0;  // nothing to type into
   int32_t inner = (box ? b.w : k.width - kScrollBarWidth) - 2 * kBoxPadding;
   int32_t x0 = (box ? b.x : 0) + kBoxPadding;
   int32_t y = (box ? b.y : dy) + kBoxPadding;
@@ -114,13 +118,13 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
     const TextLine& l = lines[i];
     Text(c, g, plain, kInk, x0, y, shown, l);
     bool last = i + 1 == lines.size();
-    if (focused && e.caret >= l.start && (e.caret < l.start + l.length || last ||
-                                          (e.caret == l.start + l.length && lines[i + 1].start > e.caret))) {
+    if (caret && e.caret >= l.start && (e.caret < l.start + l.length || last ||
+                                        (e.caret == l.start + l.length && lines[i + 1].start > e.caret))) {
       int32_t cx = x0 + g.CaretX(plain, reinterpret_cast<const uint16_t*>(shown.data()) + l.start, int32_t(l.length),
                                  int32_t(e.caret - l.start), l.direction);
       SetColour(c, kInk);
       Line(c, cx, y, cx, y + line - 2);
-      focused = false;  // one caret
+      caret = false;  // one caret
     }
     y += line;
   }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "graphics/command_label.h"
 #include "graphics/frame_paint.h"
 #include "host/clock.h"
 #include "host/main_window.h"
@@ -64,6 +65,22 @@ std::u16string LeftKeyLabel() { return PopupModal() ? u"" : TheFrame().keys.Left
 
 std::u16string RightKeyLabel() { return PopupModal() ? u"Cancel" : TheFrame().keys.RightLabel(); }
 
+// The soft keys' labels as the bar draws them: the right one within half the bar, the left one in
+// what the right one leaves (a gap between them); each its long label where that fits, a cut one
+// ending in an ellipsis.
+void FitKeyLabels(std::u16string* left, std::u16string* right) {
+  Frame& f = TheFrame();
+  FontSpec spec;
+  const int32_t gap = 8, room = f.screen_width - 8;
+  bool modal = PopupModal();
+  *right = FitCommandLabel(Glyphs(), spec, modal ? u"" : f.keys.RightLongLabel(), RightKeyLabel(), room / 2 - gap / 2);
+  int32_t right_extent = 0, advances = 0;
+  Glyphs().TextWidth(spec, reinterpret_cast<const uint16_t*>(right->data()), int32_t(right->size()), &right_extent,
+                      &advances);
+  int32_t left_room = right->empty() ? room : room - right_extent - gap;
+  *left = FitCommandLabel(Glyphs(), spec, modal ? u"" : f.keys.LeftLongLabel(), LeftKeyLabel(), left_room);
+}
+
 }  // namespace
 
 Frame& TheFrame() { return g_frame; }
@@ -116,7 +133,9 @@ void PaintBars() {
   const Frame& f = TheFrame();
   if (f.shown.full_screen) return;
   DrawBarText(0, kTitleBarPixel, kTitleTextPixel, f.shown.title, u"", kTitleTextPixel);
-  DrawBarText(f.screen_height - f.bar_height, kSoftKeyBarPixel, kSoftKeyTextPixel, LeftKeyLabel(), RightKeyLabel(),
+  std::u16string left, right;
+  FitKeyLabels(&left, &right);
+  DrawBarText(f.screen_height - f.bar_height, kSoftKeyBarPixel, kSoftKeyTextPixel, left, right,
               f.keys.LeftGreyed() ? kGreyedTextPixel : kSoftKeyTextPixel);
 }
 
@@ -254,12 +273,17 @@ void Act(SoftKeyAction a) {
 }
 
 // Keys while the menu is open act on it; false when it is closed.
-bool MenuKey(uint32_t vk) {
+bool MenuKey(uint32_t vk, int32_t repeat) {
   Frame& f = TheFrame();
   if (!f.keys.menu_open()) return false;
   switch (vk) {
-    case platform::kVkUp: Act(f.keys.MenuUp()); break;
-    case platform::kVkDown: Act(f.keys.MenuDown()); break;
+    // A held arrow moves one row a repeat.
+    case platform::kVkUp:
+      for (int32_t i = 0; i < std::max(repeat, 1); ++i) Act(f.keys.MenuUp());
+      break;
+    case platform::kVkDown:
+      for (int32_t i = 0; i < std::max(repeat, 1); ++i) Act(f.keys.MenuDown());
+      break;
     case platform::kVkRight: Act(f.keys.MenuRight()); break;
     case platform::kVkLeft: Act(f.keys.MenuLeft()); break;
     case platform::kVkReturn:

@@ -189,7 +189,7 @@ MenuPlace OpenMenuPlace();
 void PublishScreenState();
 void WakeMainWindow();
 void Act(SoftKeyAction a);
-bool MenuKey(uint32_t vk);
+bool MenuKey(uint32_t vk, int32_t repeat = 1);
 void OnMenuPenDown(int32_t x, int32_t y);
 void OnMenuPenUp(LParam lparam);
 

@@ -665,6 +665,19 @@ bool FormScreen::OnKey(uint32_t vk, int32_t repeat, bool held, bool* taken) {
     }
     return false;
   }
+  if (repeat > 1 && (vk == platform::kVkUp || vk == platform::kVkDown)) {
+    // A held arrow's repeat count stands for that many presses: each moves one row or one item,
+    // until a press moves nothing.
+    bool changed = false;
+    for (int32_t i = 0; i < repeat; ++i) {
+      bool step_taken = false;
+      bool moved = OnKey(vk, 1, held, &step_taken);
+      *taken = *taken || step_taken;
+      if (!moved) break;
+      changed = true;
+    }
+    return changed;
+  }
   if (focus_ < 0) return (vk == platform::kVkDown || vk == platform::kVkUp) && Navigate(vk == platform::kVkDown);
   Widget& w = widgets_[size_t(focus_)];
   // A CustomItem tells a held key from a new press (keyRepeated); the others take both alike.

@@ -86,9 +86,10 @@ void OnScreenKeyDown(uint32_t vk, LParam lparam) {
     if (!WasDown(lparam)) PressScreenSoftKey(vk == platform::kVkF1 ? 0 : 1);
     return;
   }
-  if (MenuKey(vk)) return;
+  const int32_t repeat = std::max<int32_t>(int32_t(lparam & 0xFFFF), 1);
+  if (MenuKey(vk, repeat)) return;
   bool taken = false;
-  if (f.screen->OnKey(vk, std::max<int32_t>(int32_t(lparam & 0xFFFF), 1), WasDown(lparam), &taken)) ScreenChanged();
+  if (f.screen->OnKey(vk, repeat, WasDown(lparam), &taken)) ScreenChanged();
   else PublishScreenState();
   // The back keys go back: the screen's BACK command, unless the focused item used the key (an
   // editor's Backspace, an open POPUP's cancel). A held key goes back once. A screen with no BACK

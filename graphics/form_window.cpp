@@ -34,12 +34,16 @@ std::u16string Cut(const uint16_t* chars, int32_t length, int32_t limit) {
 
 // The command list was handed over (rebuild flag): the soft keys follow it.
 void CommandsChanged(Frame& f) {
-  f.keys.SetScreenCommands(f.shown.commands);
+  bool rebuilt = f.keys.SetScreenCommands(f.shown.commands);
   if (f.screen) {
     f.screen->SetIconRows(IconRowsFor(f.shown.commands));
     ScreenChanged();
     PaintBars();
   } else {
+    // A menu that stays open over a Canvas may have lost rows: the Canvas paints again under it.
+    if (rebuilt && f.canvas_menu_drawn && f.keys.menu_open() && OPL_ui_postRepaint(f.shown.owner) != 0) {
+      WakeMainWindow();
+    }
     CanvasMenuChanged();
   }
 }
@@ -159,7 +163,7 @@ LResult OnAddCommand(Frame& f, Hwnd, WParam wparam, LParam lparam) {
   // The table holds kMaxCommands entries: further commands are not shown on the soft keys.
   if (c != nullptr && int32_t(f.shown.commands.size()) < kMaxCommands) {
     CommandInfo kept = *c;
-    ClampLabel(&kept.label);
+    ClampLabels(&kept);
     Update([&kept](FormState& s) { s.commands.push_back(kept); });
   }
   if (wparam != 0) CommandsChanged(f);

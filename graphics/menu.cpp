@@ -1,5 +1,7 @@
 #include "graphics/menu.h"
 
+#include <algorithm>
+
 namespace mivo::graphics {
 
 MenuItem MenuItem::String(int32_t id, std::u16string text, bool greyed) {
@@ -60,6 +62,15 @@ void MenuPath::Open(std::shared_ptr<const Menu> root) {
   if (!root) return;
   int32_t row = RowFrom(*root, 0, 1);
   levels_.push_back({std::move(root), row < 0 ? 0 : row});
+}
+
+void MenuPath::OpenAt(std::shared_ptr<const Menu> root, int32_t row) {
+  levels_.clear();
+  if (!root || root->size() == 0) return;
+  int32_t at = std::min(std::max(row, 0), int32_t(root->size()) - 1);
+  int32_t lit = RowFrom(*root, at, 1);
+  if (lit < 0) lit = RowFrom(*root, at, -1);
+  levels_.push_back({std::move(root), lit < 0 ? 0 : lit});
 }
 
 MenuPath::Step MenuPath::Move(int32_t direction) {

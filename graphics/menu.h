@@ -19,6 +19,7 @@ struct MenuItem {
   Kind kind = kString;
   int32_t id = 0;  // a string item's command id
   std::u16string text;
+  std::u16string long_text;  // a command's long label, shown instead where it fits
   bool greyed = false;
   bool checked = false;
   std::shared_ptr<Menu> sub;  // a sub-menu item's menu
@@ -62,6 +63,9 @@ class MenuPath {
 
   // Opens the pop-up with its first row that is not a separator highlighted.
   void Open(std::shared_ptr<const Menu> root);
+  // Opens the pop-up with row `row` highlighted; a row that is a separator or past the end gives
+  // way to the next row below it, else the nearest above (the row that took a removed one's place).
+  void OpenAt(std::shared_ptr<const Menu> root, int32_t row);
   void Close() { levels_.clear(); }
   bool open() const { return !levels_.empty(); }
 

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics/command_label.h"
 #include "graphics/frame_paint.h"
 #include "graphics/raster.h"
 
 namespace mivo::graphics {
 namespace {
+
+// The pixels at a row's right end that DrawMenuMark may draw in, and a gap before them.
+constexpr int32_t kMarkRoom = 16;
 
 struct MenuMetrics {
   FontSpec spec;
@@ -58,8 +62,10 @@ void PaintMenuBox(const Menu& menu, int32_t lit, int32_t x, int32_t y, int32_t w
       }
       c.pixel = item.greyed ? (is_lit ? kGreyedLitTextPixel : kGreyedTextPixel)
                             : (is_lit ? kTitleTextPixel : kSoftKeyTextPixel);
-      glyphs.DrawText(c, mm.spec, 6, ry + 3, kTop | kLeft, reinterpret_cast<const uint16_t*>(item.text.data()),
-                      int32_t(item.text.size()));
+      // The row's text stops short of the mark at its right end (a sub-menu's arrow, a tick).
+      std::u16string text = FitCommandLabel(glyphs, mm.spec, item.long_text, item.text, w - 6 - kMarkRoom);
+      glyphs.DrawText(c, mm.spec, 6, ry + 3, kTop | kLeft, reinterpret_cast<const uint16_t*>(text.data()),
+                      int32_t(text.size()));
       DrawMenuMark(c, item, w - 1, ry, row_h);
     }
     ry += row_h;

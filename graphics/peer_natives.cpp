@@ -97,16 +97,15 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_setTicker__Ljava_lang_Str
   return FormDlg_setTicker(reinterpret_cast<const uint16_t*>(t.data()), int32_t(t.size()), id);
 }
 
-int32_t Java_javax_microedition_lcdui_NativePeerBridge_addCommand__IIILjava_lang_String_2Z(
-    int32_t id, int32_t type, int32_t priority, Ref label, uint32_t rebuild) {
+int32_t Java_javax_microedition_lcdui_NativePeerBridge_addCommand__IIILjava_lang_String_2Ljava_lang_String_2Z(
+    int32_t id, int32_t type, int32_t priority, Ref label, Ref long_label, uint32_t rebuild) {
   g::CommandInfo c;
   c.id = id;
   c.type = type;
   c.priority = priority;
-  if (label != 0) {
-    mivo::native::LocalRefs refs;
-    c.label = mivo::native::StringView(refs.Keep(label)).Utf16();
-  }
+  mivo::native::LocalRefs refs;
+  if (label != 0) c.label = mivo::native::StringView(refs.Keep(label)).Utf16();
+  if (long_label != 0) c.long_label = mivo::native::StringView(refs.Keep(long_label)).Utf16();
   return FormDlg_addCommand(&c, int32_t(rebuild));
 }
 
@@ -208,9 +207,11 @@ int32_t Java_javax_microedition_lcdui_NativePeerBridge_putItem__IIZILjava_lang_S
       c.id = v.at(i);
       c.type = v.at(i + 1);
       c.priority = v.at(i + 2);
-      size_t at = size_t(i / 3);
+      // The labels come in pairs: the short label, then the long one (null: none).
+      size_t at = size_t(i / 3) * 2;
       if (at < labels.size()) c.label = labels[at];
-      g::ClampLabel(&c.label);
+      if (at + 1 < labels.size()) c.long_label = labels[at + 1];
+      g::ClampLabels(&c);
       d.commands.push_back(std::move(c));
     }
   }

@@ -35,6 +35,13 @@ bool SameIds(const std::vector<CommandInfo>& a, const std::vector<CommandInfo>& 
 
 bool Matches(const CommandInfo& c, const MenuTableEntry& e) { return c.label == e.label && c.priority == e.priority; }
 
+// A command's row in a menu: its short label, and its long one for a menu wide enough.
+MenuItem CommandItem(const CommandInfo& c) {
+  MenuItem item = MenuItem::String(c.id, c.label);
+  item.long_text = c.long_label;
+  return item;
+}
+
 // The manager's table: written by the VM thread, copied by rebuilds on the user-interface thread.
 std::mutex g_table_mu;
 MenuTable g_table;
@@ -43,6 +50,11 @@ MenuTable g_table;
 
 void ClampLabel(std::u16string* label) {
   if (int32_t(label->size()) > kMaxLabelUnits) label->resize(kMaxLabelUnits);
+}
+
+void ClampLabels(CommandInfo* command) {
+  ClampLabel(&command->label);
+  ClampLabel(&command->long_label);
 }
 
 bool SetMenuTableCount(int32_t count, int32_t group1, int32_t group2) {
@@ -109,7 +121,30 @@ void SoftKeys::SetBarHidden(bool hidden) {
   Rebuild();
 }
 
+// A menu open while the commands change stays open with what is left: the highlight stays on its
+// command (or, when that one went, on the row that took its place) and the menu closes only when
+// it no longer has anything to offer. Its sub-menus and a context menu close.
 void SoftKeys::Rebuild() {
+  const bool reopen = path_.open() && !context_;
+  int32_t row = reopen ? path_.RowAt(0) : -1;
+  const MenuItem* lit = reopen && size_t(row) < path_.MenuAt(0).size() ? &path_.MenuAt(0).at(size_t(row)) : nullptr;
+  const MenuItem kept = lit != nullptr ? *lit : MenuItem::Separator();
+  LayOut();
+  if (!reopen || !MenuOffered()) return;
+  for (size_t i = 0; i < popup_->size(); ++i) {
+    const MenuItem& m = popup_->at(i);
+    bool same = m.kind == kept.kind && (m.kind == MenuItem::kSubMenu ? m.text == kept.text : m.id == kept.id);
+    if (kept.kind != MenuItem::kSeparator && same) row = int32_t(i);
+  }
+  path_.OpenAt(popup_, row);
+}
+
+bool SoftKeys::MenuOffered() const {
+  if (popup_->size() == 0) return false;
+  return bar_hidden_ ? !merged_.empty() : merged_.size() > 2;
+}
+
+void SoftKeys::LayOut() {
   merged_ = screen_;
   merged_.insert(merged_.end(), item_commands_.begin(), item_commands_.end());
   // A stable sort: commands of equal rank and priority keep the order they were added in.
@@ -143,12 +178,12 @@ void SoftKeys::Rebuild() {
   }
   if (table_mode_) LayOutTable();
   if (bar_hidden_) {
-    for (const CommandInfo& c : merged_) popup_->Append(MenuItem::String(c.id, c.label));
+    for (const CommandInfo& c : merged_) popup_->Append(CommandItem(c));
     return;
   }
   if (merged_.size() < 3) return;
   if (!table_mode_) {
-    for (size_t i = 1; i < merged_.size(); ++i) popup_->Append(MenuItem::String(merged_[i].id, merged_[i].label));
+    for (size_t i = 1; i < merged_.size(); ++i) popup_->Append(CommandItem(merged_[i]));
     return;
   }
   bool group1_placed = false;
@@ -191,7 +226,7 @@ void SoftKeys::PlaceInTable(const CommandInfo& c, bool* group1_placed) {
   const MenuTable& t = table_;
   int32_t e = TableEntryOf(c);
   if (e < 0) {
-    popup_->Append(MenuItem::String(c.id, c.label));
+    popup_->Append(CommandItem(c));
     return;
   }
   int32_t placement = t.entries[e].placement;
@@ -213,7 +248,7 @@ void SoftKeys::PlaceInTable(const CommandInfo& c, bool* group1_placed) {
   } else {
     position = e - t.group1 - t.group2 + 2;
   }
-  target.Insert(size_t(std::max(position, 0)), MenuItem::String(c.id, c.label));
+  target.Insert(size_t(std::max(position, 0)), CommandItem(c));
 }
 
 int32_t SoftKeys::TableEntryOf(const CommandInfo& c) const {
@@ -250,6 +285,15 @@ std::u16string SoftKeys::RightLabel() const {
   return u"";
 }
 
+std::u16string SoftKeys::LeftLongLabel() const {
+  if (merged_.empty() || bar_hidden_ || (table_mode_ && merged_.size() >= 3)) return u"";
+  return merged_[0].long_label;
+}
+
+std::u16string SoftKeys::RightLongLabel() const {
+  return !bar_hidden_ && merged_.size() == 2 ? merged_[1].long_label : u"";
+}
+
 SoftKeyAction SoftKeys::Fire(int32_t id) {
   if (id == kKeepRunningItemId) {
     int32_t at = popup_->Find(id);
@@ -271,11 +315,13 @@ SoftKeyAction SoftKeys::PressSoftKey(int key) {
     return key == 0 ? MenuSelect() : CloseMenu();
   }
   if (key == 0) {
-    if (merged_.empty() || LeftGreyed()) return {};  // a greyed key does nothing
+    // Full screen shows no label on the left key: it fires no command the user cannot see (the
+    // Canvas has heard it as a key; the right key's menu offers every command).
+    if (merged_.empty() || LeftGreyed() || bar_hidden_) return {};  // a greyed key does nothing
     return Fire(merged_[table_mode_ && selected_ >= 0 ? size_t(selected_) : 0].id);
   }
   if (!bar_hidden_ && merged_.size() == 2) return Fire(merged_[1].id);
-  if (merged_.size() > 2 || (bar_hidden_ && !merged_.empty())) {
+  if (MenuOffered()) {
     path_.Open(popup_);
     context_ = false;
     return {SoftKeyAction::kMenuOpened, 0};
@@ -296,7 +342,7 @@ SoftKeyAction SoftKeys::OpenContextMenu() {
   auto menu = std::make_shared<Menu>();
   for (int32_t e = 0; e < table_.group1; ++e) {
     int32_t m = MergedFor(e);
-    menu->Append(m >= 0 ? MenuItem::String(merged_[size_t(m)].id, merged_[size_t(m)].label)
+    menu->Append(m >= 0 ? CommandItem(merged_[size_t(m)])
                         : MenuItem::String(e, table_.entries[e].label, true));
     if (table_.entries[e].separator_after) menu->Append(MenuItem::Separator());
   }

@@ -3,7 +3,8 @@
 // by priority, lower first), placed on the two soft keys and in a pop-up menu. One or two
 // commands sit on the left and right keys; with three or more the left key carries the first and
 // the right key opens the menu of the others. While the bar is hidden (a full-screen Canvas) the
-// right key opens a menu of every command.
+// right key opens a menu of every command, and the unlabelled left key reaches the Canvas only
+// as its key.
 //
 // Table mode: the application manager marks its screens with a command of priority 666666 and
 // publishes a table of its commands (SetMenuTableCount, SetMenuTableEntry). While a marked screen
@@ -30,6 +31,7 @@ struct CommandInfo {
   int32_t type = 0;
   int32_t priority = 0;
   std::u16string label;
+  std::u16string long_label{};  // empty when the command has none (the braces: callers may leave it out)
 };
 
 // MIDP's BACK command type, the one the back key fires (SoftKeys::PressBack).
@@ -39,6 +41,8 @@ constexpr int32_t kCommandTypeBack = 2;
 // terminator); longer labels are cut.
 constexpr int32_t kMaxLabelUnits = 259;
 void ClampLabel(std::u16string* label);
+// Both labels of a command cut to kMaxLabelUnits.
+void ClampLabels(CommandInfo* command);
 
 // The priority that marks the application manager's screens.
 constexpr int32_t kManagerMarkerPriority = 666666;
@@ -92,6 +96,9 @@ class SoftKeys {
   std::u16string LeftLabel() const;
   bool LeftGreyed() const;
   std::u16string RightLabel() const;
+  // The long labels of the commands the keys fire (empty: none, or the key opens the menu).
+  std::u16string LeftLongLabel() const;
+  std::u16string RightLongLabel() const;
   int32_t focused_item() const { return item_; }
   bool table_mode() const { return table_mode_; }
   // Table mode: the merged entry the left key fires, -1 when none.
@@ -129,6 +136,9 @@ class SoftKeys {
 
  private:
   void Rebuild();
+  void LayOut();
+  // The right key opens the pop-up: three commands or more, or any in full-screen mode.
+  bool MenuOffered() const;
   void LayOutTable();
   void PlaceInTable(const CommandInfo& c, bool* group1_placed);
   // The first table entry a command matches (same label and priority), -1 when none; the first

@@ -37,8 +37,19 @@ bool IsNumberPrefix(const std::u16string& t, bool decimal) {
   return true;
 }
 
+// What a dialled number may hold: digits, the keypad's '*' and '#', '+' before a country code,
+// the separators people write numbers with ("+44 (20) 7946-0958") and the dial string's pause
+// and wait. lcdui's TextBuffer.isValidPhoneNumber holds the same set.
 bool IsPhoneChar(char16_t c) {
-  return IsDigit(c) || c == u'+' || c == u'*' || c == u'#' || c == u'p' || c == u'w';
+  return IsDigit(c) || c == u'+' || c == u'*' || c == u'#' || c == u'(' || c == u')' || c == u'-' || c == u' ' ||
+         c == u'p' || c == u'w';
+}
+
+bool IsPhoneNumber(const std::u16string& t) {
+  for (char16_t c : t) {
+    if (!IsPhoneChar(c)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -47,6 +58,7 @@ bool TextIsValid(int32_t constraints, const std::u16string& text) {
   switch (constraints & kConstraintModeMask) {
     case kConstraintNumeric: return IsNumber(text, false);
     case kConstraintDecimal: return IsNumber(text, true);
+    case kConstraintPhone: return IsPhoneNumber(text);
     default: return true;
   }
 }

@@ -671,6 +671,32 @@ TEST(ListScreenTest, FocusSelectAndNoWrap) {
   EXPECT_EQ(s.events.Take(), "list-focus 2");
 }
 
+// A held arrow's repeat count is that many steps: a row each on a List (stopping at its last), a
+// row each in a ChoiceGroup and then on to the next item, as separate presses would go.
+TEST(ListScreenTest, ARepeatCountMovesARowARepeat) {
+  Screen s(kList);
+  ItemDesc d = Choice(1, kChoiceImplicit, {u"a", u"b", u"c", u"d", u"e", u"f"}, 0);
+  d.kind = kItemList;
+  s.form.Put(d, 0, true);
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown, 3, true));
+  EXPECT_EQ(s.events.Take(), "list-focus 1; list-focus 2; list-focus 3");
+  EXPECT_TRUE(s.form.OnKey(platform::kVkDown, 10, true));
+  EXPECT_EQ(s.events.Take(), "list-focus 4; list-focus 5");
+  EXPECT_FALSE(s.form.OnKey(platform::kVkDown, 2, true));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkUp, 2, true));
+  EXPECT_EQ(s.events.Take(), "list-focus 4; list-focus 3");
+
+  Screen f;
+  f.form.Put(Choice(20, kChoiceExclusive, {u"P", u"Q", u"R"}, 0), 0, true);
+  f.form.Put(Link(21, u"after"), 1, true);
+  EXPECT_TRUE(f.form.OnKey(platform::kVkDown, 2, true));
+  EXPECT_EQ(f.form.FocusedHandle(), 20);
+  EXPECT_EQ(f.form.ChoiceRow(20), 2);
+  EXPECT_TRUE(f.form.OnKey(platform::kVkUp, 2, true));
+  EXPECT_TRUE(f.form.OnKey(platform::kVkDown, 3, true));  // two rows, then on to the link
+  EXPECT_EQ(f.form.FocusedHandle(), 21);
+}
+
 TEST(ListScreenTest, LongListsScrollToTheHighlightedRow) {
   Screen s(kList, 240, 100);
   std::vector<std::u16string> rows;
@@ -927,6 +953,8 @@ TEST(TextRulesTest, AcceptancePerConstraint) {
       {kConstraintPhone, 10, u"", 0, u'+', true},
       {kConstraintPhone, 10, u"1", 1, u'a', false},
       {kConstraintPhone, 10, u"1", 1, u'#', true},
+      {kConstraintPhone, 10, u"+44", 3, u' ', true},
+      {kConstraintPhone, 10, u"(20", 3, u')', true},
       {kConstraintAny, 3, u"abc", 3, u'd', false},  // the limit
       {kConstraintAny | kConstraintPassword, 4, u"abc", 3, u'd', true},
       {kConstraintAny | kConstraintUneditable, 4, u"", 0, u'd', false},
@@ -939,6 +967,12 @@ TEST(TextRulesTest, AcceptancePerConstraint) {
   EXPECT_FALSE(TextIsValid(kConstraintNumeric, u"-"));
   EXPECT_TRUE(TextIsValid(kConstraintDecimal, u"-.5"));
   EXPECT_FALSE(TextIsValid(kConstraintDecimal, u"1.2.3"));
+  // A phone number holds only what can be typed into one: setString refuses the rest.
+  EXPECT_TRUE(TextIsValid(kConstraintPhone, u"+44 (20) 7946-0958"));
+  EXPECT_TRUE(TextIsValid(kConstraintPhone, u"*31#12p3w4"));
+  EXPECT_FALSE(TextIsValid(kConstraintPhone, u"call 112"));
+  EXPECT_TRUE(TextIsValid(kConstraintEmail, u"any text at all"));
+  EXPECT_TRUE(TextIsValid(kConstraintUrl, u"any text at all"));
   EXPECT_EQ(ShownText(kConstraintPassword, u"secret"), u"******");
 }
 
@@ -958,6 +992,39 @@ TEST(TextFieldTest, TypingDeletingAndTheLimit) {
   // The application's text replaces the editor's; the caret goes to its end.
   s.form.Put(Field(30, 3, kConstraintNumeric, u"99"), 0, false);
   EXPECT_EQ(s.form.Caret(30), 2);
+}
+
+// An UNEDITABLE field takes the focus but no typing and shows no caret; its caret keys are not
+// its own.
+TEST(TextFieldTest, AnUneditableFieldShowsNoCaretAndTakesNoKeys) {
+  auto ink_in_field = [](int32_t constraints) {
+    Screen s;
+    s.form.Put(Field(30, 10, constraints), 0, true);
+    EXPECT_EQ(s.form.FocusedHandle(), 30);
+    testing::Canvas out(240, 268);
+    GraphicsState g = out.State(0);
+    RenderContext c = RenderContext::For(g, &out.image);
+    s.form.Paint(c);
+    const Box& b = s.form.widgets()[0].body;
+    int32_t ink = 0;  // the empty field's only black is its caret
+    for (int32_t y = b.y; y < b.y + b.h; ++y) {
+      for (int32_t x = b.x; x < b.x + b.w; ++x) ink += out.At(x, y) == ToRgb565(kUiInk);
+    }
+    return ink;
+  };
+  EXPECT_GT(ink_in_field(kConstraintAny), 0);
+  EXPECT_EQ(ink_in_field(kConstraintAny | kConstraintUneditable), 0);
+
+  Screen s;
+  s.form.Put(Field(30, 10, kConstraintAny | kConstraintUneditable, u"fixed"), 0, true);
+  s.events.Take();
+  EXPECT_FALSE(s.form.OnChar(u'x'));
+  bool taken = true;
+  s.form.OnKey(platform::kVkLeft, 1, false, &taken);
+  EXPECT_FALSE(taken);
+  s.form.OnKey(platform::kVkBack, 1, false, &taken);
+  EXPECT_FALSE(taken);  // Backspace goes back rather than deleting
+  EXPECT_EQ(s.events.Take(), "");
 }
 
 TEST(TextFieldTest, ALetterAndItsMarksAreOneCharacterToTheCaret) {

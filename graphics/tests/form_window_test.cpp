@@ -470,6 +470,107 @@ TEST_F(FormWindowTest, CanvasSoftKeysChooseCommandsAndOpenTheMenu) {
   EXPECT_EQ(TakeInts(), want);
 }
 
+// A full-screen Canvas hears both soft keys as keys. Without commands that is all; with commands
+// the right key also opens the menu of every command, and the left key, whose label is not shown,
+// fires none.
+TEST_F(FormWindowTest, FullScreenCanvasSoftKeysWithAndWithoutCommands) {
+  using platform::KeyLParam;
+  FormDlg_setCurrent(3, kKindCanvas);
+  FormDlg_setFullScreen(3, 1);
+  TakeEvents();
+  auto press = [this](uint32_t vk) {
+    Post(platform::kWmKeyDown, vk, KeyLParam(1, false, false));
+    Post(platform::kWmKeyUp, vk, KeyLParam(0, true, true));
+    Sync();
+  };
+  press(platform::kVkF1);
+  press(platform::kVkF2);
+  std::vector<std::vector<int32_t>> want = {{20, 3, -6, 0}, {20, 3, -6, 2}, {20, 3, -7, 0}, {20, 3, -7, 2}};
+  EXPECT_EQ(TakeInts(), want);
+  EXPECT_TRUE(CurrentFormState().menu.empty());
+
+  const CommandInfo commands[] = {{113, 7, 1, u"Exit"}, {114, 1, 1, u"Pause"}};
+  for (int i = 0; i < 2; ++i) FormDlg_addCommand(&commands[i], i == 1);
+  press(platform::kVkF1);
+  want = {{20, 3, -6, 0}, {20, 3, -6, 2}};
+  EXPECT_EQ(TakeInts(), want);
+  EXPECT_TRUE(CurrentFormState().menu.empty());
+  press(platform::kVkF2);
+  want = {{20, 3, -7, 0}, {20, 3, -7, 2}};
+  EXPECT_EQ(TakeInts(), want);
+  EXPECT_EQ(Labels(CurrentFormState().menu), (std::vector<std::u16string>{u"Pause", u"Exit"}));
+  press(platform::kVkF2);  // the frame outlives the test: its menu closes
+  EXPECT_TRUE(CurrentFormState().menu.empty());
+}
+
+// A menu open over a Canvas when two of its commands go stays open with the highlighted command
+// lit, and the Canvas is asked to paint again under the smaller menu.
+TEST_F(FormWindowTest, ACanvasMenuThatLosesRowsStaysOpenOverARepaint) {
+  using platform::KeyLParam;
+  const CommandInfo commands[] = {
+      {113, 4, 1, u"Ok"}, {114, 1, 1, u"Alpha"}, {115, 1, 2, u"Beta"}, {116, 1, 3, u"Gamma"}, {117, 1, 4, u"Delta"}};
+  for (int i = 0; i < 5; ++i) FormDlg_addCommand(&commands[i], i == 4);
+  FormDlg_setCurrent(3, kKindCanvas);
+  for (uint32_t vk : {platform::kVkF2, platform::kVkDown, platform::kVkDown}) {
+    Post(platform::kWmKeyDown, vk, KeyLParam(1, false, false));
+    Post(platform::kWmKeyUp, vk, KeyLParam(vk == platform::kVkF2 ? 0 : 1, true, true));
+  }
+  Sync();
+  TakeEvents();
+  FormDlg_removeCommand(114, 1);
+  FormDlg_removeCommand(115, 1);
+  Sync();
+  FormState s = CurrentFormState();
+  EXPECT_EQ(Labels(s.menu), (std::vector<std::u16string>{u"Gamma", u"Delta"}));
+  EXPECT_EQ(s.menu_row, 0);
+  std::vector<std::vector<int32_t>> want = {{18, 3}, {18, 3}};
+  EXPECT_EQ(TakeInts(), want);
+  Post(platform::kWmKeyDown, platform::kVkF2, KeyLParam(1, false, false));  // closed again
+  Post(platform::kWmKeyUp, platform::kVkF2, KeyLParam(0, true, true));
+  Sync();
+  EXPECT_TRUE(CurrentFormState().menu.empty());
+}
+
+// Labels in the room they have: on the soft keys, a long label where it fits, else the short one,
+// else the short one cut with an ellipsis; the same in the menu's rows. Top: Ok's long label and
+// Back's short one (its long one does not fit); middle: two short labels too long for the bar,
+// both cut; bottom: the menu of five commands, long labels that fit and do not, a cut one.
+TEST_F(FormWindowTest, GoldenLongCommandLabels) {
+  const int32_t bar = 26, menu_h = 150;
+  testing::Canvas sheet(240, 2 * bar + menu_h);
+  auto copy = [&sheet](int32_t from_y, int32_t h, int32_t to_y) {
+    std::vector<uint16_t> screen = platform::ScreenPixels();
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < 240; ++x) PixelRow(sheet.image, to_y + y)[x] = screen[size_t(from_y + y) * 240 + x];
+    }
+  };
+  auto show = [](std::vector<CommandInfo> commands) {  // new ids: the same ids would keep the keys
+    FormDlg_removeCommand(0, 0);
+    for (size_t i = 0; i < commands.size(); ++i) FormDlg_addCommand(&commands[i], i + 1 == commands.size());
+  };
+  FormDlg_setCurrent(3, kKindForm);
+  show({{113, 4, 1, u"Save", u"Save and exit"}, {114, 2, 1, u"Back", u"Back without saving the changes"}});
+  Sync();
+  copy(320 - bar, bar, 0);
+  show({{115, 4, 1, u"Send the message to every contact"}, {116, 2, 1, u"Return to the inbox"}});
+  Sync();
+  copy(320 - bar, bar, bar);
+  show({{117, 4, 1, u"Ok"},
+        {118, 1, 1, u"Find", u"Find a contact"},
+        {119, 1, 2, u"Delete", u"Delete every selected message"},
+        {120, 1, 3, u"Mark every message of this folder read"},
+        {121, 7, 1, u"Exit"}});
+  Post(platform::kWmKeyDown, platform::kVkF2, platform::KeyLParam(1, false, false));
+  Post(platform::kWmKeyUp, platform::kVkF2, platform::KeyLParam(0, true, true));
+  Sync();
+  ASSERT_EQ(CurrentFormState().menu.size(), 4u);
+  copy(320 - menu_h, menu_h, 2 * bar);
+  Post(platform::kWmKeyDown, platform::kVkF2, platform::KeyLParam(1, false, false));
+  Post(platform::kWmKeyUp, platform::kVkF2, platform::KeyLParam(0, true, true));
+  Sync();
+  EXPECT_TRUE(testing::MatchesGolden("long_command_labels", sheet.image));
+}
+
 // The manager's screens (marked by a command of priority 666666, with a published table): the
 // pop-up leads into sub-menus by keys, Back closes one level at a time, the chosen command goes
 // to the VM, the greyed left key sends nothing, and the keep-running item switches the host's

@@ -2,6 +2,7 @@
 // never chosen, no wrap-around), and the application manager's table mode (the two sub-menus,
 // placeholders replaced at their computed positions, group 1 greyed when none of it is on offer,
 // the left key's entry, the keep-running item and its check mark, the context menu).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,94 @@ TEST(MenuTest, InsertPastTheEndAppendsAndFindTellsPlaceholdersApart) {
   EXPECT_EQ(m.Find(5, true), -1);
   EXPECT_FALSE(m.RemoveAt(-1));
   EXPECT_EQ(Render(m), "Live");
+}
+
+TEST(MenuPathTest, OpenAtKeepsARowOrTakesTheOneInItsPlace) {
+  auto m = std::make_shared<Menu>();
+  m->Append(MenuItem::String(1, u"A"));
+  m->Append(MenuItem::Separator());
+  m->Append(MenuItem::String(2, u"B"));
+  const int32_t cases[][2] = {{0, 0}, {2, 2}, {1, 2}, {7, 2}, {-3, 0}};  // asked, highlighted
+  for (const auto& c : cases) {
+    MenuPath p;
+    p.OpenAt(m, c[0]);
+    ASSERT_TRUE(p.open());
+    EXPECT_EQ(p.RowAt(0), c[1]) << c[0];
+  }
+  m->RemoveAt(2);
+  MenuPath p;
+  p.OpenAt(m, 2);  // past a trailing separator: the row above
+  EXPECT_EQ(p.RowAt(0), 0);
+  p.OpenAt(std::make_shared<Menu>(), 0);
+  EXPECT_FALSE(p.open());
+}
+
+// ---------------------------------------------------------------- the menu while commands change
+
+std::vector<CommandInfo> Without(std::vector<CommandInfo> cs, int32_t id) {
+  cs.erase(std::remove_if(cs.begin(), cs.end(), [id](const CommandInfo& c) { return c.id == id; }), cs.end());
+  return cs;
+}
+
+// A command added or removed while the menu is open leaves it open with the highlight on the
+// command it was on; the highlighted command's removal highlights the row that took its place; the
+// menu closes once it has nothing to offer (two commands sit on the keys).
+TEST(SoftKeysMenuTest, TheOpenMenuFollowsItsCommands) {
+  SoftKeys k;
+  std::vector<CommandInfo> cs = {{1, 4, 1, u"Ok"}, {2, 1, 1, u"A"}, {3, 1, 2, u"B"}, {4, 1, 3, u"C"}};
+  k.SetScreenCommands(cs);
+  ASSERT_EQ(k.PressSoftKey(1).kind, SoftKeyAction::kMenuOpened);
+  k.MenuDown();
+  k.MenuDown();
+  ASSERT_EQ(k.open_menu().RowAt(0), 2);  // C
+  struct Step {
+    std::vector<CommandInfo> commands;
+    const char* menu;  // "" closed
+    int32_t row;
+  };
+  const CommandInfo d{5, 1, 0, u"D"};
+  std::vector<CommandInfo> with_d = cs;
+  with_d.push_back(d);
+  const Step steps[] = {
+      {Without(cs, 2), "B, C", 1},                      // A went: C stays lit
+      {Without(with_d, 2), "D, B, C", 2},               // D came before: C stays lit
+      {Without(Without(with_d, 2), 4), "D, B", 1},      // C went, the last row: B above it
+      {Without(Without(Without(with_d, 2), 4), 3), "", -1},  // Ok and D: no menu left
+  };
+  for (const Step& s : steps) {
+    k.SetScreenCommands(s.commands);
+    EXPECT_EQ(k.menu_open() ? Render(k.open_menu().MenuAt(0)) : "", s.menu);
+    EXPECT_EQ(k.menu_open() ? k.open_menu().RowAt(0) : -1, s.row);
+  }
+  // Full screen: one command is a menu of its own, and its removal closes it.
+  SoftKeys full;
+  full.SetBarHidden(true);
+  full.SetScreenCommands({{1, 7, 1, u"Exit"}, {2, 1, 1, u"Pause"}});
+  full.PressSoftKey(1);
+  full.SetScreenCommands({{2, 1, 1, u"Pause"}});
+  ASSERT_TRUE(full.menu_open());
+  EXPECT_EQ(Render(full.open_menu().MenuAt(0)), "Pause");
+  full.SetScreenCommands({});
+  EXPECT_FALSE(full.menu_open());
+}
+
+// Full screen shows no labels: the left key fires nothing (the Canvas hears it as its key), the
+// right key's menu offers every command.
+TEST(SoftKeysMenuTest, FullScreenLeftKeyFiresNoUnseenCommand) {
+  SoftKeys k;
+  k.SetBarHidden(true);
+  k.SetScreenCommands({{1, 7, 1, u"Exit"}, {2, 4, 1, u"Ok"}});
+  EXPECT_EQ(k.LeftLabel(), u"");
+  EXPECT_EQ(k.PressSoftKey(0).kind, SoftKeyAction::kNone);
+  EXPECT_EQ(k.PressSoftKey(1).kind, SoftKeyAction::kMenuOpened);
+  EXPECT_EQ(Render(k.open_menu().MenuAt(0)), "Ok, Exit");
+  SoftKeyAction a = k.MenuSelect();
+  EXPECT_EQ(a.kind, SoftKeyAction::kScreenCommand);
+  EXPECT_EQ(a.id, 2);
+  k.SetBarHidden(false);
+  a = k.PressSoftKey(0);  // with the bar shown the left key is Ok's
+  EXPECT_EQ(a.kind, SoftKeyAction::kScreenCommand);
+  EXPECT_EQ(a.id, 2);
 }
 
 // ---------------------------------------------------------------- table mode

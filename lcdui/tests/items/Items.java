@@ -455,6 +455,35 @@ public class Items {
                 return b.toString();
             }
         });
+        check("PHONENUMBER, EMAILADDR and URL forms", new Case() {
+            public Object run() {
+                int[] modes = {TextField.PHONENUMBER, TextField.EMAILADDR, TextField.URL};
+                String[] t = {"+44 (20) 7946-0958", "*31#", "12p34w5", "call me", "12.5", "a@b.c"};
+                StringBuffer b = new StringBuffer();
+                for (int m = 0; m < modes.length; m++) {
+                    for (int i = 0; i < t.length; i++) {
+                        try {
+                            TextBox box = new TextBox(null, "", 30, modes[m]);
+                            box.setString(t[i]);
+                            b.append(box.getString().equals(t[i]) ? "ok; " : "changed; ");
+                        } catch (IllegalArgumentException e) {
+                            b.append("refused; ");
+                        }
+                    }
+                    b.append("| ");
+                }
+                return b.toString();
+            }
+        });
+        check("setConstraints PHONENUMBER on 12a and on +1 2", new Case() {
+            public Object run() {
+                TextField a = new TextField(null, "12a", 10, TextField.ANY);
+                a.setConstraints(TextField.PHONENUMBER);
+                TextField b = new TextField(null, "+1 2", 10, TextField.ANY);
+                b.setConstraints(TextField.PHONENUMBER);
+                return "[" + a.getString() + "] [" + b.getString() + "]";
+            }
+        });
         check("setConstraints NUMERIC on abc", new Case() {
             public Object run() {
                 TextField t = new TextField(null, "abc", 10, TextField.ANY);

@@ -208,7 +208,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
 
     private void addNativeCommand(Command c, boolean rebuild) {
         int id = maps.registerCommand(c);
-        addCommand(id, c.type, c.priority, nativeLabel(c), rebuild);
+        addCommand(id, c.type, c.priority, nativeLabel(c), nativeLongLabel(c), rebuild);
     }
 
     /** The built-in commands carry empty labels: the soft keys show texts of their own. */
@@ -217,6 +217,11 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
             return "Done";
         }
         return c.label;
+    }
+
+    /** The long label the soft keys and menus show where it fits; null for none. */
+    static String nativeLongLabel(Command c) {
+        return c == Alert.DISMISS_COMMAND ? null : c.longLabel;
     }
 
     // --- DisplayablePeer
@@ -520,7 +525,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
     /** The ticker band's text (null: no band) and the Ticker's id (tickerId). */
     static native int setTicker(String text, int tickerId);
 
-    static native int addCommand(int id, int type, int priority, String label, boolean rebuild);
+    static native int addCommand(int id, int type, int priority, String label, String longLabel, boolean rebuild);
 
     static native int removeCommand(int id, boolean rebuild);
 

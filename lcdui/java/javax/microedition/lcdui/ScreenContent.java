@@ -65,13 +65,14 @@ final class ScreenContent {
         int defaultId = item.defaultCommand == null ? 0 : b.maps.registerCommand(item.defaultCommand);
         int n = item.commands.size();
         int[] cmds = new int[3 * n];
-        String[] labels = new String[n];
+        String[] labels = new String[2 * n];  // each command's short label, then its long one
         for (int i = 0; i < n; i++) {
             Command c = (Command) item.commands.elementAt(i);
             cmds[3 * i] = b.maps.registerCommand(c);
             cmds[3 * i + 1] = c.type;
             cmds[3 * i + 2] = c.priority;
-            labels[i] = NativePeerBridge.nativeLabel(c);
+            labels[2 * i] = NativePeerBridge.nativeLabel(c);
+            labels[2 * i + 1] = NativePeerBridge.nativeLongLabel(c);
         }
         int kind;
         int[] w;

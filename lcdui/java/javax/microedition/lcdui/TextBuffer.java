@@ -166,6 +166,21 @@ final class TextBuffer {
         return digit;
     }
 
+    /**
+     * Digits, '*', '#', '+', the separators '(', ')', '-' and space, and the dial string's pause
+     * 'p' and wait 'w': what the native editor lets the user type into a phone number
+     * (graphics/text_rules.cpp holds the same set).
+     */
+    static boolean isValidPhoneNumber(char[] c, int n) {
+        for (int i = 0; i < n; i++) {
+            char ch = c[i];
+            if ((ch < '0' || ch > '9') && "*#+()- pw".indexOf(ch) < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     /** The text against a constraint mode (the low 16 bits of a constraint word). */
     static boolean isValid(int constraints, char[] c, int n) {
         switch (constraints & TextField.CONSTRAINT_MASK) {
@@ -173,6 +188,8 @@ final class TextBuffer {
                 return isValidInteger(c, n);
             case TextField.DECIMAL:
                 return isValidDecimal(c, n);
+            case TextField.PHONENUMBER:
+                return isValidPhoneNumber(c, n);
             default:
                 return true;
         }
