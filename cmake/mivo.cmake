@@ -19,7 +19,8 @@
 #       MAIN as its entry, links a VM and runs it under qemu, comparing the console output and the
 #       exit status with EXPECTED_FILE, or without one with what OpenJDK's java answers at build
 #       time (JVM_FAILS: a non-zero exit status or stderr of that run is the program's answer;
-#       otherwise either fails the build). Needs the image builder (mivo_runtime_image); a no-op
+#       otherwise either fails the build; JVM_HEAP SIZE: the JVM runs with -XmxSIZE, for a program
+#       that fills the heap). Needs the image builder (mivo_runtime_image); a no-op
 #       without it.
 #       The program also runs compiled on the device by the default `mivo` from a JAR of its
 #       classes: NAME_jar (compiled into memory) and NAME_stored (compiled into a stored image by
@@ -471,7 +472,8 @@ function(mivo_java_program_test name src_dir main)
   # CHECK_ARGS: options of scripts/vm-output-check.py (e.g. --registry NAME=VALUE).
   # JAVAC: the program's classes come from javac (mivo_java_classes).
   # ALSO: further folders of sources compiled with the program's (helpers shared by programs).
-  cmake_parse_arguments(P "NO_MODES;JVM_FAILS;JAVAC" "EXPECTED_FILE;MODES_EXPECTED_FILE;RESOURCES;NATIVE_TABLE"
+  # JVM_HEAP: the reference JVM's largest heap (-Xmx), for a program that fills it.
+  cmake_parse_arguments(P "NO_MODES;JVM_FAILS;JAVAC" "EXPECTED_FILE;MODES_EXPECTED_FILE;RESOURCES;NATIVE_TABLE;JVM_HEAP"
     "ARGS;CHECK_ARGS;JAR_CLASSES;NATIVES;ALSO" ${ARGN})
   if(NOT MIVO_TARGET OR NOT COMMAND mivo_runtime_image)
     return()
@@ -501,12 +503,15 @@ function(mivo_java_program_test name src_dir main)
   if(NOT expected)
     # The reference JVM's answer, made at build time.
     set(expected "${CMAKE_CURRENT_BINARY_DIR}/${name}.expected")
-    set(allow)
+    set(jvm_options)
     if(P_JVM_FAILS)
-      set(allow --allow-failure)
+      set(jvm_options --allow-failure)
+    endif()
+    if(P_JVM_HEAP)
+      list(APPEND jvm_options --heap "${P_JVM_HEAP}")
     endif()
     add_custom_command(OUTPUT "${expected}"
-      COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/java-expectation.py" --java "${MIVO_JAVA}" ${allow}
+      COMMAND Python3::Interpreter "${MIVO_ROOT}/scripts/java-expectation.py" --java "${MIVO_JAVA}" ${jvm_options}
               --classes "${CMAKE_CURRENT_BINARY_DIR}/${name}_classes" --out "${expected}" ${main} ${P_ARGS}
       DEPENDS ${name}_classes "${CMAKE_CURRENT_BINARY_DIR}/${name}_classes.stamp" "${MIVO_ROOT}/scripts/java-expectation.py"
               "${MIVO_ROOT}/scripts/reference_jvm.py"

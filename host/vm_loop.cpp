@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string>
 
+#include "host/ams_options.h"
 #include "host/console.h"
 #include "host/event_sink.h"
 #include "host/properties.h"
@@ -104,6 +105,10 @@ void SetLoopServices(const LoopServices& services) { g_services = services; }
 void SetVmThreadDoneHook(void (*done)()) { g_thread_done = done; }
 
 void VmMainLoop(int32_t argc, char** argv) {
+  // A developer mode's program (-jar, -load...) is the process's one life: the 1, 2 or 5 its
+  // System.exit gives is its own status, not the manager's request for a next command, and a
+  // restart would leave the process in a manager nobody asked for.
+  const bool one_life = argc > 0 && IsDeveloperMode({argv[0]});
   CreateWakeEvent();
   g_tick.enabled = false;
   g_loop_flags.exit_requested = 0;
@@ -135,7 +140,7 @@ void VmMainLoop(int32_t argc, char** argv) {
     StopLife();
     argc = 0;
     if (g_services.life_end != nullptr) g_services.life_end();
-    if (g_loop_flags.exit_requested || !g_loop_flags.restart_wanted) break;
+    if (g_loop_flags.exit_requested || !g_loop_flags.restart_wanted || one_life) break;
   }
   if (g_services.loop_end != nullptr) g_services.loop_end();
 }

@@ -10,7 +10,8 @@
 // VM reports the stopped state as done, either at slice result -3 (exit code read, VM stopped,
 // then reported) or from the VM itself (the application manager leaving its life). Either way the
 // VM is stopped before the loop decides on a restart: exit statuses 1, 2 and 5 restart unless the
-// host asked to exit; every other status ends the loop. A life that has not ended
+// host asked to exit or the first life ran a developer mode (-jar, -compile, -load, -midlet: its
+// program's status is its own); every other status ends the loop. A life that has not ended
 // kExitGraceMillis after the host's exit request is stopped by the host.
 #pragma once
 

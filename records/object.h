@@ -409,7 +409,9 @@ struct ExceptionTableEntry {
   uint32_t start;          // first covered code address
   uint32_t end;            // end code address
   uint32_t handler;        // handler code address
-  uint32_t caught_class;   // Class, or 0 for any
+  // Class, or 0 for any; or, for a class missing on this device, the message String of the
+  // NoClassDefFoundError a throw reaching this entry raises in place of its own.
+  uint32_t caught_class;
 };
 static_assert(sizeof(ExceptionTableEntry) == 16);
 

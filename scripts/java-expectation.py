@@ -23,12 +23,16 @@ def main():
     # missing classes only where an instruction resolves one, as the JVM does unverified.
     parser.add_argument("--unverified", action="store_true",
                         help="run the program's classes unverified: missing classes fail where resolved")
+    # A program that fills the heap until OutOfMemoryError meets it on the JVM within that heap (its
+    # default one would take minutes and gigabytes).
+    parser.add_argument("--heap", help="the JVM's largest heap (-Xmx), e.g. 16m")
     parser.add_argument("main")
     parser.add_argument("args", nargs="*")
     a = parser.parse_args()
     try:
         unverified = ["-XX:+UnlockDiagnosticVMOptions", "-XX:-BytecodeVerificationRemote"] if a.unverified else []
-        out, status = reference_jvm.run(a.java, ["-Xshare:off"] + unverified + ["-cp", a.classes, a.main] + a.args,
+        heap = ["-Xmx" + a.heap] if a.heap else []
+        out, status = reference_jvm.run(a.java, ["-Xshare:off"] + heap + unverified + ["-cp", a.classes, a.main] + a.args,
                                         allow_failure=a.allow_failure)
     except reference_jvm.ReferenceJvmError as e:
         print("java-expectation: %s" % e, file=sys.stderr)

@@ -514,11 +514,14 @@ uint32_t* ClassEnvironment::NewInitCheck(uint16_t index) {
 Status ClassEnvironment::CatchClass(uint16_t index, uint32_t* out) {
   loader::RuntimeClass* cls = nullptr;
   Status resolved = ResolvedClass(index, &cls);
-  // A suite's handler of a class missing or failed on this device (a vendor's exception)
-  // catches nothing; in the image such a class is a fault of the build, which fails the method.
+  // A suite's handler of a class missing or failed on this device (a vendor's exception): a throw
+  // reaching it raises NoClassDefFoundError with this message, as the JVM resolves a catch class
+  // only then. Without message Strings it catches nothing. In the image such a class is a fault
+  // of the build, which fails the method.
   if (resolved.fault() == Fault::kError && !definer_->linker().image_mode()) {
     *out = 0;
-    return Status::Ok();
+    Status made = MessageString(resolved.message(), out);
+    return made.fault() == Fault::kError ? Status::Ok() : made;
   }
   COMPILER_TRY(resolved);
   *out = cls->address;

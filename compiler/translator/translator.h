@@ -314,8 +314,9 @@ class TranslationEnvironment {
     (void)index;
     return nullptr;
   }
-  // The class object a handler catches; 0 for a class that cannot exist in this run (missing or
-  // failed), whose handler catches nothing and is left out of the table.
+  // The class object a handler catches. For a class that cannot exist in this run (missing or
+  // failed): the message String of the NoClassDefFoundError a throw reaching the handler raises
+  // (ExceptionTableEntry), or 0, whose handler catches nothing and is left out of the table.
   virtual Status CatchClass(uint16_t index, uint32_t* out) = 0;
   // The class's static-initialiser entry (after the stub) or its error entry.
   virtual void SetStaticInitialiserEntry(uint32_t owner, uint32_t entry) = 0;

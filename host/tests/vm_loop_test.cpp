@@ -102,6 +102,22 @@ TEST_F(VmLoopTest, StatusesOneTwoFiveRestartWithNoArgumentsOthersEnd) {
   }
 }
 
+// A program's System.exit(1) under -jar is its own failure status: the process ends with it
+// instead of restarting into the manager, in every developer mode.
+TEST_F(VmLoopTest, DeveloperModesEndWithTheirStatusWithoutRestart) {
+  for (const char* mode : {"-jar", "-compile", "-load", "-midlet"}) {
+    for (int32_t status : {1, 2, 5}) {
+      SetUp();
+      g_vm.statuses = {status, 3};
+      std::string text = mode;
+      char* argv[] = {text.data(), nullptr};
+      VmMainLoop(1, argv);
+      EXPECT_EQ(g_vm.events, (std::vector<std::string>{"start", "stop"})) << mode << " status " << status;
+      EXPECT_EQ(OPL_event_lastExitStatus(), status) << mode;
+    }
+  }
+}
+
 TEST_F(VmLoopTest, HostExitRequestEndsTheLoopEvenWhenTheStatusAsksForRestart) {
   g_vm.statuses = {1};
   g_vm.on_slice = [](int32_t n) {

@@ -31,13 +31,31 @@ bool IsInstanceOfClass(uint32_t object, uint32_t cls) {
   return false;
 }
 
-uint32_t FindHandler(uint32_t list, uint32_t pc, uint32_t throwable) {
+namespace {
+
+// An entry whose catch class is missing on this device: its word is the message String.
+bool CatchClassMissing(const ExceptionTableEntry& e) {
+  return e.caught_class != 0 && Word(e.caught_class) == g_types.string;
+}
+
+// The first entry covering pc that catches the throwable or whose catch class is missing (the
+// throw reaches it either way), leaving out `passed`; null when none does. Searched from the
+// handler of `passed`, a range ending at pc covers it too: the handler's first instruction, the
+// store of an exception its code never reads, may have no code of its own.
+const ExceptionTableEntry* FindEntry(uint32_t list, uint32_t pc, uint32_t throwable,
+                                     const ExceptionTableEntry* passed) {
   for (const ExceptionTableEntry* e = At<ExceptionTableEntry>(list); (e->start & ~1u) != 0; ++e) {
-    if (e->start <= pc && pc < e->end && (e->caught_class == 0 || IsInstanceOfClass(throwable, e->caught_class))) {
-      return e->handler;
-    }
+    if (e == passed || pc < e->start || pc > e->end || (pc == e->end && passed == nullptr)) continue;
+    if (e->caught_class == 0 || CatchClassMissing(*e) || IsInstanceOfClass(throwable, e->caught_class)) return e;
   }
-  return 0;
+  return nullptr;
+}
+
+}  // namespace
+
+uint32_t FindHandler(uint32_t list, uint32_t pc, uint32_t throwable) {
+  const ExceptionTableEntry* e = FindEntry(list, pc, throwable, nullptr);
+  return e == nullptr || CatchClassMissing(*e) ? 0 : e->handler;
 }
 
 uint32_t FaultTypeRecord(int32_t kind) {
@@ -125,8 +143,18 @@ void InstallHandlerLimits(uint32_t record, uint32_t sp) {
     while (w.fp != 0) {
       uint32_t word = Word(w.fp + kFrameWord);
       if (word & 1) {
-        uint32_t handler = FindHandler(word & ~3u, w.pc, throwable);
-        if (handler != 0) {
+        const ExceptionTableEntry* e = FindEntry(word & ~3u, w.pc, throwable, nullptr);
+        while (e != nullptr && CatchClassMissing(*e)) {
+          // As the JVM does, the throw that reaches a handler of a missing class becomes that
+          // class's NoClassDefFoundError, looked up again from the handler's start (the entry
+          // itself passed over: a handler inside its own range would loop). The list is code,
+          // which never moves.
+          if (throwable == g_core.stack_overflow) ReleaseReservedStackSpace();
+          throwable = NewThrowable(g_types.no_class_def, e->caught_class);
+          e = FindEntry(word & ~3u, e->handler, throwable, e);
+        }
+        if (e != nullptr) {
+          uint32_t handler = e->handler;
           if (throwable == g_core.stack_overflow) ReleaseReservedStackSpace();
           uint32_t values[6];
           for (int k = 0; k < 6; ++k) values[k] = *w.regs[k];

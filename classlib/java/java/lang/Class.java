@@ -1,6 +1,7 @@
 package java.lang;
 
 import com.mivo.compiler.SuiteClassLoader;
+import com.mivo.vm.HeapAllocator;
 import com.mivo.vm.VmRuntime;
 import com.mivo.vm.VmStartupParams;
 import java.io.InputStream;
@@ -20,6 +21,8 @@ import java.io.InputStream;
  */
 public final class Class {
     /** Flag bits of the flags word (records/object.h ClassFlag). */
+    private static final int PUBLIC = 0x1;
+    private static final int FINAL = 0x10;
     private static final int INTERFACE = 0x200;
     private static final int ABSTRACT = 0x400;
     private static final int CTOR_PRIVATE = 0x8000;
@@ -29,6 +32,9 @@ public final class Class {
     private static final int PRIMITIVE = 0x1000000;
     private static final int ARRAY = 0x2000000;
     private static final int VISIBLE = 0x80000000;
+    /** An array class made at run time: final and abstract as the JVM's, linked, nothing to initialise. */
+    private static final int RUNTIME_ARRAY = ARRAY | RUNTIME_MADE | LINKED | INITIALIZED | ABSTRACT | FINAL;
+    private static final int ARRAY_INSTANCE_SIZE = 16;
 
     private static final int FIRST_TABLE_INDEX = 16;
     private static final int SKIPPED_DYNAMIC_INDEX = -32;
@@ -152,11 +158,12 @@ public final class Class {
 
     /**
      * True when the method that called the public method asking this runs code a suite brought:
-     * compiled on the device, outside the run-time image. Frames of the trace: this method, the
-     * asking method, its caller (none of them is an inlined leaf: each makes calls).
+     * compiled on the device, outside the run-time image. Frames of the trace: this method,
+     * `between` frames of this class, the public method, its caller (none of them is an inlined
+     * leaf: each makes calls).
      */
-    private static boolean calledBySuite() {
-        int callerPc = VmRuntime.stackTraceEntry(new Throwable(), 2);
+    private static boolean calledBySuite(int between) {
+        int callerPc = VmRuntime.stackTraceEntry(new Throwable(), 2 + between);
         return callerPc == 0 || !VmRuntime.isImageCode(callerPc);
     }
 
@@ -244,6 +251,18 @@ public final class Class {
     // The public methods
 
     public static Class forName(String className) throws ClassNotFoundException {
+        Class c = named(className, 0);
+        if ((c.flags & INITIALIZED) == 0) {
+            VmRuntime.initializeClass(c);
+        }
+        return c;
+    }
+
+    /**
+     * The class forName answers, not initialised: an array's element class is loaded, never
+     * initialised, by naming the array. nesting counts the array names around this one.
+     */
+    private static Class named(String className, int nesting) throws ClassNotFoundException {
         if (className == null) {
             throw new NullPointerException();
         }
@@ -251,7 +270,7 @@ public final class Class {
             throw new ClassNotFoundException(className);
         }
         Class c = lookupLinked(className, true);
-        if (c != null && !isVisible(c) && calledBySuite()) {
+        if (c != null && !isVisible(c) && calledBySuite(1 + 2 * nesting)) {
             // The system's own classes are not the suite's to name: the code that asks was
             // compiled on the device, so it sees the published API and its own classes only.
             c = lookupLinked(className, true, false);
@@ -260,6 +279,9 @@ public final class Class {
             // A name the suite's code mentions but no class file defines: its record only stands
             // in for the class so that the code using it throws when it runs.
             c = null;
+        }
+        if (c == null && className.charAt(0) == '[') {
+            c = arrayClassNamed(className, nesting);
         }
         if (c == null) {
             SuiteClassLoader loader = SuiteClassLoader.current();
@@ -270,10 +292,59 @@ public final class Class {
                 throw new ClassNotFoundException(className);
             }
         }
-        if ((c.flags & INITIALIZED) == 0) {
-            VmRuntime.initializeClass(c);
-        }
         return c;
+    }
+
+    /**
+     * An array class no code made, made now as the desktop JVM makes one on demand (its element
+     * class found as forName finds it); null for a name that is no array descriptor or whose
+     * element class is not there. No code can make instances of it: it has no type record, and
+     * compiled code only ever uses array classes made when it was compiled, which lookup finds.
+     */
+    private static Class arrayClassNamed(String name, int nesting) {
+        String rest = name.substring(1);
+        Class component = null;
+        try {
+            if (rest.length() == 1) {
+                component = primitiveOfDescriptor(rest.charAt(0));
+            } else if (rest.startsWith("[")) {
+                component = named(rest, nesting + 1);
+            } else if (rest.length() > 2 && rest.charAt(0) == 'L' && rest.charAt(rest.length() - 1) == ';'
+                    && rest.indexOf('[') < 0) {
+                component = named(rest.substring(1, rest.length() - 1), nesting + 1);
+            }
+        } catch (ClassNotFoundException e) {
+            return null;  // named for the whole array, as the desktop JVM's message is
+        }
+        if (component == null) {
+            return null;
+        }
+        // Kept by name and compared by identity: made where it never moves, as its name is.
+        HeapAllocator.setPinnedMode();
+        Class made = new Class();
+        made.flags = RUNTIME_ARRAY | (component.flags & PUBLIC);
+        made.superClass = component;
+        made.depth = 1;
+        registerDynamic(made, String.internLookup(name, true));
+        made.instanceSize = ARRAY_INSTANCE_SIZE;
+        return made;
+    }
+
+    /** The primitive class of a one-letter field descriptor, or null. */
+    private static Class primitiveOfDescriptor(char descriptor) {
+        int code = "ZCFDBSIJ".indexOf(descriptor);
+        if (code < 0) {
+            return null;
+        }
+        // The primitive classes carry their newarray type code (4-11) as index.
+        Class[] t = classTable();
+        for (int i = 0; i < t.length; i++) {
+            Class c = t[i];
+            if (c != null && (c.flags & PRIMITIVE) != 0 && c.index == code + 4) {
+                return c;
+            }
+        }
+        return null;
     }
 
     /**
@@ -287,7 +358,7 @@ public final class Class {
         if (defaultConstructor == 0 || typeRecord == 0 || (flags & CTOR_PRIVATE) != 0) {
             throw new IllegalAccessException();
         }
-        if (!isVisible(this) && calledBySuite()) {
+        if (!isVisible(this) && calledBySuite(0)) {
             // A system class reached through getClass() of an object the API handed out.
             throw new IllegalAccessException();
         }

@@ -4,7 +4,8 @@ import java.util.TimerTask;
 
 /**
  * Timer and TimerTask: argument and state errors, cancel results, fixed delay against fixed rate,
- * the timer thread ending when idle and starting again on demand, and a Timer whose task threw.
+ * the timer thread ending when idle and starting again on demand, and a Timer whose task threw
+ * beside another that goes on.
  * The program waits for what it checks (a run, a thread's end) and compares planned times, which
  * the timer computes, rather than how late a run started: a loaded machine gives the same output.
  */
@@ -273,18 +274,31 @@ public class TimerTest {
 
     static void taskThrows() throws Exception {
         awaitThreads(baseThreads);
+        // Another Timer's periodic task, running before and after the failure.
+        Timer other = new Timer();
+        Recorder steady = new Recorder(0, 1);
+        other.schedule(steady, 0, 50);
+        awaitRuns(steady, 1);
         final Timer timer = new Timer();
         timer.schedule(new TimerTask() {
             public void run() {
                 throw new RuntimeException("task failed");
             }
         }, 0);
-        // The exception ends the timer's thread; from then on the Timer refuses tasks.
-        awaitThreads(baseThreads);
+        // The exception ends the timer's thread (the other's stays); from then on the Timer refuses tasks.
+        awaitThreads(baseThreads + 1);
         expectThrows("schedule after a task threw", new Runnable() {
             public void run() {
                 timer.schedule(new Recorder(0, 1), 0);
             }
         });
+        int before = steady.runs();
+        awaitRuns(steady, before + 3);
+        Recorder more = new Recorder(0, 1);
+        other.schedule(more, 0);
+        awaitRuns(more, 1);
+        System.out.println("the other Timer goes on: its task ran again " + (steady.runs() >= before + 3)
+                + ", a new task ran " + more.runs());
+        other.cancel();
     }
 }

@@ -164,6 +164,42 @@ class CatchOfAbsent {
         }
         return "nothing thrown";
     }
+
+    // The absent class's handler inside a finally's range: the NoClassDefFoundError raised there
+    // runs the finally on its way out.
+    static Object insideFinally(int what) {
+        try {
+            try {
+                Main.step("a");
+                maybeThrow(what);
+                Main.step("b");
+            } catch (BluetoothStateException e) {
+                return "caught as absent";
+            } finally {
+                Main.step("f");
+            }
+        } catch (NoClassDefFoundError e) {
+            Main.step("n");
+            throw e;
+        } catch (java.io.IOException e) {
+            return "caught the IOException";
+        }
+        return "nothing thrown";
+    }
+
+    // Two throws reaching the handler: each gets an error of its own.
+    static Object twice() {
+        Throwable first = null;
+        for (int i = 0; i < 2; i++) {
+            try {
+                run(2);
+            } catch (NoClassDefFoundError e) {
+                Main.step(e == first ? "s" : "n");
+                first = e;
+            }
+        }
+        return run(2);
+    }
 }
 
 // Locals of absent types meeting at joins the verifier checks against the stack maps: an absent

@@ -48,6 +48,9 @@ public class Main {
         {"arrays in signatures", LIGHT},
         {"catch not reached", "javax.bluetooth.BluetoothStateException"},
         {"catch taken before", "javax.bluetooth.BluetoothStateException"},
+        {"catch reached", "javax.bluetooth.BluetoothStateException"},
+        {"catch reached inside finally", "javax.bluetooth.BluetoothStateException"},
+        {"catch reached twice", "javax.bluetooth.BluetoothStateException"},
         {"joins", LIGHT},
         {"ldc beside", LIGHT},
         {"superclass absent", LIGHT},
@@ -101,29 +104,32 @@ public class Main {
             case 17: return ArraysInSignatures.run();
             case 18: return CatchOfAbsent.run(0);
             case 19: return CatchOfAbsent.run(1);
-            case 20: return JoinsOfAbsent.run(false);
-            case 21: return LdcBesideAbsent.run();
-            case 22: return UsesFailedClass.make();
-            case 23: return UsesFailedClass.callStatic();
-            case 24: return UsesFailedClass.makeSub();
-            case 25: return UsesFailedClass.named(false);
-            case 26: return InitializerOfAbsent.run();
-            case 27: return GoneMethod.run();
-            case 28: return GoneField.run();
-            case 29: return GoneField.ofStatic();
-            case 30: return StaticMismatch.staticCallOfInstance();
-            case 31: return StaticMismatch.instanceCallOfStatic();
-            case 32: return StaticMismatch.getstaticOfInstance();
-            case 33: return StaticMismatch.getfieldOfStatic();
-            case 34: return PrivateCall.run();
-            case 35: return ChangedTypes.interfaceMethodLacking();
-            case 36: return ChangedTypes.abstractMethodLacking();
-            case 37: return ChangedTypes.finalOverridden();
-            case 38: return ChangedTypes.newOfInterface();
-            case 39: return ChangedTypes.extendsInterface();
-            case 40: return ChangedTypes.implementsClass();
-            case 41: return CycleA.run();
-            case 42: return Diamond.run();
+            case 20: return CatchOfAbsent.run(2);
+            case 21: return CatchOfAbsent.insideFinally(2);
+            case 22: return CatchOfAbsent.twice();
+            case 23: return JoinsOfAbsent.run(false);
+            case 24: return LdcBesideAbsent.run();
+            case 25: return UsesFailedClass.make();
+            case 26: return UsesFailedClass.callStatic();
+            case 27: return UsesFailedClass.makeSub();
+            case 28: return UsesFailedClass.named(false);
+            case 29: return InitializerOfAbsent.run();
+            case 30: return GoneMethod.run();
+            case 31: return GoneField.run();
+            case 32: return GoneField.ofStatic();
+            case 33: return StaticMismatch.staticCallOfInstance();
+            case 34: return StaticMismatch.instanceCallOfStatic();
+            case 35: return StaticMismatch.getstaticOfInstance();
+            case 36: return StaticMismatch.getfieldOfStatic();
+            case 37: return PrivateCall.run();
+            case 38: return ChangedTypes.interfaceMethodLacking();
+            case 39: return ChangedTypes.abstractMethodLacking();
+            case 40: return ChangedTypes.finalOverridden();
+            case 41: return ChangedTypes.newOfInterface();
+            case 42: return ChangedTypes.extendsInterface();
+            case 43: return ChangedTypes.implementsClass();
+            case 44: return CycleA.run();
+            case 45: return Diamond.run();
             default: return Deep0.run();
         }
     }
@@ -174,6 +180,26 @@ public class Main {
         }
     }
 
+    // Array classes no code of the suite makes, found by name: the same class each time, related
+    // to the others as arrays are, and the element class loaded but not initialised.
+    static void madeArrays() {
+        try {
+            Class longs = Class.forName("[[J");
+            Class quiet = Class.forName("[[Llinkage.Quiet;");
+            Class objects = Class.forName("[[Ljava.lang.Object;");
+            System.out.println("made arrays: same " + (longs == Class.forName("[[J")) + ", array " + longs.isArray()
+                + ", interface " + longs.isInterface() + ", " + quiet
+                + ", objects from quiet " + objects.isAssignableFrom(quiet)
+                + ", quiet from objects " + quiet.isAssignableFrom(objects)
+                + ", object from longs " + Class.forName("java.lang.Object").isAssignableFrom(longs)
+                + ", objects from longs " + objects.isAssignableFrom(longs)
+                + ", instance " + objects.isInstance(new Object[0][0]) + " " + quiet.isInstance(new Object[0][0]));
+            System.out.println("then the element: " + Class.forName("linkage.Quiet").getName());
+        } catch (Throwable e) {
+            System.out.println("made arrays: " + e);
+        }
+    }
+
     static void resources() {
         String[] names = {"/absent.txt", "absent.txt", "/linkage/note.txt", "note.txt", "linkage/note.txt", null};
         for (int i = 0; i < names.length; i++) {
@@ -193,8 +219,11 @@ public class Main {
         byName(new String[] {LIGHT, "[I", "[Ljava.lang.String;", "[L" + LIGHT + ";", "linkage.Main",
             "java/lang/String", "java.lang.String;", "", "I", "[", "[L;", "[Q", "linkage..Main", ".linkage.Main",
             null}, false);
+        byName(new String[] {"[[J", "[[Ljava.lang.String;", "[Llinkage.Quiet;", "[[[Llinkage.Made;", "[[L" + LIGHT + ";",
+            "[[Q", "[[", "[J;", "[Ljava.lang.String", "[L[I;", "[Llinkage/Made;", "[[Lcom.mivo.vm.VmRuntime;"}, false);
+        madeArrays();
         byName(new String[] {"linkage.Shape", "linkage.Port", "linkage.Hidden", "linkage.Throwing", "linkage.Made",
-            "[I"}, true);
+            "[I", "[[D"}, true);
         resources();
         System.out.println("still running");
     }
@@ -209,6 +238,12 @@ class Hidden {
 class Throwing {
     public Throwing() {
         throw new IllegalStateException("from the constructor");
+    }
+}
+
+class Quiet {
+    static {
+        System.out.println("initialising Quiet");
     }
 }
 
