@@ -310,26 +310,27 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
 
 // The class an interface call inside a loop guesses is compared with at every call: it is
 // weighed like a loop constant (an int constant of the same value keeps its place instead, so
-// that a register never holds both kinds: a stored unit relocates the class address).
+// that a register never holds both kinds: a stored unit relocates the class address). So is the
+// class a dispatched call tests before a synchronized body stands in for it (LockedEntry).
 void Translator::WeighGuessedClasses(CodeScan* scan) {
   guessed_classes_.clear();
   // Most methods with loops make no interface call: their instructions are not walked.
   if (scan->loops.empty() || scan->depth.empty() || !scan->interface_calls) return;
   for (const loader::BytecodeInstruction& in : scan->decoded) {
-    if (in.opcode != kOp_invokeinterface) continue;
+    if (in.opcode != kOp_invokeinterface && in.opcode != kOp_invokevirtual) continue;
     const int level = std::min(scan->depth[in.pc], kWeightedDepth);
     if (level <= 0) continue;
     Callee callee;
-    if (!env_->ResolveCall(in.opcode, in.index, &callee).ok() || callee.sole_class == 0 || callee.slot_offset < 0) {
-      continue;
-    }
+    if (!env_->ResolveCall(in.opcode, in.index, &callee).ok() || callee.slot_offset < 0) continue;
+    const uint32_t tested = in.opcode == kOp_invokeinterface ? callee.sole_class : callee.inline_class;
+    if (tested == 0) continue;
     const uint32_t weight = 1u << (3 * level);
     auto known = std::find_if(scan->constant_weights.begin(), scan->constant_weights.end(),
-                              [&](const auto& entry) { return entry.first == callee.sole_class; });
+                              [&](const auto& entry) { return entry.first == tested; });
     if (known == scan->constant_weights.end()) {
-      scan->constant_weights.push_back({callee.sole_class, weight});
-      guessed_classes_.push_back(callee.sole_class);
-    } else if (GuessedClassConstant(callee.sole_class)) {
+      scan->constant_weights.push_back({tested, weight});
+      guessed_classes_.push_back(tested);
+    } else if (GuessedClassConstant(tested)) {
       known->second = known->second > UINT32_MAX - weight ? UINT32_MAX : known->second + weight;
     }
   }

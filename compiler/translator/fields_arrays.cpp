@@ -150,11 +150,13 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
     stack_.PushScratch(reg, type);
     return Status::Ok();
   }
-  if (!put && !is_static && field.type == kTypeInt && stack_[object].kind == kInLocal) {
-    const int kept = KeptLoadRegister(stack_[object].tag, static_cast<int32_t>(field.offset));
+  if (!put && !is_static && (field.type == kTypeInt || type == kSlotReference) && stack_[object].kind == kInLocal) {
+    const int64_t object_tag = stack_[object].tag;
+    const int kept = KeptLoadRegister(object_tag, static_cast<int32_t>(field.offset));
     if (kept != kNoRegister) {  // loaded before, through the same local (kept_loads.cpp)
       stack_.TruncateTo(object);
       stack_.PushScratch(kept, type);
+      if (type == kSlotReference) stack_.Peek(0).tag = OffsetTag(static_cast<int32_t>(field.offset), object_tag);
       return Status::Ok();
     }
   }
@@ -216,9 +218,11 @@ Status Translator::FieldAccessOp(int op, const FieldAccess& field) {
   stack_.TruncateTo(is_static ? value : object);
   stack_.PushScratch(d, type);
   if (words == 2) stack_.PushScratch(d_high, HighOf(type));
-  if (field.type == kTypeInt && !is_static) NoteKeptLoad(object_tag, static_cast<int32_t>(field.offset), d);
   if (type == kSlotReference && IsLocalTag(object_tag) && field.offset <= 0x7FFF) {
     stack_.Peek(0).tag = OffsetTag(static_cast<int32_t>(field.offset), object_tag);
+    NoteKeptLoad(object_tag, static_cast<int32_t>(field.offset), d);
+  } else if (field.type == kTypeInt && !is_static) {
+    NoteKeptLoad(object_tag, static_cast<int32_t>(field.offset), d);
   }
   return Status::Ok();
 }
@@ -238,6 +242,8 @@ Status Translator::ArrayOp(int op) {
   const int value = store ? stack_.depth() - words : stack_.depth();  // the value's first slot (store) or the result's
   const int index_slot = value - 1, array_slot = value - 2;
   int target = -1;  // a local whose register the element goes to
+  const int into = element_into_;  // an inlined body's result register, asked for this load alone
+  element_into_ = kNoRegister;
   if (op == kOp_aaload && stack_[index_slot].kind != kConstant) COMPILER_TRY(FieldArrayFamily(*this).ElementStoreTarget(&target));
   // An element of a held loop's array, its index the loop's: through the held base, with no
   // register for the array itself.
@@ -259,7 +265,7 @@ Status Translator::ArrayOp(int op) {
   const int64_t index_tag = i.kind == kConstant ? (Fits16(i.value) ? kTagConstant + OffsetTag(i.value, 0) : 0)
                                                 : stack_[index_slot].tag;
   facts.check_removed = BoundsKnown(stack_[array_slot].tag, index_tag) ||
-                        IndexInLoopBounds(array_slot, index_slot) ||
+                        IndexInLoopBounds(array_slot, index_slot) || IndexBelowKeptLength(array_slot, index_slot) ||
                         (i.at_most >= 0 && facts.known_length > i.at_most);
   NoteChecked(array_slot);
   MemOperand at;
@@ -290,6 +296,10 @@ Status Translator::ArrayOp(int op) {
   int d = 0, d_high = kNoRegister, scratch = 0;
   if (target >= 0) {
     d = plan_.Local(target).reg;
+  } else if (into != kNoRegister && words == 1 && ElementIntoFree(into, array_slot)) {
+    d = into;
+    ForgetKeptLoadIn(d);
+    temp_registers_ |= 1u << d;
   } else {
     COMPILER_TRY(ChooseRegister(element == kSlotReference ? array_slot : value, &d));
   }
@@ -321,6 +331,20 @@ Status Translator::ArrayOp(int op) {
     stack_.Peek(0).non_null = true;
   }
   return Status::Ok();
+}
+
+// Whether reg holds nothing but the array and the index of the element load whose operands
+// start at array_slot (the load reads them before it writes reg).
+bool Translator::ElementIntoFree(int reg, int array_slot) const {
+  uint32_t held = temp_registers_ | reserved_scratch_;
+  if (stored_field_.object_tag != 0) held |= 1u << stored_field_.reg;
+  for (int i = 0; i < array_slot; ++i) {
+    if (stack_[i].kind == kInScratch) held |= 1u << stack_[i].value;
+  }
+  for (int i = array_slot; i < array_slot + 2; ++i) {
+    if (stack_[i].kind == kInScratch) held &= ~(1u << stack_[i].value);
+  }
+  return !(held & (1u << reg));
 }
 
 // The element is loaded after its checks (a register index: the address is made after them too),
@@ -356,7 +380,7 @@ Status Translator::ReferenceArrayStore(uint32_t object_array_class) {
   const Slot& i = stack_[index_slot];
   const int64_t index_tag = i.kind == kConstant ? (Fits16(i.value) ? kTagConstant + OffsetTag(i.value, 0) : 0) : i.tag;
   facts.check_removed = BoundsKnown(stack_[array_slot].tag, index_tag) ||
-                        IndexInLoopBounds(array_slot, index_slot) ||
+                        IndexInLoopBounds(array_slot, index_slot) || IndexBelowKeptLength(array_slot, index_slot) ||
                         (i.at_most >= 0 && facts.known_length > i.at_most) ||
                         (i.kind == kConstant && i.value >= 0 && facts.known_length > i.value);
   const bool value_non_null = KnownNonNull(value);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "compiler/translator/instruction_support.h"
+#include "compiler/translator/int_operations.h"
 #include "compiler/translator/opcode_kinds.h"
 #include "compiler/translator/translator.h"
 #include "records/object.h"
@@ -296,6 +297,8 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   // it never takes), control falls into the target instead of branching to the next instruction.
   constexpr size_t kNoGoto = SIZE_MAX;
   size_t goto_waits = kNoGoto;
+  size_t length_step = SIZE_MAX;  // the last arraylength, and its array's tag
+  int64_t length_array_tag = 0;
   for (size_t k = 0; k < end; ++k) {
     const InlineStep& step = body.steps[k];
     if (goto_waits == k) {
@@ -328,8 +331,12 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     temp_registers_ = 0;
     stack_.ReleasePopped();
     const int op = step.opcode;
-    // The body's compares read their operands where they are, with no yield between.
-    if (!LeavesKeptLoads(op, static_cast<int32_t>(step.target) - static_cast<int32_t>(k), true)) ForgetKeptLoads();
+    // The body's compares read their operands where they are, with no yield between; a plain
+    // element store writes no field.
+    const bool plain_store = op == kOp_aastore && (step.value & kReceiverArrayExact) && callee.receiver_arrays_exact;
+    if (!plain_store && !LeavesKeptLoads(op, static_cast<int32_t>(step.target) - static_cast<int32_t>(k), true)) {
+      ForgetKeptLoads();
+    }
     bool taken = false;
     if (ConstantOutcome(stack_, op, &taken)) {
       stack_.Drop(BranchOperands(op));
@@ -344,6 +351,12 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
     }
     if (IsConditionalBranch(op)) {
       const int operands = BranchOperands(op);
+      // A kept load compared below the length the step before loaded: its array's tag.
+      int64_t length_of = 0;
+      const bool below_length = op == kOp_if_icmplt && length_step + 1 == k && stack_.Peek(0).kind == kInScratch &&
+                                stack_.Peek(1).kind == kInScratch;
+      const Slot index_slot = stack_.Peek(operands - 1);
+      if (below_length) length_of = length_array_tag;
       Condition cond = kAl;
       COMPILER_TRY(Compare(op, operands, &cond));
       stack_.Drop(operands);
@@ -358,14 +371,25 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
           ++k;
           continue;
         }
-        const InlineStep& next = body.steps[k + 1];
-        if (next.opcode == kOutOfLineStep && !next.label && static_cast<size_t>(step.target) == k + 2 && k + 2 < end) {
-          // So does the call out of line that follows: the way round it falls into the step
-          // after, which no jump joins, so what the test loaded and checked still holds there.
+        const size_t call = OutOfLineCallAhead(body, k + 1);
+        if (call < end && static_cast<size_t>(step.target) == call + 1 && call + 1 < end) {
+          // So does the call out of line that follows (and the arguments it would have made
+          // for the method it calls: the whole call makes them again): the way round it falls
+          // into the step after, which no jump joins, so what the test loaded and checked, and
+          // the loads kept, still hold there.
+          // An index below an array's length goes round the call: unsigned, which sends a
+          // negative one to the call as well (the whole call does what the body would), and
+          // leaves the store or load after it without its bounds check.
+          Condition out = static_cast<Condition>(cond ^ 1u);
+          StoredField index;
+          if (length_of != 0 && KeptLoadIn(index_slot.value, &index)) {
+            out = arm::kHs;
+            bounded_index_ = {index.object_tag, index.offset, length_of};
+          }
           stack_.TruncateTo(arguments_end);
-          COMPILER_TRY(emitter_.Branch(static_cast<Condition>(cond ^ 1u), false, out_of_line));
-          past_out_of_line[k + 2] = 1;
-          ++k;
+          COMPILER_TRY(emitter_.Branch(out, false, out_of_line));
+          past_out_of_line[call + 1] = 1;
+          k = call;
           continue;
         }
         COMPILER_TRY(go(cond, to));
@@ -428,10 +452,13 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
         killed = true;
         break;
       case kOp_aaload:
+        if (test == nullptr && k + 1 < end && !body.steps[k + 1].label && body.steps[k + 1].opcode == kOp_areturn) {
+          element_into_ = result;
+        }
         COMPILER_TRY(ArrayOp(op));
         break;
       case kOp_aastore:
-        if ((step.value & kReceiverArrayExact) && callee.receiver_arrays_exact) {
+        if (plain_store) {
           // Exactly an Object[]: any reference fits, a plain store that calls nothing.
           COMPILER_TRY(ArrayOp(kOp_aastore));
           break;
@@ -440,6 +467,8 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
         killed = true;
         break;
       case kOp_arraylength:
+        length_step = k;
+        length_array_tag = stack_.Peek(0).tag;
         COMPILER_TRY(ArrayLength());
         break;
       case kOp_iload:
@@ -493,6 +522,22 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   return Status::Ok();
 }
 
+// The call out of line at or after step `from` that only steps without effect precede (loads,
+// constants, fields read, int operations: what a synchronized body computes as the arguments
+// of the method it calls there), none a label; else the body's end. The whole call runs the
+// body from its start, so those steps need no code on the way to it.
+size_t Translator::OutOfLineCallAhead(const InlineBody& body, size_t from) {
+  for (size_t k = from; k < body.steps.size() && !body.steps[k].label; ++k) {
+    const int op = body.steps[k].opcode;
+    if (op == kOutOfLineStep) return k;
+    const bool no_effect = op == kOp_aload || op == kOp_iload || op == kOp_iconst_0 || op == kOp_dup ||
+                           op == kOp_getfield || op == kOp_arraylength || op == kOp_aaload ||
+                           IntOperationOf(op) != nullptr;
+    if (!no_effect) break;
+  }
+  return body.steps.size();
+}
+
 // An int argument in a register home that only the instruction after it reads (a compare:
 // if<cond>, or a constant and if_icmp<cond>; or an int operation with a constant) is read there:
 // a compare writes no register, and an operation with a constant writes its first operand's
@@ -525,6 +570,7 @@ bool Translator::ReadInHome(const InlineBody& body, size_t k, int base) {
 // (the call checked it). A free lock, the usual case, passes at its first compare, before the
 // running thread is read:
 //   LDR ip, [rx]; LDR ip, [ip, #class]; LDR lr, =class; CMP ip, lr; BNE out_of_line
+//   (in a loop the class may be held in a register from the prologue on: no LDR lr)
 //   LDR ip, [rx, #lock]; CMP ip, #0; BEQ free
 //   LDR lr, [flag, #thread] (or the reschedule word's address first); CMP ip, lr; BNE out_of_line
 //   free:
@@ -538,8 +584,12 @@ Status Translator::LockedEntry(const Callee& callee, int base, uint32_t* out_of_
   if (callee.inline_class != 0) {
     COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, receiver, arm::ip, offsetof(ObjectHeader, type_record), true)));
     COMPILER_TRY(emitter_.Emit(arm::Transfer(kAl, arm::kLdr, arm::ip, arm::ip, kTypeRecordClassOffset, true)));
-    COMPILER_TRY(emitter_.LoadLiteral(arm::lr, callee.inline_class, LiteralKind::kObject));
-    COMPILER_TRY(emitter_.Emit(arm::Word(kAl, arm::kCmp, arm::ip, 0, arm::RegisterOperand(arm::lr))));
+    int tested = GuessedClassRegister(callee.inline_class);  // held for a loop's calls
+    if (tested == arm::kNoRegister) {
+      tested = arm::lr;
+      COMPILER_TRY(emitter_.LoadLiteral(arm::lr, callee.inline_class, LiteralKind::kObject));
+    }
+    COMPILER_TRY(emitter_.Emit(arm::Word(kAl, arm::kCmp, arm::ip, 0, arm::RegisterOperand(tested))));
     COMPILER_TRY(emitter_.Branch(arm::kNe, false, out_of_line));
   }
   uint32_t free = 0;  // open to a page flush until bound, as the body's labels are

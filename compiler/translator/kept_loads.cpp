@@ -1,11 +1,15 @@
-// Int fields loaded into r0-r3 kept there for a second read through the same local: a compare
-// chain such as `x < o.x + o.w && o.x < x + w` reads o.x and x again after its first branch,
-// and where the branch falls through both are still in the registers the first test loaded.
+// Int and reference fields loaded into r0-r3 kept there for a second read through the same
+// local: a compare chain such as `x < o.x + o.w && o.x < x + w` reads o.x and x again after its
+// first branch, and where the branch falls through both are still in the registers the first
+// test loaded; Vector's addElement reads its count and array for the capacity test and again
+// for the store and the count's update.
 //
 // A kept load lives as long as nothing can write its register or its field: the instructions
 // it lives across are those of a stored field (loads of locals, constants, getfields, dup,
 // forward conditional branches with nothing below their operands), plus the one-instruction int
-// operations on two registers. Every one of them chooses its registers around HeldRegisters,
+// operations on two registers, an array's length (it writes only its own result's register)
+// and, in an inlined body, an element store that calls nothing (an element is no field). A
+// reference held so is safe from the collector: none of them calls or yields. Every one of them chooses its registers around HeldRegisters,
 // which counts the kept ones (an operation that would write its first operand's register in
 // place takes another of r0-r3, else overwrites it and forgets that load; a new slot's register
 // of choice is freed of its load; ChooseFree gives the kept ones up before anything spills),
@@ -29,7 +33,7 @@ bool PushesConstant(int op) {
 
 // The kinds of instruction that may leave the kept loads; the operand stack decides the rest.
 bool KeepingKind(int op, int32_t branch) {
-  return FamilyOf(op) == kFamLoad || op == kOp_getfield || op == kOp_dup || PushesConstant(op) ||
+  return FamilyOf(op) == kFamLoad || op == kOp_getfield || op == kOp_dup || op == kOp_arraylength || PushesConstant(op) ||
          IntOperationOf(op) != nullptr || (IsConditionalBranch(op) && branch > 0);
 }
 
@@ -39,6 +43,7 @@ void Translator::NoteKeptLoad(int64_t object_tag, int32_t offset, int reg) {
   // Under a conditional stretch (conditional_arms.cpp) the load may not have run.
   if (reg < arm::r0 || reg > arm::r3 || !IsLocalTag(object_tag) || arms_end_ != UINT32_MAX) return;
   ForgetKeptLoadIn(reg);
+  if (bounded_index_.object_tag == object_tag && bounded_index_.offset == offset) bounded_index_.object_tag = 0;
   for (size_t i = 0; i < kept_load_count_; ++i) {
     if (kept_loads_[i].object_tag == object_tag && kept_loads_[i].offset == offset) {
       kept_loads_[i].reg = reg;
@@ -57,6 +62,16 @@ int Translator::KeptLoadRegister(int64_t object_tag, int32_t offset) const {
     if (kept_loads_[i].object_tag == object_tag && kept_loads_[i].offset == offset) return kept_loads_[i].reg;
   }
   return arm::kNoRegister;
+}
+
+bool Translator::KeptLoadIn(int reg, StoredField* out) const {
+  for (size_t i = 0; i < kept_load_count_; ++i) {
+    if (kept_loads_[i].reg == reg) {
+      *out = kept_loads_[i];
+      return true;
+    }
+  }
+  return false;
 }
 
 uint32_t Translator::KeptLoadRegisters() const {
@@ -91,6 +106,15 @@ bool Translator::LeavesKeptLoads(int op, int32_t branch, bool compare_in_place) 
     if (!stays) return false;
   }
   return true;
+}
+
+// The index is the kept load an inlined body's capacity test found below the array's length:
+// the same value (it is still kept, so no field was stored since) against the same array (its
+// tag names the field, which no store changed either).
+bool Translator::IndexBelowKeptLength(int array_slot, int index_slot) const {
+  const Slot& index = stack_[index_slot];
+  return bounded_index_.object_tag != 0 && index.kind == kInScratch && stack_[array_slot].tag == bounded_index_.array_tag &&
+         KeptLoadRegister(bounded_index_.object_tag, bounded_index_.offset) == index.value;
 }
 
 bool Translator::KeepsKeptLoads(size_t next) const {

@@ -431,7 +431,18 @@ struct MethodState {
   // nothing can write them (kept_loads.cpp), oldest first; their registers count as held.
   std::array<StoredField, 3> kept_loads_{};
   uint8_t kept_load_count_ = 0;
-  void ForgetKeptLoads() { kept_load_count_ = 0; }
+  void ForgetKeptLoads() {
+    kept_load_count_ = 0;
+    bounded_index_.object_tag = 0;
+  }
+  // A kept int load known below the length of the array whose tag is array_tag, as long as it
+  // stays kept (an inlined body's capacity test, made unsigned: kept_loads.cpp).
+  struct BoundedIndex {
+    int64_t object_tag = 0;  // 0: none
+    int32_t offset = 0;
+    int64_t array_tag = 0;
+  };
+  BoundedIndex bounded_index_;
   std::vector<HeldLocal> held_;
   uint32_t held_registers_ = 0;
   bool held_any_ = false;  // a run was held in this translation (a failure retries without)
@@ -875,6 +886,10 @@ class Translator : public EmitterClient, private MethodState {
   Status InlineBranchingSteps(const Callee& callee, int base, const ResultTest* test);
   // Step k loads an int argument that the instruction after it may read in its register home.
   bool ReadInHome(const InlineBody& body, size_t k, int base);
+  static size_t OutOfLineCallAhead(const InlineBody& body, size_t from);
+  // An inlined body's aaload just before its areturn loads into the body's result register.
+  int element_into_ = arm::kNoRegister;
+  bool ElementIntoFree(int reg, int array_slot) const;
   // A synchronized body's entry: the receiver's class and lock tested, out of line unless both
   // let the copy run.
   Status LockedEntry(const Callee& callee, int base, uint32_t* out_of_line);
@@ -957,6 +972,8 @@ class Translator : public EmitterClient, private MethodState {
   void NoteKeptLoad(int64_t object_tag, int32_t offset, int reg);
   int KeptLoadRegister(int64_t object_tag, int32_t offset) const;
   uint32_t KeptLoadRegisters() const;
+  bool KeptLoadIn(int reg, StoredField* out) const;  // the kept load in reg, if any
+  bool IndexBelowKeptLength(int array_slot, int index_slot) const;
   void ForgetKeptLoadIn(int reg);
   bool LeavesKeptLoads(int op, int32_t branch, bool compare_in_place) const;
   bool KeepsKeptLoads(size_t next) const;

@@ -126,7 +126,57 @@ public class ClosedLeaves {
         p("locks", log + " " + contents(v));
     }
 
+    /**
+     * A count below zero (a subclass's own doing) takes the whole call, which fails at the
+     * store and leaves the count as it was.
+     */
+    static void negativeCount() {
+        Vector v = new Negative();
+        p("negative count, add", attemptAdd(v, "x"));
+        p("negative count, at 0", attempt(v, 0) + " " + attempt(v, -3));
+    }
+
+    /**
+     * Two threads adding to one Vector: every element lands, and the pair one thread adds under
+     * the Vector's lock, yielding between them, stays together.
+     */
+    static void twoThreads() throws InterruptedException {
+        final Vector v = new Vector(1);
+        Thread pairs = new Thread() {
+            public void run() {
+                for (int i = 0; i < 40; i++) {
+                    synchronized (v) {
+                        add(v, "(");
+                        Thread.yield();
+                        add(v, ")");
+                    }
+                    Thread.yield();
+                }
+            }
+        };
+        Thread singles = new Thread() {
+            public void run() {
+                for (int i = 0; i < 100; i++) {
+                    add(v, "s");
+                    if ((i & 3) == 0) Thread.yield();
+                }
+            }
+        };
+        pairs.start();
+        singles.start();
+        pairs.join();
+        singles.join();
+        int together = 0, s = 0;
+        for (int i = 0; i < v.size(); i++) {
+            if ("(".equals(at(v, i)) && i + 1 < v.size() && ")".equals(at(v, i + 1))) together++;
+            if ("s".equals(at(v, i))) s++;
+        }
+        p("two threads", v.size() + " " + together + " " + s);
+    }
+
     public static void main(String[] args) throws Exception {
+        negativeCount();
+        twoThreads();
         receivers();
         elements();
         indices();
@@ -147,5 +197,12 @@ public class ClosedLeaves {
 class Narrowed extends Vector {
     Narrowed() {
         elementData = new String[2];
+    }
+}
+
+/** Its count set below zero; it overrides nothing and names no array. */
+class Negative extends Vector {
+    Negative() {
+        elementCount = -3;
     }
 }

@@ -4,8 +4,20 @@
 // the reads that may: a store through another reference (which may be the same object), a
 // call, a lock, the local reassigned, a handler, a loop's back edge; beside them the chains
 // themselves, inlined and written out, with the two locals the same object, more fields than
-// registers, and a sum made from a field read again after the test.
+// registers, and a sum made from a field read again after the test. Array fields are kept the
+// same way, across their lengths: a null array, an index past either end, the array replaced
+// through another reference (which may be the same object) between the reads.
 public class KeptLoads {
+    static class Holder {
+        int[] arr;
+        int n;
+
+        Holder(int[] arr, int n) {
+            this.arr = arr;
+            this.n = n;
+        }
+    }
+
     static class Box {
         int x, y, w, h;
         long wide;
@@ -160,7 +172,57 @@ public class KeptLoads {
         return a.x + (int) a.wide;
     }
 
+    // The array field read for its length, then again for an element and the length.
+    static int lengthThenElement(Holder h, int i) {
+        if (i < h.arr.length && h.n < h.arr.length) {
+            return h.arr[i] * 100 + h.arr.length + h.n;
+        }
+        return -h.arr.length;
+    }
+
+    // The field given another array through another reference between its reads.
+    static int arrayStoredThrough(Holder h, Holder other) {
+        int s = h.arr.length;
+        if (h.arr.length > 1) {
+            other.arr = new int[7];
+        }
+        return s * 10 + h.arr.length;
+    }
+
+    // An element stored between the reads: the field still names the same array.
+    static int elementStoredBetween(Holder h, int v) {
+        int[] a = h.arr;
+        if (h.arr.length > 0 && h.n >= 0) {
+            a[0] = v;
+        }
+        return h.arr.length > 0 ? h.arr[0] + h.n : h.n;
+    }
+
+    static String attempt(Holder h, int i) {
+        try {
+            return String.valueOf(lengthThenElement(h, i));
+        } catch (RuntimeException e) {
+            return e.getClass().getName();
+        }
+    }
+
+    static void arrays() {
+        int[][] arrays = {new int[0], {5}, {1, 2, 3}, null};
+        int[] indexes = {-1, 0, 2, 3};
+        for (int a = 0; a < arrays.length; a++) {
+            for (int k = 0; k < indexes.length; k++) {
+                System.out.println("lengthThenElement " + a + " " + indexes[k] + " " + attempt(new Holder(arrays[a], 1), indexes[k]));
+            }
+            if (arrays[a] == null) continue;
+            Holder h = new Holder(arrays[a], 2);
+            p("arrayStoredThrough", arrayStoredThrough(h, new Holder(null, 0)));
+            p("arrayStoredThrough same", arrayStoredThrough(h, h));
+            p("elementStoredBetween", elementStoredBetween(new Holder(arrays[a], a), 40 + a));
+        }
+    }
+
     public static void main(String[] args) {
+        arrays();
         int[][] boxes = {
             {0, 0, 10, 10}, {5, 5, 10, 10}, {20, 0, 4, 4}, {9, 9, 1, 1}, {-3, 2, 3, 8}, {10, 10, 0, 0},
         };
