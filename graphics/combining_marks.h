@@ -42,13 +42,44 @@ constexpr bool IsCombiningMark(uint32_t c) {
   return false;
 }
 
-// The editors' caret moves over a letter and its marks (and the two halves of a surrogate pair)
-// as over one character: the cluster that ends at `at` starts here ...
+// Devanagari, Bengali and Tamil share one layout of their blocks: consonants at 0x15 to 0x39 of
+// the block (and the nukta forms at 0x58 to 0x5F), the nukta at 0x3C, the vowel signs at 0x3E to
+// 0x4C with the virama at 0x4D, the length marks at 0x55 to 0x57.
+constexpr bool InIndicScripts(uint32_t c) { return c >= 0x0900 && c <= 0x0BFF && (c < 0x0A00 || c >= 0x0B80); }
+constexpr bool IsIndicConsonant(uint32_t c) {
+  const uint32_t k = c & 0x7F;
+  return InIndicScripts(c) && ((k >= 0x15 && k <= 0x39) || (k >= 0x58 && k <= 0x5F));
+}
+constexpr bool IsNukta(uint32_t c) { return InIndicScripts(c) && (c & 0x7F) == 0x3C; }
+constexpr bool IsVirama(uint32_t c) { return InIndicScripts(c) && (c & 0x7F) == 0x4D; }
+
+// Whether c, after `before`, belongs to the syllable `before` is in: a vowel sign written beside
+// its consonant (Hindi's aa and i, Tamil's e), a visarga, or a consonant a virama ties to the one
+// before it. The combining marks belong to their letter anyway.
+constexpr bool JoinsSyllable(uint32_t before, uint32_t c) {
+  if (!InIndicScripts(c)) return false;
+  const uint32_t k = c & 0x7F;
+  if ((k >= 0x3E && k <= 0x4C) || (k >= 0x55 && k <= 0x57) || k == 0x02 || (k == 0x03 && c != 0x0B83)) return true;
+  return IsIndicConsonant(c) && IsVirama(before);
+}
+
+// Whether unit i of s continues the character before it: a combining mark, the second half of a
+// surrogate pair, or the next part of an Indic syllable.
+inline bool ContinuesCluster(const char16_t* s, size_t i) {
+  const uint32_t c = s[i];
+  if (c < 0x0300) return false;
+  if (IsCombiningMark(c) || JoinsSyllable(s[i - 1], c)) return true;
+  return c >= 0xDC00 && c <= 0xDFFF && s[i - 1] >= 0xD800 && s[i - 1] <= 0xDBFF;
+}
+
+// The editors' caret moves over a letter and its marks (and the two halves of a surrogate pair,
+// and an Indic syllable: its consonants, their viramas and its vowel signs) as over one
+// character, so that it never stands inside what is drawn as one: the cluster that ends at `at`
+// starts here ...
 inline size_t ClusterBefore(const char16_t* s, size_t at) {
   if (at == 0) return 0;
   size_t i = at - 1;
-  while (i > 0 && IsCombiningMark(s[i])) --i;
-  if (i > 0 && s[i] >= 0xDC00 && s[i] <= 0xDFFF && s[i - 1] >= 0xD800 && s[i - 1] <= 0xDBFF) --i;
+  while (i > 0 && ContinuesCluster(s, i)) --i;
   return i;
 }
 
@@ -56,8 +87,17 @@ inline size_t ClusterBefore(const char16_t* s, size_t at) {
 inline size_t ClusterAfter(const char16_t* s, size_t n, size_t at) {
   if (at >= n) return n;
   size_t i = at + 1;
-  if (s[at] >= 0xD800 && s[at] <= 0xDBFF && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF) ++i;
-  while (i < n && IsCombiningMark(s[i])) ++i;
+  while (i < n && ContinuesCluster(s, i)) ++i;
+  return i;
+}
+
+// What Backspace takes from the cluster before `at`: its last character (a tone mark before the
+// vowel under it, a vowel sign before its consonant, as a phone's editor for Thai or Hindi does),
+// a surrogate pair whole. Answers where that character starts.
+inline size_t LastCharacterBefore(const char16_t* s, size_t at) {
+  if (at == 0) return 0;
+  size_t i = at - 1;
+  if (i > 0 && s[i] >= 0xDC00 && s[i] <= 0xDFFF && s[i - 1] >= 0xD800 && s[i - 1] <= 0xDBFF) --i;
   return i;
 }
 

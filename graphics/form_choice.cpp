@@ -41,7 +41,9 @@ int32_t IconSide(const ItemDesc& d, int32_t icon_rows) {
 // row is a closed pop-up, which show one line.
 std::vector<TextLine> RowLines(GlyphCache& g, const ItemDesc& d, const ChoiceRowText& t, int32_t row_width,
                                bool closed_popup) {
-  if (closed_popup || d.Word(kWordOwn + 1) == kFitWrapOff) return {TextLine{0, t.text.size()}};
+  if (closed_popup || d.Word(kWordOwn + 1) == kFitWrapOff) {
+    return {FitLine(g, FontSpec(), t.text, row_width - t.x - (closed_popup ? kPopupArrowWidth + 2 : 0))};
+  }
   int32_t avail = row_width - t.x - 2;
   FontSpec plain;
   auto lines = WrapText(g, plain, t.text, std::max(avail, 1));

@@ -14,6 +14,49 @@ std::vector<TextLine> ScreenLines(const ItemContext& k, const Widget& w) {
                   k.width - kScrollBarWidth - 2 * kBoxPadding);
 }
 
+// The lines the editor is drawn in: a TextBox's screen, a TextField's box.
+std::vector<TextLine> EditorLines(const ItemContext& k, const Widget& w, const std::u16string& shown) {
+  if (w.desc.kind == kItemTextBox) return ScreenLines(k, w);
+  return WrapText(k.glyphs, FontSpec(), shown, w.body.w - 2 * kBoxPadding);
+}
+
+// The line the caret is drawn on: the one it stands in, or the one it ends, unless the next line
+// starts there (a line broken after its space shows the caret at the next line's start).
+size_t CaretLine(const std::vector<TextLine>& lines, size_t caret) {
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    const TextLine& l = lines[i];
+    if (caret >= l.start && (caret < l.start + l.length || (caret == l.start + l.length && lines[i + 1].start > caret))) {
+      return i;
+    }
+  }
+  return lines.empty() ? 0 : lines.size() - 1;
+}
+
+// Left and Right in a line holding right-to-left text move the caret to the next place drawn on
+// that side, as a phone does, not to the next character stored; at the line's edge it goes on to
+// the line before (Left in a left-to-right line) or after. False for a line drawn as stored,
+// where the stored order is the drawn one.
+bool StepDrawnOrder(const ItemContext& k, Widget& w, int32_t toward) {
+  Widget::Editor& e = w.As<Widget::Editor>();
+  const std::u16string shown = ShownText(w.desc.Word(kWordOwn + 1), e.text);
+  auto lines = EditorLines(k, w, shown);
+  if (lines.empty()) return false;
+  const size_t at = CaretLine(lines, e.caret);
+  const TextLine& l = lines[at];
+  const uint16_t* units = reinterpret_cast<const uint16_t*>(shown.data()) + l.start;
+  if (!Reorders(units, int32_t(l.length), l.direction)) return false;
+  int32_t to = k.glyphs.CaretStep(FontSpec(), units, int32_t(l.length), int32_t(e.caret - l.start), toward,
+                                  l.direction);
+  if (to >= 0) {
+    e.caret = l.start + size_t(to);
+  } else if ((toward < 0) == (l.direction == LineDirection::kRightToLeft)) {
+    if (at + 1 < lines.size()) e.caret = lines[at + 1].start;  // where the next line is read from
+  } else if (at > 0) {
+    e.caret = ClusterBefore(e.text.data(), l.start);
+  }
+  return true;
+}
+
 void PostText(const ItemContext& k, const Widget& w) {
   if (k.events == nullptr) return;
   if (w.desc.kind == kItemTextBox) {
@@ -67,20 +110,21 @@ KeyOutcome Key(const ItemContext& k, Widget& w, uint32_t vk, int32_t) {
     // A letter and its marks are one character to the caret and to Backspace. An UNEDITABLE
     // editor has no caret to move.
     case platform::kVkLeft:
+    case platform::kVkRight: {
       if (uneditable) return unused;
-      if (e.caret == 0) return unused;
-      e.caret = ClusterBefore(e.text.data(), e.caret);
-      return KeyOutcome::Used();
-    case platform::kVkRight:
-      if (uneditable || e.caret >= e.text.size()) return unused;
-      e.caret = ClusterAfter(e.text.data(), e.text.size(), e.caret);
-      return KeyOutcome::Used();
+      const int32_t toward = vk == platform::kVkLeft ? -1 : 1;
+      const size_t was = e.caret;
+      if (!StepDrawnOrder(k, w, toward)) {
+        e.caret = toward < 0 ? ClusterBefore(e.text.data(), e.caret) : ClusterAfter(e.text.data(), e.text.size(), e.caret);
+      }
+      return e.caret == was ? unused : KeyOutcome::Used();
+    }
     case platform::kVkBack: {
       if (uneditable) return unused;
       // Backspace is the editor's even with nothing before the caret: one press too many
       // must not leave the screen (a back key the item does not use fires its BACK command).
       if (e.caret == 0) return KeyOutcome::Held();
-      size_t from = ClusterBefore(e.text.data(), e.caret);
+      size_t from = LastCharacterBefore(e.text.data(), e.caret);
       e.text.erase(from, e.caret - from);
       e.caret = from;
       return Edited(k, w);
@@ -114,17 +158,15 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
   int32_t y = (box ? b.y : dy) + kBoxPadding;
   auto lines = WrapText(g, plain, shown, inner);
   if (lines.empty()) lines.push_back({0, 0});
+  const size_t caret_line = CaretLine(lines, e.caret);
   for (size_t i = 0; i < lines.size(); ++i) {
     const TextLine& l = lines[i];
     Text(c, g, plain, kInk, x0, y, shown, l);
-    bool last = i + 1 == lines.size();
-    if (caret && e.caret >= l.start && (e.caret < l.start + l.length || last ||
-                                        (e.caret == l.start + l.length && lines[i + 1].start > e.caret))) {
+    if (caret && i == caret_line) {
       int32_t cx = x0 + g.CaretX(plain, reinterpret_cast<const uint16_t*>(shown.data()) + l.start, int32_t(l.length),
                                  int32_t(e.caret - l.start), l.direction);
       SetColour(c, kInk);
       Line(c, cx, y, cx, y + line - 2);
-      caret = false;  // one caret
     }
     y += line;
   }
@@ -151,12 +193,7 @@ int32_t EditorContentHeight(const ItemContext& k, const Widget& w) {
 
 int32_t EditorCaretY(const ItemContext& k, const Widget& w) {
   auto lines = ScreenLines(k, w);
-  const size_t caret = w.As<Widget::Editor>().caret;
-  int32_t at = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (caret >= lines[i].start) at = int32_t(i);
-  }
-  return kBoxPadding + at * LineHeight(k.glyphs, FontSpec());
+  return kBoxPadding + int32_t(CaretLine(lines, w.As<Widget::Editor>().caret)) * LineHeight(k.glyphs, FontSpec());
 }
 
 }  // namespace mivo::graphics

@@ -166,7 +166,7 @@ bool StepTicker() {
 }
 
 // WM_FORM_SET_TICKER: a null text removes the band; a text makes a band (continuing the Ticker's
-// kept position, else from the right edge) or restarts the one shown at the right edge.
+// kept position, else from the edge it enters at) or restarts the one shown at that edge.
 void SetTicker(const TickerRecord& r) {
   Frame& f = TheFrame();
   if (r.text.chars == nullptr) {
@@ -180,8 +180,9 @@ void SetTicker(const TickerRecord& r) {
     return;
   }
   std::u16string text = TickerBand::ShownText(r.text.chars, r.text.length);
-  int32_t offset = f.shown.has_ticker ? f.screen_width : f.ticker_band.KeptPosition(r.ticker_id, f.screen_width);
   f.ticker_band.Start(r.ticker_id, text, Glyphs(), WidgetNow());
+  const int32_t entry = f.ticker_band.Entry(f.screen_width);
+  int32_t offset = f.shown.has_ticker ? entry : f.ticker_band.KeptPosition(r.ticker_id, entry);
   Update([&text, offset](FormState& s) {
     s.has_ticker = true;
     s.ticker = text;

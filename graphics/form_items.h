@@ -354,6 +354,9 @@ struct TextLine {
   LineDirection direction = LineDirection::kOwn;
 };
 std::vector<TextLine> WrapText(GlyphCache& glyphs, const FontSpec& font, const std::u16string& text, int32_t width);
+// The start of text that one line `width` pixels wide shows whole, for a row that does not wrap:
+// never half a character drawn, nor a letter without its marks or half of a surrogate pair.
+TextLine FitLine(GlyphCache& glyphs, const FontSpec& font, const std::u16string& text, int32_t width);
 
 // The row height of the application manager's IMPLICIT lists for the value of the system property
 // "microedition.ams.iconsize" (null when absent): 32 without one, else held to 32..48 (a value

@@ -264,7 +264,12 @@ int32_t GlyphCache::CaretX(const FontSpec& spec, const uint16_t* chars, int32_t 
     return WalkInOrder(units, k, [](const GlyphRecord&, int32_t) { return true; });
   };
   caret = std::clamp(caret, 0, std::max(n, 0));
-  if (!Reorders(chars, n, direction)) return width(chars, caret);
+  if (!Reorders(chars, n, direction)) {
+    // The syllables before the caret, their vowel signs where they are drawn.
+    if (!HoldsVowelSignsBefore(chars, caret)) return width(chars, caret);
+    PlaceVowelSigns(chars, caret, &signs_placed_);
+    return width(signs_placed_.data(), int32_t(signs_placed_.size()));
+  }
   OrderForDisplay(chars, n, &line_, direction);
   const uint16_t* units = line_.units.data();
   const int32_t m = int32_t(line_.units.size());
@@ -286,6 +291,21 @@ int32_t GlyphCache::CaretX(const FontSpec& spec, const uint16_t* chars, int32_t 
   if (caret < n && line_.source[at] != caret) return (left + right) / 2;  // inside a ligature
   const bool from_right = line_.right_to_left[at] != 0;
   return (caret < n) == from_right ? right : left;
+}
+
+int32_t GlyphCache::CaretStep(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t caret, int32_t toward,
+                              LineDirection direction) {
+  const char16_t* s = reinterpret_cast<const char16_t*>(chars);
+  std::vector<std::pair<int32_t, int32_t>> stops;  // where drawn, which unit
+  for (int32_t i = 0;; i = int32_t(ClusterAfter(s, size_t(n), size_t(i)))) {
+    stops.emplace_back(CaretX(spec, chars, n, i, direction), i);
+    if (i >= n) break;
+  }
+  std::sort(stops.begin(), stops.end());
+  size_t at = 0;
+  while (at + 1 < stops.size() && stops[at].second != caret) ++at;
+  if (toward < 0) return at == 0 ? -1 : stops[at - 1].second;
+  return at + 1 >= stops.size() ? -1 : stops[at + 1].second;
 }
 
 int32_t GlyphCache::CharWidth(const FontSpec& spec, uint16_t c) {

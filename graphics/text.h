@@ -77,6 +77,11 @@ class GlyphCache {
   // lam and its alef in the middle of their ligature.
   int32_t CaretX(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t caret,
                  LineDirection direction = LineDirection::kOwn);
+  // The caret's next place to the left (toward < 0) or the right of logical unit `caret` of such
+  // a line, as the arrow keys move it: the cluster edges (0 to n) in the order CaretX draws them,
+  // the stored order breaking a tie; -1 when the caret already stands at that end.
+  int32_t CaretStep(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t caret, int32_t toward,
+                    LineDirection direction = LineDirection::kOwn);
 
   // For tests: how often the pool was emptied and fonts evicted; the key of record i.
   int flushes() const { return flushes_; }

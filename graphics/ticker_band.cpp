@@ -25,6 +25,7 @@ void TickerBand::Start(int32_t ticker_id, const std::u16string& text, GlyphCache
   glyphs.TextWidth(FontSpec(), reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()), &extent,
                    &advances);
   width_ = std::max(extent, advances);
+  right_to_left_ = RunsRightToLeft(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()));
   ticker_id_ = ticker_id;
   stepped_ = now;
 }
@@ -41,13 +42,18 @@ bool TickerBand::Step(int64_t now, int32_t screen_width, int32_t* offset) {
   int64_t steps = (now - stepped_) / kTickerStepMillis;
   if (steps <= 0) return false;
   stepped_ += steps * kTickerStepMillis;
-  // One round: from the right edge until the text has left on the left.
+  // One round: from the edge it enters at until the text has left at the other.
   int64_t round = (int64_t(screen_width) + width_) / kTickerStepPixels + 1;
   if (steps > round) steps = round + steps % round;
   int32_t at = *offset;
   for (int64_t i = 0; i < steps; ++i) {
-    at -= kTickerStepPixels;
-    if (at < -width_) at = screen_width;
+    if (right_to_left_) {
+      at += kTickerStepPixels;
+      if (at > screen_width) at = -width_;
+    } else {
+      at -= kTickerStepPixels;
+      if (at < -width_) at = screen_width;
+    }
   }
   *offset = at;
   return true;

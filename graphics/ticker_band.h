@@ -1,6 +1,7 @@
 // The ticker band above a screen's content: its text scrolls left by kTickerStepPixels every
 // kTickerStepMillis of the widget clock and enters again at the right edge once it has left the
-// band. TickerBand keeps the Ticker shown, its text's width, the time of its last step and the
+// band; a text that runs from the right (Hebrew, Arabic) scrolls right and enters at the left
+// edge, so that its first words come into view first. TickerBand keeps the Ticker shown, its text's width, the time of its last step and the
 // positions of Tickers shown before, so that a Ticker that comes back (on the next screen)
 // continues where it was. The form window holds one and publishes the text and its offset in
 // its FormState. User-interface thread only.
@@ -31,6 +32,9 @@ class TickerBand {
   int32_t KeptPosition(int32_t ticker_id, int32_t otherwise) const;
   // A text starts on the band for the Ticker at the time `now`.
   void Start(int32_t ticker_id, const std::u16string& text, GlyphCache& glyphs, int64_t now);
+  // Where the started text's left edge stands as it enters the band: the right edge, or for a
+  // text that runs from the right, its own width left of the band.
+  int32_t Entry(int32_t screen_width) const { return right_to_left_ ? -width_ : screen_width; }
   // The band went: no Ticker is shown.
   void Stop() { ticker_id_ = 0; }
   // Keeps the shown Ticker's position for the next screen (nothing when none is shown); the
@@ -44,6 +48,7 @@ class TickerBand {
  private:
   int32_t ticker_id_ = 0;
   int32_t width_ = 0;
+  bool right_to_left_ = false;
   int64_t stepped_ = 0;
   std::vector<std::pair<int32_t, int32_t>> kept_;  // (ticker id, position), most recent last
 };

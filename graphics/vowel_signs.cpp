@@ -1,5 +1,7 @@
 #include "graphics/vowel_signs.h"
 
+#include "graphics/combining_marks.h"
+
 namespace mivo::graphics {
 namespace {
 
@@ -31,16 +33,6 @@ const SignParts* PartsOf(uint16_t c) {
   return nullptr;
 }
 
-// The three scripts' blocks share one layout: consonants at 0x15 to 0x39 of the block (and the
-// nukta forms at 0x58 to 0x5F), the nukta at 0x3C, the virama at 0x4D.
-bool InScripts(uint16_t c) { return c >= 0x0900 && c <= 0x0BFF && (c < 0x0A00 || c >= 0x0B80); }
-bool IsConsonant(uint16_t c) {
-  const uint16_t k = c & 0x7F;
-  return InScripts(c) && ((k >= 0x15 && k <= 0x39) || (k >= 0x58 && k <= 0x5F));
-}
-bool IsNukta(uint16_t c) { return InScripts(c) && (c & 0x7F) == 0x3C; }
-bool IsVirama(uint16_t c) { return InScripts(c) && (c & 0x7F) == 0x4D; }
-
 }  // namespace
 
 bool HoldsVowelSignsBefore(const uint16_t* chars, int32_t n) {
@@ -56,14 +48,14 @@ void PlaceVowelSigns(const uint16_t* chars, int32_t n, std::vector<uint16_t>* ou
   for (int32_t i = 0; i < n; ++i) {
     const uint16_t c = chars[i];
     const uint16_t before = out->empty() ? 0 : out->back();
-    if (IsConsonant(c)) {
+    if (IsIndicConsonant(c)) {
       // A consonant a virama ties to the one before it belongs to the same syllable.
       if (!(syllable >= 0 && IsVirama(before))) syllable = int64_t(out->size());
       out->push_back(c);
       continue;
     }
     const SignParts* parts = PartsOf(c);
-    if (parts != nullptr && syllable >= 0 && (IsConsonant(before) || IsNukta(before))) {
+    if (parts != nullptr && syllable >= 0 && (IsIndicConsonant(before) || IsNukta(before))) {
       out->insert(out->begin() + syllable, parts->before);
       if (parts->after != 0) out->push_back(parts->after);
     } else {

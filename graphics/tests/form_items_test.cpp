@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/color.h"
+#include "graphics/combining_marks.h"
 #include "graphics/date_picker.h"
 #include "graphics/form_family.h"
 #include "graphics/form_items.h"
@@ -25,6 +26,8 @@ namespace {
 // What the widgets reported, one line each.
 class Recorder : public FormEvents {
  public:
+  // The log keeps each unit's low byte.
+  static std::string Narrow(const std::u16string& t) { return std::string(t.begin(), t.end()); }
   std::vector<std::string> log;
   void Focus(int32_t owner, int32_t item) override { Add("focus " + std::to_string(item)); }
   void ItemCommand(int32_t item, int32_t id) override {
@@ -69,7 +72,6 @@ class Recorder : public FormEvents {
 
  private:
   void Add(const std::string& s) { log.push_back(s); }
-  static std::string Narrow(const std::u16string& t) { return std::string(t.begin(), t.end()); }
 };
 
 constexpr int32_t kForm = 4;
@@ -859,6 +861,46 @@ TEST(FormChoiceTest, LongElementsAndLabelsWrap) {
   EXPECT_LE(longw.bounds.w, FormLayoutWidth(240));
 }
 
+// A row that does not wrap shows the characters that fit it whole: never half an ideograph, a
+// letter without its marks, or half a surrogate pair, at any width.
+TEST(FormChoiceTest, AnUnwrappedRowShowsWholeCharacters) {
+  GlyphCache g;
+  FontSpec f;
+  const std::u16string texts[] = {u"中文象棋游戏下载中心", u"a\U0001F600\U0001F0A1b中", u"Tie\u0302\u0301ng Vie\u0323\u0302t",
+                                  u"\u0939\u093F\u0928\u094D\u0926\u0940", u"שלום עולם"};
+  for (const std::u16string& t : texts) {
+    const uint16_t* units = reinterpret_cast<const uint16_t*>(t.data());
+    auto ink = [&](size_t n) {
+      int32_t extent = 0, advances = 0;
+      g.TextWidth(f, units, int32_t(n), &extent, &advances);
+      return extent;
+    };
+    for (int32_t width = 0; width <= ink(t.size()) + 1; ++width) {
+      const TextLine l = FitLine(g, f, t, width);
+      EXPECT_EQ(l.start, 0u);
+      EXPECT_LE(ink(l.length), width) << t.size() << " units, width " << width;
+      if (l.length < t.size()) {
+        EXPECT_EQ(ClusterBefore(t.data(), ClusterAfter(t.data(), t.size(), l.length)), l.length) << "inside a character";
+        EXPECT_GT(ink(ClusterAfter(t.data(), t.size(), l.length)), width) << "the next one would fit";
+      }
+    }
+  }
+}
+
+// A List of Chinese entries too long for the screen, without wrapping: each row ends at its last
+// whole character; the closed pop-up's one line stops short of its arrow the same way.
+TEST(Golden, ListOfLongChineseEntries) {
+  Screen s(kList, 128, 72);
+  ItemDesc d = Choice(20, kChoiceImplicit, {u"中文象棋游戏下载中心", u"繁體中文電腦遊戲", u"表情\U0001F600\U0001F0A1\U0001F600\U0001F0A1\U0001F600\U0001F0A1\U0001F600"}, 0);
+  d.kind = kItemList;
+  d.words[kWordOwn + 1] = 2;  // TEXT_WRAP_OFF
+  s.form.Put(d, 0, true);
+  testing::Canvas out(128, 72);
+  RenderContext c = RenderContext::For(out.State(0), &out.image);
+  s.form.Paint(c);
+  EXPECT_TRUE(testing::MatchesGolden("list_long_chinese", out.image));
+}
+
 // The icon size of the application manager's lists: the property held to 32..48.
 TEST(ListScreenTest, ManagerIconRows) {
   const struct {
@@ -1027,6 +1069,9 @@ TEST(TextFieldTest, AnUneditableFieldShowsNoCaretAndTakesNoKeys) {
   EXPECT_EQ(s.events.Take(), "");
 }
 
+// The caret passes a letter and its marks (a Hindi syllable, its vowel signs and the consonant a
+// virama ties on) as one character; Backspace takes the last one typed: a Thai tone mark before
+// the vowel under it, that before its consonant, a Vietnamese accent before its letter.
 TEST(TextFieldTest, ALetterAndItsMarksAreOneCharacterToTheCaret) {
   Screen s;
   s.form.Put(Field(30, 20, kConstraintAny, u"xe\u0301a\u0300"), 0, true);  // x, e and a with their accents apart
@@ -1035,12 +1080,36 @@ TEST(TextFieldTest, ALetterAndItsMarksAreOneCharacterToTheCaret) {
   EXPECT_TRUE(s.form.OnKey(platform::kVkLeft));
   EXPECT_EQ(s.form.Caret(30), 3);
   EXPECT_TRUE(s.form.OnKey(platform::kVkBack));
-  EXPECT_EQ(s.form.Caret(30), 1);
+  EXPECT_EQ(s.form.Caret(30), 2);
   EXPECT_TRUE(s.form.OnKey(platform::kVkRight));
-  EXPECT_EQ(s.form.Caret(30), 3);
+  EXPECT_EQ(s.form.Caret(30), 4);
   EXPECT_TRUE(s.form.OnKey(platform::kVkBack));
-  EXPECT_EQ(s.form.Caret(30), 1);
-  EXPECT_EQ(s.events.Take(), std::string("text 30 xa\0; text 30 x", 22));  // the log narrows U+0300 to 0
+  EXPECT_EQ(s.form.Caret(30), 3);
+  EXPECT_EQ(s.events.Take(), std::string("text 30 xea\0; text 30 xea", 25));  // the log narrows U+0300 to 0
+  struct Case {
+    std::u16string text;
+    std::vector<size_t> lefts;            // the caret after each Left from the end
+    std::vector<std::u16string> backs;    // the text after each Backspace from the end
+  } cases[] = {
+      {u"\u0E01\u0E31\u0E49\u0E1A", {3, 0}, {u"\u0E01\u0E31\u0E49", u"\u0E01\u0E31", u"\u0E01", u""}},
+      {u"Vie\u0323\u0302t", {5, 2, 1, 0}, {u"Vie\u0323\u0302", u"Vie\u0323", u"Vie", u"Vi"}},
+      {u"\u0939\u093F\u0928\u094D\u0926\u0940", {2, 0}, {u"\u0939\u093F\u0928\u094D\u0926", u"\u0939\u093F\u0928\u094D"}},
+  };
+  for (const Case& c : cases) {
+    Screen t;
+    t.form.Put(Field(31, 20, kConstraintAny, c.text), 0, true);
+    std::vector<size_t> lefts;
+    while (t.form.OnKey(platform::kVkLeft)) lefts.push_back(size_t(t.form.Caret(31)));
+    EXPECT_EQ(lefts, c.lefts) << c.text.size() << " units";
+    Screen u;
+    u.form.Put(Field(31, 20, kConstraintAny, c.text), 0, true);
+    for (const std::u16string& after : c.backs) {
+      u.events.Take();
+      EXPECT_TRUE(u.form.OnKey(platform::kVkBack));
+      EXPECT_EQ(size_t(u.form.Caret(31)), after.size());
+      EXPECT_EQ(u.events.Take(), "text 31 " + Recorder::Narrow(after)) << c.text.size() << " units";
+    }
+  }
 }
 
 // An emoji is a surrogate pair: one character to the caret and to Backspace.
@@ -1073,9 +1142,33 @@ TEST(TextFieldTest, CaretOfARightToLeftLine) {
     return n;
   };
   int at_end = ink_at_left();
-  for (int i = 0; i < 3; ++i) s.form.OnKey(platform::kVkLeft);
+  EXPECT_FALSE(s.form.OnKey(platform::kVkLeft));  // already at the line's left end
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(s.form.OnKey(platform::kVkRight));
   EXPECT_EQ(s.form.Caret(30), 0);
+  EXPECT_FALSE(s.form.OnKey(platform::kVkRight));
   EXPECT_GT(at_end, ink_at_left() + 5);
+}
+
+// Hebrew mixed with a Latin word and a number: Left moves the caret to the next place drawn on
+// its left, wherever that is stored; what is typed there appears at the caret, and Backspace
+// takes the character read just before it.
+TEST(TextFieldTest, ArrowsMoveTheCaretAsTheLineIsDrawn) {
+  Screen s;
+  s.form.Put(Field(30, 30, kConstraintAny, u"שלום 12"), 0, true);  // drawn "12 םולש"
+  std::vector<int32_t> carets;
+  while (s.form.OnKey(platform::kVkRight)) carets.push_back(s.form.Caret(30));
+  EXPECT_EQ(carets, (std::vector<int32_t>{4, 3, 2, 1, 0}));  // from the end, right of the 2
+  carets.clear();
+  while (s.form.OnKey(platform::kVkLeft)) carets.push_back(s.form.Caret(30));
+  EXPECT_EQ(carets, (std::vector<int32_t>{1, 2, 3, 4, 7, 6, 5}));
+  // Between the 1 and the 2: a 5 typed there reads 152; Backspace takes the 1.
+  EXPECT_TRUE(s.form.OnKey(platform::kVkRight));
+  EXPECT_EQ(s.form.Caret(30), 6);
+  s.events.Take();
+  EXPECT_TRUE(s.form.OnChar(u'5'));
+  EXPECT_TRUE(s.form.OnKey(platform::kVkLeft));  // back over the 5
+  EXPECT_TRUE(s.form.OnKey(platform::kVkBack));
+  EXPECT_EQ(s.events.Take(), "text 30 " + Recorder::Narrow(u"שלום 152") + "; text 30 " + Recorder::Narrow(u"שלום 52"));
 }
 
 // Lines of CJK break between any two characters (but not before closing punctuation), Latin words

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/combining_marks.h"
 #include "graphics/glyph_file.h"
 #include "graphics/raster.h"
 #include "graphics/tests/golden.h"
@@ -142,6 +143,56 @@ TEST(Scripts, MetricsHoldWhatIsDrawn) {
   }
 }
 
+// What the Font API answers for a text is what drawString draws of it, in every script: a string
+// and each start of it cut between characters hold their ink within the width measured, and one
+// anchored at its RIGHT or HCENTER ends at, or straddles, its x whichever way it reads.
+TEST(Scripts, WidthsAndAnchorsAgreeWithWhatIsDrawn) {
+  auto cache = std::make_unique<GlyphCache>();
+  const std::u16string lines[] = {u"中文象棋", u"שלום עולם", u"مرحبا بالعالم", u"Player: سعيد 12", u"ภาษาไทย",
+                                  u"\u0939\u093F\u0928\u094D\u0926\u0940", u"Ти\u0301ше", u"Tiếng Việt", u"a\U0001F600b"};
+  for (const FontSpec& f : {kSpecs[0], kSpecs[1], kSpecs[3]}) {
+    for (const std::u16string& s : lines) {
+      int32_t extent, advances;
+      cache->TextWidth(f, Units(s), Count(s), &extent, &advances);
+      // The ink of the text anchored at x = 150: its columns.
+      auto ink = [&](int32_t anchor) {
+        Canvas c(300, 40);
+        RenderContext r = RenderContext::For(c.State(0), &c.image);
+        cache->DrawText(r, f, 150, 4, anchor, Units(s), Count(s));
+        int32_t left = 300, right = -1;
+        for (int y = 0; y < 40; ++y) {
+          for (int x = 0; x < 300; ++x) {
+            if (c.At(x, y) == 0) left = std::min(left, x), right = std::max(right, x);
+          }
+        }
+        return std::pair{left, right};
+      };
+      const auto at_left = ink(kTop | kLeft), at_right = ink(kTop | kRight), centred = ink(kTop | kHCenter);
+      EXPECT_EQ(at_right.first, at_left.first - extent) << Count(s) << " units, size " << f.size;
+      EXPECT_EQ(centred.first, at_left.first - (extent >> 1)) << Count(s) << " units";
+      EXPECT_LT(at_right.second, 150);
+      EXPECT_GE(at_right.second, 150 - 3);
+      // Each start cut between characters, as substringWidth measures it, holds what drawSubstring
+      // draws of it.
+      for (size_t cut = ClusterAfter(s.data(), s.size(), 0); cut < s.size(); cut = ClusterAfter(s.data(), s.size(), cut)) {
+        const std::u16string head = s.substr(0, cut), tail = s.substr(cut);
+        int32_t e, a;
+        cache->TextWidth(f, Units(head), Count(head), &e, &a);
+        Canvas c(300, 40);
+        RenderContext r = RenderContext::For(c.State(0), &c.image);
+        cache->DrawText(r, f, 10, 4, 0, Units(head), Count(head));
+        int32_t right = -1;
+        for (int y = 0; y < 40; ++y) {
+          for (int x = 0; x < 300; ++x) {
+            if (c.At(x, y) == 0) right = std::max(right, x);
+          }
+        }
+        EXPECT_LT(right, 10 + e) << Count(s) << " units cut at " << cut;
+      }
+    }
+  }
+}
+
 TEST(Scripts, MarkWithoutPrecomposedLetterSitsOverItsLetter) {
   auto cache = std::make_unique<GlyphCache>();
   FontSpec f{kFaceSystem, kStylePlain, kSizeLarge};
@@ -220,6 +271,83 @@ TEST(Scripts, CaretStandsWhereItsCharacterIsDrawn) {
   };
   for (const Row& r : rows) {
     EXPECT_EQ(cache->CaretX(f, Units(r.text), Count(r.text), r.caret), r.x) << Count(r.text) << " units, caret " << r.caret;
+  }
+}
+
+// The arrow keys walk the caret over a line holding right-to-left text in the order its places
+// are drawn: from the right end, Left visits every cluster edge once, never moving right, and
+// stops at the left end; Right walks back the same way.
+TEST(Scripts, ArrowsWalkTheCaretInDrawnOrder) {
+  auto cache = std::make_unique<GlyphCache>();
+  FontSpec f;
+  struct Row {
+    std::u16string text;
+    std::vector<int32_t> leftwards;  // the stops from the right end; empty: only the walk's rules
+  };
+  const Row rows[] = {
+      // Hebrew from the right, then the number read from the left.
+      {u"שלום 12", {0, 1, 2, 3, 4, 7, 6, 5}},
+      // A Latin line holding a Hebrew word.
+      {u"ab אב", {3, 4, 5, 2, 1, 0}},
+      {u"שלום world 42!", {}},
+      {u"(אב 12.5%) abc", {}},
+      {u"مرحبا abc 12", {}},
+      {u"لا إله", {}},
+      {u"שָׁלוֹם x", {}},
+  };
+  for (const Row& r : rows) {
+    const int32_t n = Count(r.text);
+    std::vector<int32_t> stops;  // cluster edges in stored order
+    for (int32_t i = 0;; i = int32_t(ClusterAfter(r.text.data(), size_t(n), size_t(i)))) {
+      stops.push_back(i);
+      if (i >= n) break;
+    }
+    int32_t at = stops[0];
+    for (int32_t s : stops) {
+      if (cache->CaretX(f, Units(r.text), n, s) > cache->CaretX(f, Units(r.text), n, at)) at = s;
+    }
+    while (cache->CaretStep(f, Units(r.text), n, at, 1) >= 0) at = cache->CaretStep(f, Units(r.text), n, at, 1);
+    std::vector<int32_t> walked{at};
+    for (int32_t next; (next = cache->CaretStep(f, Units(r.text), n, at, -1)) >= 0; at = next) {
+      EXPECT_LE(cache->CaretX(f, Units(r.text), n, next), cache->CaretX(f, Units(r.text), n, at)) << n << " units";
+      walked.push_back(next);
+    }
+    if (!r.leftwards.empty()) EXPECT_EQ(walked, r.leftwards) << n << " units";
+    std::vector<int32_t> sorted = walked;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, stops) << n << " units";
+    std::vector<int32_t> back{at};
+    for (int32_t next; (next = cache->CaretStep(f, Units(r.text), n, at, 1)) >= 0; at = next) back.push_back(next);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, walked) << n << " units";
+  }
+}
+
+// A Hindi syllable is one place to the caret: its consonants, the virama between them and its
+// vowel signs, the i drawn before them among them. At each edge the caret stands at the width
+// of the syllables before it, drawn.
+TEST(Scripts, CaretStandsAtTheEdgesOfIndicSyllables) {
+  auto cache = std::make_unique<GlyphCache>();
+  struct Row {
+    std::u16string text;
+    std::vector<size_t> edges;
+  };
+  const Row rows[] = {
+      {u"\u0939\u093F\u0928\u094D\u0926\u0940 \u0916\u0947\u0932", {2, 6, 7, 9, 10}},  // Hindi khel
+      {u"\u0915\u093F\u0924\u093E\u092C", {2, 4, 5}},                               // kitaab
+      {u"\u0995\u09CB \u0B95\u0BCA", {2, 3, 5}},                                      // Bengali ko, Tamil ko
+      {u"\u0E01\u0E31\u0E49\u0E1A", {3, 4}},                                          // Thai: a letter, two marks
+  };
+  for (const FontSpec& f : kSpecs) {
+    for (const Row& r : rows) {
+      std::vector<size_t> edges;
+      for (size_t i = 0; i < r.text.size();) edges.push_back(i = ClusterAfter(r.text.data(), r.text.size(), i));
+      EXPECT_EQ(edges, r.edges) << Count(r.text) << " units";
+      for (size_t e : edges) {
+        EXPECT_EQ(cache->CaretX(f, Units(r.text), Count(r.text), int32_t(e)),
+                  Advances(*cache, f, r.text.substr(0, e))) << "edge " << e << ", size " << f.size;
+      }
+    }
   }
 }
 

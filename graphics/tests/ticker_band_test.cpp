@@ -2,6 +2,9 @@
 // long wait, which skip whole rounds and must land where one step at a time would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "graphics/ticker_band.h"
 
 namespace mivo::graphics {
@@ -36,6 +39,33 @@ TEST(TickerBandTest, ALongWaitLandsWhereSingleStepsWould) {
     for (int64_t i = 1; i <= wait; ++i) ASSERT_TRUE(one_by_one.Step(i * kTickerStepMillis, width, &b));
     EXPECT_EQ(a, b) << wait;
     EXPECT_FALSE(at_once.Step(wait * kTickerStepMillis + kTickerStepMillis - 1, width, &a));  // nothing more due
+  }
+}
+
+// A Hebrew or Arabic text enters at the left edge and scrolls right, so that its first words,
+// drawn at its right, come into view first; it enters again once it has left at the right.
+TEST(TickerBandTest, RightToLeftTextScrollsRight) {
+  GlyphCache glyphs;
+  const int32_t width = 240;
+  struct Case {
+    std::u16string text;
+    bool rightwards;
+  } cases[] = {{u"Breaking news", false}, {u"חדשות היום", true}, {u"أخبار اليوم 24", true}, {u"News: חדשות", false}};
+  for (const Case& c : cases) {
+    TickerBand band;
+    band.Start(1, c.text, glyphs, 0);
+    int32_t extent = 0, advances = 0;
+    glyphs.TextWidth(FontSpec(), reinterpret_cast<const uint16_t*>(c.text.data()), int32_t(c.text.size()), &extent,
+                     &advances);
+    const int32_t text_width = std::max(extent, advances);
+    int32_t at = band.Entry(width);
+    EXPECT_EQ(at, c.rightwards ? -text_width : width);
+    ASSERT_TRUE(band.Step(kTickerStepMillis, width, &at));
+    EXPECT_EQ(at, band.Entry(width) + (c.rightwards ? kTickerStepPixels : -kTickerStepPixels));
+    // A whole round later it is where it entered again.
+    int32_t round = (width + text_width) / kTickerStepPixels + 1;
+    ASSERT_TRUE(band.Step(int64_t(round + 1) * kTickerStepMillis, width, &at));
+    EXPECT_EQ(at, band.Entry(width) + (c.rightwards ? kTickerStepPixels : -kTickerStepPixels));
   }
 }
 

@@ -205,7 +205,8 @@ public class Utf8Test {
     /**
      * Malformed UTF-8 as a String (the range only: never a byte past it) and through a reader:
      * overlong forms and encoded surrogates are taken as they come, a four-byte form gives a pair,
-     * a cut or invalid sequence ends the String and is an IOException to the reader.
+     * a byte that starts no valid sequence is a U+FFFD in the String, which goes on after it, a
+     * sequence the end cuts one U+FFFD; either is an IOException to the reader.
      */
     static void malformed() throws IOException {
         int[][] cases = {

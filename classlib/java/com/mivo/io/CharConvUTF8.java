@@ -24,6 +24,7 @@ public class CharConvUTF8 extends CharConv {
     private static final int STATUS_SHIFT = 28;
     private static final int INDEX_MASK = (1 << STATUS_SHIFT) - 1;
     private static final int INVALID = 5;
+    private static final char REPLACEMENT = '\uFFFD';
     private static final int WAITING_LOW = 4;
     /** Room the encoder keeps free at the end of its buffer: the longest form and the pending pair. */
     private static final int ENCODE_RESERVE = 5;
@@ -97,7 +98,7 @@ public class CharConvUTF8 extends CharConv {
                 state = total;
                 continue;
             }
-            int r = decode(buf, 1, total, cbuf, pos);
+            int r = decode(buf, 1, total, cbuf, pos, null);
             int status = r >>> STATUS_SHIFT;
             if (status == INVALID) {
                 throw new IOException();
@@ -154,9 +155,10 @@ public class CharConvUTF8 extends CharConv {
     /**
      * Decodes src[from .. from + count - 1] into dst from at. Answers the index after the last
      * character written, with the status above STATUS_SHIFT: 0 all used, 1-3 the last that many
-     * bytes are a cut sequence, 5 an invalid sequence (decoding stopped there).
+     * bytes are a cut sequence, 5 an invalid sequence (decoding stopped there); stop[0], when
+     * stop is given, the index of the byte it stopped at.
      */
-    static int decode(byte[] src, int from, int count, char[] dst, int at) {
+    static int decode(byte[] src, int from, int count, char[] dst, int at, int[] stop) {
         int i = from;
         int end = from + count;
         while (i < end) {
@@ -170,14 +172,14 @@ public class CharConvUTF8 extends CharConv {
             int left = end - i;
             if (need > left || need == 0 && left < 4) {
                 // Cut by the end of the range (an invalid lead there counts as cut too).
-                return at | (left << STATUS_SHIFT);
+                return stopped(stop, i, at | (left << STATUS_SHIFT));
             }
             if (need == 0) {
-                return at | (INVALID << STATUS_SHIFT);
+                return stopped(stop, i, at | (INVALID << STATUS_SHIFT));
             }
             for (int k = 1; k < need; k++) {
                 if ((src[i + k] & 0xC0) != 0x80) {
-                    return at | (INVALID << STATUS_SHIFT);
+                    return stopped(stop, i, at | (INVALID << STATUS_SHIFT));
                 }
             }
             if (need == 2) {
@@ -187,7 +189,7 @@ public class CharConvUTF8 extends CharConv {
             } else {
                 int cp = ((b0 & 7) << 18) | ((src[i + 1] & 0x3F) << 12) | ((src[i + 2] & 0x3F) << 6) | (src[i + 3] & 0x3F);
                 if (cp > 0x10FFFF) {
-                    return at | (INVALID << STATUS_SHIFT);
+                    return stopped(stop, i, at | (INVALID << STATUS_SHIFT));
                 }
                 if (cp >= 0x10000) {
                     int v = cp - 0x10000;
@@ -199,15 +201,53 @@ public class CharConvUTF8 extends CharConv {
             }
             i += need;
         }
-        return at;
+        return stopped(stop, i, at);
     }
 
-    /** Malformed or cut input simply ends the result. */
+    private static int stopped(int[] stop, int i, int result) {
+        if (stop != null) {
+            stop[0] = i;
+        }
+        return result;
+    }
+
+    /**
+     * A byte that starts no valid sequence becomes U+FFFD and the conversion goes on after it, as
+     * a sequence cut by the end of the range becomes one U+FFFD: a damaged byte in a message
+     * loses that character, not the rest of the text.
+     */
     public char[] bytesToChars(byte[] b, int off, int len) {
         checkRange(b.length, off, len);
         char[] chars = new char[len];
-        int n = decode(b, off, len, chars, 0) & INDEX_MASK;
+        int[] stop = new int[1];
+        int end = off + len;
+        int n = 0;
+        for (int pos = off; pos < end; pos = stop[0] + 1) {
+            int r = decode(b, pos, end - pos, chars, n, stop);
+            n = r & INDEX_MASK;
+            if ((r >>> STATUS_SHIFT) == 0) {
+                break;
+            }
+            chars[n++] = REPLACEMENT;
+            if ((r >>> STATUS_SHIFT) != INVALID && cutByTheEnd(b, stop[0], end)) {
+                break;
+            }
+        }
         return n == len ? chars : (char[]) HeapAllocator.shrinkArray(chars, n);
+    }
+
+    /** Whether src[i ..] is the start of a sequence that the end cut: a lead and its continuations. */
+    private static boolean cutByTheEnd(byte[] src, int i, int end) {
+        int need = sequenceLength(src[i] & 0xFF);
+        if (need <= end - i) {
+            return false;
+        }
+        for (int k = i + 1; k < end; k++) {
+            if ((src[k] & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        return true;
     }
 
     public void write(char[] cbuf, int off, int len, OutputStream out, DataOutput dout, byte[] buf) throws IOException {
