@@ -20,11 +20,13 @@ import sys
 LINKS = {
     "Class.java": [
         ("import com.mivo.compiler.SuiteClassLoader;\n", ""),
+        ("import com.mivo.vm.HeapAllocator;\n", ""),
         ("import com.mivo.vm.VmRuntime;\n", ""),
         ("import com.mivo.vm.VmStartupParams;\n", ""),
         ("String.internLookup(", "Support.internLookup("),
         ("VmStartupParams.classParam()", "Support.classParam()"),
         ("VmRuntime.initializeClass(", "Support.initializeClass("),
+        ("HeapAllocator.setPinnedMode()", "Support.setPinnedMode()"),
         ("VmRuntime.callAddress(", "Support.callAddress("),
         ("VmRuntime.stackTraceEntry(", "Support.stackTraceEntry("),
         ("VmRuntime.isImageCode(", "Support.isImageCode("),

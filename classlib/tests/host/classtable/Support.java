@@ -28,6 +28,10 @@ final class Support {
         log.append("init ").append(c.getName()).append(';');
     }
 
+    /** The host's heap never moves what it makes. */
+    static void setPinnedMode() {
+    }
+
     static void callAddress(int address, Object arg) {
         log.append("call ").append(address).append(';');
     }
