@@ -15,6 +15,7 @@
 #include "host/console.h"
 #include "host/install_hand_over.h"
 #include "host/install_staging.h"
+#include "host/main_window.h"
 #include "host/properties.h"
 #include "host/vm_loop.h"
 #include "platform/device_root.h"
@@ -338,6 +339,11 @@ int32_t StartVm(const std::vector<std::string>& args) {
   }
   close_event.Wait(platform::kWaitForever);
   vm_thread.Join();
+  // The VM thread's stop gives the user-interface thread a second; the rest of its end (the last
+  // screenshot written on a loaded machine, the companion's link) may take longer, and a file
+  // dropped on the window meanwhile still hands over an install: that thread ends before the
+  // hand-overs do, and the process's statics are destroyed only after it.
+  JoinUiThread();
   // No manager answers any more; the hand-overs still waiting say so before their files go.
   EndInstallHandOvers();
   RemoveInstallStaging();

@@ -160,6 +160,8 @@ void SetUiThreadHooks(const UiThreadHooks& hooks) { g_ui_hooks = hooks; }
 
 platform::Hwnd MainWindow() { return g_state.hwnd; }
 
+void JoinUiThread() { g_ui_thread.Join(); }
+
 int32_t DisplayOrientation() { return g_state.orientation_degrees; }
 
 bool SendInstallAddress(const std::string& url_utf8) {

@@ -60,6 +60,13 @@ constexpr int32_t kSystemWakeOnly = 7;
 
 platform::Hwnd MainWindow();
 
+// Waits until the user-interface thread has ended, without a limit. OPL_os_stopUi gives it a
+// second, then lets the VM thread go on; but its end (the front end's last screenshot, the
+// window link's and the script runner's joins) uses the process's statics, so the process must
+// not end, and run their destructors, before it: the launcher calls this once the VM thread has
+// been joined.
+void JoinUiThread();
+
 // The display orientation in degrees (the headless screen keeps what was set; 0 at start).
 int32_t DisplayOrientation();
 

@@ -96,7 +96,9 @@ struct Readiness {
   int resolvers = 0;
   int idle_resolvers = 0;
 };
-Readiness g_ready;
+// Never destroyed: the readiness thread and the resolvers are detached, and one may still end a
+// wait or finish a look-up (getaddrinfo takes seconds) while exit() runs the static destructors.
+Readiness& g_ready = *new Readiness;
 
 short PollEvents(uint32_t events) {
   short e = 0;

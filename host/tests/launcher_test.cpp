@@ -1,17 +1,22 @@
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/console.h"
 #include "host/launcher.h"
+#include "host/main_window.h"
 #include "host/properties.h"
 #include "host/vm_loop.h"
 #include "platform/device_root.h"
+#include "platform/window.h"
 
 namespace mivo::host {
 namespace {
@@ -176,6 +181,43 @@ TEST_F(LauncherTest, TooManyArgumentsAreRefusedNotCut) {
   EXPECT_EQ(g_starts, 0);
   ASSERT_FALSE(g_log.empty());
   EXPECT_EQ(g_log.back(), "mivo: too many arguments: 20 given, at most 19 are taken");
+}
+
+// The VM thread's stop gives the user-interface thread a second; an end that takes longer (the
+// last screenshot written on a loaded machine) must still finish before the process does, or it
+// runs on while exit() destroys the statics it uses.
+std::atomic<bool> g_ui_end_finished{false};
+
+TEST_F(LauncherTest, TheProcessEndsOnlyAfterTheUserInterfaceThreadsEnd) {
+  ResetLoopForTest();
+  ResetMainWindowForTest();
+  platform::ResetWindowsForTest();
+  g_ui_end_finished = false;
+  VmInterface vm;
+  vm.start = [](int32_t, char**) { return 0; };
+  vm.run_slice = [](int32_t) { return kSliceFinished; };
+  vm.stop = [] {};
+  vm.exit_code = [] { return int32_t(3); };  // a status that does not restart
+  SetVm(vm);
+  LoopServices services;
+  services.loop_start = [] { OPL_os_startUiThread(); };
+  services.loop_end = [] { OPL_os_stopUi(); };
+  SetLoopServices(services);
+  UiThreadHooks ui;
+  ui.end = [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kUiStopMillis));
+    g_ui_end_finished = true;
+  };
+  SetUiThreadHooks(ui);
+  LauncherHooks hooks;
+  hooks.available_memory = [] { return int64_t(1) << 40; };
+  SetLauncherHooks(hooks);
+  EXPECT_EQ(StartVm({"mivo.exe"}), 0);
+  EXPECT_TRUE(g_ui_end_finished) << "StartVm returned while the user-interface thread was still ending";
+  SetUiThreadHooks(UiThreadHooks{});
+  ResetLoopForTest();
+  ResetMainWindowForTest();
+  platform::ResetWindowsForTest();
 }
 
 }  // namespace
