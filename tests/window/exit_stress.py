@@ -7,7 +7,7 @@ usage: exit_stress.py --emulator EMU --mivo MIVO --window MIVO_WINDOW --jar JAR 
 Each round takes one of three ends in turn: the MIDlet ends itself (headless), the host's exit
 request ends it (a script's host-exit), or the window companion is closed while the tones play.
 Every run must end with status 0, write nothing on standard error, write only UTF-8, and leave
-a whole 480x640 screenshot. The allocator fills freed memory with a byte of the round's own
+a whole 480x640 screenshot under its name and no other file. The allocator fills freed memory with a byte of the round's own
 (MALLOC_PERTURB_), so a thread that reads what the process's end has freed shows it in the
 run's output or its picture. 3 rounds (one of each end) in every test run; 50 with
 MIVO_STRESS=1.
@@ -66,7 +66,8 @@ def run_round(a, n, shape):
     companion = None
     failures = []
     try:
-        vm = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # In the round's folder: a picture written under a path read after it was freed lands there.
+        vm = subprocess.Popen(cmd, env=env, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if shape == "window":
             script = os.path.join(work, "companion.txt")
             with open(script, "w") as f:
@@ -104,6 +105,9 @@ def run_round(a, n, shape):
         failures.append("wrote on standard error:\n" + texts["standard error"])
     if shape == "ends" and "[JAVA]tones started" not in texts["standard output"]:
         failures.append("the MIDlet did not start its tones:\n" + texts["standard output"])
+    strays = sorted(set(os.listdir(work)) - {"end.png", "script.txt", "companion.txt"})
+    if strays:
+        failures.append("files written under other names: %r" % strays)
     size = png_size(shot)
     if size != (WIDTH, HEIGHT):
         failures.append("the screenshot is %s" % ("missing or damaged" if size is None else "%dx%d" % size))
