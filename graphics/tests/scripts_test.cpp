@@ -337,6 +337,7 @@ TEST(Scripts, CaretStandsAtTheEdgesOfIndicSyllables) {
       {u"\u0915\u093F\u0924\u093E\u092C", {2, 4, 5}},                               // kitaab
       {u"\u0995\u09CB \u0B95\u0BCA", {2, 3, 5}},                                      // Bengali ko, Tamil ko
       {u"\u0E01\u0E31\u0E49\u0E1A", {3, 4}},                                          // Thai: a letter, two marks
+      {u"\u0E19\u0E49\u0E33\u0E44\u0E21\u0E49 \u0E01\u0E33", {3, 4, 6, 7, 9}},  // nam, mai: SARA AM with its consonant
   };
   for (const FontSpec& f : kSpecs) {
     for (const Row& r : rows) {
