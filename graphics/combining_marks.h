@@ -68,6 +68,7 @@ constexpr bool JoinsSyllable(uint32_t before, uint32_t c) {
 // Thai SARA AM is a spacing vowel, but its ring stands over the consonant before it (and over
 // that consonant's tone mark): the caret never parts them.
 constexpr uint32_t kThaiSaraAm = 0x0E33;
+constexpr uint32_t kThaiSaraAa = 0x0E32, kThaiNikhahit = 0x0E4D;  // what SARA AM is drawn as
 
 // Whether unit i of s continues the character before it: a combining mark, the second half of a
 // surrogate pair, the next part of an Indic syllable, or a Thai SARA AM after its consonant.
