@@ -25,11 +25,13 @@ inline constexpr CodeSpan kCombiningMarks[] = {
     {0x09FE, 0x09FE},                                                                    // Bengali
     {0x0B82, 0x0B82}, {0x0BC0, 0x0BC0}, {0x0BCD, 0x0BCD},                                // Tamil
     {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E},                                // Thai
+    {0x135D, 0x135F},                                                                    // Ethiopic
     {0x1AB0, 0x1AFF},  // Combining Diacritical Marks Extended
     {0x1DC0, 0x1DFF},  // Combining Diacritical Marks Supplement
     {0x20D0, 0x20FF},  // Combining Diacritical Marks for Symbols
     {0x302A, 0x302F},  // ideographic tone marks
     {0x3099, 0x309A},  // kana voicing marks
+    {0xFB1E, 0xFB1E},  // Hebrew varika
     {0xFE20, 0xFE2F},  // Combining Half Marks
 };
 
@@ -63,17 +65,27 @@ constexpr bool JoinsSyllable(uint32_t before, uint32_t c) {
   return IsIndicConsonant(c) && IsVirama(before);
 }
 
+// Thai SARA AM is a spacing vowel, but its ring stands over the consonant before it (and over
+// that consonant's tone mark): the caret never parts them.
+constexpr uint32_t kThaiSaraAm = 0x0E33;
+constexpr uint32_t kThaiSaraAa = 0x0E32, kThaiNikhahit = 0x0E4D;  // what SARA AM is drawn as
+
 // Whether unit i of s continues the character before it: a combining mark, the second half of a
-// surrogate pair, or the next part of an Indic syllable.
+// surrogate pair, the next part of an Indic syllable, or a Thai SARA AM after its consonant.
 inline bool ContinuesCluster(const char16_t* s, size_t i) {
   const uint32_t c = s[i];
   if (c < 0x0300) return false;
   if (IsCombiningMark(c) || JoinsSyllable(s[i - 1], c)) return true;
+  if (c == kThaiSaraAm) {
+    const uint32_t before = s[i - 1];
+    return (before >= 0x0E01 && before <= 0x0E2E) || (before >= 0x0E31 && before <= 0x0E4E && IsCombiningMark(before));
+  }
   return c >= 0xDC00 && c <= 0xDFFF && s[i - 1] >= 0xD800 && s[i - 1] <= 0xDBFF;
 }
 
 // The editors' caret moves over a letter and its marks (and the two halves of a surrogate pair,
-// and an Indic syllable: its consonants, their viramas and its vowel signs) as over one
+// an Indic syllable: its consonants, their viramas and its vowel signs, and a Thai consonant with
+// its vowels and tone marks above and below and a SARA AM after them) as over one
 // character, so that it never stands inside what is drawn as one: the cluster that ends at `at`
 // starts here ...
 inline size_t ClusterBefore(const char16_t* s, size_t at) {

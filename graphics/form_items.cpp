@@ -10,6 +10,7 @@
 #include "graphics/combining_marks.h"
 #include "graphics/date_picker.h"
 #include "graphics/form_family.h"
+#include "graphics/text_fit.h"
 #include "platform/window.h"
 
 namespace mivo::graphics {
@@ -227,18 +228,7 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
 }
 
 TextLine FitLine(GlyphCache& g, const FontSpec& f, const std::u16string& text, int32_t width) {
-  const uint16_t* units = reinterpret_cast<const uint16_t*>(text.data());
-  auto ink = [&](size_t n) {
-    int32_t extent = 0, advances = 0;
-    g.TextWidth(f, units, int32_t(n), &extent, &advances);
-    return extent;
-  };
-  size_t end = text.size();
-  if (ink(end) > width) {
-    end = 0;
-    for (size_t next; end < text.size() && ink(next = ClusterAfter(text.data(), text.size(), end)) <= width;) end = next;
-  }
-  return TextLine{0, end};
+  return TextLine{0, FittingPrefix(g, f, text, width)};
 }
 
 std::u16string FormatDate(int32_t mode, int64_t local_millis) { return FormatDateParts(mode, local_millis).text; }

@@ -75,7 +75,7 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
       if (img) {
         DrawImage(c, img->View(), b.x, b.y, kTop | kLeft);
       } else {
-        Text(c, k.glyphs, FontSpec(), kInk, b.x, b.y, d.Text(1));
+        Text(c, k.glyphs, FontSpec(), kInk, b.x, b.y, d.Text(1), FitLine(k.glyphs, FontSpec(), d.Text(1), b.w));
       }
       return true;
     }

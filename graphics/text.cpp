@@ -215,6 +215,13 @@ int32_t GlyphCache::WalkInOrder(const uint16_t* chars, int32_t n, Place place) {
     if (code <= 0xFFFF) {
       for (uint16_t composed; k < end && (composed = Compose(uint16_t(code), chars[k])) != 0; ++k) code = composed;
     }
+    if (code == kThaiSaraAm && i > 0) {
+      // The ring of SARA AM stands over the consonant before it, where the glyph's own cell cuts
+      // it off: it is drawn as NIKHAHIT over that consonant, then SARA AA.
+      const GlyphRecord& ring = Glyph(kThaiNikhahit);
+      if (!place(ring, base_pen + (base_advance - ring.width) / 2)) return false;
+      code = kThaiSaraAa;
+    }
     const GlyphRecord& g = Glyph(code);
     if (IsCombiningMark(code) && g.advance == 0 && i > 0) {
       if (!place(g, base_pen + (base_advance - g.width) / 2)) return false;  // a mark with no letter before it

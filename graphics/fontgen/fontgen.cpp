@@ -76,7 +76,8 @@ constexpr CodeRange kFileRanges[] = {
     {0xAC00, 0xD7A3},  // Hangul syllables
     {0xF900, 0xFAFF},  // CJK compatibility ideographs
     {0xFB1D, 0xFB4F},  // Hebrew presentation forms
-    {0xFB50, 0xFBFF},  // Arabic presentation forms A: the joined forms of Persian and Urdu letters
+    {0xFB50, 0xFDFF},  // Arabic presentation forms A: the joined forms of Persian and Urdu letters,
+                       // the ligatures of pre-shaped text
     {0xFE10, 0xFE1F},  // Vertical forms
     {0xFE20, 0xFE2F},  // Combining half marks
     {0xFE30, 0xFE6F},  // CJK compatibility forms, small forms
@@ -91,14 +92,51 @@ constexpr CodeRange kFilePlaneOneRanges[] = {
     {0x1F000, 0x1FBFF},
 };
 
-// The halfwidth katakana (U+FF61 to U+FF9F) and the fullwidth letters they are narrow forms of.
-constexpr unsigned kHalfwidthFirst = 0xFF61, kHalfwidthLast = 0xFF9F;
-constexpr char16_t kHalfwidthSources[] =
-    u"\u3002\u300C\u300D\u3001\u30FB\u30F2\u30A1\u30A3\u30A5\u30A7\u30A9\u30E3\u30E5\u30E7\u30C3\u30FC"
-    u"\u30A2\u30A4\u30A6\u30A8\u30AA\u30AB\u30AD\u30AF\u30B1\u30B3\u30B5\u30B7\u30B9\u30BB\u30BD\u30BF"
-    u"\u30C1\u30C4\u30C6\u30C8\u30CA\u30CB\u30CC\u30CD\u30CE\u30CF\u30D2\u30D5\u30D8\u30DB\u30DE\u30DF"
-    u"\u30E0\u30E1\u30E2\u30E4\u30E6\u30E8\u30E9\u30EA\u30EB\u30EC\u30ED\u30EF\u30F3\u309B\u309C";
-static_assert(sizeof kHalfwidthSources / sizeof kHalfwidthSources[0] == kHalfwidthLast - kHalfwidthFirst + 2);
+// Characters none of the fonts has, drawn as another they have: the halfwidth katakana (U+FF61
+// to U+FF9F), Hangul letters (U+FFA0 to U+FFDC) and forms (U+FFE8 to U+FFEE) as the fullwidth
+// ones they are narrow forms of, pressed to half the width; the modern conjoining Hangul jamo (initial consonants, vowels, final consonants) as the
+// compatibility jamo of the same letters, side by side rather than composed into a syllable.
+struct StandIn {
+  unsigned first;         // the first code of a run of stand-ins
+  const char16_t* from;   // the letters drawn for it, one a code
+  bool narrowed;
+};
+constexpr StandIn kStandIns[] = {
+    {0xFF61, u"\u3002\u300C\u300D\u3001\u30FB\u30F2\u30A1\u30A3\u30A5\u30A7\u30A9\u30E3\u30E5\u30E7\u30C3\u30FC"
+             u"\u30A2\u30A4\u30A6\u30A8\u30AA\u30AB\u30AD\u30AF\u30B1\u30B3\u30B5\u30B7\u30B9\u30BB\u30BD\u30BF"
+             u"\u30C1\u30C4\u30C6\u30C8\u30CA\u30CB\u30CC\u30CD\u30CE\u30CF\u30D2\u30D5\u30D8\u30DB\u30DE\u30DF"
+             u"\u30E0\u30E1\u30E2\u30E4\u30E6\u30E8\u30E9\u30EA\u30EB\u30EC\u30ED\u30EF\u30F3\u309B\u309C",
+     true},
+    {0xFFA0, u"\u3164\u3131\u3132\u3133\u3134\u3135\u3136\u3137\u3138\u3139\u313A\u313B\u313C\u313D\u313E\u313F"
+             u"\u3140\u3141\u3142\u3143\u3144\u3145\u3146\u3147\u3148\u3149\u314A\u314B\u314C\u314D\u314E",
+     true},
+    {0xFFC2, u"\u314F\u3150\u3151\u3152\u3153\u3154", true},
+    {0xFFCA, u"\u3155\u3156\u3157\u3158\u3159\u315A", true},
+    {0xFFD2, u"\u315B\u315C\u315D\u315E\u315F\u3160", true},
+    {0xFFDA, u"\u3161\u3162\u3163", true},
+    {0xFFE8, u"\u2502\u2190\u2191\u2192\u2193\u25A0\u25CB", true},
+    {0x1100, u"\u3131\u3132\u3134\u3137\u3138\u3139\u3141\u3142\u3143\u3145\u3146\u3147\u3148\u3149\u314A"
+             u"\u314B\u314C\u314D\u314E",
+     false},
+    {0x1161, u"\u314F\u3150\u3151\u3152\u3153\u3154\u3155\u3156\u3157\u3158\u3159\u315A\u315B\u315C\u315D"
+             u"\u315E\u315F\u3160\u3161\u3162\u3163",
+     false},
+    {0x11A8, u"\u3131\u3132\u3133\u3134\u3135\u3136\u3137\u3139\u313A\u313B\u313C\u313D\u313E\u313F\u3140"
+             u"\u3141\u3142\u3144\u3145\u3146\u3147\u3148\u314A\u314B\u314C\u314D\u314E",
+     false},
+};
+
+// The stand-in for code, or nullptr.
+const StandIn* StandInFor(unsigned code, unsigned* source) {
+  for (const StandIn& s : kStandIns) {
+    const size_t count = std::char_traits<char16_t>::length(s.from);
+    if (code >= s.first && code < s.first + count) {
+      *source = s.from[code - s.first];
+      return &s;
+    }
+  }
+  return nullptr;
+}
 
 template <size_t N>
 std::vector<unsigned> CharacterSet(const CodeRange (&ranges)[N], const std::vector<unsigned>& leave_out) {
@@ -184,9 +222,10 @@ Rendered Render(FaceChain& chain, const std::vector<unsigned>& codes) {
   r.leading = height > r.ascent + r.descent ? height - r.ascent - r.descent : 0;
   const int rows = r.ascent + r.descent;
   for (unsigned code : codes) {
-    // A halfwidth katakana no face has is its fullwidth letter pressed to half the width.
-    const bool narrowed = kHalfwidthFirst <= code && code <= kHalfwidthLast && !AnyFaceHas(chain, code);
-    const unsigned source = narrowed ? kHalfwidthSources[code - kHalfwidthFirst] : code;
+    // A character no face has may be drawn as its stand-in, pressed to half the width or not.
+    unsigned source = code;
+    const StandIn* stand_in = AnyFaceHas(chain, code) ? nullptr : StandInFor(code, &source);
+    const bool narrowed = stand_in != nullptr && stand_in->narrowed;
     FT_Face from = nullptr;
     FT_UInt index = 0;
     for (FT_Face f : chain.faces) {
@@ -222,6 +261,9 @@ Rendered Render(FaceChain& chain, const std::vector<unsigned>& codes) {
       }
     }
     unsigned width = right < 0 ? advance : static_cast<unsigned>(right + 1);
+    // A character that is no mark takes the room of its ink where its font drew it as a mark
+    // without advance (the isolated forms of shadda with a vowel, U+FC5E to U+FC63).
+    if (!mark && advance == 0) advance = right < 0 ? 0 : width;
     if (advance > 255 || width > 255) Fail("glyph too wide");
     r.glyphs.push_back({code, advance, width, static_cast<unsigned>(r.bits.size())});
     unsigned row_bytes = (width + 7) >> 3;

@@ -1070,8 +1070,9 @@ TEST(TextFieldTest, AnUneditableFieldShowsNoCaretAndTakesNoKeys) {
 }
 
 // The caret passes a letter and its marks (a Hindi syllable, its vowel signs and the consonant a
-// virama ties on) as one character; Backspace takes the last one typed: a Thai tone mark before
-// the vowel under it, that before its consonant, a Vietnamese accent before its letter.
+// virama ties on, a Thai consonant with its marks and the SARA AM after them) as one character;
+// Backspace takes the last one typed: a Thai tone mark before the vowel under it, that before its
+// consonant, a Vietnamese accent before its letter.
 TEST(TextFieldTest, ALetterAndItsMarksAreOneCharacterToTheCaret) {
   Screen s;
   s.form.Put(Field(30, 20, kConstraintAny, u"xe\u0301a\u0300"), 0, true);  // x, e and a with their accents apart
@@ -1092,6 +1093,7 @@ TEST(TextFieldTest, ALetterAndItsMarksAreOneCharacterToTheCaret) {
     std::vector<std::u16string> backs;    // the text after each Backspace from the end
   } cases[] = {
       {u"\u0E01\u0E31\u0E49\u0E1A", {3, 0}, {u"\u0E01\u0E31\u0E49", u"\u0E01\u0E31", u"\u0E01", u""}},
+      {u"\u0E01\u0E19\u0E49\u0E33", {1, 0}, {u"\u0E01\u0E19\u0E49", u"\u0E01\u0E19", u"\u0E01", u""}},  // SARA AM
       {u"Vie\u0323\u0302t", {5, 2, 1, 0}, {u"Vie\u0323\u0302", u"Vie\u0323", u"Vie", u"Vi"}},
       {u"\u0939\u093F\u0928\u094D\u0926\u0940", {2, 0}, {u"\u0939\u093F\u0928\u094D\u0926", u"\u0939\u093F\u0928\u094D"}},
   };

@@ -323,6 +323,20 @@ TEST(Scripts, ArrowsWalkTheCaretInDrawnOrder) {
   }
 }
 
+// Thai SARA AM is drawn with its ring over the consonant before it (a tone mark there too), as
+// NIKHAHIT and SARA AA: nam (water) never reads as naa (aunt).
+TEST(Scripts, ThaiSaraAmDrawsItsRingOverTheConsonant) {
+  auto cache = std::make_unique<GlyphCache>();
+  for (const FontSpec& f : kSpecs) {
+    for (const std::u16string& consonant : {std::u16string(u"\u0E01"), std::u16string(u"\u0E19\u0E49")}) {
+      const std::u16string am = consonant + u"\u0E33", parts = consonant + u"\u0E4D\u0E32", aa = consonant + u"\u0E32";
+      EXPECT_EQ(Drawn(*cache, f, am), Drawn(*cache, f, parts)) << "size " << f.size;
+      EXPECT_NE(Drawn(*cache, f, am), Drawn(*cache, f, aa)) << "size " << f.size;
+      EXPECT_EQ(Advances(*cache, f, am), Advances(*cache, f, aa));
+    }
+  }
+}
+
 // A Hindi syllable is one place to the caret: its consonants, the virama between them and its
 // vowel signs, the i drawn before them among them. At each edge the caret stands at the width
 // of the syllables before it, drawn.
@@ -337,6 +351,7 @@ TEST(Scripts, CaretStandsAtTheEdgesOfIndicSyllables) {
       {u"\u0915\u093F\u0924\u093E\u092C", {2, 4, 5}},                               // kitaab
       {u"\u0995\u09CB \u0B95\u0BCA", {2, 3, 5}},                                      // Bengali ko, Tamil ko
       {u"\u0E01\u0E31\u0E49\u0E1A", {3, 4}},                                          // Thai: a letter, two marks
+      {u"\u0E19\u0E49\u0E33\u0E44\u0E21\u0E49 \u0E01\u0E33", {3, 4, 6, 7, 9}},  // nam, mai: SARA AM with its consonant
   };
   for (const FontSpec& f : kSpecs) {
     for (const Row& r : rows) {

@@ -251,6 +251,17 @@ public class EncodingTest {
         decodeCase("UTF-8", new int[] {0xC0, 0xAF, 0x41});
         decodeCase("UTF-8", new int[] {0xED, 0xA0, 0x80});
         decodeCase("UTF-8", new int[] {0xF4, 0x90, 0x80, 0x80});
+        // Overlong forms of '/' and NUL, a surrogate with a damaged end, the last characters before
+        // the surrogates and at U+10FFFF, a damaged sequence after a good start, a four-byte form
+        // the end cuts.
+        decodeCase("UTF-8", new int[] {0xE0, 0x80, 0xAF, 0x41});
+        decodeCase("UTF-8", new int[] {0xF0, 0x80, 0x80, 0xAF});
+        decodeCase("UTF-8", new int[] {0xC1, 0xBF, 0xC0, 0x80});
+        decodeCase("UTF-8", new int[] {0xED, 0xA0, 0x41, 0xED, 0xBF});
+        decodeCase("UTF-8", new int[] {0xED, 0x9F, 0xBF, 0xEE, 0x80, 0x80, 0xF4, 0x8F, 0xBF, 0xBF});
+        decodeCase("UTF-8", new int[] {0xE4, 0xB8, 0x41, 0xF1, 0x80, 0x41});
+        decodeCase("UTF-8", new int[] {0x41, 0xF0, 0x9F, 0x98});
+        decodeCase("TIS620", new int[] {0xA1, 0xD3, 0xDB, 0xE0});
         decodeCase("GB2312", new int[] {0xB0, 0x41});
         decodeCase("GB2312", new int[] {0x41, 0xB0});
         decodeCase("GB2312", new int[] {0xAA, 0xA1});
@@ -267,6 +278,7 @@ public class EncodingTest {
         encodeCase("GB2312", "\u20ac\ud83d\ude00");
         encodeCase("BIG5", "\u20ac\u4e00");
         encodeCase("ISO-8859-11", "\u0e3b");
+        encodeCase("TIS-620", "\u0e19\u0e49\u0e33\u20ac");
         encodeCase("ISO-8859-5", "\u20ac\u0416");
     }
 
@@ -311,7 +323,7 @@ public class EncodingTest {
     static void names() throws Exception {
         String[] names = {"utf-8", "UTF8", "Utf8", "utf_8", "iso-8859-1", "ISO8859_1", "iso88591", "us-ascii",
             "USASCII", "iso-8859-2", "ISO8859_2", "iso88592", "Big5", "big-5", "gb2312", "GB_2312", "iso-8859-11",
-            "TIS-620", "UTF-16", "UTF-16BE", "no-such-encoding", ""};
+            "TIS-620", "tis620", "UTF-16", "UTF-16BE", "no-such-encoding", ""};
         final byte[] e9 = {(byte) 0xC3, (byte) 0xA9};
         for (int i = 0; i < names.length; i++) {
             final String name = names[i];

@@ -203,10 +203,11 @@ public class Utf8Test {
     }
 
     /**
-     * Malformed UTF-8 as a String (the range only: never a byte past it) and through a reader:
-     * overlong forms and encoded surrogates are taken as they come, a four-byte form gives a pair,
-     * a byte that starts no valid sequence is a U+FFFD in the String, which goes on after it, a
-     * sequence the end cuts one U+FFFD; either is an IOException to the reader.
+     * Malformed UTF-8 as a String (the range only: never a byte past it) and through a reader: an
+     * overlong form is a U+FFFD a byte and an encoded surrogate one U+FFFD, as the desktop decodes
+     * them, a four-byte form gives a pair, a byte that starts no valid sequence is a U+FFFD in the
+     * String, which goes on after it, a sequence the end cuts one U+FFFD; any of them is an
+     * IOException to the reader.
      */
     static void malformed() throws IOException {
         int[][] cases = {

@@ -8,8 +8,11 @@ import java.io.InputStream;
 import java.io.OutputStream;
 
 /**
- * UTF-8 with four-byte forms and surrogate pairs. Overlong forms and encoded surrogates are
- * accepted as they come.
+ * UTF-8 with four-byte forms and surrogate pairs, as strict as the desktop's decoder: an overlong
+ * form (C0 AF for '/'), an encoded surrogate or a code point beyond U+10FFFF is a damaged sequence,
+ * never the character it spells, so that text checked for a '/' cannot smuggle one in. The
+ * modified UTF-8 of class files and DataInputStream.readUTF (C0 80 for U+0000) has decoders of
+ * its own.
  *
  * Reader state in the caller's buffer: buf[0] 0 nothing pending; 1-3 that many bytes of a cut
  * sequence in buf[1..3], lead first; 4 the low surrogate of a supplementary character waiting in
@@ -138,10 +141,7 @@ public class CharConvUTF8 extends CharConv {
             }
         }
         int cp = ((buf[1] & 7) << 18) | ((buf[2] & 0x3F) << 12) | ((buf[3] & 0x3F) << 6) | (buf[4] & 0x3F);
-        if (cp < 0x10000) {
-            cbuf[pos] = (char) cp;
-            buf[0] = 0;
-        } else if (cp <= 0x10FFFF) {
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
             int v = cp - 0x10000;
             cbuf[pos] = (char) (0xD800 | (v >> 10));
             buf[0] = WAITING_LOW;
@@ -177,31 +177,54 @@ public class CharConvUTF8 extends CharConv {
             if (need == 0) {
                 return stopped(stop, i, at | (INVALID << STATUS_SHIFT));
             }
-            for (int k = 1; k < need; k++) {
-                if ((src[i + k] & 0xC0) != 0x80) {
-                    return stopped(stop, i, at | (INVALID << STATUS_SHIFT));
-                }
+            if (sequencePart(src, i, end) < need) {
+                return stopped(stop, i, at | (INVALID << STATUS_SHIFT));
             }
             if (need == 2) {
                 dst[at++] = (char) (((b0 & 0x1F) << 6) | (src[i + 1] & 0x3F));
             } else if (need == 3) {
-                dst[at++] = (char) (((b0 & 0x0F) << 12) | ((src[i + 1] & 0x3F) << 6) | (src[i + 2] & 0x3F));
-            } else {
-                int cp = ((b0 & 7) << 18) | ((src[i + 1] & 0x3F) << 12) | ((src[i + 2] & 0x3F) << 6) | (src[i + 3] & 0x3F);
-                if (cp > 0x10FFFF) {
+                int c = ((b0 & 0x0F) << 12) | ((src[i + 1] & 0x3F) << 6) | (src[i + 2] & 0x3F);
+                if (c >= 0xD800 && c <= 0xDFFF) {
                     return stopped(stop, i, at | (INVALID << STATUS_SHIFT));
                 }
-                if (cp >= 0x10000) {
-                    int v = cp - 0x10000;
-                    dst[at++] = (char) (0xD800 | (v >> 10));
-                    dst[at++] = (char) (0xDC00 | (v & 0x3FF));
-                } else {
-                    dst[at++] = (char) cp;
-                }
+                dst[at++] = (char) c;
+            } else {
+                int v = (((b0 & 7) << 18) | ((src[i + 1] & 0x3F) << 12) | ((src[i + 2] & 0x3F) << 6)
+                        | (src[i + 3] & 0x3F)) - 0x10000;
+                dst[at++] = (char) (0xD800 | (v >> 10));
+                dst[at++] = (char) (0xDC00 | (v & 0x3FF));
             }
             i += need;
         }
         return stopped(stop, i, at);
+    }
+
+    /**
+     * How many bytes from src[i] (before end) the desktop's decoder takes as one sequence: the
+     * lead and the continuations that follow it in their ranges (the second byte's narrowed so
+     * that no overlong form nor a code point beyond U+10FFFF passes); at least 1. A complete
+     * sequence needs all its bytes here; a damaged one is replaced by one U+FFFD for this many.
+     * An encoded surrogate passes here, then is refused whole, as that decoder refuses it.
+     */
+    private static int sequencePart(byte[] src, int i, int end) {
+        int b0 = src[i] & 0xFF;
+        int need = sequenceLength(b0);
+        if (need < 2 || b0 < 0xC2 || b0 > 0xF4) {
+            return 1;
+        }
+        int low = b0 == 0xE0 ? 0xA0 : b0 == 0xF0 ? 0x90 : 0x80;
+        int high = b0 == 0xF4 ? 0x8F : 0xBF;
+        int k = 1;
+        while (k < need && i + k < end) {
+            int b = src[i + k] & 0xFF;
+            if (b < low || b > high) {
+                break;
+            }
+            low = 0x80;
+            high = 0xBF;
+            k++;
+        }
+        return k;
     }
 
     private static int stopped(int[] stop, int i, int result) {
@@ -212,9 +235,9 @@ public class CharConvUTF8 extends CharConv {
     }
 
     /**
-     * A byte that starts no valid sequence becomes U+FFFD and the conversion goes on after it, as
-     * a sequence cut by the end of the range becomes one U+FFFD: a damaged byte in a message
-     * loses that character, not the rest of the text.
+     * A damaged sequence becomes one U+FFFD for the bytes the desktop's decoder replaces together
+     * (a byte that starts no sequence alone), as a sequence cut by the end of the range does, and the conversion goes on after it:
+     * a damaged byte in a message loses that character, not the rest of the text.
      */
     public char[] bytesToChars(byte[] b, int off, int len) {
         checkRange(b.length, off, len);
@@ -222,32 +245,15 @@ public class CharConvUTF8 extends CharConv {
         int[] stop = new int[1];
         int end = off + len;
         int n = 0;
-        for (int pos = off; pos < end; pos = stop[0] + 1) {
+        for (int pos = off; pos < end; pos = stop[0] + sequencePart(b, stop[0], end)) {
             int r = decode(b, pos, end - pos, chars, n, stop);
             n = r & INDEX_MASK;
             if ((r >>> STATUS_SHIFT) == 0) {
                 break;
             }
             chars[n++] = REPLACEMENT;
-            if ((r >>> STATUS_SHIFT) != INVALID && cutByTheEnd(b, stop[0], end)) {
-                break;
-            }
         }
         return n == len ? chars : (char[]) HeapAllocator.shrinkArray(chars, n);
-    }
-
-    /** Whether src[i ..] is the start of a sequence that the end cut: a lead and its continuations. */
-    private static boolean cutByTheEnd(byte[] src, int i, int end) {
-        int need = sequenceLength(src[i] & 0xFF);
-        if (need <= end - i) {
-            return false;
-        }
-        for (int k = i + 1; k < end; k++) {
-            if ((src[k] & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        return true;
     }
 
     public void write(char[] cbuf, int off, int len, OutputStream out, DataOutput dout, byte[] buf) throws IOException {
