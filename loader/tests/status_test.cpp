@@ -1,12 +1,12 @@
-// The statuses of the loader and the compiler core: one word, null when ok; a failure keeps its
-// kind and text through copies, moves and assignments, and one without text allocates nothing.
-// Run under the host tree's sanitizers, which also catch a record freed twice or never.
+// The loader's status: one word, null when ok; a failure keeps its kind and text through copies,
+// moves and assignments, and one without text allocates nothing. Run under the host tree's
+// sanitizers, which also catch a record freed twice or never. (The compiler core's status, the
+// same record with its own kinds: compiler/support/tests/status_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 
-#include "compiler/support/status.h"
 #include "loader/status.h"
 
 namespace mivo {
@@ -16,16 +16,11 @@ using loader::ErrorKind;
 
 TEST(Status, OkIsOneWordAndHasNoFailure) {
   static_assert(sizeof(loader::Status) == sizeof(void*));
-  static_assert(sizeof(compiler::Status) == sizeof(void*));
   loader::Status ok = loader::Status::Ok();
   EXPECT_TRUE(ok.ok());
   EXPECT_FALSE(ok.is_error());
   EXPECT_EQ(ok.kind(), ErrorKind::kNone);
   EXPECT_EQ(ok.message(), "");
-  compiler::Status compiler_ok;
-  EXPECT_TRUE(compiler_ok.ok());
-  EXPECT_EQ(compiler_ok.fault(), compiler::Fault::kNone);
-  EXPECT_EQ(compiler_ok.message(), "");
 }
 
 TEST(Status, EachFailureKeepsItsKindAndText) {
@@ -73,14 +68,6 @@ TEST(Status, CopiesMovesAndAssignmentsKeepTheFailure) {
   moved = loader::Status::Ok();
   EXPECT_TRUE(moved.ok());
   EXPECT_EQ(bare_copy.kind(), ErrorKind::kOutOfMemoryError);
-
-  compiler::Status fatal = compiler::Status::Fatal("stop");
-  compiler::Status kept = fatal;
-  fatal = compiler::Status::Error();
-  EXPECT_EQ(kept.fault(), compiler::Fault::kFatal);
-  EXPECT_EQ(kept.message(), "stop");
-  EXPECT_EQ(fatal.fault(), compiler::Fault::kError);
-  EXPECT_EQ(fatal.message(), "");
 }
 
 loader::Status FailsAt(int step, int failing) {
