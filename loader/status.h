@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "loader/heap_message.h"
+#include "loader/failure_record.h"
 #include "records/well_known_classes.h"
 
 namespace mivo::loader {
@@ -22,6 +22,7 @@ enum class ErrorKind {
   kArchiveDamage,        // com.mivo.compiler.ArchiveDamageError: "ENTRY: why" of an archive entry
                          // that cannot be read whole (the manager calls the archive corrupt)
 };
+constexpr int kErrorKinds = static_cast<int>(ErrorKind::kArchiveDamage) + 1;
 
 // The internal name of the Java throwable a failure of that kind becomes ("java/lang/Error" for
 // class format errors); null for kNone.
@@ -40,7 +41,7 @@ constexpr const char* ThrowableClassName(ErrorKind kind) {
   return well_known::internal::kError.text;
 }
 
-// An ok Status is two zero words (HeapMessage).
+// An ok Status is one zero word (FailureRecord), returned and tested at every parsed item.
 class [[nodiscard]] Status {
  public:
   Status() = default;
@@ -66,17 +67,17 @@ class [[nodiscard]] Status {
 
   // True for java.lang.Error and its subclasses (every kind but the I/O exceptions).
   bool is_error() const {
-    return kind_ != ErrorKind::kNone && kind_ != ErrorKind::kIOException && kind_ != ErrorKind::kEOFException;
+    ErrorKind k = kind();
+    return k != ErrorKind::kNone && k != ErrorKind::kIOException && k != ErrorKind::kEOFException;
   }
 
-  bool ok() const { return kind_ == ErrorKind::kNone; }
-  ErrorKind kind() const { return kind_; }
-  const std::string& message() const { return message_.text(); }
+  bool ok() const { return failure_.none(); }
+  ErrorKind kind() const { return failure_.kind(); }
+  const std::string& message() const { return failure_.text(); }
 
  private:
-  Status(ErrorKind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
-  ErrorKind kind_ = ErrorKind::kNone;
-  HeapMessage message_;
+  Status(ErrorKind kind, std::string message) : failure_(kind, std::move(message)) {}
+  FailureRecord<ErrorKind, kErrorKinds> failure_;
 };
 
 }  // namespace mivo::loader

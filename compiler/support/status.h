@@ -12,14 +12,15 @@
 #include <string>
 #include <utility>
 
-#include "loader/heap_message.h"
+#include "loader/failure_record.h"
 
 namespace mivo::compiler {
 
 enum class Fault { kNone, kCompilerOutOfMemory, kError, kFatal };
+constexpr int kFaults = static_cast<int>(Fault::kFatal) + 1;
 
-// An ok Status is two zero words (HeapMessage), and dropping one is a test of the message
-// pointer: every emitted instruction and resolved operand makes and drops one.
+// An ok Status is one zero word (FailureRecord): every emitted instruction and resolved operand
+// makes one, tests it and drops it.
 class [[nodiscard]] Status {
  public:
   Status() = default;
@@ -31,14 +32,13 @@ class [[nodiscard]] Status {
   static Status Error(std::string text = {}) { return Status(Fault::kError, std::move(text)); }
   static Status Fatal(std::string text) { return Status(Fault::kFatal, std::move(text)); }
 
-  bool ok() const { return fault_ == Fault::kNone; }
-  Fault fault() const { return fault_; }
-  const std::string& message() const { return message_.text(); }
+  bool ok() const { return failure_.none(); }
+  Fault fault() const { return failure_.kind(); }
+  const std::string& message() const { return failure_.text(); }
 
  private:
-  Status(Fault fault, std::string message) : fault_(fault), message_(std::move(message)) {}
-  Fault fault_ = Fault::kNone;
-  HeapMessage message_;
+  Status(Fault fault, std::string message) : failure_(fault, std::move(message)) {}
+  FailureRecord<Fault, kFaults> failure_;
 };
 
 }  // namespace mivo::compiler

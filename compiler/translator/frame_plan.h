@@ -98,10 +98,16 @@ struct FramePlan {
   // Bytes freed before the pop (frame area and spilled arguments).
   uint32_t ReleaseBytes() const;
 
-  // Argument words and locals.
+  // Argument words and locals. Asked at nearly every instruction, so the bound is tested in
+  // bytes: the list's size is its bytes divided by the 12-byte record's, some eight instructions
+  // on the target, which has no divide. An index is below 2^16 (u2 max_locals, plus the few
+  // homes held lengths add); one from 2^24 up, or negative, has no home.
   Location Local(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= local_homes.size()) return Location();
-    return local_homes[static_cast<size_t>(index)];
+    const uint32_t at = static_cast<uint32_t>(index);
+    const char* first = reinterpret_cast<const char*>(local_homes.data());
+    const char* end = reinterpret_cast<const char*>(local_homes.data() + local_homes.size());
+    if ((at >> 24) != 0 || at * sizeof(Location) >= static_cast<size_t>(end - first)) return Location();
+    return local_homes[at];
   }
   // Operand-stack slots.
   Location Slot(int slot) const {
