@@ -84,6 +84,13 @@ public class Growth {
         emptied();
     }
 
+    /** A subclass that sets the count itself. */
+    static class Counted extends Vector {
+        void count(int n) {
+            elementCount = n;
+        }
+    }
+
     /** The slots of the live elements, then whether every slot past them up to the capacity is null. */
     static String slots(Vector v) {
         int size = v.size();
@@ -131,6 +138,19 @@ public class Growth {
             v.removeAllElements();
             p(" removeAllElements", slots(v) + " " + v.isEmpty());
         }
+        Counted counted = new Counted();
+        counted.addElement("c");
+        counted.count(-5);
+        String outcome = "";
+        try {
+            counted.setSize(-3);  // no slot from -3 below -5: nothing to empty, nothing thrown
+            counted.removeAllElements();
+            counted.count(2);
+            counted.setSize(-1);
+        } catch (ArrayIndexOutOfBoundsException e) {
+            outcome = "ArrayIndexOutOfBoundsException, then ";
+        }
+        p("count set below zero", outcome + counted.size() + " " + counted.elementAt(0));
         Stack stack = new Stack();
         stack.ensureCapacity(160);  // a new Stack's capacity is this library's own
         for (int i = 0; i < 100; i++) {

@@ -72,9 +72,6 @@ public class Vector {
         if (newSize > data.length) {
             grow(newSize);
         } else {
-            if (newSize < 0) {
-                throw new ArrayIndexOutOfBoundsException();
-            }
             empty(data, newSize, elementCount);
         }
         elementCount = newSize;
@@ -217,10 +214,14 @@ public class Vector {
     }
 
     /**
-     * Nulls slots from .. to - 1 of data (0 <= from), a block of NULLS at a time. A count past the
-     * array's end (a subclass's doing) ends in the copy's ArrayIndexOutOfBoundsException.
+     * Nulls slots from .. to - 1 of data, a block of NULLS at a time. A negative from ends in
+     * ArrayIndexOutOfBoundsException where a store would have been made, and so does a count past
+     * the array's end (a subclass's doing), in the copy.
      */
     private static void empty(Object[] data, int from, int to) {
+        if (from < 0 && from < to) {
+            throw new ArrayIndexOutOfBoundsException();
+        }
         for (int i = from; i < to; i += NULLS.length) {
             int n = to - i < NULLS.length ? to - i : NULLS.length;
             RawMemory.copy(NULLS, RawMemory.ARRAY_ELEMENTS, data, RawMemory.ARRAY_ELEMENTS + (i << 2), n << 2);
