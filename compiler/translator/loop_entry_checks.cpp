@@ -18,6 +18,8 @@ namespace {
 // the dereferences worth moving come first in a body.
 constexpr size_t kMostWalked = 16;
 constexpr size_t kMostWords = 8;
+// Forward branches a walk follows both ways of (each doubles the ways walked).
+constexpr int kMostBranches = 2;
 // Handlers beyond this many: the method's loops keep their checks (one bit a handler).
 constexpr size_t kMostHandlers = 64;
 
@@ -116,11 +118,32 @@ class Finder {
     return false;
   }
 
+  // What a walk has seen so far on one way through the body.
+  struct WalkState {
+    uint64_t known = 0;    // locals known non-null (from BODY's facts, or checked on this way)
+    uint64_t hoisted = 0;  // the locals this way dereferences first
+    int words[kMostWords] = {};
+    size_t depth = 0;
+    size_t walked = 0;
+    int branches = 0;
+  };
+
   // The locals to check at the entry of the loop whose BODY starts at instruction `body`.
   uint64_t Walk(size_t body, uint64_t entry_handlers) {
-    uint64_t known = checked_[body], hoisted = 0;
-    int words[kMostWords];
-    size_t depth = 0;
+    WalkState start;
+    start.known = checked_[body];
+    return WalkFrom(body, body, entry_handlers, start);
+  }
+
+  // From instruction k on, with the state the way there left. A forward branch whose operands
+  // are quiet splits the way: a local moves only when both ways dereference it first (the loop
+  // `if ((i & 63) == 0) v.setSize(0); v.addElement(x);`), whatever else enters the target (the
+  // walk follows only the ways from BODY).
+  uint64_t WalkFrom(size_t k, size_t start, uint64_t entry_handlers, WalkState st) {
+    uint64_t& known = st.known;
+    uint64_t& hoisted = st.hoisted;
+    int* words = st.words;
+    size_t& depth = st.depth;
     // A local the walk may check: pushed by its load, stored nowhere in the loop, not known.
     auto candidate = [&](int local) {
       return Bit(local) != 0 && !(known & Bit(local)) && !StoredInLoop(local);
@@ -148,10 +171,22 @@ class Finder {
       depth -= n;
       return true;
     };
-    for (size_t k = body; k < last_ && k < body + kMostWalked; ++k) {
+    for (; k < last_ && st.walked < kMostWalked; ++k, ++st.walked) {
       const Instruction& in = code_[k];
       const int op = in.opcode;
-      if ((k != body && entered_[k]) || Handlers(k) != entry_handlers) break;
+      if ((k != start && entered_[k]) || Handlers(k) != entry_handlers) break;
+      if (IsConditionalBranch(op) && op != kOp_if_acmpeq && op != kOp_if_acmpne && op != kOp_ifnull &&
+          op != kOp_ifnonnull && in.branch > 0) {
+        const int target = At(static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.branch));
+        if (target < 0 || static_cast<size_t>(target) >= last_ || st.branches == kMostBranches ||
+            !pop(static_cast<size_t>(BranchOperands(op)))) {
+          break;
+        }
+        ++st.branches;
+        ++st.walked;
+        return WalkFrom(k + 1, k + 1, entry_handlers, st) &
+               WalkFrom(static_cast<size_t>(target), static_cast<size_t>(target), entry_handlers, st);
+      }
       if (IsLocalLoadOp(op)) {
         if (!push(static_cast<int>(in.local), kScanOpcodes.rows[op].words)) break;
       } else if (IsSmallConstantOp(op) || IsPushOp(op) || op == kOp_aconst_null) {

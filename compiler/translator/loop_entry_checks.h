@@ -8,7 +8,8 @@
 // first, no way out of the loop), and the way in reads nothing another thread could change
 // (the index, a constant, an int local or an array's length). Every handler covers the way in
 // exactly where it covers the loop's condition and the body up to the dereferences, so the
-// exception meets the same handlers.
+// exception meets the same handlers. A forward branch on int operands the body computed quietly
+// splits the walk: the local moves when both ways dereference it first.
 //
 // The shapes are the counted loops loop_ranges proves: ecj's `goto COND; BODY: ...; COND: iload
 // n; <bound>; if_icmplt|if_icmple BODY` (checked before the goto, the condition translated once

@@ -3,8 +3,12 @@
 // dereference could be seen. Each case meets one way that can go wrong: a loop that runs no
 // time over a null, a null met after some passes did their work, the reference reassigned, the
 // array changed by a callee, a handler inside the loop, a local a handler reads stored before
-// the dereference, a check that must throw first, the first dereference behind a branch. Every
-// exception is caught and printed with the state the passes before it left.
+// the dereference, a check that must throw first, the first dereference behind a branch, both
+// ways of a branch dereferencing the same reference first or each its own. Every exception is
+// caught and printed with the state the passes before it left.
+import java.util.Stack;
+import java.util.Vector;
+
 public class LoopEntryChecks {
     static class Entity {
         int x;
@@ -234,6 +238,47 @@ public class LoopEntryChecks {
         return s;
     }
 
+    // Both ways of the branch dereference a first: one check where the loop starts will do.
+    static int bothWays(Entity a, int n) {
+        int s = 0;
+        for (int j = 0; j < n; j++) {
+            if ((j & 3) == 0) {
+                a.touch(j);
+            }
+            s += a.x;
+            seen = s;
+        }
+        return s;
+    }
+
+    // Each way dereferences its own reference: a null b throws only on the pass that reads it.
+    static int eachItsOwn(Entity a, Entity b, int n) {
+        int s = 0;
+        for (int j = 0; j < n; j++) {
+            if (j == 1) {
+                s += b.x;
+            } else {
+                s += a.x;
+            }
+            seen = s;
+        }
+        return s;
+    }
+
+    // The class library's emptied list: setSize behind the branch, addElement on every pass.
+    static int emptiedEvery(Vector v, Object x, int n) {
+        int s = 0;
+        for (int j = 0; j < n; j++) {
+            if ((j & 7) == 0) {
+                v.setSize(0);
+            }
+            v.addElement(x);
+            s += v.size();
+            seen = s;
+        }
+        return s;
+    }
+
     interface Case {
         int run();
     }
@@ -310,5 +355,21 @@ public class LoopEntryChecks {
         run("behind branch", new Case() { public int run() { return behindBranch(null, 2); } });
         run("behind branch throws", new Case() { public int run() { return behindBranch(null, 5); } });
         run("behind branch entity", new Case() { public int run() { return behindBranch(one, 5); } });
+        run("both ways", new Case() { public int run() { return bothWays(one, 6); } });
+        run("both ways null", new Case() { public int run() { return bothWays(null, 6); } });
+        run("both ways null none", new Case() { public int run() { return bothWays(null, 0); } });
+        p("both ways hits", one.hits);
+        run("each its own", new Case() { public int run() { return eachItsOwn(one, new Entity(9, 0, 0), 3); } });
+        run("each its own b unread", new Case() { public int run() { return eachItsOwn(one, null, 1); } });
+        run("each its own b null", new Case() { public int run() { return eachItsOwn(one, null, 3); } });
+        run("each its own a null", new Case() { public int run() { return eachItsOwn(null, one, 3); } });
+        final Vector list = new Vector(0);
+        run("emptied every 8", new Case() { public int run() { return emptiedEvery(list, "x", 21); } });
+        p("emptied every 8 size", list.size() + (list.elementAt(4) == "x" ? 100 : 0));
+        final Stack stack = new Stack();
+        run("emptied every 8 stack", new Case() { public int run() { return emptiedEvery(stack, null, 12); } });
+        p("emptied every 8 stack size", stack.size() + (stack.peek() == null ? 100 : 0));
+        run("emptied every 8 null", new Case() { public int run() { return emptiedEvery(null, "x", 3); } });
+        run("emptied every 8 null none", new Case() { public int run() { return emptiedEvery(null, "x", 0); } });
     }
 }

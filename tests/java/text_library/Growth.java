@@ -1,3 +1,4 @@
+import java.util.Stack;
 import java.util.Vector;
 
 /**
@@ -80,6 +81,84 @@ public class Growth {
             sum += ((Integer) reused.elementAt(reused.size() - 1)).intValue();
         }
         p("emptied every 64", sum + " " + contents(reused).length() + " " + reused.capacity());
+        emptied();
+    }
+
+    /** A subclass that sets the count itself. */
+    static class Counted extends Vector {
+        void count(int n) {
+            elementCount = n;
+        }
+    }
+
+    /** The slots of the live elements, then whether every slot past them up to the capacity is null. */
+    static String slots(Vector v) {
+        int size = v.size();
+        v.setSize(v.capacity());
+        StringBuffer s = new StringBuffer();
+        s.append(size).append('/').append(v.capacity()).append(':');
+        for (int i = 0; i < size; i++) {
+            Object e = v.elementAt(i);
+            s.append(' ').append(e != null && e.getClass().getName().charAt(0) == '[' ? "array" : String.valueOf(e));
+        }
+        int stale = 0;
+        for (int i = size; i < v.capacity(); i++) {
+            stale += v.elementAt(i) != null ? 1 : 0;
+        }
+        v.setSize(size);
+        return s.append(", stale ").append(stale).toString();
+    }
+
+    /** setSize and removeAllElements across several of the blocks the emptying copies. */
+    static void emptied() {
+        int[][] cases = {  // filled, capacity, then setSize to
+            {150, 150, 3}, {150, 200, 0}, {130, 130, 129}, {64, 64, 0}, {65, 64, 1}, {1, 1, 0},
+            {0, 0, 0}, {200, 10, 64}, {200, 10, 128}, {7, 7, 7}, {5, 9, 8}, {40, 0, -1},
+            {40, 40, Integer.MIN_VALUE},
+        };
+        for (int k = 0; k < cases.length; k++) {
+            int filled = cases[k][0];
+            int to = cases[k][2];
+            Vector v = new Vector(cases[k][1]);
+            for (int i = 0; i < filled; i++) {
+                if (i % 5 == 1) {
+                    v.addElement(new Object[i]);
+                } else {
+                    v.addElement(i % 5 == 0 ? null : new Integer(i));
+                }
+            }
+            String outcome = "";
+            try {
+                v.setSize(to);
+            } catch (RuntimeException e) {
+                outcome = e.getClass().getName() + ", then ";
+            }
+            p("filled " + filled + ", setSize(" + to + ")", outcome + slots(v));
+            v.setSize(filled);
+            v.removeAllElements();
+            p(" removeAllElements", slots(v) + " " + v.isEmpty());
+        }
+        Counted counted = new Counted();
+        counted.addElement("c");
+        counted.count(-5);
+        String outcome = "";
+        try {
+            counted.setSize(-3);  // no slot from -3 below -5: nothing to empty, nothing thrown
+            counted.removeAllElements();
+            counted.count(2);
+            counted.setSize(-1);
+        } catch (ArrayIndexOutOfBoundsException e) {
+            outcome = "ArrayIndexOutOfBoundsException, then ";
+        }
+        p("count set below zero", outcome + counted.size() + " " + counted.elementAt(0));
+        Stack stack = new Stack();
+        stack.ensureCapacity(160);  // a new Stack's capacity is this library's own
+        for (int i = 0; i < 100; i++) {
+            stack.push(i % 2 == 0 ? null : "s" + i);
+        }
+        stack.setSize(2);
+        stack.push("top");
+        p("Stack after setSize(2)", slots(stack) + " " + stack.pop() + " " + stack.peek());
     }
 
     static void buffers() {

@@ -1,5 +1,7 @@
 package java.util;
 
+import com.mivo.vm.RawMemory;
+
 /**
  * The growable list. Methods that touch elements hold the vector's monitor for their whole
  * body; capacity, size and isEmpty read the fields without it. Bad indices end in the array
@@ -16,6 +18,9 @@ public class Vector {
     protected int elementCount;
     /** Growth step; 0 or less doubles the capacity. */
     protected int capacityIncrement;
+
+    /** What emptied slots are copied from: one copy costs less than a checked store a slot. */
+    private static final Object[] NULLS = new Object[64];
 
     public Vector(int initialCapacity, int capacityIncrement) {
         if (initialCapacity < 0) {
@@ -67,9 +72,7 @@ public class Vector {
         if (newSize > data.length) {
             grow(newSize);
         } else {
-            for (int i = newSize, count = elementCount; i < count; i++) {
-                data[i] = null;
-            }
+            empty(data, newSize, elementCount);
         }
         elementCount = newSize;
     }
@@ -190,10 +193,7 @@ public class Vector {
     }
 
     public synchronized void removeAllElements() {
-        Object[] data = elementData;
-        for (int i = elementCount - 1; i >= 0; i--) {
-            data[i] = null;
-        }
+        empty(elementData, 0, elementCount);
         elementCount = 0;
     }
 
@@ -211,6 +211,21 @@ public class Vector {
     /** A null probe matches null elements; any other uses the probe's equals. */
     private static boolean matches(Object probe, Object element) {
         return probe == null ? element == null : probe.equals(element);
+    }
+
+    /**
+     * Nulls slots from .. to - 1 of data, a block of NULLS at a time. A negative from ends in
+     * ArrayIndexOutOfBoundsException where a store would have been made, and so does a count past
+     * the array's end (a subclass's doing), in the copy.
+     */
+    private static void empty(Object[] data, int from, int to) {
+        if (from < 0 && from < to) {
+            throw new ArrayIndexOutOfBoundsException();
+        }
+        for (int i = from; i < to; i += NULLS.length) {
+            int n = to - i < NULLS.length ? to - i : NULLS.length;
+            RawMemory.copy(NULLS, RawMemory.ARRAY_ELEMENTS, data, RawMemory.ARRAY_ELEMENTS + (i << 2), n << 2);
+        }
     }
 
     /** The step (or doubling), at least minCapacity, into elementData. */

@@ -9,6 +9,9 @@ package com.mivo.vm;
  * of a computed address) lets the collector move it between two calls.
  */
 public final class RawMemory {
+    /** Byte offset of an array's first element from the array's start (records/object.h). */
+    public static final int ARRAY_ELEMENTS = 16;
+
     private RawMemory() {
     }
 
