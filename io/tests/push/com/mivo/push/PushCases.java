@@ -127,6 +127,22 @@ public class PushCases {
         for (int i = 0; i < conns.length; i++) {
             System.out.println(conns[i] + " " + midlets[i] + " " + suites[i]);
         }
+        // suite1 holds sms://:5001: another suite may not take the port under another spelling,
+        // from the API or from its descriptor.
+        String[] twins = { "sms://:05001", "sms://:5001" };
+        for (int i = 0; i < twins.length; i++) {
+            for (int fromApi = 1; fromApi >= 0; fromApi--) {
+                String r;
+                try {
+                    store.register(twins[i], "*", "other.Main", "suite2", "0000", fromApi == 1);
+                    r = "registered";
+                } catch (IOException e) {
+                    r = "IOException";
+                }
+                System.out.println("suite2 " + twins[i] + (fromApi == 1 ? " by the API: " : " by the installer: ") + r);
+            }
+        }
+        store.commit("suite2", false, false);
     }
 
     /**
