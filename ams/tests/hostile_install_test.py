@@ -6,6 +6,9 @@ must end in time, with status 3 and the suite listed or status 4 and a reason a 
 and nothing may be written outside the device root. A descriptor naming one of the system's own
 MIDlets installs but never runs it.
 
+A status report to a server that never answers, or to an address of another scheme, never holds
+the install.
+
 usage: hostile_install_test.py --mivo MIVO [--emulator QEMU] --hello JAR [--only NAME]"""
 import io
 import os
@@ -17,7 +20,7 @@ import zipfile
 
 from ams_device import check, run_parts
 from install_test import JAR_TYPE, JAD_TYPE, Device, descriptor, reasons
-from ota_server import OtaServer, Reply
+from ota_server import OtaServer, Reply, servers
 
 
 def rebuilt(hello, extra=(), duplicate=()):
@@ -143,6 +146,39 @@ def hostile_servers(args):
     server.released.set()
 
 
+def hostile_notify(args):
+    """Status reports to hostile addresses: a server that takes the report and never answers is
+    given up (the install ends, the report kept for a later try), and an address of another
+    scheme is never opened (kept all the same, as any report not delivered) (a socket:// one would have the device connect where the suite's
+    author says)."""
+    jar = open(args.hello, "rb").read()
+    server = OtaServer()
+    knocks = []
+    tally = servers.listen(lambda conn: knocks.append(1) or conn.close())
+    cases = [
+        ("a notify server that never answers", server.url("/notify"), True, [("/notify", "900 Success")]),
+        ("a notify address of another scheme", "socket://127.0.0.1:%d" % tally, False, []),
+    ]
+    for name, notify, hold, reports in cases:
+        server.reset()
+        server.hold_posts = hold
+        del knocks[:]
+        server.file("/a.jad", descriptor(len(jar), extra=["MIDlet-Install-Notify: " + notify]), JAD_TYPE)
+        server.file("/hello.jar", jar, JAR_TYPE)
+        dev = Device(args)
+        start = time.time()
+        try:
+            out, status, log = dev.run("-install", server.url("/a.jad"), script=None, timeout=300)
+        except Exception as e:  # subprocess.TimeoutExpired: the install waited on its report
+            out, status, log = [], None, [str(e)]
+        pending = "notify.data" in dev.files()
+        check("notify: %s (%.0f s)" % (name, time.time() - start),
+              (status, "s1_.obj" in dev.files(), server.reports(), pending, len(knocks)),
+              (3, True, reports, True, 0), log[-20:])
+        dev.close()
+    server.released.set()
+
+
 def posing_suite(hello, cls):
     """The Hello archive whose manifest names cls as its MIDlet and which carries a class file at
     cls's path (the installer wants the MIDlet's class in the archive)."""
@@ -175,7 +211,7 @@ def system_midlets(args):
 
 
 def main():
-    return run_parts((hostile_archives, hostile_servers, system_midlets))
+    return run_parts((hostile_archives, hostile_servers, hostile_notify, system_midlets))
 
 
 if __name__ == "__main__":
