@@ -105,6 +105,8 @@ def trickle(conn):
 def hostile_servers(args):
     jar = open(args.hello, "rb").read()
     server = OtaServer()
+    knocks = []
+    tally = servers.listen(lambda conn: knocks.append(1) or conn.close())
     cases = [
         ("archive without a length that never ends", {"/a.jar": [Reply(200, b"", [("Content-Type", JAR_TYPE)],
                                                                        length=False, feed=endless(False))]},
@@ -126,6 +128,20 @@ def hostile_servers(args):
         ("descriptor naming an archive on the device",
          {"/a.jad": [Reply(200, descriptor(len(jar), jar_url="file:///inbox/hello.jar"), [("Content-Type", JAD_TYPE)])]},
          "/a.jad", "JAR server not found"),
+        # Nor through a redirect, nor at an address of another scheme: a socket:// address would
+        # have the device connect wherever the descriptor's author says.
+        ("archive redirected to a file of the device",
+         {"/a.jad": [Reply(200, descriptor(len(jar), jar_url="r.jar"), [("Content-Type", JAD_TYPE)])],
+          "/r.jar": [Reply(302, b"", [("Location", "file:///inbox/hello.jar")], "Moved")]},
+         "/a.jad", "JAR server not found"),
+        ("descriptor naming an archive of another scheme",
+         {"/a.jad": [Reply(200, descriptor(len(jar), jar_url="socket://127.0.0.1:%d" % tally),
+                           [("Content-Type", JAD_TYPE)])]},
+         "/a.jad", "JAR server not found"),
+        ("archive redirected to another scheme",
+         {"/a.jad": [Reply(200, descriptor(len(jar), jar_url="r.jar"), [("Content-Type", JAD_TYPE)])],
+          "/r.jar": [Reply(302, b"", [("Location", "socket://127.0.0.1:%d" % tally)], "Moved")]},
+         "/a.jad", "JAR server not found"),
         # An archive's media type is not checked (servers often get it wrong): its bytes are.
         ("archive as text/html", {"/a.jar": [Reply(200, jar, [("Content-Type", "text/html")])]}, "/a.jar", None),
     ]
@@ -144,6 +160,7 @@ def hostile_servers(args):
               ([reason] if reason else [], 4 if reason else 3, reason is None), log[-20:])
         dev.close()
     server.released.set()
+    check("servers: no connection to an address of another scheme", len(knocks), 0)
 
 
 def hostile_notify(args):

@@ -150,7 +150,7 @@ public final class InstallNotifier {
         OutputStream out = null;
         ReadTimeout timeout = null;
         try {
-            if (!isHttpAddress(url)) {
+            if (!Url.isHttp(url)) {
                 throw new IllegalArgumentException(url);
             }
             c = (HttpConnection) Connector.open(url, Connector.READ_WRITE);
@@ -179,10 +179,5 @@ public final class InstallNotifier {
             addPending(url, key, retries, text);
         }
         return delivered;
-    }
-
-    private static boolean isHttpAddress(String url) {
-        String lower = url.toLowerCase();
-        return lower.startsWith("http://") || lower.startsWith("https://");
     }
 }
