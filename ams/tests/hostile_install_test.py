@@ -10,6 +10,7 @@ A status report to a server that never answers, or to an address of another sche
 the install.
 
 usage: hostile_install_test.py --mivo MIVO [--emulator QEMU] --hello JAR [--only NAME]"""
+import copy
 import io
 import os
 import shutil
@@ -23,9 +24,11 @@ from install_test import JAR_TYPE, JAD_TYPE, Device, descriptor, reasons
 from ota_server import OtaServer, Reply, servers
 
 
-def rebuilt(hello, extra=(), duplicate=()):
+def rebuilt(hello, extra=(), duplicate=(), apart=False):
     """The Hello archive with entries added ((name, bytes, method) each) or given twice (a name,
-    or a dict of names to the second entry's bytes)."""
+    or a dict of names to the second entry's bytes). Without apart both directory records of a
+    doubled name point at the second copy (zipfile rewrites the one ZipInfo they share); with
+    apart each points at its own."""
     out = io.BytesIO()
     with warnings.catch_warnings(), zipfile.ZipFile(hello) as zin, \
             zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as zout:
@@ -34,7 +37,8 @@ def rebuilt(hello, extra=(), duplicate=()):
             data = zin.read(item.filename)
             zout.writestr(item, data)
             if item.filename in duplicate:
-                zout.writestr(item, duplicate[item.filename] if isinstance(duplicate, dict) else data)
+                second = copy.copy(item) if apart else item
+                zout.writestr(second, duplicate[item.filename] if isinstance(duplicate, dict) else data)
         for name, data, method in extra:
             with_name = zipfile.ZipInfo(name)
             with_name.compress_type = method
@@ -65,6 +69,14 @@ def archives(hello):
         ("manifest twice", rebuilt(hello, duplicate={"META-INF/MANIFEST.MF": b"Manifest-Version: 1.0\n"}),
          "A required attribute is missing"),
         ("class twice", rebuilt(hello, duplicate=("hello/HelloMIDlet.class",)), None),
+        # Two records of one name, each with its own data: every reader (the installer's checks,
+        # the compiler, the suite's resources) takes the first, so the signature's bytes and the
+        # code that runs agree; a second copy that is no class at all, or a manifest without the
+        # suite's attributes, is never read.
+        ("class twice apart, the second no class", rebuilt(hello, duplicate={"hello/HelloMIDlet.class": b"junk"},
+                                                           apart=True), None),
+        ("manifest twice apart, the second empty", rebuilt(hello, duplicate={"META-INF/MANIFEST.MF": b""},
+                                                          apart=True), None),
     ]
 
 
