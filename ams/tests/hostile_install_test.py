@@ -7,7 +7,8 @@ and nothing may be written outside the device root. A descriptor naming one of t
 MIDlets installs but never runs it.
 
 A status report to a server that never answers, or to an address of another scheme, never holds
-the install.
+the install; an archive address of another scheme is never opened, and one that climbs out of
+the device root from a local descriptor finds nothing.
 
 usage: hostile_install_test.py --mivo MIVO [--emulator QEMU] --hello JAR [--only NAME]"""
 import copy
@@ -208,6 +209,25 @@ def hostile_notify(args):
     server.released.set()
 
 
+def climbing_jar_urls(args):
+    """A descriptor on the device whose MIDlet-Jar-URL climbs out of the device root to an
+    archive that is there on the host: the installer reads device files only."""
+    jar = open(args.hello, "rb").read()
+    outside = os.path.join("/tmp", ESCAPE + "-outside")
+    os.makedirs(outside, exist_ok=True)
+    with open(os.path.join(outside, "hello.jar"), "wb") as f:
+        f.write(jar)
+    for url in ("../" * 12 + outside[1:] + "/hello.jar", "/.." * 12 + outside + "/hello.jar",
+                "file:///" + "../" * 12 + outside[1:] + "/hello.jar"):
+        dev = Device(args)
+        dev.put("hello.jad", descriptor(len(jar), jar_url=url))
+        out, status, log = dev.run("-install", "/inbox/hello.jad", "-force", script=None, timeout=300)
+        check("archive address " + url, (reasons(log), status, "s1_.obj" in dev.files()),
+              (["Local JAR file is not found"], 4, False), log[-20:])
+        dev.close()
+    shutil.rmtree(outside)
+
+
 def posing_suite(hello, cls):
     """The Hello archive whose manifest names cls as its MIDlet and which carries a class file at
     cls's path (the installer wants the MIDlet's class in the archive)."""
@@ -240,7 +260,7 @@ def system_midlets(args):
 
 
 def main():
-    return run_parts((hostile_archives, hostile_servers, hostile_notify, system_midlets))
+    return run_parts((hostile_archives, hostile_servers, hostile_notify, climbing_jar_urls, system_midlets))
 
 
 if __name__ == "__main__":
