@@ -336,6 +336,17 @@ public final class PushStore {
 
     // ---------------------------------------------------------------- queries
 
+    /** The suite whose SMS entry holds the port, or null when none does. */
+    public synchronized String smsPortOwner(int port) {
+        for (int i = 0; i < entries.size(); i++) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.kind == PushEntry.KIND_SMS && e.port == port) {
+                return e.fields[3];
+            }
+        }
+        return null;
+    }
+
     PushEntry find(String connection) {
         for (int i = 0; i < entries.size(); i++) {
             PushEntry e = (PushEntry) entries.elementAt(i);

@@ -208,6 +208,26 @@ public class PushCases {
         }
     }
 
+    /**
+     * suite2 (not running) registered an SMS port: the running suite1 may not open a server
+     * connection on it, which would take suite2's messages; a port nobody registered opens.
+     */
+    static void smsPortOfAnotherSuite() throws IOException {
+        PushStore store = PushStore.get();
+        store.register("sms://:5009", "*", "other.Main", "suite2", "0000", false);
+        store.commit("suite2", true, false);
+        String[] ports = { "sms://:5009", "sms://:5010" };
+        for (int i = 0; i < ports.length; i++) {
+            try {
+                javax.microedition.io.Connector.open(ports[i]).close();
+                System.out.println("suite1 opens " + ports[i]);
+            } catch (IOException e) {
+                System.out.println("suite1 opening " + ports[i] + ": " + e.getClass().getName());
+            }
+        }
+        store.markSuiteEntries("suite2", false);
+    }
+
     static void session(int good, int bad) throws Exception {
         Launcher launcher = new Launcher();
         PushService.setLauncher(launcher);
@@ -231,6 +251,7 @@ public class PushCases {
         } catch (ClassNotFoundException e) {
             System.out.println("alarm of another suite's class: ClassNotFoundException");
         }
+        smsPortOfAnotherSuite();
         String[] all = PushRegistry.listConnections(false);
         System.out.println("connections " + all.length);
         System.out.println("listening");
