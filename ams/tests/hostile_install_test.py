@@ -6,7 +6,12 @@ must end in time, with status 3 and the suite listed or status 4 and a reason a 
 and nothing may be written outside the device root. A descriptor naming one of the system's own
 MIDlets installs but never runs it.
 
+A status report to a server that never answers, or to an address of another scheme, never holds
+the install; an archive address of another scheme is never opened, and one that climbs out of
+the device root from a local descriptor finds nothing.
+
 usage: hostile_install_test.py --mivo MIVO [--emulator QEMU] --hello JAR [--only NAME]"""
+import copy
 import io
 import os
 import shutil
@@ -17,12 +22,14 @@ import zipfile
 
 from ams_device import check, run_parts
 from install_test import JAR_TYPE, JAD_TYPE, Device, descriptor, reasons
-from ota_server import OtaServer, Reply
+from ota_server import OtaServer, Reply, servers
 
 
-def rebuilt(hello, extra=(), duplicate=()):
+def rebuilt(hello, extra=(), duplicate=(), apart=False):
     """The Hello archive with entries added ((name, bytes, method) each) or given twice (a name,
-    or a dict of names to the second entry's bytes)."""
+    or a dict of names to the second entry's bytes). Without apart both directory records of a
+    doubled name point at the second copy (zipfile rewrites the one ZipInfo they share); with
+    apart each points at its own."""
     out = io.BytesIO()
     with warnings.catch_warnings(), zipfile.ZipFile(hello) as zin, \
             zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as zout:
@@ -31,7 +38,8 @@ def rebuilt(hello, extra=(), duplicate=()):
             data = zin.read(item.filename)
             zout.writestr(item, data)
             if item.filename in duplicate:
-                zout.writestr(item, duplicate[item.filename] if isinstance(duplicate, dict) else data)
+                second = copy.copy(item) if apart else item
+                zout.writestr(second, duplicate[item.filename] if isinstance(duplicate, dict) else data)
         for name, data, method in extra:
             with_name = zipfile.ZipInfo(name)
             with_name.compress_type = method
@@ -62,6 +70,14 @@ def archives(hello):
         ("manifest twice", rebuilt(hello, duplicate={"META-INF/MANIFEST.MF": b"Manifest-Version: 1.0\n"}),
          "A required attribute is missing"),
         ("class twice", rebuilt(hello, duplicate=("hello/HelloMIDlet.class",)), None),
+        # Two records of one name, each with its own data: every reader (the installer's checks,
+        # the compiler, the suite's resources) takes the first, so the signature's bytes and the
+        # code that runs agree; a second copy that is no class at all, or a manifest without the
+        # suite's attributes, is never read.
+        ("class twice apart, the second no class", rebuilt(hello, duplicate={"hello/HelloMIDlet.class": b"junk"},
+                                                           apart=True), None),
+        ("manifest twice apart, the second empty", rebuilt(hello, duplicate={"META-INF/MANIFEST.MF": b""},
+                                                          apart=True), None),
     ]
 
 
@@ -102,6 +118,8 @@ def trickle(conn):
 def hostile_servers(args):
     jar = open(args.hello, "rb").read()
     server = OtaServer()
+    knocks = []
+    tally = servers.listen(lambda conn: knocks.append(1) or conn.close())
     cases = [
         ("archive without a length that never ends", {"/a.jar": [Reply(200, b"", [("Content-Type", JAR_TYPE)],
                                                                        length=False, feed=endless(False))]},
@@ -123,6 +141,20 @@ def hostile_servers(args):
         ("descriptor naming an archive on the device",
          {"/a.jad": [Reply(200, descriptor(len(jar), jar_url="file:///inbox/hello.jar"), [("Content-Type", JAD_TYPE)])]},
          "/a.jad", "JAR server not found"),
+        # Nor through a redirect, nor at an address of another scheme: a socket:// address would
+        # have the device connect wherever the descriptor's author says.
+        ("archive redirected to a file of the device",
+         {"/a.jad": [Reply(200, descriptor(len(jar), jar_url="r.jar"), [("Content-Type", JAD_TYPE)])],
+          "/r.jar": [Reply(302, b"", [("Location", "file:///inbox/hello.jar")], "Moved")]},
+         "/a.jad", "JAR server not found"),
+        ("descriptor naming an archive of another scheme",
+         {"/a.jad": [Reply(200, descriptor(len(jar), jar_url="socket://127.0.0.1:%d" % tally),
+                           [("Content-Type", JAD_TYPE)])]},
+         "/a.jad", "JAR server not found"),
+        ("archive redirected to another scheme",
+         {"/a.jad": [Reply(200, descriptor(len(jar), jar_url="r.jar"), [("Content-Type", JAD_TYPE)])],
+          "/r.jar": [Reply(302, b"", [("Location", "socket://127.0.0.1:%d" % tally)], "Moved")]},
+         "/a.jad", "JAR server not found"),
         # An archive's media type is not checked (servers often get it wrong): its bytes are.
         ("archive as text/html", {"/a.jar": [Reply(200, jar, [("Content-Type", "text/html")])]}, "/a.jar", None),
     ]
@@ -141,6 +173,59 @@ def hostile_servers(args):
               ([reason] if reason else [], 4 if reason else 3, reason is None), log[-20:])
         dev.close()
     server.released.set()
+    check("servers: no connection to an address of another scheme", len(knocks), 0)
+
+
+def hostile_notify(args):
+    """Status reports to hostile addresses: a server that takes the report and never answers is
+    given up (the install ends, the report kept for a later try), and an address of another
+    scheme is never opened (kept all the same, as any report not delivered) (a socket:// one would have the device connect where the suite's
+    author says)."""
+    jar = open(args.hello, "rb").read()
+    server = OtaServer()
+    knocks = []
+    tally = servers.listen(lambda conn: knocks.append(1) or conn.close())
+    cases = [
+        ("a notify server that never answers", server.url("/notify"), True, [("/notify", "900 Success")]),
+        ("a notify address of another scheme", "socket://127.0.0.1:%d" % tally, False, []),
+    ]
+    for name, notify, hold, reports in cases:
+        server.reset()
+        server.hold_posts = hold
+        del knocks[:]
+        server.file("/a.jad", descriptor(len(jar), extra=["MIDlet-Install-Notify: " + notify]), JAD_TYPE)
+        server.file("/hello.jar", jar, JAR_TYPE)
+        dev = Device(args)
+        start = time.time()
+        try:
+            out, status, log = dev.run("-install", server.url("/a.jad"), script=None, timeout=300)
+        except Exception as e:  # subprocess.TimeoutExpired: the install waited on its report
+            out, status, log = [], None, [str(e)]
+        pending = "notify.data" in dev.files()
+        check("notify: %s (%.0f s)" % (name, time.time() - start),
+              (status, "s1_.obj" in dev.files(), server.reports(), pending, len(knocks)),
+              (3, True, reports, True, 0), log[-20:])
+        dev.close()
+    server.released.set()
+
+
+def climbing_jar_urls(args):
+    """A descriptor on the device whose MIDlet-Jar-URL climbs out of the device root to an
+    archive that is there on the host: the installer reads device files only."""
+    jar = open(args.hello, "rb").read()
+    outside = os.path.join("/tmp", ESCAPE + "-outside")
+    os.makedirs(outside, exist_ok=True)
+    with open(os.path.join(outside, "hello.jar"), "wb") as f:
+        f.write(jar)
+    for url in ("../" * 12 + outside[1:] + "/hello.jar", "/.." * 12 + outside + "/hello.jar",
+                "file:///" + "../" * 12 + outside[1:] + "/hello.jar"):
+        dev = Device(args)
+        dev.put("hello.jad", descriptor(len(jar), jar_url=url))
+        out, status, log = dev.run("-install", "/inbox/hello.jad", "-force", script=None, timeout=300)
+        check("archive address " + url, (reasons(log), status, "s1_.obj" in dev.files()),
+              (["Local JAR file is not found"], 4, False), log[-20:])
+        dev.close()
+    shutil.rmtree(outside)
 
 
 def posing_suite(hello, cls):
@@ -175,7 +260,7 @@ def system_midlets(args):
 
 
 def main():
-    return run_parts((hostile_archives, hostile_servers, system_midlets))
+    return run_parts((hostile_archives, hostile_servers, hostile_notify, climbing_jar_urls, system_midlets))
 
 
 if __name__ == "__main__":

@@ -55,12 +55,13 @@ class Request:
 
 class OtaServer:
     """Routes: path -> list of Reply (the last one repeats) or a function(Request) -> Reply.
-    POSTs to /notify/... are recorded as reports and answered 200."""
+    POSTs to /notify/... are recorded as reports and answered 200 (with hold_posts, never)."""
 
     def __init__(self):
         self.routes = {}
         self.requests = []
         self.drop_posts = 0
+        self.hold_posts = False
         self.released = threading.Event()
         self.lock = threading.Lock()
         self.port = servers.listen(self.serve)
@@ -100,10 +101,11 @@ class OtaServer:
             self.routes = {}
             self.requests = []
             self.drop_posts = 0
+            self.hold_posts = False
 
     def answer(self, request):
         if request.method == "POST":
-            return Reply(200, b"")
+            return Reply(silent=self.hold_posts)
         with self.lock:
             route = self.routes.get(request.path)
             if route is None:

@@ -167,6 +167,17 @@ def over_https(args):
                                             "s1_.obj" in dev.files()),
           ([], 3, ["/s/hello.jad", "/s/hello.jar"], ["900 Success"], True), log + [repr(front.log)])
     dev.close()
+    # The same archive reached by a redirect from http, on a device whose roots lack the
+    # certificate's issuer: the archive is never fetched.
+    server.reset()
+    server.route("/r/hello.jad", Reply(200, descriptor(len(jar), extra=extra), [("Content-Type", JAD_TYPE)]))
+    server.route("/r/hello.jar", Reply(302, b"", [("Location", "https://localhost:%d/s/hello.jar" % front.port)],
+                                       "Moved"))
+    dev = Device(args)
+    out, status, log = dev.run("-install", server.url("/r/hello.jad"))
+    check("an archive redirected to https with an untrusted certificate",
+          (status, server.gets(), "s1_.obj" in dev.files()), (4, ["/r/hello.jad", "/r/hello.jar"], False), log)
+    dev.close()
 
 
 def main():

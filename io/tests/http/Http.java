@@ -34,6 +34,7 @@ public class Http {
         }
         requests();
         refusals();
+        injections();
         responses();
         endless();
         bodies();
@@ -153,6 +154,57 @@ public class Http {
         } catch (IllegalArgumentException e) {
             System.out.println("http:// " + e.getMessage());
         }
+    }
+
+    // ---- what a MIDlet cannot slip into the request: fields, lines or a body length of its own
+
+    // A name and a value each; every pair is refused.
+    static final String[][] INJECTED = {
+        { "X-Bad", "a\r\nb" }, { "X-Bad", "a\nEvil: 1" }, { "X-Bad", "a\rEvil: 1" }, { "X-Bad", "a\r\n" },
+        { "X-Bad\r\nEvil", "1" }, { "X-Bad\n", "1" }, { "X-Bad: 1\r\nEvil", "1" }, { "", "1" }, { "X:Y", "1" },
+    };
+
+    static void injections() throws IOException {
+        HttpConnection c = open("/size/1");
+        StringBuffer refused = new StringBuffer("injected fields refused:");
+        for (int i = 0; i < INJECTED.length; i++) {
+            try {
+                c.setRequestProperty(INJECTED[i][0], INJECTED[i][1]);
+                refused.append(" accepted ").append(escape(INJECTED[i][0] + "=" + INJECTED[i][1]));
+            } catch (IllegalArgumentException e) {
+                refused.append(' ').append(e.getMessage().substring(8, 11));
+            }
+        }
+        System.out.println(refused);
+        // A body length the MIDlet states is replaced by the length of the body it writes.
+        c.setRequestMethod(HttpConnection.POST);
+        c.setRequestProperty("Content-Length", "3");
+        c.setRequestProperty("X-Tab", "a\tb");
+        OutputStream out = c.openOutputStream();
+        out.write(pattern(10));
+        out.close();
+        System.out.println("Content-Length 3 over a body of 10: " + c.getResponseCode());
+        c.close();
+        printRecorded("Content-Length 3 over a body of 10");
+        c = open("/size/1");
+        c.setRequestProperty("Content-Length", "50");
+        System.out.println("Content-Length 50 over no body: " + c.getResponseCode());
+        c.close();
+        printRecorded("Content-Length 50 over no body");
+
+        String[] urls = { "/size/1\r\nEvil: 1", "/size/1?q=\nEvil", "/size/1?\u0000", "/size\u007f/1" };
+        for (int i = 0; i < urls.length; i++) {
+            try {
+                Connector.open(base + urls[i]).close();
+                System.out.println("URL " + escape(urls[i]) + ": opened");
+            } catch (IllegalArgumentException e) {
+                System.out.println("URL " + escape(urls[i]) + ": " + e.getMessage());
+            }
+        }
+        c = open("/no such?a b");
+        System.out.println("spaces in the URL: " + c.getResponseCode() + ", file " + c.getFile() + ", query " + c.getQuery());
+        c.close();
+        printRecorded("spaces in the URL");
     }
 
     // ---- response forms

@@ -272,7 +272,9 @@ final class ApiChecks {
         });
         Checks.check("authmode 2: " + r, r.equals("IllegalArgumentException"));
         RecordStore.openRecordStore("private", true).closeRecordStore();
-        RecordStore.openRecordStore("readonly", true, RecordStore.AUTHMODE_ANY, false).closeRecordStore();
+        RecordStore ownReadOnly = RecordStore.openRecordStore("readonly", true, RecordStore.AUTHMODE_ANY, false);
+        ownReadOnly.addRecord(new byte[] { 7 }, 0, 1);
+        ownReadOnly.closeRecordStore();
         RecordStore.openRecordStore("writable", true, RecordStore.AUTHMODE_ANY, true).closeRecordStore();
         final RecordStore kept = RecordStore.openRecordStore("private", true, RecordStore.AUTHMODE_ANY, true);
 
@@ -302,19 +304,30 @@ final class ApiChecks {
         });
         Checks.check("no vendor: " + r, r.equals("IllegalArgumentException"));
         final RecordStore ro = RecordStore.openRecordStore("readonly", "Vendor", "Alpha");
-        r = Checks.thrown(new Checks.Attempt() {
-            public void run() throws Exception {
-                ro.addRecord(new byte[1], 0, 1);
-            }
-        });
-        Checks.check("adding to another suite's read-only store: " + r, r.equals("SecurityException"));
+        String[] writes = { "adding to", "setting a record of", "deleting a record of" };
+        for (int i = 0; i < writes.length; i++) {
+            final int write = i;
+            r = Checks.thrown(new Checks.Attempt() {
+                public void run() throws Exception {
+                    if (write == 0) {
+                        ro.addRecord(new byte[1], 0, 1);
+                    } else if (write == 1) {
+                        ro.setRecord(1, new byte[2], 0, 2);
+                    } else {
+                        ro.deleteRecord(1);
+                    }
+                }
+            });
+            Checks.check(writes[i] + " another suite's read-only store: " + r, r.equals("SecurityException"));
+        }
         r = Checks.thrown(new Checks.Attempt() {
             public void run() throws Exception {
                 ro.setMode(RecordStore.AUTHMODE_ANY, true);
             }
         });
         Checks.check("setMode of another suite's store: " + r, r.equals("SecurityException"));
-        Checks.check("reading it is allowed", ro.getNumRecords() == 0);
+        Checks.check("reading it is allowed, the record as the owner wrote it",
+            ro.getNumRecords() == 1 && ro.getRecord(1)[0] == 7 && ro.getVersion() == 1);
         ro.closeRecordStore();
         RecordStore rw = RecordStore.openRecordStore("writable", "Vendor", "Alpha");
         Checks.check("adding to another suite's writable store", rw.addRecord(new byte[2], 0, 2) == 1);

@@ -96,6 +96,9 @@ final class InstallDownload {
         while (true) {
             HttpConnection c;
             try {
+                if (!Url.isHttp(address)) {
+                    throw new IllegalArgumentException(address);
+                }
                 c = (HttpConnection) Connector.open(address, Connector.READ);
             } catch (Exception e) {
                 throw new InstallException(serverReason);

@@ -138,12 +138,21 @@ public final class InstallNotifier {
         }
     }
 
-    /** POSTs text to url; answers whether the server took it. Not delivered with a key: kept. */
+    /**
+     * POSTs text to url; answers whether the server took it. Not delivered with a key: kept. The
+     * address comes from the suite's author: one of another scheme is never opened (a socket://
+     * address would have the device connect wherever it names), and a server that does not
+     * answer is given up after ReadTimeout.SECONDS, as a download's is.
+     */
     public static boolean postStatus(String url, int retries, String text, String key) {
         boolean delivered = false;
         HttpConnection c = null;
         OutputStream out = null;
+        ReadTimeout timeout = null;
         try {
+            if (!Url.isHttp(url)) {
+                throw new IllegalArgumentException(url);
+            }
             c = (HttpConnection) Connector.open(url, Connector.READ_WRITE);
             c.setRequestMethod(HttpConnection.POST);
             c.setRequestProperty("Connection", "close");
@@ -151,8 +160,9 @@ public final class InstallNotifier {
             c.setRequestProperty("User-Agent", UserAgent.getDefault());
             out = c.openOutputStream();
             out.write(text.getBytes("ISO8859_1"));
+            timeout = ReadTimeout.watch(c, out);
             c.getResponseCode();
-            delivered = true;
+            delivered = !timeout.expired();
         } catch (IOException e) {
             // not delivered
         } catch (IllegalArgumentException e) {
@@ -160,6 +170,9 @@ public final class InstallNotifier {
         } catch (ClassCastException e) {
             // not delivered
         } finally {
+            if (timeout != null) {
+                timeout.cancel();
+            }
             InstallDownload.closeQuietly(out, c);
         }
         if (!delivered && key != null) {

@@ -8,7 +8,8 @@ import javax.microedition.io.HttpConnection;
  * trickles a byte now and then is as stalled as a silent one. When the time runs out
  * the transfer is closed, as a cancellation would close it, so the blocked read fails and the
  * download turns that into its reason. A thread of its own waits on this object and ends as soon
- * as the download does (cancel).
+ * as the download does (cancel). A status report's post is watched the same way (watch): its
+ * server gets as long to answer as a download's.
  */
 final class ReadTimeout implements Runnable {
     /** Silence that ends a download, in seconds. */
@@ -16,22 +17,32 @@ final class ReadTimeout implements Runnable {
     /** Body bytes that end a silence (34 bytes a second, far below the slowest network). */
     static final int MIN_BYTES = 1024;
 
-    private final Installer installer;
+    private final Installer installer;  // null: a transfer of its own (watch)
     private final HttpConnection connection;
+    private final Object stream;
     private long deadline;
     private boolean over;
     private boolean expired;
     private int bytesSinceDeadline;
 
-    private ReadTimeout(Installer installer) {
+    private ReadTimeout(Installer installer, HttpConnection connection, Object stream) {
         this.installer = installer;
-        this.connection = installer.connection;
+        this.connection = connection;
+        this.stream = stream;
         this.deadline = System.currentTimeMillis() + SECONDS * 1000L;
     }
 
     /** Starts watching the installer's current connection. */
     static ReadTimeout start(Installer installer) {
-        ReadTimeout t = new ReadTimeout(installer);
+        return started(new ReadTimeout(installer, installer.connection, null));
+    }
+
+    /** Starts watching a connection and its stream (or null), both closed when the time runs out. */
+    static ReadTimeout watch(HttpConnection connection, Object stream) {
+        return started(new ReadTimeout(null, connection, stream));
+    }
+
+    private static ReadTimeout started(ReadTimeout t) {
         new Thread(t).start();
         return t;
     }
@@ -75,8 +86,10 @@ final class ReadTimeout implements Runnable {
                 return;
             }
         }
-        // Only this download's transfer: a later one (a retry) has a watch of its own.
-        if (installer.connection == connection) {
+        if (installer == null) {
+            InstallDownload.closeQuietly(stream, connection);
+        } else if (installer.connection == connection) {
+            // Only this download's transfer: a later one (a retry) has a watch of its own.
             InstallDownload.closeTransfer(installer);
         }
     }

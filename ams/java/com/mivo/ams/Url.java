@@ -15,6 +15,16 @@ final class Url {
         return given != null && given.startsWith("/") ? "file:///" + given : given;
     }
 
+    /**
+     * True for an http or https address: the only ones the installer downloads from or reports
+     * to. Another scheme named by a descriptor or a redirect (socket://, say) is never opened,
+     * since opening it would have the device connect wherever the server's author says.
+     */
+    static boolean isHttp(String url) {
+        String lower = url.toLowerCase();
+        return lower.startsWith("http://") || lower.startsWith("https://");
+    }
+
     /** True when the address starts with a scheme ("name:" before any '/'). */
     static boolean hasScheme(String url) {
         int colon = url.indexOf(':');

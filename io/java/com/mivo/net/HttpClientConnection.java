@@ -163,6 +163,11 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         if (url.host == null) {
             throw new IllegalArgumentException("missing host in URL");
         }
+        // The path and query go into the request line as they are: a CR or LF there would end
+        // it and start header fields (or a second request) of the caller's making.
+        if (hasControl(url.path) || hasControl(url.query)) {
+            throw new IllegalArgumentException("control character in URL");
+        }
         hostAndPort = url.host + ":" + url.port;
         if (mode < 1 || mode > 3) {
             throw new IllegalArgumentException("Illegal mode");
@@ -239,13 +244,50 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         if (outputOpened) {
             return;
         }
-        for (int i = value.indexOf("\r\n"); i >= 0; i = value.indexOf("\r\n", i + 2)) {
-            char next = i + 2 < value.length() ? value.charAt(i + 2) : 0;
-            if (next != ' ' && next != '\t') {
+        checkFieldName(key);
+        checkFieldValue(value);
+        storeProperty(key, value);
+    }
+
+    /**
+     * A name holding a CR, LF or ':' (or nothing) would write a line the server reads as other
+     * fields than the one the caller set: a header or a request smuggled in.
+     */
+    private static void checkFieldName(String key) {
+        if (key.length() == 0 || key.indexOf(':') >= 0 || hasControl(key)) {
+            throw new IllegalArgumentException("illegal key found");
+        }
+    }
+
+    /**
+     * The only line break a value may hold is a fold: CR LF followed by a space or a tab. A lone
+     * CR or LF ends the field for many servers just as CR LF does.
+     */
+    private static void checkFieldValue(String value) {
+        int length = value.length();
+        for (int i = 0; i < length; i++) {
+            char c = value.charAt(i);
+            if (c == '\r' && i + 2 < length && value.charAt(i + 1) == '\n'
+                    && (value.charAt(i + 2) == ' ' || value.charAt(i + 2) == '\t')) {
+                i += 2;
+            } else if (c == '\r' || c == '\n') {
                 throw new IllegalArgumentException("illegal value found");
             }
         }
-        storeProperty(key, value);
+    }
+
+    /** Whether text holds a character below the space or DEL; null holds none. */
+    static boolean hasControl(String text) {
+        if (text == null) {
+            return false;
+        }
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (c < ' ' || c == 0x7F) {
+                return true;
+            }
+        }
+        return false;
     }
 
     public InputStream openInputStream() throws IOException {
@@ -362,6 +404,17 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         }
     }
 
+    private static void appendEscapingSpaces(StringBuffer b, String text) {
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (c == ' ') {
+                b.append("%20");
+            } else {
+                b.append(c);
+            }
+        }
+    }
+
     private void sendBodyPart() throws IOException {
         int n = outputCount;
         outputCount = 0;
@@ -387,9 +440,10 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         if (proxy != null && !tunnel) {
             head.append(protocol).append("://").append(url.authority);
         }
-        head.append(url.path == null ? "/" : url.path);
+        // A space would split the request line into more than its three words.
+        appendEscapingSpaces(head, url.path == null ? "/" : url.path);
         if (url.query != null) {
-            head.append('?').append(url.query);
+            appendEscapingSpaces(head.append('?'), url.query);
         }
         head.append(" HTTP/1.1\r\n");
 

@@ -36,6 +36,19 @@ public final class PushService implements Runnable {
         return launcher;
     }
 
+    /**
+     * Whether another suite than the running one registered the SMS port for push: its messages
+     * are that suite's, and a server connection of the running one would take them. Without the
+     * application manager's side no suite runs and no entry is served.
+     */
+    public static boolean smsPortHeldByAnother(int port) {
+        if (launcher() == null) {
+            return false;
+        }
+        String owner = PushStore.get().smsPortOwner(port);
+        return owner != null && !owner.equals(suiteIdForMidlet(null));
+    }
+
     /** The running installed suite's id when the class is one of its MIDlets, else null. */
     public static String suiteIdForMidlet(String midlet) {
         PushLauncher l = launcher();

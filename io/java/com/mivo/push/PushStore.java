@@ -167,25 +167,28 @@ public final class PushStore {
      */
     public synchronized void register(String connection, String filter, String midlet, String suiteId, String id,
                                       boolean fromApi) throws IOException {
+        PushEntry added = PushEntry.parse(new String[] { connection, filter, midlet, suiteId, id });
+        if (added == null) {
+            throw refusal(connection);
+        }
         for (int i = 0; i < entries.size(); i++) {
             PushEntry e = (PushEntry) entries.elementAt(i);
-            if (e.kind == PushEntry.KIND_DELETED || e.kind == PushEntry.KIND_ALARM || !e.fields[0].equals(connection)) {
+            // One port, however its number is written ("sms://:05001" is "sms://:5001"): another
+            // spelling must not take over a port, and the messages for it, from the suite that
+            // holds it.
+            if (e.kind != added.kind || e.kind == PushEntry.KIND_ALARM || e.port != added.port) {
                 continue;
             }
             if (fromApi || !e.fields[3].equals(suiteId) || e.mark != PushEntry.MARK_OLD) {
                 throw new IOException("connection already registered: " + connection);
             }
-            if (e.fields[2].equals(midlet) && e.fields[1].equals(filter)) {
+            if (e.fields[0].equals(connection) && e.fields[2].equals(midlet) && e.fields[1].equals(filter)) {
                 e.mark = PushEntry.MARK_CONFIRMED;
                 return;
             }
         }
-        PushEntry e = PushEntry.parse(new String[] { connection, filter, midlet, suiteId, id });
-        if (e == null) {
-            throw refusal(connection);
-        }
-        e.mark = fromApi ? PushEntry.MARK_API : PushEntry.MARK_INSTALLER;
-        entries.insertElementAt(e, 0);
+        added.mark = fromApi ? PushEntry.MARK_API : PushEntry.MARK_INSTALLER;
+        entries.insertElementAt(added, 0);
         changed = true;
     }
 
@@ -332,6 +335,17 @@ public final class PushStore {
     }
 
     // ---------------------------------------------------------------- queries
+
+    /** The suite whose SMS entry holds the port, or null when none does. */
+    public synchronized String smsPortOwner(int port) {
+        for (int i = 0; i < entries.size(); i++) {
+            PushEntry e = (PushEntry) entries.elementAt(i);
+            if (e.kind == PushEntry.KIND_SMS && e.port == port) {
+                return e.fields[3];
+            }
+        }
+        return null;
+    }
 
     PushEntry find(String connection) {
         for (int i = 0; i < entries.size(); i++) {

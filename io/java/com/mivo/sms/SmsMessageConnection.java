@@ -15,6 +15,7 @@ import javax.wireless.messaging.TextMessage;
 import com.mivo.net.NetResult;
 import com.mivo.net.ProtocolHandler;
 import com.mivo.net.SuiteAccess;
+import com.mivo.push.PushService;
 import com.mivo.vm.AsyncNative;
 
 /**
@@ -61,6 +62,9 @@ public final class SmsMessageConnection implements MessageConnection, ProtocolHa
             }
             if (isReserved(p)) {
                 throw new SecurityException("Illegal SMS destination");
+            }
+            if (PushService.smsPortHeldByAnother(p)) {
+                throw new IOException(name);
             }
             port = p;
             // Open before the port is: the receiver may take a message for the port and hand it

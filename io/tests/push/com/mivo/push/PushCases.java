@@ -127,6 +127,22 @@ public class PushCases {
         for (int i = 0; i < conns.length; i++) {
             System.out.println(conns[i] + " " + midlets[i] + " " + suites[i]);
         }
+        // suite1 holds sms://:5001: another suite may not take the port under another spelling,
+        // from the API or from its descriptor.
+        String[] twins = { "sms://:05001", "sms://:5001" };
+        for (int i = 0; i < twins.length; i++) {
+            for (int fromApi = 1; fromApi >= 0; fromApi--) {
+                String r;
+                try {
+                    store.register(twins[i], "*", "other.Main", "suite2", "0000", fromApi == 1);
+                    r = "registered";
+                } catch (IOException e) {
+                    r = "IOException";
+                }
+                System.out.println("suite2 " + twins[i] + (fromApi == 1 ? " by the API: " : " by the installer: ") + r);
+            }
+        }
+        store.commit("suite2", false, false);
     }
 
     /**
@@ -192,6 +208,26 @@ public class PushCases {
         }
     }
 
+    /**
+     * suite2 (not running) registered an SMS port: the running suite1 may not open a server
+     * connection on it, which would take suite2's messages; a port nobody registered opens.
+     */
+    static void smsPortOfAnotherSuite() throws IOException {
+        PushStore store = PushStore.get();
+        store.register("sms://:5009", "*", "other.Main", "suite2", "0000", false);
+        store.commit("suite2", true, false);
+        String[] ports = { "sms://:5009", "sms://:5010" };
+        for (int i = 0; i < ports.length; i++) {
+            try {
+                javax.microedition.io.Connector.open(ports[i]).close();
+                System.out.println("suite1 opens " + ports[i]);
+            } catch (IOException e) {
+                System.out.println("suite1 opening " + ports[i] + ": " + e.getClass().getName());
+            }
+        }
+        store.markSuiteEntries("suite2", false);
+    }
+
     static void session(int good, int bad) throws Exception {
         Launcher launcher = new Launcher();
         PushService.setLauncher(launcher);
@@ -215,6 +251,7 @@ public class PushCases {
         } catch (ClassNotFoundException e) {
             System.out.println("alarm of another suite's class: ClassNotFoundException");
         }
+        smsPortOfAnotherSuite();
         String[] all = PushRegistry.listConnections(false);
         System.out.println("connections " + all.length);
         System.out.println("listening");
