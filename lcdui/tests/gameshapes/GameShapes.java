@@ -213,6 +213,14 @@ public class GameShapes {
         dst = canvas(10, 8);
         lm.paint(dst.getGraphics(), 0, 0);
         System.out.println("sprite behind: " + show(dst));
+        // No view window: everything from the origin, painted at an offset through the clip.
+        LayerManager whole = new LayerManager();
+        whole.append(ground);
+        dst = canvas(10, 8);
+        g = dst.getGraphics();
+        g.setClip(1, 1, 8, 6);
+        whole.paint(g, 2, 3);
+        System.out.println("no view window: " + show(dst));
     }
 
     static final int[] MANIPULATIONS = {

@@ -209,6 +209,10 @@ def layers(out):
     c = Canvas(10, 8)
     world(c, ["ground", "top", "other"], 0, 0, (1, 1, 5, 4))
     out.append("sprite behind: " + c.show())
+    c = Canvas(10, 8)
+    c.set_clip(1, 1, 8, 6)
+    world(c, ["ground"], 2, 3, (0, 0, None, None))
+    out.append("no view window: " + c.show())
 
 
 FLIP_H, FLIP_V = 0x2000, 0x4000
