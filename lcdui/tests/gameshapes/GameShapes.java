@@ -292,8 +292,8 @@ public class GameShapes {
         return n;
     }
 
-    static void arc(final boolean fill, final int start, final int angle, final int start2, final int angle2) {
-        boolean[] a = mask(new Shape() {
+    static boolean[] arcMask(final boolean fill, final int start, final int angle) {
+        return mask(new Shape() {
             public void draw(Graphics g) {
                 if (fill) {
                     g.fillArc(2, 2, 20, 15, start, angle);
@@ -302,17 +302,12 @@ public class GameShapes {
                 }
             }
         }, Graphics.SOLID);
-        boolean[] b = mask(new Shape() {
-            public void draw(Graphics g) {
-                if (fill) {
-                    g.fillArc(2, 2, 20, 15, start2, angle2);
-                } else {
-                    g.drawArc(2, 2, 20, 15, start2, angle2);
-                }
-            }
-        }, Graphics.SOLID);
+    }
+
+    static void arc(boolean fill, int start, int angle, int start2, int angle2) {
+        boolean[] a = arcMask(fill, start, angle);
         System.out.println((fill ? "fillArc " : "drawArc ") + start + " " + angle + " against " + start2 + " "
-            + angle2 + ": " + relation(a, b) + (count(a) > 0 ? "" : " (empty)"));
+            + angle2 + ": " + relation(a, arcMask(fill, start2, angle2)) + (count(a) > 0 ? "" : " (empty)"));
     }
 
     static void shapes() {
