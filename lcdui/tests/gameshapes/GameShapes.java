@@ -18,8 +18,9 @@ public class GameShapes {
     static final int BG = 0x808080;
     static final int[] COLOURS = {
         BG, 0xF80000, 0x00FC00, 0x0000F8, 0x000000, 0xF8FC00, 0x00FCF8, 0xF800F8, 0xF8FCF8, 0xF88000, 0x8000F8,
+        0xF00000, 0x00F000, 0x0000F0, 0xF0F000,
     };
-    static final String LETTERS = ".RGBKYCMWop";
+    static final String LETTERS = ".RGBKYCMWoprgby";
     static final int[] ANCHORS = {
         Graphics.TOP | Graphics.LEFT, Graphics.TOP | Graphics.HCENTER, Graphics.TOP | Graphics.RIGHT,
         Graphics.VCENTER | Graphics.LEFT, Graphics.VCENTER | Graphics.HCENTER, Graphics.VCENTER | Graphics.RIGHT,
@@ -250,6 +251,18 @@ public class GameShapes {
             DirectUtils.getDirectGraphics(g).drawPixels(pixels, false, 0, 3, 4, 3, 3, 2, MANIPULATIONS[m],
                 DirectGraphics.TYPE_USHORT_565_RGB);
             System.out.println("drawPixels " + MANIPULATIONS[m] + ": " + show(dst));
+            // The 4-bit formats: 444 draws every pixel, 4444 with transparency skips alpha 0.
+            short[] nibbles = {(short) 0xFF00, (short) 0xF0F0, 0x0000, (short) 0xF000, (short) 0xFFF0, (short) 0xF00F};
+            int[] formats = {DirectGraphics.TYPE_USHORT_444_RGB, DirectGraphics.TYPE_USHORT_4444_ARGB};
+            for (int f = 0; f < formats.length; f++) {
+                dst = canvas(8, 8);
+                g = dst.getGraphics();
+                g.translate(1, 1);
+                g.setClip(0, 0, 6, 5);
+                DirectUtils.getDirectGraphics(g).drawPixels(nibbles, true, 0, 3, 4, 3, 3, 2, MANIPULATIONS[m],
+                    formats[f]);
+                System.out.println("drawPixels " + formats[f] + " " + MANIPULATIONS[m] + ": " + show(dst));
+            }
         }
     }
 

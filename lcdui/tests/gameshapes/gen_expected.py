@@ -246,6 +246,16 @@ def manipulations(out):
         c.set_clip(0, 0, 6, 5)
         blit(c, pix, 4, 3)
         out.append("drawPixels %d: %s" % (m, c.show()))
+        # 4-bit channels land in the top bits of RGB565's fields: 0xF reads back as 0xF0.
+        for fmt, skip in ((444, False), (4444, True)):
+            nibbles = manipulated(rows_of("rgK|Kyb"), m)
+            if skip:
+                nibbles = manipulated([["r", "g", None], ["K", "y", "b"]], m)
+            c = Canvas(8, 8)
+            c.translate(1, 1)
+            c.set_clip(0, 0, 6, 5)
+            blit(c, nibbles, 4, 3)
+            out.append("drawPixels %d %d: %s" % (fmt, m, c.show()))
 
 
 def shapes(out):
