@@ -271,8 +271,9 @@ bool RowsInside(int64_t length, int64_t offset, int64_t scan, int64_t w, int64_t
 DrawStatus DrawRgb(RenderContext& c, const int32_t* argb, int32_t length, int32_t offset, int32_t scan,
                    int32_t x, int32_t y, int32_t w, int32_t h, bool process_alpha) {
   if (w == 0 || h == 0) return DrawStatus::kDone;  // before any range check
-  if (w < 0 || h < 0 || offset < 0 || offset >= length || std::abs(static_cast<int64_t>(scan)) > length ||
-      !RowsInside(length, offset, scan, w, h)) {
+  // Only the entries the rows read count: one row of a wide picture's scan length is in range
+  // however long that scan is (a game's one-row buffer drawn with the screen's width as its scan).
+  if (w < 0 || h < 0 || !RowsInside(length, offset, scan, w, h)) {
     return DrawStatus::kIndexOutOfBounds;
   }
   int32_t x0, y0, x1, y1;

@@ -219,39 +219,45 @@ void DrawRect(RenderContext& c, int32_t x, int32_t y, int32_t w, int32_t h) {
 
 namespace {
 
-// One triangle edge from its top end (x0, y0) down to (x1, y1), y1 > y0, giving per row the
-// leftmost and rightmost of the pixels Bresenham puts on that row.
+// One triangle edge, giving per row the leftmost and rightmost of the pixels Line puts on that
+// row: Line walks an x-major edge from its left end and a y-major one from its top end, and at a
+// tie of the minor step the start decides the pixel, so the edge starts where Line starts.
 struct TriangleEdge {
-  int64_t x0, y0, x1, y1, dx, dy;
-  int32_t sx;
+  int64_t x0, y0;  // where Line starts
+  int64_t top, bottom;  // the rows the edge covers, inclusive
+  int64_t dx, dy;
+  int32_t step;  // +1 or -1: along the minor axis per major step away from (x0, y0)
+  bool x_major;
 
   static TriangleEdge Make(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-    if (ay > by) std::swap(ax, bx), std::swap(ay, by);
-    TriangleEdge e{ax, ay, bx, by, std::abs(static_cast<int64_t>(bx) - ax), static_cast<int64_t>(by) - ay,
-                   bx >= ax ? 1 : -1};
+    TriangleEdge e{};
+    e.dx = std::abs(static_cast<int64_t>(bx) - ax);
+    e.dy = std::abs(static_cast<int64_t>(by) - ay);
+    e.x_major = e.dy < e.dx;
+    bool a_starts = e.x_major ? ax < bx : ay < by;
+    e.x0 = a_starts ? ax : bx, e.y0 = a_starts ? ay : by;
+    int64_t x1 = a_starts ? bx : ax, y1 = a_starts ? by : ay;
+    e.step = (e.x_major ? y1 >= e.y0 : x1 >= e.x0) ? 1 : -1;
+    e.top = std::min<int64_t>(ay, by), e.bottom = std::max<int64_t>(ay, by);
     return e;
   }
 
-  // The major-axis steps [k_lo, k_hi] on row y (x major), or the one pixel (y major).
+  // Pixel k of the walk lies floor((2 d_minor k + d_major) / (2 d_major)) minor steps from the
+  // start; on row y the y-major edge has one pixel, the x-major one the steps [k_lo, k_hi].
   void Run(int64_t y, int64_t* lo, int64_t* hi) const {
-    int64_t j = y - y0;
-    int64_t k_lo, k_hi;
-    if (dx > dy) {
-      // Pixel k lies on row floor((2 dy k + dx) / (2 dx)); the first k of row j solves
-      // 2 dy k >= 2 dx j - dx.
-      auto first = [&](int64_t row) {
-        int64_t num = 2 * dx * row - dx;
-        return num <= 0 ? int64_t{0} : (num + 2 * dy - 1) / (2 * dy);
-      };
-      k_lo = first(j);
-      k_hi = j == dy ? dx : first(j + 1) - 1;
-    } else {
-      k_lo = k_hi = (2 * dx * j + dy) / (2 * dy);
+    if (!x_major) {
+      int64_t j = y - y0;
+      *lo = *hi = x0 + step * ((2 * dx * j + dy) / (2 * dy));
+      return;
     }
-    int64_t a = x0 + sx * k_lo;
-    int64_t b = x0 + sx * k_hi;
-    *lo = std::min(a, b);
-    *hi = std::max(a, b);
+    int64_t j = (y - y0) * step;
+    // The first k of minor row j solves 2 dy k >= 2 dx j - dx.
+    auto first = [&](int64_t row) {
+      int64_t num = 2 * dx * row - dx;
+      return num <= 0 ? int64_t{0} : (num + 2 * dy - 1) / (2 * dy);
+    };
+    *lo = x0 + first(j);
+    *hi = x0 + (j == dy ? dx : first(j + 1) - 1);
   }
 };
 
@@ -269,34 +275,28 @@ void FillTriangle(RenderContext& c, int32_t x1, int32_t y1, int32_t x2, int32_t 
     Line(c, x2, y2, x3, y3);
     return;
   }
-  TriangleEdge edges[3];
-  int n = 0;
+  // The lines joining the vertices belong to the fill: each row runs from the leftmost to the
+  // rightmost pixel the three lines put on it. The triangle is convex, so that is its row, and
+  // three collinear vertices fill their lines and nothing more.
   int32_t px[3] = {x1, x2, x3};
   int32_t py[3] = {y1, y2, y3};
+  TriangleEdge edges[3];
+  int n = 0;
   for (int i = 0; i < 3; ++i) {
     int j = (i + 1) % 3;
     if (py[i] != py[j]) edges[n++] = TriangleEdge::Make(px[i], py[i], px[j], py[j]);
   }
-  std::stable_sort(edges, edges + n, [](const TriangleEdge& a, const TriangleEdge& b) { return a.y0 < b.y0; });
-  TriangleEdge left = edges[0];
-  TriangleEdge right = edges[1];
-  bool left_first = left.x0 < right.x0 ||
-                    (left.x0 == right.x0 && (left.x1 - left.x0) * right.dy < (right.x1 - right.x0) * left.dy);
-  if (!left_first) std::swap(left, right);
-  // With three edges the one of the first two that ends first hands over to the third at the
-  // middle vertex's row.
-  bool has_third = n == 3;
-  int64_t mid = has_third ? edges[2].y0 : INT64_MAX;
-  int64_t bottom = std::max(left.y1, right.y1);
-  bool left_short = left.y1 < right.y1;
-  int64_t row0 = std::max<int64_t>(left.y0, c.top);
-  int64_t row1 = std::min<int64_t>(bottom, c.bottom - 1);
+  int64_t row0 = std::max<int64_t>(std::min({y1, y2, y3}), c.top);
+  int64_t row1 = std::min<int64_t>(std::max({y1, y2, y3}), c.bottom - 1);
   for (int64_t y = row0; y <= row1; ++y) {
-    const TriangleEdge& l = (has_third && y >= mid && left_short) ? edges[2] : left;
-    const TriangleEdge& r = (has_third && y >= mid && !left_short) ? edges[2] : right;
-    int64_t lo, hi, unused;
-    l.Run(y, &lo, &unused);
-    r.Run(y, &unused, &hi);
+    int64_t lo = INT64_MAX, hi = INT64_MIN;
+    for (int i = 0; i < n; ++i) {
+      if (y < edges[i].top || y > edges[i].bottom) continue;
+      int64_t a, b;
+      edges[i].Run(y, &a, &b);
+      lo = std::min(lo, a);
+      hi = std::max(hi, b);
+    }
     SolidSpan(c, static_cast<int32_t>(std::clamp<int64_t>(lo, INT32_MIN, INT32_MAX)),
               static_cast<int32_t>(std::clamp<int64_t>(hi, INT32_MIN, INT32_MAX)), static_cast<int32_t>(y));
   }

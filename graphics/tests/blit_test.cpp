@@ -444,8 +444,9 @@ TEST(Argb, RangeRefusals) {
   const Case cases[] = {
       {0, 4, 4, 4, ok, ok},        {0, 4, 0, 4, ok, ok},          {0, 4, -1, 4, ok, ok},  // zero sizes first
       {0, 4, 4, -1, aioobe, iae},  {-1, 4, 4, 1, aioobe, aioobe}, {16, 4, 1, 1, aioobe, aioobe},
-      {0, 4, 4, 5, aioobe, aioobe}, {13, 4, 4, 1, aioobe, aioobe}, {0, 17, 1, 1, aioobe, ok},
+      {0, 4, 4, 5, aioobe, aioobe}, {13, 4, 4, 1, aioobe, aioobe}, {0, 17, 1, 1, ok, ok},
       {0, 3, 4, 1, ok, iae},       {12, -4, 4, 4, ok, ok},        {8, -4, 4, 4, aioobe, aioobe},
+      {15, -100, 1, 1, ok, ok},    {0, 100, 4, 2, aioobe, aioobe},
   };
   for (const Case& k : cases) {
     if (k.w == -1) continue;  // w zero above; a negative w with h 4 is the next row's mirror

@@ -175,6 +175,39 @@ TEST(Raster, TriangleDegenerates) {
   EXPECT_EQ(d.CountOf(kBlack), 8);
 }
 
+// The lines joining the vertices belong to the fill, pixel for pixel as Line draws them (at a tie
+// of the minor step too, whichever way an edge runs); three collinear vertices fill just their
+// lines.
+TEST(Raster, TriangleHoldsTheLinesJoiningItsVertices) {
+  const int32_t tris[][6] = {{33, 23, 3, 26, 2, 31}, {22, 3, 10, 8, 26, 19}, {25, 8, 31, 4, 9, 22},
+                             {33, 14, 29, 9, 13, 21}, {18, 19, 8, 22, 20, 34}, {1, 1, 19, 10, 9, 5},
+                             {30, 2, 2, 16, 16, 9},   {3, 3, 36, 4, 20, 35},   {36, 30, 2, 2, 19, 16}};
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 8) % 36 + 2);
+  };
+  for (int k = 0; k < 400; ++k) {
+    int32_t t[6];
+    for (int i = 0; i < 6; ++i) t[i] = k < 9 ? tris[k][i] : next();
+    Canvas fill(40, 40), lines(40, 40);
+    RenderContext f = RenderContext::For(fill.State(0), &fill.image);
+    FillTriangle(f, t[0], t[1], t[2], t[3], t[4], t[5]);
+    RenderContext l = RenderContext::For(lines.State(0), &lines.image);
+    Line(l, t[0], t[1], t[2], t[3]);
+    Line(l, t[2], t[3], t[4], t[5]);
+    Line(l, t[4], t[5], t[0], t[1]);
+    bool collinear = int64_t{t[2] - t[0]} * (t[5] - t[1]) == int64_t{t[3] - t[1]} * (t[4] - t[0]);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        if (lines.At(x, y) == kBlack || collinear) {
+          ASSERT_EQ(fill.At(x, y), lines.At(x, y)) << "triangle " << k << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(Raster, TriangleCoversItsVerticesAndNothingOutsideTheClip) {
   Canvas c(32, 32);
   GraphicsState g = c.State(0);

@@ -48,6 +48,21 @@ public class DeviceMIDlet extends MIDlet {
         DeviceControl.startVibra(50, Long.MAX_VALUE);
         DeviceControl.stopVibra();
         DeviceControl.flashLights(Long.MAX_VALUE);
+        long[] negative = {-1L, -4294967296L, Long.MIN_VALUE};
+        for (int i = 0; i < negative.length; i++) {
+            try {
+                DeviceControl.flashLights(negative[i]);
+                System.out.println("flashLights(" + negative[i] + ") done");
+            } catch (IllegalArgumentException e) {
+                System.out.println("flashLights(" + negative[i] + "): IllegalArgumentException");
+            }
+            try {
+                DeviceControl.startVibra(50, negative[i]);
+                System.out.println("startVibra(50, " + negative[i] + ") done");
+            } catch (IllegalArgumentException e) {
+                System.out.println("startVibra(50, " + negative[i] + "): IllegalArgumentException");
+            }
+        }
         try {
             DeviceControl.startVibra(101, 10);
         } catch (IllegalArgumentException e) {

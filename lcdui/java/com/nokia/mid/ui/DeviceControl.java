@@ -21,7 +21,7 @@ public class DeviceControl {
     public static void flashLights(long duration) {
         Display d = (Display) DisplayAccess.get().currentDisplay();
         if (d != null) {
-            d.flashBacklight((int) Math.min(duration, MAX_MILLIS));
+            d.flashBacklight(millis(duration));
         }
     }
 
@@ -33,10 +33,18 @@ public class DeviceControl {
         if (d == null) {
             return;
         }
-        int ms = freq == 0 ? 0 : (int) Math.min(duration, MAX_MILLIS);
+        int ms = freq == 0 ? 0 : millis(duration);
         if (!d.vibrate(ms)) {
             throw new IllegalStateException();
         }
+    }
+
+    /**
+     * The duration as the Display's int: cut to its largest, and a negative one kept negative (its
+     * low 32 bits alone could read as 0 or as a positive time) so that the Display refuses it.
+     */
+    private static int millis(long duration) {
+        return (int) Math.max(Math.min(duration, MAX_MILLIS), -1L);
     }
 
     public static void stopVibra() {

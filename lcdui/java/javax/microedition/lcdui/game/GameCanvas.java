@@ -51,8 +51,9 @@ public abstract class GameCanvas extends Canvas {
         Image offscreen = buffer.getImage();
         int x0 = Math.max(x, 0);
         int y0 = Math.max(y, 0);
-        int w = Math.min(x + width, offscreen.getWidth()) - x0;
-        int h = Math.min(y + height, offscreen.getHeight()) - y0;
+        // In long: a region reaching past the int range still ends at the buffer's edge.
+        int w = (int) Math.min((long) x + width, offscreen.getWidth()) - x0;
+        int h = (int) Math.min((long) y + height, offscreen.getHeight()) - y0;
         if (w < 1 || h < 1) {
             return;
         }
