@@ -49,10 +49,18 @@ void PostPointer(LParam lparam, int32_t action) {
 void OnKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
   Frame& f = TheFrame();
   bool soft = vk == platform::kVkF1 || vk == platform::kVkF2;
-  // A soft key reaches the Canvas as a key and then chooses its command or opens the menu.
+  // A held soft key the menu took stays the menu's until it goes up.
+  if (soft && WasDown(lparam) && f.menu_took_key[vk]) return;
+  // A soft key reaches the Canvas as a key and then chooses its command or opens the menu. In full
+  // screen no label says which key is the commands': a key that works the menu (the right one with
+  // commands to offer, either while the menu is open) is the menu's alone, so a game that pauses
+  // on -7 gets no menu over its screen unless it has commands, and one with commands never hears
+  // the key that opens their menu as a move of its own.
   if (soft && !WasDown(lparam)) {
-    OnCanvasKeyDown(hwnd, vk, lparam);
-    Act(f.keys.PressSoftKey(vk == platform::kVkF1 ? 0 : 1));
+    const int key = vk == platform::kVkF1 ? 0 : 1;
+    f.menu_took_key[vk] = f.shown.full_screen && f.keys.SoftKeyTakenByMenu(key);
+    if (!f.menu_took_key[vk]) OnCanvasKeyDown(hwnd, vk, lparam);
+    Act(f.keys.PressSoftKey(key));
     return;
   }
   if (!soft && vk < 256 && MenuKey(vk, std::max<int32_t>(int32_t(lparam & 0xFFFF), 1))) {

@@ -458,7 +458,7 @@ TEST_F(FormWindowTest, CanvasSoftKeysChooseCommandsAndOpenTheMenu) {
   Post(platform::kWmLButtonUp, 0, platform::PointLParam(20, 20));
   Post(platform::kWmLButtonDown, 0, platform::PointLParam(30, 40));
   Sync();
-  want = {{20, 3, -7, 0}, {20, 3, -7, 2}, {18, 3}, {21, 3, 30, 40, 0}};
+  want = {{18, 3}, {21, 3, 30, 40, 0}};
   EXPECT_EQ(TakeInts(), want);
 
   FormDlg_setFullScreen(3, 0);
@@ -470,9 +470,10 @@ TEST_F(FormWindowTest, CanvasSoftKeysChooseCommandsAndOpenTheMenu) {
   EXPECT_EQ(TakeInts(), want);
 }
 
-// A full-screen Canvas hears both soft keys as keys. Without commands that is all; with commands
-// the right key also opens the menu of every command, and the left key, whose label is not shown,
-// fires none.
+// A full-screen Canvas hears both soft keys as keys while it has no commands. With commands the
+// right key opens the menu of every command and is the menu's alone (no -7, no release, no
+// repeat while held), and so is either key while the menu is open; the left key, whose label is
+// not shown, still reaches the Canvas and fires none.
 TEST_F(FormWindowTest, FullScreenCanvasSoftKeysWithAndWithoutCommands) {
   using platform::KeyLParam;
   FormDlg_setCurrent(3, kKindCanvas);
@@ -495,12 +496,29 @@ TEST_F(FormWindowTest, FullScreenCanvasSoftKeysWithAndWithoutCommands) {
   want = {{20, 3, -6, 0}, {20, 3, -6, 2}};
   EXPECT_EQ(TakeInts(), want);
   EXPECT_TRUE(CurrentFormState().menu.empty());
-  press(platform::kVkF2);
-  want = {{20, 3, -7, 0}, {20, 3, -7, 2}};
-  EXPECT_EQ(TakeInts(), want);
+  // Held: the window's own repeats of the key stay the menu's too.
+  Post(platform::kWmKeyDown, platform::kVkF2, KeyLParam(1, false, false));
+  Post(platform::kWmKeyDown, platform::kVkF2, KeyLParam(1, true, false));
+  Post(platform::kWmKeyUp, platform::kVkF2, KeyLParam(0, true, true));
+  Sync();
+  EXPECT_TRUE(TakeInts().empty());
   EXPECT_EQ(Labels(CurrentFormState().menu), (std::vector<std::u16string>{u"Pause", u"Exit"}));
-  press(platform::kVkF2);  // the frame outlives the test: its menu closes
+  press(platform::kVkF1);  // the left key picks the highlighted command
+  want = {{1, 3, 114}, {18, 3}};
+  EXPECT_EQ(TakeInts(), want);
   EXPECT_TRUE(CurrentFormState().menu.empty());
+  press(platform::kVkF2);
+  press(platform::kVkF2);  // closes it again
+  want = {{18, 3}};
+  EXPECT_EQ(TakeInts(), want);
+  EXPECT_TRUE(CurrentFormState().menu.empty());
+
+  // Out of full screen the keys are labelled: each is a key and its command, as on any Canvas.
+  FormDlg_setFullScreen(3, 0);
+  TakeEvents();
+  press(platform::kVkF2);
+  want = {{20, 3, -7, 0}, {1, 3, 113}, {20, 3, -7, 2}};
+  EXPECT_EQ(TakeInts(), want);
 }
 
 // A menu open over a Canvas when two of its commands go stays open with the highlighted command

@@ -11,8 +11,9 @@ import javax.microedition.midlet.MIDlet;
 /**
  * A Canvas with three commands: the soft keys reach it as keys and choose its commands, the right
  * key opens the menu of the others, and while the menu is open the keys go to the menu. Help
- * switches full-screen mode, where the right key opens a menu of every command. Keys, pen and
- * commands are printed.
+ * switches full-screen mode, where the right key opens a menu of every command and is then the
+ * menu's alone; 0 drops the listener (the menu still opens, its commands go nowhere) and 9 drops
+ * every command (the right key is the Canvas's key again). Keys, pen and commands are printed.
  */
 public class CommandsMIDlet extends MIDlet implements CommandListener {
     private final Command ok = new Command("Ok", Command.OK, 1);
@@ -43,7 +44,7 @@ public class CommandsMIDlet extends MIDlet implements CommandListener {
     protected void destroyApp(boolean unconditional) {
     }
 
-    static final class Pad extends Canvas {
+    final class Pad extends Canvas {
         boolean full;
 
         protected void paint(Graphics g) {
@@ -55,6 +56,13 @@ public class CommandsMIDlet extends MIDlet implements CommandListener {
 
         protected void keyPressed(int keyCode) {
             System.out.println("keyPressed " + keyCode);
+            if (keyCode == KEY_NUM0) {
+                setCommandListener(null);
+            } else if (keyCode == KEY_NUM9) {
+                removeCommand(ok);
+                removeCommand(stop);
+                removeCommand(help);
+            }
         }
 
         protected void keyReleased(int keyCode) {

@@ -172,8 +172,10 @@ public class Display {
                 throw new IllegalStateException();
             }
             Displayable effective = effectiveCurrent();
-            if (f != effective || held != null) {
-                // Behind a held question the item is kept with its Form for after the answer.
+            if (f != effective || held != null || (hasPending && pending == f)) {
+                // Behind a held question the item is kept with its Form for after the answer; a
+                // Form still waiting for its switch (setCurrent just before) takes the item with
+                // it, as it has no native screen yet to focus it in.
                 switchTo(f, item);
             } else if (f.formPeer != null) {
                 f.formPeer.focusItem(f, item);

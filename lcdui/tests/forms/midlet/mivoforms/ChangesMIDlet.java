@@ -22,7 +22,8 @@ import javax.microedition.midlet.MIDlet;
  * nothing. The field far below brought into view by setCurrentItem; that focused field replaced
  * by Form.set (the replacement takes the typing, not the field above); an item inserted above it
  * (the focus stays); every item deleted and a field appended (it takes the typing); an item
- * inserted while an Alert covers the Form (the field keeps the focus when the Alert goes).
+ * inserted while an Alert covers the Form (the field keeps the focus when the Alert goes); a new
+ * Form shown with setCurrentItem of its last field straight after setCurrent (it takes the typing).
  */
 public class ChangesMIDlet extends MIDlet implements CommandListener, ItemStateListener {
     private Display display;
@@ -71,11 +72,23 @@ public class ChangesMIDlet extends MIDlet implements CommandListener, ItemStateL
                 mail.append(new TextField("Fresh", "", 20, TextField.NUMERIC));
                 mail.append("text");
                 break;
-            default:
+            case 6:
                 Alert a = new Alert("Sent", "Message sent", null, AlertType.CONFIRMATION);
                 a.setTimeout(Alert.FOREVER);
                 display.setCurrent(a, mail);
                 mail.insert(0, new StringItem("While", "the alert showed"));
+                break;
+            case 7:
+                // setCurrentItem straight after setCurrent: the item goes with the switch.
+                Form deep = new Form("Deep");
+                deep.append(new TextField("Top", "", 20, TextField.ANY));
+                for (int i = 0; i < 30; i++) {
+                    deep.append(new StringItem(null, "line " + i));
+                }
+                deep.append(new TextField("Deep", "", 20, TextField.ANY));
+                deep.setItemStateListener(this);
+                display.setCurrent(deep);
+                display.setCurrentItem(deep.get(deep.size() - 1));
                 break;
         }
     }
