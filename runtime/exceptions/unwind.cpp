@@ -71,14 +71,49 @@ uint32_t FaultTypeRecord(int32_t kind) {
   }
 }
 
-uint32_t NewThrowable(uint32_t type_record, uint32_t message) {
+namespace {
+
+// The frames from `from` outwards, as CaptureStackTrace records them. May collect.
+void CaptureStackTraceFrom(uint32_t throwable, FrameWalk w) {
+  NativeRefs refs;
+  refs.Push(&throwable);
+  uint32_t last = 0;
+  refs.Push(&last);
+  uint32_t slot = 4;
+  for (bool more = w.fp != 0; more; more = WalkOut(&w, false)) {
+    if (slot == 4) {
+      // Frame addresses stay valid: C++ runs on the native stack and stacks are pinned.
+      uint32_t r = g_heap.new_object(g_types.stack_trace_record, false);
+      if (r == 0) return;
+      if (last == 0) {
+        Word(throwable + kThrowableTraceOffset) = r;
+      } else {
+        At<StackTraceRecord>(last)->next = r;
+      }
+      last = r;
+      slot = 0;
+    }
+    At<StackTraceRecord>(last)->pcs[slot++] = w.pc;
+  }
+}
+
+// A new throwable whose trace starts at frame `from`, not at the newest frame. May collect.
+uint32_t NewThrowableAt(uint32_t type_record, uint32_t message, const FrameWalk& from) {
   NativeRefs refs;
   refs.Push(&message);
   uint32_t t = NewObject(type_record);
   Word(t + kThrowableMessageOffset) = message;
   refs.Push(&t);
-  CaptureStackTrace(t);
+  CaptureStackTraceFrom(t, from);
   return t;
+}
+
+}  // namespace
+
+uint32_t NewThrowable(uint32_t type_record, uint32_t message) {
+  FrameWalk w;
+  WalkFromCurrentRecord(&w);
+  return NewThrowableAt(type_record, message, w);
 }
 
 void ThrowNew(uint32_t type_record) { Throw(NewThrowable(type_record, 0)); }
@@ -148,9 +183,10 @@ void InstallHandlerLimits(uint32_t record, uint32_t sp) {
           // As the JVM does, the throw that reaches a handler of a missing class becomes that
           // class's NoClassDefFoundError, looked up again from the handler's start (the entry
           // itself passed over: a handler inside its own range would loop). The list is code,
-          // which never moves.
+          // which never moves. Its trace starts at the handler's frame: the frames the throw
+          // left are gone, as on the JVM.
           if (throwable == g_core.stack_overflow) ReleaseReservedStackSpace();
-          throwable = NewThrowable(g_types.no_class_def, e->caught_class);
+          throwable = NewThrowableAt(g_types.no_class_def, e->caught_class, w);
           e = FindEntry(word & ~3u, e->handler, throwable, e);
         }
         if (e != nullptr) {
@@ -189,27 +225,9 @@ void Throw(uint32_t throwable) {
 }
 
 void CaptureStackTrace(uint32_t throwable) {
-  NativeRefs refs;
-  refs.Push(&throwable);
-  uint32_t last = 0;
-  refs.Push(&last);
-  uint32_t slot = 4;
   FrameWalk w;
-  for (bool more = WalkFromCurrentRecord(&w); more; more = WalkOut(&w, false)) {
-    if (slot == 4) {
-      // Frame addresses stay valid: C++ runs on the native stack and stacks are pinned.
-      uint32_t r = g_heap.new_object(g_types.stack_trace_record, false);
-      if (r == 0) return;
-      if (last == 0) {
-        Word(throwable + kThrowableTraceOffset) = r;
-      } else {
-        At<StackTraceRecord>(last)->next = r;
-      }
-      last = r;
-      slot = 0;
-    }
-    At<StackTraceRecord>(last)->pcs[slot++] = w.pc;
-  }
+  WalkFromCurrentRecord(&w);
+  CaptureStackTraceFrom(throwable, w);
 }
 
 uint32_t StackTraceEntry(uint32_t throwable, int32_t n) {

@@ -23,7 +23,10 @@ spec = importlib.util.spec_from_file_location(
 check = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(check)
 
-WARNING = "ZUVU Warning: verify failed.Bad: verify error 4 in failed.Bad"
+# The suite's classes that fail verification, each with its warning at every start.
+WARNINGS = ["ZUVU Warning: verify failed.Bad: verify error 4 in failed.Bad",
+            "ZUVU Warning: verify failed.Cases: verify error 41 in failed.Cases",
+            "ZUVU Warning: verify failed.Subroutines: verify error 26 in failed.Subroutines"]
 USAGE = ("mivo: usage: -jar JAR MAIN [ARGS...] | -compile JAR OBJ MAIN | -load JAR OBJ MAIN [ARGS...]"
          " | -midlet JAR CLASS")
 
@@ -71,11 +74,11 @@ def cases(jar):
          ["mivo: %s: cannot compile: java.io.IOException: %s" % (missing, missing)]),
         ("no such JAR to compile", ["-compile", missing, obj, "failed.Main"], [],
          ["mivo: %s: cannot compile: java.io.IOException: %s" % (missing, missing)]),
-        ("no such main class", ["-jar", jar, "failed.Nope"], [WARNING], ["mivo: class failed.Nope not found"]),
+        ("no such main class", ["-jar", jar, "failed.Nope"], WARNINGS, ["mivo: class failed.Nope not found"]),
         ("a zip bomb's class", ["-jar", bombed, "failed.Main"], [], [bomb_line]),
         ("a zip bomb's class, to compile", ["-compile", bombed, obj, "failed.Main"], [], [bomb_line]),
         ("a zip bomb's class of a long name", ["-jar", long_bombed, "failed.Main"], [], [long_bomb_line]),
-        ("the main class failed", ["-jar", jar, "failed.Bad"], [WARNING], ["mivo: class failed.Bad not found"]),
+        ("the main class failed", ["-jar", jar, "failed.Bad"], WARNINGS, ["mivo: class failed.Bad not found"]),
         ("not a class name", ["-jar", jar, "failed/Main"], [], ["mivo: not a class name: failed/Main"]),
         ("no such stored image", ["-load", jar, obj, "failed.Main"], [], ["mivo: %s: no such stored image" % obj]),
         ("not a stored image", ["-load", jar, jar, "failed.Main"], [],
@@ -88,7 +91,7 @@ def cases(jar):
           "bytes, more than the 4194304 a class file may have" % bomb_jar(jar)]),
         # The program's own failure is its output: its trace stays on the console.
         ("a main class without main", ["-jar", jar, "failed.Good"],
-         [WARNING, "java.lang.Error: method not found: failed.Good.main([Ljava.lang.String;)V"
+         WARNINGS + ["java.lang.Error: method not found: failed.Good.main([Ljava.lang.String;)V"
           " (used in failed.mivo$Launch.run)", "...", "\tat com.mivo.ams.Main.main", "..."], []),
     ]
 

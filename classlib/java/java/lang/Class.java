@@ -70,6 +70,12 @@ public final class Class {
     private static Class[] dynamicTable;
     /** The index the next class made at run time gets. */
     private static int nextDynamicIndex;
+    /**
+     * The array classes forName made, in order: a unit activated later installs its own table in
+     * place of dynamicTable, and lookup enters them again from here (see madeArrayNamed).
+     */
+    private static Class[] madeArrays;
+    private static int madeArrayCount;
     /** Availability bitmap and the word index of its first word; no part of the system installs one yet. */
     private static int[] availableBits;
     private static int availableBase;
@@ -122,7 +128,51 @@ public final class Class {
                 }
             }
         }
+        return madeArrayNamed(interned);
+    }
+
+    /**
+     * The array class forName made under that name, entered again in the table of classes made at
+     * run time when a unit activated since replaced that table; null when there is none, or when
+     * its element class went with the unit that defined it (then it is dropped).
+     */
+    private static Class madeArrayNamed(String interned) {
+        Class[] made = madeArrays;
+        for (int i = 0; i < madeArrayCount; i++) {
+            Class c = made[i];
+            if (c.name != interned) {
+                continue;
+            }
+            if (!isCurrent(c)) {
+                if (!isCurrent(elementOf(c))) {
+                    made[i] = made[--madeArrayCount];
+                    made[madeArrayCount] = null;
+                    return null;
+                }
+                registerDynamic(c, interned);
+                c.instanceSize = ARRAY_INSTANCE_SIZE;
+            }
+            return c;
+        }
         return null;
+    }
+
+    /** The innermost element class of an array class (c itself for another class). */
+    private static Class elementOf(Class c) {
+        while ((c.flags & ARRAY) != 0) {
+            c = c.superClass;
+        }
+        return c;
+    }
+
+    /** An image class, or a class of the table of classes made at run time in use now. */
+    private static boolean isCurrent(Class c) {
+        if (c.index >= 0) {
+            return true;
+        }
+        Class[] d = dynamicTable;
+        int position = ~c.index;
+        return d != null && position < d.length && d[position] == c;
     }
 
     /**
@@ -234,6 +284,8 @@ public final class Class {
     static void resetDynamicClasses() {
         dynamicTable = null;
         nextDynamicIndex = 0;
+        madeArrays = null;
+        madeArrayCount = 0;
     }
 
     // ---------------------------------------------------------------------------------------
@@ -297,28 +349,55 @@ public final class Class {
 
     /**
      * An array class no code made, made now as the desktop JVM makes one on demand (its element
-     * class found as forName finds it); null for a name that is no array descriptor or whose
+     * class found as forName finds it, and each array class between, found or made too); null
+     * for a name that is no array descriptor, has more dimensions than a class file may, or whose
      * element class is not there. No code can make instances of it: it has no type record, and
      * compiled code only ever uses array classes made when it was compiled, which lookup finds.
      */
     private static Class arrayClassNamed(String name, int nesting) {
-        String rest = name.substring(1);
-        Class component = null;
-        try {
-            if (rest.length() == 1) {
-                component = primitiveOfDescriptor(rest.charAt(0));
-            } else if (rest.startsWith("[")) {
-                component = named(rest, nesting + 1);
-            } else if (rest.length() > 2 && rest.charAt(0) == 'L' && rest.charAt(rest.length() - 1) == ';'
-                    && rest.indexOf('[') < 0) {
-                component = named(rest.substring(1, rest.length() - 1), nesting + 1);
-            }
-        } catch (ClassNotFoundException e) {
-            return null;  // named for the whole array, as the desktop JVM's message is
+        int dimensions = 0;
+        while (dimensions < name.length() && name.charAt(dimensions) == '[') {
+            dimensions++;
         }
-        if (component == null) {
+        if (dimensions > MAX_ARRAY_DIMENSIONS) {
             return null;
         }
+        String rest = name.substring(dimensions);
+        // The element class; a primitive one may be absent from the table (the image's arrays of
+        // it then are all there is to build on).
+        Class c = null;
+        if (rest.length() == 1) {
+            if ("ZCFDBSIJ".indexOf(rest.charAt(0)) < 0) {
+                return null;
+            }
+            c = primitiveOfDescriptor(rest.charAt(0));
+        } else if (rest.length() > 2 && rest.charAt(0) == 'L' && rest.charAt(rest.length() - 1) == ';'
+                && rest.indexOf('[') < 0) {
+            try {
+                c = named(rest.substring(1, rest.length() - 1), nesting + 1);
+            } catch (ClassNotFoundException e) {
+                return null;  // named for the whole array, as the desktop JVM's message is
+            }
+        } else {
+            return null;
+        }
+        // From one dimension outwards: a loop, not a call a level, however many there are.
+        for (int d = dimensions - 1; d >= 0; d--) {
+            String level = name.substring(d);
+            Class found = lookupLinked(level, true);
+            if (found != null && found.instanceSize != NOT_LOADED) {
+                c = found;
+            } else if (c == null) {
+                return null;
+            } else {
+                c = newArrayClass(c, level);
+            }
+        }
+        return c;
+    }
+
+    /** Makes, enters and keeps the array class of that name and component class. */
+    private static Class newArrayClass(Class component, String name) {
         // Kept by name and compared by identity: made where it never moves, as its name is.
         HeapAllocator.setPinnedMode();
         Class made = new Class();
@@ -327,7 +406,25 @@ public final class Class {
         made.depth = 1;
         registerDynamic(made, String.internLookup(name, true));
         made.instanceSize = ARRAY_INSTANCE_SIZE;
+        keepMadeArray(made);
         return made;
+    }
+
+    /** The most dimensions a class file's array descriptor may have (a u1 count). */
+    private static final int MAX_ARRAY_DIMENSIONS = 255;
+
+    private static void keepMadeArray(Class made) {
+        Class[] list = madeArrays;
+        if (list == null) {
+            list = new Class[8];
+            madeArrays = list;
+        } else if (madeArrayCount == list.length) {
+            Class[] bigger = new Class[list.length * 2];
+            System.arraycopy(list, 0, bigger, 0, list.length);
+            list = bigger;
+            madeArrays = list;
+        }
+        list[madeArrayCount++] = made;
     }
 
     /** The primitive class of a one-letter field descriptor, or null. */

@@ -13,13 +13,20 @@ import com.mivo.compiler.CompileDriver;
  *   load-fails OBJ...    each load's failure
  */
 public class Main {
+    private static final String STRINGS = "[[[[[[[Ljava.lang.String;";
+    private static final String GREETERS = "[[[[[Lsuite.Greeter;";
+
     public static void main(String[] args) throws Exception {
         String mode = args[0];
         // Interned at run time before any suite: no literal of the image has the text.
         String kept = new String(new char[] {'k', 'e', 'p', 't'}).intern();
         if (mode.equals("memory")) {
+            // Array classes no code made, made by name before a unit is activated and after.
+            Class strings = Class.forName(STRINGS);
             CompileDriver.compileInMemory(args[1], null, null);
             int blocks = CacheProbe.blocksInUse();
+            Class greeters = Class.forName(GREETERS);
+            System.out.println("made array kept " + (Class.forName(STRINGS) == strings));
             run("suite.Greeter");
             run("suite.Greeter");
             run("suite.Failing");
@@ -30,6 +37,10 @@ public class Main {
             fillHeap();
             CompileDriver.compileInMemory(args[1], "java.lang.Object", new byte[] {1, 2, 3});
             System.out.println("compiled again, blocks in use " + (blocks > 0 && CacheProbe.blocksInUse() == blocks));
+            // The array of the image's class stays; the one of the first unit's class goes with it.
+            Class again = Class.forName(GREETERS);
+            System.out.println("made arrays: kept " + (Class.forName(STRINGS) == strings) + ", of the new unit "
+                + (again != greeters && again == Class.forName(GREETERS) && again.getName().equals(GREETERS)));
             run("suite.Greeter");
             tryCompile(args[2], null);
             tryCompile(args[2] + "/missing.jar", null);

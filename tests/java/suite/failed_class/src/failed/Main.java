@@ -1,8 +1,9 @@
 package failed;
 
 /**
- * A suite with one class that fails verification: the rest installs and runs, and every use of
- * the failed class throws.
+ * A suite with classes that fail verification (a wrong return type, old javac's subroutines,
+ * switch tables longer than the code): the rest installs and runs, and every use of a failed class
+ * throws.
  */
 public class Main {
     public static void main(String[] args) {
@@ -21,6 +22,16 @@ public class Main {
             System.out.println("forName: " + Class.forName("failed.Bad"));
         } catch (Throwable e) {
             System.out.println("forName: " + e);
+        }
+        try {
+            System.out.println("subroutines: " + Subroutines.run(1));
+        } catch (Throwable e) {
+            System.out.println("subroutines: " + e);
+        }
+        try {
+            System.out.println("huge switches: " + Cases.all(1) + Cases.many(1));
+        } catch (Throwable e) {
+            System.out.println("huge switches: " + e);
         }
         System.out.println("still running");
     }

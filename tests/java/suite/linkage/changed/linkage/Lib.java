@@ -4,6 +4,8 @@ package linkage;
 public class Lib {
     public int statField;
     public static int instField;
+    private int hiddenField = 5;
+    private static int hiddenStatic = 6;
 
     public int flipped() {
         return 2;

@@ -81,6 +81,9 @@ class MyThing extends Thing {
 class MyPlug implements Plug {
 }
 
+class Heir extends Sealed {
+}
+
 class ChangedTypes {
     static Object interfaceMethodLacking() {
         Main.step("a");
@@ -111,5 +114,28 @@ class ChangedTypes {
     static Object implementsClass() {
         Main.step("a");
         return new MyPlug();
+    }
+
+    static Object extendsFinal() {
+        Main.step("a");
+        return new Heir();
+    }
+
+    static Object interfaceDropped() {
+        Duty duty = new Servant();
+        Main.step("a");
+        return "" + duty.serve();
+    }
+
+    static Object privateField() {
+        Lib lib = new Lib();
+        Main.step("a");
+        return "" + lib.hiddenField;
+    }
+
+    static Object privateStaticField() {
+        Main.step("a");
+        Lib.hiddenStatic = 7;
+        return "stored";
     }
 }

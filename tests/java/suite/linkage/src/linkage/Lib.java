@@ -9,6 +9,8 @@ public class Lib {
     public static int goneStatic;
     public static int statField;
     public int instField;
+    public int hiddenField;
+    public static int hiddenStatic;
 
     public static int gone() {
         return 1;

@@ -72,6 +72,10 @@ public class Main {
         {"new of interface"},
         {"extends interface", "linkage.Thing"},
         {"implements class", "linkage.Plug"},
+        {"extends final class", "linkage.Sealed"},
+        {"interface dropped"},
+        {"private field"},
+        {"private static field"},
         {"initialiser cycle"},
         {"interface diamond"},
         {"100 levels"},
@@ -80,7 +84,7 @@ public class Main {
     // A suite class that cannot load because a class it extends or overrides changed: the JVM
     // throws the loading's own Error, this VM NoClassDefFoundError carrying the same message (its
     // uses of a class that failed to load all do), so either counts as "Error".
-    private static final String EITHER_ERROR = "|final method overridden|extends interface|implements class|";
+    private static final String EITHER_ERROR = "|final method overridden|extends interface|implements class|extends final class|";
 
     static Object run(int i) throws Throwable {
         switch (i) {
@@ -128,8 +132,12 @@ public class Main {
             case 41: return ChangedTypes.newOfInterface();
             case 42: return ChangedTypes.extendsInterface();
             case 43: return ChangedTypes.implementsClass();
-            case 44: return CycleA.run();
-            case 45: return Diamond.run();
+            case 44: return ChangedTypes.extendsFinal();
+            case 45: return ChangedTypes.interfaceDropped();
+            case 46: return ChangedTypes.privateField();
+            case 47: return ChangedTypes.privateStaticField();
+            case 48: return CycleA.run();
+            case 49: return Diamond.run();
             default: return Deep0.run();
         }
     }
@@ -200,6 +208,29 @@ public class Main {
         }
     }
 
+    // Array names of as many dimensions as a class file allows, one more, and thousands more.
+    static void deepArrayNames() {
+        int[] counts = {255, 256, 5000};
+        String[] elements = {"I", "Ljava.lang.Object;"};
+        for (int i = 0; i < counts.length; i++) {
+            for (int e = 0; e < elements.length; e++) {
+                StringBuffer name = new StringBuffer();
+                for (int k = 0; k < counts[i]; k++) {
+                    name.append('[');
+                }
+                name.append(elements[e]);
+                String result;
+                try {
+                    Class found = Class.forName(name.toString());
+                    result = "found, same name " + found.getName().equals(name.toString());
+                } catch (Throwable t) {
+                    result = describe(t, new String[] {""});
+                }
+                System.out.println("forName of " + counts[i] + " '[' and " + elements[e] + ": " + result);
+            }
+        }
+    }
+
     static void resources() {
         String[] names = {"/absent.txt", "absent.txt", "/linkage/note.txt", "note.txt", "linkage/note.txt", null};
         for (int i = 0; i < names.length; i++) {
@@ -220,7 +251,9 @@ public class Main {
             "java/lang/String", "java.lang.String;", "", "I", "[", "[L;", "[Q", "linkage..Main", ".linkage.Main",
             null}, false);
         byName(new String[] {"[[J", "[[Ljava.lang.String;", "[Llinkage.Quiet;", "[[[Llinkage.Made;", "[[L" + LIGHT + ";",
-            "[[Q", "[[", "[J;", "[Ljava.lang.String", "[L[I;", "[Llinkage/Made;", "[[Lcom.mivo.vm.VmRuntime;"}, false);
+            "[[Q", "[[", "[J;", "[I;", "[V", "[Lfoo", "[Ljava.lang.String", "[L[I;", "[Llinkage/Made;",
+            "[[Lcom.mivo.vm.VmRuntime;"}, false);
+        deepArrayNames();
         madeArrays();
         byName(new String[] {"linkage.Shape", "linkage.Port", "linkage.Hidden", "linkage.Throwing", "linkage.Made",
             "[I", "[[D"}, true);

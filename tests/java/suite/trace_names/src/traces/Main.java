@@ -10,10 +10,25 @@ public class Main {
         return depth(n - 1) + 1;
     }
 
+    // The throw reaches the handler of a class the JAR leaves out and becomes its
+    // NoClassDefFoundError there: the trace starts at the handler's method, not at the throw.
+    static void catchAbsent() {
+        try {
+            depth(2);
+        } catch (Absent e) {
+            System.out.println("caught as absent");
+        }
+    }
+
     public static void main(String[] args) {
         try {
             depth(2);
         } catch (IllegalStateException e) {
+            e.printStackTrace();
+        }
+        try {
+            catchAbsent();
+        } catch (NoClassDefFoundError e) {
             e.printStackTrace();
         }
         new Worker().work(null);
@@ -41,4 +56,8 @@ class Worker {
             e.printStackTrace();
         }
     }
+}
+
+// Compiled against, left out of the JAR.
+class Absent extends IllegalStateException {
 }

@@ -1,0 +1,5 @@
+package linkage;
+
+/** Sealed became final. */
+public final class Sealed {
+}

@@ -1,0 +1,5 @@
+package linkage;
+
+public interface Duty {
+    int serve();
+}

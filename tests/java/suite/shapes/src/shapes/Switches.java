@@ -1,0 +1,16 @@
+package shapes;
+
+/** Twin of the assembled class (make_shapes.py): tableswitch and lookupswitch of 200 cases. */
+class Switches {
+    static int low(int key) {
+        return 0;
+    }
+
+    static int high(int key) {
+        return 0;
+    }
+
+    static int spread(int key) {
+        return 0;
+    }
+}
