@@ -81,6 +81,18 @@ final class ShadowString {
 """ % PACKAGE
 
 
+# RawMemory's byte copy, as the shadowed classes use it: whole reference slots of Object arrays.
+SHADOW_RAW_MEMORY = """package %s;
+final class RawMemory {
+    static final int ARRAY_ELEMENTS = 16;
+
+    static void copy(Object src, int srcOffset, Object dst, int dstOffset, int n) {
+        System.arraycopy(src, (srcOffset - ARRAY_ELEMENTS) / 4, dst, (dstOffset - ARRAY_ELEMENTS) / 4, n / 4);
+    }
+}
+""" % PACKAGE
+
+
 def shadow_source(text, names):
     m = re.search(r"^package ([\w.]+);", text, flags=re.M)
     own = ""
@@ -113,7 +125,7 @@ def main():
     os.makedirs(src)
     files = [os.path.join(a.library_dir, f) for f in LIBRARY]
     files += [os.path.join(a.tests_dir, n + ".java") for n in PROGRAMS + HELPERS]
-    names = {os.path.basename(f)[:-len(".java")] for f in files}
+    names = {os.path.basename(f)[:-len(".java")] for f in files} | {"RawMemory"}
     copies = []
     for f in files:
         with open(f, encoding="utf-8") as fh:
@@ -122,10 +134,11 @@ def main():
         with open(copy, "w", encoding="utf-8") as fh:
             fh.write(text)
         copies.append(copy)
-    copy = os.path.join(src, "ShadowString.java")
-    with open(copy, "w", encoding="utf-8") as fh:
-        fh.write(SHADOW_STRING)
-    copies.append(copy)
+    for name, text in (("ShadowString", SHADOW_STRING), ("RawMemory", SHADOW_RAW_MEMORY)):
+        copy = os.path.join(src, name + ".java")
+        with open(copy, "w", encoding="utf-8") as fh:
+            fh.write(text)
+        copies.append(copy)
     r = subprocess.run([a.javac, "-nowarn", "-encoding", "UTF-8", "-d", out] + copies,
                        capture_output=True, text=True)
     if r.returncode != 0:
