@@ -71,7 +71,8 @@ def run_round(a, n, shape):
         if shape == "window":
             script = os.path.join(work, "companion.txt")
             with open(script, "w") as f:
-                f.write("wait 200\nclose\n")
+                # After the splash: a window closed during it ends the manager's own run (status 3).
+                f.write("until splash-ended\nwait 200\nclose\n")
             companion = subprocess.Popen([a.window, "--socket", link, "--scale", "1", "--script", script,
                                           "--shot-dir", work],
                                          env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"),
