@@ -19,6 +19,12 @@ constexpr uint32_t kRunOverheadBytes = 28;
 // A placement's closing branch to the default, with a word to spare.
 constexpr uint32_t kLookupEndBytes = 8;
 
+// The most a jump table of `entries` branch words emits in all its runs.
+uint32_t JumpTableBytes(uint64_t entries) {
+  const uint64_t runs = (entries + kJumpTableRun - 1) / kJumpTableRun;
+  return static_cast<uint32_t>(4 * entries + kRunOverheadBytes * runs);
+}
+
 }  // namespace
 
 // The switch family's own steps.
@@ -54,6 +60,8 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
   int key = 0;
   COMPILER_TRY(Register(stack_.depth() - 1, &key));
   stack_.Pop();
+  // A piece the index's move switches to holds the table as well.
+  switch_code_left_ = JumpTableBytes(count);
   int t = key;
   // The index goes to a register of its own when it is moved or counted down (the key may be a
   // local's register).
@@ -67,6 +75,7 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
   }
   std::vector<int> targets;
   for (uint32_t i = 0; i < count; ++i) targets.push_back(table.offset(i));
+  switch_code_left_ = 0;  // the table counts its runs itself
   return SwitchFamily(*this).JumpTable(t, count - 1, targets, default_pc);
 }
 
@@ -81,8 +90,7 @@ Status SwitchFamily::JumpTable(int key, uint32_t range, const std::vector<int>& 
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kJumpTableRun, count - first));
     const bool last = first + n == count;
     // This run and the ones after it, in the piece making its room may switch to.
-    const uint64_t runs = (count - first + kJumpTableRun - 1) / kJumpTableRun;
-    t.switch_code_left_ = after_table + static_cast<uint32_t>(4 * (count - first) + kRunOverheadBytes * runs);
+    t.switch_code_left_ = after_table + JumpTableBytes(count - first);
     // The bound before the room is made: a bound that is no immediate comes from the literal
     // pool, which must not be placed inside the run (its words are found by position).
     COMPILER_TRY(t.emitter_.CompareConstant(key, n - 1, kNoRegister));
@@ -117,6 +125,8 @@ Status Translator::LookupSwitch(const loader::SwitchTable& table) {
   int key = 0;
   COMPILER_TRY(Register(stack_.depth() - 1, &key));
   stack_.Pop();
+  // A piece the key's move switches to holds the search as well.
+  switch_code_left_ = kLookupKeyBytes * static_cast<uint32_t>(n) + kLookupEndBytes;
   // The running value is consumed by subtractions: it must be a register of its own.
   int r = key;
   if (key != r2 && key != r3 && key != lr) {
@@ -127,6 +137,7 @@ Status Translator::LookupSwitch(const loader::SwitchTable& table) {
   }
   temp_registers_ |= 1u << r;
   if (n == 0) {
+    switch_code_left_ = 0;
     COMPILER_TRY(BranchToFrame(kAl, switch_default_));
     return emitter_.FlushPoolAfterJump();
   }
