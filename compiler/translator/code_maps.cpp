@@ -202,7 +202,8 @@ Status Translator::RecordCallSite(uint32_t return_address, int depth) {
 
 uint32_t Translator::ContinuationEstimate() {
   uint32_t left = code_ ? static_cast<uint32_t>(code_->size()) - std::min<uint32_t>(pc_, code_->size()) : 0;
-  return emitter_.PieceEstimate(left + scan_.extra_code, -1, static_cast<uint32_t>(method_ ? method_->max_stack : 0));
+  return emitter_.PieceEstimate(left + scan_.extra_code, -1, static_cast<uint32_t>(method_ ? method_->max_stack : 0)) +
+         switch_code_left_;
 }
 
 Status Translator::PieceSwitched(uint32_t piece_start, uint32_t end, uint32_t next_start) {

@@ -8,6 +8,25 @@ namespace mivo::compiler {
 
 using namespace arm;
 
+namespace {
+
+// The most a lookupswitch key placed by a comparison emits: the subtraction (two words and a
+// literal), its BEQ and a split's BGT.
+constexpr uint32_t kLookupKeyBytes = 24;
+// A jump-table run's words besides its branch words: the bound's comparison (two words and a
+// literal), the ADD into pc, the branch past the run and the count-down.
+constexpr uint32_t kRunOverheadBytes = 28;
+// A placement's closing branch to the default, with a word to spare.
+constexpr uint32_t kLookupEndBytes = 8;
+
+// The most a jump table of `entries` branch words emits in all its runs.
+uint32_t JumpTableBytes(uint64_t entries) {
+  const uint64_t runs = (entries + kJumpTableRun - 1) / kJumpTableRun;
+  return static_cast<uint32_t>(4 * entries + kRunOverheadBytes * runs);
+}
+
+}  // namespace
+
 // The switch family's own steps.
 struct SwitchFamily : FamilySteps {
   using FamilySteps::FamilySteps;
@@ -17,6 +36,11 @@ struct SwitchFamily : FamilySteps {
   // they are dense.
   Status PlaceLookup(int first, int count, int32_t previous, int r);
   Status JumpTable(int key, uint32_t range, const std::vector<int>& targets, uint32_t default_target);
+  // Before the comparison of a key: the switch's code still to come from it on.
+  void PlacingKey() { t.switch_code_left_ = kLookupKeyBytes * keys_left-- + kLookupEndBytes; }
+
+  // Keys of the lookupswitch not yet placed.
+  uint32_t keys_left = 0;
 };
 
 // A switch with a target at or before itself closes a loop (javac and ecj make none; other
@@ -36,6 +60,8 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
   int key = 0;
   COMPILER_TRY(Register(stack_.depth() - 1, &key));
   stack_.Pop();
+  // A piece the index's move switches to holds the table as well.
+  switch_code_left_ = JumpTableBytes(count);
   int t = key;
   // The index goes to a register of its own when it is moved or counted down (the key may be a
   // local's register).
@@ -49,6 +75,7 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
   }
   std::vector<int> targets;
   for (uint32_t i = 0; i < count; ++i) targets.push_back(table.offset(i));
+  switch_code_left_ = 0;  // the table counts its runs itself
   return SwitchFamily(*this).JumpTable(t, count - 1, targets, default_pc);
 }
 
@@ -58,9 +85,12 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
 // register of its own when there is more than one.
 Status SwitchFamily::JumpTable(int key, uint32_t range, const std::vector<int>& targets, uint32_t default_pc) {
   const uint64_t count = uint64_t{range} + 1;
+  const uint32_t after_table = t.switch_code_left_;
   for (uint64_t first = 0; first < count; first += kJumpTableRun) {
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kJumpTableRun, count - first));
     const bool last = first + n == count;
+    // This run and the ones after it, in the piece making its room may switch to.
+    t.switch_code_left_ = after_table + JumpTableBytes(count - first);
     // The bound before the room is made: a bound that is no immediate comes from the literal
     // pool, which must not be placed inside the run (its words are found by position).
     COMPILER_TRY(t.emitter_.CompareConstant(key, n - 1, kNoRegister));
@@ -77,6 +107,7 @@ Status SwitchFamily::JumpTable(int key, uint32_t range, const std::vector<int>& 
     }
     if (!last) COMPILER_TRY(t.emitter_.OpImmediate(kSub, key, key, kJumpTableRun));
   }
+  t.switch_code_left_ = after_table;
   return t.emitter_.FlushPoolAfterJump();
 }
 
@@ -94,6 +125,8 @@ Status Translator::LookupSwitch(const loader::SwitchTable& table) {
   int key = 0;
   COMPILER_TRY(Register(stack_.depth() - 1, &key));
   stack_.Pop();
+  // A piece the key's move switches to holds the search as well.
+  switch_code_left_ = kLookupKeyBytes * static_cast<uint32_t>(n) + kLookupEndBytes;
   // The running value is consumed by subtractions: it must be a register of its own.
   int r = key;
   if (key != r2 && key != r3 && key != lr) {
@@ -104,10 +137,15 @@ Status Translator::LookupSwitch(const loader::SwitchTable& table) {
   }
   temp_registers_ |= 1u << r;
   if (n == 0) {
+    switch_code_left_ = 0;
     COMPILER_TRY(BranchToFrame(kAl, switch_default_));
     return emitter_.FlushPoolAfterJump();
   }
-  return SwitchFamily(*this).PlaceLookup(0, n, 0, r);
+  SwitchFamily family(*this);
+  family.keys_left = static_cast<uint32_t>(n);
+  Status placed = family.PlaceLookup(0, n, 0, r);
+  switch_code_left_ = 0;
+  return placed;
 }
 
 // Places keys [first, first + count) with the running value r = key - previous; every placement
@@ -129,6 +167,7 @@ Status SwitchFamily::PlaceLookup(int first, int count, int32_t previous, int r) 
     return t.emitter_.Op(WithFlags(kSub), r, r, RegisterOperand(ip));
   };
   auto compare = [&](int i) -> Status {
+    PlacingKey();
     COMPILER_TRY(subtract(i));
     return t.BranchToFrame(kEq, target_of(i));
   };
@@ -142,6 +181,8 @@ Status SwitchFamily::PlaceLookup(int first, int count, int32_t previous, int r) 
   if (span == count - 1) {
     COMPILER_TRY(subtract(first));
     std::vector<int> targets(t.switch_offsets_.begin() + first, t.switch_offsets_.begin() + last + 1);
+    keys_left -= static_cast<uint32_t>(count);
+    t.switch_code_left_ = kLookupKeyBytes * keys_left + kLookupEndBytes;
     return JumpTable(r, static_cast<uint32_t>(count - 1), targets, t.switch_default_);
   }
   // A split key: from the middle towards the end of its run of neighbouring values.

@@ -402,6 +402,7 @@ void MethodState::Reset() {
   switch_keys_.clear();
   switch_offsets_.clear();
   switch_default_ = 0;
+  switch_code_left_ = 0;
   store_target_ = -1;
   outgoing_references_.reset();
   failure_.clear();

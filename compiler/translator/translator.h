@@ -563,6 +563,10 @@ struct MethodState {
   std::vector<int32_t> switch_keys_;
   std::vector<int32_t> switch_offsets_;
   uint32_t switch_default_ = 0;
+  // The most a switch being placed still emits, from the room it asks for next on: a piece it
+  // switches to holds them besides the code after the switch, which the estimate from the
+  // bytecode left covers (a piece reserved for the request alone overran on what followed).
+  uint32_t switch_code_left_ = 0;
   int store_target_ = -1;  // the local the current int result is computed into, -1 none
   // Reference argument words 4 and up of the next call (bit k - 4 for word k), for its map.
   // `end` bounds the bits set, so that a call site's map looks at none of them for the usual

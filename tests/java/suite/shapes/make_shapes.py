@@ -97,7 +97,10 @@ def switch_method(name, opcode, keys):
     return lines
 
 
-SWITCH_CASES = 200  # Main's probes name the same number
+SWITCH_CASES = 1500  # Main's probes name the same numbers
+SPARSE_FIRST = -2 ** 30
+SPARSE_STEP = 2 ** 20 + 1
+DENSE_FIRST = -0x12345
 
 
 def switches():
@@ -107,8 +110,13 @@ def switches():
     high = [2 ** 31 - SWITCH_CASES + i for i in range(SWITCH_CASES)]
     step = (2 ** 32 - 2) // (SWITCH_CASES - 1)
     spread = [-2 ** 31 + i * step for i in range(SWITCH_CASES)]
+    # Lookup keys over less than half the range (searched by halves), and consecutive ones (a
+    # jump table moved by a constant that needs more than one instruction).
+    sparse = [SPARSE_FIRST + i * SPARSE_STEP for i in range(SWITCH_CASES)]
+    dense = [DENSE_FIRST + i for i in range(SWITCH_CASES)]
     body = switch_method("low", "tableswitch", low) + switch_method("high", "tableswitch", high)
-    body += switch_method("spread", "lookupswitch", spread)
+    body += switch_method("spread", "lookupswitch", spread) + switch_method("sparse", "lookupswitch", sparse)
+    body += switch_method("dense", "lookupswitch", dense)
     return text_class("shapes/Switches", "\n".join(body))
 
 

@@ -3,9 +3,10 @@ package shapes;
 /**
  * Class files as obfuscators and old compilers leave them, run against the reference JVM over the
  * same JAR: a class that is its own superclass, a method of the most code bytes a class file
- * holds, the largest stack and locals limits, arrays of the most dimensions, switches at both
- * ends of the int range and one of keys spread over it, and names Java source cannot have (a
- * reserved word, 'a' beside 'A', a letter beyond ASCII, members told apart by their type alone).
+ * holds, the largest stack and locals limits, arrays of the most dimensions, switches of 1500
+ * cases (tables at both ends of the int range; lookups of keys spread over it, sparse or
+ * consecutive), and names Java source cannot have (a reserved word, 'a' beside 'A', a letter
+ * beyond ASCII, members told apart by their type alone).
  * Each line says what answered or how it failed; the suite goes on after each.
  */
 public class Main {
@@ -74,8 +75,11 @@ public class Main {
         return answer[0];
     }
 
-    /** The cases of each switch of Switches (make_shapes.py SWITCH_CASES). */
-    private static final int CASES_OF_SWITCH = 200;
+    /** The cases of each switch of Switches and their keys (make_shapes.py SWITCH_CASES and the rest). */
+    private static final int CASES_OF_SWITCH = 1500;
+    private static final int SPARSE_FIRST = -(1 << 30);
+    private static final int SPARSE_STEP = (1 << 20) + 1;
+    private static final int DENSE_FIRST = -0x12345;
 
     static String switches() {
         int[] probes = {Integer.MIN_VALUE, Integer.MIN_VALUE + 1, Integer.MIN_VALUE + CASES_OF_SWITCH - 1,
@@ -86,7 +90,7 @@ public class Main {
             out.append(' ').append(Switches.low(probes[i])).append('/').append(Switches.high(probes[i]))
                 .append('/').append(Switches.spread(probes[i]));
         }
-        // Every key of the spread table, and the values beside each.
+        // Every key of the lookup tables, and the values beside each.
         int step = (int) (4294967294L / (CASES_OF_SWITCH - 1));
         int hits = 0;
         int misses = 0;
@@ -94,7 +98,13 @@ public class Main {
             int key = Integer.MIN_VALUE + k * step;
             hits += Switches.spread(key) == k % 16 ? 1 : 0;
             misses += Switches.spread(key + 1) == -1 ? 1 : 0;
+            key = SPARSE_FIRST + k * SPARSE_STEP;
+            hits += Switches.sparse(key) == k % 16 ? 1 : 0;
+            misses += (Switches.sparse(key - 1) == -1 ? 1 : 0) + (Switches.sparse(key + 1) == -1 ? 1 : 0);
+            hits += Switches.dense(DENSE_FIRST + k) == k % 16 ? 1 : 0;
         }
+        misses += Switches.dense(DENSE_FIRST - 1) == -1 ? 1 : 0;
+        misses += Switches.dense(DENSE_FIRST + CASES_OF_SWITCH) == -1 ? 1 : 0;
         return out + " keys " + hits + " between " + misses;
     }
 
