@@ -2,7 +2,7 @@
 
 #include "compiler/codebuffer/code_buffer.h"
 #include "compiler/unitwriter/code_unit_writer.h"
-#include "loader/zip/zip_archive.h"
+#include "loader/symbols/modified_utf8.h"
 
 namespace mivo::compiler::suite {
 
@@ -98,7 +98,9 @@ Status DefinerObjectModel::NameString(const loader::RuntimeClass& cls, uint32_t*
     *address = *known;
     return Status::Ok();
   }
-  loader::Status s = StringConstant(loader::zip::DecodeUtf8(cls.name), address);
+  // A class's name is modified UTF-8 (C0 80 for U+0000, a supplementary character as its two
+  // encoded surrogates), not an archive's UTF-8.
+  loader::Status s = StringConstant(loader::FromModifiedUtf8(cls.name), address);
   if (!s.ok()) return Status::CompilerOutOfMemory(CodeBuffer::kHeapRefused);
   name_strings_.Insert(cls.index, *address);
   return Status::Ok();

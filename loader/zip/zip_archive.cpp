@@ -252,29 +252,54 @@ Status ReadData(const StreamLock& held, ByteSource& source, const ZipEntry& entr
 
 }  // namespace format
 
+namespace {
+
+// How many bytes from bytes[i] the class library's converter takes as one sequence: the lead and
+// the continuations in their ranges (the second byte's narrowed so that no overlong form nor a
+// code point beyond U+10FFFF passes); at least 1.
+size_t SequencePart(std::string_view bytes, size_t i, size_t need) {
+  uint8_t b0 = static_cast<uint8_t>(bytes[i]);
+  if (need < 2 || b0 < 0xC2 || b0 > 0xF4) return 1;
+  uint8_t low = b0 == 0xE0 ? 0xA0 : b0 == 0xF0 ? 0x90 : 0x80;
+  uint8_t high = b0 == 0xF4 ? 0x8F : 0xBF;
+  size_t k = 1;
+  while (k < need && i + k < bytes.size()) {
+    uint8_t b = static_cast<uint8_t>(bytes[i + k]);
+    if (b < low || b > high) break;
+    low = 0x80;
+    high = 0xBF;
+    ++k;
+  }
+  return k;
+}
+
+}  // namespace
+
 std::u16string DecodeUtf8(std::string_view bytes) {
+  constexpr char16_t kReplacement = 0xFFFD;
   std::u16string out;
   out.reserve(bytes.size());
   size_t i = 0;
   while (i < bytes.size()) {
     uint8_t b0 = static_cast<uint8_t>(bytes[i]);
-    size_t length = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3
-                                  : (b0 & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || length > bytes.size() - i) break;
-    uint32_t c = length == 1 ? b0 : b0 & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-      uint8_t b = static_cast<uint8_t>(bytes[i + k]);
-      if ((b & 0xC0) != 0x80) return out;
-      c = (c << 6) | (b & 0x3F);
+    size_t need = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
+    size_t part = SequencePart(bytes, i, need);
+    if (need == 0 || part < need) {
+      out.push_back(kReplacement);  // damaged, overlong or cut: one U+FFFD, and on after it
+      i += part;
+      continue;
     }
-    if (c > 0x10FFFF) break;
-    if (c >= 0x10000) {
+    uint32_t c = need == 1 ? b0 : b0 & (0x7F >> need);
+    for (size_t k = 1; k < need; ++k) c = (c << 6) | (static_cast<uint8_t>(bytes[i + k]) & 0x3F);
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      out.push_back(kReplacement);  // an encoded surrogate is refused whole
+    } else if (c >= 0x10000) {
       out.push_back(static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 | ((c - 0x10000) & 0x3FF)));
     } else {
       out.push_back(static_cast<char16_t>(c));
     }
-    i += length;
+    i += need;
   }
   return out;
 }

@@ -75,7 +75,10 @@ using ProgressListener = std::function<bool(int percent)>;
 bool ShouldStoreInCopy(uint16_t method, uint32_t size, uint32_t compressed_size, int threshold);
 
 // UTF-8 to UTF-16 as the system's "UTF8" converter decodes a whole array: four-byte forms become
-// surrogate pairs; an invalid or cut sequence ends the result.
+// surrogate pairs; a damaged sequence (an overlong form such as C0 80 or C0 AF, an encoded
+// surrogate, a code point beyond U+10FFFF, a stray or cut byte) becomes one U+FFFD and the rest
+// is decoded, so no entry name spells a '/' or a NUL in disguise and two damaged names that differ
+// after the damage stay apart.
 std::u16string DecodeUtf8(std::string_view bytes);
 
 class ZipArchive {

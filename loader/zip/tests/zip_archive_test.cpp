@@ -334,12 +334,18 @@ TEST(ZipLookup, NamesDecodeAsTheUtf8Converter) {
     std::string bytes;
     std::u16string chars;
   } cases[] = {
-      {"A\xFF" "B", u"A"},                        // invalid byte ends the name
-      {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},      // four-byte form: surrogate pair
-      {"ab\xC3", u"ab"},                          // cut sequence dropped
-      {std::string("\xC0\x80", 2), std::u16string(1, u'\0')},  // overlong form accepted
-      {"\xF4\x90\x80\x80z", u""},                 // beyond U+10FFFF
+      {"A\xFF" "B", u"A\xFFFD" "B"},                 // a stray byte: one U+FFFD, the rest kept
+      {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},         // four-byte form: surrogate pair
+      {"ab\xC3", u"ab\xFFFD"},                       // cut sequence
+      {"\xE2\x82", u"\xFFFD"},                        // cut three-byte form: one U+FFFD
+      {std::string("\xC0\x80", 2), u"\xFFFD\xFFFD"},  // overlong NUL: never a NUL
+      {"..\xC0\xAF" "x", u"..\xFFFD\xFFFD" "x"},         // overlong '/': never a '/'
+      {"\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},           // three-byte overlong '/'
+      {"\xF0\x80\x80\xAF", u"\xFFFD\xFFFD\xFFFD\xFFFD"},     // four-byte overlong '/'
+      {"\xED\xA0\x80" "a", u"\xFFFD" "a"},             // an encoded surrogate
+      {"\xF4\x90\x80\x80z", u"\xFFFD\xFFFD\xFFFD\xFFFDz"},  // beyond U+10FFFF
       {"\xE2\x82\xAC", u"\x20AC"},
+      {"\xC2\x80\xDF\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF", u"\x0080\x07FF\xFFFF\xDBFF\xDFFF"},  // the ends of each form
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.chars);
 }
