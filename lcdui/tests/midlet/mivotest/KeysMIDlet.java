@@ -9,7 +9,8 @@ import javax.microedition.midlet.MIDlet;
  * A GameCanvas loop that polls getKeyStates and prints every change. The first key without a game
  * action starts it (the run's script waits until the canvas is up); it stops after it saw a press
  * and a release of FIRE, or after 3000 frames. A key held while the canvas was hidden is not held
- * once it is shown again.
+ * once it is shown again. Keys without a game action, and codes with no key of the keypad (a
+ * typed letter), reach keyPressed though game keys are suppressed, and set no key-state bit.
  */
 public class KeysMIDlet extends MIDlet {
     private Loop loop;
@@ -49,9 +50,9 @@ public class KeysMIDlet extends MIDlet {
             int last = 0;
             boolean sawFire = false;
             for (int frame = 0; frame < 3000; frame++) {
-                // Bit 0 stands for keys without a game action (the '0' that started the loop may
-                // still be down): only the game keys count here.
-                int keys = getKeyStates() & ~1;
+                // Only game actions have bits: the '0' that started the loop, '*' and a letter
+                // typed on the canvas show none.
+                int keys = getKeyStates();
                 if (keys != last) {
                     System.out.println("keys " + keys);
                     if ((keys & FIRE_PRESSED) != 0) {

@@ -215,6 +215,10 @@ public class SwitchMIDlet extends MIDlet implements CommandListener {
             log("hideNotify game");
         }
 
+        protected void sizeChanged(int w, int h) {
+            log("sizeChanged game " + w + "x" + h);
+        }
+
         protected void keyPressed(int key) {
             log("key " + (char) key);
             if (key == '6') {

@@ -200,12 +200,22 @@ public abstract class Canvas extends Displayable {
 
     // --- for the peer bridge and the Display
 
+    /**
+     * The key's bit among getKeyStates' (1 << its game action), or 0 for a key without a game
+     * action and for a code the device does not know: those neither show in the key states nor
+     * are suppressed.
+     */
+    static int gameActionBit(int keyCode) {
+        int action = KeyTables.gameActionOf(keyCode);
+        return action > 0 ? 1 << action : 0;
+    }
+
     void fireKeyPressed(int keyCode) {
         synchronized (Display.lcduiLock) {
-            int bit = 1 << (KeyTables.gameActionOf(keyCode) & 31);
+            int bit = gameActionBit(keyCode);
             keyStates |= bit;
             keysPressedSince |= bit;
-            if (suppressKeyEvents && bit != 1) {
+            if (suppressKeyEvents && bit != 0) {
                 return;
             }
         }
@@ -218,9 +228,9 @@ public abstract class Canvas extends Displayable {
 
     void fireKeyReleased(int keyCode) {
         synchronized (Display.lcduiLock) {
-            int bit = 1 << (KeyTables.gameActionOf(keyCode) & 31);
+            int bit = gameActionBit(keyCode);
             keyStates &= ~bit;
-            if (suppressKeyEvents && bit != 1) {
+            if (suppressKeyEvents && bit != 0) {
                 return;
             }
         }
@@ -232,7 +242,7 @@ public abstract class Canvas extends Displayable {
     }
 
     void fireKeyRepeated(int keyCode) {
-        if (suppressKeyEvents && KeyTables.gameActionOf(keyCode) != 0) {
+        if (suppressKeyEvents && gameActionBit(keyCode) != 0) {
             return;
         }
         try {

@@ -6,7 +6,8 @@ import com.mivo.util.UnsyncVector;
 /**
  * What can fill the screen. Every mutator holds the library's lock and mirrors its change to the
  * peer while the screen is shown (the bridge installs itself as the peer then); a sizeChanged
- * that arrives while the screen is not shown waits for its next show.
+ * that arrives while the screen is not shown waits for its next show, and one comes only when
+ * the size differs from the one the screen was last told (the first show always tells it).
  */
 public abstract class Displayable {
     Display display;
@@ -18,6 +19,9 @@ public abstract class Displayable {
     boolean sizePending;
     int pendingWidth;
     int pendingHeight;
+    /** The size sizeChanged last told the screen; -1 before the first (which every screen hears). */
+    int toldWidth = -1;
+    int toldHeight = -1;
 
     Displayable(String title) {
         commands = new UnsyncVector(10, 0);
@@ -189,7 +193,17 @@ public abstract class Displayable {
         }
     }
 
+    /**
+     * Tells the screen its size unless it already knows it: a show after an Alert, a menu or a
+     * pause brings the size the screen had, and a game that rebuilds its level in sizeChanged
+     * would start again.
+     */
     private void callSizeChanged(int w, int h) {
+        if (w == toldWidth && h == toldHeight) {
+            return;
+        }
+        toldWidth = w;
+        toldHeight = h;
         try {
             sizeChanged(w, h);
         } catch (Throwable t) {
