@@ -280,6 +280,31 @@ public class EncodingTest {
         encodeCase("ISO-8859-11", "\u0e3b");
         encodeCase("TIS-620", "\u0e19\u0e49\u0e33\u20ac");
         encodeCase("ISO-8859-5", "\u20ac\u0416");
+        decodeCase("US-ASCII", new int[] {0x41, 0x7F, 0x80, 0xE9, 0xFF});
+        encodeCase("ASCII", "A\u007f\u0080\u00e9\u20ac");
+        Check.p("US-ASCII reader of 41 c3 a9 7f", Check.units(readAll("US-ASCII", new byte[] {0x41, (byte) 0xC3, (byte) 0xA9, 0x7F})));
+        ByteArrayOutputStream sink = new ByteArrayOutputStream();
+        try {
+            OutputStreamWriter w = new OutputStreamWriter(sink, "ASCII");
+            w.write("z\u00e9\u0416");
+            w.close();
+        } catch (java.io.IOException e) {
+            throw new RuntimeException(e.toString());
+        }
+        Check.p("ASCII writer of 7a e9 416", Check.bytes(sink.toByteArray()));
+    }
+
+    static String readAll(String enc, byte[] b) {
+        try {
+            InputStreamReader r = new InputStreamReader(new ByteArrayInputStream(b), enc);
+            StringBuffer got = new StringBuffer();
+            for (int c; (c = r.read()) >= 0;) {
+                got.append((char) c);
+            }
+            return got.toString();
+        } catch (java.io.IOException e) {
+            throw new RuntimeException(e.toString());
+        }
     }
 
     /**
@@ -323,7 +348,18 @@ public class EncodingTest {
     static void names() throws Exception {
         String[] names = {"utf-8", "UTF8", "Utf8", "utf_8", "iso-8859-1", "ISO8859_1", "iso88591", "us-ascii",
             "USASCII", "iso-8859-2", "ISO8859_2", "iso88592", "Big5", "big-5", "gb2312", "GB_2312", "iso-8859-11",
-            "TIS-620", "tis620", "UTF-16", "UTF-16BE", "no-such-encoding", ""};
+            "TIS-620", "tis620", "UTF-16", "UTF-16BE", "no-such-encoding", "",
+            // The other names of the encodings there are converters for.
+            "ASCII", "ascii7", "ISO646-US", "latin1", "8859_1", "l1", "IBM819", "ISO_8859-1", "utf8",
+            "unicode-1-1-utf-8", "ISO-8859-5", "ISO_8859-5", "8859_5", "cyrillic", "latin2", "greek", "hebrew",
+            "arabic", "latin5", "x-iso-8859-11", "iso8859_11", "tis620.2533", "LATIN9", "ISO8859_15_FDIS", "L9",
+            "latin10", "EUC-CN", "x-EUC-CN", "euccn", "gb2312-80", "csBig5",
+            // Encodings MIDlets name that have no converter here.
+            "windows-1251", "Cp1251", "CP1251", "KOI8-R", "Shift_JIS", "SJIS", "MS932", "EUC-KR", "ksc5601",
+            "GBK", "CP936", "GB18030", "Big5-HKSCS", "windows-874", "UTF-16LE", "UnicodeBig", "UnicodeLittle",
+            "UnicodeBigUnmarked", "default",
+            // Names that are no class name's tail.
+            "[B", "a/b", "..", "ISO-8859-1.X", "UTF8;", "CodePage"};
         final byte[] e9 = {(byte) 0xC3, (byte) 0xA9};
         for (int i = 0; i < names.length; i++) {
             final String name = names[i];

@@ -8,10 +8,23 @@ import java.io.OutputStream;
 
 /**
  * ISO-8859-1: one byte is one character. Characters above U+00FF are written as '?'. No state
- * survives a call.
+ * survives a call. A subclass may have fewer characters (US-ASCII): a byte above its highest
+ * one reads as U+FFFD, a character above it is written as '?'.
  */
 public class CharConvISO88591 extends CharConv {
     private static final byte UNMAPPABLE = (byte) '?';
+    private static final char REPLACEMENT = '\uFFFD';
+
+    /** The highest character one byte stands for. */
+    private final int highest;
+
+    public CharConvISO88591() {
+        this(0xFF);
+    }
+
+    protected CharConvISO88591(int highest) {
+        this.highest = highest;
+    }
 
     /** Keeps reading until len characters are stored or the input ends. */
     public int read(char[] cbuf, int off, int len, InputStream in, DataInput din, byte[] buf)
@@ -20,6 +33,7 @@ public class CharConvISO88591 extends CharConv {
             return 0;
         }
         int stored = 0;
+        int top = highest;
         while (stored < len) {
             int n = len - stored;
             if (n > buf.length) {
@@ -46,7 +60,8 @@ public class CharConvISO88591 extends CharConv {
                 got = n;
             }
             for (int i = 0; i < got; i++) {
-                cbuf[off + stored + i] = (char) (buf[i] & 0xFF);
+                int c = buf[i] & 0xFF;
+                cbuf[off + stored + i] = c <= top ? (char) c : REPLACEMENT;
             }
             stored += got;
         }
@@ -56,8 +71,10 @@ public class CharConvISO88591 extends CharConv {
     public char[] bytesToChars(byte[] b, int off, int len) {
         checkRange(b.length, off, len);
         char[] chars = new char[len];
+        int top = highest;
         for (int i = 0; i < len; i++) {
-            chars[i] = (char) (b[off + i] & 0xFF);
+            int c = b[off + i] & 0xFF;
+            chars[i] = c <= top ? (char) c : REPLACEMENT;
         }
         return chars;
     }
@@ -66,9 +83,10 @@ public class CharConvISO88591 extends CharConv {
     public void write(char[] cbuf, int off, int len, OutputStream out, DataOutput dout, byte[] buf)
             throws IOException {
         int n = 0;
+        int top = highest;
         for (int i = 0; i < len; i++) {
             char c = cbuf[off + i];
-            buf[n++] = c > 0xFF ? UNMAPPABLE : (byte) c;
+            buf[n++] = c > top ? UNMAPPABLE : (byte) c;
             if (n == buf.length) {
                 emit(buf, n, out, dout);
                 n = 0;
@@ -90,9 +108,10 @@ public class CharConvISO88591 extends CharConv {
     public byte[] charsToBytes(char[] c, int off, int len, boolean terminate) {
         checkRange(c.length, off, len);
         byte[] bytes = new byte[terminate ? len + 1 : len];
+        int top = highest;
         for (int i = 0; i < len; i++) {
             char ch = c[off + i];
-            bytes[i] = ch > 0xFF ? UNMAPPABLE : (byte) ch;
+            bytes[i] = ch > top ? UNMAPPABLE : (byte) ch;
         }
         return bytes;
     }

@@ -38,7 +38,7 @@ public class CharConvHostTest {
 
     static void normalizing() {
         String[][] cases = {
-            {"us-ascii", "ISO88591"}, {"US_ASCII", "ISO88591"}, {"utf_8", "UTF8"}, {"UTF-8", "UTF8"},
+            {"us-ascii", "USASCII"}, {"US_ASCII", "USASCII"}, {"utf_8", "UTF8"}, {"UTF-8", "UTF8"},
             {"Utf8", "UTF8"}, {"iso-8859-1", "ISO88591"}, {"iso8859_1", "ISO88591"}, {"Big5", "BIG5"},
             {"", ""}, {"--__", ""},
         };
@@ -54,7 +54,25 @@ public class CharConvHostTest {
         CharConv latin1 = CharConv.getConverter("ISO-8859-1");
         check("ISO-8859-1 is the built-in converter", latin1 instanceof CharConvISO88591);
         check("iso8859_1 is the same instance", CharConv.getConverter("iso8859_1") == latin1);
-        check("us-ascii is the same instance", CharConv.getConverter("us-ascii") == latin1);
+        String[] latin1Names = {"latin1", "8859_1", "l1", "IBM819", "cp819", "csISOLatin1", "ISO_8859-1:1987"};
+        for (int i = 0; i < latin1Names.length; i++) {
+            check(latin1Names[i] + " is the same instance", CharConv.getConverter(latin1Names[i]) == latin1);
+        }
+        CharConv ascii = CharConv.getConverter("US-ASCII");
+        check("US-ASCII is a converter of its own", ascii instanceof CharConvUSASCII);
+        check("ASCII is the same instance", CharConv.getConverter("ASCII") == ascii);
+        check("ISO646-US is the same instance", CharConv.getConverter("ISO646-US") == ascii);
+        // A name that is no alias but only looks like one is still unknown.
+        String[] unknown = {"latin", "8859", "ASCII8", "windows-1251", "Cp1251", "KOI8-R", "Shift_JIS", "GBK",
+            "UTF-16", "default", ".", "..", "CodePage", "ISO88591.X", "[B", "a/b", ";"};
+        for (int i = 0; i < unknown.length; i++) {
+            try {
+                CharConv.getConverter(unknown[i]);
+                check(unknown[i] + " accepted", false);
+            } catch (UnsupportedEncodingException e) {
+                check(unknown[i], true);
+            }
+        }
         // The desktop JVM has no "microedition.encoding": the default is ISO-8859-1, not a loop.
         check("default without the property is ISO-8859-1", CharConv.getDefault() == latin1);
         check("null name is the default", CharConv.getConverter(null) == latin1);
@@ -64,10 +82,10 @@ public class CharConvHostTest {
         } catch (UnsupportedEncodingException e) {
             same("unknown encoding message", "com.mivo.io.CharConvNOSUCHENC/NOSUCHENC", e.getMessage());
         }
-        System.setProperty("file.encoding.mapping.LATIN9", "com.mivo.io.CharConvHostTest$Upper");
-        CharConv mapped = CharConv.getConverter("latin-9");
+        System.setProperty("file.encoding.mapping.XMAPPED9", "com.mivo.io.CharConvHostTest$Upper");
+        CharConv mapped = CharConv.getConverter("x-mapped-9");
         check("mapped class is loaded", mapped instanceof Upper);
-        check("mapped name is cached", CharConv.getConverter("LATIN_9") == mapped);
+        check("mapped name is cached", CharConv.getConverter("X_MAPPED_9") == mapped);
         System.setProperty("file.encoding.mapping.OTHER9", "com.mivo.io.CharConvHostTest$Upper");
         check("a second name of the same class shares the instance", CharConv.getConverter("other9") == mapped);
         System.setProperty("file.encoding.mapping.NOTACONV", "java.lang.Object");
@@ -84,6 +102,10 @@ public class CharConvHostTest {
     }
 
     static void isoConversions() {
+        CharConv ascii = new CharConvUSASCII();
+        same("ASCII bytesToChars", "A\u007f\ufffd\ufffd",
+            new String(ascii.bytesToChars(new byte[] {0x41, 0x7F, (byte) 0x80, (byte) 0xFF}, 0, 4)));
+        same("ASCII charsToBytes", "7f3f3f41", hex(ascii.charsToBytes("\u007f\u0080\u00e9A".toCharArray(), 0, 4, false)));
         CharConv c = new CharConvISO88591();
         same("bytesToChars", "\u00e9A", new String(c.bytesToChars(new byte[] {0, (byte) 0xE9, 0x41}, 1, 2)));
         same("charsToBytes", "e93f41", hex(c.charsToBytes("\u00e9\u20acA".toCharArray(), 0, 3, false)));
