@@ -77,6 +77,7 @@ void StartScan(int locals, CodeScan* out) {
   scan.code.first = nullptr;
   scan.code.count = 0;
   scan.code.edges.clear();
+  scan.code.branches = nullptr;
   scan.code.complete = true;
   scan.loop_weights.clear();
   scan.count_words = 0;
@@ -247,9 +248,11 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, Translat
   // The counted-loop prover reads the decoded list in place, with the branch edges, for
   // methods where it may prove a loop.
   if (scan.counted_loops) {
-    for (const loader::BytecodeInstruction& x : scan.decoded) AddScannedEdges(x, &scan.code);
+    // Only the listed branches and switches have edges.
+    for (uint32_t k : scan.branches) AddScannedEdges(scan.decoded[k], &scan.code);
     scan.code.first = scan.decoded.begin();
     scan.code.count = scan.decoded.size();
+    scan.code.branches = &scan.branches;
   }
   if (scan.stores.empty()) return;
   LoopDepths(code.size(), &scan);
