@@ -77,6 +77,7 @@ void StartScan(int locals, CodeScan* out) {
   scan.code.first = nullptr;
   scan.code.count = 0;
   scan.code.edges.clear();
+  scan.code.branches = nullptr;
   scan.code.complete = true;
   scan.loop_weights.clear();
   scan.count_words = 0;
@@ -92,6 +93,7 @@ void StartScan(int locals, CodeScan* out) {
   scan.loops.clear();
   scan.loop_weights_by_edge.clear();
   scan.depth.clear();  // filled for methods with loops and locals alone
+  scan.loop_first = scan.loop_end = 0;
   scan.branches.clear();
   scan.group_starts.clear();
 }
@@ -157,18 +159,36 @@ void DecodeAndNote(const std::vector<uint8_t>& code, CodeScan* scan) {
   }
 }
 
+// The decoded instructions from the first loop's target to the last backward branch: the
+// weights below walk these alone, every other instruction lying outside all loops.
+void LoopSpan(CodeScan* scan) {
+  uint32_t first = UINT32_MAX, last = 0;
+  for (auto [target, end] : scan->loops) {
+    first = std::min(first, target);
+    last = std::max(last, end);
+  }
+  const DecodedList& d = scan->decoded;
+  auto by_pc = [](const loader::BytecodeInstruction& in, uint32_t pc) { return in.pc < pc; };
+  scan->loop_first = static_cast<size_t>(std::lower_bound(d.begin(), d.end(), first, by_pc) - d.begin());
+  scan->loop_end = static_cast<size_t>(std::lower_bound(d.begin(), d.end(), last + 1, by_pc) - d.begin());
+}
+
 // The loop depth at every pc of `length` bytes of code: +1 from each loop's target, -1 after
 // its backward branch.
 void LoopDepths(size_t length, CodeScan* scan) {
   std::vector<int32_t>& depth = scan->depth;
   depth.assign(length + 1, 0);
+  uint32_t first = UINT32_MAX, last = 0;
   for (auto [target, end] : scan->loops) {
     ++depth[target];
     --depth[end + 1];
+    first = std::min(first, target);
+    last = std::max(last, end + 1);
   }
-  // The running sum in a register: every byte of the code passes here.
+  // The running sum in a register, from the first loop's target on: before it every step is 0,
+  // and past the last loop's end the sum is back at 0.
   int32_t sum = 0;
-  for (int32_t& d : depth) d = sum += d;
+  for (int32_t* d = depth.data() + first; d <= depth.data() + last; ++d) *d = sum += *d;
 }
 
 // Whether an instruction inside a loop may make a call that returns, and the weight of each
@@ -176,7 +196,7 @@ void LoopDepths(size_t length, CodeScan* scan) {
 void WeighLoopCallsAndEdges(CodeScan* out) {
   CodeScan& scan = *out;
   const std::vector<int32_t>& depth = scan.depth;
-  for (size_t k = 0; k < scan.decoded.size() && !scan.calls_in_loops; ++k) {
+  for (size_t k = scan.loop_first; k < scan.loop_end && !scan.calls_in_loops; ++k) {
     scan.calls_in_loops = depth[scan.decoded[k].pc] > 0 && MayCallAndReturn(scan.decoded[k], k > 0 ? &scan.decoded[k - 1] : nullptr);
   }
   for (auto [target, end] : scan.loops) {
@@ -190,7 +210,8 @@ void WeighLoopLocals(CodeScan* out) {
   CodeScan& scan = *out;
   const std::vector<int32_t>& depth = scan.depth;
   scan.loop_weights.assign(scan.stores.size(), 0);
-  for (const loader::BytecodeInstruction& x : scan.decoded) {
+  for (size_t k = scan.loop_first; k < scan.loop_end; ++k) {
+    const loader::BytecodeInstruction& x = scan.decoded[k];
     const ScanOpcode row = kScanOpcodes.rows[x.opcode];
     if (!(row.flags & (kScanLoad | kScanStore))) continue;
     int d = std::min(depth[x.pc], kWeightedDepth);
@@ -247,11 +268,14 @@ void Translator::ScanCode(const std::vector<uint8_t>& code, int locals, Translat
   // The counted-loop prover reads the decoded list in place, with the branch edges, for
   // methods where it may prove a loop.
   if (scan.counted_loops) {
-    for (const loader::BytecodeInstruction& x : scan.decoded) AddScannedEdges(x, &scan.code);
+    // Only the listed branches and switches have edges.
+    for (uint32_t k : scan.branches) AddScannedEdges(scan.decoded[k], &scan.code);
     scan.code.first = scan.decoded.begin();
     scan.code.count = scan.decoded.size();
+    scan.code.branches = &scan.branches;
   }
   if (scan.stores.empty()) return;
+  LoopSpan(&scan);
   LoopDepths(code.size(), &scan);
   WeighLoopCallsAndEdges(&scan);
   WeighLoopConstants(scan.depth, &scan, env);
@@ -277,7 +301,8 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
     }
     scan->constant_weights.push_back({value, weight});
   };
-  for (size_t k = 0; k + 1 < d.size(); ++k) {
+  // Outside the loops' span every level is 0.
+  for (size_t k = scan->loop_first; k < scan->loop_end && k + 1 < d.size(); ++k) {
     const loader::BytecodeInstruction& in = d[k];
     int op = in.opcode;
     uint32_t c = 0;
@@ -316,7 +341,8 @@ void Translator::WeighGuessedClasses(CodeScan* scan) {
   guessed_classes_.clear();
   // Most methods with loops make no interface call: their instructions are not walked.
   if (scan->loops.empty() || scan->depth.empty() || !scan->interface_calls) return;
-  for (const loader::BytecodeInstruction& in : scan->decoded) {
+  for (size_t k = scan->loop_first; k < scan->loop_end; ++k) {
+    const loader::BytecodeInstruction& in = scan->decoded[k];
     if (in.opcode != kOp_invokeinterface && in.opcode != kOp_invokevirtual) continue;
     const int level = std::min(scan->depth[in.pc], kWeightedDepth);
     if (level <= 0) continue;

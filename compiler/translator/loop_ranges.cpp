@@ -46,7 +46,7 @@ bool StoresInto(const Instr& in, int x) {
 class Prover {
  public:
   Prover(const ScannedCode& code, const std::vector<loader::ExceptionHandler>* handlers)
-      : handlers_(handlers), instrs_(code.instrs()), edges_(code.edges), ok_(code.complete) {}
+      : handlers_(handlers), instrs_(code.instrs()), edges_(code.edges), branches_(code.branches), ok_(code.complete) {}
 
   std::vector<LoopRange> Prove() {
     std::vector<LoopRange> proven;
@@ -55,9 +55,15 @@ class Prover {
     std::sort(edges_.begin(), edges_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     // Outer loops first: an inner loop's init and step may read their indices.
     std::vector<size_t> branches;
-    for (size_t i = 0; i < instrs_.size(); ++i) {
+    auto closes_loop = [this, &branches](size_t i) {
       const Instr& x = instrs_[i];
       if ((x.opcode == kOp_if_icmplt || x.opcode == kOp_if_icmple || x.opcode == kOp_goto) && x.branch < 0) branches.push_back(i);
+    };
+    // Each of those is a branch: where the scan listed the branches, only they are looked at.
+    if (branches_ != nullptr) {
+      for (uint32_t i : *branches_) closes_loop(i);
+    } else {
+      for (size_t i = 0; i < instrs_.size(); ++i) closes_loop(i);
     }
     std::stable_sort(branches.begin(), branches.end(),
                      [this](size_t a, size_t b) { return -instrs_[a].branch > -instrs_[b].branch; });
@@ -316,6 +322,7 @@ class Prover {
   const std::vector<loader::ExceptionHandler>* handlers_;
   const DecodedInstructions instrs_;
   std::vector<std::pair<uint32_t, uint32_t>> edges_;  // sorted by target (a copy)
+  const std::vector<uint32_t>* branches_;               // ScannedCode::branches
   bool ok_ = true;
 };
 

@@ -63,6 +63,9 @@ struct ScannedCode {
   size_t count = 0;
   std::vector<loader::BytecodeInstruction> decoded;   // ScanInstructions' own (first null)
   std::vector<std::pair<uint32_t, uint32_t>> edges;  // (from, to) of every branch and switch case
+  // The indices of the branches and switches in order (the translator's scan lists them as it
+  // decodes; borrowed), or null: the prover then walks every instruction for its loops' ends.
+  const std::vector<uint32_t>* branches = nullptr;
   bool complete = true;                              // false: a decode error ended the scan
   DecodedInstructions instrs() const { return first != nullptr ? DecodedInstructions(first, count) : DecodedInstructions(decoded); }
 };

@@ -648,6 +648,9 @@ struct MethodState {
     std::vector<uint32_t> group_starts;  // the indices of the instructions that may start a fused group
     std::vector<uint8_t> entries;  // FindFusedGroups: branches into each pc, kept from method to method
     std::vector<int32_t> depth;    // methods with loops: the loop depth at every pc
+    // Methods with loops: the decoded instructions [loop_first, loop_end) from the first loop's
+    // start to the last loop's backward branch; the depth is 0 everywhere else.
+    size_t loop_first = 0, loop_end = 0;
   };
   CodeScan scan_;
   ReusedValues reused_;  // float and double results used again (reused_values.h)

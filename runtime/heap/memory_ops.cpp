@@ -110,7 +110,10 @@ void ZeroMemory(void* destination, uint32_t n) {
     *d++ = 0;
     --n;
   }
+  // Every new object's bytes pass here (a compilation in the VM zeroes some 400 KB of code pages
+  // and arrays): the eight stores written out, one loop step a block, not one a word.
   for (; n >= 32; n -= 32, d += 32) {
+#pragma GCC unroll 8
     for (int i = 0; i < 8; ++i) Store32(d + 4 * i, 0);
   }
   for (; n >= 4; n -= 4, d += 4) Store32(d, 0);
