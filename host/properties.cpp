@@ -6,6 +6,7 @@
 #include <new>
 
 #include "host/text.h"
+#include "platform/device_root.h"
 
 namespace mivo::host {
 namespace {
@@ -20,6 +21,10 @@ std::atomic<PropertyNode*> g_list{nullptr};
 std::atomic<PropertySource> g_image_source{nullptr};
 std::atomic<PropertySource> g_device_source{nullptr};
 StoragePaths g_storage;
+
+// The folders of trusted certificates under the root folder ("File.rootdir"), as
+// com.mivo.security.pki.CertificateSources reads them ("certs/DEVICE/", "certstores/Root/"...).
+constexpr const char* kTrustStoreFolders[] = {"certs/", "certstores/"};
 
 struct DefaultProperty {
   const char* name;
@@ -138,6 +143,13 @@ void InitStorageProperties() {
   }
   g_storage.root = root;
   g_storage.base = base;
+  // The system's own folders of the device root, which file connections never reach (with the
+  // base directory and the registry): com.mivo.io.NativeFile.checkName reads them here. Among
+  // them the trusted certificates under the root folder: a root certificate a MIDlet could write
+  // there would sign its next suite into a trusted domain and vouch for any https server.
+  std::string closed = platform::SystemFoldersValue();
+  for (const char* trust : kTrustStoreFolders) closed += ";" + root + trust;
+  SetProperty(platform::kSystemFoldersProperty, closed.c_str());
   g_storage.local_install = DirectoryProperty("Ams.local-install-dir", root + "LocalInstall/");
   g_storage.pending_install = DirectoryProperty("Ams.pending-install-dir", root + "PendingInstall/");
 }

@@ -104,6 +104,12 @@ bool MakeDeviceRoot(std::string* error) {
   return ok;
 }
 
+std::string SystemFoldersValue() {
+  std::string value;
+  for (const char* folder : kSystemFolders) value += std::string(value.empty() ? "/" : ";/") + folder + "/";
+  return value;
+}
+
 bool MakeParentDirs(const std::string& host_path) {
   for (size_t slash = host_path.find('/', 1); slash != std::string::npos; slash = host_path.find('/', slash + 1)) {
     std::string dir = host_path.substr(0, slash);

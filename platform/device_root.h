@@ -29,6 +29,20 @@ FileType DeviceFileType(const std::string& device_path);
 // False, with the reason in *error, when the root cannot be made or is refused.
 bool MakeDeviceRoot(std::string* error);
 
+// The folders of the device root that hold the system's own data rather than the user's files:
+// the SMS spool, the temporary files (a staged install, spooled sound), the single-instance
+// channel and the PIM store. The application manager's folders (File.basedir) and the registry
+// are the others file connections never reach; kSystemFoldersProperty names these four to them
+// (and the trusted certificates' folders, host/properties.cpp).
+constexpr char kSmsSpoolFolder[] = "sms";
+constexpr char kTempFolder[] = "Temp";
+constexpr char kInstanceFolder[] = ".instance";
+constexpr char kPimFolder[] = "Windows/pim";
+constexpr const char* kSystemFolders[] = {kSmsSpoolFolder, kTempFolder, kInstanceFolder, kPimFolder};
+// The system property that names them to the class library, as "/sms/;/Temp/;...".
+constexpr char kSystemFoldersProperty[] = "com.mivo.systemfolders";
+std::string SystemFoldersValue();
+
 // Creates the directories of a host path up to (not including) its last component.
 bool MakeParentDirs(const std::string& host_path);
 

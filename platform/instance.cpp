@@ -31,7 +31,7 @@ struct ChannelFiles {
 };
 
 ChannelFiles FilesFor(const std::string& name) {
-  std::string folder = DeviceRoot() + "/.instance";
+  std::string folder = DeviceRoot() + "/" + kInstanceFolder;
   ChannelFiles files{folder, folder + "/" + name + ".socket", folder + "/" + name + ".lock"};
   if (files.socket.size() < sizeof(sockaddr_un::sun_path)) return files;
   // A long device root: a folder of the user's elsewhere, the root's hash keeping roots apart.

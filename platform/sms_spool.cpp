@@ -82,7 +82,7 @@ bool FitsOneSms(const SpoolMessage& m) {
   return header_bytes + m.data.size() <= kSmsUserDataBytes;
 }
 
-std::string Dir(const char* name) { return DeviceRoot() + "/sms/" + name; }
+std::string Dir(const char* name) { return DeviceRoot() + "/" + kSmsSpoolFolder + "/" + name; }
 
 bool MakeDir(const std::string& dir) {
   MakeParentDirs(dir + "/x");
@@ -319,7 +319,7 @@ bool SpoolSendDatagram(const SpoolMessage& message, std::string* name) {
 
 bool SpoolCentreNumber(std::string* number) {
   std::string text;
-  if (!ReadSmallRegularFile(DeviceRoot() + "/sms/smsc", kSmsMaxAddressChars + 3, &text)) return false;
+  if (!ReadSmallRegularFile(Dir("smsc"), kSmsMaxAddressChars + 3, &text)) return false;
   text = Trim(text.substr(0, text.find('\n')));
   if (!IsAddress(text)) return false;
   *number = text[0] == '+' ? text.substr(1) : text;

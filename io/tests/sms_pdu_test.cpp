@@ -1,9 +1,15 @@
 #include "io/sms_pdu.h"
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/testing/seeded_mutation.h"
 
 namespace mivo::sms {
 namespace {
@@ -118,6 +124,31 @@ TEST(SmsHeader, ParsedWithinItsLength) {
     EXPECT_EQ(info.count, c.want.count);
     EXPECT_EQ(info.number, c.want.number);
   }
+}
+
+// Damaged headers of received messages (a peer writes any bytes): the walk stays inside the
+// header (the host tree's AddressSanitizer sees each header in a buffer of its own length), and
+// what it accepts is a segment of a message with ports in range.
+TEST(SmsHeader, DamagedHeadersAreReadInsideTheirLength) {
+  const std::vector<uint8_t> seeds[] = {BuildHeader(0x1234, 0xABCD, 9, 2, 2), BuildHeader(kNoPort, kNoPort, 254, 3, 2),
+                                        {0x24, 1, 9, 8, 4, 0x01, 0x02, 2, 1}, {4, 2, 200, 100}};
+  std::mt19937 rng(34);
+  int accepted = 0;
+  for (int round = 0; round < platform::testing::FuzzRounds(20000, 2000000); ++round) {
+    std::vector<uint8_t> bytes = seeds[static_cast<size_t>(round) % std::size(seeds)];
+    platform::testing::MutateBytes(rng, &bytes);
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    HeaderInfo info;
+    if (!ParseHeader(exact.get(), bytes.size(), &info)) continue;
+    ++accepted;
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    EXPECT_TRUE(info.count >= 1 && info.count <= kMaxSegments && info.number >= 1 && info.number <= info.count);
+    EXPECT_TRUE(info.reference >= -1 && info.reference <= 0xFFFF);
+    EXPECT_TRUE(info.destination_port >= kNoPort && info.destination_port <= 0xFFFF);
+    EXPECT_TRUE(info.source_port >= kNoPort && info.source_port <= 0xFFFF);
+  }
+  EXPECT_GT(accepted, 0);
 }
 
 TEST(SmsHeader, ReferenceRunsFrom1To254ThenWraps) {

@@ -60,7 +60,7 @@ void DestroyQueue() {
 constexpr char kSpoolPrefix[] = "mivo";
 constexpr size_t kSpoolUniqueChars = 6;  // the XXXXXX of NewSpoolPath
 
-std::string SpoolFolder() { return platform::DeviceRoot() + "/Temp"; }
+std::string SpoolFolder() { return platform::DeviceRoot() + "/" + platform::kTempFolder; }
 
 }  // namespace
 

@@ -9,6 +9,9 @@ namespace {
 
 constexpr uint32_t kDefaultTempo = 500000;  // microseconds per quarter note
 constexpr int kMaxVlqBytes = 4;             // a variable-length quantity of the file format
+// The longest duration answered (INT32_MAX ms): a hostile file's ticks (2^28 an event) times its
+// tempo (up to 2^24 us a quarter note) would overflow 64 bits after some 20 KB of events.
+constexpr uint64_t kMaxMicros = uint64_t(INT32_MAX) * 1000;
 
 struct Cursor {
   const uint8_t* p;
@@ -85,6 +88,13 @@ bool WalkTrack(Cursor c, uint64_t* last_tick, std::vector<TempoChange>* tempos) 
   return true;
 }
 
+// ticks * tempo / division in microseconds, at most kMaxMicros.
+uint64_t SpanMicros(uint64_t ticks, uint32_t tempo, uint32_t division) {
+  uint64_t whole = ticks / division;
+  if (tempo != 0 && whole > kMaxMicros / tempo) return kMaxMicros;
+  return std::min(kMaxMicros, whole * tempo + ticks % division * tempo / division);
+}
+
 }  // namespace
 
 int32_t SmfDurationMs(const uint8_t* data, int32_t length) {
@@ -108,7 +118,9 @@ int32_t SmfDurationMs(const uint8_t* data, int32_t length) {
     uint32_t fps = static_cast<uint32_t>(-static_cast<int8_t>(division >> 8));
     uint32_t per_frame = division & 0xFF;
     if (fps == 0 || per_frame == 0) return -1;
-    return static_cast<int32_t>(std::min<uint64_t>(last_tick * 1000 / (fps * per_frame), INT32_MAX));
+    // Ticks past kMaxMicros are past INT32_MAX ms at any frame rate: capped, the product fits.
+    uint64_t ticks = std::min(last_tick, kMaxMicros);
+    return static_cast<int32_t>(std::min<uint64_t>(ticks * 1000 / (fps * per_frame), INT32_MAX));
   }
   if (division == 0) return -1;
   std::stable_sort(tempos.begin(), tempos.end(), [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
@@ -116,12 +128,12 @@ int32_t SmfDurationMs(const uint8_t* data, int32_t length) {
   uint32_t tempo = kDefaultTempo;
   for (const TempoChange& change : tempos) {
     if (change.tick > last_tick) break;
-    us += (change.tick - tick) * tempo / division;
+    us = std::min(kMaxMicros, us + SpanMicros(change.tick - tick, tempo, division));
     tick = change.tick;
     tempo = change.tempo;
   }
-  us += (last_tick - tick) * tempo / division;
-  return static_cast<int32_t>(std::min<uint64_t>(us / 1000, INT32_MAX));
+  us = std::min(kMaxMicros, us + SpanMicros(last_tick - tick, tempo, division));
+  return static_cast<int32_t>(us / 1000);
 }
 
 }  // namespace mivo::media

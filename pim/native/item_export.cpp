@@ -179,8 +179,12 @@ std::string EventText(const Item& item, int32_t zone) {
   AppendDate(&out, "DTEND", item, kPropEnd, zone);
   const Property* start = item.Find(kPropStart);
   const Property* reminder = item.Find(kPropReminderMinutes);
-  if (start != nullptr && reminder != nullptr) {  // an alarm needs the start it counts back from
-    Append(&out, "DALARM", "", DateText(start->number - reminder->number * 60000, zone));
+  int64_t before_ms, alarm_ms;
+  // An alarm needs the start it counts back from; one beyond the long range (only a damaged store
+  // holds such minutes) is no date and is left out.
+  if (start != nullptr && reminder != nullptr && !__builtin_mul_overflow(reminder->number, int64_t(60000), &before_ms) &&
+      !__builtin_sub_overflow(start->number, before_ms, &alarm_ms)) {
+    Append(&out, "DALARM", "", DateText(alarm_ms, zone));
   }
   Recurrence rule;
   if (item.GetRecurrence(&rule)) Append(&out, "RRULE", "", RuleText(rule));

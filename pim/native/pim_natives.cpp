@@ -32,7 +32,7 @@ namespace pim = mivo::pim;
 
 namespace {
 
-constexpr char kStorePath[] = "\\Windows\\pim\\pim.db";
+constexpr char kStoreFile[] = "pim.db";  // in platform::kPimFolder
 constexpr int32_t kWaiting = 0;   // openList's answer while the calling thread waits
 constexpr int32_t kListKey = 0;   // one named entry per list name in each type's wait list
 // The value of a list's named entry while it is open. An entry stays until the last open handle
@@ -51,7 +51,7 @@ int32_t g_open_handles[3];  // per list type
 mivo::host::NamedWaitList g_waits[3];
 
 pim::Store& TheStore() {
-  if (g_store == nullptr) g_store = new pim::Store(mivo::platform::ResolveDevicePath(kStorePath));
+  if (g_store == nullptr) g_store = new pim::Store(mivo::platform::ResolveDevicePath(std::string(mivo::platform::kPimFolder) + "/" + kStoreFile));
   return *g_store;
 }
 

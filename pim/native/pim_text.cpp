@@ -33,7 +33,9 @@ std::string DateText(int64_t java_ms, int32_t zone_offset_ms) {
   // A date at the end of the long range has no local time beyond it: it is written as it stands.
   if (__builtin_add_overflow(java_ms, int64_t(zone_offset_ms), &local)) local = java_ms;
   int64_t days = FloorDiv(local, kDayMs);
-  int64_t secs = (local - days * kDayMs) / 1000;
+  // The time of day from the remainder: days * kDayMs leaves the long range near its ends.
+  int64_t ms_of_day = local % kDayMs;
+  int64_t secs = (ms_of_day < 0 ? ms_of_day + kDayMs : ms_of_day) / 1000;
   int64_t year;
   int month, day;
   CivilFromDays(days, &year, &month, &day);

@@ -882,6 +882,10 @@ int main(int argc, char** argv) {
     if (fd < 0 && tries >= wait_seconds * 10) Die(1, error);
     if (fd < 0) usleep(100 * 1000);
   }
+  // The window shows what the peer sends and hands it every key typed: only a VM of this user's
+  // may have them (the VM checks its companion the same way). A socket another user listens on,
+  // in a folder both may write, is left at once.
+  if (!pf::PeerIsThisUser(fd, nullptr)) Die(1, socket_path + " is another user's socket, not this user's mivo");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Die(1, std::string("cannot start SDL: ") + SDL_GetError());
   // Keys arrive as keys, and what they type as text: a character a key already gives is dropped
   // from the text (Typed).

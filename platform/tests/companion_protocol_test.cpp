@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "platform/testing/seeded_mutation.h"
+
 namespace mivo::platform::companion {
 namespace {
 
@@ -154,6 +158,57 @@ TEST(CompanionProtocol, RefusesMalformedMessages) {
     EXPECT_EQ(reader.Next(&m, &again), Reader::Result::kMalformed) << c.name;
     EXPECT_EQ(again, error);
   }
+}
+
+}  // namespace
+}  // namespace mivo::platform::companion
+
+namespace mivo::platform::companion {
+namespace {
+
+// Damaged streams of either direction, in pieces of any size: every message the reader hands out
+// is one the encoder would build (its words and tail agree), and once refused it stays refused.
+TEST(CompanionProtocol, DamagedStreamsYieldOnlyWellFormedMessages) {
+  std::vector<uint8_t> to_companion, to_vm;
+  for (const std::vector<uint8_t>& m :
+       {Encode(Type::kHello, {kMagic, kVersion, 240, 320}), Encode(Type::kFrame, {1, 2, 2, 1}, std::vector<uint8_t>(4, 7)),
+        Encode(Type::kPcm, {22050, 2, 16}, std::vector<uint8_t>(16, 1)), Encode(Type::kTitle, {}, {'G', 'a', 'm', 'e'}),
+        Encode(Type::kSize, {320, 240}), Encode(Type::kIdle, {5, 1})}) {
+    to_companion.insert(to_companion.end(), m.begin(), m.end());
+  }
+  for (const std::vector<uint8_t>& m :
+       {Encode(Type::kHelloBack, {kMagic, kVersion, 0}), Encode(Type::kKey, {0x25, 1}), Encode(Type::kPen, {1, 10, 20}),
+        Encode(Type::kChar, {0xD83D}), Encode(Type::kInstall, {}, {'/', 'a', '.', 'j', 'a', 'd'}),
+        Encode(Type::kWaited, {100}), Encode(Type::kRotate, {90})}) {
+    to_vm.insert(to_vm.end(), m.begin(), m.end());
+  }
+  std::mt19937 rng(34);
+  int messages = 0, refused = 0;
+  for (int round = 0; round < testing::FuzzRounds(3000, 300000); ++round) {
+    bool vm = (round & 1) != 0;
+    std::vector<uint8_t> stream = vm ? to_vm : to_companion;
+    testing::MutateBytes(rng, &stream);
+    Reader reader(vm ? Direction::kToVm : Direction::kToCompanion);
+    Reader::Result r = Reader::Result::kNeedMore;
+    for (size_t at = 0; at < stream.size() && r != Reader::Result::kMalformed;) {
+      size_t piece = std::min<size_t>(1 + rng() % 40, stream.size() - at);
+      reader.Append(stream.data() + at, piece);
+      at += piece;
+      Message m;
+      std::string error;
+      while ((r = reader.Next(&m, &error)) == Reader::Result::kMessage) {
+        ++messages;
+        ASSERT_FALSE(Encode(m).empty()) << TypeName(uint16_t(m.type)) << " of " << m.words.size() << " words";
+      }
+      if (r == Reader::Result::kMalformed) {
+        ++refused;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(reader.Next(&m, &error), Reader::Result::kMalformed);
+      }
+    }
+  }
+  EXPECT_GT(messages, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

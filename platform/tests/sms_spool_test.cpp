@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/device_root.h"
+#include "platform/testing/seeded_mutation.h"
 
 namespace mivo::platform {
 namespace {
@@ -240,6 +242,50 @@ TEST_F(SmsSpoolTest, CentreNumberIsTheFirstLineOfSmsc) {
     EXPECT_EQ(SpoolCentreNumber(&number), c.number != nullptr) << c.text;
     EXPECT_EQ(number, c.number != nullptr ? c.number : "unchanged") << c.text;
   }
+}
+
+// Damaged spool files (what any program may drop into the inbox): each is taken or refused with
+// a reason, and one taken is one SMS or datagram that writes back to the same file.
+TEST(SmsSpoolFuzz, DamagedFilesAreTakenWholeOrRefusedWithAReason) {
+  std::vector<SpoolMessage> seeds(4);
+  seeds[0].address = "+15550001";
+  seeds[0].coding = kSmsGsm7;
+  seeds[0].header = {0x05, 0x04, 0x13, 0x88, 0x00, 0x00, 0x00, 0x03, 0xA7, 0x02, 0x01};
+  seeds[0].data = {0x48, 0x65, 0x6C, 0x6C, 0x6F};
+  seeds[0].time = 1765578000;
+  seeds[1].address = "5550002";
+  seeds[1].coding = kSmsUcs2;
+  seeds[1].data = {0x00, 0x41, 0xD8, 0x3D, 0xDE, 0x00};
+  seeds[2].address = "1";
+  seeds[2].data = std::vector<uint8_t>(140, 0xA5);
+  seeds[3].address = "+1";
+  seeds[3].datagram = true;
+  seeds[3].destination_port = 2948;
+  seeds[3].source_port = 9200;
+  seeds[3].data = std::vector<uint8_t>(kWdpMaxDatagramBytes, 0x01);
+  std::mt19937 rng(34);
+  int taken = 0, refused = 0;
+  for (int round = 0; round < testing::FuzzRounds(4000, 400000); ++round) {
+    std::string seed = FormatSpoolMessage(seeds[static_cast<size_t>(round) % seeds.size()], false);
+    std::vector<uint8_t> bytes(seed.begin(), seed.end());
+    testing::MutateBytes(rng, &bytes);
+    std::string text(bytes.begin(), bytes.end());
+    SpoolMessage m;
+    std::string error;
+    if (!ParseSpoolMessage(text, false, &m, &error)) {
+      EXPECT_FALSE(error.empty()) << text;
+      ++refused;
+      continue;
+    }
+    ++taken;
+    ASSERT_LE(m.header.size() + m.data.size(), m.datagram ? kWdpMaxDatagramBytes : kSmsUserDataSeptets) << text;
+    SpoolMessage again;
+    std::string written = FormatSpoolMessage(m, false);
+    ASSERT_TRUE(ParseSpoolMessage(written, false, &again, &error)) << text << "\n" << error;
+    EXPECT_EQ(FormatSpoolMessage(again, false), written) << text;
+  }
+  EXPECT_GT(taken, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

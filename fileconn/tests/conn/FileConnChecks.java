@@ -421,7 +421,10 @@ public class FileConnChecks {
         }
     }
 
-    // --- nothing leaves its root: 30 hostile names, through every road that takes a name
+    // --- nothing leaves its root: 38 hostile names, through every road that takes a name; the
+    // system's own folders (suites, registry, SMS spool, temporary files, instance channel, PIM
+    // store, trusted certificates) are closed in any spelling, and the folder holding some of
+    // them can be neither moved nor closed to writes
     static void hostile() throws IOException {
         String[] urls = {
             "MemoryCard/../dropped.txt", "MemoryCard/%2E%2E/dropped.txt", "MemoryCard/%2e%2e%2fdropped.txt",
@@ -434,6 +437,9 @@ public class FileConnChecks {
             "Root/%00/x", "MemoryCard/a%00b", "Root/C:/x", "MemoryCard/../../../../../etc/passwd",
             "Tones/../../outside/sentinel.txt", "..", "MyPictures/..%5C..%5Coutside/sentinel.txt",
             "Root/Storage Card/card-link/sentinel.txt", "MemoryCard/%2E%2E%5Cdropped.txt",
+            "Root/sms/inbox/forged.sms", "Root/SMS/outbox/", "Root//sms//smsc", "Root/Windows/pim/pim.db",
+            "Root/Temp/install-staging/x.jar", "Root/.instance/mivo.lock", "Root/Windows/certstores/Root/ca.der",
+            "Root/windows/CERTS/DEVICE/root.cer",
         };
         int refused = 0;
         for (int i = 0; i < urls.length; i++) {
@@ -471,6 +477,22 @@ public class FileConnChecks {
             System.out.println("rename to '" + newNames[i] + "' -> " + r);
         }
         f.close();
+        FileConnection windows = open("file:///Root/Windows/", Connector.READ_WRITE);
+        String[] moves = { "rename", "setWritable(false)", "setWritable(true)" };
+        for (int i = 0; i < moves.length; i++) {
+            String r = "ok";
+            try {
+                if (i == 0) {
+                    windows.rename("Moved");
+                } else {
+                    windows.setWritable(i == 2);
+                }
+            } catch (Exception e) {
+                r = outcome(e);
+            }
+            System.out.println("Root/Windows/ " + moves[i] + " -> " + r + ", now " + windows.getURL());
+        }
+        windows.close();
     }
 
     // Opens, then tries to read, write and list: "refused (X)" when the open or the first

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "pim/native/item_export.h"
 #include "pim/native/pim_store.h"
 #include "pim/native/pim_text.h"
+#include "platform/testing/seeded_mutation.h"
 
 namespace mivo::pim {
 namespace {
@@ -313,6 +315,46 @@ TEST_F(PimStoreTest, ToDoCommitAndExport) {
   EXPECT_EQ(Text(store, kToDoList, uid).find("COMPLETED"), std::string::npos);
 }
 
+// A store file damaged on disk, byte by byte: each is refused or read, and one read is a store
+// whose items export and that writes back the same bytes (no field read past its record).
+TEST_F(PimStoreTest, DamagedFilesAreRefusedOrReadWhole) {
+  Store store(path_);
+  ASSERT_TRUE(store.Open());
+  Commit(&store, kContactList,
+         Records().Field(106, kStringArray, 1).Array(0, {"Doe", "Jane", "", "Dr", ""}).Field(115, kString, 1).Text(8, "+1555"));
+  Records event;
+  event.Field(107, kString, 1).Text(0, "Meet").Field(106, kDate, 1).Date(0, kTen).Field(100, kInt, 1).Number(0, 900);
+  event.Rule({{0, 17}, {2, 0x8000 | 0x2000}, {32, 10}}, {kTen + 2 * 86400000});
+  Commit(&store, kEventList, event, "", kTen);
+  Commit(&store, kToDoList, Records().Field(107, kString, 1).Text(0, "Milk").Field(103, kDate, 1).Date(0, kTen));
+  std::string good = store.Serialise();
+  std::mt19937 rng(34);
+  int read = 0;
+  for (int round = 0; round < platform::testing::FuzzRounds(3000, 300000); ++round) {
+    std::vector<uint8_t> bytes(good.begin(), good.end());
+    platform::testing::MutateBytes(rng, &bytes);
+    Store damaged(path_);
+    if (!damaged.Deserialise(std::string(bytes.begin(), bytes.end()))) continue;
+    ++read;
+    for (int32_t type : {kContactList, kEventList, kToDoList}) {
+      for (const Item& item : damaged.Folder(type)) ExportItem(type, item, 0);
+    }
+    std::string written = damaged.Serialise();
+    Store again(path_);
+    ASSERT_TRUE(again.Deserialise(written));
+    EXPECT_EQ(again.Serialise(), written);
+  }
+  EXPECT_GT(read, 0);
+  // Found by the long run: alarm minutes no commit writes, whose milliseconds leave the long range.
+  Item far;
+  far.object_id = 1;
+  far.SetNumber(kPropStart, kTen);
+  far.SetNumber(kPropReminderMinutes, -144115188075855857);
+  EXPECT_EQ(ExportItem(kEventList, far, 0).find("DALARM"), std::string::npos);
+  far.SetNumber(kPropReminderMinutes, 15);
+  EXPECT_NE(ExportItem(kEventList, far, 0).find("DALARM:20231115T094500"), std::string::npos);
+}
+
 TEST(PimRecordsTest, EveryCutOfARecordSetIsRefused) {
   Records r;
   r.Field(106, kStringArray, 1).Array(0, {"a", "b"}).Field(103, kString, 1).Text(8, "x@y");
@@ -357,6 +399,8 @@ TEST(PimTextTest, ConversionsAndTables) {
   EXPECT_EQ(DateText(-62167219201000, 0), "-00011231T235959");
   EXPECT_EQ(DateText(-4611686018427387000, 0), "-1461365430908T082333");
   EXPECT_EQ(DateText(INT64_MAX, 3600000), DateText(INT64_MAX, 0));
+  EXPECT_EQ(DateText(INT64_MIN, 0), "-2922750550516T164704");  // the desktop JVM's answer
+  EXPECT_EQ(DateText(INT64_MAX, 0), "2922789940817T071255");
 
   EXPECT_STREQ(ListName(kEventList), "Events");
   EXPECT_EQ(ListName(4), nullptr);

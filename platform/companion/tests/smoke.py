@@ -7,10 +7,11 @@ The test plays the VM's end of the socket: it greets the companion, sends frames
 IDLE_REQUESTs and records what it sends. The companion plays a script of keys, a character, pen
 strokes and a wait (announced in its HELLO_BACK, reported as WAITED once over), saves the screen as received and its scaled window, sees the screen rotate and is
 closed. Then each malformed VM message of a table must end the companion with status 1 and its
-reason, without a crash.
+reason, without a crash; and a socket another user listens on is left at once (run as root).
 """
 import argparse
 import os
+import shutil
 import socket
 import struct
 import subprocess
@@ -249,12 +250,52 @@ def refusals(window, work):
     return failures
 
 
+def another_users_socket(window):
+    """A socket another user listens on, in a folder both may write: the companion leaves at once
+    (status 1, the reason) and sends nothing, not even HELLO_BACK. Only root can listen as another
+    user; other runs skip the case."""
+    if os.geteuid() != 0:
+        return []
+    shared = tempfile.mkdtemp(prefix="mivo-shared-")
+    try:
+        os.chmod(shared, 0o1777)
+        path = os.path.join(shared, "link")
+        ready_r, ready_w = os.pipe()
+        pid = os.fork()
+        if pid == 0:
+            try:
+                os.setgid(65534)
+                os.setuid(65534)
+                server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                server.bind(path)
+                server.listen(1)
+                server.settimeout(60)
+                os.write(ready_w, b"L")
+                conn, _ = server.accept()
+                conn.settimeout(60)
+                os.write(ready_w, b"%d" % len(conn.recv(64)))
+            finally:
+                os._exit(0)
+        os.read(ready_r, 1)
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        proc = subprocess.run([window, "--socket", path], env=env, capture_output=True, text=True, timeout=60)
+        received = os.read(ready_r, 16)
+        os.waitpid(pid, 0)
+        if proc.returncode != 1 or "another user's socket" not in proc.stderr or received != b"0":
+            return ["another user's socket: status %d, stderr %r, %r bytes sent to it"
+                    % (proc.returncode, proc.stderr, received)]
+        return []
+    finally:
+        shutil.rmtree(shared, ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--window", required=True)
     a = ap.parse_args()
     with tempfile.TemporaryDirectory(prefix="mivo-window-") as work:
         failures = session(a.window, work) + refusals(a.window, work) + quiet_without_sound(a.window, work)
+    failures += another_users_socket(a.window)
     for f in failures:
         print("FAIL: " + f)
     sys.exit(1 if failures else 0)

@@ -46,12 +46,15 @@ public class SmsChecks {
                 System.out.println("datagram refused " + i + ": " + e.getMessage());
             }
         }
-        javax.microedition.io.file.FileConnection dir = (javax.microedition.io.file.FileConnection)
-            Connector.open("file:///Root/sms/outbox/");
-        java.util.Enumeration names = dir.list();
-        while (names.hasMoreElements()) {
-            String name = (String) names.nextElement();
-            java.io.InputStream in = Connector.openInputStream("file:///Root/sms/outbox/" + name);
+        // The spool is the system's (file connections never reach it): read through the file layer.
+        String outbox = "/sms/outbox/";
+        java.util.Vector paths = com.mivo.io.NativeFile.listDirectory(outbox, true);
+        for (int i = 0; i < paths.size(); i++) {
+            String name = ((String) paths.elementAt(i)).substring(outbox.length());
+            if (name.startsWith(".")) {
+                continue;  // a file still being written
+            }
+            java.io.InputStream in = com.mivo.io.NativeFile.openForRead(outbox + name);
             StringBuffer text = new StringBuffer();
             for (int c; (c = in.read()) >= 0;) {
                 text.append((char) c);
@@ -61,7 +64,6 @@ public class SmsChecks {
             int time = t.indexOf("time: ");
             System.out.println("outbox " + name + ": " + (time >= 0 ? t.substring(0, time) : t).replace('\n', '|'));
         }
-        dir.close();
     }
 
     static String hex(int v, int digits) {

@@ -639,27 +639,69 @@ public class NativeFile {
 
     /** The folders of the device that file connections never reach (see checkName). */
     private static final String REGISTRY_DIR = "/Registry/";
+    /**
+     * The property naming the system's other folders of the device root ("/sms/;/Temp/;..."):
+     * the SMS spool (a MIDlet writing there would hand any suite messages from any number, and
+     * read what others sent), the temporary files (an install staged for the user, spooled
+     * sound), the single-instance channel, the PIM store (read past its permissions) and the
+     * trusted certificates (a root planted there would sign suites and vouch for servers).
+     */
+    private static final String SYSTEM_FOLDERS_PROPERTY = "com.mivo.systemfolders";
 
     /**
      * The access a file connection gets on path: 3 (read and write), or 0 for the system's own
      * folders and everything under them: the base directory (installed suites, their code images
-     * and record stores), the security root and the registry. Paths are compared by their
+     * and record stores), the security root, the registry and the system folders the launcher
+     * names in SYSTEM_FOLDERS_PROPERTY. Paths are compared by their
      * components, ignoring separators, empty components and ASCII case, so that no spelling of a
      * path reaches them.
      */
     public static int checkName(String path) {
         String target = canonicalFolder(path);
-        String[] guarded = { System.getProperty("File.basedir"), System.getProperty("Ams.securityroot"), REGISTRY_DIR };
+        String[] guarded = guardedFolders();
         for (int i = 0; i < guarded.length; i++) {
-            if (guarded[i] == null) {
-                continue;
-            }
-            String folder = canonicalFolder(guarded[i]);
-            if (folder.length() > 0 && target.startsWith(folder)) {
+            if (guarded[i].length() > 0 && target.startsWith(guarded[i])) {
                 return 0;
             }
         }
         return MODE_READ_WRITE;
+    }
+
+    /**
+     * True when path is a folder on the way to one that checkName guards ("/Windows/" holds the
+     * base directory): moving it, or closing it to writes, would move or break the system's
+     * folders under it, so a file connection may do neither.
+     */
+    public static boolean holdsGuardedFolder(String path) {
+        String target = canonicalFolder(path);
+        String[] guarded = guardedFolders();
+        for (int i = 0; i < guarded.length; i++) {
+            if (guarded[i].length() > 0 && guarded[i].startsWith(target)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The guarded folders in canonical form.
+    private static String[] guardedFolders() {
+        Vector folders = new Vector();
+        String[] fixed = { System.getProperty("File.basedir"), System.getProperty("Ams.securityroot"), REGISTRY_DIR };
+        for (int i = 0; i < fixed.length; i++) {
+            if (fixed[i] != null) {
+                folders.addElement(canonicalFolder(fixed[i]));
+            }
+        }
+        String system = System.getProperty(SYSTEM_FOLDERS_PROPERTY);
+        for (int start = 0; system != null && start < system.length();) {
+            int end = system.indexOf(';', start);
+            end = end < 0 ? system.length() : end;
+            folders.addElement(canonicalFolder(system.substring(start, end)));
+            start = end + 1;
+        }
+        String[] canonical = new String[folders.size()];
+        folders.copyInto(canonical);
+        return canonical;
     }
 
     // The components of path, ASCII letters in lower case, each followed by '/'.

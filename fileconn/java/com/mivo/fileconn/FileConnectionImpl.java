@@ -564,8 +564,8 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
         }
         String newUrl = urlParent + newName;
         String newNative = FileSystemRegistryImpl.getInstance().nativePathFor(newUrl);
-        if ((checkName(newNative) & WRITE) == 0) {
-            throw new SecurityException();  // a name never moves a file into a folder of the system
+        if ((checkName(newNative) & WRITE) == 0 || holdsGuardedFolder(nativePath())) {
+            throw new SecurityException();  // a name never moves a file into a folder of the system, nor one away
         }
         rename(nativePath(), newNative);
         urlPath = newUrl;
@@ -643,6 +643,9 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
 
     public void setWritable(boolean writable) throws IOException {
         existingTargetChecks();
+        if (!writable && holdsGuardedFolder(nativePath())) {
+            throw new SecurityException();  // the system's folders under it must stay writable
+        }
         if (setWritable(nativePath(), writable) < 0) {
             throw new IOException();
         }
