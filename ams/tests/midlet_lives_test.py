@@ -19,6 +19,8 @@ MIDlet's permission questions let it write, and no forced stop by the host.
   on; without the log switch, none reaches the console.
 - The MIDlet ending itself in its constructor and in startApp, pausing itself and asking to be
   started again, setting a screen while paused, destroyApp(true) throwing, alert chains.
+- A startApp or pauseApp that never returns: the host's exit still calls destroyApp and ends the
+  run by itself.
 
 usage: midlet_lives_test.py --mivo MIVO [--emulator QEMU] --lives JAR [--only TEXT]"""
 import argparse
@@ -147,6 +149,12 @@ CASES = pause_cases() + [
          ["startApp", "destroyApp true"]),
     Case("destroyApp(true) throws RuntimeException", "lives.DestroyThrowsRuntime", START + END,
          ["startApp", "destroyApp true"]),
+    # A startApp or pauseApp that never returns holds back no end: the host's exit still reaches
+    # destroyApp beside the waiting call and ends the run.
+    Case("the host's exit while startApp never returns", "lives.StuckInStart", "wait 1000\nuntil idle\nhost-exit\n",
+         ["startApp", "destroyApp true"]),
+    Case("the host's exit while pauseApp never returns", "lives.StuckInPause",
+         START + "deactivate\nuntil idle\nhost-exit\n", ["startApp", "pauseApp", "destroyApp true"]),
     Case("alerts chained", "lives.AlertChain", START + "dump screen\nkey F1\nuntil idle\ndump screen\nkey F1\n"
          "until idle\n",
          ["alert next: IllegalArgumentException", "current: First", "javax.microedition.lcdui.Alert",

@@ -137,8 +137,7 @@ final class TimerThread extends Thread {
                 if (started) {
                     first.lastTime = first.time;
                     if (first.period >= 0) {
-                        first.time = first.fixedRate ? first.time + first.period
-                                : System.currentTimeMillis() + first.period;
+                        first.time = later(first.fixedRate ? first.time : System.currentTimeMillis(), first.period);
                     } else {
                         first.cancelled = true;
                     }
@@ -155,6 +154,16 @@ final class TimerThread extends Thread {
                 }
             }
         }
+    }
+
+    /**
+     * The time period milliseconds after time, held at Long.MAX_VALUE where the sum would wrap: a
+     * period as long as Long.MAX_VALUE means never again, not a time in the past that runs the
+     * task at once and leaves the thread waiting the wrapped difference while the other tasks
+     * come due.
+     */
+    private static long later(long time, long period) {
+        return time > Long.MAX_VALUE - period ? Long.MAX_VALUE : time + period;
     }
 
     /** Under the monitor: waits for the first task's time or for pending work (5 s when idle). */

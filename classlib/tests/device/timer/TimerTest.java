@@ -3,7 +3,8 @@ import java.util.Timer;
 import java.util.TimerTask;
 
 /**
- * Timer and TimerTask: argument and state errors, cancel results, fixed delay against fixed rate,
+ * Timer and TimerTask: argument and state errors, cancel results, periods too long to add to a
+ * time, fixed delay against fixed rate,
  * the timer thread ending when idle and starting again on demand, and a Timer whose task threw
  * beside another that goes on.
  * The program waits for what it checks (a run, a thread's end) and compares planned times, which
@@ -85,6 +86,7 @@ public class TimerTest {
         baseThreads = Thread.activeCount();
         errors();
         cancelResults();
+        longPeriods();
         delayAgainstRate();
         idleThread();
         taskThrows();
@@ -179,6 +181,27 @@ public class TimerTest {
                 t.schedule(c, 10);
             }
         });
+        timer.cancel();
+    }
+
+    /**
+     * Periods whose next time would pass Long.MAX_VALUE (as the JVM's timer does, each task runs
+     * once and not again): a wrapped sum would plan the next run in the past and leave the thread
+     * waiting for the wrapped difference, so the marker behind them would never run.
+     */
+    static void longPeriods() throws Exception {
+        Timer timer = new Timer();
+        Recorder longest = new Recorder(0, 2);
+        Recorder half = new Recorder(0, 2);
+        Recorder rate = new Recorder(0, 2);
+        timer.schedule(longest, 0, Long.MAX_VALUE);
+        timer.schedule(half, 0, Long.MAX_VALUE / 2);
+        timer.scheduleAtFixedRate(rate, 0, Long.MAX_VALUE - 5);
+        Recorder marker = new Recorder(0, 1);
+        timer.schedule(marker, 100);
+        awaitRuns(marker, 1);
+        System.out.println("periods near Long.MAX_VALUE ran " + longest.runs() + ", " + half.runs() + ", "
+                + rate.runs() + " time(s); a task behind them ran " + marker.runs());
         timer.cancel();
     }
 

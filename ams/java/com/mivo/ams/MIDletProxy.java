@@ -15,7 +15,11 @@ import javax.microedition.midlet.MIDletStateChangeException;
  * Invariants: the state changes only under the task table's lock; startApp, pauseApp and destroyApp
  * run only on this task's worker, never under the lock; at most one worker exists at a time
  * (thread is set while it runs), and a task left in a request state (PAUSE_REQUESTED,
- * START_REQUESTED, DESTROY_REQUESTED) always has one, so every request is served.
+ * START_REQUESTED, DESTROY_REQUESTED) always has one, so every request is served. The one
+ * exception is an end held back by a call that does not return (startApp waiting for a server
+ * that never answers, pauseApp blocked): after CALL_GRACE_MS a second worker takes over the task
+ * and calls destroyApp, so the user's end and the host's exit still end the MIDlet, with its
+ * destroyApp, while the stuck call goes on.
  */
 public final class MIDletProxy implements MIDletTask, Runnable {
     public static final int PAUSED = 0;
@@ -28,6 +32,9 @@ public final class MIDletProxy implements MIDletTask, Runnable {
     public static final int FOREGROUND = 7;
     public static final int RESUME_REQUESTED = 8;
     public static final int DESTROYED = 9;
+
+    /** How long an end waits for a call under way before destroyApp is called beside it. */
+    static final long CALL_GRACE_MS = 1000;
 
     /** Bit n of the word of a state: the change to state n is allowed. */
     static final int[] STATE_MASKS = {
@@ -56,6 +63,12 @@ public final class MIDletProxy implements MIDletTask, Runnable {
     final Object display;
     boolean wantsForeground;
     Thread thread;
+    /** The life-cycle calls begun so far: a count that moved says the call waited for has returned. */
+    private int calls;
+    /** The state whose call the worker makes (STARTING, PAUSING, DESTROY_REQUESTED), while it makes it. */
+    private int calling = -1;
+    /** A worker has been started to serve the end beside a call under way (at most one). */
+    private boolean overtaking;
     String suiteStorageName;
 
     /** The task table this task is an entry of, and its lock. */
@@ -135,6 +148,10 @@ public final class MIDletProxy implements MIDletTask, Runnable {
      * then serves the request itself.
      */
     private void ensureWorker() {
+        if (state == DESTROY_REQUESTED && thread != null && calling != -1 && calling != DESTROY_REQUESTED
+                && !overtaking) {
+            startOvertaking();
+        }
         if (!isRequest(state) || thread != null) {
             return;
         }
@@ -148,6 +165,57 @@ public final class MIDletProxy implements MIDletTask, Runnable {
             thread = null;
         } finally {
             MIDletMap.setCurrent(remembered);
+        }
+    }
+
+    /**
+     * Starts the worker that serves an end the running call holds back: it waits up to
+     * CALL_GRACE_MS for that call to return (its worker then serves the end, as always) and
+     * otherwise takes the task over. Without memory for a thread the end waits for the call, as
+     * before. Under the lock.
+     */
+    private void startOvertaking() {
+        final Thread busy = thread;
+        final int waitedFor = calls;
+        MIDletMap remembered = MIDletMap.current();
+        MIDletMap.setCurrent(midletMap);
+        try {
+            new Thread() {
+                public void run() {
+                    if (overtake(busy, waitedFor)) {
+                        MIDletProxy.this.run();
+                    }
+                }
+            }.start();
+            overtaking = true;
+        } catch (OutOfMemoryError e) {
+            // The end is served when the call returns.
+        } finally {
+            MIDletMap.setCurrent(remembered);
+        }
+    }
+
+    /**
+     * Waits for busy's call, the one begun as number waitedFor, to return; true when it has not
+     * after CALL_GRACE_MS and the end is still to be served: the calling thread is then this
+     * task's worker.
+     */
+    private boolean overtake(Thread busy, int waitedFor) {
+        synchronized (table) {
+            long end = System.currentTimeMillis() + CALL_GRACE_MS;
+            while (state == DESTROY_REQUESTED && thread == busy && calls == waitedFor) {
+                long left = end - System.currentTimeMillis();
+                if (left <= 0) {
+                    thread = Thread.currentThread();
+                    return true;
+                }
+                try {
+                    table.wait(left);
+                } catch (InterruptedException e) {
+                    // Only the grace ends the wait.
+                }
+            }
+            return false;
         }
     }
 
@@ -166,6 +234,20 @@ public final class MIDletProxy implements MIDletTask, Runnable {
         }
     }
 
+    /** Another worker has taken the task over from this thread, whose call did not return in time. */
+    private boolean overtaken() {
+        synchronized (table) {
+            return thread != Thread.currentThread();
+        }
+    }
+
+    /** This thread stops being the task's worker, unless another has taken the task over. Under the lock. */
+    private void releaseWorker() {
+        if (thread == Thread.currentThread()) {
+            thread = null;
+        }
+    }
+
     /** One life-cycle call, then the state it leads to; true when this worker serves the next. */
     private boolean serve() {
         int s;
@@ -177,9 +259,11 @@ public final class MIDletProxy implements MIDletTask, Runnable {
             }
             s = state;
             if (s != STARTING && s != PAUSING && s != DESTROY_REQUESTED) {
-                thread = null;
+                releaseWorker();
                 return false;
             }
+            calls++;
+            calling = s;
         }
         MIDletMap remembered = MIDletMap.current();
         MIDletMap.setCurrent(midletMap);
@@ -206,7 +290,7 @@ public final class MIDletProxy implements MIDletTask, Runnable {
             } else {
                 next = DESTROY_REQUESTED;
                 forced = true;
-                if (!Scheduler.isManagerStorageName(suiteStorageName)) {
+                if (!Scheduler.isManagerStorageName(suiteStorageName) && !overtaken()) {
                     MIDletMap.setCurrent(remembered);
                     report(t);
                 }
@@ -214,6 +298,12 @@ public final class MIDletProxy implements MIDletTask, Runnable {
         }
         MIDletMap.setCurrent(remembered);
         synchronized (table) {
+            if (thread != Thread.currentThread()) {
+                // Another worker took the task over while this call did not return: the task is
+                // its now (ended or ending), and this thread leaves it alone.
+                return false;
+            }
+            calling = -1;
             thread = null;
             if (forced || state == s) {
                 setState(next);

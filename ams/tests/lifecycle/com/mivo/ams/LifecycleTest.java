@@ -11,7 +11,7 @@ import javax.microedition.midlet.MIDletStateChangeException;
 /**
  * The MIDlet life cycle on the scheduler: the transition table over all 100 (from, to) pairs,
  * then schedules of MIDlets that pause, end, refuse or fail during startApp, spawn MIDlets, and
- * fail after a destroy was requested, and a MIDlet sent to the background, brought back and ended
+ * fail after a destroy was requested, or go on for a moment or for good after it, and a MIDlet sent to the background, brought back and ended
  * by the end key through the host's events, and a MIDlet that holds every slot of the thread table
  * while it is paused and started again. Each schedule prints its suite MIDlet's state changes
  * ("from->to") and calls in order, grouped by MIDlet class (the task manager's are left out:
@@ -28,6 +28,8 @@ public class LifecycleTest {
         schedule(StartRefuses.class, false);
         schedule(StartThrows.class, false);
         schedule(DestroyDuringThrowingStart.class, false);
+        schedule(DestroyDuringSlowStart.class, false);
+        schedule(DestroyDuringBlockedStart.class, false);
         schedule(Spawner.class, false);
         schedule(Grower.class, true);
         splashesEndOnTheirOwn();
@@ -569,6 +571,60 @@ public class LifecycleTest {
 
         protected void destroyApp(boolean unconditional) {
             note(this, "destroyApp(" + unconditional + ")");
+        }
+    }
+
+    /** A destroy requested while startApp runs a moment longer: destroyApp(true) once it has returned. */
+    public static class DestroyDuringSlowStart extends Quiet {
+        protected void startApp() {
+            note(this, "startApp");
+            note(this, "destroy requested: " + proxyOf(this).setState(MIDletProxy.DESTROY_REQUESTED));
+            try {
+                Thread.sleep(50);
+            } catch (InterruptedException e) {
+            }
+            note(this, "startApp returns");
+        }
+
+        protected void destroyApp(boolean unconditional) {
+            note(this, "destroyApp(" + unconditional + ")");
+        }
+    }
+
+    /**
+     * A destroy requested while startApp waits for what never comes (a server that does not
+     * answer): after the grace, destroyApp(true) runs beside the waiting startApp and the task
+     * ends. Here destroyApp releases startApp, which then returns to a task no longer its own;
+     * without the grace it would wait its 20 s and the end would follow it.
+     */
+    public static class DestroyDuringBlockedStart extends Quiet {
+        private final Object gate = new Object();
+        private boolean released;
+        private boolean waiting;
+
+        protected void startApp() {
+            note(this, "startApp");
+            note(this, "destroy requested: " + proxyOf(this).setState(MIDletProxy.DESTROY_REQUESTED));
+            synchronized (gate) {
+                waiting = true;
+                long end = System.currentTimeMillis() + 20000;
+                for (long left = 20000; !released && left > 0; left = end - System.currentTimeMillis()) {
+                    try {
+                        gate.wait(left);
+                    } catch (InterruptedException e) {
+                        break;
+                    }
+                }
+                waiting = false;
+            }
+        }
+
+        protected void destroyApp(boolean unconditional) {
+            synchronized (gate) {
+                note(this, "destroyApp(" + unconditional + "), startApp still waiting: " + waiting);
+                released = true;
+                gate.notifyAll();
+            }
         }
     }
 
