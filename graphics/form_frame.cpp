@@ -8,6 +8,7 @@
 
 #include "graphics/command_label.h"
 #include "graphics/frame_paint.h"
+#include "graphics/text_fit.h"
 #include "host/clock.h"
 #include "host/main_window.h"
 #include "host/properties.h"
@@ -37,12 +38,13 @@ void DrawBand(int32_t bar_y, int32_t h, Pixel background, Pixel ink, const std::
   int32_t text_y = (h - (m.ascent + m.descent)) / 2;
   if (!left.empty()) {
     c.pixel = left_ink;
-    const auto* chars = reinterpret_cast<const uint16_t*>(left.data());
-    int32_t n = int32_t(left.size()), extent = 0, advances = 0;
-    f.glyphs->TextWidth(spec, chars, n, &extent, &advances);
-    // Right-to-left text begins at its right end: one too wide for the band keeps that end, so
-    // a long Hebrew or Arabic title loses its last words and not its first.
-    if (extent > w - 8 && RunsRightToLeft(chars, n)) {
+    // A text too long for the band is cut at its logical end with an ellipsis, so a long title
+    // shows that it goes on; a right-to-left one, which begins at its right end, then fills the
+    // band from the right (its ellipsis at the left).
+    const std::u16string shown = FitWithEllipsis(*f.glyphs, spec, left, w - 8);
+    const auto* chars = reinterpret_cast<const uint16_t*>(shown.data());
+    const int32_t n = int32_t(shown.size());
+    if (shown != left && RunsRightToLeft(chars, n)) {
       f.glyphs->DrawText(c, spec, w - 4, text_y, kTop | kRight, chars, n);
     } else {
       f.glyphs->DrawText(c, spec, 4, text_y, kTop | kLeft, chars, n);
