@@ -105,7 +105,8 @@ int32_t IconRowsFor(const std::vector<CommandInfo>& commands) {
   return 0;
 }
 
-// The area a Canvas paints in, in screen coordinates.
+// The area a Canvas paints in, in screen coordinates: between the bars, below the ticker band
+// when it has a Ticker (a full-screen Canvas shows neither).
 void CanvasArea(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
   const Frame& f = TheFrame();
   *x = 0;
@@ -114,9 +115,10 @@ void CanvasArea(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
     *w = f.screen_width;
     *h = f.screen_height;
   } else {
-    *y = f.bar_height;
+    const int32_t ticker = f.shown.has_ticker ? kTickerBandHeight : 0;
+    *y = f.bar_height + ticker;
     *w = f.screen_width;
-    *h = f.screen_height - 2 * f.bar_height;
+    *h = f.screen_height - 2 * f.bar_height - ticker;
   }
 }
 
@@ -145,9 +147,7 @@ void PaintBars() {
 void PaintTicker() {
   const Frame& f = TheFrame();
   if (!f.shown.has_ticker || f.shown.full_screen || f.screen_width <= 0) return;
-  int32_t x, y, w, h;
-  CanvasArea(&x, &y, &w, &h);
-  PaintTickerBand(Glyphs(), f.screen_width, y, f.shown.ticker, f.shown.ticker_offset);
+  PaintTickerBand(Glyphs(), f.screen_width, f.bar_height, f.shown.ticker, f.shown.ticker_offset);
 }
 
 // The band's position kept for the next screen that shows the Ticker.
