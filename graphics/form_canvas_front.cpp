@@ -144,9 +144,14 @@ void OnSetFullScreen(int32_t handle, bool flag) {
   f.canvas_menu_drawn = false;  // the whole frame is painted again
   PaintFrame();
   PublishScreenState();
+  CanvasAreaChanged(handle);
+}
+
+void CanvasAreaChanged(int32_t handle) {
   if (handle == 0) return;
-  int32_t height = flag ? f.screen_height : f.screen_height - 2 * f.bar_height;
-  OPL_ui_postSizeChanged(handle, f.screen_width, height);
+  int32_t x, y, w, h;
+  CanvasArea(&x, &y, &w, &h);
+  OPL_ui_postSizeChanged(handle, w, h);
   OPL_ui_postRepaint(handle);
   WakeMainWindow();
 }
@@ -162,15 +167,10 @@ LResult OnFlush(const FlushRecord* r) {
   int32_t x0 = std::max(r->x, 0), y0 = std::max(r->y, 0);
   int32_t x1 = int32_t(std::min<int64_t>(int64_t(r->x) + r->width, std::min(r->image.width, aw)));
   int32_t y1 = int32_t(std::min<int64_t>(int64_t(r->y) + r->height, std::min(r->image.height, ah)));
-  int32_t shift = 0;
-  if (f.shown.has_ticker && !f.shown.full_screen) {
-    shift = kTickerBandHeight;  // the canvas area starts below the ticker band
-    y1 = std::min(y1, ah - kTickerBandHeight);
-  }
   if (x1 <= x0 || y1 <= y0 || r->image.pixels == nullptr) return 0;
   const auto* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(r->image.pixels) +
                                                       ptrdiff_t(y0) * r->image.stride) + x0;
-  platform::BlitToScreen(src, r->image.stride, x1 - x0, y1 - y0, ax + x0, ay + y0 + shift);
+  platform::BlitToScreen(src, r->image.stride, x1 - x0, y1 - y0, ax + x0, ay + y0);
   if (f.canvas_menu_drawn) PaintOpenMenu();  // the menu stays above the canvas until it closes
   return 0;
 }

@@ -18,8 +18,10 @@ struct ChoiceRowText {
   std::u16string text;
 };
 
-// icon: the side of the square an image is stretched into (0: the image as it is).
-ChoiceRowText RowText(const ItemDesc& d, size_t element, int32_t icon) {
+// icon: the side of the square an image is stretched into (0: the image as it is, in the
+// choice's image column).
+ChoiceRowText RowText(const Widget& w, size_t element, int32_t icon) {
+  const ItemDesc& d = w.desc;
   int32_t type = d.Word(kWordOwn);
   ChoiceRowText r{2, d.Text(element + 1)};
   if (type == kChoiceMultiple || type == kChoiceExclusive) r.x += kMarkSize + 4;
@@ -27,9 +29,22 @@ ChoiceRowText RowText(const ItemDesc& d, size_t element, int32_t icon) {
     r.x += r.text[1];
     r.text.erase(0, 2);
   }
-  ImageRef img = d.Image(element);
-  if (img) r.x += icon > 0 ? icon + 1 : img->record.width + 3;
+  if (icon > 0) {
+    if (d.Image(element)) r.x += icon + 1;
+  } else {
+    const int32_t column = w.As<Widget::Choice>().image_column;
+    if (column > 0) r.x += column + 3;
+  }
   return r;
+}
+
+// The widest image among the elements (0 without any).
+int32_t ImageColumn(const ItemDesc& d, size_t n) {
+  int32_t widest = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (ImageRef img = d.Image(i)) widest = std::max(widest, int32_t(img->record.width));
+  }
+  return widest;
 }
 
 // The side of a row's icon square, or 0 where images show as they are.
@@ -91,6 +106,7 @@ void Restate(Widget& w, const ItemDesc* old) {
   size_t n = ElementCount(d);
   selected.assign(n, 0);
   for (size_t i = 0; i < n; ++i) selected[i] = uint8_t(d.Word(kWordOwn + 3 + i) != 0);
+  w.As<Widget::Choice>().image_column = ImageColumn(d, n);
   // A new widget starts on the selected element; a MULTIPLE List's word names the row the user
   // left highlighted instead (a MULTIPLE ChoiceGroup's is -1: the first row).
   // A closed pop-up shows its selection and opens on it, so it follows the MIDlet's
@@ -241,7 +257,7 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box&, 
     uint32_t ink = lit ? kHighlightInk : kInk;
     if (lit) Fill(c, kHighlight, row.x, row.y, row.w, row.h);
     const int32_t icon = IconSide(d, k.icon_rows);
-    ChoiceRowText t = RowText(d, element, icon);
+    ChoiceRowText t = RowText(w, element, icon);
     std::vector<TextLine> lines = RowLines(g, d, t, row.w, closed);
     int32_t text_y = row.y + kRowPadding + (row.h - 2 * kRowPadding - int32_t(lines.size()) * line) / 2;
     // The mark sits by the first line of a wrapped text.
@@ -256,7 +272,7 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box&, 
       int32_t sx = row.x + t.x - icon - 1 + (icon - sw) / 2, sy = row.y + (row.h - icon) / 2 + (icon - sh) / 2;
       if (stretched) DrawImage(c, stretched->View(), sx, sy, kTop | kLeft);
     } else if (img) {
-      int32_t img_x = row.x + t.x - int32_t(img->record.width) - 3;
+      int32_t img_x = row.x + t.x - s.image_column - 3;
       DrawImage(c, img->View(), img_x, row.y + kRowPadding, kTop | kLeft);
     }
     // A closed pop-up's one line stops short of its arrow.
@@ -307,7 +323,7 @@ void MeasureChoiceRows(const ItemContext& k, Widget& w, int32_t width) {
     size_t element = closed ? size_t(std::max(0, d.Word(kWordOwn + 2))) : i;
     ImageRef img = d.Image(element);
     const int32_t icon = IconSide(d, k.icon_rows);
-    int32_t lines = int32_t(RowLines(g, d, RowText(d, element, icon), width, closed).size());
+    int32_t lines = int32_t(RowLines(g, d, RowText(w, element, icon), width, closed).size());
     int32_t h = std::max(lines * line, img && icon == 0 ? int32_t(img->record.height) : 0) + 2 * kRowPadding;
     h = std::max(h, icon);
     w.rows.push_back(Box{0, y, width, h});

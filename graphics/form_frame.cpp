@@ -8,6 +8,7 @@
 
 #include "graphics/command_label.h"
 #include "graphics/frame_paint.h"
+#include "graphics/text_fit.h"
 #include "host/clock.h"
 #include "host/main_window.h"
 #include "host/properties.h"
@@ -37,12 +38,13 @@ void DrawBand(int32_t bar_y, int32_t h, Pixel background, Pixel ink, const std::
   int32_t text_y = (h - (m.ascent + m.descent)) / 2;
   if (!left.empty()) {
     c.pixel = left_ink;
-    const auto* chars = reinterpret_cast<const uint16_t*>(left.data());
-    int32_t n = int32_t(left.size()), extent = 0, advances = 0;
-    f.glyphs->TextWidth(spec, chars, n, &extent, &advances);
-    // Right-to-left text begins at its right end: one too wide for the band keeps that end, so
-    // a long Hebrew or Arabic title loses its last words and not its first.
-    if (extent > w - 8 && RunsRightToLeft(chars, n)) {
+    // A text too long for the band is cut at its logical end with an ellipsis, so a long title
+    // shows that it goes on; a right-to-left one, which begins at its right end, then fills the
+    // band from the right (its ellipsis at the left).
+    const std::u16string shown = FitWithEllipsis(*f.glyphs, spec, left, w - 8);
+    const auto* chars = reinterpret_cast<const uint16_t*>(shown.data());
+    const int32_t n = int32_t(shown.size());
+    if (shown != left && RunsRightToLeft(chars, n)) {
       f.glyphs->DrawText(c, spec, w - 4, text_y, kTop | kRight, chars, n);
     } else {
       f.glyphs->DrawText(c, spec, 4, text_y, kTop | kLeft, chars, n);
@@ -103,7 +105,8 @@ int32_t IconRowsFor(const std::vector<CommandInfo>& commands) {
   return 0;
 }
 
-// The area a Canvas paints in, in screen coordinates.
+// The area a Canvas paints in, in screen coordinates: between the bars, below the ticker band
+// when it has a Ticker (a full-screen Canvas shows neither).
 void CanvasArea(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
   const Frame& f = TheFrame();
   *x = 0;
@@ -112,9 +115,10 @@ void CanvasArea(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
     *w = f.screen_width;
     *h = f.screen_height;
   } else {
-    *y = f.bar_height;
+    const int32_t ticker = f.shown.has_ticker ? kTickerBandHeight : 0;
+    *y = f.bar_height + ticker;
     *w = f.screen_width;
-    *h = f.screen_height - 2 * f.bar_height;
+    *h = f.screen_height - 2 * f.bar_height - ticker;
   }
 }
 
@@ -143,9 +147,7 @@ void PaintBars() {
 void PaintTicker() {
   const Frame& f = TheFrame();
   if (!f.shown.has_ticker || f.shown.full_screen || f.screen_width <= 0) return;
-  int32_t x, y, w, h;
-  CanvasArea(&x, &y, &w, &h);
-  PaintTickerBand(Glyphs(), f.screen_width, y, f.shown.ticker, f.shown.ticker_offset);
+  PaintTickerBand(Glyphs(), f.screen_width, f.bar_height, f.shown.ticker, f.shown.ticker_offset);
 }
 
 // The band's position kept for the next screen that shows the Ticker.

@@ -213,6 +213,9 @@ void OnKeyUp(Hwnd hwnd, uint32_t vk, LParam lparam);
 void OnChar(WParam c, LParam lparam);
 void OnCanvasPenDown(LParam lparam);
 void OnSetFullScreen(int32_t handle, bool flag);
+// The Canvas of that handle (0: none) has a new area (full-screen mode, a Ticker come or gone):
+// it hears its size and paints again.
+void CanvasAreaChanged(int32_t handle);
 LResult OnFlush(const FlushRecord* r);
 
 }  // namespace mivo::graphics::frame

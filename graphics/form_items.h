@@ -175,6 +175,9 @@ struct Widget {
   struct Choice {
     std::vector<uint8_t> selected;
     bool popup_open = false;
+    // The width of the elements' images as they show (the widest one's; 0 without images):
+    // every row's text starts after it, so rows with images of mixed sizes, or none, align.
+    int32_t image_column = 0;
   };
   // CustomItem: the pressed key code, released with the next key up; inside the viewport, as
   // last reported.

@@ -223,6 +223,8 @@ LResult OnSetTicker(Frame& f, Hwnd, WParam, LParam lparam) {
   if (f.screen && has != had) FitScreenViewport(f);
   if (!has) PaintFrame();
   PaintTicker();
+  // A shown Canvas's area moves below the band or up into its place.
+  if (IsCanvasKind(f.shown.kind) && has != had && !f.shown.full_screen) CanvasAreaChanged(f.shown.owner);
   return 1;
 }
 

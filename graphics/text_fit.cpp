@@ -57,4 +57,10 @@ size_t FittingPrefix(GlyphCache& glyphs, const FontSpec& spec, const std::u16str
   return lo == 0 ? 0 : WithoutGap(s, edges[lo - 1], marked);
 }
 
+std::u16string FitWithEllipsis(GlyphCache& glyphs, const FontSpec& spec, const std::u16string& s, int32_t width) {
+  if (InkWidth(glyphs, spec, s) <= width) return s;
+  const std::u16string mark = glyphs.HasGlyph(spec, u'\u2026') ? std::u16string(1, u'\u2026') : u"...";
+  return s.substr(0, FittingPrefix(glyphs, spec, s, width, mark)) + mark;
+}
+
 }  // namespace mivo::graphics

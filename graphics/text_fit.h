@@ -27,4 +27,10 @@ inline int32_t InkWidth(GlyphCache& glyphs, const FontSpec& spec, const std::u16
 size_t FittingPrefix(GlyphCache& glyphs, const FontSpec& spec, const std::u16string& s, int32_t width,
                      const std::u16string& mark = std::u16string());
 
+// s as it shows in `width` pixels: whole when it fits, else its longest beginning that fits
+// followed by an ellipsis (three full stops in a font without one), so a cut text shows that it
+// is cut; the mark alone when nothing fits. A right-to-left text keeps its logical beginning, and
+// the mark at its logical end is drawn at its left.
+std::u16string FitWithEllipsis(GlyphCache& glyphs, const FontSpec& spec, const std::u16string& s, int32_t width);
+
 }  // namespace mivo::graphics

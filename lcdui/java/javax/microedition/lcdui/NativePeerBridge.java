@@ -228,8 +228,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
 
     public void shown(Display d, Displayable s, Object item) {
         if (s instanceof Canvas) {
-            Canvas c = (Canvas) s;
-            s.fireSizeChanged(displayableWidth(), displayableHeight(c.fullScreen));
+            s.fireSizeChanged(displayableWidth(), heightOf(s));
         } else if (s instanceof Form) {
             s.fireSizeChanged(widthOf(s), heightOf(s));
         } else if (s instanceof Alert && ((Alert) s).type != null) {
@@ -489,10 +488,14 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
     }
 
     int heightOf(Displayable d) {
-        if (d instanceof Canvas) {
-            return displayableHeight(((Canvas) d).fullScreen);
+        if (d instanceof Canvas && ((Canvas) d).fullScreen) {
+            return displayableHeight(true);
         }
-        return contentHeight(d.ticker != null);
+        if (d instanceof Canvas && d.ticker != null) {
+            // The ticker band takes a Canvas's height as it takes a Screen's content's.
+            return displayableHeight(false) - (contentHeight(false) - contentHeight(true));
+        }
+        return d instanceof Canvas ? displayableHeight(false) : contentHeight(d.ticker != null);
     }
 
     // --- pass-throughs of the native side that do no work
