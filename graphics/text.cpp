@@ -69,6 +69,15 @@ uint16_t Compose(uint16_t letter, uint16_t mark) {
   return c != end && c->letter == letter && c->mark == mark ? c->composed : 0;
 }
 
+// The format controls (the direction marks, embeddings and isolates, the joiners, the word joiner,
+// the byte order mark): they steer how text is read, joined or broken and are never drawn,
+// whatever glyph a font has for them, so they take no room either.
+constexpr bool IsFormatControl(uint32_t c) {
+  return c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || c == 0xFEFF;
+}
+constexpr BitmapGlyph kNothing{0, 0, 0, 0};
+
 // Pixel k of a one-bit row.
 inline bool Lit(const uint8_t* row, int32_t k) { return (row[k >> 3] >> (7 - (k & 7))) & 1; }
 
@@ -140,7 +149,9 @@ const GlyphCache::GlyphRecord& GlyphCache::Glyph(uint32_t c) {
   const BitmapFont* font = f->font;
   const BitmapGlyph* src = c <= 0xFFFF ? FindGlyph(*font, uint16_t(c)) : nullptr;
   bool embolden = false;
-  if (const int32_t smaller_by = int32_t(c / kFromSmallerFace); smaller_by != 0) {
+  if (IsFormatControl(c)) {
+    src = &kNothing;
+  } else if (const int32_t smaller_by = int32_t(c / kFromSmallerFace); smaller_by != 0) {
     const BitmapFont* smaller = f->size_index >= smaller_by ? GlyphFileFaceAt(f->size_index - smaller_by) : nullptr;
     if (smaller != nullptr && (src = FindGlyph(*smaller, uint16_t(c))) != nullptr) {
       font = smaller;
@@ -159,7 +170,7 @@ const GlyphCache::GlyphRecord& GlyphCache::Glyph(uint32_t c) {
   }
   const int32_t rows = f->metrics.ascent + f->metrics.descent;
   const int32_t lean = (f->last.style & kStyleItalic) != 0 ? f->metrics.ascent / 4 : 0;
-  const int32_t width = src->width + (embolden ? 1 : 0) + lean;
+  const int32_t width = src == &kNothing ? 0 : src->width + (embolden ? 1 : 0) + lean;
   const uint32_t row_bytes = (uint32_t(width) + 7u) >> 3;
   const uint32_t size = uint32_t(rows) * row_bytes;
   if (free_ == kNone || kPoolBytes - used_ < size) Flush();
@@ -341,7 +352,7 @@ void GlyphCache::TextWidth(const FontSpec& spec, const uint16_t* chars, int32_t 
   Select(spec);
   int32_t ink = 0;
   *advances = Walk(chars, n, [&](const GlyphRecord& g, int32_t x, int32_t) {
-    ink = std::max(ink, x + g.width);
+    if (g.width != 0) ink = std::max(ink, x + g.width);  // a glyph without ink reaches no further
     return true;
   });
   *extent = ink;

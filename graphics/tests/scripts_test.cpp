@@ -387,6 +387,27 @@ TEST(Scripts, ThaiToneMarksStackOverUpperVowels) {
   }
 }
 
+// The format controls (direction marks, embeddings and isolates, joiners, the byte order mark)
+// draw nothing and take no room in any font, whatever glyph the fonts have for them: a text
+// holding them draws and measures as the text without them.
+TEST(Scripts, FormatControlsDrawNothing) {
+  auto cache = std::make_unique<GlyphCache>();
+  for (const FontSpec& f : kSpecs) {
+    for (char16_t control : u"\u061C\u200B\u200C\u200D\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2060\u2066"
+                             u"\u2067\u2068\u2069\uFEFF") {
+      if (control == 0) break;
+      const std::u16string with = std::u16string(u"ab") + control + u"c" + control;
+      EXPECT_EQ(cache->CharWidth(f, control), 0) << std::hex << int(control);
+      int32_t extent, advances, plain_extent, plain_advances;
+      cache->TextWidth(f, Units(with), Count(with), &extent, &advances);
+      cache->TextWidth(f, Units(u"abc"), 3, &plain_extent, &plain_advances);
+      EXPECT_EQ(advances, plain_advances) << std::hex << int(control);
+      EXPECT_EQ(extent, plain_extent) << std::hex << int(control);
+      EXPECT_EQ(Drawn(*cache, f, with), Drawn(*cache, f, u"abc")) << std::hex << int(control);
+    }
+  }
+}
+
 // A Hindi syllable is one place to the caret: its consonants, the virama between them and its
 // vowel signs, the i drawn before them among them. At each edge the caret stands at the width
 // of the syllables before it, drawn.
