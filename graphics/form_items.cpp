@@ -136,13 +136,18 @@ bool BreaksAnywhere(char16_t c) {
          (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-// Punctuation that never starts a line (closing marks, the long-vowel mark) and that never ends one
-// (opening brackets).
+// Punctuation that never starts a line (closing brackets and quotes, stops, commas, colons,
+// question and exclamation marks, the ellipsis, iteration and long-vowel marks, small kana, in
+// their fullwidth, halfwidth and Western forms, as CJK text mixes them) and that never ends one
+// (opening brackets and quotes). Western ones matter only beside CJK: Latin text breaks at spaces.
 bool StaysAfter(char16_t c) {
-  return std::u16string_view(u"、。，．：；？！）」』】〉》〕｝ー゛゜ぁぃぅぇぉっゃゅょァィゥェォッャュョ").find(c) !=
-         std::u16string_view::npos;
+  return std::u16string_view(u"!%),.:;?]}°’”‰′″℃…‥、。々〉》」』】〕〗〙〟ゝゞ・ーヽヾ！％），．：；？］｝｡｣､ｰﾞﾟ゛゜"
+                             u"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿｧｨｩｪｫｬｭｮｯ")
+             .find(c) != std::u16string_view::npos;
 }
-bool StaysBefore(char16_t c) { return std::u16string_view(u"（「『【〈《〔｛").find(c) != std::u16string_view::npos; }
+bool StaysBefore(char16_t c) {
+  return std::u16string_view(u"([{‘“〈《「『【〔〖〘〝（［｛｢").find(c) != std::u16string_view::npos;
+}
 
 // Whether a line may end before text[i]: after a space, or between characters of a script that
 // breaks anywhere; never before a combining mark.

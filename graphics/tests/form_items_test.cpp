@@ -1179,6 +1179,11 @@ TEST(WrapTextTest, CjkBreaksAnywhereLatinWordsStayWhole) {
   GlyphCache g;
   FontSpec f;
   const int32_t ideograph = g.CharWidth(f, u'中');
+  auto advances = [&](const std::u16string& s) {
+    int32_t extent = 0, w = 0;
+    g.TextWidth(f, reinterpret_cast<const uint16_t*>(s.data()), int32_t(s.size()), &extent, &w);
+    return w;
+  };
   struct Case {
     std::u16string text;
     int32_t width;
@@ -1194,6 +1199,15 @@ TEST(WrapTextTest, CjkBreaksAnywhereLatinWordsStayWhole) {
       // A surrogate pair no font has is as wide as the one '?' it is drawn as, and never parted.
       {u"ab\U0001F923cd", g.CharWidth(f, u'a') + g.CharWidth(f, u'b') + g.CharWidth(f, u'?'), {u"ab\U0001F923", u"cd"}},
       {u"\U0001F923\U0001F923", g.CharWidth(f, u'?') + 1, {u"\U0001F923", u"\U0001F923"}},
+      // No line starts with a closing mark or ends with an opening one, fullwidth or Western, where
+      // the room would have put the break there: the character before (or the mark) moves down.
+      {u"中文象棋”游戏", advances(u"中文象棋"), {u"中文象", u"棋”游戏"}},
+      {u"中文“象棋", advances(u"中文“"), {u"中文", u"“象棋"}},
+      {u"你好世界!", advances(u"你好世界"), {u"你好世", u"界!"}},
+      {u"中文(拼音)", advances(u"中文("), {u"中文", u"(拼", u"音)"}},
+      {u"中文［象棋］", advances(u"中文［"), {u"中文", u"［象", u"棋］"}},
+      {u"你好世界…", advances(u"你好世界"), {u"你好世", u"界…"}},
+      {u"チェックメイト", advances(u"チェ"), {u"チェ", u"ック", u"メイ", u"ト"}},
   };
   for (const Case& c : cases) {
     std::vector<std::u16string> got;
