@@ -158,6 +158,14 @@ bool BreaksBefore(const std::u16string& text, size_t i) {
   return (BreaksAnywhere(c) || BreaksAnywhere(p)) && !StaysAfter(c) && !StaysBefore(p);
 }
 
+// Whether a line of Thai, written without spaces, must not be cut before text[i]: after a vowel
+// written before its consonant (SARA E to SARA AI MAIMALAI), or before a vowel written after it
+// (SARA A, SARA AA, LAKKHANGYAO) or MAIYAMOK, which belong to the syllable before.
+bool ThaiSyllableGoesOn(const std::u16string& text, size_t i) {
+  const char16_t p = text[i - 1], c = text[i];
+  return (p >= 0x0E40 && p <= 0x0E44) || c == 0x0E30 || c == 0x0E32 || c == 0x0E45 || c == 0x0E46;
+}
+
 // The units to measure each cluster of text by: Arabic letters in the forms their neighbours give
 // them (a lam-alef's alef as 0, drawn by its lam), else text itself (shaped is left empty).
 const char16_t* MeasuredUnits(const std::u16string& text, std::u16string* shaped) {
@@ -213,6 +221,9 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
         end = last_break;  // a space stays at the end of its line
       } else {
         end = std::max(ClusterBefore(text.data(), end + 1), start + 1);  // a word wider than the line
+        size_t cut = end;
+        while (cut > start && ThaiSyllableGoesOn(text, cut)) cut = ClusterBefore(text.data(), cut);
+        if (cut > start) end = cut;
       }
     }
     // A line that starts or ends inside a word is joined on its own, as it is drawn: the letters at

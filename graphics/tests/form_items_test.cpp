@@ -1216,6 +1216,27 @@ TEST(WrapTextTest, CjkBreaksAnywhereLatinWordsStayWhole) {
   }
 }
 
+// Thai, written without spaces, is cut between syllables when a run is wider than the line: no
+// line ends with a vowel written before its consonant or starts with one written after it, at
+// any width that holds a syllable; the lines hold the whole text.
+TEST(WrapTextTest, ThaiRunsAreCutBetweenSyllables) {
+  GlyphCache g;
+  FontSpec f;
+  const std::u16string text = u"ภาษาไทยเป็นภาษาที่สวยงามและเขียนโดยไม่เว้นวรรคระหว่างคำแต่ละคำ";
+  for (int32_t width = 24; width <= 90; ++width) {  // from the room of a syllable of three letters
+    std::u16string joined;
+    for (const TextLine& l : WrapText(g, f, text, width)) {
+      ASSERT_GT(l.length, 0u);
+      const char16_t first = text[l.start], last = text[l.start + l.length - 1];
+      EXPECT_FALSE(last >= 0x0E40 && last <= 0x0E44) << "width " << width << " line at " << l.start;
+      EXPECT_TRUE(first != 0x0E30 && first != 0x0E32 && first != 0x0E45 && first != 0x0E46)
+          << "width " << width << " line at " << l.start;
+      joined += text.substr(l.start, l.length);
+    }
+    EXPECT_EQ(joined, text) << "width " << width;
+  }
+}
+
 // Arabic, Persian and Urdu lines are measured as they are drawn, their letters joined: no line is
 // wider than the width, and none ends before a word that would still have fitted (measured a letter
 // at a time in its isolated form, a line broke up to a quarter early).
