@@ -70,6 +70,14 @@ constexpr bool JoinsSyllable(uint32_t before, uint32_t c) {
 constexpr uint32_t kThaiSaraAm = 0x0E33;
 constexpr uint32_t kThaiSaraAa = 0x0E32, kThaiNikhahit = 0x0E4D;  // what SARA AM is drawn as
 
+// The Thai marks above a consonant stand in two tiers: the upper vowels (and NIKHAHIT, SARA AM's
+// ring) sit on the consonant, the tone marks (and THANTHAKHAT, YAMAKKAN) over an upper vowel of
+// the same consonant when it has one, else where an upper vowel would be.
+constexpr bool IsThaiUpperVowel(uint32_t c) {
+  return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || c == 0x0E47 || c == kThaiNikhahit;
+}
+constexpr bool IsThaiToneMark(uint32_t c) { return (c >= 0x0E48 && c <= 0x0E4C) || c == 0x0E4E; }
+
 // Whether unit i of s continues the character before it: a combining mark, the second half of a
 // surrogate pair, the next part of an Indic syllable, or a Thai SARA AM after its consonant.
 inline bool ContinuesCluster(const char16_t* s, size_t i) {

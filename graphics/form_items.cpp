@@ -136,13 +136,18 @@ bool BreaksAnywhere(char16_t c) {
          (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-// Punctuation that never starts a line (closing marks, the long-vowel mark) and that never ends one
-// (opening brackets).
+// Punctuation that never starts a line (closing brackets and quotes, stops, commas, colons,
+// question and exclamation marks, the ellipsis, iteration and long-vowel marks, small kana, in
+// their fullwidth, halfwidth and Western forms, as CJK text mixes them) and that never ends one
+// (opening brackets and quotes). Western ones matter only beside CJK: Latin text breaks at spaces.
 bool StaysAfter(char16_t c) {
-  return std::u16string_view(u"、。，．：；？！）」』】〉》〕｝ー゛゜ぁぃぅぇぉっゃゅょァィゥェォッャュョ").find(c) !=
-         std::u16string_view::npos;
+  return std::u16string_view(u"!%),.:;?]}°’”‰′″℃…‥、。々〉》」』】〕〗〙〟ゝゞ・ーヽヾ！％），．：；？］｝｡｣､ｰﾞﾟ゛゜"
+                             u"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿｧｨｩｪｫｬｭｮｯ")
+             .find(c) != std::u16string_view::npos;
 }
-bool StaysBefore(char16_t c) { return std::u16string_view(u"（「『【〈《〔｛").find(c) != std::u16string_view::npos; }
+bool StaysBefore(char16_t c) {
+  return std::u16string_view(u"([{‘“〈《「『【〔〖〘〝（［｛｢").find(c) != std::u16string_view::npos;
+}
 
 // Whether a line may end before text[i]: after a space, or between characters of a script that
 // breaks anywhere; never before a combining mark.
@@ -151,6 +156,14 @@ bool BreaksBefore(const std::u16string& text, size_t i) {
   if (IsCombiningMark(c)) return false;
   if (p == u' ') return true;
   return (BreaksAnywhere(c) || BreaksAnywhere(p)) && !StaysAfter(c) && !StaysBefore(p);
+}
+
+// Whether a line of Thai, written without spaces, must not be cut before text[i]: after a vowel
+// written before its consonant (SARA E to SARA AI MAIMALAI), or before a vowel written after it
+// (SARA A, SARA AA, LAKKHANGYAO) or MAIYAMOK, which belong to the syllable before.
+bool ThaiSyllableGoesOn(const std::u16string& text, size_t i) {
+  const char16_t p = text[i - 1], c = text[i];
+  return (p >= 0x0E40 && p <= 0x0E44) || c == 0x0E30 || c == 0x0E32 || c == 0x0E45 || c == 0x0E46;
 }
 
 // The units to measure each cluster of text by: Arabic letters in the forms their neighbours give
@@ -208,6 +221,9 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
         end = last_break;  // a space stays at the end of its line
       } else {
         end = std::max(ClusterBefore(text.data(), end + 1), start + 1);  // a word wider than the line
+        size_t cut = end;
+        while (cut > start && ThaiSyllableGoesOn(text, cut)) cut = ClusterBefore(text.data(), cut);
+        if (cut > start) end = cut;
       }
     }
     // A line that starts or ends inside a word is joined on its own, as it is drawn: the letters at

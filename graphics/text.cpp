@@ -1,6 +1,7 @@
 #include "graphics/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -68,6 +69,15 @@ uint16_t Compose(uint16_t letter, uint16_t mark) {
   return c != end && c->letter == letter && c->mark == mark ? c->composed : 0;
 }
 
+// The format controls (the direction marks, embeddings and isolates, the joiners, the word joiner,
+// the byte order mark): they steer how text is read, joined or broken and are never drawn,
+// whatever glyph a font has for them, so they take no room either.
+constexpr bool IsFormatControl(uint32_t c) {
+  return c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || c == 0xFEFF;
+}
+constexpr BitmapGlyph kNothing{0, 0, 0, 0};
+
 // Pixel k of a one-bit row.
 inline bool Lit(const uint8_t* row, int32_t k) { return (row[k >> 3] >> (7 - (k & 7))) & 1; }
 
@@ -134,11 +144,22 @@ const GlyphCache::GlyphRecord& GlyphCache::Glyph(uint32_t c) {
     if (glyphs_[i].code == c) return glyphs_[i];
   }
   // The compiled-in font (16-bit characters only), else the glyph file's face of that size and
-  // the character's plane (drawn bold here when the font is), else the font's '?'.
+  // the character's plane (drawn bold here when the font is), else the font's '?'. A code marked
+  // kFromSmallerFace (times 1 or 2) is its character in the glyph file's face that many sizes smaller.
   const BitmapFont* font = f->font;
   const BitmapGlyph* src = c <= 0xFFFF ? FindGlyph(*font, uint16_t(c)) : nullptr;
   bool embolden = false;
-  if (src == nullptr) {
+  if (IsFormatControl(c)) {
+    src = &kNothing;
+  } else if (const int32_t smaller_by = int32_t(c / kFromSmallerFace); smaller_by != 0) {
+    const BitmapFont* smaller = f->size_index >= smaller_by ? GlyphFileFaceAt(f->size_index - smaller_by) : nullptr;
+    if (smaller != nullptr && (src = FindGlyph(*smaller, uint16_t(c))) != nullptr) {
+      font = smaller;
+      embolden = (f->last.style & kStyleBold) != 0;
+    } else {
+      src = FindGlyph(*font, '?');
+    }
+  } else if (src == nullptr) {
     const BitmapFont* more = GlyphFileFaceAt(f->size_index, int(c >> 16));
     if (more != nullptr && (src = FindGlyph(*more, uint16_t(c))) != nullptr) {
       font = more;
@@ -149,7 +170,7 @@ const GlyphCache::GlyphRecord& GlyphCache::Glyph(uint32_t c) {
   }
   const int32_t rows = f->metrics.ascent + f->metrics.descent;
   const int32_t lean = (f->last.style & kStyleItalic) != 0 ? f->metrics.ascent / 4 : 0;
-  const int32_t width = src->width + (embolden ? 1 : 0) + lean;
+  const int32_t width = src == &kNothing ? 0 : src->width + (embolden ? 1 : 0) + lean;
   const uint32_t row_bytes = (uint32_t(width) + 7u) >> 3;
   const uint32_t size = uint32_t(rows) * row_bytes;
   if (free_ == kNone || kPoolBytes - used_ < size) Flush();
@@ -208,6 +229,45 @@ int32_t GlyphCache::Walk(const uint16_t* chars, int32_t n, Place place, LineDire
 template <typename Place>
 int32_t GlyphCache::WalkInOrder(const uint16_t* chars, int32_t n, Place place) {
   int32_t pen = 0, base_pen = 0, base_advance = 0;
+  // The top ink row of the Thai upper vowel over the current letter, kNoTier before one.
+  constexpr int32_t kNoTier = INT32_MAX;
+  int32_t tier_top = kNoTier;
+  bool ring_drawn = false;  // the ring of the SARA AM after this letter is over it already
+  // A row of space between the tiers where the line's cell has room for it.
+  const int32_t tier_gap = 1;
+  auto over_base = [&](const GlyphRecord& m, int32_t dy) {
+    return place(m, base_pen + (base_advance - m.width) / 2, dy);
+  };
+  // A Thai mark over the letter: an upper vowel starts the upper tier, a tone mark goes over it
+  // (raised until its ink clears the vowel's, a row apart where there is room), and a second tone
+  // mark over the first. It never rises out of the line's cell: lines stand a font's height apart,
+  // and above the cell is the line before, whose vowels below its letters a mark there would
+  // touch; where the cell is too short for the whole stack, the mark overlaps the vowel's top.
+  // The font's full-size tone marks can be taller than the room a cell has over an upper vowel
+  // (the fonts design smaller ones for it): there a smaller face's mark is stacked, the largest
+  // that fits where the full-size one does not.
+  auto thai_mark = [&](uint32_t code) {
+    const bool stacks = IsThaiToneMark(code) && tier_top != kNoTier;
+    uint32_t drawn = code;
+    InkRows ink = RowsOf(Glyph(code));
+    // Whether r, raised until it touches the tier, still starts inside the cell.
+    auto fits = [&](const InkRows& r) { return r.last < tier_top || r.first + tier_top - 1 - r.last >= 0; };
+    for (int32_t by = 1; stacks && !fits(ink) && by <= fonts_[current_].size_index; ++by) {
+      if (GlyphFileFaceAt(fonts_[current_].size_index - by) == nullptr) break;
+      const InkRows small = RowsOf(Glyph(code + uint32_t(by) * kFromSmallerFace));
+      if (small.first > small.last || small.last - small.first >= ink.last - ink.first) continue;
+      drawn = code + uint32_t(by) * kFromSmallerFace;
+      ink = small;
+    }
+    int32_t dy = 0;
+    if (stacks && ink.last >= tier_top) {
+      const int32_t touching = tier_top - 1 - ink.last;
+      dy = ink.first + touching - tier_gap >= 0 ? touching - tier_gap : std::max(touching, -ink.first);
+      dy = std::min(dy, 0);
+    }
+    if (ink.first <= ink.last) tier_top = std::min(tier_top, ink.first + dy);
+    return over_base(Glyph(drawn), dy);
+  };
   // One cluster: a character, the marks that compose with it, then the others over it.
   auto cluster = [&](int32_t i, int32_t end) {
     int32_t k = i + UnitsAt(chars, n, i);
@@ -217,26 +277,45 @@ int32_t GlyphCache::WalkInOrder(const uint16_t* chars, int32_t n, Place place) {
     }
     if (code == kThaiSaraAm && i > 0) {
       // The ring of SARA AM stands over the consonant before it, where the glyph's own cell cuts
-      // it off: it is drawn as NIKHAHIT over that consonant, then SARA AA.
-      const GlyphRecord& ring = Glyph(kThaiNikhahit);
-      if (!place(ring, base_pen + (base_advance - ring.width) / 2)) return false;
+      // it off: it is drawn as NIKHAHIT over that consonant (with its marks, when they were
+      // drawn), then SARA AA.
+      if (!ring_drawn) {
+        const GlyphRecord& ring = Glyph(kThaiNikhahit);
+        if (!over_base(ring, 0)) return false;
+      }
       code = kThaiSaraAa;
     }
+    ring_drawn = false;
     const GlyphRecord& g = Glyph(code);
     if (IsCombiningMark(code) && g.advance == 0 && i > 0) {
-      if (!place(g, base_pen + (base_advance - g.width) / 2)) return false;  // a mark with no letter before it
+      if (!over_base(g, 0)) return false;  // a mark with no letter before it
     } else {
-      base_pen = pen, base_advance = g.advance;
-      if (!place(g, pen)) return false;
+      base_pen = pen, base_advance = g.advance, tier_top = kNoTier;
+      if (!place(g, pen, 0)) return false;
       pen += g.advance;
     }
+    // The upper tier first: the letter's upper vowels, and the ring of a SARA AM after its marks.
+    bool thai_tones = false;
+    for (int32_t j = k; j < end; ++j) {
+      if (IsThaiUpperVowel(chars[j]) && !thai_mark(chars[j])) return false;
+      thai_tones = thai_tones || IsThaiToneMark(chars[j]);
+    }
+    if (thai_tones && end < n && chars[end] == kThaiSaraAm) {
+      if (!thai_mark(kThaiNikhahit)) return false;
+      ring_drawn = true;
+    }
     for (; k < end; ++k) {
+      if (IsThaiUpperVowel(chars[k])) continue;
+      if (IsThaiToneMark(chars[k])) {
+        if (!thai_mark(chars[k])) return false;
+        continue;
+      }
       const GlyphRecord& m = Glyph(chars[k]);
       if (m.advance != 0) {  // a mark no font has, drawn as '?'
-        base_pen = pen, base_advance = m.advance;
-        if (!place(m, pen)) return false;
+        base_pen = pen, base_advance = m.advance, tier_top = kNoTier;
+        if (!place(m, pen, 0)) return false;
         pen += m.advance;
-      } else if (!place(m, base_pen + (base_advance - m.width) / 2)) {
+      } else if (!over_base(m, 0)) {
         return false;
       }
     }
@@ -251,14 +330,29 @@ int32_t GlyphCache::WalkInOrder(const uint16_t* chars, int32_t n, Place place) {
   return pen;
 }
 
+GlyphCache::InkRows GlyphCache::RowsOf(const GlyphRecord& g) const {
+  const uint32_t row_bytes = (g.width + 7u) >> 3;
+  const uint8_t* bits = pool_ + g.offset;
+  InkRows ink{g.rows, -1};
+  for (int32_t r = 0; r < g.rows; ++r) {
+    for (uint32_t b = 0; b < row_bytes; ++b) {
+      if (bits[uint32_t(r) * row_bytes + b] != 0) {
+        ink.first = std::min(ink.first, r), ink.last = r;
+        break;
+      }
+    }
+  }
+  return ink;
+}
+
 FontMetrics GlyphCache::Metrics(const FontSpec& spec) { return Select(spec).metrics; }
 
 void GlyphCache::TextWidth(const FontSpec& spec, const uint16_t* chars, int32_t n, int32_t* extent,
                            int32_t* advances) {
   Select(spec);
   int32_t ink = 0;
-  *advances = Walk(chars, n, [&](const GlyphRecord& g, int32_t x) {
-    ink = std::max(ink, x + g.width);
+  *advances = Walk(chars, n, [&](const GlyphRecord& g, int32_t x, int32_t) {
+    if (g.width != 0) ink = std::max(ink, x + g.width);  // a glyph without ink reaches no further
     return true;
   });
   *extent = ink;
@@ -268,7 +362,7 @@ int32_t GlyphCache::CaretX(const FontSpec& spec, const uint16_t* chars, int32_t 
                            LineDirection direction) {
   Select(spec);
   auto width = [&](const uint16_t* units, int32_t k) {
-    return WalkInOrder(units, k, [](const GlyphRecord&, int32_t) { return true; });
+    return WalkInOrder(units, k, [](const GlyphRecord&, int32_t, int32_t) { return true; });
   };
   caret = std::clamp(caret, 0, std::max(n, 0));
   if (!Reorders(chars, n, direction)) {
@@ -335,16 +429,16 @@ void GlyphCache::DrawText(RenderContext& c, const FontSpec& spec, int32_t x, int
   }
   if (c.Empty()) return;
   int64_t drawn_to = left;
-  Walk(chars, n, [&](const GlyphRecord& g, int32_t gx) {
-    const int64_t pen = left + gx;
+  Walk(chars, n, [&](const GlyphRecord& g, int32_t gx, int32_t dy) {
+    const int64_t pen = left + gx, glyph_top = top + dy;
     if (g.advance != 0 && pen >= c.right) return false;
     const uint8_t* bits = pool_ + g.offset;
     uint32_t row_bytes = (g.width + 7u) >> 3;
     // A target that keeps coverage takes the per-pixel path, which marks what it writes.
-    bool inside = c.coverage == nullptr && pen >= c.left && pen + g.width <= c.right && top >= c.top &&
-                  top + g.rows <= c.bottom;
+    bool inside = c.coverage == nullptr && pen >= c.left && pen + g.width <= c.right && glyph_top >= c.top &&
+                  glyph_top + g.rows <= c.bottom;
     for (int32_t r = 0; r < g.rows; ++r, bits += row_bytes) {
-      int64_t py = top + r;
+      int64_t py = glyph_top + r;
       if (!inside && (py < c.top || py >= c.bottom)) continue;
       Pixel* row = PixelRow(*c.target, static_cast<int32_t>(py));
       if (inside) {

@@ -13,7 +13,8 @@
 //
 // Text is drawn a cluster at a time: a letter and the combining marks after it are drawn as the
 // precomposed letter when there is one (e and U+0302 U+0301 as U+1EBF), else each mark is centred
-// over the letter, taking no advance. A line holding Hebrew or Arabic is first put in the order it
+// over the letter, taking no advance; a Thai tone mark over an upper vowel or SARA AM's ring is
+// raised above it (combining_marks.h has the two tiers). A line holding Hebrew or Arabic is first put in the order it
 // is drawn, its Arabic letters joined (visual_order.h), and the vowel signs of Devanagari, Bengali
 // and Tamil written before their consonants are moved there (vowel_signs.h); measuring walks the
 // same order, so that a
@@ -102,6 +103,9 @@ class GlyphCache {
     FontSpec last;  // the request last made through this record
     uint8_t buckets[8];
   };
+  // Marks a code, times 1 or 2, as its character in the glyph file's face that many sizes
+  // smaller (Glyph).
+  static constexpr uint32_t kFromSmallerFace = 0x40000000u;
   struct GlyphRecord {
     uint32_t offset;
     uint32_t code;  // a character beyond 16 bits too
@@ -114,8 +118,10 @@ class GlyphCache {
   FontRecord& Select(const FontSpec& spec);
   // The glyph of a character, a surrogate pair's by its code point.
   const GlyphRecord& Glyph(uint32_t c);
-  // Calls place(glyph, x) for each glyph of the text in drawing order, x its left edge from a pen
-  // starting at 0, until place returns false; returns the sum of advances. Walk puts a line that
+  // Calls place(glyph, x, dy) for each glyph of the text in drawing order, x its left edge from a
+  // pen starting at 0, dy how many rows it is drawn below its place in the line's cell (a Thai
+  // tone mark raised over an upper vowel is above it), until place returns false; returns the sum
+  // of advances. Walk puts a line that
   // needs it in visual order first (at the direction given); WalkInOrder takes the units as they
   // are drawn.
   template <typename Place>
@@ -123,6 +129,11 @@ class GlyphCache {
   template <typename Place>
   int32_t WalkInOrder(const uint16_t* chars, int32_t n, Place place);
   void Flush();
+  // The first and last rows of a glyph's cell that hold ink (first > last: none).
+  struct InkRows {
+    int32_t first, last;
+  };
+  InkRows RowsOf(const GlyphRecord& g) const;
 
   VisualLine line_;  // the last line put in visual order, its room kept
   std::vector<uint16_t> signs_placed_;  // the last line whose vowel signs moved (vowel_signs.h)

@@ -1179,6 +1179,11 @@ TEST(WrapTextTest, CjkBreaksAnywhereLatinWordsStayWhole) {
   GlyphCache g;
   FontSpec f;
   const int32_t ideograph = g.CharWidth(f, u'中');
+  auto advances = [&](const std::u16string& s) {
+    int32_t extent = 0, w = 0;
+    g.TextWidth(f, reinterpret_cast<const uint16_t*>(s.data()), int32_t(s.size()), &extent, &w);
+    return w;
+  };
   struct Case {
     std::u16string text;
     int32_t width;
@@ -1194,11 +1199,41 @@ TEST(WrapTextTest, CjkBreaksAnywhereLatinWordsStayWhole) {
       // A surrogate pair no font has is as wide as the one '?' it is drawn as, and never parted.
       {u"ab\U0001F923cd", g.CharWidth(f, u'a') + g.CharWidth(f, u'b') + g.CharWidth(f, u'?'), {u"ab\U0001F923", u"cd"}},
       {u"\U0001F923\U0001F923", g.CharWidth(f, u'?') + 1, {u"\U0001F923", u"\U0001F923"}},
+      // No line starts with a closing mark or ends with an opening one, fullwidth or Western, where
+      // the room would have put the break there: the character before (or the mark) moves down.
+      {u"中文象棋”游戏", advances(u"中文象棋"), {u"中文象", u"棋”游戏"}},
+      {u"中文“象棋", advances(u"中文“"), {u"中文", u"“象棋"}},
+      {u"你好世界!", advances(u"你好世界"), {u"你好世", u"界!"}},
+      {u"中文(拼音)", advances(u"中文("), {u"中文", u"(拼", u"音)"}},
+      {u"中文［象棋］", advances(u"中文［"), {u"中文", u"［象", u"棋］"}},
+      {u"你好世界…", advances(u"你好世界"), {u"你好世", u"界…"}},
+      {u"チェックメイト", advances(u"チェ"), {u"チェ", u"ック", u"メイ", u"ト"}},
   };
   for (const Case& c : cases) {
     std::vector<std::u16string> got;
     for (const TextLine& l : WrapText(g, f, c.text, c.width)) got.push_back(c.text.substr(l.start, l.length));
     EXPECT_EQ(got, c.lines) << std::string(c.text.begin(), c.text.end());
+  }
+}
+
+// Thai, written without spaces, is cut between syllables when a run is wider than the line: no
+// line ends with a vowel written before its consonant or starts with one written after it, at
+// any width that holds a syllable; the lines hold the whole text.
+TEST(WrapTextTest, ThaiRunsAreCutBetweenSyllables) {
+  GlyphCache g;
+  FontSpec f;
+  const std::u16string text = u"ภาษาไทยเป็นภาษาที่สวยงามและเขียนโดยไม่เว้นวรรคระหว่างคำแต่ละคำ";
+  for (int32_t width = 24; width <= 90; ++width) {  // from the room of a syllable of three letters
+    std::u16string joined;
+    for (const TextLine& l : WrapText(g, f, text, width)) {
+      ASSERT_GT(l.length, 0u);
+      const char16_t first = text[l.start], last = text[l.start + l.length - 1];
+      EXPECT_FALSE(last >= 0x0E40 && last <= 0x0E44) << "width " << width << " line at " << l.start;
+      EXPECT_TRUE(first != 0x0E30 && first != 0x0E32 && first != 0x0E45 && first != 0x0E46)
+          << "width " << width << " line at " << l.start;
+      joined += text.substr(l.start, l.length);
+    }
+    EXPECT_EQ(joined, text) << "width " << width;
   }
 }
 

@@ -337,6 +337,77 @@ TEST(Scripts, ThaiSaraAmDrawsItsRingOverTheConsonant) {
   }
 }
 
+// The rows of a drawn string's pixels that `more` sets and `less` does not (first > last: none).
+std::pair<int32_t, int32_t> RowsAdded(const std::vector<Pixel>& more, const std::vector<Pixel>& less) {
+  std::pair<int32_t, int32_t> rows{40, -1};
+  for (size_t i = 0; i < more.size(); ++i) {
+    if (more[i] == 0 && less[i] != 0) {
+      rows.first = std::min(rows.first, int32_t(i / 300)), rows.second = std::max(rows.second, int32_t(i / 300));
+    }
+  }
+  return rows;
+}
+
+// A Thai tone mark (and THANTHAKHAT) over an upper vowel or SARA AM's ring stands above it,
+// whichever of the two is stored first, and inside the line's cell (lines stand a font's height
+// apart); the common vowels and tone marks stand clear of each other at every size, the others
+// as far apart as the cell allows. Alone over its consonant a tone mark stays where the font puts
+// it, in the vowels' rows.
+TEST(Scripts, ThaiToneMarksStackOverUpperVowels) {
+  auto cache = std::make_unique<GlyphCache>();
+  const std::u16string common_vowels = u"\u0E31\u0E34\u0E35\u0E37", common_tones = u"\u0E48\u0E49\u0E4B";
+  for (const FontSpec& f : kSpecs) {
+    const std::vector<Pixel> consonant = Drawn(*cache, f, u"\u0E19");
+    for (char16_t vowel : u"\u0E31\u0E34\u0E35\u0E36\u0E37\u0E4D") {
+      if (vowel == 0) break;
+      const std::u16string with_vowel = std::u16string(u"\u0E19") + vowel;
+      const auto vowel_rows = RowsAdded(Drawn(*cache, f, with_vowel), consonant);
+      ASSERT_LE(vowel_rows.first, vowel_rows.second);
+      for (char16_t tone : u"\u0E48\u0E49\u0E4A\u0E4B\u0E4C") {
+        if (tone == 0) break;
+        const std::vector<Pixel> stacked = Drawn(*cache, f, with_vowel + tone);
+        const auto tone_rows = RowsAdded(stacked, Drawn(*cache, f, with_vowel));
+        const std::string what = "size " + std::to_string(f.size) + " vowel " + std::to_string(vowel - 0x0E00) +
+                                 " tone " + std::to_string(tone - 0x0E00);
+        ASSERT_LE(tone_rows.first, tone_rows.second) << what;
+        EXPECT_LT(tone_rows.first, vowel_rows.first) << what;
+        EXPECT_GE(tone_rows.first, 4) << what;  // the cell's top row
+        if (common_vowels.find(vowel) != std::u16string::npos && common_tones.find(tone) != std::u16string::npos) {
+          EXPECT_LT(tone_rows.second, vowel_rows.first) << what;
+        }
+        EXPECT_EQ(Drawn(*cache, f, std::u16string(u"\u0E19") + tone + vowel), stacked) << what;
+        if (vowel == u'\u0E4D') {  // SARA AM draws its ring so
+          EXPECT_EQ(Drawn(*cache, f, std::u16string(u"\u0E19") + tone + u"\u0E33"),
+                    Drawn(*cache, f, with_vowel + tone + u"\u0E32"));
+        }
+        const auto alone = RowsAdded(Drawn(*cache, f, std::u16string(u"\u0E19") + tone), consonant);
+        EXPECT_GE(alone.second, vowel_rows.first) << what;
+      }
+    }
+  }
+}
+
+// The format controls (direction marks, embeddings and isolates, joiners, the byte order mark)
+// draw nothing and take no room in any font, whatever glyph the fonts have for them: a text
+// holding them draws and measures as the text without them.
+TEST(Scripts, FormatControlsDrawNothing) {
+  auto cache = std::make_unique<GlyphCache>();
+  for (const FontSpec& f : kSpecs) {
+    for (char16_t control : u"\u061C\u200B\u200C\u200D\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2060\u2066"
+                             u"\u2067\u2068\u2069\uFEFF") {
+      if (control == 0) break;
+      const std::u16string with = std::u16string(u"ab") + control + u"c" + control;
+      EXPECT_EQ(cache->CharWidth(f, control), 0) << std::hex << int(control);
+      int32_t extent, advances, plain_extent, plain_advances;
+      cache->TextWidth(f, Units(with), Count(with), &extent, &advances);
+      cache->TextWidth(f, Units(u"abc"), 3, &plain_extent, &plain_advances);
+      EXPECT_EQ(advances, plain_advances) << std::hex << int(control);
+      EXPECT_EQ(extent, plain_extent) << std::hex << int(control);
+      EXPECT_EQ(Drawn(*cache, f, with), Drawn(*cache, f, u"abc")) << std::hex << int(control);
+    }
+  }
+}
+
 // A Hindi syllable is one place to the caret: its consonants, the virama between them and its
 // vowel signs, the i drawn before them among them. At each edge the caret stands at the width
 // of the syllables before it, drawn.
@@ -480,6 +551,35 @@ TEST(Golden, IndicPersianAndOtherScripts) {
   };
   const FontSpec specs[] = {{kFaceSystem, kStylePlain, kSizeSmall}, {kFaceSystem, kStyleBold, kSizeLarge}};
   EXPECT_TRUE(DrawnLinesMatchGolden("indic_persian_and_others", 220, lines, specs));
+}
+
+// Thai marks in their tiers at the three sizes and bold: tone marks over upper vowels, over SARA
+// AM's ring and alone, over tall consonants, with vowels below, THANTHAKHAT.
+TEST(Golden, ThaiMarks) {
+  const std::u16string lines[] = {
+      u"\u0E17\u0E35\u0E48 \u0E19\u0E35\u0E49 \u0E1B\u0E35\u0E48 \u0E0A\u0E37\u0E48\u0E2D \u0E2A\u0E31\u0E48\u0E07 "
+      u"\u0E19\u0E49\u0E33 \u0E01\u0E34\u0E4A",
+      u"\u0E01\u0E48 \u0E01\u0E49 \u0E01\u0E4A \u0E01\u0E4B \u0E1C\u0E39\u0E49\u0E43\u0E2B\u0E0D\u0E48 "
+      u"\u0E08\u0E31\u0E19\u0E17\u0E23\u0E4C \u0E17\u0E33",
+  };
+  const FontSpec specs[] = {{kFaceSystem, kStylePlain, kSizeSmall},
+                            {kFaceSystem, kStylePlain, kSizeMedium},
+                            {kFaceSystem, kStylePlain, kSizeLarge},
+                            {kFaceSystem, kStyleBold, kSizeMedium}};
+  // Three rows between the lines, where a raised mark shows whole.
+  auto cache = std::make_unique<GlyphCache>();
+  int32_t height = 4;
+  for (const FontSpec& f : specs) height += 2 * (cache->Metrics(f).ascent + cache->Metrics(f).descent + 3);
+  Canvas c(180, height);
+  RenderContext r = RenderContext::For(c.State(0), &c.image);
+  int32_t y = 2;
+  for (const FontSpec& f : specs) {
+    for (const std::u16string& s : lines) {
+      cache->DrawText(r, f, 2, y + 3, 0, Units(s), Count(s));
+      y += cache->Metrics(f).ascent + cache->Metrics(f).descent + 3;
+    }
+  }
+  EXPECT_TRUE(testing::MatchesGolden("thai_marks", c.image));
 }
 
 // One line of each script at the three sizes, plain, then bold and italic at the medium size.
