@@ -82,6 +82,32 @@ TEST(LoopRanges, IntLocalBound) {
   EXPECT_TRUE(UncheckedBackEdges(scanned, ProveLoopRanges(scanned, nullptr)).empty());
 }
 
+// The translator hands the prover its scan's list of branches: it proves from the list what it
+// proves from a walk of every instruction, and nothing where the list holds no loop's end.
+TEST(LoopRanges, SameFromTheScansListOfBranches) {
+  const std::vector<uint8_t> codes[] = {Counted({kIconst2}, 1), LocalBound(0, 1), LocalBound(0, 2)};
+  for (size_t c = 0; c < std::size(codes); ++c) {
+    ScannedCode scanned = ScanInstructions(codes[c]);
+    std::vector<uint32_t> branches;
+    for (size_t k = 0; k < scanned.instrs().size(); ++k) {
+      const int op = scanned.instrs()[k].opcode;
+      if (op == kGoto || op == kIfIcmplt || op == kIfIcmple) branches.push_back(static_cast<uint32_t>(k));
+    }
+    const std::vector<LoopRange> walked = ProveLoopRanges(scanned, nullptr);
+    scanned.branches = &branches;
+    const std::vector<LoopRange> listed = ProveLoopRanges(scanned, nullptr);
+    ASSERT_EQ(listed.size(), walked.size()) << c;
+    for (size_t i = 0; i < walked.size(); ++i) {
+      EXPECT_EQ(listed[i].branch, walked[i].branch) << c;
+      EXPECT_EQ(listed[i].lo, walked[i].lo) << c;
+      EXPECT_EQ(listed[i].hi, walked[i].hi) << c;
+    }
+    const std::vector<uint32_t> none;
+    scanned.branches = &none;
+    EXPECT_TRUE(ProveLoopRanges(scanned, nullptr).empty()) << c;
+  }
+}
+
 // javac's shape: for (i = <init>; i <cmp> <bound>; i += <step>) { <body> } with the test at the
 // top, i in local 2; the bound is `aload_1; arraylength` or the constant 100. `before` comes
 // ahead of the init, `after` after the loop (a label "end" marks the loop's exit).
