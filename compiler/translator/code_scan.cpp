@@ -84,7 +84,7 @@ void StartScan(int locals, CodeScan* out) {
   scan.straight_line = true;
   scan.counted_loops = false;
   scan.object_arrays = false;
-  scan.interface_calls = false;
+  scan.dispatched_calls = false;
   scan.backward_branches = false;
   scan.calls_in_loops = false;
   scan.constant_weights.clear();
@@ -138,8 +138,8 @@ void NoteInstruction(const loader::BytecodeInstruction& in, size_t k, CodeScan* 
     scan.count_words = std::max<int>(scan.count_words, in.dimensions);
   } else if (op == kOp_anewarray) {
     scan.object_arrays = true;
-  } else if (op == kOp_invokeinterface) {
-    scan.interface_calls = true;
+  } else if (op == kOp_invokevirtual || op == kOp_invokeinterface) {
+    scan.dispatched_calls = true;
   }
 }
 
@@ -339,8 +339,10 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
 // class a dispatched call tests before a synchronized body stands in for it (LockedEntry).
 void Translator::WeighGuessedClasses(CodeScan* scan) {
   guessed_classes_.clear();
-  // Most methods with loops make no interface call: their instructions are not walked.
-  if (scan->loops.empty() || scan->depth.empty() || !scan->interface_calls) return;
+  // A method with loops but no dispatched call is not walked, nor the instructions outside its
+  // loops. Both kinds of call count: a synchronized body's class test in a loop compares with
+  // the held class too.
+  if (scan->loops.empty() || scan->depth.empty() || !scan->dispatched_calls) return;
   for (size_t k = scan->loop_first; k < scan->loop_end; ++k) {
     const loader::BytecodeInstruction& in = scan->decoded[k];
     if (in.opcode != kOp_invokeinterface && in.opcode != kOp_invokevirtual) continue;

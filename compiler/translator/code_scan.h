@@ -26,8 +26,8 @@ enum ScanFlags : uint8_t {
 // The rest of a row's bits, in a byte of their own: a byte is read with its index scaled in
 // one ARM load, a halfword is not.
 enum ScanNotes : uint8_t {
-  // ldiv, lrem, monitorenter, monitorexit, aastore, multianewarray, anewarray, invokeinterface:
-  // what the scan notes of them besides the flags (NoteInstruction), asked of these alone.
+  // ldiv, lrem, monitorenter, monitorexit, aastore, multianewarray, anewarray, invokevirtual,
+  // invokeinterface: what the scan notes of them besides the flags (NoteInstruction), asked of these alone.
   kNoteOwnCase = 1,
   kNoteNoFallThrough = 2,  // goto, goto_w, the switches, the returns, athrow: the next one is not reached
 };
@@ -66,7 +66,7 @@ struct ScanOpcodes {
         r.flags |= kScanGroupStart;
       }
       if (op == kOp_ldiv || op == kOp_lrem || op == kOp_monitorenter || op == kOp_monitorexit || op == kOp_aastore ||
-          op == kOp_multianewarray || op == kOp_anewarray || op == kOp_invokeinterface) {
+          op == kOp_multianewarray || op == kOp_anewarray || op == kOp_invokevirtual || op == kOp_invokeinterface) {
         r.notes |= kNoteOwnCase;
       }
       if (IsGoto(op) || IsSwitch(op) || EndsFlow(op)) r.notes |= kNoteNoFallThrough;

@@ -630,7 +630,7 @@ struct MethodState {
     bool backward_branches = false;  // a loop: its back-edges check for a yield
     bool calls_in_loops = false;     // an instruction inside a loop may make a call that returns
     bool object_arrays = false;      // an anewarray: an initialiser may fill one
-    bool interface_calls = false;    // an invokeinterface: a loop's call may guess its class
+    bool dispatched_calls = false;   // an invokevirtual or invokeinterface: a loop's call may test a held class
     std::vector<std::pair<uint32_t, uint32_t>> loops;  // {target, backward branch's pc} of each loop
     // Per loop: its back-edge weighed like the loads of locals (FrameShape::back_edge_weight
     // sums those that check for a yield).

@@ -96,13 +96,15 @@ void ExpectListing(const std::string& name, Listed& l, TranslationEnvironment* e
   uint32_t code_word = 0;
   l.Bind(&code_word);
   ASSERT_TRUE(t.CompileMethod(l.method).ok());
-  ASSERT_EQ(code_word, kBase) << name << ": bound to an error entry: " << t.failure();
+  // A method translated again (a loop's synchronized body asking lr back from the reschedule
+  // word) starts past its first try's code.
+  ASSERT_EQ(code_word, t.code_start()) << name << ": bound to an error entry: " << t.failure();
   uint32_t end = t.emitter().position();
   if (t.handler_table() != 0) {
     end = t.handler_table() + 4;
     while (writer.ReadWord(end - 4) != 0) end += 16;
   }
-  testing::ExpectGolden(name, testing::Disassemble(writer.Words(kBase, end), kBase));
+  testing::ExpectGolden(name, testing::Disassemble(writer.Words(t.code_start(), end), t.code_start()));
 }
 
 Listed ReturnOnly(uint32_t flags, int args, int locals, int stack) {
@@ -768,6 +770,20 @@ TEST(CallListing, LockedLeaves) {
   Shape(l, kMethodMakesCalls, {kSlotReference, kSlotReference, kSlotInt, kSlotReference}, kSlotReference, 4, 5);
   LockedLeaves env;
   ExpectListing("locked_leaves", l, &env);
+  // static Object g(Vector v, int n): for (i = 0; i < n; i++) o = v.elementAt(i): the class the
+  // receiver is tested against waits in a register the prologue loaded, in a method that makes
+  // no interface call; the loop loads no literal.
+  Listed loop;
+  loop.code = {
+      0x01, 0x4D, 0x03, 0x3E, 0xA7, 0x00, 0x0C,  // o = null; i = 0; goto test
+      0x2A, 0x1D, 0xB6, 0x00, 0x07, 0x4D,        // o = v.elementAt(i)
+      0x84, 0x03, 0x01,                          // i++
+      0x1D, 0x1B, 0xA1, 0xFF, 0xF5,              // test: i < n
+      0x2C, 0xB0,
+  };
+  loop.map = {2, 7, 16, 7, 0, 7, 0, 4, 8, 1, 8, 1};  // locals [v, n, o, i], empty stack
+  Shape(loop, kMethodStatic | kMethodMakesCalls, {kSlotReference, kSlotInt}, kSlotReference, 4, 2);
+  ExpectListing("locked_leaf_loop", loop, &env);
 }
 
 // The elements of an array initialiser stored into a local: a call on one needs no receiver
