@@ -20,7 +20,7 @@ MIDlet's permission questions let it write, and no forced stop by the host.
 - The MIDlet ending itself in its constructor and in startApp, pausing itself and asking to be
   started again, setting a screen while paused, destroyApp(true) throwing, alert chains.
 - A startApp or pauseApp that never returns: the host's exit still calls destroyApp and ends the
-  run by itself.
+  run by itself; a paint that never returns: the user's end does.
 
 usage: midlet_lives_test.py --mivo MIVO [--emulator QEMU] --lives JAR [--only TEXT]"""
 import argparse
@@ -155,6 +155,9 @@ CASES = pause_cases() + [
          ["startApp", "destroyApp true"]),
     Case("the host's exit while pauseApp never returns", "lives.StuckInPause",
          START + "deactivate\nuntil idle\nhost-exit\n", ["startApp", "pauseApp", "destroyApp true"]),
+    # The same for paint: the user's end (the end key, yes) still ends the MIDlet.
+    Case("the user's end while paint never returns", "lives.StuckInPaint", START + END,
+         ["startApp", "paint", "destroyApp true"]),
     Case("alerts chained", "lives.AlertChain", START + "dump screen\nkey F1\nuntil idle\ndump screen\nkey F1\n"
          "until idle\n",
          ["alert next: IllegalArgumentException", "current: First", "javax.microedition.lcdui.Alert",

@@ -5,9 +5,10 @@ import javax.microedition.lcdui.Form;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * A life-cycle call that never returns, as one waiting for a server that does not answer:
- * startApp (StuckInStart) or pauseApp (StuckInPause) waits for good. The host's exit must still
- * reach destroyApp and end the run without the host stopping the VM by force.
+ * A call that never returns, as one waiting for a server that does not answer: startApp
+ * (StuckInStart), pauseApp (StuckInPause) or paint (StuckInPaint) waits for good. The host's exit
+ * and the user's end must still reach destroyApp and end the run without the host stopping the
+ * VM by force.
  */
 public abstract class Stuck extends MIDlet {
     private final Object never = new Object();
