@@ -23,6 +23,9 @@ import stored_image_file
 from ams_device import FAILURES, PAST_SPLASH, DeviceRoot, check, png_pixels, run_parts
 from ota_server import OtaServer, Reply
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "io", "tests"))
+from servers import stalled_port  # noqa: E402  (the connection tests' stalled listener)
+
 JAD_TYPE = "text/vnd.sun.j2me.app-descriptor"
 JAR_TYPE = "application/java-archive"
 
@@ -444,6 +447,21 @@ def over_the_air(args):
     silent_thread = threading.Thread(target=wait_silent)
     silent_thread.start()
 
+    # An address that never completes a connect (a listener whose backlog is full drops the
+    # SYNs): the connect is part of the silence, so the same 30 s end the install, not the
+    # system's connect time-out of about two minutes.
+    stalled_sockets = []
+    stalled_url = "http://127.0.0.1:%d/s/hello.jad" % stalled_port(stalled_sockets)
+
+    def wait_stalled():
+        d = Device(args)
+        begun = time.time()
+        timed_out["stalled"] = d.run("-install", stalled_url, script=None)
+        timed_out["stalled seconds"] = time.time() - begun
+        d.close()
+    stalled_thread = threading.Thread(target=wait_stalled)
+    stalled_thread.start()
+
     start = time.time()
     install("503 with Retry-After 2, then the descriptor",
             {"/s/hello.jad": [Reply(503, b"", [("Retry-After", "2")], "Busy")] + ok_jad, "/s/hello.jar": ok_jar},
@@ -501,6 +519,13 @@ def over_the_air(args):
     silent_thread.join()
     out, status, log = timed_out["run"]
     check("OTA a server that never answers ends the install", (out + reasons(log), status), (["Loss of service"], 4), log)
+    stalled_thread.join()
+    for sock in stalled_sockets:
+        sock.close()
+    out, status, log = timed_out["stalled"]
+    check("OTA an address that never takes the connection ends the install before the system's connect time-out",
+          (out + reasons(log), status, timed_out["stalled seconds"] < 100), (["Loss of service"], 4, True),
+          log + ["took %.0f s" % timed_out["stalled seconds"]])
 
     # The states an install goes through.
     server.reset()

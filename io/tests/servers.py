@@ -2,9 +2,14 @@
 """Peers for the connection tests, on 127.0.0.1 at ports the system picks.
 
     servers.py -- COMMAND...
-        Starts the servers, runs COMMAND with "@ECHO@", "@HTTP@", "@TALLY@" and "@REFUSED@" in
-        its arguments replaced by the echo server's port, the HTTP server's port, the tally
-        server's port and a port nobody listens on, and exits with COMMAND's status.
+        Starts the servers, runs COMMAND with "@ECHO@", "@HTTP@", "@TALLY@", "@REFUSED@" and
+        "@STALLED@" in its arguments replaced by the echo server's port, the HTTP server's port,
+        the tally server's port, a port nobody listens on and the port of a stalled listener,
+        and exits with COMMAND's status.
+
+The stalled listener never accepts, and its backlog is full from the start: the system drops
+every further SYN to it, so a connect there waits until the connecting side gives up (the
+system's own connect time-out is about two minutes), as for an address that never answers.
 
 The echo server sends back every byte it receives until the peer shuts its side down.
 
@@ -304,6 +309,18 @@ def listen(handler):
     return s.getsockname()[1]
 
 
+def stalled_port(kept):
+    """The port of a listener whose backlog (of none) a connection fills; the sockets go into kept."""
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.bind(("127.0.0.1", 0))
+    s.listen(0)
+    port = s.getsockname()[1]
+    filler = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    filler.connect(("127.0.0.1", port))
+    kept += [s, filler]
+    return port
+
+
 def unused_port():
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     s.bind(("127.0.0.1", 0))
@@ -316,8 +333,9 @@ def main():
     args = sys.argv[1:]
     if args and args[0] == "--":
         args = args[1:]
+    kept = []
     ports = {"@ECHO@": listen(echo), "@HTTP@": listen(HttpServer().serve), "@TALLY@": listen(Tally().serve),
-             "@REFUSED@": unused_port()}
+             "@REFUSED@": unused_port(), "@STALLED@": stalled_port(kept)}
     command = []
     for a in args:
         for k, v in ports.items():

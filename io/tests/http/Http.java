@@ -15,7 +15,8 @@ import com.mivo.util.KeyValueList;
  * The HTTP client against the recording server: the request bytes as sent (fetched back from
  * /recorded, the server's port shown as PORT), the response forms and the bodies. Arguments: the
  * server's port, then "mended" for the run with odd properties (a tiny output buffer, an empty
- * proxy name) or "proxy" for the run through the server as proxy.
+ * proxy name), "proxy" for the run through the server as proxy, or "stalled" and the port of a
+ * listener that never completes a connect (the plain run, which first gives such a connect up).
  */
 public class Http {
     static String port;
@@ -24,6 +25,9 @@ public class Http {
     public static void main(String[] args) throws Exception {
         port = args[0];
         base = "http://127.0.0.1:" + port;
+        if (args.length > 2 && args[1].equals("stalled")) {
+            abandonedConnect(args[2]);
+        }
         if (args.length > 1 && args[1].equals("mended")) {
             tinyOutputBuffer();
             return;
@@ -85,6 +89,18 @@ public class Http {
             + c.getRequestProperty("content-length") + ", user-agent " + c.getRequestProperty("USER-AGENT"));
         c.close();
         printRecorded("own fields in lower case");
+
+        // The coding named in another case (HTTP compares codings without case): the body goes in
+        // chunks, as for "chunked", never framed by a Content-Length beside the coding.
+        c = open("/size/1");
+        c.setRequestMethod(HttpConnection.POST);
+        c.setRequestProperty("TRANSFER-encoding", "Chunked");
+        out = c.openOutputStream();
+        out.write(pattern(5));
+        out.close();
+        System.out.println("coding Chunked on a plain body: " + c.getResponseCode());
+        c.close();
+        printRecorded("coding Chunked on a plain body");
 
         c = open("/size/1");
         c.setRequestMethod(HttpConnection.POST);
@@ -346,6 +362,38 @@ public class Http {
         }
         b[0] = (byte) c;
         return 1;
+    }
+
+    // ---- a connect that never completes, given up from another thread
+
+    /**
+     * The request goes to a listener whose backlog is full: the system drops its SYNs, so the
+     * connect would wait the system's connect time-out (about two minutes). Another thread closes
+     * the connection after a second, as the installer's silence watch does; the request then ends
+     * with an IOException, long before that time-out.
+     */
+    static void abandonedConnect(String stalledPort) throws Exception {
+        final HttpConnection c = (HttpConnection) Connector.open("http://127.0.0.1:" + stalledPort + "/size/1");
+        Thread closer = new Thread() {
+            public void run() {
+                try {
+                    Thread.sleep(1000);
+                    c.close();
+                } catch (Exception e) {
+                    System.out.println("close while connecting: " + e);
+                }
+            }
+        };
+        long start = System.currentTimeMillis();
+        closer.start();
+        try {
+            System.out.println("connect that never completes: answered " + c.getResponseCode());
+        } catch (IOException e) {
+            long ms = System.currentTimeMillis() - start;
+            System.out.println("connect that never completes, closed from another thread: " + e.getMessage()
+                + ", before the system's connect time-out: " + (ms < 60000));
+        }
+        closer.join();
     }
 
     // ---- the CONNECT tunnel of https through a proxy (the server stands in for the proxy)

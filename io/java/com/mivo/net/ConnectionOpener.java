@@ -26,6 +26,15 @@ public final class ConnectionOpener {
 
     /** The Connector's open; internal opens (the transports of http and https) skip the permission. */
     public static Connection open(String name, int mode, boolean timeouts, boolean internal) throws IOException {
+        return open(name, mode, timeouts, internal, null);
+    }
+
+    /**
+     * The open of a protocol object the caller made (null: a new one of the scheme), so that it
+     * holds the object while it connects: an HTTP transport another thread may abandon.
+     */
+    static Connection open(String name, int mode, boolean timeouts, boolean internal, ProtocolHandler made)
+            throws IOException {
         int colon = name == null ? -1 : name.indexOf(':');
         if (colon <= 0) {
             throw new IllegalArgumentException(name);
@@ -50,7 +59,7 @@ public final class ConnectionOpener {
         if (!internal) {
             checkPermission(name, scheme, rest, mode);
         }
-        ProtocolHandler handler = newHandler(scheme, index, rest);
+        ProtocolHandler handler = made != null ? made : newHandler(scheme, index, rest);
         return handler.openConnection(rest, mode, timeouts);
     }
 

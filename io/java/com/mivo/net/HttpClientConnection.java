@@ -7,7 +7,9 @@ import java.io.InputStream;
 import java.io.OutputStream;
 
 import javax.microedition.io.Connection;
+import javax.microedition.io.Connector;
 import javax.microedition.io.HttpConnection;
+import javax.microedition.io.SocketConnection;
 import javax.microedition.io.StreamConnection;
 
 import com.mivo.security.crypto.Base64;
@@ -115,8 +117,41 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         }
     }
 
-    /** Opens the transport to the server or the proxy. */
+    /** Opens the transport to the server or the proxy (its socket through openSocket). */
     protected abstract StreamConnection connect() throws IOException;
+
+    // The socket of the transport being opened (connect, a proxy's tunnel, a handshake), so
+    // that the close of the connection and its streams from another thread ends that wait.
+    private TcpSocketConnection opening;
+
+    /**
+     * Opens the transport's socket to address ("host:port"). Its connect may wait minutes for an
+     * address that never answers: the installer's silence watch, or a MIDlet's other thread,
+     * gives up by closing the connection, and that close ends the connect (IOException).
+     */
+    protected SocketConnection openSocket(String address) throws IOException {
+        TcpSocketConnection socket = new TcpSocketConnection();
+        synchronized (this) {
+            opening = socket;
+            if (closedWhole()) {
+                socket.abandon();
+            }
+        }
+        ConnectionOpener.open("socket://" + address, Connector.READ_WRITE, false, true, socket);
+        return socket;
+    }
+
+    /** The connection and every stream it handed out are closed. */
+    private boolean closedWhole() {
+        return !open && inputStream == null && outputStream == null;
+    }
+
+    /** Ends the wait of a transport being opened, once the connection is closed whole. */
+    private synchronized void abandonOpening() {
+        if (opening != null && closedWhole()) {
+            opening.abandon();
+        }
+    }
 
     /** Closes the transport and its data streams. */
     protected abstract void disconnect(StreamConnection connection, InputStream in, OutputStream out) throws IOException;
@@ -137,13 +172,17 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         return key;
     }
 
-    /** Stores a request property without checks. */
+    /**
+     * Stores a request property without checks. Codings and connection options compare without
+     * case as field names do: a body the MIDlet marks "Chunked" is sent in chunks, with no
+     * Content-Length beside the coding.
+     */
     protected void storeProperty(String key, String value) {
         key = ownSpelling(key);
-        if (key.equals("Connection") && "close".equals(value)) {
+        if (key.equals("Connection") && value != null && hasToken(value, "close")) {
             requestClose = true;
         }
-        if (key.equals("Transfer-Encoding") && "chunked".equals(value)) {
+        if (key.equals("Transfer-Encoding") && value != null && isChunkedLast(value)) {
             chunkedRequest = true;
         }
         requestProperties.put(key, value);
@@ -330,6 +369,7 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
 
     /** Releases the transport once the object and both streams are closed. */
     void releaseCheck() throws IOException {
+        abandonOpening();
         if (open || inputStream != null || outputStream != null || transport == null) {
             return;
         }
@@ -378,7 +418,13 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
                 chunkedRequest = true;
             }
             if (transport == null) {
-                transport = connect();
+                try {
+                    transport = connect();
+                } finally {
+                    synchronized (this) {
+                        opening = null;
+                    }
+                }
                 if (transportOut == null) {
                     transportOut = transport.openDataOutputStream();
                     transportIn = transport.openDataInputStream();
@@ -452,7 +498,8 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         }
         requestProperties.put("Host", url.authority);
         String agent = userAgent();
-        if (chunkedRequest) {
+        String coding = requestProperties.get("Transfer-Encoding");
+        if (chunkedRequest && (coding == null || !isChunkedLast(coding))) {
             requestProperties.put("Transfer-Encoding", "chunked");
         }
         if (proxy != null && !tunnel) {
@@ -647,7 +694,7 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
             }
             String key = line.substring(0, colon).toLowerCase();
             String value = line.substring(colon + 1).trim();
-            if (key.equals("connection") && value.equals("close")) {
+            if (key.equals("connection") && hasToken(value, "close")) {
                 requestClose = true;
             } else if (key.equals("transfer-encoding")) {
                 transferCoded = true;
@@ -679,6 +726,20 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
         if (remaining == 0) {
             end = true;
         }
+    }
+
+    /** Whether a comma-separated field value lists the token, in any case ("Keep-Alive, Close"). */
+    static boolean hasToken(String value, String token) {
+        int start = 0;
+        while (start <= value.length()) {
+            int comma = value.indexOf(',', start);
+            int end = comma < 0 ? value.length() : comma;
+            if (value.substring(start, end).trim().equalsIgnoreCase(token)) {
+                return true;
+            }
+            start = end + 1;
+        }
+        return false;
     }
 
     /**

@@ -4,15 +4,13 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 
-import javax.microedition.io.Connector;
 import javax.microedition.io.SocketConnection;
 import javax.microedition.io.StreamConnection;
 
 /** The "http" scheme: HTTP over a plain socket, to the server or through the proxy. */
 public class PlainHttpConnection extends HttpClientConnection {
     protected StreamConnection connect() throws IOException {
-        String address = "socket://" + (proxy != null ? proxy : hostAndPort);
-        SocketConnection socket = (SocketConnection) ConnectionOpener.open(address, Connector.READ_WRITE, false, true);
+        SocketConnection socket = openSocket(proxy != null ? proxy : hostAndPort);
         socket.setSocketOption(SocketConnection.DELAY, 0);
         if (proxy != null) {
             transportOut = socket.openDataOutputStream();

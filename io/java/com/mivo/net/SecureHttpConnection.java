@@ -7,7 +7,6 @@ import java.io.InputStream;
 import java.io.OutputStream;
 
 import javax.microedition.io.ConnectionNotFoundException;
-import javax.microedition.io.Connector;
 import javax.microedition.io.HttpsConnection;
 import javax.microedition.io.SecurityInfo;
 import javax.microedition.io.SocketConnection;
@@ -27,8 +26,7 @@ public class SecureHttpConnection extends HttpClientConnection implements HttpsC
     }
 
     protected StreamConnection connect() throws IOException {
-        String address = "socket://" + (proxy != null ? proxy : hostAndPort);
-        SocketConnection socket = (SocketConnection) ConnectionOpener.open(address, Connector.READ_WRITE, false, true);
+        SocketConnection socket = openSocket(proxy != null ? proxy : hostAndPort);
         DataOutputStream out = null;
         DataInputStream in = null;
         try {

@@ -27,6 +27,8 @@ public class TcpSocketConnection extends NetworkConnectionBase implements Socket
     boolean open;
     int inputState;
     int outputState;
+    private int connecting = -1;   // the native socket while its connect is under way
+    private boolean abandoned;     // given up by abandon: no connect, or none to completion
 
     private static int bufferSizeProperty() {
         String s = System.getProperty("com.sun.cldc.io.j2me.socket.buffersize");
@@ -96,17 +98,58 @@ public class TcpSocketConnection extends NetworkConnectionBase implements Socket
         int socket = NativeSocket.open();
         NetResult.raiseForResult(socket);
         ConnectionManager.connect();
-        int r = 0;
-        while (AsyncNative.step()) {
-            r = NativeSocket.connect(socket, address, port);
+        boolean given;
+        synchronized (this) {
+            given = abandoned;
         }
-        if (r < 0) {
+        int r = 0;
+        boolean shut = false;
+        while (!given && AsyncNative.step()) {
+            r = NativeSocket.connect(socket, address, port);
+            // Known to abandon only once the connect is issued: a shutdown before it would be
+            // forgotten by the connect. One abandoned meanwhile is shut here instead.
+            synchronized (this) {
+                connecting = socket;
+                if (abandoned && !shut) {
+                    shut = true;
+                    NativeSocket.shutdown(socket, 3);
+                }
+            }
+        }
+        synchronized (this) {
+            connecting = -1;
+            given = abandoned;
+            if (r >= 0 && !given) {
+                handle = socket;
+            }
+        }
+        if (r < 0 || given) {
+            // Only this thread closes the socket: another's close could hand its number to a
+            // new socket while the connect still asks about it.
             NativeSocket.close(socket);
             ConnectionManager.release();
+            if (given) {
+                throw new IOException("Connection closed");
+            }
             NetResult.raiseForResult(r);
         }
-        handle = socket;
         NativeSocket.watch(this, socket);
+    }
+
+    /**
+     * Gives the connection up from another thread, before or during its open: a connect under
+     * way ends at once with an IOException instead of waiting out the system's connect time-out
+     * (minutes, for an address that never answers), one not yet begun is never made, and a
+     * connected socket is shut down both ways, so that reads and writes waiting on it end. The
+     * socket is closed by its owner (the failed connect, or close).
+     */
+    public synchronized void abandon() {
+        abandoned = true;
+        int socket = handle != -1 ? handle : connecting;
+        if (socket != -1) {
+            // A connect under way fails at its shutdown (the kernel drops it); its wait ends too.
+            NativeSocket.shutdown(socket, 3);
+        }
     }
 
     /** A host of four dotted numbers, each of the first three at most 255, at most 15 characters. */
