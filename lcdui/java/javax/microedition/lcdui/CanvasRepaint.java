@@ -124,14 +124,22 @@ final class CanvasRepaint {
         return backBuffer;
     }
 
-    /** Paints the whole canvas and puts it on the screen; then the Runnables parked behind it. */
+    /**
+     * Paints the whole canvas and puts it on the screen; then the Runnables parked behind it. A
+     * turn of the screen that came during the paint is applied at its end.
+     */
     void repaintAll(Canvas c) {
         UnsyncVector out = swapParked();
         Graphics g = getCanvasGraphics(c);
         int w = NativePeerBridge.displayableWidth();
         int h = NativePeerBridge.displayableHeight(c.fullScreen);
         c.firePaint(g, 0, 0, w, h);
-        if (c.data != 0) {
+        boolean turned;
+        synchronized (Display.lcduiLock) {
+            turned = bridge.turnAfterPaint();
+        }
+        // A picture painted for the shape before a turn is not shown: the turn asked for a new one.
+        if (!turned && c.data != 0) {
             NativePeerBridge.flush(backImage, 0, 0, w, h);
         }
         runParked(out);

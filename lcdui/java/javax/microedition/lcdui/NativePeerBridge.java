@@ -35,6 +35,8 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
     /** The maps' screen table (tests map their handles through it). */
     final IntHashtable screenMap = maps.screenMap;
     final CanvasRepaint repaint = new CanvasRepaint(this);
+    /** The screen turned while the shown Canvas painted: the paint's end applies the turn. */
+    boolean turnPending;
 
     /** Made and registered (event 501) with the first bridge: image classes initialise at start-up. */
     static UiUpcallListener upcallListener;
@@ -90,8 +92,10 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
         }
         if (shown instanceof Canvas && ((Canvas) shown).isPainting()) {
             System.err.println("The midlet is painting, just ingore the rotate");
+            turnPending = true;
             return;
         }
+        turnPending = false;
         showDisplayable(shown, false);
         // A game's buffer turns first, so that its sizeChanged finds the turned picture; the
         // canvas then paints for its new size.
@@ -105,10 +109,24 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
         }
     }
 
+    /**
+     * Applies the turn that came while the shown Canvas painted (its paint has ended): the Canvas
+     * is told its new size and paints again. False when none is pending. Under lcduiLock.
+     */
+    boolean turnAfterPaint() {
+        if (!turnPending) {
+            return false;
+        }
+        rotate(display);
+        return true;
+    }
+
     /** Builds the native screen of d (null: an empty screen). */
     void showDisplayable(Displayable d, boolean reset) {
         if (reset) {
             repaint.dropPending();
+            // The new screen is laid out for the screen as it is now.
+            turnPending = false;
         }
         if (shown instanceof Form) {
             // Where the user had scrolled to and the row of the focused choice, for the Form's next
