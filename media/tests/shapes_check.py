@@ -183,7 +183,8 @@ def pitch_runs(samples, rate, pitches, shortest_ms=20):
     for a, b in zip(ups, ups[1:]):
         hz = rate / float(b - a)
         named = [p for p in pitches if near(hz, p, 0.15)]
-        name = named[0] if named else None
+        # The nearest: two pitches a third apart are both within 15% of a period between them.
+        name = min(named, key=lambda p: abs(hz - p)) if named else None
         if runs and runs[-1][0] == name:
             runs[-1][1] += b - a
         else:

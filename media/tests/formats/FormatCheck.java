@@ -84,7 +84,7 @@ public class FormatCheck {
         s.setBuffer(b(new int[] {-2, 1, -8, 100, 40, 32}), "audio/x-tone-seq");
         s.parse();
         ToneNote n = s.nextNote();
-        byte[] pcm = new byte[2 * 11 * n.duration];
+        byte[] pcm = new byte[2 * 32 * n.duration];  // 32 samples a millisecond
         int got = s.render(pcm, 0, pcm.length, n);
         int min = 0;
         int max = 0;
@@ -105,13 +105,13 @@ public class FormatCheck {
         s.setBuffer(b(new int[] {-2, 1, -3, 5, -4, 1, 69, 4}), "audio/x-tone-seq");  // 4 units at tempo 20: 48 s
         s.parse();
         n = s.nextNote();
-        pcm = new byte[2 * 11 * 20000];  // the first 20 s
+        pcm = new byte[2 * 32 * 6000];  // the first 6 s (32 samples a millisecond)
         got = s.render(pcm, 0, pcm.length, n);
         max = 0;
         for (int k = pcm.length - 2000; k + 1 < got; k += 2) {
             max = Math.max(max, (short) ((pcm[k] & 0xFF) | (pcm[k + 1] << 8)));
         }
-        System.out.println("long note " + n.duration + " ms: loud after 20 s " + (max > 10000));
+        System.out.println("long note " + n.duration + " ms: loud after 6 s " + (max > 10000));
     }
 
     // --- WAV

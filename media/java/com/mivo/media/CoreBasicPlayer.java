@@ -9,6 +9,8 @@ import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
 import javax.microedition.media.TimeBase;
 
+import com.mivo.util.Log;
+
 /**
  * The one class behind every Player the Manager hands out: the state machine, loop count, media
  * time, listeners, controls and metadata; every piece of media work is the peer's. Events go to
@@ -561,12 +563,11 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
             }
         }
         long dS = System.currentTimeMillis() - t0;
-        if (dS >= 1000) {
-            System.out.println("WARNING: stopTimeControl [1]");
-        }
         long dM = getMediaTime() - m;
-        if (dM >= 1000000) {
-            System.out.println("WARNING: stopTimeControl [2]");
+        // A stop that took a second, or a second of media, is the developer's news, never a
+        // line on the MIDlet's console (a loaded machine takes that long).
+        if (dS >= 1000 || dM >= 1000000) {
+            Log.line("media: the stop at the stop time took " + dS + " ms and " + dM / 1000 + " ms of media");
         }
         post(PlayerListener.STOPPED_AT_TIME, new Long(m + dM));
     }

@@ -224,6 +224,11 @@ public class MediaSource extends MediaObject {
         } else if (stream != null) {
             if (recorder != null && !(stream instanceof ByteArrayInputStream)) {
                 drain();  // the record then holds the whole stream
+            } else if (recorder != null) {
+                // A byte array's stream reads its bytes again from its start: so does the record,
+                // or at the end it would hold them twice, the bytes read before the reset first,
+                // and be played on from there as the rest of the stream.
+                recorder.reset();
             }
             stream.reset();
         }

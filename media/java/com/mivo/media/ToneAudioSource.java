@@ -2,9 +2,9 @@ package com.mivo.media;
 
 import java.io.IOException;
 
-/** The rendered PCM of a tone sequence as a byte source: 11025 Hz, 16-bit mono. */
+/** The rendered PCM of a tone sequence as a byte source: ToneSequence.SAMPLE_RATE, 16-bit mono. */
 final class ToneAudioSource implements ByteSource {
-    static final int BYTES_PER_MS = 22;
+    static final int BYTES_PER_MS = 2 * ToneSequence.SAMPLES_PER_MS;
 
     final ToneSequence sequence;
     ToneNote current;

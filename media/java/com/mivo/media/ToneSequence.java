@@ -7,14 +7,17 @@ import java.util.Stack;
 /**
  * A tone sequence ("audio/x-tone-seq", the ToneControl byte format): validated and measured by
  * parse, walked note by note by the cursor (blocks, repeats, volume changes), and rendered by
- * software as a triangle wave with an attack and a release into 11025 Hz 16-bit mono PCM.
+ * software as a triangle wave with an attack and a release into 32000 Hz 16-bit mono PCM: a rate
+ * above twice the highest note's pitch (note 127, 12544 Hz), so that every note sounds at its own
+ * pitch rather than folded below the rate's half, and a whole number of samples a millisecond, so
+ * that every note lasts exactly its time.
  *
  * Integer arithmetic only: 12 fractional bits in the oscillator, 15 in the envelope. Times that
  * can pass 2^31 (units times 240000, samples of long notes) are computed in 64 bits.
  */
 public final class ToneSequence extends MediaSource {
-    static final int SAMPLE_RATE = 11025;
-    static final int SAMPLES_PER_MS = 11;
+    static final int SAMPLE_RATE = 32000;
+    static final int SAMPLES_PER_MS = SAMPLE_RATE / 1000;
     static final int DEFAULT_TEMPO_RESOLUTION = 7680;  // 120 beats a minute x 64 units a whole note
     static final long UNITS_TO_MS = 240000;            // 4 beats a whole note x 60000 ms a minute
     // Where a sequence's length in units stops growing: blocks that play blocks that play blocks
@@ -22,6 +25,11 @@ public final class ToneSequence extends MediaSource {
     // milliseconds than an int holds, whatever the tempo.
     static final long MAX_UNITS = Long.MAX_VALUE / UNITS_TO_MS;
     static final int FULL_GAIN = 32768;
+    // The envelope's gain counts in 2^-16 steps of FULL_GAIN's units: a whole step a sample
+    // would stretch the attack of a long note (a tenth of it) and cut short its fall (its last
+    // quarter), which then ends in a step to silence, heard as a click.
+    static final int GAIN_FRACTION = 16;
+    static final long FULL_GAIN_FINE = (long) FULL_GAIN << GAIN_FRACTION;
 
     static final byte VERSION = -2;
     static final byte TEMPO = -3;
@@ -33,14 +41,31 @@ public final class ToneSequence extends MediaSource {
     static final byte REPEAT = -9;
     static final byte SILENCE = -1;
 
-    /** The period of MIDI note n in samples at 11025 Hz, times 2048 (note 69 = 440 Hz). */
+    // playTone's single note: tempo modifier 125 (500 beats a minute) and a resolution of 120
+    // units a whole note make a unit of 4 ms, the finest the format can count, where the
+    // default's 31.25 ms would lengthen a tone of 100 ms to 125.
+    static final int SINGLE_NOTE_TEMPO = 125;
+    static final int SINGLE_NOTE_RESOLUTION = 120;
+
+    // A triangle's third harmonic lies past half the rate for notes of a period below 6 samples
+    // (note 113 on): sampled, its corners fold back as tones of their own, stronger than the note
+    // near a third of the rate. Those notes sound as their fundamental alone, a sine of the
+    // triangle's fundamental amplitude (8 / pi^2 of its peak), as loud as the triangle.
+    static final int SINE_BELOW_PERIOD = 6 * 2048;
+    static final int SINE_STEPS = 1024;
+    static final int[] SINE = new int[SINE_STEPS];
+
+    /** The period of MIDI note n in samples at SAMPLE_RATE, times 2048 (note 69 = 440 Hz). */
     static final int[] PERIODS = new int[128];
 
     static {
-        int[] low = {2761644, 2606645, 2460345, 2322256, 2191918, 2068895, 1952777, 1843176, 1739727, 1642083,
-            1549920, 1462930};
+        int[] low = {8015853, 7565957, 7141313, 6740502, 6362187, 6005104, 5668064, 5349940, 5049671, 4766255,
+            4498745, 4246250};
         for (int n = 0; n < 128; n++) {
             PERIODS[n] = n < 12 ? low[n] : PERIODS[n - 12] >> 1;
+        }
+        for (int i = 0; i < SINE_STEPS; i++) {
+            SINE[i] = (int) Math.floor(32767 * 8 / (Math.PI * Math.PI) * Math.sin(2 * Math.PI * i / SINE_STEPS) + 0.5);
         }
     }
 
@@ -59,11 +84,14 @@ public final class ToneSequence extends MediaSource {
     boolean rising;
     long value;
     long step;
+    boolean sine;      // a note too high for a triangle: its fundamental alone
+    int phase;         // the sine's place in its period, a whole period 2^32
+    int phaseStep;
     long peak;
-    int gain;
+    long gain;
     long releaseStart;
-    int attackStep;
-    int releaseStep;
+    long attackStep;
+    long releaseStep;
 
     public ToneSequence() {
         super("audio/x-tone-seq");
@@ -305,15 +333,20 @@ public final class ToneSequence extends MediaSource {
         }
     }
 
-    /** A one-note sequence of the note for ms (long notes as repeats of shorter ones). */
+    /** A one-note sequence of the note for ms, to the nearest 4 ms (long notes as repeats of shorter ones). */
     public void makeSingleNote(int note, int ms) {
-        long u = ((long) tempoResolution * ms + UNITS_TO_MS - 1) / UNITS_TO_MS;
+        long unitMs = UNITS_TO_MS / (4 * SINGLE_NOTE_TEMPO * SINGLE_NOTE_RESOLUTION);
+        long u = (ms + unitMs / 2) / unitMs;
         if (u < 1) {
             u = 1;
         }
         java.io.ByteArrayOutputStream out = new java.io.ByteArrayOutputStream();
         out.write(VERSION);
         out.write(1);
+        out.write(TEMPO);
+        out.write(SINGLE_NOTE_TEMPO);
+        out.write(RESOLUTION);
+        out.write(SINGLE_NOTE_RESOLUTION);
         // The longest single event: 127 repeats of 127 units.
         while (u > 127L * 127) {
             out.write(REPEAT);
@@ -349,13 +382,16 @@ public final class ToneSequence extends MediaSource {
         }
         peak = (((long) note.volume << 24) / 100) << 3;
         releaseStart = (3 * t) / 4;
-        attackStep = (int) Math.max(1, 327680 / t);
-        releaseStep = (int) Math.max(1, 131072 / t);
+        attackStep = Math.max(1, FULL_GAIN_FINE * 10 / t);
+        releaseStep = Math.max(1, FULL_GAIN_FINE * 4 / t);
         gain = 0;
         int period = note.note >= 0 && note.note < 128 ? PERIODS[note.note] : PERIODS[69];
         step = ((long) note.volume << 40) / ((long) period * 100);
         rising = true;
         value = 0;
+        sine = period < SINE_BELOW_PERIOD;
+        phase = 0;
+        phaseStep = (int) ((1L << 43) / period);
     }
 
     /** Writes samples of the note into buffer from offset: the bytes written (even). */
@@ -378,23 +414,29 @@ public final class ToneSequence extends MediaSource {
             }
             long sample = samplesDone;
             for (int p = offset; p < limit; p += 2, sample++) {
-                long s = value >> 12;
-                value += rising ? step : -step;
-                while (value > peak || value < -peak) {
-                    value = value > 0 ? 2 * peak - value : -2 * peak - value;
-                    rising = !rising;
+                long s;
+                if (sine) {
+                    s = (SINE[phase >>> 22] * (peak >> 12)) >> 15;
+                    phase += phaseStep;
+                } else {
+                    s = value >> 12;
+                    value += rising ? step : -step;
+                    while (value > peak || value < -peak) {
+                        value = value > 0 ? 2 * peak - value : -2 * peak - value;
+                        rising = !rising;
+                    }
                 }
                 if (sample > releaseStart) {
-                    s = (gain * s) >> 15;
+                    s = ((gain >> GAIN_FRACTION) * s) >> 15;
                     gain -= releaseStep;
                     if (gain < 0) {
                         gain = 0;
                     }
-                } else if (gain < FULL_GAIN) {
-                    s = (gain * s) >> 15;
+                } else if (gain < FULL_GAIN_FINE) {
+                    s = ((gain >> GAIN_FRACTION) * s) >> 15;
                     gain += attackStep;
-                    if (gain > FULL_GAIN) {
-                        gain = FULL_GAIN;
+                    if (gain > FULL_GAIN_FINE) {
+                        gain = FULL_GAIN_FINE;
                     }
                 }
                 // A full-scale peak must not wrap to the other extreme.

@@ -49,7 +49,7 @@ public class WavParser extends MediaParser {
         byteRate = bytesPerSample * sampleRate;
         blockAlign = bytesPerSample;
         dataStart = 0;
-        // A sequence of more than a day of 16-bit sound has more bytes than an int counts: it
+        // A tone sequence of more than nine hours has more bytes than an int counts: it
         // plays that many (whole frames), its duration stays the one it was given.
         long bytes = (long) byteRate * durationMs / 1000;
         dataLength = bytes > Integer.MAX_VALUE ? Integer.MAX_VALUE - Integer.MAX_VALUE % blockAlign : (int) bytes;
