@@ -431,6 +431,14 @@ Status ArmEmitter::StaticOperand(uint32_t address, TransferSize size, int scratc
   return Status::Ok();
 }
 
+// A negative constant index always fails; the unsigned register check catches it. So does one
+// whose offset would not fit the 32-bit address arithmetic.
+bool ArmEmitter::ConstantIndexInOffset(ArrayIndex index, unsigned shift, ArrayFacts facts) {
+  const bool known = facts.known_length >= 0;
+  return index.is_constant && index.value >= 0 && (index.value < 256 || (known && index.value < facts.known_length)) &&
+         (int64_t{index.value} << shift) + kArrayElementsOffset <= INT32_MAX;
+}
+
 Status ArmEmitter::ArrayElementOperand(int array, ArrayIndex index, unsigned shift, TransferSize size,
                                        ArrayFacts facts, int scratch, int result, MemOperand* out) {
   bool mapped = false;
@@ -439,12 +447,7 @@ Status ArmEmitter::ArrayElementOperand(int array, ArrayIndex index, unsigned shi
     mapped = true;
   }
   bool known = facts.known_length >= 0;
-  // A negative constant index always fails; the unsigned register check below catches it.
-  // So does one whose offset would not fit the 32-bit address arithmetic.
-  bool constant = index.is_constant && index.value >= 0 &&
-                  (index.value < 256 || (known && index.value < facts.known_length)) &&
-                  (int64_t{index.value} << shift) + kArrayElementsOffset <= INT32_MAX;
-  if (constant) {
+  if (ConstantIndexInOffset(index, shift, facts)) {
     if (!(known && facts.known_length > index.value) && !facts.check_removed) {
       COMPILER_TRY(EnsureRoom(12));
       COMPILER_TRY(Emit(Transfer(kAl, kLdr, array, scratch, kArrayLengthOffset, true)));

@@ -318,8 +318,10 @@ class ArmEmitter {
   Status StaticOperand(uint32_t address, TransferSize size, int scratch, MemOperand* out);
   // An array element with its null and bounds checks; `result` receives array + scaled index
   // when the index is not a constant that fits the offset. A constant index takes the signed
-  // check against the length (BLLE) only when it is 0..255 or below a known length; a negative
-  // constant goes through `result` and the unsigned check (BLLS), so it always faults.
+  // check against the length (BLLE) only when it is 0..255 or below a known length
+  // (ConstantIndexInOffset); another constant (a negative one always faults) is loaded into
+  // `result` before the array is read, so `result` must then be another register than `array`.
+  static bool ConstantIndexInOffset(ArrayIndex index, unsigned shift, ArrayFacts facts);
   Status ArrayElementOperand(int array, ArrayIndex index, unsigned shift, TransferSize size, ArrayFacts facts,
                              int scratch, int result, MemOperand* out);
   // Typed transfers by type code (boolean 4, char 5, float 6, double 7, byte 8, short 9, int 10,

@@ -303,6 +303,12 @@ Status Translator::ArrayOp(int op) {
   } else {
     COMPILER_TRY(ChooseRegister(element == kSlotReference ? array_slot : value, &d));
   }
+  // A constant index the emitter loads into the result register (a negative one, as in
+  // Vector.elementAt's `elementData[-1]`) would overwrite the array before its length is read.
+  if (held_base == kNoRegister && d == array && index.is_constant &&
+      !ArmEmitter::ConstantIndexInOffset(index, kShift[family], facts)) {
+    COMPILER_TRY(ChooseFree(1u << array, &d));
+  }
   if (words == 2) COMPILER_TRY(ChooseRegister(value + 1, &d_high));
   bool swapped = false;
   if (held_base != kNoRegister) {
