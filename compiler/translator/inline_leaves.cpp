@@ -651,7 +651,10 @@ Translator::ColdThrow* Translator::NewColdThrow(const InlineStep* step, int dept
 // and each synchronized body's whole call, which then goes back past the body.
 Status Translator::PlaceColdThrows() {
   for (ColdThrow& arm : cold_throws_) {
-    if ((arm.step == nullptr && !arm.call) || arm.home == 0) continue;
+    // A page flush hands a waiting chain over to the writer and leaves the home 0: the branches
+    // it handed over still lead here, and their patch takes its value when the label is bound.
+    const bool reached = arm.home != 0 || deferred_labels_.count(&arm.home) != 0;
+    if ((arm.step == nullptr && !arm.call) || !reached) continue;
     uint32_t bound = 0;
     COMPILER_TRY(BindLabel(&arm.home, &bound));
     stack_.TruncateTo(0);
