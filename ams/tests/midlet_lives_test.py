@@ -20,7 +20,8 @@ MIDlet's permission questions let it write, and no forced stop by the host.
 - The MIDlet ending itself in its constructor and in startApp, pausing itself and asking to be
   started again, setting a screen while paused, destroyApp(true) throwing, alert chains.
 - A startApp or pauseApp that never returns: the host's exit still calls destroyApp and ends the
-  run by itself; a paint that never returns: the user's end does.
+  run by itself; a paint that never returns: the user's end does, and so it does while a thread
+  of the MIDlet keeps the heap full.
 
 usage: midlet_lives_test.py --mivo MIVO [--emulator QEMU] --lives JAR [--only TEXT]"""
 import argparse
@@ -158,6 +159,11 @@ CASES = pause_cases() + [
     # The same for paint: the user's end (the end key, yes) still ends the MIDlet.
     Case("the user's end while paint never returns", "lives.StuckInPaint", START + END,
          ["startApp", "paint", "destroyApp true"]),
+    # A MIDlet whose thread keeps the heap full (never idle, hence waits): the end key finds no
+    # room for its question and ends the MIDlet unasked, destroyApp called on a worker the end's
+    # reserve of heap made; the run ends by itself.
+    Case("the user's end while the heap is kept full", "lives.HeapHog",
+         "wait 6000\nkey F4\nwait 3000\nkey F1\nwait 3000\n", ["startApp", "full", "destroyApp true"]),
     Case("alerts chained", "lives.AlertChain", START + "dump screen\nkey F1\nuntil idle\ndump screen\nkey F1\n"
          "until idle\n",
          ["alert next: IllegalArgumentException", "current: First", "javax.microedition.lcdui.Alert",

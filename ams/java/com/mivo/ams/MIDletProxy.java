@@ -145,7 +145,8 @@ public final class MIDletProxy implements MIDletTask, Runnable {
     /**
      * Starts a worker when the task waits for a call and none runs. Under the lock.
      * Without memory for a thread none starts (thread stays null): a worker that ends its call
-     * then serves the request itself.
+     * then serves the request itself. An end is the exception: a MIDlet that keeps the heap full
+     * would never be ended, so its worker may take the heap's end reserve.
      */
     private void ensureWorker() {
         if (state == DESTROY_REQUESTED && thread != null && calling != -1 && calling != DESTROY_REQUESTED
@@ -155,14 +156,23 @@ public final class MIDletProxy implements MIDletTask, Runnable {
         if (!isRequest(state) || thread != null) {
             return;
         }
+        if (!startWorker() && state == DESTROY_REQUESTED && EndReserve.release()) {
+            startWorker();
+        }
+    }
+
+    /** Starts this task's worker; false (thread stays null) without memory for it. Under the lock. */
+    private boolean startWorker() {
         MIDletMap remembered = MIDletMap.current();
         MIDletMap.setCurrent(midletMap);
         try {
             Thread worker = new Thread(this);
             worker.start();
             thread = worker;
+            return true;
         } catch (OutOfMemoryError e) {
             thread = null;
+            return false;
         } finally {
             MIDletMap.setCurrent(remembered);
         }

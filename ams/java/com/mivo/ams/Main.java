@@ -534,6 +534,9 @@ public final class Main {
             Scheduler.schedule(MIDletSuite.notInstalled(null, className));
         } catch (IOException e) {
             fail(jar + ": " + e);
+        } catch (OutOfMemoryError e) {
+            // The MIDlet's threads still keep the heap full after its end: the run has ended
+            // all the same.
         }
         // A developer run that went as asked ends with 0, as a program's main that returns; one
         // whose MIDlet failed headless (its reason said) with the failed status.

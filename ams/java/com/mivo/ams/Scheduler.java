@@ -118,15 +118,43 @@ public final class Scheduler {
                         // thread has ended: no event tells when, so look again now and then.
                         tasks.wait(workerMissing() ? WORKER_RETRY_MS : 0);
                     }
+                } catch (OutOfMemoryError e) {
+                    // A MIDlet keeps the heap full: the next pass tries again a little later (an
+                    // end, above all, needs no memory to be decided); printing would need some.
+                    waitQuietly(WORKER_RETRY_MS);
                 } catch (Exception e) {
                     System.out.println("Scheduler.schedule Exception: " + e);
                     e.printStackTrace();
                 }
             }
             vmState = VM_STOPPING;
+            endSuiteShown(command, manager, managerDisplay);
+            SuiteStorage.clearCurrent();
+            reportRunningSuite(null);
+            PermissionCheck.setSuite(null);
+            PushService.suiteEnded(suite.storageName);
+            currentSuite = null;
+            tasks.clear();
+            taskManager = null;
+            currentMode = MODE_STOPPED;
+            tasks.notifyAll();
+        }
+    }
+
+    /**
+     * What the user sees of the suite's end: sound stops, the exit splash, the manager's Display
+     * again. A heap the suite's threads still keep full has no room for some of it; the end goes
+     * on without what did not fit. Under the lock.
+     */
+    private static void endSuiteShown(CommandState command, TaskManager manager, Object managerDisplay) {
+        try {
             // Sound outlives no MIDlet of the suite: players still playing stop before the exit
             // splash.
             AmsEventHandle.endMedia();
+        } catch (OutOfMemoryError e) {
+            // The players end with the VM life.
+        }
+        try {
             if (reportedMode >= MODE_FOREGROUND) {
                 int code = 2;
                 if (isRunCommand(command.commandType)) {
@@ -138,16 +166,22 @@ public final class Scheduler {
                     waitForSplash();
                 }
             }
+        } catch (OutOfMemoryError e) {
+            // No exit splash.
+        }
+        try {
             DisplayPort.get().spawn(managerDisplay, false);
-            SuiteStorage.clearCurrent();
-            reportRunningSuite(null);
-            PermissionCheck.setSuite(null);
-            PushService.suiteEnded(suite.storageName);
-            currentSuite = null;
-            tasks.clear();
-            taskManager = null;
-            currentMode = MODE_STOPPED;
-            tasks.notifyAll();
+        } catch (OutOfMemoryError e) {
+            // The manager's Display comes forward at its next screen.
+        }
+    }
+
+    /** Waits on the task table's lock for at most ms (an interrupt ends it early). Under the lock. */
+    private static void waitQuietly(long ms) {
+        try {
+            tasks.wait(ms);
+        } catch (InterruptedException e) {
+            // The next pass looks again.
         }
     }
 
@@ -276,6 +310,7 @@ public final class Scheduler {
 
     /** One pass of the loop (under the lock); true when the next pass starts without waiting. */
     private static boolean loopPass(CommandState command) {
+        EndReserve.retake();
         if (currentMode == MODE_STOPPED) {
             requestedMode = MODE_STOPPED;
         }
@@ -326,8 +361,7 @@ public final class Scheduler {
                 if (ending.state == MIDletProxy.DESTROY_REQUESTED) {
                     destroyTask(ending);
                 } else if (ending.state != MIDletProxy.DESTROYED) {
-                    taskManager.askTerminate(ending);
-                    showTaskManager();
+                    askTerminate(ending);
                 }
                 again = true;
             } else {
@@ -354,6 +388,21 @@ public final class Scheduler {
             VmStartup.setState(currentMode, modePending);
         }
         return again;
+    }
+
+    /**
+     * The task manager asks whether to end the end key's task. A heap the MIDlet keeps full has
+     * no room for the question: the user's end is then carried out unasked, as a second press of
+     * the key would. Under the lock.
+     */
+    private static void askTerminate(MIDletProxy ending) {
+        try {
+            taskManager.askTerminate(ending);
+            showTaskManager();
+        } catch (OutOfMemoryError e) {
+            tasks.takeEndKey(ending);
+            destroyTask(ending);
+        }
     }
 
     /** The foreground decision of a loop pass. */
@@ -481,18 +530,25 @@ public final class Scheduler {
         return m instanceof Dialogue || m instanceof TaskManager || m instanceof SystemMidlet;
     }
 
-    /** Drops a task that reached DESTROYED; its Display leaves the screen first. */
+    /** Drops a task that reached DESTROYED, and its Display from the screen. */
     static void removeTask(MIDletProxy task) {
         synchronized (tasks) {
-            if (task == tasks.role(TaskTable.FOREGROUND)) {
-                DisplayPort.get().switchForeground(task.display, null);
-            }
+            boolean inFront = task == tasks.role(TaskTable.FOREGROUND);
+            // The task leaves the table first: a heap its MIDlet's threads still keep full may
+            // leave no room for the screens' changes below, and the task has ended all the same.
             tasks.remove(task);
-            if (task.display != null) {
-                DisplayPort.get().spawn(task.display, false);
-            }
-            if (taskManager != null && tasks.count() > 0 && tasks.role(TaskTable.FOREGROUND) == tasks.manager()) {
-                taskManager.showNextScreen(true);
+            try {
+                if (inFront) {
+                    DisplayPort.get().switchForeground(task.display, null);
+                }
+                if (task.display != null) {
+                    DisplayPort.get().spawn(task.display, false);
+                }
+                if (taskManager != null && tasks.count() > 0 && tasks.role(TaskTable.FOREGROUND) == tasks.manager()) {
+                    taskManager.showNextScreen(true);
+                }
+            } catch (OutOfMemoryError e) {
+                // The next screen shown brings the Displays in order.
             }
             tasks.notifyAll();
         }
