@@ -119,8 +119,10 @@ public final class Scheduler {
                         tasks.wait(workerMissing() ? WORKER_RETRY_MS : 0);
                     }
                 } catch (OutOfMemoryError e) {
-                    // A MIDlet keeps the heap full: the next pass tries again a little later (an
-                    // end, above all, needs no memory to be decided); printing would need some.
+                    // A MIDlet keeps the heap full: a pass may find no room for its screens, but
+                    // the end key's request is carried out all the same; the next pass tries
+                    // again a little later. Printing would need memory too.
+                    endUnasked();
                     waitQuietly(WORKER_RETRY_MS);
                 } catch (Exception e) {
                     System.out.println("Scheduler.schedule Exception: " + e);
@@ -400,6 +402,16 @@ public final class Scheduler {
             taskManager.askTerminate(ending);
             showTaskManager();
         } catch (OutOfMemoryError e) {
+            // The question may have taken the end key's request already.
+            tasks.takeEndKey(ending);
+            destroyTask(ending);
+        }
+    }
+
+    /** The end key's task, if any, ends without the task manager's question. Under the lock. */
+    private static void endUnasked() {
+        MIDletProxy ending = tasks.role(TaskTable.END_KEY);
+        if (ending != null) {
             tasks.takeEndKey(ending);
             destroyTask(ending);
         }
