@@ -51,14 +51,15 @@ void OnKeyDown(Hwnd hwnd, uint32_t vk, LParam lparam) {
   bool soft = vk == platform::kVkF1 || vk == platform::kVkF2;
   // A held soft key the menu took stays the menu's until it goes up.
   if (soft && WasDown(lparam) && f.menu_took_key[vk]) return;
-  // A soft key reaches the Canvas as a key and then chooses its command or opens the menu. In full
-  // screen no label says which key is the commands': a key that works the menu (the right one with
-  // commands to offer, either while the menu is open) is the menu's alone, so a game that pauses
-  // on -7 gets no menu over its screen unless it has commands, and one with commands never hears
-  // the key that opens their menu as a move of its own.
+  // A soft key that chooses a command or works the menu is the system's alone: the Canvas never
+  // hears the key that fired its command or opened their menu as a move of its own. A soft key
+  // with nothing on it (the unlabelled left key in full screen, either key of a Canvas without
+  // commands) reaches the Canvas as its key, so a game that pauses on -7 gets no menu over its
+  // screen unless it has commands. What the key serves is read at the press; its release goes
+  // the same way, whatever the press changed (a command that switches full-screen mode).
   if (soft && !WasDown(lparam)) {
     const int key = vk == platform::kVkF1 ? 0 : 1;
-    f.menu_took_key[vk] = f.shown.full_screen && f.keys.SoftKeyTakenByMenu(key);
+    f.menu_took_key[vk] = f.keys.SoftKeyServes(key);
     if (!f.menu_took_key[vk]) OnCanvasKeyDown(hwnd, vk, lparam);
     Act(f.keys.PressSoftKey(key));
     return;

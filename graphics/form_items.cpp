@@ -297,9 +297,32 @@ FormScreen::FormScreen(int32_t kind, int32_t owner, FormEvents* events)
 }
 
 void FormScreen::SetViewport(int32_t width, int32_t height) {
+  // The old pixel scroll means nothing in the new layout: the rows wrap anew, and the focused item
+  // would be left wherever that scroll now falls, off the screen as like as not.
+  const bool resized = width_ > 0 && (width != width_ || height != height_);
+  const int32_t focus = resized ? focus_ : -1;
+  const Box before = focus >= 0 ? widgets_[size_t(focus)].bounds : Box{};
+  const bool seen = focus >= 0 && before.bottom() > scroll_ && before.y < scroll_ + height_;
+  const int32_t offset = before.y - scroll_;
   width_ = width;
   height_ = height;
   Layout();
+  if (focus < 0) return;
+  if (seen && !widgets_[size_t(focus)].FillsScreen()) ScrollBy(widgets_[size_t(focus)].bounds.y - offset - scroll_);
+  KeepFocusVisible();
+}
+
+void FormScreen::KeepFocusVisible() {
+  if (focus_ < 0) return;
+  const Widget& w = widgets_[size_t(focus_)];
+  if (w.desc.kind == kItemList) return KeepRowVisible(w);
+  if (w.desc.kind == kItemTextBox) return KeepCaretVisible(w);
+  // An item taller than the viewport is in view while any of it shows (the user may be reading
+  // its middle); a shorter one shows whole.
+  const Box& b = w.bounds;
+  const bool overlaps = b.bottom() > scroll_ && b.y < scroll_ + height_;
+  if (b.h <= height_ || !overlaps) KeepBoxVisible(b);
+  if (w.desc.kind == kItemChoice) KeepRowVisible(w);
 }
 
 void FormScreen::Put(ItemDesc desc, int32_t index, bool insert) {

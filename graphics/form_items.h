@@ -223,7 +223,9 @@ class FormScreen {
   int32_t kind() const { return kind_; }
   int32_t owner() const { return owner_; }
 
-  // The viewport (the content area's size); lays out again.
+  // The viewport (the content area's size); lays out again. A new size (the phone turned, a
+  // ticker came or went) keeps the focused item in view: where it stood in the viewport when it
+  // showed, else scrolled to; a List's highlighted row and a TextBox's caret likewise.
   void SetViewport(int32_t width, int32_t height);
   // An item inserted at index, or in place of the one with the same handle (insert false).
   void Put(ItemDesc desc, int32_t index, bool insert);
@@ -322,6 +324,8 @@ class FormScreen {
   void KeepBoxVisible(const Box& b);
   void KeepRowVisible(const Widget& w);
   void KeepCaretVisible(const Widget& w);
+  // The focused item (its highlighted row, a screen-filling editor's caret) brought into view.
+  void KeepFocusVisible();
   void PaintWidget(RenderContext& c, const Widget& w, bool focused);
 
   int32_t kind_;

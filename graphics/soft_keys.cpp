@@ -309,6 +309,12 @@ SoftKeyAction SoftKeys::Fire(int32_t id) {
   return {};
 }
 
+bool SoftKeys::SoftKeyServes(int key) const {
+  if (path_.open()) return true;
+  if (key == 0) return !merged_.empty() && !LeftGreyed() && !bar_hidden_;
+  return (!bar_hidden_ && merged_.size() == 2) || MenuOffered();
+}
+
 SoftKeyAction SoftKeys::PressSoftKey(int key) {
   if (path_.open()) {
     // The left key picks the highlighted entry; the right key closes the menu.

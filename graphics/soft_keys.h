@@ -4,7 +4,8 @@
 // commands sit on the left and right keys; with three or more the left key carries the first and
 // the right key opens the menu of the others. While the bar is hidden (a full-screen Canvas) the
 // right key opens a menu of every command (the Canvas then does not hear it), and the unlabelled
-// left key reaches the Canvas only as its key.
+// left key reaches the Canvas only as its key. A soft key that fires a command or works a menu is
+// never the Canvas's key, with the bar or without it.
 //
 // Table mode: the application manager marks its screens with a command of priority 666666 and
 // publishes a table of its commands (SetMenuTableCount, SetMenuTableEntry). While a marked screen
@@ -114,9 +115,10 @@ class SoftKeys {
   // Key handling. Soft key 0 is the left, 1 the right. While the menu is open, Up, Down, Select,
   // Left, Right and Back act on it (the others close it).
   SoftKeyAction PressSoftKey(int key);
-  // Whether PressSoftKey(key) acts on a menu: the key works the open menu, or it is the right key
-  // and opens one. A full-screen Canvas hears the key only when it does not (form_canvas_front).
-  bool SoftKeyTakenByMenu(int key) const { return path_.open() || (key == 1 && MenuOffered()); }
+  // Whether PressSoftKey(key) acts: the key works the open menu, fires a command or opens the
+  // menu. Such a key is the system's: a Canvas hears a soft key only when it does not
+  // (form_canvas_front), so a game reads the bare soft keys and never a key that chose a command.
+  bool SoftKeyServes(int key) const;
   SoftKeyAction MenuUp();
   SoftKeyAction MenuDown();
   SoftKeyAction MenuSelect();

@@ -373,6 +373,43 @@ TEST(FormNavigationTest, PartlyHiddenItemsScrollByAThird) {
   EXPECT_EQ(s.form.scroll(), before);
 }
 
+// A turned phone lays the Form out anew: the focused field keeps its place in the viewport where
+// it can and is in view either way, and the scroll stays within the new content; a field the pen
+// had scrolled out of view comes back into it. Without a size change nothing moves.
+TEST(FormNavigationTest, ANewViewportKeepsTheFocusedItemInView) {
+  Screen s(kForm, 240, 268);
+  const std::u16string text = u"A paragraph long enough to wrap to other rows when the width changes.";
+  for (int32_t i = 0; i < 16; ++i) {
+    s.form.Put(Str(10 + i, text, kLayoutNewlineAfter), 2 * i, true);
+    s.form.Put(Field(40 + i, 20, 0), 2 * i + 1, true);
+  }
+  for (int32_t i = 0; i < 40 && s.form.FocusedHandle() != 52; ++i) s.form.OnKey(platform::kVkDown);
+  ASSERT_EQ(s.form.FocusedHandle(), 52);
+  auto in_view = [&s] {
+    const Box& b = s.Bounds(25);
+    return b.y >= s.form.scroll() && b.bottom() <= s.form.scroll() + s.form.viewport_height();
+  };
+  ASSERT_TRUE(in_view());
+  struct Size { int32_t w, h; } sizes[] = {{320, 188}, {240, 268}, {176, 150}, {480, 600}};
+  for (const Size& size : sizes) {
+    s.form.SetViewport(size.w, size.h);
+    EXPECT_EQ(s.form.FocusedHandle(), 52);
+    EXPECT_TRUE(in_view()) << size.w << "x" << size.h;
+    EXPECT_GE(s.form.scroll(), 0);
+    EXPECT_LE(s.form.scroll(), std::max(0, s.form.content_height() - size.h));
+  }
+  s.form.SetViewport(240, 268);
+  const int32_t seen = s.Bounds(25).y - s.form.scroll();
+  s.form.SetViewport(240, 300);  // taller (a ticker went): the field stays where the user saw it
+  EXPECT_EQ(s.Bounds(25).y - s.form.scroll(), seen);
+  s.form.ScrollBy(-s.form.scroll());  // the pen takes the view to the top
+  const int32_t top = s.form.scroll();
+  s.form.SetViewport(240, 300);
+  EXPECT_EQ(s.form.scroll(), top);
+  s.form.SetViewport(320, 188);
+  EXPECT_TRUE(in_view());
+}
+
 TEST(FormNavigationTest, FocusItemBringsItsTopIntoView) {
   Screen s(kForm, 240, 60);
   for (int32_t i = 0; i < 10; ++i) s.form.Put(Spacer(10 + i, 40, 20, kLayoutNewlineBefore), i, true);

@@ -417,9 +417,10 @@ std::vector<std::u16string> Labels(const std::vector<MenuItem>& items) {
   return out;
 }
 
-// On a Canvas the soft keys are keys first and then commands: the left key's command, the right
-// key's menu of the others, whose keys and the tap that closes it never reach the Canvas; when the
-// menu goes, the Canvas is asked to paint again. In full-screen mode the menu holds every command.
+// On a Canvas a soft key with a command on it is the command's alone: the left key fires its
+// command and the right key opens the menu of the others, and neither, nor the menu's keys, nor
+// the tap that closes it reach the Canvas as keys; when the menu goes, the Canvas is asked to
+// paint again. In full-screen mode the menu holds every command.
 TEST_F(FormWindowTest, CanvasSoftKeysChooseCommandsAndOpenTheMenu) {
   using platform::KeyLParam;
   const CommandInfo commands[] = {{113, 6, 1, u"Stop"}, {114, 5, 1, u"Help"}, {115, 4, 1, u"Ok"}};
@@ -440,7 +441,7 @@ TEST_F(FormWindowTest, CanvasSoftKeysChooseCommandsAndOpenTheMenu) {
   Post(platform::kWmKeyUp, platform::kVkAction, KeyLParam(1, true, true));
   Sync();
   std::vector<std::vector<int32_t>> want = {
-      {20, 3, -6, 0}, {1, 3, 115}, {20, 3, -6, 2}, {20, 3, -7, 0}, {20, 3, -7, 2}, {1, 3, 114}, {18, 3},
+      {1, 3, 115}, {1, 3, 114}, {18, 3},
   };
   EXPECT_EQ(TakeInts(), want);
   EXPECT_TRUE(CurrentFormState().menu.empty());
@@ -513,11 +514,19 @@ TEST_F(FormWindowTest, FullScreenCanvasSoftKeysWithAndWithoutCommands) {
   EXPECT_EQ(TakeInts(), want);
   EXPECT_TRUE(CurrentFormState().menu.empty());
 
-  // Out of full screen the keys are labelled: each is a key and its command, as on any Canvas.
+  // Out of full screen the keys are labelled: each fires its command and is no key of the
+  // Canvas's; a key left without a command (one command: the right key) is the Canvas's again.
   FormDlg_setFullScreen(3, 0);
   TakeEvents();
   press(platform::kVkF2);
-  want = {{20, 3, -7, 0}, {1, 3, 113}, {20, 3, -7, 2}};
+  press(platform::kVkF1);
+  want = {{1, 3, 113}, {1, 3, 114}};
+  EXPECT_EQ(TakeInts(), want);
+  FormDlg_removeCommand(113, 1);
+  TakeEvents();
+  press(platform::kVkF2);
+  press(platform::kVkF1);
+  want = {{20, 3, -7, 0}, {20, 3, -7, 2}, {1, 3, 114}};
   EXPECT_EQ(TakeInts(), want);
 }
 

@@ -193,6 +193,35 @@ TEST(SoftKeysMenuTest, FullScreenLeftKeyFiresNoUnseenCommand) {
   EXPECT_EQ(a.id, 2);
 }
 
+// A soft key is the system's exactly when pressing it does something (a Canvas hears it
+// otherwise): for none to three commands, with the bar and in full screen, the menu shut and open.
+TEST(SoftKeysMenuTest, AKeyServesExactlyWhenItsPressActs) {
+  const std::vector<CommandInfo> all = {{1, 4, 1, u"Ok"}, {2, 2, 1, u"Back"}, {3, 5, 1, u"Help"}};
+  for (size_t count = 0; count <= all.size(); ++count) {
+    for (bool hidden : {false, true}) {
+      for (bool open : {false, true}) {
+        SoftKeys k;
+        k.SetBarHidden(hidden);
+        k.SetScreenCommands(std::vector<CommandInfo>(all.begin(), all.begin() + std::ptrdiff_t(count)));
+        if (open && k.PressSoftKey(1).kind != SoftKeyAction::kMenuOpened) continue;  // no menu to open
+        for (int key : {0, 1}) {
+          SoftKeys pressed = k;
+          bool serves = k.SoftKeyServes(key);
+          EXPECT_EQ(serves, pressed.PressSoftKey(key).kind != SoftKeyAction::kNone)
+              << count << " commands, hidden " << hidden << ", open " << open << ", key " << key;
+        }
+      }
+    }
+  }
+  SoftKeys one;
+  one.SetScreenCommands({all[0]});
+  EXPECT_TRUE(one.SoftKeyServes(0));  // the left key fires Ok: never the Canvas's -6
+  EXPECT_FALSE(one.SoftKeyServes(1));  // nothing on the right key: the Canvas's -7
+  one.SetBarHidden(true);
+  EXPECT_FALSE(one.SoftKeyServes(0));  // full screen: the unlabelled left key is the game's
+  EXPECT_TRUE(one.SoftKeyServes(1));   // and the right key opens the menu of Ok
+}
+
 // ---------------------------------------------------------------- table mode
 
 struct Entry {

@@ -9,11 +9,13 @@ import javax.microedition.lcdui.Graphics;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * A Canvas with three commands: the soft keys reach it as keys and choose its commands, the right
- * key opens the menu of the others, and while the menu is open the keys go to the menu. Help
- * switches full-screen mode, where the right key opens a menu of every command and is then the
- * menu's alone; 0 drops the listener (the menu still opens, its commands go nowhere) and 9 drops
- * every command (the right key is the Canvas's key again). Keys, pen and commands are printed.
+ * A Canvas with three commands: the soft keys choose its commands, the right key opens the menu
+ * of the others, and while the menu is open the keys go to the menu; a soft key that serves a
+ * command or the menu never reaches the Canvas as a key. Help switches full-screen mode, where the
+ * right key opens a menu of every command and the unlabelled left key is the Canvas's; 8 drops
+ * Stop (the right key then fires Help itself), 0 drops the listener (the menu still opens, its
+ * commands go nowhere) and 9 drops every command (the right key is the Canvas's key again). Keys,
+ * pen and commands are printed.
  */
 public class CommandsMIDlet extends MIDlet implements CommandListener {
     private final Command ok = new Command("Ok", Command.OK, 1);
@@ -56,7 +58,9 @@ public class CommandsMIDlet extends MIDlet implements CommandListener {
 
         protected void keyPressed(int keyCode) {
             System.out.println("keyPressed " + keyCode);
-            if (keyCode == KEY_NUM0) {
+            if (keyCode == KEY_NUM8) {
+                removeCommand(stop);
+            } else if (keyCode == KEY_NUM0) {
                 setCommandListener(null);
             } else if (keyCode == KEY_NUM9) {
                 removeCommand(ok);

@@ -33,6 +33,19 @@ public class Form extends Screen {
     public Form(String title, Item[] items) {
         this(title);
         if (items != null) {
+            // Every item is checked before any joins: a refused array leaves its items free for
+            // another Form, not owned by one that was never made.
+            for (int i = 0; i < items.length; i++) {
+                if (items[i] == null) {
+                    throw new NullPointerException();
+                }
+                items[i].checkSetParent(this);
+                for (int j = 0; j < i; j++) {
+                    if (items[j] == items[i]) {
+                        throw new IllegalStateException();
+                    }
+                }
+            }
             for (int i = 0; i < items.length; i++) {
                 append(items[i]);
             }
