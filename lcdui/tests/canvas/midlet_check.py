@@ -5,6 +5,7 @@ usage: midlet_check.py --emulator EMU --mivo MIVO --jar JAR --class CLASS --scre
                        --input SCRIPT --expected FILE [--golden PNG] --work DIR [--seconds N]
                        [--saved NAME.png=GOLDEN.png ...] [--stretched FROM.png=TO.png ...]
                        [--same A.png=B.png ...] [--vm-option=-Dkey=value ...] [--status N]
+                       [--installed N]
 
 The console lines ("[JAVA]" lines of the log, without the prefix) must equal the expected file
 line for line. With --golden the screen saved at the end must have the golden's pixels, and each
@@ -12,8 +13,10 @@ line for line. With --golden the screen saved at the end must have the golden's 
 --stretched pair of saved pictures must be of other sizes, TO being FROM stretched to TO's size by
 nearest neighbour (pixel (x, y) from (x * fw // tw, y * fh // th)): the screen turned with its
 picture. Each --same pair of saved pictures must have the same pixels (one screen reached two
-ways). With --status the run must end with that exit status. The actual PNGs stay in DIR for a
-look.
+ways). With --status the run must end with that exit status. With --installed N the JAR is
+installed first and its N-th MIDlet started as the user starts it (-run 1 -midletNum N, the
+application manager bringing it to the front) rather than by -midlet. The actual PNGs stay in DIR
+for a look.
 """
 import argparse
 import os
@@ -83,6 +86,7 @@ def main():
     ap.add_argument("--same", action="append", default=[])
     ap.add_argument("--vm-option", action="append", default=[])  # before -midlet, e.g. -Dkey=value
     ap.add_argument("--status", type=int)
+    ap.add_argument("--installed", type=int)
     a = ap.parse_args()
     if os.environ.get("MIVO_GC_STRESS"):
         a.work += "-gcstress"  # the stress run of the same test may run at the same time
@@ -97,8 +101,16 @@ def main():
     device = tempfile.mkdtemp(prefix="mivo-device-")
     env = dict(os.environ, MIVO_DEVICE_ROOT=device, MIVO_SCREEN=a.screen, MIVO_INPUT=a.input, MIVO_SHOT=shot,
                MIVO_SHOT_DIR=a.work, MIVO_SECONDS=a.seconds)
-    cmd = ([a.emulator] if a.emulator else []) + [a.mivo] + a.vm_option + ["-midlet", a.jar, getattr(a, "class")]
+    mivo = ([a.emulator] if a.emulator else []) + [a.mivo]
+    cmd = mivo + a.vm_option + ["-midlet", a.jar, getattr(a, "class")]
     try:
+        if a.installed:
+            install = subprocess.run(mivo + ["-install", a.jar, "-force"], env=dict(os.environ, MIVO_DEVICE_ROOT=device),
+                                     capture_output=True, text=True, timeout=200)
+            if install.returncode != 3:
+                print("the install failed:\n" + install.stdout + install.stderr)
+                sys.exit(1)
+            cmd = mivo + a.vm_option + ["-run", "1", "-midletNum", str(a.installed)]
         r = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=200)
     finally:
         shutil.rmtree(device, ignore_errors=True)

@@ -298,7 +298,8 @@ public class Checks {
         check("region past the edge", new Call() { public Object run() { return Image.createImage(png, 1, 0, 3, 1, 0); } });
         check("region width 0", new Call() { public Object run() { return Image.createImage(png, 0, 0, 0, 1, 0); } });
         check("region whole is itself", new Call() { public Object run() { return String.valueOf(Image.createImage(png, 0, 0, 3, 2, 0) == png); } });
-        check("region whole of mutable is itself", new Call() { public Object run() { return String.valueOf(Image.createImage(mutable, 0, 0, 4, 3, 0) == mutable); } });
+        check("region whole of mutable", new Call() { public Object run() { Image r = Image.createImage(mutable, 0, 0, 4, 3, 0); return (r == mutable ? "itself" : "a copy") + (r.isMutable() ? ", mutable" : ", immutable"); } });
+        check("region whole of mutable, drawn into later", new Call() { public Object run() { Image m = Image.createImage(2, 1); Image r = Image.createImage(m, 0, 0, 2, 1, 0); Graphics g = m.getGraphics(); g.setColor(0xFF0000); g.fillRect(0, 0, 2, 1); int[] px = new int[1]; r.getRGB(px, 0, 1, 1, 0, 1, 1); return Integer.toHexString(px[0]); } });
         check("region rot90", new Call() { public Object run() { Image r = Image.createImage(png, 0, 0, 3, 2, 5); return size(r) + " " + pixels(r); } });
         check("region mirror of a part", new Call() { public Object run() { Image r = Image.createImage(png, 1, 0, 2, 2, 2); return size(r) + " " + pixels(r); } });
         check("rgb size 0", new Call() { public Object run() { return Image.createRGBImage(new int[4], 0, 1, true); } });

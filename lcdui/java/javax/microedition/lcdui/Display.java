@@ -578,14 +578,18 @@ public class Display {
     }
 
     void toForeground() {
+        Displayable c;
         synchronized (lcduiLock) {
             foregroundDisplay = this;
             sharedDisplay = this;
             inBackground = false;
             displayPeer.toForeground(this);
             NetworkIndicator.setTarget(indicatorHook);
+            // The screen current as this display comes to the front is the one to show: a switch
+            // that runs from here on sees the display in front and shows its own screen (a
+            // current read later would be that screen, notified twice: a game's loop started twice).
+            c = current;
         }
-        Displayable c = current;
         if (c != null && !inBackground) {
             c.show();
             synchronized (lcduiLock) {

@@ -113,7 +113,9 @@ public class Image {
             throw new IllegalArgumentException();
         }
         if (x == 0 && y == 0 && width == image.width && height == image.height && transform == Transforms.TRANS_NONE) {
-            return image;
+            // The whole image untouched: an immutable one is its own copy, a mutable one is copied
+            // (the result is immutable, and later drawing into the source does not reach it).
+            return createImage(image);
         }
         Image region = new ImmutableImage();
         boolean turned = transform >= Transforms.TRANS_MIRROR_ROT270;
