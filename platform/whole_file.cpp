@@ -1,6 +1,7 @@
 #include "platform/whole_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,9 +32,16 @@ WholeFile ReadWholeFile(const std::string& path, std::string* out) {
 }
 
 bool CreateEmptyFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
+  // Not through a link, nor a FIFO's wait, and truncated only once it is known to be this
+  // user's one plain file: in a folder others may write (a -compile output in /tmp) a name made
+  // there first would have the VM write into another user's file, or empty a file of its own.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kPrivateFileMode);
   if (fd < 0) return false;
-  return ::close(fd) == 0;
+  struct stat st;
+  // A file that was there keeps its mode through O_CREAT: it is made the user's alone too.
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+            ::fchmod(fd, kPrivateFileMode) == 0 && ::ftruncate(fd, 0) == 0;
+  return ::close(fd) == 0 && ok;
 }
 
 }  // namespace mivo::platform

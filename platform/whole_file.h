@@ -16,8 +16,10 @@ enum class WholeFile {
 // Reads the file at path to its end into *out. Files that report no size (/proc) read alike.
 WholeFile ReadWholeFile(const std::string& path, std::string* out);
 
-// Creates an empty file at path (the user's alone: kPrivateFileMode), or empties the file there. False
-// when it cannot.
+// Creates an empty file at path (the user's alone: kPrivateFileMode), or empties the file there
+// and makes it the user's alone. False when it cannot, and for a link, anything but a plain file,
+// a file of another user's or one with other names (hard links) beside this one: those are left
+// as they were.
 bool CreateEmptyFile(const std::string& path);
 
 }  // namespace mivo::platform

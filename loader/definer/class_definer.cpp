@@ -10,8 +10,11 @@ namespace {
 constexpr uint32_t kImageClassStride = 128;  // room for a class object with its entries
 constexpr uint32_t kImageCodeStride = 16;
 
+// The published API's packages, and the class library's own namespace: a suite's class in
+// com.mivo.* would pass, to the library's look-ups by name, for one of the system's (a
+// protocol, a converter), even in a package the image has no class in yet.
 bool IsSystemPackage(std::string_view name) {
-  return name.substr(0, 5) == "java." || name.substr(0, 6) == "javax.";
+  return name.substr(0, 5) == "java." || name.substr(0, 6) == "javax." || name.substr(0, 9) == "com.mivo.";
 }
 
 // The package part of a dotted class name; empty for the unnamed package.

@@ -109,5 +109,35 @@ TEST_F(DeviceRootTest, CreateEmptyFileEmptiesWhatIsThereAndFailsWithoutAFolder) 
   EXPECT_FALSE(CreateEmptyFile(ResolveDevicePath("no/such/folder/f.txt")));
 }
 
+// What a -compile output or a registry key is made over: a file the user had opened to others
+// becomes the user's alone; a link (to a file of the user's, say, which the VM would empty and
+// fill with code), a second name of a file and a FIFO are refused and left as they were.
+TEST_F(DeviceRootTest, CreateEmptyFileMakesTheFilePrivateAndRefusesLinksAndSpecialFiles) {
+  const mode_t old_mask = umask(0);
+  Write("open.txt", "old text");
+  ASSERT_EQ(chmod(ResolveDevicePath("open.txt").c_str(), 0666), 0);
+  EXPECT_TRUE(CreateEmptyFile(ResolveDevicePath("open.txt")));
+  EXPECT_TRUE(CreateEmptyFile(ResolveDevicePath("made.txt")));
+  for (const char* name : {"open.txt", "made.txt"}) {
+    struct stat st;
+    ASSERT_EQ(stat(ResolveDevicePath(name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    EXPECT_EQ(st.st_size, 0) << name;
+  }
+  umask(old_mask);
+
+  Write("target.txt", "kept");
+  const std::string target = ResolveDevicePath("target.txt");
+  ASSERT_EQ(symlink(target.c_str(), ResolveDevicePath("link.txt").c_str()), 0);
+  ASSERT_EQ(link(target.c_str(), ResolveDevicePath("second.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo(ResolveDevicePath("fifo").c_str(), 0600), 0);
+  for (const char* name : {"link.txt", "second.txt", "fifo"}) {
+    EXPECT_FALSE(CreateEmptyFile(ResolveDevicePath(name))) << name;
+  }
+  std::string got;
+  ASSERT_EQ(ReadWholeFile(target, &got), WholeFile::kRead);
+  EXPECT_EQ(got, "kept");
+}
+
 }  // namespace
 }  // namespace mivo::platform

@@ -30,7 +30,8 @@ public class Main {
     public static void main(String[] args) throws Exception {
         String[] hidden = {"com.mivo.vm.VmRuntime", "com.mivo.ams.Manager", "com.mivo.ams.TCKRunner",
             "com.mivo.rms.SuiteStorage", "com.mivo.io.CharConvUTF8", "iaik.me.utils.SysUtilME",
-            "[Lcom.mivo.vm.VmRuntime;", "javax.microedition.lcdui.UiUpcallKind"};
+            "[Lcom.mivo.vm.VmRuntime;", "javax.microedition.lcdui.UiUpcallKind", "com/mivo/vm/VmRuntime",
+            "com.mivo.fresh.Shadow"};
         for (int i = 0; i < hidden.length; i++) {
             forName(hidden[i]);
         }
