@@ -22,7 +22,7 @@
 
 namespace mivo::host {
 
-const char kInstallStagingFolder[] = "/Temp/install-staging";
+std::string InstallStagingFolder() { return std::string("/") + platform::kTempFolder + "/install-staging"; }
 
 namespace {
 
@@ -169,7 +169,7 @@ bool CopyFile(int from_fd, const std::string& to, std::string* error) {
 
 // Makes the staging folder (a folder of this user's alone) and the folder under it.
 bool MakeStagingFolder(const std::string& host_folder) {
-  std::string top = platform::ResolveDevicePath(kInstallStagingFolder);
+  std::string top = platform::ResolveDevicePath(InstallStagingFolder());
   if (!platform::MakeParentDirs(top + "/x")) return false;
   if (chmod(top.c_str(), 0700) != 0) return false;
   return mkdir(host_folder.c_str(), 0700) == 0 || errno == EEXIST;
@@ -300,7 +300,7 @@ bool StageHostInstallFiles(std::vector<std::string>* vm_args, std::string* error
   }
   RemoveInstallStaging();
   Staged staged;
-  if (!Stage(path, kInstallStagingFolder, &staged, error)) {
+  if (!Stage(path, InstallStagingFolder(), &staged, error)) {
     RemoveInstallStaging();
     return false;
   }
@@ -337,7 +337,7 @@ bool PostInstallAddress(const std::string& address, PostedInstall* out, std::str
     out->posted = false;
   } else {
     static std::atomic<int> handed{0};
-    std::string folder = std::string(kInstallStagingFolder) + "/handed-" + std::to_string(++handed);
+    std::string folder = InstallStagingFolder() + "/handed-" + std::to_string(++handed);
     Staged staged;
     if (!Stage(path, folder, &staged, reason)) {
       AwaitInstallAnswer(out->id, 0);
@@ -376,6 +376,6 @@ platform::InstanceAnswer ReceiveInstallAddress(const std::string& address, std::
   return AwaitInstallAddressAnswer(posted, reason);
 }
 
-void RemoveInstallStaging() { RemoveTree(platform::ResolveDevicePath(kInstallStagingFolder)); }
+void RemoveInstallStaging() { RemoveTree(platform::ResolveDevicePath(InstallStagingFolder())); }
 
 }  // namespace mivo::host

@@ -18,8 +18,9 @@
 
 namespace mivo::host {
 
-// The staging folder as a device path.
-extern const char kInstallStagingFolder[];
+// The staging folder as a device path: "install-staging" in the device root's temporary files
+// (platform::kTempFolder), which file connections never reach.
+std::string InstallStagingFolder();
 
 // Rewrites the install address of vm_args (-install, -installrun, -ginstall, -ginstallrun,
 // -transient, -linstall) when it names a host file that the device root does not hold. False,

@@ -6,9 +6,8 @@ namespace mivo::platform {
 
 namespace {
 
-constexpr int32_t kRate = 22050;
 // How far (30 ms) a source may lag the clock and still go on from its last frame.
-constexpr int64_t kLagFrames = kRate * 3 / 100;
+constexpr int64_t kLagFrames = PcmMixer::kRate * 3 / 100;
 
 // One input sample of frame i, channel c (a mono source gives both channels the same).
 int32_t SampleAt(const PcmFormat& f, const uint8_t* data, size_t frame, int channel) {

@@ -20,12 +20,18 @@ namespace mivo::platform {
 
 class PcmMixer {
  public:
-  // What Take hands out: 16-bit signed little-endian stereo at 22050 Hz.
+  // The mix's rate: the one the tone synthesizer makes its notes at (media's ToneSequence), so
+  // that every note, up to MIDI 127 (12.5 kHz), stays below half the rate and keeps its pitch.
+  // At a lower rate the highest notes would fold back to lower ones (at 22050 Hz, MIDI 127 sounds
+  // at 9.5 kHz). The MIDI synthesizer's 22050 Hz is raised to it; a sampled sound of a higher
+  // rate is lowered to it by interpolation, so what it holds above 16 kHz folds back.
+  static constexpr int32_t kRate = 32000;
+  // What Take hands out: 16-bit signed little-endian stereo at kRate.
   static PcmFormat OutputFormat();
   // How far behind the clock the mix is handed out (the sinks play in 10 ms steps).
   static constexpr int64_t kMixDelayMicros = 60000;
   // How long (5 ms) a stopped source takes to fade out.
-  static constexpr int64_t kFadeFrames = 110;
+  static constexpr int64_t kFadeFrames = kRate / 200;
 
   // The frames a source (one sink) played, arriving at now (microseconds of any steady clock).
   void Add(const void* source, const PcmFormat& format, const uint8_t* data, size_t length, int64_t now);

@@ -15,7 +15,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "lcdui", "tests", "canvas"))
-from midlet_check import compare, png_pixels  # noqa: E402,F401
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "pictures"))
+from midlet_check import compare  # noqa: E402
+from png_file import read_rgb as png_pixels  # noqa: E402,F401
 
 # Until the run's splash has ended and everything settled (the suite's first screen is up).
 PAST_SPLASH = "until splash-ended\n"

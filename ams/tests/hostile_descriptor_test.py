@@ -23,6 +23,7 @@ import zipfile
 
 from ams_device import PAST_SPLASH, SEP, check, run_parts
 from install_test import Device, descriptor, reasons
+import png_file  # tests/pictures, on the path ams_device sets
 
 HTTP = "javax.microedition.io.Connector.http"
 HTTPS = "javax.microedition.io.Connector.https"
@@ -162,7 +163,7 @@ ICONS = [
 def icons(args):
     # A PNG's signature and header of a 8192x8192 picture, then 64 MB of zeros: a picture the
     # image memory cannot hold, in an entry that inflates past any heap.
-    big = b"\x89PNG\r\n\x1a\n" + struct.pack(">I4sIIBBBBB", 13, b"IHDR", 8192, 8192, 8, 6, 0, 0, 0) + b"\0" * (64 << 20)
+    big = png_file.SIGNATURE + png_file.chunk(b"IHDR", png_file.header(8192, 8192, colour=png_file.RGBA)) + b"\0" * (64 << 20)
     for name, suite_icon, midlet_icon in ICONS:
         dev = Device(args)
         jar = with_icons(args.hello, os.path.join(dev.root, "hello.jar"), [("big.png", big)])

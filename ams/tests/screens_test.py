@@ -21,22 +21,16 @@ usage: screens_test.py --mivo MIVO [--emulator QEMU] --hello JAR --failing JAR -
                        [--update]"""
 import argparse
 import os
-import struct
 import sys
-import zlib
 
 import ams_device
+import png_file
 from ams_device import FAILURES, HELLO, PAST_SPLASH, DeviceRoot, check, png_pixels
 
 
 def png(width, height, pixel):
     """An 8-bit RGB PNG of pixel(x, y) -> (r, g, b)."""
-    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+    return png_file.rgb([[pixel(x, y) for x in range(width)] for y in range(height)])
 
 
 def quadrants(x, y):

@@ -16,6 +16,9 @@ import subprocess
 import sys
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "pictures"))
+from png_file import SIGNATURE, chunk, chunks, header  # noqa: E402
+
 OUT = sys.argv[1]
 os.makedirs(OUT, exist_ok=True)
 manifest = []
@@ -40,11 +43,6 @@ def add(name, ext, data, result="ok", pixels=None, w=0, h=0):
 
 
 # ---------------------------------------------------------------- PNG
-
-def chunk(kind, body, crc=None):
-    c = zlib.crc32(kind + body) if crc is None else crc
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", c & 0xFFFFFFFF)
-
 
 def paeth(a, b, c):
     p = a + b - c
@@ -108,7 +106,7 @@ def png(w, h, depth, ctype, samples, interlace=0, extra=b"", plte=None, trns=Non
     else:
         data = filter_rows(rows_of(range(w), range(h)), bpp)
     z = zlib.compress(data, 9)
-    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, ctype, 0, 0, interlace))
+    out = SIGNATURE + chunk(b"IHDR", header(w, h, depth, ctype, interlace))
     if plte is not None:
         out += chunk(b"PLTE", b"".join(struct.pack(">I", c)[1:] for c in plte))
     if trns is not None:
@@ -212,50 +210,36 @@ good = png(4, 3, 8, 2, [[(x * 60, y * 80, 7) for x in range(4)] for y in range(3
 good_px = [[((x * 60) << 16 | (y * 80) << 8 | 7, 255) for x in range(4)] for y in range(3)]
 
 
-def chunks_of(data):
-    pos, out = 8, []
-    while pos < len(data):
-        n = struct.unpack(">I", data[pos:pos + 4])[0]
-        out.append((data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]))
-        pos += 12 + n
-    return out
-
-
-def rebuild(chunks, bad_crc=()):
-    return b"\x89PNG\r\n\x1a\n" + b"".join(chunk(k, b, 0 if k in bad_crc else None) for k, b in chunks)
+def rebuild(parts, bad_crc=()):
+    return SIGNATURE + b"".join(chunk(k, b, 0 if k in bad_crc else None) for k, b in parts)
 
 
 pal_png = png(4, 3, 8, 3, [[(x,) for x in range(4)] for _ in range(3)], plte=PALETTE[:4])
 pal_px = [[(PALETTE[x], 255) for x in range(4)] for _ in range(3)]
-add("png_bad_crc_plte", "png", rebuild(chunks_of(pal_png), bad_crc=(b"PLTE",)), pixels=pal_px, w=4, h=3)
-add("png_bad_crc_iend", "png", rebuild(chunks_of(good), bad_crc=(b"IEND",)), pixels=good_px, w=4, h=3)
-add("png_bad_crc_idat", "png", rebuild(chunks_of(good), bad_crc=(b"IDAT",)), "malformed")
-add("png_bad_crc_ihdr", "png", rebuild(chunks_of(good), bad_crc=(b"IHDR",)), "malformed")
+add("png_bad_crc_plte", "png", rebuild(chunks(pal_png), bad_crc=(b"PLTE",)), pixels=pal_px, w=4, h=3)
+add("png_bad_crc_iend", "png", rebuild(chunks(good), bad_crc=(b"IEND",)), pixels=good_px, w=4, h=3)
+add("png_bad_crc_idat", "png", rebuild(chunks(good), bad_crc=(b"IDAT",)), "malformed")
+add("png_bad_crc_ihdr", "png", rebuild(chunks(good), bad_crc=(b"IHDR",)), "malformed")
 add("png_truncated_before_iend", "png", good[:-12], "malformed")
 add("png_truncated_in_idat", "png", good[:-20], "malformed")
 add("png_signature_only", "png", good[:9], "malformed")
-ch = chunks_of(good)
+ch = chunks(good)
 for depth in (0, 3, 32):
-    hdr = struct.pack(">IIBBBBB", 4, 3, depth, 2, 0, 0, 0)
-    add("png_depth%d" % depth, "png", rebuild([(b"IHDR", hdr)] + ch[1:]), "malformed")
-add("png_width_40000", "png", rebuild([(b"IHDR", struct.pack(">IIBBBBB", 40000, 1, 8, 2, 0, 0, 0))] + ch[1:]),
-    "toolarge")
-add("png_width_2pow31", "png", rebuild([(b"IHDR", struct.pack(">IIBBBBB", 0x80000001, 1, 8, 2, 0, 0, 0))] + ch[1:]),
-    "toolarge")
-add("png_interlace_2", "png", rebuild([(b"IHDR", struct.pack(">IIBBBBB", 4, 3, 8, 2, 0, 0, 2))] + ch[1:]),
-    "malformed")
-add("png_rgb_depth4", "png", rebuild([(b"IHDR", struct.pack(">IIBBBBB", 4, 3, 4, 2, 0, 0, 0))] + ch[1:]),
-    "malformed")
+    add("png_depth%d" % depth, "png", rebuild([(b"IHDR", header(4, 3, depth))] + ch[1:]), "malformed")
+add("png_width_40000", "png", rebuild([(b"IHDR", header(40000, 1))] + ch[1:]), "toolarge")
+add("png_width_2pow31", "png", rebuild([(b"IHDR", header(0x80000001, 1))] + ch[1:]), "toolarge")
+add("png_interlace_2", "png", rebuild([(b"IHDR", header(4, 3, interlace=2))] + ch[1:]), "malformed")
+add("png_rgb_depth4", "png", rebuild([(b"IHDR", header(4, 3, depth=4))] + ch[1:]), "malformed")
 # A chunk length near 2^32: as a signed or wrapped value it would look small.
 huge = good[:33] + struct.pack(">I", 0xFFFFFFF4) + b"abcd" + good[41:]
 add("png_chunk_length_huge", "png", huge, "malformed")
 add("png_second_ihdr", "png", rebuild(ch[:1] + ch), "malformed")
-add("png_palette_missing", "png", rebuild([c for c in chunks_of(pal_png) if c[0] != b"PLTE"]), "malformed")
-pc = chunks_of(pal_png)
+add("png_palette_missing", "png", rebuild([c for c in chunks(pal_png) if c[0] != b"PLTE"]), "malformed")
+pc = chunks(pal_png)
 add("png_plte_after_idat", "png", rebuild([pc[0], pc[2], pc[1], pc[3]]), "malformed")
 add("png_plte_length_770", "png", rebuild([pc[0], (b"PLTE", bytes(770))] + pc[2:]), "malformed")
 add("png_plte_length_4", "png", rebuild([pc[0], (b"PLTE", bytes(4))] + pc[2:]), "malformed")
-rgba = chunks_of(png(2, 2, 8, 6, [[(1, 2, 3, 4)] * 2] * 2))
+rgba = chunks(png(2, 2, 8, 6, [[(1, 2, 3, 4)] * 2] * 2))
 add("png_trns_in_rgba", "png", rebuild([rgba[0], (b"tRNS", bytes(6))] + rgba[1:]), "malformed")
 add("png_idat_garbage", "png", rebuild([ch[0], (b"IDAT", b"\x78\x9c\xff\xff\xff\xff"), ch[-1]]), "malformed")
 add("png_iend_first", "png", rebuild([ch[-1]]), "malformed")

@@ -75,7 +75,7 @@ class ChannelTest : public ::testing::Test {
   // Every file and folder under the staging folder that a user other than its owner may read.
   std::vector<std::string> OpenToOthers() {
     std::vector<std::string> open;
-    std::vector<std::string> todo{platform::ResolveDevicePath(kInstallStagingFolder)};
+    std::vector<std::string> todo{platform::ResolveDevicePath(InstallStagingFolder())};
     while (!todo.empty()) {
       std::string path = todo.back();
       todo.pop_back();

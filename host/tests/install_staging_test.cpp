@@ -45,7 +45,7 @@ class InstallStagingTest : public ::testing::Test {
     return s.str();
   }
   std::string Staged(const std::string& name) {
-    return platform::ResolveDevicePath(std::string(kInstallStagingFolder) + "/" + name);
+    return platform::ResolveDevicePath(InstallStagingFolder() + "/" + name);
   }
   std::string root_, home_;
 };
@@ -57,14 +57,14 @@ TEST_F(InstallStagingTest, DescriptorAndItsArchiveAreStagedAndTheHostFileRecorde
     Args args{"-force", "-installrun", given, "-domain", "x"};
     std::string error;
     ASSERT_TRUE(StageHostInstallFiles(&args, &error)) << error;
-    std::string folder = std::string("file:///") + kInstallStagingFolder + "/";
+    std::string folder = "file:///" + InstallStagingFolder() + "/";
     EXPECT_EQ(args, (Args{"-force", "-installrun", folder + "Game.jad", "-original-jad-url", "file://" + jad, "-jar",
                           folder + "My Game.jar", "-domain", "x"}));
     EXPECT_EQ(Read(Staged("Game.jad")), Read(jad));
     EXPECT_EQ(Read(Staged("My Game.jar")), "PK-archive");
   }
   RemoveInstallStaging();
-  EXPECT_EQ(platform::DeviceFileType(kInstallStagingFolder), platform::kNoFile);
+  EXPECT_EQ(platform::DeviceFileType(InstallStagingFolder()), platform::kNoFile);
 }
 
 TEST_F(InstallStagingTest, ArchiveAloneAndRelativePaths) {
@@ -79,7 +79,7 @@ TEST_F(InstallStagingTest, ArchiveAloneAndRelativePaths) {
   ASSERT_TRUE(ok) << error;
   char real[4096];
   ASSERT_NE(realpath((home_ + "/solo.jar").c_str(), real), nullptr);
-  EXPECT_EQ(args, (Args{"-install", std::string("file:///") + kInstallStagingFolder + "/solo.jar",
+  EXPECT_EQ(args, (Args{"-install", "file:///" + InstallStagingFolder() + "/solo.jar",
                         "-original-jad-url", std::string("file://") + real}));
   EXPECT_EQ(Read(Staged("solo.jar")), "PK");
 }
@@ -98,7 +98,7 @@ TEST_F(InstallStagingTest, AddressesTheInstallerReadsItselfAreLeftAlone) {
     EXPECT_TRUE(StageHostInstallFiles(&args, &error)) << error;
     EXPECT_EQ(args, before);
   }
-  EXPECT_EQ(platform::DeviceFileType(kInstallStagingFolder), platform::kNoFile);
+  EXPECT_EQ(platform::DeviceFileType(InstallStagingFolder()), platform::kNoFile);
 }
 
 // Every install command's local address that names no file at all is refused with its path,
@@ -136,7 +136,7 @@ TEST_F(InstallStagingTest, ManagerInstallsOfHostFilesAreStagedToo) {
     std::string error;
     ASSERT_TRUE(StageHostInstallFiles(&args, &error)) << error;
     ASSERT_EQ(args.size(), 4u);
-    EXPECT_EQ(args[1], std::string("file:///") + kInstallStagingFolder + "/solo.jar");
+    EXPECT_EQ(args[1], "file:///" + InstallStagingFolder() + "/solo.jar");
     EXPECT_EQ(args[2], "-original-jad-url");
   }
 }

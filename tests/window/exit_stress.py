@@ -19,7 +19,9 @@ import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pictures"))
+from png_file import chunks  # noqa: E402
 
 TIMEOUT = 240
 WIDTH, HEIGHT = 480, 640
@@ -29,19 +31,11 @@ SHAPES = ("ends", "host-exit", "window")
 def png_size(path):
     """(width, height) of a whole PNG file (every chunk's CRC checked), else None."""
     data = open(path, "rb").read() if os.path.exists(path) else b""
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
+    try:
+        header = [body for kind, body in chunks(data, check=True) if kind == b"IHDR"]
+    except ValueError:
         return None
-    at, size, ended = 8, None, False
-    while at + 12 <= len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if len(body) != length or struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0] != zlib.crc32(kind + body):
-            return None
-        if kind == b"IHDR":
-            size = struct.unpack(">II", body[:8])
-        ended = kind == b"IEND"
-        at += 12 + length
-    return size if ended else None
+    return struct.unpack(">II", header[0][:8]) if header else None
 
 
 def run_round(a, n, shape):

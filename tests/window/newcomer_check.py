@@ -45,10 +45,11 @@ import tempfile
 import threading
 import time
 import zipfile
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pictures"))
 from launch_scripts_check import launchers  # noqa: E402
+from png_file import read_rgb, write_rgb  # noqa: E402
 from virtual_display import start_virtual_display, stop_virtual_display  # noqa: E402
 
 TIMEOUT = 300
@@ -79,49 +80,12 @@ def stop(proc):
 # --- pictures: PNG (the headless shots) and XWD (the X window) as rows of (r, g, b) ---
 
 def png_pixels(path):
-    data = open(path, "rb").read()
-    pos, idat = 8, b""
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos:pos + 4])
-        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if (depth, colour) not in ((8, 2), (8, 6)):
-                raise Failed("%s: PNG of depth %d, colour type %d" % (path, depth, colour))
-            bpp = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * bpp
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
-        prev = line
-    return rows
-
-
-def write_png(path, rows):
-    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+    """The rows of (r, g, b) pixels of an 8-bit RGB or RGBA PNG."""
+    try:
+        width, _, rows = read_rgb(path)
+    except ValueError as e:
+        raise Failed(str(e))
+    return [[tuple(row[3 * x:3 * x + 3]) for x in range(width)] for row in rows]
 
 
 def xwd_pixels(data):
@@ -435,12 +399,12 @@ def window_shows_the_pictures(mivo, env, shots, work, handed):
             while time.time() < deadline:
                 last = capture(title) or last
                 if last is not None and want(last) is None:
-                    write_png(os.path.join(work, name + "-window.png"), last)
+                    write_rgb(os.path.join(work, name + "-window.png"), last)
                     return
                 time.sleep(0.2)
             if last is None:
                 raise Failed("no picture of the window titled %r could be read back" % title)
-            write_png(os.path.join(work, name + "-window.png"), last)
+            write_rgb(os.path.join(work, name + "-window.png"), last)
             raise Failed("the window never showed %s: %s (see %s)"
                          % (what, want(last), os.path.join(work, name + "-window.png")))
 
@@ -468,7 +432,7 @@ def window_shows_the_pictures(mivo, env, shots, work, handed):
                     raise Failed("the installer's screen %d never showed in the window" % (step + 1))
                 last = got
                 time.sleep(0.3)
-            write_png(os.path.join(work, "handed-over-%d-window.png" % (step + 1)), got)
+            write_rgb(os.path.join(work, "handed-over-%d-window.png" % (step + 1)), got)
             before = got
             xdotool("windowfocus", "--sync", window("mivo"))
             xdotool("key", key)

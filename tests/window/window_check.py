@@ -20,6 +20,8 @@ Runs the MIDlet under the real VM and the real companion (SDL's dummy video driv
   reads;
 - sounds-together: two tones played at once reach the window's audio device mixed (SDL's disk
   driver writes what it plays): both sound in the same stretch;
+- high-notes: the highest note a tone can have (MIDI 127, 12544 Hz) reaches the window's audio
+  device at its pitch, not folded back below half the mix's rate;
 - typing: text typed on the keyboard of a virtual X server reaches a TextBox as typed (spaces,
   capitals, punctuation), each character once;
 - failure-dialogue: a MIDlet whose startApp throws shows the manager's error dialogue in the
@@ -49,6 +51,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "media", "tests"))
+from timing_check import power, strongest_hz  # noqa: E402
 from virtual_display import start_virtual_display, stop_virtual_display  # noqa: E402
 
 MAGIC = 0x5756494D
@@ -56,6 +60,9 @@ VERSION = 5
 HELLO, FRAME = 1, 2
 HELLO_BACK, KEY = 16, 17
 TIMEOUT = 240
+# The window's sound as SDL's disk driver writes it: 16-bit stereo at the mix's rate
+# (platform/pcm_mixer.h, PcmMixer::kRate).
+MIX_RATE = 32000
 
 SCRIPT = """\
 until idle
@@ -371,14 +378,30 @@ def failure_dialogue(a, work):
     return failures
 
 
-def tone_amplitude(samples, hertz, rate=22050):
-    """The amplitude of one frequency in a run of samples (Goertzel's filter)."""
-    k = 2 * math.cos(2 * math.pi * hertz / rate)
-    s1 = s2 = 0.0
-    for x in samples:
-        s1, s2 = x + k * s1 - s2, s1
-    power = s1 * s1 + s2 * s2 - k * s1 * s2
-    return 2 * math.sqrt(max(power, 0.0)) / len(samples)
+def window_sound(a, work, cls, name, millis, said):
+    """Runs the MIDlet class cls beside a companion that closes its window after millis and
+    writes what it plays to a file (SDL's disk driver); answers the failures and the left channel
+    of that sound, None when the MIDlet did not say `said` on its console (it did not play)."""
+    failures = []
+    run = Run(a, work, a.jar, cls)
+    played = os.path.join(work, name + ".raw")
+    try:
+        folder = os.path.join(work, name)
+        vm = run.vm(folder, window=True)
+        comp = run.companion(folder, "wait %d\nclose\n" % millis, sound_file=played)
+        log_c = finish(comp, "the companion", failures)
+        log_w = finish(vm, "the VM beside the companion", failures)
+    finally:
+        run.close()
+    if said not in console(log_w):
+        return failures + ["the MIDlet did not say %r:\n%s%s" % (said, log_w, log_c)], None
+    data = open(played, "rb").read() if os.path.exists(played) else b""
+    return failures, struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])[0::2]
+
+
+def tone_amplitude(samples, hertz):
+    """The amplitude of one frequency in a run of the window's samples."""
+    return 2 * math.sqrt(max(power(samples, MIX_RATE, hertz), 0.0)) / len(samples)
 
 
 def sounds_together(a, work):
@@ -386,30 +409,36 @@ def sounds_together(a, work):
     E5 (659 Hz) both sound in the same stretch of the window's sound. Only that they overlap is
     checked, never how long anything took: the first tone lasts 3 s, so however late a loaded
     machine starts the second, they meet."""
-    failures = []
-    run = Run(a, work, a.jar, "windowtest.TogetherMIDlet")
-    played = os.path.join(work, "together.raw")
-    try:
-        folder = os.path.join(work, "together")
-        vm = run.vm(folder, window=True)
-        comp = run.companion(folder, "wait 8000\nclose\n", sound_file=played)
-        log_c = finish(comp, "the companion", failures)
-        log_w = finish(vm, "the VM beside the companion", failures)
-    finally:
-        run.close()
-    if "tones played" not in console(log_w):
-        return failures + ["the MIDlet did not play its tones:\n" + log_w + log_c]
-    # The window's sound: 16-bit stereo at 22050 Hz; its left channel in 50 ms stretches. One tone
-    # at half volume has an amplitude near 13000 (less should a limiter on the mix take some).
-    data = open(played, "rb").read() if os.path.exists(played) else b""
-    left = struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])[0::2]
-    stretches = [left[i:i + 1102] for i in range(0, len(left) - 1101, 1102)]
+    failures, left = window_sound(a, work, "windowtest.TogetherMIDlet", "together", 8000, "tones played")
+    if left is None:
+        return failures
+    # The window's sound in 50 ms stretches. One tone at half volume has an amplitude near 13000
+    # (less should a limiter on the mix take some).
+    n = MIX_RATE // 20
+    stretches = [left[i:i + n] for i in range(0, len(left) - n + 1, n)]
     both = [i for i, w in enumerate(stretches) if tone_amplitude(w, 440) > 2000 and tone_amplitude(w, 659.26) > 2000]
     if not both:
         loudest = max(((tone_amplitude(w, 440), tone_amplitude(w, 659.26)) for w in stretches), default=(0, 0),
                       key=lambda p: min(p))
         failures.append("the two tones never sounded together (%d ms of sound; at best 440 Hz %d and 659 Hz %d)"
-                        % (len(left) * 1000 // 22050, loudest[0], loudest[1]))
+                        % (len(left) * 1000 // MIX_RATE, loudest[0], loudest[1]))
+    return failures
+
+
+def high_notes(a, work):
+    """MIDI 127 (12543.9 Hz), the highest note a tone can have, comes out of the window at its
+    pitch (within 1%): a mix at 22050 Hz folded it back to 9506 Hz. 100 ms from the middle of the
+    loud part of the window's sound are listened to, however late it started."""
+    failures, left = window_sound(a, work, "windowtest.HighNotesMIDlet", "high", 6000, "note played")
+    if left is None:
+        return failures
+    loud = [i for i, v in enumerate(left) if abs(v) > 4000]
+    if not loud:
+        return failures + ["the window played no sound of the note (%d ms of sound)" % (len(left) * 1000 // MIX_RATE)]
+    middle = (loud[0] + loud[-1]) // 2
+    heard = strongest_hz(left[middle - MIX_RATE // 20:middle + MIX_RATE // 20], MIX_RATE)
+    if abs(heard - 12543.85) > 125:
+        failures.append("MIDI 127 sounded at %.1f Hz in the window, not 12543.9 Hz" % heard)
     return failures
 
 
@@ -740,7 +769,8 @@ def back_keys(a, work):
     return failures
 
 
-CASES = {"back-keys": back_keys, "drop-installs": drop_installs, "same-screens": same_screens, "sounds-together": sounds_together, "form-same-screens": form_same_screens,
+CASES = {"back-keys": back_keys, "drop-installs": drop_installs, "same-screens": same_screens, "sounds-together": sounds_together,
+         "high-notes": high_notes, "form-same-screens": form_same_screens,
          "switch-same-screens": switch_same_screens,
          "companions-come-and-go": companions_come_and_go, "close-ends-session": close_ends_session, "typing": typing,
          "failure-dialogue": failure_dialogue, "typing-other-scripts": typing_other_scripts}

@@ -6,9 +6,11 @@ with the green square drawn while nothing was flushed.
 
 usage: game-screen-goldens.py OUT_DIR
 """
-import struct
+import os
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "pictures"))
+from png_file import write_rgb  # noqa: E402
 
 W, H = 240, 320
 RED, GREEN, BLUE = (0xFF, 0, 0), (0, 0xFF, 0), (0, 0, 0xFF)  # full channels survive RGB565 whole
@@ -23,23 +25,12 @@ def picture(background, rects):
     return rows
 
 
-def write_png(path, rows):
-    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def main():
     out = sys.argv[1]
-    write_png(out + "/game-region-240x320.png",
+    write_rgb(out + "/game-region-240x320.png",
               picture(RED, [((10, 20, 30, 40), BLUE), ((-5, 300, 10, 100), BLUE),
-                                ((200, 310, 2 ** 31 - 1, 2 ** 31 - 1), BLUE)]))
-    write_png(out + "/game-back-240x320.png", picture(BLUE, [((100, 100, 20, 20), GREEN)]))
+                            ((200, 310, 2 ** 31 - 1, 2 ** 31 - 1), BLUE)]), 9)
+    write_rgb(out + "/game-back-240x320.png", picture(BLUE, [((100, 100, 20, 20), GREEN)]), 9)
 
 
 if __name__ == "__main__":

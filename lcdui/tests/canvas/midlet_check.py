@@ -21,36 +21,17 @@ for a look.
 import argparse
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
-
-def png_pixels(path):
-    """(width, height, rows of RGB bytes) of an 8-bit RGB PNG whose rows all use filter 0."""
-    data = open(path, "rb").read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(path + ": not a PNG")
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos:pos + 4])
-        kind = data[pos + 4:pos + 8]
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height = struct.unpack(">II", body[:8])
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * 3 + 1
-    return width, height, [raw[y * stride + 1:(y + 1) * stride] for y in range(height)]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "pictures"))
+from png_file import read_rgb  # noqa: E402
 
 
 def compare(actual, golden):
-    aw, ah, arows = png_pixels(actual)
-    gw, gh, grows = png_pixels(golden)
+    aw, ah, arows = read_rgb(actual)
+    gw, gh, grows = read_rgb(golden)
     if (aw, ah) != (gw, gh):
         return "size %dx%d, golden %dx%d" % (aw, ah, gw, gh)
     for y in range(ah):
@@ -61,8 +42,8 @@ def compare(actual, golden):
 
 
 def stretch_mismatch(source, target):
-    fw, fh, frows = png_pixels(source)
-    tw, th, trows = png_pixels(target)
+    fw, fh, frows = read_rgb(source)
+    tw, th, trows = read_rgb(target)
     if (fw, fh) == (tw, th):
         return "both are %dx%d" % (tw, th)
     for y in range(th):

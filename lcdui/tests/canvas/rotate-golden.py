@@ -7,28 +7,22 @@ usage: rotate-golden.py OUT.png
 The picture is computed here from the MIDlet's colour rule, not taken from a run: red is
 x % 32, green y % 64, blue (x / 32 + y / 64 * 8) % 32, in RGB565 and widened to 8 bits the way
 the screen's PNGs are (the top bits repeated in the low ones)."""
-import struct
+import os
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "pictures"))
+from png_file import write_rgb  # noqa: E402
 
 W, H = 320, 240
 
 
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+def pixel(x, y):
+    r, g, b = x % 32, y % 64, (x // 32 + y // 64 * 8) % 32
+    return r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2
 
 
 def main():
-    raw = bytearray()
-    for y in range(H):
-        raw.append(0)
-        for x in range(W):
-            r, g, b = x % 32, y % 64, (x // 32 + y // 64 * 8) % 32
-            raw += bytes((r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2))
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
-           + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-    with open(sys.argv[1], "wb") as f:
-        f.write(png)
+    write_rgb(sys.argv[1], [[pixel(x, y) for x in range(W)] for y in range(H)], 9)
 
 
 if __name__ == "__main__":

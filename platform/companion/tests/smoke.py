@@ -17,7 +17,9 @@ import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "pictures"))
+from png_file import read_rgb  # noqa: E402
 
 MAGIC = 0x5756494D
 VERSION = 5
@@ -59,25 +61,10 @@ class Peer:
 
 
 def png_pixels(path):
-    """(width, height, [RGB565 values]) of an 8-bit RGB PNG whose rows use filter 0."""
-    data = open(path, "rb").read()
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos:pos + 4])
-        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height = struct.unpack(">II", body[:8])
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    out = []
-    for y in range(height):
-        row = raw[y * (width * 3 + 1) + 1:(y + 1) * (width * 3 + 1)]
-        for x in range(width):
-            r, g, b = row[3 * x:3 * x + 3]
-            out.append((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)
-    return width, height, out
+    """(width, height, [RGB565 values]) of an 8-bit RGB PNG."""
+    width, height, rows = read_rgb(path)
+    return width, height, [(r >> 3) << 11 | (g >> 2) << 5 | b >> 3
+                           for row in rows for r, g, b in zip(row[0::3], row[1::3], row[2::3])]
 
 
 def scaled(pixels, width, factor):
