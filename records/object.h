@@ -403,7 +403,9 @@ constexpr uint32_t kFreeListSentinelSize = 0x7FFFFFFF;
 // ---------------------------------------------------------------------------------------------
 // Exception handler lists: placed after a method's code, ended by a zero word. The first
 // matching entry wins. The method's frame word holds the list address + 1 (+3 when the method is
-// also synchronized; 2 alone for a synchronized method without handlers).
+// also synchronized; 2 alone for a synchronized method without handlers). A list longer than a
+// code page of a stored image holds goes in pieces: an entry whose start word is
+// kHandlerListContinues (no code address) has the next piece's address in its end word.
 
 struct ExceptionTableEntry {
   uint32_t start;          // first covered code address
@@ -414,6 +416,7 @@ struct ExceptionTableEntry {
   uint32_t caught_class;
 };
 static_assert(sizeof(ExceptionTableEntry) == 16);
+constexpr uint32_t kHandlerListContinues = 2;
 
 constexpr uint32_t kFrameWordHandlers = 1;
 constexpr uint32_t kFrameWordHandlersSynchronized = 3;

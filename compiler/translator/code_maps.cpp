@@ -12,6 +12,11 @@ namespace mivo::compiler {
 using namespace arm;
 
 namespace {
+// A piece of a handler list that one code page cannot hold whole: its rows and the entry after
+// them (the link to the next piece, or the end), well inside a page.
+constexpr uint32_t kHandlerPieceRows = 256;
+constexpr uint32_t kHandlerPieceBytes = (kHandlerPieceRows + 1) * sizeof(ExceptionTableEntry);
+
 // Slot type of a stack-map item; a long or double gives its first word.
 int ItemType(uint16_t item) {
   switch (item) {
@@ -258,8 +263,16 @@ void Translator::RangeEventsAt(uint32_t pc) {
 Status Translator::EmitHandlerTable() {
   if (ranges_.empty()) return Status::Ok();
   uint32_t table = 0;
-  COMPILER_TRY(writer_->ReserveData(method_->owner, static_cast<uint32_t>(ranges_.size()) * 16 + 4, &table));
-  if (table == 0) return Status::CompilerOutOfMemory();
+  // Rows the current piece of the list has room for.
+  uint32_t room = static_cast<uint32_t>(ranges_.size());
+  COMPILER_TRY(writer_->ReserveData(method_->owner, room * 16 + 4, &table));
+  if (table == 0) {
+    // Longer than a code page of a stored image holds: the list goes in pieces, each but the
+    // last ended by the entry that leads to the next (ExceptionTableEntry).
+    room = kHandlerPieceRows;
+    COMPILER_TRY(writer_->ReserveData(method_->owner, kHandlerPieceBytes, &table));
+    if (table == 0) return Status::CompilerOutOfMemory();
+  }
   if (handler_patch_ != 0) {
     writer_->SetPatchValue(handler_patch_, table + handler_addend_);
     handler_patch_ = 0;
@@ -268,6 +281,9 @@ Status Translator::EmitHandlerTable() {
   } else {
     COMPILER_TRY(writer_->WriteCodeAddressWord(handler_literal_, table + handler_addend_, CodeAddressKind::kUnitCode));
   }
+  // The literal has its value: a page flush while the list's later pieces are placed must not
+  // hand it over again.
+  handler_literal_ = 0;
   handler_table_ = table;
   uint32_t at = table;
   const auto& handlers = *method_->handlers;
@@ -279,6 +295,18 @@ Status Translator::EmitHandlerTable() {
     }
     for (const Range& r : ranges_) {
       if (r.entry != static_cast<int>(e) || r.start >= r.end) continue;
+      if (room == 0) {
+        uint32_t next = 0;
+        COMPILER_TRY(writer_->ReserveData(method_->owner, kHandlerPieceBytes, &next));
+        if (next == 0) return Status::CompilerOutOfMemory();
+        writer_->WriteWord(at, kHandlerListContinues);
+        COMPILER_TRY(writer_->WriteCodeAddressWord(at + 4, next, CodeAddressKind::kUnitCode));
+        writer_->WriteWord(at + 8, 0);
+        writer_->WriteWord(at + 12, 0);
+        at = next;
+        room = kHandlerPieceRows;
+      }
+      --room;
       COMPILER_TRY(writer_->WriteCodeAddressWord(at, r.start, CodeAddressKind::kUnitCode));
       COMPILER_TRY(writer_->WriteCodeAddressWord(at + 4, r.end, CodeAddressKind::kUnitCode));
       COMPILER_TRY(writer_->WriteCodeAddressWord(at + 8, handler_address_[e], CodeAddressKind::kUnitCode));

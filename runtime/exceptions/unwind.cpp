@@ -44,9 +44,17 @@ bool CatchClassMissing(const ExceptionTableEntry& e) {
 // store of an exception its code never reads, may have no code of its own.
 const ExceptionTableEntry* FindEntry(uint32_t list, uint32_t pc, uint32_t throwable,
                                      const ExceptionTableEntry* passed) {
-  for (const ExceptionTableEntry* e = At<ExceptionTableEntry>(list); (e->start & ~1u) != 0; ++e) {
-    if (e == passed || pc < e->start || pc > e->end || (pc == e->end && passed == nullptr)) continue;
-    if (e->caught_class == 0 || CatchClassMissing(*e) || IsInstanceOfClass(throwable, e->caught_class)) return e;
+  const ExceptionTableEntry* e = At<ExceptionTableEntry>(list);
+  while ((e->start & ~1u) != 0) {
+    if (e->start == kHandlerListContinues) {
+      e = At<ExceptionTableEntry>(e->end);  // the list's next piece
+      continue;
+    }
+    bool covers = e != passed && pc >= e->start && pc <= e->end && (pc != e->end || passed != nullptr);
+    if (covers && (e->caught_class == 0 || CatchClassMissing(*e) || IsInstanceOfClass(throwable, e->caught_class))) {
+      return e;
+    }
+    ++e;
   }
   return nullptr;
 }

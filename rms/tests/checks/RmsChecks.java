@@ -14,6 +14,8 @@ public class RmsChecks {
             EnumerationChecks.run();
         } else if (group.equals("space")) {
             SpaceChecks.run();
+        } else if (group.equals("handles")) {
+            HandleChecks.run();
         } else if (group.equals("fill")) {
             FillChecks.run(args);
         } else if (group.equals("damage")) {

@@ -98,6 +98,7 @@ public final class String {
     }
 
     public String(byte[] b, int off, int len) {
+        checkRange(b, off, len);
         if (defaultIsLatin1 != 0) {
             initFromLatin1(b, off, len);
         } else {
@@ -114,6 +115,8 @@ public final class String {
         if (name == null) {
             throw new NullPointerException();
         }
+        // The range before the encoding: a converter would refuse it with its own exception.
+        checkRange(b, off, len);
         if (name.equals("ISO88591")) {
             initFromLatin1(b, off, len);
         } else {
@@ -142,13 +145,14 @@ public final class String {
         count = chars.length;
     }
 
+    /** StringIndexOutOfBoundsException unless b holds off..off + len - 1 (NullPointerException for null b). */
+    private static void checkRange(byte[] b, int off, int len) {
+        if (off < 0 || len < 0 || off > b.length - len) {
+            throw new StringIndexOutOfBoundsException();
+        }
+    }
+
     private void initFromLatin1(byte[] b, int off, int len) {
-        if (off < 0 || len < 0) {
-            throw new StringIndexOutOfBoundsException();
-        }
-        if (off > b.length - len) {
-            throw new StringIndexOutOfBoundsException();
-        }
         char[] chars = new char[len];
         for (int i = 0; i < len; i++) {
             chars[i] = (char) (b[off + i] & 0xFF);

@@ -212,6 +212,7 @@ final class JournaledFile {
         try {
             applyPending();
             clearJournal();
+            closeJournal();
         } catch (IOException e) {
             needsReplay = true;
         }
@@ -379,6 +380,7 @@ final class JournaledFile {
             fileLength = file.length();
         }
         clearJournal();
+        closeJournal();
         needsReplay = false;
         reset();
     }
@@ -537,6 +539,17 @@ final class JournaledFile {
             // A journal left by an earlier life was applied or dropped when the file was opened.
             journal.truncate(0);
         }
+    }
+
+    /**
+     * Gives the journal's handle back between transactions: the file layer's handles are shared
+     * by every store and file of the VM, and an open store keeps only its file's. The cleared
+     * journal stays on disk until the store closes; the next transaction opens it again.
+     */
+    private void closeJournal() throws IOException {
+        NativeFile j = journal;
+        journal = null;
+        j.close();
     }
 
     /** Clears the journal's magic: it holds no committed transaction any more. */

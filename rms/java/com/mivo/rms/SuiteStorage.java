@@ -19,6 +19,8 @@ public final class SuiteStorage {
     private static String suiteName;
     private static String vendorName;
     private static SuiteLocator locator;
+    /** Closes the stores still open (installed by RecordStore, which keeps the registry of them). */
+    private static Runnable storeCloser;
 
     private SuiteStorage() {
     }
@@ -33,11 +35,28 @@ public final class SuiteStorage {
         vendorName = vendor;
     }
 
-    /** Back to no suite: the default storage. */
-    public static synchronized void clearCurrent() {
-        prefix = null;
-        suiteName = null;
-        vendorName = null;
+    /**
+     * Back to no suite: the default storage. The suite has ended, so the stores its code left
+     * open are closed (their files' handles are the VM's, shared by every suite of its life).
+     */
+    public static void clearCurrent() {
+        Runnable closer;
+        synchronized (SuiteStorage.class) {
+            closer = storeCloser;
+        }
+        if (closer != null) {
+            closer.run();
+        }
+        synchronized (SuiteStorage.class) {
+            prefix = null;
+            suiteName = null;
+            vendorName = null;
+        }
+    }
+
+    /** Installs what closes every open store when the suite ends. */
+    public static synchronized void setStoreCloser(Runnable closer) {
+        storeCloser = closer;
     }
 
     /** The storage prefix of the current suite; every store file of it begins with this. */

@@ -35,7 +35,47 @@ public class RecordStore {
     private int writeMode;
     private UnsyncVector listeners = new UnsyncVector(3, 0);
 
+    static {
+        SuiteStorage.setStoreCloser(new Runnable() {
+            public void run() {
+                closeAllOpen();
+            }
+        });
+    }
+
     private RecordStore() {
+    }
+
+    /**
+     * Closes every store still open, whatever its open count: the suite whose code opened them
+     * has ended. A later use of such an object finds it closed.
+     */
+    static void closeAllOpen() {
+        RecordStore[] open;
+        synchronized (openStores) {
+            open = new RecordStore[openStores.size()];
+            for (int i = 0; i < open.length; i++) {
+                open[i] = (RecordStore) openStores.elementAt(i);
+            }
+        }
+        for (int i = 0; i < open.length; i++) {
+            RecordStore rs = open[i];
+            if (rs == null) {
+                continue;
+            }
+            synchronized (rs.lock) {
+                synchronized (RecordStore.class) {
+                    if (rs.openCount > 0) {
+                        rs.openCount = 1;
+                        try {
+                            rs.closeRecordStore();
+                        } catch (RecordStoreException e) {
+                            // Every change was committed when it was made: nothing is lost.
+                        }
+                    }
+                }
+            }
+        }
     }
 
     // --- opening, deleting, listing
