@@ -1,11 +1,13 @@
 #include "compile_service/compile_service.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "compiler/driver/class_compiler.h"
 #include "compiler/suite/definer_object_model.h"
 #include "compiler/suite/device_writers.h"
 #include "loader/zip/zip_archive.h"
+#include "platform/whole_file.h"
 #include "runtime/native/mutf8.h"
 #include "records/object.h"
 #include "runtime/threads/vm.h"
@@ -26,6 +28,17 @@ constexpr uint32_t kDefaultInternBuckets = 64;
 CompileService* g_service = nullptr;
 
 void Print(const std::string& line) { CompileService::Console().push_back(line); }
+
+// A stored image is code the VM runs: one another user owns, or every user may write, may have
+// been changed by anyone since it was sealed (its digest is no secret) and is refused as an image
+// made for another build, which the manager answers by asking for the suite to be installed
+// again. Group write is let pass: a umask of 002 gave it, on images made before they were made
+// private, to the user's own group, whose only member the user is on most systems.
+bool OthersMayHaveWritten(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;  // no image: the load says so itself
+  return st.st_uid != geteuid() || (st.st_mode & S_IWOTH) != 0;
+}
 
 bool IsFolder(const std::string& path) {
   struct stat st;
@@ -188,6 +201,11 @@ DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode,
   compiler::unit::RuntimeImageFacts facts = parts_.image.facts;
   facts.intern_buckets = runtime_->InternBuckets();
   if (facts.intern_buckets == 0) facts.intern_buckets = kDefaultInternBuckets;
+  // A stored image is code the VM runs: whatever the umask, only its user may write (or read)
+  // it, and the file is never another's or a link that another user made in its place.
+  if (mode == CompileMode::kStoredImage && !platform::CreateEmptyFile(path)) {
+    return DriverStatus::Throw(loader::Status::IOException(path));
+  }
   VmUnitRuntime* runtime = runtime_.get();
   compiler::suite::DefinerObjectModel model(parts_.definer.get(), facts, [runtime](std::u16string_view text) {
     return runtime->NewPinnedString(text);
@@ -220,6 +238,8 @@ DriverStatus CompileService::Compile(const std::string& suite, CompileMode mode,
 loader::Status CompileService::WriteCompiledCopy(const std::string& path, int threshold, bool* written) {
   *written = false;
   if (g_service == nullptr || g_service->compiled_archive_ == nullptr) return loader::Status::Ok();
+  // The installed archive copy: the user's alone, as the stored image beside it.
+  if (!platform::CreateEmptyFile(path)) return loader::Status::IOException(path);
   std::unique_ptr<loader::zip::FileSink> sink;
   LOADER_TRY(loader::zip::FileSink::Create(path, &sink));
   bool completed = false;
@@ -237,12 +257,14 @@ DriverStatus CompileService::Load(const std::string& path, const compiler::store
   // (the table is made at Start).
   compiler::suite::DeviceContext context{&cache_, nullptr, runtime_.get(), contexts_.get(), parts_.image.identity,
                                          &parts_.direct_routines};
+  if (OthersMayHaveWritten(path)) return DriverStatus::Compilation(compiler::suite::CompilationCode::kOtherImage);
   DriverStatus status = compiler::suite::LoadStoredImage(context, path, expected);
   runtime_->EndOfCall();
   return status;
 }
 
 DriverStatus CompileService::Check(const std::string& path, const compiler::stored::SuiteIdentity& expected) const {
+  if (OthersMayHaveWritten(path)) return DriverStatus::Compilation(compiler::suite::CompilationCode::kOtherImage);
   return compiler::suite::CheckStoredImage(parts_.image.identity, path, expected);
 }
 

@@ -10,6 +10,9 @@ A status report to a server that never answers, or to an address of another sche
 the install; an archive address of another scheme is never opened, and one that climbs out of
 the device root from a local descriptor finds nothing.
 
+Under a umask of 0, in a device root opened to others, what the install writes is the user's
+alone, and stored code every user may write is never run.
+
 usage: hostile_install_test.py --mivo MIVO [--emulator QEMU] --hello JAR [--only NAME]"""
 import copy
 import io
@@ -259,8 +262,37 @@ def system_midlets(args):
         dev.close()
 
 
+def private_files(args):
+    """Another user of the machine: a device root whose owner opened its folders to others, and
+    a umask of 0. What the install writes is the user's alone (the stored code and the archive
+    copy among it: the code a later run executes), and stored code another user could have
+    changed since is never run: the suite is to be installed again."""
+    dev = Device(args)
+    dev.put_suite(args.hello)
+    os.makedirs(dev.base)
+    for folder in (dev.root, os.path.dirname(dev.base), dev.base):
+        os.chmod(folder, 0o755)
+    before = os.umask(0)
+    try:
+        out, status, log = dev.run("-install", "/inbox/hello.jad", "-force", script=None)
+    finally:
+        os.umask(before)
+    opened = sorted("%s %o" % (name, os.stat(os.path.join(dev.base, name)).st_mode & 0o777)
+                    for name in dev.files() if os.stat(os.path.join(dev.base, name)).st_mode & 0o077)
+    check("umask 0: what the install wrote is the user's alone", (status, opened), (3, []), log[-20:])
+    obj = os.path.join(dev.base, "s1_.obj")
+    for mode, runs in ((0o620, True), (0o602, False)):
+        os.chmod(obj, mode)
+        out, status, log = dev.run("-run", "1")
+        told = [l for l in log if "Hello was compiled by another build of mivo: install it again" in l]
+        check("stored code of mode %o: %s" % (mode, "runs" if runs else "refused"), (out, status, len(told)),
+              (["Hello from Hello 1.0"], 3, 0) if runs else ([], 4, 1), log[-20:])
+    dev.close()
+
+
 def main():
-    return run_parts((hostile_archives, hostile_servers, hostile_notify, climbing_jar_urls, system_midlets))
+    return run_parts((hostile_archives, hostile_servers, hostile_notify, climbing_jar_urls, system_midlets,
+                      private_files))
 
 
 if __name__ == "__main__":
