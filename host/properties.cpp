@@ -22,9 +22,18 @@ std::atomic<PropertySource> g_image_source{nullptr};
 std::atomic<PropertySource> g_device_source{nullptr};
 StoragePaths g_storage;
 
-// The folders of trusted certificates under the root folder ("File.rootdir"), as
-// com.mivo.security.pki.CertificateSources reads them ("certs/DEVICE/", "certstores/Root/"...).
-constexpr const char* kTrustStoreFolders[] = {"certs/", "certstores/"};
+// The folders of trusted certificates under the root folder ("File.rootdir"), each published
+// as a system property with its full path: com.mivo.security.pki.CertificateSources reads ".cer"
+// files under the first ("certs/DEVICE/"...) and the device's certificate stores under the
+// second ("certstores/Root/"...), and file connections never reach either.
+struct TrustStoreFolder {
+  const char* property;
+  const char* name;
+};
+constexpr TrustStoreFolder kTrustStoreFolders[] = {
+    {"com.mivo.certfolder", "certs/"},
+    {"com.mivo.certstorefolder", "certstores/"},
+};
 
 struct DefaultProperty {
   const char* name;
@@ -148,7 +157,11 @@ void InitStorageProperties() {
   // them the trusted certificates under the root folder: a root certificate a MIDlet could write
   // there would sign its next suite into a trusted domain and vouch for any https server.
   std::string closed = platform::SystemFoldersValue();
-  for (const char* trust : kTrustStoreFolders) closed += ";" + root + trust;
+  for (const TrustStoreFolder& trust : kTrustStoreFolders) {
+    std::string folder = root + trust.name;
+    SetProperty(trust.property, folder.c_str());
+    closed += ";" + folder;
+  }
   SetProperty(platform::kSystemFoldersProperty, closed.c_str());
   g_storage.local_install = DirectoryProperty("Ams.local-install-dir", root + "LocalInstall/");
   g_storage.pending_install = DirectoryProperty("Ams.pending-install-dir", root + "PendingInstall/");

@@ -40,7 +40,10 @@ const char* LookupSystemProperty(const char* key);
 struct StoragePaths {
   std::string root, base, local_install, pending_install;
 };
-// Fixes "File.rootdir", "File.basedir", "Ams.local-install-dir" and "Ams.pending-install-dir".
+// Fixes "File.rootdir", "File.basedir", "Ams.local-install-dir" and "Ams.pending-install-dir", and
+// publishes the folders the class library must know by path: the trusted certificates'
+// ("com.mivo.certfolder", "com.mivo.certstorefolder") and every folder file connections never
+// reach but the base directory and the registry (platform::kSystemFoldersProperty).
 void InitStorageProperties();
 void FreeStorageProperties();
 const StoragePaths& Storage();

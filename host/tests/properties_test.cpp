@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/properties.h"
+#include "platform/device_root.h"
 
 namespace mivo::host {
 namespace {
@@ -83,6 +84,19 @@ TEST_F(PropertiesTest, StorageDirectoriesFromDefaultsAndFromSetValues) {
   InitStorageProperties();
   EXPECT_EQ(Storage().base, "/data/");
   EXPECT_STREQ(GetBaseDir(), "/data");
+}
+
+// The class library reads trusted certificates where these properties say, and file connections
+// are closed to the same folders: an option naming another folder (one a MIDlet may write) must
+// not move the first without the second.
+TEST_F(PropertiesTest, TrustStoreFoldersFollowTheRootAndAreClosedToFileConnections) {
+  SetProperty("File.rootdir", "/Phone");
+  SetProperty("com.mivo.certfolder", "/Phone/Music/");
+  InitStorageProperties();
+  EXPECT_STREQ(GetProperty("com.mivo.certfolder"), "/Phone/certs/");
+  EXPECT_STREQ(GetProperty("com.mivo.certstorefolder"), "/Phone/certstores/");
+  std::string closed = GetProperty(platform::kSystemFoldersProperty);
+  EXPECT_EQ(closed, platform::SystemFoldersValue() + ";/Phone/certs/;/Phone/certstores/");
 }
 
 TEST(TrailingSlashTest, Cases) {

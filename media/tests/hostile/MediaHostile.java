@@ -1,5 +1,6 @@
 import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
+import java.io.InputStream;
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
 import javax.microedition.media.control.ToneControl;
@@ -7,7 +8,8 @@ import javax.microedition.media.control.ToneControl;
 /**
  * Sound a hostile MIDlet or server hands the media API, crafted rather than random (the seeded
  * damage is media_fuzz's): WAV chunks that lie about their sizes or carry formats no sink can
- * play, MIDI files with lying track lengths, running status at the start, endless meta events
+ * play (a RIFF or data length a streaming tool left at 0, 0xFFFFFFFF or too large plays the data
+ * to the end of the file; only a file with no data to play is refused), MIDI files with lying track lengths, running status at the start, endless meta events
  * and a tempo of 0, tone sequences out of every range and blocks nested until their length
  * passes 64 bits, and playTone at the ends of its arguments. Each case goes through realize,
  * prefetch, start, stop and close and prints the duration it got or the exception the API
@@ -120,6 +122,13 @@ public class MediaHostile extends HostileCases {
             {"wav plain", wav(36 + 2205, 1, 22050, 1, 8, 2205, 2205)},
             {"wav data length 2^31-1, 100 bytes there", wav(0x7fffffff, 1, 8000, 1, 8, 0x7fffffff, 100)},
             {"wav riff length -1", wav(-1, 1, 8000, 1, 8, 100, 100)},
+            {"wav riff and data length 0 (streamed), 100 bytes there", wav(0, 1, 8000, 1, 8, 0, 100)},
+            {"wav riff and data length 0xFFFFFFFF, 100 bytes there", wav(-1, 1, 8000, 1, 8, -1, 100)},
+            {"wav data length past a true riff length", wav(36 + 100, 1, 8000, 1, 8, 1000, 100)},
+            {"wav data to the file end in whole frames (16-bit stereo, 4003 bytes)",
+                wav(-1, 2, 8000, 4, 16, -1, 4003)},
+            {"wav data length 0 in a true riff length, a chunk after it", wavEmptyDataThenJunk()},
+            {"wav data length 0xFFFFFFFF, nothing after the header", wav(-1, 1, 8000, 1, 8, -1, 0)},
             {"wav zero channels", wav(136, 0, 8000, 1, 8, 100, 100)},
             {"wav zero rate", wav(136, 1, 0, 1, 8, 100, 100)},
             {"wav rate 2^31-1", wav(136, 1, 0x7fffffff, 2, 16, 100, 100)},
@@ -135,6 +144,35 @@ public class MediaHostile extends HostileCases {
             {"wav 10000 empty chunks", wavOf10000EmptyChunks()},
         };
         playAll(table, "audio/x-wav");
+        check("wav data length 0xFFFFFFFF from a stream of unknown length, realized", new Case() {
+            public Object run() throws Exception {
+                final ByteArrayInputStream bytes = new ByteArrayInputStream(wav(-1, 1, 8000, 1, 8, -1, 100));
+                // Not a ByteArrayInputStream: the player cannot ask it for its length.
+                InputStream stream = new InputStream() {
+                    public int read() {
+                        return bytes.read();
+                    }
+
+                    public int read(byte[] b, int off, int len) {
+                        return bytes.read(b, off, len);
+                    }
+                };
+                Player p = Manager.createPlayer(stream, "audio/x-wav");
+                try {
+                    p.realize();
+                    return "duration " + p.getDuration() / 1000;
+                } finally {
+                    p.close();
+                }
+            }
+        });
+    }
+
+    /** An empty data chunk and a chunk of 100 bytes after it, the RIFF length true: none of it plays. */
+    static byte[] wavEmptyDataThenJunk() {
+        Bytes b = new Bytes().chars("RIFF").le32(4 + 24 + 8 + 108).chars("WAVE");
+        fmt(b, 1, 1, 8000, 8000, 1, 8).chars("data").le32(0);
+        return b.chars("junk").le32(100).zeros(100).done();
     }
 
     static byte[] wavFormatOfLength2To31() {

@@ -683,8 +683,25 @@ public class NativeFile {
         return false;
     }
 
-    // The guarded folders in canonical form.
+    /**
+     * The guarded folders in canonical form, made on first use and kept: the properties they come
+     * from are fixed before the VM starts, and every file opened asks. Threads that meet here each
+     * make the same list and either one's stays (a reference is stored whole). Made here rather
+     * than by the class initializer, whose failure (memory short) would leave every file
+     * operation of the class failing.
+     */
+    private static String[] guarded;
+
     private static String[] guardedFolders() {
+        String[] list = guarded;
+        if (list == null) {
+            list = readGuardedFolders();
+            guarded = list;
+        }
+        return list;
+    }
+
+    private static String[] readGuardedFolders() {
         Vector folders = new Vector();
         String[] fixed = { System.getProperty("File.basedir"), System.getProperty("Ams.securityroot"), REGISTRY_DIR };
         for (int i = 0; i < fixed.length; i++) {

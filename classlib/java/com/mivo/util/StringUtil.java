@@ -156,17 +156,25 @@ public final class StringUtil {
                 sb.append(c);
                 continue;
             }
-            if (i + 2 >= length) {
-                throw new IllegalArgumentException("Incomplete URI escape sequence in " + s);
-            }
-            int d1 = Character.digit(s.charAt(i + 1), 16);
-            int d2 = Character.digit(s.charAt(i + 2), 16);
-            if (d1 < 0 || d2 < 0) {
-                throw new IllegalArgumentException(s);
-            }
-            sb.append((char) (16 * d1 + d2));
+            sb.append((char) escapedByte(s, i));
             i += 2;
         }
         return sb.toString();
+    }
+
+    /**
+     * The byte 0xXY that the escape "%XY" at index i of s stands for; IllegalArgumentException when
+     * the escape is cut short or X or Y is not a hexadecimal digit.
+     */
+    public static int escapedByte(String s, int i) {
+        if (i + 2 >= s.length()) {
+            throw new IllegalArgumentException("Incomplete URI escape sequence in " + s);
+        }
+        int d1 = Character.digit(s.charAt(i + 1), 16);
+        int d2 = Character.digit(s.charAt(i + 2), 16);
+        if (d1 < 0 || d2 < 0) {
+            throw new IllegalArgumentException(s);
+        }
+        return 16 * d1 + d2;
     }
 }

@@ -14,6 +14,7 @@ import javax.microedition.io.file.IllegalModeException;
 
 import com.mivo.io.NativeFile;
 import com.mivo.net.ProtocolHandler;
+import com.mivo.util.StringUtil;
 
 /**
  * The "file" scheme: a FileConnection over the native file layer. The URL side (host, URL path,
@@ -169,15 +170,7 @@ public class FileConnectionImpl extends NativeFile implements ProtocolHandler, C
             }
             int n = 0;
             while (i < length && s.charAt(i) == '%') {
-                if (i + 2 >= length) {
-                    throw new IllegalArgumentException("Incomplete URI escape sequence in " + s);
-                }
-                int d1 = Character.digit(s.charAt(i + 1), 16);
-                int d2 = Character.digit(s.charAt(i + 2), 16);
-                if (d1 < 0 || d2 < 0) {
-                    throw new IllegalArgumentException(s);
-                }
-                run[n++] = (byte) (16 * d1 + d2);
+                run[n++] = (byte) StringUtil.escapedByte(s, i);
                 i += 3;
             }
             appendRun(sb, run, n);

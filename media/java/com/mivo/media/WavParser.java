@@ -9,6 +9,14 @@ import java.io.IOException;
  *
  * Only plain PCM of 8 or 16 bits is accepted: other encodings (ADPCM, mu-law, ...) would play as
  * noise, and a format with no frame size or rate has no timing.
+ *
+ * Lengths that lie: tools that write a WAV as they record or stream it leave the RIFF and data
+ * lengths at 0, at 0xFFFFFFFF or at a guess too large, and a file may be cut short. A RIFF length
+ * below 4 or past the end of the file bounds nothing: the chunks are walked to the file's end. A
+ * data length past the RIFF length or the file, 0xFFFFFFFF, or 0 when the RIFF length lies too,
+ * means the data runs to the end of the file, in whole frames, as desktop players take it; while
+ * a stream's end is not known yet the duration is unknown. A file refused is one with no data to
+ * play: no format or data chunk, or no frame after the data chunk's header.
  */
 public class WavParser extends MediaParser {
     static final int PCM_TAG = 1;
@@ -32,6 +40,10 @@ public class WavParser extends MediaParser {
     public int bitsPerSample;
     int dataLength;
     int dataStart;
+    // The data runs to the end of the file (its length lied), which a stream may not know yet.
+    boolean dataToFileEnd;
+    // The RIFF length could be true (at least 4, and not past a known end of the file).
+    boolean riffLengthTrue;
     boolean synthesized;
     int synthesizedMs;
 
@@ -96,7 +108,9 @@ public class WavParser extends MediaParser {
             if (!read4Chars().equals("WAVE")) {
                 throw formatError("expected WAVE header");
             }
-            riffRemaining = length - 4;
+            int rest = bytesToFileEnd();
+            riffLengthTrue = length >= 4 && length - 4 <= rest;
+            riffRemaining = riffLengthTrue ? length - 4 : rest;
             walkChunks(false);
         } catch (IOException e) {
             throw formatError("unexpected end of data");
@@ -113,8 +127,8 @@ public class WavParser extends MediaParser {
             if ((length & 1) != 0 && length >= 0 && length < riffRemaining) {
                 length++;
             }
-            if (length < 0 || length > riffRemaining) {
-                throw formatError("chunk extends past file end");
+            if ((length < 0 || length > riffRemaining) && !id.equals("data")) {
+                throw formatError("chunk extends past file end");  // the data's own end is the file's
             }
             if (id.equals("LIST")) {
                 String listType = read4Chars();
@@ -163,8 +177,17 @@ public class WavParser extends MediaParser {
                     throw formatError("only one data chunk allowed");
                 }
                 dataStart = position;
-                dataLength = bodyLength;
-                riffRemaining -= length;
+                dataToFileEnd = length < 0 || length > riffRemaining || (length == 0 && !riffLengthTrue);
+                if (dataToFileEnd) {
+                    dataLength = wholeFrames(bytesToFileEnd());
+                    riffRemaining = 0;
+                    if (dataLength == 0) {
+                        throw formatError("no data in wav file");
+                    }
+                } else {
+                    dataLength = bodyLength;
+                    riffRemaining -= length;
+                }
                 dataSeen = true;
                 return;
             } else {
@@ -173,6 +196,30 @@ public class WavParser extends MediaParser {
                 }
                 riffRemaining -= length;
             }
+        }
+    }
+
+    /**
+     * The bytes from the position to the end of the file, or, while a stream's length is not
+     * known, as many as an int counts from it.
+     */
+    private int bytesToFileEnd() {
+        int total = getLength();
+        return total >= 0 ? Math.max(total - position, 0) : Integer.MAX_VALUE - position;
+    }
+
+    private int wholeFrames(int bytes) {
+        return bytes - bytes % blockAlign;
+    }
+
+    /**
+     * The data cut to the frames the file holds, once its end is known (a stream's when it has
+     * been read to it): a file cut short plays, and lasts, what is there.
+     */
+    private void settleDataEnd() {
+        int total = getLength();
+        if (!synthesized && total >= 0) {
+            dataLength = Math.min(dataLength, wholeFrames(Math.max(total - dataStart, 0)));
         }
     }
 
@@ -291,11 +338,16 @@ public class WavParser extends MediaParser {
             return synthesizedMs;  // exact: the byte count was rounded down from it
         }
         ensureParsed();
+        settleDataEnd();
+        if (dataToFileEnd && getLength() < 0) {
+            return -1;  // the stream's end is not known yet
+        }
         return (int) ((long) (dataLength / blockAlign) * 1000 / sampleRate);
     }
 
     public int dataLength() throws IOException {
         ensureParsed();
+        settleDataEnd();
         return dataLength;
     }
 

@@ -9,20 +9,24 @@ import java.io.IOException;
 import java.util.Vector;
 
 /**
- * Where trusted certificates and the security files come from: ".cer" files of the certs/
- * folders under the root folder ("File.rootdir", else "/"), then the device's certificate stores,
- * which on this platform are folders of DER files under the root folder ("certstores/Root/",
- * then "certstores/My/", every file in name order); and the files of the security root
- * ("Ams.securityroot", else "File.basedir").
+ * Where trusted certificates and the security files come from: ".cer" files of the folders under
+ * the certificate folder, then the device's certificate stores, which on this platform are
+ * folders of DER files under the certificate store folder ("Root/", then "My/", every file in
+ * name order); and the files of the security root ("Ams.securityroot", else "File.basedir").
+ *
+ * The host names both folders (under the root folder: "certs/" and "certstores/") in
+ * CERT_FOLDER_PROPERTY and CERT_STORE_FOLDER_PROPERTY, the same folders it closes to file
+ * connections, so that no MIDlet can write where trusted roots are read. Without them nothing is
+ * read from files: no certificate is trusted that way.
  */
 public final class CertificateSources {
-    static final String[] CER_FOLDERS = {
-        "certs/SIM/WIM/trustedCertificates/", "certs/SIM/DF/trustedCertificates/", "certs/DEVICE/"
-    };
+    static final String CERT_FOLDER_PROPERTY = "com.mivo.certfolder";
+    static final String CERT_STORE_FOLDER_PROPERTY = "com.mivo.certstorefolder";
+    static final String[] CER_FOLDERS = { "SIM/WIM/trustedCertificates/", "SIM/DF/trustedCertificates/", "DEVICE/" };
     static final int[] CER_SOURCES = {
         TrustedKeyEntry.SOURCE_WIM, TrustedKeyEntry.SOURCE_SIM_DF, TrustedKeyEntry.SOURCE_DEVICE
     };
-    static final String[] DEVICE_STORES = { "certstores/Root/", "certstores/My/" };
+    static final String[] DEVICE_STORES = { "Root/", "My/" };
 
     private static String securityRoot;
 
@@ -46,16 +50,14 @@ public final class CertificateSources {
 
     /** Every source in order, each an entry carrying its bytes. A file that cannot be read is skipped. */
     public static Vector list() {
-        String root = System.getProperty("File.rootdir");
-        if (root == null) {
-            root = "/";
-        }
         Vector out = new Vector(10);
-        for (int f = 0; f < CER_FOLDERS.length; f++) {
-            addFolder(out, root + CER_FOLDERS[f], CER_SOURCES[f], ".cer");
+        String certs = System.getProperty(CERT_FOLDER_PROPERTY);
+        for (int f = 0; certs != null && f < CER_FOLDERS.length; f++) {
+            addFolder(out, certs + CER_FOLDERS[f], CER_SOURCES[f], ".cer");
         }
-        for (int s = 0; s < DEVICE_STORES.length; s++) {
-            addFolder(out, root + DEVICE_STORES[s], TrustedKeyEntry.SOURCE_SIM_DF, null);
+        String stores = System.getProperty(CERT_STORE_FOLDER_PROPERTY);
+        for (int s = 0; stores != null && s < DEVICE_STORES.length; s++) {
+            addFolder(out, stores + DEVICE_STORES[s], TrustedKeyEntry.SOURCE_SIM_DF, null);
         }
         return out;
     }
