@@ -78,6 +78,10 @@ constexpr bool IsThaiUpperVowel(uint32_t c) {
 }
 constexpr bool IsThaiToneMark(uint32_t c) { return (c >= 0x0E48 && c <= 0x0E4C) || c == 0x0E4E; }
 
+// The Thai consonants whose stroke rises into the marks' rows (PO PLA, FO FA, FO FAN, LO CHULA):
+// the marks above them stand left of that stroke, as Thai fonts' shifted marks do.
+constexpr bool IsThaiTallConsonant(uint32_t c) { return c == 0x0E1B || c == 0x0E1D || c == 0x0E1F || c == 0x0E2C; }
+
 // Whether unit i of s continues the character before it: a combining mark, the second half of a
 // surrogate pair, the next part of an Indic syllable, or a Thai SARA AM after its consonant.
 inline bool ContinuesCluster(const char16_t* s, size_t i) {

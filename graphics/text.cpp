@@ -233,10 +233,65 @@ int32_t GlyphCache::WalkInOrder(const uint16_t* chars, int32_t n, Place place) {
   constexpr int32_t kNoTier = INT32_MAX;
   int32_t tier_top = kNoTier;
   bool ring_drawn = false;  // the ring of the SARA AM after this letter is over it already
+  // Where the tall stroke of a Thai PO PLA, FO FA, FO FAN or LO CHULA begins (its first ink
+  // column from the letter's pen), kNoStroke over any other letter.
+  // The first of its marks sets how far left they all move (kNoShift before one), so that a
+  // tone mark keeps its place over the vowel under it.
+  constexpr int32_t kNoStroke = INT32_MAX, kNoShift = INT32_MAX;
+  int32_t base_stroke = kNoStroke, base_shift = kNoShift;
+  auto set_base = [&](const GlyphRecord& g, uint32_t code) {
+    base_pen = pen, base_advance = g.advance, tier_top = kNoTier;
+    base_stroke = IsThaiTallConsonant(code) ? StrokeLeft(g) : kNoStroke;
+    base_shift = kNoShift;
+  };
   // A row of space between the tiers where the line's cell has room for it.
   const int32_t tier_gap = 1;
   auto over_base = [&](const GlyphRecord& m, int32_t dy) {
     return place(m, base_pen + (base_advance - m.width) / 2, dy);
+  };
+  // A Thai mark above its consonant, centred; over a tall consonant moved left until a column of
+  // space parts its ink from the stroke (never right: a narrow mark may clear it already).
+  auto above_base = [&](const GlyphRecord& m, int32_t dy) {
+    int32_t x = base_pen + (base_advance - m.width) / 2;
+    const InkSpan ink = ColumnsOf(m);
+    if (base_stroke != kNoStroke && ink.first <= ink.last) {
+      const int32_t clear = base_pen + base_stroke - 2 - ink.last;  // where its last column clears the stroke
+      if (base_shift == kNoShift) base_shift = std::min(0, clear - x);
+      x = std::min(x + base_shift, clear);
+    }
+    return place(m, x, dy);
+  };
+  // How many smaller faces the glyph file has under the line's size.
+  auto smaller_faces = [&] {
+    const int32_t size = fonts_[current_].size_index;
+    int32_t by = 0;
+    while (by < size && GlyphFileFaceAt(size - by - 1) != nullptr) ++by;
+    return by;
+  };
+  // SARA AM's ring (NIKHAHIT) under tone mark `tone`: where the cell has no room for the tone,
+  // from the face where it is shortest, and a row of space over the full-size ring, a smaller
+  // face's ring is drawn as that face stacks them: its last row where the full-size ring's is, or
+  // a row lower where that leaves no room either. Sets the glyph drawn, its ink rows and dy.
+  auto smaller_ring = [&](uint32_t tone, uint32_t* drawn, InkSpan* ink, int32_t* dy) {
+    const int32_t faces = smaller_faces();
+    int32_t tone_rows = INT32_MAX;
+    for (int32_t by = 0; by <= faces; ++by) {
+      const InkSpan t = RowsOf(Glyph(tone + uint32_t(by) * kFromSmallerFace));
+      if (t.first <= t.last) tone_rows = std::min(tone_rows, t.last - t.first + 1);
+    }
+    const int32_t room = tone_rows == INT32_MAX ? 0 : tone_rows + tier_gap;  // rows the ring must leave above it
+    if (ink->first > ink->last || ink->first >= room) return;
+    for (int32_t by = 1; by <= faces; ++by) {
+      const uint32_t code = kThaiNikhahit + uint32_t(by) * kFromSmallerFace;
+      const InkSpan small = RowsOf(Glyph(code));
+      if (small.first > small.last || small.last - small.first >= ink->last - ink->first) continue;
+      for (int32_t under = 0; under <= 1; ++under) {
+        if (small.first + ink->last + under - small.last >= room) {
+          *drawn = code, *dy = ink->last + under - small.last, *ink = small;
+          return;
+        }
+      }
+    }
   };
   // A Thai mark over the letter: an upper vowel starts the upper tier, a tone mark goes over it
   // (raised until its ink clears the vowel's, a row apart where there is room), and a second tone
@@ -245,28 +300,36 @@ int32_t GlyphCache::WalkInOrder(const uint16_t* chars, int32_t n, Place place) {
   // touch; where the cell is too short for the whole stack, the mark overlaps the vowel's top.
   // The font's full-size tone marks can be taller than the room a cell has over an upper vowel
   // (the fonts design smaller ones for it): there a smaller face's mark is stacked, the largest
-  // that fits where the full-size one does not.
-  auto thai_mark = [&](uint32_t code) {
+  // that leaves the row of space where the full-size one does not. `tone_over` is the tone mark
+  // that will stand over this mark (0: none).
+  auto thai_mark = [&](uint32_t code, uint32_t tone_over) {
     const bool stacks = IsThaiToneMark(code) && tier_top != kNoTier;
     uint32_t drawn = code;
-    InkRows ink = RowsOf(Glyph(code));
-    // Whether r, raised until it touches the tier, still starts inside the cell.
-    auto fits = [&](const InkRows& r) { return r.last < tier_top || r.first + tier_top - 1 - r.last >= 0; };
-    for (int32_t by = 1; stacks && !fits(ink) && by <= fonts_[current_].size_index; ++by) {
-      if (GlyphFileFaceAt(fonts_[current_].size_index - by) == nullptr) break;
-      const InkRows small = RowsOf(Glyph(code + uint32_t(by) * kFromSmallerFace));
+    InkSpan ink = RowsOf(Glyph(code));
+    int32_t dy = 0;
+    if (code == kThaiNikhahit && tone_over != 0) smaller_ring(tone_over, &drawn, &ink, &dy);
+    // Whether r, raised until a row of space parts it from the tier, still starts inside the cell.
+    auto fits = [&](const InkSpan& r) { return r.last < tier_top - tier_gap || r.first + tier_top - 1 - tier_gap - r.last >= 0; };
+    for (int32_t by = 1; stacks && !fits(ink) && by <= smaller_faces(); ++by) {
+      const InkSpan small = RowsOf(Glyph(code + uint32_t(by) * kFromSmallerFace));
       if (small.first > small.last || small.last - small.first >= ink.last - ink.first) continue;
       drawn = code + uint32_t(by) * kFromSmallerFace;
       ink = small;
     }
-    int32_t dy = 0;
     if (stacks && ink.last >= tier_top) {
       const int32_t touching = tier_top - 1 - ink.last;
       dy = ink.first + touching - tier_gap >= 0 ? touching - tier_gap : std::max(touching, -ink.first);
       dy = std::min(dy, 0);
     }
     if (ink.first <= ink.last) tier_top = std::min(tier_top, ink.first + dy);
-    return over_base(Glyph(drawn), dy);
+    return above_base(Glyph(drawn), dy);
+  };
+  // The first tone mark of units [from, end), 0 without one.
+  auto first_tone = [&](int32_t from, int32_t end) {
+    for (int32_t j = from; j < end; ++j) {
+      if (IsThaiToneMark(chars[j])) return uint32_t(chars[j]);
+    }
+    return uint32_t(0);
   };
   // One cluster: a character, the marks that compose with it, then the others over it.
   auto cluster = [&](int32_t i, int32_t end) {
@@ -281,7 +344,7 @@ int32_t GlyphCache::WalkInOrder(const uint16_t* chars, int32_t n, Place place) {
       // drawn), then SARA AA.
       if (!ring_drawn) {
         const GlyphRecord& ring = Glyph(kThaiNikhahit);
-        if (!over_base(ring, 0)) return false;
+        if (!above_base(ring, 0)) return false;
       }
       code = kThaiSaraAa;
     }
@@ -290,29 +353,28 @@ int32_t GlyphCache::WalkInOrder(const uint16_t* chars, int32_t n, Place place) {
     if (IsCombiningMark(code) && g.advance == 0 && i > 0) {
       if (!over_base(g, 0)) return false;  // a mark with no letter before it
     } else {
-      base_pen = pen, base_advance = g.advance, tier_top = kNoTier;
+      set_base(g, code);
       if (!place(g, pen, 0)) return false;
       pen += g.advance;
     }
     // The upper tier first: the letter's upper vowels, and the ring of a SARA AM after its marks.
-    bool thai_tones = false;
+    const uint32_t tone = first_tone(k, end);
     for (int32_t j = k; j < end; ++j) {
-      if (IsThaiUpperVowel(chars[j]) && !thai_mark(chars[j])) return false;
-      thai_tones = thai_tones || IsThaiToneMark(chars[j]);
+      if (IsThaiUpperVowel(chars[j]) && !thai_mark(chars[j], tone)) return false;
     }
-    if (thai_tones && end < n && chars[end] == kThaiSaraAm) {
-      if (!thai_mark(kThaiNikhahit)) return false;
+    if (tone != 0 && end < n && chars[end] == kThaiSaraAm) {
+      if (!thai_mark(kThaiNikhahit, tone)) return false;
       ring_drawn = true;
     }
     for (; k < end; ++k) {
       if (IsThaiUpperVowel(chars[k])) continue;
       if (IsThaiToneMark(chars[k])) {
-        if (!thai_mark(chars[k])) return false;
+        if (!thai_mark(chars[k], 0)) return false;
         continue;
       }
       const GlyphRecord& m = Glyph(chars[k]);
       if (m.advance != 0) {  // a mark no font has, drawn as '?'
-        base_pen = pen, base_advance = m.advance, tier_top = kNoTier;
+        set_base(m, chars[k]);
         if (!place(m, pen, 0)) return false;
         pen += m.advance;
       } else if (!over_base(m, 0)) {
@@ -330,10 +392,34 @@ int32_t GlyphCache::WalkInOrder(const uint16_t* chars, int32_t n, Place place) {
   return pen;
 }
 
-GlyphCache::InkRows GlyphCache::RowsOf(const GlyphRecord& g) const {
+GlyphCache::InkSpan GlyphCache::ColumnsOf(const GlyphRecord& g, int32_t only_row) const {
+  const uint32_t row_bytes = (g.width + 7u) >> 3;
+  InkSpan ink{g.width, -1};
+  int32_t from = 0, to = g.rows;
+  if (only_row >= 0) from = only_row, to = std::min<int32_t>(only_row + 1, g.rows);
+  for (int32_t r = from; r < to; ++r) {
+    const uint8_t* row = pool_ + g.offset + uint32_t(r) * row_bytes;
+    for (int32_t k = 0; k < g.width; ++k) {
+      if (Lit(row, k)) ink.first = std::min(ink.first, k), ink.last = std::max(ink.last, k);
+    }
+  }
+  return ink;
+}
+
+int32_t GlyphCache::StrokeLeft(const GlyphRecord& g) const {
+  int32_t left = g.width;
+  for (int32_t r = RowsOf(g).first; r < g.rows; ++r) {
+    const InkSpan ink = ColumnsOf(g, r);
+    if (ink.first > ink.last || ink.first * 2 < g.advance) break;
+    left = std::min(left, ink.first);
+  }
+  return left;
+}
+
+GlyphCache::InkSpan GlyphCache::RowsOf(const GlyphRecord& g) const {
   const uint32_t row_bytes = (g.width + 7u) >> 3;
   const uint8_t* bits = pool_ + g.offset;
-  InkRows ink{g.rows, -1};
+  InkSpan ink{g.rows, -1};
   for (int32_t r = 0; r < g.rows; ++r) {
     for (uint32_t b = 0; b < row_bytes; ++b) {
       if (bits[uint32_t(r) * row_bytes + b] != 0) {

@@ -14,7 +14,8 @@
 // Text is drawn a cluster at a time: a letter and the combining marks after it are drawn as the
 // precomposed letter when there is one (e and U+0302 U+0301 as U+1EBF), else each mark is centred
 // over the letter, taking no advance; a Thai tone mark over an upper vowel or SARA AM's ring is
-// raised above it (combining_marks.h has the two tiers). A line holding Hebrew or Arabic is first put in the order it
+// raised above it (combining_marks.h has the two tiers), and the marks over PO PLA, FO FA, FO FAN
+// and LO CHULA stand left of their tall stroke. A line holding Hebrew or Arabic is first put in the order it
 // is drawn, its Arabic letters joined (visual_order.h), and the vowel signs of Devanagari, Bengali
 // and Tamil written before their consonants are moved there (vowel_signs.h); measuring walks the
 // same order, so that a
@@ -129,11 +130,16 @@ class GlyphCache {
   template <typename Place>
   int32_t WalkInOrder(const uint16_t* chars, int32_t n, Place place);
   void Flush();
-  // The first and last rows of a glyph's cell that hold ink (first > last: none).
-  struct InkRows {
+  // The first and last rows (or columns) of a glyph's cell that hold ink (first > last: none).
+  struct InkSpan {
     int32_t first, last;
   };
-  InkRows RowsOf(const GlyphRecord& g) const;
+  InkSpan RowsOf(const GlyphRecord& g) const;
+  // The first and last columns that hold ink, in one row of the glyph's cell or (-1) in all.
+  InkSpan ColumnsOf(const GlyphRecord& g, int32_t only_row = -1) const;
+  // The first column of a tall consonant's stroke: the leftmost ink of its top rows, those above
+  // its body, whose ink lies in its right half (a hook at the stroke's top included).
+  int32_t StrokeLeft(const GlyphRecord& g) const;
 
   VisualLine line_;  // the last line put in visual order, its room kept
   std::vector<uint16_t> signs_placed_;  // the last line whose vowel signs moved (vowel_signs.h)

@@ -387,6 +387,81 @@ TEST(Scripts, ThaiToneMarksStackOverUpperVowels) {
   }
 }
 
+// Over the consonants whose stroke rises into the marks' rows (PO PLA, FO FA, FO FAN, LO CHULA)
+// the marks above stand left of the stroke: no pixel of an upper vowel, a tone mark, both
+// stacked, or SARA AM's ring touches the stroke (its pixels from the leftmost of those above a
+// short consonant's top rightwards), at every size and style. The stroke is found in the
+// drawing, so a mark that overlaps it shows by its neighbours.
+TEST(Scripts, ThaiMarksStandLeftOfTallConsonants) {
+  auto cache = std::make_unique<GlyphCache>();
+  const std::u16string marks[] = {u"\u0E34", u"\u0E35", u"\u0E36", u"\u0E37", u"\u0E31", u"\u0E47", u"\u0E48",
+                                  u"\u0E49", u"\u0E4A", u"\u0E4B", u"\u0E4C", u"\u0E35\u0E48", u"\u0E31\u0E49",
+                                  u"\u0E37\u0E4B", u"\u0E33", u"\u0E48\u0E33"};
+  for (const FontSpec& f : kSpecs) {
+    const std::vector<Pixel> short_one = Drawn(*cache, f, u"\u0E19");
+    const int32_t body_top = int32_t(std::find(short_one.begin(), short_one.end(), Pixel(0)) - short_one.begin()) / 300;
+    for (char16_t tall : u"\u0E1B\u0E1D\u0E1F\u0E2C") {
+      if (tall == 0) break;
+      const std::vector<Pixel> alone = Drawn(*cache, f, std::u16string(1, tall));
+      int32_t stroke = 300;
+      for (int32_t i = 0; i < body_top * 300; ++i) stroke = alone[i] == 0 ? std::min(stroke, i % 300) : stroke;
+      ASSERT_LT(stroke, 300);
+      // SARA AM's own SARA AA stands beside the consonant: compare with the consonant and it.
+      for (const std::u16string& m : marks) {
+        const bool am = m.back() == u'\u0E33';
+        const std::vector<Pixel> letter = Drawn(*cache, f, std::u16string(1, tall) + (am ? u"\u0E32" : u""));
+        const std::vector<Pixel> with = Drawn(*cache, f, std::u16string(1, tall) + m);
+        const std::string what = "size " + std::to_string(f.size) + " style " + std::to_string(f.style) + " consonant " +
+                                 std::to_string(tall - 0x0E00) + " marks " + std::to_string(m[0] - 0x0E00) + "+" +
+                                 std::to_string(m.size());
+        int32_t touching = 0, added = 0;
+        for (int32_t y = 1; y < 39; ++y) {
+          for (int32_t x = 1; x < 299; ++x) {
+            if (with[y * 300 + x] != 0 || letter[y * 300 + x] == 0) continue;
+            ++added;
+            for (int32_t dy = -1; dy <= 1; ++dy) {
+              for (int32_t dx = -1; dx <= 1; ++dx) {
+                touching += x + dx >= stroke && letter[(y + dy) * 300 + x + dx] == 0 ? 1 : 0;
+              }
+            }
+          }
+        }
+        EXPECT_GT(added, 0) << what;
+        EXPECT_EQ(touching, 0) << what;
+      }
+    }
+  }
+}
+
+// A common tone mark (MAI EK, MAI THO, MAI CHATTAWA; the taller MAI TRI as far as the cell
+// allows) over SARA AM's ring stands a row of space above it at every size: where the cell has
+// no room for that over the full-size ring, the ring is a smaller face's. The common words nam
+// (water), kham (evening), tam (low), and a tall consonant.
+TEST(Scripts, ThaiToneMarkOverSaraAmStandsClearOfTheRing) {
+  auto cache = std::make_unique<GlyphCache>();
+  for (const FontSpec& f : kSpecs) {
+    for (char16_t consonant : u"\u0E19\u0E04\u0E15\u0E1B") {
+      if (consonant == 0) break;
+      for (char16_t tone : u"\u0E48\u0E49\u0E4B") {
+        if (tone == 0) break;
+        const std::u16string base = std::u16string(1, consonant) + u"\u0E32";
+        const std::u16string word = std::u16string(1, consonant) + tone + u"\u0E33";
+        const std::vector<Pixel> plain = Drawn(*cache, f, base), stacked = Drawn(*cache, f, word);
+        std::vector<bool> rows(40, false);  // rows where the marks set a pixel
+        for (size_t i = 0; i < stacked.size(); ++i) rows[i / 300] = rows[i / 300] || (stacked[i] == 0 && plain[i] != 0);
+        const auto first = std::find(rows.begin(), rows.end(), true) - rows.begin();
+        const auto last = rows.rend() - std::find(rows.rbegin(), rows.rend(), true) - 1;
+        const std::string what = "size " + std::to_string(f.size) + " style " + std::to_string(f.style) + " consonant " +
+                                 std::to_string(consonant - 0x0E00) + " tone " + std::to_string(tone - 0x0E00);
+        ASSERT_LT(first, last) << what;
+        EXPECT_GE(first, 4) << what;  // inside the cell
+        const bool parted = std::find(rows.begin() + first, rows.begin() + last, false) != rows.begin() + last;
+        EXPECT_TRUE(parted) << what;
+      }
+    }
+  }
+}
+
 // The format controls (direction marks, embeddings and isolates, joiners, the byte order mark)
 // draw nothing and take no room in any font, whatever glyph the fonts have for them: a text
 // holding them draws and measures as the text without them.
