@@ -12,8 +12,11 @@
 // - A branch that cannot reach its target (+-32 MB) goes through a far-branch stub
 //   "LDR pc, [pc, #-4]; .word target", one per target, emitted after the method. Reach to a
 //   target outside the unit is judged from where the code runs when the writer says so.
-// - Code is emitted into reserved pieces; when a limited piece fills up, the method continues
-//   in a new piece after a B, with the pool placed before the B's target.
+// - Code is emitted into reserved pieces; when a piece fills up (one the writer cut short, or
+//   the one reserved for the method's rest when the code outgrew its estimate), the method
+//   continues in a new piece after a B, with the pool placed before the B's target. The new
+//   piece asks for the request that filled the old one plus the client's estimate of the rest.
+//   A writer without limits (the run-time image's) never ends a piece.
 //
 // Invariant: every public operation makes room for all the words it emits (EnsureRoom) before
 // emitting the first one, so neither a pool nor a piece switch ever splits its sequence. A
@@ -165,7 +168,8 @@ class ArmEmitter {
   // static_constants < 0 for other methods) + 12 x max_stack + 4 x far-table words + 64.
   uint32_t PieceEstimate(uint32_t bytecode_left, int static_constants, uint32_t max_stack) const;
   // Reserves a piece for `owner` (estimate bytes wanted, at least `minimum`) and moves the
-  // position to its start.
+  // position to its start. A writer that cannot give `minimum` bytes (or the estimate, when
+  // smaller) fails it: kRequestTooLarge when it hands out fewer.
   Status ReservePiece(uint32_t owner, uint32_t estimate, uint32_t minimum);
   // In a fresh piece (nothing emitted yet): moves the position to the next 4 KB page when code
   // of `bytes` would cross into it from here and fits before the piece's limit after it. qemu
@@ -190,7 +194,11 @@ class ArmEmitter {
   // Ends the open piece at the position.
   Status EndPiece();
   bool piece_open() const { return piece_open_; }
+  // The writer gave the piece less than its estimate (a page's end cut it short).
   bool piece_limited() const { return piece_limited_; }
+  // The piece has a limit and moves on to a new one when a request does not fit (every piece
+  // but those of a writer without limits).
+  bool piece_moves() const { return piece_moves_; }
   uint32_t piece_start() const { return piece_start_; }
   uint32_t piece_limit() const { return piece_limit_; }
 
@@ -241,8 +249,10 @@ class ArmEmitter {
   // translator tells this failure from others by it, not by the text.
   bool stretch_broken() const { return stretch_broken_; }
   static constexpr char kStretchBroken[] = "conditional stretch broken";
-  // The error of code that outgrew its piece (the estimate it was reserved with).
+  // The error of words emitted past a piece's limit without room made for them first.
   static constexpr char kPieceOverrun[] = "code piece overrun";
+  // The error of a request of room no code piece of the writer can hold.
+  static constexpr char kRequestTooLarge[] = "code request larger than a code piece";
 
   // --- data processing
   // The one-word operations below are inline: the translator asks for them per bytecode
@@ -397,6 +407,7 @@ class ArmEmitter {
   // Sets room_end_ after a change of the waiting literals or the piece.
   void UpdateRoomEnd();
   static Status PieceOverrun();
+  static Status RequestTooLarge();
   static Status NotImmediate();
   static Status BranchTooFar();
   // Asks the writer for the code block at the position (CodeWindow), for Emit.
@@ -480,7 +491,7 @@ class ArmEmitter {
   uint32_t window_limit_ = 0;
   uint32_t window_run_ = 0;  // where window_start_ runs
   // EnsureRoom calls MakeRoom for code ending beyond this: where the first waiting literal
-  // would lose reach, or a limited piece would leave no room for the pool and a branch.
+  // would lose reach, or the piece would leave no room for the pool and a branch.
   // Never above the exact bound (MakeRoom decides again), so a change that lowers it updates it.
   uint32_t room_end_ = UINT32_MAX;
   bool stretch_ = false;            // BeginConditional .. EndConditional
@@ -504,6 +515,7 @@ class ArmEmitter {
   std::vector<uint32_t> stub_run_;
   bool piece_open_ = false;
   bool piece_limited_ = false;
+  bool piece_moves_ = false;
   uint32_t piece_start_ = 0;
   uint32_t piece_limit_ = 0;
   uint32_t piece_owner_ = 0;
