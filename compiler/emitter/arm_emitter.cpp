@@ -87,11 +87,11 @@ Status ArmEmitter::StartOnOnePage(uint32_t bytes) {
   return Status::Ok();
 }
 
-Status ArmEmitter::StartLoopInOnePiece(uint32_t bytes) {
+Status ArmEmitter::StartLoopInOnePiece(uint32_t bytes, uint32_t dense) {
   if (!piece_open_ || !piece_limited_) return Status::Ok();
   // Room for twice the likely size: a loop of long arithmetic or checked accesses runs denser
   // than the bytecode suggests, and what a move leaves of the old piece is used by later code.
-  const uint32_t loop = 2 * bytes;
+  const uint32_t loop = 2 * bytes + dense;
   const uint32_t pool = 4 * static_cast<uint32_t>(literals_.size());
   if (loop > kLoopPieceBytes || position_ + loop + pool + 8 <= piece_limit_) return Status::Ok();
   const uint32_t placeholder = position_;
@@ -100,11 +100,13 @@ Status ArmEmitter::StartLoopInOnePiece(uint32_t bytes) {
   return SwitchPiece(placeholder, loop);
 }
 
-Status ArmEmitter::StartLoopOnOnePage(uint32_t bytes, bool falls_in) {
-  COMPILER_TRY(StartLoopInOnePiece(bytes));
+Status ArmEmitter::StartLoopOnOnePage(uint32_t bytes, bool falls_in, uint32_t dense) {
+  COMPILER_TRY(StartLoopInOnePiece(bytes, dense));
   if (bytes > kPageBytes / 4) return Status::Ok();
+  // The dense code counts only where pieces move on: the image's layout stays as it was.
+  const uint32_t span = piece_moves_ ? bytes + dense : bytes;
   const uint32_t offset = position_ % kPageBytes;
-  if (offset + bytes <= kPageBytes) return Status::Ok();
+  if (offset + span <= kPageBytes) return Status::Ok();
   const uint32_t boundary = position_ - offset + kPageBytes;
   const uint32_t pool = 4 * static_cast<uint32_t>(literals_.size());
   if (piece_open_ && piece_limit_ < boundary + bytes + pool + 8) return Status::Ok();

@@ -179,17 +179,18 @@ class ArmEmitter {
   Status StartOnOnePage(uint32_t bytes);
   static constexpr uint32_t kPageBytes = 4096;
   // Before a loop of `bytes`: a loop that would run past the end of a limited piece starts in
-  // a new piece (StartLoopInOnePiece); then, when it would cross the next page boundary from
-  // here, places the waiting pool and moves on to that boundary (with `falls_in`, behind a B
-  // the code before takes). No page move when the piece has no room for it or the loop is
-  // larger than a quarter page.
-  Status StartLoopOnOnePage(uint32_t bytes, bool falls_in);
+  // a new piece (StartLoopInOnePiece, with `dense` bytes more: code the loop's long sequences
+  // add); then, when it would cross the next page boundary from here (with `dense` too in a
+  // piece that moves on), places the waiting pool and moves on to that boundary (with
+  // `falls_in`, behind a B the code before takes). No page move when the piece has no room for
+  // it or `bytes` is larger than a quarter page.
+  Status StartLoopOnOnePage(uint32_t bytes, bool falls_in, uint32_t dense = 0);
   // A loop split across two pieces jumps out to the next piece and back at every iteration
   // (pieces lie in separate code-cache pages, so neither jump chains under qemu): before a loop
-  // of `bytes` that would not fit in the rest of a limited piece, the piece switches here, to a
-  // piece with room for it, behind a B the code before takes. Loops larger than
-  // kLoopPieceBytes stay where they are.
-  Status StartLoopInOnePiece(uint32_t bytes);
+  // of `bytes` (twice the likely size, plus `dense`) that would not fit in the rest of a limited
+  // piece, the piece switches here, to a piece with room for it, behind a B the code before
+  // takes. Loops larger than kLoopPieceBytes stay where they are.
+  Status StartLoopInOnePiece(uint32_t bytes, uint32_t dense = 0);
   static constexpr uint32_t kLoopPieceBytes = 4096;
   // Ends the open piece at the position.
   Status EndPiece();

@@ -241,26 +241,32 @@ TEST_P(EmitterTest, SmallCodeStartsOnOnePage) {
 
 // A loop that would cross the next page boundary starts on it: the waiting pool goes into the
 // gap, and code that falls into the loop jumps over the gap. A loop larger than a quarter page,
-// or without room in the piece, stays where it is.
+// or without room in the piece, stays where it is. A small loop whose long sequences make it
+// cross moves too, but over the image's writer, whose layout stays as it was.
 TEST_P(EmitterTest, SmallLoopStartsOnOnePage) {
   constexpr uint32_t kBoundary = kBase + ArmEmitter::kPageBytes;
   struct Case {
     uint32_t bytes, piece;
     bool falls_in, moves;
+    uint32_t dense = 0;   // code the loop's long sequences add
+    bool image = false;   // a writer without limits, whose layout the dense code leaves alone
   } cases[] = {
       {200, 8192, true, true}, {200, 8192, false, true}, {20, 8192, true, false},
       {2000, 8192, true, false}, {200, 4096 + 100, true, false},
+      {20, 8192, true, true, 100}, {20, 8192, true, false, 100, true},
   };
   for (const Case& c : cases) {
     FreshEmitter f(&client, GetParam().windows);
     ArmEmitter& em = f.em;
     FlatWriter& w = f.writer;
+    if (c.image) w.NoLimits();
     OK(em.ReservePiece(kOwner, c.piece, 128));
     OK(f.FillTo(kBoundary - 68));
     OK(em.LoadLiteral(r0, 0x12345678, LiteralKind::kPlain));
     const uint32_t before = em.position();
-    OK(em.StartLoopOnOnePage(c.bytes, c.falls_in));
+    OK(em.StartLoopOnOnePage(c.bytes, c.falls_in, c.dense));
     SCOPED_TRACE(c.bytes);
+    SCOPED_TRACE(c.dense);
     if (!c.moves) {
       EXPECT_EQ(em.position(), before);
       EXPECT_EQ(em.pending_literals(), 1u);
@@ -287,9 +293,12 @@ TEST_P(EmitterTest, LoopThatWouldStraddleAPieceStartsInTheNext) {
   struct Case {
     uint32_t left, loop_bytes, cap;
     bool moves;
+    uint32_t dense = 0;
   } cases[] = {
       {120, 100, 512, true},    // the loop and its margin do not fit: next piece
       {420, 100, 512, false},   // room for twice the loop
+      {120, 40, 512, false},    // room for twice a small loop
+      {120, 40, 512, true, 60},  // but not for its long sequences besides
       {120, 3000, 8192, false},  // larger than a piece can promise to hold
       {120, 100, 0, false},     // the piece has all the room asked for
   };
@@ -306,7 +315,7 @@ TEST_P(EmitterTest, LoopThatWouldStraddleAPieceStartsInTheNext) {
     OK(f.FillTo(piece_end - c.left));
     OK(em.LoadLiteral(r0, 0x12345678, LiteralKind::kPlain));
     const uint32_t before = em.position();
-    OK(em.StartLoopOnOnePage(c.loop_bytes, true));
+    OK(em.StartLoopOnOnePage(c.loop_bytes, true, c.dense));
     const uint32_t head = em.position();
     for (uint32_t i = 0; i < c.loop_bytes; i += 4) OK(em.Op(kAdd, r1, r1, RegisterOperand(r0)));
     OK(em.EnsureRoom(4));
