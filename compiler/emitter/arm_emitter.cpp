@@ -57,15 +57,19 @@ uint32_t ArmEmitter::PieceEstimate(uint32_t bytecode_left, int static_constants,
 Status ArmEmitter::ReservePiece(uint32_t owner, uint32_t estimate, uint32_t minimum) {
   uint32_t start = 0;
   COMPILER_TRY(writer_->ReserveCode(owner, estimate, static_cast<int32_t>(minimum), &start));
-  uint32_t limit = writer_->ReservedLimit();
-  if (limit == 0) limit = start + estimate;
+  const uint32_t reserved = writer_->ReservedLimit();
+  // A writer without a limit (the run-time image's) runs the code on from wherever it is: the
+  // piece never ends, and its estimate only bounds the page moves below.
+  const uint32_t limit = reserved != 0 ? reserved : start + estimate;
+  if (reserved != 0 && limit - start < std::min(estimate, minimum)) return RequestTooLarge();
   piece_open_ = true;
+  piece_moves_ = reserved != 0;
   piece_limited_ = limit < start + estimate;
   piece_start_ = start;
   piece_limit_ = limit;
   piece_owner_ = owner;
   position_ = start;
-  emit_limit_ = limit;
+  emit_limit_ = reserved != 0 ? limit : UINT32_MAX;
   UpdateRoomEnd();
   // Pieces follow each other through a writer's block: the window mostly holds the next one.
   if (!InWindow(start)) TakeWindow();
@@ -83,11 +87,11 @@ Status ArmEmitter::StartOnOnePage(uint32_t bytes) {
   return Status::Ok();
 }
 
-Status ArmEmitter::StartLoopInOnePiece(uint32_t bytes) {
+Status ArmEmitter::StartLoopInOnePiece(uint32_t bytes, uint32_t dense) {
   if (!piece_open_ || !piece_limited_) return Status::Ok();
   // Room for twice the likely size: a loop of long arithmetic or checked accesses runs denser
   // than the bytecode suggests, and what a move leaves of the old piece is used by later code.
-  const uint32_t loop = 2 * bytes;
+  const uint32_t loop = 2 * bytes + dense;
   const uint32_t pool = 4 * static_cast<uint32_t>(literals_.size());
   if (loop > kLoopPieceBytes || position_ + loop + pool + 8 <= piece_limit_) return Status::Ok();
   const uint32_t placeholder = position_;
@@ -96,11 +100,13 @@ Status ArmEmitter::StartLoopInOnePiece(uint32_t bytes) {
   return SwitchPiece(placeholder, loop);
 }
 
-Status ArmEmitter::StartLoopOnOnePage(uint32_t bytes, bool falls_in) {
-  COMPILER_TRY(StartLoopInOnePiece(bytes));
+Status ArmEmitter::StartLoopOnOnePage(uint32_t bytes, bool falls_in, uint32_t dense) {
+  COMPILER_TRY(StartLoopInOnePiece(bytes, dense));
   if (bytes > kPageBytes / 4) return Status::Ok();
+  // The dense code counts only where pieces move on: the image's layout stays as it was.
+  const uint32_t span = piece_moves_ ? bytes + dense : bytes;
   const uint32_t offset = position_ % kPageBytes;
-  if (offset + bytes <= kPageBytes) return Status::Ok();
+  if (offset + span <= kPageBytes) return Status::Ok();
   const uint32_t boundary = position_ - offset + kPageBytes;
   const uint32_t pool = 4 * static_cast<uint32_t>(literals_.size());
   if (piece_open_ && piece_limit_ < boundary + bytes + pool + 8) return Status::Ok();
@@ -127,9 +133,11 @@ Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
   uint32_t old_start = piece_start_;
   uint32_t end = position_;
   COMPILER_TRY(EndPiece());
-  uint32_t estimate = client_ ? client_->ContinuationEstimate() : 0;
-  uint32_t minimum = std::max(bytes + 4, kMinimumPiece);
-  COMPILER_TRY(ReservePiece(piece_owner_, std::max(estimate, minimum), minimum));
+  // The request belongs to the instruction being emitted and the estimate to the code after it,
+  // so the new piece asks for both; it must hold at least the request and a branch on.
+  const uint32_t estimate = client_ ? client_->ContinuationEstimate() : 0;
+  const uint32_t minimum = std::max(bytes + 4, kMinimumPiece);
+  COMPILER_TRY(ReservePiece(piece_owner_, std::max(bytes + 4 + estimate, minimum), minimum));
   if (!BranchReaches(placeholder, position_)) return BranchTooFar();
   COMPILER_TRY(WriteBranch(placeholder, arm::Branch(kAl, false, placeholder, position_), position_));
   return client_ ? client_->PieceSwitched(old_start, end, position_) : Status::Ok();
@@ -138,6 +146,7 @@ Status ArmEmitter::SwitchPiece(uint32_t placeholder, uint32_t bytes) {
 // --- room, pool and raw words
 
 Status ArmEmitter::PieceOverrun() { return Status::Error(kPieceOverrun); }
+Status ArmEmitter::RequestTooLarge() { return Status::Error(kRequestTooLarge); }
 Status ArmEmitter::NotImmediate() { return Status::Error("immediate does not encode"); }
 Status ArmEmitter::StretchBroken() {
   stretch_broken_ = true;
@@ -172,7 +181,7 @@ void ArmEmitter::TakeWindow() {
 void ArmEmitter::UpdateRoomEnd() {
   uint32_t end = UINT32_MAX;
   if (!literals_.empty()) end = literals_.front().ldr_position + kPoolReach;
-  if (piece_open_ && piece_limited_) {
+  if (piece_open_ && piece_moves_) {
     const uint32_t reserve = 4 * static_cast<uint32_t>(literals_.size()) + 4;
     end = std::min(end, piece_limit_ >= reserve ? piece_limit_ - reserve : 0);
   }
@@ -185,7 +194,7 @@ Status ArmEmitter::MakeRoom(uint32_t bytes) {
   bool flush_due = !literals_.empty() && literals_.front().ldr_position + kPoolReach < end;
   if (flush_due) end += 4;
   uint32_t pool_bytes = 4 * static_cast<uint32_t>(literals_.size());
-  if (piece_open_ && piece_limited_ && piece_limit_ < end + pool_bytes + 4) {
+  if (piece_open_ && piece_moves_ && piece_limit_ < end + pool_bytes + 4) {
     uint32_t placeholder = position_;
     COMPILER_TRY(Emit(0));
     COMPILER_TRY(FlushPool());

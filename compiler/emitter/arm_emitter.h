@@ -12,8 +12,11 @@
 // - A branch that cannot reach its target (+-32 MB) goes through a far-branch stub
 //   "LDR pc, [pc, #-4]; .word target", one per target, emitted after the method. Reach to a
 //   target outside the unit is judged from where the code runs when the writer says so.
-// - Code is emitted into reserved pieces; when a limited piece fills up, the method continues
-//   in a new piece after a B, with the pool placed before the B's target.
+// - Code is emitted into reserved pieces; when a piece fills up (one the writer cut short, or
+//   the one reserved for the method's rest when the code outgrew its estimate), the method
+//   continues in a new piece after a B, with the pool placed before the B's target. The new
+//   piece asks for the request that filled the old one plus the client's estimate of the rest.
+//   A writer without limits (the run-time image's) never ends a piece.
 //
 // Invariant: every public operation makes room for all the words it emits (EnsureRoom) before
 // emitting the first one, so neither a pool nor a piece switch ever splits its sequence. A
@@ -165,7 +168,8 @@ class ArmEmitter {
   // static_constants < 0 for other methods) + 12 x max_stack + 4 x far-table words + 64.
   uint32_t PieceEstimate(uint32_t bytecode_left, int static_constants, uint32_t max_stack) const;
   // Reserves a piece for `owner` (estimate bytes wanted, at least `minimum`) and moves the
-  // position to its start.
+  // position to its start. A writer that cannot give `minimum` bytes (or the estimate, when
+  // smaller) fails it: kRequestTooLarge when it hands out fewer.
   Status ReservePiece(uint32_t owner, uint32_t estimate, uint32_t minimum);
   // In a fresh piece (nothing emitted yet): moves the position to the next 4 KB page when code
   // of `bytes` would cross into it from here and fits before the piece's limit after it. qemu
@@ -175,22 +179,27 @@ class ArmEmitter {
   Status StartOnOnePage(uint32_t bytes);
   static constexpr uint32_t kPageBytes = 4096;
   // Before a loop of `bytes`: a loop that would run past the end of a limited piece starts in
-  // a new piece (StartLoopInOnePiece); then, when it would cross the next page boundary from
-  // here, places the waiting pool and moves on to that boundary (with `falls_in`, behind a B
-  // the code before takes). No page move when the piece has no room for it or the loop is
-  // larger than a quarter page.
-  Status StartLoopOnOnePage(uint32_t bytes, bool falls_in);
+  // a new piece (StartLoopInOnePiece, with `dense` bytes more: code the loop's long sequences
+  // add); then, when it would cross the next page boundary from here (with `dense` too in a
+  // piece that moves on), places the waiting pool and moves on to that boundary (with
+  // `falls_in`, behind a B the code before takes). No page move when the piece has no room for
+  // it or `bytes` is larger than a quarter page.
+  Status StartLoopOnOnePage(uint32_t bytes, bool falls_in, uint32_t dense = 0);
   // A loop split across two pieces jumps out to the next piece and back at every iteration
   // (pieces lie in separate code-cache pages, so neither jump chains under qemu): before a loop
-  // of `bytes` that would not fit in the rest of a limited piece, the piece switches here, to a
-  // piece with room for it, behind a B the code before takes. Loops larger than
-  // kLoopPieceBytes stay where they are.
-  Status StartLoopInOnePiece(uint32_t bytes);
+  // of `bytes` (twice the likely size, plus `dense`) that would not fit in the rest of a limited
+  // piece, the piece switches here, to a piece with room for it, behind a B the code before
+  // takes. Loops larger than kLoopPieceBytes stay where they are.
+  Status StartLoopInOnePiece(uint32_t bytes, uint32_t dense = 0);
   static constexpr uint32_t kLoopPieceBytes = 4096;
   // Ends the open piece at the position.
   Status EndPiece();
   bool piece_open() const { return piece_open_; }
+  // The writer gave the piece less than its estimate (a page's end cut it short).
   bool piece_limited() const { return piece_limited_; }
+  // The piece has a limit and moves on to a new one when a request does not fit (every piece
+  // but those of a writer without limits).
+  bool piece_moves() const { return piece_moves_; }
   uint32_t piece_start() const { return piece_start_; }
   uint32_t piece_limit() const { return piece_limit_; }
 
@@ -241,8 +250,10 @@ class ArmEmitter {
   // translator tells this failure from others by it, not by the text.
   bool stretch_broken() const { return stretch_broken_; }
   static constexpr char kStretchBroken[] = "conditional stretch broken";
-  // The error of code that outgrew its piece (the estimate it was reserved with).
+  // The error of words emitted past a piece's limit without room made for them first.
   static constexpr char kPieceOverrun[] = "code piece overrun";
+  // The error of a request of room no code piece of the writer can hold.
+  static constexpr char kRequestTooLarge[] = "code request larger than a code piece";
 
   // --- data processing
   // The one-word operations below are inline: the translator asks for them per bytecode
@@ -397,6 +408,7 @@ class ArmEmitter {
   // Sets room_end_ after a change of the waiting literals or the piece.
   void UpdateRoomEnd();
   static Status PieceOverrun();
+  static Status RequestTooLarge();
   static Status NotImmediate();
   static Status BranchTooFar();
   // Asks the writer for the code block at the position (CodeWindow), for Emit.
@@ -480,7 +492,7 @@ class ArmEmitter {
   uint32_t window_limit_ = 0;
   uint32_t window_run_ = 0;  // where window_start_ runs
   // EnsureRoom calls MakeRoom for code ending beyond this: where the first waiting literal
-  // would lose reach, or a limited piece would leave no room for the pool and a branch.
+  // would lose reach, or the piece would leave no room for the pool and a branch.
   // Never above the exact bound (MakeRoom decides again), so a change that lowers it updates it.
   uint32_t room_end_ = UINT32_MAX;
   bool stretch_ = false;            // BeginConditional .. EndConditional
@@ -504,6 +516,7 @@ class ArmEmitter {
   std::vector<uint32_t> stub_run_;
   bool piece_open_ = false;
   bool piece_limited_ = false;
+  bool piece_moves_ = false;
   uint32_t piece_start_ = 0;
   uint32_t piece_limit_ = 0;
   uint32_t piece_owner_ = 0;

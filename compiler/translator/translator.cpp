@@ -26,6 +26,8 @@ constexpr uint32_t kLargeFrame = 100;
 // bytes per bytecode byte, plus its prologue and epilogue) is kept on one 4 KB page.
 constexpr uint32_t kLikelyCodePerBytecode = 4;
 constexpr uint32_t kOnePageMethodBytes = 1024;
+// A long division or remainder by a constant: about 120 bytes of code for its one byte.
+constexpr uint32_t kLongDivisionCode = 116;
 
 // Bytecode of at most this many bytes may be tried as a leaf without a frame: its code then
 // fits the piece reserved for it and places no literal pool before it ends.
@@ -852,14 +854,26 @@ Status DriverFamily::FinishLength() {
 }
 
 // A loop whose code would cross a page boundary starts on the next page when it is small (its
-// likely size from the bytecode it spans): see ArmEmitter::StartLoopOnOnePage.
+// likely size from the bytecode it spans): see ArmEmitter::StartLoopOnOnePage. On the device's
+// roads its long divisions and remainders by constants count too, each far more code than its
+// byte: longdivide's outer loop (372 likely bytes, 820 real) crossed a page boundary on the
+// stored road, two moves qemu cannot chain at every iteration.
 Status DriverFamily::StartLoopOnOnePage(bool falls_in) {
   uint32_t end = 0;
   for (const auto& [target, back] : t.scan_.loops) {
     if (target == t.pc_) end = std::max(end, back + 3);
   }
   if (end == 0) return Status::Ok();
-  return t.emitter_.StartLoopOnOnePage(kLikelyCodePerBytecode * (end - t.pc_) + 16, falls_in);
+  uint32_t dense = 0;
+  if (t.scan_.code.complete && t.emitter_.piece_moves()) {
+    const DecodedList& d = t.scan_.decoded;
+    const loader::BytecodeInstruction* in = std::lower_bound(
+        d.begin(), d.end(), t.pc_, [](const loader::BytecodeInstruction& i, uint32_t pc) { return i.pc < pc; });
+    for (; in != d.end() && in->pc < end; ++in) {
+      if (in->opcode == kOp_ldiv || in->opcode == kOp_lrem) dense += kLongDivisionCode;
+    }
+  }
+  return t.emitter_.StartLoopOnOnePage(kLikelyCodePerBytecode * (end - t.pc_) + 16, falls_in, dense);
 }
 
 // --- prologue and epilogue

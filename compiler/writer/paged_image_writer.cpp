@@ -43,6 +43,8 @@ Status PagedImageWriter::DeferCallSite(uint32_t position, uint32_t word, uint32_
 Status PagedImageWriter::ReserveCode(uint32_t owner, uint32_t size, int32_t minimum, uint32_t* start) {
   if (reservation_end_ != 0) Rollback();
   if (size > kBlockSize && minimum < 0) return Status::CompilerOutOfMemory();
+  // No page holds more: looking on for one would never end.
+  if (minimum > static_cast<int32_t>(kBlockSize)) return Status::Error("code request larger than a code page");
   uint32_t end = 0;
   for (;;) {
     while ((position_ >> kBlockShift) >= oldest_block_ + kRingPages) COMPILER_TRY(FlushHalf());

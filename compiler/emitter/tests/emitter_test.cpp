@@ -241,26 +241,32 @@ TEST_P(EmitterTest, SmallCodeStartsOnOnePage) {
 
 // A loop that would cross the next page boundary starts on it: the waiting pool goes into the
 // gap, and code that falls into the loop jumps over the gap. A loop larger than a quarter page,
-// or without room in the piece, stays where it is.
+// or without room in the piece, stays where it is. A small loop whose long sequences make it
+// cross moves too, but over the image's writer, whose layout stays as it was.
 TEST_P(EmitterTest, SmallLoopStartsOnOnePage) {
   constexpr uint32_t kBoundary = kBase + ArmEmitter::kPageBytes;
   struct Case {
     uint32_t bytes, piece;
     bool falls_in, moves;
+    uint32_t dense = 0;   // code the loop's long sequences add
+    bool image = false;   // a writer without limits, whose layout the dense code leaves alone
   } cases[] = {
       {200, 8192, true, true}, {200, 8192, false, true}, {20, 8192, true, false},
       {2000, 8192, true, false}, {200, 4096 + 100, true, false},
+      {20, 8192, true, true, 100}, {20, 8192, true, false, 100, true},
   };
   for (const Case& c : cases) {
     FreshEmitter f(&client, GetParam().windows);
     ArmEmitter& em = f.em;
     FlatWriter& w = f.writer;
+    if (c.image) w.NoLimits();
     OK(em.ReservePiece(kOwner, c.piece, 128));
     OK(f.FillTo(kBoundary - 68));
     OK(em.LoadLiteral(r0, 0x12345678, LiteralKind::kPlain));
     const uint32_t before = em.position();
-    OK(em.StartLoopOnOnePage(c.bytes, c.falls_in));
+    OK(em.StartLoopOnOnePage(c.bytes, c.falls_in, c.dense));
     SCOPED_TRACE(c.bytes);
+    SCOPED_TRACE(c.dense);
     if (!c.moves) {
       EXPECT_EQ(em.position(), before);
       EXPECT_EQ(em.pending_literals(), 1u);
@@ -287,9 +293,12 @@ TEST_P(EmitterTest, LoopThatWouldStraddleAPieceStartsInTheNext) {
   struct Case {
     uint32_t left, loop_bytes, cap;
     bool moves;
+    uint32_t dense = 0;
   } cases[] = {
       {120, 100, 512, true},    // the loop and its margin do not fit: next piece
       {420, 100, 512, false},   // room for twice the loop
+      {120, 40, 512, false},    // room for twice a small loop
+      {120, 40, 512, true, 60},  // but not for its long sequences besides
       {120, 3000, 8192, false},  // larger than a piece can promise to hold
       {120, 100, 0, false},     // the piece has all the room asked for
   };
@@ -306,7 +315,7 @@ TEST_P(EmitterTest, LoopThatWouldStraddleAPieceStartsInTheNext) {
     OK(f.FillTo(piece_end - c.left));
     OK(em.LoadLiteral(r0, 0x12345678, LiteralKind::kPlain));
     const uint32_t before = em.position();
-    OK(em.StartLoopOnOnePage(c.loop_bytes, true));
+    OK(em.StartLoopOnOnePage(c.loop_bytes, true, c.dense));
     const uint32_t head = em.position();
     for (uint32_t i = 0; i < c.loop_bytes; i += 4) OK(em.Op(kAdd, r1, r1, RegisterOperand(r0)));
     OK(em.EnsureRoom(4));
@@ -515,20 +524,22 @@ TEST_P(EmitterTest, FarCallsGoThroughStubsThatLaterMethodsReuse) {
   EXPECT_EQ(e.position(), second + 4);
 }
 
-// A piece that ends between a stub's two words fails the try; the method's next try, in a
-// new piece right behind the cut stub, must not call through it (its target word is the new
-// piece's first instruction) but get a whole stub of its own.
+// A piece without room for a stub, and no piece to move on to, fails the try; the method's next
+// try, in a new piece right behind, must not call through the stub that never became whole (its
+// target word would be the new piece's first instruction) but get a whole stub of its own.
 TEST_P(EmitterTest, AStubCutByThePieceEndIsNotUsedByTheNextTry) {
   Begin();
   const uint32_t far_routine = 0x00020000;
   OK(e.EmitFarStubs());  // the error entries' stubs out of the way
   OK(e.EndPiece());
+  writer.LargestPiece(8);  // no piece to move on to
   OK(e.ReservePiece(kOwner, 8, 8));
   OK(e.CallRuntime(kAl, far_routine));
   Status cut = e.EmitFarStubs();
   ASSERT_FALSE(cut.ok());
-  EXPECT_EQ(cut.message(), ArmEmitter::kPieceOverrun);
+  EXPECT_EQ(cut.message(), ArmEmitter::kRequestTooLarge);
   OK(e.EndPiece());
+  writer.LargestPiece(0);
   OK(e.ReservePiece(kOwner, 4096, 128));
   const uint32_t retry = e.position();
   OK(e.CallRuntime(kAl, far_routine));
@@ -637,6 +648,110 @@ TEST_P(EmitterTest, ABranchJoinsItsChainAsThePieceSwitchLeftIt) {
   OK(e.BindHere(home, &bound));
   EXPECT_EQ(Target(second), bound);
   EXPECT_EQ(Word(first), waiting) << "the handed-over branch was rewritten";
+}
+
+// A request larger than the room left in a piece, be it one a page's end cut short or the one
+// reserved for the method's rest (its code outgrew the estimate): the piece moves on behind a B,
+// and the new piece asks for the request plus the continuation estimate, so both fit there. The
+// words between the last piece's end and the next piece stay untouched.
+TEST_P(EmitterTest, ARequestLargerThanTheRoomLeftMovesThePieceOn) {
+  struct Case {
+    const char* what;
+    uint32_t cap;  // the writer's pieces after the first (0: as asked)
+    uint32_t request;
+  } cases[] = {
+      {"a cut-short piece, a small request", 256, 16},
+      {"a cut-short piece, a request larger than the estimate", 256, 1200},
+      {"the method's last piece, a small request", 0, 16},
+      {"the method's last piece, a request larger than the estimate", 0, 1200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingClient client;
+    client.estimate = 400;
+    FreshEmitter f(&client, GetParam().windows);
+    ArmEmitter& em = f.em;
+    f.writer.LimitPieces(c.cap);
+    OK(em.ReservePiece(kOwner, 512, 128));
+    EXPECT_EQ(em.piece_limited(), c.cap != 0);
+    EXPECT_TRUE(em.piece_moves());
+    const uint32_t first_limit = em.piece_limit();
+    OK(em.LoadLiteral(r0, 0x12345678, LiteralKind::kPlain));
+    OK(f.FillTo(first_limit - 12));
+    OK(em.EnsureRoom(c.request));
+    ASSERT_EQ(client.switches.size(), 1u);
+    EXPECT_EQ(client.switches[0].end, first_limit - 4);
+    EXPECT_EQ(f.writer.asked.back(), c.request + 4 + client.estimate);
+    // The request fits; in a piece given all it asked for, the estimated rest fits behind it.
+    const uint32_t rest = c.cap == 0 ? client.estimate : 0;
+    for (uint32_t i = 0; i < c.request + rest; i += 4) OK(em.Op(kAdd, r1, r1, RegisterOperand(r0)));
+    EXPECT_EQ(client.switches.size(), 1u);
+    EXPECT_LE(em.position(), em.piece_limit());
+    OK(em.EndPiece());
+    // The B at the old piece's end goes to the new piece; the pool word lies behind it.
+    const uint32_t placeholder = client.switches[0].end - 8;
+    EXPECT_EQ(f.writer.ReadWord(placeholder) >> 24, 0xEAu);
+    EXPECT_EQ(placeholder + 8 + 4 * static_cast<uint32_t>(SignExtend24(f.writer.ReadWord(placeholder) & 0xFFFFFF)),
+              client.switches[0].next);
+    EXPECT_EQ(f.writer.ReadWord(placeholder + 4), 0x12345678u);
+    for (uint32_t at = client.switches[0].end; at < client.switches[0].next; at += 4) {
+      EXPECT_EQ(f.writer.ReadWord(at), 0xA5A5A5A5u) << "written past the piece";
+    }
+  }
+}
+
+// Code past its estimate in the last piece continues in the next one, as often as it needs,
+// every literal in reach; over a writer without limits (the run-time image's) it runs on in place.
+TEST_P(EmitterTest, ALastPieceMovesOnAsOftenAsItFills) {
+  client.estimate = 0;  // the rest is always underestimated
+  OK(e.ReservePiece(kOwner, 128, 128));
+  EXPECT_FALSE(e.piece_limited());
+  std::vector<uint32_t> values;
+  for (uint32_t i = 0; i < 200; ++i) {
+    OK(e.LoadLiteral(r0, 0x7000 + i, LiteralKind::kPlain));
+    values.push_back(0x7000 + i);
+    OK(e.Op(kAdd, r1, r1, RegisterOperand(r0)));
+  }
+  OK(e.FlushPool());
+  OK(e.EndPiece());
+  EXPECT_GE(client.switches.size(), 10u);
+  ExpectLiteralsInReach(kBase, e.position(), values);
+
+  RecordingClient image_client;
+  FreshEmitter image(&image_client, GetParam().windows);
+  image.writer.NoLimits();
+  OK(image.em.ReservePiece(kOwner, 128, 128));
+  EXPECT_FALSE(image.em.piece_moves());
+  OK(image.FillTo(kBase + 4096));
+  OK(image.em.EnsureRoom(4096));
+  EXPECT_TRUE(image_client.switches.empty());
+  EXPECT_EQ(image.em.position(), kBase + 4096);
+}
+
+// A request no piece of the writer can hold fails with its own error, before a word is written
+// past the piece; a paged writer's page holds 8 KB, and a request beyond it fails instead of
+// looking on for a page for ever.
+TEST_P(EmitterTest, ARequestNoPieceCanHoldIsAnError) {
+  RecordingClient client;
+  FreshEmitter f(&client, GetParam().windows);
+  f.writer.LargestPiece(1024);
+  OK(f.em.ReservePiece(kOwner, 512, 128));
+  OK(f.FillTo(kBase + 500));
+  const Status refused = f.em.EnsureRoom(2000);
+  EXPECT_EQ(refused.fault(), Fault::kError);
+  EXPECT_EQ(refused.message(), ArmEmitter::kRequestTooLarge);
+  for (uint32_t at = kBase + 500; at < kBase + 512; at += 4) {
+    if (at == kBase + 500) continue;  // the B towards the piece that could not be had
+    EXPECT_EQ(f.writer.ReadWord(at), 0xA5A5A5A5u);
+  }
+
+  testing::FakeUnit unit;
+  testing::RecordingPagedWriter paged(&unit);
+  ArmEmitter em(&paged, Routines(), &client);
+  OK(em.ReservePiece(kOwner, 4096, 128));
+  const Status too_large = em.EnsureRoom(kBlockSize + 4);
+  EXPECT_EQ(too_large.fault(), Fault::kError);
+  EXPECT_EQ(too_large.message(), std::string("code request larger than a code page"));
 }
 
 // Constants that need the pool must not overwrite the register they are added to.

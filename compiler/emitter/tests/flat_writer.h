@@ -24,6 +24,10 @@ class FlatWriter : public ImageWriter {
 
   // Pieces after this many reservations get at most `bytes` (0: as asked).
   void LimitPieces(uint32_t bytes) { piece_cap_ = bytes; }
+  // No piece gets more than `bytes`, whatever minimum it asks for (as pages of that size would).
+  void LargestPiece(uint32_t bytes) { largest_piece_ = bytes; }
+  // Reports no limit of its pieces, as the run-time image's writer, whose code runs on.
+  void NoLimits() { no_limits_ = true; }
   // Runs `hook` at every reservation before it is made, as a paged writer whose ring is full
   // flushes its oldest pages (and has the waiting branches in them settled) there.
   void BeforeReserve(std::function<void()> hook) { before_reserve_ = std::move(hook); }
@@ -55,16 +59,18 @@ class FlatWriter : public ImageWriter {
     if (before_reserve_) before_reserve_();
     uint32_t give = size;
     if (piece_cap_ != 0 && give > piece_cap_) give = std::max<uint32_t>(piece_cap_, minimum < 0 ? size : minimum);
+    if (largest_piece_ != 0) give = std::min(give, largest_piece_);
     *start = next_;
     limit_ = next_ + give;
     pieces.push_back(next_);
+    asked.push_back(size);
     return Status::Ok();
   }
   Status ReserveData(uint32_t owner, uint32_t size, uint32_t* start) override {
     COMPILER_TRY(ReserveCode(owner, size, -1, start));
     return EndPiece(owner, *start + size);
   }
-  uint32_t ReservedLimit() const override { return limit_; }
+  uint32_t ReservedLimit() const override { return no_limits_ ? 0 : limit_; }
   Status EndPiece(uint32_t, uint32_t position) override {
     // Leave a gap of one word between pieces, so a missing branch between them shows.
     next_ = (position + 3) / 4 * 4 + 4;
@@ -94,6 +100,7 @@ class FlatWriter : public ImageWriter {
   }
 
   std::vector<uint32_t> pieces;
+  std::vector<uint32_t> asked;  // the size each reservation asked for
   std::vector<uint32_t> deferred;
   std::vector<uint32_t> maps;
   std::vector<uint32_t> branch_words;  // positions handed to WriteOtherBranchWord (this writer has no direct pages)
@@ -113,6 +120,8 @@ class FlatWriter : public ImageWriter {
   uint32_t next_;
   uint32_t limit_ = 0;
   uint32_t piece_cap_ = 0;
+  uint32_t largest_piece_ = 0;
+  bool no_limits_ = false;
   uint32_t window_bytes_ = 0;
   uint32_t run_delta_ = 0;
   std::function<void()> before_reserve_;
