@@ -499,6 +499,7 @@ struct MethodState {
   FillingArray filling_;
   // Counted loops whose index stays inside [lo, hi] in their bodies (loop_ranges.h).
   std::vector<LoopRange> loop_ranges_;
+  LoopProofWork loop_proof_work_;
   // Per decoded instruction, the locals known non-null before it (checked_locals.h); empty in a
   // method without loops.
   std::vector<uint64_t> checked_locals_;
