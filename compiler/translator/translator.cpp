@@ -498,7 +498,8 @@ void DriverFamily::FindEntryChecks() {
   const MethodSource& m = *t.method_;
   const DecodedInstructions code{t.scan_.decoded.begin(), t.scan_.decoded.size()};
   EntryCheckModel model(t.env_);
-  FindLoopEntryChecks(code, t.loop_ranges_, m.handlers, t.checked_locals_, &model, &t.entry_checks_);
+  FindLoopEntryChecks(code, t.loop_ranges_, m.handlers, t.checked_locals_, &model, &t.entry_checks_, &t.scan_.branches,
+                      &t.entry_checks_entered_);
   if (t.entry_checks_.size() > 64) t.entry_checks_.resize(64);  // entry_checks_placed_'s bits
   if (t.entry_checks_.empty()) return;
   t.entry_known_.clear();
