@@ -14,15 +14,10 @@ SECTIONS
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader8Verifier12VerifyMethodEv)
     . = ALIGN(4096);
-    *(.text._ZNSt6vectorIhSaIhEE17_M_default_appendEj)
-    *(.text._ZN4mivo8compiler12DriverFamily17StartOperandStackEv)
-    *(.text._ZN4mivo8compiler9PlanFrameERKNS0_10FrameShapeEPNS0_9FramePlanEPNS0_14FramePlanListsE)
-    *(.text._ZNSt6vectorIhSaIhEE14_M_fill_assignEjRKh)
-    *libc.a:memset.o(.text)
-    . = MAX(., (. & ~0xfff) + 0xf70);
+    . = MAX(., (. & ~0xfff) + 0xee0);
     *(.text._ZN4mivo8compiler10Translator8ScanCodeERKSt6vectorIhSaIhEEiPNS0_22TranslationEnvironmentEPNS0_11MethodState8CodeScanE)
     . = ALIGN(4096);
-    . = MAX(., (. & ~0xfff) + 0x50);
+    . = MAX(., (. & ~0xfff) + 0x20);
     *libc.a:malloc.o(.text)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader14ParseClassFileEPKhjSt17basic_string_viewIcSt11char_traitsIcEERKNS0_14ParserServicesEPNS0_11ParsedClassE)
@@ -34,9 +29,7 @@ SECTIONS
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader12_GLOBAL__N_16Parser16ReadConstantPoolEv)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator15FindFusedGroupsEPNS0_11MethodState8CodeScanE)
-    . = ALIGN(4096);
-    . = MAX(., (. & ~0xfff) + 0xa90);
+    . = MAX(., (. & ~0xfff) + 0xaa0);
     *libz.a:inflate.o(.text)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator7FieldOpEit)
@@ -46,32 +39,22 @@ SECTIONS
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler16FindReusedValuesENS0_19DecodedInstructionsEiPKSt6vectorINS_6loader16ExceptionHandlerESaIS4_EERKS2_IiSaIiEEPNS0_12ReusedValuesE)
     . = ALIGN(4096);
-    *(.text._ZSt16__introsort_loopIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEEiNS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEvEUlRKT_RKT0_E_EEEvSF_SF_SI_T1_)
-    *(.text._ZSt22__stable_sort_adaptiveIN9__gnu_cxx17__normal_iteratorIPjSt6vectorIjSaIjEEEES2_iNS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEvEUljjE1_EEEvT_SF_T0_T1_T2_)
-    *(.text._ZSt24__merge_sort_with_bufferIN9__gnu_cxx17__normal_iteratorIPjSt6vectorIjSaIjEEEES2_NS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEvEUljjE1_EEEvT_SF_T0_T1_)
-    *(.text._ZSt16__insertion_sortIN9__gnu_cxx17__normal_iteratorIPjSt6vectorIjSaIjEEEENS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEvEUljjE1_EEEvT_SF_T0_)
-    *(.text._ZSt16__merge_adaptiveIN9__gnu_cxx17__normal_iteratorIPjSt6vectorIjSaIjEEEEiS2_NS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEvEUljjE1_EEEvT_SF_SF_T0_SG_T1_SG_T2_)
-    . = MAX(., (. & ~0xfff) + 0xd60);
-    *(.text._ZN4mivo8compiler15ProveLoopRangesERKNS0_11ScannedCodeEPKSt6vectorINS_6loader16ExceptionHandlerESaIS6_EE)
-    *(.text._ZSt16__insertion_sortIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEENS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEvEUlRKT_RKT0_E_EEEvSF_SF_SI_.constprop.0)
-    *(.text._ZNSt6vectorIN4mivo8compiler9LoopRangeESaIS2_EE17_M_realloc_insertIJRKS2_EEEvN9__gnu_cxx17__normal_iteratorIPS2_S4_EEDpOT_)
-    . = ALIGN(4096);
-    . = MAX(., (. & ~0xfff) + 0xd50);
+    . = MAX(., (. & ~0xfff) + 0xe40);
     *(.text._ZN4mivo6loader12_GLOBAL__N_16Parser11ReadMethodsEv)
     . = ALIGN(4096);
-    *(.text._ZNK4mivo8compiler10Translator15HeldElementBaseEiii)
-    *(.text._ZNK4mivo8compiler10Translator17IndexInLoopBoundsEii)
-    *(.text._ZNK4mivo8compiler10Translator20IndexBelowKeptLengthEii)
-    . = MAX(., (. & ~0xfff) + 0x390);
+    *(.text._ZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEPSt6vectorINS0_9LoopRangeESaIS4_EE)
+    . = ALIGN(4096);
+    *(.text._ZNK4mivo8compiler12_GLOBAL__N_111GroupFinder7GroupAtEjPj.constprop.0)
+    . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator7ArrayOpEi)
     . = ALIGN(4096);
-    . = MAX(., (. & ~0xfff) + 0xf50);
+    . = MAX(., (. & ~0xfff) + 0xf30);
     *libmivo_running_image.a:running_image.cpp.o(.text)
     . = ALIGN(4096);
-    . = MAX(., (. & ~0xfff) + 0x9e0);
+    . = MAX(., (. & ~0xfff) + 0x9d0);
     *(.text._ZN4mivo8compiler10Translator20InlineBranchingStepsERKNS0_6CalleeEiPKNS1_10ResultTestE)
     . = ALIGN(4096);
-    . = MAX(., (. & ~0xfff) + 0xd00);
+    . = MAX(., (. & ~0xfff) + 0x1f0);
     *(.text._ZN4mivo6loader8Verifier13ExecuteByHandERKNS0_19BytecodeInstructionE)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler15LongFloatFamily10LongInlineEi)
@@ -90,13 +73,20 @@ SECTIONS
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler5suite9JarSource9ReadEntryEjPSt6vectorIhSaIhEE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo6loader11SymbolTable12ClearDynamicEv)
-    *(.text._ZN4mivo8compiler10Translator12NewColdThrowEPKNS0_10InlineStepEi)
-    *(.text._ZNSt6vectorIN4mivo8compiler9StackSlotESaIS2_EE17_M_realloc_insertIJRKS2_EEEvN9__gnu_cxx17__normal_iteratorIPS2_S4_EEDpOT_)
-    *(.text._ZN4mivo6loader10ClassTable12ResetDynamicEv)
-    *(.text._ZN4mivo6loader10ClassTableD2Ev)
-    *(.text._ZdlPvj)
-    *(.text._ZdlPv)
+    *(.text._ZN4mivo8compiler12DriverFamily10ScanMethodEv)
+    *(.text._ZNSt6vectorIN4mivo8compiler11MethodState11AlwaysFactsESaIS3_EE14_M_fill_assignEjRKS3_)
+    *(.text._ZN4mivo8compiler15ProveLoopRangesERKNS0_11ScannedCodeEPKSt6vectorINS_6loader16ExceptionHandlerESaIS6_EEPNS0_13LoopProofWorkEPS4_INS0_9LoopRangeESaISD_EE)
+    *(.text._ZNSt6vectorISt4pairIjjESaIS1_EE13_M_assign_auxIN9__gnu_cxx17__normal_iteratorIPKS1_S3_EEEEvT_SA_St20forward_iterator_tag.isra.0)
+    *(.text._ZN4mivo8compiler19CheckedLocalsBeforeERKNS0_19DecodedInstructionsEPKSt6vectorINS_6loader16ExceptionHandlerESaIS6_EEPNS0_17CheckedLocalsWorkEPS4_IySaIyEEPKS4_INS0_15CheckedLocalsAtESaISG_EEPKS4_IjSaIjEE)
+    *(.text._ZN4mivo8compiler18CheckedLocalsAgainERKNS0_19DecodedInstructionsEPKSt6vectorINS_6loader16ExceptionHandlerESaIS6_EEPNS0_17CheckedLocalsWorkEPS4_IySaIyEEPKS4_INS0_15CheckedLocalsAtESaISG_EE)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler10Translator8BranchOpEii)
+    *(.text._ZN4mivo8compiler10Translator11ReturnValueEi)
+    *(.text._ZN4mivo8compiler10Translator13BranchToFrameENS0_3arm9ConditionEj)
+    *(.text._ZN4mivo8compiler10ArmEmitter6BranchENS0_3arm9ConditionEbPj)
+    *(.text._ZN4mivo8compiler10ArmEmitter11EmitWaitingENS0_3arm9ConditionEbjPj)
+    *(.text._ZN4mivo8compiler10Translator14NoteWayToFrameEi)
+    *(.text._ZN4mivo8compiler10ArmEmitter18FlushPoolAfterJumpEj)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10ArmEmitter12AddFarTripleEj)
     *(.text._ZThn4_N4mivo8compiler5suite18DefinerObjectModel14StringConstantESt17basic_string_viewIDsSt11char_traitsIDsEEPj)
@@ -106,10 +96,12 @@ SECTIONS
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator11MoveSlotsToERKNS1_13RegisterMovesEj)
     . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler20FindShortLivedLocalsENS0_19DecodedInstructionsEiiPKSt6vectorINS_6loader16ExceptionHandlerESaIS4_EEPNS0_16ShortLivedLocalsEPKS2_IjSaIjEE)
+    *(.text._ZNSt6vectorIN4mivo8compiler16ShortLivedLocals4OpenESaIS3_EE14_M_fill_assignEjRKS3_)
+    . = ALIGN(4096);
     *(.text._ZN4mivo8compiler12DriverFamily21TranslateInstructionsEv)
     *(.text._ZN4mivo8compiler10Translator15JoinStoredFieldEjbRKNS0_11MethodState11StoredFieldE)
     *(.text._ZN4mivo8compiler10Translator18EnterCheckedLocalsEy)
-    *(.text._ZN4mivo8compiler16BlockImageWriter8NameCodeEjjRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler19SignedDivisionMagicEi)
     *libc.a:memmove.o(.text)
@@ -118,20 +110,8 @@ SECTIONS
     *libc.a:memcpy.o(.text)
     *libgcc.a:_udivsi3.o(.text)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler12DriverFamily9TranslateEv)
-    *(.text._ZN4mivo8compiler10Translator20StoreStaticConstantsERKSt6vectorINS0_14StaticConstantESaIS3_EE)
-    *(.text._ZN4mivo8compiler12DriverFamily10ScanMethodEv)
-    *(.text._ZNSt6vectorIN4mivo8compiler11MethodState11AlwaysFactsESaIS3_EE14_M_fill_assignEjRKS3_)
-    *(.text._ZN4mivo8compiler12DriverFamily11StartFramesEv)
-    *(.text._ZN4mivo8compiler12DriverFamily8PrologueEv)
-    *(.text._ZN4mivo8compiler12DriverFamily12FinishMethodEv)
-    . = ALIGN(4096);
     *(.text._ZN4mivo8compiler19IntArithmeticFamily10OrConstantEiiij)
     *(.text._ZN4mivo8compiler10ArmEmitter10OpConstantENS0_3arm6OpcodeEiiji)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler13ClassCompiler14TranslateClassERNS_6loader12ClassDefinerEPNS2_12RuntimeClassE)
-    *(.text._ZN4mivo8compiler13ClassCompiler13CompileMethodEPNS_6loader12RuntimeClassEj)
-    *(.text._ZNK4mivo6loader6Linker10MethodNameB5cxx11Et)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler19IntArithmeticFamily15IntWithConstantEiiijb)
     *(.text._ZNK4mivo8compiler10Translator16ConstantRegisterEj)
@@ -141,11 +121,31 @@ SECTIONS
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler5suite18DefinerObjectModel12IndexClassesEv)
     . = ALIGN(4096);
+    *(.text._ZNSt6vectorIhSaIhEE17_M_default_appendEj)
+    *(.text._ZN4mivo8compiler12DriverFamily17StartOperandStackEv)
+    *(.text._ZN4mivo8compiler9PlanFrameERKNS0_10FrameShapeEPNS0_9FramePlanEPNS0_14FramePlanListsE)
+    *(.text._ZNSt6vectorIhSaIhEE14_M_fill_assignEjRKh)
+    *libc.a:memset.o(.text)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler13ClassCompiler14TranslateClassERNS_6loader12ClassDefinerEPNS2_12RuntimeClassE)
+    *(.text._ZN4mivo8compiler13ClassCompiler13CompileMethodEPNS_6loader12RuntimeClassEj)
+    *(.text._ZNK4mivo6loader6Linker10MethodNameB5cxx11Et)
+    . = ALIGN(4096);
     *(.text._ZN4mivo8compiler12DriverFamily20InitialiseOwnerFirstEv)
-    *(.text._ZN4mivo6loader11ClassLayout12LayoutFieldsEPNS0_12RuntimeClassE)
+    *(.text._ZN4mivo8compiler12DriverFamily11StartFramesEv)
+    *(.text._ZNSt6vectorIN4mivo8compiler11MethodState8FrameWayESaIS3_EE14_M_fill_assignEjRKS3_)
     *(.text._ZN4mivo8compiler10ArmEmitter9FlushPoolEv)
     *(.text._ZN4mivo8compiler10ArmEmitter13WritePoolWordERKNS1_7LiteralEj)
     *(.text._ZNSt6vectorIjSaIjEE14_M_fill_assignEjRKj)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo6loader11SymbolTable12ClearDynamicEv)
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6resizeEjc)
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE14_M_replace_auxEjjjc)
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEjjPKcj)
+    *(.text._ZN4mivo6loader10ClassTable12ResetDynamicEv)
+    *(.text._ZN4mivo6loader10ClassTableD2Ev)
+    *(.text._ZdlPvj)
+    *(.text._ZdlPv)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler4unit14CodeUnitWriter6FinishEv)
     *(.text._ZN4mivo8compiler4unit14CodeUnitWriter12LayOutStringERKNS2_5EntryE)
@@ -162,20 +162,25 @@ SECTIONS
     *(.text._ZNSt6vectorISt10unique_ptrIN4mivo6loader12RuntimeClassESt14default_deleteIS3_EESaIS6_EE17_M_default_appendEj)
     *(.text._ZNSt6vectorIN4mivo6loader7FlatMapISt17basic_string_viewIcSt11char_traitsIcEENS1_10ClassTable11DynamicNameEE4SlotESaISA_EE14_M_fill_assignEjRKSA_)
     . = ALIGN(4096);
+    *(.text._ZNSt6vectorIN4mivo8compiler9StackSlotESaIS2_EE17_M_realloc_insertIJRKS2_EEEvN9__gnu_cxx17__normal_iteratorIPS2_S4_EEDpOT_)
     *(.text._ZnwjRKSt9nothrow_t)
     *(.text._ZN4mivo6loader12_GLOBAL__N_16Parser12ReadStackMapEPNS0_10MethodInfoE)
-    *(.text._ZNSt6vectorIjSaIjEE17_M_realloc_insertIJRKjEEEvN9__gnu_cxx17__normal_iteratorIPjS1_EEDpOT_)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_createERjj)
     *(.text._Znwj)
     *(.text._ZN4mivo6loader10MethodInfoD2Ev)
     . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler16PagedImageWriter20WriteDataAddressWordEjj)
+    *(.text._ZN4mivo8compiler16PagedImageWriter15RecordPatchSiteEjjj)
+    *(.text._ZN4mivo8compiler6stored17StoredImageWriter10SplitTableERSt6vectorIjSaIjEEjbPKS5_j)
+    *(.text._ZN4mivo8compiler16PagedImageWriter20WriteCodeAddressWordEjjNS_6loader15CodeAddressKindE)
+    *(.text._ZN4mivo8compiler16PagedImageWriter20WriteOtherBranchWordEjjb)
+    *(.text._ZN4mivo8compiler16PagedImageWriter17RecordCodeAddressEjjj)
+    *(.text._ZN4mivo8compiler6stored17StoredImageWriter10SplitChainEjjPj)
+    *(.text._ZN4mivo8compiler15CodeImageWriter4LinkEjjj)
+    . = ALIGN(4096);
     *(.text._ZN4mivo6loader12ClassDefiner10ProcessAllEv)
     *(.text._ZN4mivo6loader12ClassDefiner13EnsureAddressEPNS0_12RuntimeClassE)
     *(.text._ZN4mivo6loader12ClassDefiner9TranslateEPNS0_12RuntimeClassE)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler20FindShortLivedLocalsENS0_19DecodedInstructionsEiiPKSt6vectorINS_6loader16ExceptionHandlerESaIS4_EEPNS0_16ShortLivedLocalsE)
-    *(.text._ZNSt6vectorIN4mivo8compiler16ShortLivedLocals4OpenESaIS3_EE14_M_fill_assignEjRKS3_)
-    *(.text._ZN4mivo8compiler10CodeBuffer9WriteHalfEjt)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler5suite18DefinerObjectModel6KindOfEj)
     *(.text._ZN4mivo8compiler5suite18DefinerObjectModel13DescribeClassEjPNS0_4unit10ClassFactsE)
@@ -194,15 +199,37 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator21LocalStoreInstructionERKNS_6loader19BytecodeInstructionE)
     *(.text._ZN4mivo8compiler11DefinerFaceINS0_10CodeBufferEE9WriteWordEjj)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler12BranchFamily18LoadRescheduleWordEv)
     *(.text._ZN4mivo8compiler10Translator14RegisterLoadedEiPi)
-    *(.text._ZN4mivo8compiler10Translator8LoadIntoEii)
-    *(.text._ZN4mivo8compiler10ArmEmitter11LoadLiteralEijNS0_11LiteralKindE)
+    *(.text._ZNK4mivo8compiler10Translator13HeldRegistersEi)
+    *(.text._ZN4mivo8compiler10Translator14ResultRegisterEijbPi)
+    *(.text._ZN4mivo8compiler10Translator15NextInstructionEv)
+    *(.text._ZN4mivo8compiler10Translator10ChooseFreeEjPi)
+    *(.text._ZN4mivo8compiler10Translator14ChooseRegisterEiPi)
+    *(.text._ZNK4mivo8compiler10Translator17KeptLoadRegistersEv)
     *(.text._ZN4mivo8compiler11DefinerFaceINS0_11ImageWriterEE9WriteWordEjj)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler10Translator15PlaceColdThrowsEv)
+    *(.text._ZN4mivo8compiler10Translator13OutOfLineCallERKNS0_6CalleeERKSt6vectorINS0_9StackSlotESaIS6_EEii)
+    *(.text._ZN4mivo8compiler10Translator11ArrayLengthEv)
+    *(.text._ZN4mivo8compiler10Translator11NoteCheckedEi)
+    *(.text._ZN4mivo8compiler10Translator11NoteNonNullEx)
+    *(.text._ZN4mivo8compiler10CodeBuffer9WriteHalfEjt)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler12DriverFamily9TranslateEv)
+    *(.text._ZN4mivo8compiler12DriverFamily8PrologueEv)
+    *(.text._ZN4mivo8compiler10Translator20StoreStaticConstantsERKSt6vectorINS0_14StaticConstantESaIS3_EE)
+    *(.text._ZN4mivo8compiler12DriverFamily15PlanMethodFrameEbj)
+    *(.text._ZN4mivo8compiler12DriverFamily18ReserveMethodPieceEi)
+    *(.text._ZN4mivo8compiler10ArmEmitter12ReservePieceEjjj)
+    *(.text._ZNK4mivo8compiler10ArmEmitter13PieceEstimateEjij)
+    *(.text._ZNK4mivo8compiler10Translator17UncheckedBackEdgeEj)
+    *(.text._ZN4mivo8compiler10ArmEmitter10TakeWindowEv)
+    *(.text._ZN4mivo8compiler10ArmEmitter14StartOnOnePageEj)
+    *(.text._ZN4mivo8compiler11DefinerFaceINS0_10CodeBufferEE9WriteHalfEjt)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader12ClassDefiner12PrepareLinksEPNS0_12RuntimeClassE)
     *(.text._ZN4mivo6loader12ClassDefiner7PrepareEPNS0_12RuntimeClassE)
-    *(.text._ZNK4mivo8compiler10Translator17UncheckedBackEdgeEj)
+    *(.text._ZN4mivo8compiler11DefinerFaceINS0_11ImageWriterEE9WriteHalfEjt)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader8Verifier6InvokeERKNS0_19BytecodeInstructionE)
     *(.text._ZN4mivo6loader8Verifier6TypeOfEi)
@@ -211,17 +238,9 @@ SECTIONS
     *(.text._ZN4mivo6loader8Verifier23ResolveNewClassConstantEj)
     *(.text._ZNK4mivo8compiler10CodeBuffer8Resolver9TranslateEj)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator18WeighLoopConstantsERKSt6vectorIiSaIiEEPNS0_11MethodState8CodeScanEPNS0_22TranslationEnvironmentE)
-    *(.text._ZSt22__stable_sort_adaptiveIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEES4_iNS0_5__ops15_Iter_comp_iterIZN4mivo8compiler10Translator18WeighLoopConstantsERKS5_IiSaIiEEPNSC_11MethodState8CodeScanEPNSC_22TranslationEnvironmentEEUlRKT_RKT0_E0_EEEvSN_SN_SQ_T1_T2_.isra.0)
-    *(.text._ZSt24__merge_sort_with_bufferIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEES4_NS0_5__ops15_Iter_comp_iterIZN4mivo8compiler10Translator18WeighLoopConstantsERKS5_IiSaIiEEPNSC_11MethodState8CodeScanEPNSC_22TranslationEnvironmentEEUlRKT_RKT0_E0_EEEvSN_SN_SQ_T1_.isra.0)
-    *(.text._ZSt16__insertion_sortIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEENS0_5__ops15_Iter_comp_iterIZN4mivo8compiler10Translator18WeighLoopConstantsERKS5_IiSaIiEEPNSC_11MethodState8CodeScanEPNSC_22TranslationEnvironmentEEUlRKT_RKT0_E0_EEEvSN_SN_SQ_.constprop.0)
-    *(.text._ZSt16__merge_adaptiveIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEEiS4_NS0_5__ops15_Iter_comp_iterIZN4mivo8compiler10Translator18WeighLoopConstantsERKS5_IiSaIiEEPNSC_11MethodState8CodeScanEPNSC_22TranslationEnvironmentEEUlRKT_RKT0_E0_EEEvSN_SN_SN_SQ_SQ_T1_SQ_T2_.isra.0)
-    *(.text._ZN4mivo8compiler11DefinerFaceINS0_10CodeBufferEE9WriteHalfEjt)
-    . = ALIGN(4096);
     *(.text._ZN4mivo8compiler6stored17StoredImageWriter5CloseEv)
     *(.text._ZN4mivo8compiler10CodeBuffer14ResolvePatchesEv)
     *(.text._ZNK4mivo8compiler11ImageWriter15PatchTableValueEj)
-    *(.text._ZN4mivo8compiler11DefinerFaceINS0_11ImageWriterEE9WriteHalfEjt)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler12DriverFamily10StartFrameEb)
     *(.text._ZN4mivo8compiler10Translator9BindLabelEPjS2_)
@@ -229,45 +248,20 @@ SECTIONS
     *(.text._ZN4mivo8compiler10ArmEmitter13InstallMethodEjj)
     *(.text._ZN4mivo8compiler10ArmEmitter18StartLoopOnOnePageEjb)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler16FieldArrayFamily18ElementStoreTargetEPi)
-    *(.text._ZNK4mivo8compiler10Translator13HeldRegistersEi)
-    *(.text._ZN4mivo8compiler10Translator14ResultRegisterEijbPi)
-    *(.text._ZN4mivo8compiler10Translator15NextInstructionEv)
-    *(.text._ZN4mivo8compiler10Translator10ChooseFreeEjPi)
-    *(.text._ZN4mivo8compiler10Translator14ChooseRegisterEiPi)
-    *(.text._ZNK4mivo8compiler10Translator17KeptLoadRegistersEv)
-    *(.text._ZNSt17_Temporary_bufferIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEES3_EC2ES8_i)
-    . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator6InvokeEit)
     *(.text._ZN4mivo8compiler10Translator12InvokeCalleeEiRKNS0_6CalleeE)
     *(.text._ZN4mivo8compiler10Translator11PrepareCallEiPi)
-    *(.text._ZN4mivo8compiler7EraseIfISt4pairIxxEZNS0_10Translator16ForgetFieldFactsEvEUlRKT_E0_EEvRSt6vectorIS5_SaIS5_EET0_.isra.0)
     *(.text._ZN4mivo8compiler7EraseIfIxZNS0_10Translator16ForgetFieldFactsEvEUlxE_EEvRSt6vectorIT_SaIS5_EET0_.isra.0)
+    *(.text._ZN4mivo8compiler7EraseIfISt4pairIxxEZNS0_10Translator16ForgetFieldFactsEvEUlRKT_E0_EEvRSt6vectorIS5_SaIS5_EET0_.isra.0)
     *(.text._ZN4mivo8compiler10Translator9CanInlineERKNS0_6CalleeE)
     *(.text._ZN4mivo8compiler10Translator10BindResultEi.part.0)
-    *(.text._ZNK4mivo6loader12ClassDefiner5FlagsEi)
+    *(.text._ZSt16__insertion_sortIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEENS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEPS5_INSC_9LoopRangeESaISF_EEEUlRKT_RKT0_E_EEEvSJ_SJ_SM_.constprop.0)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10ArmEmitter9NullCheckEib)
     *(.text._ZN4mivo8compiler12BranchFamily10LoopBranchEij)
     *(.text._ZN4mivo8compiler10ArmEmitter6BranchENS0_3arm9ConditionEbjPj)
     *(.text._ZNK4mivo8compiler10Translator15HeldReloadBytesEv)
     *(.text._ZNK4mivo6loader12ClassDefiner15ExistsWithStateEiPi)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler16PagedImageWriter15RecordPatchSiteEjjj)
-    *(.text._ZN4mivo8compiler6stored17StoredImageWriter10SplitTableERSt6vectorIjSaIjEEjbPKS5_j)
-    *(.text._ZN4mivo8compiler16PagedImageWriter20WriteCodeAddressWordEjjNS_6loader15CodeAddressKindE)
-    *(.text._ZN4mivo8compiler16PagedImageWriter20WriteOtherBranchWordEjjb)
-    *(.text._ZN4mivo8compiler16PagedImageWriter17RecordCodeAddressEjjj)
-    *(.text._ZN4mivo8compiler6stored17StoredImageWriter10SplitChainEjjPj)
-    *(.text._ZN4mivo8compiler15CodeImageWriter4LinkEjjj)
-    *(.text._ZNK4mivo8compiler9LeafTable16NoImageOverriderEj)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator15PlaceColdThrowsEv)
-    *(.text._ZN4mivo8compiler10Translator13OutOfLineCallERKNS0_6CalleeERKSt6vectorINS0_9StackSlotESaIS6_EEii)
-    *(.text._ZN4mivo8compiler10Translator11ArrayLengthEv)
-    *(.text._ZN4mivo8compiler10Translator11NoteCheckedEi)
-    *(.text._ZN4mivo8compiler10Translator11NoteNonNullEx)
-    *(.text._ZNK4mivo6loader12ClassDefiner10SuperClassEi)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler4unit14CodeUnitWriter8NameCodeEjjRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     *(.text._ZN4mivo8compiler6stored9CodeNames3AddEjjSt17basic_string_viewIcSt11char_traitsIcEE)
@@ -276,28 +270,23 @@ SECTIONS
     *(.text._ZNKSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7compareEPKc)
     *(.text._ZN4mivo8compiler5suite13CompileDriver11ClassNameOfERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     *libc.a:memcmp.o(.text)
-    *(.text._ZNSt6vectorIN4mivo6loader10MethodInfoESaIS2_EE12emplace_backIJS2_EEERS2_DpOT_.isra.0)
+    *(.text._ZNK4mivo8compiler10Translator17IndexInLoopBoundsEii)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler16ClassEnvironment11ResolveCallEitPNS0_6CalleeE)
     *(.text._ZN4mivo8compiler16ClassEnvironment8LinkCallEitPNS0_6CalleeE)
     *(.text._ZN4mivo8compiler16ClassEnvironment7ShapeOfEt)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_assignERKS4_)
-    *(.text._ZNK4mivo6loader12ClassDefiner9ComponentEi)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator8BranchOpEii)
-    *(.text._ZN4mivo8compiler10Translator12CanonicaliseEii)
-    *(.text._ZN4mivo8compiler10Translator7CompareEiiPNS0_3arm9ConditionE)
-    *(.text._ZNSt23_Sp_counted_ptr_inplaceISt6vectorISt10shared_ptrIN4mivo6loader3zip8ZipEntryEESaIS6_EESaIvELN9__gnu_cxx12_Lock_policyE1EE10_M_disposeEv)
+    *(.text._ZNK4mivo8compiler9LeafTable16NoImageOverriderEj)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10ArmEmitter19ArrayElementOperandEiNS0_10ArrayIndexEjNS0_12TransferSizeENS0_10ArrayFactsEiiPNS0_10MemOperandE)
-    *(.text._ZN4mivo6loader8Verifier13ComponentTypeEj)
+    *(.text._ZNK4mivo6loader12ClassDefiner10SuperClassEi)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader12PoolResolver19PrimitiveArrayClassEiPPNS0_12RuntimeClassE)
     *(.text._ZN4mivo6loader6Linker9FindClassESt17basic_string_viewIcSt11char_traitsIcEEPi)
     *(.text._ZN4mivo6loader6Linker9FindClassESt17basic_string_viewIcSt11char_traitsIcEEbbPPNS0_12RuntimeClassE)
     *(.text._ZN4mivo6loader10ClassTable6LookupESt17basic_string_viewIcSt11char_traitsIcEEb)
     *libc.a:strlen.o(.text)
-    *(.text._ZN4mivo8compiler16BlockImageWriter9WriteHalfEjt)
+    *(.text._ZNSt23_Sp_counted_ptr_inplaceISt6vectorISt10shared_ptrIN4mivo6loader3zip8ZipEntryEESaIS6_EESaIvELN9__gnu_cxx12_Lock_policyE1EE10_M_disposeEv)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader8Verifier15ConstructorCallEji)
     *(.text._ZN4mivo6loader8Verifier11ReplaceTypeEjj)
@@ -314,6 +303,15 @@ SECTIONS
     *(.text._ZN4mivo8compiler17ShiftedMultipleOfEj)
     *(.text._ZN4mivo8compiler10Translator17ReleaseHeldLocalsEbi)
     . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler12DriverFamily12FinishMethodEv)
+    *(.text._ZN4mivo8compiler12DriverFamily12FinishLengthEv)
+    *(.text._ZN4mivo8compiler10Translator16EmitHandlerTableEv)
+    *(.text._ZN4mivo8compiler10ArmEmitter12EmitFarStubsEv)
+    *(.text._ZN4mivo8compiler10ArmEmitter8EndPieceEv)
+    *(.text._ZN4mivo8compiler16PagedImageWriter11ReserveDataEjjPj)
+    *(.text._ZN4mivo8compiler16PagedImageWriter8EndPieceEjj)
+    *(.text._ZN4mivo8compiler16BlockImageWriter13SetUsedLengthEj)
+    . = ALIGN(4096);
     *(.text._ZN4mivo8compiler14TypeTestFamily12CompareClassEjb)
     *(.text._ZN4mivo8compiler10CallFamily11VirtualCallERKNS0_6CalleeEi)
     *(.text._ZN4mivo8compiler10ArmEmitter4EmitEj)
@@ -323,6 +321,11 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator10BindResultEi)
     *(.text._ZSt16__introsort_loopIN9__gnu_cxx17__normal_iteratorIPjSt6vectorIjSaIjEEEEiNS0_5__ops15_Iter_less_iterEEvT_S9_T0_T1_.isra.0)
     . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler12BranchFamily18LoadRescheduleWordEv)
+    *(.text._ZN4mivo8compiler10Translator8LoadIntoEii)
+    *(.text._ZN4mivo8compiler10ArmEmitter11LoadLiteralEijNS0_11LiteralKindE)
+    *(.text._ZN4mivo8compiler11DefinerFaceINS0_10CodeBufferEE20WriteCodeAddressWordEjjNS_6loader15CodeAddressKindE)
+    . = ALIGN(4096);
     *(.text._ZN4mivo6loader11ClassLayout15BuildTypeRecordEPNS0_12RuntimeClassE)
     *(.text._ZN4mivo6loader11ClassLayout20BuildInterfaceTablesEbPNS0_12RuntimeClassES3_PjS4_)
     *(.text._ZN4mivo6loader11ClassLayout14WriteClassWordEji)
@@ -330,7 +333,7 @@ SECTIONS
     *(.text._ZN4mivo8compiler10CodeBuffer11ReserveCodeEjjiPj)
     . = ALIGN(4096);
     *libz.a:inftrees.o(.text)
-    *(.text._ZN4mivo8compiler11DefinerFaceINS0_10CodeBufferEE20WriteCodeAddressWordEjjNS_6loader15CodeAddressKindE)
+    *(.text._ZNK4mivo8compiler10Translator20IndexBelowKeptLengthEii)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler16ClassEnvironment19UnitMayNarrowArraysERKNS_6loader12RuntimeClassE)
     *(.text._ZN4mivo8compiler16ClassEnvironment12NewInitCheckEt)
@@ -345,8 +348,17 @@ SECTIONS
     *(.text._ZN4mivo6loader3zip6format8ReadDataERKNS1_10StreamLockERNS1_10ByteSourceERKNS1_8ZipEntryEbPSt6vectorIhSaIhEE)
     *(.text._ZN4mivo8compiler16ClassEnvironment19ClosedOverImageLeafERKNS_6loader12RuntimeClassEjRKNS0_6CalleeE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo6loader3zip10StreamLockD2Ev)
+    *(.text._ZN4mivo8compiler10Translator9InitCheckEPj)
+    *(.text._ZN4mivo8compiler10Translator9ClassCallEit)
+    *(.text._ZN4mivo8compiler10Translator9NewObjectEjPj)
+    *(.text._ZN4mivo8compiler10Translator11CallRoutineEjiib)
+    *(.text._ZN4mivo8compiler7EraseIfIxZNS0_10Translator16ForgetFieldFactsEvEUlxE_EEvRSt6vectorIT_SaIS5_EET0_.isra.0)
+    *(.text._ZN4mivo8compiler10Translator10CallTargetEPj)
+    *(.text._ZN4mivo8compiler7EraseIfISt4pairIxxEZNS0_10Translator16ForgetFieldFactsEvEUlRKT_E0_EEvRSt6vectorIS5_SaIS5_EET0_.isra.0)
+    *(.text._ZN4mivo8compiler16PagedImageWriter11KeyedChains6HeadOfEj)
+    . = ALIGN(4096);
     *(.text._ZN4mivo6loader3zip10StreamLockC2ERNS1_10ByteSourceE)
+    *(.text._ZN4mivo6loader3zip10StreamLockD2Ev)
     *libc.a:pthread_mutex_lock.o(.text)
     *(.text.__aeabi_read_tp)
     *(.text._ZN4mivo8compiler10ArmEmitter5StoreEiiiNS0_10MemOperandE)
@@ -364,14 +376,6 @@ SECTIONS
     *(.text._ZN4mivo8compiler26ConstantsLocalsStackFamily9HoldLocalEi)
     *(.text._ZN4mivo8compiler26ConstantsLocalsStackFamily16PoolConstantPushEt)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator9InitCheckEPj)
-    *(.text._ZN4mivo8compiler10Translator9ClassCallEit)
-    *(.text._ZN4mivo8compiler10Translator9NewObjectEjPj)
-    *(.text._ZN4mivo8compiler10Translator11CallRoutineEjiib)
-    *(.text._ZN4mivo8compiler7EraseIfIxZNS0_10Translator16ForgetFieldFactsEvEUlxE_EEvRSt6vectorIT_SaIS5_EET0_.isra.0)
-    *(.text._ZN4mivo8compiler7EraseIfISt4pairIxxEZNS0_10Translator16ForgetFieldFactsEvEUlRKT_E0_EEvRSt6vectorIS5_SaIS5_EET0_.isra.0)
-    *(.text._ZNSt6vectorIN4mivo8compiler11MethodState8FrameWayESaIS3_EE14_M_fill_assignEjRKS3_)
-    . = ALIGN(4096);
     *(.text._ZN4mivo8compiler4unit14CodeUnitWriter13RegisterClassEj)
     *(.text._ZN4mivo8compiler4unit14CodeUnitWriter15UnitObjectIndexEjPj)
     *(.text._ZN4mivo8compiler4unit14CodeUnitWriter11ObjectIndexEjb)
@@ -380,15 +384,6 @@ SECTIONS
     *(.text._ZN4mivo6loader12ClassDefiner11DefineClassESt17basic_string_viewIcSt11char_traitsIcEEPKhjPPNS0_12RuntimeClassE)
     *(.text._ZN4mivo6loader12ClassDefiner20IsHiddenImagePackageESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZNSt6vectorIN4mivo6loader7FlatMapIjiE4SlotESaIS4_EE14_M_fill_assignEjRKS4_)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator10CallTargetEPj)
-    *(.text._ZN4mivo8compiler10Translator11ReturnValueEi)
-    *(.text._ZN4mivo8compiler10Translator13BranchToFrameENS0_3arm9ConditionEj)
-    *(.text._ZN4mivo8compiler10Translator14NoteWayToFrameEi)
-    *(.text._ZN4mivo8compiler10ArmEmitter6BranchENS0_3arm9ConditionEbPj)
-    *(.text._ZN4mivo8compiler10ArmEmitter11EmitWaitingENS0_3arm9ConditionEbjPj)
-    *(.text._ZN4mivo8compiler10ArmEmitter18FlushPoolAfterJumpEj)
-    *(.text._ZNSt6vectorIN4mivo6loader7FlatMapIijE4SlotESaIS4_EE14_M_fill_assignEjRKS4_)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10ArmEmitter14FormFarOperandEiiNS0_12TransferSizeEiPNS0_10MemOperandE)
     *(.text._ZN4mivo8compiler12DriverFamily16ReserveFrameAreaEv)
@@ -403,6 +398,13 @@ SECTIONS
     *(.text._ZNSt6vectorIjSaIjEE17_M_default_appendEj)
     *(.text._ZN4mivo6loader11FieldTypeIdESt17basic_string_viewIcSt11char_traitsIcEEPNS0_13ClassResolverEPi)
     . = ALIGN(4096);
+    *(.text._ZN4mivo6loader8Verifier6SwitchERKNS0_19BytecodeInstructionENS0_11DecodeErrorE)
+    *(.text._ZN4mivo6loader8Verifier13CheckHandlersEj)
+    *(.text._ZN4mivo6loader8Verifier11CheckBranchEjx)
+    *(.text._ZN4mivo6loader8Verifier12MatchFrameAtEiji.constprop.0)
+    *(.text._ZNSt6vectorIjSaIjEE17_M_realloc_insertIJRKjEEEvN9__gnu_cxx17__normal_iteratorIPjS1_EEDpOT_)
+    *(.text._ZSt16__introsort_loopIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEEiNS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEPS5_INSC_9LoopRangeESaISF_EEEUlRKT_RKT0_E_EEEvSJ_SJ_SM_T1_)
+    . = ALIGN(4096);
     *(.text._ZN4mivo8compiler16ClassEnvironment12ResolveFieldEitPNS0_11FieldAccessE)
     *(.text._ZN4mivo8compiler16ClassEnvironment9LinkFieldEbbtPNS0_11FieldAccessEPb)
     *(.text._ZN4mivo6loader12ClassDefiner12ResolveFieldEitbPNS0_9MemberRefE)
@@ -413,11 +415,16 @@ SECTIONS
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler12DriverFamily13SaveRegistersEv)
     *(.text._ZNK4mivo8compiler9FramePlan8PushListEb)
-    *(.text._ZN4mivo8compiler10ArmEmitter4PushEj)
     *(.text._ZNK4mivo8compiler9FramePlan9PushBytesEv)
     *libgcc.a:_popcountsi2.o(.text)
+    *(.text._ZN4mivo8compiler10ArmEmitter4PushEj)
     *(.text._ZN4mivo8compiler10ArmEmitter23LoadHandlerTableLiteralEij)
     *(.text._ZN4mivo6loader12ClassDefiner6VerifyEPNS0_12RuntimeClassE)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler10Translator18LoopEntryCheckCodeERKNS0_14LoopEntryCheckEPb)
+    *libgcc.a:_ctzdi2.o(.text)
+    *(.text._ZN4mivo8compiler10Translator7CompareEiiPNS0_3arm9ConditionE)
+    *(.text._ZN4mivo8compiler10Translator11BoundsKnownExx)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator10InlineCallERKNS0_6CalleeEb)
     *(.text._ZN4mivo8compiler10Translator11InlineStepsERKNS0_10InlineBodyEi)
@@ -426,53 +433,40 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator18InlineStraightStepERKNS0_10InlineStepEi)
     *(.text._ZN4mivo8compiler10Translator12InlineResultEi)
     *(.text._ZNK4mivo8compiler10Translator11GroupLengthEj)
-    *(.text._ZN4mivo8compiler10ArmEmitter12EmitFarStubsEv)
+    *(.text._ZN4mivo6loader12ClassDefiner10SetContextEit)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader14SignatureCodec6EncodeESt17basic_string_viewIcSt11char_traitsIcEEPt)
     *(.text._ZN4mivo6loader11ClassLayout17WriteReferenceMapEPKNS0_12RuntimeClassEjbPj)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler5suite13CompileDriver9DefineAllEPNS1_11SuiteSourceEPNS_6loader6StatusE)
+    *(.text._ZN4mivo8compiler10Translator12LookupSwitchERKNS_6loader11SwitchTableE)
+    *(.text._ZN4mivo8compiler12SwitchFamily16SwitchYieldCheckERKNS_6loader11SwitchTableE)
+    *(.text._ZN4mivo8compiler10Translator12CanonicaliseEii)
     *(.text._ZN4mivo6loader12ClassDefiner16WriteClassObjectERKNS0_12RuntimeClassE)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler5suite13CompileDriver9DefineAllEPNS1_11SuiteSourceEPNS_6loader6StatusE)
+    *(.text._ZN4mivo8compiler10Translator12NewColdThrowEPKNS0_10InlineStepEi)
+    *(.text._ZNSt6vectorIhSaIhEEaSERKS1_.isra.0)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10ArmEmitter16LoadWideConstantEij)
     *(.text._ZN4mivo8compiler3arm12PlanConstantEj)
     *(.text._ZN4mivo8compiler3arm10SplitInTwoEjPNS1_13TwoImmediatesE)
-    *(.text._ZN4mivo8compiler16PagedImageWriter20WriteDataAddressWordEjj)
-    *(.text._ZN4mivo8compiler16PagedImageWriter11KeyedChains6HeadOfEj)
+    *(.text._ZNSt6vectorIN4mivo6loader7FlatMapIijE4SlotESaIS4_EE14_M_fill_assignEjRKS4_)
+    *(.text._ZN4mivo8compiler16BlockImageWriter8ReadWordEj)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader8Verifier11VerifyClassERNS0_14ClassHierarchyEiRNS0_11ParsedClassE)
-    *(.text._ZN4mivo6loader8Verifier13PrepareMethodEPNS0_10MethodInfoE)
-    *(.text._ZN4mivo8compiler12DriverFamily22FindMethodReusedValuesEv)
-    *(.text.__cxa_guard_acquire)
     *(.text._ZN4mivo6loader8Verifier12CheckTargetsEv)
+    *(.text._ZN4mivo8compiler12DriverFamily22FindMethodReusedValuesEv)
+    *(.text._ZN4mivo6loader8Verifier13PrepareMethodEPNS0_10MethodInfoE)
+    *(.text.__cxa_guard_acquire)
     *(.text._ZN4mivo6loader8Verifier12InitialFrameEv)
-    *(.text._ZN4mivo8compiler4unit14CodeUnitWriter16LayOutClassArrayEv)
-    *(.text._ZN4mivo8compiler4unit14CodeUnitWriter14NewObjectArrayEjPj)
+    *(.text._ZN4mivo8compiler10ArmEmitter11OpImmediateENS0_3arm6OpcodeEiijNS2_9ConditionE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler12_GLOBAL__N_113WalkSignatureIZNS0_11MethodShapeERNS_6loader14SignatureCodecEtPSt6vectorIiSaIiEEPiEUliE_EEiS5_tT_)
-    *(.text._ZN4mivo6loader14SignatureCodec10BeginTableEt)
-    *(.text._ZNK4mivo6loader11SymbolTable8GetBytesEtPNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE10_M_replaceEjjPKcj)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6resizeEjc)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE14_M_replace_auxEjjjc)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEjjPKcj)
-    *(.text._ZNSt6vectorIiSaIiEE17_M_realloc_insertIJRKiEEEvN9__gnu_cxx17__normal_iteratorIPiS1_EEDpOT_)
-    *(.text._ZN4mivo8compiler12BranchFamily13LoadYieldGateEiPNS0_3arm9ConditionE)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler19CheckedLocalsBeforeERKNS0_19DecodedInstructionsEPKSt6vectorINS_6loader16ExceptionHandlerESaIS6_EEPNS0_17CheckedLocalsWorkEPS4_IySaIyEEPKS4_INS0_15CheckedLocalsAtESaISG_EEPKS4_IjSaIjEE)
-    *(.text._ZN4mivo8compiler12_GLOBAL__N_17PrepareERKNS0_19DecodedInstructionsEPKSt6vectorINS_6loader16ExceptionHandlerESaIS7_EEPKS5_IjSaIjEEPNS0_17CheckedLocalsWorkE)
-    *(.text._ZSt16__insertion_sortIN9__gnu_cxx17__normal_iteratorIPN4mivo8compiler14FramePlanLists9CandidateESt6vectorIS5_SaIS5_EEEENS0_5__ops15_Iter_comp_iterIZNS3_9PlanFrameERKNS3_10FrameShapeEPNS3_9FramePlanEPS4_EUlRKS5_SK_E_EEEvT_SN_T0_)
-    *(.text._ZSt25__unguarded_linear_insertIN9__gnu_cxx17__normal_iteratorIPN4mivo8compiler14FramePlanLists9CandidateESt6vectorIS5_SaIS5_EEEENS0_5__ops14_Val_comp_iterIZNS3_9PlanFrameERKNS3_10FrameShapeEPNS3_9FramePlanEPS4_EUlRKS5_SK_E_EEEvT_T0_)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo6loader8Verifier6SwitchERKNS0_19BytecodeInstructionENS0_11DecodeErrorE)
-    *(.text._ZN4mivo6loader8Verifier13CheckHandlersEj)
-    *(.text._ZN4mivo6loader8Verifier11CheckBranchEjx)
-    *(.text._ZN4mivo6loader8Verifier12MatchFrameAtEiji.constprop.0)
+    *(.text._ZN4mivo8compiler12SwitchFamily11PlaceLookupEiiii)
     *(.text._ZNK4mivo6loader12ClassDefiner11SamePackageEii)
     *(.text._ZNK4mivo6loader12MemberLookup11SamePackageERKNS0_12RuntimeClassES4_)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler12SwitchFamily11PlaceLookupEiiii)
-    *(.text._ZNSt6vectorItSaItEE14_M_fill_assignEjRKt)
+    *(.text._ZN4mivo8compiler12_GLOBAL__N_17PrepareERKNS0_19DecodedInstructionsEPKSt6vectorINS_6loader16ExceptionHandlerESaIS7_EEPKS5_IjSaIjEEPNS0_17CheckedLocalsWorkE)
+    *(.text._ZN4mivo8compiler10Translator20LongFloatInstructionEi)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader12ClassDefiner13ResolveMethodEitjPNS0_9MemberRefE)
     *(.text._ZN4mivo6loader12PoolResolver13ResolveMethodEPNS0_12RuntimeClassEjjPNS0_14ResolvedMethodE)
@@ -481,7 +475,21 @@ SECTIONS
     *(.text._ZN4mivo8compiler16BlockImageWriter17RecordCallSiteMapEjj)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10ArmEmitter15CompareConstantEijii)
-    *(.text._ZN4mivo6loader3zip10DecodeUtf8B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE)
+    *(.text._ZN4mivo8compiler16ClassEnvironment15StaticConstantsEjPSt6vectorINS0_14StaticConstantESaIS3_EE)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler10Translator18WeighLoopConstantsERKSt6vectorIiSaIiEEPNS0_11MethodState8CodeScanEPNS0_22TranslationEnvironmentE)
+    *(.text._ZSt22__stable_sort_adaptiveIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEES4_iNS0_5__ops15_Iter_comp_iterIZN4mivo8compiler10Translator18WeighLoopConstantsERKS5_IiSaIiEEPNSC_11MethodState8CodeScanEPNSC_22TranslationEnvironmentEEUlRKT_RKT0_E0_EEEvSN_SN_SQ_T1_T2_.isra.0)
+    *(.text._ZSt24__merge_sort_with_bufferIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEES4_NS0_5__ops15_Iter_comp_iterIZN4mivo8compiler10Translator18WeighLoopConstantsERKS5_IiSaIiEEPNSC_11MethodState8CodeScanEPNSC_22TranslationEnvironmentEEUlRKT_RKT0_E0_EEEvSN_SN_SQ_T1_.isra.0)
+    *(.text._ZSt16__insertion_sortIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEENS0_5__ops15_Iter_comp_iterIZN4mivo8compiler10Translator18WeighLoopConstantsERKS5_IiSaIiEEPNSC_11MethodState8CodeScanEPNSC_22TranslationEnvironmentEEUlRKT_RKT0_E0_EEEvSN_SN_SQ_.constprop.0)
+    *(.text._ZNSt17_Temporary_bufferIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEES3_EC2ES8_i)
+    *(.text._ZN4mivo8compiler10CodeBuffer20WriteDataAddressWordEjj)
+    *(.text._ZN4mivo8compiler10CodeBuffer11DataAddressEj)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler12DriverFamily15FindEntryChecksEv)
+    *(.text._ZN4mivo8compiler19FindLoopEntryChecksERKNS0_19DecodedInstructionsERKSt6vectorINS0_9LoopRangeESaIS5_EEPKS4_INS_6loader16ExceptionHandlerESaISB_EERKS4_IySaIyEEPNS0_14LoopEntryModelEPS4_INS0_14LoopEntryCheckESaISM_EEPKS4_IjSaIjEEPS4_IhSaIhEE)
+    *(.text._ZNSt17_Function_handlerIFN4mivo8compiler6StatusEjEZNS1_13ClassCompilerC4EPNS0_6loader12ClassDefinerEPNS1_11ImageWriterERKNS1_18TranslatorRoutinesEiEUljE_E9_M_invokeERKSt9_Any_dataOj)
+    *(.text._ZN4mivo8compiler10Translator14SettleCodeWordEPjj)
+    *(.text._ZN4mivo8compiler10ArmEmitter11SettleChainEjjPjS2_)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler19IntArithmeticFamily9IntBinaryEi)
     *(.text._ZN4mivo8compiler10Translator13PushIntResultEi)
@@ -491,13 +499,10 @@ SECTIONS
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader3zip10ZipArchive13ReadEntryDataERKNS1_8ZipEntryEbPSt6vectorIhSaIhEE)
     *libc.a:pthread_mutex_unlock.o(.text)
-    *(.text._ZNSt17_Function_handlerIFN4mivo8compiler6StatusEjEZNS1_13ClassCompilerC4EPNS0_6loader12ClassDefinerEPNS1_11ImageWriterERKNS1_18TranslatorRoutinesEiEUljE_E9_M_invokeERKSt9_Any_dataOj)
-    *(.text._ZN4mivo8compiler10Translator14SettleCodeWordEPjj)
-    *(.text._ZN4mivo8compiler10ArmEmitter11SettleChainEjjPjS2_)
+    *(.text._ZN4mivo8compiler10ArmEmitter12MultiplyLongENS0_3arm12LongMultiplyEiiii)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator13CompileMethodERKNS0_12MethodSourceE)
-    *(.text._ZN4mivo8compiler10CodeBuffer20WriteDataAddressWordEjj)
-    *(.text._ZN4mivo8compiler10CodeBuffer11DataAddressEj)
+    *(.text._ZSt16__merge_adaptiveIN9__gnu_cxx17__normal_iteratorIPSt4pairIjjESt6vectorIS3_SaIS3_EEEEiS4_NS0_5__ops15_Iter_comp_iterIZN4mivo8compiler10Translator18WeighLoopConstantsERKS5_IiSaIiEEPNSC_11MethodState8CodeScanEPNSC_22TranslationEnvironmentEEUlRKT_RKT0_E0_EEEvSN_SN_SN_SQ_SQ_T1_SQ_T2_.isra.0)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler19IntArithmeticFamily5UnaryEi)
     *(.text._ZN4mivo6loader3zip12_GLOBAL__N_110FileSource8DoReadAtEyPhj)
@@ -511,10 +516,6 @@ SECTIONS
     *(.text._ZN4mivo8compiler10ArmEmitter3PopEj)
     *(.text._ZN4mivo8compiler10ArmEmitter10YieldCheckEii)
     *(.text._ZN4mivo8compiler15FindHeldLengthsERKNS0_19DecodedInstructionsERKSt6vectorINS0_9LoopRangeESaIS5_EEPKS4_INS_6loader16ExceptionHandlerESaISB_EEPS4_INS0_10HeldLengthESaISG_EE)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler12DriverFamily15FindEntryChecksEv)
-    *(.text._ZN4mivo8compiler19FindLoopEntryChecksERKNS0_19DecodedInstructionsERKSt6vectorINS0_9LoopRangeESaIS5_EEPKS4_INS_6loader16ExceptionHandlerESaISB_EERKS4_IySaIyEEPNS0_14LoopEntryModelEPS4_INS0_14LoopEntryCheckESaISM_EE)
-    *(.text._ZN4mivo8compiler10ArmEmitter18TryTwoInstructionsENS0_3arm6OpcodeES3_iijPb)
     . = ALIGN(4096);
     *(.text._ZNK4mivo8compiler6stored8UnitTail6EncodeERSt6vectorIhSaIhEE)
     *(.text._ZN4mivo8compiler6stored12PutBigEndianERSt6vectorIhSaIhEEj)
@@ -535,14 +536,8 @@ SECTIONS
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler16PagedImageWriter11ReserveCodeEjjiPj)
     *(.text._ZN4mivo8compiler9WorkTable5WriteERNS0_11ImageWriterEPj)
-    *(.text._ZN4mivo8compiler16ClassEnvironment15StaticConstantsEjPSt6vectorINS0_14StaticConstantESaIS3_EE)
-    *(.text._ZNK4mivo8compiler10Translator16KeepsStoredFieldEj)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler12DriverFamily15PlanMethodFrameEbj)
-    *(.text._ZN4mivo8compiler12DriverFamily10ShapeFrameEbjPNS0_10FrameShapeE)
-    *(.text._ZN4mivo8compiler10Translator19WeighGuessedClassesEPNS0_11MethodState8CodeScanE)
-    *(.text._ZN4mivo8compiler10Translator16EmitHandlerTableEv)
-    *(.text._ZNSt6vectorIN4mivo8compiler8LocationESaIS2_EE14_M_fill_assignEjRKS2_)
+    *(.text._ZN4mivo8compiler10ArmEmitter18TryTwoInstructionsENS0_3arm6OpcodeES3_iijPb)
+    *(.text._ZNK4mivo8compiler10Translator15HeldElementBaseEiii)
     . = ALIGN(4096);
     *libz.a:crc32.o(.text)
     *(.text._ZN4mivo6loader3zip6format17CheckDeclaredSizeERKNS1_10StreamLockERNS1_10ByteSourceERKNS1_8ZipEntryERKNS2_11LocalHeaderEPy)
@@ -553,10 +548,23 @@ SECTIONS
     *(.text._ZN4mivo8compiler10Translator16StackInstructionEi)
     *(.text._ZN4mivo8compiler26ConstantsLocalsStackFamily12ShuffleStackEi)
     . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler12_GLOBAL__N_113WalkSignatureIZNS0_11MethodShapeERNS_6loader14SignatureCodecEtPSt6vectorIiSaIiEEPiEUliE_EEiS5_tT_)
+    *(.text._ZN4mivo6loader14SignatureCodec10BeginTableEt)
+    *(.text._ZNK4mivo6loader11SymbolTable8GetBytesEtPNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE10_M_replaceEjjPKcj)
+    *(.text._ZNSt6vectorIiSaIiEE17_M_realloc_insertIJRKiEEEvN9__gnu_cxx17__normal_iteratorIPiS1_EEDpOT_)
+    *(.text._ZN4mivo8compiler12_GLOBAL__N_15ResetERKNS0_10FrameShapeEPNS0_9FramePlanE)
+    . = ALIGN(4096);
+    *(.text._ZSt22__stable_sort_adaptiveIN9__gnu_cxx17__normal_iteratorIPjSt6vectorIjSaIjEEEES2_iNS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEPS3_INSA_9LoopRangeESaISD_EEEUljjE1_EEEvT_SJ_T0_T1_T2_)
+    *(.text._ZSt24__merge_sort_with_bufferIN9__gnu_cxx17__normal_iteratorIPjSt6vectorIjSaIjEEEES2_NS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEPS3_INSA_9LoopRangeESaISD_EEEUljjE1_EEEvT_SJ_T0_T1_)
+    *(.text._ZSt16__insertion_sortIN9__gnu_cxx17__normal_iteratorIPjSt6vectorIjSaIjEEEENS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEPS3_INSA_9LoopRangeESaISD_EEEUljjE1_EEEvT_SJ_T0_)
+    *(.text._ZSt16__merge_adaptiveIN9__gnu_cxx17__normal_iteratorIPjSt6vectorIjSaIjEEEEiS2_NS0_5__ops15_Iter_comp_iterIZN4mivo8compiler12_GLOBAL__N_16Prover5ProveEPS3_INSA_9LoopRangeESaISD_EEEUljjE1_EEEvT_SJ_SJ_T0_SK_T1_SK_T2_)
+    *(.text._ZN4mivo6loader3zip10DecodeUtf8B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE)
+    . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator11TableSwitchERKNS_6loader11SwitchTableE)
     *(.text._ZNSt6vectorIiSaIiEE17_M_realloc_insertIJiEEEvN9__gnu_cxx17__normal_iteratorIPiS1_EEDpOT_)
     *(.text._ZN4mivo8compiler12SwitchFamily9JumpTableEijRKSt6vectorIiSaIiEEj)
-    *(.text._ZN4mivo8compiler12_GLOBAL__N_15ResetERKNS0_10FrameShapeEPNS0_9FramePlanE)
+    *(.text._ZN4mivo8compiler12BranchFamily16GatedLoopCompareERKNS1_11LoopCompareENS0_3arm9ConditionE)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader11ClassLayout11AssignSlotsEPNS0_12RuntimeClassE)
     *(.text._ZNK4mivo6loader11ClassLayout10OverriddenEPNS0_12RuntimeClassERKNS0_10MethodInfoE)
@@ -569,16 +577,18 @@ SECTIONS
     *(.text._ZN4mivo8compiler12DriverFamily14LoadHeldValuesEv)
     . = ALIGN(4096);
     *libz.a:inffast.o(.text)
-    *(.text._ZN4mivo8compiler12DriverFamily12FinishLengthEv)
-    *(.text._ZN4mivo8compiler10ArmEmitter8EndPieceEv)
+    *(.text._ZN4mivo8compiler10Translator16ShiftIntoOperandEPKNS_6loader19BytecodeInstructionEj)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader8Verifier11FieldAccessEhj)
-    *(.text._ZN4mivo8compiler10Translator16ShiftIntoOperandEPKNS_6loader19BytecodeInstructionEj)
+    *(.text._ZN4mivo8compiler10CodeBuffer15RecordPatchSiteEjjj)
+    *(.text._ZNSt6vectorIjSaIjEE14_M_fill_insertEN9__gnu_cxx17__normal_iteratorIPjS1_EEjRKj)
+    *(.text._ZNK4mivo8compiler10Translator15ElementIntoFreeEii)
     . = ALIGN(4096);
     *(.text._ZN4mivo6loader12_GLOBAL__N_16Parser14ReadAttributesEPNS0_9FieldInfoEPNS0_10MethodInfoES6_.constprop.0)
     *(.text._ZN4mivo6loader12_GLOBAL__N_16Parser17ReadConstantValueEPNS0_9FieldInfoE)
-    *(.text._ZN4mivo8compiler10Translator12LookupSwitchERKNS_6loader11SwitchTableE)
-    *(.text._ZN4mivo8compiler12SwitchFamily16SwitchYieldCheckERKNS_6loader11SwitchTableE)
+    *(.text._ZN4mivo6loader3zip6format15ReadLocalHeaderERKNS1_10StreamLockERNS1_10ByteSourceERKNS1_8ZipEntryEPNS2_11LocalHeaderE)
+    *(.text._ZN4mivo6loader3zip10ByteSource6ReadAtERKNS1_10StreamLockEyPhj)
+    *(.text._ZNK4mivo6loader12ClassDefiner5FlagsEi)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler10Translator14RecordCallSiteEji)
     *(.text._ZN4mivo8compiler4unit14CodeUnitWriter14InMemoryTablesERKNS0_6stored20ImageAddressResolverEPNS1_10UnitTablesE)
@@ -586,82 +596,74 @@ SECTIONS
     *(.text._ZNSt6vectorIN4mivo8compiler6stored9CodeNames5RangeESaIS4_EE17_M_realloc_insertIJS4_EEEvN9__gnu_cxx17__normal_iteratorIPS4_S6_EEDpOT_)
     . = ALIGN(4096);
     *(.text._ZN4mivo8compiler19IntArithmeticFamily11AndConstantEiij)
-    *(.text._ZN4mivo8compiler10Translator18LoopEntryCheckCodeERKNS0_14LoopEntryCheckEPb)
-    *libgcc.a:_ctzdi2.o(.text)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler19IntArithmeticFamily18MultiplyByConstantEiij)
     *(.text._ZN4mivo8compiler11MethodState5ResetEv)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler18CheckedLocalsAgainERKNS0_19DecodedInstructionsEPKSt6vectorINS_6loader16ExceptionHandlerESaIS6_EEPNS0_17CheckedLocalsWorkEPS4_IySaIyEEPKS4_INS0_15CheckedLocalsAtESaISG_EE)
-    *(.text._ZNSt6vectorIySaIyEE14_M_fill_assignEjRKy)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily18MultiplyByConstantEiij)
+    *(.text._ZN4mivo8compiler12DriverFamily10ShapeFrameEbjPNS0_10FrameShapeE)
+    *(.text._ZN4mivo8compiler10Translator19WeighGuessedClassesEPNS0_11MethodState8CodeScanE)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler12BranchFamily19LoopCompareOperandsEPNS1_11LoopCompareE)
+    *(.text._ZN4mivo8compiler19IntArithmeticFamily21RemainderByPowerOfTwoEij)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler10Translator8TypeTestEitj)
     *(.text._ZN4mivo6loader11ClassLayout9FillSlotsEjPNS0_12RuntimeClassES3_)
     *(.text._ZNK4mivo6loader11ClassLayout10SlotMethodEPNS0_12RuntimeClassEt)
     *(.text._ZNK4mivo6loader12MemberLookup10FindBySlotEPNS0_12RuntimeClassEt)
     *(.text._ZNK4mivo6loader11ClassLayout14ImplementationEPNS0_12RuntimeClassERKNS0_10MethodInfoE)
     . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10ArmEmitter11SwitchPieceEjj)
-    *(.text._ZN4mivo8compiler12DriverFamily18ReserveMethodPieceEi)
-    *(.text._ZN4mivo8compiler10ArmEmitter12ReservePieceEjjj)
-    *(.text._ZNK4mivo8compiler10ArmEmitter13PieceEstimateEjij)
-    *(.text._ZN4mivo8compiler10ArmEmitter10TakeWindowEv)
-    *(.text._ZN4mivo8compiler10ArmEmitter14StartOnOnePageEj)
-    *(.text._ZN4mivo8compiler19IntArithmeticFamily21RemainderByPowerOfTwoEij)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler12BranchFamily19LoopCompareOperandsEPNS1_11LoopCompareE)
-    *(.text._ZN4mivo8compiler5suite13CompileDriver4PassEPNS1_11SuiteSourceEPNS_6loader16ProgressListenerENS1_11CompileModeERKSt8functionIFSt10unique_ptrINS0_6stored14SeekableOutputESt14default_deleteISC_EEvEEbPb)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler10Translator8TypeTestEitj)
-    *(.text._ZN4mivo8compiler10CodeBuffer15RecordPatchSiteEjjj)
-    *(.text._ZNSt6vectorIjSaIjEE14_M_fill_insertEN9__gnu_cxx17__normal_iteratorIPjS1_EEjRKj)
-    *(.text._ZN4mivo8compiler16PagedImageWriter11ReserveDataEjjPj)
-    *(.text._ZN4mivo8compiler16PagedImageWriter8EndPieceEjj)
-    *(.text._ZN4mivo8compiler16BlockImageWriter13SetUsedLengthEj)
-    . = ALIGN(4096);
     *(.text._ZN4mivo6loader8Verifier12MatchFrameAtEiji)
-    *(.text._ZN4mivo6loader3zip6format15ReadLocalHeaderERKNS1_10StreamLockERNS1_10ByteSourceERKNS1_8ZipEntryEPNS2_11LocalHeaderE)
-    *(.text._ZN4mivo6loader3zip10ByteSource6ReadAtERKNS1_10StreamLockEyPhj)
-    *(.text._ZNSt6vectorISt4pairIxiESaIS1_EEaSERKS3_.isra.0)
-    . = ALIGN(4096);
-    *(.text._ZN4mivo8compiler12BranchFamily16GatedLoopCompareERKNS1_11LoopCompareENS0_3arm9ConditionE)
-    *(.text._ZN4mivo8compiler10Translator20LongFloatInstructionEi)
-    *(.text._ZN4mivo8compiler10ArmEmitter12MultiplyLongENS0_3arm12LongMultiplyEiiii)
-    *(.text._ZN4mivo8compiler10Translator11BoundsKnownExx)
+    *(.text._ZN4mivo8compiler5suite13CompileDriver4PassEPNS1_11SuiteSourceEPNS_6loader16ProgressListenerENS1_11CompileModeERKSt8functionIFSt10unique_ptrINS0_6stored14SeekableOutputESt14default_deleteISC_EEvEEbPb)
+    *(.text._ZNSt6vectorIN4mivo6loader10MethodInfoESaIS2_EE12emplace_backIJS2_EEERS2_DpOT_.isra.0)
     . = ALIGN(4096);
     *(.text._ZNSt6vectorIiSaIiEE14_M_fill_assignEjRKi)
     *(.text._ZNSt6vectorIPN4mivo6loader12RuntimeClassESaIS3_EE14_M_fill_assignEjRKS3_)
+    *(.text._ZNSt6vectorItSaItEE14_M_fill_assignEjRKt)
     *(.text._ZN4mivo8compiler10Translator16ReloadHeldValuesEv)
-    *(.text._ZN4mivo8compiler10ArmEmitter18SignedMultiplyLongEiiii)
-    *(.text._ZNK4mivo8compiler10Translator15ElementIntoFreeEii)
+    *(.text._ZN4mivo8compiler16BlockImageWriter9WriteHalfEjt)
     . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler10ArmEmitter18SignedMultiplyLongEiiii)
+    *(.text._ZN4mivo6loader11ClassLayout12LayoutFieldsEPNS0_12RuntimeClassE)
     *(.text._ZN4mivo8compiler18UncheckedBackEdgesERKNS0_11ScannedCodeERKSt6vectorINS0_9LoopRangeESaIS5_EE)
     *(.text._ZNK4mivo8compiler5suite9JarSource9EntryNameB5cxx11Ej)
     *(.text._ZN4mivo6loader14ToModifiedUtf8B5cxx11ESt17basic_string_viewIDsSt11char_traitsIDsEE)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7reserveEj)
+    *(.text._ZNSt6vectorIN4mivo6loader12ConstantPool8TextSpanESaIS3_EE14_M_fill_assignEjRKS3_)
+    . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler10Translator15FindFusedGroupsEPNS0_11MethodState8CodeScanE)
+    *(.text._ZSt16__insertion_sortIN9__gnu_cxx17__normal_iteratorIPN4mivo8compiler14FramePlanLists9CandidateESt6vectorIS5_SaIS5_EEEENS0_5__ops15_Iter_comp_iterIZNS3_9PlanFrameERKNS3_10FrameShapeEPNS3_9FramePlanEPS4_EUlRKS5_SK_E_EEEvT_SN_T0_)
+    *(.text._ZSt25__unguarded_linear_insertIN9__gnu_cxx17__normal_iteratorIPN4mivo8compiler14FramePlanLists9CandidateESt6vectorIS5_SaIS5_EEEENS0_5__ops14_Val_comp_iterIZNS3_9PlanFrameERKNS3_10FrameShapeEPNS3_9FramePlanEPS4_EUlRKS5_SK_E_EEEvT_T0_)
     *(.text._ZN4mivo8compiler10Translator12NoteKeptLoadExii)
     *(.text._ZN4mivo8compiler10Translator20ResultBesideKeptLoadEii)
-    *(.text._ZNSt6vectorISt4pairIxxESaIS1_EEaSERKS3_.isra.0)
+    *(.text._ZNSt6vectorIN4mivo6loader19BytecodeInstructionESaIS2_EE17_M_realloc_insertIJEEEvN9__gnu_cxx17__normal_iteratorIPS2_S4_EEDpOT_)
     . = ALIGN(4096);
     *(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EE17_M_realloc_insertIJSt17basic_string_viewIcS3_EEEEvN9__gnu_cxx17__normal_iteratorIPS5_S7_EEDpOT_)
+    *(.text._ZN4mivo8compiler12BranchFamily13LoadYieldGateEiPNS0_3arm9ConditionE)
     *(.text._ZN4mivo8compiler5suite18DefinerObjectModel14DescribeStringEjPNS0_4unit11StringFactsE)
-    *(.text._ZN4mivo8compiler10ArmEmitter11OpImmediateENS0_3arm6OpcodeEiijNS2_9ConditionE)
-    *(.text._ZN4mivo6loader12ClassDefiner10SetContextEit)
-    *(.text._ZNSt6vectorIN4mivo6loader19BytecodeInstructionESaIS2_EE17_M_realloc_insertIJEEEvN9__gnu_cxx17__normal_iteratorIPS2_S4_EEDpOT_)
-    *(.text._ZN4mivo8compiler9CodeCache14AllocateBlocksEjPjj)
+    *(.text._ZN4mivo8compiler4unit14CodeUnitWriter16LayOutClassArrayEv)
+    *(.text._ZN4mivo8compiler4unit14CodeUnitWriter14NewObjectArrayEjPj)
+    *(.text._ZN4mivo8compiler10ArmEmitter11SwitchPieceEjj)
     . = ALIGN(4096);
+    *(.text._ZN4mivo8compiler9CodeCache14AllocateBlocksEjPjj)
+    *(.text._ZNSt6vectorIN4mivo8compiler8LocationESaIS2_EE14_M_fill_assignEjRKS2_)
+    *(.text._ZNK4mivo8compiler10Translator16KeepsStoredFieldEj)
+    *(.text._ZNSt6vectorIySaIyEE17_M_default_appendEj)
+    *(.text._ZNSt6vectorISt4pairIxiESaIS1_EEaSERKS3_.isra.0)
+    *(.text._ZNSt6vectorISt4pairIxxESaIS1_EEaSERKS3_.isra.0)
     *(.text._ZN4mivo8compiler11DefinerFaceINS0_10CodeBufferEE15WriteObjectWordEjj)
     *(.text._ZN4mivo8compiler16BlockImageWriter15WriteObjectWordEjj)
     *(.text._ZN4mivo8compiler10CodeBuffer20WriteCodeAddressWordEjjNS_6loader15CodeAddressKindE)
     *(.text._ZN4mivo5image6device18ImageCompilerPartsD2Ev)
-    *(.text._ZNSt6vectorIN4mivo6loader12ConstantPool8TextSpanESaIS3_EE14_M_fill_assignEjRKS3_)
     *(.text._ZN4mivo8compiler16BlockImageWriter9WriteWordEjj)
     *(.text._ZN4mivo8compiler12_GLOBAL__N_19SimpleArmENS0_19DecodedInstructionsEjj.isra.0)
+    . = ALIGN(4096);
     *(.text._ZN4mivo8compiler11DefinerFaceINS0_11ImageWriterEE20WriteCodeAddressWordEjjNS_6loader15CodeAddressKindE)
     *(.text._ZNSt6vectorIxSaIxEEaSERKS1_.isra.0)
-    *(.text._ZN4mivo8compiler16BlockImageWriter8ReadWordEj)
     *(.text._ZN4mivo8compiler10Translator18OutOfLineCallAheadERKNS0_10InlineBodyEj)
     *(.text._ZN4mivo8compiler10CodeBuffer14NoteDirectCallEjj)
     *(.text._ZN4mivo8compiler11DefinerFaceINS0_11ImageWriterEE15WriteObjectWordEjj)
-    *(.text._ZNSt6vectorIhSaIhEEaSERKS1_.isra.0)
+    *(.text._ZNK4mivo6loader12ClassDefiner9ComponentEi)
+    *(.text._ZN4mivo8compiler16FieldArrayFamily18ElementStoreTargetEPi)
+    *(.text._ZN4mivo6loader8Verifier13ComponentTypeEj)
     *(.text._ZN4mivo8compiler6stored12BodyDeflater5WriteERNS1_14SeekableOutputEPKhj)
   }
 }

@@ -165,11 +165,16 @@ void Solve(const DecodedInstructions& code, const std::vector<loader::ExceptionH
            CheckedLocalsWork* work, std::vector<uint64_t>* out, const std::vector<CheckedLocalsAt>* checked_at) {
   const size_t n = code.size();
   std::vector<uint64_t>& before = *out;
-  before.assign(n, kAll);
+  // Only the blocks' starts are read until the last pass below writes every mask: they alone
+  // start at all locals (no fill of the whole list first).
+  before.resize(n);
   std::vector<Block>& blocks = work->blocks;
   const std::vector<std::pair<uint32_t, uint32_t>>& edges = work->edges;
   const std::vector<CheckedLocalsEffect>& effects = work->effects;
-  for (Block& b : blocks) b.known = 0;
+  for (Block& b : blocks) {
+    b.known = 0;
+    before[b.start] = kAll;
+  }
   if (checked_at != nullptr) {
     for (const CheckedLocalsAt& c : *checked_at) {
       auto at = std::lower_bound(blocks.begin(), blocks.end(), c.at, [](const Block& b, uint32_t k) { return b.start < k; });
@@ -183,7 +188,9 @@ void Solve(const DecodedInstructions& code, const std::vector<loader::ExceptionH
       if (at < n) before[at] = 0;
     }
   }
-  // Every pass only clears bits, so the loop ends; loops settle in a few passes.
+  // Every pass only clears bits, so the loop ends; loops settle in a few passes. A block met
+  // from one before it is met before its own turn in the same pass: only a change carried
+  // backwards (to this block or an earlier one) asks for another pass.
   for (bool changed = true; changed;) {
     changed = false;
     size_t e = 0;
@@ -194,7 +201,7 @@ void Solve(const DecodedInstructions& code, const std::vector<loader::ExceptionH
         const uint64_t met = before[to] & after;
         if (met != before[to]) {
           before[to] = met;
-          changed = true;
+          changed = changed || to <= b.start;
         }
       };
       if (i + 1 < blocks.size() && blocks[i + 1].falls_in) meet(blocks[i + 1].start);

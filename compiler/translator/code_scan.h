@@ -61,8 +61,10 @@ struct ScanOpcodes {
       if (conditional || IsGoto(op)) r.flags |= kScanLoopBranch;
       if (conditional || IsGoto(op) || op == kOp_jsr || op == kOpJsrW) r.flags |= kScanEnters;
       if (IsSwitch(op)) r.flags |= kScanSwitch;
-      // iload, iload_<n>; a conditional branch; iand, ixor, ior, iadd, isub; ishl, ishr, iushr; imul.
-      if (IsIntLoadOp(op) || conditional || IsPlainIntBinaryOp(op) || IsIntShiftOp(op)) {
+      // A conditional branch; iand, ixor, ior, iadd, isub; ishl, ishr, iushr; imul. An int load
+      // starts only a remainder's group: the irem two instructions on stands for it
+      // (FindFusedGroups), so that the commonest instruction is neither listed nor looked at.
+      if (conditional || IsPlainIntBinaryOp(op) || IsIntShiftOp(op) || op == kOp_irem) {
         r.flags |= kScanGroupStart;
       }
       if (op == kOp_ldiv || op == kOp_lrem || op == kOp_monitorenter || op == kOp_monitorexit || op == kOp_aastore ||

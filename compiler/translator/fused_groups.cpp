@@ -280,12 +280,7 @@ void Translator::FindFusedGroups(CodeScan* scan) {
   finder.CountEntries();
   // Only the instructions the scan listed may start one: the others are not looked at.
   size_t after_group = 0;  // the first instruction past the last group
-  for (const uint32_t k : scan->group_starts) {
-    if (k < after_group) continue;
-    if (k + 1 >= d.size()) break;
-    size_t n = 0;
-    const uint8_t kind = finder.GroupAt(k, &n);
-    if (kind == 0) continue;
+  auto fuse = [&](size_t k, uint8_t kind, size_t n) {
     if (scan->fused.empty()) {
       scan->fused.assign(d.size(), 0);
       scan->fused_length.assign(d.size(), 0);
@@ -293,6 +288,23 @@ void Translator::FindFusedGroups(CodeScan* scan) {
     scan->fused[k] = kind;
     scan->fused_length[k] = static_cast<uint8_t>(n);
     after_group = k + n;
+  };
+  for (const uint32_t k : scan->group_starts) {
+    if (k < after_group) continue;
+    if (k + 1 >= d.size()) break;
+    size_t n = 0;
+    // A remainder's group starts at the int load two before its irem (`iload x; push c; irem`),
+    // which the scan does not list: the irem is listed for it alone, and the load is looked at
+    // in its turn (the push between starts no group).
+    if (d[k].opcode == kOp_irem) {
+      if (k >= 2 && k - 2 >= after_group && IsIntLoadOp(d[k - 2].opcode)) {
+        const uint8_t kind = finder.GroupAt(k - 2, &n);
+        if (kind != 0) fuse(k - 2, kind, n);
+      }
+      continue;
+    }
+    const uint8_t kind = finder.GroupAt(k, &n);
+    if (kind != 0) fuse(k, kind, n);
   }
 }
 

@@ -31,15 +31,18 @@ class Finder {
  public:
   Finder(const DecodedInstructions& code, const std::vector<LoopRange>& ranges,
          const std::vector<loader::ExceptionHandler>* handlers, const std::vector<uint64_t>& checked,
-         LoopEntryModel* model)
-      : code_(code), ranges_(ranges), handlers_(handlers), checked_(checked), model_(model) {}
+         LoopEntryModel* model, std::vector<uint8_t>* entered)
+      : code_(code), ranges_(ranges), handlers_(handlers), checked_(checked), model_(model),
+        entered_(entered != nullptr ? *entered : own_entered_) {}
 
-  bool Prepare() {
+  // branches: the indices of the branches and switches, or null (every instruction is looked at).
+  bool Prepare(const std::vector<uint32_t>* branches) {
     if (handlers_ != nullptr && handlers_->size() > kMostHandlers) return false;
     if (checked_.size() != code_.size()) return false;
     entered_.assign(code_.size(), 0);
-    for (size_t k = 0; k < code_.size(); ++k) {
-      const Instruction& in = code_[k];
+    const size_t count = branches != nullptr ? branches->size() : code_.size();
+    for (size_t i = 0; i < count; ++i) {
+      const Instruction& in = code_[branches != nullptr ? (*branches)[i] : i];
       if (kScanOpcodes.rows[in.opcode].flags & kScanEnters) {
         const int at = At(static_cast<uint32_t>(static_cast<int64_t>(in.pc) + in.branch));
         if (at >= 0) entered_[static_cast<size_t>(at)] = 1;
@@ -237,7 +240,8 @@ class Finder {
   const std::vector<loader::ExceptionHandler>* handlers_;
   const std::vector<uint64_t>& checked_;
   LoopEntryModel* model_;
-  std::vector<uint8_t> entered_;
+  std::vector<uint8_t> own_entered_;  // where the caller keeps no storage
+  std::vector<uint8_t>& entered_;
   size_t first_ = 0, last_ = 0;  // the loop's instructions
 };
 
@@ -245,11 +249,12 @@ class Finder {
 
 void FindLoopEntryChecks(const DecodedInstructions& code, const std::vector<LoopRange>& ranges,
                          const std::vector<loader::ExceptionHandler>* handlers, const std::vector<uint64_t>& checked,
-                         LoopEntryModel* model, std::vector<LoopEntryCheck>* out) {
+                         LoopEntryModel* model, std::vector<LoopEntryCheck>* out, const std::vector<uint32_t>* branches,
+                         std::vector<uint8_t>* entered) {
   out->clear();
   if (ranges.empty()) return;
-  Finder finder(code, ranges, handlers, checked, model);
-  if (!finder.Prepare()) return;
+  Finder finder(code, ranges, handlers, checked, model, entered);
+  if (!finder.Prepare(branches)) return;
   for (const LoopRange& r : ranges) {
     LoopEntryCheck c;
     if (finder.Loop(r, &c)) out->push_back(c);

@@ -48,9 +48,13 @@ class LoopEntryModel {
 };
 
 // The loops of `ranges` with checks to move, into *out (emptied first). checked: per
-// instruction, the locals known non-null before it (CheckedLocalsBefore without these checks).
+// instruction, the locals known non-null before it (CheckedLocalsBefore without these checks);
+// branches: the indices of the code's branches and switches in order, as the scan lists them
+// (null: found here); entered: storage for the marks of the instructions a branch or handler
+// enters, kept by the caller from method to method (null: the finder's own).
 void FindLoopEntryChecks(const DecodedInstructions& code, const std::vector<LoopRange>& ranges,
                          const std::vector<loader::ExceptionHandler>* handlers, const std::vector<uint64_t>& checked,
-                         LoopEntryModel* model, std::vector<LoopEntryCheck>* out);
+                         LoopEntryModel* model, std::vector<LoopEntryCheck>* out,
+                         const std::vector<uint32_t>* branches = nullptr, std::vector<uint8_t>* entered = nullptr);
 
 }  // namespace mivo::compiler

@@ -45,16 +45,21 @@ bool StoresInto(const Instr& in, int x) {
 
 class Prover {
  public:
-  Prover(const ScannedCode& code, const std::vector<loader::ExceptionHandler>* handlers)
-      : handlers_(handlers), instrs_(code.instrs()), edges_(code.edges), branches_(code.branches), ok_(code.complete) {}
+  Prover(const ScannedCode& code, const std::vector<loader::ExceptionHandler>* handlers, LoopProofWork* work)
+      : handlers_(handlers), instrs_(code.instrs()), edges_(work->edges), branches_(code.branches),
+        closing_(work->closing), ok_(code.complete) {
+    edges_.assign(code.edges.begin(), code.edges.end());
+  }
 
-  std::vector<LoopRange> Prove() {
-    std::vector<LoopRange> proven;
-    if (!ok_) return proven;
+  void Prove(std::vector<LoopRange>* out) {
+    std::vector<LoopRange>& proven = *out;
+    proven.clear();
+    if (!ok_) return;
     // By target, so that a loop looks only at the branches into its own pcs.
     std::sort(edges_.begin(), edges_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     // Outer loops first: an inner loop's init and step may read their indices.
-    std::vector<size_t> branches;
+    std::vector<size_t>& branches = closing_;
+    branches.clear();
     auto closes_loop = [this, &branches](size_t i) {
       const Instr& x = instrs_[i];
       if ((x.opcode == kOp_if_icmplt || x.opcode == kOp_if_icmple || x.opcode == kOp_goto) && x.branch < 0) branches.push_back(i);
@@ -71,7 +76,6 @@ class Prover {
       LoopRange r;
       if (Loop(xi, proven, &r)) proven.push_back(r);
     }
-    return proven;
   }
 
  private:
@@ -321,8 +325,9 @@ class Prover {
 
   const std::vector<loader::ExceptionHandler>* handlers_;
   const DecodedInstructions instrs_;
-  std::vector<std::pair<uint32_t, uint32_t>> edges_;  // sorted by target (a copy)
-  const std::vector<uint32_t>* branches_;               // ScannedCode::branches
+  std::vector<std::pair<uint32_t, uint32_t>>& edges_;  // sorted by target (a copy, the work's)
+  const std::vector<uint32_t>* branches_;                // ScannedCode::branches
+  std::vector<size_t>& closing_;                         // the work's
   bool ok_ = true;
 };
 
@@ -346,7 +351,15 @@ ScannedCode ScanInstructions(const std::vector<uint8_t>& code) {
 
 std::vector<LoopRange> ProveLoopRanges(const ScannedCode& code,
                                        const std::vector<loader::ExceptionHandler>* handlers) {
-  return Prover(code, handlers).Prove();
+  LoopProofWork work;
+  std::vector<LoopRange> proven;
+  ProveLoopRanges(code, handlers, &work, &proven);
+  return proven;
+}
+
+void ProveLoopRanges(const ScannedCode& code, const std::vector<loader::ExceptionHandler>* handlers,
+                     LoopProofWork* work, std::vector<LoopRange>* out) {
+  Prover(code, handlers, work).Prove(out);
 }
 
 std::vector<LoopRange> ProveLoopRanges(const std::vector<uint8_t>& code,

@@ -86,10 +86,20 @@ inline void AddScannedEdges(const loader::BytecodeInstruction& in, ScannedCode* 
   }
 }
 
+// The prover's working lists, kept from one method to the next so that it allocates only when a
+// method has more branches than any before.
+struct LoopProofWork {
+  std::vector<std::pair<uint32_t, uint32_t>> edges;  // the code's edges, sorted by target
+  std::vector<size_t> closing;                        // the branches that may close a loop
+};
+
 // The proven ranges of a method's counted loops, outer loops before the loops inside them.
 // handlers: the method's exception table (may be null).
 std::vector<LoopRange> ProveLoopRanges(const ScannedCode& code,
                                        const std::vector<loader::ExceptionHandler>* handlers);
+// The same into *out (emptied first), with the work's storage.
+void ProveLoopRanges(const ScannedCode& code, const std::vector<loader::ExceptionHandler>* handlers,
+                     LoopProofWork* work, std::vector<LoopRange>* out);
 std::vector<LoopRange> ProveLoopRanges(const std::vector<uint8_t>& code,
                                        const std::vector<loader::ExceptionHandler>* handlers);
 

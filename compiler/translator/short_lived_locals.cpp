@@ -21,11 +21,11 @@ class Finder {
       : d_(d), args_(args), locals_(locals), out_(*out), first_source_(out->first_source), closed_(out->closed),
         state_(out->state), open_(out->open) {}
 
-  void Find(const std::vector<loader::ExceptionHandler>* handlers) {
+  void Find(const std::vector<loader::ExceptionHandler>* handlers, const std::vector<uint32_t>* branches) {
     out_.runs.clear();
     out_.locals.assign(static_cast<size_t>(std::max(locals_, 0)), 0);
     if (d_.size() == 0 || locals_ <= args_) return;
-    if (!MarkEntries(handlers)) return;
+    if (!MarkEntries(handlers, branches)) return;
     const size_t locals = static_cast<size_t>(locals_);
     state_.assign(locals, kUnseen);
     open_.assign(locals, Open{});
@@ -58,14 +58,18 @@ class Finder {
   // Per instruction: the first forward branch into it, and whether anything else may enter it
   // (a backward branch, a switch, a handler) or an exception range starts or ends there.
   // False for a method with subroutines, which are not followed.
-  bool MarkEntries(const std::vector<loader::ExceptionHandler>* handlers) {
+  bool MarkEntries(const std::vector<loader::ExceptionHandler>* handlers, const std::vector<uint32_t>* branches) {
     first_source_.assign(d_.size(), UINT32_MAX);
     closed_.assign(d_.size(), 0);
     auto close = [&](int64_t pc) {
       const size_t t = IndexOf(pc);
       if (t < d_.size()) closed_[t] = 1;
     };
-    for (size_t k = 0; k < d_.size(); ++k) {
+    // Only branches and switches enter another instruction: where the scan listed them, only
+    // they are looked at (a jsr is listed; a ret without one the verifier has refused).
+    const size_t count = branches != nullptr ? branches->size() : d_.size();
+    for (size_t i = 0; i < count; ++i) {
+      const size_t k = branches != nullptr ? (*branches)[i] : i;
       const loader::BytecodeInstruction& in = d_[k];
       const int op = in.opcode;
       if (IsSubroutine(op)) return false;
@@ -161,8 +165,9 @@ class Finder {
 }  // namespace
 
 void FindShortLivedLocals(DecodedInstructions decoded, int args, int locals,
-                          const std::vector<loader::ExceptionHandler>* handlers, ShortLivedLocals* out) {
-  Finder(decoded, args, locals, out).Find(handlers);
+                          const std::vector<loader::ExceptionHandler>* handlers, ShortLivedLocals* out,
+                          const std::vector<uint32_t>* branches) {
+  Finder(decoded, args, locals, out).Find(handlers, branches);
 }
 
 }  // namespace mivo::compiler

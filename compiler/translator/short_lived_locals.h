@@ -50,8 +50,10 @@ struct ShortLivedLocals {
 bool SimpleIntInstruction(int op);
 
 // decoded: every instruction of the method, in order; args: its argument words; locals: its
-// local words; handlers: its exception table (may be null).
+// local words; handlers: its exception table (may be null); branches: the indices of its
+// branches and switches in order, as the scan lists them (null: found here).
 void FindShortLivedLocals(DecodedInstructions decoded, int args, int locals,
-                          const std::vector<loader::ExceptionHandler>* handlers, ShortLivedLocals* out);
+                          const std::vector<loader::ExceptionHandler>* handlers, ShortLivedLocals* out,
+                          const std::vector<uint32_t>* branches = nullptr);
 
 }  // namespace mivo::compiler

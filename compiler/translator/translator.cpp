@@ -455,14 +455,14 @@ void DriverFamily::ScanMethod() {
   // this stays non-null unless the method stores into local 0.
   t.this_non_null_ = !(m.flags & kMethodStatic) && (scan.stores.empty() || scan.stores[0] == 0);
   t.always_.assign(scan.stores.size(), AlwaysFacts());
-  if (scan.counted_loops) t.loop_ranges_ = ProveLoopRanges(scan.code, m.handlers);
+  if (scan.counted_loops) ProveLoopRanges(scan.code, m.handlers, &t.loop_proof_work_, &t.loop_ranges_);
   // Only loops make registers scarce enough to keep a local out of its home, and only where the
   // locals used in loops, the loop constants and the reschedule word's address outnumber them.
   size_t wanted = scan.constant_weights.size() + 1;
   for (uint32_t weight : scan.loop_weights) wanted += weight != 0;
   if (t.hold_registers_allowed_ != 0 && scan.code.complete && wanted > static_cast<size_t>(t.callee_saved_)) {
     FindShortLivedLocals({scan.decoded.begin(), scan.decoded.size()}, static_cast<int>(m.arg_types.size()),
-                         OwnLocals(), m.handlers, &t.short_lived_);
+                         OwnLocals(), m.handlers, &t.short_lived_, &scan.branches);
   } else {
     t.short_lived_.runs.clear();
     t.short_lived_.locals.clear();
@@ -500,7 +500,8 @@ void DriverFamily::FindEntryChecks() {
   const MethodSource& m = *t.method_;
   const DecodedInstructions code{t.scan_.decoded.begin(), t.scan_.decoded.size()};
   EntryCheckModel model(t.env_);
-  FindLoopEntryChecks(code, t.loop_ranges_, m.handlers, t.checked_locals_, &model, &t.entry_checks_);
+  FindLoopEntryChecks(code, t.loop_ranges_, m.handlers, t.checked_locals_, &model, &t.entry_checks_, &t.scan_.branches,
+                      &t.entry_checks_entered_);
   if (t.entry_checks_.size() > 64) t.entry_checks_.resize(64);  // entry_checks_placed_'s bits
   if (t.entry_checks_.empty()) return;
   t.entry_known_.clear();

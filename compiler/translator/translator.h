@@ -499,6 +499,7 @@ struct MethodState {
   FillingArray filling_;
   // Counted loops whose index stays inside [lo, hi] in their bodies (loop_ranges.h).
   std::vector<LoopRange> loop_ranges_;
+  LoopProofWork loop_proof_work_;
   // Per decoded instruction, the locals known non-null before it (checked_locals.h); empty in a
   // method without loops.
   std::vector<uint64_t> checked_locals_;
@@ -507,6 +508,7 @@ struct MethodState {
   // their entries; the locals each makes known at its BODY; bit k: the k-th was placed.
   std::vector<LoopEntryCheck> entry_checks_;
   std::vector<CheckedLocalsAt> entry_known_;
+  std::vector<uint8_t> entry_checks_entered_;  // FindLoopEntryChecks' storage
   uint64_t entry_checks_placed_ = 0;
   // Loops whose array bound's length a scratch register holds (held_lengths.h), in the order of
   // their entries; the one holding it now (-1: none), its register and the local past the
