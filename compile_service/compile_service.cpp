@@ -36,7 +36,8 @@ void Print(const std::string& line) { CompileService::Console().push_back(line);
 // private, to the user's own group, whose only member the user is on most systems.
 bool OthersMayHaveWritten(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;  // no image: the load says so itself
+  // No image, or no plain file in its place: the load says so itself.
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   return st.st_uid != geteuid() || (st.st_mode & S_IWOTH) != 0;
 }
 

@@ -128,8 +128,9 @@ bool RootList::Add(uint32_t object) {
 //
 // The image keeps no names of the class library's private statics, so they are found by their
 // place among the statics of their class, which follows the declaration order of the sources:
-// Class declares `table` and then `dynamicTable` (both Class[]) and `nextDynamicIndex` as its
-// first int static; String declares `imageStrings` and then `internTable` (both String[]).
+// Class declares `table`, `dynamicTable` and `madeArrays` (its first three Class[] statics) and
+// `nextDynamicIndex` and `madeArrayCount` (its first two int statics); String declares
+// `imageStrings` and then `internTable` (both String[]).
 
 bool FindClassLibrarySlots(ClassLibrarySlots* out) {
   vm::ImageView image(vm::ImageStart());
@@ -137,10 +138,14 @@ bool FindClassLibrarySlots(ClassLibrarySlots* out) {
   std::vector<const FieldEntry*> string_statics = StaticFields(image.FindClass(well_known::kString));
   out->dynamic_table = NthStaticOfType(class_statics, IndexOf(image, well_known::kClassArray), 1);
   out->next_dynamic_index = NthStaticOfType(class_statics, kTypeInt, 0);
+  out->made_arrays = NthStaticOfType(class_statics, IndexOf(image, well_known::kClassArray), 2);
+  out->made_array_count = NthStaticOfType(class_statics, kTypeInt, 1);
   out->intern_table = NthStaticOfType(string_statics, IndexOf(image, well_known::kStringArray), 1);
   out->string_array_type_record = image.FindTypeRecord(well_known::kStringArray);
-  return out->dynamic_table != 0 && out->next_dynamic_index != 0 && out->intern_table != 0 &&
-         out->string_array_type_record != 0;
+  out->object_class = image.FindClass(well_known::kObject);
+  return out->dynamic_table != 0 && out->next_dynamic_index != 0 && out->made_arrays != 0 &&
+         out->made_array_count != 0 && out->intern_table != 0 && out->string_array_type_record != 0 &&
+         out->object_class != 0;
 }
 
 // --- Code cache memory
@@ -306,7 +311,53 @@ Status VmUnitRuntime::InstallDynamicClasses(uint32_t class_array, int32_t next_i
   Word(slots_.dynamic_table) = class_array;
   Word(slots_.next_dynamic_index) = static_cast<uint32_t>(next_index);
   native::g_class_tables.dynamic = At<uint32_t>(slots_.dynamic_table);
+  ForgetArraysOfReplacedClasses(class_array);
   return Status::Ok();
+}
+
+// An array class Class.forName made is a pinned heap object that outlives units, kept in
+// Class.madeArrays (and by whatever Java code holds it). One whose element class was the replaced
+// unit's links into that unit's data areas, which go back to the heap with it: every collection
+// after followed the link into memory reused since, marked a word there and read a type record
+// out of it (a crash, or a heap quietly damaged). Such an array class leaves the list now (forName
+// makes one of the new unit's class, as the class library did when it met one later) and its
+// link out of the heap is aimed at java.lang.Object, so a reference Java code kept stays safe to
+// follow.
+void VmUnitRuntime::ForgetArraysOfReplacedClasses(uint32_t class_array) {
+  uint32_t list = Word(slots_.made_arrays);
+  uint32_t count = std::min(Word(slots_.made_array_count), Length(list));
+  std::vector<uint32_t> made(count);
+  for (uint32_t k = 0; k < count; ++k) made[k] = Element(list, k);
+  std::vector<uint32_t> sorted = made;
+  std::sort(sorted.begin(), sorted.end());
+  auto is_made = [&](uint32_t c) { return std::binary_search(sorted.begin(), sorted.end(), c); };
+  // The first class of an array's component chain that forName did not make: an image class, or
+  // one of a unit's classes (its element class, or an array class its code used).
+  auto first_not_made = [&](uint32_t c) {
+    uint32_t component = At<ClassObject>(c)->super_class;
+    while (component != 0 && is_made(component)) component = At<ClassObject>(component)->super_class;
+    return component;
+  };
+  auto gone = [&](uint32_t c) {
+    if (c == 0 || At<ClassObject>(c)->class_index >= 0) return false;  // an image class stays
+    uint32_t position = ~static_cast<uint32_t>(static_cast<int32_t>(At<ClassObject>(c)->class_index));
+    return position >= Length(class_array) || Element(class_array, position) != c;
+  };
+  // Every chain is judged before any link is aimed elsewhere: the arrays of a gone class share
+  // the innermost one's link.
+  std::vector<bool> stays(count);
+  for (uint32_t k = 0; k < count; ++k) stays[k] = !gone(first_not_made(made[k]));
+  uint32_t kept = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    if (stays[k]) {
+      SetElement(list, kept++, made[k]);
+      continue;
+    }
+    ClassObject* array = At<ClassObject>(made[k]);
+    if (!is_made(array->super_class)) array->super_class = slots_.object_class;
+  }
+  for (uint32_t k = kept; k < count; ++k) SetElement(list, k, 0);
+  Word(slots_.made_array_count) = kept;
 }
 
 Status VmUnitRuntime::InstallLoadingContext(uint32_t context, const std::vector<uint32_t>& keep_alive) {

@@ -52,12 +52,16 @@ class RootList {
 };
 
 // Where the class library keeps the tables that activation replaces: the addresses of the
-// statics Class.dynamicTable, Class.nextDynamicIndex and String.internTable.
+// statics Class.dynamicTable, Class.nextDynamicIndex, Class.madeArrays, Class.madeArrayCount and
+// String.internTable.
 struct ClassLibrarySlots {
   uint32_t dynamic_table = 0;
   uint32_t next_dynamic_index = 0;
+  uint32_t made_arrays = 0;
+  uint32_t made_array_count = 0;
   uint32_t intern_table = 0;
   uint32_t string_array_type_record = 0;  // String[]: the intern table's type
+  uint32_t object_class = 0;              // java.lang.Object
 };
 // Found in the image's field entries of java.lang.Class and java.lang.String; false when the
 // image does not have them as expected.
@@ -130,6 +134,9 @@ class VmUnitRuntime : public compiler::unit::UnitRuntime {
     uint32_t address;
   };
   bool NewPinnedArray(uint32_t type_record, uint32_t length, RootList* list, uint32_t* array);
+  // Class.forName's array classes whose element class went with the replaced unit, once the
+  // table `class_array` is the current one.
+  void ForgetArraysOfReplacedClasses(uint32_t class_array);
 
   ClassLibrarySlots slots_;
   uint32_t image_lock_count_;

@@ -11,7 +11,8 @@ the install; an archive address of another scheme is never opened, and one that 
 the device root from a local descriptor finds nothing.
 
 Under a umask of 0, in a device root opened to others, what the install writes is the user's
-alone, and stored code every user may write is never run.
+alone, and stored code every user may write is never run. An archive placed in the suite
+database by hand whose manifest inflates past any heap leaves the manager listing and running.
 
 usage: hostile_install_test.py --mivo MIVO [--emulator QEMU] --hello JAR [--only NAME]"""
 import copy
@@ -23,7 +24,7 @@ import time
 import warnings
 import zipfile
 
-from ams_device import check, run_parts
+from ams_device import HELLO, check, run_parts
 from install_test import JAR_TYPE, JAD_TYPE, Device, descriptor, reasons
 from ota_server import OtaServer, Reply, servers
 
@@ -290,9 +291,32 @@ def private_files(args):
     dev.close()
 
 
+def placed_manifest_bomb(args):
+    """An archive placed in the suite database by hand (never checked by an install) whose
+    manifest inflates to 64 MB: the manager lists and runs the suite from the database's fields
+    instead of ending with OutOfMemoryError."""
+    dev = Device(args)
+    os.makedirs(dev.base)
+    dev.put_database(HELLO, [])
+    with zipfile.ZipFile(args.hello) as zin, \
+            zipfile.ZipFile(os.path.join(dev.base, "s1_suite.jar"), "w", zipfile.ZIP_DEFLATED) as zout:
+        for item in zin.infolist():
+            data = zin.read(item.filename)
+            if item.filename == "META-INF/MANIFEST.MF":
+                data += b"X-Pad: " + bomb(64 << 20) + b"\n"
+            zout.writestr(item.filename, data)
+    out, status, log = dev.run("-list", script=None)
+    check("placed archive with a manifest bomb: -list", (status, out[:2]), (3, ["[1]", "  Name: Hello"]), log[-10:])
+    # The MIDlet starts (its properties from the unread manifest are absent).
+    out, status, log = dev.run("-run", "1")
+    check("placed archive with a manifest bomb: -run 1", (status, [l.startswith("Hello from ") for l in out]),
+          (3, [True]), log[-10:])
+    dev.close()
+
+
 def main():
     return run_parts((hostile_archives, hostile_servers, hostile_notify, climbing_jar_urls, system_midlets,
-                      private_files))
+                      private_files, placed_manifest_bomb))
 
 
 if __name__ == "__main__":

@@ -37,7 +37,10 @@ final class InstalledSuiteInfo {
             }
             ZipArchive jar = ZipArchive.openFile(path);
             try {
-                byte[] manifest = jar.readEntryBytes("META-INF/MANIFEST.MF");
+                // Bounded as an install reads it: a manifest that inflates past any heap (an
+                // archive placed by hand never went through the install's checks) would end the
+                // whole manager with OutOfMemoryError; an IOException leaves the node's fields.
+                byte[] manifest = jar.readEntryBytes("META-INF/MANIFEST.MF", SuiteFiles.MAX_MANIFEST_BYTES);
                 if (manifest != null) {
                     info.attributes.loadManifest(new ByteArrayInputStream(manifest));
                 }

@@ -48,6 +48,11 @@ public class Main {
             // A class that cannot be defined is left out; the rest of the suite installs.
             tryCompile(args[1], "suite.Broken");
             run("suite.Failing");
+            // The array class made of the first unit's class outlives that unit: collections after
+            // its areas went back to the heap and were filled again never follow it into them.
+            fillHeap();
+            System.gc();
+            System.out.println("made array of a replaced unit " + greeters.getName());
         } else if (mode.equals("compile")) {
             CompileDriver.compileToFile(args[1], args[2], null, null);
             System.out.println("compiled to a file");
