@@ -130,22 +130,10 @@ public final class X500Name {
         return out.toString();
     }
 
+    /** The first value of the attribute typeOid, or null. */
     public String getAttribute(String typeOid) {
-        try {
-            Asn1Object name = getAsn1();
-            for (int r = 0; r < name.getComponentCount(); r++) {
-                Asn1Object rdn = name.getComponent(r);
-                for (int a = 0; a < rdn.getComponentCount(); a++) {
-                    Asn1Object ava = rdn.getComponent(a);
-                    if (ava.getComponent(0).getOid().equals(typeOid)) {
-                        return ava.getComponent(1).getString();
-                    }
-                }
-            }
-        } catch (IOException e) {
-            return null;
-        }
-        return null;
+        String[] values = getAttributeValues(typeOid);
+        return values.length > 0 ? values[0] : null;
     }
 
     public String[] getAttributeValues(String typeOid) {
