@@ -272,6 +272,7 @@ public class EncodingTest {
         decodeCase("ISO-8859-8", new int[] {0xFD, 0xFE, 0xA1});
         decodeCase("ISO-8859-11", new int[] {0xDB, 0xFC});
         encodeCase("UTF-8", "a\ud83d");
+        encodeCase("UTF-8", "\ud83d\ud83d");
         encodeCase("UTF-8", "\ud83da");
         encodeCase("UTF-8", "\ude00a");
         encodeCase("UTF-8", "\u0000");

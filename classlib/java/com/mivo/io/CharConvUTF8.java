@@ -274,12 +274,18 @@ public class CharConvUTF8 extends CharConv {
         }
     }
 
-    /** A trailing lone high surrogate is dropped. */
+    /**
+     * A trailing lone high surrogate is a '?', as every other lone half is (it was once dropped,
+     * the text losing a character the desktop's encoder keeps as '?').
+     */
     public byte[] charsToBytes(char[] c, int off, int len, boolean terminate) {
         checkRange(c.length, off, len);
         byte[] bytes = new byte[3 * len + 4 + ENCODE_RESERVE];
         int[] next = new int[1];
         int n = encode(c, off, off + len, bytes, next);
+        if (bytes[bytes.length - 1] != 0) {
+            bytes[n++] = (byte) '?';
+        }
         bytes[bytes.length - 1] = 0;
         bytes[bytes.length - 2] = 0;
         int size = terminate ? n + 1 : n;
