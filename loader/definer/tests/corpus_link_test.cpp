@@ -38,7 +38,8 @@ TEST(CorpusLinkTest, CorpusAndFixturesVerifyThroughTheDefiner) {
   env.definer.set_verifier(&verifier);
   std::vector<ClassBytes> classes = ClassesUnder(LOADER_CORPUS_DIR);
   for (ClassBytes& c : ClassesUnder(DEFINER_FIXTURE_DIR)) {
-    if (c.name.rfind("java.", 0) != 0) classes.push_back(std::move(c));
+    // java.* stand-ins and the library's cleanup interface belong to the image.
+    if (c.name.rfind("java.", 0) != 0 && c.name.rfind("com.mivo.", 0) != 0) classes.push_back(std::move(c));
   }
   for (const ClassBytes& c : classes) env.Define(c.name, c.bytes);
   ASSERT_TRUE(env.definer.ProcessAll().ok());

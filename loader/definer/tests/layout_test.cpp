@@ -12,7 +12,7 @@ class LayoutTest : public ::testing::Test {
   void SetUp() override {
     env.Batch({"lay.Fields", "lay.Size21", "lay.After21", "lay.Statics", "lay.Named", "lay.p.PBase", "lay.q.QSub",
                "lay.I", "lay.J", "lay.IJ", "lay.OnlyJ", "lay.Abs", "lay.Conc", "alt:lay.Gap", "lay.GapImpl",
-               "com.mivo.vm.NativeCleanup", "lay.Cleaned", "lay.CleanedSub"});
+               "lay.Cleaned", "lay.CleanedSub"});
     ASSERT_TRUE(env.console.empty()) << env.console[0];
   }
   RuntimeClass* Class(const char* name) { return env.Class(name); }
