@@ -1,6 +1,9 @@
 // The MIDI player: the whole file spooled to a temporary file, rendered by the synthesizer
 // (Sonivox EAS) on a thread of the player's own into a PcmSink, which paces it in real time.
 // Duration comes from the file's tempo map; the end of the music is posted once as media event 3.
+// A looping player starts its next pass at the file's length, as a second stream of the same
+// synthesizer, while the last pass's notes ring out under it: the end of each such pass is posted
+// as media event 12.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -105,7 +108,13 @@ class MidiPlayer : public NativePlayer {
   int32_t Rewind() override { return SetMediaTime(0) < 0 ? -1 : 0; }
 
   int32_t GetMediaTime() override {
-    int64_t ms = sink_->FramesPlayed() * 1000 / sink_->format().rate;
+    int64_t played = sink_->FramesPlayed();
+    {
+      // The next pass counts from 0 once its first frame has played.
+      std::lock_guard<std::mutex> held(lock_);
+      played -= played >= pass_start_ ? pass_start_ : last_pass_start_;
+    }
+    int64_t ms = played * 1000 / sink_->format().rate;
     // A file's time stops at its end; the live device's runs on with what it has played.
     if (!path_.empty() && duration_ >= 0 && ms > duration_) ms = duration_;
     return static_cast<int32_t>(ms > INT32_MAX ? INT32_MAX : ms);
@@ -126,7 +135,9 @@ class MidiPlayer : public NativePlayer {
     if (ms > 0) EAS_Locate(eas_, stream_, ms, EAS_FALSE);
     ended_ = false;
     eom_posted_ = false;
-    sink_->SetFramesPlayed(static_cast<int64_t>(ms) * sink_->format().rate / 1000);
+    pass_start_ = last_pass_start_ = 0;
+    rendered_ = static_cast<int64_t>(ms) * sink_->format().rate / 1000;
+    sink_->SetFramesPlayed(rendered_);
     wake_.notify_all();
     return ms;
   }
@@ -165,6 +176,13 @@ class MidiPlayer : public NativePlayer {
     return length;
   }
   int32_t EndOfStream() override { return -2; }  // the player reports its own end of media
+  int32_t SetRepeat(int32_t passes) override {
+    // A pass shorter than a chunk would start several passes in one: the Java side restarts those.
+    if (path_.empty() || static_cast<int64_t>(duration_) * sink_->format().rate / 1000 < frames_per_chunk_) return -1;
+    std::lock_guard<std::mutex> held(lock_);
+    repeat_ = passes < -1 ? 0 : passes;
+    return 0;
+  }
 
  private:
   static int ReadAt(void* handle, void* buf, int offset, int size) {
@@ -192,6 +210,8 @@ class MidiPlayer : public NativePlayer {
   void CloseSynth() {
     if (live_ != nullptr) EAS_CloseMIDIStream(eas_, live_);
     live_ = nullptr;
+    if (tail_ != nullptr) EAS_CloseFile(eas_, tail_);
+    tail_ = nullptr;
     if (stream_ != nullptr) EAS_CloseFile(eas_, stream_);
     if (eas_ != nullptr) EAS_Shutdown(eas_);
     stream_ = nullptr;
@@ -228,7 +248,13 @@ class MidiPlayer : public NativePlayer {
         continue;
       }
       int32_t frames = 0;
+      bool next_pass = false;
       while (frames < frames_per_chunk_) {
+        if (repeat_ != 0 && started_ && stream_ != nullptr &&
+            rendered_ + frames >= pass_start_ + static_cast<int64_t>(duration_) * sink_->format().rate / 1000) {
+          next_pass = StartNextPass(rendered_ + frames);
+        }
+        EndTail();
         EAS_STATE state;
         if (stream_ != nullptr && started_ &&
             (EAS_State(eas_, stream_, &state) != EAS_SUCCESS || state == EAS_STATE_STOPPED || state == EAS_STATE_ERROR)) {
@@ -244,9 +270,43 @@ class MidiPlayer : public NativePlayer {
       }
       if (frames > 0) {
         chunk_busy_ = true;
+        rendered_ += frames;
         limiter_->Process(pcm.data(), frames, channels);
         sink_->Submit(reinterpret_cast<uint8_t*>(pcm.data()), frames * channels * 2);
       }
+      if (next_pass) {
+        held.unlock();
+        PostMediaEvent(id(), kEventPassEnded, 0);
+        held.lock();
+      }
+    }
+  }
+
+  // The file opened again as a new stream that starts at frame `at`; the pass that ends keeps
+  // sounding as the tail. False (the player then ends as it would without repeats) when the
+  // synthesizer cannot open a second stream.
+  bool StartNextPass(int64_t at) {
+    EndTail(true);
+    EAS_HANDLE next = nullptr;
+    if (EAS_OpenFile(eas_, &file_, &next) != EAS_SUCCESS || EAS_Prepare(eas_, next) != EAS_SUCCESS) {
+      if (next != nullptr) EAS_CloseFile(eas_, next);
+      repeat_ = 0;
+      return false;
+    }
+    tail_ = stream_;
+    stream_ = next;
+    last_pass_start_ = pass_start_;
+    pass_start_ = at;
+    if (repeat_ > 0) repeat_--;
+    return true;
+  }
+  // Closes the last pass's stream once its notes have died away (or at once when `now`).
+  void EndTail(bool now = false) {
+    if (tail_ == nullptr) return;
+    EAS_STATE state;
+    if (now || EAS_State(eas_, tail_, &state) != EAS_SUCCESS || state == EAS_STATE_STOPPED || state == EAS_STATE_ERROR) {
+      EAS_CloseFile(eas_, tail_);
+      tail_ = nullptr;
     }
   }
 
@@ -259,6 +319,7 @@ class MidiPlayer : public NativePlayer {
   EAS_DATA_HANDLE eas_ = nullptr;
   EAS_HANDLE stream_ = nullptr;
   EAS_HANDLE live_ = nullptr;  // the stream of live MIDI events, opened on the first
+  EAS_HANDLE tail_ = nullptr;  // the last pass of a looping file, while its notes ring out
   EAS_FILE file_{};
   std::unique_ptr<PcmLimiter> limiter_;  // used by the render thread only
   std::unique_ptr<platform::PcmSink> sink_;
@@ -271,6 +332,11 @@ class MidiPlayer : public NativePlayer {
   bool eom_posted_ = false;
   bool quit_ = false;
   bool live_playing_ = false;  // live events have come: the synthesizer runs from then on
+  int32_t repeat_ = 0;         // passes still to start without stopping (-1 forever)
+  // In the sink's frames: what was rendered, where the current pass began and the one before.
+  int64_t rendered_ = 0;
+  int64_t pass_start_ = 0;
+  int64_t last_pass_start_ = 0;
 };
 
 }  // namespace

@@ -143,6 +143,7 @@ int32_t RunCommand(int32_t id, int32_t command, int32_t argument) {
     case kCmdVolume: return p->GetVolume();
     case kCmdSetVolume: return p->SetVolume(argument);
     case kCmdEndOfStream: return p->EndOfStream();
+    case kCmdSetRepeat: return p->SetRepeat(argument);
     // Pitch, rate and tempo are kept as set (the players play at the file's own): the Java side
     // reads back what it set.
     case kCmdSetPitch: return p->pitch = argument;

@@ -30,6 +30,7 @@ enum Command : int32_t {
   kCmdVolume = 9,
   kCmdSetVolume = 10,
   kCmdEndOfStream = 12,
+  kCmdSetRepeat = 13,
   kCmdSetPitch = 100,
   kCmdPitch = 101,
   kCmdSetRate = 102,
@@ -47,8 +48,10 @@ constexpr int32_t kCapFirstBlock = 205;       // largest stream write
 constexpr int32_t kPcmFirstBlock = 22048;     // bytes of PCM a stream write takes at most
 constexpr int32_t kWholeSource = 2147483647;  // every other type is handed over whole
 
-// Media event codes posted back (the player's end of media).
+// Media event codes posted back: the player's end of media (it stopped), and the end of a pass
+// after which it went on with the next by itself (SetRepeat).
 constexpr int32_t kEventEndOfMedia = 3;
+constexpr int32_t kEventPassEnded = 12;
 
 class NativePlayer {
  public:
@@ -69,6 +72,9 @@ class NativePlayer {
   virtual int32_t Spool(const uint8_t* data, int32_t length) = 0;
   // 1 when everything written has played, 0 = try again later, -2 unsupported.
   virtual int32_t EndOfStream() = 0;
+  // The passes to play after the current one without stopping (-1 forever, 0 none): the answer
+  // -1 when the player cannot (the Java side then restarts it for each pass).
+  virtual int32_t SetRepeat(int32_t passes) { return -1; }
   // PCM format set-up (WAV only; other players have nothing to set): 0 or -1.
   virtual int32_t SetPcmFormat(int32_t channels, int32_t rate, int32_t bits) { return 0; }
   // Live MIDI events (MIDI players only): a short event, and raw event bytes (the count taken,

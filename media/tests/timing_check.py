@@ -5,7 +5,8 @@ the strongest sound in its file (a pitch above half the sample rate would fold b
 playTone's durations to within the 4 ms its tone sequence counts in; its volumes as linear
 shares of volume 100, 0 silent; a tone sequence at its own tempo and resolution, note by note; a
 MIDI file of format 1 with an empty track, its notes at the times its tempo map gives; and a WAV
-file cut short, its two channels whole for what is there.
+file cut short, its two channels whole for what is there; a MIDI file looped, each pass starting at
+the file's length after the last.
 
 usage: timing_check.py --emulator EMU --expected CONSOLE -- VM [ARGS...]
 """
@@ -138,6 +139,29 @@ def check_short_wav(out, failures):
                         "500 and 1000 Hz)" % (name, len(left), rate, bits, got[0], got[1]))
 
 
+def check_midi_loop(out, failures):
+    """The looped MIDI: each pass's A5 starts 2.0 s after the last one's (the file's length), the
+    E3 of the pass before ringing out under it, and the last pass's release played whole."""
+    name = "%04d.wav" % (len(NOTES) + len(DURATIONS) + len(VOLUMES) + 4)
+    rate, chans, _ = channels_of(os.path.join(out, name))
+    s = [sum(c[i] for c in chans) // len(chans) for i in range(len(chans[0]))]
+    size, hop = rate // 25, rate // 200
+    a5 = [power(s[i:i + size], rate, note_hz(81)) for i in range(0, len(s) - size, hop)]
+    top = max(a5)
+    starts, last = [], None
+    for k, p in enumerate(a5):
+        ms = k * 1000.0 * hop / rate
+        if p > top / 4 and (last is None or ms - last > 1000):
+            starts.append(ms)
+        if p > top / 4:
+            last = ms
+    gaps = [b - a for a, b in zip(starts, starts[1:])]
+    seconds = len(s) / float(rate)
+    if len(starts) != 3 or any(abs(g - 2000) > 30 for g in gaps) or not 6.0 <= seconds <= 7.0:
+        failures.append("%s: A5 starts at %s ms, %s ms apart, %.2f s in all (3 starts 2000 ms apart, 6-7 s)"
+                        % (name, ["%.0f" % t for t in starts], ["%.0f" % g for g in gaps], seconds))
+
+
 def main():
     ap = argparse.ArgumentParser()
     add_vm_arguments(ap, timeout=300)
@@ -148,7 +172,7 @@ def main():
         if console:
             failures.append(console)
         for check in (check_notes, check_durations, check_volumes, check_sequence, check_midi_format_one,
-                      check_short_wav):
+                      check_short_wav, check_midi_loop):
             try:
                 check(out, failures)
             except (OSError, ValueError) as e:

@@ -12,8 +12,8 @@ import javax.microedition.media.control.ToneControl;
  * note of NOTES for 300 ms at volume 100 (note 0, of 8 Hz, for a second), then A4 for each of
  * DURATIONS ms, then A4 for 300 ms at each of VOLUMES; then SEQUENCE through ToneControl; a MIDI
  * file of format 1 (formatOneMidi); a WAV file whose data chunk claims more than the file holds
- * (shortWav); then players started, stopped and closed from two threads at once (races, which
- * write files the check does not read).
+ * (shortWav); a MIDI file of 2 s looped three times (loopingMidi); then players started, stopped
+ * and closed from two threads at once (races, which write files the check does not read).
  */
 public class TimingCheck {
     static final int[] NOTES = {0, 21, 33, 45, 57, 60, 69, 81, 93, 100, 105, 108, 112, 113, 116, 120, 124, 127};
@@ -50,6 +50,66 @@ public class TimingCheck {
         track(out, new byte[0]);
         track(out, notes);
         return out.toByteArray();
+    }
+
+    /**
+     * Format 0 at 480 ticks a beat and 120 beats a minute: A5 at full velocity for 300 ms, then E3
+     * held to 1900 ms, its release ringing past the end of the track at 2000 ms.
+     */
+    static byte[] loopingMidi() {
+        byte[] notes = {0, (byte) 0x90, 81, 127, (byte) 0x82, 0x20, (byte) 0x80, 81, 0, 0, (byte) 0x90, 52, 90,
+            (byte) 0x8C, 0x00, (byte) 0x80, 52, 0, 0x60, (byte) 0xFF, 0x2F, 0};
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        ascii(out, "MThd");
+        be32(out, 6);
+        be16(out, 0);
+        be16(out, 1);
+        be16(out, 480);
+        track(out, notes);
+        return out.toByteArray();
+    }
+
+    /**
+     * Plays loopingMidi three times over: the events in order with their times, whether getState
+     * read anything but STARTED while a next pass was to come, and whether the media time sat at
+     * the end (a tenth of a second or more of polls) instead of going back to 0.
+     */
+    static void loop() throws Exception {
+        final Player p = Manager.createPlayer(new ByteArrayInputStream(loopingMidi()), "audio/midi");
+        final StringBuffer events = new StringBuffer();
+        final int[] ends = {0};
+        p.addPlayerListener(new PlayerListener() {
+            public void playerUpdate(Player player, String event, Object data) {
+                synchronized (ends) {
+                    events.append(' ').append(event).append(' ').append(((Long) data).longValue() / 1000);
+                    ends[0] += event == PlayerListener.END_OF_MEDIA ? 1 : 0;
+                    ends.notifyAll();
+                }
+            }
+        });
+        p.setLoopCount(3);
+        p.start();
+        int notStarted = 0;
+        int atEnd = 0;
+        long deadline = System.currentTimeMillis() + 60000;
+        while (System.currentTimeMillis() < deadline) {
+            synchronized (ends) {
+                if (ends[0] == 3) {
+                    break;
+                }
+                // The last pass ends as a single one does, after its release, and stops.
+                long t = p.getMediaTime();
+                boolean looping = ends[0] < 2 || t < 1500000;
+                notStarted += looping && p.getState() != Player.STARTED ? 1 : 0;
+                atEnd += ends[0] < 2 && t == 2000000 ? 1 : 0;
+                ends.wait(20);
+            }
+        }
+        Thread.sleep(200);
+        System.out.println("midi loop:" + events);
+        System.out.println("midi loop: other states while looping " + notStarted + ", media time held at the end "
+            + (atEnd >= 5) + ", state after " + p.getState());
+        p.close();
     }
 
     /**
@@ -256,6 +316,7 @@ public class TimingCheck {
         play(p, "sequence");
         play(Manager.createPlayer(new ByteArrayInputStream(formatOneMidi()), "audio/midi"), "midi format 1");
         play(Manager.createPlayer(new ByteArrayInputStream(shortWav()), "audio/x-wav"), "wav cut short");
+        loop();
         races();
         System.out.println("done");
     }

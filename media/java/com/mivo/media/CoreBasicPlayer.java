@@ -40,6 +40,8 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
     int level = -1;
     boolean muted;
     boolean atEnd;
+    /** Ends of passes after which the peer went on by itself, not yet seen by playerUpdate (guarded by listeners). */
+    int passesGoingOn;
     final Vector listeners = new Vector(5);
     Hashtable metadata;
     final SystemTimeBase timeBase = new SystemTimeBase();
@@ -402,6 +404,7 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
             setMediaTimeInternal(0);
         }
         long t = getMediaTime();
+        peer.repeatNatively(loopCount == -1 ? -1 : Math.max(0, loopCount - loopsPlayed - 1));
         synchronized (listeners) {
             peer.start();
             state = Player.STARTED;
@@ -471,6 +474,14 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
                 atEnd = true;
                 post(PlayerListener.END_OF_MEDIA, new Long(getMediaTimeQuiet()));
                 break;
+            case 12:
+                // The peer went on with its next pass by itself: this one ended at its length.
+                Long end = new Long(getDurationQuiet());
+                synchronized (listeners) {
+                    passesGoingOn++;
+                    post(PlayerListener.END_OF_MEDIA, end);
+                }
+                break;
             case 4:
                 post(PlayerListener.DEVICE_UNAVAILABLE, peer.toString());
                 break;
@@ -492,6 +503,15 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
                 break;
             default:
                 break;
+        }
+    }
+
+    private long getDurationQuiet() {
+        try {
+            int ms = peer.getDuration();
+            return ms < 0 ? Player.TIME_UNKNOWN : ms * 1000L;
+        } catch (MediaLayerException e) {
+            return Player.TIME_UNKNOWN;
         }
     }
 
@@ -518,6 +538,20 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
             // metadata is optional
         }
         loopsPlayed++;
+        boolean goingOn;
+        synchronized (listeners) {
+            goingOn = passesGoingOn > 0;
+            if (goingOn) {
+                passesGoingOn--;
+            }
+        }
+        if (goingOn) {
+            // The next pass already plays: the player stays STARTED and says so.
+            if (state == Player.STARTED) {
+                post(PlayerListener.STARTED, new Long(0));
+            }
+            return;
+        }
         if (state != Player.STARTED) {
             return;
         }

@@ -74,6 +74,11 @@ public class MidiPlayerPeer extends MidiRateBase {
         return r < 0 ? 0 : r;
     }
 
+    /** The synthesizer starts each next pass at the file's length while the last one rings out. */
+    public boolean repeatNatively(int passes) {
+        return commandQuiet(13, passes) == 0;
+    }
+
     public void shortMidiEvent(int type, int data1, int data2) {
         MediaNatives.shortEvent(getNativeId(), type, data1, data2);
     }

@@ -249,6 +249,11 @@ public abstract class NativePlayerPeer extends MediaObject {
         return (flags & 1) != 0;
     }
 
+    /** Asks the native player to play that many more passes on its own (-1 forever); false when it cannot. */
+    public boolean repeatNatively(int passes) {
+        return false;
+    }
+
     /** True when an unseekable (streamed) type can still go back to its start. */
     public boolean restartsStreamed() {
         return false;
