@@ -22,14 +22,16 @@ constexpr uint32_t kImageClassBase = 0x00800000;
 constexpr uint32_t kImageCodeBase = 0x00100000;
 constexpr uint32_t kUnitCodeBase = 0x40400000;
 
-// The image stand-in: the API stubs, java.lang.Object first, and the class library's cleanup
-// interface (a suite may not define a class of the library's own namespace).
+// The image stand-in: the API stubs, java.lang.Object first; for the definer's own tests also the
+// class library's cleanup interface from their fixtures (a suite may not define a class of the
+// library's own namespace).
 inline const std::vector<ClassBytes>& StubImage() {
   static const std::vector<ClassBytes> image = [] {
     std::vector<ClassBytes> all = ClassesUnder(API_STUBS_DIR);
     std::stable_partition(all.begin(), all.end(), [](const ClassBytes& c) { return c.name == "java.lang.Object"; });
-    const std::string cleanup = "com.mivo.vm.NativeCleanup";
-    all.push_back({cleanup, ReadBytes(std::string(DEFINER_FIXTURE_DIR) + "/com/mivo/vm/NativeCleanup.class")});
+#ifdef DEFINER_IMAGE_HAS_CLEANUP
+    all.push_back({"com.mivo.vm.NativeCleanup", ReadBytes(std::string(DEFINER_FIXTURE_DIR) + "/com/mivo/vm/NativeCleanup.class")});
+#endif
     return all;
   }();
   return image;
