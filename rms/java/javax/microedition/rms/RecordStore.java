@@ -54,9 +54,7 @@ public class RecordStore {
         RecordStore[] open;
         synchronized (openStores) {
             open = new RecordStore[openStores.size()];
-            for (int i = 0; i < open.length; i++) {
-                open[i] = (RecordStore) openStores.elementAt(i);
-            }
+            openStores.copyInto(open);
         }
         for (int i = 0; i < open.length; i++) {
             RecordStore rs = open[i];
