@@ -54,7 +54,7 @@ Status Translator::SettleOwnChains(uint32_t limit) {
   for (size_t f = next_frame_; f < frame_chains_.size(); ++f) COMPILER_TRY(maps.SettleLabel(&frame_chains_[f], limit));
   COMPILER_TRY(maps.SettleLabel(&return_chain_, limit));
   for (uint32_t* home : open_labels_) COMPILER_TRY(maps.SettleLabel(home, limit));
-  for (ColdThrow& arm : cold_throws_) COMPILER_TRY(maps.SettleLabel(&arm.home, limit));
+  for (size_t i = 0; i < cold_throw_count_; ++i) COMPILER_TRY(maps.SettleLabel(&cold_throws_[i].home, limit));
   if (handler_literal_ != 0 && handler_literal_ < limit && handler_patch_ == 0) {
     COMPILER_TRY(writer_->NewPatch(handler_literal_, 0, &handler_patch_));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compiler/arm/constants.h"
+#include "compiler/support/small_sort.h"
 #include "compiler/translator/code_scan.h"
 #include "compiler/translator/division_magic.h"
 #include "compiler/translator/int_operations.h"
@@ -329,8 +330,8 @@ void Translator::WeighLoopConstants(const std::vector<int32_t>& depth, CodeScan*
       if (next == kOp_irem && !ShiftedMultipleOf(c).found) add(c, weight);
     }
   }
-  std::stable_sort(scan->constant_weights.begin(), scan->constant_weights.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  SmallStableSort(scan->constant_weights.begin(), scan->constant_weights.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
 }
 
 // The class an interface call inside a loop guesses is compared with at every call: it is
@@ -363,8 +364,8 @@ void Translator::WeighGuessedClasses(CodeScan* scan) {
     }
   }
   if (guessed_classes_.empty()) return;
-  std::stable_sort(scan->constant_weights.begin(), scan->constant_weights.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  SmallStableSort(scan->constant_weights.begin(), scan->constant_weights.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
 }
 
 }  // namespace mivo::compiler

@@ -172,9 +172,15 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   stack_.ReleasePopped();
   int result = 0;
   if (test == nullptr) COMPILER_TRY(ChooseFree(0, &result));
-  const auto entry_null_checked = null_checked_;
-  const auto entry_bounds_checked = bounds_checked_;
-  const auto entry_known_lengths = known_lengths_;
+  if (inline_label_level_ == inline_label_lists_.size()) inline_label_lists_.emplace_back();
+  InlineLabelLists& lists = inline_label_lists_[inline_label_level_++];
+  struct LeaveLevel {
+    size_t& level;
+    ~LeaveLevel() { --level; }
+  } leave_level{inline_label_level_};
+  const auto& entry_null_checked = lists.entry_null_checked = null_checked_;
+  const auto& entry_bounds_checked = lists.entry_bounds_checked = bounds_checked_;
+  const auto& entry_known_lengths = lists.entry_known_lengths = known_lengths_;
   std::vector<Slot> arguments;  // a synchronized body's: as its way out of line finds them
   uint32_t in_line_call = 0;    // that way's chain, open to a page flush until bound
   uint32_t* out_of_line = &in_line_call;  // or the chain of the call after the epilogue
@@ -184,11 +190,16 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   // arm's chain lives with the arm, which goes after the method's epilogue unless control falls
   // into it (never while a local is held in a scratch register: that may be another by then).
   const size_t end = body.steps.size();
-  std::vector<uint32_t> homes(end + 1, 0);
-  std::vector<uint32_t*> label_homes(end + 1);
-  std::vector<ColdThrow*> cold(end + 1, nullptr);
-  std::vector<uint8_t> killed_into(end + 1, 0);  // a way into the label passed a call or store
-  std::vector<uint8_t> past_out_of_line(end + 1, 0);  // the label after a call out of line gone round
+  std::vector<uint32_t>& homes = lists.homes;
+  std::vector<uint32_t*>& label_homes = lists.label_homes;
+  std::vector<ColdThrow*>& cold = lists.cold;
+  std::vector<uint8_t>& killed_into = lists.killed_into;
+  std::vector<uint8_t>& past_out_of_line = lists.past_out_of_line;
+  homes.assign(end + 1, 0);
+  label_homes.assign(end + 1, nullptr);
+  cold.assign(end + 1, nullptr);
+  killed_into.assign(end + 1, 0);
+  past_out_of_line.assign(end + 1, 0);
   const size_t open_before = open_labels_.size();
   for (size_t k = 0; k <= end; ++k) {
     if (k < end && body.steps[k].opcode == kOp_athrow && held_.empty()) {
@@ -224,7 +235,8 @@ Status Translator::InlineBranchingSteps(const Callee& callee, int base, const Re
   bool killed = false;    // since the last label: a call or a field store
   bool reachable = true;  // control reaches the current step
   int result_type = 0;
-  std::vector<uint8_t> jumped_into(end + 1, 0);
+  std::vector<uint8_t>& jumped_into = lists.jumped_into;
+  jumped_into.assign(end + 1, 0);
   // A way to the end (or past the caller's test) not yet emitted: it falls in when no label a
   // jump reaches comes before the end.
   bool end_waits = false;
@@ -636,10 +648,17 @@ Status Translator::OutOfLineCall(const Callee& callee, const std::vector<Slot>& 
 // on the stack, below them nothing in a scratch register): the stack to `depth`, the locals'
 // reference flags and the handler entries open here.
 Translator::ColdThrow* Translator::NewColdThrow(const InlineStep* step, int depth) {
-  ColdThrow& arm = cold_throws_.emplace_back();
+  if (cold_throw_count_ == cold_throws_.size()) cold_throws_.emplace_back();
+  ColdThrow& arm = cold_throws_[cold_throw_count_++];
+  arm.home = 0;
   arm.step = step;
+  arm.stack.clear();
   for (int i = 0; i < depth; ++i) arm.stack.push_back(stack_[i]);
   arm.local_refs = local_refs_;
+  arm.handler_entries.clear();
+  arm.call.reset();
+  arm.base = arm.result = 0;
+  arm.back = 0;
   for (size_t e = 0; e < open_range_.size(); ++e) {
     if (open_range_[e] >= 0) arm.handler_entries.push_back(static_cast<int>(e));
   }
@@ -650,7 +669,8 @@ Translator::ColdThrow* Translator::NewColdThrow(const InlineStep* step, int dept
 // the ranges of the handlers that covered the call (the exception is the caller's, as in line);
 // and each synchronized body's whole call, which then goes back past the body.
 Status Translator::PlaceColdThrows() {
-  for (ColdThrow& arm : cold_throws_) {
+  for (size_t i = 0; i < cold_throw_count_; ++i) {
+    ColdThrow& arm = cold_throws_[i];
     // A page flush hands a waiting chain over to the writer and leaves the home 0: the branches
     // it handed over still lead here, and their patch takes its value when the label is bound.
     const bool reached = arm.home != 0 || deferred_labels_.count(&arm.home) != 0;

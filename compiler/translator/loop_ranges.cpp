@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compiler/support/small_sort.h"
 #include "compiler/translator/code_scan.h"
 #include "loader/bytecode/bytecode_decoder.h"
 
@@ -70,8 +71,8 @@ class Prover {
     } else {
       for (size_t i = 0; i < instrs_.size(); ++i) closes_loop(i);
     }
-    std::stable_sort(branches.begin(), branches.end(),
-                     [this](size_t a, size_t b) { return -instrs_[a].branch > -instrs_[b].branch; });
+    SmallStableSort(branches.begin(), branches.end(),
+                    [this](size_t a, size_t b) { return -instrs_[a].branch > -instrs_[b].branch; });
     for (size_t xi : branches) {
       LoopRange r;
       if (Loop(xi, proven, &r)) proven.push_back(r);

@@ -35,7 +35,8 @@ struct SwitchFamily : FamilySteps {
   // lookupswitch: keys [first, first + count) of switch_keys_ searched, or a jump table where
   // they are dense.
   Status PlaceLookup(int first, int count, int32_t previous, int r);
-  Status JumpTable(int key, uint32_t range, const std::vector<int>& targets, uint32_t default_target);
+  // targets: range + 1 offsets from the switch's pc, in the translator's kept switch_offsets_.
+  Status JumpTable(int key, uint32_t range, const int32_t* targets, uint32_t default_target);
   // Before the comparison of a key: the switch's code still to come from it on.
   void PlacingKey() { t.switch_code_left_ = kLookupKeyBytes * keys_left-- + kLookupEndBytes; }
 
@@ -73,17 +74,18 @@ Status Translator::TableSwitch(const loader::SwitchTable& table) {
     }
     COMPILER_TRY(emitter_.AddConstant(t, key, 0u - static_cast<uint32_t>(low)));
   }
-  std::vector<int> targets;
-  for (uint32_t i = 0; i < count; ++i) targets.push_back(table.offset(i));
+  // The offsets go to the list kept from switch to switch: no list is made per switch.
+  switch_offsets_.resize(count);
+  for (uint32_t i = 0; i < count; ++i) switch_offsets_[i] = table.offset(i);
   switch_code_left_ = 0;  // the table counts its runs itself
-  return SwitchFamily(*this).JumpTable(t, count - 1, targets, default_pc);
+  return SwitchFamily(*this).JumpTable(t, count - 1, switch_offsets_.data(), default_pc);
 }
 
 // key holds an index into the table of `range + 1` targets (offsets from the switch's pc). A table
 // is laid out in runs of at most kJumpTableRun branch words, each inside one piece of code (a
 // piece never crosses a code page); t counts down by a run between runs, so it must be a
 // register of its own when there is more than one.
-Status SwitchFamily::JumpTable(int key, uint32_t range, const std::vector<int>& targets, uint32_t default_pc) {
+Status SwitchFamily::JumpTable(int key, uint32_t range, const int32_t* targets, uint32_t default_pc) {
   const uint64_t count = uint64_t{range} + 1;
   const uint32_t after_table = t.switch_code_left_;
   for (uint64_t first = 0; first < count; first += kJumpTableRun) {
@@ -180,10 +182,9 @@ Status SwitchFamily::PlaceLookup(int first, int count, int32_t previous, int r) 
   }
   if (span == count - 1) {
     COMPILER_TRY(subtract(first));
-    std::vector<int> targets(t.switch_offsets_.begin() + first, t.switch_offsets_.begin() + last + 1);
     keys_left -= static_cast<uint32_t>(count);
     t.switch_code_left_ = kLookupKeyBytes * keys_left + kLookupEndBytes;
-    return JumpTable(r, static_cast<uint32_t>(count - 1), targets, t.switch_default_);
+    return JumpTable(r, static_cast<uint32_t>(count - 1), t.switch_offsets_.data() + first, t.switch_default_);
   }
   // A split key: from the middle towards the end of its run of neighbouring values.
   int i = (first + last) / 2;

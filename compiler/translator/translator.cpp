@@ -417,7 +417,7 @@ void MethodState::Reset() {
   arms_end_ = UINT32_MAX;
   arms_second_ = kAl;
   result_tested_ = false;
-  cold_throws_.clear();
+  cold_throw_count_ = 0;
 }
 
 // One translation of the method (the state fresh): its scan, its frame, its code and what the

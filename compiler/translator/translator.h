@@ -460,6 +460,8 @@ struct MethodState {
   // whose ranges cover the call). A deque: the homes stay where they are while branches wait
   // at them (a page flush hands them over by address). A synchronized body's whole call goes
   // there too (call set): made with the arguments the body found, it jumps back to `back`.
+  // The first cold_throw_count_ arms are the method's; the rest are kept from earlier methods
+  // with their lists' storage, so that an arm allocates only when a method has more than any before.
   struct ColdThrow {
     uint32_t home = 0;
     const InlineStep* step = nullptr;  // null: placed in line after all
@@ -472,6 +474,24 @@ struct MethodState {
     uint32_t back = 0;  // the address past the body
   };
   std::deque<ColdThrow> cold_throws_;
+  size_t cold_throw_count_ = 0;
+  // The lists of one InlineBranchingSteps: per label (a step, and the end) its chain's home,
+  // where that home is, its throw arm and how the ways into it went; the facts at the body's
+  // entry. Kept from call to call, one set per level of bodies being inlined, so that a body
+  // allocates only when it has more labels than any before.
+  struct InlineLabelLists {
+    std::vector<uint32_t> homes;
+    std::vector<uint32_t*> label_homes;
+    std::vector<ColdThrow*> cold;
+    std::vector<uint8_t> killed_into;       // a way into the label passed a call or store
+    std::vector<uint8_t> past_out_of_line;  // the label after a call out of line gone round
+    std::vector<uint8_t> jumped_into;
+    std::vector<int64_t> entry_null_checked;
+    std::vector<std::pair<int64_t, int64_t>> entry_bounds_checked;
+    std::vector<std::pair<int64_t, int32_t>> entry_known_lengths;
+  };
+  std::deque<InlineLabelLists> inline_label_lists_;
+  size_t inline_label_level_ = 0;
   // Per local (no argument) that one instruction alone stores into (scan_.stores), what that
   // store always puts there. The verifier lets no load see the local unassigned, so the local
   // holds it wherever it is read, across frames too.
@@ -561,7 +581,8 @@ struct MethodState {
   uint32_t handler_patch_ = 0;
   uint32_t handler_addend_ = 0;
   uint32_t handler_table_ = 0;
-  // The lookupswitch being placed: keys, their target offsets and the default's pc.
+  // The lookupswitch being placed: keys, their target offsets and the default's pc; a
+  // tableswitch's target offsets. Kept from switch to switch, so no list is made per switch.
   std::vector<int32_t> switch_keys_;
   std::vector<int32_t> switch_offsets_;
   uint32_t switch_default_ = 0;
