@@ -234,6 +234,9 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
     }
     lines.push_back({start, end - start, direction});
     start = end;
+    // Spaces the line had no room for belong to no line: the next one would begin with them, or
+    // be those spaces alone (an empty line after a word that fills its line).
+    while (start < n && text[start] == u' ') ++start;
     if (start < n && text[start] == u'\n') {
       ++start;
       direction = ParagraphDirection(text, start);

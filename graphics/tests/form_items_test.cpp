@@ -1231,6 +1231,11 @@ TEST(WrapTextTest, CjkBreaksAnywhereLatinWordsStayWhole) {
       {u"中文，日本", 2 * ideograph, {u"中", u"文，", u"日本"}},
       {u"Play 中文chess", 4 * ideograph, {u"Play 中", u"文chess"}},
       {u"Xin chào Việt Nam", g.CharWidth(f, u'X') * 6, {u"Xin ", u"chào ", u"Việt ", u"Nam"}},
+      // A word that fills its line: the spaces after it that do not fit belong to no line, and no
+      // line begins with one; nor is there a line of spaces alone at the end.
+      {u"abc abc", advances(u"abc"), {u"abc", u"abc"}},
+      {u"abc   abc", advances(u"abc "), {u"abc ", u"abc"}},
+      {u"abc ", advances(u"abc"), {u"abc"}},
       {u"Vie\u0323\u0302t", g.CharWidth(f, u'V') + g.CharWidth(f, u'i') + g.CharWidth(f, u'e'),
        {u"Vie\u0323\u0302", u"t"}},
       // A surrogate pair no font has is as wide as the one '?' it is drawn as, and never parted.
