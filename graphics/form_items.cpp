@@ -22,6 +22,12 @@ bool IsFullWidth(int32_t kind) {
          kind == kItemList || kind == kItemTextBox;
 }
 
+// The family draws a body of any height (a locked preferred height or a VEXPAND row sizes it);
+// a choice's rows, an editor, an image and a CustomItem's content keep their own height.
+bool StretchesBody(int32_t kind) {
+  return kind != kItemChoice && kind != kItemTextField && kind != kItemImage && kind != kItemCustom;
+}
+
 // A row of its own: an item with a label, or a control that takes the whole width.
 bool OwnRow(const Widget& w) { return IsFullWidth(w.desc.kind) || !w.desc.Text(0).empty(); }
 
@@ -234,6 +240,9 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
     }
     lines.push_back({start, end - start, direction});
     start = end;
+    // Spaces the line had no room for belong to no line: the next one would begin with them, or
+    // be those spaces alone (an empty line after a word that fills its line).
+    while (start < n && text[start] == u' ') ++start;
     if (start < n && text[start] == u'\n') {
       ++start;
       direction = ParagraphDirection(text, start);
@@ -404,9 +413,11 @@ void FormScreen::Measure(Widget& w, int32_t width) const {
   w.rows.clear();
   Box body = FamilyOf(d.kind).measure(Context(), w, width);
   int32_t bw = body.w, bh = body.h;
-  if (ph > 0 && d.kind != kItemChoice && d.kind != kItemTextField) bh = ph;
+  // A locked height below the measured one is the minimum instead: the content shows whole.
+  if (ph > 0 && d.kind != kItemChoice && d.kind != kItemTextField) bh = std::max(bh, ph);
   w.natural_body = Box{0, 0, bw, bh};
   w.natural_bounds = Box{0, 0, std::max(bw, label_w), bh + label_h};
+  w.minimum_height = body.h + label_h;
   w.natural_rows = w.rows;
   w.measured_width = width;
 }
@@ -480,8 +491,7 @@ void FormScreen::Layout() {
       spare = 0;
     }
     int32_t x = kFormMargin + (align == kLayoutRight ? spare : align == kLayoutCenter ? spare / 2 : 0);
-    int32_t row_h = 0;
-    for (size_t j = first; j < i; ++j) row_h = std::max(row_h, widgets_[j].bounds.h);
+    const int32_t row_h = FitRowHeight(first, i);
     for (size_t j = first; j < i; ++j) {
       Widget& w = widgets_[j];
       int32_t valign = w.desc.layout() & kLayoutVCenter;
@@ -504,6 +514,29 @@ void FormScreen::Layout() {
   content_height_ = y;
   scroll_ = std::clamp(scroll_, 0, std::max(0, content_height_ - height_));
   ReportInView();
+}
+
+// The MIDP rule of a row's height: the tallest item, a VSHRINK one counted at its minimum height;
+// then each VSHRINK item takes its preferred height or the row's, whichever is less, and each
+// VEXPAND item shorter than the row grows to it. The body grows with the item where the family
+// draws one of any height (StretchesBody); other bodies keep theirs at the top of the taller slot.
+int32_t FormScreen::FitRowHeight(size_t first, size_t end) {
+  int32_t row_h = 0;
+  for (size_t j = first; j < end; ++j) {
+    const Widget& w = widgets_[j];
+    row_h = std::max(row_h, (w.desc.layout() & kLayoutVShrink) != 0 ? w.minimum_height : w.bounds.h);
+  }
+  for (size_t j = first; j < end; ++j) {
+    Widget& w = widgets_[j];
+    const int32_t layout = w.desc.layout();
+    int32_t h = w.bounds.h;
+    if ((layout & kLayoutVShrink) != 0) h = std::max(w.minimum_height, std::min(h, row_h));
+    if ((layout & kLayoutVExpand) != 0) h = std::max(h, row_h);
+    if (h == w.bounds.h) continue;
+    if (StretchesBody(w.desc.kind)) w.body.h += h - w.bounds.h;
+    w.bounds.h = h;
+  }
+  return row_h;
 }
 
 // Tells the VM which CustomItems came into the viewport or left it since the last report (the

@@ -200,6 +200,9 @@ struct Widget {
   // the rows relative to the body: a layout only places them.
   int32_t measured_width = -1;
   Box natural_bounds, natural_body;
+  // The least height of the bounds: the label and the body as the family measured it, below a
+  // taller locked preferred height (a row of VSHRINK items may hold the item to it).
+  int32_t minimum_height = 0;
   std::vector<Box> natural_rows;
 
   bool Focusable() const;
@@ -305,6 +308,8 @@ class FormScreen {
  private:
   void Layout();
   void Measure(Widget& w, int32_t width) const;
+  // The height of the row of widgets [first, end), each fitted to it (VSHRINK, VEXPAND).
+  int32_t FitRowHeight(size_t first, size_t end);
   int32_t NextFocusable(int32_t from, int32_t step) const;
   void SetFocus(int32_t index);
   bool Navigate(bool down);

@@ -237,6 +237,69 @@ TEST(FormLayoutTest, VerticalAlignmentInsideARow) {
   EXPECT_EQ(s.Bounds(2).y, 2 + 10);
 }
 
+// Row heights by the MIDP rule: the tallest item sets the row, a VSHRINK item counted at its
+// minimum (its measured height; a locked preferred height may ask more); a VSHRINK item then takes
+// the less of its preferred height and the row's, a VEXPAND one grows to the row. Spacers are
+// 40 wide; "m/p" is a spacer of minimum height m locked at preferred height p. Each case gives
+// the heights of its items and the top of the next row.
+TEST(FormLayoutTest, RowHeightsFollowVShrinkAndVExpand) {
+  struct Item {
+    int32_t min, pref, layout;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Item> items;
+    std::vector<int32_t> heights;
+    int32_t next_row;
+  } cases[] = {
+      {"no directive keeps the height", {{30, -1, 1}, {10, -1, 1}}, {30, 10}, 34},
+      {"VEXPAND grows to the row", {{30, -1, 1}, {10, -1, 1 | kLayoutVExpand}}, {30, 30}, 34},
+      {"VEXPAND of the tallest changes nothing", {{30, -1, 1 | kLayoutVExpand}, {10, -1, 1}}, {30, 10}, 34},
+      {"VSHRINK counts its minimum", {{10, 50, 1 | kLayoutVShrink}, {20, -1, 1}}, {20, 20}, 24},
+      {"VSHRINK stops at its preferred height", {{10, 15, 1 | kLayoutVShrink}, {30, -1, 1}}, {15, 30}, 34},
+      {"two VSHRINK: the larger minimum", {{10, 50, 1 | kLayoutVShrink}, {20, 25, 1 | kLayoutVShrink}}, {20, 20}, 24},
+      {"VSHRINK and VEXPAND fill the row", {{10, 15, 1 | kLayoutVShrink | kLayoutVExpand}, {30, -1, 1}}, {30, 30}, 34},
+      {"VSHRINK alone shows its minimum", {{10, 50, 1 | kLayoutVShrink}}, {10}, 14},
+      {"a locked height below the minimum", {{30, 5, 1}}, {30}, 34},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    int32_t at = 0;
+    for (const Item& item : c.items) {
+      ItemDesc d = Spacer(10 + at, 40, item.min, item.layout);
+      d.words[kWordPreferredHeight] = item.pref;
+      s.form.Put(d, at++, true);
+    }
+    s.form.Put(Spacer(99, 40, 10, 1 | kLayoutNewlineBefore), at, true);
+    std::vector<int32_t> heights;
+    for (size_t i = 0; i < c.items.size(); ++i) heights.push_back(s.Bounds(i).h);
+    EXPECT_EQ(heights, c.heights) << c.name;
+    EXPECT_EQ(s.Bounds(size_t(at)).y, c.next_row) << c.name;
+    for (size_t i = 0; i < c.items.size(); ++i) EXPECT_EQ(s.Bounds(i).y, 2) << c.name << " item " << i;
+  }
+}
+
+// A VEXPAND button grows to its row with its box; a BOTTOM one keeps its height at the row's foot;
+// an image keeps its pixels at the top of the taller slot.
+TEST(FormLayoutTest, VExpandGrowsTheBodyItDraws) {
+  Screen s;
+  ItemDesc tall = Str(10, u"one two three four");
+  tall.words[kWordPreferredWidth] = 40;  // three or four lines
+  ItemDesc grown = Desc(11, kItemString, {kAppearanceButton, -1}, {u"", u"OK"}, kLayoutVExpand);
+  ItemDesc foot = Desc(12, kItemString, {kAppearanceButton, -1}, {u"", u"No"}, kLayoutBottom);
+  s.form.Put(tall, 0, true);
+  s.form.Put(grown, 1, true);
+  s.form.Put(foot, 2, true);
+  const Widget& t = s.form.widgets()[0];
+  const Widget& g = s.form.widgets()[1];
+  const Widget& f = s.form.widgets()[2];
+  EXPECT_EQ(g.bounds.y, t.bounds.y);
+  EXPECT_EQ(g.bounds.h, t.bounds.h);
+  EXPECT_EQ(g.body.h, t.bounds.h);
+  EXPECT_LT(f.bounds.h, t.bounds.h);
+  EXPECT_EQ(f.bounds.bottom(), t.bounds.bottom());
+}
+
 TEST(FormNavigationTest, DownAndUpNeverWrapAround) {
   Screen s;
   for (int32_t i = 0; i < 3; ++i) s.form.Put(Link(10 + i, u"item"), i, true);
@@ -1231,6 +1294,11 @@ TEST(WrapTextTest, CjkBreaksAnywhereLatinWordsStayWhole) {
       {u"中文，日本", 2 * ideograph, {u"中", u"文，", u"日本"}},
       {u"Play 中文chess", 4 * ideograph, {u"Play 中", u"文chess"}},
       {u"Xin chào Việt Nam", g.CharWidth(f, u'X') * 6, {u"Xin ", u"chào ", u"Việt ", u"Nam"}},
+      // A word that fills its line: the spaces after it that do not fit belong to no line, and no
+      // line begins with one; nor is there a line of spaces alone at the end.
+      {u"abc abc", advances(u"abc"), {u"abc", u"abc"}},
+      {u"abc   abc", advances(u"abc "), {u"abc ", u"abc"}},
+      {u"abc ", advances(u"abc"), {u"abc"}},
       {u"Vie\u0323\u0302t", g.CharWidth(f, u'V') + g.CharWidth(f, u'i') + g.CharWidth(f, u'e'),
        {u"Vie\u0323\u0302", u"t"}},
       // A surrogate pair no font has is as wide as the one '?' it is drawn as, and never parted.
@@ -1791,6 +1859,35 @@ TEST(Golden, FormWithEveryKindOfItem) {
   RenderContext c = RenderContext::For(g, &out.image);
   s.form.Paint(c);
   EXPECT_TRUE(testing::MatchesGolden("form_items", out.image));
+}
+
+// A row of a text three lines tall beside buttons: VEXPAND (grown to the row), plain (its own
+// height at the top), VEXPAND with BOTTOM (grown all the same); under it a button locked 40 high
+// with VSHRINK beside a one-line text (held to the text's height), then the same button without
+// VSHRINK (40 high, the text at the row's top).
+TEST(Golden, RowHeightsOfVExpandAndVShrink) {
+  Screen s(kForm, 240, 110);
+  ItemDesc tall = Str(10, u"three short lines");
+  tall.words[kWordPreferredWidth] = 40;
+  auto button = [](int32_t handle, const char16_t* text, int32_t layout, int32_t locked) {
+    ItemDesc d = Desc(handle, kItemString, {kAppearanceButton, -1}, {u"", text}, layout);
+    d.words[kWordPreferredHeight] = locked;
+    return d;
+  };
+  int32_t at = 0;
+  s.form.Put(tall, at++, true);
+  s.form.Put(button(11, u"Grown", kLayoutVExpand, -1), at++, true);
+  s.form.Put(button(12, u"Own", 0, -1), at++, true);
+  s.form.Put(button(13, u"Foot", kLayoutVExpand | kLayoutBottom, -1), at++, true);
+  s.form.Put(button(14, u"Shrunk", kLayoutNewlineBefore | kLayoutVShrink, 40), at++, true);
+  s.form.Put(Str(15, u"text"), at++, true);
+  s.form.Put(button(16, u"Tall", kLayoutNewlineBefore, 40), at++, true);
+  s.form.Put(Str(17, u"text"), at++, true);
+  testing::Canvas out(240, 110);
+  GraphicsState g = out.State(0);
+  RenderContext c = RenderContext::For(g, &out.image);
+  s.form.Paint(c);
+  EXPECT_TRUE(testing::MatchesGolden("row_heights", out.image));
 }
 
 }  // namespace
