@@ -52,14 +52,22 @@ int32_t IconSide(const ItemDesc& d, int32_t icon_rows) {
   return d.kind == kItemList && d.Word(kWordOwn) == kChoiceImplicit ? icon_rows : 0;
 }
 
-// The lines of a row's text: wrapped to the row unless the fit policy says TEXT_WRAP_OFF or the
-// row is a closed pop-up, which show one line.
+// Whether a row's text shows on one line: the fit policy says TEXT_WRAP_OFF or the row is a
+// closed pop-up.
+bool OneLine(const ItemDesc& d, bool closed_popup) { return closed_popup || d.Word(kWordOwn + 1) == kFitWrapOff; }
+
+// The width of a row's text, from t.x on: to the row's end (a closed pop-up's arrow left out),
+// a wrapped text a little short of it.
+int32_t RowTextWidth(const ItemDesc& d, const ChoiceRowText& t, int32_t row_width, bool closed_popup) {
+  if (OneLine(d, closed_popup)) return row_width - t.x - (closed_popup ? kPopupArrowWidth + 2 : 0);
+  return row_width - t.x - 2;
+}
+
+// The lines of a row's text: wrapped to the row unless it shows on one line.
 std::vector<TextLine> RowLines(GlyphCache& g, const ItemDesc& d, const ChoiceRowText& t, int32_t row_width,
                                bool closed_popup) {
-  if (closed_popup || d.Word(kWordOwn + 1) == kFitWrapOff) {
-    return {FitLine(g, FontSpec(), t.text, row_width - t.x - (closed_popup ? kPopupArrowWidth + 2 : 0))};
-  }
-  int32_t avail = row_width - t.x - 2;
+  const int32_t avail = RowTextWidth(d, t, row_width, closed_popup);
+  if (OneLine(d, closed_popup)) return {FitLine(g, FontSpec(), t.text, avail)};
   FontSpec plain;
   auto lines = WrapText(g, plain, t.text, std::max(avail, 1));
   if (lines.empty()) lines.push_back(TextLine{0, 0});
@@ -260,9 +268,17 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box&, 
     ChoiceRowText t = RowText(w, element, icon);
     std::vector<TextLine> lines = RowLines(g, d, t, row.w, closed);
     int32_t text_y = row.y + kRowPadding + (row.h - 2 * kRowPadding - int32_t(lines.size()) * line) / 2;
+    // A row whose text runs from the right reads from the right: its mark, then its image, then
+    // its text stand mirrored, so the text's start is next to its image. A closed pop-up keeps its
+    // arrow at the right, and its parts where they were: only its line stands flush right.
+    const int32_t text_w = RowTextWidth(d, t, row.w, closed);
+    TextRoom room = RoomOf(w, row.x + t.x, text_w);
+    const bool mirrored = !closed && !room.left_only && RunsFromRight(t.text, lines[0]);
+    auto place = [&](int32_t x, int32_t width) { return mirrored ? row.x + row.right() - x - width : x; };
+    room.x = place(room.x, text_w);
     // The mark sits by the first line of a wrapped text.
     int32_t mark_y = lines.size() == 1 ? row.y + (row.h - kMarkSize) / 2 : text_y + (line - kMarkSize) / 2;
-    PaintMark(c, type, s.selected[element] != 0, row.x + 2, mark_y);
+    PaintMark(c, type, s.selected[element] != 0, place(row.x + 2, kMarkSize), mark_y);
     ImageRef img = d.Image(element);
     if (img && icon > 0) {
       // Stretched into the square, the shorter side shrunk to keep the image's proportions.
@@ -270,17 +286,17 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box&, 
       int32_t sw = std::max(1, icon * iw / longer), sh = std::max(1, icon * ih / longer);
       ImageRef stretched = StretchImage(*img, sw, sh);
       int32_t sx = row.x + t.x - icon - 1 + (icon - sw) / 2, sy = row.y + (row.h - icon) / 2 + (icon - sh) / 2;
-      if (stretched) DrawImage(c, stretched->View(), sx, sy, kTop | kLeft);
+      if (stretched) DrawImage(c, stretched->View(), place(sx, sw), sy, kTop | kLeft);
     } else if (img) {
       int32_t img_x = row.x + t.x - s.image_column - 3;
-      DrawImage(c, img->View(), img_x, row.y + kRowPadding, kTop | kLeft);
+      DrawImage(c, img->View(), place(img_x, img->record.width), row.y + kRowPadding, kTop | kLeft);
     }
     // A closed pop-up's one line stops short of its arrow.
     const int32_t ax = row.right() - kPopupArrowWidth;
     RenderContext text_clip = c;
     if (closed) text_clip.right = std::min(c.right, ax - 2);
     for (size_t l = 0; l < lines.size(); ++l) {
-      Text(text_clip, g, plain, ink, row.x + t.x, text_y + int32_t(l) * line, t.text, lines[l]);
+      Text(text_clip, g, plain, ink, room, text_y + int32_t(l) * line, t.text, lines[l]);
     }
     if (closed) {
       // The arrow of a closed pop-up.

@@ -153,18 +153,21 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
   }
   std::u16string shown = ShownText(constraints, e.text);
   bool caret = focused && (constraints & kConstraintUneditable) == 0;  // nothing to type into
-  int32_t inner = (box ? b.w : k.width - kScrollBarWidth) - 2 * kBoxPadding;
-  int32_t x0 = (box ? b.x : 0) + kBoxPadding;
+  const int32_t inner = (box ? b.w : k.width - kScrollBarWidth) - 2 * kBoxPadding;
+  const TextRoom room = RoomOf(w, (box ? b.x : 0) + kBoxPadding, inner);
   int32_t y = (box ? b.y : dy) + kBoxPadding;
   auto lines = WrapText(g, plain, shown, inner);
   if (lines.empty()) lines.push_back({0, 0});
   const size_t caret_line = CaretLine(lines, e.caret);
   for (size_t i = 0; i < lines.size(); ++i) {
     const TextLine& l = lines[i];
-    Text(c, g, plain, kInk, x0, y, shown, l);
+    Text(c, g, plain, kInk, room, y, shown, l);
     if (caret && i == caret_line) {
-      int32_t cx = x0 + g.CaretX(plain, reinterpret_cast<const uint16_t*>(shown.data()) + l.start, int32_t(l.length),
-                                 int32_t(e.caret - l.start), l.direction);
+      // The caret stands in the line where it is drawn: a right-to-left line flush right, so the
+      // caret after its last letter typed moves left as the letters come.
+      int32_t cx = LineX(g, plain, shown, l, room) +
+                   g.CaretX(plain, reinterpret_cast<const uint16_t*>(shown.data()) + l.start, int32_t(l.length),
+                            int32_t(e.caret - l.start), l.direction);
       SetColour(c, kInk);
       Line(c, cx, y, cx, y + line - 2);
     }

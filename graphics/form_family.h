@@ -123,10 +123,27 @@ int32_t Width(GlyphCache& g, const FontSpec& f, const std::u16string& s, size_t 
 inline void SetColour(RenderContext& c, uint32_t rgb) { c.pixel = ToRgb565(rgb); }
 void Fill(RenderContext& c, uint32_t rgb, int32_t x, int32_t y, int32_t w, int32_t h);
 void Frame(RenderContext& c, uint32_t rgb, int32_t x, int32_t y, int32_t w, int32_t h);
+// Text drawn as it is stored from x (a date, whose parts are highlighted by their widths from x).
 void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int32_t x, int32_t y,
           const std::u16string& s, size_t start = 0, size_t n = std::u16string::npos);
-// One line of WrapText's, in its paragraph's direction.
-void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int32_t x, int32_t y,
+
+// The room an item's lines stand in: `width` pixels from x. A line of a paragraph that runs from
+// the right stands flush right in it, as its readers expect, unless the item's own layout asks
+// for LAYOUT_LEFT (left_only); every other line stands flush left.
+struct TextRoom {
+  int32_t x = 0;
+  int32_t width = 0;
+  bool left_only = false;
+};
+// The room of w's texts: its own LAYOUT_LEFT keeps them left.
+TextRoom RoomOf(const Widget& w, int32_t x, int32_t width);
+// Whether a line of WrapText's (or FitLine's) belongs to a paragraph that runs from the right.
+bool RunsFromRight(const std::u16string& s, const TextLine& line);
+// The x a line of s starts at in its room: the one place a line of the screens' items is placed
+// across, so that its caret, its underline and its pixels agree.
+int32_t LineX(GlyphCache& g, const FontSpec& f, const std::u16string& s, const TextLine& line, const TextRoom& room);
+// One line of WrapText's, in its paragraph's direction, at LineX.
+void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, const TextRoom& room, int32_t y,
           const std::u16string& s, const TextLine& line);
 
 }  // namespace mivo::graphics

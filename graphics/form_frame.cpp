@@ -23,9 +23,10 @@ std::atomic<MillisClock> g_clock{nullptr};
 std::atomic<MillisClock> g_widget_clock{nullptr};
 
 // Text into the screen: a band of the screen's width, the left text at the left edge and the
-// right text at the right edge.
+// right text at the right edge. A title (left_is_title) that runs from the right stands at the
+// right edge instead, as its readers expect; a soft key's label stays over its key.
 void DrawBand(int32_t bar_y, int32_t h, Pixel background, Pixel ink, const std::u16string& left,
-              const std::u16string& right, Pixel left_ink) {
+              const std::u16string& right, Pixel left_ink, bool left_is_title) {
   Frame& f = TheFrame();
   int32_t w = f.screen_width;
   if (w <= 0 || h <= 0) return;
@@ -44,7 +45,7 @@ void DrawBand(int32_t bar_y, int32_t h, Pixel background, Pixel ink, const std::
     const std::u16string shown = FitWithEllipsis(*f.glyphs, spec, left, w - 8);
     const auto* chars = reinterpret_cast<const uint16_t*>(shown.data());
     const int32_t n = int32_t(shown.size());
-    if (shown != left && RunsRightToLeft(chars, n)) {
+    if ((left_is_title || shown != left) && RunsRightToLeft(chars, n)) {
       f.glyphs->DrawText(c, spec, w - 4, text_y, kTop | kRight, chars, n);
     } else {
       f.glyphs->DrawText(c, spec, 4, text_y, kTop | kLeft, chars, n);
@@ -59,8 +60,8 @@ void DrawBand(int32_t bar_y, int32_t h, Pixel background, Pixel ink, const std::
 }
 
 void DrawBarText(int32_t bar_y, Pixel background, Pixel ink, const std::u16string& left, const std::u16string& right,
-                 Pixel left_ink) {
-  DrawBand(bar_y, TheFrame().bar_height, background, ink, left, right, left_ink);
+                 Pixel left_ink, bool left_is_title = false) {
+  DrawBand(bar_y, TheFrame().bar_height, background, ink, left, right, left_ink, left_is_title);
 }
 
 std::u16string LeftKeyLabel() { return PopupModal() ? u"" : TheFrame().keys.LeftLabel(); }
@@ -136,7 +137,7 @@ bool PopupModal() { return TheFrame().screen && TheFrame().screen->OpenPopupFocu
 void PaintBars() {
   const Frame& f = TheFrame();
   if (f.shown.full_screen) return;
-  DrawBarText(0, kTitleBarPixel, kTitleTextPixel, f.shown.title, u"", kTitleTextPixel);
+  DrawBarText(0, kTitleBarPixel, kTitleTextPixel, f.shown.title, u"", kTitleTextPixel, true);
   std::u16string left, right;
   FitKeyLabels(&left, &right);
   DrawBarText(f.screen_height - f.bar_height, kSoftKeyBarPixel, kSoftKeyTextPixel, left, right,

@@ -253,7 +253,8 @@ std::vector<TextLine> WrapText(GlyphCache& g, const FontSpec& f, const std::u16s
 }
 
 TextLine FitLine(GlyphCache& g, const FontSpec& f, const std::u16string& text, int32_t width) {
-  return TextLine{0, FittingPrefix(g, f, text, width)};
+  // The part shown keeps the direction of the whole text: a cut never turns a right-to-left row.
+  return TextLine{0, FittingPrefix(g, f, text, width), ParagraphDirection(text, 0)};
 }
 
 std::u16string FormatDate(int32_t mode, int64_t local_millis) { return FormatDateParts(mode, local_millis).text; }
@@ -954,8 +955,9 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
   if (!label.empty()) {
     const FontSpec bold = LabelFont();
     int32_t y = w.bounds.y + dy;
+    const TextRoom room = RoomOf(w, w.bounds.x, w.bounds.w);
     for (const TextLine& l : WrapText(g, bold, label, std::max(w.bounds.w, 1))) {
-      Text(c, g, bold, kInk, w.bounds.x, y, label, l);
+      Text(c, g, bold, kInk, room, y, label, l);
       y += LineHeight(g, bold);
     }
   }
@@ -1003,14 +1005,35 @@ void Frame(RenderContext& c, uint32_t rgb, int32_t x, int32_t y, int32_t w, int3
 
 void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int32_t x, int32_t y,
           const std::u16string& s, size_t start, size_t n) {
-  Text(c, g, f, rgb, x, y, s, TextLine{start, n});
+  Text(c, g, f, rgb, TextRoom{x, 0, true}, y, s, TextLine{start, n});
 }
 
-void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int32_t x, int32_t y,
+TextRoom RoomOf(const Widget& w, int32_t x, int32_t width) {
+  return TextRoom{x, width, (w.desc.layout() & kLayoutCenter) == kLayoutLeft};
+}
+
+bool RunsFromRight(const std::u16string& s, const TextLine& line) {
+  if (line.direction != LineDirection::kOwn) return line.direction == LineDirection::kRightToLeft;
+  const size_t start = std::min(line.start, s.size());
+  const size_t n = std::min(line.length, s.size() - start);
+  return RunsRightToLeft(reinterpret_cast<const uint16_t*>(s.data()) + start, int32_t(n));
+}
+
+int32_t LineX(GlyphCache& g, const FontSpec& f, const std::u16string& s, const TextLine& line, const TextRoom& room) {
+  if (room.left_only || !RunsFromRight(s, line)) return room.x;
+  const size_t start = std::min(line.start, s.size());
+  const size_t n = std::min(line.length, s.size() - start);
+  // The line's right end (its ink or its advances, whichever reaches further) at the room's; the
+  // spaces that end a right-to-left line are drawn at its left, so its letters stand flush right.
+  return room.x + room.width - Width(g, f, s, start, n);
+}
+
+void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, const TextRoom& room, int32_t y,
           const std::u16string& s, const TextLine& line) {
   const size_t start = std::min(line.start, s.size());
   const size_t n = std::min(line.length, s.size() - start);
   if (n == 0) return;
+  const int32_t x = LineX(g, f, s, line, room);
   SetColour(c, rgb);
   g.DrawText(c, f, x, y, kTop | kLeft, reinterpret_cast<const uint16_t*>(s.data()) + start, int32_t(n),
              line.direction);

@@ -56,11 +56,13 @@ void PaintString(RenderContext& c, GlyphCache& g, const Widget& w, const Box& b,
   const std::u16string t = w.ShownText();
   int32_t lh = LineHeight(g, f);
   int32_t y = b.y + pad;
-  for (const TextLine& l : ShownLines(g, f, w, t, std::max(b.w - 2 * pad, 1))) {
-    Text(c, g, f, ink, b.x + pad, y, t, l);
+  const TextRoom room = RoomOf(w, b.x + pad, b.w - 2 * pad);
+  for (const TextLine& l : ShownLines(g, f, w, t, std::max(room.width, 1))) {
+    Text(c, g, f, ink, room, y, t, l);
     if (mode == kAppearanceHyperlink) {
       SetColour(c, ink);
-      Span(c, b.x + pad, b.x + pad + Width(g, f, t, l.start, l.length) - 1, y + lh - 2);
+      const int32_t x = LineX(g, f, t, l, room);
+      Span(c, x, x + Width(g, f, t, l.start, l.length) - 1, y + lh - 2);
     }
     y += lh;
   }
@@ -75,7 +77,8 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
       if (img) {
         DrawImage(c, img->View(), b.x, b.y, kTop | kLeft);
       } else {
-        Text(c, k.glyphs, FontSpec(), kInk, b.x, b.y, d.Text(1), FitLine(k.glyphs, FontSpec(), d.Text(1), b.w));
+        Text(c, k.glyphs, FontSpec(), kInk, RoomOf(w, b.x, b.w), b.y, d.Text(1),
+             FitLine(k.glyphs, FontSpec(), d.Text(1), b.w));
       }
       return true;
     }

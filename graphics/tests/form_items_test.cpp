@@ -1229,26 +1229,47 @@ TEST(TextFieldTest, ASurrogatePairIsOneCharacterToTheCaret) {
   EXPECT_EQ(s.events.Take(), "text 30 xy");
 }
 
-// A TextField of Hebrew draws its line from the right: the caret after the last letter stands at
-// the line's left, the caret before the first at its right.
+// A TextField of Hebrew draws its line from the right, flush right in its box: the caret after
+// the last letter stands at the line's left, the caret before the first at its right.
 TEST(TextFieldTest, CaretOfARightToLeftLine) {
   Screen s;
   s.form.Put(Field(30, 20, kConstraintAny, u"אבג"), 0, true);
-  auto ink_at_left = [&s] {
+  // The ink of the box's leftmost and rightmost inked columns: the caret, a line as high as the
+  // text, adds to the end it stands at.
+  struct Ends {
+    int left = 0, right = 0, right_x = -1;
+  };
+  auto ink_at_ends = [&s] {
     testing::Canvas out(240, 268);
     RenderContext c = RenderContext::For(out.State(0), &out.image);
     s.form.Paint(c);
     const Box& body = s.form.widgets()[0].body;
-    int n = 0;
-    for (int y = body.y; y < body.y + body.h; ++y) n += out.At(body.x + kBoxPadding, y) == ToRgb565(kUiInk);
-    return n;
+    auto ink = [&](int x) {
+      int n = 0;
+      for (int y = body.y; y < body.bottom(); ++y) n += out.At(x, y) == ToRgb565(kUiInk);
+      return n;
+    };
+    Ends e;
+    int left_x = body.right();
+    for (int x = body.x; x < body.right(); ++x) {
+      if (ink(x) == 0) continue;
+      left_x = std::min(left_x, x);
+      e.right_x = x;
+    }
+    e.left = ink(left_x);
+    e.right = ink(e.right_x);
+    return e;
   };
-  int at_end = ink_at_left();
+  const Ends at_end = ink_at_ends();
+  const Box& body = s.form.widgets()[0].body;
+  EXPECT_GE(at_end.right_x, body.right() - kBoxPadding - 3);  // flush right
   EXPECT_FALSE(s.form.OnKey(platform::kVkLeft));  // already at the line's left end
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(s.form.OnKey(platform::kVkRight));
   EXPECT_EQ(s.form.Caret(30), 0);
   EXPECT_FALSE(s.form.OnKey(platform::kVkRight));
-  EXPECT_GT(at_end, ink_at_left() + 5);
+  const Ends at_start = ink_at_ends();
+  EXPECT_GT(at_end.left, at_start.left + 5);
+  EXPECT_GT(at_start.right, at_end.right + 5);
 }
 
 // Hebrew mixed with a Latin word and a number: Left moves the caret to the next place drawn on
@@ -1397,7 +1418,8 @@ TEST(WrapTextTest, LinesTakeTheirParagraphsDirection) {
 }
 
 // A Form of Hebrew and Arabic mixed with Latin and numbers: each line in its visual order, the
-// Arabic joined, the field's caret after its last letter.
+// Arabic joined, the field's caret after its last letter; a paragraph that runs from the right
+// (its label, its rows and its field too) flush right, the Latin one flush left.
 TEST(Golden, FormOfHebrewAndArabicText) {
   Screen s(kForm, 176, 208);
   s.form.Put(Desc(1, kItemString, {0, -1}, {u"שלום", u"שלום 123 world, (עברית) ועוד מילים"}), 0, true);

@@ -263,8 +263,9 @@ TEST_F(FormWindowTest, ACanvasFlushNeverReachesAnotherScreen) {
 }
 
 // The title bar of a long right-to-left title keeps the title's beginning (its right end) in
-// view, the ellipsis of its cut at the left; a short one starts at the left, and a long
-// left-to-right one too, ending in the ellipsis. Three title bars stacked in one golden.
+// view, the ellipsis of its cut at the left; a short one stands at the right too, as it is read
+// from there; a long left-to-right one starts at the left, ending in the ellipsis. Three title
+// bars stacked in one golden.
 TEST_F(FormWindowTest, GoldenTitlesOfBothDirections) {
   const std::u16string titles[] = {
       u"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d6\u05d4\u05d5 \u05d8\u05e7\u05e1\u05d8 "
