@@ -29,18 +29,6 @@ CompileService* g_service = nullptr;
 
 void Print(const std::string& line) { CompileService::Console().push_back(line); }
 
-// A stored image is code the VM runs: one another user owns, or every user may write, may have
-// been changed by anyone since it was sealed (its digest is no secret) and is refused as an image
-// made for another build, which the manager answers by asking for the suite to be installed
-// again. Group write is let pass: a umask of 002 gave it, on images made before they were made
-// private, to the user's own group, whose only member the user is on most systems.
-bool OthersMayHaveWritten(const std::string& path) {
-  struct stat st;
-  // No image, or no plain file in its place: the load says so itself.
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return st.st_uid != geteuid() || (st.st_mode & S_IWOTH) != 0;
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -258,15 +246,15 @@ DriverStatus CompileService::Load(const std::string& path, const compiler::store
   // (the table is made at Start).
   compiler::suite::DeviceContext context{&cache_, nullptr, runtime_.get(), contexts_.get(), parts_.image.identity,
                                          &parts_.direct_routines};
-  if (OthersMayHaveWritten(path)) return DriverStatus::Compilation(compiler::suite::CompilationCode::kOtherImage);
-  DriverStatus status = compiler::suite::LoadStoredImage(context, path, expected);
+  // Stored code another user may have changed since it was sealed is refused as one of another
+  // build, which the manager answers by asking for the suite to be installed again.
+  DriverStatus status = compiler::suite::LoadStoredImage(context, path, expected, compiler::stored::Writers::kUserAlone);
   runtime_->EndOfCall();
   return status;
 }
 
 DriverStatus CompileService::Check(const std::string& path, const compiler::stored::SuiteIdentity& expected) const {
-  if (OthersMayHaveWritten(path)) return DriverStatus::Compilation(compiler::suite::CompilationCode::kOtherImage);
-  return compiler::suite::CheckStoredImage(parts_.image.identity, path, expected);
+  return compiler::suite::CheckStoredImage(parts_.image.identity, path, expected, compiler::stored::Writers::kUserAlone);
 }
 
 }  // namespace mivo::compile

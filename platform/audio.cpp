@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -18,6 +19,7 @@
 
 #include "platform/pcm_level.h"
 #include "platform/sync.h"
+#include "platform/whole_file.h"
 
 namespace mivo::platform {
 
@@ -193,9 +195,16 @@ PcmSink::PcmSink(const PcmFormat& format, const std::string& out_path, DoneHook 
   s.done = done;
   s.user = user;
   if (!out_path.empty()) {
-    s.out = std::fopen(out_path.c_str(), "wb");
+    // Never through a link another user made at the name first: FILE-0002.wav and the rest
+    // are names anyone can foresee (a FILE in /tmp).
+    int fd = OpenEmptyFile(out_path);
+    s.out = fd < 0 ? nullptr : fdopen(fd, "wb");
     s.ok = s.out != nullptr;
-    if (s.out == nullptr) ReportUnwritable(out_path, errno);
+    if (s.out == nullptr) {
+      int error = errno;
+      if (fd >= 0) close(fd);
+      ReportUnwritable(out_path, error);
+    }
     if (s.out != nullptr) {
       uint8_t header[44];
       WriteWavHeader(s.format, 0, header);

@@ -1,11 +1,14 @@
 #include "platform/screen.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include "platform/whole_file.h"
 
 namespace mivo::platform {
 namespace {
@@ -200,8 +203,11 @@ bool SaveScreenPng(const std::string& path, std::string* error) {
     *error = "cannot compress the screen";
     return false;
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
+  // Never through a link another user made at the name first (a shot in /tmp).
+  int fd = OpenEmptyFile(path);
+  FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
   if (f == nullptr) {
+    if (fd >= 0) close(fd);
     *error = "cannot write " + path;
     return false;
   }

@@ -31,17 +31,34 @@ WholeFile ReadWholeFile(const std::string& path, std::string* out) {
   return result;
 }
 
-bool CreateEmptyFile(const std::string& path) {
+int OpenEmptyFile(const std::string& path) {
   // Not through a link, nor a FIFO's wait, and truncated only once it is known to be this
-  // user's one plain file: in a folder others may write (a -compile output in /tmp) a name made
-  // there first would have the VM write into another user's file, or empty a file of its own.
+  // user's one plain file: in a folder others may write (a -compile output or a screenshot in
+  // /tmp) a name made there first would have the VM write into another user's file, or empty a
+  // file of its own.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kPrivateFileMode);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   struct stat st;
-  // A file that was there keeps its mode through O_CREAT: it is made the user's alone too.
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
-            ::fchmod(fd, kPrivateFileMode) == 0 && ::ftruncate(fd, 0) == 0;
-  return ::close(fd) == 0 && ok;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    ::close(fd);
+    errno = EPERM;
+    return -1;
+  }
+  // A file that was there keeps its mode through O_CREAT: it is made the user's alone too. The
+  // writes that follow wait as a plain file's always do.
+  if (::fchmod(fd, kPrivateFileMode) != 0 || ::ftruncate(fd, 0) != 0 ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+bool CreateEmptyFile(const std::string& path) {
+  int fd = OpenEmptyFile(path);
+  return fd >= 0 && ::close(fd) == 0;
 }
 
 }  // namespace mivo::platform

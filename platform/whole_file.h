@@ -22,4 +22,9 @@ WholeFile ReadWholeFile(const std::string& path, std::string* out);
 // as they were.
 bool CreateEmptyFile(const std::string& path);
 
+// CreateEmptyFile's file opened for writing: its descriptor, or -1 with errno set (EPERM for a
+// file refused once open). For what the VM writes at a path the user names (a screenshot, the
+// sound's WAV files), which may lie in a folder others write into, such as /tmp.
+int OpenEmptyFile(const std::string& path);
+
 }  // namespace mivo::platform

@@ -17,11 +17,17 @@ constexpr size_t kChunk = 64 * 1024;
 LoadStatus NoImage(const std::string& path) { return LoadStatus::Fail(LoadFailure::kNoImage, path + ": no stored image"); }
 
 // The file at path opened with flags, or -1 with *status set: a FIFO or a device opens without
-// waiting for a peer (O_NONBLOCK) and is refused with anything else that is not a regular file.
-int OpenRegular(const std::string& path, int flags, LoadStatus* status) {
+// waiting for a peer (O_NONBLOCK) and is refused with anything else that is not a regular file,
+// and with kUserAlone a file others may have written (image_seal.h, Writers).
+int OpenRegular(const std::string& path, int flags, LoadStatus* status, Writers writers = Writers::kAnyone) {
   int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   struct stat st;
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (writers == Writers::kAnyone || (st.st_uid == ::geteuid() && (st.st_mode & S_IWOTH) == 0)) return fd;
+    ::close(fd);
+    *status = LoadStatus::Fail(LoadFailure::kOthersMayWrite, path + ": another user may have written it");
+    return -1;
+  }
   if (fd >= 0) ::close(fd);
   *status = NoImage(path);
   return -1;
@@ -100,9 +106,9 @@ LoadStatus CheckSeal(const std::vector<uint8_t>& file, const SuiteIdentity& expe
   return LoadStatus::Ok();
 }
 
-LoadStatus ReadRegularFile(const std::string& path, uint64_t limit, std::vector<uint8_t>* bytes) {
+LoadStatus ReadRegularFile(const std::string& path, uint64_t limit, std::vector<uint8_t>* bytes, Writers writers) {
   LoadStatus status;
-  int fd = OpenRegular(path, O_RDONLY, &status);
+  int fd = OpenRegular(path, O_RDONLY, &status, writers);
   if (fd < 0) return status;
   bytes->clear();
   // The size stat gives is a hint: the read ends at the file's end, whatever it is by then.

@@ -52,9 +52,18 @@ bool AppendSeal(const SuiteIdentity& identity, std::vector<uint8_t>* image);
 LoadStatus CheckSeal(const std::vector<uint8_t>& file, const SuiteIdentity& expected, size_t* image_bytes,
                      SuiteIdentity* found = nullptr);
 
+// Who may have written a file that is read as code to run. kUserAlone refuses (kOthersMayWrite)
+// a file another user owns or every user may write: it may have been changed by anyone since it
+// was sealed (its digest is no secret). Group write is let pass: a umask of 002 gave it, on
+// images made before they were made private, to the user's own group, whose only member the user
+// is on most systems. The check is made on the file opened, never on its name before the open: a
+// folder others may write (a -load from a shared folder) could swap the name between the two.
+enum class Writers { kAnyone, kUserAlone };
+
 // Reads a whole regular file of at most limit bytes into *bytes. Never blocks: a FIFO or a
 // device is opened without waiting and refused like a folder or a missing file (kNoImage).
-LoadStatus ReadRegularFile(const std::string& path, uint64_t limit, std::vector<uint8_t>* bytes);
+LoadStatus ReadRegularFile(const std::string& path, uint64_t limit, std::vector<uint8_t>* bytes,
+                           Writers writers = Writers::kAnyone);
 
 // CRC-32 of a regular file's bytes (read in chunks); kNoImage as ReadRegularFile.
 LoadStatus FileDigest(const std::string& path, uint32_t* digest);

@@ -68,6 +68,7 @@ enum class LoadFailure : int {
   kUnsealed,               // no seal: an image of an earlier build's format
   kDamaged,                // the seal's digest does not hold: the file changed since it was sealed
   kOtherSuite,             // sealed for another suite or another archive
+  kOthersMayWrite,         // another user owns the file, or every user may write it (image_seal.h)
 };
 
 class [[nodiscard]] LoadStatus {

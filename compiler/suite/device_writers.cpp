@@ -51,6 +51,7 @@ DriverStatus Refusal(const stored::LoadStatus& s) {
     case stored::LoadFailure::kHeaderValue:
     case stored::LoadFailure::kUnsealed:
     case stored::LoadFailure::kOtherSuite:
+    case stored::LoadFailure::kOthersMayWrite:
       return DriverStatus::Compilation(CompilationCode::kOtherImage);
     case stored::LoadFailure::kTruncated:
       return DriverStatus::Throw(loader::Status::IOException("stored image truncated"));
@@ -67,8 +68,8 @@ DriverStatus Refusal(const stored::LoadStatus& s) {
 
 // The image file's bytes without their seal, once the seal holds for `expected`.
 stored::LoadStatus ReadSealedImage(const std::string& path, const stored::SuiteIdentity& expected,
-                                   std::vector<uint8_t>* image) {
-  STORED_TRY(stored::ReadRegularFile(path, stored::kMaxImageFileBytes, image));
+                                   stored::Writers writers, std::vector<uint8_t>* image) {
+  STORED_TRY(stored::ReadRegularFile(path, stored::kMaxImageFileBytes, image, writers));
   size_t image_bytes = 0;
   STORED_TRY(stored::CheckSeal(*image, expected, &image_bytes));
   image->resize(image_bytes);
@@ -78,9 +79,9 @@ stored::LoadStatus ReadSealedImage(const std::string& path, const stored::SuiteI
 }  // namespace
 
 DriverStatus LoadStoredImage(const DeviceContext& context, const std::string& path,
-                             const stored::SuiteIdentity& expected) {
+                             const stored::SuiteIdentity& expected, stored::Writers writers) {
   std::vector<uint8_t> image;
-  stored::LoadStatus s = ReadSealedImage(path, expected, &image);
+  stored::LoadStatus s = ReadSealedImage(path, expected, writers, &image);
   if (!s.ok()) return Refusal(s);
   stored::MemoryInput in(image);
   s = unit::LoadStoredUnit(in, context.image, 0, context.cache, context.runtime, context.contexts,
@@ -89,9 +90,9 @@ DriverStatus LoadStoredImage(const DeviceContext& context, const std::string& pa
 }
 
 DriverStatus CheckStoredImage(const stored::RuntimeImageIdentity& image, const std::string& path,
-                              const stored::SuiteIdentity& expected) {
+                              const stored::SuiteIdentity& expected, stored::Writers writers) {
   std::vector<uint8_t> bytes;
-  stored::LoadStatus s = ReadSealedImage(path, expected, &bytes);
+  stored::LoadStatus s = ReadSealedImage(path, expected, writers, &bytes);
   if (s.ok()) {
     stored::MemoryInput in(bytes);
     uint32_t tail_offset = 0;

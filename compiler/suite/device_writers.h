@@ -61,13 +61,16 @@ class DeviceWriters : public PassWriters {
 // seal), bound to another suite or archive, or that is no stored image at all is
 // CompilationException 3 (the suite start compiles in memory where it may); a truncated or
 // damaged image is an IOException naming why, code space running out an OutOfMemoryError.
-// Nothing is activated unless the whole image loaded.
+// Nothing is activated unless the whole image loaded. With Writers::kUserAlone a file another
+// user may have written is CompilationException 3 as well (image_seal.h).
 DriverStatus LoadStoredImage(const DeviceContext& context, const std::string& path,
-                             const stored::SuiteIdentity& expected = {});
+                             const stored::SuiteIdentity& expected = {},
+                             stored::Writers writers = stored::Writers::kAnyone);
 
 // The checks of LoadStoredImage that come before any page is taken (the seal, the header against
 // the running image), with its outcomes, loading nothing.
 DriverStatus CheckStoredImage(const stored::RuntimeImageIdentity& image, const std::string& path,
-                              const stored::SuiteIdentity& expected);
+                              const stored::SuiteIdentity& expected,
+                              stored::Writers writers = stored::Writers::kAnyone);
 
 }  // namespace mivo::compiler::suite

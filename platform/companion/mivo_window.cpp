@@ -53,6 +53,7 @@
 #include "platform/screen.h"
 #include "platform/scripted_input.h"
 #include "platform/utf8_char.h"
+#include "platform/whole_file.h"
 #include "platform/window.h"
 #include "records/switches.h"
 
@@ -674,7 +675,10 @@ class Companion {
       bytes = pf::EncodePng(fb_.data(), width_, height_);
     }
     std::string path = shot_dir_ + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
+    // Never through a link another user made at the name first (a shot in /tmp).
+    int fd = pf::OpenEmptyFile(path);
+    FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (f == nullptr && fd >= 0) close(fd);
     bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (f != nullptr) ok = std::fclose(f) == 0 && ok;
     if (!ok) Die(1, "cannot write " + path);

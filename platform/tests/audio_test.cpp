@@ -188,6 +188,29 @@ TEST(PcmSink, UnwritableOutputLeavesANullSink) {
             ::testing::internal::GetCapturedStderr());
 }
 
+// The names of the WAV files are foreseeable (FILE-0002.wav beside a FILE in /tmp): a link or a
+// FIFO another user made at one first is never written through nor waited on (the link's file
+// was emptied and filled with sound; the FIFO held the sound's thread for a reader without end).
+TEST(PcmSink, OutputNeverGoesThroughALinkOrAFifo) {
+  std::string dir = ::testing::TempDir() + "/pcm_sink_links-" + std::to_string(getpid());
+  ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+  std::string target = dir + "/kept.txt";
+  std::ofstream(target) << "kept";
+  ASSERT_EQ(0, symlink(target.c_str(), (dir + "/link.wav").c_str()));
+  ASSERT_EQ(0, mkfifo((dir + "/fifo.wav").c_str(), 0600));
+  Done done;
+  ::testing::internal::CaptureStderr();
+  for (const char* name : {"/link.wav", "/fifo.wav"}) {
+    PcmSink sink(Mono16(8000), dir + name, &Done::Hook, &done);
+    EXPECT_FALSE(sink.Ok()) << name;
+  }
+  ::testing::internal::GetCapturedStderr();
+  std::ifstream in(target);
+  EXPECT_EQ("kept", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  for (const char* name : {"/link.wav", "/fifo.wav", "/kept.txt"}) std::remove((dir + name).c_str());
+  rmdir(dir.c_str());
+}
+
 // MIVO_AUDIO_OUT names a .wav file (the process's first stream writes it, the next ones are
 // numbered beside it) or a folder (one numbered file a stream, a folder named like a file too).
 TEST(SinkOutputPath, TakesAWavFileOrAFolder) {

@@ -9,6 +9,7 @@
 
 #include "platform/device_root.h"
 #include "platform/registry.h"
+#include "platform/screen.h"
 #include "platform/whole_file.h"
 
 namespace mivo::platform {
@@ -137,6 +138,30 @@ TEST_F(DeviceRootTest, CreateEmptyFileMakesTheFilePrivateAndRefusesLinksAndSpeci
   std::string got;
   ASSERT_EQ(ReadWholeFile(target, &got), WholeFile::kRead);
   EXPECT_EQ(got, "kept");
+}
+
+// A screenshot named by the user (--shot, an input script's save) in a folder others write
+// into: a link or a FIFO made at the name first is never written through nor waited on; a file
+// of the user's is replaced, the user's alone.
+TEST_F(DeviceRootTest, ScreenshotNeverGoesThroughALinkOrAFifo) {
+  Write("target.txt", "kept");
+  const std::string target = ResolveDevicePath("target.txt");
+  ASSERT_EQ(symlink(target.c_str(), ResolveDevicePath("link.png").c_str()), 0);
+  ASSERT_EQ(mkfifo(ResolveDevicePath("fifo.png").c_str(), 0600), 0);
+  std::string error;
+  for (const char* name : {"link.png", "fifo.png"}) {
+    EXPECT_FALSE(SaveScreenPng(ResolveDevicePath(name), &error)) << name;
+  }
+  std::string got;
+  ASSERT_EQ(ReadWholeFile(target, &got), WholeFile::kRead);
+  EXPECT_EQ(got, "kept");
+  Write("shot.png", "old");
+  ASSERT_TRUE(SaveScreenPng(ResolveDevicePath("shot.png"), &error)) << error;
+  ASSERT_EQ(ReadWholeFile(ResolveDevicePath("shot.png"), &got), WholeFile::kRead);
+  EXPECT_EQ(got.substr(1, 3), "PNG");
+  struct stat st;
+  ASSERT_EQ(stat(ResolveDevicePath("shot.png").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

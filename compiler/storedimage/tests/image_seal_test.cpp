@@ -1,7 +1,8 @@
 // The seal of stored images: every one-bit damage anywhere in a sealed image is refused before the
 // image is parsed, a seal binds the image to one suite and archive, an image without a seal (an
 // earlier build's format) is told apart, and the files are read without blocking on a FIFO or
-// taking a folder or a device for an image.
+// taking a folder or a device for an image. Code another user may have written is refused as the
+// file opened, whatever its name turns into meanwhile.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <atomic>
 #include <iterator>
+#include <thread>
 
 #include "compiler/storedimage/big_endian.h"
 #include "compiler/storedimage/image_seal.h"
@@ -165,6 +168,78 @@ TEST(ImageSeal, NothingButARegularFileIsAnImage) {
   }
   ::rmdir(folder.c_str());
   std::remove(fifo.c_str());
+}
+
+// Stored code read for running (Writers::kUserAlone): a file every user may write, or one
+// another user owns, is refused; group write is let pass.
+TEST(ImageSeal, CodeOthersMayHaveWrittenIsRefused) {
+  const std::string path = TempPath("writers.obj");
+  WriteFile(path, {1, 2, 3});
+  struct Case {
+    mode_t mode;
+    Writers writers;
+    LoadFailure failure;
+  } cases[] = {{0600, Writers::kUserAlone, LoadFailure::kNone},
+               {0620, Writers::kUserAlone, LoadFailure::kNone},
+               {0602, Writers::kUserAlone, LoadFailure::kOthersMayWrite},
+               {0666, Writers::kUserAlone, LoadFailure::kOthersMayWrite},
+               {0666, Writers::kAnyone, LoadFailure::kNone}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadRegularFile(path, kMaxImageFileBytes, &bytes, c.writers).failure(), c.failure);
+  }
+  if (::geteuid() == 0) {
+    // Another user's file, private to that user (root reads it all the same).
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadRegularFile(path, kMaxImageFileBytes, &bytes, Writers::kUserAlone).failure(),
+              LoadFailure::kOthersMayWrite);
+  }
+  std::remove(path.c_str());
+}
+
+// A name in a folder another user may write (a -load from a shared folder) turns between the
+// user's own image and one every user may write, as fast as rename goes: whatever the name was
+// when it was looked at, the bytes read are those of the file whose owner and mode were checked.
+// A check of the name before the open took the other file's bytes for the user's about three
+// times in a thousand reads it let pass.
+TEST(ImageSeal, TheCheckIsOfTheFileOpened) {
+  const std::string name = TempPath("flipping.obj");
+  const std::string own = TempPath("own.obj");
+  const std::string others = TempPath("others.obj");
+  const std::string next = TempPath("next.obj");
+  const std::vector<uint8_t> own_bytes(4096, 'A');
+  const std::vector<uint8_t> others_bytes(4096, 'B');
+  WriteFile(own, own_bytes);
+  WriteFile(others, others_bytes);
+  ASSERT_EQ(::chmod(own.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(others.c_str(), 0666), 0);
+  ASSERT_EQ(::link(own.c_str(), name.c_str()), 0);
+  std::atomic<bool> done{false};
+  std::thread flipper([&] {
+    for (int k = 0; !done.load(); ++k) {
+      std::remove(next.c_str());
+      if (::link((k % 2 == 0 ? others : own).c_str(), next.c_str()) == 0) ::rename(next.c_str(), name.c_str());
+    }
+  });
+  int own_reads = 0;
+  for (int k = 0; k < 20000; ++k) {
+    std::vector<uint8_t> bytes;
+    LoadStatus s = ReadRegularFile(name, kMaxImageFileBytes, &bytes, Writers::kUserAlone);
+    if (!s.ok()) {
+      ASSERT_EQ(s.failure(), LoadFailure::kOthersMayWrite);
+      continue;
+    }
+    ASSERT_EQ(bytes, own_bytes) << "read " << k;
+    ++own_reads;
+  }
+  done = true;
+  flipper.join();
+  EXPECT_GT(own_reads, 0);
+  for (const std::string& path : {name, own, others, next}) std::remove(path.c_str());
 }
 
 }  // namespace
