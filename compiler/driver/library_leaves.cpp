@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compiler/driver/inline_bodies.h"
+#include "compiler/support/little_endian.h"
 #include "compiler/translator/opcode_kinds.h"
 
 namespace mivo::compiler {
@@ -99,6 +100,24 @@ std::vector<uint8_t> EncodeLeafTable(std::vector<LibraryLeaf> leaves) {
   return bytes;
 }
 
+namespace {
+
+// A record's key, written in the machine's own order (EncodeLeafTable copies the records). On a
+// little-endian machine it is read byte by byte: a copy of four bytes from an address not known
+// to be aligned is a library call on the target, at every probe of every call's search.
+uint32_t RecordKey(const uint8_t* record) {
+  const uint8_t* key = record + offsetof(LeafRecord, code);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return GetLe32(key);
+#else
+  uint32_t value = 0;
+  std::memcpy(&value, key, sizeof value);
+  return value;
+#endif
+}
+
+}  // namespace
+
 LeafTable::LeafTable(const uint8_t* table, uint32_t size) : table_(table) {
   if (table == nullptr || size < sizeof(LeafTableHeader)) return;
   LeafTableHeader header;
@@ -125,8 +144,7 @@ const InlineBody* LeafTable::Find(uint32_t code, int arg_words) {
   while (low < high) {
     const uint32_t mid = low + (high - low) / 2;
     const uint8_t* record = records + size_t(mid) * sizeof(LeafRecord);
-    uint32_t key = 0;
-    std::memcpy(&key, record + offsetof(LeafRecord, code), sizeof key);
+    const uint32_t key = RecordKey(record);
     if (key == code) {
       at = record;
       break;

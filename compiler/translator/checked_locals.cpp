@@ -231,6 +231,7 @@ void CheckedLocalsBefore(const DecodedInstructions& code, const std::vector<load
                          CheckedLocalsWork* work, std::vector<uint64_t>* out,
                          const std::vector<CheckedLocalsAt>* checked_at, const std::vector<uint32_t>* branches) {
   work->solvable = code.size() != 0 && Prepare(code, handlers, branches, work);
+  work->prepared = true;
   CheckedLocalsAgain(code, handlers, work, out, checked_at);
 }
 

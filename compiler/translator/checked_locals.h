@@ -41,6 +41,7 @@ struct CheckedLocalsWork {
   std::vector<CheckedLocalsEffect> effects;  // by instruction
   std::vector<uint32_t> branches;  // the branches' and switches' indices, where the caller has none
   bool solvable = false;  // the lists above hold the last code's (no branch left the code)
+  bool prepared = false;  // the lists above were made for the last code (solvable or not)
 };
 
 // A mask of locals known non-null before an instruction (by index) that starts a straight run,

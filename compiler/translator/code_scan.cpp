@@ -4,6 +4,7 @@
 
 #include "compiler/arm/constants.h"
 #include "compiler/support/small_sort.h"
+#include "compiler/translator/checked_locals.h"
 #include "compiler/translator/code_scan.h"
 #include "compiler/translator/division_magic.h"
 #include "compiler/translator/int_operations.h"
@@ -86,6 +87,7 @@ void StartScan(int locals, CodeScan* out) {
   scan.counted_loops = false;
   scan.object_arrays = false;
   scan.dispatched_calls = false;
+  scan.dereferenced = 0;
   scan.backward_branches = false;
   scan.calls_in_loops = false;
   scan.constant_weights.clear();
@@ -125,6 +127,13 @@ void NoteInstruction(const loader::BytecodeInstruction& in, size_t k, CodeScan* 
     }
   } else if (!(row.notes & kNoteOwnCase)) {
     return;  // most instructions: nothing more to note
+  } else if (row.notes & kNoteDereferences) {
+    // The object comes from an aload right before, or with one instruction between
+    // (checked_locals.cpp, Dereferenced, which also asks what that one is and what enters).
+    for (size_t back = 1; back <= 2 && back <= k; ++back) {
+      const loader::BytecodeInstruction& load = scan.decoded[k - back];
+      if (IsRefLoadOp(load.opcode) && load.local < kCheckedLocalsLimit) scan.dereferenced |= uint64_t{1} << load.local;
+    }
   } else if (op == kOp_ldiv || op == kOp_lrem) {
     // A long division or remainder by a constant is about 120 bytes of code (10 a bytecode
     // byte are reckoned): 12 more bytes each.

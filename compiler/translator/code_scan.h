@@ -27,9 +27,11 @@ enum ScanFlags : uint8_t {
 // one ARM load, a halfword is not.
 enum ScanNotes : uint8_t {
   // ldiv, lrem, monitorenter, monitorexit, aastore, multianewarray, anewarray, invokevirtual,
-  // invokeinterface: what the scan notes of them besides the flags (NoteInstruction), asked of these alone.
+  // invokeinterface, and the dereferences below: what the scan notes of them besides the flags
+  // (NoteInstruction), asked of these alone.
   kNoteOwnCase = 1,
   kNoteNoFallThrough = 2,  // goto, goto_w, the switches, the returns, athrow: the next one is not reached
+  kNoteDereferences = 4,   // getfield, putfield, arraylength, an element load: the checked locals' kind
 };
 struct alignas(4) ScanOpcode {
   uint8_t flags;
@@ -70,6 +72,9 @@ struct ScanOpcodes {
       if (op == kOp_ldiv || op == kOp_lrem || op == kOp_monitorenter || op == kOp_monitorexit || op == kOp_aastore ||
           op == kOp_multianewarray || op == kOp_anewarray || op == kOp_invokevirtual || op == kOp_invokeinterface) {
         r.notes |= kNoteOwnCase;
+      }
+      if (op == kOp_getfield || op == kOp_arraylength || op == kOp_putfield || (op >= kOp_iaload && op <= kOp_saload)) {
+        r.notes |= kNoteOwnCase | kNoteDereferences;
       }
       if (IsGoto(op) || IsSwitch(op) || EndsFlow(op)) r.notes |= kNoteNoFallThrough;
     }

@@ -469,10 +469,15 @@ void DriverFamily::ScanMethod() {
   }
   if (!t.loop_ranges_.empty()) t.unchecked_back_edges_ = UncheckedBackEdges(scan.code, t.loop_ranges_);
   // Locals checked on every way into a branch target keep that across it; only loops come back
-  // to a target often enough for it to pay.
-  if (scan.backward_branches && scan.code.complete) {
+  // to a target often enough for it to pay. Where the code dereferences no local but an
+  // unchanged this (which is never null), the answer is that nothing is known anywhere.
+  const uint64_t unchanged_this = t.this_non_null_ ? 1 : 0;
+  if (scan.backward_branches && scan.code.complete && (scan.dereferenced & ~unchanged_this) != 0) {
     CheckedLocalsBefore({scan.decoded.begin(), scan.decoded.size()}, m.handlers, &t.checked_locals_work_,
                         &t.checked_locals_, nullptr, &scan.branches);
+  } else if (scan.backward_branches && scan.code.complete) {
+    t.checked_locals_.assign(scan.decoded.size(), 0);
+    t.checked_locals_work_.prepared = false;  // FindEntryChecks prepares it if it needs it
   } else {
     t.checked_locals_.clear();
   }
@@ -506,7 +511,12 @@ void DriverFamily::FindEntryChecks() {
   if (t.entry_checks_.empty()) return;
   t.entry_known_.clear();
   for (const LoopEntryCheck& c : t.entry_checks_) t.entry_known_.push_back({c.body, c.locals});
-  CheckedLocalsAgain(code, m.handlers, &t.checked_locals_work_, &t.checked_locals_, &t.entry_known_);
+  if (t.checked_locals_work_.prepared) {
+    CheckedLocalsAgain(code, m.handlers, &t.checked_locals_work_, &t.checked_locals_, &t.entry_known_);
+  } else {
+    CheckedLocalsBefore(code, m.handlers, &t.checked_locals_work_, &t.checked_locals_, &t.entry_known_,
+                        &t.scan_.branches);
+  }
   t.scan_.extra_code += kEntryCheckCode * static_cast<uint32_t>(t.entry_checks_.size());
 }
 

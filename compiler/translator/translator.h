@@ -654,6 +654,10 @@ struct MethodState {
     bool calls_in_loops = false;     // an instruction inside a loop may make a call that returns
     bool object_arrays = false;      // an anewarray: an initialiser may fill one
     bool dispatched_calls = false;   // an invokevirtual or invokeinterface: a loop's call may test a held class
+    // The locals (below kCheckedLocalsLimit) an aload pushes one or two instructions before a
+    // getfield, putfield, arraylength or element load: every local the checked locals may find
+    // dereferenced, and maybe more.
+    uint64_t dereferenced = 0;
     std::vector<std::pair<uint32_t, uint32_t>> loops;  // {target, backward branch's pc} of each loop
     // Per loop: its back-edge weighed like the loads of locals (FrameShape::back_edge_weight
     // sums those that check for a yield).
