@@ -1,7 +1,8 @@
 // The widgets of the high-level screens alone, without a window: layout rectangles for alignment
-// and line-break sequences, EXPAND by its MIDP bit, arrow-key navigation (no wrap-around, a
-// partly hidden item scrolls by a third), choices and lists, the editors' text rules, gauges,
-// dates, the soft keys for 1, 2 and 3+ commands with the menu, and a golden of a Form.
+// and line-break sequences, EXPAND by its MIDP bit, row heights (VSHRINK, VEXPAND), arrow-key
+// navigation (no wrap-around, a partly hidden item scrolls by a third), choices and lists, the
+// editors' text rules, gauges, dates, the soft keys for 1, 2 and 3+ commands with the menu, and
+// goldens of Forms.
 #include <algorithm>
 #include <string>
 #include <vector>
