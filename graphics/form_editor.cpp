@@ -21,13 +21,11 @@ std::vector<TextLine> EditorLines(const ItemContext& k, const Widget& w, const s
 }
 
 // The line the caret is drawn on: the one it stands in, or the one it ends, unless the next line
-// starts there (a line broken after its space shows the caret at the next line's start).
+// starts there (a line broken after its space shows the caret at the next line's start); in the
+// spaces a full line left to no line (WrapText), the line before them, at its end.
 size_t CaretLine(const std::vector<TextLine>& lines, size_t caret) {
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
-    const TextLine& l = lines[i];
-    if (caret >= l.start && (caret < l.start + l.length || (caret == l.start + l.length && lines[i + 1].start > caret))) {
-      return i;
-    }
+    if (caret >= lines[i].start && caret < lines[i + 1].start) return i;
   }
   return lines.empty() ? 0 : lines.size() - 1;
 }

@@ -1,5 +1,5 @@
-// The items without state or keys of their own: StringItem (plain, hyperlink, button), ImageItem
-// (the image, or its alternate text) and Spacer.
+// The items without state or keys of their own: StringItem and ImageItem (the image, or its
+// alternate text), each plain, hyperlink or button, and Spacer.
 #include "graphics/form_family.h"
 
 namespace mivo::graphics {
@@ -13,10 +13,21 @@ std::vector<TextLine> ShownLines(GlyphCache& g, const FontSpec& f, const Widget&
   return WrapText(g, f, shown, width);
 }
 
+// Below a HYPERLINK image: a pixel of room, then the link's line.
+constexpr int32_t kImageUnderline = 2;
+
+// What an ImageItem shows in at most width pixels: the image, or its alternate text.
+Box ImageContent(GlyphCache& g, const ItemDesc& d, int32_t width) {
+  ImageRef img = d.Image(0);
+  if (img) return Box{0, 0, std::max(0, std::min<int32_t>(img->record.width, width)), img->record.height};
+  const std::u16string& alt = d.Text(1);
+  return Box{0, 0, std::max(0, std::min(width, Width(g, FontSpec(), alt, 0, alt.size()))),
+             alt.empty() ? 0 : LineHeight(g, FontSpec())};
+}
+
 Box Measure(const ItemContext& k, Widget& w, int32_t width) {
   GlyphCache& g = k.glyphs;
   const ItemDesc& d = w.desc;
-  FontSpec plain;
   switch (d.kind) {
     case kItemString: {
       int32_t pw = d.Word(kWordPreferredWidth, -1);
@@ -31,10 +42,10 @@ Box Measure(const ItemContext& k, Widget& w, int32_t width) {
       return Box{0, 0, bw, int32_t(lines.size()) * LineHeight(g, f) + pad};
     }
     case kItemImage: {
-      ImageRef img = d.Image(0);
-      if (img) return Box{0, 0, std::min<int32_t>(img->record.width, width), img->record.height};
-      const std::u16string& alt = d.Text(1);
-      return Box{0, 0, std::min(width, Width(g, plain, alt, 0, alt.size())), alt.empty() ? 0 : LineHeight(g, plain)};
+      const int32_t pad = d.Word(kWordOwn) == kAppearanceButton ? 2 * kBoxPadding : 0;
+      Box shown = ImageContent(g, d, width - pad);
+      const int32_t underline = d.Word(kWordOwn) == kAppearanceHyperlink ? kImageUnderline : 0;
+      return Box{0, 0, std::min(shown.w + pad, width), shown.h + pad + underline};
     }
     case kItemSpacer: return Box{0, 0, std::min(d.Word(kWordOwn), width), d.Word(kWordOwn + 1)};
     default: return Box{};
@@ -73,12 +84,29 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
   switch (d.kind) {
     case kItemString: PaintString(c, k.glyphs, w, b, focused); return false;
     case kItemImage: {
+      // A BUTTON image stands in a button's box, a HYPERLINK one over the link's line: the user
+      // sees which pictures act.
+      const int32_t mode = d.Word(kWordOwn);
+      const int32_t pad = mode == kAppearanceButton ? kBoxPadding : 0;
+      if (mode == kAppearanceButton) {
+        Fill(c, kLightGrey, b.x, b.y, b.w, b.h);
+        Frame(c, kFrameGrey, b.x, b.y, b.w, b.h);
+      }
+      const Box shown = ImageContent(k.glyphs, d, b.w - 2 * pad);
       ImageRef img = d.Image(0);
+      int32_t shown_x = b.x + pad;
       if (img) {
-        DrawImage(c, img->View(), b.x, b.y, kTop | kLeft);
+        DrawImage(c, img->View(), shown_x, b.y + pad, kTop | kLeft);
       } else {
-        Text(c, k.glyphs, FontSpec(), kInk, RoomOf(w, b.x, b.w), b.y, d.Text(1),
-             FitLine(k.glyphs, FontSpec(), d.Text(1), b.w));
+        // The alternate text stands where its direction puts it; a link's line follows it.
+        const TextRoom room = RoomOf(w, b.x + pad, b.w - 2 * pad);
+        const TextLine line = FitLine(k.glyphs, FontSpec(), d.Text(1), shown.w);
+        Text(c, k.glyphs, FontSpec(), kInk, room, b.y + pad, d.Text(1), line);
+        shown_x = LineX(k.glyphs, FontSpec(), d.Text(1), line, room);
+      }
+      if (mode == kAppearanceHyperlink && shown.w > 0) {
+        SetColour(c, kLinkInk);
+        Span(c, shown_x, shown_x + shown.w - 1, b.y + shown.h + kImageUnderline - 1);
       }
       return true;
     }

@@ -1,7 +1,8 @@
 // The widgets of the high-level screens alone, without a window: layout rectangles for alignment
-// and line-break sequences, EXPAND by its MIDP bit, arrow-key navigation (no wrap-around, a
-// partly hidden item scrolls by a third), choices and lists, the editors' text rules, gauges,
-// dates, the soft keys for 1, 2 and 3+ commands with the menu, and a golden of a Form.
+// and line-break sequences, EXPAND by its MIDP bit, row heights (VSHRINK, VEXPAND), arrow-key
+// navigation (no wrap-around, a partly hidden item scrolls by a third), choices and lists, the
+// editors' text rules, gauges, dates, the soft keys for 1, 2 and 3+ commands with the menu, and
+// goldens of Forms.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -1910,6 +1911,30 @@ TEST(Golden, RowHeightsOfVExpandAndVShrink) {
   RenderContext c = RenderContext::For(g, &out.image);
   s.form.Paint(c);
   EXPECT_TRUE(testing::MatchesGolden("row_heights", out.image));
+}
+
+// ImageItems in each appearance on one row: PLAIN (the picture alone), HYPERLINK (over the link's
+// line), BUTTON (in a button's box), and a BUTTON without an image (its alternate text boxed).
+TEST(Golden, ImageItemAppearances) {
+  Screen s(kForm, 176, 40);
+  testing::Canvas picture(24, 16);
+  {
+    GraphicsState g = picture.State(0x2060C0);
+    RenderContext c = RenderContext::For(g, &picture.image);
+    FillRect(c, 0, 0, 24, 16);
+  }
+  int32_t at = 0;
+  for (int32_t mode : {kAppearancePlain, kAppearanceHyperlink, kAppearanceButton}) {
+    ItemDesc d = Desc(10 + at, kItemImage, {mode}, {u"", u"alt"});
+    d.images.push_back(RetainImage(ImageView{&picture.image, nullptr}));
+    s.form.Put(d, at++, true);
+  }
+  s.form.Put(Desc(20, kItemImage, {kAppearanceButton}, {u"", u"No image"}), at++, true);
+  testing::Canvas out(176, 40);
+  GraphicsState g = out.State(0);
+  RenderContext c = RenderContext::For(g, &out.image);
+  s.form.Paint(c);
+  EXPECT_TRUE(testing::MatchesGolden("image_appearances", out.image));
 }
 
 }  // namespace
