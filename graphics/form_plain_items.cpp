@@ -56,7 +56,7 @@ void PaintString(RenderContext& c, GlyphCache& g, const Widget& w, const Box& b,
   const std::u16string t = w.ShownText();
   int32_t lh = LineHeight(g, f);
   int32_t y = b.y + pad;
-  const TextRoom room = RoomOf(w, b.x + pad, b.w - 2 * pad);
+  const TextRoom room{b.x + pad, b.w - 2 * pad};
   for (const TextLine& l : ShownLines(g, f, w, t, std::max(room.width, 1))) {
     Text(c, g, f, ink, room, y, t, l);
     if (mode == kAppearanceHyperlink) {
@@ -77,7 +77,7 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
       if (img) {
         DrawImage(c, img->View(), b.x, b.y, kTop | kLeft);
       } else {
-        Text(c, k.glyphs, FontSpec(), kInk, RoomOf(w, b.x, b.w), b.y, d.Text(1),
+        Text(c, k.glyphs, FontSpec(), kInk, TextRoom{b.x, b.w}, b.y, d.Text(1),
              FitLine(k.glyphs, FontSpec(), d.Text(1), b.w));
       }
       return true;
