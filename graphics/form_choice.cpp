@@ -272,8 +272,8 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box&, 
     // its text stand mirrored, so the text's start is next to its image. A closed pop-up keeps its
     // arrow at the right, and its parts where they were: only its line stands flush right.
     const int32_t text_w = RowTextWidth(d, t, row.w, closed);
-    TextRoom room = RoomOf(w, row.x + t.x, text_w);
-    const bool mirrored = !closed && !room.left_only && RunsFromRight(t.text, lines[0]);
+    TextRoom room{row.x + t.x, text_w};
+    const bool mirrored = !closed && RunsFromRight(t.text, lines[0]);
     auto place = [&](int32_t x, int32_t width) { return mirrored ? row.x + row.right() - x - width : x; };
     room.x = place(room.x, text_w);
     // The mark sits by the first line of a wrapped text.

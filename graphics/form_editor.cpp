@@ -152,7 +152,7 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
   std::u16string shown = ShownText(constraints, e.text);
   bool caret = focused && (constraints & kConstraintUneditable) == 0;  // nothing to type into
   const int32_t inner = (box ? b.w : k.width - kScrollBarWidth) - 2 * kBoxPadding;
-  const TextRoom room = RoomOf(w, (box ? b.x : 0) + kBoxPadding, inner);
+  const TextRoom room{(box ? b.x : 0) + kBoxPadding, inner};
   int32_t y = (box ? b.y : dy) + kBoxPadding;
   auto lines = WrapText(g, plain, shown, inner);
   if (lines.empty()) lines.push_back({0, 0});

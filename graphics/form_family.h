@@ -128,15 +128,16 @@ void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int3
           const std::u16string& s, size_t start = 0, size_t n = std::u16string::npos);
 
 // The room an item's lines stand in: `width` pixels from x. A line of a paragraph that runs from
-// the right stands flush right in it, as its readers expect, unless the item's own layout asks
-// for LAYOUT_LEFT (left_only); every other line stands flush left.
+// the right stands flush right in it, as its readers expect; every other line, and every line of
+// a room that is always_left (a date, whose parts are found by their widths from x), flush left.
+// The items' layout directives place the item in its row, never its lines inside it: the Form
+// hands every item the row's alignment in its layout word (LEFT unless one asks for another), so
+// a LAYOUT_LEFT there says nothing of the item's own.
 struct TextRoom {
   int32_t x = 0;
   int32_t width = 0;
-  bool left_only = false;
+  bool always_left = false;
 };
-// The room of w's texts: its own LAYOUT_LEFT keeps them left.
-TextRoom RoomOf(const Widget& w, int32_t x, int32_t width);
 // Whether a line of WrapText's (or FitLine's) belongs to a paragraph that runs from the right.
 bool RunsFromRight(const std::u16string& s, const TextLine& line);
 // The x a line of s starts at in its room: the one place a line of the screens' items is placed

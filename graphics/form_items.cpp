@@ -955,7 +955,7 @@ void FormScreen::PaintWidget(RenderContext& c, const Widget& w, bool focused) {
   if (!label.empty()) {
     const FontSpec bold = LabelFont();
     int32_t y = w.bounds.y + dy;
-    const TextRoom room = RoomOf(w, w.bounds.x, w.bounds.w);
+    const TextRoom room{w.bounds.x, w.bounds.w};
     for (const TextLine& l : WrapText(g, bold, label, std::max(w.bounds.w, 1))) {
       Text(c, g, bold, kInk, room, y, label, l);
       y += LineHeight(g, bold);
@@ -1008,10 +1008,6 @@ void Text(RenderContext& c, GlyphCache& g, const FontSpec& f, uint32_t rgb, int3
   Text(c, g, f, rgb, TextRoom{x, 0, true}, y, s, TextLine{start, n});
 }
 
-TextRoom RoomOf(const Widget& w, int32_t x, int32_t width) {
-  return TextRoom{x, width, (w.desc.layout() & kLayoutCenter) == kLayoutLeft};
-}
-
 bool RunsFromRight(const std::u16string& s, const TextLine& line) {
   if (line.direction != LineDirection::kOwn) return line.direction == LineDirection::kRightToLeft;
   const size_t start = std::min(line.start, s.size());
@@ -1020,7 +1016,7 @@ bool RunsFromRight(const std::u16string& s, const TextLine& line) {
 }
 
 int32_t LineX(GlyphCache& g, const FontSpec& f, const std::u16string& s, const TextLine& line, const TextRoom& room) {
-  if (room.left_only || !RunsFromRight(s, line)) return room.x;
+  if (room.always_left || !RunsFromRight(s, line)) return room.x;
   const size_t start = std::min(line.start, s.size());
   const size_t n = std::min(line.length, s.size() - start);
   // The line's right end (its ink or its advances, whichever reaches further) at the room's; the

@@ -67,7 +67,7 @@ void PaintString(RenderContext& c, GlyphCache& g, const Widget& w, const Box& b,
   const std::u16string t = w.ShownText();
   int32_t lh = LineHeight(g, f);
   int32_t y = b.y + pad;
-  const TextRoom room = RoomOf(w, b.x + pad, b.w - 2 * pad);
+  const TextRoom room{b.x + pad, b.w - 2 * pad};
   for (const TextLine& l : ShownLines(g, f, w, t, std::max(room.width, 1))) {
     Text(c, g, f, ink, room, y, t, l);
     if (mode == kAppearanceHyperlink) {
@@ -99,7 +99,7 @@ bool Paint(RenderContext& c, const ItemContext& k, const Widget& w, const Box& b
         DrawImage(c, img->View(), shown_x, b.y + pad, kTop | kLeft);
       } else {
         // The alternate text stands where its direction puts it; a link's line follows it.
-        const TextRoom room = RoomOf(w, b.x + pad, b.w - 2 * pad);
+        const TextRoom room{b.x + pad, b.w - 2 * pad};
         const TextLine line = FitLine(k.glyphs, FontSpec(), d.Text(1), shown.w);
         Text(c, k.glyphs, FontSpec(), kInk, room, b.y + pad, d.Text(1), line);
         shown_x = LineX(k.glyphs, FontSpec(), d.Text(1), line, room);

@@ -1,8 +1,7 @@
 // Hebrew and Arabic on the high-level screens: a paragraph that runs from the right (its first
 // strong letter Hebrew or Arabic) stands flush right, its wrapped lines too, and a TextBox's caret
 // moves left as such letters are typed; Latin and neutral-only paragraphs stand flush left as
-// before, and an item's own LAYOUT_LEFT keeps its text left. Goldens of a Form, a TextBox after
-// each of a few keys, a List with images and an Alert.
+// before. Goldens of a Form, a TextBox after each of a few keys, a List with images and an Alert.
 #include <string>
 #include <vector>
 
@@ -65,8 +64,8 @@ void PaintInto(FormScreen& form, testing::Canvas& out) {
 
 // A Form of Hebrew: a label and a wrapped paragraph with numbers and a Latin word flush right, a
 // link's underline under its lines, a field's Hebrew text and its label, choice rows read from
-// the right (mark, then text); a Latin paragraph, and a Hebrew one whose item asks for
-// LAYOUT_LEFT, flush left.
+// the right (mark, then text); a Latin paragraph flush left; a short text placed at the row's
+// right by its LAYOUT_RIGHT.
 TEST(Golden, HebrewFormStandsFlushRight) {
   FormScreen form(kForm, 1, nullptr);
   form.SetViewport(176, 340);
@@ -76,9 +75,7 @@ TEST(Golden, HebrewFormStandsFlushRight) {
            at++, true);
   form.Put(Desc(2, kItemString, {kAppearanceHyperlink, -1}, {u"", u"לחצו כאן לעזרה נוספת על המשחק"}), at++, true);
   form.Put(Desc(3, kItemString, {0, -1}, {u"", u"Latin text stays at the left as it always did."}), at++, true);
-  form.Put(Desc(4, kItemString, {0, -1}, {u"", u"טקסט שהפריט שלו מבקש LAYOUT_LEFT נשאר משמאל."},
-                kLayoutLeft | kLayoutNewlineBefore),
-           at++, true);
+  form.Put(Desc(4, kItemString, {0, -1}, {u"", u"פריט קצר"}, kLayoutRight | kLayoutNewlineBefore), at++, true);
   form.Put(Desc(5, kItemTextField, {40, kConstraintAny}, {u"שם", u"דנה 7"}), at++, true);
   form.Put(Choice(6, kItemChoice, kChoiceExclusive, u"צבע", {u"אדום", u"ירוק Green", u"Blue כחול"}), at++, true);
   testing::Canvas out(176, 340);
