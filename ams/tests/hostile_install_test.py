@@ -338,7 +338,7 @@ def remote_to_local(args):
     def jad(jar_url):
         return [Reply(200, descriptor(len(jar), jar_url=jar_url), [("Content-Type", JAD_TYPE)])]
     spellings = [local.url("/a.jad")] + ["http://%s:%d/a.jad" % (host, local.port)
-                                         for host in ("localhost", "0.0.0.0", "2130706433", "127.1.2.3")]
+                                         for host in ("localhost", "0.0.0.0", "2130706433", "127.1")]
     cases = [("descriptor redirected to " + to, {"/a.jad": moved(to)}, "JAD server not found")
              for to in spellings]
     cases += [
