@@ -11,7 +11,8 @@ the install; an archive address of another scheme is never opened, and one that 
 the device root from a local descriptor finds nothing.
 
 Under a umask of 0, in a device root opened to others, what the install writes is the user's
-alone, and stored code every user may write is never run. An archive placed in the suite
+alone, and stored code every user may write is never run. A remote server never has the
+installer reach this machine's own services. An archive placed in the suite
 database by hand whose manifest inflates past any heap leaves the manager listing and running.
 
 usage: hostile_install_test.py --mivo MIVO [--emulator QEMU] --hello JAR [--only NAME]"""
@@ -314,8 +315,62 @@ def placed_manifest_bomb(args):
     dev.close()
 
 
+def remote_to_local(args):
+    """A remote server (one at this machine's outward address, not loopback) that sends the
+    installer to services of the machine itself, by a redirect or by the archive address its
+    descriptor names, in any spelling of a loopback address, also after the user's own local
+    address led to it: refused as a redirect to another scheme is, and the local server is never
+    asked. A remote server's redirect to another remote
+    address is followed, as loopback servers' redirects among themselves are (install_test)."""
+    outward = servers.outward_address()
+    if outward is None:
+        print("SKIP remote_to_local: this machine has no address but loopback")
+        return
+    jar = open(args.hello, "rb").read()
+    remote = OtaServer(outward)
+    local = OtaServer()
+    local.file("/a.jad", descriptor(len(jar), jar_url=local.url("/hello.jar")), JAD_TYPE)
+    local.file("/hello.jar", jar, JAR_TYPE)
+
+    def moved(to):
+        return [Reply(302, b"", [("Location", to)], "Moved")]
+
+    def jad(jar_url):
+        return [Reply(200, descriptor(len(jar), jar_url=jar_url), [("Content-Type", JAD_TYPE)])]
+    spellings = [local.url("/a.jad")] + ["http://%s:%d/a.jad" % (host, local.port)
+                                         for host in ("localhost", "0.0.0.0", "2130706433", "127.1")]
+    cases = [("descriptor redirected to " + to, {"/a.jad": moved(to)}, "JAD server not found")
+             for to in spellings]
+    cases += [
+        ("descriptor naming an archive on loopback", {"/a.jad": jad(local.url("/hello.jar"))},
+         "JAR server not found"),
+        ("archive redirected to loopback", {"/a.jad": jad("r.jar"), "/r.jar": moved(local.url("/hello.jar"))},
+         "JAR server not found"),
+        ("descriptor and archive redirected to another remote address",
+         {"/a.jad": moved(remote.url("/b.jad")), "/b.jad": jad("r.jar"), "/r.jar": moved(remote.url("/hello.jar")),
+          "/hello.jar": [Reply(200, jar, [("Content-Type", JAR_TYPE)])]}, None),
+    ]
+    # The user's own address may be local: a local server's redirect to a remote one that sends
+    # the installer back is refused all the same.
+    local.route("/hop", *moved(remote.url("/a.jad")))
+    cases.append(("reached through a local server's redirect", {"/a.jad": moved(local.url("/a.jad"))},
+                  "JAD server not found", local.url("/hop"), ["/hop"]))
+    for case in cases:
+        name, routes, reason = case[:3]
+        start, asked = case[3:] if len(case) > 3 else (remote.url("/a.jad"), [])
+        remote.reset()
+        local.requests = []
+        for path, replies in routes.items():
+            remote.route(path, *replies)
+        dev = Device(args)
+        out, status, log = dev.run("-install", start, "-force", script=None, timeout=300)
+        check("remote server: %s" % name, (reasons(log), status, "s1_.obj" in dev.files(), local.gets()),
+              ([reason] if reason else [], 4 if reason else 3, reason is None, asked), log[-20:])
+        dev.close()
+
+
 def main():
-    return run_parts((hostile_archives, hostile_servers, hostile_notify, climbing_jar_urls, system_midlets,
+    return run_parts((remote_to_local, hostile_archives, hostile_servers, hostile_notify, climbing_jar_urls, system_midlets,
                       private_files, placed_manifest_bomb))
 
 

@@ -57,15 +57,15 @@ class OtaServer:
     """Routes: path -> list of Reply (the last one repeats) or a function(Request) -> Reply.
     POSTs to /notify/... are recorded as reports and answered 200 (with hold_posts, never)."""
 
-    def __init__(self):
+    def __init__(self, host="127.0.0.1"):
         self.routes = {}
         self.requests = []
         self.drop_posts = 0
         self.hold_posts = False
         self.released = threading.Event()
         self.lock = threading.Lock()
-        self.port = servers.listen(self.serve)
-        self.base = "http://127.0.0.1:%d" % self.port
+        self.port = servers.listen(self.serve, host)
+        self.base = "http://%s:%d" % (host, self.port)
 
     def url(self, path):
         return self.base + path

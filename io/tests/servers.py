@@ -295,10 +295,10 @@ class Tally:
             conn.close()
 
 
-def listen(handler):
+def listen(handler, host="127.0.0.1"):
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    s.bind(("127.0.0.1", 0))
+    s.bind((host, 0))
     s.listen(128)
 
     def loop():
@@ -319,6 +319,20 @@ def stalled_port(kept):
     filler.connect(("127.0.0.1", port))
     kept += [s, filler]
     return port
+
+
+def outward_address():
+    """An IPv4 address of this machine other than loopback (its first network interface's, as a
+    route out would take), for a peer that stands for a remote server; None when it has none."""
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        s.connect(("192.0.2.1", 9))  # no packet is sent: the kernel only picks the route
+        address = s.getsockname()[0]
+    except OSError:
+        return None
+    finally:
+        s.close()
+    return None if address.startswith("127.") or address.startswith("0.") else address
 
 
 def unused_port():

@@ -298,6 +298,9 @@ public class FileConnChecks {
         System.out.println("window reads " + window.read(b, 0, 8) + " then " + window.read(b, 0, 8));
         System.out.println("skip(-5) " + whole.skip(-5) + " skip(3) " + whole.skip(3) + " skip(100) " + whole.skip(100)
             + " available " + whole.available());
+        FileInputStreamImpl toEnd = new FileInputStreamImpl(file);
+        System.out.println("read " + toEnd.read() + " skip(Long.MAX_VALUE) " + toEnd.skip(Long.MAX_VALUE)
+            + " available " + toEnd.available());
         file.seek(7);  // the file grows while the whole-file stream is open: it sees the new bytes
         System.out.println("after growth available " + whole.available() + " window length " + window.length());
         try {

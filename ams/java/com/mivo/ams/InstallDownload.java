@@ -2,6 +2,7 @@ package com.mivo.ams;
 
 import com.mivo.io.FileUtil;
 import com.mivo.io.NativeFile;
+import com.mivo.net.HttpClientConnection;
 import com.mivo.net.UserAgent;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
@@ -103,6 +104,10 @@ final class InstallDownload {
             } catch (Exception e) {
                 throw new InstallException(serverReason);
             }
+            if (r.remoteReached) {
+                // Refused as a redirect to another scheme is (serverReason).
+                ((HttpClientConnection) c).refuseLocalPeers();
+            }
             installer.connection = c;
             ReadTimeout timeout = ReadTimeout.start(installer);
             try {
@@ -124,6 +129,9 @@ final class InstallDownload {
                         throw new InstallException(92);
                     }
                     throw new InstallException(serverReason);
+                }
+                if (!((HttpClientConnection) c).reachedLocalPeer()) {
+                    r.remoteReached = true;
                 }
                 if (code >= 300 && code <= 307) {
                     redirects++;

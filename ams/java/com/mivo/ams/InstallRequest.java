@@ -119,6 +119,14 @@ public class InstallRequest {
     public SelectorNode newSuite;
     public String trustSummary;
     public StringBuffer trustText;
+    /**
+     * Whether the install has reached a server that is not on this machine or its link: every
+     * later address of the install (a redirect, the archive a descriptor names) then may not
+     * reach this machine or its link, so that a remote server cannot have the installer fetch
+     * from local services. The address the user gave may be local, and so may the addresses
+     * local servers send the installer to.
+     */
+    boolean remoteReached;
 
     public InstallRequest(String address, boolean force, int origin) {
         this.jadUrl = address;

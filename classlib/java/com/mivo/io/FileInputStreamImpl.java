@@ -67,12 +67,14 @@ public class FileInputStreamImpl extends BinaryInputStream {
         if (n <= 0) {
             return 0;
         }
-        long target = Math.min((long) position + n, (long) limit());
-        int moved = (int) target - position;
-        if (moved < 0) {
-            return 0;  // the file shrank below the position: stay
+        // The room left, not position + n: skip(Long.MAX_VALUE), the idiom for "to the end",
+        // overflowed that sum past a first byte read and moved nowhere.
+        int room = limit() - position;
+        if (room <= 0) {
+            return 0;  // at the end, or the file shrank below the position: stay
         }
-        position = (int) target;
+        int moved = n < room ? (int) n : room;
+        position += moved;
         return moved;
     }
 

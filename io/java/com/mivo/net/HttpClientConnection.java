@@ -7,6 +7,7 @@ import java.io.InputStream;
 import java.io.OutputStream;
 
 import javax.microedition.io.Connection;
+import javax.microedition.io.ConnectionNotFoundException;
 import javax.microedition.io.Connector;
 import javax.microedition.io.HttpConnection;
 import javax.microedition.io.SocketConnection;
@@ -123,6 +124,38 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
     // The socket of the transport being opened (connect, a proxy's tunnel, a handshake), so
     // that the close of the connection and its streams from another thread ends that wait.
     private TcpSocketConnection opening;
+    // The transport's socket once open, and whether it may reach this machine (refuseLocalPeers).
+    private TcpSocketConnection peer;
+    private boolean localPeersRefused;
+
+    /**
+     * The installer's rule for an address a remote server chose (its redirect, the archive its
+     * descriptor names): the connection refuses to reach this machine or its link (loopback,
+     * link-local), where local services listen that the server could otherwise reach through
+     * the device. Before the first request; a MIDlet's own connections never call it.
+     */
+    public void refuseLocalPeers() {
+        localPeersRefused = true;
+    }
+
+    /**
+     * Whether the server this connection reached is on this machine or its link; through a
+     * proxy, whether the URL's host names such an address.
+     */
+    public boolean reachedLocalPeer() {
+        if (proxy != null) {
+            return isLocalHost(url.host);
+        }
+        return peer != null && TcpSocketConnection.isLocalAddress(peer.peerAddress);
+    }
+
+    private static boolean isLocalHost(String host) {
+        int address = TcpSocketConnection.dottedQuad(host);
+        if (address == 0 && !TcpSocketConnection.isDottedQuad(host)) {
+            address = TcpSocketConnection.lookup(host);
+        }
+        return address != -1 && TcpSocketConnection.isLocalAddress(address);
+    }
 
     /**
      * Opens the transport's socket to address ("host:port"). Its connect may wait minutes for an
@@ -131,6 +164,13 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
      */
     protected SocketConnection openSocket(String address) throws IOException {
         TcpSocketConnection socket = new TcpSocketConnection();
+        if (localPeersRefused) {
+            // Through a proxy the proxy resolves the host: the host's own address is checked.
+            if (proxy != null && isLocalHost(url.host)) {
+                throw new ConnectionNotFoundException("an address of this machine refused: " + url.host);
+            }
+            socket.localRefused = proxy == null;
+        }
         synchronized (this) {
             opening = socket;
             if (closedWhole()) {
@@ -138,6 +178,7 @@ public abstract class HttpClientConnection implements HttpConnection, ProtocolHa
             }
         }
         ConnectionOpener.open("socket://" + address, Connector.READ_WRITE, false, true, socket);
+        peer = socket;
         return socket;
     }
 

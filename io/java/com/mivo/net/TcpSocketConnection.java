@@ -29,6 +29,10 @@ public class TcpSocketConnection extends NetworkConnectionBase implements Socket
     int outputState;
     private int connecting = -1;   // the native socket while its connect is under way
     private boolean abandoned;     // given up by abandon: no connect, or none to completion
+    /** Refuse an address of this machine or its link (HttpClientConnection.refuseLocalPeers). */
+    boolean localRefused;
+    /** The address connected to, once open. */
+    int peerAddress;
 
     private static int bufferSizeProperty() {
         String s = System.getProperty("com.sun.cldc.io.j2me.socket.buffersize");
@@ -80,7 +84,13 @@ public class TcpSocketConnection extends NetworkConnectionBase implements Socket
                 throw new ConnectionNotFoundException(host);
             }
         }
+        // Checked on the address resolved, the one connected to: a name that answers another
+        // address at each look-up gains nothing.
+        if (localRefused && isLocalAddress(address)) {
+            throw new ConnectionNotFoundException("an address of this machine refused: " + host);
+        }
         connect(address, port);
+        peerAddress = address;
         open = true;
         return this;
     }
@@ -150,6 +160,16 @@ public class TcpSocketConnection extends NetworkConnectionBase implements Socket
             // A connect under way fails at its shutdown (the kernel drops it); its wait ends too.
             NativeSocket.shutdown(socket, 3);
         }
+    }
+
+    /**
+     * An IPv4 address of this machine or its link: loopback (127/8), "this host" (0/8, which
+     * connects to this machine) and link-local (169.254/16), where local services listen that
+     * no remote server should reach through the device.
+     */
+    static boolean isLocalAddress(int address) {
+        int first = address >>> 24;
+        return first == 127 || first == 0 || (address >>> 16) == 0xA9FE;
     }
 
     /** A host of four dotted numbers, each of the first three at most 255, at most 15 characters. */
