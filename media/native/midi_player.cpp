@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "media/native/native_player.h"
-#include "media/native/pcm_limiter.h"
 #include "media/native/smf_timing.h"
 #include "platform/audio.h"
 #include "platform/pcm_level.h"
+#include "platform/pcm_limiter.h"
 
 #if MIVO_HAVE_SONIVOX
 extern "C" {
@@ -80,7 +80,7 @@ class MidiPlayer : public NativePlayer {
     format.channels = static_cast<int32_t>(config->numChannels);
     format.bits = 16;
     frames_per_chunk_ = static_cast<int32_t>(config->mixBufferSize) * kBuffersPerChunk;
-    limiter_.reset(new PcmLimiter(kMakeupQ8, format.rate));
+    limiter_.reset(new platform::PcmLimiter(kMakeupQ8, format.rate));
     sink_.reset(new platform::PcmSink(format, platform::NextSinkOutputPath(), &ChunkDone, this));
     sink_->SetLevel(volume_);
     render_ = std::thread([this] { Render(); });
@@ -321,7 +321,7 @@ class MidiPlayer : public NativePlayer {
   EAS_HANDLE live_ = nullptr;  // the stream of live MIDI events, opened on the first
   EAS_HANDLE tail_ = nullptr;  // the last pass of a looping file, while its notes ring out
   EAS_FILE file_{};
-  std::unique_ptr<PcmLimiter> limiter_;  // used by the render thread only
+  std::unique_ptr<platform::PcmLimiter> limiter_;  // used by the render thread only
   std::unique_ptr<platform::PcmSink> sink_;
   std::thread render_;
   std::mutex lock_;  // guards the synthesizer and the flags below
