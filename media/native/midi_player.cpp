@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "media/native/native_player.h"
@@ -20,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/pcm_level.h"
 #include "platform/pcm_limiter.h"
+#include "platform/sync.h"
 
 #if MIVO_HAVE_SONIVOX
 extern "C" {
@@ -46,7 +46,7 @@ class MidiPlayer : public NativePlayer {
       quit_ = true;
     }
     wake_.notify_all();
-    if (render_.joinable()) render_.join();
+    render_.Join();
     sink_.reset();
     CloseSynth();
     if (fd_ >= 0) close(fd_);
@@ -83,7 +83,8 @@ class MidiPlayer : public NativePlayer {
     limiter_.reset(new platform::PcmLimiter(kMakeupQ8, format.rate));
     sink_.reset(new platform::PcmSink(format, platform::NextSinkOutputPath(), &ChunkDone, this));
     sink_->SetLevel(volume_);
-    render_ = std::thread([this] { Render(); });
+    // A kept thread, as the sink's clock is: a game makes a player for every MIDI effect.
+    if (!render_.Start([this] { Render(); })) return -1;
     return 0;
   }
 
@@ -323,7 +324,7 @@ class MidiPlayer : public NativePlayer {
   EAS_FILE file_{};
   std::unique_ptr<platform::PcmLimiter> limiter_;  // used by the render thread only
   std::unique_ptr<platform::PcmSink> sink_;
-  std::thread render_;
+  platform::PooledThread render_;
   std::mutex lock_;  // guards the synthesizer and the flags below
   std::condition_variable wake_;
   bool started_ = false;
