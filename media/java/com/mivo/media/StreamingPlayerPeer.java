@@ -24,8 +24,8 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
     boolean playing;
     int restartMs = -1;  // where the feeder moves the source before its next read (-1: stays)
     // The PCM block the open read is still the stream's head (nothing moved the source since):
-    // the first start plays it as the feeder's first chunk instead of reading (or, for a tone,
-    // synthesizing) it once more.
+    // it goes to the native player with the format at prefetch, and the first start plays on
+    // from it instead of reading (or, for a tone, synthesizing) it once more.
     boolean headKept;
     int feedChunk;  // the bytes the feeder reads for one write
     boolean fed;    // the native player takes the source in chunks from the feeder
@@ -67,8 +67,8 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
     }
 
     protected boolean openReady() throws MediaLayerException {
-        // The PCM player keeps nothing of the first block (the feeder plays the stream from its
-        // start): it is not copied over for nothing.
+        // The PCM player would keep nothing of the first block handed over here (it gets it with
+        // its format at prefetch): it is not copied over for nothing.
         int r = MediaNatives.create(handle, data, typeCode == 3 ? 0 : count);
         if (r == 0) {
             if (typeCode == 3) {
@@ -250,7 +250,7 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
         count = pos > 0 ? pos : -1;
     }
 
-    /** True (once) when the feeder's buffer still holds the stream's head, read by the open. */
+    /** True (once) when the stream's head the open read is what plays first (headKept). */
     private boolean takeKeptHead() {
         synchronized (lock) {
             boolean kept = headKept;
