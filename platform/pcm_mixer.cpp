@@ -92,11 +92,14 @@ std::vector<uint8_t> PcmMixer::Take(int64_t now, bool everything) {
   int64_t n = everything ? available : std::min(available, end - first_);
   std::vector<uint8_t> bytes;
   if (n <= 0) return bytes;
+  // Sums past full scale are turned down, not cut off: eight effects over music at full level
+  // would otherwise be clipped into noise.
+  std::vector<int16_t> limited(size_t(n) * 2);
+  limiter_.Process(mix_.data(), limited.data(), int32_t(n), 2);
   bytes.reserve(size_t(n) * 4);
-  for (int64_t k = 0; k < n * 2; ++k) {
-    int32_t v = std::clamp<int32_t>(mix_[size_t(k)], -32768, 32767);
+  for (int16_t v : limited) {
     bytes.push_back(uint8_t(v));
-    bytes.push_back(uint8_t(uint32_t(v) >> 8));
+    bytes.push_back(uint8_t(uint16_t(v) >> 8));
   }
   mix_.erase(mix_.begin(), mix_.begin() + n * 2);
   first_ += n;
@@ -111,6 +114,7 @@ std::vector<uint8_t> PcmMixer::Take(int64_t now, bool everything) {
 
 void PcmMixer::Clear() {
   sources_.clear();
+  limiter_.Reset();
   mix_.clear();
   first_ = 0;
 }

@@ -5,7 +5,9 @@
 // once sound together instead of one after the other. The timeline is handed out a little behind
 // the clock (kMixDelayMicros), so every source's frames of a moment are in before it goes. A
 // source that stops (its frames end before what is handed out) fades to silence over kFadeFrames
-// instead of stepping there, which the ear hears as a click.
+// instead of stepping there, which the ear hears as a click. Sums past full scale go through a
+// peak limiter (platform/pcm_limiter.h): however many sinks play at once, none is cut off or
+// clipped into noise; all of them are turned down together for as long as the sum is too loud.
 //
 // Not thread-safe: the caller holds its own lock around Add and Take.
 #pragma once
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/pcm_limiter.h"
 
 namespace mivo::platform {
 
@@ -55,6 +58,7 @@ class PcmMixer {
   std::vector<int32_t> mix_;  // interleaved stereo sums from frame `first_` on
   int64_t first_ = 0;         // the timeline frame of mix_[0]
   int64_t origin_ = 0;        // the clock time of timeline frame 0
+  PcmLimiter limiter_{256, kRate};  // unity gain: only sums past its ceiling change
 };
 
 }  // namespace mivo::platform

@@ -12,14 +12,14 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "media/native/native_player.h"
-#include "media/native/pcm_limiter.h"
 #include "media/native/smf_timing.h"
 #include "platform/audio.h"
 #include "platform/pcm_level.h"
+#include "platform/pcm_limiter.h"
+#include "platform/sync.h"
 
 #if MIVO_HAVE_SONIVOX
 extern "C" {
@@ -46,7 +46,7 @@ class MidiPlayer : public NativePlayer {
       quit_ = true;
     }
     wake_.notify_all();
-    if (render_.joinable()) render_.join();
+    render_.Join();
     sink_.reset();
     CloseSynth();
     if (fd_ >= 0) close(fd_);
@@ -80,10 +80,11 @@ class MidiPlayer : public NativePlayer {
     format.channels = static_cast<int32_t>(config->numChannels);
     format.bits = 16;
     frames_per_chunk_ = static_cast<int32_t>(config->mixBufferSize) * kBuffersPerChunk;
-    limiter_.reset(new PcmLimiter(kMakeupQ8, format.rate));
+    limiter_.reset(new platform::PcmLimiter(kMakeupQ8, format.rate));
     sink_.reset(new platform::PcmSink(format, platform::NextSinkOutputPath(), &ChunkDone, this));
     sink_->SetLevel(volume_);
-    render_ = std::thread([this] { Render(); });
+    // A kept thread, as the sink's clock is: a game makes a player for every MIDI effect.
+    if (!render_.Start([this] { Render(); })) return -1;
     return 0;
   }
 
@@ -321,9 +322,9 @@ class MidiPlayer : public NativePlayer {
   EAS_HANDLE live_ = nullptr;  // the stream of live MIDI events, opened on the first
   EAS_HANDLE tail_ = nullptr;  // the last pass of a looping file, while its notes ring out
   EAS_FILE file_{};
-  std::unique_ptr<PcmLimiter> limiter_;  // used by the render thread only
+  std::unique_ptr<platform::PcmLimiter> limiter_;  // used by the render thread only
   std::unique_ptr<platform::PcmSink> sink_;
-  std::thread render_;
+  platform::PooledThread render_;
   std::mutex lock_;  // guards the synthesizer and the flags below
   std::condition_variable wake_;
   bool started_ = false;

@@ -22,7 +22,7 @@ from wav_sink import add_vm_arguments, console_lines, expected_lines, read_wav, 
 
 SOUNDS = [("wav", "0001.wav", "0002.wav"), ("tone", "0003.wav", "0004.wav"),
           ("midi chord", "0005.wav", "0006.wav"), ("nokia tone", "0007.wav", "0008.wav")]
-CEILING = 30001  # the synthesizer's limiter (media/native/pcm_limiter.h), with its rounding
+CEILING = 30001  # the synthesizer's limiter (platform/pcm_limiter.h), with its rounding
 
 
 def measure(path):

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -72,16 +74,16 @@ TEST(PcmMixer, StoppedSinksFadeOut) {
 }
 
 // Each sink's own format becomes the output's (kRate stereo): mono at half the rate doubles its
-// frames, unsigned 8-bit is centred; loud sums are clamped, not wrapped.
-TEST(PcmMixer, FormatsAreConvertedAndLoudSumsClamped) {
+// frames, unsigned 8-bit is centred.
+TEST(PcmMixer, FormatsAreConverted) {
   PcmMixer mixer;
-  mixer.Add(&kA, Format(PcmMixer::kRate / 2, 1), Constant(1000, 1, 30000).data(), 2000, 0);
+  mixer.Add(&kA, Format(PcmMixer::kRate / 2, 1), Constant(1000, 1, 10000).data(), 2000, 0);
   std::vector<uint8_t> eight(1000, 128 + 64);  // 8-bit unsigned: +64 is 16384
   mixer.Add(&kB, Format(PcmMixer::kRate, 1, 8), eight.data(), eight.size(), 0);
   std::vector<uint8_t> out = mixer.Take(0, true);
   ASSERT_EQ(out.size(), size_t(2000 + PcmMixer::kFadeFrames) * 4);
-  EXPECT_EQ(LeftAt(out, 500), 32767);   // 30000 + 16384, clamped
-  EXPECT_EQ(LeftAt(out, 1500), 30000);  // the 8-bit sound has ended
+  EXPECT_EQ(LeftAt(out, 500), 26384);   // 10000 + 16384
+  EXPECT_EQ(LeftAt(out, 1500), 10000);  // the 8-bit sound has ended
 }
 
 // A sink goes on after its own last frame; one that was quiet for a while starts again at the
@@ -158,6 +160,54 @@ TEST(PcmMixer, NotesKeepTheirPitch) {
     for (size_t f = kTenth / 2; f < kTenth * 3 / 2 && f * 4 < out.size(); ++f) middle.push_back(LeftAt(out, f));
     ASSERT_EQ(middle.size(), kTenth) << c.rate << " Hz";
     EXPECT_NEAR(StrongestHz(middle, PcmMixer::kRate), c.hz, c.hz / 100) << "a sine of " << c.hz << " Hz at " << c.rate;
+  }
+}
+
+// A game's loud moment: eight effects at three quarters of full scale over music, all at once.
+// Their sum passes full scale several times over; cut off there it would sound as noise (the
+// frequencies between the notes came within 6 dB of the notes). The mix turns them all down
+// together instead: nothing passes the limiter's ceiling, every effect and the music are heard
+// (each note within 6 dB of the others), and between the notes stays quiet (30 dB below them).
+TEST(PcmMixer, LoudSumsAreTurnedDownNotClipped) {
+  const double effects[] = {300, 450, 600, 800, 1000, 1300, 1700, 2200};
+  const size_t frames = kTenth * 3;
+  PcmMixer mixer;
+  auto sine = [&](double hz, double amplitude) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < frames; ++i) {
+      auto v = int16_t(std::lround(amplitude * std::sin(2 * M_PI * hz * double(i) / PcmMixer::kRate)));
+      out.push_back(uint8_t(v));
+      out.push_back(uint8_t(uint16_t(v) >> 8));
+    }
+    return out;
+  };
+  std::vector<std::vector<uint8_t>> sounds;
+  for (double hz : effects) sounds.push_back(sine(hz, 24000));
+  sounds.push_back(sine(200, 20000));  // the music
+  for (size_t k = 0; k < sounds.size(); ++k) {
+    mixer.Add(&sounds[k], Format(PcmMixer::kRate, 1), sounds[k].data(), sounds[k].size(), 0);
+  }
+  std::vector<uint8_t> out = mixer.Take(0, true);
+  ASSERT_GE(out.size(), frames * 4);
+  int peak = 0;
+  std::vector<double> heard;
+  for (size_t f = 0; f < frames; ++f) {
+    peak = std::max(peak, std::abs(int(LeftAt(out, f))));
+    if (f >= frames / 3) heard.push_back(LeftAt(out, f));
+  }
+  EXPECT_LE(peak, PcmLimiter::kCeiling + 1);
+  std::vector<double> notes(effects, effects + 8);
+  notes.push_back(200);
+  double loudest = 0, softest = 1e300, sum = 0;
+  for (double hz : notes) {
+    double p = Power(heard, PcmMixer::kRate, hz);
+    loudest = std::max(loudest, p);
+    softest = std::min(softest, p);
+    sum += p;
+  }
+  EXPECT_GT(softest, loudest / 4) << "an effect sounds 6 dB below another";
+  for (double hz : {350.0, 525.0, 900.0, 1150.0, 1500.0, 1950.0, 2600.0, 3100.0, 4000.0}) {
+    EXPECT_LT(Power(heard, PcmMixer::kRate, hz), sum / notes.size() / 1000) << "noise at " << hz << " Hz";
   }
 }
 

@@ -604,6 +604,7 @@ public class SoundShapes {
             }
             long atEnd = p.getMediaTime();
             p.close();
+            e.await("closed", 1, 5000);
             System.out.println(names[i] + " times: duration " + d / 1000 + " ms, rising within it " + rising
                 + ", at end of media within 30 ms of it " + (Math.abs(atEnd - d) <= 30000) + "; " + e.seen.toString().trim());
         }
@@ -629,6 +630,7 @@ public class SoundShapes {
         Manager.playTone(84, 400, 100);
         e.await("endOfMedia", 1, 60000);
         p.close();
+        e.await("closed", 1, 5000);
         System.out.println("bent midi with a tone beside it: " + e.seen.toString().trim());
     }
 

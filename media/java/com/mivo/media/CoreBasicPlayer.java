@@ -552,6 +552,12 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
             }
             return;
         }
+        boolean passesLeft = loopsPlayed < loopCount || loopCount == -1;
+        if (!passesLeft) {
+            // The loop count is reached: the next start plays every pass of it again (a stop
+            // before this point keeps the passes played, and start resumes the rest).
+            loopsPlayed = 0;
+        }
         if (state != Player.STARTED) {
             return;
         }
@@ -560,7 +566,7 @@ public class CoreBasicPlayer implements Player, PlayerListener, PlayerEventSink 
         } catch (MediaLayerException ignored) {
             // the player is stopped either way
         }
-        if (loopsPlayed < loopCount || loopCount == -1) {
+        if (passesLeft) {
             // Each step on its own: a source that cannot move back still restarts from its start.
             try {
                 setMediaTimeInternal(0);

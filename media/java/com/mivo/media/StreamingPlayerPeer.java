@@ -7,12 +7,12 @@ import java.io.IOException;
  * A peer that hands the data of its source to a native player and feeds it from a thread of its
  * own. The feeder writes one chunk at a time (the native side takes one chunk in flight and makes
  * the writer wait for the next), marks the end of the stream, and, while playing, asks whether
- * everything played: then it posts end of media with the media time.
+ * everything played: then it posts end of media with the media time. The feeder starts with the
+ * player's first start; a type the native player takes whole at its creation (MIDI) has none.
  */
 public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
     static final int LARGEST_BLOCK = 715827882;  // 2^31 / 3: a third of it must still fit an int
     static final int DEFAULT_BUFFER = 10240;
-    static final int FEED_START_MS = 75;
 
     final Object lock = new Object();
     final NativePlayerHandle handle;
@@ -23,6 +23,12 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
     boolean feeding;
     boolean playing;
     int restartMs = -1;  // where the feeder moves the source before its next read (-1: stays)
+    // The PCM block the open read is still the stream's head (nothing moved the source since):
+    // it goes to the native player with the format at prefetch, and the first start plays on
+    // from it instead of reading (or, for a tone, synthesizing) it once more.
+    boolean headKept;
+    int feedChunk;  // the bytes the feeder reads for one write
+    boolean fed;    // the native player takes the source in chunks from the feeder
 
     public StreamingPlayerPeer(int typeCode) {
         this.typeCode = typeCode;
@@ -61,9 +67,17 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
     }
 
     protected boolean openReady() throws MediaLayerException {
-        int r = MediaNatives.create(handle, data, count);
+        // The PCM player would keep nothing of the first block handed over here (it gets it with
+        // its format at prefetch): it is not copied over for nothing.
+        int r = MediaNatives.create(handle, data, typeCode == 3 ? 0 : count);
         if (r == 0) {
-            count = 0;
+            if (typeCode == 3) {
+                synchronized (lock) {
+                    headKept = count > 0;
+                }
+            } else {
+                count = 0;
+            }
             return true;
         }
         if (r == -1) {
@@ -77,9 +91,10 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
     }
 
     /**
-     * The native format set-up (PCM: channels, rate and bits) with the opener's first data. Once
-     * the feeder runs, the buffer is the feeder's: a chunk it holds belongs to the stream and
-     * its generation, and handed over here (a prefetch after deallocate) it would play stale.
+     * The native format set-up (PCM: channels, rate and bits) with the opener's first data (the
+     * stream's head, which the first start then plays on from). Once the feeder runs, the buffer
+     * is the feeder's: a chunk it holds belongs to the stream and its generation, and handed over
+     * here (a prefetch after deallocate) it would play stale.
      */
     void setFormat(int channels, int rate, int bits) throws MediaLayerException {
         byte[] first = null;
@@ -154,7 +169,11 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
         }
         int size;
         if (n < LARGEST_BLOCK) {
-            size = n;
+            // A short effect gets a buffer of its own length, not a whole block: games hold a
+            // prefetched player for every sound they have.
+            int left = bytesToPlay();
+            size = left >= 0 && left < n ? left + 1 : n;
+            feedChunk = n / 3;
         } else {
             int total = source.getLength();
             size = total > 0 ? total + 1 : DEFAULT_BUFFER;
@@ -174,15 +193,36 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
             throw new MediaLayerException();
         }
         feeding = false;
-        try {
-            Thread t = new Thread(this);
-            // The feeder serves the player, not the program: a program whose own threads ended
-            // ends, though a player it never closed still waits to be fed.
-            VmThread.markService(t);
-            synchronized (lock) {
-                feeder = t;
+        // The native player takes the whole source at its creation (MIDI): nothing is left to
+        // feed. A streamed one is fed from its first start on (startFeeder).
+        fed = n < LARGEST_BLOCK;
+    }
+
+    /**
+     * The feeder, started with the first start: a player prefetched and never started (games
+     * prefetch every sound they have) holds no thread of the VM's table, which a few dozen such
+     * players would fill. A table that is full is this start's failure, not the program's Error.
+     */
+    private void startFeeder() throws MediaLayerException {
+        synchronized (lock) {
+            if (feeder != null || !fed) {
+                return;
             }
+        }
+        Thread t = new Thread(this);
+        // The feeder serves the player, not the program: a program whose own threads ended
+        // ends, though a player it never closed still waits to be fed.
+        VmThread.markService(t);
+        synchronized (lock) {
+            feeder = t;
+        }
+        try {
             t.start();
+        } catch (OutOfMemoryError e) {
+            synchronized (lock) {
+                feeder = null;
+            }
+            throw new MediaLayerException(e.getMessage());
         } catch (RuntimeException e) {
             synchronized (lock) {
                 feeder = null;
@@ -210,6 +250,15 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
         count = pos > 0 ? pos : -1;
     }
 
+    /** True (once) when the stream's head the open read is what plays first (headKept). */
+    private boolean takeKeptHead() {
+        synchronized (lock) {
+            boolean kept = headKept;
+            headKept = false;
+            return kept;
+        }
+    }
+
     private void requestFeeding() {
         synchronized (lock) {
             feeding = true;
@@ -225,16 +274,15 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
     }
 
     protected void startNative() throws MediaLayerException {
-        if (typeCode == 3) {
+        if (typeCode == 3 && !takeKeptHead()) {
             rewindSource();
             count = 0;
         }
+        startFeeder();
         requestFeeding();
-        try {
-            Thread.sleep(FEED_START_MS);
-        } catch (InterruptedException ignored) {
-            // starts anyway
-        }
+        // The feeder hands over its first chunk when this thread gives way: a yield lets it do
+        // so before the sound starts, where a sleep would hold the game's frame for its length.
+        Thread.yield();
         command(3, 0, true);
         setPlaying(true);
     }
@@ -282,6 +330,7 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
      */
     int restartStream(int ms) throws MediaLayerException {
         synchronized (lock) {
+            headKept = false;
             restartMs = ms;
             synchronized (handle) {
                 handle.generation++;
@@ -367,6 +416,11 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
         return source.read(b, off, len);
     }
 
+    /** The bytes the stream plays from its start, -1 when not known. */
+    protected int bytesToPlay() {
+        return -1;
+    }
+
     /** The feeder. */
     public void run() {
         for (;;) {
@@ -390,7 +444,7 @@ public class StreamingPlayerPeer extends NativePlayerPeer implements Runnable {
             int generation = applyRestart();
             if (count == 0) {
                 try {
-                    fill(data.length / 3);
+                    fill(feedChunk);
                 } catch (IOException e) {
                     count = -1;  // the sound ends with what was read before the failure
                 } catch (RuntimeException e) {

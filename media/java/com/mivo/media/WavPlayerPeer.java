@@ -68,6 +68,16 @@ public class WavPlayerPeer extends StreamingPlayerPeer {
         return parser().read(b, off, len);
     }
 
+    protected int bytesToPlay() {
+        try {
+            return parser().dataLength();
+        } catch (IOException e) {
+            return -1;
+        } catch (IllegalArgumentException e) {
+            return -1;
+        }
+    }
+
     public void rewindSource() throws MediaLayerException {
         if (source != null) {
             try {

@@ -262,6 +262,9 @@ public final class Manager {
                 }
                 peer.dropSource();
             }
+            // Said, not dropped: every native player is busy (64 sounds at once) or the device
+            // failed.
+            throw new MediaException("cannot play tone");
         }
     }
 }
