@@ -44,6 +44,17 @@ final class JournaledFile {
     private static final int BUFFER_LIMIT = 4096;
     private static final int COPY_CHUNK = 512;
 
+    /**
+     * The journal could not be opened for a transaction (the file layer's handles, shared by the
+     * whole VM, are all in use, or the file is refused): a failure that is not a full volume,
+     * which the record store reports as such.
+     */
+    static final class JournalUnavailableException extends IOException {
+        JournalUnavailableException(String journalPath) {
+            super("cannot open the journal " + journalPath + ": too many files open, or the file is refused");
+        }
+    }
+
     /** Paths of the files open through an instance: recovery leaves their journals alone. */
     private static final Vector openPaths = new Vector(4);
 
@@ -535,7 +546,11 @@ final class JournaledFile {
 
     private void openJournal() throws IOException {
         if (journal == null) {
-            journal = NativeFile.open(journalPath, NativeFile.MODE_READ_WRITE);
+            try {
+                journal = NativeFile.open(journalPath, NativeFile.MODE_READ_WRITE);
+            } catch (IOException e) {
+                throw new JournalUnavailableException(journalPath);
+            }
             // A journal left by an earlier life was applied or dropped when the file was opened.
             journal.truncate(0);
         }
