@@ -223,10 +223,12 @@ final class JournaledFile {
         try {
             applyPending();
             clearJournal();
-            closeJournal();
         } catch (IOException e) {
-            needsReplay = true;
+            needsReplay = true;  // the journal stays open for the replay
+            reset();
+            return;
         }
+        closeJournal();
         reset();
     }
 
@@ -551,20 +553,28 @@ final class JournaledFile {
             } catch (IOException e) {
                 throw new JournalUnavailableException(journalPath);
             }
-            // A journal left by an earlier life was applied or dropped when the file was opened.
-            journal.truncate(0);
+            // Not emptied: a journal left by an earlier life was applied or dropped when the file
+            // was opened, and one of this store's earlier transactions has its magic cleared, so
+            // its bytes are overwritten or left after the new body, which the header bounds
+            // (emptying it would cost a flush).
         }
     }
 
     /**
      * Gives the journal's handle back between transactions: the file layer's handles are shared
      * by every store and file of the VM, and an open store keeps only its file's. The cleared
-     * journal stays on disk until the store closes; the next transaction opens it again.
+     * journal stays on disk until the store closes; the next transaction opens it again. Closed
+     * without a flush: no flush orders a transaction's writes on the medium anyway (a power cut
+     * is covered only for stores closed since), and one per transaction would cost milliseconds.
      */
-    private void closeJournal() throws IOException {
+    private void closeJournal() {
         NativeFile j = journal;
         journal = null;
-        j.close();
+        try {
+            j.closeWithoutFlush();
+        } catch (IOException e) {
+            // It holds nothing committed, and the handle is given back all the same.
+        }
     }
 
     /** Clears the journal's magic: it holds no committed transaction any more. */
