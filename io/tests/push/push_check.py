@@ -65,11 +65,15 @@ def run(command, files, timeout, on_line=None):
 # Connections a peer opens at once on a filtered port: more than the listening socket's queue
 # holds on many systems (128), few enough for the registry to close within the time limit.
 FLOOD = 300
+# Seconds a peer waits for the VM to answer: generous, since a loaded machine (a full parallel
+# test run) may leave the VM under qemu without a core for long stretches; only a hang waits
+# this long.
+SLOW = 120
 
 
 def flood(port):
     """FLOOD connections to the port at once, none sending; answers how many the other side closed."""
-    conns = [socket.create_connection(("127.0.0.1", port), timeout=60) for _ in range(FLOOD)]
+    conns = [socket.create_connection(("127.0.0.1", port), timeout=SLOW) for _ in range(FLOOD)]
     closed = 0
     for c in conns:
         try:
@@ -92,13 +96,13 @@ class Client:
         if line != "listening":
             return []
         out = ["client: %d of %d connections at once to the 10.* port closed" % (flood(self.bad), FLOOD)]
-        with socket.create_connection(("127.0.0.1", self.bad), timeout=30) as s:
-            s.settimeout(30)
+        with socket.create_connection(("127.0.0.1", self.bad), timeout=SLOW) as s:
+            s.settimeout(SLOW)
             try:
                 out.append("client: 10.* port " + ("closed the connection" if s.recv(1) == b"" else "sent data"))
             except OSError as e:
                 out.append("client: 10.* port " + ("reset the connection" if "reset" in str(e) else str(e)))
-        self.kept = socket.create_connection(("127.0.0.1", self.good), timeout=30)
+        self.kept = socket.create_connection(("127.0.0.1", self.good), timeout=SLOW)
         out.append("client: connected to the 127.0.0.* port")
         return out
 
@@ -106,17 +110,25 @@ class Client:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--emulator", default="")
-    parser.add_argument("--timeout", type=int, default=200)
+    parser.add_argument("--timeout", type=int, default=300)
     parser.add_argument("--update", action="store_true")
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
     vm = ([args.emulator] if args.emulator else []) + args.command
-    loaded, good, bad = free_port(), free_port(), free_port()
-    names = {str(loaded): "@LOADED@", str(loaded + 1): "@LOADED+1@", str(good): "@GOOD@", str(bad): "@BAD@"}
+    loaded = free_port()
+    names = {str(loaded): "@LOADED@", str(loaded + 1): "@LOADED+1@"}
+
+    def session():
+        # Chosen just before the run that listens on them: a port chosen earlier may be taken
+        # meanwhile (another test's connection gets it as its local port).
+        good, bad = free_port(), free_port()
+        names.update({str(good): "@GOOD@", str(bad): "@BAD@"})
+        return ["session", str(good), str(bad)], {}, Client(good, bad)
+
     actual = []
-    for part, extra, files, client in (
-            ("tables", ["tables"], {PUSHLIST: pushlist(loaded)}, None),
-            ("session", ["session", str(good), str(bad)], {}, Client(good, bad))):
+    for part, arguments in (("tables", lambda: (["tables"], {PUSHLIST: pushlist(loaded)}, None)),
+                            ("session", session)):
+        extra, files, client = arguments()
         console, log, status = run(vm + extra, files, args.timeout, client)
         if client and client.kept:
             client.kept.close()

@@ -58,12 +58,13 @@ final class HandleChecks {
                 kept[open].addRecord(Checks.bytes(5, open), 0, 5);
             }
         } catch (RecordStoreException e) {
-            refused = e.getClass().getName();
+            refused = e.getClass().getName() + ": " + e.getMessage();
         }
-        // The last open finds a handle, the write after it none for its journal: the store
-        // refuses it as it refuses a write the volume has no room for.
-        Checks.check("stores kept open and written until one is refused: " + refused,
-            refused.equals("javax.microedition.rms.RecordStoreFullException"));
+        // The last open finds a handle, the write after it none for its journal: a plain
+        // RecordStoreException that says so, not RecordStoreFullException (the volume has room).
+        Checks.check("stores kept open and written until one is refused: " + refused.substring(0, refused.indexOf(':') + 1),
+            refused.startsWith("javax.microedition.rms.RecordStoreException: cannot open the journal ")
+            && refused.endsWith(".jnl: too many files open, or the file is refused"));
         Checks.check("each open store holds one handle between writes", open >= free - 1);
         for (int i = 0; i < MANY && kept[i] != null; i++) {
             kept[i].closeRecordStore();

@@ -296,10 +296,24 @@ public class NativeFile {
      * of them is closed. A second close does nothing.
      */
     public void close() throws IOException {
+        close(true);
+    }
+
+    /**
+     * Closes the file as close does, but without flushing it to the medium first: what was
+     * written stays in the system's cache, where the death of the process does not lose it (a
+     * power cut may). For a file closed again and again whose flush would cost milliseconds
+     * each time, such as a record store's journal between transactions.
+     */
+    public void closeWithoutFlush() throws IOException {
+        close(false);
+    }
+
+    private void close(boolean flushFirst) throws IOException {
         if (isOpen) {
             isOpen = false;
             if (openReaders == 0 && outputStream == null) {
-                closeNative();
+                closeNative(flushFirst);
             }
         }
     }
@@ -443,12 +457,18 @@ public class NativeFile {
     }
 
     protected void closeNative() throws IOException {
+        closeNative(true);
+    }
+
+    private void closeNative(boolean flushFirst) throws IOException {
         if (!nativeOpen) {
             return;
         }
         IOException failure = null;
         try {
-            flush();
+            if (flushFirst) {
+                flush();
+            }
         } catch (IOException e) {
             failure = e;
         }

@@ -44,6 +44,17 @@ final class JournaledFile {
     private static final int BUFFER_LIMIT = 4096;
     private static final int COPY_CHUNK = 512;
 
+    /**
+     * The journal could not be opened for a transaction (the file layer's handles, shared by the
+     * whole VM, are all in use, or the file is refused): a failure that is not a full volume,
+     * which the record store reports as such.
+     */
+    static final class JournalUnavailableException extends IOException {
+        JournalUnavailableException(String journalPath) {
+            super("cannot open the journal " + journalPath + ": too many files open, or the file is refused");
+        }
+    }
+
     /** Paths of the files open through an instance: recovery leaves their journals alone. */
     private static final Vector openPaths = new Vector(4);
 
@@ -212,10 +223,12 @@ final class JournaledFile {
         try {
             applyPending();
             clearJournal();
-            closeJournal();
         } catch (IOException e) {
-            needsReplay = true;
+            needsReplay = true;  // the journal stays open for the replay
+            reset();
+            return;
         }
+        closeJournal();
         reset();
     }
 
@@ -535,21 +548,33 @@ final class JournaledFile {
 
     private void openJournal() throws IOException {
         if (journal == null) {
-            journal = NativeFile.open(journalPath, NativeFile.MODE_READ_WRITE);
-            // A journal left by an earlier life was applied or dropped when the file was opened.
-            journal.truncate(0);
+            try {
+                journal = NativeFile.open(journalPath, NativeFile.MODE_READ_WRITE);
+            } catch (IOException e) {
+                throw new JournalUnavailableException(journalPath);
+            }
+            // Not emptied: a journal left by an earlier life was applied or dropped when the file
+            // was opened, and one of this store's earlier transactions has its magic cleared, so
+            // its bytes are overwritten or left after the new body, which the header bounds
+            // (emptying it would cost a flush).
         }
     }
 
     /**
      * Gives the journal's handle back between transactions: the file layer's handles are shared
      * by every store and file of the VM, and an open store keeps only its file's. The cleared
-     * journal stays on disk until the store closes; the next transaction opens it again.
+     * journal stays on disk until the store closes; the next transaction opens it again. Closed
+     * without a flush: no flush orders a transaction's writes on the medium anyway (a power cut
+     * is covered only for stores closed since), and one per transaction would cost milliseconds.
      */
-    private void closeJournal() throws IOException {
+    private void closeJournal() {
         NativeFile j = journal;
         journal = null;
-        j.close();
+        try {
+            j.closeWithoutFlush();
+        } catch (IOException e) {
+            // It holds nothing committed, and the handle is given back all the same.
+        }
     }
 
     /** Clears the journal's magic: it holds no committed transaction any more. */

@@ -156,6 +156,18 @@ public final class RecordStoreImpl {
         }
     }
 
+    /**
+     * What a change that needed room reports when it failed: RecordStoreFullException where the
+     * volume had no room for it, RecordStoreException with the cause where something else
+     * refused it (its journal could not be opened: no file handle left).
+     */
+    private static RecordStoreException failedWrite(IOException e) {
+        if (e instanceof JournaledFile.JournalUnavailableException) {
+            return new RecordStoreException(e.getMessage());
+        }
+        return new RecordStoreFullException(e.getMessage());
+    }
+
     // --- blocks
 
     private boolean aligned(int offset) {
@@ -342,7 +354,7 @@ public final class RecordStoreImpl {
             done = true;
             return id;
         } catch (IOException e) {
-            throw new RecordStoreFullException(e.getMessage());
+            throw failedWrite(e);
         } finally {
             if (!done) {
                 rollBack();
@@ -447,7 +459,7 @@ public final class RecordStoreImpl {
             done = true;
         } catch (IOException e) {
             if (moving) {
-                throw new RecordStoreFullException(e.getMessage());
+                throw failedWrite(e);
             }
             throw new RecordStoreException(e.getMessage());
         } finally {

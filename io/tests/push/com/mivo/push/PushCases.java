@@ -199,6 +199,20 @@ public class PushCases {
         }
     }
 
+    /**
+     * Waits until the suite's alarm is spent: the watcher takes a launched alarm out of the
+     * store, and writes pushlist.txt, only after launch returned, so the launch alone does not
+     * tell that the file is written.
+     */
+    static void awaitAlarmSpent(long ms) throws InterruptedException {
+        PushStore store = PushStore.get();
+        long end = System.currentTimeMillis() + ms;
+        while (store.list(SUITE, false, true, 0).length > store.list(SUITE, false, false, 0).length
+            && System.currentTimeMillis() < end) {
+            Thread.sleep(50);
+        }
+    }
+
     static void attempt(String what, String connection, String midlet, String filter) {
         try {
             PushRegistry.registerConnection(connection, midlet, filter);
@@ -255,7 +269,9 @@ public class PushCases {
         String[] all = PushRegistry.listConnections(false);
         System.out.println("connections " + all.length);
         System.out.println("listening");
-        launcher.await(2, 30000);
+        // Deadlines for a loaded machine: the driver's flood of connections comes first.
+        launcher.await(2, 120000);
+        awaitAlarmSpent(120000);
         String[] sorted = new String[launcher.lines.size()];
         launcher.lines.copyInto(sorted);
         for (int i = 0; i < sorted.length; i++) {
