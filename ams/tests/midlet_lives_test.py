@@ -21,7 +21,8 @@ MIDlet's permission questions let it write, and no forced stop by the host.
   started again, setting a screen while paused, destroyApp(true) throwing, alert chains.
 - A startApp or pauseApp that never returns: the host's exit still calls destroyApp and ends the
   run by itself; a paint that never returns: the user's end does, and so it does while a thread
-  of the MIDlet keeps the heap full.
+  of the MIDlet keeps the heap full, while startApp recurses through throws for good (its other
+  threads run beside it) and while destroyApp itself never returns.
 
 usage: midlet_lives_test.py --mivo MIVO [--emulator QEMU] --lives JAR [--only TEXT]"""
 import argparse
@@ -159,6 +160,14 @@ CASES = pause_cases() + [
     # The same for paint: the user's end (the end key, yes) still ends the MIDlet.
     Case("the user's end while paint never returns", "lives.StuckInPaint", START + END,
          ["startApp", "paint", "destroyApp true"]),
+    # A startApp in recursion that only throws and catches (no loop, no return: the throws are
+    # its yield points) leaves the other threads running, and the user's end ends it.
+    Case("the user's end while startApp recurses through throws for good", "lives.ThrowsInStart",
+         "wait 3000\n" + END, ["startApp", "destroyApp true, ticked beside it: true"]),
+    # A destroyApp that never returns holds the user's end for its grace only: the task ends
+    # without it and the run ends by itself.
+    Case("the user's end while destroyApp never returns", "lives.EndlessDestroy", START + END,
+         ["startApp", "destroyApp true"]),
     # A MIDlet whose thread keeps the heap full (never idle, hence waits): the end key finds no
     # room for its question and ends the MIDlet unasked, destroyApp called on a worker the end's
     # reserve of heap made; the run ends by itself.

@@ -224,10 +224,20 @@ void InstallHandlerLimits(uint32_t record, uint32_t sp) {
   }
 }
 
+// The throw a yield at the throw held back, when its thread runs again.
+[[noreturn]] void ThrowAfterYield(VmThread* t) {
+  ReopenThrowingCall(t);
+  uint32_t throwable = t->continuation_ref;
+  t->continuation_ref = 0;
+  ThrowHook(throwable);
+  Unwind(throwable);
+}
+
 }  // namespace
 
 void Throw(uint32_t throwable) {
   if (throwable == 0) ThrowNew(g_types.null_pointer);
+  YieldAtThrow(throwable, throwable == g_core.stack_overflow, ThrowAfterYield);
   ThrowHook(throwable);
   Unwind(throwable);
 }

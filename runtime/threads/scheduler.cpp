@@ -327,6 +327,54 @@ void Preempt() {
   Tick();
 }
 
+namespace {
+// The thread's call is the run-time call the glue entered from compiled code for this throw: its
+// saved context lies right below the recorded sp and resumes where the record returns.
+bool ThrowingCallOfCompiledCode(VmThread* t) {
+  if (InNativeCall() || t == g_sched.host || t->saved_context == 0) return false;
+  const TransitionRecord* record = Record(mivo_tf_current);
+  const SavedContext* block = At<SavedContext>(t->saved_context);
+  return record->fp != 0 && t->saved_context + sizeof(SavedContext) == record->sp && block->resume == record->lr;
+}
+}  // namespace
+
+extern "C" [[noreturn]] void mivo_rt_dispatch();
+
+bool YieldAtThrow(uint32_t throwable, bool overflow, void (*resume)(VmThread*)) {
+  if (mivo_reschedule_flag == 0) return false;
+  VmThread* cur = Current();
+  if (cur->continuation != 0 || g_limits.reserve_nesting != (overflow ? 1u : 0u) ||
+      !ThrowingCallOfCompiledCode(cur)) {
+    return false;
+  }
+  if (overflow) ReleaseReservedStackSpace();
+  SetContinuation(cur, resume, 0, throwable);
+  Preempt();  // nothing here collects: cur and its saved context stay where they are
+  if (Current() == cur) {
+    SetContinuation(cur, nullptr, 0, 0);
+    if (overflow) UseRuntimeReservedStackSpace();
+    return false;
+  }
+  // Closed as the glue's return closes a call: the record's r4-r9, which the compactor keeps up
+  // to date, go back into the saved context that resumes the thread.
+  TransitionRecord* record = Record(mivo_tf_current);
+  SavedContext* block = At<SavedContext>(cur->saved_context);
+  for (int i = 0; i < 6; ++i) block->regs[i] = record->regs[i];
+  record->fp = 0;
+  Mivo_nativeCallStateAdr = mivo_tf_current + sizeof(TransitionRecord);
+  mivo_rt_dispatch();
+}
+
+void ReopenThrowingCall(VmThread* t) {
+  TransitionRecord* record = Record(mivo_tf_current);
+  const SavedContext* block = At<SavedContext>(t->saved_context);
+  for (int i = 0; i < 6; ++i) record->regs[i] = block->regs[i];
+  record->fp = block->fp;
+  record->sp = t->saved_context + sizeof(SavedContext);
+  record->lr = block->resume;
+  Mivo_nativeCallStateAdr = mivo_tf_current + sizeof(TransitionRecord);
+}
+
 void RequestReschedule() { mivo_reschedule_flag = kRescheduleRequested; }
 
 namespace {

@@ -82,6 +82,18 @@ void BlockCurrent();
 // time has come are not looked for (that needs the clock): the next timer tick wakes them.
 bool OthersWantProcessor();
 void Preempt();
+// The yield point of a throw. A thread whose every frame ends by an exception (recursion that
+// catches its overflow and recurses again, or throws at a depth with a finally that calls again)
+// passes no loop's or return's yield check, so a throw of a run-time call from compiled code
+// yields too when a reschedule is due: the call is closed as the glue closes it, the thread
+// resumes later through `resume` (a continuation, with the throwable as its kept object), which
+// reopens the call (ReopenThrowingCall) and throws. Answers false, having changed nothing, when
+// the throw goes on now (no reschedule due, nobody else to run, or not such a call); otherwise it
+// does not return. overflow: the throwable is the stack overflow, whose stack reserve is given
+// back before another thread runs (the reserve is the running thread's alone).
+bool YieldAtThrow(uint32_t throwable, bool overflow, void (*resume)(VmThread*));
+// In `resume`: the current transition record describes t's call again, as the glue filled it.
+void ReopenThrowingCall(VmThread* t);
 void RequestReschedule();
 void Pause();
 

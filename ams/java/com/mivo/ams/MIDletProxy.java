@@ -19,7 +19,8 @@ import javax.microedition.midlet.MIDletStateChangeException;
  * exception is an end held back by a call that does not return (startApp waiting for a server
  * that never answers, pauseApp blocked): after CALL_GRACE_MS a second worker takes over the task
  * and calls destroyApp, so the user's end and the host's exit still end the MIDlet, with its
- * destroyApp, while the stuck call goes on.
+ * destroyApp, while the stuck call goes on. A destroyApp that does not return within
+ * DESTROY_GRACE_MS is left running the same way: its watcher ends the task.
  */
 public final class MIDletProxy implements MIDletTask, Runnable {
     public static final int PAUSED = 0;
@@ -35,6 +36,11 @@ public final class MIDletProxy implements MIDletTask, Runnable {
 
     /** How long an end waits for a call under way before destroyApp is called beside it. */
     static final long CALL_GRACE_MS = 1000;
+    /**
+     * How long the user's end waits for destroyApp (as long as the host waits for the VM to end
+     * after its exit request) before the task ends without it.
+     */
+    static final long DESTROY_GRACE_MS = 5000;
 
     /** Bit n of the word of a state: the change to state n is allowed. */
     static final int[] STATE_MASKS = {
@@ -230,6 +236,51 @@ public final class MIDletProxy implements MIDletTask, Runnable {
     }
 
     /**
+     * A destroyApp that never returns (a loop, a wait for good) would hold the end, and with it the
+     * phone, for good: a watcher ends the task without it after DESTROY_GRACE_MS, as
+     * notifyDestroyed ends it, and the call, should it return later, leaves the task alone (its
+     * thread is no longer the worker). Without memory for the watcher the end waits for the call,
+     * as before. Under the lock, by the worker about to call destroyApp as call number waitedFor.
+     */
+    private void watchDestroyApp(final int waitedFor) {
+        final Thread busy = Thread.currentThread();
+        MIDletMap remembered = MIDletMap.current();
+        MIDletMap.setCurrent(midletMap);
+        try {
+            new Thread() {
+                public void run() {
+                    endWithoutDestroyApp(busy, waitedFor);
+                }
+            }.start();
+        } catch (OutOfMemoryError e) {
+            // The end waits for destroyApp.
+        } finally {
+            MIDletMap.setCurrent(remembered);
+        }
+    }
+
+    /** The watcher of watchDestroyApp: returns once the call has returned, else ends the task. */
+    private void endWithoutDestroyApp(Thread busy, int waitedFor) {
+        synchronized (table) {
+            long end = System.currentTimeMillis() + DESTROY_GRACE_MS;
+            while (state == DESTROY_REQUESTED && thread == busy && calls == waitedFor) {
+                long left = end - System.currentTimeMillis();
+                if (left <= 0) {
+                    thread = null;
+                    calling = -1;
+                    setStateDirect(DESTROYED);
+                    return;
+                }
+                try {
+                    table.wait(left);
+                } catch (InterruptedException e) {
+                    // Only the grace ends the wait.
+                }
+            }
+        }
+    }
+
+    /**
      * Starts the worker a request still waits for (none could be had when it was made: the
      * thread table was full); true while it still waits. Under the lock.
      */
@@ -274,6 +325,9 @@ public final class MIDletProxy implements MIDletTask, Runnable {
             }
             calls++;
             calling = s;
+            if (s == DESTROY_REQUESTED) {
+                watchDestroyApp(calls);
+            }
         }
         MIDletMap remembered = MIDletMap.current();
         MIDletMap.setCurrent(midletMap);
