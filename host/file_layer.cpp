@@ -280,6 +280,17 @@ int32_t OPL_file_availableSizeOf(const uint16_t* path, int32_t length) {
   return Clamp(mivo::platform::DeviceVolumeAvailableBytes());
 }
 
+// The volume's total less its free bytes, before either is cut to 31 bits: a volume of more
+// than 2 GB free would otherwise show nothing in use.
+int32_t OPL_file_usedSizeOf(const uint16_t* path, int32_t length) {
+  std::string host;
+  if (!HostPath(path, length, &host)) return -1;
+  int64_t total = mivo::platform::DeviceVolumeTotalBytes();
+  int64_t available = mivo::platform::DeviceVolumeAvailableBytes();
+  if (total < 0 || available < 0) return -1;
+  return Clamp(total > available ? total - available : 0);
+}
+
 int32_t OPL_file_openDirState(int32_t state[2]) {
   state[0] = 1;
   state[1] = -1;

@@ -44,9 +44,11 @@ int32_t OPL_file_sizeOfPath(const uint16_t* path, int32_t length);
 int32_t OPL_file_deletePath(const uint16_t* path, int32_t length);
 int32_t OPL_file_renamePath(const uint16_t* from, int32_t from_length, const uint16_t* to, int32_t to_length);
 int32_t OPL_file_mkdirPath(const uint16_t* path, int32_t length);
-// Bytes of the device volume, 2147483647 when larger; -1 on failure.
+// Bytes of the device volume: all, free and in use, each 2147483647 when larger; -1 on failure.
+// The bytes in use come from the volume's own figures, not from the other two after their cut.
 int32_t OPL_file_totalSizeOf(const uint16_t* path, int32_t length);
 int32_t OPL_file_availableSizeOf(const uint16_t* path, int32_t length);
+int32_t OPL_file_usedSizeOf(const uint16_t* path, int32_t length);
 
 // Listing: state[0] 1 once open, state[1] the search (-1 before the first entry). Entries come
 // in name order; each is the given path up to its last '/' plus the name, with '/' after a

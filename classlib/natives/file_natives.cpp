@@ -119,6 +119,10 @@ int32_t Java_com_mivo_io_NativeFile_availableSizeOf__Ljava_lang_String_2(Ref pat
   return WithPath(path, OPL_file_availableSizeOf);
 }
 
+int32_t Java_com_mivo_io_NativeFile_usedSizeOf__Ljava_lang_String_2(Ref path) {
+  return WithPath(path, OPL_file_usedSizeOf);
+}
+
 int32_t Java_com_mivo_io_NativeFile_openDir___3I(Ref state) {
   LocalRefs scope;
   ArrayView<int32_t> view(scope.Keep(state));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -155,6 +156,7 @@ TEST_F(FileLayerTest, GrowthMustFitTheFreeSpaceOfTheVolume) {
   platform::SetDeviceVolumeLimit(109);  // 100 used: 9 bytes free
   EXPECT_EQ(OPL_file_availableSizeOf(P(u"f")), 9);
   EXPECT_EQ(OPL_file_totalSizeOf(P(u"f")), 109);
+  EXPECT_EQ(OPL_file_usedSizeOf(P(u"f")), 100);
   int32_t h = Open(u"f", 3);
   ASSERT_NE(h, 0);
   const uint8_t ten[10] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
@@ -169,6 +171,20 @@ TEST_F(FileLayerTest, GrowthMustFitTheFreeSpaceOfTheVolume) {
   EXPECT_EQ(OPL_file_availableSizeOf(P(u"f")), 4);
   EXPECT_EQ(OPL_file_closeHandle(h), 0);
   EXPECT_EQ(Read("f").substr(50, 10), "abcdefghij");
+}
+
+// A host disk of more than 2 GB, free and in all: both figures are cut to 2147483647, yet what
+// is in use still shows (it once came out as their difference, 0).
+TEST_F(FileLayerTest, BytesInUseOfALargeVolumeAreNotTheDifferenceOfCutFigures) {
+  Write("f", std::string(100, 'x'));
+  int32_t total = OPL_file_totalSizeOf(P(u"f"));
+  int32_t available = OPL_file_availableSizeOf(P(u"f"));
+  int32_t used = OPL_file_usedSizeOf(P(u"f"));
+  ASSERT_GT(total, 0);
+  EXPECT_GT(used, 0);
+  if (total < INT32_MAX && available < INT32_MAX) {
+    EXPECT_NEAR(double(used), double(total) - double(available), 1 << 20);  // other writers between the reads
+  }
 }
 
 TEST_F(FileLayerTest, RenameNeverReplacesAndDeleteHonoursReadOnly) {

@@ -25,6 +25,10 @@ as a proxy sees it, counts by its path too):
     /script/NAME      the bytes of SCRIPTS[NAME] as they stand, then the connection closes
     /held/NAME        the same bytes, then the connection stays open for the next request
     /slow/NAME        the same bytes 3 at a time, 10 ms apart (a slow server that lives), then the close
+    /trickle/NAME     the same bytes one at a time, MIVO_TRICKLE_SECONDS apart (default 0.01; 1 is a
+                      server on a bad line), then the close
+    /status/N         N with a short text body and its Content-Length
+    /weather          200 with two Set-Cookie fields and a short body, for a posted form
     /endless/NAME     ENDLESS[NAME]'s head, then its unit again and again until the peer closes
     /size/N           200 with Content-Length N and N pattern bytes (HEAD: the head only)
     /chunked/N        200 with the N pattern bytes in chunks of 1000
@@ -33,6 +37,7 @@ as a proxy sees it, counts by its path too):
 A CONNECT request is answered by SCRIPTS["connect-" + the port of its target], or with 200
 ("Connection established") when there is none. Pattern byte i is (i * 31 + 7) & 0xFF.
 """
+import os
 import socket
 import subprocess
 import sys
@@ -96,6 +101,30 @@ SCRIPTS = {
     "connect-407": b"HTTP/1.1 407 Proxy Authentication Required\r\n\r\n",
     "connect-9": b"HTTP/1.1 200 OK\r\nX-Endless: " + b"z" * 100000,
 }
+
+# A news feed in UTF-8 (two- to four-byte characters), and the ways servers sent it.
+FEED = ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>Nachrichten</title>\n"
+        "<item><title>K\u00f6ln &amp; D\u00fcsseldorf</title><description>Regen \u2013 10\u00b0C</description></item>\n"
+        "<item><title>\u6771\u4eac \u0645\u0631\u062d\u0628\u0627</title><description>\u00e9t\u00e9 \U0001f600</description></item>\n"
+        "<item><title>\u20ac 5 &lt;sale&gt;</title><description>ok</description></item>\n"
+        "</channel></rss>\n").encode("utf-8")
+
+
+def chunked(body, size):
+    return b"".join(b"%x\r\n" % len(body[i:i + size]) + body[i:i + size] + b"\r\n"
+                    for i in range(0, len(body), size)) + b"0\r\n\r\n"
+
+
+FEED_HEAD = b"HTTP/1.1 200 OK\r\nContent-Type: application/rss+xml; charset=utf-8\r\n"
+SCRIPTS.update({
+    "feed": FEED_HEAD + b"Content-Length: %d\r\n\r\n" % len(FEED) + FEED,
+    # chunks of 5 bytes: most multi-byte characters are split between two chunks
+    "feed-chunked": FEED_HEAD + b"Transfer-Encoding: chunked\r\n\r\n" + chunked(FEED, 5),
+    "moved": b"HTTP/1.1 301 Moved Permanently\r\nLocation: /script/feed-chunked\r\nContent-Length: 9\r\n\r\nmoved\r\n\r\n",
+    "feed-long": FEED_HEAD + b"Content-Length: %d\r\n\r\n" % (len(FEED) + 100) + FEED,
+    "feed-short": FEED_HEAD + b"Content-Length: 150\r\n\r\n" + FEED,
+    "feed-cut": FEED_HEAD + b"Content-Length: %d\r\n\r\n" % len(FEED) + FEED[:200],
+})
 
 # What a server that never ends its head sends: a head, then a unit for ever.
 ENDLESS = {
@@ -174,6 +203,7 @@ class HttpServer:
     def __init__(self):
         self.last = b""
         self.lock = threading.Lock()
+        self.trickle = float(os.environ.get("MIVO_TRICKLE_SECONDS", "0.01"))
 
     def answer(self, conn, method, target):
         path = target
@@ -195,6 +225,22 @@ class HttpServer:
                 conn.sendall(data[i:i + 3])
                 time.sleep(0.01)
             return False
+        if path.startswith("/trickle/"):
+            for byte in SCRIPTS[path[len("/trickle/"):]]:
+                conn.sendall(bytes([byte]))
+                time.sleep(self.trickle)
+            return False
+        if path.startswith("/status/"):
+            code = int(path[len("/status/"):])
+            body = b"error %d: see the log" % code
+            conn.sendall(b"HTTP/1.1 %d Trouble\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n\r\n"
+                         % (code, len(body)) + body)
+            return True
+        if path == "/weather":
+            body = b"city=Koeln;temp=10"
+            conn.sendall(b"HTTP/1.1 200 OK\r\nSet-Cookie: session=abc123; Path=/\r\nSet-Cookie: units=metric\r\n"
+                         b"Cache-Control: no-cache\r\nContent-Length: %d\r\n\r\n" % len(body) + body)
+            return True
         if path.startswith("/endless/"):
             head, unit = ENDLESS[path[len("/endless/"):]]
             conn.sendall(head)

@@ -119,6 +119,8 @@ public class NativeFileCheck {
         f.write(ten, 0, 10);
         int left = NativeFile.availableSize("t/");
         check("writing 10 bytes takes 10 bytes of the volume", left == free - 10);
+        check("the bytes in use and the free ones make the volume",
+            NativeFile.usedSize("t/") + left == NativeFile.totalSize("t/") && NativeFile.usedSize("t/") > 0);
         byte[] big = new byte[left + 1];
         try {
             f.write(big, 0, big.length);

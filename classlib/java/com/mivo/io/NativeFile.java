@@ -521,7 +521,11 @@ public class NativeFile {
     }
 
     public static int usedSize(String path) throws IOException {
-        return totalSize(path) - availableSize(path);
+        int n = usedSizeOf(path);
+        if (n < 0) {
+            throw new IOException(path);
+        }
+        return n;
     }
 
     /** Closes every open instance on path first, so that no handle outlives its file. */
@@ -792,6 +796,7 @@ public class NativeFile {
     private static native int mkdirPath(String path);
     private static native int totalSizeOf(String path);
     private static native int availableSizeOf(String path);
+    private static native int usedSizeOf(String path);
     private static native int openDir(int[] state);
     private static native int readDir(String dir, int[] state, char[] buffer);
     private static native int closeDir(int[] state);

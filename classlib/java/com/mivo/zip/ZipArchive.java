@@ -1,6 +1,5 @@
 package com.mivo.zip;
 
-import java.io.ByteArrayInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 
@@ -8,7 +7,8 @@ import java.io.InputStream;
  * A ZIP/JAR archive file, read by the C++ reader (loader/zip) that this object names by handle.
  * Entries are found by their exact name and read whole, CRC-32 checked, into a byte array that
  * the Java heap owns: a stream handed out holds nothing native, so a caller that never closes it
- * (resource streams of applications often are not) leaks nothing.
+ * (resource streams of applications often are not) leaks nothing, and one that closes it gives
+ * the array back at once.
  */
 public final class ZipArchive {
     /** The reader's handle of the open archive; 0 once closed. */
@@ -67,10 +67,13 @@ public final class ZipArchive {
         return entrySize(handle, name) >= 0;
     }
 
-    /** A stream over the data of the entry of exactly that name, or null when there is none. */
+    /**
+     * A stream over the data of the entry of exactly that name, or null when there is none; its
+     * close lets go of the data (EntryInputStream).
+     */
     public InputStream getInputStream(String name) throws IOException {
         byte[] data = readEntryBytes(name);
-        return data == null ? null : new ByteArrayInputStream(data);
+        return data == null ? null : new EntryInputStream(data);
     }
 
     /** Releases the archive; later lookups find nothing. Closing twice does nothing. */
