@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiler/translator/decoded_instructions.h"
+#include "compiler/translator/opcode_kinds.h"
 #include "loader/classfile/class_file.h"
 
 namespace mivo::compiler {
@@ -51,6 +52,20 @@ struct CheckedLocalsAt {
   uint32_t at = 0;
   uint64_t locals = 0;
 };
+
+// The locals (below kCheckedLocalsLimit) that instruction k may dereference as this analysis
+// sees it: an aload one or two instructions before a getfield, putfield, arraylength or element
+// load, whatever lies or enters between. Every local the analysis may find checked, and maybe
+// more: the scan gathers them for a whole method (in line: it asks at every such instruction),
+// and a method with none worth knowing is not analysed.
+inline uint64_t DereferenceCandidates(const DecodedInstructions& code, size_t k) {
+  uint64_t locals = 0;
+  for (size_t back = 1; back <= 2 && back <= k; ++back) {
+    const loader::BytecodeInstruction& load = code[k - back];
+    if (IsRefLoadOp(load.opcode) && load.local < kCheckedLocalsLimit) locals |= uint64_t{1} << load.local;
+  }
+  return locals;
+}
 
 // Per decoded instruction, the locals (below kCheckedLocalsLimit) known non-null before it, into
 // *before. An exception handler's start knows none. handlers: the method's exception table (may

@@ -128,12 +128,7 @@ void NoteInstruction(const loader::BytecodeInstruction& in, size_t k, CodeScan* 
   } else if (!(row.notes & kNoteOwnCase)) {
     return;  // most instructions: nothing more to note
   } else if (row.notes & kNoteDereferences) {
-    // The object comes from an aload right before, or with one instruction between
-    // (checked_locals.cpp, Dereferenced, which also asks what that one is and what enters).
-    for (size_t back = 1; back <= 2 && back <= k; ++back) {
-      const loader::BytecodeInstruction& load = scan.decoded[k - back];
-      if (IsRefLoadOp(load.opcode) && load.local < kCheckedLocalsLimit) scan.dereferenced |= uint64_t{1} << load.local;
-    }
+    scan.dereferenced |= DereferenceCandidates({scan.decoded.begin(), scan.decoded.size()}, k);
   } else if (op == kOp_ldiv || op == kOp_lrem) {
     // A long division or remainder by a constant is about 120 bytes of code (10 a bytecode
     // byte are reckoned): 12 more bytes each.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/translator/checked_locals.h"
+#include "compiler/translator/code_scan.h"
 #include "compiler/translator/tests/bytecode_asm.h"
 
 namespace mivo::compiler {
@@ -107,6 +108,43 @@ TEST(CheckedLocals, SolvedAgainWithOtherKnownLocals) {
   EXPECT_EQ(again[body], (uint64_t{1} << 1) | (uint64_t{1} << 3));
   CheckedLocalsAgain(decoded, nullptr, &work, &again, nullptr);
   EXPECT_EQ(again, plain);
+}
+
+// The scan's candidates (DereferenceCandidates at every instruction) cover every local the
+// analysis finds, in each shape it knows: a method whose candidates are none but an unchanged
+// this skips the analysis, so a local missing there would lose its checks without a sign.
+TEST(CheckedLocals, CandidatesCoverEveryLocalFound) {
+  constexpr int kDup = 0x59, kPutfield = 0xB5, kAload2 = 0x2C, kAload = 0x19, kBaload = 0x33;
+  struct Case {
+    const char* shape;
+    std::vector<uint8_t> check;  // pushes nothing in the end
+  };
+  const Case cases[] = {
+      {"aload; getfield", {kAload1, kGetfield, 0, 1, kPop}},
+      {"aload; arraylength", {kAload3, kArraylength, kPop}},
+      {"aload; dup; getfield", {kAload2, kDup, kGetfield, 0, 1, kPop, kPop}},
+      {"aload; iload; iaload", {kAload1, kIload2, kIaload, kPop}},
+      {"aload; iconst; baload", {kAload3, kIconst0, kBaload, kPop}},
+      {"aload; iload; putfield", {kAload1, kIload2, kPutfield, 0, 1}},
+      {"aload n (wide form); arraylength", {kAload, 40, kArraylength, kPop}},
+  };
+  for (const Case& c : cases) {
+    // Checked before a loop that runs on it: the loop's condition and body know the local.
+    Asm a;
+    for (uint8_t byte : c.check) a.op({byte});
+    a.branch(kGoto, "cond").label("body").op({kNop});
+    a.label("cond").op({kIload2}).branch(kIfeq, "body").label("after").op({kReturn});
+    std::vector<uint8_t> code = a.Done();
+    std::vector<loader::BytecodeInstruction> decoded = Decode(code);
+    uint64_t found = 0, candidates = 0;
+    for (uint64_t locals : CheckedLocalsBefore(decoded, nullptr)) found |= locals;
+    for (size_t k = 0; k < decoded.size(); ++k) {
+      // Asked where the scan asks: at the instructions its row marks as dereferences.
+      if (kScanOpcodes.rows[decoded[k].opcode].notes & kNoteDereferences) candidates |= DereferenceCandidates(decoded, k);
+    }
+    EXPECT_NE(found, 0u) << c.shape;
+    EXPECT_EQ(found & ~candidates, 0u) << c.shape;
+  }
 }
 
 }  // namespace
