@@ -413,6 +413,8 @@ void FormScreen::Measure(Widget& w, int32_t width) const {
   int32_t ph = d.Word(kWordPreferredHeight, -1);
   w.rows.clear();
   Box body = FamilyOf(d.kind).measure(Context(), w, width);
+  body.h = std::clamp(body.h, 0, kMaxItemHeight);
+  ph = std::min(ph, kMaxItemHeight);
   int32_t bw = body.w, bh = body.h;
   // A locked height below the measured one is the minimum instead: the content shows whole.
   if (ph > 0 && d.kind != kItemChoice && d.kind != kItemTextField) bh = std::max(bh, ph);

@@ -141,6 +141,9 @@ constexpr int32_t kScrollBarWidth = 4;
 constexpr int32_t kItemGap = 2;
 constexpr int32_t kGaugeHeight = 14;
 constexpr int32_t kMarkSize = 11;
+// The tallest an item's body is laid out, whatever height a MIDlet locks or a Spacer asks for:
+// a hundred screens, so that the rows of a Form of such items add up inside the int range.
+constexpr int32_t kMaxItemHeight = 1 << 15;
 
 // The width items are laid out in on a screen of the given width.
 constexpr int32_t FormLayoutWidth(int32_t screen_width) { return screen_width - 2 * kFormMargin - kScrollBarWidth; }

@@ -262,6 +262,9 @@ TEST(FormLayoutTest, RowHeightsFollowVShrinkAndVExpand) {
       {"VSHRINK and VEXPAND fill the row", {{10, 15, 1 | kLayoutVShrink | kLayoutVExpand}, {30, -1, 1}}, {30, 30}, 34},
       {"VSHRINK alone shows its minimum", {{10, 50, 1 | kLayoutVShrink}}, {10}, 14},
       {"a locked height below the minimum", {{30, 5, 1}}, {30}, 34},
+      // Heights no screen shows are held to kMaxItemHeight: the rows still add up.
+      {"huge heights", {{INT32_MAX, INT32_MAX, 1 | kLayoutVExpand}, {10, INT32_MAX, 1 | kLayoutVShrink}},
+       {kMaxItemHeight, kMaxItemHeight}, 2 + kMaxItemHeight + 2},
   };
   for (const Case& c : cases) {
     Screen s;
