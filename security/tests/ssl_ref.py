@@ -288,9 +288,10 @@ class FakeServer:
         """Reads nothing until the client's writer is stuck (its unsent bytes stop growing, and
         its socket takes no more), asks for a renegotiation, then echoes the application data: a
         client that stops reading once the HelloRequest came would make this side stop too, and
-        the echo would never end. The full socket matters: a client under qemu on a loaded
-        machine may stop for seconds between two writes, and a HelloRequest met then, with no
-        write under way, starts a renegotiation this server does not answer."""
+        the echo would never end. The full socket narrows the case where a client under qemu on
+        a loaded machine stops for seconds between two writes: a HelloRequest met with no write
+        under way starts a renegotiation, which this server does not answer (at a load of 80 a
+        run still hangs so about once in 12; the server's log then ends in "timed out")."""
         # Deadlines for a loaded machine, where the client under qemu may go without a core for
         # many seconds: they only end a client that hangs.
         self.sock.settimeout(300)
