@@ -208,11 +208,13 @@ bool WaitUntilSettled(std::string* error, bool network_too) {
     }
     SyncWithFormWindow();
     SleepMillis(kIdleProbeMillis);
-    // Settled: no event waits, no flush is held back, the slice running now (if any) is short, the
-    // last one asked to wait longer than a probe (nothing runnable, no timer due soon), and no
-    // thread waits for the network (a thread blocked on a download asks for no wake-up either,
-    // and a slow server would otherwise end the wait in the middle of it).
-    bool idle = OPL_event_hasPending() == 0 && OPL_os_mainTimerDeadline() < 0 &&
+    // Settled: no event waits (no upcall unread, and no wake the VM has not served: an event
+    // word such as a rotation counts only there), no flush is held back, the slice running now
+    // (if any) is short, the last one asked to wait longer than a probe (nothing runnable, no
+    // timer due soon), and no thread waits for the network (a thread blocked on a download asks
+    // for no wake-up either, and a slow server would otherwise end the wait in the middle of it).
+    bool idle = OPL_event_hasPending() == 0 && OPL_event_wakeUnserved() == 0 &&
+                OPL_os_mainTimerDeadline() < 0 &&
                 OPL_event_sliceRunningMillis() < kBusySliceMillis && OPL_event_lastSliceResult() >= kIdleProbeMillis &&
                 (!network_too || platform::SocketWorkUnderWay() == 0);
     settled = idle ? settled + 1 : 0;

@@ -49,6 +49,11 @@ std::atomic<uint32_t> g_lives_started{0};
 // What the last slice of the running life asked for (the front ends' "settled" probe); 0 while
 // no life runs, so the gap between two lives never looks settled.
 std::atomic<int32_t> g_last_slice_result{0};
+// Set by each wake request and cleared when the VM thread next starts a slice: something was
+// posted for the VM that it has not looked at yet. The settled probe needs it because an event
+// word (a rotation, the pen, a system event) waits in a ring the upcall queues do not count, and
+// a loaded machine may leave the VM thread unscheduled long after the wake.
+std::atomic<bool> g_wake_unserved{false};
 
 platform::OneShotTimer& TickTimer() {
   static platform::OneShotTimer timer(&OPL_time_timerCallback);
@@ -161,6 +166,7 @@ void ResetLoopForTest() {
   g_thread_done = nullptr;
   g_life_open = false;
   g_last_exit_status = 0;
+  g_wake_unserved = false;
   g_tick.enabled = false;
   g_tick.period_ms = 0;
   delete g_wake.exchange(nullptr);
@@ -227,8 +233,9 @@ int32_t OPL_event_runVmSlice(int32_t ms) {
   if (g_run_state.current_state == kStateStop && g_run_state.requested_state > kStateStop) StartLife();
   int32_t waiters = PollWaiters();
   if (g_run_state.current_state != kStateStop) {
-    if (g_services.dispatch_upcalls != nullptr) g_services.dispatch_upcalls();
     g_slice_started = MonotonicMillis();
+    g_wake_unserved = false;
+    if (g_services.dispatch_upcalls != nullptr) g_services.dispatch_upcalls();
     int32_t r = g_vm.run_slice(ms);
     g_slice_started = 0;
     if (r != kSliceFinished) {
@@ -242,8 +249,11 @@ int32_t OPL_event_runVmSlice(int32_t ms) {
     StopLife();
     OPL_event_reportRunState(0, 1, current, kStateStop, code);
   }
+  g_wake_unserved = false;  // no life to serve it (and between lives nothing counts as settled)
   return std::min(waiters, g_run_state.requested_state == kStateStop ? kNoWakeUp : 0);
 }
+
+int32_t OPL_event_wakeUnserved() { return g_wake_unserved.load() ? 1 : 0; }
 
 void OPL_event_requestExit() {
   OPL_event_setRunState(kStateStop, 0, nullptr);
@@ -265,7 +275,10 @@ int32_t OPL_event_runStateCallback(int32_t phase, int32_t done, int32_t current,
 }
 
 void OPL_event_wakeVm() {
-  if (mivo::platform::Event* wake = g_wake.load(std::memory_order_acquire)) wake->Set();
+  if (mivo::platform::Event* wake = g_wake.load(std::memory_order_acquire)) {
+    g_wake_unserved = true;
+    wake->Set();
+  }
 }
 
 void OPL_event_waitWake(int32_t ms) { WaitWake(ms); }

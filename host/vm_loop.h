@@ -113,6 +113,8 @@ int32_t OPL_event_runVmSlice(int32_t ms);
 int32_t OPL_event_lastSliceResult();
 // How long the slice that runs now has run, in ms; 0 while no slice runs.
 uint32_t OPL_event_sliceRunningMillis();
+// 1 from a wake request (something posted for the VM) until the VM thread starts its next slice.
+int32_t OPL_event_wakeUnserved();
 void OPL_event_requestExit();
 // How many VM lives have started in this process: a front end that asked a life to end checks
 // it before it follows up with the exit request, so that it never ends the next life.
