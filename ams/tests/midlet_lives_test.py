@@ -22,7 +22,8 @@ MIDlet's permission questions let it write, and no forced stop by the host.
 - A startApp or pauseApp that never returns: the host's exit still calls destroyApp and ends the
   run by itself; a paint that never returns: the user's end does, and so it does while a thread
   of the MIDlet keeps the heap full, while startApp recurses through throws for good (its other
-  threads run beside it) and while destroyApp itself never returns.
+  threads run beside it), while destroyApp itself never returns and after commands whose
+  equals never returns were added.
 
 usage: midlet_lives_test.py --mivo MIVO [--emulator QEMU] --lives JAR [--only TEXT]"""
 import argparse
@@ -168,6 +169,10 @@ CASES = pause_cases() + [
     # without it and the run ends by itself.
     Case("the user's end while destroyApp never returns", "lives.EndlessDestroy", START + END,
          ["startApp", "destroyApp true"]),
+    # Commands whose equals never returns: compared by reference, never by equals under the
+    # user interface's lock (which held every screen, the end question's too, for good).
+    Case("the user's end after adding commands whose equals never returns", "lives.CommandEquals", START + END,
+         ["startApp", "commands added", "destroyApp true"]),
     # A MIDlet whose thread keeps the heap full (never idle, hence waits): the end key finds no
     # room for its question and ends the MIDlet unasked, destroyApp called on a worker the end's
     # reserve of heap made; the run ends by itself.

@@ -33,7 +33,9 @@ public abstract class Displayable {
             throw new NullPointerException();
         }
         synchronized (Display.lcduiLock) {
-            if (commands.contains(cmd)) {
+            // By reference, as the API says: a MIDlet's Command may override equals, which must
+            // not run (and could hang the user interface) under the lock.
+            if (commands.indexOfIdentity(cmd, 0) >= 0) {
                 return;
             }
             commands.addElement(cmd);
@@ -219,7 +221,7 @@ public abstract class Displayable {
                 if (cs[i] == null) {
                     throw new NullPointerException();
                 }
-                if (!commands.contains(cs[i])) {
+                if (commands.indexOfIdentity(cs[i], 0) < 0) {
                     commands.addElement(cs[i]);
                     added = true;
                 }

@@ -190,7 +190,7 @@ public abstract class Item {
     }
 
     void addCommandImpl(Command cmd) {
-        if (commands.contains(cmd)) {
+        if (commands.indexOfIdentity(cmd, 0) >= 0) {  // by reference, as Displayable's
             return;
         }
         commands.addElement(cmd);

@@ -70,7 +70,7 @@ public class List extends Screen implements Choice {
             removeCommandImpl(selectCommand);
         }
         selectCommand = c;
-        if (c != null && !commands.contains(c)) {
+        if (c != null && commands.indexOfIdentity(c, 0) < 0) {
             commands.addElement(c);
             DisplayablePeer peer = getDisplayableListener();
             if (peer != null) {

@@ -375,7 +375,7 @@ final class NativePeerBridge implements DisplayPeer, CanvasPeer, FormPeer, ItemP
             item.paintOwed = true;
             return;
         }
-        if (paintRequests.contains(item)) {
+        if (paintRequests.indexOfIdentity(item, 0) >= 0) {  // the MIDlet's equals must not run here
             return;
         }
         paintRequests.addElement(item);
