@@ -18,6 +18,7 @@
 #include "graphics/raster.h"
 #include "graphics/soft_keys.h"
 #include "graphics/tests/golden.h"
+#include "graphics/tests/item_desc.h"
 #include "graphics/text_rules.h"
 #include "platform/window.h"
 
@@ -78,16 +79,7 @@ class Recorder : public FormEvents {
 constexpr int32_t kForm = 4;
 constexpr int32_t kList = 1;
 
-ItemDesc Desc(int32_t handle, int32_t kind, std::vector<int32_t> own, std::vector<std::u16string> texts,
-              int32_t layout = 0) {
-  ItemDesc d;
-  d.handle = handle;
-  d.kind = kind;
-  d.words = {layout, -1, -1, 0};
-  d.words.insert(d.words.end(), own.begin(), own.end());
-  d.texts = std::move(texts);
-  return d;
-}
+using testing::Desc;
 
 ItemDesc Spacer(int32_t handle, int32_t w, int32_t h, int32_t layout = 0) {
   return Desc(handle, kItemSpacer, {w, h}, {u""}, layout);

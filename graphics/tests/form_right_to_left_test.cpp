@@ -13,6 +13,7 @@
 #include "graphics/palette.h"
 #include "graphics/raster.h"
 #include "graphics/tests/golden.h"
+#include "graphics/tests/item_desc.h"
 #include "graphics/text_rules.h"
 #include "platform/window.h"
 
@@ -24,16 +25,7 @@ constexpr int32_t kTextBoxScreen = 2;
 constexpr int32_t kAlert = 3;
 constexpr int32_t kForm = 4;
 
-ItemDesc Desc(int32_t handle, int32_t kind, std::vector<int32_t> own, std::vector<std::u16string> texts,
-              int32_t layout = 0) {
-  ItemDesc d;
-  d.handle = handle;
-  d.kind = kind;
-  d.words = {layout, -1, -1, 0};
-  d.words.insert(d.words.end(), own.begin(), own.end());
-  d.texts = std::move(texts);
-  return d;
-}
+using testing::Desc;
 
 // A choice (or with kind kItemList, a List) of the elements, the first selected.
 ItemDesc Choice(int32_t handle, int32_t kind, int32_t type, const std::u16string& label,
