@@ -169,19 +169,8 @@ public final class MIDletProxy implements MIDletTask, Runnable {
 
     /** Starts this task's worker; false (thread stays null) without memory for it. Under the lock. */
     private boolean startWorker() {
-        MIDletMap remembered = MIDletMap.current();
-        MIDletMap.setCurrent(midletMap);
-        try {
-            Thread worker = new Thread(this);
-            worker.start();
-            thread = worker;
-            return true;
-        } catch (OutOfMemoryError e) {
-            thread = null;
-            return false;
-        } finally {
-            MIDletMap.setCurrent(remembered);
-        }
+        thread = startTaskThread(WORKER, null, 0);
+        return thread != null;
     }
 
     /**
@@ -191,48 +180,7 @@ public final class MIDletProxy implements MIDletTask, Runnable {
      * before. Under the lock.
      */
     private void startOvertaking() {
-        final Thread busy = thread;
-        final int waitedFor = calls;
-        MIDletMap remembered = MIDletMap.current();
-        MIDletMap.setCurrent(midletMap);
-        try {
-            new Thread() {
-                public void run() {
-                    if (overtake(busy, waitedFor)) {
-                        MIDletProxy.this.run();
-                    }
-                }
-            }.start();
-            overtaking = true;
-        } catch (OutOfMemoryError e) {
-            // The end is served when the call returns.
-        } finally {
-            MIDletMap.setCurrent(remembered);
-        }
-    }
-
-    /**
-     * Waits for busy's call, the one begun as number waitedFor, to return; true when it has not
-     * after CALL_GRACE_MS and the end is still to be served: the calling thread is then this
-     * task's worker.
-     */
-    private boolean overtake(Thread busy, int waitedFor) {
-        synchronized (table) {
-            long end = System.currentTimeMillis() + CALL_GRACE_MS;
-            while (state == DESTROY_REQUESTED && thread == busy && calls == waitedFor) {
-                long left = end - System.currentTimeMillis();
-                if (left <= 0) {
-                    thread = Thread.currentThread();
-                    return true;
-                }
-                try {
-                    table.wait(left);
-                } catch (InterruptedException e) {
-                    // Only the grace ends the wait.
-                }
-            }
-            return false;
-        }
+        overtaking = startTaskThread(OVERTAKER, thread, calls) != null;
     }
 
     /**
@@ -242,42 +190,71 @@ public final class MIDletProxy implements MIDletTask, Runnable {
      * thread is no longer the worker). Without memory for the watcher the end waits for the call,
      * as before. Under the lock, by the worker about to call destroyApp as call number waitedFor.
      */
-    private void watchDestroyApp(final int waitedFor) {
-        final Thread busy = Thread.currentThread();
+    private void watchDestroyApp(int waitedFor) {
+        startTaskThread(DESTROY_WATCHER, Thread.currentThread(), waitedFor);
+    }
+
+    private static final int WORKER = 0;
+    private static final int OVERTAKER = 1;
+    private static final int DESTROY_WATCHER = 2;
+
+    /**
+     * Starts a thread of this task's, in the MIDlet's map, as the role says (for a watcher of busy's
+     * call number waitedFor); null without memory for it, with nothing changed. Under the lock.
+     */
+    private Thread startTaskThread(final int role, final Thread busy, final int waitedFor) {
         MIDletMap remembered = MIDletMap.current();
         MIDletMap.setCurrent(midletMap);
         try {
-            new Thread() {
-                public void run() {
-                    endWithoutDestroyApp(busy, waitedFor);
-                }
-            }.start();
+            Runnable body = this;
+            if (role != WORKER) {
+                body = new Runnable() {
+                    public void run() {
+                        watch(role, busy, waitedFor);
+                    }
+                };
+            }
+            Thread t = new Thread(body);
+            t.start();
+            return t;
         } catch (OutOfMemoryError e) {
-            // The end waits for destroyApp.
+            return null;
         } finally {
             MIDletMap.setCurrent(remembered);
         }
     }
 
-    /** The watcher of watchDestroyApp: returns once the call has returned, else ends the task. */
-    private void endWithoutDestroyApp(Thread busy, int waitedFor) {
+    /**
+     * A watcher's life: it waits for busy's call, the one begun as number waitedFor, to return, and
+     * when it has not after the role's grace while the end is still to be served, the overtaker
+     * becomes this task's worker and the destroyApp watcher ends the task.
+     */
+    private void watch(int role, Thread busy, int waitedFor) {
         synchronized (table) {
-            long end = System.currentTimeMillis() + DESTROY_GRACE_MS;
+            long end = System.currentTimeMillis() + (role == OVERTAKER ? CALL_GRACE_MS : DESTROY_GRACE_MS);
             while (state == DESTROY_REQUESTED && thread == busy && calls == waitedFor) {
                 long left = end - System.currentTimeMillis();
-                if (left <= 0) {
+                if (left > 0) {
+                    try {
+                        table.wait(left);
+                    } catch (InterruptedException e) {
+                        // Only the grace ends the wait.
+                    }
+                } else if (role == OVERTAKER) {
+                    thread = Thread.currentThread();
+                    break;
+                } else {
                     thread = null;
                     calling = -1;
                     setStateDirect(DESTROYED);
                     return;
                 }
-                try {
-                    table.wait(left);
-                } catch (InterruptedException e) {
-                    // Only the grace ends the wait.
-                }
+            }
+            if (thread != Thread.currentThread()) {
+                return;
             }
         }
+        run();
     }
 
     /**
