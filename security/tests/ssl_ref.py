@@ -276,7 +276,10 @@ class FakeServer:
         """Reads nothing until the client's writer is stuck (its unsent bytes stop growing: the
         socket takes no more), asks for a renegotiation, then echoes the application data: a
         client that stops reading once the HelloRequest came would make this side stop too, and
-        the echo would never end."""
+        the echo would never end. The client must ignore the request, as its writes began while
+        its reader waited, whether or not one is under way when the request comes (a loaded
+        machine may leave the client without a core between two writes); this side refuses a
+        ClientHello."""
         self.sock.settimeout(30)
         last, steady = None, 0
         for _ in range(600):
