@@ -227,7 +227,7 @@ def main():
                 # The MIDlet finds its page through a property of the device's registry.
                 files[REGISTRY_FILE] = ("mivotest.url=https://localhost:%d/\n" % ports["p2048"]).encode()
                 midlet, midlet_log, midlet_status = vmrun.run(vmrun.vm_command(
-                    args.emulator, [args.mivo, "-midlet", args.midlet_jar, "mivotest.HttpsMIDlet"]), 400, files)
+                    args.emulator, [args.mivo, "-midlet", args.midlet_jar, "mivotest.HttpsMIDlet"]), 200, files)
         finally:
             for p in procs:
                 p.kill()

@@ -272,36 +272,20 @@ class FakeServer:
                     return int(fields[4].split(":")[0], 16)
         return None
 
-    def client_socket_full(self):
-        """Whether the client's socket takes no more bytes (ss's skmem: the bytes queued, w, have
-        reached the send buffer, tb), or None where ss cannot tell."""
-        port = self.sock.getpeername()[1]
-        try:
-            out = subprocess.run(["ss", "-tmnH", "state", "established", "( sport = :%d )" % port],
-                                 capture_output=True, text=True, timeout=30).stdout
-        except (OSError, subprocess.SubprocessError):
-            return None
-        m = re.search(r"tb(\d+),f\d+,w(\d+)", out)
-        return None if m is None else int(m.group(2)) >= int(m.group(1))
-
     def stall_then_echo(self):
-        """Reads nothing until the client's writer is stuck (its unsent bytes stop growing, and
-        its socket takes no more), asks for a renegotiation, then echoes the application data: a
+        """Reads nothing until the client's writer is stuck (its unsent bytes stop growing: the
+        socket takes no more), asks for a renegotiation, then echoes the application data: a
         client that stops reading once the HelloRequest came would make this side stop too, and
-        the echo would never end. The full socket narrows the case where a client under qemu on
-        a loaded machine stops for seconds between two writes: a HelloRequest met with no write
-        under way starts a renegotiation, which this server does not answer (at a load of 80 a
-        run still hangs so about once in 12; the server's log then ends in "timed out")."""
-        # Deadlines for a loaded machine, where the client under qemu may go without a core for
-        # many seconds: they only end a client that hangs.
-        self.sock.settimeout(300)
+        the echo would never end. The client must ignore the request, as its writes began while
+        its reader waited, whether or not one is under way when the request comes (a loaded
+        machine may leave the client without a core between two writes); this side refuses a
+        ClientHello."""
+        self.sock.settimeout(30)
         last, steady = None, 0
-        deadline = time.monotonic() + 300
-        while time.monotonic() < deadline:
+        for _ in range(600):
             time.sleep(0.1)
             queued = self.client_send_queue()
-            full = self.client_socket_full() is not False  # where ss cannot tell, the steady queue alone
-            steady = steady + 1 if queued and queued == last and full else 0
+            steady = steady + 1 if queued and queued == last else 0
             last = queued
             if steady == 10:
                 break

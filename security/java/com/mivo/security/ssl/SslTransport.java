@@ -18,9 +18,11 @@ import com.mivo.security.pki.X509Cert;
  * An application write holds the RecordOutput while the socket takes its records, which may be
  * until the peer reads. A reader that met a HelloRequest then must not wait for the RecordOutput:
  * it would stop reading, the peer's own writes would fill up and it would stop reading too, and
- * both sides would wait for ever. So writes pass a gate that counts them, and a HelloRequest that
- * arrives while one is in progress is ignored (a client may ignore it); a write that comes while
- * a renegotiation runs waits for its end.
+ * both sides would wait for ever. The same holds once such a write has returned: its records may
+ * still fill the socket unsent, and the ClientHello would wait behind them. So writes pass a gate
+ * that counts them, and a HelloRequest is ignored (a client may ignore it) while a write is in
+ * progress or if one began while the reader waited for the HelloRequest's record; a write that
+ * comes while a renegotiation runs waits for its end.
  */
 public final class SslTransport {
     public static final int CREATED = 1;
@@ -52,6 +54,7 @@ public final class SslTransport {
     public int outputState = STREAM_NEVER_OPENED;
     private final Object gate = new Object();
     private int writes;             // application writes in progress
+    private int writesBegun;        // application writes begun, ever (may wrap: only compared)
     private boolean renegotiating;  // a renegotiation holds the records
 
     public SslTransport(SslConnection connection) {
@@ -93,8 +96,11 @@ public final class SslTransport {
         }
     }
 
-    /** A renegotiation the server asked for with HelloRequest, met while application data is read. */
-    void renegotiate(int mode) throws IOException {
+    /**
+     * A renegotiation the server asked for with HelloRequest, met while application data is read;
+     * writesBefore: writesBegun() before the reader waited for the HelloRequest's record.
+     */
+    void renegotiate(int mode, int writesBefore) throws IOException {
         if (state < OPEN) {
             startHandshake();
             return;
@@ -106,7 +112,7 @@ public final class SslTransport {
             throw new SslException("Renegotiation not available for SSL 2.0!");
         }
         synchronized (gate) {
-            if (writes > 0) {
+            if (writes > 0 || writesBegun != writesBefore) {
                 return;  // ignored: see the class comment
             }
             renegotiating = true;
@@ -142,6 +148,14 @@ public final class SslTransport {
                 }
             }
             writes++;
+            writesBegun++;
+        }
+    }
+
+    /** The application writes begun so far (a reader compares it across one record's wait). */
+    private int writesBegun() {
+        synchronized (gate) {
+            return writesBegun;
         }
     }
 
@@ -248,6 +262,7 @@ public final class SslTransport {
     private void processRecord() throws IOException {
         while (true) {
             recordIn.setLimit(-1);
+            int writesBefore = writesBegun();
             int type = recordIn.readRecord();
             switch (type) {
             case RecordOutput.ALERT: {
@@ -265,7 +280,7 @@ public final class SslTransport {
                     throw new SslException("Received unexpected handshake message: " + t);
                 }
                 recordIn.readUint24();
-                renegotiate(3);
+                renegotiate(3, writesBefore);
                 if (recordIn.buffered() > 0) {
                     return;  // application data kept aside during the renegotiation
                 }
