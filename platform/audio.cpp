@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -197,14 +196,9 @@ PcmSink::PcmSink(const PcmFormat& format, const std::string& out_path, DoneHook 
   if (!out_path.empty()) {
     // Never through a link another user made at the name first: FILE-0002.wav and the rest
     // are names anyone can foresee (a FILE in /tmp).
-    int fd = OpenEmptyFile(out_path);
-    s.out = fd < 0 ? nullptr : fdopen(fd, "wb");
+    s.out = OpenEmptyFileStream(out_path);
     s.ok = s.out != nullptr;
-    if (s.out == nullptr) {
-      int error = errno;
-      if (fd >= 0) close(fd);
-      ReportUnwritable(out_path, error);
-    }
+    if (s.out == nullptr) ReportUnwritable(out_path, errno);
     if (s.out != nullptr) {
       uint8_t header[44];
       WriteWavHeader(s.format, 0, header);

@@ -1,6 +1,5 @@
 #include "platform/screen.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -204,10 +203,8 @@ bool SaveScreenPng(const std::string& path, std::string* error) {
     return false;
   }
   // Never through a link another user made at the name first (a shot in /tmp).
-  int fd = OpenEmptyFile(path);
-  FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+  FILE* f = OpenEmptyFileStream(path);
   if (f == nullptr) {
-    if (fd >= 0) close(fd);
     *error = "cannot write " + path;
     return false;
   }

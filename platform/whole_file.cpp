@@ -56,6 +56,18 @@ int OpenEmptyFile(const std::string& path) {
   return fd;
 }
 
+std::FILE* OpenEmptyFileStream(const std::string& path) {
+  int fd = OpenEmptyFile(path);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return f;
+}
+
 bool CreateEmptyFile(const std::string& path) {
   int fd = OpenEmptyFile(path);
   return fd >= 0 && ::close(fd) == 0;

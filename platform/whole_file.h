@@ -3,6 +3,7 @@
 // streams' opening, buffering and closing code at every start for them alone.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace mivo::platform {
@@ -26,5 +27,7 @@ bool CreateEmptyFile(const std::string& path);
 // file refused once open). For what the VM writes at a path the user names (a screenshot, the
 // sound's WAV files), which may lie in a folder others write into, such as /tmp.
 int OpenEmptyFile(const std::string& path);
+// OpenEmptyFile's file as a stdio stream for writing; nullptr with errno set.
+std::FILE* OpenEmptyFileStream(const std::string& path);
 
 }  // namespace mivo::platform

@@ -676,9 +676,7 @@ class Companion {
     }
     std::string path = shot_dir_ + "/" + name;
     // Never through a link another user made at the name first (a shot in /tmp).
-    int fd = pf::OpenEmptyFile(path);
-    FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
-    if (f == nullptr && fd >= 0) close(fd);
+    FILE* f = pf::OpenEmptyFileStream(path);
     bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (f != nullptr) ok = std::fclose(f) == 0 && ok;
     if (!ok) Die(1, "cannot write " + path);
